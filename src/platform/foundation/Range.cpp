@@ -1,0 +1,46 @@
+#include "platform/foundation/Range.h"
+
+#include <algorithm>
+
+namespace qv {
+
+Range Range::intersection(Range a, Range b)
+{
+    qint64 start = std::max(a.location, b.location);
+    qint64 stop = std::min(a.end(), b.end());
+    if (stop < start)
+        return { 0, 0 };
+    return { start, stop - start };
+}
+
+Range Range::unionOf(Range a, Range b)
+{
+    qint64 start = std::min(a.location, b.location);
+    qint64 stop = std::max(a.end(), b.end());
+    return { start, stop - start };
+}
+
+QString Range::toString() const
+{
+    return QStringLiteral("{%1, %2}").arg(location).arg(length);
+}
+
+Range Range::fromString(const QString& text)
+{
+    qint64 numbers[2] = { 0, 0 };
+    int found = 0;
+    qsizetype i = 0;
+    while (i < text.size() && found < 2) {
+        if (text[i].isDigit() || (text[i] == QLatin1Char('-') && i + 1 < text.size() && text[i + 1].isDigit())) {
+            qsizetype start = i++;
+            while (i < text.size() && text[i].isDigit())
+                ++i;
+            numbers[found++] = text.mid(start, i - start).toLongLong();
+        } else {
+            ++i;
+        }
+    }
+    return { numbers[0], numbers[1] };
+}
+
+} // namespace qv
