@@ -1,0 +1,5 @@
+#include "QVWP/controllers/QXViewController.h"
+
+void QXViewController::encodeWorkspace(qv::ValueDictionary&) { }
+
+void QXViewController::decodeWorkspace(const qv::ValueDictionary&) { }
