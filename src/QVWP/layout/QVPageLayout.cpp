@@ -1,0 +1,257 @@
+#include "QVWP/layout/QVPageLayout.h"
+
+#include "QVWP/formatters/QXPageSizeFormatter.h"
+
+#include "platform/foundation/NotificationCenter.h"
+
+#include <cmath>
+
+QVPageLayout::QVPageLayout()
+    : m_headerStyle(qv::make<QVHeaderFooterStyle>())
+    , m_footerStyle(qv::make<QVHeaderFooterStyle>())
+{
+}
+
+qv::Ref<QVPageLayout> QVPageLayout::pageLayoutWithPrintInfo(const qv::PrintInfo& printInfo)
+{
+    qv::Ref<QVPageLayout> layout = qv::make<QVPageLayout>();
+    layout->setStateWithPrintInfo(printInfo);
+    return layout;
+}
+
+void QVPageLayout::setStateWithPrintInfo(const qv::PrintInfo& printInfo)
+{
+    beginEditing();
+    setPageSize(printInfo.paperSize);
+    setOrientation(printInfo.orientation);
+    setLeftMargin(printInfo.leftMargin);
+    setRightMargin(printInfo.rightMargin);
+
+    // Roughly 35 pt of each printable margin goes to the header or footer box.
+    if (const double top = printInfo.topMargin; top > 0) {
+        const double margin = std::floor(top - 35.0);
+        setTopMargin(margin);
+        if (m_headerStyle) {
+            m_headerStyle->setMinimumHeight(top - margin);
+            m_headerStyle->setBottomMargin(margin);
+        }
+    }
+    if (const double bottom = printInfo.bottomMargin; bottom > 0) {
+        const double margin = std::floor(bottom - 35.0);
+        setBottomMargin(margin);
+        if (m_footerStyle) {
+            m_footerStyle->setMinimumHeight(bottom - margin);
+            m_footerStyle->setTopMargin(margin);
+        }
+    }
+    endEditing();
+}
+
+void QVPageLayout::setPageSize(const QSizeF& size)
+{
+    m_pageSize = size;
+    _notifyDidChange();
+}
+
+void QVPageLayout::setPageWidth(double width)
+{
+    m_pageSize.setWidth(width);
+    _notifyDidChange();
+}
+
+void QVPageLayout::setPageHeight(double height)
+{
+    m_pageSize.setHeight(height);
+    _notifyDidChange();
+}
+
+void QVPageLayout::setOrientation(qint64 orientation)
+{
+    m_orientation = orientation;
+    _notifyDidChange();
+}
+
+void QVPageLayout::setTopMargin(double margin)
+{
+    m_topMargin = margin;
+    _notifyDidChange();
+}
+
+void QVPageLayout::setBottomMargin(double margin)
+{
+    m_bottomMargin = margin;
+    _notifyDidChange();
+}
+
+void QVPageLayout::setLeftMargin(double margin)
+{
+    m_leftMargin = margin;
+    _notifyDidChange();
+}
+
+void QVPageLayout::setRightMargin(double margin)
+{
+    m_rightMargin = margin;
+    _notifyDidChange();
+}
+
+void QVPageLayout::setHeaderStyle(qv::RefPtr<QVHeaderFooterStyle> style)
+{
+    m_headerStyle = std::move(style);
+    _notifyDidChange();
+}
+
+void QVPageLayout::setFooterStyle(qv::RefPtr<QVHeaderFooterStyle> style)
+{
+    m_footerStyle = std::move(style);
+    _notifyDidChange();
+}
+
+void QVPageLayout::setPageUsage(qint64 usage)
+{
+    m_pageUsage = usage;
+    _notifyDidChange();
+}
+
+void QVPageLayout::setShouldMirrorPages(bool mirror)
+{
+    setPageUsage(mirror ? MirroredUsage : AllPagesUsage);
+}
+
+void QVPageLayout::setBackgroundImage(const QImage& image)
+{
+    m_backgroundImage = image;
+    _notifyDidChange();
+}
+
+void QVPageLayout::setFirstPageNumber(quint64 number)
+{
+    m_firstPageNumber = number;
+    _notifyDidChange();
+}
+
+void QVPageLayout::setHeaderSpacing(double spacing)
+{
+    const double height = m_headerStyle ? m_headerStyle->minimumHeight() : 0.0;
+    const double previous = headerSpacing();
+    setTopMargin(spacing);
+    if (m_headerStyle)
+        m_headerStyle->setMinimumHeight(height - (spacing - previous));
+}
+
+void QVPageLayout::setFooterSpacing(double spacing)
+{
+    const double height = m_footerStyle ? m_footerStyle->minimumHeight() : 0.0;
+    const double previous = footerSpacing();
+    setBottomMargin(spacing);
+    if (m_footerStyle)
+        m_footerStyle->setMinimumHeight(height - (spacing - previous));
+}
+
+double QVPageLayout::contentTopMargin() const
+{
+    return m_topMargin + (m_headerStyle ? m_headerStyle->minimumHeight() : 0.0);
+}
+
+void QVPageLayout::setContentTopMargin(double margin)
+{
+    if (m_headerStyle)
+        m_headerStyle->setMinimumHeight(margin - m_topMargin);
+    _notifyDidChange();
+}
+
+double QVPageLayout::contentBottomMargin() const
+{
+    return m_bottomMargin + (m_footerStyle ? m_footerStyle->minimumHeight() : 0.0);
+}
+
+void QVPageLayout::setContentBottomMargin(double margin)
+{
+    if (m_footerStyle)
+        m_footerStyle->setMinimumHeight(margin - m_bottomMargin);
+    _notifyDidChange();
+}
+
+double QVPageLayout::leftMarginForPageIndex(quint64 pageIndex) const
+{
+    if (!shouldMirrorPages())
+        return m_leftMargin;
+    const bool asStored = (pageIndex % 2 == 1) != m_firstPageIsOnLeft;
+    return asStored ? m_leftMargin : m_rightMargin;
+}
+
+double QVPageLayout::rightMarginForPageIndex(quint64 pageIndex) const
+{
+    if (!shouldMirrorPages())
+        return m_rightMargin;
+    const bool asStored = (pageIndex % 2 == 1) != m_firstPageIsOnLeft;
+    return asStored ? m_rightMargin : m_leftMargin;
+}
+
+QString QVPageLayout::pageSizeDescription() const
+{
+    return qv::make<QXPageSizeFormatter>()->stringForObjectValue(m_pageSize).value_or(QString());
+}
+
+namespace {
+
+bool clampProposal(qv::Value& value, double limit)
+{
+    if (value.isNull())
+        return true;
+    const double proposed = value.toDouble();
+    if (proposed < 0)
+        value = 0.0;
+    else if (proposed > limit)
+        value = limit;
+    return true;
+}
+
+} // namespace
+
+bool QVPageLayout::validateLeftMargin(qv::Value& value, qv::Error*) const
+{
+    return clampProposal(value, 0.4 * pageWidth());
+}
+
+bool QVPageLayout::validateRightMargin(qv::Value& value, qv::Error*) const
+{
+    return clampProposal(value, 0.4 * pageWidth());
+}
+
+bool QVPageLayout::validateHeaderSpacing(qv::Value& value, qv::Error*) const
+{
+    return clampProposal(value, maxHeaderSpacing());
+}
+
+bool QVPageLayout::validateFooterSpacing(qv::Value& value, qv::Error*) const
+{
+    return clampProposal(value, maxFooterSpacing());
+}
+
+bool QVPageLayout::validateContentTopMargin(qv::Value& value, qv::Error*) const
+{
+    return clampProposal(value, 0.4 * pageHeight());
+}
+
+bool QVPageLayout::validateContentBottomMargin(qv::Value& value, qv::Error*) const
+{
+    return clampProposal(value, 0.4 * pageHeight());
+}
+
+void QVPageLayout::beginEditing()
+{
+    ++m_editNesting;
+}
+
+void QVPageLayout::endEditing()
+{
+    if (m_editNesting-- == 1)
+        _notifyDidChange();
+}
+
+void QVPageLayout::_notifyDidChange()
+{
+    if (m_editNesting == 0)
+        qv::NotificationCenter::defaultCenter().post(QVPageLayoutDidChangeNotification, this);
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+// The small named record that page layouts, header and footer boxes and master pages share: an internal
+// (ODF) name, a display name and a dictionary of extra properties. Absent names are null strings.
+
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Value.h"
+
+#include <optional>
+
+class QVStyleObject : public qv::Object {
+public:
+    const QString& name() const { return m_name; }
+    void setName(const QString& name) { m_name = name; }
+    // The display name when one is set, else the internal name.
+    QString displayName() const { return m_displayName.isNull() ? m_name : m_displayName; }
+    void setDisplayName(const QString& displayName) { m_displayName = displayName; }
+
+    // The extra properties; absent until someone sets a dictionary (nothing here makes one).
+    const std::optional<qv::ValueDictionary>& properties() const { return m_properties; }
+    void setProperties(std::optional<qv::ValueDictionary> properties) { m_properties = std::move(properties); }
+    // Both do nothing while there is no properties dictionary.
+    void setProperty(const qv::Value& value, const QString& key);
+    void removePropertyForKey(const QString& key);
+
+    QString className() const override { return QStringLiteral("QVStyleObject"); }
+
+private:
+    QString m_name;
+    QString m_displayName;
+    std::optional<qv::ValueDictionary> m_properties;
+};
