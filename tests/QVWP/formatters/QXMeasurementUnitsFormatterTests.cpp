@@ -160,3 +160,24 @@ TEST(MeasurementUnitsSetting, FollowsTheLocalesMeasurementSystem)
 }
 
 } // namespace
+
+#include "QVWP/styles/QVLengthValue.h"
+
+namespace {
+
+// Typed lengths use the interface's 28.35 pt per centimetre; lengths read from files the exact 72 / 2.54.
+TEST(MeasurementUnitsSetting, TypedAndStoredCentimetresDifferOnPurpose)
+{
+    QXMeasurementUnitsFormatter formatter;
+    formatter.setLocale(QLocale::c());
+    qv::Value typed;
+    ASSERT_TRUE(formatter.getObjectValue(&typed, QStringLiteral("2 cm"), nullptr));
+    EXPECT_DOUBLE_EQ(typed.toDouble(), 56.7);
+
+    const qv::RefPtr<QVLengthValue> stored = QVLengthValue::lengthValueWithString(QStringLiteral("2cm"));
+    ASSERT_TRUE(stored);
+    EXPECT_DOUBLE_EQ(stored->points(), 2 * 72 / 2.54);
+    EXPECT_NEAR(typed.toDouble() - stored->points(), 0.0071, 1e-4);
+}
+
+} // namespace
