@@ -1,0 +1,122 @@
+#include "platform/text/Font.h"
+
+#include "platform/text/FontCatalog.h"
+
+#include <QHash>
+
+namespace qv {
+
+const QString Font::UserFontFamily = QStringLiteral("Liberation Sans");
+const QString Font::UserFixedPitchFontFamily = QStringLiteral("Liberation Mono");
+
+namespace {
+
+double effectiveSize(double size) { return size > 0 ? size : Font::DefaultSize; }
+
+// The regular face of a family, else any face the catalog has, else a bare face so that the user fonts
+// exist even on a system without fonts.
+FontFace regularFace(const QString& family)
+{
+    const auto& catalog = FontCatalog::system();
+    if (auto resolved = catalog.resolveFamily(family)) {
+        if (auto face = catalog.bestFace(*resolved, false, FontFace::RegularWeight))
+            return *face;
+    }
+    if (!catalog.faces().empty()) {
+        if (auto face = catalog.bestFace(catalog.faces().front().family, false, FontFace::RegularWeight))
+            return *face;
+    }
+    FontFace bare;
+    bare.family = family;
+    bare.style = QStringLiteral("Regular");
+    bare.fullName = family;
+    return bare;
+}
+
+} // namespace
+
+Font::Font(FontFace face, double size) : m_face(std::move(face)), m_size(effectiveSize(size)) { }
+
+Ref<Font> Font::fontWithFace(const FontFace& face, double size) { return Ref<Font>(*new Font(face, size)); }
+
+RefPtr<Font> Font::fontWithName(const QString& name, double size)
+{
+    return fontWithName(name, size, FontCatalog::system());
+}
+
+RefPtr<Font> Font::fontWithName(const QString& name, double size, const FontCatalog& catalog)
+{
+    if (name.isEmpty())
+        return nullptr;
+    if (auto face = catalog.faceWithPostScriptName(name))
+        return fontWithFace(*face, size);
+    if (auto face = catalog.faceWithFullName(name))
+        return fontWithFace(*face, size);
+    if (auto family = catalog.resolveFamily(name)) {
+        if (auto face = catalog.bestFace(*family, false, FontFace::RegularWeight))
+            return fontWithFace(*face, size);
+    }
+    return nullptr;
+}
+
+Ref<Font> Font::userFontOfSize(double size)
+{
+    static const FontFace face = regularFace(UserFontFamily);
+    return fontWithFace(face, size);
+}
+
+Ref<Font> Font::userFixedPitchFontOfSize(double size)
+{
+    static const FontFace face = regularFace(UserFixedPitchFontFamily);
+    return fontWithFace(face, size);
+}
+
+quint64 Font::traits() const
+{
+    quint64 traits = 0;
+    if (m_face.isBold())
+        traits |= FontTrait::Bold;
+    if (m_face.isItalic())
+        traits |= FontTrait::Italic;
+    if (m_face.fixedPitch)
+        traits |= FontTrait::FixedPitch;
+    if (m_face.width < 100)
+        traits |= FontTrait::Condensed;
+    if (m_face.width > 100)
+        traits |= FontTrait::Expanded;
+    return traits;
+}
+
+Ref<Font> Font::fontWithSize(double size) const { return fontWithFace(m_face, size); }
+
+QFont Font::toQFont() const
+{
+    QFont font(m_face.family);
+    if (!m_face.style.isEmpty())
+        font.setStyleName(m_face.style);
+    font.setPointSizeF(m_size);
+    font.setBold(m_face.isBold());
+    font.setItalic(m_face.isItalic());
+    if (m_face.fixedPitch)
+        font.setFixedPitch(true);
+    return font;
+}
+
+bool Font::isEqual(const Object& other) const
+{
+    if (this == &other)
+        return true;
+    auto* font = dynamic_cast<const Font*>(&other);
+    return font && font->m_size == m_size && font->m_face.family == m_face.family && font->m_face.style == m_face.style
+        && font->m_face.postScriptName == m_face.postScriptName && font->m_face.weight == m_face.weight
+        && font->m_face.slant == m_face.slant;
+}
+
+size_t Font::hash() const { return qHashMulti(0, m_face.family, m_face.style, m_face.postScriptName, m_size); }
+
+QString Font::description() const
+{
+    return QStringLiteral("\"%1\" %2pt (%3)").arg(m_face.fullName).arg(m_size).arg(m_face.postScriptName);
+}
+
+} // namespace qv

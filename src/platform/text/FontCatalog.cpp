@@ -1,0 +1,162 @@
+#include "platform/text/FontCatalog.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <QSet>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace qv {
+
+namespace {
+
+QString stringOf(FcPattern* pattern, const char* object)
+{
+    FcChar8* value = nullptr;
+    if (FcPatternGetString(pattern, object, 0, &value) == FcResultMatch && value)
+        return QString::fromUtf8(reinterpret_cast<const char*>(value));
+    return {};
+}
+
+int intOf(FcPattern* pattern, const char* object, int fallback)
+{
+    int value = 0;
+    if (FcPatternGetInteger(pattern, object, 0, &value) == FcResultMatch)
+        return value;
+    double d = 0;
+    if (FcPatternGetDouble(pattern, object, 0, &d) == FcResultMatch)
+        return int(d);
+    return fallback;
+}
+
+std::vector<FontFace> loadSystemFaces()
+{
+    std::vector<FontFace> faces;
+    if (!FcInit())
+        return faces;
+    FcPattern* pattern = FcPatternCreate();
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_POSTSCRIPT_NAME, FC_FULLNAME, FC_WEIGHT, FC_SLANT,
+        FC_WIDTH, FC_SPACING, FC_FILE, FC_FONTFORMAT, nullptr);
+    FcFontSet* set = FcFontList(nullptr, pattern, objects);
+    QSet<QString> seen;
+    if (set) {
+        for (int i = 0; i < set->nfont; ++i) {
+            FcPattern* font = set->fonts[i];
+            FontFace face;
+            face.family = stringOf(font, FC_FAMILY); // the first (preferred) family name
+            face.style = stringOf(font, FC_STYLE);
+            face.postScriptName = stringOf(font, FC_POSTSCRIPT_NAME);
+            face.fullName = stringOf(font, FC_FULLNAME);
+            face.weight = intOf(font, FC_WEIGHT, FC_WEIGHT_REGULAR);
+            face.slant = intOf(font, FC_SLANT, FC_SLANT_ROMAN);
+            face.width = intOf(font, FC_WIDTH, FC_WIDTH_NORMAL);
+            face.fixedPitch = intOf(font, FC_SPACING, FC_PROPORTIONAL) >= FC_DUAL;
+            face.file = stringOf(font, FC_FILE);
+            if (face.family.isEmpty())
+                continue;
+            if (face.fullName.isEmpty())
+                face.fullName = face.family + u' ' + face.style;
+            // Several files may describe one face (the same names); the catalog keeps one.
+            QString key = face.family + u'\n' + face.style + u'\n' + face.postScriptName + u'\n' + QString::number(face.weight)
+                + u'\n' + QString::number(face.slant);
+            if (seen.contains(key))
+                continue;
+            seen.insert(key);
+            faces.push_back(face);
+        }
+        FcFontSetDestroy(set);
+    }
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    std::sort(faces.begin(), faces.end(), [](const FontFace& a, const FontFace& b) {
+        return std::tie(a.family, a.weight, a.slant, a.style, a.file) < std::tie(b.family, b.weight, b.slant, b.style, b.file);
+    });
+    return faces;
+}
+
+bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+} // namespace
+
+FontCatalog::FontCatalog(std::vector<FontFace> faces) : m_faces(std::move(faces)) { }
+
+const FontCatalog& FontCatalog::system()
+{
+    static const FontCatalog catalog(loadSystemFaces());
+    return catalog;
+}
+
+QStringList FontCatalog::familyNames() const
+{
+    QStringList names;
+    for (const auto& face : m_faces) {
+        if (!names.contains(face.family))
+            names.append(face.family);
+    }
+    names.sort(Qt::CaseInsensitive);
+    return names;
+}
+
+std::optional<QString> FontCatalog::resolveFamily(const QString& name) const
+{
+    QString wanted = name.trimmed();
+    if (wanted.isEmpty())
+        return std::nullopt;
+    std::optional<QString> longer;
+    for (const auto& face : m_faces) {
+        if (sameName(face.family, wanted))
+            return face.family;
+        bool extends = face.family.size() > wanted.size() && face.family.at(wanted.size()) == u' '
+            && sameName(face.family.left(wanted.size()), wanted);
+        if (extends && (!longer || face.family.size() < longer->size() || (face.family.size() == longer->size() && face.family < *longer)))
+            longer = face.family;
+    }
+    return longer;
+}
+
+std::vector<FontFace> FontCatalog::facesOfFamily(const QString& family) const
+{
+    std::vector<FontFace> result;
+    for (const auto& face : m_faces) {
+        if (sameName(face.family, family))
+            result.push_back(face);
+    }
+    return result;
+}
+
+std::optional<FontFace> FontCatalog::faceWithPostScriptName(const QString& name) const
+{
+    for (const auto& face : m_faces) {
+        if (!face.postScriptName.isEmpty() && sameName(face.postScriptName, name))
+            return face;
+    }
+    return std::nullopt;
+}
+
+std::optional<FontFace> FontCatalog::faceWithFullName(const QString& name) const
+{
+    for (const auto& face : m_faces) {
+        if (sameName(face.fullName, name))
+            return face;
+    }
+    return std::nullopt;
+}
+
+std::optional<FontFace> FontCatalog::bestFace(const QString& family, bool italic, int weight, int width) const
+{
+    std::optional<FontFace> best;
+    auto score = [&](const FontFace& f) {
+        return std::make_tuple(f.isItalic() != italic, f.isBold() != (weight >= FontFace::BoldThreshold), std::abs(f.weight - weight),
+            std::abs(f.width - width), f.slant == FC_SLANT_OBLIQUE);
+    };
+    for (const auto& face : m_faces) {
+        if (!sameName(face.family, family))
+            continue;
+        if (!best || score(face) < score(*best))
+            best = face;
+    }
+    return best;
+}
+
+} // namespace qv

@@ -1,0 +1,133 @@
+#include "platform/foundation/Value.h"
+#include "platform/text/Font.h"
+#include "platform/text/FontManager.h"
+
+#include <gtest/gtest.h>
+
+using namespace qv;
+
+// These tests rely on the fonts scripts/setup installs: Courier Prime, Liberation and Symbola.
+
+TEST(FontCatalog, FamilyLookupNeverSubstitutes)
+{
+    const auto& catalog = FontCatalog::system();
+    auto courier = catalog.resolveFamily(QStringLiteral("Courier"));
+    ASSERT_TRUE(courier);
+    EXPECT_TRUE(courier->contains(QStringLiteral("Courier")));
+    EXPECT_EQ(*courier, QStringLiteral("Courier Prime")); // the shortest longer name wins
+    EXPECT_EQ(catalog.resolveFamily(QStringLiteral("liberation serif")), QStringLiteral("Liberation Serif"));
+    EXPECT_FALSE(catalog.resolveFamily(QStringLiteral("NoSuchFamily")));
+    EXPECT_FALSE(catalog.resolveFamily(QStringLiteral("Liberation Se"))); // a prefix of a word is no family
+    EXPECT_FALSE(catalog.resolveFamily(QString()));
+}
+
+TEST(Font, FontWithNameByPostScriptFullOrFamilyName)
+{
+    struct Case {
+        const char* name;
+        const char* family; // nullptr: no font
+        bool bold;
+        bool italic;
+    } cases[] = {
+        { "LiberationSerif-BoldItalic", "Liberation Serif", true, true },
+        { "Liberation Sans Bold", "Liberation Sans", true, false },
+        { "Liberation Mono", "Liberation Mono", false, false },
+        { "Courier", "Courier Prime", false, false },
+        { "NoSuchFamily", nullptr, false, false },
+        { "", nullptr, false, false },
+    };
+    for (const auto& c : cases) {
+        RefPtr<Font> font = Font::fontWithName(QString::fromUtf8(c.name), 14);
+        if (!c.family) {
+            EXPECT_FALSE(font) << c.name;
+            continue;
+        }
+        ASSERT_TRUE(font) << c.name;
+        EXPECT_EQ(font->familyName(), QString::fromUtf8(c.family)) << c.name;
+        EXPECT_EQ(font->pointSize(), 14.0);
+        EXPECT_EQ(bool(font->traits() & FontTrait::Bold), c.bold) << c.name;
+        EXPECT_EQ(bool(font->traits() & FontTrait::Italic), c.italic) << c.name;
+    }
+}
+
+TEST(Font, UserFontsExistAndSizeDefaultsToTwelve)
+{
+    auto user = Font::userFontOfSize(0);
+    EXPECT_EQ(user->familyName(), Font::UserFontFamily);
+    EXPECT_EQ(user->pointSize(), 12.0);
+    auto fixed = Font::userFixedPitchFontOfSize(10);
+    EXPECT_TRUE(fixed->isFixedPitch());
+    EXPECT_TRUE(fixed->traits() & FontTrait::FixedPitch);
+    EXPECT_EQ(fixed->toQFont().family(), Font::UserFixedPitchFontFamily);
+}
+
+TEST(Font, EqualityIsFaceAndSize)
+{
+    auto a = Font::fontWithName(QStringLiteral("LiberationSerif"), 12);
+    auto b = Font::fontWithName(QStringLiteral("Liberation Serif"), 12);
+    auto c = Font::fontWithName(QStringLiteral("LiberationSerif"), 13);
+    auto d = Font::fontWithName(QStringLiteral("LiberationSerif-Bold"), 12);
+    EXPECT_TRUE(a->isEqual(*b));
+    EXPECT_EQ(a->hash(), b->hash());
+    EXPECT_FALSE(a->isEqual(*c));
+    EXPECT_FALSE(a->isEqual(*d));
+    EXPECT_EQ(Value(a), Value(b));
+}
+
+TEST(FontManager, TraitConversionsKeepTheOtherTraits)
+{
+    auto& manager = FontManager::sharedFontManager();
+    auto italic = Font::fontWithName(QStringLiteral("LiberationSerif-Italic"), 12);
+    ASSERT_TRUE(italic);
+
+    auto boldItalic = manager.convertFontToHaveTrait(*italic, FontTrait::Bold);
+    EXPECT_EQ(boldItalic->fontName(), QStringLiteral("LiberationSerif-BoldItalic"));
+    EXPECT_EQ(manager.traitsOfFont(*boldItalic) & (FontTrait::Bold | FontTrait::Italic), FontTrait::Bold | FontTrait::Italic);
+
+    EXPECT_EQ(manager.convertFontToHaveTrait(*boldItalic, FontTrait::Unbold)->fontName(), QStringLiteral("LiberationSerif-Italic"));
+    EXPECT_EQ(manager.convertFontToHaveTrait(*boldItalic, FontTrait::Unitalic)->fontName(), QStringLiteral("LiberationSerif-Bold"));
+    EXPECT_EQ(manager.convertFontToNotHaveTrait(*boldItalic, FontTrait::Italic)->fontName(), QStringLiteral("LiberationSerif-Bold"));
+    EXPECT_EQ(manager.convertFontToNotHaveTrait(*boldItalic, FontTrait::Bold)->fontName(), QStringLiteral("LiberationSerif-Italic"));
+    EXPECT_EQ(boldItalic->pointSize(), 12.0);
+}
+
+TEST(FontManager, FamilyAndSizeConversions)
+{
+    auto& manager = FontManager::sharedFontManager();
+    auto boldSerif = Font::fontWithName(QStringLiteral("LiberationSerif-Bold"), 16);
+    auto mono = manager.convertFontToFamily(*boldSerif, QStringLiteral("Liberation Mono"));
+    EXPECT_EQ(mono->fontName(), QStringLiteral("LiberationMono-Bold"));
+    EXPECT_EQ(mono->pointSize(), 16.0);
+    // An unknown family leaves the font as it is.
+    EXPECT_EQ(manager.convertFontToFamily(*boldSerif, QStringLiteral("NoSuchFamily")).ptr(), boldSerif.get());
+    EXPECT_EQ(manager.convertFontToSize(*boldSerif, 9)->pointSize(), 9.0);
+    EXPECT_EQ(manager.convertFontToSize(*boldSerif, 9)->fontName(), QStringLiteral("LiberationSerif-Bold"));
+}
+
+TEST(FontManager, ConversionWithoutAFittingFaceKeepsTheFont)
+{
+    // A catalog with one regular face: nothing to convert to.
+    FontFace regular;
+    regular.family = QStringLiteral("Solo");
+    regular.style = QStringLiteral("Regular");
+    regular.postScriptName = QStringLiteral("Solo-Regular");
+    regular.fullName = QStringLiteral("Solo Regular");
+    FontCatalog catalog({ regular });
+    FontManager manager(catalog);
+    auto font = Font::fontWithName(QStringLiteral("Solo-Regular"), 12, catalog);
+    ASSERT_TRUE(font);
+    EXPECT_EQ(manager.convertFontToHaveTrait(*font, FontTrait::Bold).ptr(), font.get());
+    EXPECT_FALSE(manager.fontWithFamily(QStringLiteral("Solo"), FontTrait::Bold, 9, 12));
+    EXPECT_TRUE(manager.fontWithFamily(QStringLiteral("Solo"), 0, 5, 12));
+    EXPECT_FALSE(manager.fontWithFamily(QStringLiteral("Other"), 0, 5, 12));
+}
+
+TEST(FontManager, FontWithFamilyPicksTheFaceOfTheTraits)
+{
+    auto& manager = FontManager::sharedFontManager();
+    auto font = manager.fontWithFamily(QStringLiteral("Liberation Sans"), FontTrait::Bold | FontTrait::Italic, 9, 11);
+    ASSERT_TRUE(font);
+    EXPECT_EQ(font->fontName(), QStringLiteral("LiberationSans-BoldItalic"));
+    EXPECT_EQ(font->toQFont().pointSizeF(), 11.0);
+    EXPECT_TRUE(manager.availableFontFamilies().contains(QStringLiteral("Symbola")));
+}
