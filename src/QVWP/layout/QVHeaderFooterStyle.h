@@ -9,6 +9,8 @@ class QVHeaderFooterStyle : public QVStyleObject {
 public:
     QVHeaderFooterStyle() = default;
 
+    qv::Ref<QVHeaderFooterStyle> copy() const { return qv::make<QVHeaderFooterStyle>(*this); }
+
     double minimumHeight() const { return m_minimumHeight; }
     void setMinimumHeight(double height) { m_minimumHeight = height; }
     double topMargin() const { return m_topMargin; }

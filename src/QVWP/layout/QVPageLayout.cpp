@@ -19,6 +19,26 @@ qv::Ref<QVPageLayout> QVPageLayout::pageLayoutWithPrintInfo(const qv::PrintInfo&
     return layout;
 }
 
+qv::Ref<QVPageLayout> QVPageLayout::copy() const
+{
+    qv::Ref<QVPageLayout> layout = qv::make<QVPageLayout>();
+    static_cast<QVStyleObject&>(*layout) = *this;
+    layout->m_editNesting = m_editNesting;
+    layout->m_pageSize = m_pageSize;
+    layout->m_orientation = m_orientation;
+    layout->m_topMargin = m_topMargin;
+    layout->m_bottomMargin = m_bottomMargin;
+    layout->m_leftMargin = m_leftMargin;
+    layout->m_rightMargin = m_rightMargin;
+    layout->m_headerStyle = m_headerStyle ? qv::RefPtr<QVHeaderFooterStyle>(m_headerStyle->copy()) : nullptr;
+    layout->m_footerStyle = m_footerStyle ? qv::RefPtr<QVHeaderFooterStyle>(m_footerStyle->copy()) : nullptr;
+    layout->m_pageUsage = m_pageUsage;
+    layout->m_backgroundImage = m_backgroundImage;
+    layout->m_firstPageNumber = m_firstPageNumber;
+    layout->m_firstPageIsOnLeft = m_firstPageIsOnLeft;
+    return layout;
+}
+
 void QVPageLayout::setStateWithPrintInfo(const qv::PrintInfo& printInfo)
 {
     beginEditing();

@@ -35,6 +35,9 @@ public:
 
     static qv::Ref<QVPageLayout> pageLayoutWithPrintInfo(const qv::PrintInfo& printInfo);
 
+    // A new layout with the same values and its own header and footer boxes; announces nothing.
+    qv::Ref<QVPageLayout> copy() const;
+
     // Takes paper size, orientation and margins from print settings, in one batch. A positive top margin
     // t is split into a page margin m = floor(t - 35) and a header box of height t - m (whose bottom
     // margin is m), so the body starts at t; the bottom margin likewise with the footer box. A top or

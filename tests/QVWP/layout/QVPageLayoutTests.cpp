@@ -289,3 +289,27 @@ TEST(StyleObject, DisplayNameFallsBackToTheNameAndPropertiesNeedADictionary)
 }
 
 } // namespace
+
+namespace {
+
+TEST(PageLayout, CopyHasItsOwnBoxesAndAnnouncesNothing)
+{
+    qv::Ref<QVPageLayout> layout = letterLayout();
+    layout->setName(QStringLiteral("pm1"));
+    layout->setShouldMirrorPages(true);
+    layout->setFirstPageNumber(3);
+    ChangeCounter changes(*layout);
+    qv::Ref<QVPageLayout> copy = layout->copy();
+    EXPECT_EQ(changes.count, 0);
+    EXPECT_EQ(copy->name(), QStringLiteral("pm1"));
+    EXPECT_EQ(copy->pageSize(), QSizeF(612, 792));
+    EXPECT_TRUE(copy->shouldMirrorPages());
+    EXPECT_EQ(copy->firstPageNumber(), 3u);
+    EXPECT_EQ(copy->contentTopMargin(), 72);
+    ASSERT_TRUE(copy->headerStyle());
+    EXPECT_NE(copy->headerStyle().get(), layout->headerStyle().get());
+    copy->headerStyle()->setMinimumHeight(1);
+    EXPECT_EQ(layout->headerStyle()->minimumHeight(), 35);
+}
+
+} // namespace
