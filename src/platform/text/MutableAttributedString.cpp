@@ -1,0 +1,108 @@
+#include "platform/text/MutableAttributedString.h"
+
+#include "platform/foundation/Exception.h"
+#include "platform/text/Paragraphs.h"
+
+namespace qv {
+
+void MutableAttributedString::replaceCharactersInRange(Range range, const QString& string)
+{
+    checkRange(range, m_string.size(), "replaceCharactersInRange");
+    ValueDictionary attributes;
+    if (range.length > 0)
+        attributes = *m_runs.runAt(range.location).attributes;
+    else if (range.location > 0)
+        attributes = *m_runs.runAt(range.location - 1).attributes;
+    else if (!m_string.isEmpty())
+        attributes = *m_runs.runAt(0).attributes;
+    m_string.replace(range.location, range.length, string);
+    m_runs.replace(range, { { string.size(), std::move(attributes) } });
+}
+
+void MutableAttributedString::setAttributes(const ValueDictionary& attributes, Range range)
+{
+    checkRange(range, m_string.size(), "setAttributes");
+    if (range.length > 0)
+        m_runs.replace(range, { { range.length, attributes } });
+}
+
+void MutableAttributedString::replaceCharactersInRange(Range range, const AttributedString& string)
+{
+    checkRange(range, length(), "replaceCharactersInRange");
+    // Read the runs first: `string` may be this text itself.
+    std::vector<RunArray::Run> runs = string.runsInRange({ 0, string.length() });
+    replaceCharactersInRange(range, string.string());
+    qint64 position = range.location;
+    for (const auto& run : runs) {
+        setAttributes(run.attributes, { position, run.length });
+        position += run.length;
+    }
+}
+
+void MutableAttributedString::changeAttributesOfRuns(Range range, const std::function<bool(ValueDictionary&)>& change)
+{
+    checkRange(range, length(), "changeAttributes");
+    beginEditing();
+    qint64 position = range.location;
+    while (position < range.end()) {
+        Range run;
+        ValueDictionary attributes = attributesAtIndex(position, &run);
+        qint64 end = std::min(run.end(), range.end());
+        if (change(attributes))
+            setAttributes(attributes, { position, end - position });
+        position = end;
+    }
+    endEditing();
+}
+
+void MutableAttributedString::addAttribute(const QString& name, const Value& value, Range range)
+{
+    if (value.isNull())
+        raise(QString::fromLatin1(ExceptionName::InvalidArgument), QStringLiteral("addAttribute: nil value for %1").arg(name));
+    changeAttributesOfRuns(range, [&](ValueDictionary& attributes) {
+        auto it = attributes.constFind(name);
+        if (it != attributes.constEnd() && it->kind() == value.kind() && *it == value && it->toObject() == value.toObject())
+            return false;
+        attributes.insert(name, value);
+        return true;
+    });
+}
+
+void MutableAttributedString::addAttributes(const ValueDictionary& added, Range range)
+{
+    for (auto it = added.begin(); it != added.end(); ++it) {
+        if (it->isNull())
+            raise(QString::fromLatin1(ExceptionName::InvalidArgument), QStringLiteral("addAttributes: nil value for %1").arg(it.key()));
+    }
+    changeAttributesOfRuns(range, [&](ValueDictionary& attributes) {
+        for (auto it = added.begin(); it != added.end(); ++it)
+            attributes.insert(it.key(), it.value());
+        return true;
+    });
+}
+
+void MutableAttributedString::removeAttribute(const QString& name, Range range)
+{
+    changeAttributesOfRuns(range, [&](ValueDictionary& attributes) { return attributes.remove(name) > 0; });
+}
+
+void MutableAttributedString::insertAttributedString(const AttributedString& string, qint64 index)
+{
+    replaceCharactersInRange({ index, 0 }, string);
+}
+
+void MutableAttributedString::appendAttributedString(const AttributedString& string)
+{
+    replaceCharactersInRange({ length(), 0 }, string);
+}
+
+void MutableAttributedString::deleteCharactersInRange(Range range) { replaceCharactersInRange(range, QString()); }
+
+void MutableAttributedString::setAttributedString(const AttributedString& string)
+{
+    replaceCharactersInRange({ 0, length() }, string);
+}
+
+Ref<AttributedString> MutableAttributedString::copy() const { return make<AttributedString>(*this); }
+
+} // namespace qv

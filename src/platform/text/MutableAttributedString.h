@@ -1,0 +1,52 @@
+#pragma once
+
+// An attributed string that changes.
+//
+// Two primitives change it, `replaceCharactersInRange` and `setAttributes`; every other change (add or
+// remove attributes, insert, append, delete, replace with attributed text) is built on them, so a
+// subclass that overrides the two (a text storage) sees every change. New characters from
+// `replaceCharactersInRange` take the attributes of the first replaced character; when nothing is
+// replaced, those of the character before, else of the character after, else none.
+
+#include "platform/text/AttributedString.h"
+
+namespace qv {
+
+class MutableAttributedString : public AttributedString {
+public:
+    MutableAttributedString() = default;
+    explicit MutableAttributedString(const QString& string, const ValueDictionary& attributes = {})
+        : AttributedString(string, attributes) { }
+    MutableAttributedString(const AttributedString& other) : AttributedString(other) { }
+
+    static Ref<MutableAttributedString> create(const QString& string = {}, const ValueDictionary& attributes = {})
+    {
+        return make<MutableAttributedString>(string, attributes);
+    }
+
+    // Primitives.
+    virtual void replaceCharactersInRange(Range range, const QString& string);
+    virtual void setAttributes(const ValueDictionary& attributes, Range range);
+
+    // Built on the primitives. A null value is refused (NSInvalidArgumentException): use removeAttribute.
+    void replaceCharactersInRange(Range range, const AttributedString& string);
+    void addAttribute(const QString& name, const Value& value, Range range);
+    void addAttributes(const ValueDictionary& attributes, Range range);
+    void removeAttribute(const QString& name, Range range);
+    void insertAttributedString(const AttributedString& string, qint64 index);
+    void appendAttributedString(const AttributedString& string);
+    void deleteCharactersInRange(Range range);
+    void setAttributedString(const AttributedString& string);
+
+    // Groups changes; here a no-op, a text storage processes its changes at the outermost end.
+    virtual void beginEditing() { }
+    virtual void endEditing() { }
+
+    Ref<AttributedString> copy() const override;
+    QString className() const override { return QStringLiteral("MutableAttributedString"); }
+
+private:
+    void changeAttributesOfRuns(Range range, const std::function<bool(ValueDictionary&)>& change);
+};
+
+} // namespace qv

@@ -1,0 +1,360 @@
+#include "platform/foundation/Exception.h"
+#include "platform/text/AttributeNames.h"
+#include "platform/text/Color.h"
+#include "platform/text/MutableAttributedString.h"
+#include "platform/text/ParagraphStyle.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using namespace qv;
+
+namespace {
+
+const QString Bold = QStringLiteral("bold");
+const QString Mark = QStringLiteral("mark");
+
+// An object without value equality: two of them are never equal.
+struct Token : Object { };
+
+std::vector<Range> runRanges(const AttributedString& text)
+{
+    std::vector<Range> ranges;
+    text.enumerateAttributesInRange({ 0, text.length() }, AttributedStringEnumeration::LongestEffectiveRangeNotRequired,
+        [&](const ValueDictionary&, Range range, bool&) { ranges.push_back(range); });
+    return ranges;
+}
+
+template<typename F>
+void expectRangeException(F&& f, const char* what)
+{
+    try {
+        f();
+        ADD_FAILURE() << what << ": no exception";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.name(), QStringLiteral("NSRangeException")) << what;
+    }
+}
+
+} // namespace
+
+TEST(AttributedString, AddingAndRemovingAnAttributeSplitsAndJoinsRuns)
+{
+    auto text = MutableAttributedString::create(QStringLiteral("abcd"));
+    text->addAttribute(Bold, true, { 1, 2 });
+    EXPECT_EQ(runRanges(*text), (std::vector<Range> { { 0, 1 }, { 1, 2 }, { 3, 1 } }));
+    EXPECT_EQ(text->storedRunCount(), 3);
+    Range effective;
+    EXPECT_TRUE(text->attribute(Bold, 2, &effective).toBool());
+    EXPECT_EQ(effective, (Range { 1, 2 }));
+    text->removeAttribute(Bold, { 1, 2 });
+    EXPECT_EQ(runRanges(*text), (std::vector<Range> { { 0, 4 } }));
+    EXPECT_EQ(text->storedRunCount(), 1);
+}
+
+TEST(AttributedString, RunsMergeByValueEqualityNotByIdentity)
+{
+    auto text = MutableAttributedString::create(QStringLiteral("abcd"));
+    text->addAttribute(ForegroundColorAttributeName, Color::colorWithCalibratedRed(1, 0, 0), { 0, 2 });
+    text->addAttribute(ForegroundColorAttributeName, Color::colorWithCalibratedRed(1, 0, 0), { 2, 2 });
+    EXPECT_EQ(text->storedRunCount(), 1); // distinct but equal colours
+
+    auto tokens = MutableAttributedString::create(QStringLiteral("abcd"));
+    tokens->addAttribute(Mark, make<Token>(), { 0, 2 });
+    tokens->addAttribute(Mark, make<Token>(), { 2, 2 });
+    EXPECT_EQ(tokens->storedRunCount(), 2); // distinct objects with identity equality
+
+    Ref<Token> shared = make<Token>();
+    tokens->addAttribute(Mark, shared, { 0, 2 });
+    tokens->addAttribute(Mark, shared, { 2, 2 });
+    EXPECT_EQ(tokens->storedRunCount(), 1);
+}
+
+TEST(AttributedString, LongestEffectiveRangeSpansSeparatelyMadeRunsWithinTheLimit)
+{
+    // Five stretches with equal values for one attribute but different other attributes.
+    auto text = MutableAttributedString::create(QStringLiteral("aaaaabbbbbcccccdddddeeeeefffff"));
+    for (int i = 0; i < 5; ++i) {
+        text->addAttribute(Bold, true, { i * 5, 5 });
+        text->addAttribute(Mark, qint64(i), { i * 5, 5 });
+    }
+    EXPECT_EQ(text->storedRunCount(), 6);
+    Range longest;
+    EXPECT_TRUE(text->attribute(Bold, 12, &longest, { 0, text->length() }).toBool());
+    EXPECT_EQ(longest, (Range { 0, 25 }));
+    Range plain;
+    text->attribute(Bold, 12, &plain);
+    EXPECT_EQ(plain, (Range { 10, 5 }));
+    // The limit clips it.
+    text->attribute(Bold, 12, &longest, { 3, 17 });
+    EXPECT_EQ(longest, (Range { 3, 17 }));
+    // Absence is a value too.
+    EXPECT_TRUE(text->attribute(Bold, 27, &longest, { 0, text->length() }).isNull());
+    EXPECT_EQ(longest, (Range { 25, 5 }));
+    // Whole dictionaries: the runs here are maximal already.
+    text->attributesAtIndex(12, &longest, { 0, text->length() });
+    EXPECT_EQ(longest, (Range { 10, 5 }));
+}
+
+TEST(AttributedString, EnumerationForwardAndReverse)
+{
+    auto text = MutableAttributedString::create(QStringLiteral("0123456789"));
+    text->addAttribute(Bold, true, { 2, 3 });
+    text->addAttribute(Mark, qint64(1), { 4, 4 });
+    std::vector<Range> forward;
+    text->enumerateAttributesInRange({ 1, 8 }, 0, [&](const ValueDictionary&, Range r, bool&) { forward.push_back(r); });
+    EXPECT_EQ(forward, (std::vector<Range> { { 1, 1 }, { 2, 2 }, { 4, 1 }, { 5, 3 }, { 8, 1 } }));
+    std::vector<Range> reverse;
+    text->enumerateAttributesInRange({ 1, 8 }, AttributedStringEnumeration::Reverse,
+        [&](const ValueDictionary&, Range r, bool&) { reverse.push_back(r); });
+    EXPECT_EQ(reverse, (std::vector<Range>(forward.rbegin(), forward.rend())));
+
+    std::vector<std::pair<Range, bool>> bold;
+    text->enumerateAttribute(Bold, { 0, 10 }, 0, [&](const Value& v, Range r, bool&) { bold.push_back({ r, v.toBool() }); });
+    EXPECT_EQ(bold, (std::vector<std::pair<Range, bool>> { { { 0, 2 }, false }, { { 2, 3 }, true }, { { 5, 5 }, false } }));
+
+    int calls = 0;
+    text->enumerateAttribute(Bold, { 0, 10 }, AttributedStringEnumeration::Reverse, [&](const Value&, Range r, bool& stop) {
+        ++calls;
+        EXPECT_EQ(r, (Range { 5, 5 }));
+        stop = true;
+    });
+    EXPECT_EQ(calls, 1);
+}
+
+TEST(AttributedString, ReverseEnumerationMayDeleteCharacters)
+{
+    auto text = MutableAttributedString::create(QStringLiteral("aXbXc"));
+    text->addAttribute(Mark, true, { 1, 1 });
+    text->addAttribute(Mark, true, { 3, 1 });
+    text->enumerateAttribute(Mark, { 0, text->length() }, AttributedStringEnumeration::Reverse, [&](const Value& v, Range r, bool&) {
+        if (v.toBool())
+            text->deleteCharactersInRange(r);
+    });
+    EXPECT_EQ(text->string(), QStringLiteral("abc"));
+    EXPECT_EQ(text->storedRunCount(), 1);
+}
+
+TEST(AttributedString, ReplacedCharactersTakeTheAttributesOfTheirPlace)
+{
+    auto text = MutableAttributedString::create(QStringLiteral("abcd"));
+    text->addAttribute(Mark, qint64(1), { 0, 2 });
+    text->addAttribute(Mark, qint64(2), { 2, 2 });
+    struct Case {
+        Range range;
+        qint64 expected;
+    } cases[] = {
+        { { 2, 1 }, 2 }, // the first replaced character
+        { { 2, 0 }, 1 }, // insertion: the character before
+        { { 0, 0 }, 1 }, // insertion at the start: the character after
+        { { 4, 0 }, 2 },
+    };
+    for (const auto& c : cases) {
+        auto copy = text->mutableCopy();
+        copy->replaceCharactersInRange(c.range, QStringLiteral("XY"));
+        EXPECT_EQ(copy->attribute(Mark, c.range.location).toInteger(), c.expected) << c.range.toString().toStdString();
+        EXPECT_EQ(copy->length(), 6 - c.range.length);
+    }
+    auto empty = MutableAttributedString::create();
+    empty->replaceCharactersInRange({ 0, 0 }, QStringLiteral("new"));
+    EXPECT_TRUE(empty->attributesAtIndex(0).isEmpty());
+}
+
+TEST(AttributedString, AttributedInsertAppendDeleteAndSubstring)
+{
+    ValueDictionary red { { Mark, qint64(1) } };
+    ValueDictionary blue { { Mark, qint64(2) } };
+    auto text = MutableAttributedString::create(QStringLiteral("hello world"), red);
+    text->insertAttributedString(*AttributedString::create(QStringLiteral("big "), blue), 6);
+    EXPECT_EQ(text->string(), QStringLiteral("hello big world"));
+    EXPECT_EQ(runRanges(*text), (std::vector<Range> { { 0, 6 }, { 6, 4 }, { 10, 5 } }));
+    text->appendAttributedString(*AttributedString::create(QStringLiteral("!"), red));
+    EXPECT_EQ(runRanges(*text).back(), (Range { 10, 6 })); // merges with the equal run before
+    text->deleteCharactersInRange({ 6, 4 });
+    EXPECT_EQ(text->string(), QStringLiteral("hello world!"));
+    EXPECT_EQ(text->storedRunCount(), 1);
+
+    text->addAttribute(Bold, true, { 0, 5 });
+    auto sub = text->attributedSubstringFromRange({ 3, 5 });
+    EXPECT_EQ(sub->string(), QStringLiteral("lo wo"));
+    EXPECT_EQ(runRanges(*sub), (std::vector<Range> { { 0, 2 }, { 2, 3 } }));
+    EXPECT_TRUE(sub->attribute(Bold, 1).toBool());
+
+    // Inserting a text into itself.
+    auto self = MutableAttributedString::create(QStringLiteral("ab"), red);
+    self->insertAttributedString(*self, 1);
+    EXPECT_EQ(self->string(), QStringLiteral("aabb"));
+}
+
+TEST(AttributedString, EqualityComparesCharactersAndAttributes)
+{
+    auto a = MutableAttributedString::create(QStringLiteral("abc"));
+    auto b = MutableAttributedString::create(QStringLiteral("abc"));
+    a->addAttribute(FontAttributeName, Color::colorWithCalibratedRed(0, 0, 1), { 1, 1 });
+    EXPECT_FALSE(a->isEqual(*b));
+    b->addAttribute(FontAttributeName, Color::colorWithCalibratedRed(0, 0, 1), { 1, 1 });
+    EXPECT_TRUE(a->isEqual(*b));
+    EXPECT_TRUE(a->copy()->isEqual(*b));
+    EXPECT_EQ(a->hash(), b->hash());
+    EXPECT_FALSE(a->isEqual(*AttributedString::create(QStringLiteral("abd"))));
+}
+
+TEST(AttributedString, RangeErrorsRaiseTheRangeException)
+{
+    auto text = MutableAttributedString::create(QStringLiteral("abc"));
+    Range r;
+    expectRangeException([&] { text->attributesAtIndex(3); }, "index at end");
+    expectRangeException([&] { text->attributesAtIndex(-1); }, "negative index");
+    expectRangeException([&] { text->attribute(Bold, 1, &r, { 0, 4 }); }, "limit past end");
+    expectRangeException([&] { text->addAttribute(Bold, true, { 2, 2 }); }, "add past end");
+    expectRangeException([&] { text->setAttributes({}, { NotFound, 1 }); }, "NotFound location");
+    expectRangeException([&] { text->replaceCharactersInRange({ 4, 0 }, QStringLiteral("x")); }, "replace past end");
+    expectRangeException([&] { text->deleteCharactersInRange({ 1, -1 }); }, "negative length");
+    expectRangeException([&] { text->attributedSubstringFromRange({ 1, 3 }); }, "substring past end");
+    expectRangeException([&] { text->enumerateAttribute(Bold, { 0, 9 }, 0, [](const Value&, Range, bool&) { }); }, "enumerate");
+    expectRangeException([&] { text->paragraphRangeForRange({ 2, 2 }); }, "paragraph");
+    EXPECT_EQ(text->string(), QStringLiteral("abc")); // nothing changed
+    EXPECT_THROW(text->addAttribute(Bold, Value(), { 0, 1 }), Exception);
+}
+
+TEST(AttributedString, Paragraphs)
+{
+    auto text = AttributedString::create(QString::fromUtf16(u"a\r\nb\u2029c\u2028d"));
+    std::vector<Range> paragraphs;
+    for (qint64 i = 0; i < text->length();) {
+        Range p = text->paragraphRangeForRange({ i, 0 });
+        paragraphs.push_back(p);
+        i = p.end();
+    }
+    EXPECT_EQ(paragraphs, (std::vector<Range> { { 0, 3 }, { 3, 2 }, { 5, 3 } }));
+
+    struct Case {
+        const char16_t* text;
+        Range range;
+        qint64 start, end, contentsEnd;
+    } cases[] = {
+        { u"a\r\nb", { 2, 0 }, 0, 3, 1 }, // inside CRLF
+        { u"a\r\nb", { 1, 0 }, 0, 3, 1 },
+        { u"a\r\nb", { 3, 0 }, 3, 4, 4 },
+        { u"a\rb\nc", { 1, 3 }, 0, 4, 3 }, // a range over two paragraphs
+        { u"ab\n", { 3, 0 }, 3, 3, 3 },   // the empty paragraph after a final separator
+        { u"", { 0, 0 }, 0, 0, 0 },
+        { u"x\n\ny", { 2, 0 }, 2, 3, 2 },
+        { u"a\r\n", { 1, 2 }, 0, 3, 1 },
+    };
+    for (const auto& c : cases) {
+        qint64 start = -1, end = -1, contentsEnd = -1;
+        AttributedString::create(QString::fromUtf16(c.text))->getParagraphStart(&start, &end, &contentsEnd, c.range);
+        EXPECT_EQ(start, c.start) << c.range.toString().toStdString();
+        EXPECT_EQ(end, c.end) << c.range.toString().toStdString();
+        EXPECT_EQ(contentsEnd, c.contentsEnd) << c.range.toString().toStdString();
+    }
+}
+
+TEST(AttributedString, TextListRangesAndItemNumbers)
+{
+    auto outer = TextList::create(QStringLiteral("{decimal}."));
+    auto inner = TextList::create(QStringLiteral("{lower-alpha})"));
+    auto styleWith = [](TextListList lists) {
+        auto style = ParagraphStyle::defaultParagraphStyle()->mutableCopy();
+        style->setTextLists(std::move(lists));
+        return style->copy();
+    };
+    // intro / one / two / two-a / two-b / three / outro
+    auto text = MutableAttributedString::create(QStringLiteral("intro\none\ntwo\ntwo-a\ntwo-b\nthree\noutro"));
+    Ref<ParagraphStyle> plain = ParagraphStyle::defaultParagraphStyle();
+    text->addAttribute(ParagraphStyleAttributeName, plain, { 0, text->length() });
+    auto setParagraph = [&](qint64 index, Ref<ParagraphStyle> style) {
+        text->addAttribute(ParagraphStyleAttributeName, style, text->paragraphRangeForRange({ index, 0 }));
+    };
+    qint64 one = 6, two = 10, twoA = 14, twoB = 20, three = 26, outro = 32;
+    for (qint64 p : { one, two, three })
+        setParagraph(p, styleWith({ outer }));
+    for (qint64 p : { twoA, twoB })
+        setParagraph(p, styleWith({ outer, inner }));
+
+    EXPECT_EQ(text->rangeOfTextList(*outer, two), (Range { one, outro - one }));
+    EXPECT_EQ(text->rangeOfTextList(*inner, twoB + 2), (Range { twoA, three - twoA }));
+    EXPECT_EQ(text->rangeOfTextList(*outer, 0).location, NotFound);
+    EXPECT_EQ(text->rangeOfTextList(*inner, three).location, NotFound);
+
+    EXPECT_EQ(text->itemNumberInTextList(*outer, one), 1);
+    EXPECT_EQ(text->itemNumberInTextList(*outer, two + 1), 2);
+    EXPECT_EQ(text->itemNumberInTextList(*outer, three), 3); // nested items are not counted
+    EXPECT_EQ(text->itemNumberInTextList(*inner, twoB), 2);
+    EXPECT_EQ(text->itemNumberInTextList(*outer, outro), 0);
+    outer->setStartingItemNumber(5);
+    EXPECT_EQ(text->itemNumberInTextList(*outer, three), 7);
+    EXPECT_EQ(inner->markerForItemNumber(text->itemNumberInTextList(*inner, twoB)), QStringLiteral("b)"));
+}
+
+// A model check: random edits against a plain per-character model.
+TEST(AttributedString, RandomEditsMatchAPerCharacterModel)
+{
+    std::mt19937 random(7);
+    auto text = MutableAttributedString::create();
+    QString characters;
+    std::vector<qint64> marks; // the Mark value of each character, -1 for none
+
+    auto check = [&] {
+        ASSERT_EQ(text->string(), characters);
+        qint64 runs = 0;
+        for (qint64 i = 0; i < text->length();) {
+            Range run;
+            ValueDictionary attributes = text->attributesAtIndex(i, &run);
+            ASSERT_EQ(run.location, i);
+            for (qint64 j = run.location; j < run.end(); ++j)
+                ASSERT_EQ(attributes.value(Mark, qint64(-1)).toInteger(), marks[j]) << j;
+            // Maximal: the neighbour differs.
+            if (run.end() < text->length()) {
+                ASSERT_NE(marks[run.end()], marks[run.end() - 1]);
+            }
+            i = run.end();
+            ++runs;
+        }
+        ASSERT_EQ(runs, text->storedRunCount());
+    };
+
+    for (int step = 0; step < 3000; ++step) {
+        qint64 length = characters.size();
+        qint64 location = length ? qint64(random() % (length + 1)) : 0;
+        qint64 span = length - location ? qint64(random() % std::min<qint64>(length - location + 1, 40)) : 0;
+        qint64 value = qint64(random() % 4);
+        switch (random() % 4) {
+        case 0: {
+            QString inserted(int(random() % 30), QChar(u'a' + char16_t(value)));
+            text->insertAttributedString(*AttributedString::create(inserted, { { Mark, value } }), location);
+            characters.insert(location, inserted);
+            marks.insert(marks.begin() + location, inserted.size(), value);
+            break;
+        }
+        case 1:
+            text->deleteCharactersInRange({ location, span });
+            characters.remove(location, span);
+            marks.erase(marks.begin() + location, marks.begin() + location + span);
+            break;
+        case 2:
+            if (value == 3) {
+                text->removeAttribute(Mark, { location, span });
+                std::fill(marks.begin() + location, marks.begin() + location + span, -1);
+            } else {
+                text->addAttribute(Mark, value, { location, span });
+                std::fill(marks.begin() + location, marks.begin() + location + span, value);
+            }
+            break;
+        case 3: {
+            // Plain replacement: the new characters take the attributes of their place.
+            qint64 inherited = span ? marks[location] : location ? marks[location - 1] : length ? marks[0] : -1;
+            text->replaceCharactersInRange({ location, span }, QStringLiteral("xyz"));
+            characters.replace(location, span, QStringLiteral("xyz"));
+            marks.erase(marks.begin() + location, marks.begin() + location + span);
+            marks.insert(marks.begin() + location, 3, inherited);
+            break;
+        }
+        }
+        if (step % 50 == 0)
+            check();
+    }
+    check();
+}
