@@ -1,0 +1,108 @@
+#include "QVWP/tools/IARegularExpressionManager.h"
+
+#include <QFile>
+
+using qv::toolsicu::Regex;
+using qv::toolsicu::RegexOption;
+
+namespace {
+
+// How the definition text itself is scanned: anchors at line breaks, the dot across them, blanks and
+// comments in these two patterns ignored (their literal blanks are escaped).
+constexpr uint32_t ScanOptions = RegexOption::AnchorsMatchLines | RegexOption::DotMatchesLineSeparators | RegexOption::AllowCommentsAndWhitespace;
+
+const char16_t DefinitionPattern[] = uR"(^([a-zA-Z0-9]{3,})\ ?=\ ?\{\n(.*?)\n^\}$)";
+const char16_t ReferencePattern[] = uR"((?<= ^|\ |\( )\$([a-zA-Z0-9]{3,})(?= $|\ |\) ))";
+
+QList<qv::toolsicu::RegexMatch> scan(const char16_t* pattern, uint32_t options, const QString& text)
+{
+    auto regex = Regex::compile(QString::fromUtf16(pattern), ScanOptions | options);
+    if (!regex) {
+        qWarning().noquote() << QStringLiteral("WARNING: the definition scanner does not compile with these options: %1").arg(regex.error());
+        return {};
+    }
+    auto matches = (*regex)->matchesInString(text);
+    if (!matches) {
+        qWarning().noquote() << QStringLiteral("WARNING: %1").arg(matches.error().message());
+        return {};
+    }
+    return *matches;
+}
+
+QString trimBlanksAndTabs(const QString& text)
+{
+    const auto isBlank = [](QChar c) { return c == u' ' || c == u'\t'; };
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && isBlank(text.at(start)))
+        ++start;
+    while (end > start && isBlank(text.at(end - 1)))
+        --end;
+    return text.sliced(start, end - start);
+}
+
+QString substring(const QString& text, qv::Range range)
+{
+    return text.sliced(range.location, range.length);
+}
+
+} // namespace
+
+IARegularExpressionManager::IARegularExpressionManager(const QString& definitions, uint32_t options)
+    : IARegularExpressionManager(definitions, options, {})
+{
+}
+
+IARegularExpressionManager::IARegularExpressionManager(const QString& definitions, uint32_t options, QStringList propertyNames)
+    : m_propertyNames(std::move(propertyNames))
+{
+    const QMap<QString, QString> bodies = dictionaryWithRegularExpressionString(definitions, options);
+    for (auto it = bodies.cbegin(); it != bodies.cend(); ++it) {
+        if (!m_propertyNames.contains(it.key()) || m_expressions.value(it.key()))
+            continue;
+        auto compiled = Regex::compile(it.value(), options | RegexOption::AllowCommentsAndWhitespace);
+        if (!compiled)
+            qv::failAssertion(QStringLiteral("Error in regular expression %1: %2.").arg(it.key(), compiled.error()), __FILE__, __LINE__);
+        m_expressions.insert(it.key(), *compiled);
+    }
+}
+
+QMap<QString, QString> IARegularExpressionManager::dictionaryWithRegularExpressionString(const QString& definitions, uint32_t options)
+{
+    QMap<QString, QString> bodies;
+    for (const auto& match : scan(DefinitionPattern, options, definitions)) {
+        QString body = substring(definitions, match.ranges[2]);
+        if (body.contains(u'\n'))
+            body = trimBlanksAndTabs(body);
+        bodies.insert(substring(definitions, match.ranges[1]), body);
+    }
+
+    // One pass: a reference takes the body its definition has at that moment, resolved or not.
+    const QStringList names = bodies.keys();
+    for (const QString& name : names) {
+        QString body = bodies.value(name);
+        const auto references = scan(ReferencePattern, options, body);
+        for (auto reference = references.crbegin(); reference != references.crend(); ++reference) {
+            const QString referenced = substring(body, reference->ranges[1]);
+            if (bodies.contains(referenced))
+                body.replace(reference->ranges[0].location, reference->ranges[0].length, bodies.value(referenced));
+        }
+        bodies.insert(name, body);
+    }
+    return bodies;
+}
+
+IARegularExpressionManager::Expression IARegularExpressionManager::expressionForKey(const QString& name) const
+{
+    return m_expressions.value(name);
+}
+
+QString IARegularExpressionManager::resourceText(const QString& fileName)
+{
+    QFile file(QStringLiteral(":/QVWP/") + fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning().noquote() << QStringLiteral("WARNING: the definition resource %1 is missing: %2").arg(fileName, file.errorString());
+        return {};
+    }
+    return QString::fromUtf8(file.readAll());
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+// Named regular expressions read from a definition text, compiled into the properties of a manager.
+//
+// Definition text: a line "name = {" (the name at least three ASCII letters or digits; each blank
+// around "=" optional), the body lines, and a line holding "}" alone. Text outside definitions is
+// ignored; a later definition of a name wins. In a body, "$name" at a line start or after a blank or
+// "(", and followed by a line end, a blank or ")", is replaced by that definition's body (one pass;
+// undefined names stay). Bodies compile with white space and "#" comments allowed.
+//
+// A derived manager names its properties; each is compiled from the definition of the same name, the
+// other definitions serve only as references. A definition that does not compile stops the making of
+// the manager with the internal inconsistency "Error in regular expression <name>: <error>.".
+
+#include "QVWP/tools/ToolsICU.h"
+#include "platform/foundation/Exception.h"
+#include "platform/foundation/Object.h"
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class IARegularExpressionManager : public qv::Object {
+public:
+    using Expression = std::shared_ptr<const qv::toolsicu::Regex>;
+
+    // `options` are regular-expression option bits (qv::toolsicu::RegexOption) added to every pattern.
+    IARegularExpressionManager(const QString& definitions, uint32_t options);
+
+    // Name → resolved body of every definition in `definitions`.
+    static QMap<QString, QString> dictionaryWithRegularExpressionString(const QString& definitions, uint32_t options);
+
+    // The expression held by the property `name`; null when there is no such property or its
+    // definition was missing.
+    Expression expressionForKey(const QString& name) const;
+    const QStringList& propertyNames() const { return m_propertyNames; }
+
+    QString className() const override { return QStringLiteral("IARegularExpressionManager"); }
+
+protected:
+    IARegularExpressionManager(const QString& definitions, uint32_t options, QStringList propertyNames);
+
+    // The text of the library's definition resource `fileName` (UTF-8); empty, with a warning, when
+    // the resource is missing.
+    static QString resourceText(const QString& fileName);
+
+    // Makes a manager of class M from its resource; a definition that does not compile yields no
+    // manager (the failure is logged).
+    template<typename M>
+    static qv::RefPtr<M> makeSharedManager();
+
+private:
+    QStringList m_propertyNames;
+    QMap<QString, Expression> m_expressions;
+};
+
+template<typename M>
+qv::RefPtr<M> IARegularExpressionManager::makeSharedManager()
+{
+    try {
+        return qv::RefPtr<M>(new M(M::regularExpressions(), 0));
+    } catch (const qv::Exception&) {
+        return nullptr; // the assertion handler has logged why
+    }
+}

@@ -1,0 +1,18 @@
+#include "QVWP/tools/QXSimpleMarkdownExpressionManager.h"
+
+QXSimpleMarkdownExpressionManager::QXSimpleMarkdownExpressionManager(const QString& definitions, uint32_t options)
+    : IARegularExpressionManager(definitions, options,
+        { QStringLiteral("headerExpression"), QStringLiteral("boldExpression"), QStringLiteral("italicExpression"), QStringLiteral("boldOrItalicExpression") })
+{
+}
+
+qv::RefPtr<QXSimpleMarkdownExpressionManager> QXSimpleMarkdownExpressionManager::sharedManager()
+{
+    static const qv::RefPtr<QXSimpleMarkdownExpressionManager> shared = makeSharedManager<QXSimpleMarkdownExpressionManager>();
+    return shared;
+}
+
+QString QXSimpleMarkdownExpressionManager::regularExpressions()
+{
+    return resourceText(QStringLiteral("SimpleMarkdown.regex"));
+}
