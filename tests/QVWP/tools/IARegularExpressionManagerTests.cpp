@@ -167,7 +167,9 @@ class MarkdownEmphasis : public testing::TestWithParam<EmphasisCase> { };
 QString emphasised(const IARegularExpressionManager::Expression& expression, const QString& text)
 {
     QStringList found;
-    for (const auto& match : *expression->matchesInString(text))
+    const auto matches = expression->matchesInString(text);
+    EXPECT_TRUE(matches);
+    for (const auto& match : matches.value_or(QList<qv::toolsicu::RegexMatch> {}))
         found.append(text.sliced(match.ranges[2].location, match.ranges[2].length));
     return found.join(u'|');
 }
