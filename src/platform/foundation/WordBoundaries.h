@@ -1,0 +1,56 @@
+#pragma once
+
+// Words of a text by Unicode word segmentation (ICU's word break iterator, optionally for a locale).
+// A word is a segment that ICU classes as a letter, number, kana or ideograph run; blanks and
+// punctuation between words are not words. Positions are UTF-16 code units.
+//
+// The iterator reads the text in place (QString copies share their buffer) and only looks near the
+// positions asked about, so a query on a long text costs what the nearby words cost. One thread at a
+// time.
+
+#include "platform/foundation/Range.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+struct UBreakIterator;
+
+namespace qv {
+
+class WordBoundaries {
+public:
+    // `locale` is an ICU locale id; empty means ICU's default locale.
+    explicit WordBoundaries(QString text, const QString& locale = {});
+    ~WordBoundaries();
+    WordBoundaries(const WordBoundaries&) = delete;
+    WordBoundaries& operator=(const WordBoundaries&) = delete;
+
+    const QString& text() const { return m_text; }
+
+    // Every word that overlaps `range` (clipped to the text), whole, in text order. An empty range
+    // inside a word yields that word.
+    QList<Range> wordsInRange(Range range) const;
+    // The word containing `index` (start <= index < end), or (NotFound, 0).
+    Range wordAtIndex(qint64 index) const;
+
+    // Forward: the end of the word that contains or follows `index`; NotFound when there is none.
+    // Backward: the start of the word before `index`, where a word containing `index` or ending exactly
+    // at it counts as before it; 0 when there is none.
+    qint64 nextWordFromIndex(qint64 index, bool forward) const;
+
+private:
+    struct Segment {
+        qint64 start;
+        qint64 end;
+        bool isWord;
+    };
+    Segment segmentAt(qint64 index) const;      // 0 <= index < length
+    Segment segmentStartingAt(qint64 start) const; // start is a boundary
+
+    QString m_text;
+    UBreakIterator* m_iterator { nullptr };
+};
+
+} // namespace qv

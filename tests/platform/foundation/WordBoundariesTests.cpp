@@ -1,0 +1,87 @@
+#include "platform/foundation/WordBoundaries.h"
+
+#include <gtest/gtest.h>
+
+using namespace qv;
+
+namespace {
+
+QStringList wordTexts(const WordBoundaries& words, Range range)
+{
+    QStringList texts;
+    for (Range word : words.wordsInRange(range))
+        texts.append(words.text().mid(word.location, word.length));
+    return texts;
+}
+
+} // namespace
+
+TEST(WordBoundaries, WordsSkipBlanksAndPunctuation)
+{
+    WordBoundaries words(QStringLiteral("Don't stop, 3.5 caf\u00E9s \u2014 \U0001F600 ok!"));
+    EXPECT_EQ(wordTexts(words, { 0, words.text().size() }),
+        (QStringList { QStringLiteral("Don't"), QStringLiteral("stop"), QStringLiteral("3.5"), QStringLiteral("caf\u00E9s"), QStringLiteral("ok") }));
+}
+
+TEST(WordBoundaries, RangesOverlappingWordsYieldWholeWords)
+{
+    WordBoundaries words(QStringLiteral("alpha beta gamma"));
+    // Cut into "lpha be": both words, whole.
+    EXPECT_EQ(words.wordsInRange({ 1, 7 }), (QList<Range> { { 0, 5 }, { 6, 4 } }));
+    // An empty range inside a word gives that word; on a blank, nothing.
+    EXPECT_EQ(words.wordsInRange({ 7, 0 }), (QList<Range> { { 6, 4 } }));
+    EXPECT_TRUE(words.wordsInRange({ 5, 0 }).isEmpty());
+    // Past the end: clipped.
+    EXPECT_EQ(words.wordsInRange({ 12, 100 }), (QList<Range> { { 11, 5 } }));
+    EXPECT_TRUE(words.wordsInRange({ 100, 5 }).isEmpty());
+    EXPECT_TRUE(WordBoundaries(QString()).wordsInRange({ 0, 10 }).isEmpty());
+}
+
+TEST(WordBoundaries, WordAtIndex)
+{
+    WordBoundaries words(QStringLiteral("ab, cd"));
+    EXPECT_EQ(words.wordAtIndex(1), (Range { 0, 2 }));
+    EXPECT_EQ(words.wordAtIndex(2), (Range { NotFound, 0 }));
+    EXPECT_EQ(words.wordAtIndex(4), (Range { 4, 2 }));
+    EXPECT_EQ(words.wordAtIndex(6), (Range { NotFound, 0 }));
+}
+
+TEST(WordBoundaries, NextWordFromIndex)
+{
+    //                                  0123456789012
+    WordBoundaries words(QStringLiteral("  one  two  "));
+    struct Case {
+        qint64 index;
+        bool forward;
+        qint64 expected;
+    };
+    const Case cases[] = {
+        { 0, true, 5 },        // the word that follows
+        { 3, true, 5 },        // inside a word: its end
+        { 2, true, 5 },        // at a word's start: that word
+        { 5, true, 10 },       // at a word's end: the next one
+        { 10, true, NotFound },
+        { 12, true, NotFound },
+        { 4, false, 2 },       // inside a word: its start
+        { 5, false, 2 },       // a word ending exactly here counts as before
+        { 6, false, 2 },
+        { 7, false, 7 },       // a word starting here contains the index
+        { 12, false, 7 },
+        { 1, false, 0 },       // nothing before
+        { 0, false, 0 },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(words.nextWordFromIndex(c.index, c.forward), c.expected) << c.index << (c.forward ? " forward" : " backward");
+}
+
+TEST(WordBoundaries, IdeographsAreWords)
+{
+    // Dictionary-based segmentation splits Japanese text into several words with no blanks at all.
+    WordBoundaries words(QStringLiteral("\u79C1\u306F\u65E5\u672C\u8A9E\u3092\u8A71\u3057\u307E\u3059"), QStringLiteral("ja"));
+    QList<Range> found = words.wordsInRange({ 0, words.text().size() });
+    EXPECT_GT(found.size(), 1);
+    qint64 covered = 0;
+    for (Range r : found)
+        covered += r.length;
+    EXPECT_EQ(covered, words.text().size());
+}
