@@ -26,33 +26,47 @@ void MutableAttributedString::setAttributes(const ValueDictionary& attributes, R
         m_runs.replace(range, { { range.length, attributes } });
 }
 
+void MutableAttributedString::batch(const std::function<void()>& changes)
+{
+    beginEditing();
+    try {
+        changes();
+    } catch (...) {
+        endEditing();
+        throw;
+    }
+    endEditing();
+}
+
 void MutableAttributedString::replaceCharactersInRange(Range range, const AttributedString& string)
 {
     checkRange(range, length(), "replaceCharactersInRange");
     // Read the runs first: `string` may be this text itself.
     std::vector<RunArray::Run> runs = string.runsInRange({ 0, string.length() });
-    replaceCharactersInRange(range, string.string());
-    qint64 position = range.location;
-    for (const auto& run : runs) {
-        setAttributes(run.attributes, { position, run.length });
-        position += run.length;
-    }
+    batch([&] {
+        replaceCharactersInRange(range, string.string());
+        qint64 position = range.location;
+        for (const auto& run : runs) {
+            setAttributes(run.attributes, { position, run.length });
+            position += run.length;
+        }
+    });
 }
 
 void MutableAttributedString::changeAttributesOfRuns(Range range, const std::function<bool(ValueDictionary&)>& change)
 {
     checkRange(range, length(), "changeAttributes");
-    beginEditing();
-    qint64 position = range.location;
-    while (position < range.end()) {
-        Range run;
-        ValueDictionary attributes = attributesAtIndex(position, &run);
-        qint64 end = std::min(run.end(), range.end());
-        if (change(attributes))
-            setAttributes(attributes, { position, end - position });
-        position = end;
-    }
-    endEditing();
+    batch([&] {
+        qint64 position = range.location;
+        while (position < range.end()) {
+            Range run;
+            ValueDictionary attributes = attributesAtIndex(position, &run);
+            qint64 end = std::min(run.end(), range.end());
+            if (change(attributes))
+                setAttributes(attributes, { position, end - position });
+            position = end;
+        }
+    });
 }
 
 void MutableAttributedString::addAttribute(const QString& name, const Value& value, Range range)

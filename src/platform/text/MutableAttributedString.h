@@ -45,6 +45,10 @@ public:
     Ref<AttributedString> copy() const override;
     QString className() const override { return QStringLiteral("MutableAttributedString"); }
 
+protected:
+    // Runs `changes` between beginEditing and endEditing, closing the batch also when they throw.
+    void batch(const std::function<void()>& changes);
+
 private:
     void changeAttributesOfRuns(Range range, const std::function<bool(ValueDictionary&)>& change);
 };
