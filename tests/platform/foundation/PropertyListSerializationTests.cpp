@@ -1,0 +1,203 @@
+#include "platform/foundation/PropertyListSerialization.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+using namespace qv;
+
+namespace {
+
+Value sampleTree()
+{
+    QDateTime when(QDate(2024, 2, 29), QTime(23, 59, 7), Qt::UTC);
+    ValueDictionary inner {
+        { QStringLiteral("date"), when },
+        { QStringLiteral("data"), QByteArray("\x00\x01\xFFpayload", 10) },
+        { QStringLiteral("empty"), ValueDictionary {} },
+    };
+    return ValueDictionary {
+        { QStringLiteral("name"), QStringLiteral("Caf\u00E9 \U0001F600") },
+        { QStringLiteral("count"), qint64(-42) },
+        { QStringLiteral("big"), std::numeric_limits<qint64>::max() },
+        { QStringLiteral("small"), std::numeric_limits<qint64>::min() },
+        { QStringLiteral("ratio"), 0.1 },
+        { QStringLiteral("flag"), true },
+        { QStringLiteral("off"), false },
+        { QStringLiteral("list"), ValueArray { qint64(1), QStringLiteral(""), ValueArray {}, inner, ValueArray { inner } } },
+        { QStringLiteral("inner"), inner },
+    };
+}
+
+// A binary property list whose objects are given as raw bytes (one-byte references and offsets).
+QByteArray binaryPlist(const QList<QByteArray>& objects, quint64 top = 0)
+{
+    QByteArray data("bplist00");
+    QList<qint64> offsets;
+    for (const QByteArray& object : objects) {
+        offsets.append(data.size());
+        data += object;
+    }
+    qint64 table = data.size();
+    int offsetSize = table > 0xFFFF ? 4 : 2;
+    for (qint64 offset : offsets)
+        for (int i = offsetSize - 1; i >= 0; --i)
+            data += char((offset >> (8 * i)) & 0xFF);
+    int refSize = objects.size() > 0xFFFF ? 4 : (objects.size() > 0xFF ? 2 : 1);
+    QByteArray trailer(6, '\0');
+    trailer += char(offsetSize);
+    trailer += char(refSize);
+    auto be64 = [&](quint64 v) {
+        for (int i = 7; i >= 0; --i)
+            trailer += char((v >> (8 * i)) & 0xFF);
+    };
+    be64(objects.size());
+    be64(top);
+    be64(table);
+    return data + trailer;
+}
+
+QByteArray ref(quint64 index, int size)
+{
+    QByteArray bytes;
+    for (int i = size - 1; i >= 0; --i)
+        bytes += char((index >> (8 * i)) & 0xFF);
+    return bytes;
+}
+
+// Arrays 0..n-1, each holding `fanOut` references to the next; the last is empty.
+QByteArray chainOfArrays(int count, int fanOut)
+{
+    int refSize = count > 0xFFFF ? 4 : (count > 0xFF ? 2 : 1);
+    QList<QByteArray> objects;
+    for (int i = 0; i < count; ++i) {
+        if (i == count - 1) {
+            objects.append(QByteArray(1, char(0xA0)));
+            continue;
+        }
+        QByteArray array(1, char(0xA0 | fanOut));
+        for (int k = 0; k < fanOut; ++k)
+            array += ref(i + 1, refSize);
+        objects.append(array);
+    }
+    return binaryPlist(objects);
+}
+
+} // namespace
+
+TEST(PropertyListSerialization, NestedTreesRoundTripInBothForms)
+{
+    const Value tree = sampleTree();
+    for (PropertyListFormat format : { PropertyListFormat::Xml, PropertyListFormat::Binary }) {
+        auto data = PropertyListSerialization::dataWithPropertyList(tree, format);
+        ASSERT_TRUE(data.has_value());
+        PropertyListFormat found {};
+        auto back = PropertyListSerialization::propertyListWithData(*data, &found);
+        ASSERT_TRUE(back.has_value()) << back.error().message().toStdString();
+        EXPECT_EQ(found, format);
+        EXPECT_EQ(*back, tree) << back->debugString().toStdString();
+    }
+}
+
+TEST(PropertyListSerialization, DatePrecisionPerForm)
+{
+    QDateTime precise = QDateTime::fromMSecsSinceEpoch(1700000000123LL, Qt::UTC);
+    QDateTime early(QDate(1950, 6, 1), QTime(12, 0, 0, 250), Qt::UTC); // before the 2001 reference date
+    for (QDateTime date : { precise, early }) {
+        auto binary = PropertyListSerialization::dataWithPropertyList(ValueArray { date }, PropertyListFormat::Binary);
+        auto xml = PropertyListSerialization::dataWithPropertyList(ValueArray { date }, PropertyListFormat::Xml);
+        ASSERT_TRUE(binary && xml);
+        EXPECT_EQ(PropertyListSerialization::propertyListWithData(*binary)->toArray().value(0).toDate(), date);
+        // The XML date text has whole seconds.
+        EXPECT_EQ(PropertyListSerialization::propertyListWithData(*xml)->toArray().value(0).toDate().toSecsSinceEpoch(), date.toSecsSinceEpoch());
+    }
+    auto tooLate = PropertyListSerialization::dataWithPropertyList(QDateTime(QDate(2200, 1, 1), QTime(0, 0), Qt::UTC), PropertyListFormat::Binary);
+    EXPECT_FALSE(tooLate.has_value());
+}
+
+TEST(PropertyListSerialization, ReadsHandWrittenXml)
+{
+    QByteArray xml = R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0">
+<dict>
+  <key>displayName</key><string>Blue &amp; Green</string>
+  <key>themeVersion</key><string>1.1</string>
+  <key>showOutline</key><true/>
+  <key>size</key><real>12.5</real>
+  <key>levels</key><array><integer>1</integer><integer>-2</integer></array>
+  <key>created</key><date>2020-05-17T08:30:00Z</date>
+  <key>blob</key><data>AAEC</data>
+</dict>
+</plist>)";
+    auto value = PropertyListSerialization::propertyListWithData(xml);
+    ASSERT_TRUE(value.has_value());
+    Value expected = ValueDictionary {
+        { QStringLiteral("displayName"), QStringLiteral("Blue & Green") },
+        { QStringLiteral("themeVersion"), QStringLiteral("1.1") },
+        { QStringLiteral("showOutline"), true },
+        { QStringLiteral("size"), 12.5 },
+        { QStringLiteral("levels"), ValueArray { qint64(1), qint64(-2) } },
+        { QStringLiteral("created"), QDateTime(QDate(2020, 5, 17), QTime(8, 30), Qt::UTC) },
+        { QStringLiteral("blob"), QByteArray("\x00\x01\x02", 3) },
+    };
+    EXPECT_EQ(*value, expected) << value->debugString().toStdString();
+}
+
+TEST(PropertyListSerialization, MalformedAndHostileInputIsAnError)
+{
+    QByteArray validBinary = *PropertyListSerialization::dataWithPropertyList(sampleTree(), PropertyListFormat::Binary);
+    QByteArray validXml = *PropertyListSerialization::dataWithPropertyList(sampleTree(), PropertyListFormat::Xml);
+    struct Case {
+        const char* name;
+        QByteArray data;
+    };
+    const Case cases[] = {
+        { "empty", QByteArray() },
+        { "garbage", QByteArray("this is not a property list") },
+        { "binary header only", QByteArray("bplist00") },
+        { "truncated binary", validBinary.left(validBinary.size() / 2) },
+        { "binary without trailer", validBinary.left(validBinary.size() - 5) },
+        { "truncated XML", validXml.left(validXml.size() / 2) },
+        { "unclosed XML", QByteArray("<plist><dict><key>a</key><string>b</string>") },
+        { "self-containing array", binaryPlist({ QByteArray("\xA1\x00", 2) }) },
+        { "reference past the end", binaryPlist({ QByteArray("\xA1\x05", 2) }) },
+        { "offset into the trailer", binaryPlist({ QByteArray("\x09", 1) }, 3) },
+        // Deep enough to overflow a recursive reader's stack.
+        { "deep nesting", chainOfArrays(200000, 1) },
+        { "deep XML nesting", "<plist>" + QByteArray("<array>").repeated(100000) + QByteArray("</array>").repeated(100000) + "</plist>" },
+        // Sixty arrays each holding the next twice: 2^60 nodes once expanded.
+        { "exponential sharing", chainOfArrays(60, 2) },
+    };
+    for (const Case& c : cases) {
+        auto value = PropertyListSerialization::propertyListWithData(c.data);
+        ASSERT_FALSE(value.has_value()) << c.name;
+        EXPECT_EQ(value.error().domain(), ErrorDomain::Cocoa) << c.name;
+        EXPECT_EQ(value.error().code(), PropertyListSerialization::ReadCorruptError) << c.name;
+    }
+    // A moderately deep but sane binary list still reads.
+    auto moderate = PropertyListSerialization::propertyListWithData(chainOfArrays(100, 1));
+    EXPECT_TRUE(moderate.has_value());
+    auto shared = PropertyListSerialization::propertyListWithData(chainOfArrays(8, 2));
+    EXPECT_TRUE(shared.has_value());
+}
+
+TEST(PropertyListSerialization, ValuesWithoutPropertyListFormAreWriteErrors)
+{
+    const Value invalid[] = {
+        Value(),
+        Value(QUrl(QStringLiteral("https://example.org"))),
+        Value(Range { 1, 2 }),
+        Value(QPointF(1, 2)),
+        Value(make<Object>()),
+        Value(ValueDictionary { { QStringLiteral("ok"), 1 }, { QStringLiteral("bad"), ValueArray { Value() } } }),
+    };
+    for (const Value& value : invalid) {
+        EXPECT_FALSE(PropertyListSerialization::propertyListIsValid(value)) << value.debugString().toStdString();
+        for (PropertyListFormat format : { PropertyListFormat::Xml, PropertyListFormat::Binary }) {
+            auto data = PropertyListSerialization::dataWithPropertyList(value, format);
+            ASSERT_FALSE(data.has_value());
+            EXPECT_EQ(data.error().code(), PropertyListSerialization::WriteInvalidError);
+        }
+    }
+    EXPECT_TRUE(PropertyListSerialization::propertyListIsValid(sampleTree()));
+}
