@@ -1,13 +1,13 @@
 #include "QVWP/formatters/Formatter.h"
 
-#include <QCoreApplication>
+#include "platform/foundation/LocalizedString.h"
 
 namespace qv {
 
 bool Formatter::getObjectValue(Value*, const QString&, QString* errorDescription) const
 {
     if (errorDescription)
-        *errorDescription = QCoreApplication::translate("Quorvel", "This value cannot be entered as text.");
+        *errorDescription = localizedString(QStringLiteral("This value cannot be entered as text."));
     return false;
 }
 

@@ -1,6 +1,6 @@
 #include "QVWP/formatters/NumberFormatter.h"
 
-#include <QCoreApplication>
+#include "platform/foundation/LocalizedString.h"
 
 #include <algorithm>
 #include <cmath>
@@ -95,7 +95,7 @@ bool NumberFormatter::getObjectValue(Value* value, const QString& string, QStrin
 
 QString NumberFormatter::invalidNumberDescription()
 {
-    return QCoreApplication::translate("Quorvel", "Invalid number");
+    return localizedString(QStringLiteral("Invalid number"));
 }
 
 } // namespace qv

@@ -1,6 +1,7 @@
 #include "QVWP/formatters/QXMeasurementUnits.h"
 
-#include <QCoreApplication>
+#include "platform/foundation/LocalizedString.h"
+
 #include <QLocale>
 
 namespace QXMeasurementUnits {
@@ -58,7 +59,7 @@ QString pageSizeUnitKey(quint64 units)
 
 QString localizedUnitWord(const QString& key)
 {
-    return QCoreApplication::translate("Quorvel", key.toUtf8().constData());
+    return qv::localizedString(key);
 }
 
 quint64 unitsForSetting(const std::optional<QString>& setting)

@@ -181,3 +181,25 @@ TEST(MeasurementUnitsSetting, TypedAndStoredCentimetresDifferOnPurpose)
 }
 
 } // namespace
+
+#include "platform/foundation/LocalizedString.h"
+
+namespace {
+
+TEST(MeasurementUnitsSetting, UnitWordsAreTranslatedBothWays)
+{
+    qv::LocalizationTables::setTable(qv::DefaultLocalizationTable, { { QStringLiteral("cm"), QStringLiteral("см") } });
+    QXMeasurementUnitsFormatter formatter;
+    formatter.setLocale(QLocale::c());
+    formatter.setMeasurementUnits(QXMeasurementUnits::Centimeters);
+    EXPECT_EQ(formatter.stringForObjectValue(28.35), QStringLiteral("1 см"));
+    qv::Value value;
+    ASSERT_TRUE(formatter.getObjectValue(&value, QStringLiteral("2 см"), nullptr));
+    EXPECT_DOUBLE_EQ(value.toDouble(), 56.7);
+    // "in" is never translated.
+    ASSERT_TRUE(formatter.getObjectValue(&value, QStringLiteral("1 in"), nullptr));
+    EXPECT_DOUBLE_EQ(value.toDouble(), 72.0);
+    qv::LocalizationTables::removeAllTables();
+}
+
+} // namespace
