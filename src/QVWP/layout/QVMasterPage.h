@@ -9,6 +9,7 @@
 
 #include "QVWP/layout/QVPageLayout.h"
 #include "QVWP/layout/QVStyleObject.h"
+#include "QVWP/text/QVAttributeNames.h"
 
 #include "platform/text/AttributedString.h"
 
@@ -79,7 +80,5 @@ private:
     bool m_canMirrorPages { false };
 };
 
-// The key of a text's master pages (a dictionary from name to master page) in its document attributes,
-// and the name of the one a text uses.
-inline const QString QVMasterPagesKey = QStringLiteral("QVODFMasterPages");
+// The name of the master page a text uses, among its master pages (QVMasterPagesKey).
 inline const QString QVStandardMasterPageName = QStringLiteral("Standard");
