@@ -1,0 +1,219 @@
+#include "QVRDF/RDFXMLParser.h"
+
+#include "QVRDF/RDFConstants.h"
+
+#include <raptor2.h>
+
+namespace {
+
+// Entity expansion allowed in one document (characters), far above what a real file needs.
+constexpr qint64 EntityExpansionBudget = 4 * 1024 * 1024;
+
+struct ParseContext {
+    QList<RDFParsedTriple> triples;
+    QString firstError;
+    QHash<QString, QString> interned; // predicates and datatypes repeat: share their strings
+};
+
+QString fromCounted(const unsigned char* bytes, size_t length)
+{
+    return QString::fromUtf8(reinterpret_cast<const char*>(bytes), qsizetype(length));
+}
+
+QString uriString(ParseContext& context, raptor_uri* uri, bool intern)
+{
+    if (!uri)
+        return {};
+    size_t length = 0;
+    const unsigned char* bytes = raptor_uri_as_counted_string(uri, &length);
+    QString string = fromCounted(bytes, length);
+    if (!intern)
+        return string;
+    auto it = context.interned.constFind(string);
+    if (it != context.interned.cend())
+        return it.value();
+    context.interned.insert(string, string);
+    return string;
+}
+
+RDFParsedTerm term(ParseContext& context, const raptor_term* term)
+{
+    RDFParsedTerm parsed;
+    switch (term->type) {
+    case RAPTOR_TERM_TYPE_URI:
+        parsed.kind = RDFParsedTerm::Kind::URI;
+        parsed.value = uriString(context, term->value.uri, false);
+        break;
+    case RAPTOR_TERM_TYPE_BLANK:
+        parsed.kind = RDFParsedTerm::Kind::Blank;
+        parsed.value = QStringLiteral("_:") + fromCounted(term->value.blank.string, term->value.blank.string_len);
+        break;
+    case RAPTOR_TERM_TYPE_LITERAL:
+        parsed.kind = RDFParsedTerm::Kind::Literal;
+        parsed.value = fromCounted(term->value.literal.string, term->value.literal.string_len);
+        parsed.datatype = uriString(context, term->value.literal.datatype, true);
+        if (term->value.literal.language)
+            parsed.language = fromCounted(term->value.literal.language, term->value.literal.language_len);
+        break;
+    default:
+        break;
+    }
+    return parsed;
+}
+
+// C callbacks: they only record; nothing may throw through raptor.
+void handleStatement(void* userData, raptor_statement* statement) noexcept
+{
+    auto& context = *static_cast<ParseContext*>(userData);
+    try {
+        RDFParsedTriple triple;
+        triple.subject = term(context, statement->subject);
+        triple.predicate = statement->predicate->type == RAPTOR_TERM_TYPE_URI ? uriString(context, statement->predicate->value.uri, true) : QString();
+        triple.object = term(context, statement->object);
+        context.triples.append(std::move(triple));
+    } catch (...) {
+        if (context.firstError.isEmpty())
+            context.firstError = QStringLiteral("out of memory");
+    }
+}
+
+void handleLog(void* userData, raptor_log_message* message) noexcept
+{
+    auto& context = *static_cast<ParseContext*>(userData);
+    if (message->level < RAPTOR_LOG_LEVEL_ERROR || !context.firstError.isEmpty())
+        return;
+    try {
+        context.firstError = QString::fromUtf8(message->text ? message->text : "unknown error");
+        if (message->locator && message->locator->line > 0)
+            context.firstError += QStringLiteral(" (line %1)").arg(message->locator->line);
+    } catch (...) {
+    }
+}
+
+qv::Error parseError(qint64 code, const QString& reason)
+{
+    return qv::Error(RDFErrorDomain, code, QStringLiteral("The file is not a readable RDF/XML document."), reason);
+}
+
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+} // namespace
+
+namespace RDFXMLParser {
+
+QString unsafeReason(const QByteArray& data)
+{
+    const qsizetype doctype = data.indexOf("<!DOCTYPE");
+    if (doctype < 0)
+        return {};
+    // The declaration up to its internal subset or its end.
+    qsizetype i = doctype + 9;
+    char quote = 0;
+    for (; i < data.size(); ++i) {
+        const char c = data[i];
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '[' || c == '>') {
+            break;
+        }
+    }
+    if (i >= data.size())
+        return QStringLiteral("unterminated document type declaration");
+    const QByteArray head = data.mid(doctype, i - doctype);
+    if (head.contains("SYSTEM") || head.contains("PUBLIC"))
+        return QStringLiteral("external document type definition");
+    if (data[i] == '>')
+        return {};
+
+    const qsizetype subsetStart = i + 1;
+    for (quote = 0, ++i; i < data.size(); ++i) {
+        const char c = data[i];
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == ']') {
+            break;
+        }
+    }
+    if (i >= data.size())
+        return QStringLiteral("unterminated internal subset");
+    const QByteArray subset = data.mid(subsetStart, i - subsetStart);
+
+    qint64 expansion = 0;
+    for (qsizetype at = subset.indexOf("<!ENTITY"); at >= 0; at = subset.indexOf("<!ENTITY", at + 1)) {
+        qsizetype p = at + 8;
+        while (p < subset.size() && isSpace(subset[p]))
+            ++p;
+        if (p < subset.size() && subset[p] == '%')
+            return QStringLiteral("parameter entities are not accepted");
+        const qsizetype nameStart = p;
+        while (p < subset.size() && !isSpace(subset[p]) && subset[p] != '"' && subset[p] != '\'')
+            ++p;
+        const QByteArray name = subset.mid(nameStart, p - nameStart);
+        while (p < subset.size() && isSpace(subset[p]))
+            ++p;
+        if (p >= subset.size() || (subset[p] != '"' && subset[p] != '\''))
+            return QStringLiteral("external entities are not accepted");
+        const char q = subset[p];
+        const qsizetype valueEnd = subset.indexOf(q, p + 1);
+        if (valueEnd < 0)
+            return QStringLiteral("unterminated entity value");
+        const QByteArray value = subset.mid(p + 1, valueEnd - p - 1);
+        if (value.contains('&'))
+            return QStringLiteral("entities that refer to entities are not accepted");
+        expansion += qint64(data.count("&" + name + ";")) * qMax<qint64>(value.size(), 1);
+        if (expansion > EntityExpansionBudget)
+            return QStringLiteral("entity expansion beyond the limit");
+    }
+    return {};
+}
+
+qv::Result<QList<RDFParsedTriple>> parse(const QByteArray& data, const QString& baseURI)
+{
+    if (data.trimmed().isEmpty())
+        return qv::failure(parseError(RDFErrorCode::NotRDFXML, QStringLiteral("The file is empty.")));
+    if (const QString reason = unsafeReason(data); !reason.isEmpty())
+        return qv::failure(parseError(RDFErrorCode::UnsafeDocument, QStringLiteral("The document was refused: %1.").arg(reason)));
+
+    ParseContext context;
+    raptor_world* world = raptor_new_world();
+    if (!world || raptor_world_open(world)) {
+        if (world)
+            raptor_free_world(world);
+        return qv::failure(parseError(RDFErrorCode::ReadFailed, QStringLiteral("The RDF parser could not start.")));
+    }
+    raptor_world_set_log_handler(world, &context, handleLog);
+    raptor_parser* parser = raptor_new_parser(world, "rdfxml");
+    if (!parser) {
+        raptor_free_world(world);
+        return qv::failure(parseError(RDFErrorCode::ReadFailed, QStringLiteral("The RDF parser could not start.")));
+    }
+    raptor_parser_set_option(parser, RAPTOR_OPTION_NO_NET, nullptr, 1);
+    raptor_parser_set_option(parser, RAPTOR_OPTION_NO_FILE, nullptr, 1);
+    raptor_parser_set_option(parser, RAPTOR_OPTION_LOAD_EXTERNAL_ENTITIES, nullptr, 0);
+    raptor_parser_set_statement_handler(parser, &context, handleStatement);
+
+    const QByteArray base = (baseURI.isEmpty() ? QStringLiteral("urn:quorvel:unnamed-document") : baseURI).toUtf8();
+    raptor_uri* baseUri = raptor_new_uri(world, reinterpret_cast<const unsigned char*>(base.constData()));
+    int status = raptor_parser_parse_start(parser, baseUri);
+    if (!status)
+        status = raptor_parser_parse_chunk(parser, reinterpret_cast<const unsigned char*>(data.constData()), size_t(data.size()), 1);
+    raptor_free_uri(baseUri);
+    raptor_free_parser(parser);
+    raptor_free_world(world);
+
+    if (status || !context.firstError.isEmpty())
+        return qv::failure(parseError(RDFErrorCode::NotRDFXML,
+            context.firstError.isEmpty() ? QStringLiteral("The RDF/XML parser failed.") : context.firstError));
+    return std::move(context.triples);
+}
+
+} // namespace RDFXMLParser

@@ -1,0 +1,149 @@
+#include "QVRDF/RDFXMLSerializer.h"
+
+#include "QVRDF/RDFConstants.h"
+
+#include <raptor2.h>
+
+namespace {
+
+void handleLog(void* userData, raptor_log_message* message) noexcept
+{
+    auto& firstError = *static_cast<QString*>(userData);
+    if (message->level < RAPTOR_LOG_LEVEL_ERROR || !firstError.isEmpty())
+        return;
+    try {
+        firstError = QString::fromUtf8(message->text ? message->text : "unknown error");
+    } catch (...) {
+    }
+}
+
+qv::Error writeError(const QString& reason)
+{
+    return qv::Error(RDFErrorDomain, RDFErrorCode::WriteFailed, QStringLiteral("The RDF/XML document could not be written."), reason);
+}
+
+} // namespace
+
+struct RDFXMLSerializer::State {
+    raptor_world* world { nullptr };
+    raptor_serializer* serializer { nullptr };
+    void* output { nullptr };
+    size_t length { 0 };
+    QString firstError;
+    bool started { false };
+
+    raptor_term* makeTerm(const RDFParsedTerm& term)
+    {
+        const QByteArray value = term.value.toUtf8();
+        const auto* bytes = reinterpret_cast<const unsigned char*>(value.constData());
+        switch (term.kind) {
+        case RDFParsedTerm::Kind::URI:
+            return raptor_new_term_from_counted_uri_string(world, bytes, size_t(value.size()));
+        case RDFParsedTerm::Kind::Blank: {
+            const QByteArray id = value.mid(2); // without "_:"
+            return raptor_new_term_from_counted_blank(world, reinterpret_cast<const unsigned char*>(id.constData()), size_t(id.size()));
+        }
+        case RDFParsedTerm::Kind::Literal: {
+            raptor_uri* datatype = nullptr;
+            if (!term.datatype.isEmpty())
+                datatype = raptor_new_uri(world, reinterpret_cast<const unsigned char*>(term.datatype.toUtf8().constData()));
+            const QByteArray language = term.language.toUtf8();
+            raptor_term* made = raptor_new_term_from_counted_literal(world, bytes, size_t(value.size()), datatype,
+                language.isEmpty() ? nullptr : reinterpret_cast<const unsigned char*>(language.constData()), (unsigned char)language.size());
+            if (datatype)
+                raptor_free_uri(datatype);
+            return made;
+        }
+        }
+        return nullptr;
+    }
+};
+
+RDFXMLSerializer::RDFXMLSerializer(const QString& baseURI)
+    : m_state(std::make_unique<State>())
+{
+    auto& s = *m_state;
+    s.world = raptor_new_world();
+    if (!s.world || raptor_world_open(s.world)) {
+        s.firstError = QStringLiteral("The RDF writer could not start.");
+        return;
+    }
+    raptor_world_set_log_handler(s.world, &s.firstError, handleLog);
+    s.serializer = raptor_new_serializer(s.world, "rdfxml-abbrev");
+    if (!s.serializer) {
+        s.firstError = QStringLiteral("The RDF writer could not start.");
+        return;
+    }
+    raptor_serializer_set_option(s.serializer, RAPTOR_OPTION_RELATIVE_URIS, nullptr, 1);
+    // No xml:base: a file moved with its folder must resolve against where it is read.
+    raptor_serializer_set_option(s.serializer, RAPTOR_OPTION_WRITE_BASE_URI, nullptr, 0);
+    const struct {
+        const QString& uri;
+        const char* prefix;
+    } namespaces[] = {
+        { RDFNamespace::RDF, "rdf" }, { RDFNamespace::RDFS, "rdfs" }, { RDFNamespace::OWL, "owl" },
+        { QuorvelNamespace, "qv" }, { QVQuorvelExtensionsNamespace, "qvx" },
+    };
+    for (const auto& ns : namespaces) {
+        raptor_uri* uri = raptor_new_uri(s.world, reinterpret_cast<const unsigned char*>(ns.uri.toUtf8().constData()));
+        raptor_serializer_set_namespace(s.serializer, uri, reinterpret_cast<const unsigned char*>(ns.prefix));
+        raptor_free_uri(uri);
+    }
+    raptor_uri* base = nullptr;
+    if (!baseURI.isEmpty())
+        base = raptor_new_uri(s.world, reinterpret_cast<const unsigned char*>(baseURI.toUtf8().constData()));
+    s.started = !raptor_serializer_start_to_string(s.serializer, base, &s.output, &s.length);
+    if (base)
+        raptor_free_uri(base);
+    if (!s.started && s.firstError.isEmpty())
+        s.firstError = QStringLiteral("The RDF writer could not start.");
+}
+
+RDFXMLSerializer::~RDFXMLSerializer()
+{
+    auto& s = *m_state;
+    if (s.serializer)
+        raptor_free_serializer(s.serializer);
+    if (s.output)
+        raptor_free_memory(s.output);
+    if (s.world)
+        raptor_free_world(s.world);
+}
+
+void RDFXMLSerializer::add(const RDFParsedTerm& subject, const QString& predicate, const RDFParsedTerm& object)
+{
+    auto& s = *m_state;
+    if (!s.started || !s.firstError.isEmpty())
+        return;
+    raptor_term* subjectTerm = s.makeTerm(subject);
+    const QByteArray predicateBytes = predicate.toUtf8();
+    raptor_term* predicateTerm = raptor_new_term_from_counted_uri_string(s.world,
+        reinterpret_cast<const unsigned char*>(predicateBytes.constData()), size_t(predicateBytes.size()));
+    raptor_term* objectTerm = s.makeTerm(object);
+    raptor_statement* statement = raptor_new_statement_from_nodes(s.world, subjectTerm, predicateTerm, objectTerm, nullptr);
+    if (!statement) {
+        s.firstError = QStringLiteral("A statement could not be made.");
+        return;
+    }
+    if (raptor_serializer_serialize_statement(s.serializer, statement) && s.firstError.isEmpty())
+        s.firstError = QStringLiteral("A statement could not be written: %1 %2").arg(subject.value, predicate);
+    raptor_free_statement(statement);
+}
+
+qv::Result<QByteArray> RDFXMLSerializer::finish()
+{
+    auto& s = *m_state;
+    if (s.started && raptor_serializer_serialize_end(s.serializer) && s.firstError.isEmpty())
+        s.firstError = QStringLiteral("The document could not be completed.");
+    s.started = false;
+    // The string is handed over when the serializer is freed.
+    if (s.serializer) {
+        raptor_free_serializer(s.serializer);
+        s.serializer = nullptr;
+    }
+    if (!s.firstError.isEmpty())
+        return qv::failure(writeError(s.firstError));
+    if (!s.output)
+        return qv::failure(writeError(QStringLiteral("The writer produced nothing.")));
+    return QByteArray(static_cast<const char*>(s.output), qsizetype(s.length));
+}

@@ -1,0 +1,205 @@
+#include "QVRDF/RDFConstants.h"
+#include "QVRDF/RDFContainer.h"
+#include "QVRDF/RDFModel.h"
+#include "QVRDF/RDFNote.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QUrl fileURL(const QString& path)
+{
+    return QUrl::fromLocalFile(path);
+}
+
+class RDFXMLTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+
+    QString path(const QString& name) const { return dir.filePath(name); }
+    qv::Result<qv::Ref<RDFModel>> readText(const QByteArray& text)
+    {
+        QFile file(path(QStringLiteral("input.rdf")));
+        file.open(QIODevice::WriteOnly);
+        file.write(text);
+        file.close();
+        return RDFModel::modelWithContentsOfURL(fileURL(file.fileName()));
+    }
+    // The statements rapper reads from a file, as N-Triples lines; skipped when rapper is missing.
+    QStringList rapperTriples(const QString& file)
+    {
+        const QString rapper = QStandardPaths::findExecutable(QStringLiteral("rapper"));
+        if (rapper.isEmpty())
+            return {};
+        QProcess process;
+        process.start(rapper, { QStringLiteral("-q"), QStringLiteral("-i"), QStringLiteral("rdfxml"), QStringLiteral("-o"), QStringLiteral("ntriples"), file });
+        process.waitForFinished(30000);
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+        return QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    }
+};
+
+TEST_F(RDFXMLTest, SeqIsWrittenAsSeqAndReadBackInOrder)
+{
+    auto model = qv::make<RDFModel>(fileURL(path(QStringLiteral("story.rdf"))));
+    auto root = model->createResource(QStringLiteral("urn:quorvel:projectItems"), RDFSeqClass);
+    for (const char* name : { "A", "B", "C" }) {
+        auto item = model->createResource(QStringLiteral("urn:item:") + QString::fromUtf8(name), QVNoteClass);
+        item->setTitle(QString::fromUtf8(name));
+        root->addItem(*item);
+    }
+    ASSERT_TRUE(model->writeToURL(fileURL(path(QStringLiteral("story.rdf")))));
+
+    QFile file(path(QStringLiteral("story.rdf")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_TRUE(text.contains("rdf:Seq")) << text.constData();
+
+    auto read = RDFModel::modelWithContentsOfURL(fileURL(path(QStringLiteral("story.rdf"))));
+    ASSERT_TRUE(read) << read.error().message().toStdString();
+    auto readRoot = (*read)->findResource(QStringLiteral("urn:quorvel:projectItems"));
+    ASSERT_TRUE(readRoot);
+    EXPECT_TRUE(readRoot->isContainer());
+    QStringList titles;
+    for (const auto& item : readRoot->items()) {
+        titles.append(item->title());
+        EXPECT_EQ(item->className(), QStringLiteral("RDFNote"));
+    }
+    EXPECT_EQ(titles, (QStringList { QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C") }));
+    EXPECT_EQ((*read)->statementCount(), model->statementCount());
+
+    const QStringList triples = rapperTriples(path(QStringLiteral("story.rdf")));
+    if (QStandardPaths::findExecutable(QStringLiteral("rapper")).isEmpty())
+        GTEST_SKIP() << "rapper is not installed";
+    EXPECT_EQ(triples.size(), model->statementCount());
+    EXPECT_TRUE(triples.contains(QStringLiteral("<urn:quorvel:projectItems> <http://www.w3.org/1999/02/22-rdf-syntax-ns#_2> <urn:item:B> .")));
+}
+
+TEST_F(RDFXMLTest, FileURIsResolveIntoTheFolderTheModelIsReadFrom)
+{
+    QDir(dir.path()).mkpath(QStringLiteral("one"));
+    QDir(dir.path()).mkpath(QStringLiteral("two"));
+    const QUrl first = fileURL(path(QStringLiteral("one/story.rdf")));
+    auto model = qv::make<RDFModel>(first);
+    auto note = model->createResource(QStringLiteral("x.xml"), QVNoteClass);
+    auto outline = model->createResource(QStringLiteral("x.xml#outline"), RDFSeqClass);
+    static_cast<RDFNote&>(*note).setOutline(outline.ptr());
+    EXPECT_EQ(outline->stringValue(), fileURL(path(QStringLiteral("one/x.xml"))).toString(QUrl::FullyEncoded) + QStringLiteral("#outline"));
+    ASSERT_TRUE(model->writeToURL(first));
+    ASSERT_TRUE(QFile::copy(path(QStringLiteral("one/story.rdf")), path(QStringLiteral("two/story.rdf"))));
+
+    auto read = RDFModel::modelWithContentsOfURL(fileURL(path(QStringLiteral("two/story.rdf"))));
+    ASSERT_TRUE(read) << read.error().message().toStdString();
+    const QString moved = fileURL(path(QStringLiteral("two/x.xml"))).toString(QUrl::FullyEncoded);
+    auto readNote = (*read)->findResource(moved);
+    ASSERT_TRUE(readNote);
+    auto readOutline = dynamic_cast<RDFNote&>(*readNote).outline();
+    ASSERT_TRUE(readOutline);
+    EXPECT_EQ(readOutline->stringValue(), moved + QStringLiteral("#outline"));
+    EXPECT_TRUE(readOutline->isContainer());
+}
+
+TEST_F(RDFXMLTest, LiteralsKeepLanguageDatatypeAndXML)
+{
+    auto model = qv::make<RDFModel>(fileURL(path(QStringLiteral("m.rdf"))));
+    auto item = model->createResource(QStringLiteral("urn:a"), QVCharacterClass);
+    item->addValue(*model->createLiteral(QStringLiteral("Grüße & <ok>"), QStringLiteral("de"), {}), QVSummaryProperty);
+    item->addValue(*model->createLiteral(QStringLiteral("true"), {}, XSBooleanType), QVIsCategoryProperty);
+    item->addValue(*model->createLiteral(QStringLiteral("<p xmlns=\"urn:x\">Hi <b>there</b></p>"), {}, RDFXMLLiteralType), QVDetailProperty);
+    ASSERT_TRUE(model->writeToURL(fileURL(path(QStringLiteral("m.rdf")))));
+    auto read = RDFModel::modelWithContentsOfURL(fileURL(path(QStringLiteral("m.rdf"))));
+    ASSERT_TRUE(read) << read.error().message().toStdString();
+    auto readItem = (*read)->findResource(QStringLiteral("urn:a"));
+    ASSERT_TRUE(readItem);
+    for (const QString& property : { QVSummaryProperty, QVIsCategoryProperty }) {
+        auto written = item->valueForProperty(property);
+        auto back = readItem->valueForProperty(property);
+        ASSERT_TRUE(back);
+        EXPECT_TRUE(back->isEqual(*written)) << back->stringValue().toStdString();
+    }
+    auto xml = readItem->valueForProperty(QVDetailProperty);
+    ASSERT_TRUE(xml);
+    EXPECT_TRUE(xml->isXMLLiteral());
+    EXPECT_TRUE(xml->stringValue().contains(QStringLiteral("<b>there</b>"))) << xml->stringValue().toStdString();
+    rapperTriples(path(QStringLiteral("m.rdf")));
+}
+
+TEST_F(RDFXMLTest, TransientContainersAreNeverWritten)
+{
+    auto model = qv::make<RDFModel>(fileURL(path(QStringLiteral("s.rdf"))));
+    auto root = model->createResource(QStringLiteral("urn:quorvel:projectItems"), RDFSeqClass);
+    auto top = RDFContainer::create(QStringLiteral("QXProjectOutlineControllerResourceContainerURI"), *model);
+    EXPECT_TRUE(top->isTransient());
+    EXPECT_EQ(RDFContainer::create(QStringLiteral("QXProjectOutlineControllerResourceContainerURI"), *model).ptr(), top.ptr());
+    top->addItem(*root);
+    EXPECT_EQ(top->items(), (RDFResourceList { root }));
+    auto data = model->dataRepresentation();
+    ASSERT_TRUE(data);
+    EXPECT_FALSE(data->contains("QXProjectOutlineControllerResourceContainerURI"));
+    EXPECT_TRUE(data->contains("urn:quorvel:projectItems"));
+}
+
+TEST_F(RDFXMLTest, BadInputGivesErrorsAndNothingIsRead)
+{
+    const struct {
+        const char* name;
+        QByteArray text;
+        qint64 code;
+    } cases[] = {
+        { "empty", "", RDFErrorCode::NotRDFXML },
+        { "not XML", "This is just text.", RDFErrorCode::NotRDFXML },
+        { "unclosed", "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"><rdf:Description rdf:about=\"urn:a\">", RDFErrorCode::NotRDFXML },
+        { "bomb",
+            "<?xml version=\"1.0\"?><!DOCTYPE rdf:RDF [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
+            "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">]>"
+            "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\" xmlns:q=\"urn:q#\">"
+            "<rdf:Description rdf:about=\"urn:a\"><q:t>&d;&d;&d;&d;</q:t></rdf:Description></rdf:RDF>",
+            RDFErrorCode::UnsafeDocument },
+        { "external entity",
+            "<?xml version=\"1.0\"?><!DOCTYPE rdf:RDF [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>"
+            "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\" xmlns:q=\"urn:q#\">"
+            "<rdf:Description rdf:about=\"urn:a\"><q:t>&x;</q:t></rdf:Description></rdf:RDF>",
+            RDFErrorCode::UnsafeDocument },
+        { "external subset",
+            "<?xml version=\"1.0\"?><!DOCTYPE rdf:RDF SYSTEM \"http://example.com/rdf.dtd\">"
+            "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"/>",
+            RDFErrorCode::UnsafeDocument },
+        { "parameter entity",
+            "<?xml version=\"1.0\"?><!DOCTYPE rdf:RDF [<!ENTITY % p \"x\">]>"
+            "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"/>",
+            RDFErrorCode::UnsafeDocument },
+    };
+    for (const auto& c : cases) {
+        auto result = readText(c.text);
+        ASSERT_FALSE(result) << c.name;
+        EXPECT_EQ(result.error().domain(), RDFErrorDomain) << c.name;
+        ASSERT_NE(result.error().underlyingError(), nullptr) << c.name;
+        EXPECT_EQ(result.error().underlyingError()->code(), c.code) << c.name;
+        EXPECT_FALSE(result.error().localizedFailureReason().isEmpty()) << c.name;
+    }
+}
+
+TEST_F(RDFXMLTest, PlainInternalEntitiesStillRead)
+{
+    auto result = readText("<?xml version=\"1.0\"?><!DOCTYPE rdf:RDF [<!ENTITY q \"urn:q#\">]>"
+                           "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\" xmlns:q=\"&q;\">"
+                           "<rdf:Description rdf:about=\"&q;a\"><q:t>x</q:t></rdf:Description></rdf:RDF>");
+    ASSERT_TRUE(result) << result.error().message().toStdString();
+    auto resource = (*result)->findResource(QStringLiteral("urn:q#a"));
+    ASSERT_TRUE(resource);
+    EXPECT_EQ(resource->valueForProperty(QStringLiteral("urn:q#t"))->stringValue(), QStringLiteral("x"));
+}
+
+TEST_F(RDFXMLTest, MissingFileAndRemoteURLsAreErrors)
+{
+    EXPECT_FALSE(RDFModel::modelWithContentsOfURL(fileURL(path(QStringLiteral("missing.rdf")))));
+    EXPECT_FALSE(RDFModel::modelWithContentsOfURL(QUrl(QStringLiteral("http://example.com/story.rdf"))));
+}
+
+} // namespace
