@@ -204,8 +204,13 @@ qv::Result<QList<RDFParsedTriple>> parse(const QByteArray& data, const QString& 
     const QByteArray base = (baseURI.isEmpty() ? QStringLiteral("urn:quorvel:unnamed-document") : baseURI).toUtf8();
     raptor_uri* baseUri = raptor_new_uri(world, reinterpret_cast<const unsigned char*>(base.constData()));
     int status = raptor_parser_parse_start(parser, baseUri);
-    if (!status)
-        status = raptor_parser_parse_chunk(parser, reinterpret_cast<const unsigned char*>(data.constData()), size_t(data.size()), 1);
+    // In pieces: libxml2 refuses a single lookahead of many megabytes.
+    constexpr qsizetype ChunkSize = 64 * 1024;
+    for (qsizetype offset = 0; !status && context.firstError.isEmpty() && offset < data.size(); offset += ChunkSize) {
+        const qsizetype length = std::min(ChunkSize, data.size() - offset);
+        status = raptor_parser_parse_chunk(parser, reinterpret_cast<const unsigned char*>(data.constData() + offset), size_t(length),
+            offset + length >= data.size());
+    }
     raptor_free_uri(baseUri);
     raptor_free_parser(parser);
     raptor_free_world(world);

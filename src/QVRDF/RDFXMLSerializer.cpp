@@ -17,6 +17,28 @@ void handleLog(void* userData, raptor_log_message* message) noexcept
     }
 }
 
+int writeByte(void* context, const int byte) noexcept
+{
+    try {
+        static_cast<QByteArray*>(context)->append(char(byte));
+        return 0;
+    } catch (...) {
+        return 1;
+    }
+}
+
+int writeBytes(void* context, const void* bytes, size_t size, size_t count) noexcept
+{
+    try {
+        static_cast<QByteArray*>(context)->append(static_cast<const char*>(bytes), qsizetype(size * count));
+        return int(count);
+    } catch (...) {
+        return 0;
+    }
+}
+
+const raptor_iostream_handler byteArrayHandler = { 2, nullptr, nullptr, writeByte, writeBytes, nullptr, nullptr, nullptr };
+
 qv::Error writeError(const QString& reason)
 {
     return qv::Error(RDFErrorDomain, RDFErrorCode::WriteFailed, QStringLiteral("The RDF/XML document could not be written."), reason);
@@ -27,8 +49,8 @@ qv::Error writeError(const QString& reason)
 struct RDFXMLSerializer::State {
     raptor_world* world { nullptr };
     raptor_serializer* serializer { nullptr };
-    void* output { nullptr };
-    size_t length { 0 };
+    raptor_iostream* stream { nullptr };
+    QByteArray output;
     QString firstError;
     bool started { false };
 
@@ -92,7 +114,8 @@ RDFXMLSerializer::RDFXMLSerializer(const QString& baseURI)
     raptor_uri* base = nullptr;
     if (!baseURI.isEmpty())
         base = raptor_new_uri(s.world, reinterpret_cast<const unsigned char*>(baseURI.toUtf8().constData()));
-    s.started = !raptor_serializer_start_to_string(s.serializer, base, &s.output, &s.length);
+    s.stream = raptor_new_iostream_from_handler(s.world, &s.output, &byteArrayHandler);
+    s.started = s.stream && !raptor_serializer_start_to_iostream(s.serializer, base, s.stream);
     if (base)
         raptor_free_uri(base);
     if (!s.started && s.firstError.isEmpty())
@@ -104,8 +127,8 @@ RDFXMLSerializer::~RDFXMLSerializer()
     auto& s = *m_state;
     if (s.serializer)
         raptor_free_serializer(s.serializer);
-    if (s.output)
-        raptor_free_memory(s.output);
+    if (s.stream)
+        raptor_free_iostream(s.stream);
     if (s.world)
         raptor_free_world(s.world);
 }
@@ -136,14 +159,17 @@ qv::Result<QByteArray> RDFXMLSerializer::finish()
     if (s.started && raptor_serializer_serialize_end(s.serializer) && s.firstError.isEmpty())
         s.firstError = QStringLiteral("The document could not be completed.");
     s.started = false;
-    // The string is handed over when the serializer is freed.
     if (s.serializer) {
         raptor_free_serializer(s.serializer);
         s.serializer = nullptr;
     }
+    if (s.stream) {
+        raptor_free_iostream(s.stream);
+        s.stream = nullptr;
+    }
     if (!s.firstError.isEmpty())
         return qv::failure(writeError(s.firstError));
-    if (!s.output)
+    if (s.output.isEmpty())
         return qv::failure(writeError(QStringLiteral("The writer produced nothing.")));
-    return QByteArray(static_cast<const char*>(s.output), qsizetype(s.length));
+    return s.output;
 }

@@ -203,3 +203,22 @@ TEST_F(RDFXMLTest, MissingFileAndRemoteURLsAreErrors)
 }
 
 } // namespace
+
+namespace {
+
+// libxml2 refuses to look ahead over many megabytes at once; a large story must still read.
+TEST(RDFXMLLargeFileTest, ModelsBeyondTenMegabytesRead)
+{
+    auto model = qv::make<RDFModel>(QUrl(QStringLiteral("file:///copy/story.rdf")));
+    const QString summary(16 * 1024, u'w');
+    for (int i = 0; i < 700; ++i)
+        model->createResource(QStringLiteral("urn:item:%1").arg(i), QVNoteClass)->setValueForKey(summary, QStringLiteral("summary"));
+    auto data = model->dataRepresentation();
+    ASSERT_TRUE(data);
+    ASSERT_GT(data->size(), 11 * 1000 * 1000);
+    auto read = RDFModel::modelWithData(*data, model->baseURL());
+    ASSERT_TRUE(read) << read.error().message().toStdString();
+    EXPECT_EQ((*read)->statementCount(), model->statementCount());
+}
+
+} // namespace
