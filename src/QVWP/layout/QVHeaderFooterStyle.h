@@ -2,6 +2,9 @@
 
 // The header or footer box of a page layout: its height (from the page margin to the text body) and its
 // own margins, in points. A box stores only; the page layout that owns it announces changes.
+//
+// Archived, after the keys of the style object, under "_minimumHeight", "_topMargin", "_bottomMargin",
+// "_leftMargin", "_rightMargin" and "_dynamicSpacing" (off when the key is missing).
 
 #include "QVWP/layout/QVStyleObject.h"
 
@@ -24,6 +27,9 @@ public:
     // The box grows with its text; on for a new box.
     bool dynamicSpacing() const { return m_dynamicSpacing; }
     void setDynamicSpacing(bool dynamic) { m_dynamicSpacing = dynamic; }
+
+    void encodeWithCoder(qv::KeyedArchiver& coder) const override;
+    void initWithCoder(qv::KeyedUnarchiver& coder) override;
 
     QString className() const override { return QStringLiteral("QVHeaderFooterStyle"); }
 

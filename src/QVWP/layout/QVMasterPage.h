@@ -6,6 +6,12 @@
 //
 // Turning a variant switch on starts the variant as the common text (the same object: the variant is
 // edited apart only once someone sets a text of its own); turning it off drops the variant.
+//
+// Archived, after the keys of the style object: "PageLayout", the switches "_hasHeaders", "_hasFooters",
+// "_differentFirstHeader", "_differentFirstFooter", "_differentHeaders", "_differentFooters", the texts
+// "Header", "Footer", "FirstHeader", "FirstFooter", "LeftHeader", "LeftFooter", then "NextStyleName" and
+// "_canMirrorPages". Reading goes through the setters in that order, so the variant switches are set
+// while the texts are still empty and each variant then comes from its own key.
 
 #include "QVWP/layout/QVPageLayout.h"
 #include "QVWP/layout/QVStyleObject.h"
@@ -56,6 +62,9 @@ public:
     void setHasFooters(bool has) { m_hasFooters = has; }
     bool canMirrorPages() const { return m_canMirrorPages; }
     void setCanMirrorPages(bool can) { m_canMirrorPages = can; }
+
+    void encodeWithCoder(qv::KeyedArchiver& coder) const override;
+    void initWithCoder(qv::KeyedUnarchiver& coder) override;
 
     QString className() const override { return QStringLiteral("QVMasterPage"); }
 

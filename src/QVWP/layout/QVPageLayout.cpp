@@ -2,9 +2,16 @@
 
 #include "QVWP/formatters/QXPageSizeFormatter.h"
 
+#include "platform/foundation/ClassRegistry.h"
+#include "platform/foundation/KeyedArchiver.h"
+#include "platform/foundation/KeyedUnarchiver.h"
 #include "platform/foundation/NotificationCenter.h"
 
+#include <QBuffer>
+
 #include <cmath>
+
+static qv::ClassRegistration<QVPageLayout> registration(QStringLiteral("QVPageLayout"));
 
 QVPageLayout::QVPageLayout()
     : m_headerStyle(qv::make<QVHeaderFooterStyle>())
@@ -257,6 +264,48 @@ bool QVPageLayout::validateContentTopMargin(qv::Value& value, qv::Error*) const
 bool QVPageLayout::validateContentBottomMargin(qv::Value& value, qv::Error*) const
 {
     return clampProposal(value, 0.4 * pageHeight());
+}
+
+void QVPageLayout::encodeWithCoder(qv::KeyedArchiver& coder) const
+{
+    QVStyleObject::encodeWithCoder(coder);
+    coder.encodeSize(m_pageSize, QStringLiteral("_pageSize"));
+    coder.encodeInteger(m_orientation, QStringLiteral("_orientation"));
+    coder.encodeInteger(m_pageUsage, QStringLiteral("_pageUsage"));
+    coder.encodeInteger(qint64(m_firstPageNumber), QStringLiteral("_firstPageNumber"));
+    coder.encodeDouble(m_topMargin, QStringLiteral("_topMargin"));
+    coder.encodeDouble(m_bottomMargin, QStringLiteral("_bottomMargin"));
+    coder.encodeDouble(m_leftMargin, QStringLiteral("_leftMargin"));
+    coder.encodeDouble(m_rightMargin, QStringLiteral("_rightMargin"));
+    coder.encodeObject(m_headerStyle, QStringLiteral("_headerStyle"));
+    coder.encodeObject(m_footerStyle, QStringLiteral("_footerStyle"));
+    if (m_backgroundImage.isNull()) {
+        coder.encodeValue(qv::Value(), QStringLiteral("_backgroundImage"));
+    } else {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        m_backgroundImage.save(&buffer, "PNG");
+        coder.encodeData(png, QStringLiteral("_backgroundImage"));
+    }
+    coder.encodeInteger(m_editNesting, QStringLiteral("_editNesting"));
+}
+
+void QVPageLayout::initWithCoder(qv::KeyedUnarchiver& coder)
+{
+    QVStyleObject::initWithCoder(coder);
+    setPageSize(coder.decodeSizeForKey(QStringLiteral("_pageSize")));
+    setOrientation(coder.decodeIntegerForKey(QStringLiteral("_orientation")));
+    setPageUsage(coder.decodeIntegerForKey(QStringLiteral("_pageUsage")));
+    setFirstPageNumber(quint64(coder.decodeIntegerForKey(QStringLiteral("_firstPageNumber"))));
+    setTopMargin(coder.decodeDoubleForKey(QStringLiteral("_topMargin")));
+    setBottomMargin(coder.decodeDoubleForKey(QStringLiteral("_bottomMargin")));
+    setLeftMargin(coder.decodeDoubleForKey(QStringLiteral("_leftMargin")));
+    setRightMargin(coder.decodeDoubleForKey(QStringLiteral("_rightMargin")));
+    setHeaderStyle(coder.decodeObjectOfClassForKey<QVHeaderFooterStyle>(QStringLiteral("_headerStyle")));
+    setFooterStyle(coder.decodeObjectOfClassForKey<QVHeaderFooterStyle>(QStringLiteral("_footerStyle")));
+    setBackgroundImage(QImage::fromData(coder.decodeDataForKey(QStringLiteral("_backgroundImage"))));
+    m_editNesting = coder.decodeIntegerForKey(QStringLiteral("_editNesting"));
 }
 
 void QVPageLayout::beginEditing()

@@ -11,6 +11,12 @@
 // Every setter announces "QVPageLayoutDidChange" on the default notification centre, with the layout as
 // its object, even when the value stays the same. `beginEditing`/`endEditing` hold the announcements
 // back: the outermost `endEditing` sends exactly one for the whole batch.
+//
+// Archived, after the keys of the style object, as "_pageSize", "_orientation", "_pageUsage",
+// "_firstPageNumber", "_topMargin", "_bottomMargin", "_leftMargin", "_rightMargin", "_headerStyle",
+// "_footerStyle", "_backgroundImage" (PNG data) and "_editNesting"; `firstPageIsOnLeft` is not kept.
+// Reading sets the values through the setters (one announcement each) and the nesting last, so a
+// layout archived inside a batch comes back inside it. A record without a box gives a layout without it.
 
 #include "QVWP/layout/PrintInfo.h"
 #include "QVWP/layout/QVHeaderFooterStyle.h"
@@ -127,6 +133,9 @@ public:
 
     // Posts the change notification unless a batch is open.
     void _notifyDidChange();
+
+    void encodeWithCoder(qv::KeyedArchiver& coder) const override;
+    void initWithCoder(qv::KeyedUnarchiver& coder) override;
 
     QString className() const override { return QStringLiteral("QVPageLayout"); }
 

@@ -2,13 +2,16 @@
 
 // The small named record that page layouts, header and footer boxes and master pages share: an internal
 // (ODF) name, a display name and a dictionary of extra properties. Absent names are null strings.
+//
+// Archived under "_name", "_displayName" and "_properties".
 
+#include "platform/foundation/Coding.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Value.h"
 
 #include <optional>
 
-class QVStyleObject : public qv::Object {
+class QVStyleObject : public qv::Object, public qv::Coding {
 public:
     const QString& name() const { return m_name; }
     void setName(const QString& name) { m_name = name; }
@@ -22,6 +25,9 @@ public:
     // Both do nothing while there is no properties dictionary.
     void setProperty(const qv::Value& value, const QString& key);
     void removePropertyForKey(const QString& key);
+
+    void encodeWithCoder(qv::KeyedArchiver& coder) const override;
+    void initWithCoder(qv::KeyedUnarchiver& coder) override;
 
     QString className() const override { return QStringLiteral("QVStyleObject"); }
 
