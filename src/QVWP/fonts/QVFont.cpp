@@ -1,5 +1,7 @@
 #include "QVWP/fonts/QVFont.h"
 
+#include "QVWP/layout/QVCodingSupport.h"
+
 #include "platform/foundation/Exception.h"
 #include "platform/text/FontManager.h"
 
@@ -8,6 +10,8 @@ namespace {
 constexpr double ResolvedSize = 12.0;
 
 }
+
+static qv::ClassRegistration<QVFont> registration(QStringLiteral("QVFont"));
 
 qv::Ref<QVFont> QVFont::font()
 {
@@ -77,4 +81,28 @@ void QVFont::setNSFont(const qv::RefPtr<qv::Font>& font)
 QString QVFont::description() const
 {
     return QStringLiteral("%1 %2 (%3)").arg(Object::description(), m_fontName).arg(m_fontNumber);
+}
+
+void QVFont::encodeWithCoder(qv::KeyedArchiver& coder) const
+{
+    QVCoding::encodeOptionalString(coder, m_fontName, QStringLiteral("_fontName"));
+    QVCoding::encodeOptionalString(coder, m_fontFamilyName, QStringLiteral("_fontFamilyName"));
+    QVCoding::encodeOptionalString(coder, m_genericFontFamilyName, QStringLiteral("_genericFontFamilyName"));
+    coder.encodeBool(m_hasBoldFontWeight, QStringLiteral("_hasBoldFontWeight"));
+    coder.encodeBool(m_hasItalicFontStyle, QStringLiteral("_hasItalicFontStyle"));
+    QVCoding::encodeFont(coder, m_nsFont, QStringLiteral("_nsFont"));
+    coder.encodeInteger(m_charset, QStringLiteral("_charset"));
+    coder.encodeInteger(m_fontNumber, QStringLiteral("_fontNumber"));
+}
+
+void QVFont::initWithCoder(qv::KeyedUnarchiver& coder)
+{
+    m_fontName = QVCoding::decodeOptionalString(coder, QStringLiteral("_fontName"));
+    m_fontFamilyName = QVCoding::decodeOptionalString(coder, QStringLiteral("_fontFamilyName"));
+    m_genericFontFamilyName = QVCoding::decodeOptionalString(coder, QStringLiteral("_genericFontFamilyName"));
+    m_hasBoldFontWeight = coder.decodeBoolForKey(QStringLiteral("_hasBoldFontWeight"));
+    m_hasItalicFontStyle = coder.decodeBoolForKey(QStringLiteral("_hasItalicFontStyle"));
+    m_nsFont = QVCoding::decodeFont(coder, QStringLiteral("_nsFont"));
+    m_charset = coder.decodeIntegerForKey(QStringLiteral("_charset"));
+    m_fontNumber = coder.decodeIntegerForKey(QStringLiteral("_fontNumber"));
 }

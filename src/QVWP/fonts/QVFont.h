@@ -9,13 +9,17 @@
 // installed leaves the user font's family, and the record then names that family, so the change shows.
 // Storing a font (on resolution or by hand) records its family and turns the bold and italic wishes on
 // when the font has those traits; they are never turned off.
+//
+// Archived as "_fontName", "_fontFamilyName", "_genericFontFamilyName", "_hasBoldFontWeight",
+// "_hasItalicFontStyle", "_nsFont", "_charset" and "_fontNumber", read straight back into the fields.
 
+#include "platform/foundation/Coding.h"
 #include "platform/foundation/Object.h"
 #include "platform/text/Font.h"
 
 #include <QString>
 
-class QVFont : public qv::Object {
+class QVFont : public qv::Object, public qv::Coding {
 public:
     QVFont() = default;
 
@@ -49,6 +53,9 @@ public:
     // The font held now, without resolving.
     const qv::RefPtr<qv::Font>& heldNSFont() const { return m_nsFont; }
     void setNSFont(const qv::RefPtr<qv::Font>& font);
+
+    void encodeWithCoder(qv::KeyedArchiver& coder) const override;
+    void initWithCoder(qv::KeyedUnarchiver& coder) override;
 
     QString className() const override { return QStringLiteral("QVFont"); }
     QString description() const override;

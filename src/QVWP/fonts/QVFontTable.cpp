@@ -1,6 +1,30 @@
 #include "QVWP/fonts/QVFontTable.h"
 
+#include "platform/foundation/KeyedArchiver.h"
+#include "platform/foundation/KeyedUnarchiver.h"
+
 #include <QStringList>
+
+static qv::ClassRegistration<QVFontTable> registration(QStringLiteral("QVFontTable"));
+
+void QVFontTable::encodeWithCoder(qv::KeyedArchiver& coder) const
+{
+    qv::ValueArray fonts;
+    for (const qv::Ref<QVFont>& font : m_fonts)
+        fonts.append(qv::Value(font));
+    coder.encodeValue(fonts, QStringLiteral("fonts"));
+    coder.encodeValue(m_properties, QStringLiteral("properties"));
+}
+
+void QVFontTable::initWithCoder(qv::KeyedUnarchiver& coder)
+{
+    m_fonts.clear();
+    for (const qv::Value& value : coder.decodeArrayForKey(QStringLiteral("fonts"))) {
+        if (auto* font = value.object<QVFont>())
+            m_fonts.append(qv::Ref<QVFont>(*font));
+    }
+    m_properties = coder.decodeDictionaryForKey(QStringLiteral("properties"));
+}
 
 qv::Ref<QVFontTable> QVFontTable::copy() const
 {

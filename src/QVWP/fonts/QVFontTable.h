@@ -1,7 +1,7 @@
 #pragma once
 
 // The ordered font records of a style sheet, with a dictionary of working values that converters keep
-// with it. Lookups are linear scans; the first match wins.
+// with it. Lookups are linear scans; the first match wins. Archived as "fonts" and "properties".
 
 #include "QVWP/fonts/QVFont.h"
 
@@ -9,7 +9,7 @@
 
 #include <QList>
 
-class QVFontTable : public qv::Object {
+class QVFontTable : public qv::Object, public qv::Coding {
 public:
     QVFontTable() = default;
 
@@ -29,6 +29,9 @@ public:
     qv::ValueDictionary& properties() { return m_properties; }
     const qv::ValueDictionary& properties() const { return m_properties; }
     void setProperties(qv::ValueDictionary properties) { m_properties = std::move(properties); }
+
+    void encodeWithCoder(qv::KeyedArchiver& coder) const override;
+    void initWithCoder(qv::KeyedUnarchiver& coder) override;
 
     QString className() const override { return QStringLiteral("QVFontTable"); }
     QString description() const override;

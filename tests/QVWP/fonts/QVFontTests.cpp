@@ -172,3 +172,48 @@ TEST(FontTable, CopyHasNewRecordsAndLeavesTheSourceAlone)
 }
 
 } // namespace
+
+#include "platform/foundation/KeyedArchiver.h"
+#include "platform/foundation/KeyedUnarchiver.h"
+
+namespace {
+
+TEST(FontTable, ArchivedTableKeepsRecordsAndTheirResolvedFonts)
+{
+    qv::Ref<QVFontTable> table = qv::make<QVFontTable>();
+    qv::Ref<QVFont> resolved = QVFont::fontWithNSFont(installedFont("LiberationSerif-Bold"));
+    resolved->setFontNumber(2);
+    resolved->setCharset(238);
+    resolved->setGenericFontFamilyName(QStringLiteral("roman"));
+    qv::Ref<QVFont> unresolved = QVFont::font();
+    unresolved->setFontFamilyName(QStringLiteral("Liberation Mono"));
+    unresolved->setHasItalicFontStyle(true);
+    table->setFonts({ resolved, unresolved, resolved });
+    table->properties().insert(QStringLiteral("rtfDefault"), 2);
+
+    const auto data = qv::KeyedArchiver::archivedDataWithRootObject(qv::Value(table));
+    ASSERT_TRUE(data);
+    const auto decoded = qv::KeyedUnarchiver::unarchivedObjectOfClass<QVFontTable>(*data);
+    ASSERT_TRUE(decoded && *decoded);
+    const QVFontTable& copy = **decoded;
+    ASSERT_EQ(copy.fonts().size(), 3);
+    // A record listed twice is one record again.
+    EXPECT_EQ(copy.fonts()[0].ptr(), copy.fonts()[2].ptr());
+    const QVFont& first = *copy.fonts()[0];
+    EXPECT_EQ(first.fontName(), QStringLiteral("LiberationSerif-Bold"));
+    EXPECT_EQ(first.fontFamilyName(), QStringLiteral("Liberation Serif"));
+    EXPECT_EQ(first.genericFontFamilyName(), QStringLiteral("roman"));
+    EXPECT_TRUE(first.hasBoldFontWeight());
+    EXPECT_EQ(first.charset(), 238);
+    EXPECT_EQ(first.fontNumber(), 2);
+    ASSERT_TRUE(first.heldNSFont());
+    EXPECT_TRUE(first.heldNSFont()->isEqual(*installedFont("LiberationSerif-Bold")));
+    const QVFont& second = *copy.fonts()[1];
+    EXPECT_TRUE(second.fontName().isNull());
+    EXPECT_EQ(second.fontFamilyName(), QStringLiteral("Liberation Mono"));
+    EXPECT_TRUE(second.hasItalicFontStyle());
+    EXPECT_FALSE(second.heldNSFont());
+    EXPECT_EQ(copy.properties().value(QStringLiteral("rtfDefault")), qv::Value(2));
+}
+
+} // namespace
