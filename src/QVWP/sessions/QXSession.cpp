@@ -1,7 +1,7 @@
 #include "QVWP/sessions/QXSession.h"
 
 #include "QVWP/sessions/QXWeakTimerTarget.h"
-#include "QVWP/sessions/SessionDateFormat.h"
+#include "platform/foundation/DateFormatter.h"
 
 #include <QLocale>
 
@@ -15,6 +15,9 @@ const QString ElapsedTimeKey = QStringLiteral("elapsedTime");
 const QString StartWordCountKey = QStringLiteral("startWordCount");
 const QString EndWordCountKey = QStringLiteral("endWordCount");
 const QString WordCountGoalKey = QStringLiteral("wordCountGoal");
+
+// en_US_POSIX, so the stored form never depends on the user's language or calendar.
+const QString StoredDatePattern = QStringLiteral("yyyy-MM-dd HH:mm:ss ZZZ");
 
 constexpr double TimerInterval = 1.0;
 constexpr double TimerTolerance = 0.1;
@@ -51,9 +54,17 @@ double readDouble(const qv::Value& value)
 
 std::optional<QDateTime> readDate(const qv::Value& value)
 {
-    if (value.kind() != qv::Value::Kind::String)
+    const auto formatter = qv::DateFormatter::create(StoredDatePattern);
+    if (value.kind() != qv::Value::Kind::String || !formatter)
         return std::nullopt;
-    return qv::sessiondate::parse(value.toString());
+    return formatter->dateFromString(value.toString());
+}
+
+// The stored form in the system's zone (an empty `timeZone`) or in the one named.
+QString writeDate(const QDateTime& date, const QString& timeZone = {})
+{
+    const auto formatter = qv::DateFormatter::create(StoredDatePattern, qv::DateFormatter::StoredDateLocale, timeZone);
+    return formatter ? formatter->stringFromDate(date) : QString();
 }
 
 QString unsignedString(qint64 value)
@@ -108,7 +119,7 @@ qv::ValueDictionary QXSession::dictionaryRepresentation() const
 {
     qv::ValueDictionary dictionary;
     if (m_startDate)
-        dictionary.insert(StartDateKey, qv::sessiondate::format(*m_startDate));
+        dictionary.insert(StartDateKey, writeDate(*m_startDate));
     if (m_elapsedTime > 0)
         dictionary.insert(ElapsedTimeKey, QString::number(m_elapsedTime, 'f', QLocale::FloatingPointShortest));
     if (m_startWordCount > 0)
@@ -140,7 +151,7 @@ void QXSession::tick(qv::ScheduledTimer&)
 
 QString QXSession::description() const
 {
-    const QString date = m_startDate ? qv::sessiondate::format(*m_startDate, qv::sessiondate::Zone::UTC) : QStringLiteral("(null)");
+    const QString date = m_startDate ? writeDate(*m_startDate, QStringLiteral("UTC")) : QStringLiteral("(null)");
     return QString::asprintf("%p: startDate:%s elapsedTime:%f startCount:%lld endCount:%lld running:%d", static_cast<const void*>(this),
         qUtf8Printable(date), m_elapsedTime, static_cast<long long>(m_startWordCount), static_cast<long long>(m_endWordCount), m_sessionIsRunning ? 1 : 0);
 }

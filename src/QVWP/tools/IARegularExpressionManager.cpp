@@ -1,29 +1,30 @@
 #include "QVWP/tools/IARegularExpressionManager.h"
 
+#include <QDebug>
 #include <QFile>
 
-using qv::toolsicu::Regex;
-using qv::toolsicu::RegexOption;
+using qv::RegularExpression;
 
 namespace {
 
 // How the definition text itself is scanned: anchors at line breaks, the dot across them, blanks and
 // comments in these two patterns ignored (their literal blanks are escaped).
-constexpr uint32_t ScanOptions = RegexOption::AnchorsMatchLines | RegexOption::DotMatchesLineSeparators | RegexOption::AllowCommentsAndWhitespace;
+constexpr RegularExpression::Options ScanOptions
+    = RegularExpression::AnchorsMatchLines | RegularExpression::DotMatchesLineSeparators | RegularExpression::AllowCommentsAndWhitespace;
 
 const char16_t DefinitionPattern[] = uR"(^([a-zA-Z0-9]{3,})\ ?=\ ?\{\n(.*?)\n^\}$)";
 const char16_t ReferencePattern[] = uR"((?<= ^|\ |\( )\$([a-zA-Z0-9]{3,})(?= $|\ |\) ))";
 
-QList<qv::toolsicu::RegexMatch> scan(const char16_t* pattern, uint32_t options, const QString& text)
+QList<qv::TextCheckingResult> scan(const char16_t* pattern, RegularExpression::Options options, const QString& text)
 {
-    auto regex = Regex::compile(QString::fromUtf16(pattern), ScanOptions | options);
+    auto regex = RegularExpression::create(QString::fromUtf16(pattern), ScanOptions | options);
     if (!regex) {
-        qWarning().noquote() << QStringLiteral("WARNING: the definition scanner does not compile with these options: %1").arg(regex.error());
+        qWarning().noquote() << QStringLiteral("WARNING: the definition scanner does not compile with these options: %1").arg(regex.error().message());
         return {};
     }
-    auto matches = (*regex)->matchesInString(text);
+    auto matches = regex->matchesInString(text, std::nullopt, RegularExpression::WithoutAnchoringBounds);
     if (!matches) {
-        qWarning().noquote() << QStringLiteral("WARNING: %1").arg(matches.error().message());
+        qWarning().noquote() << QStringLiteral("WARNING: the definitions could not be read: %1").arg(matches.error().message());
         return {};
     }
     return *matches;
@@ -48,33 +49,33 @@ QString substring(const QString& text, qv::Range range)
 
 } // namespace
 
-IARegularExpressionManager::IARegularExpressionManager(const QString& definitions, uint32_t options)
+IARegularExpressionManager::IARegularExpressionManager(const QString& definitions, RegularExpression::Options options)
     : IARegularExpressionManager(definitions, options, {})
 {
 }
 
-IARegularExpressionManager::IARegularExpressionManager(const QString& definitions, uint32_t options, QStringList propertyNames)
+IARegularExpressionManager::IARegularExpressionManager(const QString& definitions, RegularExpression::Options options, QStringList propertyNames)
     : m_propertyNames(std::move(propertyNames))
 {
     const QMap<QString, QString> bodies = dictionaryWithRegularExpressionString(definitions, options);
     for (auto it = bodies.cbegin(); it != bodies.cend(); ++it) {
-        if (!m_propertyNames.contains(it.key()) || m_expressions.value(it.key()))
+        if (!m_propertyNames.contains(it.key()) || m_expressions.contains(it.key()))
             continue;
-        auto compiled = Regex::compile(it.value(), options | RegexOption::AllowCommentsAndWhitespace);
+        auto compiled = RegularExpression::create(it.value(), options | RegularExpression::AllowCommentsAndWhitespace);
         if (!compiled)
-            qv::failAssertion(QStringLiteral("Error in regular expression %1: %2.").arg(it.key(), compiled.error()), __FILE__, __LINE__);
-        m_expressions.insert(it.key(), *compiled);
+            qv::failAssertion(QStringLiteral("Error in regular expression %1: %2.").arg(it.key(), compiled.error().message()), __FILE__, __LINE__);
+        m_expressions.emplace(it.key(), std::move(*compiled));
     }
 }
 
-QMap<QString, QString> IARegularExpressionManager::dictionaryWithRegularExpressionString(const QString& definitions, uint32_t options)
+QMap<QString, QString> IARegularExpressionManager::dictionaryWithRegularExpressionString(const QString& definitions, RegularExpression::Options options)
 {
     QMap<QString, QString> bodies;
     for (const auto& match : scan(DefinitionPattern, options, definitions)) {
-        QString body = substring(definitions, match.ranges[2]);
+        QString body = substring(definitions, match.rangeAtIndex(2));
         if (body.contains(u'\n'))
             body = trimBlanksAndTabs(body);
-        bodies.insert(substring(definitions, match.ranges[1]), body);
+        bodies.insert(substring(definitions, match.rangeAtIndex(1)), body);
     }
 
     // One pass: a reference takes the body its definition has at that moment, resolved or not.
@@ -83,9 +84,9 @@ QMap<QString, QString> IARegularExpressionManager::dictionaryWithRegularExpressi
         QString body = bodies.value(name);
         const auto references = scan(ReferencePattern, options, body);
         for (auto reference = references.crbegin(); reference != references.crend(); ++reference) {
-            const QString referenced = substring(body, reference->ranges[1]);
+            const QString referenced = substring(body, reference->rangeAtIndex(1));
             if (bodies.contains(referenced))
-                body.replace(reference->ranges[0].location, reference->ranges[0].length, bodies.value(referenced));
+                body.replace(reference->range().location, reference->range().length, bodies.value(referenced));
         }
         bodies.insert(name, body);
     }
@@ -94,7 +95,10 @@ QMap<QString, QString> IARegularExpressionManager::dictionaryWithRegularExpressi
 
 IARegularExpressionManager::Expression IARegularExpressionManager::expressionForKey(const QString& name) const
 {
-    return m_expressions.value(name);
+    const auto found = m_expressions.find(name);
+    if (found == m_expressions.end())
+        return std::nullopt;
+    return found->second;
 }
 
 QString IARegularExpressionManager::resourceText(const QString& fileName)

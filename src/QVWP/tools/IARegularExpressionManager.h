@@ -12,27 +12,28 @@
 // other definitions serve only as references. A definition that does not compile stops the making of
 // the manager with the internal inconsistency "Error in regular expression <name>: <error>.".
 
-#include "QVWP/tools/ToolsICU.h"
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/Object.h"
+#include "platform/foundation/RegularExpression.h"
 
 #include <QMap>
 #include <QString>
 #include <QStringList>
 
-#include <memory>
+#include <map>
+#include <optional>
 
 class IARegularExpressionManager : public qv::Object {
 public:
-    using Expression = std::shared_ptr<const qv::toolsicu::Regex>;
+    using Expression = std::optional<qv::RegularExpression>;
 
-    // `options` are regular-expression option bits (qv::toolsicu::RegexOption) added to every pattern.
-    IARegularExpressionManager(const QString& definitions, uint32_t options);
+    // `options` (qv::RegularExpression::Option bits) are added to every pattern.
+    IARegularExpressionManager(const QString& definitions, qv::RegularExpression::Options options);
 
     // Name → resolved body of every definition in `definitions`.
-    static QMap<QString, QString> dictionaryWithRegularExpressionString(const QString& definitions, uint32_t options);
+    static QMap<QString, QString> dictionaryWithRegularExpressionString(const QString& definitions, qv::RegularExpression::Options options);
 
-    // The expression held by the property `name`; null when there is no such property or its
+    // The expression held by the property `name`; none when there is no such property or its
     // definition was missing.
     Expression expressionForKey(const QString& name) const;
     const QStringList& propertyNames() const { return m_propertyNames; }
@@ -40,7 +41,7 @@ public:
     QString className() const override { return QStringLiteral("IARegularExpressionManager"); }
 
 protected:
-    IARegularExpressionManager(const QString& definitions, uint32_t options, QStringList propertyNames);
+    IARegularExpressionManager(const QString& definitions, qv::RegularExpression::Options options, QStringList propertyNames);
 
     // The text of the library's definition resource `fileName` (UTF-8); empty, with a warning, when
     // the resource is missing.
@@ -53,7 +54,7 @@ protected:
 
 private:
     QStringList m_propertyNames;
-    QMap<QString, Expression> m_expressions;
+    std::map<QString, qv::RegularExpression> m_expressions;
 };
 
 template<typename M>

@@ -1,6 +1,6 @@
 #include "QVWP/tools/IATitlecaseRegularExpressionManager.h"
 
-IATitlecaseRegularExpressionManager::IATitlecaseRegularExpressionManager(const QString& definitions, uint32_t options)
+IATitlecaseRegularExpressionManager::IATitlecaseRegularExpressionManager(const QString& definitions, qv::RegularExpression::Options options)
     : IARegularExpressionManager(definitions, options,
         { QStringLiteral("titlecaseExpression"), QStringLiteral("startExceptionExpression"), QStringLiteral("endExceptionExpression"),
             QStringLiteral("startHyphenatedCompoundExpression"), QStringLiteral("endHyphenatedCompoundExpression") })

@@ -12,7 +12,7 @@
 
 class IATitlecaseRegularExpressionManager : public IARegularExpressionManager {
 public:
-    IATitlecaseRegularExpressionManager(const QString& definitions, uint32_t options);
+    IATitlecaseRegularExpressionManager(const QString& definitions, qv::RegularExpression::Options options);
 
     // The one instance, made on first use from the resource (thread-safe); null when its definitions
     // do not compile.

@@ -1,6 +1,6 @@
 #include "QVWP/tools/QXSimpleMarkdownExpressionManager.h"
 
-QXSimpleMarkdownExpressionManager::QXSimpleMarkdownExpressionManager(const QString& definitions, uint32_t options)
+QXSimpleMarkdownExpressionManager::QXSimpleMarkdownExpressionManager(const QString& definitions, qv::RegularExpression::Options options)
     : IARegularExpressionManager(definitions, options,
         { QStringLiteral("headerExpression"), QStringLiteral("boldExpression"), QStringLiteral("italicExpression"), QStringLiteral("boldOrItalicExpression") })
 {

@@ -7,7 +7,7 @@
 
 class QXSimpleMarkdownExpressionManager : public IARegularExpressionManager {
 public:
-    QXSimpleMarkdownExpressionManager(const QString& definitions, uint32_t options);
+    QXSimpleMarkdownExpressionManager(const QString& definitions, qv::RegularExpression::Options options);
 
     // The one instance, made on first use from the resource (thread-safe); null when its definitions
     // do not compile.

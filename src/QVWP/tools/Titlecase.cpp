@@ -2,17 +2,29 @@
 
 #include "QVWP/tools/IATitlecaseRegularExpressionManager.h"
 
+#include "platform/foundation/CaseMapping.h"
+
 #include <QDebug>
+#include <QLocale>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <vector>
 
-using qv::toolsicu::lowercase;
-using qv::toolsicu::uppercase;
-
 namespace QVWPAdditions {
 
 namespace {
+
+// Case mappings follow the current locale, as title casing the user's text should.
+QString uppercase(const QString& text)
+{
+    return qv::CaseMapping::uppercase(text, QLocale().name());
+}
+
+QString lowercase(const QString& text)
+{
+    return qv::CaseMapping::lowercase(text, QLocale().name());
+}
 
 // A replacement that changed the length of the text: where it was in the text on entry, and by how much
 // it moved what follows. Replacements that keep the length move nothing and are not recorded.
@@ -54,7 +66,7 @@ TitlecaseTransform andStop(TitlecaseTransform transform)
 
 } // namespace
 
-qv::Result<void> replaceMatchesForRegularExpression(QString& string, const qv::toolsicu::Regex& expression,
+qv::Result<void> replaceMatchesForRegularExpression(QString& string, const qv::RegularExpression& expression,
     const QMap<qsizetype, TitlecaseTransform>& transforms)
 {
     auto matches = expression.matchesInString(string);
@@ -63,8 +75,8 @@ qv::Result<void> replaceMatchesForRegularExpression(QString& string, const qv::t
 
     std::vector<LengthChange> changes;
     for (const auto& match : *matches) {
-        for (qsizetype group = 0; group < match.ranges.size(); ++group) {
-            const qv::Range range = match.ranges[group];
+        for (qsizetype group = 0; group < match.numberOfRanges(); ++group) {
+            const qv::Range range = match.rangeAtIndex(group);
             const auto transform = transforms.find(group);
             if (range.location == qv::NotFound || transform == transforms.end())
                 continue;
@@ -111,7 +123,10 @@ QString titlecaseString(const QString& string, qv::Error* error)
 
 QString firstCharacterCapitalizedString(const QString& string)
 {
-    const qsizetype first = qv::toolsicu::firstComposedCharacterLength(string);
+    if (string.isEmpty())
+        return string;
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, string);
+    const qsizetype first = std::max<qsizetype>(graphemes.toNextBoundary(), 1);
     return uppercase(string.first(first)) + string.sliced(first);
 }
 

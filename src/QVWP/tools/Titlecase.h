@@ -6,8 +6,8 @@
 // combining dot). Such a transform is applied as it is, and the ranges of the groups and matches that
 // follow it are moved by the change, so title casing ordinary text never stops half way.
 
-#include "QVWP/tools/ToolsICU.h"
 #include "platform/foundation/Error.h"
+#include "platform/foundation/RegularExpression.h"
 
 #include <QMap>
 #include <QString>
@@ -31,8 +31,8 @@ QString firstCharacterCapitalizedString(const QString& string);
 // For every match of `expression` in `string`, first to last, and every capture group k of it that took
 // part and has a transform: replaces the group's text by the transform's result. The matches are those
 // of the string as it was on entry; edits that change a length move what follows them. Fails, with the
-// string as it was on entry, when the expression takes too long on the text.
-qv::Result<void> replaceMatchesForRegularExpression(QString& string, const qv::toolsicu::Regex& expression,
+// string as it was on entry, when the expression takes too long on the text (its time limit).
+qv::Result<void> replaceMatchesForRegularExpression(QString& string, const qv::RegularExpression& expression,
     const QMap<qsizetype, TitlecaseTransform>& transforms);
 
 } // namespace QVWPAdditions

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-using qv::toolsicu::RegexOption;
+using qv::RegularExpression;
 
 namespace {
 
@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(IARegularExpressionManager, ReferenceResolution,
 // A manager with two properties, as the derived managers have.
 class TwoPropertyManager : public IARegularExpressionManager {
 public:
-    TwoPropertyManager(const QString& definitions, uint32_t options)
+    TwoPropertyManager(const QString& definitions, RegularExpression::Options options)
         : IARegularExpressionManager(definitions, options, { "abc", "def" })
     {
     }
@@ -106,7 +106,7 @@ TEST(IARegularExpressionManager, CompilesOnlyItsPropertiesWithCommentsAllowed)
 TEST(IARegularExpressionManager, AddsItsOptionsToEveryPattern)
 {
     const TwoPropertyManager plain(QStringLiteral("abc = {\nx\n}"), 0);
-    const TwoPropertyManager caseless(QStringLiteral("abc = {\nx\n}"), RegexOption::CaseInsensitive);
+    const TwoPropertyManager caseless(QStringLiteral("abc = {\nx\n}"), RegularExpression::CaseInsensitive);
     EXPECT_FALSE(matches(plain.expressionForKey("abc"), "X"));
     EXPECT_TRUE(matches(caseless.expressionForKey("abc"), "X"));
 }
@@ -169,8 +169,8 @@ QString emphasised(const IARegularExpressionManager::Expression& expression, con
     QStringList found;
     const auto matches = expression->matchesInString(text);
     EXPECT_TRUE(matches);
-    for (const auto& match : matches.value_or(QList<qv::toolsicu::RegexMatch> {}))
-        found.append(text.sliced(match.ranges[2].location, match.ranges[2].length));
+    for (const auto& match : matches.value_or(QList<qv::TextCheckingResult> {}))
+        found.append(text.sliced(match.rangeAtIndex(2).location, match.rangeAtIndex(2).length));
     return found.join(u'|');
 }
 
@@ -203,10 +203,10 @@ TEST(QXSimpleMarkdownExpressionManager, HeaderExpressionFindsLevelAndTextOnEachL
     const auto found = markdown->headerExpression()->matchesInString(text);
     ASSERT_TRUE(found);
     ASSERT_EQ(found->size(), 2);
-    EXPECT_EQ(text.sliced((*found)[0].ranges[1].location, (*found)[0].ranges[1].length), "#");
-    EXPECT_EQ(text.sliced((*found)[0].ranges[2].location, (*found)[0].ranges[2].length), "One");
-    EXPECT_EQ(text.sliced((*found)[1].ranges[1].location, (*found)[1].ranges[1].length), "###");
-    EXPECT_EQ(text.sliced((*found)[1].ranges[2].location, (*found)[1].ranges[2].length), "Three");
+    EXPECT_EQ(text.sliced((*found)[0].rangeAtIndex(1).location, (*found)[0].rangeAtIndex(1).length), "#");
+    EXPECT_EQ(text.sliced((*found)[0].rangeAtIndex(2).location, (*found)[0].rangeAtIndex(2).length), "One");
+    EXPECT_EQ(text.sliced((*found)[1].rangeAtIndex(1).location, (*found)[1].rangeAtIndex(1).length), "###");
+    EXPECT_EQ(text.sliced((*found)[1].rangeAtIndex(2).location, (*found)[1].rangeAtIndex(2).length), "Three");
 }
 
 } // namespace

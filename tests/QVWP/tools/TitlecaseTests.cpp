@@ -1,9 +1,10 @@
 #include "QVWP/tools/Titlecase.h"
+#include "platform/foundation/CaseMapping.h"
 
 #include <gtest/gtest.h>
 
 using namespace QVWPAdditions;
-using qv::toolsicu::Regex;
+using qv::RegularExpression;
 
 namespace {
 
@@ -69,14 +70,14 @@ INSTANTIATE_TEST_SUITE_P(Titlecase, FirstCharacterCapitalized,
         CapitalCase { "NotALetter", u"1abc", u"1abc" }),
     [](const auto& info) { return std::string(info.param.name); });
 
-std::shared_ptr<const Regex> compile(const char* pattern)
+RegularExpression compile(const char* pattern)
 {
-    auto regex = Regex::compile(QString::fromUtf8(pattern), 0);
-    EXPECT_TRUE(regex) << qPrintable(regex.error());
+    auto regex = RegularExpression::create(QString::fromUtf8(pattern));
+    EXPECT_TRUE(regex) << qPrintable(regex.error().message());
     return *regex;
 }
 
-const TitlecaseTransform upper = [](const QString& text, qsizetype&) { return qv::toolsicu::uppercase(text); };
+const TitlecaseTransform upper = [](const QString& text, qsizetype&) { return qv::CaseMapping::uppercase(text); };
 
 TEST(ReplaceMatches, LengthChangesMoveTheGroupsThatFollow)
 {
@@ -86,7 +87,7 @@ TEST(ReplaceMatches, LengthChangesMoveTheGroupsThatFollow)
         seen.append(group);
         return group + group;
     };
-    ASSERT_TRUE(replaceMatchesForRegularExpression(text, *compile("(ß)(\\w)"), { { 1, upper }, { 2, record } }));
+    ASSERT_TRUE(replaceMatchesForRegularExpression(text, compile("(ß)(\\w)"), { { 1, upper }, { 2, record } }));
     EXPECT_EQ(seen, (QStringList { "a", "b", "c" }));
     EXPECT_EQ(text, "SSaa SSbb SScc");
 }
@@ -95,7 +96,7 @@ TEST(ReplaceMatches, ShrinkingTransformsMoveTheGroupsThatFollow)
 {
     QString text = QStringLiteral("xxxa xxxb");
     const TitlecaseTransform shorten = [](const QString&, qsizetype&) { return QStringLiteral("y"); };
-    ASSERT_TRUE(replaceMatchesForRegularExpression(text, *compile("(x+)(\\w)"), { { 1, shorten }, { 2, upper } }));
+    ASSERT_TRUE(replaceMatchesForRegularExpression(text, compile("(x+)(\\w)"), { { 1, shorten }, { 2, upper } }));
     EXPECT_EQ(text, "yA yB");
 }
 
@@ -104,9 +105,9 @@ TEST(ReplaceMatches, TransformSettingSixEndsTheMatch)
     QString text = QStringLiteral("ab ab");
     const TitlecaseTransform upperAndStop = [](const QString& group, qsizetype& index) {
         index = 6;
-        return qv::toolsicu::uppercase(group);
+        return qv::CaseMapping::uppercase(group);
     };
-    ASSERT_TRUE(replaceMatchesForRegularExpression(text, *compile("(a)(b)"), { { 1, upperAndStop }, { 2, upper } }));
+    ASSERT_TRUE(replaceMatchesForRegularExpression(text, compile("(a)(b)"), { { 1, upperAndStop }, { 2, upper } }));
     EXPECT_EQ(text, "Ab Ab");
 }
 
@@ -118,7 +119,7 @@ TEST(ReplaceMatches, GroupsThatTookNoPartAreNotTransformed)
         ++calls;
         return group;
     };
-    ASSERT_TRUE(replaceMatchesForRegularExpression(text, *compile("(a)|(b)|(c)"), { { 3, count } }));
+    ASSERT_TRUE(replaceMatchesForRegularExpression(text, compile("(a)|(b)|(c)"), { { 3, count } }));
     EXPECT_EQ(calls, 0);
 }
 
@@ -127,7 +128,7 @@ TEST(ReplaceMatches, RunawayExpressionFailsAndLeavesTheText)
     // Nested quantifiers backtrack exponentially on a near miss; the time limit ends the search.
     QString text = QString(40, u'a') + u'b';
     const QString before = text;
-    const auto done = replaceMatchesForRegularExpression(text, *compile("^(a+)+$"), { { 1, upper } });
+    const auto done = replaceMatchesForRegularExpression(text, compile("^(a+)+$"), { { 1, upper } });
     EXPECT_FALSE(done);
     EXPECT_EQ(text, before);
 }
