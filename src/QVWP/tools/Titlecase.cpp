@@ -96,7 +96,7 @@ qv::Result<void> replaceMatchesForRegularExpression(QString& string, const qv::R
 QString titlecaseString(const QString& string, qv::Error* error)
 {
     const auto manager = IATitlecaseRegularExpressionManager::sharedManager();
-    if (!manager) {
+    if (!manager || !manager->titlecaseExpression()) {
         qv::setError(error, qv::Error(qv::ErrorDomain::Cocoa, 2048, QStringLiteral("The title-case rules are not available.")));
         return string;
     }
