@@ -10,7 +10,9 @@
 //
 // An object met twice while encoding is written once; decoding gives one object for it again. An
 // object can refer back to an object that is still being decoded (a cycle): it then receives that
-// object before its `initWithCoder` has finished.
+// object before its `initWithCoder` has finished. Reference counting cannot free such a cycle (nor one
+// that a damaged archive builds before it fails), so classes whose objects point back at their owners
+// hold those back-references weakly.
 
 namespace qv {
 
