@@ -1,0 +1,216 @@
+#include "QVXML/QVXMLBinding.h"
+
+#include "QVXML/QVXMLAttr.h"
+#include "QVXML/QVXMLCatalog.h"
+#include "QVXML/QVXMLDocument.h"
+#include "QVXML/QVXMLElement.h"
+#include "QVXML/QVXMLText.h"
+
+#include "platform/foundation/Exception.h"
+
+#include <QDebug>
+#include <QSet>
+
+#include <libxml/globals.h>
+#include <libxml/parser.h>
+#include <libxml/xmlerror.h>
+
+namespace {
+
+// Process-wide state of the binding (main thread only, like libxml2's hooks in Debian's build).
+char gRegisterNode = 1;
+xmlNodePtr gCheckNode = nullptr;
+bool isInitialized = false;
+QVXMLErrorTrap* gInnermostTrap = nullptr;
+
+void retainNewWrapper(xmlNodePtr node, QVXMLNode* wrapper)
+{
+    node->_private = wrapper;
+    wrapper->retainForNode();
+}
+
+extern "C" void xmlRegisterNode(xmlNodePtr node)
+{
+    checkNode();
+    if (!gRegisterNode)
+        return;
+    switch (node->type) {
+    case XML_ELEMENT_NODE:
+        retainNewWrapper(node, new QVXMLElement(node));
+        gCheckNode = node; // its namespace is set after this hook: the class is decided later
+        break;
+    case XML_ATTRIBUTE_NODE:
+        retainNewWrapper(node, new QVXMLAttr(node));
+        break;
+    case XML_TEXT_NODE:
+        retainNewWrapper(node, new QVXMLText(node));
+        break;
+    case XML_DOCUMENT_NODE:
+    case XML_HTML_DOCUMENT_NODE:
+        break;
+    default:
+        retainNewWrapper(node, new QVXMLNode(node));
+        break;
+    }
+}
+
+extern "C" void xmlDeregisterNode(xmlNodePtr node)
+{
+    checkNode();
+    if (node->type == XML_DOCUMENT_NODE || node->type == XML_HTML_DOCUMENT_NODE)
+        return;
+    if (auto* wrapper = static_cast<QVXMLNode*>(node->_private)) {
+        node->_private = nullptr;
+        wrapper->setXMLNode(nullptr);
+        wrapper->releaseFromNode();
+    }
+}
+
+extern "C" void qvStructuredErrorFunc(void*, xmlErrorPtr error)
+{
+    if (!error)
+        return;
+    QString message = QString::fromUtf8(error->message ? error->message : "");
+    QVXMLErrorTrap::record(error->ctxt, message);
+}
+
+} // namespace
+
+extern "C" void QVLibXMLInit()
+{
+    if (isInitialized)
+        return;
+    xmlInitParser();
+    xmlRegisterNodeDefault(xmlRegisterNode);
+    xmlDeregisterNodeDefault(xmlDeregisterNode);
+    xmlSetStructuredErrorFunc(nullptr, qvStructuredErrorFunc);
+    isInitialized = true;
+    QVXMLCatalog::loadBundledCatalog();
+}
+
+extern "C" char setRegisterNode(char flag)
+{
+    char previous = gRegisterNode;
+    gRegisterNode = flag;
+    return previous;
+}
+
+extern "C" void checkNode()
+{
+    xmlNodePtr node = std::exchange(gCheckNode, nullptr);
+    if (!node || !node->doc || !node->doc->_private)
+        return;
+    auto* document = static_cast<QVXMLNode*>(node->doc->_private);
+    static_cast<QVXMLDocument*>(document)->fixElementClass(node);
+}
+
+QVXMLErrorTrap::QVXMLErrorTrap(void* parser)
+    : m_outer(gInnermostTrap)
+    , m_parser(parser)
+{
+    gInnermostTrap = this;
+}
+
+QVXMLErrorTrap::~QVXMLErrorTrap()
+{
+    gInnermostTrap = m_outer;
+}
+
+void QVXMLErrorTrap::throwIfPending()
+{
+    if (!m_hasError)
+        return;
+    m_hasError = false;
+    throw qv::Exception(QVXMLExceptionName, std::exchange(m_message, QString()));
+}
+
+void QVXMLErrorTrap::record(void* context, const QString& message)
+{
+    QVXMLErrorTrap* trap = gInnermostTrap;
+    if (!trap) {
+        // A diagnostic of libxml2 work that nothing of ours is waiting for: log it rather than lose it.
+        qWarning().noquote() << QStringLiteral("WARNING: libxml2: %1").arg(message.trimmed());
+        return;
+    }
+    if (trap->m_hasError)
+        return;
+    trap->m_hasError = true;
+    trap->m_message = message;
+    if (trap->m_parser && context == trap->m_parser)
+        xmlStopParser(static_cast<xmlParserCtxtPtr>(trap->m_parser));
+}
+
+QVXMLParserSettingsScope::QVXMLParserSettingsScope()
+    : m_previousLoader(reinterpret_cast<void*>(xmlGetExternalEntityLoader()))
+{
+    xmlSetExternalEntityLoader(reinterpret_cast<xmlExternalEntityLoader>(QVXMLCatalog::entityLoader()));
+}
+
+QVXMLParserSettingsScope::~QVXMLParserSettingsScope()
+{
+    xmlSetExternalEntityLoader(reinterpret_cast<xmlExternalEntityLoader>(m_previousLoader));
+}
+
+QVXMLNode* QVXMLWrapperOf(const void* node)
+{
+    return node ? static_cast<QVXMLNode*>(static_cast<const xmlNode*>(node)->_private) : nullptr;
+}
+
+QString QVXMLAdoptString(xmlChar* text)
+{
+    QString result = QVXMLString(text);
+    if (text)
+        xmlFree(text);
+    return result;
+}
+
+namespace {
+
+QSet<xmlDocPtr>& liveDocuments()
+{
+    static QSet<xmlDocPtr> documents;
+    return documents;
+}
+
+void clearDocument(xmlNodePtr node)
+{
+    for (; node; node = node->next) {
+        node->doc = nullptr;
+        if (node->type == XML_ELEMENT_NODE) {
+            for (xmlAttrPtr attribute = node->properties; attribute; attribute = attribute->next) {
+                attribute->doc = nullptr;
+                attribute->atype = XML_ATTRIBUTE_CDATA; // its ID table died with the document
+                clearDocument(attribute->children);
+            }
+        }
+        if (node->type != XML_ENTITY_REF_NODE)
+            clearDocument(node->children);
+    }
+}
+
+} // namespace
+
+void QVXMLSetDocumentLive(xmlDocPtr document, bool live)
+{
+    if (live)
+        liveDocuments().insert(document);
+    else
+        liveDocuments().remove(document);
+}
+
+void QVXMLForgetDeadDocument(xmlNodePtr node)
+{
+    if (!node || !node->doc || node->parent || liveDocuments().contains(node->doc))
+        return;
+    const xmlElementType type = node->type;
+    if (type == XML_ATTRIBUTE_NODE) {
+        node->doc = nullptr;
+        reinterpret_cast<xmlAttrPtr>(node)->atype = XML_ATTRIBUTE_CDATA;
+        clearDocument(node->children);
+        return;
+    }
+    xmlNodePtr next = node->next;
+    node->next = nullptr; // a detached node has no siblings, but clear only this subtree
+    clearDocument(node);
+    node->next = next;
+}

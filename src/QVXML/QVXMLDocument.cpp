@@ -1,0 +1,470 @@
+#include "QVXML/QVXMLDocument.h"
+
+#include "QVXML/QVXMLBinding.h"
+#include "QVXML/QVXMLElement.h"
+#include "QVXML/QVXMLText.h"
+#include "QVXML/QVXMLWriter.h"
+
+#include "platform/foundation/Exception.h"
+
+#include <QDebug>
+#include <QFile>
+
+#include <libxml/HTMLparser.h>
+#include <libxml/SAX2.h>
+#include <libxml/c14n.h>
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+#include <libxml/valid.h>
+#include <libxml/xpath.h>
+#include <libxml/xpathInternals.h>
+
+using qv::Ref;
+using qv::RefPtr;
+
+namespace {
+
+[[noreturn]] void programmingError(const QString& reason)
+{
+    qv::raise(QString::fromLatin1(qv::ExceptionName::InternalInconsistency), reason);
+}
+
+// SAX callbacks that call libxml2's own and then keep the binding in step.
+void startDocument(void* context)
+{
+    xmlSAX2StartDocument(context);
+    auto* parser = static_cast<xmlParserCtxtPtr>(context);
+    if (parser->myDoc)
+        parser->myDoc->_private = parser->_private;
+}
+
+void endDocument(void* context)
+{
+    xmlSAX2EndDocument(context);
+    checkNode();
+}
+
+void startElement(void* context, const xmlChar* name, const xmlChar** attributes)
+{
+    xmlSAX2StartElement(context, name, attributes);
+    checkNode();
+}
+
+void startElementNs(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri, int namespaceCount,
+    const xmlChar** namespaces, int attributeCount, int defaultedCount, const xmlChar** attributes)
+{
+    xmlSAX2StartElementNs(context, localName, prefix, uri, namespaceCount, namespaces, attributeCount, defaultedCount, attributes);
+    checkNode();
+}
+
+// Runs a prepared parser context: our SAX handler in, parse, the context's own handler back. Returns the
+// document, or none; throws "XML Exception" for the first diagnostic, after libxml2 has returned.
+xmlDocPtr runParser(xmlParserCtxtPtr parser, xmlSAXHandler& handler, void* receiver, int (*parse)(xmlParserCtxtPtr))
+{
+    if (!parser)
+        return nullptr;
+    xmlSAXHandlerPtr ownHandler = parser->sax;
+    parser->sax = &handler;
+    parser->_private = receiver;
+    parser->dictNames = 0; // nodes own their names, so they can move between documents
+
+    QVXMLErrorTrap trap(parser);
+    parse(parser);
+    xmlDocPtr document = std::exchange(parser->myDoc, nullptr);
+    const bool failed = trap.hasError() || (!parser->wellFormed && !parser->html);
+    parser->sax = ownHandler;
+    xmlFreeParserCtxt(parser);
+    if (failed && document) {
+        document->_private = nullptr;
+        xmlFreeDoc(document);
+        document = nullptr;
+    }
+    trap.throwIfPending();
+    return document;
+}
+
+void setDocumentURL(xmlDocPtr document, const QUrl& url)
+{
+    if (document->URL)
+        xmlFree(const_cast<xmlChar*>(document->URL));
+    document->URL = url.isEmpty() ? nullptr : xmlStrdup(QVXMLUTF8(url.toString(QUrl::FullyEncoded)));
+}
+
+} // namespace
+
+QVXMLDocument::QVXMLDocument()
+    : QVXMLNode(nullptr)
+{
+    QVLibXMLInit();
+}
+
+QVXMLDocument::~QVXMLDocument()
+{
+    if (!m_doc)
+        return;
+    checkNode();
+    QVXMLSetDocumentLive(m_doc, false);
+    m_doc->_private = nullptr;
+    xmlFreeDoc(std::exchange(m_doc, nullptr));
+}
+
+void QVXMLDocument::bind(xmlDocPtr document)
+{
+    if (m_doc) {
+        QVXMLSetDocumentLive(m_doc, false);
+        m_doc->_private = nullptr;
+        xmlFreeDoc(m_doc);
+    }
+    m_doc = document;
+    if (m_doc) {
+        m_doc->_private = this;
+        QVXMLSetDocumentLive(m_doc, true);
+    }
+}
+
+void QVXMLDocument::init()
+{
+    bind(xmlNewDoc(BAD_CAST "1.0"));
+}
+
+void QVXMLDocument::setClassMapFrom(const qv::ValueDictionary& arguments)
+{
+    auto map = arguments.constFind(DefaultElementClassesKey);
+    if (map != arguments.constEnd() && map->object<QVXMLElementClassMap>())
+        m_elementClasses = map->object<QVXMLElementClassMap>();
+    else
+        m_elementClasses = defaultNodeClasses();
+}
+
+void QVXMLDocument::initWithArguments(const qv::ValueDictionary& arguments)
+{
+    init();
+    setClassMapFrom(arguments);
+    auto base = arguments.constFind(QVXMLDocumentBaseURLKey);
+    if (base != arguments.constEnd() && base->kind() == qv::Value::Kind::Url)
+        setDocumentURL(m_doc, base->toUrl());
+}
+
+void QVXMLDocument::initWithDocImpl(xmlDocPtr document)
+{
+    bind(document);
+}
+
+bool QVXMLDocument::initWithContentsOfURL(const QUrl& url, const qv::ValueDictionary& arguments, qv::Error* error)
+{
+    if (error)
+        *error = qv::Error();
+    if (!url.isLocalFile()) {
+        qv::setError(error, qv::Error(qv::ErrorDomain::Cocoa, 262, QStringLiteral("The file couldn't be opened because the URL type isn't supported."),
+            QStringLiteral("Only files on this computer can be read: %1").arg(url.toString())));
+        return false;
+    }
+    QFile file(url.toLocalFile());
+    if (!file.open(QIODevice::ReadOnly)) {
+        qv::setError(error, qv::Error(qv::ErrorDomain::Cocoa, file.error() == QFileDevice::OpenError && !file.exists() ? 260 : 256,
+            QStringLiteral("The file \"%1\" couldn't be opened.").arg(url.fileName()), file.errorString()));
+        return false;
+    }
+    const QByteArray data = file.readAll();
+    return initWithData(data, url, arguments, error);
+}
+
+xmlDocPtr QVXMLDocument::parseXML(const QByteArray& data, bool skipWhitespace)
+{
+    xmlSAXHandler handler;
+    xmlSAXVersion(&handler, 2);
+    handler.startDocument = startDocument;
+    handler.endDocument = endDocument;
+    handler.startElement = startElement;
+    handler.startElementNs = startElementNs;
+    if (skipWhitespace)
+        handler.ignorableWhitespace = xmlSAX2IgnorableWhitespace;
+
+    xmlParserCtxtPtr parser = xmlCreateMemoryParserCtxt(data.constData(), int(data.size()));
+    if (!parser)
+        return nullptr;
+    // Load an external DTD subset only to find ID attributes, and only through the catalog; no network.
+    xmlCtxtUseOptions(parser, XML_PARSE_DTDLOAD | XML_PARSE_NONET | XML_PARSE_NODICT);
+    return runParser(parser, handler, this, xmlParseDocument);
+}
+
+xmlDocPtr QVXMLDocument::parseHTML(const QByteArray& data, bool skipWhitespace)
+{
+    xmlSAXHandler handler;
+    handler.initialized = 0;
+    xmlSAX2InitHtmlDefaultSAXHandler(&handler);
+    handler.setDocumentLocator = nullptr;
+    handler.startDocument = startDocument;
+    handler.endDocument = endDocument;
+    handler.startElement = startElement;
+    if (skipWhitespace)
+        handler.ignorableWhitespace = xmlSAX2IgnorableWhitespace;
+
+    htmlParserCtxtPtr parser = htmlCreateMemoryParserCtxt(data.constData(), int(data.size()));
+    if (!parser)
+        return nullptr;
+    htmlCtxtUseOptions(parser, HTML_PARSE_NONET);
+    return runParser(parser, handler, this, htmlParseDocument);
+}
+
+bool QVXMLDocument::initWithData(const QByteArray& data, const QUrl& baseURL, const qv::ValueDictionary& arguments, qv::Error*)
+{
+    setClassMapFrom(arguments);
+    const bool skipWhitespace = arguments.value(QVXMLDocumentSkipWhitespaceKey).toBool();
+    const bool asHTML = arguments.contains(QVXMLDocumentParseAsHTMLKey);
+
+    xmlDocPtr document = nullptr;
+    {
+        QVXMLParserSettingsScope settings;
+        document = asHTML ? parseHTML(data, skipWhitespace) : parseXML(data, skipWhitespace);
+    }
+    if (!document)
+        return false;
+    bind(document);
+    setDocumentURL(m_doc, baseURL);
+    return true;
+}
+
+quint16 QVXMLDocument::nodeType() const
+{
+    return m_doc ? quint16(m_doc->type) : DetachedNodeType;
+}
+
+Ref<QVXMLNode> QVXMLDocument::copy() const
+{
+    programmingError(QStringLiteral("copy not implemented in QVXMLDocument"));
+}
+
+void QVXMLDocument::encodeWithWriter(QVXMLWriter& writer)
+{
+    if (writer.startDocument(QStringLiteral("1.0"), QStringLiteral("utf-8"), QStringLiteral("no")) == -1)
+        return;
+    for (const Ref<QVXMLNode>& node : childNodes())
+        node->encodeWithWriter(writer);
+    if (writer.endDocument() == -1)
+        programmingError(QStringLiteral("Could not write document end tag"));
+    writer.flush();
+}
+
+static QByteArray dumpDocument(xmlDocPtr document, bool format)
+{
+    if (!document)
+        return {};
+    xmlChar* memory = nullptr;
+    int size = 0;
+    const char* encoding = document->encoding ? reinterpret_cast<const char*>(document->encoding) : "UTF-8";
+    xmlDocDumpFormatMemoryEnc(document, &memory, &size, encoding, format ? 1 : 0);
+    if (!memory)
+        return {};
+    QByteArray result(reinterpret_cast<const char*>(memory), size);
+    xmlFree(memory);
+    return result;
+}
+
+QByteArray QVXMLDocument::XMLData() const
+{
+    return dumpDocument(m_doc, false);
+}
+
+QByteArray QVXMLDocument::formattedXMLData() const
+{
+    return dumpDocument(m_doc, true);
+}
+
+QString QVXMLDocument::canonicalRepresentation() const
+{
+    if (!m_doc)
+        return {};
+    xmlChar* output = nullptr;
+    QVXMLErrorTrap trap;
+    const int size = xmlC14NDocDumpMemory(m_doc, nullptr, XML_C14N_1_0, nullptr, 0, &output);
+    QString result = size >= 0 && output ? QString::fromUtf8(reinterpret_cast<const char*>(output), size) : QString();
+    if (output)
+        xmlFree(output);
+    trap.throwIfPending();
+    return result;
+}
+
+RefPtr<QVXMLElement> QVXMLDocument::documentElement() const
+{
+    if (!m_doc)
+        return nullptr;
+    return RefPtr<QVXMLElement>(dynamic_cast<QVXMLElement*>(QVXMLWrapperOf(xmlDocGetRootElement(m_doc))));
+}
+
+void QVXMLDocument::setDocumentElement(QVXMLElement& element)
+{
+    xmlNodePtr node = element.xmlNode();
+    if (!m_doc || !node)
+        programmingError(QStringLiteral("setDocumentElement needs a document and an element with a node"));
+    Ref<QVXMLElement> keep(element);
+    if (RefPtr<QVXMLNode> parent = element.parentNode(); parent && parent.get() != this)
+        parent->removeChild(element);
+    QVXMLForgetDeadDocument(node);
+    xmlNodePtr previous = xmlDocSetRootElement(m_doc, node);
+    element.retainForNode();
+    element.reconcileNamespace();
+    if (previous && previous != node) {
+        if (QVXMLNode* wrapper = QVXMLWrapperOf(previous); wrapper && !wrapper->isHeldByNode())
+            wrapper->retainForNode(); // freeing the node below releases the reference it holds
+        xmlFreeNode(previous);
+    }
+}
+
+// Hands the reference the new node holds on its wrapper to the caller, who now owns the detached node.
+template<typename T>
+static RefPtr<T> takeNewWrapper(xmlNodePtr node)
+{
+    auto* wrapper = dynamic_cast<T*>(QVXMLWrapperOf(node));
+    if (!wrapper)
+        return nullptr;
+    RefPtr<T> result(wrapper);
+    wrapper->releaseFromNode();
+    return result;
+}
+
+RefPtr<QVXMLElement> QVXMLDocument::createElement(const QString& name)
+{
+    if (!m_doc || name.isEmpty())
+        return nullptr;
+    xmlNodePtr node = xmlNewDocNode(m_doc, nullptr, QVXMLUTF8(name), nullptr);
+    checkNode();
+    return takeNewWrapper<QVXMLElement>(node);
+}
+
+RefPtr<QVXMLElement> QVXMLDocument::createElement(const QString& qualifiedName, const QString& uri)
+{
+    const QString local = localNameForQName(qualifiedName);
+    if (!m_doc || local.isEmpty())
+        return nullptr;
+    xmlNsPtr ns = xmlNewNs(nullptr, QVXMLUTF8(uri), QVXMLUTF8(prefixForQName(qualifiedName)));
+    if (!ns)
+        programmingError(QStringLiteral("Could not create new namespace structure"));
+    xmlNodePtr node = xmlNewDocNode(m_doc, ns, QVXMLUTF8(local), nullptr);
+    checkNode();
+    RefPtr<QVXMLElement> element = takeNewWrapper<QVXMLElement>(node);
+    if (element)
+        element->setOwnedNs(ns);
+    else
+        xmlFreeNs(ns);
+    return element;
+}
+
+Ref<QVXMLText> QVXMLDocument::createTextNode(const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    xmlNodePtr node = xmlNewTextLen(reinterpret_cast<const xmlChar*>(bytes.constData()), int(bytes.size()));
+    RefPtr<QVXMLText> wrapper = takeNewWrapper<QVXMLText>(node);
+    if (!wrapper) {
+        if (node)
+            xmlFreeNode(node);
+        programmingError(QStringLiteral("Couldn't create text node"));
+    }
+    return wrapper.releaseNonNull();
+}
+
+void QVXMLDocument::createComment(const QString&) { programmingError(QStringLiteral("createComment is unimplemented")); }
+void QVXMLDocument::createAttribute(const QString&) { programmingError(QStringLiteral("createAttribute is unimplemented")); }
+void QVXMLDocument::createAttribute(const QString&, const QString&) { programmingError(QStringLiteral("createAttribute is unimplemented")); }
+void QVXMLDocument::getElementsByTagName(const QString&) const { programmingError(QStringLiteral("This function is unimplemented")); }
+void QVXMLDocument::getElementsByTagName(const QString&, const QString&) const { programmingError(QStringLiteral("This function is unimplemented")); }
+void QVXMLDocument::importNode(QVXMLNode&, bool) { programmingError(QStringLiteral("This function is unimplemented")); }
+
+RefPtr<QVXMLElement> QVXMLDocument::getElementById(const QString& identifier) const
+{
+    if (!m_doc || identifier.isNull())
+        return nullptr;
+    xmlAttrPtr attribute = xmlGetID(m_doc, QVXMLUTF8(identifier));
+    if (!attribute || !attribute->parent)
+        return nullptr;
+    return RefPtr<QVXMLElement>(dynamic_cast<QVXMLElement*>(QVXMLWrapperOf(attribute->parent)));
+}
+
+QString QVXMLDocument::baseURI() const
+{
+    return m_doc ? QVXMLString(m_doc->URL) : QString();
+}
+
+void QVXMLDocument::registerXPathPrefix(const QString& prefix, const QString& uri)
+{
+    m_xpathPrefixes.insert(uri, prefix);
+}
+
+std::optional<std::vector<Ref<QVXMLNode>>> QVXMLDocument::nodesForXPath(const QString& expression, QVXMLNode* contextNode) const
+{
+    if (!m_doc)
+        return std::nullopt;
+    std::unique_ptr<xmlXPathContext, void (*)(xmlXPathContextPtr)> context(xmlXPathNewContext(m_doc), xmlXPathFreeContext);
+    if (!context)
+        return std::nullopt;
+    xmlXPathRegisterNs(context.get(), BAD_CAST "qv", QVXMLUTF8(QuorvelElementsNamespace));
+    for (auto it = m_xpathPrefixes.constBegin(); it != m_xpathPrefixes.constEnd(); ++it)
+        xmlXPathRegisterNs(context.get(), QVXMLUTF8(it.value()), QVXMLUTF8(it.key()));
+    context->node = contextNode && contextNode->treeNode() ? contextNode->treeNode() : reinterpret_cast<xmlNodePtr>(m_doc);
+
+    xmlXPathObjectPtr result = nullptr;
+    {
+        QVXMLErrorTrap trap;
+        result = xmlXPathEvalExpression(QVXMLUTF8(expression), context.get());
+        if (trap.hasError() && result) {
+            xmlXPathFreeObject(result);
+            result = nullptr;
+        }
+        trap.throwIfPending();
+    }
+    if (!result)
+        return std::nullopt;
+    std::optional<std::vector<Ref<QVXMLNode>>> nodes;
+    if (result->type == XPATH_NODESET) {
+        nodes.emplace();
+        for (int i = 0; result->nodesetval && i < result->nodesetval->nodeNr; ++i) {
+            xmlNodePtr node = result->nodesetval->nodeTab[i];
+            if (node && node->type != XML_NAMESPACE_DECL) {
+                if (QVXMLNode* wrapper = QVXMLWrapperOf(node))
+                    nodes->emplace_back(*wrapper);
+            }
+        }
+    }
+    xmlXPathFreeObject(result);
+    return nodes;
+}
+
+qv::Value QVXMLDocument::valueForUndefinedKey(const QString& key) const
+{
+    return m_additionalKeys.value(key);
+}
+
+void QVXMLDocument::setValueForUndefinedKey(const qv::Value& value, const QString& key)
+{
+    if (value.isNull())
+        m_additionalKeys.remove(key);
+    else
+        m_additionalKeys.insert(key, value);
+}
+
+void QVXMLDocument::fixElementClass(xmlNodePtr node)
+{
+    if (!node || node->type != XML_ELEMENT_NODE || !m_elementClasses)
+        return;
+    QVXMLNode* current = QVXMLWrapperOf(node);
+    if (!current)
+        return;
+    const QString namespaceURI = node->ns ? QVXMLString(node->ns->href) : QString();
+    const QVXMLElementClass* wanted = m_elementClasses->classFor(namespaceURI, QVXMLString(node->name));
+    if (!wanted || typeid(*current) == wanted->type())
+        return;
+    QVXMLElement* replacement = nullptr;
+    try {
+        replacement = wanted->wrap(node);
+    } catch (...) {
+        // Called from libxml2's C frames: nothing may escape. The node keeps its default wrapper.
+        qWarning("WARNING: could not make the wrapper the element-class map asks for");
+        return;
+    }
+    if (!replacement)
+        return;
+    node->_private = replacement;
+    replacement->retainForNode();
+    current->setXMLNode(nullptr);
+    current->releaseFromNode();
+}

@@ -1,0 +1,140 @@
+#pragma once
+
+// The base of every wrapper of the XML document model: one live object per libxml2 node (see
+// QVXMLBinding.h), with DOM-style navigation, insertion and removal that keep the libxml2 tree, the
+// wrappers and the mutation events consistent, tree arithmetic for ranges, an XPath location path and the
+// node's event listeners.
+//
+// Ownership: a node that is part of a tree (or that libxml2 created through the registration hook) holds
+// one reference on its wrapper; `removeChild` hands that reference to the caller. A wrapper that dies while
+// it still has a node without parent frees that node and its subtree.
+
+#include "QVXML/QVXMLEvent.h"
+
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
+
+#include <QString>
+
+#include <libxml/tree.h>
+
+#include <vector>
+
+class QVXMLDocument;
+class QVXMLWriter;
+
+class QVXMLNode : public qv::Object {
+public:
+    // The node type reported by a wrapper whose node is gone.
+    static constexpr quint16 DetachedNodeType = 0x7FFF;
+
+    // Binds the wrapper to `node` (initWithXMLNode); the node's private pointer is set by the caller.
+    explicit QVXMLNode(xmlNodePtr node);
+    ~QVXMLNode() override;
+    QString className() const override { return QStringLiteral("QVXMLNode"); }
+
+    // A copy of the node, not in a tree. Elements and text nodes implement it.
+    virtual qv::Ref<QVXMLNode> copy() const;
+    virtual void encodeWithWriter(QVXMLWriter& writer);
+
+    virtual QString nodeName() const;
+    virtual QString nodeValue() const;
+    virtual quint16 nodeType() const;
+
+    qv::RefPtr<QVXMLNode> parentNode() const;
+    std::vector<qv::Ref<QVXMLNode>> childNodes() const;
+    qv::RefPtr<QVXMLNode> firstChild() const;
+    qv::RefPtr<QVXMLNode> lastChild() const;
+    qv::RefPtr<QVXMLNode> previousSibling() const;
+    qv::RefPtr<QVXMLNode> nextSibling() const;
+    qv::RefPtr<QVXMLNode> next() const;
+    qv::RefPtr<QVXMLNode> previous() const;
+    // The attribute wrappers; empty for every node but elements.
+    virtual std::vector<qv::Ref<QVXMLNode>> attributes() const;
+    qv::RefPtr<QVXMLDocument> ownerDocument() const;
+
+    // Mutation: the only changes that keep wrappers and events consistent.
+    virtual qv::Ref<QVXMLNode> insertChild(QVXMLNode& child, QVXMLNode* before);
+    virtual qv::Ref<QVXMLNode> removeChild(QVXMLNode& child);
+    virtual void removeChildren();
+    qv::Ref<QVXMLNode> appendChild(QVXMLNode& child);
+    qv::Ref<QVXMLNode> insertChildAtIndex(QVXMLNode& child, quint64 index);
+    void appendChildrenFromNode(QVXMLNode& other);
+    virtual bool hasChildNodes() const;
+    virtual qv::RefPtr<QVXMLNode> splitAtIndex(quint64 index, QVXMLNode* into);
+    virtual qv::RefPtr<QVXMLNode> splitAtIndex(quint64 index);
+    virtual void mergeWithNode(QVXMLNode& other);
+    qv::Ref<QVXMLNode> copyNode(bool deep) const;
+
+    QString namespaceURI() const;
+    QString prefix() const;
+    QString localName() const;
+    virtual bool hasAttributes() const;
+
+    // Tree arithmetic.
+    qv::RefPtr<QVXMLNode> commonAncestorWithNode(QVXMLNode* other) const;
+    bool isAncestorOfNode(const QVXMLNode* other) const;
+    bool isDescendantOfNode(const QVXMLNode* other) const;
+    qv::RefPtr<QVXMLNode> ancestorAtDepth(int depth) const;
+    qv::RefPtr<QVXMLNode> childAncestorOfNode(QVXMLNode* other) const;
+    qv::RefPtr<QVXMLNode> childAtIndex(quint64 index) const;
+    qint64 indexOfChild(const QVXMLNode* child) const;
+    quint64 numberOfChildren() const;
+    int depth() const;
+    QString XPath() const;
+
+    // A text range clients keep per node; not used by the library.
+    virtual qv::Range range() const { return m_range; }
+    virtual void setRange(qv::Range range) { m_range = range; }
+
+    // Listeners and events (see QVXMLEvent.h).
+    void addListener(QVXMLEventListener* listener, int events, bool useCapture);
+    void removeListener(QVXMLEventListener* listener, int events, bool useCapture);
+    const std::vector<qv::Ref<QVXMLEventListenerData>>& listeners() const { return m_listeners; }
+    quint64 captureEvents() const;
+    quint64 events() const;
+    // Dispatches `event` at this node: capture, target, bubble. Returns the event's preventDefault.
+    bool dispatchEvent(QVXMLEvent& event);
+    void notifyDidInsertNode(QVXMLNode& child);
+    void notifyWillRemoveNode(QVXMLNode& child);
+
+    // Debugging.
+    virtual QString printDescription() const;
+    void printTree() const;
+    void print() const { printTree(); }
+
+    static QString localNameForQName(const QString& qname);
+    static QString prefixForQName(const QString& qname);
+
+    // For the library's own use.
+    xmlNodePtr xmlNode() const { return m_impl; }
+    void setXMLNode(xmlNodePtr node) { m_impl = node; }
+    xmlNsPtr ownedNs() const { return m_ownedNs; }
+    void setOwnedNs(xmlNsPtr ns);
+    void reconcileNamespace();
+    // Whether the node holds the wrapper's tree reference (see the ownership rule above).
+    bool isHeldByNode() const { return m_heldByNode; }
+    // Gives the wrapper the reference its node holds (once) and takes it back.
+    void retainForNode();
+    void releaseFromNode();
+    // The libxml2 node navigation starts from: the node, or the document of a document wrapper.
+    virtual xmlNodePtr treeNode() const { return m_impl; }
+
+protected:
+    // Frees the node with its subtree when the wrapper still owns it; subclasses call it first in their
+    // destructor when they free records the node may point to.
+    void freeOwnedNode();
+    // Programming-error check for mutations of a wrapper whose node is gone.
+    xmlNodePtr requireNode(const char* operation) const;
+
+private:
+    xmlNodePtr m_impl { nullptr };
+    xmlNsPtr m_ownedNs { nullptr };
+    std::vector<qv::Ref<QVXMLEventListenerData>> m_listeners;
+    bool m_hasHadListeners { false };
+    qv::Range m_range { qv::NotFound, 0 };
+    bool m_heldByNode { false };
+};
+
+// The wrapper of a libxml2 node, or none.
+qv::RefPtr<QVXMLNode> QVXMLNodeFor(const void* node);

@@ -1,0 +1,144 @@
+#include "QVXML/QVXMLReader.h"
+
+#include "QVXML/QVXMLBinding.h"
+
+#include <QFile>
+
+namespace {
+
+// libxml2's integer narrowed to one byte, as the boolean answers are.
+bool narrowed(int value)
+{
+    return static_cast<signed char>(value) != 0;
+}
+
+constexpr int readerOptions = XML_PARSE_NONET;
+
+} // namespace
+
+QVXMLReader::QVXMLReader(const QUrl& url, int, qv::Error*)
+    : m_url(url)
+{
+    QVLibXMLInit();
+    if (!url.isLocalFile())
+        return;
+    QVXMLParserSettingsScope settings;
+    QVXMLErrorTrap trap;
+    m_reader = xmlReaderForFile(QFile::encodeName(url.toLocalFile()).constData(), nullptr, readerOptions);
+}
+
+QVXMLReader::QVXMLReader(const QByteArray& data, const QUrl& baseURL, qv::Error*)
+    : m_url(baseURL)
+    , m_data(data)
+{
+    QVLibXMLInit();
+    const QByteArray base = baseURL.isEmpty() ? QByteArray() : baseURL.toString(QUrl::FullyEncoded).toUtf8();
+    QVXMLParserSettingsScope settings;
+    QVXMLErrorTrap trap;
+    m_reader = xmlReaderForMemory(m_data.constData(), int(m_data.size()), base.isEmpty() ? nullptr : base.constData(), nullptr, readerOptions);
+}
+
+QVXMLReader::~QVXMLReader()
+{
+    if (m_reader) {
+        QVXMLErrorTrap trap; // nothing leaves a destructor
+        xmlFreeTextReader(m_reader);
+    }
+}
+
+template<typename Call>
+auto QVXMLReader::guarded(Call call, decltype(call(nullptr)) failure)
+{
+    if (!m_reader)
+        return failure;
+    QVXMLParserSettingsScope settings;
+    QVXMLErrorTrap trap;
+    auto result = call(m_reader);
+    trap.throwIfPending();
+    return result;
+}
+
+#define QV_READER_INT(method, function) \
+    int QVXMLReader::method() { return guarded([](xmlTextReaderPtr r) { return function(r); }, -1); }
+#define QV_READER_BOOL(method, function) \
+    bool QVXMLReader::method() { return narrowed(guarded([](xmlTextReaderPtr r) { return function(r); }, -1)); }
+#define QV_READER_CONST_STRING(method, function) \
+    QString QVXMLReader::method() { return guarded([](xmlTextReaderPtr r) { return QVXMLString(function(r)); }, QString()); }
+
+QV_READER_INT(read, xmlTextReaderRead)
+QV_READER_INT(readAttributeValue, xmlTextReaderReadAttributeValue)
+QV_READER_INT(attributeCount, xmlTextReaderAttributeCount)
+QV_READER_INT(depth, xmlTextReaderDepth)
+QV_READER_BOOL(hasAttributes, xmlTextReaderHasAttributes)
+QV_READER_BOOL(hasValue, xmlTextReaderHasValue)
+QV_READER_BOOL(isDefault, xmlTextReaderIsDefault)
+QV_READER_BOOL(isEmptyElement, xmlTextReaderIsEmptyElement)
+QV_READER_INT(nodeType, xmlTextReaderNodeType)
+QV_READER_INT(quoteChar, xmlTextReaderQuoteChar)
+QV_READER_INT(readState, xmlTextReaderReadState)
+QV_READER_BOOL(isNamespaceDecl, xmlTextReaderIsNamespaceDecl)
+QV_READER_CONST_STRING(baseURI, xmlTextReaderConstBaseUri)
+QV_READER_CONST_STRING(localName, xmlTextReaderConstLocalName)
+QV_READER_CONST_STRING(name, xmlTextReaderConstName)
+QV_READER_CONST_STRING(namespaceURI, xmlTextReaderConstNamespaceUri)
+QV_READER_CONST_STRING(prefix, xmlTextReaderConstPrefix)
+QV_READER_CONST_STRING(xmlLang, xmlTextReaderConstXmlLang)
+QV_READER_CONST_STRING(value, xmlTextReaderConstValue)
+QV_READER_INT(close, xmlTextReaderClose)
+QV_READER_INT(moveToFirstAttribute, xmlTextReaderMoveToFirstAttribute)
+QV_READER_INT(moveToNextAttribute, xmlTextReaderMoveToNextAttribute)
+QV_READER_INT(moveToElement, xmlTextReaderMoveToElement)
+QV_READER_CONST_STRING(encoding, xmlTextReaderConstEncoding)
+QV_READER_INT(next, xmlTextReaderNext)
+QV_READER_INT(nextSibling, xmlTextReaderNextSibling)
+QV_READER_BOOL(isValid, xmlTextReaderIsValid)
+QV_READER_CONST_STRING(xmlVersion, xmlTextReaderConstXmlVersion)
+
+#undef QV_READER_INT
+#undef QV_READER_BOOL
+#undef QV_READER_CONST_STRING
+
+signed char QVXMLReader::standalone()
+{
+    return static_cast<signed char>(guarded([](xmlTextReaderPtr r) { return xmlTextReaderStandalone(r); }, -1));
+}
+
+QString QVXMLReader::getAttributeNo(int index)
+{
+    return guarded([&](xmlTextReaderPtr r) { return QVXMLAdoptString(xmlTextReaderGetAttributeNo(r, index)); }, QString());
+}
+
+QString QVXMLReader::getAttribute(const QString& name)
+{
+    const QVXMLUTF8 n(name);
+    return guarded([&](xmlTextReaderPtr r) { return QVXMLAdoptString(xmlTextReaderGetAttribute(r, n)); }, QString());
+}
+
+QString QVXMLReader::getAttribute(const QString& localName, const QString& namespaceURI)
+{
+    const QVXMLUTF8 l(localName), u(namespaceURI);
+    return guarded([&](xmlTextReaderPtr r) { return QVXMLAdoptString(xmlTextReaderGetAttributeNs(r, l, u)); }, QString());
+}
+
+QString QVXMLReader::lookupNamespace(const QString& prefix)
+{
+    const QVXMLUTF8 p(prefix);
+    return guarded([&](xmlTextReaderPtr r) { return QVXMLAdoptString(xmlTextReaderLookupNamespace(r, p)); }, QString());
+}
+
+int QVXMLReader::moveToAttributeNo(int index)
+{
+    return guarded([&](xmlTextReaderPtr r) { return xmlTextReaderMoveToAttributeNo(r, index); }, -1);
+}
+
+int QVXMLReader::moveToAttribute(const QString& name)
+{
+    const QVXMLUTF8 n(name);
+    return guarded([&](xmlTextReaderPtr r) { return xmlTextReaderMoveToAttribute(r, n); }, -1);
+}
+
+int QVXMLReader::moveToAttribute(const QString& localName, const QString& namespaceURI)
+{
+    const QVXMLUTF8 l(localName), u(namespaceURI);
+    return guarded([&](xmlTextReaderPtr r) { return xmlTextReaderMoveToAttributeNs(r, l, u); }, -1);
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+// A pull reader over libxml2's text reader: the caller advances node by node and asks about the current
+// node. It builds no tree and makes no wrappers. Files are read from file URLs only; no network and no
+// external entity outside the catalog. Malformed input throws "XML Exception" out of the call that met it;
+// the reader is unusable afterwards. When libxml2 cannot make the reader every call answers -1 or none.
+
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Object.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QUrl>
+
+#include <libxml/xmlreader.h>
+
+class QVXMLReader : public qv::Object {
+public:
+    // `options` and `error` are accepted for the callers' convenience and not used.
+    QVXMLReader(const QUrl& url, int options = 0, qv::Error* error = nullptr);
+    QVXMLReader(const QByteArray& data, const QUrl& baseURL, qv::Error* error = nullptr);
+    ~QVXMLReader() override;
+    QString className() const override { return QStringLiteral("QVXMLReader"); }
+
+    int read();
+    int readAttributeValue();
+    int attributeCount();
+    int depth();
+    bool hasAttributes();
+    bool hasValue();
+    bool isDefault();
+    bool isEmptyElement();
+    int nodeType();
+    int quoteChar();
+    int readState();
+    bool isNamespaceDecl();
+    QString baseURI();
+    QString localName();
+    QString name();
+    QString namespaceURI();
+    QString prefix();
+    QString xmlLang();
+    QString value();
+    int close();
+    QString getAttributeNo(int index);
+    QString getAttribute(const QString& name);
+    QString getAttribute(const QString& localName, const QString& namespaceURI);
+    QString lookupNamespace(const QString& prefix);
+    int moveToAttributeNo(int index);
+    int moveToAttribute(const QString& name);
+    int moveToAttribute(const QString& localName, const QString& namespaceURI);
+    int moveToFirstAttribute();
+    int moveToNextAttribute();
+    int moveToElement();
+    QString encoding();
+    int next();
+    int nextSibling();
+    bool isValid();
+    QString xmlVersion();
+    // libxml2's answer narrowed to one byte: -1 without declaration, 0 or 1.
+    signed char standalone();
+
+private:
+    template<typename Call>
+    auto guarded(Call call, decltype(call(nullptr)) failure);
+
+    xmlTextReaderPtr m_reader { nullptr };
+    QUrl m_url;
+    QByteArray m_data;
+};

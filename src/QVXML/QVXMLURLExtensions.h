@@ -1,0 +1,19 @@
+#pragma once
+
+// URL helpers of the document model: the "file://localhost/" form of local file URLs and the relative
+// reference from one URL to another, as documents store links to their resources.
+
+#include <QString>
+#include <QUrl>
+
+namespace QVXMLExtensions {
+
+// A host-less file URL written "file:///..." becomes "file://localhost/..."; every other URL is unchanged.
+QUrl standardizedFileURL(const QUrl& url);
+
+// `url` relative to `base`: the rest after `base` when `url` starts with it; a relative reference
+// (quotes written "%27", the fragment kept) between URLs of one scheme; otherwise the absolute string.
+// None when libxml2 cannot build the reference.
+QString stringRelativeToURL(const QUrl& url, const QUrl& base);
+
+} // namespace QVXMLExtensions

@@ -1,0 +1,429 @@
+#include "QVXML/QVXMLWriter.h"
+
+#include "QVXML/QVXMLBinding.h"
+#include "QVXML/QVXMLDocument.h"
+#include "QVXML/QVXMLElement.h"
+
+#include "platform/foundation/Exception.h"
+
+#include <QDebug>
+#include <QSaveFile>
+
+using qv::Ref;
+using qv::RefPtr;
+
+QVXMLWriterElement::QVXMLWriterElement(const QString& localName, const QString& prefix, const QString& uri)
+    : m_name(localName)
+{
+    define(prefix, uri);
+}
+
+bool QVXMLWriterElement::isDefined(const QString& prefix, const QString& uri) const
+{
+    if (prefix.isNull() || uri.isNull())
+        return false;
+    for (const auto& [definedPrefix, definedURI] : m_definitions) {
+        if (!definedPrefix.isNull() && definedPrefix == prefix && definedURI == uri)
+            return true;
+    }
+    return false;
+}
+
+void QVXMLWriterElement::define(const QString& prefix, const QString& uri)
+{
+    if (!uri.isNull())
+        m_definitions.append({ prefix, uri });
+}
+
+namespace {
+
+extern "C" int appendToData(void* context, const char* buffer, int length)
+{
+    static_cast<QByteArray*>(context)->append(buffer, length);
+    return length;
+}
+
+extern "C" int writeToFile(void* context, const char* buffer, int length)
+{
+    const qint64 written = static_cast<QSaveFile*>(context)->write(buffer, length);
+    return written == length ? length : -1;
+}
+
+extern "C" int closeNothing(void*)
+{
+    return 0;
+}
+
+// libxml2 takes a missing string as "absent".
+const xmlChar* utf8OrNull(const QVXMLUTF8& text)
+{
+    return text;
+}
+
+QString withoutEmptyPrefix(const QString& prefix)
+{
+    return prefix.isEmpty() ? QString() : prefix;
+}
+
+} // namespace
+
+QVXMLWriter::QVXMLWriter()
+{
+    QVLibXMLInit();
+}
+
+QVXMLWriter::~QVXMLWriter()
+{
+    if (m_writer) {
+        QVXMLErrorTrap trap; // a destructor reports nothing: a late diagnostic is dropped
+        xmlTextWriterFlush(m_writer);
+        xmlFreeTextWriter(m_writer);
+    }
+    if (m_file && !m_file->commit())
+        qWarning().noquote() << QStringLiteral("WARNING: could not write %1: %2").arg(m_file->fileName(), m_file->errorString());
+}
+
+Ref<QVXMLWriter> QVXMLWriter::writerWithURL(const QUrl& url)
+{
+    Ref<QVXMLWriter> writer(*new QVXMLWriter());
+    if (!url.isLocalFile())
+        return writer;
+    auto file = std::make_unique<QSaveFile>(url.toLocalFile());
+    if (!file->open(QIODevice::WriteOnly))
+        return writer;
+    xmlOutputBufferPtr output = xmlOutputBufferCreateIO(writeToFile, closeNothing, file.get(), nullptr);
+    if (!output)
+        return writer;
+    writer->m_writer = xmlNewTextWriter(output);
+    if (!writer->m_writer) {
+        xmlOutputBufferClose(output);
+        return writer;
+    }
+    writer->m_file = std::move(file);
+    return writer;
+}
+
+RefPtr<QVXMLWriter> QVXMLWriter::writerToMemory()
+{
+    Ref<QVXMLWriter> writer(*new QVXMLWriter());
+    writer->m_data = std::make_shared<QByteArray>();
+    xmlOutputBufferPtr output = xmlOutputBufferCreateIO(appendToData, closeNothing, writer->m_data.get(), nullptr);
+    if (!output)
+        return nullptr;
+    writer->m_writer = xmlNewTextWriter(output);
+    if (!writer->m_writer) {
+        xmlOutputBufferClose(output);
+        return nullptr;
+    }
+    return RefPtr<QVXMLWriter>(writer);
+}
+
+RefPtr<QVXMLWriter> QVXMLWriter::writerToXMLDocument()
+{
+    Ref<QVXMLWriter> writer(*new QVXMLWriter());
+    xmlDocPtr document = nullptr;
+    writer->m_writer = xmlNewTextWriterDoc(&document, 0);
+    if (!writer->m_writer || !document)
+        return nullptr;
+    writer->m_document = qv::make<QVXMLDocument>();
+    writer->m_document->initWithDocImpl(document);
+    return RefPtr<QVXMLWriter>(writer);
+}
+
+RefPtr<QVXMLWriter> QVXMLWriter::writerToElement(QVXMLElement& element)
+{
+    xmlNodePtr node = element.xmlNode();
+    if (!node || !node->doc)
+        return nullptr;
+    Ref<QVXMLWriter> writer(*new QVXMLWriter());
+    writer->m_writer = xmlNewTextWriterTree(node->doc, node, 0);
+    if (!writer->m_writer)
+        return nullptr;
+    writer->m_hasElementStack = false;
+    return RefPtr<QVXMLWriter>(writer);
+}
+
+RefPtr<QVXMLDocument> QVXMLWriter::XMLDocument() const
+{
+    return m_document;
+}
+
+QByteArray QVXMLWriter::XMLData() const
+{
+    return m_data ? *m_data : QByteArray();
+}
+
+template<typename Call>
+int QVXMLWriter::guarded(Call call)
+{
+    if (!m_writer)
+        return -1;
+    QVXMLParserSettingsScope settings;
+    QVXMLErrorTrap trap;
+    const int result = call(m_writer);
+    trap.throwIfPending();
+    return result;
+}
+
+void QVXMLWriter::pushElement(const QString& localName, const QString& prefix, const QString& uri)
+{
+    if (m_hasElementStack)
+        m_elements.push_back(qv::make<QVXMLWriterElement>(localName, prefix, uri));
+}
+
+void QVXMLWriter::popElement()
+{
+    if (m_hasElementStack && !m_elements.empty())
+        m_elements.pop_back();
+}
+
+bool QVXMLWriter::isDefined(const QString& prefix, const QString& uri) const
+{
+    for (auto it = m_elements.rbegin(); it != m_elements.rend(); ++it) {
+        if ((*it)->isDefined(prefix, uri))
+            return true;
+    }
+    return false;
+}
+
+int QVXMLWriter::startDocument(const QString& version, const QString& encoding, const QString& standalone)
+{
+    const QVXMLUTF8 v(version), e(encoding), s(standalone);
+    return guarded([&](xmlTextWriterPtr w) { return xmlTextWriterStartDocument(w, v.chars(), e.chars(), s.chars()); });
+}
+
+int QVXMLWriter::endDocument()
+{
+    return guarded([](xmlTextWriterPtr w) { return xmlTextWriterEndDocument(w); });
+}
+
+int QVXMLWriter::startComment()
+{
+    return guarded([](xmlTextWriterPtr w) { return xmlTextWriterStartComment(w); });
+}
+
+int QVXMLWriter::endComment()
+{
+    return guarded([](xmlTextWriterPtr w) { return xmlTextWriterEndComment(w); });
+}
+
+int QVXMLWriter::writeComment(const QString& text)
+{
+    const QVXMLUTF8 t(text);
+    return guarded([&](xmlTextWriterPtr w) { return xmlTextWriterWriteComment(w, t); });
+}
+
+int QVXMLWriter::startElement(const QString& qualifiedName)
+{
+    pushElement(qualifiedName, QString(), QString());
+    const QVXMLUTF8 name(qualifiedName);
+    return guarded([&](xmlTextWriterPtr w) { return xmlTextWriterStartElement(w, name); });
+}
+
+int QVXMLWriter::startElement(const QString& localName, const QString& prefixArgument, const QString& uri)
+{
+    const QString prefix = withoutEmptyPrefix(prefixArgument);
+    int result;
+    if (!prefix.isNull() && isDefined(prefix, uri)) {
+        const QVXMLUTF8 name(QStringLiteral("%1:%2").arg(prefix, localName));
+        result = guarded([&](xmlTextWriterPtr w) { return xmlTextWriterStartElement(w, name); });
+    } else {
+        const QVXMLUTF8 p(prefix), l(localName), u(uri);
+        result = guarded([&](xmlTextWriterPtr w) { return xmlTextWriterStartElementNS(w, utf8OrNull(p), l, utf8OrNull(u)); });
+    }
+    pushElement(localName, prefix, uri);
+    return result;
+}
+
+int QVXMLWriter::endElement()
+{
+    popElement();
+    return guarded([](xmlTextWriterPtr w) { return xmlTextWriterEndElement(w); });
+}
+
+int QVXMLWriter::fullEndElement()
+{
+    popElement();
+    return guarded([](xmlTextWriterPtr w) { return xmlTextWriterFullEndElement(w); });
+}
+
+int QVXMLWriter::writeElement(const QString& qualifiedName, const QString& content)
+{
+    const QVXMLUTF8 name(qualifiedName), text(content);
+    return guarded([&](xmlTextWriterPtr w) { return xmlTextWriterWriteElement(w, name, text); });
+}
+
+int QVXMLWriter::writeElement(const QString& localName, const QString& prefix, const QString& uri, const QString& content)
+{
+    const QVXMLUTF8 p(withoutEmptyPrefix(prefix)), l(localName), u(uri), text(content);
+    return guarded([&](xmlTextWriterPtr w) { return xmlTextWriterWriteElementNS(w, p, l, u, text); });
+}
+
+int QVXMLWriter::writeRaw(const QString& text)
+{
+    const QVXMLUTF8 t(text);
+    return guarded([&](xmlTextWriterPtr w) { return xmlTextWriterWriteRaw(w, t); });
+}
+
+int QVXMLWriter::writeString(const QString& text)
+{
+    const QVXMLUTF8 t(cleanString(text));
+    return guarded([&](xmlTextWriterPtr w) { return xmlTextWriterWriteString(w, t); });
+}
+
+int QVXMLWriter::writeBase64(const QByteArray& data)
+{
+    return guarded([&](xmlTextWriterPtr w) { return xmlTextWriterWriteBase64(w, data.constData(), 0, int(data.size())); });
+}
+
+int QVXMLWriter::writeBinHex(const QByteArray& data)
+{
+    return guarded([&](xmlTextWriterPtr w) { return xmlTextWriterWriteBinHex(w, data.constData(), 0, int(data.size())); });
+}
+
+int QVXMLWriter::startAttribute(const QString& qualifiedName)
+{
+    const QVXMLUTF8 name(qualifiedName);
+    return guarded([&](xmlTextWriterPtr w) { return xmlTextWriterStartAttribute(w, name); });
+}
+
+int QVXMLWriter::startAttribute(const QString& localName, const QString& prefix, const QString& uri)
+{
+    if (isDefined(prefix, uri)) {
+        const QVXMLUTF8 name(prefix.isNull() ? localName : QStringLiteral("%1:%2").arg(prefix, localName));
+        return guarded([&](xmlTextWriterPtr w) { return xmlTextWriterStartAttribute(w, name); });
+    }
+    const QVXMLUTF8 p(prefix), l(localName), u(uri);
+    return guarded([&](xmlTextWriterPtr w) { return xmlTextWriterStartAttributeNS(w, p, l, u); });
+}
+
+int QVXMLWriter::endAttribute()
+{
+    return guarded([](xmlTextWriterPtr w) { return xmlTextWriterEndAttribute(w); });
+}
+
+int QVXMLWriter::writeAttribute(const QString& qualifiedName, const QString& content)
+{
+    if (content.isNull())
+        qv::raise(QString::fromLatin1(qv::ExceptionName::InternalInconsistency), QStringLiteral("Invalid parameter not satisfying: content"));
+    const QVXMLUTF8 name(qualifiedName), value(content);
+    return guarded([&](xmlTextWriterPtr w) { return xmlTextWriterWriteAttribute(w, name, value); });
+}
+
+int QVXMLWriter::writeAttribute(const QString& localName, const QString& prefix, const QString& uri, const QString& content)
+{
+    const QVXMLUTF8 value(content);
+    if (isDefined(prefix, uri)) {
+        const QVXMLUTF8 name(prefix.isNull() ? localName : QStringLiteral("%1:%2").arg(prefix, localName));
+        return guarded([&](xmlTextWriterPtr w) { return xmlTextWriterWriteAttribute(w, name, value); });
+    }
+    const QVXMLUTF8 p(prefix), l(localName), u(uri);
+    return guarded([&](xmlTextWriterPtr w) { return xmlTextWriterWriteAttributeNS(w, p, l, u, value); });
+}
+
+int QVXMLWriter::startPI(const QString& target)
+{
+    const QVXMLUTF8 t(target);
+    return guarded([&](xmlTextWriterPtr w) { return xmlTextWriterStartPI(w, t); });
+}
+
+int QVXMLWriter::endPI()
+{
+    return guarded([](xmlTextWriterPtr w) { return xmlTextWriterEndPI(w); });
+}
+
+int QVXMLWriter::writePI(const QString& target, const QString& content)
+{
+    const QVXMLUTF8 t(target), c(content);
+    return guarded([&](xmlTextWriterPtr w) { return xmlTextWriterWritePI(w, t, c); });
+}
+
+int QVXMLWriter::startCDATA()
+{
+    return guarded([](xmlTextWriterPtr w) { return xmlTextWriterStartCDATA(w); });
+}
+
+int QVXMLWriter::endCDATA()
+{
+    return guarded([](xmlTextWriterPtr w) { return xmlTextWriterEndCDATA(w); });
+}
+
+int QVXMLWriter::writeCDATA(const QString& text)
+{
+    const QVXMLUTF8 t(text);
+    return guarded([&](xmlTextWriterPtr w) { return xmlTextWriterWriteCDATA(w, t); });
+}
+
+int QVXMLWriter::startDTD(const QString& name, const QString& publicId, const QString& systemId)
+{
+    const QVXMLUTF8 n(name), p(publicId), s(systemId);
+    return guarded([&](xmlTextWriterPtr w) { return xmlTextWriterStartDTD(w, n, p, s); });
+}
+
+int QVXMLWriter::endDTD()
+{
+    return guarded([](xmlTextWriterPtr w) { return xmlTextWriterEndDTD(w); });
+}
+
+int QVXMLWriter::writeDTD(const QString& name, const QString& publicId, const QString& systemId, const QString& subset)
+{
+    const QVXMLUTF8 n(name), p(publicId), s(systemId), sub(subset);
+    return guarded([&](xmlTextWriterPtr w) { return xmlTextWriterWriteDTD(w, n, p, s, sub); });
+}
+
+int QVXMLWriter::setIndent(int indent)
+{
+    return guarded([&](xmlTextWriterPtr w) { return xmlTextWriterSetIndent(w, indent); });
+}
+
+int QVXMLWriter::setIndentString(const QString& text)
+{
+    const QVXMLUTF8 t(text);
+    return guarded([&](xmlTextWriterPtr w) { return xmlTextWriterSetIndentString(w, t); });
+}
+
+int QVXMLWriter::flush()
+{
+    return guarded([](xmlTextWriterPtr w) { return xmlTextWriterFlush(w); });
+}
+
+bool QVXMLWriter::isIllegalXMLCharacter(char32_t character)
+{
+    if (character == U'\t' || character == U'\n' || character == U'\r')
+        return false;
+    const QChar::Category category = QChar::category(character);
+    return category == QChar::Other_Control || category == QChar::Other_Format;
+}
+
+QString QVXMLWriter::cleanString(const QString& text)
+{
+    const qsizetype size = text.size();
+    const QChar* units = text.constData();
+    // Code point at `i` and its length in UTF-16 units.
+    auto codePointAt = [&](qsizetype i, int* length) -> char32_t {
+        if (units[i].isHighSurrogate() && i + 1 < size && units[i + 1].isLowSurrogate()) {
+            *length = 2;
+            return QChar::surrogateToUcs4(units[i], units[i + 1]);
+        }
+        *length = 1;
+        return units[i].unicode();
+    };
+    qsizetype first = 0;
+    int length = 1;
+    for (; first < size; first += length) {
+        if (isIllegalXMLCharacter(codePointAt(first, &length)))
+            break;
+    }
+    if (first == size)
+        return text; // the common case: shared, not copied
+
+    QString cleaned;
+    cleaned.reserve(size);
+    cleaned.append(units, first);
+    for (qsizetype i = first; i < size; i += length) {
+        const char32_t c = codePointAt(i, &length);
+        if (!isIllegalXMLCharacter(c))
+            cleaned.append(units + i, length);
+    }
+    return cleaned;
+}

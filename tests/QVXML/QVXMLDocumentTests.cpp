@@ -1,0 +1,306 @@
+#include "QVXMLTestSupport.h"
+
+#include "QVXML/QVXMLCatalog.h"
+#include "QVXML/QVXMLText.h"
+#include "QVXML/QVXMLURLExtensions.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using qv::Ref;
+using qv::RefPtr;
+
+namespace {
+
+const QString xhtml = QStringLiteral("http://www.w3.org/1999/xhtml");
+
+class ParagraphElement : public QVXMLElement {
+public:
+    using QVXMLElement::QVXMLElement;
+    QString className() const override { return QStringLiteral("ParagraphElement"); }
+};
+
+class OtherXHTMLElement : public QVXMLElement {
+public:
+    using QVXMLElement::QVXMLElement;
+    QString className() const override { return QStringLiteral("OtherXHTMLElement"); }
+};
+
+class ItemElement : public QVXMLElement {
+public:
+    using QVXMLElement::QVXMLElement;
+    QString className() const override { return QStringLiteral("ItemElement"); }
+};
+
+// A document class whose own map gives <item> elements without namespace their class.
+class ListDocument : public QVXMLDocument {
+public:
+    qv::RefPtr<QVXMLElementClassMap> defaultNodeClasses() const override
+    {
+        auto map = qv::make<QVXMLElementClassMap>();
+        map->setClass<ItemElement>(DefaultNamespaceKey, "item");
+        return map;
+    }
+};
+
+qv::ValueDictionary classArguments(const qv::Ref<QVXMLElementClassMap>& map)
+{
+    return { { DefaultElementClassesKey, qv::Value(map) } };
+}
+
+QStringList classNames(const std::vector<Ref<QVXMLNode>>& nodes)
+{
+    QStringList names;
+    for (const auto& node : nodes)
+        names << node->nodeName() + QLatin1Char('=') + node->className();
+    return names;
+}
+
+// A listening TCP socket on the loopback address that nobody should connect to.
+class Tripwire {
+public:
+    Tripwire()
+    {
+        m_socket = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = 0;
+        bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+        listen(m_socket, 4);
+        socklen_t length = sizeof(address);
+        getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = ntohs(address.sin_port);
+    }
+    ~Tripwire() { ::close(m_socket); }
+    int port() const { return m_port; }
+    bool wasContacted() const
+    {
+        pollfd descriptor { m_socket, POLLIN, 0 };
+        return poll(&descriptor, 1, 0) > 0;
+    }
+
+private:
+    int m_socket;
+    int m_port { 0 };
+};
+
+} // namespace
+
+TEST(QVXMLDocument, ElementClassMapByNamespaceAndName)
+{
+    auto map = qv::make<QVXMLElementClassMap>();
+    map->setClass<ParagraphElement>(xhtml, "p");
+    map->setClass<OtherXHTMLElement>(xhtml, DefaultElementKey);
+    auto document = parseXML("<html xmlns=\"http://www.w3.org/1999/xhtml\"><p/><div/><o:p xmlns:o=\"urn:other\"/><plain xmlns=\"\"/></html>",
+        classArguments(map));
+    EXPECT_EQ(classNames(document->documentElement()->childNodes()),
+        (QStringList { "p=ParagraphElement", "div=OtherXHTMLElement", "o:p=QVXMLElement", "plain=QVXMLElement" }));
+    EXPECT_EQ(document->documentElement()->className(), "OtherXHTMLElement");
+
+    // Elements the document creates get their class from the map at once.
+    EXPECT_EQ(document->createElement("p", xhtml)->className(), "ParagraphElement");
+    EXPECT_EQ(document->createElement("x:div", xhtml)->className(), "OtherXHTMLElement");
+    EXPECT_EQ(document->createElement("p")->className(), "QVXMLElement");
+}
+
+TEST(QVXMLDocument, DefaultNamespaceEntryAppliesOnlyToElementsWithoutNamespace)
+{
+    auto document = QVXMLDocument::createWithData<ListDocument>("<list><item/><other/><n:item xmlns:n=\"urn:n\"/></list>", QUrl(), {});
+    ASSERT_TRUE(document);
+    EXPECT_EQ(classNames(document->documentElement()->childNodes()), (QStringList { "item=ItemElement", "other=QVXMLElement", "n:item=QVXMLElement" }));
+    // A map among the arguments wins over the class's own.
+    auto empty = qv::make<QVXMLElementClassMap>();
+    auto plain = QVXMLDocument::createWithData<ListDocument>("<list><item/></list>", QUrl(), classArguments(empty));
+    EXPECT_EQ(plain->documentElement()->firstChild()->className(), "QVXMLElement");
+}
+
+TEST(QVXMLDocument, XPathQueries)
+{
+    auto document = parseXML("<list xmlns:qv=\"http://www.quorvel.com/elements/1.0\" xmlns:z=\"urn:z\">"
+                             "<item/><item/><item n=\"3\"/><qv:template/><z:thing/></list>");
+    auto third = document->nodesForXPath("/list[1]/item[3]");
+    ASSERT_TRUE(third);
+    ASSERT_EQ(third->size(), 1u);
+    EXPECT_EQ(dynamic_cast<QVXMLElement*>(third->front().ptr())->getAttribute("n"), "3");
+
+    auto templates = document->nodesForXPath("//qv:template");
+    ASSERT_TRUE(templates);
+    EXPECT_EQ(nodeNames(*templates), (QStringList { "qv:template" }));
+
+    document->registerXPathPrefix("other", "urn:z");
+    auto things = document->nodesForXPath("//other:thing");
+    ASSERT_TRUE(things);
+    EXPECT_EQ(things->size(), 1u);
+
+    EXPECT_FALSE(document->nodesForXPath("count(//p)"));
+    auto nothing = document->nodesForXPath("//nothing");
+    ASSERT_TRUE(nothing);
+    EXPECT_TRUE(nothing->empty());
+
+    auto relative = document->nodesForXPath("following-sibling::*", document->documentElement()->firstChild().get());
+    ASSERT_TRUE(relative);
+    EXPECT_EQ(relative->size(), 4u);
+    EXPECT_FALSE(xmlExceptionReason([&] { document->nodesForXPath("//["); }).isEmpty());
+}
+
+TEST(QVXMLDocument, HTMLParserIsChosenByThePresenceOfTheKey)
+{
+    auto document = parseXML("<html><body><p id=\"intro\">Hi<br></body></html>", { { QVXMLDocumentParseAsHTMLKey, false } });
+    EXPECT_EQ(document->nodeType(), 13);
+    auto intro = document->getElementById("intro");
+    ASSERT_TRUE(intro);
+    EXPECT_EQ(intro->innerText(), "Hi");
+    EXPECT_FALSE(document->getElementById("other"));
+}
+
+TEST(QVXMLDocument, SkipWhitespaceDropsOnlyWhitespaceBetweenElements)
+{
+    const char* xml = "<!DOCTYPE r [<!ELEMENT r (a*)><!ELEMENT a (#PCDATA)>]><r>\n  <a> text </a>\n</r>";
+    auto kept = parseXML(xml);
+    EXPECT_EQ(kept->documentElement()->numberOfChildren(), 3u);
+    auto skipped = parseXML(xml, { { QVXMLDocumentSkipWhitespaceKey, true } });
+    EXPECT_EQ(nodeNames(skipped->documentElement()->childNodes()), (QStringList { "a" }));
+    EXPECT_EQ(skipped->documentElement()->firstChild()->firstChild()->nodeValue(), " text ");
+}
+
+TEST(QVXMLDocument, ElementsByRegisteredIDs)
+{
+    auto document = parseXML("<!DOCTYPE r [<!ATTLIST e key ID #IMPLIED>]><r><e key=\"k1\"/><f xml:id=\"x1\"/></r>");
+    EXPECT_EQ(document->getElementById("k1")->nodeName(), "e");
+    EXPECT_EQ(document->getElementById("x1")->nodeName(), "f");
+    EXPECT_FALSE(document->getElementById("nope"));
+}
+
+TEST(QVXMLDocument, ExternalDTDOverHTTPIsNeverFetched)
+{
+    Tripwire server;
+    const QByteArray xml = QStringLiteral("<!DOCTYPE r SYSTEM \"http://127.0.0.1:%1/r.dtd\"><r a=\"1\"/>").arg(server.port()).toUtf8();
+    auto document = QVXMLDocument::createWithData(xml, QUrl(), {});
+    ASSERT_TRUE(document);
+    EXPECT_FALSE(server.wasContacted());
+    EXPECT_EQ(document->documentElement()->getAttribute("a"), "1");
+}
+
+TEST(QVXMLDocument, ExternalDTDIsReadOnlyThroughTheCatalog)
+{
+    QTemporaryDir directory;
+    const QString dtdPath = directory.filePath("sheet.dtd");
+    {
+        QFile dtd(dtdPath);
+        ASSERT_TRUE(dtd.open(QIODevice::WriteOnly));
+        dtd.write("<!ATTLIST e key ID #IMPLIED extra CDATA \"from-dtd\">");
+    }
+    const QByteArray byPath = QStringLiteral("<!DOCTYPE r SYSTEM \"%1\"><r><e key=\"k1\"/></r>").arg(QUrl::fromLocalFile(dtdPath).toString()).toUtf8();
+    const QByteArray byIdentifier = "<!DOCTYPE r PUBLIC \"-//Quorvel//Test Sheet//EN\" \"http://example.invalid/sheet.dtd\"><r><e key=\"k1\"/></r>";
+
+    // Outside the catalog: the file a document names is not read, so the DTD's declarations do not apply.
+    auto unread = QVXMLDocument::createWithData(byPath, QUrl(), {});
+    EXPECT_FALSE(unread->getElementById("k1"));
+    EXPECT_FALSE(unread->documentElement()->firstChild().get()->nodeName().isEmpty());
+    EXPECT_TRUE(dynamic_cast<QVXMLElement*>(unread->documentElement()->firstChild().get())->getAttribute("extra").isNull());
+
+    const QString catalogPath = directory.filePath("catalog.xml");
+    {
+        QFile catalog(catalogPath);
+        ASSERT_TRUE(catalog.open(QIODevice::WriteOnly));
+        catalog.write("<catalog xmlns=\"urn:oasis:names:tc:entity:xmlns:xml:catalog\">"
+                      "<public publicId=\"-//Quorvel//Test Sheet//EN\" uri=\"sheet.dtd\"/></catalog>");
+    }
+    ASSERT_TRUE(QVXMLCatalog::addCatalogFile(catalogPath));
+    auto read = QVXMLDocument::createWithData(byIdentifier, QUrl(), {});
+    QVXMLCatalog::clear();
+    QVXMLCatalog::loadBundledCatalog();
+    ASSERT_TRUE(read->getElementById("k1"));
+    EXPECT_EQ(read->getElementById("k1")->getAttribute("extra"), "from-dtd");
+}
+
+TEST(QVXMLDocument, ReadingFromURLsAcceptsLocalFilesOnly)
+{
+    QTemporaryDir directory;
+    const QString path = directory.filePath("doc.xml");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<r>file</r>");
+    }
+    qv::Error error;
+    auto document = QVXMLDocument::createWithContentsOfURL(QUrl::fromLocalFile(path), {}, &error);
+    ASSERT_TRUE(document);
+    EXPECT_EQ(document->documentElement()->innerText(), "file");
+    EXPECT_EQ(document->baseURI(), QUrl::fromLocalFile(path).toString());
+
+    EXPECT_FALSE(QVXMLDocument::createWithContentsOfURL(QUrl::fromLocalFile(directory.filePath("missing.xml")), {}, &error));
+    EXPECT_EQ(error.code(), 260);
+    EXPECT_FALSE(QVXMLDocument::createWithContentsOfURL(QUrl("http://127.0.0.1:9/doc.xml"), {}, &error));
+    EXPECT_EQ(error.code(), 262);
+}
+
+TEST(QVXMLDocument, SerialisationAndCanonicalForm)
+{
+    auto document = parseXML("<r b=\"2\" a=\"1\"><x><y>t</y></x><!--c--><e/></r>");
+    EXPECT_EQ(bodyXML(*document), "<r b=\"2\" a=\"1\"><x><y>t</y></x><!--c--><e/></r>");
+    EXPECT_TRUE(QString::fromUtf8(document->formattedXMLData()).contains("<r b=\"2\" a=\"1\">\n  <x>\n    <y>t</y>\n  </x>\n  <!--c-->\n  <e/>\n</r>"));
+    EXPECT_EQ(document->canonicalRepresentation(), "<r a=\"1\" b=\"2\"><x><y>t</y></x><e></e></r>");
+}
+
+TEST(QVXMLDocument, FactoriesAndRoot)
+{
+    auto document = QVXMLDocument::createWithArguments({ { QVXMLDocumentBaseURLKey, QUrl("file:///tmp/sheet.xml") } });
+    EXPECT_EQ(document->baseURI(), "file:///tmp/sheet.xml");
+    EXPECT_EQ(document->nodeType(), 9);
+    EXPECT_FALSE(document->documentElement());
+    auto root = document->createElement("root");
+    document->setDocumentElement(*root);
+    root->appendChild(document->createTextNode("a<b"));
+    EXPECT_EQ(bodyXML(*document), "<root>a&lt;b</root>");
+
+    auto replacement = QVXMLElement::elementWithQualifiedName("s:sheet", "urn:s");
+    qv::WeakPtr<QVXMLElement> oldRoot(root.get());
+    root = nullptr;
+    document->setDocumentElement(*replacement);
+    EXPECT_FALSE(oldRoot) << "the previous root was freed with its wrapper";
+    EXPECT_EQ(bodyXML(*document), "<s:sheet xmlns:s=\"urn:s\"/>");
+
+    EXPECT_FALSE(document->createElement("s:", "urn:s"));
+    EXPECT_EQ(exceptionText([&] { document->createComment("c"); }), "NSInternalInconsistencyException: createComment is unimplemented");
+    EXPECT_EQ(exceptionText([&] { document->importNode(*replacement, true); }), "NSInternalInconsistencyException: This function is unimplemented");
+}
+
+TEST(QVXMLDocument, ValuesForUndefinedKeys)
+{
+    auto document = QVXMLDocument::create();
+    EXPECT_TRUE(document->valueForUndefinedKey("controller").isNull());
+    document->setValueForUndefinedKey(QStringLiteral("v"), "controller");
+    EXPECT_EQ(document->valueForUndefinedKey("controller").toString(), "v");
+    document->setValueForUndefinedKey(qv::Value(), "controller");
+    EXPECT_TRUE(document->valueForUndefinedKey("controller").isNull());
+}
+
+TEST(QVXMLURLExtensions, FileURLsAndRelativeReferences)
+{
+    using namespace QVXMLExtensions;
+    EXPECT_EQ(standardizedFileURL(QUrl("file:///a/b")).toString(), "file://localhost/a/b");
+    EXPECT_EQ(standardizedFileURL(QUrl("http://host/a")).toString(), "http://host/a");
+
+    struct Case {
+        const char* url;
+        const char* base;
+        const char* expected;
+    };
+    const Case cases[] = {
+        { "file:///a/b/c.png", "file:///a/b/", "c.png" },
+        { "file:///a/x's.png", "file:///a/b/", "../x%27s.png" },
+        { "file:///a/c/d.png#frag", "file:///a/b/", "../c/d.png#frag" },
+        { "http://h/p", "file:///a/", "http://h/p" },
+        { "http://h/p", "", "http://h/p" },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(stringRelativeToURL(QUrl(c.url), QUrl(c.base)), c.expected) << c.url << " against " << c.base;
+}

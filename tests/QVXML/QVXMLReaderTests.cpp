@@ -1,0 +1,72 @@
+#include "QVXMLTestSupport.h"
+
+#include "QVXML/QVXMLReader.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+TEST(QVXMLReader, EventSequenceOfASmallDocument)
+{
+    QVXMLReader reader(QByteArray("<a x=\"1\"><b/></a>"), QUrl("file:///tmp/base.xml"));
+    QStringList sequence;
+    ASSERT_EQ(reader.read(), 1);
+    EXPECT_EQ(reader.baseURI(), "file:///tmp/base.xml");
+    do {
+        QString line = QStringLiteral("%1 %2 d%3").arg(reader.nodeType()).arg(reader.name()).arg(reader.depth());
+        if (reader.nodeType() == 1)
+            line += QStringLiteral(" attrs%1 empty%2").arg(reader.attributeCount()).arg(reader.isEmptyElement());
+        sequence << line;
+    } while (reader.read() == 1);
+    EXPECT_EQ(sequence, (QStringList { "1 a d0 attrs1 empty0", "1 b d1 attrs0 empty1", "15 a d0" }));
+    EXPECT_EQ(reader.read(), 0);
+}
+
+TEST(QVXMLReader, AttributesByNameNamespaceAndPosition)
+{
+    QVXMLReader reader(QByteArray("<r xmlns:p=\"urn:p\" p:k=\"pv\" k=\"plain\" xml:lang=\"fr\">t</r>"), QUrl());
+    ASSERT_EQ(reader.read(), 1);
+    EXPECT_EQ(reader.getAttribute("k", "urn:p"), "pv");
+    EXPECT_EQ(reader.getAttribute("k"), "plain");
+    EXPECT_EQ(reader.getAttributeNo(1), "pv");
+    EXPECT_TRUE(reader.getAttribute("missing").isNull());
+    EXPECT_EQ(reader.lookupNamespace("p"), "urn:p");
+    EXPECT_EQ(reader.xmlLang(), "fr");
+    EXPECT_EQ(reader.moveToAttribute("k", "urn:p"), 1);
+    EXPECT_EQ(reader.prefix(), "p");
+    EXPECT_EQ(reader.value(), "pv");
+    EXPECT_EQ(reader.moveToElement(), 1);
+    EXPECT_EQ(reader.moveToAttribute("nope"), 0);
+    EXPECT_TRUE(reader.hasAttributes());
+    EXPECT_EQ(reader.read(), 1);
+    EXPECT_EQ(reader.nodeType(), 3);
+    EXPECT_EQ(reader.value(), "t");
+    EXPECT_EQ(reader.standalone(), -1);
+}
+
+TEST(QVXMLReader, MalformedInputThrowsFromTheReadThatMeetsIt)
+{
+    QVXMLReader reader(QByteArray("<a><b></a>"), QUrl());
+    const QString reason = xmlExceptionReason([&] { while (reader.read() == 1) { } });
+    EXPECT_TRUE(reason.contains("mismatch")) << reason.toStdString();
+}
+
+TEST(QVXMLReader, ReadsLocalFilesOnly)
+{
+    QTemporaryDir directory;
+    const QString path = directory.filePath("in.xml");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<?xml version=\"1.0\" standalone=\"yes\"?><r/>");
+    }
+    QVXMLReader fromFile(QUrl::fromLocalFile(path));
+    EXPECT_EQ(fromFile.read(), 1);
+    EXPECT_EQ(fromFile.name(), "r");
+    EXPECT_EQ(fromFile.standalone(), 1);
+    EXPECT_EQ(fromFile.xmlVersion(), "1.0");
+
+    QVXMLReader remote(QUrl("http://127.0.0.1:9/in.xml"));
+    EXPECT_EQ(remote.read(), -1);
+    EXPECT_TRUE(remote.name().isNull());
+    EXPECT_TRUE(remote.hasValue()) << "an error narrowed to one byte reads as true";
+}

@@ -1,0 +1,118 @@
+#include "QVXMLTestSupport.h"
+
+#include "QVXML/QVXMLAttr.h"
+#include "QVXML/QVXMLText.h"
+
+using qv::Ref;
+using qv::RefPtr;
+
+TEST(QVXMLText, EditsReportTheReplacedRangeAndOldText)
+{
+    auto document = parseXML("<r><t>abc</t></r>");
+    auto* text = dynamic_cast<QVXMLText*>(document->documentElement()->firstChild()->firstChild().get());
+    ASSERT_NE(text, nullptr);
+    QStringList log;
+    RecordingListener listener(&log, "l");
+    text->addListener(&listener, QVXMLCharacterDataModifiedEvent, false);
+    text->appendString("de");
+    EXPECT_EQ(text->string(), "abcde");
+    ASSERT_EQ(log.size(), 1);
+    auto* event = dynamic_cast<QVXMLMutationEvent*>(listener.lastEvent.get());
+    EXPECT_EQ(event->range(), (qv::Range { 3, 0 }));
+    EXPECT_EQ(event->string(), "de");
+    EXPECT_EQ(event->prevValue(), "abc");
+
+    text->insertString("<&>", 1);
+    text->deleteCharactersInRange({ 0, 1 });
+    EXPECT_EQ(text->string(), "<&>bcde");
+    EXPECT_EQ(text->substringWithRange({ 3, 2 }), "bc");
+    EXPECT_EQ(bodyXML(*document), "<r><t>&lt;&amp;&gt;bcde</t></r>");
+    EXPECT_EQ(exceptionText([&] { text->deleteCharactersInRange({ 5, 9 }); }).section(':', 0, 0), "NSRangeException");
+}
+
+TEST(QVXMLText, SplitAtIndex)
+{
+    auto document = parseXML("<r><t>abcd</t></r>");
+    auto t = document->documentElement()->firstChild();
+    auto* text = dynamic_cast<QVXMLText*>(t->firstChild().get());
+    QStringList log;
+    RecordingListener listener(&log, "l");
+    t->addListener(&listener, QVXMLCharacterDataModifiedEvent | QVXMLNodeInsertedEvent, true);
+
+    RefPtr<QVXMLNode> tail = text->splitAtIndex(2);
+    ASSERT_TRUE(tail);
+    EXPECT_EQ(text->string(), "ab");
+    EXPECT_EQ(dynamic_cast<QVXMLText*>(tail.get())->string(), "cd");
+    EXPECT_EQ(text->nextSibling().get(), tail.get());
+    EXPECT_EQ(log, (QStringList { "l:2@#text/1", "l:4@#text/1" })) << "delete first, then insert";
+
+    RefPtr<QVXMLNode> empty = dynamic_cast<QVXMLText*>(tail.get())->splitAtIndex(2);
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(dynamic_cast<QVXMLText*>(empty.get())->string(), "");
+    EXPECT_FALSE(text->splitAtIndex(3));
+
+    auto lonely = QVXMLText::textWithString("abcd");
+    EXPECT_FALSE(lonely->splitAtIndex(2));
+    EXPECT_EQ(lonely->string(), "abcd");
+}
+
+TEST(QVXMLText, NormalizeContent)
+{
+    struct Case {
+        const char* xml; // the text is the last child of <p>
+        const char* expected;
+    };
+    const Case cases[] = {
+        { "<p>\n  Hello \t world \n</p>", "Hello world " },
+        { "<p>one\ntwo</p>", "onetwo" },
+        { "<p>one \ntwo</p>", "one two" },
+        { "<p><b/>  after\tthe\r\nbreak</p>", " after thebreak" }, // not a first child: leading run kept as one space; breaks dropped
+        { "<p><b/> \n\t </p>", "" }, // whitespace only: leading run skipped even when not first
+        { "<p xml:space=\"preserve\">  kept\n  as is </p>", "  kept\n  as is " },
+        { "<p>a\x01" "b</p>", "a\x01" "b" },
+    };
+    for (const Case& c : cases) {
+        QByteArray xml = QByteArray("<r>") + c.xml + "</r>";
+        if (xml.contains('\x01'))
+            continue; // XML 1.0 cannot carry U+0001; covered below on a built node
+        auto document = parseXML(xml.constData());
+        auto* text = dynamic_cast<QVXMLText*>(document->documentElement()->firstChild()->lastChild().get());
+        ASSERT_NE(text, nullptr) << c.xml;
+        text->normalizeContent();
+        EXPECT_EQ(text->string(), QString::fromUtf8(c.expected)) << c.xml;
+    }
+
+    auto built = QVXMLText::textWithString(QStringLiteral("\u00e9\u0001  x"));
+    built->normalizeContent();
+    EXPECT_EQ(built->string(), QStringLiteral("\u00e9\u0001 x"));
+    built->setString("  again  ");
+    built->normalizeContent(); // runs once per node
+    EXPECT_EQ(built->string(), "  again  ");
+    EXPECT_TRUE(built->isNormalized());
+}
+
+TEST(QVXMLText, WhitespaceTest)
+{
+    EXPECT_TRUE(QVXMLText::textWithString(" \t\r\n")->isWhitespace());
+    EXPECT_TRUE(QVXMLText::textWithString("")->isWhitespace());
+    EXPECT_FALSE(QVXMLText::textWithString(" x ")->isWhitespace());
+    EXPECT_EQ(QVXMLText::text()->nodeName(), "#text");
+}
+
+TEST(QVXMLAttr, SetValueReadsBackAsGivenWithoutEvents)
+{
+    auto document = parseXML("<r k=\"old\"/>");
+    auto root = document->documentElement();
+    QStringList log;
+    RecordingListener listener(&log, "l");
+    root->addListener(&listener, QVXMLAttrModifiedEvent, false);
+    RefPtr<QVXMLAttr> attribute = root->firstAttribute();
+    attribute->setValue("a & b <c>");
+    EXPECT_EQ(attribute->value(), "a & b <c>");
+    EXPECT_EQ(root->getAttribute("k"), "a & b <c>");
+    EXPECT_EQ(bodyXML(*document), "<r k=\"a &amp; b &lt;c&gt;\"/>");
+    attribute->setValue(QString());
+    EXPECT_EQ(attribute->value(), "");
+    EXPECT_TRUE(attribute->specified());
+    EXPECT_TRUE(log.isEmpty());
+}
