@@ -85,8 +85,9 @@ TEST(QVXMLNode, QualifiedNameParts)
         EXPECT_EQ(QVXMLNode::localNameForQName(c.qname), c.local ? QString(c.local) : QString()) << c.qname;
         EXPECT_EQ(QVXMLNode::localNameForQName(c.qname).isNull(), c.local == nullptr) << c.qname;
         EXPECT_EQ(QVXMLNode::prefixForQName(c.qname).isNull(), c.prefix == nullptr) << c.qname;
-        if (c.prefix)
+        if (c.prefix) {
             EXPECT_EQ(QVXMLNode::prefixForQName(c.qname), c.prefix);
+        }
     }
 }
 
