@@ -3,6 +3,12 @@
 #include "QVWP/styles/QVStyleName.h"
 #include "QVWP/styles/QVStyleStrings.h"
 
+#include "platform/foundation/ClassRegistry.h"
+
+namespace {
+const qv::ClassRegistration<QVGraphicStyle> registration(QStringLiteral("QVGraphicStyle"));
+}
+
 qv::Ref<QVStyle> QVGraphicStyle::makeEmpty() const
 {
     return qv::make<QVGraphicStyle>();

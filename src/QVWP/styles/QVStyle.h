@@ -15,6 +15,7 @@
 //
 // Setters notify key-value observers of their property's key.
 
+#include "platform/foundation/Coding.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Value.h"
 #include "platform/text/Color.h"
@@ -28,7 +29,7 @@ inline constexpr quint64 QVUnderlineStyleMask = 11;    // 0x0b
 inline constexpr quint64 QVUnderlinePatternMask = 1792; // 0x700
 inline constexpr quint64 QVUnderlineByWordMask = 0x8000;
 
-class QVStyle : public qv::Object {
+class QVStyle : public qv::Object, public qv::Coding {
 public:
     // The defines bits. Their names, behind "defines.", are the archive keys of the bits.
     enum Property : int {
@@ -307,6 +308,12 @@ public:
     // One line telling what the style itself defines: "Body Text + 14.0 pt, Bold, Centered".
     QString textDefinition() const;
 
+    // The keyed archive: every field under its own key, the 31 bits as "defines.<name>". Decoding
+    // restores fields directly; missing or wrongly typed keys read as none, 0 or false, and a parent
+    // chain that loops fails the decoding.
+    void encodeWithCoder(qv::KeyedArchiver& coder) const override;
+    void initWithCoder(qv::KeyedUnarchiver& coder) override;
+
     QString className() const override { return QStringLiteral("QVStyle"); }
     QString description() const override;
 
@@ -314,8 +321,6 @@ public:
     virtual qv::Ref<QVStyle> makeEmpty() const;
 
 private:
-    friend class QVStyleCoding;
-
     enum Flag : quint8 { BoldFlag = 0x01, ItalicFlag = 0x02, PageBreakBeforeFlag = 0x04, PageBreakAfterFlag = 0x08, KeepWithNextFlag = 0x10, WidowsFlag = 0x20 };
 
     void define(Property property) { m_defines |= 1u << property; }

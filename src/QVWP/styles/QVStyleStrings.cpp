@@ -1,12 +1,12 @@
 #include "QVWP/styles/QVStyleStrings.h"
 
-#include <QCoreApplication>
+#include "platform/foundation/LocalizedString.h"
 
 namespace QVStyleStrings {
 
 QString localized(const char* english)
 {
-    return QCoreApplication::translate("Localizable", english);
+    return qv::localizedString(QString::fromUtf8(english));
 }
 
 }
