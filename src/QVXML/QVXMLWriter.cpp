@@ -4,10 +4,11 @@
 #include "QVXML/QVXMLDocument.h"
 #include "QVXML/QVXMLElement.h"
 
+#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Exception.h"
 
 #include <QDebug>
-#include <QSaveFile>
+#include <QFileInfo>
 
 using qv::Ref;
 using qv::RefPtr;
@@ -43,12 +44,6 @@ extern "C" int appendToData(void* context, const char* buffer, int length)
     return length;
 }
 
-extern "C" int writeToFile(void* context, const char* buffer, int length)
-{
-    const qint64 written = static_cast<QSaveFile*>(context)->write(buffer, length);
-    return written == length ? length : -1;
-}
-
 extern "C" int closeNothing(void*)
 {
     return 0;
@@ -79,28 +74,21 @@ QVXMLWriter::~QVXMLWriter()
         xmlTextWriterFlush(m_writer);
         xmlFreeTextWriter(m_writer);
     }
-    if (m_file && !m_file->commit())
-        qWarning().noquote() << QStringLiteral("WARNING: could not write %1: %2").arg(m_file->fileName(), m_file->errorString());
+    if (!m_filePath.isEmpty() && m_data) {
+        if (qv::Result<void> written = qv::AtomicFile::write(m_filePath, *m_data); !written)
+            qWarning().noquote() << QStringLiteral("WARNING: could not write %1: %2").arg(m_filePath, written.error().message());
+    }
 }
 
 Ref<QVXMLWriter> QVXMLWriter::writerWithURL(const QUrl& url)
 {
-    Ref<QVXMLWriter> writer(*new QVXMLWriter());
-    if (!url.isLocalFile())
-        return writer;
-    auto file = std::make_unique<QSaveFile>(url.toLocalFile());
-    if (!file->open(QIODevice::WriteOnly))
-        return writer;
-    xmlOutputBufferPtr output = xmlOutputBufferCreateIO(writeToFile, closeNothing, file.get(), nullptr);
-    if (!output)
-        return writer;
-    writer->m_writer = xmlNewTextWriter(output);
-    if (!writer->m_writer) {
-        xmlOutputBufferClose(output);
-        return writer;
+    if (url.isLocalFile() && QFileInfo(QFileInfo(url.toLocalFile()).absolutePath()).isDir()) {
+        if (RefPtr<QVXMLWriter> writer = writerToMemory()) {
+            writer->m_filePath = url.toLocalFile();
+            return writer.releaseNonNull();
+        }
     }
-    writer->m_file = std::move(file);
-    return writer;
+    return Ref<QVXMLWriter>(*new QVXMLWriter()); // no output: every call answers -1
 }
 
 RefPtr<QVXMLWriter> QVXMLWriter::writerToMemory()

@@ -22,7 +22,6 @@
 #include <memory>
 #include <vector>
 
-class QSaveFile;
 class QVXMLDocument;
 class QVXMLElement;
 
@@ -105,7 +104,7 @@ private:
     void popElement();
 
     xmlTextWriterPtr m_writer { nullptr };
-    std::unique_ptr<QSaveFile> m_file;
+    QString m_filePath; // file mode: the output goes to memory first and to the file as a whole
     std::shared_ptr<QByteArray> m_data;
     qv::RefPtr<QVXMLDocument> m_document;
     bool m_hasElementStack { true };

@@ -153,4 +153,6 @@ TEST(QVXMLWriter, FileModeWritesTheWholeFileWhenTheWriterGoes)
     auto remote = QVXMLWriter::writerWithURL(QUrl("http://127.0.0.1:9/out.xml"));
     EXPECT_EQ(remote->startDocument("1.0", "UTF-8", QString()), -1);
     EXPECT_EQ(remote->writeString("x"), -1);
+    auto nowhere = QVXMLWriter::writerWithURL(QUrl::fromLocalFile(directory.filePath("missing/out.xml")));
+    EXPECT_EQ(nowhere->startDocument("1.0", "UTF-8", QString()), -1);
 }
