@@ -1,0 +1,32 @@
+#pragma once
+
+// File services of the word-processing library: a free file name in a folder, and a folder zipped into
+// an archive and back, entry by entry.
+//
+// Unzipping is safe with archives from other people: entries whose names are absolute, hold "..", or
+// would land outside the destination (also through a symbolic link already in it) make the whole archive
+// refused, and nothing of it is written. Symbolic-link entries are skipped when unzipping, symbolic links
+// in the folder are skipped when zipping. Files are written atomically.
+
+#include "platform/foundation/Error.h"
+
+#include <QString>
+
+namespace QVWPAdditions {
+
+// A path in `directory` for a file named like `name` (its last path component only) that does not
+// exist yet: the name itself, else "base-N.ext" (or "base-N") with the smallest N from 1 to 9999.
+// A null string when all are taken. Creates the directory (not its parents) when missing; failing to is
+// an error. A plain file at the directory's path is a programming error ("Plain file at directory path").
+qv::Result<QString> uniqueFileNameForFilename(const QString& name, const QString& directory);
+
+// Unpacks the archive into `destination` (created when missing). False with `error` set when the archive
+// cannot be read or is refused, or a file cannot be written; false without error when the destination
+// exists and is not a directory.
+bool unzipItemAtPath(const QString& archive, const QString& destination, qv::Error* error);
+
+// Packs everything inside `directory` (not the directory itself) into a new archive at `archive`,
+// written atomically. False with `error` set on failure.
+bool zipItemAtPath(const QString& directory, const QString& archive, qv::Error* error);
+
+} // namespace QVWPAdditions

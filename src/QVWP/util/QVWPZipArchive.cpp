@@ -1,0 +1,348 @@
+// Zipping a folder and unzipping an archive, entry by entry, with minizip.
+
+#include "QVWP/util/QVWPFileManagerAdditions.h"
+
+#include "platform/foundation/AtomicFile.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <minizip/unzip.h>
+#include <minizip/zip.h>
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <vector>
+
+namespace QVWPAdditions {
+
+namespace {
+
+constexpr int chunkSize = 64 * 1024;
+constexpr int unixHost = 3;
+
+enum class EntryKind { Directory, File, SymbolicLink, Other };
+
+struct Entry {
+    QString name;
+    unz64_file_pos position {};
+    EntryKind kind { EntryKind::Other };
+};
+
+qv::Error fileError(qint64 code, const QString& description, const QString& reason = {})
+{
+    return qv::Error(qv::ErrorDomain::Cocoa, code, description, reason);
+}
+
+qv::Error refusal(const QString& archive, const QString& reason)
+{
+    return fileError(259, QStringLiteral("The archive “%1” could not be unpacked.").arg(QFileInfo(archive).fileName()), reason);
+}
+
+EntryKind kindOf(const QString& name, const unz_file_info64& info)
+{
+    if (name.endsWith(QLatin1Char('/')))
+        return EntryKind::Directory;
+    if ((info.version >> 8) == unixHost) {
+        const mode_t mode = mode_t(info.external_fa >> 16);
+        if (S_ISLNK(mode))
+            return EntryKind::SymbolicLink;
+        if (S_ISDIR(mode))
+            return EntryKind::Directory;
+        if (mode == 0 || S_ISREG(mode))
+            return EntryKind::File;
+        return EntryKind::Other;
+    }
+    return (info.external_fa & 0x10) ? EntryKind::Directory : EntryKind::File;
+}
+
+// Why an entry name may not be unpacked, or an empty string when it may.
+QString unsafeNameReason(const QString& name, const QString& cleanDestination)
+{
+    if (name.startsWith(QLatin1Char('/')) || name.startsWith(QLatin1Char('\\')) || (name.size() > 1 && name[1] == QLatin1Char(':')))
+        return QStringLiteral("The entry “%1” has an absolute name.").arg(name);
+    const QStringList parts = QString(name).replace(QLatin1Char('\\'), QLatin1Char('/')).split(QLatin1Char('/'));
+    if (parts.contains(QStringLiteral("..")))
+        return QStringLiteral("The entry “%1” leads to a parent folder.").arg(name);
+    const QString resolved = QDir::cleanPath(cleanDestination + QLatin1Char('/') + name);
+    if (resolved != cleanDestination && !resolved.startsWith(cleanDestination + QLatin1Char('/')))
+        return QStringLiteral("The entry “%1” lies outside the destination.").arg(name);
+    return {};
+}
+
+bool isInside(const QString& canonicalPath, const QString& canonicalRoot)
+{
+    return canonicalPath == canonicalRoot || canonicalPath.startsWith(canonicalRoot + QLatin1Char('/'));
+}
+
+// Everything one unpacking created, so that a failed archive leaves nothing of itself behind.
+class CreatedPaths {
+public:
+    ~CreatedPaths()
+    {
+        if (m_keep)
+            return;
+        for (auto it = m_files.rbegin(); it != m_files.rend(); ++it)
+            QFile::remove(*it);
+        for (auto it = m_directories.rbegin(); it != m_directories.rend(); ++it)
+            QDir().rmdir(*it);
+    }
+    void keep() { m_keep = true; }
+
+    // Creates `path` and its missing parents below an existing folder; records each one made.
+    bool makeDirectories(const QString& path)
+    {
+        QStringList missing;
+        QString current = path;
+        while (!QFileInfo(current).exists() && !QFileInfo(current).isSymLink()) {
+            missing.prepend(current);
+            const QString parent = QFileInfo(current).path();
+            if (parent == current)
+                break;
+            current = parent;
+        }
+        for (const QString& directory : missing) {
+            if (!QDir().mkdir(directory))
+                return false;
+            m_directories.append(directory);
+        }
+        return QFileInfo(path).isDir();
+    }
+    void addFile(const QString& path) { m_files.append(path); }
+
+private:
+    QStringList m_directories;
+    QStringList m_files;
+    bool m_keep { false };
+};
+
+// Lists the archive's entries in order; an error for a damaged archive or a refused name.
+qv::Result<std::vector<Entry>> listEntries(unzFile zip, const QString& archive, const QString& cleanDestination)
+{
+    std::vector<Entry> entries;
+    int status = unzGoToFirstFile(zip);
+    for (; status == UNZ_OK; status = unzGoToNextFile(zip)) {
+        unz_file_info64 info {};
+        if (unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+            return qv::failure(refusal(archive, QStringLiteral("The archive is damaged.")));
+        QByteArray rawName(int(info.size_filename), '\0');
+        if (unzGetCurrentFileInfo64(zip, &info, rawName.data(), uLong(rawName.size()), nullptr, 0, nullptr, 0) != UNZ_OK)
+            return qv::failure(refusal(archive, QStringLiteral("The archive is damaged.")));
+        if (rawName.contains('\0'))
+            return qv::failure(refusal(archive, QStringLiteral("An entry has a name that cannot be a file name.")));
+        Entry entry;
+        entry.name = QString::fromUtf8(rawName);
+        entry.kind = kindOf(entry.name, info);
+        if (const QString reason = unsafeNameReason(entry.name, cleanDestination); !reason.isEmpty())
+            return qv::failure(refusal(archive, reason));
+        unzGetFilePos64(zip, &entry.position);
+        entries.push_back(entry);
+    }
+    if (status != UNZ_END_OF_LIST_OF_FILE)
+        return qv::failure(refusal(archive, QStringLiteral("The archive is damaged.")));
+    return entries;
+}
+
+qv::Result<void> extractFile(unzFile zip, const Entry& entry, const QString& path)
+{
+    if (unzGoToFilePos64(zip, &entry.position) != UNZ_OK || unzOpenCurrentFile(zip) != UNZ_OK)
+        return qv::failure(fileError(259, QStringLiteral("The entry “%1” could not be read.").arg(entry.name)));
+    bool open = true;
+    auto damaged = [&](const QString& reason) { return qv::failure(fileError(259, QStringLiteral("The entry “%1” is damaged.").arg(entry.name), reason)); };
+    // The checksum is known only once everything is read: check it before the file is put in place.
+    qv::Result<void> written = qv::AtomicFile::write(path, [&](QIODevice& out) -> qv::Result<void> {
+        QByteArray buffer(chunkSize, Qt::Uninitialized);
+        for (;;) {
+            const int count = unzReadCurrentFile(zip, buffer.data(), unsigned(buffer.size()));
+            if (count < 0)
+                return damaged(QStringLiteral("Its data cannot be unpacked."));
+            if (count == 0)
+                break;
+            if (out.write(buffer.constData(), count) != count)
+                return qv::failure(fileError(640, QStringLiteral("The file “%1” could not be written.").arg(path), out.errorString()));
+        }
+        open = false;
+        if (unzCloseCurrentFile(zip) != UNZ_OK)
+            return damaged(QStringLiteral("Its checksum does not match."));
+        return {};
+    });
+    if (open)
+        unzCloseCurrentFile(zip);
+    return written;
+}
+
+} // namespace
+
+bool unzipItemAtPath(const QString& archive, const QString& destination, qv::Error* error)
+{
+    const QFileInfo destinationInfo(destination);
+    if (destinationInfo.exists() && !destinationInfo.isDir())
+        return false;
+
+    unzFile zip = unzOpen64(QFile::encodeName(archive).constData());
+    if (!zip) {
+        qv::setError(error, QFileInfo::exists(archive) ? refusal(archive, QStringLiteral("It is not a zip archive."))
+                                                       : fileError(260, QStringLiteral("The file “%1” couldn't be opened because there is no such file.").arg(QFileInfo(archive).fileName())));
+        return false;
+    }
+    std::unique_ptr<void, int (*)(unzFile)> closer(zip, unzClose);
+
+    const QString cleanDestination = QDir::cleanPath(destinationInfo.absoluteFilePath());
+    qv::Result<std::vector<Entry>> entries = listEntries(zip, archive, cleanDestination);
+    if (!entries) {
+        qv::setError(error, entries.error());
+        return false;
+    }
+
+    CreatedPaths created;
+    if (!created.makeDirectories(cleanDestination)) {
+        qv::setError(error, fileError(513, QStringLiteral("The folder “%1” could not be created.").arg(destination)));
+        return false;
+    }
+    const QString root = QFileInfo(cleanDestination).canonicalFilePath();
+
+    for (const Entry& entry : *entries) {
+        if (entry.kind == EntryKind::SymbolicLink || entry.kind == EntryKind::Other)
+            continue;
+        const QString path = QDir::cleanPath(cleanDestination + QLatin1Char('/') + entry.name);
+        const QString folder = entry.kind == EntryKind::Directory ? path : QFileInfo(path).path();
+        created.makeDirectories(folder); // a folder that cannot be made shows up when its files are written
+        // A symbolic link already in the destination must not carry an entry outside it.
+        const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
+        if (!canonicalFolder.isEmpty() && !isInside(canonicalFolder, root)) {
+            qv::setError(error, refusal(archive, QStringLiteral("The entry “%1” would be written outside the destination.").arg(entry.name)));
+            return false;
+        }
+        if (entry.kind == EntryKind::Directory)
+            continue;
+        if (QFileInfo(path).isSymLink()) {
+            qv::setError(error, refusal(archive, QStringLiteral("The entry “%1” would replace a symbolic link.").arg(entry.name)));
+            return false;
+        }
+        const bool existed = QFileInfo::exists(path);
+        if (qv::Result<void> extracted = extractFile(zip, entry, path); !extracted) {
+            qv::setError(error, extracted.error());
+            return false;
+        }
+        if (!existed)
+            created.addFile(path);
+    }
+    created.keep();
+    return true;
+}
+
+namespace {
+
+class ArchiveWriter {
+public:
+    explicit ArchiveWriter(zipFile zip) : m_zip(zip) { }
+
+    qv::Result<void> addFolderContents(const QString& folder, const QString& prefix)
+    {
+        const QFileInfoList items = QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+        for (const QFileInfo& item : items) {
+            if (item.isSymLink())
+                continue; // links could point anywhere: they stay out of archives
+            const QString name = prefix + item.fileName();
+            if (item.isDir()) {
+                if (qv::Result<void> added = addEntry(name + QLatin1Char('/'), item, nullptr); !added)
+                    return added;
+                if (qv::Result<void> added = addFolderContents(item.filePath(), name + QLatin1Char('/')); !added)
+                    return added;
+            } else if (item.isFile()) {
+                QFile file(item.filePath());
+                if (!file.open(QIODevice::ReadOnly))
+                    return qv::failure(fileError(257, QStringLiteral("The file “%1” couldn't be opened.").arg(item.fileName()), file.errorString()));
+                if (qv::Result<void> added = addEntry(name, item, &file); !added)
+                    return added;
+            }
+        }
+        return {};
+    }
+
+private:
+    qv::Result<void> addEntry(const QString& name, const QFileInfo& item, QFile* contents)
+    {
+        zip_fileinfo info {};
+        const QDateTime modified = item.lastModified();
+        info.tmz_date.tm_sec = uInt(modified.time().second());
+        info.tmz_date.tm_min = uInt(modified.time().minute());
+        info.tmz_date.tm_hour = uInt(modified.time().hour());
+        info.tmz_date.tm_mday = uInt(modified.date().day());
+        info.tmz_date.tm_mon = uInt(modified.date().month() - 1);
+        info.tmz_date.tm_year = uInt(modified.date().year());
+        const mode_t mode = contents ? (S_IFREG | 0644) : (S_IFDIR | 0755);
+        info.external_fa = (uLong(mode) << 16) | (contents ? 0 : 0x10);
+
+        const QByteArray rawName = name.toUtf8();
+        constexpr uLong utf8NamesFlag = 1 << 11;
+        const int opened = zipOpenNewFileInZip4_64(m_zip, rawName.constData(), &info, nullptr, 0, nullptr, 0, nullptr,
+            contents ? Z_DEFLATED : 0, contents ? Z_DEFAULT_COMPRESSION : 0, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY,
+            nullptr, 0, (unixHost << 8) | 20, utf8NamesFlag, 1);
+        if (opened != ZIP_OK)
+            return qv::failure(fileError(642, QStringLiteral("“%1” could not be added to the archive.").arg(name)));
+        qv::Result<void> result;
+        if (contents) {
+            QByteArray buffer(chunkSize, Qt::Uninitialized);
+            for (;;) {
+                const qint64 count = contents->read(buffer.data(), buffer.size());
+                if (count < 0) {
+                    result = qv::failure(fileError(256, QStringLiteral("The file “%1” couldn't be read.").arg(item.fileName()), contents->errorString()));
+                    break;
+                }
+                if (count == 0)
+                    break;
+                if (zipWriteInFileInZip(m_zip, buffer.constData(), unsigned(count)) != ZIP_OK) {
+                    result = qv::failure(fileError(642, QStringLiteral("“%1” could not be added to the archive.").arg(name)));
+                    break;
+                }
+            }
+        }
+        if (zipCloseFileInZip(m_zip) != ZIP_OK && result)
+            result = qv::failure(fileError(642, QStringLiteral("“%1” could not be added to the archive.").arg(name)));
+        return result;
+    }
+
+    zipFile m_zip;
+};
+
+} // namespace
+
+bool zipItemAtPath(const QString& directory, const QString& archive, qv::Error* error)
+{
+    if (!QFileInfo(directory).isDir()) {
+        qv::setError(error, fileError(260, QStringLiteral("The folder “%1” couldn't be opened because there is no such folder.").arg(directory)));
+        return false;
+    }
+    // The archive is built beside its final place and renamed over it when complete.
+    const QFileInfo archiveInfo(archive);
+    QTemporaryFile temporary(archiveInfo.absolutePath() + QStringLiteral("/.%1.XXXXXX").arg(archiveInfo.fileName()));
+    if (!temporary.open()) {
+        qv::setError(error, fileError(513, QStringLiteral("The archive “%1” couldn't be created.").arg(archiveInfo.fileName()), temporary.errorString()));
+        return false;
+    }
+    const QByteArray temporaryPath = QFile::encodeName(temporary.fileName());
+    zipFile zip = zipOpen64(temporaryPath.constData(), APPEND_STATUS_CREATE);
+    if (!zip) {
+        qv::setError(error, fileError(513, QStringLiteral("The archive “%1” couldn't be created.").arg(archiveInfo.fileName())));
+        return false;
+    }
+    qv::Result<void> added = ArchiveWriter(zip).addFolderContents(directory, QString());
+    const bool closed = zipClose(zip, nullptr) == ZIP_OK;
+    if (!added) {
+        qv::setError(error, added.error());
+        return false;
+    }
+    if (!closed || std::rename(temporaryPath.constData(), QFile::encodeName(archiveInfo.absoluteFilePath()).constData()) != 0) {
+        qv::setError(error, fileError(640, QStringLiteral("The archive “%1” couldn't be written.").arg(archiveInfo.fileName())));
+        return false;
+    }
+    temporary.setAutoRemove(false);
+    return true;
+}
+
+} // namespace QVWPAdditions

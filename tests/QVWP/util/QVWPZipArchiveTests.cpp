@@ -1,0 +1,134 @@
+#include "ZipFixture.h"
+
+#include "QVWP/util/QVWPFileManagerAdditions.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace QVWPAdditions;
+
+namespace {
+
+// Every path below `root`, relative, sorted; folders end with "/".
+QStringList tree(const QString& root)
+{
+    QStringList paths;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        paths << QDir(root).relativeFilePath(it.filePath()) + (it.fileInfo().isDir() && !it.fileInfo().isSymLink() ? "/" : "");
+    }
+    paths.sort();
+    return paths;
+}
+
+class ZipArchive : public ::testing::Test {
+protected:
+    QTemporaryDir scratch;
+    QString path(const QString& name) const { return scratch.filePath(name); }
+};
+
+} // namespace
+
+TEST_F(ZipArchive, FolderRoundTripKeepsTheMemberLayout)
+{
+    QDir().mkpath(path("source/sub"));
+    QDir().mkpath(path("source/empty"));
+    ASSERT_TRUE(writeFile(path("source/a.txt"), "alpha"));
+    ASSERT_TRUE(writeFile(path("source/sub/b.txt"), QByteArray(200000, 'b')));
+    ASSERT_TRUE(QFile::link(path("source/a.txt"), path("source/link.txt")));
+
+    qv::Error error;
+    ASSERT_TRUE(zipItemAtPath(path("source"), path("out.zip"), &error)) << error.message().toStdString();
+    QDir().mkpath(path("target"));
+    ASSERT_TRUE(unzipItemAtPath(path("out.zip"), path("target"), &error)) << error.message().toStdString();
+
+    EXPECT_EQ(tree(path("target")), (QStringList { "a.txt", "empty/", "sub/", "sub/b.txt" })) << "the link stays out";
+    EXPECT_EQ(readFile(path("target/a.txt")), "alpha");
+    EXPECT_EQ(readFile(path("target/sub/b.txt")), QByteArray(200000, 'b'));
+    EXPECT_EQ(tree(path("")).filter(".out.zip").size(), 0) << "no temporary archive left behind";
+
+    // Unpacking again over the same files replaces them.
+    ASSERT_TRUE(writeFile(path("target/a.txt"), "changed"));
+    ASSERT_TRUE(unzipItemAtPath(path("out.zip"), path("target"), &error));
+    EXPECT_EQ(readFile(path("target/a.txt")), "alpha");
+}
+
+TEST_F(ZipArchive, ArchivesWithEntriesLeadingOutsideAreRefusedWhole)
+{
+    const QByteArray names[] = { "../x", "/abs/x", "sub/../../x", "..\\x", "C:/x" };
+    for (const QByteArray& name : names) {
+        QTemporaryDir run(path("runXXXXXX"));
+        const QString destination = run.filePath("dest/inner");
+        ASSERT_TRUE(writeFile(run.filePath("evil.zip"), buildZip({ { "good.txt", "fine" }, { name, "escaped" } })));
+        qv::Error error;
+        EXPECT_FALSE(unzipItemAtPath(run.filePath("evil.zip"), destination, &error)) << name.constData();
+        EXPECT_EQ(error.code(), 259) << name.constData();
+        EXPECT_FALSE(error.localizedFailureReason().isEmpty());
+        EXPECT_EQ(tree(run.path()), (QStringList { "evil.zip" })) << name.constData() << ": nothing of the archive was written";
+        EXPECT_FALSE(QFileInfo::exists("/abs/x"));
+    }
+}
+
+TEST_F(ZipArchive, SymbolicLinkMembersAreSkipped)
+{
+    QDir().mkpath(path("outside"));
+    ASSERT_TRUE(writeFile(path("links.zip"), buildZip({
+        { "link", path("outside").toUtf8(), S_IFLNK | 0777 },
+        { "link/inner.txt", "inside" },
+        { "fifo", "", S_IFIFO | 0644 },
+    })));
+    qv::Error error;
+    ASSERT_TRUE(unzipItemAtPath(path("links.zip"), path("dest"), &error)) << error.message().toStdString();
+    EXPECT_EQ(tree(path("dest")), (QStringList { "link/", "link/inner.txt" }));
+    EXPECT_FALSE(QFileInfo(path("dest/link")).isSymLink());
+    EXPECT_TRUE(tree(path("outside")).isEmpty());
+}
+
+TEST_F(ZipArchive, ALinkAlreadyInTheDestinationDoesNotLeadEntriesOut)
+{
+    QDir().mkpath(path("outside"));
+    QDir().mkpath(path("dest"));
+    ASSERT_TRUE(QFile::link(path("outside"), path("dest/escape")));
+    ASSERT_TRUE(writeFile(path("outside/victim.txt"), "precious"));
+    ASSERT_TRUE(QFile::link(path("outside/victim.txt"), path("dest/victim.txt")));
+
+    ASSERT_TRUE(writeFile(path("through-folder.zip"), buildZip({ { "escape/x.txt", "bad" } })));
+    qv::Error error;
+    EXPECT_FALSE(unzipItemAtPath(path("through-folder.zip"), path("dest"), &error));
+    EXPECT_EQ(tree(path("outside")), (QStringList { "victim.txt" }));
+
+    ASSERT_TRUE(writeFile(path("over-link.zip"), buildZip({ { "victim.txt", "overwritten" } })));
+    EXPECT_FALSE(unzipItemAtPath(path("over-link.zip"), path("dest"), &error));
+    EXPECT_EQ(readFile(path("outside/victim.txt")), "precious");
+}
+
+TEST_F(ZipArchive, FailuresOfTheDestinationAndTheArchive)
+{
+    ASSERT_TRUE(writeFile(path("plain"), "x"));
+    ASSERT_TRUE(writeFile(path("ok.zip"), buildZip({ { "a.txt", "a" } })));
+    qv::Error error;
+    EXPECT_FALSE(unzipItemAtPath(path("ok.zip"), path("plain"), &error));
+    EXPECT_TRUE(error.domain().isEmpty()) << "a plain file as destination is refused without an error";
+
+    ASSERT_TRUE(writeFile(path("junk.zip"), "this is not a zip archive"));
+    EXPECT_FALSE(unzipItemAtPath(path("junk.zip"), path("d1"), &error));
+    EXPECT_FALSE(error.domain().isEmpty());
+    EXPECT_FALSE(unzipItemAtPath(path("missing.zip"), path("d2"), &error));
+    EXPECT_EQ(error.code(), 260);
+
+    QByteArray damaged = buildZip({ { "a.txt", "abcdef" } });
+    damaged[30 + 5 + 2] = 'X'; // inside the stored data: the checksum no longer matches
+    ASSERT_TRUE(writeFile(path("damaged.zip"), damaged));
+    EXPECT_FALSE(unzipItemAtPath(path("damaged.zip"), path("d3"), &error));
+    EXPECT_TRUE(tree(path("d3")).isEmpty()) << "no partial file of a damaged archive";
+
+    EXPECT_FALSE(zipItemAtPath(path("no-such-folder"), path("new.zip"), &error));
+    EXPECT_EQ(error.code(), 260);
+    EXPECT_FALSE(QFileInfo::exists(path("new.zip")));
+}
