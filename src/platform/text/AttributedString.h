@@ -89,6 +89,7 @@ public:
     std::vector<RunArray::Run> runsInRange(Range range) const;
     // The number of stored runs (for tests and benchmarks of this class's own storage).
     qint64 storedRunCount() const { return m_runs.runCount(); }
+    bool storedRunsAreConsistent() const { return m_runs.isConsistent(); }
 
     bool isEqual(const Object& other) const override;
     size_t hash() const override;

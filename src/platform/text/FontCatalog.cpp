@@ -2,7 +2,9 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <QFileInfo>
 #include <QSet>
+#include <QStringList>
 
 #include <algorithm>
 #include <cstdlib>
@@ -28,6 +30,34 @@ int intOf(FcPattern* pattern, const char* object, int fallback)
     if (FcPatternGetDouble(pattern, object, 0, &d) == FcResultMatch)
         return int(d);
     return fallback;
+}
+
+// Some packaged faces carry wrong names inside the file (every face of a family calling itself
+// "Regular"); the file name still says which face it is, so a bold or italic file name wins over a plain
+// reported style.
+void correctFromFileName(FontFace& face)
+{
+    const QString base = QFileInfo(face.file).completeBaseName();
+    bool changed = false;
+    if (!face.isBold() && base.contains(QLatin1String("Bold"))) {
+        face.weight = FontFace::BoldWeight;
+        changed = true;
+    }
+    if (!face.isItalic() && (base.contains(QLatin1String("Italic")) || base.contains(QLatin1String("Oblique")))) {
+        face.slant = FC_SLANT_ITALIC;
+        changed = true;
+    }
+    if (!changed)
+        return;
+    QStringList words;
+    if (face.isBold())
+        words << QStringLiteral("Bold");
+    if (face.isItalic())
+        words << QStringLiteral("Italic");
+    face.style = words.join(u' ');
+    face.fullName = face.family + u' ' + face.style;
+    if (!face.postScriptName.isEmpty() && !face.postScriptName.contains(u'-' + QString(face.style).remove(u' ')))
+        face.postScriptName += u'-' + QString(face.style).remove(u' ');
 }
 
 std::vector<FontFace> loadSystemFaces()
@@ -57,6 +87,7 @@ std::vector<FontFace> loadSystemFaces()
                 continue;
             if (face.fullName.isEmpty())
                 face.fullName = face.family + u' ' + face.style;
+            correctFromFileName(face);
             // Several files may describe one face (the same names); the catalog keeps one.
             QString key = face.family + u'\n' + face.style + u'\n' + face.postScriptName + u'\n' + QString::number(face.weight)
                 + u'\n' + QString::number(face.slant);

@@ -15,7 +15,12 @@ void MutableAttributedString::replaceCharactersInRange(Range range, const QStrin
         attributes = *m_runs.runAt(range.location - 1).attributes;
     else if (!m_string.isEmpty())
         attributes = *m_runs.runAt(0).attributes;
-    m_string.replace(range.location, range.length, string);
+    if (range.length == 0)
+        m_string.insert(range.location, string);
+    else if (string.isEmpty())
+        m_string.remove(range.location, range.length);
+    else
+        m_string.replace(range.location, range.length, string);
     m_runs.replace(range, { { string.size(), std::move(attributes) } });
 }
 

@@ -5,209 +5,279 @@
 namespace qv {
 
 namespace {
-constexpr size_t MaximumChunkRuns = 64;
-constexpr size_t TargetChunkRuns = 48;
+
+constexpr int LeafCapacity = 32;
+constexpr int InnerCapacity = 32;
+// Rebuilt nodes are filled to three quarters so that the next edits rarely split them.
+constexpr int LeafFill = LeafCapacity * 3 / 4;
+constexpr int InnerFill = InnerCapacity * 3 / 4;
+
+// The number of entries of the ascending `ends` that are at most `x`: the index of the entry holding x.
+// Branch-free, so random lookups do not pay for mispredictions.
+int countAtMost(const qint64* ends, int count, qint64 x)
+{
+    if (count == 0)
+        return 0;
+    const qint64* base = ends;
+    int n = count;
+    while (n > 1) {
+        int half = n / 2;
+        base = base[half - 1] <= x ? base + half : base;
+        n -= half;
+    }
+    return int(base - ends) + (*base <= x ? 1 : 0);
 }
+
+// Splits `total` items into the fewest parts of at most `capacity`, as even as possible, filling to `fill`.
+std::vector<int> partSizes(int total, int capacity, int fill)
+{
+    std::vector<int> sizes;
+    if (total == 0)
+        return sizes;
+    int parts = total <= capacity ? 1 : (total + fill - 1) / fill;
+    for (int p = 0; p < parts; ++p)
+        sizes.push_back(total / parts + (p < total % parts ? 1 : 0));
+    return sizes;
+}
+
+} // namespace
 
 struct RunArray::Node {
-    Node* left { nullptr };
-    Node* right { nullptr };
-    quint32 priority { 0 };
-    qint64 length { 0 };          // characters in this chunk
-    qint64 subtreeLength { 0 };
-    qint64 subtreeRuns { 0 };
-    std::vector<qint64> ends;     // run ends relative to the chunk's start, ascending
-    std::vector<ValueDictionary> attributes;
+    explicit Node(bool leaf) : isLeaf(leaf) { }
+    Inner* parent { nullptr };
+    const bool isLeaf;
+    int count { 0 };
 };
 
-RunArray::RunArray(const RunArray& other) : m_root(clone(other.m_root)), m_seed(other.m_seed) { }
+struct RunArray::Leaf : Node {
+    Leaf() : Node(true) { }
+    Leaf* previous { nullptr };
+    Leaf* next { nullptr };
+    qint64 ends[LeafCapacity];                  // run ends relative to the leaf's start
+    ValueDictionary attributes[LeafCapacity];
+};
 
-RunArray::RunArray(RunArray&& other) noexcept : m_root(std::exchange(other.m_root, nullptr)), m_seed(other.m_seed) { }
+struct RunArray::Inner : Node {
+    Inner() : Node(false) { }
+    qint64 ends[InnerCapacity];                 // running lengths of the children
+    Node* children[InnerCapacity];
+};
 
-RunArray& RunArray::operator=(const RunArray& other)
+qint64 RunArray::lengthOf(const Node* node)
 {
-    if (this != &other) {
-        Node* copy = clone(other.m_root);
-        destroy(m_root);
-        m_root = copy;
-    }
-    return *this;
-}
-
-RunArray& RunArray::operator=(RunArray&& other) noexcept
-{
-    std::swap(m_root, other.m_root);
-    return *this;
-}
-
-RunArray::~RunArray() { destroy(m_root); }
-
-qint64 RunArray::lengthOf(const Node* node) { return node ? node->subtreeLength : 0; }
-qint64 RunArray::runsOf(const Node* node) { return node ? node->subtreeRuns : 0; }
-
-void RunArray::update(Node* node)
-{
-    node->subtreeLength = lengthOf(node->left) + node->length + lengthOf(node->right);
-    node->subtreeRuns = runsOf(node->left) + qint64(node->ends.size()) + runsOf(node->right);
+    if (!node || node->count == 0)
+        return 0;
+    return node->isLeaf ? static_cast<const Leaf*>(node)->ends[node->count - 1] : static_cast<const Inner*>(node)->ends[node->count - 1];
 }
 
 qint64 RunArray::length() const { return lengthOf(m_root); }
-qint64 RunArray::runCount() const { return runsOf(m_root); }
-
-RunArray::Node* RunArray::merge(Node* a, Node* b)
-{
-    if (!a)
-        return b;
-    if (!b)
-        return a;
-    if (a->priority > b->priority) {
-        a->right = merge(a->right, b);
-        update(a);
-        return a;
-    }
-    b->left = merge(a, b->left);
-    update(b);
-    return b;
-}
-
-// Left: the chunks that end at or before x.
-std::pair<RunArray::Node*, RunArray::Node*> RunArray::splitByEnd(Node* node, qint64 x, qint64 offset)
-{
-    if (!node)
-        return { nullptr, nullptr };
-    qint64 start = offset + lengthOf(node->left);
-    qint64 end = start + node->length;
-    if (end <= x) {
-        auto [l, r] = splitByEnd(node->right, x, end);
-        node->right = l;
-        update(node);
-        return { node, r };
-    }
-    auto [l, r] = splitByEnd(node->left, x, offset);
-    node->left = r;
-    update(node);
-    return { l, node };
-}
-
-// Left: the chunks that start before x.
-std::pair<RunArray::Node*, RunArray::Node*> RunArray::splitByStart(Node* node, qint64 x, qint64 offset)
-{
-    if (!node)
-        return { nullptr, nullptr };
-    qint64 start = offset + lengthOf(node->left);
-    if (start < x) {
-        auto [l, r] = splitByStart(node->right, x, start + node->length);
-        node->right = l;
-        update(node);
-        return { node, r };
-    }
-    auto [l, r] = splitByStart(node->left, x, offset);
-    node->left = r;
-    update(node);
-    return { l, node };
-}
-
-void RunArray::flatten(Node* node, std::vector<Run>& out, bool move)
-{
-    if (!node)
-        return;
-    flatten(node->left, out, move);
-    qint64 previous = 0;
-    for (size_t i = 0; i < node->ends.size(); ++i) {
-        out.push_back({ node->ends[i] - previous, move ? std::move(node->attributes[i]) : node->attributes[i] });
-        previous = node->ends[i];
-    }
-    flatten(node->right, out, move);
-}
 
 void RunArray::destroy(Node* node)
 {
     if (!node)
         return;
-    destroy(node->left);
-    destroy(node->right);
-    delete node;
-}
-
-RunArray::Node* RunArray::clone(const Node* node)
-{
-    if (!node)
-        return nullptr;
-    Node* copy = new Node(*node);
-    copy->left = clone(node->left);
-    copy->right = clone(node->right);
-    return copy;
-}
-
-quint32 RunArray::nextPriority()
-{
-    // xorshift32: deterministic, so a text built the same way has the same shape.
-    m_seed ^= m_seed << 13;
-    m_seed ^= m_seed >> 17;
-    m_seed ^= m_seed << 5;
-    return m_seed;
-}
-
-RunArray::Node* RunArray::makeChunk(std::vector<Run>::iterator begin, std::vector<Run>::iterator end)
-{
-    Node* node = new Node;
-    node->priority = nextPriority();
-    node->ends.reserve(size_t(end - begin));
-    node->attributes.reserve(size_t(end - begin));
-    qint64 position = 0;
-    for (auto it = begin; it != end; ++it) {
-        position += it->length;
-        node->ends.push_back(position);
-        node->attributes.push_back(std::move(it->attributes));
+    if (node->isLeaf) {
+        delete static_cast<Leaf*>(node);
+        return;
     }
-    node->length = position;
-    update(node);
-    return node;
+    auto* inner = static_cast<Inner*>(node);
+    for (int i = 0; i < inner->count; ++i)
+        destroy(inner->children[i]);
+    delete inner;
+}
+
+RunArray::RunArray(RunArray&& other) noexcept
+    : m_root(std::exchange(other.m_root, nullptr)), m_runCount(std::exchange(other.m_runCount, 0))
+{
+}
+
+RunArray& RunArray::operator=(RunArray&& other) noexcept
+{
+    std::swap(m_root, other.m_root);
+    std::swap(m_runCount, other.m_runCount);
+    return *this;
+}
+
+RunArray::~RunArray() { destroy(m_root); }
+
+RunArray::Leaf* RunArray::findLeaf(qint64 index, qint64* leafStart) const
+{
+    const Node* node = m_root;
+    qint64 offset = 0;
+    while (node && !node->isLeaf) {
+        auto* inner = static_cast<const Inner*>(node);
+        int i = std::min(countAtMost(inner->ends, inner->count, index - offset), inner->count - 1);
+        if (i > 0)
+            offset += inner->ends[i - 1];
+        node = inner->children[i];
+    }
+    *leafStart = offset;
+    return const_cast<Leaf*>(static_cast<const Leaf*>(node));
 }
 
 RunArray::Found RunArray::runAt(qint64 index) const
 {
-    const Node* node = m_root;
-    qint64 offset = 0;
-    while (node) {
-        qint64 leftLength = lengthOf(node->left);
-        if (index < leftLength) {
-            node = node->left;
-            continue;
+    qint64 start = 0;
+    const Leaf* leaf = findLeaf(index, &start);
+    if (!leaf)
+        return { Range { 0, 0 }, nullptr };
+    int i = std::min(countAtMost(leaf->ends, leaf->count, index - start), leaf->count - 1);
+    qint64 runStart = i ? leaf->ends[i - 1] : 0;
+    return { Range { start + runStart, leaf->ends[i] - runStart }, &leaf->attributes[i] };
+}
+
+void RunArray::refreshUpwards(Node* node)
+{
+    for (Inner* inner = node->parent; inner; inner = inner->parent) {
+        qint64 total = 0;
+        for (int i = 0; i < inner->count; ++i) {
+            total += lengthOf(inner->children[i]);
+            inner->ends[i] = total;
         }
-        qint64 local = index - leftLength;
-        if (local < node->length) {
-            auto it = std::upper_bound(node->ends.begin(), node->ends.end(), local);
-            size_t i = size_t(it - node->ends.begin());
-            qint64 start = i ? node->ends[i - 1] : 0;
-            qint64 chunkStart = offset + leftLength;
-            return { Range { chunkStart + start, node->ends[i] - start }, &node->attributes[i] };
-        }
-        offset += leftLength + node->length;
-        index = local - node->length;
-        node = node->right;
     }
-    return { Range { 0, 0 }, nullptr };
+}
+
+std::vector<RunArray::Leaf*> RunArray::makeLeaves(std::vector<Run>& runs) const
+{
+    std::vector<Leaf*> leaves;
+    size_t next = 0;
+    for (int size : partSizes(int(runs.size()), LeafCapacity, LeafFill)) {
+        auto* leaf = new Leaf;
+        qint64 position = 0;
+        for (int i = 0; i < size; ++i, ++next) {
+            position += runs[next].length;
+            leaf->ends[i] = position;
+            leaf->attributes[i] = std::move(runs[next].attributes);
+        }
+        leaf->count = size;
+        if (!leaves.empty()) {
+            leaves.back()->next = leaf;
+            leaf->previous = leaves.back();
+        }
+        leaves.push_back(leaf);
+    }
+    return leaves;
+}
+
+// Puts `replacements` where `old` was (its parent's child, or the root), splitting overfull parents and
+// dropping emptied ones on the way up. `old` itself is left to the caller.
+void RunArray::replaceChild(Node* old, const std::vector<Node*>& replacements)
+{
+    Inner* parent = old->parent;
+    if (!parent) {
+        if (replacements.empty()) {
+            m_root = nullptr;
+        } else if (replacements.size() == 1) {
+            m_root = replacements.front();
+            m_root->parent = nullptr;
+        } else {
+            // A new level: group the replacements under new inner nodes until one is left.
+            std::vector<Node*> level = replacements;
+            while (level.size() > 1) {
+                std::vector<Node*> above;
+                size_t next = 0;
+                for (int size : partSizes(int(level.size()), InnerCapacity, InnerFill)) {
+                    auto* inner = new Inner;
+                    qint64 total = 0;
+                    for (int i = 0; i < size; ++i, ++next) {
+                        inner->children[i] = level[next];
+                        level[next]->parent = inner;
+                        total += lengthOf(level[next]);
+                        inner->ends[i] = total;
+                    }
+                    inner->count = size;
+                    above.push_back(inner);
+                }
+                level = std::move(above);
+            }
+            m_root = level.front();
+            m_root->parent = nullptr;
+        }
+        return;
+    }
+
+    int index = int(std::find(parent->children, parent->children + parent->count, old) - parent->children);
+    std::vector<Node*> children(parent->children, parent->children + index);
+    children.insert(children.end(), replacements.begin(), replacements.end());
+    children.insert(children.end(), parent->children + index + 1, parent->children + parent->count);
+
+    if (children.empty()) {
+        replaceChild(parent, {});
+        delete parent;
+        return;
+    }
+    if (int(children.size()) <= InnerCapacity) {
+        parent->count = int(children.size());
+        std::copy(children.begin(), children.end(), parent->children);
+        for (Node* child : children)
+            child->parent = parent;
+        // Running lengths of the parent and everything above it.
+        qint64 total = 0;
+        for (int i = 0; i < parent->count; ++i) {
+            total += lengthOf(parent->children[i]);
+            parent->ends[i] = total;
+        }
+        refreshUpwards(parent);
+        return;
+    }
+    // Too many children: the parent becomes several inner nodes.
+    std::vector<Node*> parts;
+    size_t next = 0;
+    for (int size : partSizes(int(children.size()), InnerCapacity, InnerFill)) {
+        auto* inner = new Inner;
+        qint64 total = 0;
+        for (int i = 0; i < size; ++i, ++next) {
+            inner->children[i] = children[next];
+            children[next]->parent = inner;
+            total += lengthOf(children[next]);
+            inner->ends[i] = total;
+        }
+        inner->count = size;
+        parts.push_back(inner);
+    }
+    replaceChild(parent, parts);
+    delete parent;
 }
 
 void RunArray::replace(Range range, std::vector<Run> runs)
 {
     const qint64 a = range.location;
     const qint64 b = range.end();
+    const qint64 total = length();
 
-    // Cut out the chunks that hold the character before the range, the range and the character after
-    // it, so that merging with the neighbours happens inside the cut.
-    auto [left, rest] = splitByEnd(m_root, a - 1, 0);
-    const qint64 base = lengthOf(left);
-    auto [middle, right] = splitByStart(rest, b + 1, base);
+    // Gather the leaves from the one holding the character before the range to the one holding the
+    // character after it, so that joining with the neighbours happens inside what is rebuilt.
+    std::vector<Leaf*> gathered;
+    qint64 base = 0;
+    if (total > 0) {
+        Leaf* first = findLeaf(std::max<qint64>(a - 1, 0), &base);
+        qint64 ignored = 0;
+        Leaf* last = findLeaf(std::min(b, total - 1), &ignored);
+        for (Leaf* leaf = first;; leaf = leaf->next) {
+            gathered.push_back(leaf);
+            if (leaf == last)
+                break;
+        }
+        // A small leaf takes in its right neighbour so that leaves do not crumble with many edits.
+        int gatheredRuns = 0;
+        for (Leaf* leaf : gathered)
+            gatheredRuns += leaf->count;
+        if (gatheredRuns < LeafCapacity / 4 && last->next)
+            gathered.push_back(last->next);
+    }
 
     std::vector<Run> old;
-    flatten(middle, old, true);
-    destroy(middle);
+    for (Leaf* leaf : gathered) {
+        qint64 previous = 0;
+        for (int i = 0; i < leaf->count; ++i) {
+            old.push_back({ leaf->ends[i] - previous, std::move(leaf->attributes[i]) });
+            previous = leaf->ends[i];
+        }
+    }
 
     std::vector<Run> flat;
     flat.reserve(old.size() + runs.size() + 2);
-    auto push = [&flat](qint64 length, ValueDictionary attributes) {
+    auto push = [&flat](qint64 length, ValueDictionary&& attributes) {
         if (length <= 0)
             return;
         if (!flat.empty() && flat.back().attributes == attributes)
@@ -218,7 +288,7 @@ void RunArray::replace(Range range, std::vector<Run> runs)
     qint64 position = base;
     for (auto& run : old) {
         if (position < a)
-            push(std::min(position + run.length, a) - position, run.attributes);
+            push(std::min(position + run.length, a) - position, ValueDictionary(run.attributes));
         position += run.length;
     }
     for (auto& run : runs)
@@ -230,17 +300,46 @@ void RunArray::replace(Range range, std::vector<Run> runs)
             push(end - std::max(position, b), std::move(run.attributes));
         position = end;
     }
+    m_runCount += qint64(flat.size()) - qint64(old.size());
 
-    Node* rebuilt = nullptr;
-    size_t count = flat.size();
-    size_t chunks = count <= MaximumChunkRuns ? 1 : (count + TargetChunkRuns - 1) / TargetChunkRuns;
-    size_t begin = 0;
-    for (size_t c = 0; c < chunks && begin < count; ++c) {
-        size_t end = begin + (count - begin) / (chunks - c);
-        rebuilt = merge(rebuilt, makeChunk(flat.begin() + qsizetype(begin), flat.begin() + qsizetype(end)));
-        begin = end;
+    std::vector<Leaf*> leaves = makeLeaves(flat);
+    Leaf* before = gathered.empty() ? nullptr : gathered.front()->previous;
+    Leaf* after = gathered.empty() ? nullptr : gathered.back()->next;
+    if (!leaves.empty()) {
+        leaves.front()->previous = before;
+        leaves.back()->next = after;
     }
-    m_root = merge(merge(left, rebuilt), right);
+    Leaf* firstNew = leaves.empty() ? after : leaves.front();
+    Leaf* lastNew = leaves.empty() ? before : leaves.back();
+    if (before)
+        before->next = firstNew;
+    if (after)
+        after->previous = lastNew;
+
+    std::vector<Node*> replacements(leaves.begin(), leaves.end());
+    if (gathered.empty()) {
+        // An empty text: the new leaves are the whole tree.
+        if (!replacements.empty()) {
+            auto* placeholder = new Leaf;
+            m_root = placeholder;
+            replaceChild(placeholder, replacements);
+            delete placeholder;
+        }
+    } else {
+        for (size_t i = 1; i < gathered.size(); ++i) {
+            replaceChild(gathered[i], {});
+            delete gathered[i];
+        }
+        replaceChild(gathered.front(), replacements);
+        delete gathered.front();
+    }
+    // A root with one child gives way to that child.
+    while (m_root && !m_root->isLeaf && m_root->count == 1) {
+        auto* inner = static_cast<Inner*>(m_root);
+        m_root = inner->children[0];
+        m_root->parent = nullptr;
+        delete inner;
+    }
 }
 
 std::vector<RunArray::Run> RunArray::runs(Range range) const
@@ -256,6 +355,49 @@ std::vector<RunArray::Run> RunArray::runs(Range range) const
         position = end;
     }
     return result;
+}
+
+bool RunArray::checkNode(const Node* node, const Inner* parent, const Leaf*& previousLeaf, qint64& runs) const
+{
+    if (node->parent != parent || node->count <= 0)
+        return false;
+    if (node->isLeaf) {
+        auto* leaf = static_cast<const Leaf*>(node);
+        if (leaf->previous != previousLeaf || (previousLeaf && previousLeaf->next != leaf))
+            return false;
+        qint64 previousEnd = 0;
+        for (int i = 0; i < leaf->count; ++i) {
+            if (leaf->ends[i] <= previousEnd)
+                return false;
+            previousEnd = leaf->ends[i];
+            const ValueDictionary* before = i ? &leaf->attributes[i - 1]
+                                              : (previousLeaf ? &previousLeaf->attributes[previousLeaf->count - 1] : nullptr);
+            if (before && *before == leaf->attributes[i])
+                return false;
+        }
+        runs += leaf->count;
+        previousLeaf = leaf;
+        return true;
+    }
+    auto* inner = static_cast<const Inner*>(node);
+    qint64 total = 0;
+    for (int i = 0; i < inner->count; ++i) {
+        if (!checkNode(inner->children[i], inner, previousLeaf, runs))
+            return false;
+        total += lengthOf(inner->children[i]);
+        if (inner->ends[i] != total)
+            return false;
+    }
+    return true;
+}
+
+bool RunArray::isConsistent() const
+{
+    if (!m_root)
+        return m_runCount == 0;
+    const Leaf* previous = nullptr;
+    qint64 runs = 0;
+    return checkNode(m_root, nullptr, previous, runs) && !previous->next && runs == m_runCount;
 }
 
 } // namespace qv

@@ -3,10 +3,13 @@
 // The attribute runs of a text: a sequence of (length, attribute dictionary) covering the text, with no
 // empty run and no two neighbours holding equal dictionaries (equal ones merge).
 //
-// Runs are kept in chunks of up to 64 runs; the chunks form a treap ordered by position whose nodes know
-// the length and run count of their subtree. Finding the run at an index descends the treap and searches
-// one chunk: O(log n). An edit cuts out the few chunks around the edited range, rebuilds them from a flat
-// list and joins the treap again: O(log n + k) for k runs touched, never a pass over the whole text.
+// The runs live in a B+ tree: leaves hold up to 32 runs (their end offsets and dictionaries in arrays,
+// and links to their neighbour leaves), inner nodes up to 32 children with the running lengths of their
+// children; small nodes keep a lookup to a few cache lines per level. Finding the run at an index reads one node per level and searches it without branches:
+// O(log n) with a small, shallow tree. An edit gathers the leaves that hold the character before the
+// edited range to the character after it, rebuilds them from a flat list (joining equal neighbours) and
+// splices the new leaves in, splitting or dropping inner nodes on the way up: O(log n + k) for k runs
+// touched, never a pass over the whole text.
 
 #include "platform/foundation/Range.h"
 #include "platform/foundation/Value.h"
@@ -27,14 +30,14 @@ public:
     };
 
     RunArray() = default;
-    RunArray(const RunArray& other);
+    RunArray(const RunArray&) = delete;
     RunArray(RunArray&& other) noexcept;
-    RunArray& operator=(const RunArray& other);
+    RunArray& operator=(const RunArray&) = delete;
     RunArray& operator=(RunArray&& other) noexcept;
     ~RunArray();
 
     qint64 length() const;
-    qint64 runCount() const;
+    qint64 runCount() const { return m_runCount; }
 
     // The run holding `index`; 0 <= index < length() (checked by the caller).
     Found runAt(qint64 index) const;
@@ -46,22 +49,25 @@ public:
     // The runs over `range`, clipped to it.
     std::vector<Run> runs(Range range) const;
 
+    // Checks every structural rule (for tests): parents, running lengths, leaf links, no empty or equal
+    // neighbouring runs, the run count.
+    bool isConsistent() const;
+
 private:
     struct Node;
+    struct Leaf;
+    struct Inner;
+
     static qint64 lengthOf(const Node* node);
-    static qint64 runsOf(const Node* node);
-    static void update(Node* node);
-    static Node* merge(Node* a, Node* b);
-    static std::pair<Node*, Node*> splitByEnd(Node* node, qint64 x, qint64 offset);
-    static std::pair<Node*, Node*> splitByStart(Node* node, qint64 x, qint64 offset);
-    static void flatten(Node* node, std::vector<Run>& out, bool move);
     static void destroy(Node* node);
-    static Node* clone(const Node* node);
-    Node* makeChunk(std::vector<Run>::iterator begin, std::vector<Run>::iterator end);
-    quint32 nextPriority();
+    static void refreshUpwards(Node* node);
+    Leaf* findLeaf(qint64 index, qint64* leafStart) const;
+    std::vector<Leaf*> makeLeaves(std::vector<Run>& runs) const;
+    void replaceChild(Node* old, const std::vector<Node*>& replacements);
+    bool checkNode(const Node* node, const Inner* parent, const Leaf*& previousLeaf, qint64& runs) const;
 
     Node* m_root { nullptr };
-    quint32 m_seed { 0x9E3779B9u };
+    qint64 m_runCount { 0 };
 };
 
 } // namespace qv

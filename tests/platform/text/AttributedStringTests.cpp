@@ -314,6 +314,7 @@ TEST(AttributedString, RandomEditsMatchAPerCharacterModel)
             ++runs;
         }
         ASSERT_EQ(runs, text->storedRunCount());
+        ASSERT_TRUE(text->storedRunsAreConsistent());
     };
 
     for (int step = 0; step < 3000; ++step) {
@@ -357,4 +358,39 @@ TEST(AttributedString, RandomEditsMatchAPerCharacterModel)
             check();
     }
     check();
+}
+
+// Enough runs for several tree levels; edits anywhere keep the structure sound and the lookups right.
+TEST(AttributedString, ManyRunsStayConsistentUnderEdits)
+{
+    const qint64 runs = 20000;
+    auto text = MutableAttributedString::create(QString(runs * 3, u'x'));
+    for (qint64 i = 0; i < runs; ++i)
+        text->setAttributes({ { Mark, i } }, { i * 3, 3 });
+    ASSERT_EQ(text->storedRunCount(), runs);
+    ASSERT_TRUE(text->storedRunsAreConsistent());
+    Range run;
+    EXPECT_EQ(text->attributesAtIndex(30001, &run).value(Mark).toInteger(), 10000);
+    EXPECT_EQ(run, (Range { 30000, 3 }));
+
+    std::mt19937 random(11);
+    for (int step = 0; step < 400; ++step) {
+        qint64 location = qint64(random() % quint64(text->length()));
+        qint64 span = std::min<qint64>(qint64(random() % 2000), text->length() - location);
+        switch (step % 3) {
+        case 0: text->deleteCharactersInRange({ location, span }); break;
+        case 1: text->addAttribute(Mark, qint64(-1), { location, span }); break;
+        case 2: text->insertAttributedString(*AttributedString::create(QString(int(span), u'y'), { { Mark, qint64(step) } }), location); break;
+        }
+        ASSERT_TRUE(text->storedRunsAreConsistent()) << step;
+    }
+    // Removing everything leaves an empty, sound tree that grows again.
+    text->deleteCharactersInRange({ 0, text->length() });
+    EXPECT_EQ(text->storedRunCount(), 0);
+    EXPECT_TRUE(text->storedRunsAreConsistent());
+    text->replaceCharactersInRange({ 0, 0 }, QStringLiteral("again"));
+    EXPECT_EQ(text->storedRunCount(), 1);
+    EXPECT_TRUE(text->storedRunsAreConsistent());
+    auto copy = text->mutableCopy();
+    EXPECT_TRUE(copy->isEqual(*text));
 }

@@ -131,3 +131,17 @@ TEST(FontManager, FontWithFamilyPicksTheFaceOfTheTraits)
     EXPECT_EQ(font->toQFont().pointSizeF(), 11.0);
     EXPECT_TRUE(manager.availableFontFamilies().contains(QStringLiteral("Symbola")));
 }
+
+TEST(FontManager, CourierPrimeHasItsBoldAndItalicFaces)
+{
+    // The packaged files name every face "Regular"; the catalog tells them apart by file name.
+    auto& manager = FontManager::sharedFontManager();
+    auto regular = Font::fontWithName(QStringLiteral("Courier Prime"), 12);
+    ASSERT_TRUE(regular);
+    EXPECT_EQ(regular->traits() & (FontTrait::Bold | FontTrait::Italic), 0u);
+    auto boldItalic = manager.convertFontToHaveTrait(*manager.convertFontToHaveTrait(*regular, FontTrait::Bold), FontTrait::Italic);
+    EXPECT_EQ(boldItalic->familyName(), QStringLiteral("Courier Prime"));
+    EXPECT_EQ(boldItalic->traits() & (FontTrait::Bold | FontTrait::Italic), FontTrait::Bold | FontTrait::Italic);
+    EXPECT_TRUE(boldItalic->face().file.endsWith(QStringLiteral("Courier Prime Bold Italic.otf")));
+    EXPECT_TRUE(boldItalic->toQFont().bold());
+}
