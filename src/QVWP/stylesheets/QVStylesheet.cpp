@@ -1,0 +1,484 @@
+#include "QVWP/stylesheets/QVStylesheet.h"
+
+#include "QVWP/styles/QVStyleName.h"
+#include "QVWP/styles/QVStyleStrings.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace {
+
+const QString StylesKey = QStringLiteral("styles");
+const QString PageLayoutStylesKey = QStringLiteral("pageLayoutStyles");
+const QString ImportStyleMapKey = QStringLiteral("importStyleMap");
+const QString OutlineLevelSettingsKey = QStringLiteral("outlineLevelSettings");
+
+// Fills the one integer placeholder of a name format ("P%d", "Imported Default Style %d").
+QString fillFormat(const QString& format, qint64 number)
+{
+    QString name = format;
+    const qsizetype at = name.indexOf(QLatin1String("%d"));
+    if (at >= 0)
+        name.replace(at, 2, QString::number(number));
+    else
+        name.append(QString::number(number));
+    return name;
+}
+
+// The first "format" name from 1 up that `taken` does not hold.
+QString firstFreeName(const QString& format, const QSet<QString>& taken)
+{
+    for (qint64 number = 1;; ++number) {
+        QString candidate = fillFormat(format, number);
+        if (!taken.contains(candidate))
+            return candidate;
+    }
+}
+
+template<typename List, typename Name>
+QSet<QString> namesOf(const List& list, Name name)
+{
+    QSet<QString> names;
+    for (const auto& each : list) {
+        const QString value = name(*each);
+        if (!value.isNull())
+            names.insert(value);
+    }
+    return names;
+}
+
+} // namespace
+
+template<typename F>
+void QVStylesheet::announceChange(const QString&, F&& change)
+{
+    change();
+}
+
+QVStylesheet::QVStylesheet(qv::RefPtr<QVFontTable> fontTable)
+    : m_fontTable(std::move(fontTable))
+{
+}
+
+QVStylesheet::~QVStylesheet()
+{
+    // Links between styles may form cycles; cut them so that the styles can go.
+    for (const qv::Ref<QVStyle>& style : m_styles) {
+        style->setTabStyle(nullptr);
+        style->setNextStyle(nullptr);
+        style->setParentStyle(nullptr);
+    }
+}
+
+QString QVStylesheet::styleNameForDisplayName(const QString& displayName)
+{
+    return QVStyleName::styleNameForDisplayName(displayName);
+}
+
+QStringList QVStylesheet::defaultSortDescriptors()
+{
+    return { QStringLiteral("outlineLevel"), QStringLiteral("isDefaultStyle"), QStringLiteral("displayName") };
+}
+
+bool QVStylesheet::requiresSpecialPagination() const
+{
+    for (const qv::Ref<QVStyle>& style : m_styles) {
+        if (style->paginationStyle() != 0 || style->keepWithNext() || style->avoidsWidowsAndOrphans())
+            return true;
+    }
+    return false;
+}
+
+qv::ValueDictionary QVStylesheet::defaultOutlineSettings()
+{
+    // The English name: texts of every language name their body style so.
+    const qv::RefPtr<QVStyle> body = styleForDisplayName(QStringLiteral("Body Text"));
+    return outlineSettingsForStyle(body ? body.get() : defaultParagraphStyle().ptr());
+}
+
+qv::ValueDictionary QVStylesheet::outlineSettingsForStyle(const QVStyle* style)
+{
+    qv::RefPtr<QVStyle> named(const_cast<QVStyle*>(style));
+    if (!named)
+        named = defaultParagraphStyle();
+    qv::ValueDictionary level;
+    const QString displayName = named->displayName();
+    if (!displayName.isNull()) {
+        level.insert(QStringLiteral("displayName"), displayName);
+        if (!named->styleName().isNull())
+            level.insert(QStringLiteral("defaultStyle"), named->styleName());
+    }
+    return { { OutlineLevelSettingsKey, qv::ValueArray { level } } };
+}
+
+qv::Ref<QVStyle> QVStylesheet::defaultParagraphStyle()
+{
+    for (const qv::Ref<QVStyle>& style : m_styles) {
+        if (style->isDefaultStyle() && style->isParagraphStyle())
+            return style;
+    }
+    qv::Ref<QVStyle> style = QVStyle::defaultParagraphStyle();
+    addStyle(style);
+    return style;
+}
+
+qv::RefPtr<QVStyle> QVStylesheet::defaultTextStyle() const
+{
+    for (const qv::Ref<QVStyle>& style : m_styles) {
+        if (style->isDefaultStyle() && style->isTextStyle())
+            return style;
+    }
+    return nullptr;
+}
+
+qv::Ref<QVListStyle> QVStylesheet::defaultListStyle() const
+{
+    return QVListStyle::defaultListStyle();
+}
+
+qv::Ref<QVGraphicStyle> QVStylesheet::defaultGraphicStyle()
+{
+    for (const qv::Ref<QVGraphicStyle>& style : m_graphicStyles) {
+        if (style->isDefaultStyle())
+            return style;
+    }
+    qv::Ref<QVGraphicStyle> style = QVGraphicStyle::defaultGraphicStyle();
+    addGraphicStyle(style);
+    return style;
+}
+
+qv::RefPtr<QVStyle> QVStylesheet::styleForOutlineLevel(quint64 level) const
+{
+    for (const qv::Ref<QVStyle>& style : m_styles) {
+        if (style->outlineLevel() == qint64(level))
+            return style;
+    }
+    return nullptr;
+}
+
+qv::RefPtr<QVStyle> QVStylesheet::styleForHeaderLevel(quint64 level) const
+{
+    qv::RefPtr<QVStyle> defaultStyle;
+    for (const qv::Ref<QVStyle>& style : m_styles) {
+        if (style->headerLevel() != qint64(level))
+            continue;
+        if (level != 0 || !style->isDefaultStyle())
+            return style;
+        defaultStyle = style;
+    }
+    return defaultStyle;
+}
+
+qv::RefPtr<QVStyle> QVStylesheet::styleForName(const QString& name) const
+{
+    if (name.isNull())
+        return nullptr;
+    for (const qv::Ref<QVStyle>& style : m_styles) {
+        if (style->styleName() == name)
+            return style;
+    }
+    return nullptr;
+}
+
+qv::RefPtr<QVStyle> QVStylesheet::styleForDisplayName(const QString& displayName) const
+{
+    if (displayName.isNull())
+        return nullptr;
+    for (const qv::Ref<QVStyle>& style : m_styles) {
+        if (style->displayName() == displayName)
+            return style;
+    }
+    return nullptr;
+}
+
+qv::RefPtr<QVStyle> QVStylesheet::styleMatchingStyle(const QVStyle& style) const
+{
+    for (const qv::Ref<QVStyle>& each : m_styles) {
+        if (each->isEqualToStyle(&style))
+            return each;
+    }
+    return nullptr;
+}
+
+void QVStylesheet::addStyle(const qv::Ref<QVStyle>& style)
+{
+    if (m_styles.contains(style))
+        return;
+    announceChange(StylesKey, [&] { m_styles.append(style); });
+}
+
+void QVStylesheet::removeStyle(const QVStyle& style)
+{
+    announceChange(StylesKey, [&] {
+        for (const qv::Ref<QVStyle>& each : m_styles) {
+            if (each.ptr() == &style)
+                continue;
+            if (each->parentStyle() == &style)
+                each->setParentStyle(nullptr);
+            if (each->nextStyle() == &style)
+                each->setNextStyle(nullptr);
+            if (each->tabStyle() == &style)
+                each->setTabStyle(nullptr);
+        }
+        m_styles.removeIf([&](const qv::Ref<QVStyle>& each) { return each.ptr() == &style; });
+    });
+}
+
+void QVStylesheet::replaceStyle(const qv::Ref<QVStyle>& oldStyle, const qv::Ref<QVStyle>& newStyle)
+{
+    for (const qv::Ref<QVStyle>& each : m_styles) {
+        if (each == oldStyle)
+            continue;
+        if (each->parentStyle() == oldStyle.ptr())
+            each->setParentStyle(newStyle);
+        if (each->nextStyle() == oldStyle.ptr())
+            each->setNextStyle(newStyle);
+        if (each->tabStyle() == oldStyle.ptr())
+            each->setTabStyle(newStyle);
+    }
+    // Keep the old style alive while it is taken out: the caller's reference may be the list's.
+    const qv::Ref<QVStyle> keep = oldStyle;
+    removeStyle(keep);
+    addStyle(newStyle);
+}
+
+QString QVStylesheet::uniqueNameForDisplayName(const QString& displayName) const
+{
+    const QString base = styleNameForDisplayName(displayName);
+    const QSet<QString> taken = namesOf(m_styles, [](const QVStyle& style) { return style.styleName(); });
+    if (!taken.contains(base))
+        return base;
+    return firstFreeName(base + QStringLiteral("_%d"), taken);
+}
+
+QString QVStylesheet::uniqueDisplayNameForName(const QString& displayName) const
+{
+    const QSet<QString> taken = namesOf(m_styles, [](const QVStyle& style) { return style.displayName(); });
+    if (!taken.contains(displayName))
+        return displayName;
+    for (qint64 number = 2;; ++number) {
+        QString candidate = QStringLiteral("%1 %2").arg(displayName).arg(number);
+        if (!taken.contains(candidate))
+            return candidate;
+    }
+}
+
+QString QVStylesheet::uniqueNameForStyle(const QVStyle&, const QString& format) const
+{
+    return firstFreeName(format, namesOf(m_styles, [](const QVStyle& style) { return style.styleName(); }));
+}
+
+QString QVStylesheet::uniqueNameForStyle(const QVStyle& style) const
+{
+    if (style.isParagraphStyle())
+        return uniqueNameForStyle(style, QStringLiteral("P%d"));
+    if (style.isTextStyle())
+        return uniqueNameForStyle(style, QStringLiteral("T%d"));
+    return uniqueNameForStyle(style, QStringLiteral("U%d"));
+}
+
+QString QVStylesheet::uniqueNameForGraphicStyle(const QVGraphicStyle*) const
+{
+    return firstFreeName(QStringLiteral("fr%d"), namesOf(m_graphicStyles, [](const QVGraphicStyle& style) { return style.styleName(); }));
+}
+
+QString QVStylesheet::uniqueNameForListStyle(const QVListStyle*) const
+{
+    return firstFreeName(QStringLiteral("L%d"), namesOf(m_listStyles, [](const QVListStyle& style) { return style.styleName(); }));
+}
+
+QString QVStylesheet::uniqueNameForPageLayout(const QVPageLayout*) const
+{
+    return firstFreeName(QStringLiteral("pm%d"), namesOf(m_pageLayoutStyles, [](const QVPageLayout& layout) { return layout.name(); }));
+}
+
+QString QVStylesheet::displayNameForOutlineLevel(quint64 level) const
+{
+    for (const qv::Ref<QVListStyle>& listStyle : m_listStyles) {
+        if (!listStyle->isOutlineStyle())
+            continue;
+        const qv::RefPtr<QVListLevelStyle> levelStyle = listStyle->listLevelStyleForLevel(level);
+        if (levelStyle && !levelStyle->displayName().isNull())
+            return levelStyle->displayName();
+        break;
+    }
+    const qv::RefPtr<QVStyle> style = styleForOutlineLevel(level);
+    return style ? style->displayName() : QString();
+}
+
+void QVStylesheet::recordImport(const QString& sourceName, const qv::Ref<QVStyle>& style)
+{
+    qv::ValueDictionary map = m_properties.value(ImportStyleMapKey).toDictionary();
+    map.insert(sourceName, qv::Value(style));
+    m_properties.insert(ImportStyleMapKey, map);
+}
+
+qv::RefPtr<QVStyle> QVStylesheet::importedStyleNamed(const QString& sourceName) const
+{
+    return m_properties.value(ImportStyleMapKey).toDictionary().value(sourceName).object<QVStyle>();
+}
+
+qv::ValueDictionary QVStylesheet::importStyles(const QVStyleList& styles, bool replaceDuplicates)
+{
+    m_properties.insert(ImportStyleMapKey, qv::ValueDictionary());
+
+    QVStyleList all;
+    for (const qv::Ref<QVStyle>& style : styles)
+        addStylesForStyle(style, all);
+    // Only paragraph styles come in; character styles are passed over.
+    while (!all.isEmpty()) {
+        const qv::Ref<QVStyle> first = all.first();
+        if (first->isParagraphStyle())
+            importStyle(first, replaceDuplicates, all);
+        else
+            all.removeFirst();
+    }
+
+    // Next and tab links of the listed styles point at what now stands for their targets here.
+    for (const qv::Ref<QVStyle>& style : styles) {
+        const qv::RefPtr<QVStyle> here = styleForName(style->styleName());
+        if (!here)
+            continue;
+        const qv::RefPtr<QVStyle>& next = style->nextStyle();
+        here->setNextStyle(next ? importedStyleNamed(next->styleName()) : nullptr);
+        const qv::RefPtr<QVStyle>& tab = style->tabStyle();
+        here->setTabStyle(tab ? importedStyleNamed(tab->styleName()) : nullptr);
+    }
+
+    const qv::ValueDictionary map = m_properties.value(ImportStyleMapKey).toDictionary();
+    m_properties.remove(ImportStyleMapKey);
+    return map;
+}
+
+qv::RefPtr<QVStyle> QVStylesheet::importStyle(const qv::Ref<QVStyle>& style, bool replaceDuplicates, QVStyleList& remainingStyles)
+{
+    if (!remainingStyles.contains(style))
+        return importedStyleNamed(style->styleName());
+    remainingStyles.removeAll(style);
+
+    if (const qv::RefPtr<QVStyle> match = styleMatchingStyle(*style)) {
+        recordImport(style->styleName(), match.releaseNonNull());
+        return match;
+    }
+
+    const qv::RefPtr<QVStyle> parent = style->parentStyle() ? importStyle(style->parentStyle().releaseNonNull(), replaceDuplicates, remainingStyles) : nullptr;
+    qv::Ref<QVStyle> imported = style->copy();
+    imported->setParentStyle(parent);
+
+    if (imported->isDefaultStyle()) {
+        // The other sheet's default style becomes a child of this sheet's default holding the differences.
+        imported->setIsDefaultStyle(false);
+        const qv::Ref<QVStyle> base = defaultParagraphStyle();
+        imported = base->diffWithAttributes(imported->attributes());
+        imported->setParentStyle(base);
+        addStyle(imported);
+        const QString name = uniqueNameForStyle(*imported, QVStyleStrings::localized("Imported Default Style %d"));
+        imported->setDisplayName(uniqueDisplayNameForName(name));
+        imported->setStyleName(styleNameForDisplayName(imported->displayName()));
+    } else if (const qv::RefPtr<QVStyle> existing = styleForName(imported->styleName())) {
+        if (replaceDuplicates) {
+            replaceStyle(existing.releaseNonNull(), imported);
+        } else {
+            imported->setDisplayName(uniqueDisplayNameForName(imported->displayName()));
+            imported->setStyleName(styleNameForDisplayName(imported->displayName()));
+            addStyle(imported);
+        }
+    } else {
+        addStyle(imported);
+    }
+
+    recordImport(style->styleName(), imported);
+    return imported;
+}
+
+void QVStylesheet::addStylesForStyle(const qv::RefPtr<QVStyle>& style, QVStyleList& styles)
+{
+    if (!style || styles.contains(style.releaseNonNull()))
+        return;
+    styles.append(style.releaseNonNull());
+    addStylesForStyle(style->parentStyle(), styles);
+    addStylesForStyle(style->nextStyle(), styles);
+    addStylesForStyle(style->tabStyle(), styles);
+}
+
+std::optional<QVStyleList> QVStylesheet::descendantsOfStyle(const QVStyle& style) const
+{
+    QVStyleList children;
+    for (const qv::Ref<QVStyle>& each : m_styles) {
+        // Walk up to the ancestor whose parent is the style; a guard stops a parent cycle.
+        QSet<const QVStyle*> seen;
+        for (const QVStyle* current = each.ptr(); current && !seen.contains(current); current = current->parentStyle().get()) {
+            seen.insert(current);
+            if (current->parentStyle() == &style) {
+                qv::Ref<QVStyle> child(const_cast<QVStyle&>(*current));
+                if (!children.contains(child))
+                    children.append(child);
+                break;
+            }
+        }
+    }
+    if (children.isEmpty())
+        return std::nullopt;
+    return children;
+}
+
+void QVStylesheet::removeGraphicStyle(const QVGraphicStyle& style)
+{
+    m_graphicStyles.removeIf([&](const qv::Ref<QVGraphicStyle>& each) { return each.ptr() == &style; });
+}
+
+void QVStylesheet::removeListStyle(const QVListStyle& style)
+{
+    m_listStyles.removeIf([&](const qv::Ref<QVListStyle>& each) { return each.ptr() == &style; });
+}
+
+qv::RefPtr<QVListStyle> QVStylesheet::listStyleForName(const QString& name) const
+{
+    for (const qv::Ref<QVListStyle>& style : m_listStyles) {
+        if (!style->styleName().isNull() && style->styleName() == name)
+            return style;
+    }
+    return nullptr;
+}
+
+qv::RefPtr<QVListStyle> QVStylesheet::listStyleForDisplayName(const QString& displayName) const
+{
+    for (const qv::Ref<QVListStyle>& style : m_listStyles) {
+        if (!style->displayName().isNull() && style->displayName() == displayName)
+            return style;
+    }
+    return nullptr;
+}
+
+void QVStylesheet::addPageLayoutStyle(const qv::Ref<QVPageLayout>& layout)
+{
+    if (m_pageLayoutStyles.contains(layout))
+        return;
+    announceChange(PageLayoutStylesKey, [&] { m_pageLayoutStyles.append(layout); });
+}
+
+void QVStylesheet::removePageLayoutStyle(const QVPageLayout& layout)
+{
+    announceChange(PageLayoutStylesKey, [&] {
+        m_pageLayoutStyles.removeIf([&](const qv::Ref<QVPageLayout>& each) { return each.ptr() == &layout; });
+    });
+}
+
+qv::RefPtr<QVPageLayout> QVStylesheet::pageLayoutStyleForName(const QString& name) const
+{
+    if (name.isNull())
+        return nullptr;
+    for (const qv::Ref<QVPageLayout>& layout : m_pageLayoutStyles) {
+        if (layout->name() == name)
+            return layout;
+    }
+    return nullptr;
+}
+
+QString QVStylesheet::description() const
+{
+    QStringList lines;
+    for (const qv::Ref<QVStyle>& style : m_styles)
+        lines.append(style->description());
+    return QStringLiteral("%1\n(%2)").arg(Object::description(), lines.join(QStringLiteral(",\n")));
+}

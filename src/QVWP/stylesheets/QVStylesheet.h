@@ -1,0 +1,161 @@
+#pragma once
+
+// A style sheet: everything a styled text is formatted with. Its paragraph and character styles, list
+// styles, graphic styles, page layouts, a font table and a dictionary of working values that other
+// components keep with the sheet.
+//
+// Lookups scan in list order and the first match wins; names compare exactly. The lists of styles, list
+// styles and page layouts are the sheet's own and may be edited in place; `addStyle`, `removeStyle` (and
+// so `replaceStyle`), `addPageLayoutStyle` and `removePageLayoutStyle` announce the change of "styles"
+// or "pageLayoutStyles" to key-value observers, before and after. Nothing else notifies.
+//
+// Styles link to each other (parent, next, tab), which may form cycles; a sheet going away unlinks its
+// styles so that they can go too.
+
+#include "QVWP/fonts/QVFontTable.h"
+#include "QVWP/layout/QVPageLayout.h"
+#include "QVWP/styles/QVGraphicStyle.h"
+#include "QVWP/styles/QVStyle.h"
+#include "QVWP/stylesheets/QVListStyle.h"
+
+#include "platform/text/Font.h"
+
+#include <QList>
+#include <QStringList>
+
+#include <optional>
+
+using QVStyleList = QList<qv::Ref<QVStyle>>;
+
+class QVStylesheet : public qv::Object {
+public:
+    explicit QVStylesheet(qv::RefPtr<QVFontTable> fontTable = nullptr);
+    ~QVStylesheet() override;
+
+    // The internal (ODF-safe) name of a display name; null for an absent or empty one.
+    static QString styleNameForDisplayName(const QString& displayName);
+    // Keys that lists of styles sort by, each ascending: outline level, default style last, display name.
+    static QStringList defaultSortDescriptors();
+
+    // Ready-made sheets; every call makes new styles (QVStylesheetDefaults.cpp).
+    static qv::Ref<QVStylesheet> defaultStylesheet();
+    static qv::Ref<QVStylesheet> defaultNovelStylesheet();
+    static qv::Ref<QVStylesheet> defaultNovelStylesheetWithFont(const qv::RefPtr<qv::Font>& font);
+    static qv::Ref<QVStylesheet> defaultScreenplayStylesheet();
+    static qv::Ref<QVStylesheet> defaultScreenplayStylesheetWithFont(const qv::RefPtr<qv::Font>& font);
+
+    // A deep copy sharing nothing with this sheet; links between its styles point inside the copy.
+    qv::Ref<QVStylesheet> copy() const;
+
+    // True when some style paginates as a screenplay, keeps with the next paragraph or avoids widows
+    // and orphans.
+    bool requiresSpecialPagination() const;
+
+    // Outline settings naming "Body Text" (else the default paragraph style), or the given style:
+    // {"outlineLevelSettings": [{"displayName": ..., "defaultStyle": ...}]}.
+    qv::ValueDictionary defaultOutlineSettings();
+    qv::ValueDictionary outlineSettingsForStyle(const QVStyle* style);
+
+    // The default paragraph style; made and added when the sheet has none.
+    qv::Ref<QVStyle> defaultParagraphStyle();
+    // The default character style, if any; never made.
+    qv::RefPtr<QVStyle> defaultTextStyle() const;
+    // A new default list style (ten bullet levels); not one of `listStyles`.
+    qv::Ref<QVListStyle> defaultListStyle() const;
+    // The default graphic style; made and added when the sheet has none.
+    qv::Ref<QVGraphicStyle> defaultGraphicStyle();
+
+    qv::RefPtr<QVStyle> styleForOutlineLevel(quint64 level) const;
+    // The first style of the header level; for level 0 a style that is not the default style wins over
+    // default styles (of which the last is taken when there is nothing else).
+    qv::RefPtr<QVStyle> styleForHeaderLevel(quint64 level) const;
+    qv::RefPtr<QVStyle> styleForName(const QString& name) const;
+    qv::RefPtr<QVStyle> styleForDisplayName(const QString& displayName) const;
+    // The first style equal to `style` by `isEqualToStyle`.
+    qv::RefPtr<QVStyle> styleMatchingStyle(const QVStyle& style) const;
+
+    // Appends unless already present (then nothing is announced).
+    void addStyle(const qv::Ref<QVStyle>& style);
+    // Clears every other style's parent, next and tab link to the style, then removes every occurrence.
+    void removeStyle(const QVStyle& style);
+    // Points every link to the old style at the new one, removes the old and appends the new.
+    void replaceStyle(const qv::Ref<QVStyle>& oldStyle, const qv::Ref<QVStyle>& newStyle);
+
+    // The internal name of a display name, made unique with "_1", "_2", ... ("Body_20_Text_1").
+    QString uniqueNameForDisplayName(const QString& displayName) const;
+    // The display name, made unique with " 2", " 3", ... ("Body Text 2").
+    QString uniqueDisplayNameForName(const QString& displayName) const;
+    // The format ("P%d") filled with 1, 2, ... until no style has that internal name.
+    QString uniqueNameForStyle(const QVStyle& style, const QString& format) const;
+    // "P%d" for a paragraph style, "T%d" for a character style, "U%d" for others.
+    QString uniqueNameForStyle(const QVStyle& style) const;
+    QString uniqueNameForGraphicStyle(const QVGraphicStyle* style = nullptr) const;
+    QString uniqueNameForListStyle(const QVListStyle* style = nullptr) const;
+    QString uniqueNameForPageLayout(const QVPageLayout* layout = nullptr) const;
+
+    // The outline list style's name for the level, else the display name of the level's style.
+    QString displayNameForOutlineLevel(quint64 level) const;
+
+    // Brings styles of another sheet into this one, with their parents, next and tab styles; answers
+    // the map from each source internal name to the style that now stands for it here. Paragraph styles
+    // only; equal styles are reused; a name in use is replaced or made unique.
+    qv::ValueDictionary importStyles(const QVStyleList& styles, bool replaceDuplicates);
+    qv::RefPtr<QVStyle> importStyle(const qv::Ref<QVStyle>& style, bool replaceDuplicates, QVStyleList& remainingStyles);
+    // Appends the style (unless present) and then, depth first, its parent, next and tab styles.
+    static void addStylesForStyle(const qv::RefPtr<QVStyle>& style, QVStyleList& styles);
+
+    // The direct children of the style (each once), or nothing when it has none.
+    std::optional<QVStyleList> descendantsOfStyle(const QVStyle& style) const;
+
+    // Graphic styles: a copy of the list; adding does not test for duplicates; removal takes every
+    // occurrence. Not announced.
+    QList<qv::Ref<QVGraphicStyle>> graphicStyles() const { return m_graphicStyles; }
+    void addGraphicStyle(const qv::Ref<QVGraphicStyle>& style) { m_graphicStyles.append(style); }
+    void removeGraphicStyle(const QVGraphicStyle& style);
+
+    QList<qv::Ref<QVListStyle>>& listStyles() { return m_listStyles; }
+    const QList<qv::Ref<QVListStyle>>& listStyles() const { return m_listStyles; }
+    void addListStyle(const qv::Ref<QVListStyle>& style) { m_listStyles.append(style); }
+    void removeListStyle(const QVListStyle& style);
+    qv::RefPtr<QVListStyle> listStyleForName(const QString& name) const;
+    qv::RefPtr<QVListStyle> listStyleForDisplayName(const QString& displayName) const;
+
+    QList<qv::Ref<QVPageLayout>>& pageLayoutStyles() { return m_pageLayoutStyles; }
+    const QList<qv::Ref<QVPageLayout>>& pageLayoutStyles() const { return m_pageLayoutStyles; }
+    void setPageLayoutStyles(QList<qv::Ref<QVPageLayout>> layouts) { m_pageLayoutStyles = std::move(layouts); }
+    void addPageLayoutStyle(const qv::Ref<QVPageLayout>& layout);
+    // Announced even when the layout is not in the list.
+    void removePageLayoutStyle(const QVPageLayout& layout);
+    qv::RefPtr<QVPageLayout> pageLayoutStyleForName(const QString& name) const;
+
+    const QString& displayName() const { return m_displayName; }
+    void setDisplayName(const QString& name) { m_displayName = name; }
+    const qv::RefPtr<QVFontTable>& fontTable() const { return m_fontTable; }
+    void setFontTable(qv::RefPtr<QVFontTable> table) { m_fontTable = std::move(table); }
+    QVStyleList& styles() { return m_styles; }
+    const QVStyleList& styles() const { return m_styles; }
+    void setStyles(QVStyleList styles) { m_styles = std::move(styles); }
+    // Working values kept with the sheet ("importStyleMap" while an import runs).
+    qv::ValueDictionary& properties() { return m_properties; }
+    const qv::ValueDictionary& properties() const { return m_properties; }
+    void setProperties(qv::ValueDictionary properties) { m_properties = std::move(properties); }
+
+    QString className() const override { return QStringLiteral("QVStylesheet"); }
+    QString description() const override;
+
+private:
+    // Runs `change` between the announcements of the change of `key` to key-value observers.
+    template<typename F>
+    void announceChange(const QString& key, F&& change);
+
+    void recordImport(const QString& sourceName, const qv::Ref<QVStyle>& style);
+    qv::RefPtr<QVStyle> importedStyleNamed(const QString& sourceName) const;
+
+    QList<qv::Ref<QVListStyle>> m_listStyles;
+    QList<qv::Ref<QVGraphicStyle>> m_graphicStyles;
+    QList<qv::Ref<QVPageLayout>> m_pageLayoutStyles;
+    qv::ValueDictionary m_properties;
+    QString m_displayName;
+    qv::RefPtr<QVFontTable> m_fontTable;
+    QVStyleList m_styles;
+};
