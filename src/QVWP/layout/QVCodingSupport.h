@@ -35,4 +35,25 @@ qv::RefPtr<qv::Font> decodeFont(qv::KeyedUnarchiver& coder, const QString& key);
 void encodeTextList(qv::KeyedArchiver& coder, const qv::RefPtr<qv::TextList>& list, const QString& key);
 qv::RefPtr<qv::TextList> decodeTextList(qv::KeyedUnarchiver& coder, const QString& key);
 
+// Lists of objects as archive arrays and back; members of another class are left out.
+template<typename T>
+qv::ValueArray arrayOfObjects(const QList<qv::Ref<T>>& objects)
+{
+    qv::ValueArray array;
+    for (const qv::Ref<T>& object : objects)
+        array.append(qv::Value(object));
+    return array;
+}
+
+template<typename T>
+QList<qv::Ref<T>> objectsOfArray(const qv::ValueArray& array)
+{
+    QList<qv::Ref<T>> objects;
+    for (const qv::Value& value : array) {
+        if (T* object = value.object<T>())
+            objects.append(qv::Ref<T>(*object));
+    }
+    return objects;
+}
+
 } // namespace QVCoding

@@ -1,5 +1,6 @@
 #include "QVWP/stylesheets/QVStylesheet.h"
 
+#include "QVWP/layout/QVCodingSupport.h"
 #include "QVWP/styles/QVStyleName.h"
 #include "QVWP/styles/QVStyleStrings.h"
 
@@ -54,6 +55,8 @@ void QVStylesheet::announceChange(const QString&, F&& change)
 {
     change();
 }
+
+static qv::ClassRegistration<QVStylesheet> registration(QStringLiteral("QVStylesheet"));
 
 QVStylesheet::QVStylesheet(qv::RefPtr<QVFontTable> fontTable)
     : m_fontTable(std::move(fontTable))
@@ -481,4 +484,26 @@ QString QVStylesheet::description() const
     for (const qv::Ref<QVStyle>& style : m_styles)
         lines.append(style->description());
     return QStringLiteral("%1\n(%2)").arg(Object::description(), lines.join(QStringLiteral(",\n")));
+}
+
+void QVStylesheet::encodeWithCoder(qv::KeyedArchiver& coder) const
+{
+    QVCoding::encodeOptionalString(coder, m_displayName, QStringLiteral("displayName"));
+    coder.encodeObject(m_fontTable, QStringLiteral("fontTable"));
+    coder.encodeValue(QVCoding::arrayOfObjects(m_styles), QStringLiteral("styles"));
+    coder.encodeValue(QVCoding::arrayOfObjects(m_listStyles), QStringLiteral("listStyles"));
+    coder.encodeValue(QVCoding::arrayOfObjects(m_graphicStyles), QStringLiteral("graphicStyles"));
+    coder.encodeValue(QVCoding::arrayOfObjects(m_pageLayoutStyles), QStringLiteral("pageLayoutStyles"));
+    coder.encodeValue(m_properties, QStringLiteral("properties"));
+}
+
+void QVStylesheet::initWithCoder(qv::KeyedUnarchiver& coder)
+{
+    m_displayName = QVCoding::decodeOptionalString(coder, QStringLiteral("displayName"));
+    m_fontTable = coder.decodeObjectOfClassForKey<QVFontTable>(QStringLiteral("fontTable"));
+    m_styles = QVCoding::objectsOfArray<QVStyle>(coder.decodeArrayForKey(QStringLiteral("styles")));
+    m_listStyles = QVCoding::objectsOfArray<QVListStyle>(coder.decodeArrayForKey(QStringLiteral("listStyles")));
+    m_graphicStyles = QVCoding::objectsOfArray<QVGraphicStyle>(coder.decodeArrayForKey(QStringLiteral("graphicStyles")));
+    m_pageLayoutStyles = QVCoding::objectsOfArray<QVPageLayout>(coder.decodeArrayForKey(QStringLiteral("pageLayoutStyles")));
+    m_properties = coder.decodeDictionaryForKey(QStringLiteral("properties"));
 }

@@ -11,6 +11,9 @@
 //
 // Styles link to each other (parent, next, tab), which may form cycles; a sheet going away unlinks its
 // styles so that they can go too.
+//
+// Archived as "displayName", "fontTable", "styles", "listStyles", "graphicStyles", "pageLayoutStyles" and
+// "properties"; a key missing from an archive leaves its field empty.
 
 #include "QVWP/fonts/QVFontTable.h"
 #include "QVWP/layout/QVPageLayout.h"
@@ -27,7 +30,7 @@
 
 using QVStyleList = QList<qv::Ref<QVStyle>>;
 
-class QVStylesheet : public qv::Object {
+class QVStylesheet : public qv::Object, public qv::Coding {
 public:
     explicit QVStylesheet(qv::RefPtr<QVFontTable> fontTable = nullptr);
     ~QVStylesheet() override;
@@ -139,6 +142,9 @@ public:
     qv::ValueDictionary& properties() { return m_properties; }
     const qv::ValueDictionary& properties() const { return m_properties; }
     void setProperties(qv::ValueDictionary properties) { m_properties = std::move(properties); }
+
+    void encodeWithCoder(qv::KeyedArchiver& coder) const override;
+    void initWithCoder(qv::KeyedUnarchiver& coder) override;
 
     QString className() const override { return QStringLiteral("QVStylesheet"); }
     QString description() const override;

@@ -318,3 +318,41 @@ TEST(Stylesheet, PaginationNeedsAreReadThroughInheritance)
 }
 
 } // namespace
+
+#include "platform/foundation/KeyedArchiver.h"
+#include "platform/foundation/KeyedUnarchiver.h"
+
+namespace {
+
+TEST(Stylesheet, ArchivedSheetComesBackWhole)
+{
+    qv::Ref<QVStylesheet> sheet = QVStylesheet::defaultScreenplayStylesheet();
+    sheet->setDisplayName(QStringLiteral("Screenplay"));
+    sheet->setFontTable(qv::make<QVFontTable>());
+    qv::Ref<QVPageLayout> layout = QVPageLayout::pageLayoutWithPrintInfo(qv::PrintInfo::defaultPrintInfo());
+    layout->setName(QStringLiteral("pm1"));
+    sheet->addPageLayoutStyle(layout);
+    sheet->addListStyle(QVListStyle::defaultListStyle());
+    sheet->properties().insert(QStringLiteral("converter"), QStringLiteral("state"));
+
+    const auto data = qv::KeyedArchiver::archivedDataWithRootObject(qv::Value(sheet));
+    ASSERT_TRUE(data) << data.error().message().toStdString();
+    const auto decoded = qv::KeyedUnarchiver::unarchivedObjectOfClass<QVStylesheet>(*data);
+    ASSERT_TRUE(decoded && *decoded) << (decoded ? "" : decoded.error().message().toStdString());
+    const QVStylesheet& copy = **decoded;
+    EXPECT_EQ(copy.displayName(), QStringLiteral("Screenplay"));
+    EXPECT_EQ(styleNames(copy.styles()), styleNames(sheet->styles()));
+    const qv::RefPtr<QVStyle> heading = copy.styleForName(QStringLiteral("Scene_20_Heading"));
+    ASSERT_TRUE(heading);
+    EXPECT_EQ(heading->nextStyle().get(), copy.styleForName(QStringLiteral("Action")).get());
+    EXPECT_EQ(heading->paginationStyle(), 1);
+    EXPECT_TRUE(copy.fontTable());
+    EXPECT_EQ(copy.graphicStyles().size(), 1);
+    ASSERT_EQ(copy.listStyles().size(), 1);
+    EXPECT_EQ(copy.listStyles()[0]->listLevels().size(), 10);
+    ASSERT_TRUE(copy.pageLayoutStyleForName(QStringLiteral("pm1")));
+    EXPECT_EQ(copy.pageLayoutStyleForName(QStringLiteral("pm1"))->contentTopMargin(), 72);
+    EXPECT_EQ(copy.properties().value(QStringLiteral("converter")).toString(), QStringLiteral("state"));
+}
+
+} // namespace
