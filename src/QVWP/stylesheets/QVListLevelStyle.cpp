@@ -175,6 +175,12 @@ void QVListLevelStyle::applyToAttributes(qv::ValueDictionary& attributes)
     attributes.insert(qv::ParagraphStyleAttributeName, qv::Value(style->copy()));
 }
 
+qv::Ref<qv::AttributedString> QVListLevelStyle::preambleForItemNumber(quint64 itemNumber, const qv::ValueDictionary& attributes)
+{
+    const QString marker = textList()->markerForItemNumber(qint64(itemNumber));
+    return qv::AttributedString::create(QLatin1Char('\t') + marker + QLatin1Char('\t'), attributes);
+}
+
 QString QVListLevelStyle::description() const
 {
     return QStringLiteral("%1 level:%2 marker:%3").arg(Object::description()).arg(m_level).arg(markerFormat());

@@ -12,6 +12,7 @@
 #include "platform/foundation/Coding.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Value.h"
+#include "platform/text/AttributedString.h"
 #include "platform/text/TextList.h"
 
 #include <QHash>
@@ -59,6 +60,9 @@ public:
     // list style shown to the user, the list style under QVListStyleAttributeName. Levels without a list
     // style and attributes without a paragraph style are left alone.
     void applyToAttributes(qv::ValueDictionary& attributes);
+    // The marker text written before an item: a tab, the marker of the item number, a tab, all with
+    // the given attributes.
+    qv::Ref<qv::AttributedString> preambleForItemNumber(quint64 itemNumber, const qv::ValueDictionary& attributes);
 
     quint64 level() const { return m_level; }
     void setLevel(quint64 level) { m_level = level; }

@@ -360,3 +360,20 @@ TEST(ListStyle, ArchivedListStyleKeepsLevelsAndTheirLinks)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ListLevelStyle, PreambleIsTheMarkerBetweenTabs)
+{
+    qv::Ref<QVListNumberLevelStyle> level = qv::make<QVListNumberLevelStyle>();
+    level->setNumFormat(QStringLiteral("I"));
+    level->setNumSuffix(QStringLiteral("."));
+    const qv::ValueDictionary attributes { { QStringLiteral("QVTest"), 1 } };
+    const qv::Ref<qv::AttributedString> preamble = level->preambleForItemNumber(4, attributes);
+    EXPECT_EQ(preamble->string(), QStringLiteral("\tIV.\t"));
+    qv::Range run;
+    EXPECT_EQ(preamble->attributesAtIndex(0, &run), attributes);
+    EXPECT_EQ(run.length, preamble->length());
+}
+
+} // namespace
