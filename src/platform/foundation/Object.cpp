@@ -1,15 +1,21 @@
 #include "platform/foundation/Object.h"
 
+#include "platform/foundation/ObservationInfo.h"
+
 #include <typeinfo>
 
 namespace qv {
 
 Object::~Object()
 {
+    // Observation state goes after weak pointers to this object read null, so that tearing it down
+    // never reaches back into this object.
+    detail::ObservationInfo* observationInfo = std::exchange(m_observationInfo, nullptr);
     if (m_weakLink) {
         m_weakLink->object = nullptr;
-        m_weakLink->deref();
+        std::exchange(m_weakLink, nullptr)->deref();
     }
+    delete observationInfo;
 }
 
 WeakLink* Object::weakLink() const

@@ -9,8 +9,14 @@
 // Equality is virtual: `isEqual` is identity unless a class overrides it (value classes such as fonts,
 // colours and paragraph styles do), and `hash` must agree with it. `className` names the class for the
 // class registry and archives.
+//
+// Every object answers key-value coding and observing: `valueForKey`/`setValueForKey` through its class's
+// key table or its own overrides, key paths, change notices to observers. The contract lives in
+// KeyValueCoding.h and KeyValueObserving.h; include those to use it. An object nobody observes pays one
+// null pointer for it.
 
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <cstddef>
@@ -20,6 +26,17 @@
 namespace qv {
 
 class Object;
+class Value;
+class Error;
+class IndexSet;
+class KeyTable;
+class KeyValueObservation;
+struct KeyValueChange;
+enum class KeyValueChangeKind : int;
+using KeyValueObservingOptions = unsigned;
+namespace detail {
+class ObservationInfo;
+}
 
 // The control block a WeakPtr shares with its object; `object` is cleared when the object dies.
 class WeakLink {
@@ -60,9 +77,64 @@ public:
 
     WeakLink* weakLink() const;
 
+    // Key-value coding (KeyValueCoding.h).
+    virtual const KeyTable& keyTable() const;
+    virtual Value valueForKey(const QString& key) const;
+    virtual void setValueForKey(const Value& value, const QString& key);
+    virtual Value valueForUndefinedKey(const QString& key) const;
+    virtual void setValueForUndefinedKey(const Value& value, const QString& key);
+    virtual void setNilValueForKey(const QString& key);
+    virtual bool validateValueForKey(Value& value, const QString& key, Error* error = nullptr) const;
+    Value valueForKeyPath(const QString& keyPath) const;
+    void setValueForKeyPath(const Value& value, const QString& keyPath);
+    bool validateValueForKeyPath(Value& value, const QString& keyPath, Error* error = nullptr) const;
+
+    // Key-value observing (KeyValueObserving.h).
+    virtual QStringList keyPathsForValuesAffectingValueForKey(const QString& key) const;
+    virtual void observeValueForKeyPath(const QString& keyPath, Object* object, const KeyValueChange& change, const void* context);
+    void addObserver(Object& observer, const QString& keyPath, KeyValueObservingOptions options = 0, const void* context = nullptr);
+    void removeObserver(Object& observer, const QString& keyPath);
+    void removeObserver(Object& observer, const QString& keyPath, const void* context);
+    [[nodiscard]] KeyValueObservation observe(const QString& keyPath, KeyValueObservingOptions options,
+        std::function<void(Object& object, const KeyValueChange& change)> handler);
+
+    void willChangeValueForKey(const QString& key)
+    {
+        if (m_observationInfo)
+            noteWillChange(key, nullptr, nullptr);
+    }
+    void didChangeValueForKey(const QString& key)
+    {
+        if (m_observationInfo)
+            noteDidChange(key);
+    }
+    void willChange(KeyValueChangeKind kind, const IndexSet& indexes, const QString& key)
+    {
+        if (m_observationInfo)
+            noteWillChange(key, &kind, &indexes);
+    }
+    void didChange(KeyValueChangeKind, const IndexSet&, const QString& key) { didChangeValueForKey(key); }
+
+    // Runs `change` between the will and did notices of `key`: the usual body of an observable setter.
+    template<typename F>
+    void changeValueForKey(const QString& key, F&& change)
+    {
+        willChangeValueForKey(key);
+        std::forward<F>(change)();
+        didChangeValueForKey(key);
+    }
+
+    bool isObserved() const;
+
 private:
+    friend class detail::ObservationInfo;
+    void noteWillChange(const QString& key, const KeyValueChangeKind* kind, const IndexSet* indexes);
+    void noteDidChange(const QString& key);
+    detail::ObservationInfo& observationInfo();
+
     mutable std::atomic<int> m_refCount { 0 };
     mutable WeakLink* m_weakLink { nullptr };
+    detail::ObservationInfo* m_observationInfo { nullptr };
 };
 
 template<typename T>
