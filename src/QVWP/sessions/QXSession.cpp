@@ -74,11 +74,11 @@ QString unsignedString(qint64 value)
 
 } // namespace
 
-QSet<QString> QXSession::keyPathsForValuesAffectingValueForKey(const QString& key)
+QStringList QXSession::keyPathsForValuesAffectingValueForKey(const QString& key) const
 {
     if (key == QStringLiteral("wordCount"))
         return { StartWordCountKey, EndWordCountKey };
-    return {};
+    return qv::Object::keyPathsForValuesAffectingValueForKey(key);
 }
 
 qv::Ref<QXSession> QXSession::sessionWithDictionary(const qv::ValueDictionary& dictionary)

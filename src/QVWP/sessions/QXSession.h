@@ -23,7 +23,6 @@
 #include "platform/foundation/Value.h"
 
 #include <QDateTime>
-#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -31,7 +30,7 @@
 class QXSession : public qv::Object {
 public:
     // Key paths whose change changes `key` ("wordCount" follows both counts).
-    static QSet<QString> keyPathsForValuesAffectingValueForKey(const QString& key);
+    QStringList keyPathsForValuesAffectingValueForKey(const QString& key) const override;
     // A session read from the dictionary form.
     static qv::Ref<QXSession> sessionWithDictionary(const qv::ValueDictionary& dictionary);
 

@@ -154,8 +154,9 @@ TEST(QXSession, GoalIsReachedAtTheGoalAndNotBefore)
 
 TEST(QXSession, WordCountFollowsBothCounts)
 {
-    EXPECT_EQ(QXSession::keyPathsForValuesAffectingValueForKey("wordCount"), (QSet<QString> { "startWordCount", "endWordCount" }));
-    EXPECT_TRUE(QXSession::keyPathsForValuesAffectingValueForKey("goalReached").isEmpty());
+    qv::Ref<QXSession> session = qv::make<QXSession>();
+    EXPECT_EQ(session->keyPathsForValuesAffectingValueForKey("wordCount"), (QStringList { "startWordCount", "endWordCount" }));
+    EXPECT_TRUE(session->keyPathsForValuesAffectingValueForKey("goalReached").isEmpty());
 }
 
 TEST(QXSession, RunningTwiceKeepsOneTimer)
