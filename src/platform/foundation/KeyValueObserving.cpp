@@ -110,8 +110,11 @@ std::shared_ptr<KeyValueRegistration> ObservationInfo::registerKeyPath(Object& r
     return registration;
 }
 
-void ObservationInfo::attach(const std::shared_ptr<KeyValueRegistration>& registration, qsizetype from, Object* object)
+void ObservationInfo::attach(const std::shared_ptr<KeyValueRegistration>& registration, qsizetype from, Object* first)
 {
+    // Held while walking: a getter may answer an object that nothing else keeps.
+    RefPtr<Object> next;
+    Object* object = first;
     for (qsizetype i = from; object && i < registration->keys.size(); ++i) {
         auto link = std::make_shared<KeyLink>();
         link->registration = registration;
@@ -122,8 +125,10 @@ void ObservationInfo::attach(const std::shared_ptr<KeyValueRegistration>& regist
         ObservationInfo& info = object->observationInfo();
         info.m_links[link->key].push_back(link);
         info.retainDependency(link->key);
-        if (i + 1 < registration->keys.size())
-            object = object->valueForKey(link->key).toObject().get();
+        if (i + 1 < registration->keys.size()) {
+            next = object->valueForKey(link->key).toObject();
+            object = next.get();
+        }
     }
 }
 
