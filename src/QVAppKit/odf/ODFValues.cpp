@@ -40,8 +40,6 @@ qv::RefPtr<qv::Color> scanColorValue(const QString& text)
 {
     if (!text.startsWith(u'#') || (text.size() != 4 && text.size() != 7))
         return nullptr;
-    if (text == QStringLiteral("#000000"))
-        return qv::Color::textColor();
     std::optional<quint32> rgb = QVColorValues::rgbValueForString(text);
     if (!rgb)
         return nullptr;

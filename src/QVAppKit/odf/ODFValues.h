@@ -24,8 +24,7 @@ QString number(double value);
 std::optional<double> scanLength(const QString& text, bool* isPercent = nullptr);
 
 // "#rgb" (each digit doubled) or "#rrggbb" only, read as a device RGB colour; the digits are read up to
-// the first that is not hexadecimal. Nothing for any other text. "#000000" is the system text colour,
-// which is what black text means in a file.
+// the first that is not hexadecimal. Nothing for any other text.
 qv::RefPtr<qv::Color> scanColorValue(const QString& text);
 // "#rrggbb" in lower case, components truncated; colours in other spaces are converted to calibrated
 // RGB first. "#ffffff" when there is no colour or no RGB form; the system text colour is "#000000".

@@ -55,11 +55,8 @@ TEST(ODFValues, ColoursReadOnlyAsHashedHexOfThreeOrSixDigits)
     }
 }
 
-TEST(ODFValues, BlackMeansTheSystemTextColourBothWays)
+TEST(ODFValues, TheSystemTextColourIsWrittenAsBlack)
 {
-    qv::RefPtr<qv::Color> black = ODFValues::scanColorValue(QStringLiteral("#000000"));
-    ASSERT_TRUE(black);
-    EXPECT_TRUE(black->isSystemTextColor());
     EXPECT_EQ(ODFValues::hexStringValueForColor(qv::Color::textColor().ptr()), QStringLiteral("#000000"));
 }
 

@@ -2,7 +2,9 @@
 
 #include "ODFTestSupport.h"
 #include "QVWP/layout/QVHeaderFooterStyle.h"
+#include "QVAppKit/odf/QVListLevelPropertiesODFAdditions.h"
 #include "QVWP/layout/QVPageLayout.h"
+#include "QVWP/styles/QVStyleProperties.h"
 
 #include <gtest/gtest.h>
 
@@ -109,4 +111,19 @@ TEST(QVPageLayoutODFAdditions, HeaderAndFooterBoxesBothWays)
     ODFAdditions::setPropertyAttributes(*absent, attributes({ "fo:min-height=1cm" }));
     EXPECT_TRUE(absent->dynamicSpacing());
     EXPECT_NEAR(absent->minimumHeight(), 28.3465, 1e-4);
+}
+
+TEST(QVListLevelPropertiesODFAdditions, KeepsTheDisplayNameApartAndTheRestInOrder)
+{
+    auto properties = qv::make<QVListLevelProperties>();
+    ODFAdditions::setAttributes(*properties, attributes({ "text:space-before=0.5cm", "style:display-name=Level One", "text:min-label-width=1cm" }));
+    EXPECT_EQ(properties->displayName(), QStringLiteral("Level One"));
+    EXPECT_EQ(describe(ODFAdditions::attributes(*properties)),
+        (QStringList { "style:display-name=Level One", "text:space-before=0.5cm", "text:min-label-width=1cm" }));
+
+    // A display name alone leaves the kept list; a display name in another namespace is kept.
+    ODFAdditions::setAttributes(*properties, attributes({ "style:display-name=Renamed" }));
+    EXPECT_EQ(describe(ODFAdditions::attributes(*properties)).size(), 3);
+    ODFAdditions::setAttributes(*properties, attributes({ "text:display-name=x" }));
+    EXPECT_EQ(describe(ODFAdditions::attributes(*properties)), (QStringList { "style:display-name=Renamed", "text:display-name=x" }));
 }
