@@ -151,24 +151,22 @@ TEST(QVStyleOpenDocAdditions, LineHeightRoundTrips)
 {
     struct Case {
         const char* read;
-        quint64 mode;
-        double info;
+        double multiple, minimum, maximum;
         const char* written;
     };
     const Case cases[] = {
-        { "fo:line-height=12pt", QVLineSpacing::Exactly, 12, "fo:line-height=12pt" },
-        { "fo:line-height-at-least=14pt", QVLineSpacing::AtLeast, 14, "fo:line-height-at-least=14pt" },
-        { "fo:line-height=150%", QVLineSpacing::Multiple, 1.5, "fo:line-height=150%" },
-        { "fo:line-height=0%", QVLineSpacing::Single, 0, "fo:line-height=100%" },
-        { "fo:line-height=0pt", QVLineSpacing::Exactly, 0, "fo:line-height-at-least=0pt" },
+        { "fo:line-height=12pt", 0, 12, 12, "fo:line-height=12pt" },
+        { "fo:line-height-at-least=14pt", 0, 14, 0, "fo:line-height-at-least=14pt" },
+        { "fo:line-height=150%", 1.5, 0, 0, "fo:line-height=150%" },
+        { "fo:line-height=0%", 1, 0, 0, "fo:line-height=100%" },
+        { "fo:line-height=0pt", 0, 0, 0, "fo:line-height-at-least=0pt" },
     };
     for (const Case& c : cases) {
         auto style = qv::make<QVStyle>();
         setParagraphProperties(*style, attributes({ QString::fromLatin1(c.read) }));
-        qv::Value info;
-        EXPECT_EQ(style->lineSpacingModeWithInfo(&info), c.mode) << c.read;
-        if (c.mode != QVLineSpacing::Single)
-            EXPECT_EQ(info.toDouble(), c.info) << c.read;
+        EXPECT_EQ(style->lineHeightMultiple(), c.multiple) << c.read;
+        EXPECT_EQ(style->minimumLineHeight(), c.minimum) << c.read;
+        EXPECT_EQ(style->maximumLineHeight(), c.maximum) << c.read;
         EXPECT_EQ(describe(paragraphProperties(style)), QStringList { QString::fromLatin1(c.written) }) << c.read;
     }
 }
