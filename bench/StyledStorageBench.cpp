@@ -1,0 +1,209 @@
+// Typing into a styled text storage: 10,000 single-character inserts at random places into a novel of
+// 150,000 words and into a text of 1,500 words. What the styled storage adds to an insert, the running
+// word count and the paragraph fix-ups, must cost the same per insert on both (at most 1.5x apart), since
+// it looks only at the edited words and the edited paragraph. The platform storage's own insert of the
+// same characters at the same places is the baseline, measured in the same run.
+//
+// Reported per insert, in nanoseconds: "count" (the word-count work the storage does for an insert,
+// repeated beside it), "fixups" (the fix-up step of processing, timed through the delegate), "count+fixups",
+// "styled" (the whole insert into the styled storage) and "baseline" (the whole insert into a platform
+// storage). The novel-against-short ratio of count+fixups is reported by the last benchmark.
+
+#include "QVWP/storage/QVStyledTextStorage.h"
+#include "QVWP/storage/QVWPWordAdditions.h"
+#include "QVWP/styles/QVStyle.h"
+#include "QVWP/text/QVAttributeNames.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <QStringList>
+
+#include <chrono>
+#include <random>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int Inserts = 10000;
+constexpr qint64 NovelWords = 150000;
+constexpr qint64 ShortWords = 1500;
+
+const QStringList vocabulary = [] {
+    QStringList words = QStringLiteral(
+        "the of and a to in he was that it his her with as had for she at on by not but be from they you this which "
+        "all were we one said there would when so what an their out up into been more no could then them some time "
+        "little over down about only like very now after night house door hand eyes face light water long room "
+        "morning letter garden window street again never before always something nothing already another mother")
+                             .split(u' ');
+    return words;
+}();
+
+// Paragraphs of 60 to 140 words in sentences of 6 to 18 words; two named styles, alternating.
+qv::Ref<qv::MutableAttributedString> makeText(qint64 wordCount, const qv::Ref<QVStyle>& body, const qv::Ref<QVStyle>& quote)
+{
+    std::mt19937 random(11);
+    QString text;
+    std::vector<qint64> paragraphEnds;
+    qint64 words = 0;
+    while (words < wordCount) {
+        const int paragraphWords = std::uniform_int_distribution<int>(60, 140)(random);
+        int inSentence = 0;
+        int sentenceLength = std::uniform_int_distribution<int>(6, 18)(random);
+        for (int w = 0; w < paragraphWords && words < wordCount; ++w, ++words) {
+            QString word = vocabulary[std::uniform_int_distribution<qsizetype>(0, vocabulary.size() - 1)(random)];
+            if (inSentence == 0)
+                word[0] = word[0].toUpper();
+            text += word;
+            if (++inSentence == sentenceLength) {
+                text += QStringLiteral(". ");
+                inSentence = 0;
+                sentenceLength = std::uniform_int_distribution<int>(6, 18)(random);
+            } else {
+                text += u' ';
+            }
+        }
+        text += u'\n';
+        paragraphEnds.push_back(text.size());
+    }
+    auto string = qv::MutableAttributedString::create(text);
+    qint64 start = 0;
+    for (size_t i = 0; i < paragraphEnds.size(); ++i) {
+        string->addAttribute(QVParagraphStyleAttributeName, i % 2 ? quote : body, { start, paragraphEnds[i] - start });
+        start = paragraphEnds[i];
+    }
+    return string;
+}
+
+struct Edit {
+    qint64 location;
+    QString character;
+};
+
+std::vector<Edit> makeEdits(qint64 length)
+{
+    std::mt19937 random(23);
+    const QString characters = QStringLiteral("etaoinshrdlu  ,");
+    std::vector<Edit> edits;
+    for (int i = 0; i < Inserts; ++i) {
+        const qint64 location = std::uniform_int_distribution<qint64>(0, length + i)(random);
+        edits.push_back({ location, characters.mid(std::uniform_int_distribution<qsizetype>(0, characters.size() - 1)(random), 1) });
+    }
+    return edits;
+}
+
+// Times the fix-up step of each processed edit.
+class FixupTimer : public QVXMLStorageDelegate {
+public:
+    void textStorageWillProcessEditing(qv::TextStorage&, quint64, qv::Range, qint64) override { m_start = Clock::now(); }
+    void textStorageDidProcessEditing(qv::TextStorage&, quint64, qv::Range, qint64) override { total += Clock::now() - m_start; }
+    Clock::duration total {};
+
+private:
+    Clock::time_point m_start;
+};
+
+struct Costs {
+    double count = 0;
+    double fixups = 0;
+    double styled = 0;
+    double baseline = 0;
+};
+
+Costs measure(qint64 wordCount)
+{
+    auto body = QVStyle::defaultParagraphStyle();
+    auto quote = qv::make<QVStyle>();
+    quote->setParentStyle(body);
+    quote->setHeadIndent(36);
+    auto text = makeText(wordCount, body, quote);
+    const std::vector<Edit> edits = makeEdits(text->length());
+    Costs costs;
+
+    auto platform = qv::TextStorage::create();
+    platform->setAttributedString(*text);
+    auto start = Clock::now();
+    for (const Edit& edit : edits)
+        platform->replaceCharactersInRange({ edit.location, 0 }, edit.character);
+    costs.baseline = std::chrono::duration<double, std::nano>(Clock::now() - start).count() / Inserts;
+
+    auto storage = qv::make<QVStyledTextStorage>(text.ptr());
+    storage->setWordCount(QVWPAdditions::wordsInRange(*storage, { 0, storage->length() }));
+    FixupTimer timer;
+    storage->setDelegate(&timer);
+    start = Clock::now();
+    for (const Edit& edit : edits)
+        storage->replaceCharactersInRange({ edit.location, 0 }, edit.character);
+    costs.styled = std::chrono::duration<double, std::nano>(Clock::now() - start).count() / Inserts;
+    costs.fixups = std::chrono::duration<double, std::nano>(timer.total).count() / Inserts;
+    storage->setDelegate(nullptr);
+
+    // The count's own work, as the storage does it for an insert at each place (without the insert).
+    Clock::duration counting {};
+    qint64 sink = 0;
+    for (const Edit& edit : edits) {
+        const qint64 location = std::min(edit.location, storage->length());
+        const auto begin = Clock::now();
+        const qv::Range words = QVWPAdditions::wordRangeForCharRange(*storage->contents(), { location, 0 });
+        sink += QVWPAdditions::wordsInRange(*storage->contents(), words);
+        sink += QVWPAdditions::wordsInRange(*storage->contents(), { words.location, std::min(words.length + 1, storage->length() - words.location) });
+        counting += Clock::now() - begin;
+    }
+    benchmark::DoNotOptimize(sink);
+    costs.count = std::chrono::duration<double, std::nano>(counting).count() / Inserts;
+    return costs;
+}
+
+Costs novelCosts;
+Costs shortCosts;
+
+void report(benchmark::State& state, const Costs& costs)
+{
+    state.counters["count"] = costs.count;
+    state.counters["fixups"] = costs.fixups;
+    state.counters["count+fixups"] = costs.count + costs.fixups;
+    state.counters["styled"] = costs.styled;
+    state.counters["baseline"] = costs.baseline;
+}
+
+void BM_InsertsIntoNovel(benchmark::State& state)
+{
+    for (auto _ : state)
+        novelCosts = measure(NovelWords);
+    report(state, novelCosts);
+}
+BENCHMARK(BM_InsertsIntoNovel)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_InsertsIntoShortText(benchmark::State& state)
+{
+    for (auto _ : state)
+        shortCosts = measure(ShortWords);
+    report(state, shortCosts);
+}
+BENCHMARK(BM_InsertsIntoShortText)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The goal: count+fixups per insert on the novel at most 1.5 times that on the short text.
+void BM_NovelAgainstShortText(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(novelCosts.count);
+    const double novel = novelCosts.count + novelCosts.fixups;
+    const double shortText = shortCosts.count + shortCosts.fixups;
+    state.counters["ratio"] = shortText > 0 ? novel / shortText : 0;
+    state.counters["goal"] = 1.5;
+}
+BENCHMARK(BM_NovelAgainstShortText)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,130 @@
+#include "QVWP/storage/QVWPWordAdditions.h"
+
+#include "platform/foundation/WordBoundaries.h"
+
+#include <QLocale>
+
+namespace QVWPAdditions {
+
+namespace {
+
+const QString RootLocale = QStringLiteral("root");
+
+// The range clipped to a text of `length`: an empty range at the end when it starts past it.
+qv::Range clipped(qv::Range range, qint64 length)
+{
+    qint64 start = std::clamp<qint64>(range.location, 0, length);
+    qint64 end = std::clamp<qint64>(range.location > length ? length : range.end(), start, length);
+    return { start, end - start };
+}
+
+// The words overlapping `part` (not empty), each clipped to `range`.
+QList<qv::Range> clippedWords(const qv::WordBoundaries& words, qv::Range part, qv::Range range)
+{
+    QList<qv::Range> result;
+    for (const qv::Range& word : words.wordsInRange(part))
+        result.append(qv::Range::intersection(word, range));
+    return result;
+}
+
+// The first or last word of `range` (clipped to it): words are looked up in a window that grows from the
+// wanted end, so a long range without words near that end costs only what its words cost.
+std::optional<qv::Range> edgeWord(const qv::WordBoundaries& words, qv::Range range, bool last)
+{
+    for (qint64 window = 64;; window *= 4) {
+        qint64 size = std::min(window, range.length);
+        qv::Range part = last ? qv::Range { range.end() - size, size } : qv::Range { range.location, size };
+        QList<qv::Range> found = clippedWords(words, part, range);
+        if (!found.isEmpty())
+            return last ? found.last() : found.first();
+        if (size == range.length)
+            return std::nullopt;
+    }
+}
+
+} // namespace
+
+QString wordLocale() { return QLocale().name(); }
+
+qv::Range wordRangeForCharRange(const qv::WordBoundaries& words, qv::Range range)
+{
+    if (words.text().isEmpty())
+        return range;
+    qint64 start = words.nextWordFromIndex(range.location, false);
+    qint64 end = words.nextWordFromIndex(range.end(), true);
+    if (end == qv::NotFound)
+        end = range.end();
+    start = std::min(start, range.location);
+    end = std::max(end, range.end());
+    return { start, end - start };
+}
+
+qv::Range wordRangeForCharRange(const qv::AttributedString& text, qv::Range range)
+{
+    if (text.length() == 0)
+        return range;
+    qv::WordBoundaries words(text.string(), wordLocale());
+    return wordRangeForCharRange(words, range);
+}
+
+qint64 wordsInRange(const qv::WordBoundaries& words, qv::Range range)
+{
+    qv::Range limited = clipped(range, words.text().size());
+    return limited.length == 0 ? 0 : words.wordsInRange(limited).size();
+}
+
+qint64 wordsInRange(const qv::AttributedString& text, qv::Range range)
+{
+    if (clipped(range, text.length()).length == 0)
+        return 0;
+    qv::WordBoundaries words(text.string(), wordLocale());
+    return wordsInRange(words, range);
+}
+
+qv::Range wordRangeForEdit(const qv::WordBoundaries& words, qv::Range range)
+{
+    const qv::Range widened = wordRangeForCharRange(words, range);
+    if (words.text().isEmpty())
+        return widened;
+    const qint64 start = widened.location > 0 ? std::min(widened.location, words.nextWordFromIndex(widened.location - 1, false)) : 0;
+    qint64 end = words.nextWordFromIndex(widened.end(), true);
+    end = end == qv::NotFound ? widened.end() : std::max(end, widened.end());
+    return { start, end - start };
+}
+
+std::optional<QString> lastWordInRange(const qv::AttributedString& text, qv::Range range, qv::Range* wordRange)
+{
+    qv::Range limited = clipped(range, text.length());
+    const QString string = text.string();
+    std::optional<qv::Range> last;
+    if (limited.length > 0) {
+        qv::WordBoundaries words(string, RootLocale);
+        last = edgeWord(words, limited, true);
+    }
+    if (wordRange)
+        *wordRange = last.value_or(qv::Range { qv::NotFound, 0 });
+    if (!last)
+        return std::nullopt;
+    return string.mid(last->location, last->length);
+}
+
+qv::Range nextWordForwardFromLocation(const qv::AttributedString& text, qint64 location)
+{
+    const qint64 length = text.length();
+    qint64 start = std::clamp<qint64>(location, 0, length);
+    if (start >= length)
+        return { qv::NotFound, 0 };
+    qv::WordBoundaries words(text.string(), wordLocale());
+    return edgeWord(words, { start, length - start }, false).value_or(qv::Range { qv::NotFound, 0 });
+}
+
+qv::Range nextWordBackwardFromLocation(const qv::AttributedString& text, qint64 location)
+{
+    qint64 end = std::clamp<qint64>(location, 0, text.length());
+    if (end == 0)
+        return { qv::NotFound, 0 };
+    qv::WordBoundaries words(text.string(), wordLocale());
+    return edgeWord(words, { 0, end }, true).value_or(qv::Range { qv::NotFound, 0 });
+}
+
+} // namespace QVWPAdditions

@@ -1,0 +1,95 @@
+#include "QVWP/storage/QVXMLStorage.h"
+
+#include "QVWP/storage/QVWPWordAdditions.h"
+#include "platform/text/Paragraphs.h"
+
+#include <QDebug>
+#include <QStringList>
+
+namespace {
+
+QString describe(const qv::ValueDictionary& attributes)
+{
+    QStringList pairs;
+    for (auto it = attributes.begin(); it != attributes.end(); ++it)
+        pairs.append(it.key() + QStringLiteral(" = ") + it.value().debugString());
+    return u'{' + pairs.join(QStringLiteral("; ")) + u'}';
+}
+
+} // namespace
+
+QVXMLStorage::QVXMLStorage() : m_contents(qv::MutableAttributedString::create()) { }
+
+QVXMLStorage::QVXMLStorage(const std::optional<QString>& string, const std::optional<qv::ValueDictionary>& attributes)
+    : m_contents(string && attributes ? qv::MutableAttributedString::create(*string, *attributes) : qv::MutableAttributedString::create())
+{
+}
+
+QVXMLStorage::QVXMLStorage(const qv::AttributedString* string)
+    : m_contents(string ? string->mutableCopy() : qv::MutableAttributedString::create())
+{
+}
+
+QVXMLStorage::~QVXMLStorage() = default;
+
+QString QVXMLStorage::string() const { return m_contents->string(); }
+
+qint64 QVXMLStorage::length() const { return m_contents->length(); }
+
+qv::ValueDictionary QVXMLStorage::attributesAtIndex(qint64 index, qv::Range* effectiveRange) const
+{
+    return m_contents->attributesAtIndex(index, effectiveRange);
+}
+
+QVXMLStorageDelegate* QVXMLStorage::xmlDelegate() const { return dynamic_cast<QVXMLStorageDelegate*>(delegate()); }
+
+void QVXMLStorage::replaceCharactersInRange(qv::Range range, const QString& string)
+{
+    qv::checkRange(range, length(), "replaceCharactersInRange");
+    checkEditAllowed(qv::TextStorageEditActions::EditedCharacters);
+    if (m_log)
+        qInfo().noquote() << QStringLiteral("replaceCharactersInRange:<%1, %2> withString:\"%3\"").arg(range.location).arg(range.length).arg(string);
+    if (auto* delegate = xmlDelegate())
+        delegate->textStorageWillReplaceCharactersInRange(*this, range, string);
+
+    // Both counts look only at the stretch of words the edit can split or join; each set of boundaries is
+    // dropped before the text changes, so the text's characters are never copied.
+    qv::Range words;
+    {
+        qv::WordBoundaries before(m_contents->string(), QVWPAdditions::wordLocale());
+        words = QVWPAdditions::wordRangeForEdit(before, range);
+        m_wordCount -= QVWPAdditions::wordsInRange(before, words);
+    }
+    m_contents->replaceCharactersInRange(range, string);
+    const qint64 delta = string.size() - range.length;
+    {
+        qv::WordBoundaries after(m_contents->string(), QVWPAdditions::wordLocale());
+        m_wordCount += QVWPAdditions::wordsInRange(after, { words.location, words.length + delta });
+    }
+    edited(qv::TextStorageEditActions::EditedCharacters, range, delta);
+}
+
+void QVXMLStorage::setAttributes(const qv::ValueDictionary& attributes, qv::Range range)
+{
+    qv::checkRange(range, length(), "setAttributes");
+    checkEditAllowed(qv::TextStorageEditActions::EditedAttributes);
+    if (m_log)
+        qInfo().noquote() << QStringLiteral("setAttributes:%1 range:<%2, %3>").arg(describe(attributes)).arg(range.location).arg(range.length);
+    m_contents->setAttributes(attributes, range);
+    edited(qv::TextStorageEditActions::EditedAttributes, range, 0);
+}
+
+void QVXMLStorage::addAttribute(const QString& name, const qv::Value& value, qv::Range range)
+{
+    qv::checkRange(range, length(), "addAttribute");
+    checkEditAllowed(qv::TextStorageEditActions::EditedAttributes);
+    m_contents->addAttribute(name, value, range);
+    edited(qv::TextStorageEditActions::EditedAttributes, range, 0);
+}
+
+void QVXMLStorage::edited(quint64 editedMask, qv::Range range, qint64 changeInLength)
+{
+    if (auto* delegate = xmlDelegate())
+        delegate->edited(*this, editedMask, range, changeInLength);
+    qv::TextStorage::edited(editedMask, range, changeInLength);
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+// The text storage every editable text of the program lives in.
+//
+// Characters and attributes are kept in one mutable attributed string, `contents`; the storage reads and
+// writes it through the two primitives, so every other change (append, insert, delete, add or remove
+// attributes) is a primitive edit of the storage too.
+//
+// It keeps a running word count: each character edit subtracts the words of the edited range widened to
+// word boundaries and adds the words of the same stretch after the change, so the count is exact after
+// every edit that starts from an exact count, and an edit costs what its neighbouring words cost, never
+// a pass over the text. Creating a storage from text does not count: such a storage reports 0 until its
+// owner sets the count. The count is signed 64-bit so that its subtract-then-add never wraps.
+//
+// Every edit notice goes to the delegate (a QVXMLStorageDelegate) before the platform storage records
+// and processes it, so the delegate sees a current word count. With `log` on, `setAttributes` and
+// `replaceCharactersInRange` write a line each to the log.
+//
+// `edited` and `addAttribute` here hide the platform storage's own: call them on the storage's own type
+// (edits made by the platform's fix-ups go through the primitives and are forwarded like any other).
+
+#include "platform/text/TextStorage.h"
+
+class QVXMLStorage;
+
+// What the delegate of a QVXMLStorage may hear besides the platform storage's processing calls.
+class QVXMLStorageDelegate : public qv::TextStorageDelegate {
+public:
+    // An edit is about to be recorded: mask (1 attributes, 2 characters), range, change in length.
+    virtual void edited(QVXMLStorage& storage, quint64 editedMask, qv::Range range, qint64 changeInLength) { }
+    // Characters of `range` are about to be replaced by `string`.
+    virtual void textStorageWillReplaceCharactersInRange(QVXMLStorage& storage, qv::Range range, const QString& string) { }
+};
+
+class QVXMLStorage : public qv::TextStorage {
+public:
+    QVXMLStorage();
+    // The string with the attributes; an empty storage when either is missing.
+    QVXMLStorage(const std::optional<QString>& string, const std::optional<qv::ValueDictionary>& attributes);
+    // A mutable copy of the text, or an empty storage when none is given.
+    explicit QVXMLStorage(const qv::AttributedString* string);
+    ~QVXMLStorage() override;
+
+    static qv::Ref<QVXMLStorage> create() { return qv::make<QVXMLStorage>(); }
+
+    // Primitives, on `contents`.
+    QString string() const override;
+    qint64 length() const override;
+    qv::ValueDictionary attributesAtIndex(qint64 index, qv::Range* effectiveRange = nullptr) const override;
+    using qv::TextStorage::attributesAtIndex;
+    void replaceCharactersInRange(qv::Range range, const QString& string) override;
+    using qv::TextStorage::replaceCharactersInRange;
+    void setAttributes(const qv::ValueDictionary& attributes, qv::Range range) override;
+
+    // Adds the attribute on `contents` (without a log line) and records one attribute edit.
+    void addAttribute(const QString& name, const qv::Value& value, qv::Range range);
+
+    // Forwards the notice to the delegate, then records it (and processes it outside a batch).
+    void edited(quint64 editedMask, qv::Range range, qint64 changeInLength);
+
+    qint64 wordCount() const { return m_wordCount; }
+    void setWordCount(qint64 count) { m_wordCount = count; }
+
+    const qv::Ref<qv::MutableAttributedString>& contents() const { return m_contents; }
+    // Takes another string as the contents; no edit is recorded and the word count stays as it is.
+    void setContents(const qv::Ref<qv::MutableAttributedString>& contents) { m_contents = contents; }
+
+    bool log() const { return m_log; }
+    void setLog(bool log) { m_log = log; }
+
+    QString className() const override { return QStringLiteral("QVXMLStorage"); }
+
+private:
+    QVXMLStorageDelegate* xmlDelegate() const;
+
+    qv::Ref<qv::MutableAttributedString> m_contents;
+    qint64 m_wordCount { 0 };
+    bool m_log { false };
+};

@@ -1,0 +1,192 @@
+#include "QVWP/storage/QVXMLStorage.h"
+
+#include "QVWP/storage/QVWPWordAdditions.h"
+#include "QVWP/storage/TextTestSupport.h"
+
+#include "platform/foundation/Exception.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+#include <random>
+
+namespace {
+
+qint64 recount(const qv::AttributedString& text) { return QVWPAdditions::wordsInRange(text, { 0, text.length() }); }
+
+TEST(XMLStorage, CountsWordsAsTheyAreTypedAndDeleted)
+{
+    auto storage = QVXMLStorage::create();
+    const QString typed = QStringLiteral("one two");
+    for (qsizetype i = 0; i < typed.size(); ++i)
+        storage->replaceCharactersInRange({ i, 0 }, typed.mid(i, 1));
+    EXPECT_EQ(storage->wordCount(), 2);
+    storage->replaceCharactersInRange({ 0, storage->length() }, QString());
+    EXPECT_EQ(storage->wordCount(), 0);
+}
+
+TEST(XMLStorage, KeepsTheCountAcrossEditsThatSplitAndJoinWords)
+{
+    struct Case {
+        qv::Range range;
+        const char* replacement;
+        qint64 words;
+        const char* result;
+    };
+    const Case cases[] = {
+        { { 3, 5 }, "p, wo", 2, "help, world" }, // replacing 'lo wo'
+        { { 5, 1 }, "", 1, "helloworld" },        // removing the space
+        { { 2, 0 }, " ", 3, "he llo world" },     // a space inside the first word
+        { { 11, 0 }, "s", 2, "hello worlds" },    // extending the last word
+        { { 0, 11 }, "a b c d", 4, "a b c d" },   // replacing everything
+    };
+    for (const Case& c : cases) {
+        auto storage = QVXMLStorage::create();
+        storage->replaceCharactersInRange({ 0, 0 }, QStringLiteral("hello world"));
+        ASSERT_EQ(storage->wordCount(), 2);
+        storage->replaceCharactersInRange(c.range, QString::fromUtf8(c.replacement));
+        EXPECT_EQ(storage->string(), QString::fromUtf8(c.result));
+        EXPECT_EQ(storage->wordCount(), c.words) << c.result;
+    }
+}
+
+TEST(XMLStorage, RunningCountMatchesARecountAfterRandomEdits)
+{
+    std::mt19937 random(7);
+    const QStringList pieces { QStringLiteral("word"), QStringLiteral(" "), QStringLiteral("."), QStringLiteral("\n"), QStringLiteral("a"),
+        QStringLiteral("don't"), QStringLiteral(", "), QStringLiteral("42"), QStringLiteral("é"), QStringLiteral("--") };
+    auto storage = QVXMLStorage::create();
+    for (int step = 0; step < 3000; ++step) {
+        const qint64 length = storage->length();
+        qint64 location = std::uniform_int_distribution<qint64>(0, length)(random);
+        qint64 removed = std::uniform_int_distribution<qint64>(0, std::min<qint64>(4, length - location))(random);
+        QString inserted;
+        for (int n = std::uniform_int_distribution<int>(0, 3)(random); n > 0; --n)
+            inserted += pieces[std::uniform_int_distribution<qsizetype>(0, pieces.size() - 1)(random)];
+        const QString before = storage->string();
+        storage->replaceCharactersInRange({ location, removed }, inserted);
+        ASSERT_EQ(storage->wordCount(), recount(*storage)) << "step " << step << ": replacing " << location << "+" << removed << " of \""
+                                                           << before.toStdString() << "\" by \"" << inserted.toStdString() << "\"";
+    }
+}
+
+TEST(XMLStorage, StartsUncountedFromExistingText)
+{
+    auto five = qv::AttributedString::create(QStringLiteral("one two three four five"));
+    auto storage = qv::make<QVXMLStorage>(five.ptr());
+    EXPECT_EQ(storage->string(), five->string());
+    EXPECT_EQ(storage->wordCount(), 0);
+    storage->setWordCount(5);
+    storage->replaceCharactersInRange({ storage->length(), 0 }, QStringLiteral(" six"));
+    EXPECT_EQ(storage->wordCount(), 6);
+
+    EXPECT_EQ(qv::make<QVXMLStorage>(nullptr)->length(), 0);
+    // A string without attributes (or attributes without a string) gives an empty storage.
+    EXPECT_EQ(qv::make<QVXMLStorage>(QStringLiteral("text"), std::nullopt)->length(), 0);
+    EXPECT_EQ(qv::make<QVXMLStorage>(std::nullopt, qv::ValueDictionary {})->length(), 0);
+    auto both = qv::make<QVXMLStorage>(QStringLiteral("text"), qv::ValueDictionary { { QStringLiteral("k"), 1 } });
+    EXPECT_EQ(both->string(), QStringLiteral("text"));
+    EXPECT_EQ(both->attribute(QStringLiteral("k"), 2).toInteger(), 1);
+    EXPECT_EQ(both->wordCount(), 0);
+}
+
+TEST(XMLStorage, KeepsCharactersAndAttributesInItsContents)
+{
+    auto storage = QVXMLStorage::create();
+    storage->appendAttributedString(*qv::AttributedString::create(QStringLiteral("abc"), { { QStringLiteral("k"), 1 } }));
+    EXPECT_EQ(storage->contents()->string(), QStringLiteral("abc"));
+    EXPECT_EQ(storage->contents()->attribute(QStringLiteral("k"), 1).toInteger(), 1);
+    EXPECT_EQ(storage->wordCount(), 1);
+
+    auto replacement = qv::MutableAttributedString::create(QStringLiteral("other text"));
+    storage->setContents(replacement);
+    EXPECT_EQ(storage->string(), QStringLiteral("other text"));
+    EXPECT_EQ(storage->wordCount(), 1); // taking new contents is no edit
+}
+
+class RecordingDelegate : public QVXMLStorageDelegate {
+public:
+    void edited(QVXMLStorage& storage, quint64 mask, qv::Range range, qint64 change) override
+    {
+        events.append(QStringLiteral("edited %1 %2 %3 words %4 recorded %5")
+                          .arg(mask)
+                          .arg(range.toString())
+                          .arg(change)
+                          .arg(storage.wordCount())
+                          .arg(storage.editedMask()));
+    }
+    void textStorageWillReplaceCharactersInRange(QVXMLStorage& storage, qv::Range range, const QString& string) override
+    {
+        events.append(QStringLiteral("will replace %1 with \"%2\" in \"%3\"").arg(range.toString(), string, storage.string()));
+    }
+    void textStorageDidProcessEditing(qv::TextStorage&, quint64 mask, qv::Range range, qint64) override
+    {
+        events.append(QStringLiteral("processed %1 %2").arg(mask).arg(range.toString()));
+    }
+    QStringList events;
+};
+
+TEST(XMLStorage, TellsItsDelegateOfEveryEditBeforeRecordingIt)
+{
+    auto storage = QVXMLStorage::create();
+    RecordingDelegate delegate;
+    storage->setDelegate(&delegate);
+    storage->replaceCharactersInRange({ 0, 0 }, QStringLiteral("hi you"));
+    storage->addAttribute(QStringLiteral("k"), 1, { 0, 2 });
+    storage->beginEditing();
+    storage->setAttributes({}, { 3, 3 });
+    storage->replaceCharactersInRange({ 0, 2 }, QString());
+    storage->endEditing();
+    const QStringList expected {
+        QStringLiteral("will replace {0, 0} with \"hi you\" in \"\""),
+        QStringLiteral("edited 2 {0, 0} 6 words 2 recorded 0"),
+        QStringLiteral("processed 2 {0, 6}"),
+        QStringLiteral("edited 1 {0, 2} 0 words 2 recorded 0"),
+        QStringLiteral("processed 1 {0, 2}"),
+        QStringLiteral("edited 1 {3, 3} 0 words 2 recorded 0"),
+        QStringLiteral("will replace {0, 2} with \"\" in \"hi you\""),
+        QStringLiteral("edited 2 {0, 2} -2 words 1 recorded 1"),
+        QStringLiteral("processed 3 {0, 4}"),
+    };
+    EXPECT_EQ(delegate.events, expected);
+    storage->setDelegate(nullptr);
+}
+
+QStringList* capturedLines = nullptr;
+void capture(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    if (capturedLines)
+        capturedLines->append(message);
+}
+
+TEST(XMLStorage, LogsPrimitiveEditsOnlyWhenAsked)
+{
+    QStringList lines;
+    capturedLines = &lines;
+    QtMessageHandler previous = qInstallMessageHandler(capture);
+    auto storage = QVXMLStorage::create();
+    storage->replaceCharactersInRange({ 0, 0 }, QStringLiteral("quiet"));
+    storage->setLog(true);
+    storage->replaceCharactersInRange({ 5, 0 }, QStringLiteral(" words"));
+    storage->setAttributes({ { QStringLiteral("k"), 2 } }, { 1, 3 });
+    storage->addAttribute(QStringLiteral("j"), 1, { 0, 2 });
+    qInstallMessageHandler(previous);
+    capturedLines = nullptr;
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0], QStringLiteral("replaceCharactersInRange:<5, 0> withString:\" words\""));
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("setAttributes:{k = "))) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral("} range:<1, 3>"))) << lines[1].toStdString();
+}
+
+TEST(XMLStorage, RefusesEditsOutsideTheText)
+{
+    auto storage = QVXMLStorage::create();
+    storage->replaceCharactersInRange({ 0, 0 }, QStringLiteral("abc"));
+    EXPECT_THROW(storage->replaceCharactersInRange({ 2, 5 }, QStringLiteral("x")), qv::Exception);
+    EXPECT_THROW(storage->setAttributes({}, { 4, 0 }), qv::Exception);
+    EXPECT_EQ(storage->string(), QStringLiteral("abc"));
+    EXPECT_EQ(storage->wordCount(), 1);
+}
+
+} // namespace
