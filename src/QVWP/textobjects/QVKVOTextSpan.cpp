@@ -1,0 +1,63 @@
+#include "QVWP/textobjects/QVKVOTextSpan.h"
+
+#include "platform/foundation/ClassRegistry.h"
+#include "platform/foundation/Exception.h"
+#include "platform/foundation/KeyValueObserving.h"
+
+static qv::ClassRegistration<QVKVOTextSpan> registration(QStringLiteral("QVKVOTextSpan"));
+
+namespace {
+// Compared by address: this class's observations among those of its subclasses.
+const char QVKVOTextSpanObservationContext[] = "QVKVOTextSpanObservationContext";
+}
+
+QVKVOTextSpan::QVKVOTextSpan()
+{
+    setEditable(true);
+    setMouseOverDrawsBackground(true);
+}
+
+QVKVOTextSpan::~QVKVOTextSpan()
+{
+    // Ends the observation; nothing may escape a destructor.
+    try {
+        setObjectValue(nullptr);
+    } catch (const qv::Exception& exception) {
+        qWarning("WARNING: a text span could not stop observing: %s", exception.what());
+    }
+}
+
+void QVKVOTextSpan::setObjectValue(const qv::RefPtr<qv::Object>& object)
+{
+    if (m_objectValue && !m_observedKeyPath.isEmpty())
+        m_objectValue->removeObserver(*this, m_observedKeyPath, QVKVOTextSpanObservationContext);
+    m_observedKeyPath.clear();
+    m_objectValue = object;
+    if (m_objectValue && !m_keyPath.isEmpty()) {
+        m_objectValue->addObserver(*this, m_keyPath, 0, QVKVOTextSpanObservationContext);
+        m_observedKeyPath = m_keyPath;
+    }
+}
+
+void QVKVOTextSpan::didChangeTextInRange(qv::Range, QVTextViewInterface&) { QV_ASSERT_PARAMETER(0); }
+
+void QVKVOTextSpan::updateRange(qv::Range, QVTextViewInterface&) { QV_ASSERT_PARAMETER(0); }
+
+void QVKVOTextSpan::noteValueChanged()
+{
+    if (m_internalUpdate != 0)
+        return;
+    m_needsUpdate = true;
+    if (QVTextSpanDelegate* spanDelegate = delegate())
+        spanDelegate->textSpanNeedsUpdate(*this);
+}
+
+void QVKVOTextSpan::observeValueForKeyPath(const QString& keyPath, qv::Object* object, const qv::KeyValueChange& change, const void* context)
+{
+    if (context != QVKVOTextSpanObservationContext) {
+        QVTextSpan::observeValueForKeyPath(keyPath, object, change, context);
+        return;
+    }
+    valueForKeyPathDidChange();
+    noteValueChanged();
+}
