@@ -9,6 +9,7 @@
 // protocol, so that undo, spans and the delegate see their changes like the user's.
 
 #include "platform/foundation/Range.h"
+#include "platform/foundation/UndoManager.h"
 #include "platform/foundation/Value.h"
 #include "platform/text/TextStorage.h"
 
@@ -37,9 +38,19 @@ public:
     virtual qv::ValueDictionary typingAttributes() const = 0;
     virtual void setTypingAttributes(const qv::ValueDictionary& attributes) = 0;
 
-    // The state of the view's undo manager: true while it undoes or redoes a group.
-    virtual bool isUndoing() const = 0;
-    virtual bool isRedoing() const = 0;
+    // The undo manager the view registers its changes with; none when the view keeps no undo.
+    virtual qv::UndoManager* undoManager() const = 0;
+    // True while that undo manager undoes (redoes) a group.
+    bool isUndoing() const
+    {
+        qv::UndoManager* manager = undoManager();
+        return manager && manager->isUndoing();
+    }
+    bool isRedoing() const
+    {
+        qv::UndoManager* manager = undoManager();
+        return manager && manager->isRedoing();
+    }
 
     // Display-only attributes in the view's layout manager; nothing happens without one.
     virtual void addTemporaryAttribute(const QString& name, const qv::Value& value, qv::Range range) = 0;

@@ -70,11 +70,21 @@ TEST_F(TextSpanTest, AllowsEveryChangeWhileUndoingOrRedoing)
     QVTextSpan& span = *spans[0];
     span.setEditable(false);
     EXPECT_FALSE(span.shouldChangeTextInRange({ 7, 2 }, std::nullopt, anna, *view));
-    view->undoing = true;
-    EXPECT_TRUE(span.shouldChangeTextInRange({ 7, 2 }, std::nullopt, anna, *view));
-    view->undoing = false;
-    view->redoing = true;
-    EXPECT_TRUE(span.shouldChangeTextInRange({ 7, 2 }, std::nullopt, anna, *view));
+
+    // A change of part of a fixed run, asked from inside an undo and then inside the redo.
+    view->undo = qv::make<qv::UndoManager>();
+    QList<bool> answers;
+    std::function<void()> change = [&] {
+        answers.append(span.shouldChangeTextInRange({ 7, 2 }, QStringLiteral("x"), anna, *view));
+        view->undo->registerUndo(&span, change);
+    };
+    view->undo->beginUndoGrouping();
+    view->undo->registerUndo(&span, change);
+    view->undo->endUndoGrouping();
+    EXPECT_FALSE(span.shouldChangeTextInRange({ 7, 2 }, QStringLiteral("x"), anna, *view)); // a view with undo, not undoing
+    view->undo->undo();
+    view->undo->redo();
+    EXPECT_EQ(answers, (QList<bool> { true, true }));
 }
 
 TEST_F(TextSpanTest, ArrowKeysStopAtTheEdgeOfAnEditedRun)

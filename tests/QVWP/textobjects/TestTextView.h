@@ -25,8 +25,7 @@ public:
     void setSelectedRange(qv::Range range) override { selection = range; }
     qv::ValueDictionary typingAttributes() const override { return typing; }
     void setTypingAttributes(const qv::ValueDictionary& attributes) override { typing = attributes; }
-    bool isUndoing() const override { return undoing; }
-    bool isRedoing() const override { return redoing; }
+    qv::UndoManager* undoManager() const override { return undo.get(); }
 
     void addTemporaryAttribute(const QString& name, const qv::Value& value, qv::Range range) override
     {
@@ -49,8 +48,7 @@ public:
 
     qv::RefPtr<qv::TextStorage> storage;
     bool allowsChanges { true };
-    bool undoing { false };
-    bool redoing { false };
+    qv::RefPtr<qv::UndoManager> undo;
     bool hasLayout { true };
     QPointF origin { 5.0, 7.0 };
     qv::Range userChangeRange { 0, 0 };
