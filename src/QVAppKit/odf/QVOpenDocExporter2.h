@@ -1,0 +1,146 @@
+#pragma once
+
+// Writes one text of a project as a flat ODF text document: a single XML file holding the meta data,
+// settings, font faces, named and automatic styles, page layouts, master pages and the body.
+//
+// The document is made in two passes. The first streams everything through the XML writer into a new
+// document, leaving office:font-face-decls and office:automatic-styles empty, because the fonts and
+// automatic styles are known only once the body has been written; the second builds those two as
+// element trees and appends them. The document is then serialised with two-space indentation (an
+// element holding text is written on one line).
+//
+// A writer serves one call. The call leaves these changes on the caller's objects: the named style
+// sheet's font table is rebuilt (and then also lists the automatic styles' fonts); a page layout without
+// a name gets its "pm%d" name; the sheet gains a default graphic style when it had none and an image is
+// written; markers get the ranges they were written with, and a marker without identifier gets one.
+//
+// A text never becomes unsavable: what the file cannot carry as given is written in its nearest form
+// (a number level of a named list style is written as such, a marker without identifier gets a new one,
+// a link that cannot be read as a URL is left out and its text kept) and a warning beginning "WARNING: "
+// is logged. Failures (an internal inconsistency, the XML library refusing the output, a file that
+// cannot be written) come back as errors, never as exceptions.
+
+#include "QVAppKit/odf/ODFAutomaticStyles.h"
+#include "QVAppKit/odf/QVAttribute.h"
+#include "QVWP/textobjects/QXTextMarker.h"
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Range.h"
+#include "platform/foundation/Value.h"
+#include "platform/text/AttributedString.h"
+
+#include <QList>
+#include <QUrl>
+
+#include <optional>
+
+class ODFElementSink;
+class QVStylesheet;
+class QVMasterPage;
+class QVXMLDocument;
+class QVListLevelStyle;
+namespace qv {
+class TextAttachment;
+class TextList;
+}
+
+class QVOpenDocExporter2 {
+public:
+    QVOpenDocExporter2();
+    ~QVOpenDocExporter2();
+    QVOpenDocExporter2(const QVOpenDocExporter2&) = delete;
+    QVOpenDocExporter2& operator=(const QVOpenDocExporter2&) = delete;
+
+    // The whole document for `range` of `string`. The attributes are read under "QVStylesheet" (the
+    // default style sheet when absent), NSBaseURLDocumentOption, "settings" and QVMasterPagesKey.
+    qv::Result<QByteArray> ODFFromAttributedString(const qv::AttributedString& string, qv::Range range, const qv::ValueDictionary& documentAttributes);
+    // The same, written atomically to a file.
+    static qv::Result<void> writeODFToFile(const QString& path, const qv::AttributedString& string, qv::Range range,
+        const qv::ValueDictionary& documentAttributes);
+
+    // "Quorvel/<version> (converter:1.3)".
+    static QString generator();
+    static QString qNameForPrefix(const QString& prefix, const QString& localName) { return prefix + u':' + localName; }
+
+    // Makes a header, footer or comment text the current one; `popSourceString` returns to the
+    // interrupted text and answers the one it replaced.
+    // The caller keeps the nested text alive until it is popped.
+    void pushSourceString(const qv::AttributedString& string);
+    const qv::AttributedString& popSourceString();
+
+    // What the last write made (for callers that keep the automatic styles, and for tests).
+    const ODFAutomaticStyles& automaticStyles() const { return m_automatic; }
+
+private:
+    // Document frame, meta, settings, master pages.
+    void emitDocumentWithRange(qv::Range range);
+    void emitODFNamespaceAttributes();
+    void emitMeta();
+    void emitSettings();
+    void emitConfigItemSet(const qv::ValueDictionary& set, const QString& name);
+    void emitConfigItemMapNamed(const qv::ValueDictionary& map, const QString& name);
+    void emitConfigItemMapIndexed(const qv::ValueArray& list, const QString& name);
+    void emitConfigItemMapEntry(const qv::Value& entry, const QString& name);
+    void emitConfigItem(const qv::Value& value, const QString& name);
+    void emitMasterStyles();
+    void emitMasterPage(QVMasterPage& masterPage);
+    void emitHeaderFooter(const qv::RefPtr<qv::AttributedString>& text, const QString& prefix, const QString& localName);
+
+    // Styles, in either form (QVOpenDocExporter2Styles.cpp).
+    void emitStyles();
+    void emitAutomaticStyles();
+    void emitFontFaceDecls();
+    void emitStyle(ODFElementSink& sink, const QVStyle& style, bool automatic);
+    void emitDefaultStyle(ODFElementSink& sink, const QVStyle& style);
+    void emitParagraphProperties(ODFElementSink& sink, const QVStyle& style, bool withTabStops);
+    void emitTextProperties(ODFElementSink& sink, const QVStyle& style);
+    void emitPropertyAttributes(ODFElementSink& sink, const QVAttributeList& attributes);
+    void emitTabStops(ODFElementSink& sink, const qv::TextTabList& tabStops);
+    void emitGraphicStyle(ODFElementSink& sink, const QVGraphicStyle& style, bool automatic);
+    void emitListStyle(ODFElementSink& sink, const QVListStyle& style, bool automatic);
+    void emitListLevelStyle(ODFElementSink& sink, const QVListLevelStyle& level, const QVListStyle& style, bool automatic);
+    void emitOutlineStyle(ODFElementSink& sink, const QVListStyle& style);
+    void emitPageLayout(ODFElementSink& sink, const QVPageLayout& layout);
+
+    // Body (QVOpenDocExporter2Body.cpp).
+    void emitBodyWithRange(qv::Range range);
+    qint64 encodeBlocksInRange(qv::Range range);
+    qint64 encodeListInRange(qint64 location, qint64 end);
+    qint64 rangeOfItemTextInTextList(const qv::TextList& list, qint64 location) const;
+    qint64 encodeParagraphInRange(qint64 location);
+    void encodeInlinesInRange(qv::Range range);
+    void encodeTextMarkersAtLocation(qint64 location);
+    void closeCurrentMarker();
+    qint64 encodeAttachmentsInRange(qv::Range range);
+    qint64 encodeLinkInRange(qv::Range range);
+    qint64 encodeFieldsInRange(qv::Range range);
+    qint64 encodeSpanInRange(qv::Range range);
+    void emitBookmarkStart(QXTextMarker& marker);
+    void emitBookmarkEnd(QXTextMarker& marker);
+    void emitComment(QXTextMarker& marker);
+    void emitCommentStart(QXTextMarker& marker);
+    void emitCommentEnd(QXTextMarker& marker);
+    void emitAnnotationContents(QXTextMarker& marker);
+    const QString& markerIdentifier(QXTextMarker& marker);
+    QVStyle& paragraphStyleAtIndex(qint64 location);
+    QVStyle* textStyleAtIndex(qint64 location, qv::Range* effectiveRange);
+    qv::TextListList nestedListsForTextList(const qv::TextList& list, qint64 location) const;
+    QVListStyle& listStyleForList(const qv::TextList& list, qint64 location);
+    QVGraphicStyle& graphicStyleForAttachment(const qv::TextAttachment& attachment);
+    QVStyle& namedParagraphStyle(const qv::ValueDictionary& attributes);
+    QString relativeReference(const QUrl& url) const;
+
+    qv::RefPtr<QVStylesheet> m_stylesheet;
+    QUrl m_baseURL;
+    qv::ValueDictionary m_settings;
+    std::optional<qv::ValueDictionary> m_masterPages;
+    qv::RefPtr<QXTextMarker> m_currentMarker;
+    // The text being written; the body belongs to the caller, nested texts to their emitters.
+    const qv::AttributedString* m_sourceString { nullptr };
+    ODFAutomaticStyles m_automatic;
+    qv::RefPtr<QVXMLDocument> m_exportedDocument;
+    QList<const qv::AttributedString*> m_sourceStringStack;
+    qv::RefPtr<QVListStyle> m_listStyle;
+    quint64 m_listLevel { 0 };
+    // The stream of the first pass.
+    ODFElementSink* m_sink { nullptr };
+};

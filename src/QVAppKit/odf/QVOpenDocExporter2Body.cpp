@@ -1,0 +1,517 @@
+// The writer's body: blocks, lists, paragraphs and headings, runs, links, fields, images, outline marks,
+// comments and bookmarks, and the automatic styles they name.
+
+#include "QVAppKit/odf/QVOpenDocExporter2.h"
+
+#include "QVAppKit/editor/QXResizableTextAttachmentCell.h"
+#include "QVAppKit/odf/ODFElementSink.h"
+#include "QVAppKit/odf/ODFNamespaces.h"
+#include "QVAppKit/odf/ODFValues.h"
+#include "QVWP/stylesheets/QVStylesheet.h"
+#include "QVWP/text/QVAttributeNames.h"
+#include "QVWP/textobjects/QVOutline.h"
+#include "QVWP/textobjects/QVPageNumberField.h"
+#include "QVWP/textobjects/QXTextMarker.h"
+#include "QVXML/QVXMLURLExtensions.h"
+#include "platform/foundation/DateFormatter.h"
+#include "platform/text/AttributeNames.h"
+#include "platform/text/ParagraphStyle.h"
+#include "platform/text/TextAttachment.h"
+
+#include <QDebug>
+#include <QUuid>
+
+namespace {
+
+const qv::ParagraphStyle* recordAt(const qv::AttributedString& string, qint64 location)
+{
+    return string.attribute(qv::ParagraphStyleAttributeName, location).object<qv::ParagraphStyle>();
+}
+
+qv::TextListList textListsAt(const qv::AttributedString& string, qint64 location)
+{
+    const qv::ParagraphStyle* record = recordAt(string, location);
+    return record ? record->textLists() : qv::TextListList();
+}
+
+// Space characters and tab, the platform's white-space set.
+bool isWhiteSpace(QChar c)
+{
+    return c == u'\t' || c.category() == QChar::Separator_Space;
+}
+
+bool holdsNonWhiteSpace(QStringView text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return !isWhiteSpace(c); });
+}
+
+// A fresh identifier in the form the program gives its markers and outline entries.
+QString freshIdentifier()
+{
+    return QStringLiteral("id") + QUuid::createUuid().toString(QUuid::Id128).toUpper();
+}
+
+} // namespace
+
+void QVOpenDocExporter2::emitBodyWithRange(qv::Range range)
+{
+    m_sink->startElement(ODOfficePrefix, QStringLiteral("body"));
+    m_sink->startElement(ODOfficePrefix, QStringLiteral("text"));
+    encodeBlocksInRange(range);
+    if (m_currentMarker)
+        closeCurrentMarker();
+    m_sink->endElement();
+    m_sink->endElement();
+}
+
+qint64 QVOpenDocExporter2::encodeBlocksInRange(qv::Range range)
+{
+    qint64 location = range.location;
+    // A range that ends inside a paragraph takes the whole paragraph.
+    qint64 end = range.end();
+    if (end > location && end < m_sourceString->length())
+        end = m_sourceString->paragraphRangeForRange(qv::Range(end - 1, 0)).end();
+    while (location < end) {
+        qint64 next = encodeListInRange(location, end);
+        if (next == qv::NotFound)
+            next = encodeParagraphInRange(location);
+        location = std::max(next, location + 1);
+    }
+    return location;
+}
+
+qint64 QVOpenDocExporter2::encodeListInRange(qint64 location, qint64 end)
+{
+    const qv::TextListList lists = textListsAt(*m_sourceString, location);
+    const qv::Range paragraph = m_sourceString->paragraphRangeForRange(qv::Range(location, 0));
+    if (qsizetype(m_listLevel) >= lists.size() || paragraph.length < 3)
+        return qv::NotFound;
+
+    const qv::Ref<qv::TextList> list = lists[qsizetype(m_listLevel)];
+    const quint64 outerLevel = m_listLevel++;
+    m_sink->startElement(ODTextPrefix, QStringLiteral("list"));
+    if (m_listLevel == 1) {
+        m_listStyle = &listStyleForList(list, location);
+        m_sink->attribute(ODTextPrefix, QStringLiteral("style-name"), m_listStyle->styleName());
+    }
+    const qv::Range listRange = m_sourceString->rangeOfTextList(list, location);
+    // Paragraphs before `location` were written already (a short one that could not open the list).
+    qint64 position = location;
+    const qint64 listEnd = std::min(listRange.end(), end);
+    while (position < listEnd) {
+        const qv::Range item = m_sourceString->paragraphRangeForRange(qv::Range(position, 0));
+        if (quint64(textListsAt(*m_sourceString, position).size()) != m_listLevel) {
+            const qint64 next = encodeListInRange(position, end);
+            if (next != qv::NotFound) {
+                position = std::max(next, position + 1);
+                continue;
+            }
+            // Too short to open the deeper list: written as an item of this one.
+        }
+        m_sink->startElement(ODTextPrefix, QStringLiteral("list-item"));
+        encodeParagraphInRange(rangeOfItemTextInTextList(list, position));
+        m_sink->endElement();
+        position = std::max(item.end(), position + 1);
+    }
+    m_sink->endElement();
+    m_listLevel = outerLevel;
+    if (m_listLevel == 0)
+        m_listStyle = nullptr;
+    return position;
+}
+
+qint64 QVOpenDocExporter2::rangeOfItemTextInTextList(const qv::TextList& list, qint64 location) const
+{
+    const qv::Range paragraph = m_sourceString->paragraphRangeForRange(qv::Range(location, 0));
+    const QString prefix = u'\t' + list.markerForItemNumber(m_sourceString->itemNumberInTextList(list, location)) + u'\t';
+    const QString text = m_sourceString->string();
+    if (QStringView(text).mid(paragraph.location, paragraph.length).startsWith(prefix))
+        return paragraph.location + prefix.size();
+    return paragraph.location;
+}
+
+qint64 QVOpenDocExporter2::encodeParagraphInRange(qint64 location)
+{
+    qint64 start = 0, end = 0, contentsEnd = 0;
+    m_sourceString->getParagraphStart(&start, &end, &contentsEnd, qv::Range(location, 0));
+
+    const qv::ParagraphStyle* record = recordAt(*m_sourceString, location);
+    const qint64 headerLevel = record ? record->headerLevel() : 0;
+    const bool isHeading = headerLevel > 0;
+    if (isHeading) {
+        m_sink->startElement(ODTextPrefix, QStringLiteral("h"));
+        m_sink->attribute(ODTextPrefix, QStringLiteral("outline-level"), QString::number(headerLevel));
+    } else {
+        m_sink->startElement(ODTextPrefix, QStringLiteral("p"));
+    }
+    m_sink->attribute(ODTextPrefix, QStringLiteral("style-name"), paragraphStyleAtIndex(location).styleName());
+
+    // An outline entry that starts at this paragraph names it: a heading by its identifier, a plain
+    // paragraph by a mark of the story outline.
+    qv::Range entryRun;
+    const qv::Value entryValue = location < m_sourceString->length() ? m_sourceString->attribute(QVOutlineElementAttributeName, location, &entryRun) : qv::Value();
+    if (auto* entry = entryValue.object<QVOutline>(); entry && entry->range().location == location && !entry->identifier().isEmpty()) {
+        if (isHeading) {
+            m_sink->attribute(ODTextPrefix, QStringLiteral("id"), entry->identifier());
+        } else {
+            m_sink->startElement(ODTextPrefix, QStringLiteral("user-index-mark"));
+            m_sink->attribute(QVQuorvelPrefix, QStringLiteral("id"), entry->identifier());
+            if (!entry->title().isEmpty())
+                m_sink->attribute(ODTextPrefix, QStringLiteral("string-value"), entry->title());
+            m_sink->attribute(ODTextPrefix, QStringLiteral("index-name"), QStringLiteral("story-outline"));
+            m_sink->endElement();
+        }
+    }
+    encodeInlinesInRange(qv::Range(location, contentsEnd - location));
+    encodeTextMarkersAtLocation(contentsEnd);
+    m_sink->endElement();
+    return end;
+}
+
+void QVOpenDocExporter2::encodeInlinesInRange(qv::Range range)
+{
+    qint64 location = range.location;
+    while (location < range.end()) {
+        encodeTextMarkersAtLocation(location);
+        const qv::Range rest(location, range.end() - location);
+        qint64 next = encodeAttachmentsInRange(rest);
+        if (next == qv::NotFound)
+            next = encodeLinkInRange(rest);
+        if (next == qv::NotFound)
+            next = encodeFieldsInRange(rest);
+        if (next == qv::NotFound)
+            next = encodeSpanInRange(rest);
+        location = std::max(next, location + 1);
+    }
+}
+
+// MARK: Markers
+
+const QString& QVOpenDocExporter2::markerIdentifier(QXTextMarker& marker)
+{
+    if (marker.identifier().isEmpty()) {
+        // Without an identifier the marker could not be written at all; it gets one and keeps it.
+        marker.setIdentifier(freshIdentifier());
+        qWarning().noquote() << QStringLiteral("WARNING: A text marker without identifier is written as %1").arg(marker.identifier());
+    }
+    return marker.identifier();
+}
+
+void QVOpenDocExporter2::encodeTextMarkersAtLocation(qint64 location)
+{
+    if (!m_sourceStringStack.isEmpty())
+        return;
+    if (m_currentMarker && m_currentMarker->range().end() <= location)
+        closeCurrentMarker();
+    if (location >= m_sourceString->length())
+        return;
+
+    qv::Range run;
+    auto* marker = m_sourceString->attribute(QXTextMarkerAttributeName, location, &run).object<QXTextMarker>();
+    if (!marker || marker == m_currentMarker.get())
+        return;
+    const quint64 type = marker->textMarkerType();
+    if (type != QXTextMarker::Comment && type != QXTextMarker::Bookmark)
+        return;
+    switch (marker->textMarkerLocation()) {
+    case QXTextMarker::IconBefore:
+        if (type == QXTextMarker::Bookmark) {
+            emitBookmarkStart(*marker);
+            emitBookmarkEnd(*marker);
+        } else {
+            emitComment(*marker);
+        }
+        break;
+    case QXTextMarker::IconAfter:
+        m_currentMarker = marker;
+        marker->setRange(run);
+        break;
+    default: {
+        qv::Range longest;
+        m_sourceString->attribute(QXTextMarkerAttributeName, location, &longest, qv::Range(location, m_sourceString->length() - location));
+        marker->setRange(longest);
+        m_currentMarker = marker;
+        if (type == QXTextMarker::Bookmark)
+            emitBookmarkStart(*marker);
+        else
+            emitCommentStart(*marker);
+        break;
+    }
+    }
+}
+
+void QVOpenDocExporter2::closeCurrentMarker()
+{
+    qv::Ref<QXTextMarker> marker = m_currentMarker.releaseNonNull();
+    m_currentMarker = nullptr;
+    const bool after = marker->textMarkerLocation() == QXTextMarker::IconAfter;
+    if (marker->textMarkerType() == QXTextMarker::Bookmark) {
+        if (after)
+            emitBookmarkStart(marker);
+        emitBookmarkEnd(marker);
+    } else if (after) {
+        emitComment(marker);
+    } else {
+        emitCommentEnd(marker);
+    }
+}
+
+void QVOpenDocExporter2::emitBookmarkStart(QXTextMarker& marker)
+{
+    m_sink->startElement(ODTextPrefix, marker.range().isEmpty() ? QStringLiteral("bookmark") : QStringLiteral("bookmark-start"));
+    m_sink->attribute(ODTextPrefix, QStringLiteral("name"), markerIdentifier(marker));
+    m_sink->endElement();
+}
+
+void QVOpenDocExporter2::emitBookmarkEnd(QXTextMarker& marker)
+{
+    m_sink->startElement(ODTextPrefix, QStringLiteral("bookmark-end"));
+    m_sink->attribute(ODTextPrefix, QStringLiteral("name"), markerIdentifier(marker));
+    m_sink->endElement();
+}
+
+void QVOpenDocExporter2::emitCommentStart(QXTextMarker& marker)
+{
+    m_sink->startElement(ODTextPrefix, QStringLiteral("reference-mark-start"));
+    m_sink->attribute(ODTextPrefix, QStringLiteral("name"), markerIdentifier(marker));
+    m_sink->endElement();
+}
+
+void QVOpenDocExporter2::emitComment(QXTextMarker& marker)
+{
+    m_sink->startElement(ODOfficePrefix, QStringLiteral("annotation"));
+    m_sink->attribute(QVQuorvelPrefix, QStringLiteral("id"), markerIdentifier(marker));
+    emitAnnotationContents(marker);
+    m_sink->endElement();
+}
+
+void QVOpenDocExporter2::emitCommentEnd(QXTextMarker& marker)
+{
+    m_sink->startElement(ODTextPrefix, QStringLiteral("reference-mark-end"));
+    m_sink->attribute(ODTextPrefix, QStringLiteral("name"), markerIdentifier(marker));
+    m_sink->endElement();
+    m_sink->startElement(ODOfficePrefix, QStringLiteral("annotation"));
+    m_sink->attribute(QVQuorvelPrefix, QStringLiteral("annotation-reference"), markerIdentifier(marker));
+    emitAnnotationContents(marker);
+    m_sink->endElement();
+}
+
+void QVOpenDocExporter2::emitAnnotationContents(QXTextMarker& marker)
+{
+    if (marker.date().isValid()) {
+        // The stored form every machine reads back: fixed locale, Gregorian calendar, numeric offset.
+        static const QString pattern = QStringLiteral("yyyy-MM-dd'T'HH:mm:ssZZZ");
+        if (qv::Result<qv::DateFormatter> formatter = qv::DateFormatter::create(pattern)) {
+            m_sink->startElement(DCPrefix, QStringLiteral("date"));
+            m_sink->text(formatter->stringFromDate(marker.date()));
+            m_sink->endElement();
+        }
+    }
+    const qv::Value represented = marker.representedObject();
+    QString text = represented.toString();
+    if (auto* attributed = represented.object<qv::AttributedString>())
+        text = attributed->string();
+    const qv::Ref<qv::AttributedString> comment = qv::AttributedString::create(text,
+        { { qv::FontAttributeName, qv::Font::userFontOfSize(12) }, { qv::ParagraphStyleAttributeName, qv::ParagraphStyle::defaultParagraphStyle() } });
+    pushSourceString(comment);
+    encodeBlocksInRange(qv::Range(0, comment->length()));
+    popSourceString();
+}
+
+// MARK: Runs
+
+qint64 QVOpenDocExporter2::encodeAttachmentsInRange(qv::Range range)
+{
+    if (range.isEmpty())
+        return qv::NotFound;
+    const qint64 location = range.location;
+    auto* attachment = m_sourceString->attribute(qv::AttachmentAttributeName, location).object<qv::TextAttachment>();
+    if (!attachment)
+        return qv::NotFound;
+    // The icon of a comment or bookmark is not part of the text.
+    if (!m_sourceString->attribute(QXTextMarkerAttributeName, location).isNull())
+        return location + 1;
+
+    qv::RefPtr<qv::TextAttachmentCell> cell = attachment->attachmentCell();
+    QString reference;
+    if (auto* imageCell = dynamic_cast<QXResizableTextAttachmentCell*>(cell.get()); imageCell && !imageCell->resourceIdentifier().isEmpty())
+        reference = relativeReference(QUrl(imageCell->resourceIdentifier()));
+    else if (attachment->fileWrapper())
+        reference = attachment->fileWrapper()->preferredFilename();
+    if (reference.isEmpty())
+        return location + 1;
+
+    const QVGraphicStyle& graphicStyle = graphicStyleForAttachment(*attachment);
+    const QSizeF size = cell && !cell->image().isNull() ? cell->image().deviceIndependentSize() : QSizeF(0, 0);
+    m_sink->startElement(ODDrawPrefix, QStringLiteral("frame"));
+    m_sink->attribute(ODDrawPrefix, QStringLiteral("style-name"), graphicStyle.styleName());
+    m_sink->attribute(ODDrawPrefix, QStringLiteral("name"), graphicStyle.displayName());
+    m_sink->attribute(ODTextPrefix, QStringLiteral("anchor-type"), QStringLiteral("as-char"));
+    m_sink->attribute(ODSVGPrefix, QStringLiteral("width"), ODFValues::pixels(size.width()));
+    m_sink->attribute(ODSVGPrefix, QStringLiteral("height"), ODFValues::pixels(size.height()));
+    m_sink->attribute(ODDrawPrefix, QStringLiteral("z-index"), QStringLiteral("0"));
+    m_sink->emptyElement(ODDrawPrefix, QStringLiteral("image"),
+        { { QStringLiteral("xlink:href"), reference }, { QStringLiteral("xlink:type"), QStringLiteral("simple") },
+            { QStringLiteral("xlink:show"), QStringLiteral("embed") }, { QStringLiteral("xlink:actuate"), QStringLiteral("onLoad") } });
+    m_sink->endElement();
+    return location + 1;
+}
+
+qint64 QVOpenDocExporter2::encodeLinkInRange(qv::Range range)
+{
+    qv::Range run;
+    const qv::Value link = m_sourceString->attribute(qv::LinkAttributeName, range.location, &run, range);
+    if (link.isNull())
+        return qv::NotFound;
+    QUrl url = link.toUrl();
+    if (link.kind() == qv::Value::Kind::String)
+        url = QUrl(link.toString(), QUrl::StrictMode);
+    const bool writable = url.isValid() && !url.isEmpty();
+    if (!writable)
+        qWarning().noquote() << QStringLiteral("WARNING: The link %1 is not a URL; its text is written without it").arg(link.debugString());
+    else {
+        m_sink->startElement(ODTextPrefix, QStringLiteral("a"));
+        m_sink->attribute(ODXLinkPrefix, QStringLiteral("type"), QStringLiteral("simple"));
+        m_sink->attribute(ODXLinkPrefix, QStringLiteral("href"), relativeReference(url));
+    }
+    for (qint64 location = run.location; location < run.end();)
+        location = std::max(encodeSpanInRange(qv::Range(location, run.end() - location)), location + 1);
+    if (writable)
+        m_sink->endElement();
+    return run.end();
+}
+
+qint64 QVOpenDocExporter2::encodeFieldsInRange(qv::Range range)
+{
+    qv::Range run;
+    auto* field = m_sourceString->attribute(QVTextSpanAttributeName, range.location, &run, range).object<QVPageNumberField>();
+    if (!field)
+        return qv::NotFound;
+    m_sink->startElement(ODTextPrefix, QStringLiteral("page-number"));
+    if (field->pageAdjust() != 0)
+        m_sink->attribute(ODTextPrefix, QStringLiteral("page-adjust"), QString::number(field->pageAdjust()));
+    if (!field->numFormat().isEmpty())
+        m_sink->attribute(ODStylePrefix, QStringLiteral("num-format"), field->numFormat());
+    m_sink->endElement();
+    return run.end();
+}
+
+qint64 QVOpenDocExporter2::encodeSpanInRange(qv::Range range)
+{
+    qv::Range run;
+    QVStyle* style = textStyleAtIndex(range.location, &run);
+    const qint64 end = std::min(run.end(), range.end());
+    const QString text = m_sourceString->string().mid(range.location, end - range.location);
+    if (style) {
+        m_sink->startElement(ODTextPrefix, QStringLiteral("span"));
+        m_sink->attribute(ODTextPrefix, QStringLiteral("style-name"), style->styleName());
+        m_sink->text(text);
+        m_sink->endElement();
+    } else if (holdsNonWhiteSpace(text)) {
+        m_sink->text(text);
+    } else {
+        // White space alone goes in a span, so bare white space between elements stays indentation.
+        m_sink->startElement(ODTextPrefix, QStringLiteral("span"));
+        m_sink->text(text);
+        m_sink->endElement();
+    }
+    return end;
+}
+
+QString QVOpenDocExporter2::relativeReference(const QUrl& url) const
+{
+    if (m_baseURL.isEmpty())
+        return url.toString(QUrl::FullyEncoded);
+    const QString relative = QVXMLExtensions::stringRelativeToURL(url, m_baseURL);
+    return relative.isNull() ? url.toString(QUrl::FullyEncoded) : relative;
+}
+
+// MARK: Automatic styles
+
+QVStyle& QVOpenDocExporter2::namedParagraphStyle(const qv::ValueDictionary& attributes)
+{
+    auto* named = attributes.value(QVParagraphStyleAttributeName).object<QVStyle>();
+    QVStyle& sheetDefault = m_stylesheet->defaultParagraphStyle();
+    // A default style of another sheet stands for this sheet's own.
+    if (!named || (named->isDefaultStyle() && named != &sheetDefault))
+        return sheetDefault;
+    return *named;
+}
+
+QVStyle& QVOpenDocExporter2::paragraphStyleAtIndex(qint64 location)
+{
+    if (location >= m_sourceString->length())
+        location = m_sourceString->length() - 1;
+    const qv::ValueDictionary attributes = location >= 0 ? m_sourceString->attributesAtIndex(location) : qv::ValueDictionary();
+    QVStyle& named = namedParagraphStyle(attributes);
+    if (!named.isDefaultStyle() && named.matchesParagraphStyle(attributes))
+        return named;
+    if (QVStyle* automatic = m_automatic.paragraphStyleMatching(named, attributes))
+        return *automatic;
+    qv::Ref<QVStyle> derived = named.derivedParagraphOnlyStyleWithAttributes(attributes);
+    if (derived->isEmpty() && !named.isDefaultStyle())
+        return named;
+    m_automatic.addStyle(derived);
+    return derived;
+}
+
+QVStyle* QVOpenDocExporter2::textStyleAtIndex(qint64 location, qv::Range* effectiveRange)
+{
+    const qv::ValueDictionary attributes = m_sourceString->attributesAtIndex(location, effectiveRange);
+    auto* characterStyle = attributes.value(QVTextStyleAttributeName).object<QVStyle>();
+    if (!characterStyle) {
+        qv::Ref<QVStyle> differences = namedParagraphStyle(attributes).diffWithTextAttributes(attributes);
+        if (differences->isEmpty())
+            return nullptr;
+        if (QVStyle* automatic = m_automatic.textStyleWithDefinitionsOf(differences))
+            return automatic;
+        m_automatic.addStyle(differences);
+        return differences.ptr();
+    }
+    if (characterStyle->matchesTextAttributes(attributes))
+        return characterStyle;
+    if (QVStyle* automatic = m_automatic.styleMatchingTextAttributes(attributes))
+        return automatic;
+    qv::Ref<QVStyle> derived = characterStyle->derivedTextStyleWithAttributes(attributes);
+    m_automatic.addStyle(derived);
+    return derived.ptr();
+}
+
+qv::TextListList QVOpenDocExporter2::nestedListsForTextList(const qv::TextList& list, qint64 location) const
+{
+    qv::TextListList longest;
+    const qv::Range listRange = m_sourceString->rangeOfTextList(list, location);
+    if (listRange.location == qv::NotFound)
+        return textListsAt(*m_sourceString, location);
+    m_sourceString->enumerateAttribute(qv::ParagraphStyleAttributeName, listRange, 0, [&](const qv::Value& value, qv::Range, bool&) {
+        if (auto* record = value.object<qv::ParagraphStyle>(); record && record->textLists().size() > longest.size())
+            longest = record->textLists();
+    });
+    return longest;
+}
+
+QVListStyle& QVOpenDocExporter2::listStyleForList(const qv::TextList& list, qint64 location)
+{
+    const qv::TextListList nest = nestedListsForTextList(list, location);
+    if (auto* named = m_sourceString->attribute(QVListStyleAttributeName, location).object<QVListStyle>(); named && named->matchesTextLists(nest))
+        return *named;
+    for (const qv::Ref<QVListStyle>& automatic : m_automatic.listStyles()) {
+        if (automatic->matchesTextLists(nest))
+            return automatic;
+    }
+    qv::Ref<QVListStyle> style = QVListStyle::defaultListStyle();
+    if (!style->matchesTextLists(nest))
+        style = style->derivedLevelStyleWithTextLists(nest);
+    m_automatic.addListStyle(style);
+    return style;
+}
+
+QVGraphicStyle& QVOpenDocExporter2::graphicStyleForAttachment(const qv::TextAttachment&)
+{
+    // Every graphic style matches every image: the first one serves them all.
+    if (!m_automatic.graphicStyles().isEmpty())
+        return m_automatic.graphicStyles().first();
+    qv::Ref<QVGraphicStyle> style = m_stylesheet->defaultGraphicStyle();
+    m_automatic.addGraphicStyle(style);
+    return style;
+}
