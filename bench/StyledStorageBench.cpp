@@ -4,8 +4,8 @@
 // it looks only at the edited words and the edited paragraph. The platform storage's own insert of the
 // same characters at the same places is the baseline, measured in the same run.
 //
-// Reported per insert, in nanoseconds: "count" (the word-count work the storage does for an insert,
-// repeated beside it), "fixups" (the fix-up step of processing, timed through the delegate), "count+fixups",
+// Reported per insert, in nanoseconds: "count" (the storage's two word-counting steps, timed around the
+// same inserts into a plain copy of the text), "fixups" (the fix-up step of processing, timed through the delegate), "count+fixups",
 // "styled" (the whole insert into the styled storage) and "baseline" (the whole insert into a platform
 // storage). The novel-against-short ratio of count+fixups is reported by the last benchmark.
 
@@ -139,15 +139,19 @@ Costs measure(qint64 wordCount)
     costs.fixups = std::chrono::duration<double, std::nano>(timer.total).count() / Inserts;
     storage->setDelegate(nullptr);
 
-    // The count's own work, as the storage does it for an insert at each place (without the insert).
+    // The count's own work: the storage's two counting steps around each of the same inserts, made on a
+    // plain copy of the text so that only those steps are timed.
+    auto copy = text->mutableCopy();
     Clock::duration counting {};
     qint64 sink = 0;
     for (const Edit& edit : edits) {
-        const qint64 location = std::min(edit.location, storage->length());
-        const auto begin = Clock::now();
-        const qv::Range words = QVWPAdditions::wordRangeForCharRange(*storage->contents(), { location, 0 });
-        sink += QVWPAdditions::wordsInRange(*storage->contents(), words);
-        sink += QVWPAdditions::wordsInRange(*storage->contents(), { words.location, std::min(words.length + 1, storage->length() - words.location) });
+        const qv::Range range { edit.location, 0 };
+        auto begin = Clock::now();
+        const QVWPAdditions::WordCountEdit counted = QVWPAdditions::wordsBeforeEdit(copy->string(), range);
+        counting += Clock::now() - begin;
+        copy->replaceCharactersInRange(range, edit.character);
+        begin = Clock::now();
+        sink += QVWPAdditions::wordsAfterEdit(copy->string(), counted, edit.character.size()) - counted.wordsBefore;
         counting += Clock::now() - begin;
     }
     benchmark::DoNotOptimize(sink);

@@ -92,6 +92,19 @@ qv::Range wordRangeForEdit(const qv::WordBoundaries& words, qv::Range range)
     return { start, end - start };
 }
 
+WordCountEdit wordsBeforeEdit(const QString& text, qv::Range range)
+{
+    qv::WordBoundaries words(text, wordLocale());
+    const qv::Range stretch = wordRangeForEdit(words, range);
+    return { stretch, wordsInRange(words, stretch) };
+}
+
+qint64 wordsAfterEdit(const QString& text, const WordCountEdit& edit, qint64 changeInLength)
+{
+    qv::WordBoundaries words(text, wordLocale());
+    return wordsInRange(words, { edit.stretch.location, edit.stretch.length + changeInLength });
+}
+
 std::optional<QString> lastWordInRange(const qv::AttributedString& text, qv::Range range, qv::Range* wordRange)
 {
     qv::Range limited = clipped(range, text.length());

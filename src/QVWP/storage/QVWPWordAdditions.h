@@ -49,4 +49,15 @@ qint64 wordsInRange(const qv::WordBoundaries& words, qv::Range range);
 // an edit keeps a running count exact.
 qv::Range wordRangeForEdit(const qv::WordBoundaries& words, qv::Range range);
 
+// The running count's work for one character edit, in two steps around the change. `wordsBeforeEdit`, on
+// the text before the change, answers the stretch the edit of `range` can change and the words in it;
+// `wordsAfterEdit`, on the text after the change, answers the words of that stretch moved by the change
+// in length. The count changes by the difference. Neither step copies the text's characters.
+struct WordCountEdit {
+    qv::Range stretch;
+    qint64 wordsBefore { 0 };
+};
+WordCountEdit wordsBeforeEdit(const QString& text, qv::Range range);
+qint64 wordsAfterEdit(const QString& text, const WordCountEdit& edit, qint64 changeInLength);
+
 } // namespace QVWPAdditions

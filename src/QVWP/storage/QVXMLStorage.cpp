@@ -54,18 +54,10 @@ void QVXMLStorage::replaceCharactersInRange(qv::Range range, const QString& stri
 
     // Both counts look only at the stretch of words the edit can split or join; each set of boundaries is
     // dropped before the text changes, so the text's characters are never copied.
-    qv::Range words;
-    {
-        qv::WordBoundaries before(m_contents->string(), QVWPAdditions::wordLocale());
-        words = QVWPAdditions::wordRangeForEdit(before, range);
-        m_wordCount -= QVWPAdditions::wordsInRange(before, words);
-    }
+    const QVWPAdditions::WordCountEdit counted = QVWPAdditions::wordsBeforeEdit(m_contents->string(), range);
     m_contents->replaceCharactersInRange(range, string);
     const qint64 delta = string.size() - range.length;
-    {
-        qv::WordBoundaries after(m_contents->string(), QVWPAdditions::wordLocale());
-        m_wordCount += QVWPAdditions::wordsInRange(after, { words.location, words.length + delta });
-    }
+    m_wordCount += QVWPAdditions::wordsAfterEdit(m_contents->string(), counted, delta) - counted.wordsBefore;
     edited(qv::TextStorageEditActions::EditedCharacters, range, delta);
 }
 

@@ -66,7 +66,8 @@ qv::Result<QByteArray> QXTextMarker::pasteboardData() const
 
 qv::Result<qv::Ref<QXTextMarker>> QXTextMarker::markerFromPasteboardData(const QByteArray& data, qint64 textLength)
 {
-    // Represented objects are plain values (strings, dictionaries) or these text classes.
+    // Represented objects are plain values (a comment's text, a bookmark's name, a scene's dictionary), so
+    // the marker is the only class the data may make.
     auto marker = qv::KeyedUnarchiver::unarchivedObjectOfClass<QXTextMarker>(data, { QStringLiteral("QXTextMarker") });
     if (!marker)
         return qv::failure(marker.error());

@@ -91,6 +91,21 @@ TEST(XMLStorage, StartsUncountedFromExistingText)
     EXPECT_EQ(both->wordCount(), 0);
 }
 
+TEST(XMLStorage, CountsEditsOfAnUncountedTextAsSignedChanges)
+{
+    // The owner of a storage made from existing text may set the count later; what edits did meanwhile
+    // is an exact signed change, never a wrapped unsigned number.
+    auto five = qv::AttributedString::create(QStringLiteral("one two three four five"));
+    auto storage = qv::make<QVXMLStorage>(five.ptr());
+    storage->replaceCharactersInRange({ 0, 8 }, QString());
+    EXPECT_EQ(storage->string(), QStringLiteral("three four five"));
+    EXPECT_EQ(storage->wordCount(), -2);
+    storage->setWordCount(storage->wordCount() + 5);
+    storage->replaceCharactersInRange({ 0, 0 }, QStringLiteral("and "));
+    EXPECT_EQ(storage->wordCount(), 4);
+    EXPECT_EQ(storage->wordCount(), recount(*storage));
+}
+
 TEST(XMLStorage, KeepsCharactersAndAttributesInItsContents)
 {
     auto storage = QVXMLStorage::create();

@@ -1,12 +1,15 @@
 #include "QVWP/textobjects/QXSheetObject.h"
 
 #include "platform/foundation/PropertyListSerialization.h"
+#include "platform/foundation/TypeRegistry.h"
 #include "platform/text/AttributeNames.h"
 #include "platform/text/Font.h"
 #include "QVWP/storage/TextTestSupport.h"
 #include "QVWP/textobjects/TestTextView.h"
 
 #include <gtest/gtest.h>
+
+#include <QMimeData>
 
 namespace {
 
@@ -48,6 +51,16 @@ TEST(SheetObject, TravelsOnThePasteboardAsTypeOnly)
     ASSERT_TRUE(pasted) << pasted.error().message().toStdString();
     EXPECT_EQ((*pasted)->type(), QXSheetObjectTypeTokenField);
     EXPECT_FALSE((*pasted)->isBlock()); // never taken from the pasteboard
+
+    // On a real pasteboard the data travels under the type's MIME form and is found again by it.
+    QMimeData pasteboard;
+    pasteboard.setData(qv::TypeRegistry::pasteboardMimeType(QXSheetObjectPasteboardType), *data);
+    ASSERT_EQ(pasteboard.formats().size(), 1);
+    const auto type = qv::TypeRegistry::identifierForPasteboardMimeType(pasteboard.formats().first());
+    ASSERT_EQ(type, QXSheetObjectPasteboardType);
+    auto fromPasteboard = QXSheetObject::createWithPasteboardData(pasteboard.data(pasteboard.formats().first()), *type);
+    ASSERT_TRUE(fromPasteboard);
+    EXPECT_EQ((*fromPasteboard)->type(), QXSheetObjectTypeTokenField);
 }
 
 TEST(SheetObject, RefusesPasteboardDataItCannotVouchFor)
