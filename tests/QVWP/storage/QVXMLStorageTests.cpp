@@ -51,6 +51,19 @@ TEST(XMLStorage, KeepsTheCountAcrossEditsThatSplitAndJoinWords)
     }
 }
 
+TEST(XMLStorage, CountsAJoinAcrossPunctuationWithTheWordBeforeIt)
+{
+    // "2" and "é" are two words; "2.42" is one number. The word "2" lies before the edited word, outside
+    // the edit's own widened range, and must still be counted before and after.
+    auto storage = QVXMLStorage::create();
+    storage->replaceCharactersInRange({ 0, 0 }, QStringLiteral("2.\u00e9"));
+    ASSERT_EQ(storage->wordCount(), 2);
+    storage->replaceCharactersInRange({ 2, 1 }, QStringLiteral("42"));
+    EXPECT_EQ(storage->wordCount(), 1);
+    storage->replaceCharactersInRange({ 2, 2 }, QStringLiteral("\u00e9"));
+    EXPECT_EQ(storage->wordCount(), 2);
+}
+
 TEST(XMLStorage, RunningCountMatchesARecountAfterRandomEdits)
 {
     std::mt19937 random(7);
