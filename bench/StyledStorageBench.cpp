@@ -5,9 +5,10 @@
 // same characters at the same places is the baseline, measured in the same run.
 //
 // Reported per insert, in nanoseconds: "count" (the storage's two word-counting steps, timed around the
-// same inserts into a plain copy of the text), "fixups" (the fix-up step of processing, timed through the delegate), "count+fixups",
-// "styled" (the whole insert into the styled storage) and "baseline" (the whole insert into a platform
-// storage). The novel-against-short ratio of count+fixups is reported by the last benchmark.
+// same inserts into a plain copy of the text), "fixups" (the fix-up step of processing, timed through the
+// delegate), "count+fixups", "styled" (the whole insert into the styled storage) and "baseline" (the whole
+// insert into a platform storage), each the least of three runs. The novel-against-short ratio of count+fixups is reported beside
+// them, and the figures are printed as a small table too.
 
 #include "QVWP/storage/QVStyledTextStorage.h"
 #include "QVWP/storage/QVWPWordAdditions.h"
@@ -20,6 +21,7 @@
 #include <QStringList>
 
 #include <chrono>
+#include <cstdio>
 #include <random>
 
 namespace {
@@ -159,45 +161,50 @@ Costs measure(qint64 wordCount)
     return costs;
 }
 
-Costs novelCosts;
-Costs shortCosts;
-
-void report(benchmark::State& state, const Costs& costs)
+// The least of a few runs of each figure: the machine may be shared, and interference only adds time.
+Costs bestOf(int runs, qint64 wordCount)
 {
-    state.counters["count"] = costs.count;
-    state.counters["fixups"] = costs.fixups;
-    state.counters["count+fixups"] = costs.count + costs.fixups;
-    state.counters["styled"] = costs.styled;
-    state.counters["baseline"] = costs.baseline;
+    Costs best = measure(wordCount);
+    for (int run = 1; run < runs; ++run) {
+        const Costs costs = measure(wordCount);
+        best.count = std::min(best.count, costs.count);
+        best.fixups = std::min(best.fixups, costs.fixups);
+        best.styled = std::min(best.styled, costs.styled);
+        best.baseline = std::min(best.baseline, costs.baseline);
+    }
+    return best;
 }
 
-void BM_InsertsIntoNovel(benchmark::State& state)
+void report(benchmark::State& state, const char* prefix, const Costs& costs)
 {
-    for (auto _ : state)
-        novelCosts = measure(NovelWords);
-    report(state, novelCosts);
+    const std::string name(prefix);
+    state.counters[name + ".count"] = costs.count;
+    state.counters[name + ".fixups"] = costs.fixups;
+    state.counters[name + ".count+fixups"] = costs.count + costs.fixups;
+    state.counters[name + ".styled"] = costs.styled;
+    state.counters[name + ".baseline"] = costs.baseline;
 }
-BENCHMARK(BM_InsertsIntoNovel)->Unit(benchmark::kMillisecond)->Iterations(1);
-
-void BM_InsertsIntoShortText(benchmark::State& state)
-{
-    for (auto _ : state)
-        shortCosts = measure(ShortWords);
-    report(state, shortCosts);
-}
-BENCHMARK(BM_InsertsIntoShortText)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The goal: count+fixups per insert on the novel at most 1.5 times that on the short text.
-void BM_NovelAgainstShortText(benchmark::State& state)
+void BM_InsertsIntoNovelAndShortText(benchmark::State& state)
 {
-    for (auto _ : state)
-        benchmark::DoNotOptimize(novelCosts.count);
-    const double novel = novelCosts.count + novelCosts.fixups;
-    const double shortText = shortCosts.count + shortCosts.fixups;
-    state.counters["ratio"] = shortText > 0 ? novel / shortText : 0;
+    Costs novel;
+    Costs shortText;
+    for (auto _ : state) {
+        novel = bestOf(3, NovelWords);
+        shortText = bestOf(3, ShortWords);
+    }
+    report(state, "novel", novel);
+    report(state, "short", shortText);
+    const double ratio = (novel.count + novel.fixups) / (shortText.count + shortText.fixups);
+    state.counters["ratio"] = ratio;
     state.counters["goal"] = 1.5;
+    std::printf("per insert (ns)        count   fixups  count+fixups   styled  baseline\n");
+    for (const auto& [label, costs] : { std::pair { "novel (150,000 words)", novel }, std::pair { "short (1,500 words)  ", shortText } })
+        std::printf("%s %8.0f %8.0f %13.0f %8.0f %9.0f\n", label, costs.count, costs.fixups, costs.count + costs.fixups, costs.styled, costs.baseline);
+    std::printf("novel / short (count+fixups): %.2f, goal at most 1.5: %s\n", ratio, ratio <= 1.5 ? "met" : "MISSED");
 }
-BENCHMARK(BM_NovelAgainstShortText)->Iterations(1);
+BENCHMARK(BM_InsertsIntoNovelAndShortText)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
