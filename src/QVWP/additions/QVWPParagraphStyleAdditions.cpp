@@ -80,16 +80,17 @@ qv::Range rangeForUserCommentChange(const QVTextViewInterface& textView)
     const qv::TextStorage* storage = textView.textStorage();
     if (range.location == qv::NotFound || !storage || range.end() > storage->length())
         return range;
-    if (range.location > 0) {
+    // A marker's run is measured only where there is a marker: the run of its absence could span the text.
+    if (range.location > 0 && !storage->attribute(QXTextMarkerAttributeName, range.location - 1).isNull()) {
         qv::Range marker;
-        if (!storage->attribute(QXTextMarkerAttributeName, range.location - 1, &marker, { 0, range.location }).isNull())
-            range = qv::Range::unionOf(range, marker);
+        storage->attribute(QXTextMarkerAttributeName, range.location - 1, &marker, { 0, range.location });
+        range = qv::Range::unionOf(range, marker);
     }
     const qint64 length = storage->length();
-    if (range.end() < length) {
+    if (range.end() < length && !storage->attribute(QXTextMarkerAttributeName, range.end()).isNull()) {
         qv::Range marker;
-        if (!storage->attribute(QXTextMarkerAttributeName, range.end(), &marker, { range.end(), length - range.end() }).isNull())
-            range = qv::Range::unionOf(range, marker);
+        storage->attribute(QXTextMarkerAttributeName, range.end(), &marker, { range.end(), length - range.end() });
+        range = qv::Range::unionOf(range, marker);
     }
     return range;
 }

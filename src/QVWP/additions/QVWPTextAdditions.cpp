@@ -253,26 +253,36 @@ void applyStyleTransformToText(qv::TextStorage& storage)
 
 QList<qv::Ref<QVTextSpan>> textSpansForAttribute(const qv::AttributedString& text, const QString& attributeName, qv::Range range)
 {
+    // The view asks this on every change of the selection: a span's run is measured over the whole text,
+    // but a stretch without a span only up to the end of the range, so that a text with few spans is not
+    // walked from end to end.
     QList<qv::Ref<QVTextSpan>> spans;
     const qint64 length = text.length();
     const qv::Range whole { 0, length };
-    auto spanAt = [&](qint64 index, qv::Range* run) { return text.attribute(attributeName, index, run, whole).object<QVTextSpan>(); };
     auto append = [&](QVTextSpan* span, qv::Range run) {
         span->setRange(run);
         spans.append(qv::Ref<QVTextSpan>(*span));
     };
     if (range.location >= 1 && range.location <= length) {
-        qv::Range run;
-        if (auto* span = spanAt(range.location - 1, &run); span && run.end() == range.location)
-            append(span, run);
+        if (auto* span = text.attribute(attributeName, range.location - 1).object<QVTextSpan>()) {
+            qv::Range run;
+            text.attribute(attributeName, range.location - 1, &run, whole);
+            if (run.end() == range.location)
+                append(span, run);
+        }
     }
     qint64 position = range.location;
     do {
         if (position < 0 || position >= length)
             break;
         qv::Range run;
-        if (auto* span = spanAt(position, &run))
+        if (auto* span = text.attribute(attributeName, position).object<QVTextSpan>()) {
+            text.attribute(attributeName, position, &run, whole);
             append(span, run);
+        } else {
+            const qint64 end = std::clamp<qint64>(range.location > length - range.length ? length : range.end(), position + 1, length);
+            text.attribute(attributeName, position, &run, { position, end - position });
+        }
         position = run.end();
     } while (position < range.end());
     return spans;

@@ -8,8 +8,9 @@ QVStyledTextStorage::~QVStyledTextStorage() = default;
 
 void QVStyledTextStorage::fixParagraphStyleAttributeInRange(qv::Range range)
 {
-    // Checked before the platform's fix-up so that a caller's bad range is reported in this class's words.
-    if (range.location < 0 || range.length < 0 || range.end() > length())
+    // Checked before the platform's fix-up so that a caller's bad range is reported in this class's words;
+    // compared without forming the end, which a range at NotFound would overflow.
+    if (range.location < 0 || range.length < 0 || range.location > length() || range.length > length() - range.location)
         qv::failAssertion(QStringLiteral("Range out of bounds in fixParagraphStyleAttributeInRange:"), __FILE__, __LINE__);
     QVXMLStorage::fixParagraphStyleAttributeInRange(range);
     if (!m_suppressParagraphStyleFixing)

@@ -8,6 +8,8 @@
 #include "platform/text/AttributeNames.h"
 #include "platform/text/FontManager.h"
 #include "QVWP/storage/TextTestSupport.h"
+#include "QVWP/textobjects/TestTextView.h"
+#include "QVWP/additions/QVWPParagraphStyleAdditions.h"
 
 #include <gtest/gtest.h>
 
@@ -215,6 +217,44 @@ TEST_F(TextAdditionsTest, CollectsSpansInAndNextToARange)
     ASSERT_EQ(spans.size(), 2);
     EXPECT_TRUE(textSpansInOrAdjacentToRange(*text, { 20, 0 }).size() == 1); // at the end: the span before
     EXPECT_TRUE(textSpansForAttribute(*text, QVTextSpanPartAttributeName, { 0, 20 }).isEmpty());
+}
+
+// A storage that counts how often its runs are read.
+class CountingStorage : public qv::TextStorage {
+public:
+    using qv::TextStorage::TextStorage;
+    qv::ValueDictionary attributesAtIndex(qint64 index, qv::Range* effectiveRange = nullptr) const override
+    {
+        ++reads;
+        return qv::TextStorage::attributesAtIndex(index, effectiveRange);
+    }
+    using qv::TextStorage::attributesAtIndex;
+    mutable int reads = 0;
+};
+
+TEST(TextAdditionsCost, LookupsAroundTheSelectionReadOnlyNearbyRuns)
+{
+    // 4,000 runs and no span or marker: asked on every change of the selection, the lookups must not
+    // walk the text from end to end.
+    auto runs = qv::MutableAttributedString::create(QString(16000, u'x'));
+    for (qint64 i = 0; i < 16000; i += 4)
+        runs->addAttribute(QStringLiteral("k"), i, { i, 2 });
+    auto text = qv::make<CountingStorage>(*runs);
+    TestTextView view(text);
+    view.userChangeRange = { 8000, 3 };
+    text->reads = 0;
+    EXPECT_TRUE(textSpansInOrAdjacentToRange(*text, { 8000, 0 }).isEmpty());
+    EXPECT_TRUE(textSpansInOrAdjacentToRange(*text, { 6000, 12 }).isEmpty());
+    EXPECT_EQ(rangeForUserCommentChange(view), (qv::Range { 8000, 3 }));
+    EXPECT_LT(text->reads, 60);
+
+    // With a span and a marker there, their runs are still found whole.
+    auto span = qv::make<QVTextSpan>();
+    text->addAttribute(QVTextSpanAttributeName, span, { 7990, 10 });
+    text->addAttribute(QXTextMarkerAttributeName, QXTextMarker::textMarkerWithIdentifier(QStringLiteral("m"), {}), { 8003, 20 });
+    ASSERT_EQ(textSpansInOrAdjacentToRange(*text, { 8000, 0 }).size(), 1);
+    EXPECT_EQ(span->range(), (qv::Range { 7990, 10 }));
+    EXPECT_EQ(rangeForUserCommentChange(view), (qv::Range { 8000, 23 }));
 }
 
 } // namespace

@@ -83,12 +83,14 @@ TEST_F(StyledTextStorageTest, RefusesARangePastTheEndAndIgnoresAnEmptyText)
     EXPECT_EQ(empty->length(), 0);
 
     auto text = storage(QStringLiteral("abc"), QStringLiteral("A.."));
-    try {
-        text->fixParagraphStyleAttributeInRange({ 2, 5 });
-        FAIL() << "no exception";
-    } catch (const qv::Exception& exception) {
-        EXPECT_EQ(exception.name(), QString::fromLatin1(qv::ExceptionName::InternalInconsistency));
-        EXPECT_EQ(exception.reason(), QStringLiteral("Range out of bounds in fixParagraphStyleAttributeInRange:"));
+    for (const qv::Range range : { qv::Range { 2, 5 }, qv::Range { 4, 0 }, qv::Range { qv::NotFound, 1 } }) {
+        try {
+            text->fixParagraphStyleAttributeInRange(range);
+            ADD_FAILURE() << "no exception for " << range.toString().toStdString();
+        } catch (const qv::Exception& exception) {
+            EXPECT_EQ(exception.name(), QString::fromLatin1(qv::ExceptionName::InternalInconsistency));
+            EXPECT_EQ(exception.reason(), QStringLiteral("Range out of bounds in fixParagraphStyleAttributeInRange:"));
+        }
     }
     EXPECT_EQ(pattern(*text), QStringLiteral("A.."));
 }
