@@ -68,7 +68,7 @@ qv::Ref<QVStyle> QVStyle::makeEmpty() const
 template<typename F>
 void QVStyle::changeValue(const QString& key, F&& change)
 {
-    change();
+    changeValueForKey(key, std::forward<F>(change));
 }
 
 QString QVStyle::propertyName(Property property)

@@ -314,6 +314,9 @@ public:
     void encodeWithCoder(qv::KeyedArchiver& coder) const override;
     void initWithCoder(qv::KeyedUnarchiver& coder) override;
 
+    // Key-value coding: every property above under its getter's name (QVStyleKeys.cpp).
+    const qv::KeyTable& keyTable() const override;
+
     QString className() const override { return QStringLiteral("QVStyle"); }
     QString description() const override;
 
