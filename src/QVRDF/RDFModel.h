@@ -113,6 +113,7 @@ private:
     // Key-value observing hooks: a key of a resource, and the "items" list by index.
     void willChangeKey(RDFResource& subject, const QString& key);
     void didChangeKey(RDFResource& subject, const QString& key);
+    struct PropertyChange;
     enum class ItemChange { Setting = 1, Insertion = 2, Removal = 3, Replacement = 4 };
     void willChangeItems(RDFResource& container, ItemChange kind, qsizetype index);
     void didChangeItems(RDFResource& container, ItemChange kind, qsizetype index);

@@ -5,6 +5,9 @@
 #include "QVRDF/RDFModel.h"
 #include "QVRDF/RDFVocabulary.h"
 
+#include "platform/foundation/IndexSet.h"
+#include "platform/foundation/KeyValueObserving.h"
+
 void RDFModel::indexValue(RDFResource& subject, const QString& predicate, RDFItem& object, int delta)
 {
     m_statementCount += delta;
@@ -68,27 +71,71 @@ void RDFModel::notifyStatement(RDFResource& subject, const RDFStatement* oldStat
 
 void RDFModel::willChangeKey(RDFResource& subject, const QString& key)
 {
-    if (m_quiet)
-        return;
+    if (!m_quiet)
+        subject.willChangeValueForKey(key);
 }
 
 void RDFModel::didChangeKey(RDFResource& subject, const QString& key)
 {
-    if (m_quiet)
-        return;
+    if (!m_quiet)
+        subject.didChangeValueForKey(key);
 }
 
 void RDFModel::willChangeItems(RDFResource& container, ItemChange kind, qsizetype index)
 {
     if (m_quiet)
         return;
+    if (kind == ItemChange::Setting)
+        container.willChangeValueForKey(QStringLiteral("items"));
+    else
+        container.willChange(qv::KeyValueChangeKind(int(kind)), qv::IndexSet(index), QStringLiteral("items"));
 }
 
 void RDFModel::didChangeItems(RDFResource& container, ItemChange kind, qsizetype index)
 {
     if (m_quiet)
         return;
+    if (kind == ItemChange::Setting)
+        container.didChangeValueForKey(QStringLiteral("items"));
+    else
+        container.didChange(qv::KeyValueChangeKind(int(kind)), qv::IndexSet(index), QStringLiteral("items"));
 }
+
+// A to-many property reports its changes by index among its values; a to-one property as a setting.
+struct RDFModel::PropertyChange {
+    RDFModel& model;
+    RDFResource& subject;
+    QString key;
+    bool toMany;
+    qv::KeyValueChangeKind kind;
+    qsizetype index;
+
+    PropertyChange(RDFModel& model, RDFResource& subject, const QString& predicate, qv::KeyValueChangeKind kind, qsizetype index)
+        : model(model)
+        , subject(subject)
+        , kind(kind)
+        , index(index)
+    {
+        auto description = model.m_vocabulary->propertyForName(predicate);
+        key = description ? description->key() : QVRDF::localName(predicate);
+        toMany = description && description->isToMany();
+        if (model.m_quiet)
+            return;
+        if (toMany)
+            subject.willChange(kind, qv::IndexSet(index), key);
+        else
+            subject.willChangeValueForKey(key);
+    }
+    ~PropertyChange()
+    {
+        if (model.m_quiet)
+            return;
+        if (toMany)
+            subject.didChange(kind, qv::IndexSet(index), key);
+        else
+            subject.didChangeValueForKey(key);
+    }
+};
 
 void RDFModel::addValue(RDFResource& subject, const QString& predicate, RDFItem& value, qsizetype at)
 {
@@ -96,17 +143,14 @@ void RDFModel::addValue(RDFResource& subject, const QString& predicate, RDFItem&
     if (auto* resource = dynamic_cast<RDFResource*>(object.ptr()))
         revive(*resource);
     revive(subject);
-    const QString key = m_vocabulary->keyPathForProperty(predicate);
-    willChangeKey(subject, key);
     auto& values = subject.ensureProperty(predicate).values;
     if (at < 0 || at > values.size())
-        values.append(object);
-    else
-        values.insert(at, object);
+        at = values.size();
+    PropertyChange change(*this, subject, predicate, qv::KeyValueChangeKind::Insertion, at);
+    values.insert(at, object);
     indexValue(subject, predicate, *object, +1);
     const RDFStatement statement { subject, predicate, object };
     notifyStatement(subject, nullptr, &statement);
-    didChangeKey(subject, key);
 }
 
 bool RDFModel::removeValue(RDFResource& subject, const QString& predicate, const RDFItem& value)
@@ -118,13 +162,11 @@ bool RDFModel::removeValue(RDFResource& subject, const QString& predicate, const
     for (qsizetype i = property->values.size() - 1; i >= 0; --i) {
         if (!property->values[i]->isEqual(value))
             continue;
-        const QString key = m_vocabulary->keyPathForProperty(predicate);
-        willChangeKey(subject, key);
+        PropertyChange change(*this, subject, predicate, qv::KeyValueChangeKind::Removal, i);
         qv::Ref<RDFItem> object = property->values.takeAt(i);
         indexValue(subject, predicate, *object, -1);
         const RDFStatement statement { subject, predicate, object };
         notifyStatement(subject, &statement, nullptr);
-        didChangeKey(subject, key);
         return true;
     }
     return false;
@@ -157,8 +199,7 @@ void RDFModel::replaceValue(RDFResource& subject, const QString& predicate, cons
     qv::Ref<RDFItem> object = adopt(*newValue);
     if (auto* resource = dynamic_cast<RDFResource*>(object.ptr()))
         revive(*resource);
-    const QString key = m_vocabulary->keyPathForProperty(predicate);
-    willChangeKey(subject, key);
+    PropertyChange change(*this, subject, predicate, qv::KeyValueChangeKind::Replacement, index);
     qv::Ref<RDFItem> old = property->values[index];
     property->values[index] = object;
     indexValue(subject, predicate, *old, -1);
@@ -166,7 +207,6 @@ void RDFModel::replaceValue(RDFResource& subject, const QString& predicate, cons
     const RDFStatement oldStatement { subject, predicate, old };
     const RDFStatement newStatement { subject, predicate, object };
     notifyStatement(subject, &oldStatement, &newStatement);
-    didChangeKey(subject, key);
 }
 
 void RDFModel::insertItem(RDFResource& container, RDFResource& item, qsizetype index)

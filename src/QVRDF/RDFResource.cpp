@@ -200,6 +200,15 @@ void RDFResource::removeObserver(RDFStatementObserver* observer, const QString& 
         m_observers.erase(it);
 }
 
+QStringList RDFResource::keyPathsForValuesAffectingValueForKey(const QString& key) const
+{
+    if (key == u"children")
+        return { QStringLiteral("items"), QStringLiteral("showOutline") };
+    if (key == u"isLeaf")
+        return { QStringLiteral("showOutline") };
+    return qv::Object::keyPathsForValuesAffectingValueForKey(key);
+}
+
 qv::Value RDFResource::valueForKey(const QString& key) const
 {
     if (key == u"items")

@@ -80,7 +80,9 @@ public:
     qv::RefPtr<RDFClassDescription> rdfClassDescription() const;
     qv::RefPtr<RDFPropertyDescription> rdfPropertyDescription(const QString& key) const;
 
-    // Statement observers of one property.
+    // Statement observers of one property. Key-value observers of "title", "items", "countOfDescendents"
+    // and every other key hear each change too; "items" and to-many keys report insertions, removals and
+    // replacements with their indexes.
     void addObserver(RDFStatementObserver* observer, const QString& property);
     void removeObserver(RDFStatementObserver* observer, const QString& property);
 
@@ -116,8 +118,13 @@ public:
     // removes the value. Keys the vocabulary does not know keep their value on the object only (never
     // written to a file). Derived keys: "items", "children", "countOfDescendents", "isLeaf",
     // "isLeafForProjectView", "resourceType", "type", "stringValue", "URL".
-    qv::Value valueForKey(const QString& key) const;
-    void setValueForKey(const qv::Value& value, const QString& key);
+    qv::Value valueForKey(const QString& key) const override;
+    void setValueForKey(const qv::Value& value, const QString& key) override;
+    // "children" follows "items" and "showOutline"; "isLeaf" follows "showOutline".
+    QStringList keyPathsForValuesAffectingValueForKey(const QString& key) const override;
+    // Key-value observers (the platform's) beside the statement observers above.
+    using qv::Object::addObserver;
+    using qv::Object::removeObserver;
 
     QString className() const override { return QStringLiteral("RDFResource"); }
 
