@@ -148,4 +148,28 @@ TEST(RDFKeyValueObservingTest, CountsToManyKeysAndDependentKeys)
     EXPECT_EQ(children.size(), 1);
 }
 
+// An observer object registered through the platform's addObserver, beside the statement observers.
+class TitleWatcher : public qv::Object {
+public:
+    void observeValueForKeyPath(const QString& keyPath, qv::Object*, const KeyValueChange& change, const void* context) override
+    {
+        if (context != this)
+            return qv::Object::observeValueForKeyPath(keyPath, nullptr, change, context);
+        heard.append(change.newValue.value_or(qv::Value()));
+    }
+    QList<qv::Value> heard;
+};
+
+TEST(RDFKeyValueObservingTest, PlatformObserversRegisterBesideStatementObservers)
+{
+    auto model = qv::make<RDFModel>();
+    auto resource = model->createResource(QStringLiteral("urn:a"), QVNoteClass);
+    auto watcher = qv::make<TitleWatcher>();
+    resource->addObserver(*watcher, QStringLiteral("title"), Option::New, watcher.ptr());
+    resource->setTitle(QStringLiteral("One"));
+    resource->removeObserver(*watcher, QStringLiteral("title"), watcher.ptr());
+    resource->setTitle(QStringLiteral("Two"));
+    EXPECT_EQ(watcher->heard, (QList<qv::Value> { qv::Value(QStringLiteral("One")) }));
+}
+
 } // namespace
