@@ -106,6 +106,15 @@ void forEachParagraph(qv::TextStorage& storage, qv::Range range, const std::func
     } while (position < end);
 }
 
+// Where `search` first lies inside `range` of the storage's text; -1 when it does not.
+qint64 indexOfString(const qv::TextStorage& storage, const QString& search, qv::Range range)
+{
+    // The copy of the text must be gone before the next change, or every change would copy the text.
+    const QString text = storage.string();
+    const qint64 offset = QStringView(text).mid(range.location, range.length).indexOf(search);
+    return offset < 0 ? -1 : range.location + offset;
+}
+
 using MatchList = QList<qv::TextCheckingResult>;
 
 // Replaces each match of `expression` in `range` (last to first) by its group 2 in the font of the
@@ -356,11 +365,9 @@ bool QXTextTools::replaceOccurrencesOfString(const QString& search, const QStrin
     qint64 position = range.location;
     qint64 end = range.end();
     while (position < end) {
-        const QString text = storage.string();
-        const qint64 offset = QStringView(text).mid(position, end - position).indexOf(search);
-        if (offset < 0)
+        const qint64 found = indexOfString(storage, search, { position, end - position });
+        if (found < 0)
             break;
-        const qint64 found = position + offset;
         const qv::Range occurrence { found, search.size() };
         if (changeText(view, occurrence, replacement, [&] { storage.replaceCharactersInRange(occurrence, replacement); })) {
             position = found + replacement.size();
