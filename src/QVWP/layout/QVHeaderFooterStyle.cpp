@@ -1,10 +1,25 @@
 #include "QVWP/layout/QVHeaderFooterStyle.h"
 
 #include "platform/foundation/ClassRegistry.h"
+#include "platform/foundation/KeyValueCoding.h"
 #include "platform/foundation/KeyedArchiver.h"
 #include "platform/foundation/KeyedUnarchiver.h"
 
 static qv::ClassRegistration<QVHeaderFooterStyle> registration(QStringLiteral("QVHeaderFooterStyle"));
+
+const qv::KeyTable& QVHeaderFooterStyle::keyTable() const
+{
+    using Box = QVHeaderFooterStyle;
+    static const qv::KeyTable table = qv::KeyTableBuilder<Box>(QVStyleObject::keyTable())
+        .property(QStringLiteral("minimumHeight"), &Box::minimumHeight, &Box::setMinimumHeight)
+        .property(QStringLiteral("topMargin"), &Box::topMargin, &Box::setTopMargin)
+        .property(QStringLiteral("bottomMargin"), &Box::bottomMargin, &Box::setBottomMargin)
+        .property(QStringLiteral("leftMargin"), &Box::leftMargin, &Box::setLeftMargin)
+        .property(QStringLiteral("rightMargin"), &Box::rightMargin, &Box::setRightMargin)
+        .property(QStringLiteral("dynamicSpacing"), &Box::dynamicSpacing, &Box::setDynamicSpacing)
+        .build();
+    return table;
+}
 
 void QVHeaderFooterStyle::encodeWithCoder(qv::KeyedArchiver& coder) const
 {

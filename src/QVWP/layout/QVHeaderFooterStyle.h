@@ -1,7 +1,9 @@
 #pragma once
 
 // The header or footer box of a page layout: its height (from the page margin to the text body) and its
-// own margins, in points. A box stores only; the page layout that owns it announces changes.
+// own margins, in points. Each setter notifies key-value observers of its key ("minimumHeight",
+// "topMargin", "bottomMargin", "leftMargin", "rightMargin", "dynamicSpacing"); the page layout that owns the
+// box follows its height and announces the layout's own changes.
 //
 // Archived, after the keys of the style object, under "_minimumHeight", "_topMargin", "_bottomMargin",
 // "_leftMargin", "_rightMargin" and "_dynamicSpacing" (off when the key is missing).
@@ -15,21 +17,23 @@ public:
     qv::Ref<QVHeaderFooterStyle> copy() const { return qv::make<QVHeaderFooterStyle>(*this); }
 
     double minimumHeight() const { return m_minimumHeight; }
-    void setMinimumHeight(double height) { m_minimumHeight = height; }
+    void setMinimumHeight(double height) { changeValueForKey(QStringLiteral("minimumHeight"), [&] { m_minimumHeight = height; }); }
     double topMargin() const { return m_topMargin; }
-    void setTopMargin(double margin) { m_topMargin = margin; }
+    void setTopMargin(double margin) { changeValueForKey(QStringLiteral("topMargin"), [&] { m_topMargin = margin; }); }
     double bottomMargin() const { return m_bottomMargin; }
-    void setBottomMargin(double margin) { m_bottomMargin = margin; }
+    void setBottomMargin(double margin) { changeValueForKey(QStringLiteral("bottomMargin"), [&] { m_bottomMargin = margin; }); }
     double leftMargin() const { return m_leftMargin; }
-    void setLeftMargin(double margin) { m_leftMargin = margin; }
+    void setLeftMargin(double margin) { changeValueForKey(QStringLiteral("leftMargin"), [&] { m_leftMargin = margin; }); }
     double rightMargin() const { return m_rightMargin; }
-    void setRightMargin(double margin) { m_rightMargin = margin; }
+    void setRightMargin(double margin) { changeValueForKey(QStringLiteral("rightMargin"), [&] { m_rightMargin = margin; }); }
     // The box grows with its text; on for a new box.
     bool dynamicSpacing() const { return m_dynamicSpacing; }
-    void setDynamicSpacing(bool dynamic) { m_dynamicSpacing = dynamic; }
+    void setDynamicSpacing(bool dynamic) { changeValueForKey(QStringLiteral("dynamicSpacing"), [&] { m_dynamicSpacing = dynamic; }); }
 
     void encodeWithCoder(qv::KeyedArchiver& coder) const override;
     void initWithCoder(qv::KeyedUnarchiver& coder) override;
+
+    const qv::KeyTable& keyTable() const override;
 
     QString className() const override { return QStringLiteral("QVHeaderFooterStyle"); }
 

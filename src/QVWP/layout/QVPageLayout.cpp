@@ -3,20 +3,71 @@
 #include "QVWP/formatters/QXPageSizeFormatter.h"
 
 #include "platform/foundation/ClassRegistry.h"
+#include "platform/foundation/KeyValueCoding.h"
 #include "platform/foundation/KeyedArchiver.h"
 #include "platform/foundation/KeyedUnarchiver.h"
 #include "platform/foundation/NotificationCenter.h"
 
 #include <QBuffer>
 
+#include <algorithm>
 #include <cmath>
 
 static qv::ClassRegistration<QVPageLayout> registration(QStringLiteral("QVPageLayout"));
+
+namespace {
+const QString ContentTopMarginKey = QStringLiteral("contentTopMargin");
+const QString ContentBottomMarginKey = QStringLiteral("contentBottomMargin");
+}
 
 QVPageLayout::QVPageLayout()
     : m_headerStyle(qv::make<QVHeaderFooterStyle>())
     , m_footerStyle(qv::make<QVHeaderFooterStyle>())
 {
+    watchBoxes();
+}
+
+template<typename F>
+void QVPageLayout::changeContentMargin(const QString& key, F&& change)
+{
+    if (m_holdingContentMargins)
+        change();
+    else
+        changeValueForKey(key, std::forward<F>(change));
+}
+
+template<typename F>
+void QVPageLayout::holdContentMargins(F&& change)
+{
+    struct Hold {
+        int& count;
+        explicit Hold(int& count) : count(count) { ++count; }
+        ~Hold() { --count; }
+    } hold(m_holdingContentMargins);
+    change();
+}
+
+void QVPageLayout::watchBoxes()
+{
+    const auto watch = [this](const qv::RefPtr<QVHeaderFooterStyle>& box, const QString& key) {
+        if (!box)
+            return qv::KeyValueObservation();
+        return box->observe(QStringLiteral("minimumHeight"), qv::KeyValueObservingOption::Prior,
+            [this, key](qv::Object&, const qv::KeyValueChange& change) {
+                if (change.isPrior) {
+                    m_boxNotices.push_back(m_holdingContentMargins == 0);
+                    if (m_boxNotices.back())
+                        willChangeValueForKey(key);
+                } else if (!m_boxNotices.empty()) {
+                    const bool sent = m_boxNotices.back();
+                    m_boxNotices.pop_back();
+                    if (sent)
+                        didChangeValueForKey(key);
+                }
+            });
+    };
+    m_headerWatch = watch(m_headerStyle, ContentTopMarginKey);
+    m_footerWatch = watch(m_footerStyle, ContentBottomMarginKey);
 }
 
 qv::Ref<QVPageLayout> QVPageLayout::pageLayoutWithPrintInfo(const qv::PrintInfo& printInfo)
@@ -43,6 +94,7 @@ qv::Ref<QVPageLayout> QVPageLayout::copy() const
     layout->m_backgroundImage = m_backgroundImage;
     layout->m_firstPageNumber = m_firstPageNumber;
     layout->m_firstPageIsOnLeft = m_firstPageIsOnLeft;
+    layout->watchBoxes();
     return layout;
 }
 
@@ -57,86 +109,96 @@ void QVPageLayout::setStateWithPrintInfo(const qv::PrintInfo& printInfo)
     // Roughly 35 pt of each printable margin goes to the header or footer box.
     if (const double top = printInfo.topMargin; top > 0) {
         const double margin = std::floor(top - 35.0);
-        setTopMargin(margin);
-        if (m_headerStyle) {
-            m_headerStyle->setMinimumHeight(top - margin);
-            m_headerStyle->setBottomMargin(margin);
-        }
+        changeContentMargin(ContentTopMarginKey, [&] {
+            holdContentMargins([&] {
+                setTopMargin(margin);
+                if (m_headerStyle) {
+                    m_headerStyle->setMinimumHeight(top - margin);
+                    m_headerStyle->setBottomMargin(margin);
+                }
+            });
+        });
     }
     if (const double bottom = printInfo.bottomMargin; bottom > 0) {
         const double margin = std::floor(bottom - 35.0);
-        setBottomMargin(margin);
-        if (m_footerStyle) {
-            m_footerStyle->setMinimumHeight(bottom - margin);
-            m_footerStyle->setTopMargin(margin);
-        }
+        changeContentMargin(ContentBottomMarginKey, [&] {
+            holdContentMargins([&] {
+                setBottomMargin(margin);
+                if (m_footerStyle) {
+                    m_footerStyle->setMinimumHeight(bottom - margin);
+                    m_footerStyle->setTopMargin(margin);
+                }
+            });
+        });
     }
     endEditing();
 }
 
 void QVPageLayout::setPageSize(const QSizeF& size)
 {
-    m_pageSize = size;
+    changeValueForKey(QStringLiteral("pageSize"), [&] { m_pageSize = size; });
     _notifyDidChange();
 }
 
 void QVPageLayout::setPageWidth(double width)
 {
-    m_pageSize.setWidth(width);
+    changeValueForKey(QStringLiteral("pageSize"), [&] { m_pageSize.setWidth(width); });
     _notifyDidChange();
 }
 
 void QVPageLayout::setPageHeight(double height)
 {
-    m_pageSize.setHeight(height);
+    changeValueForKey(QStringLiteral("pageSize"), [&] { m_pageSize.setHeight(height); });
     _notifyDidChange();
 }
 
 void QVPageLayout::setOrientation(qint64 orientation)
 {
-    m_orientation = orientation;
+    changeValueForKey(QStringLiteral("orientation"), [&] { m_orientation = orientation; });
     _notifyDidChange();
 }
 
 void QVPageLayout::setTopMargin(double margin)
 {
-    m_topMargin = margin;
+    changeContentMargin(ContentTopMarginKey, [&] { changeValueForKey(QStringLiteral("topMargin"), [&] { m_topMargin = margin; }); });
     _notifyDidChange();
 }
 
 void QVPageLayout::setBottomMargin(double margin)
 {
-    m_bottomMargin = margin;
+    changeContentMargin(ContentBottomMarginKey, [&] { changeValueForKey(QStringLiteral("bottomMargin"), [&] { m_bottomMargin = margin; }); });
     _notifyDidChange();
 }
 
 void QVPageLayout::setLeftMargin(double margin)
 {
-    m_leftMargin = margin;
+    changeValueForKey(QStringLiteral("leftMargin"), [&] { m_leftMargin = margin; });
     _notifyDidChange();
 }
 
 void QVPageLayout::setRightMargin(double margin)
 {
-    m_rightMargin = margin;
+    changeValueForKey(QStringLiteral("rightMargin"), [&] { m_rightMargin = margin; });
     _notifyDidChange();
 }
 
 void QVPageLayout::setHeaderStyle(qv::RefPtr<QVHeaderFooterStyle> style)
 {
-    m_headerStyle = std::move(style);
+    changeContentMargin(ContentTopMarginKey, [&] { changeValueForKey(QStringLiteral("headerStyle"), [&] { m_headerStyle = std::move(style); }); });
+    watchBoxes();
     _notifyDidChange();
 }
 
 void QVPageLayout::setFooterStyle(qv::RefPtr<QVHeaderFooterStyle> style)
 {
-    m_footerStyle = std::move(style);
+    changeContentMargin(ContentBottomMarginKey, [&] { changeValueForKey(QStringLiteral("footerStyle"), [&] { m_footerStyle = std::move(style); }); });
+    watchBoxes();
     _notifyDidChange();
 }
 
 void QVPageLayout::setPageUsage(qint64 usage)
 {
-    m_pageUsage = usage;
+    changeValueForKey(QStringLiteral("pageUsage"), [&] { m_pageUsage = usage; });
     _notifyDidChange();
 }
 
@@ -153,7 +215,7 @@ void QVPageLayout::setBackgroundImage(const QImage& image)
 
 void QVPageLayout::setFirstPageNumber(quint64 number)
 {
-    m_firstPageNumber = number;
+    changeValueForKey(QStringLiteral("firstPageNumber"), [&] { m_firstPageNumber = number; });
     _notifyDidChange();
 }
 
@@ -161,18 +223,23 @@ void QVPageLayout::setHeaderSpacing(double spacing)
 {
     const double height = m_headerStyle ? m_headerStyle->minimumHeight() : 0.0;
     const double previous = headerSpacing();
-    setTopMargin(spacing);
-    if (m_headerStyle)
-        m_headerStyle->setMinimumHeight(height - (spacing - previous));
+    // The body stays where it is: no change of the content margin to announce.
+    holdContentMargins([&] {
+        setTopMargin(spacing);
+        if (m_headerStyle)
+            m_headerStyle->setMinimumHeight(height - (spacing - previous));
+    });
 }
 
 void QVPageLayout::setFooterSpacing(double spacing)
 {
     const double height = m_footerStyle ? m_footerStyle->minimumHeight() : 0.0;
     const double previous = footerSpacing();
-    setBottomMargin(spacing);
-    if (m_footerStyle)
-        m_footerStyle->setMinimumHeight(height - (spacing - previous));
+    holdContentMargins([&] {
+        setBottomMargin(spacing);
+        if (m_footerStyle)
+            m_footerStyle->setMinimumHeight(height - (spacing - previous));
+    });
 }
 
 double QVPageLayout::contentTopMargin() const
@@ -182,8 +249,12 @@ double QVPageLayout::contentTopMargin() const
 
 void QVPageLayout::setContentTopMargin(double margin)
 {
-    if (m_headerStyle)
-        m_headerStyle->setMinimumHeight(margin - m_topMargin);
+    changeContentMargin(ContentTopMarginKey, [&] {
+        holdContentMargins([&] {
+            if (m_headerStyle)
+                m_headerStyle->setMinimumHeight(margin - m_topMargin);
+        });
+    });
     _notifyDidChange();
 }
 
@@ -194,8 +265,12 @@ double QVPageLayout::contentBottomMargin() const
 
 void QVPageLayout::setContentBottomMargin(double margin)
 {
-    if (m_footerStyle)
-        m_footerStyle->setMinimumHeight(margin - m_bottomMargin);
+    changeContentMargin(ContentBottomMarginKey, [&] {
+        holdContentMargins([&] {
+            if (m_footerStyle)
+                m_footerStyle->setMinimumHeight(margin - m_bottomMargin);
+        });
+    });
     _notifyDidChange();
 }
 
@@ -264,6 +339,53 @@ bool QVPageLayout::validateContentTopMargin(qv::Value& value, qv::Error*) const
 bool QVPageLayout::validateContentBottomMargin(qv::Value& value, qv::Error*) const
 {
     return clampProposal(value, 0.4 * pageHeight());
+}
+
+const qv::KeyTable& QVPageLayout::keyTable() const
+{
+    using L = QVPageLayout;
+    const QString pageSize = QStringLiteral("pageSize");
+    static const qv::KeyTable table = qv::KeyTableBuilder<L>(QVStyleObject::keyTable())
+        .property(pageSize, &L::pageSize, &L::setPageSize)
+        .property(QStringLiteral("pageWidth"), &L::pageWidth, &L::setPageWidth)
+        .affectedBy(QStringLiteral("pageWidth"), { pageSize })
+        .property(QStringLiteral("pageHeight"), &L::pageHeight, &L::setPageHeight)
+        .affectedBy(QStringLiteral("pageHeight"), { pageSize })
+        .property(QStringLiteral("orientation"), &L::orientation, &L::setOrientation)
+        .property(QStringLiteral("topMargin"), &L::topMargin, &L::setTopMargin)
+        .property(QStringLiteral("bottomMargin"), &L::bottomMargin, &L::setBottomMargin)
+        .property(QStringLiteral("leftMargin"), &L::leftMargin, &L::setLeftMargin)
+        .validator(QStringLiteral("leftMargin"), &L::validateLeftMargin)
+        .property(QStringLiteral("rightMargin"), &L::rightMargin, &L::setRightMargin)
+        .validator(QStringLiteral("rightMargin"), &L::validateRightMargin)
+        .property(QStringLiteral("headerStyle"), &L::headerStyle, &L::setHeaderStyle)
+        .property(QStringLiteral("footerStyle"), &L::footerStyle, &L::setFooterStyle)
+        .property(QStringLiteral("pageUsage"), &L::pageUsage, &L::setPageUsage)
+        .property(QStringLiteral("shouldMirrorPages"), &L::shouldMirrorPages, &L::setShouldMirrorPages)
+        .affectedBy(QStringLiteral("shouldMirrorPages"), { QStringLiteral("pageUsage") })
+        .property(
+            QStringLiteral("firstPageNumber"), [](const L& layout) { return qint64(layout.firstPageNumber()); },
+            [](L& layout, const qv::Value& value) { layout.setFirstPageNumber(quint64(std::max<qint64>(0, value.toInteger()))); })
+        .property(QStringLiteral("firstPageIsOnLeft"), &L::firstPageIsOnLeft, &L::setFirstPageIsOnLeft)
+        .property(QStringLiteral("headerSpacing"), &L::headerSpacing, &L::setHeaderSpacing)
+        .affectedBy(QStringLiteral("headerSpacing"), { QStringLiteral("topMargin") })
+        .validator(QStringLiteral("headerSpacing"), &L::validateHeaderSpacing)
+        .property(QStringLiteral("footerSpacing"), &L::footerSpacing, &L::setFooterSpacing)
+        .affectedBy(QStringLiteral("footerSpacing"), { QStringLiteral("bottomMargin") })
+        .validator(QStringLiteral("footerSpacing"), &L::validateFooterSpacing)
+        .property(ContentTopMarginKey, &L::contentTopMargin, &L::setContentTopMargin)
+        .validator(ContentTopMarginKey, &L::validateContentTopMargin)
+        .property(ContentBottomMarginKey, &L::contentBottomMargin, &L::setContentBottomMargin)
+        .validator(ContentBottomMarginKey, &L::validateContentBottomMargin)
+        .readOnly(QStringLiteral("maxHeaderSpacing"), &L::maxHeaderSpacing)
+        .affectedBy(QStringLiteral("maxHeaderSpacing"), { pageSize })
+        .readOnly(QStringLiteral("maxFooterSpacing"), &L::maxFooterSpacing)
+        .affectedBy(QStringLiteral("maxFooterSpacing"), { pageSize })
+        .readOnly(QStringLiteral("pageSizeDescription"), &L::pageSizeDescription)
+        .affectedBy(QStringLiteral("pageSizeDescription"), { pageSize })
+        .readOnly(QStringLiteral("editNesting"), &L::editNesting)
+        .build();
+    return table;
 }
 
 void QVPageLayout::encodeWithCoder(qv::KeyedArchiver& coder) const

@@ -17,15 +17,27 @@
 // "_footerStyle", "_backgroundImage" (PNG data) and "_editNesting"; `firstPageIsOnLeft` is not kept.
 // Reading sets the values through the setters (one announcement each) and the nesting last, so a
 // layout archived inside a batch comes back inside it. A record without a box gives a layout without it.
+//
+// Key-value observing: every setter also notifies its key ("pageSize", "topMargin", "headerStyle", ...;
+// `setPageWidth` and `setPageHeight` notify "pageSize"), `setFirstPageIsOnLeft` included. Derived keys
+// follow what they derive from: "pageWidth", "pageHeight", "maxHeaderSpacing", "maxFooterSpacing" and
+// "pageSizeDescription" follow "pageSize"; "headerSpacing" and "footerSpacing" the top and bottom
+// margins; "shouldMirrorPages" the page usage. "contentTopMargin" and "contentBottomMargin" are notified
+// once per operation that moves them (a margin, a box or the box's height, made here or on the box
+// itself), and not at all by `setHeaderSpacing`/`setFooterSpacing`, which keep the body in place. The key
+// table carries the validators of the bound fields. The background image has no key.
 
 #include "QVWP/layout/PrintInfo.h"
 #include "QVWP/layout/QVHeaderFooterStyle.h"
 #include "QVWP/layout/QVStyleObject.h"
 
 #include "platform/foundation/Error.h"
+#include "platform/foundation/KeyValueObserving.h"
 
 #include <QImage>
 #include <QSizeF>
+
+#include <vector>
 
 inline const QString QVPageLayoutDidChangeNotification = QStringLiteral("QVPageLayoutDidChange");
 
@@ -38,6 +50,8 @@ public:
     // A new header box and footer box; every other value 0, absent or off. A layout being made
     // announces nothing: nobody can be listening to it yet.
     QVPageLayout();
+    QVPageLayout(const QVPageLayout&) = delete;
+    QVPageLayout& operator=(const QVPageLayout&) = delete;
 
     static qv::Ref<QVPageLayout> pageLayoutWithPrintInfo(const qv::PrintInfo& printInfo);
 
@@ -88,7 +102,10 @@ public:
     void setFirstPageNumber(quint64 number);
     // Not announced and not kept in archives.
     bool firstPageIsOnLeft() const { return m_firstPageIsOnLeft; }
-    void setFirstPageIsOnLeft(bool onLeft) { m_firstPageIsOnLeft = onLeft; }
+    void setFirstPageIsOnLeft(bool onLeft)
+    {
+        changeValueForKey(QStringLiteral("firstPageIsOnLeft"), [&] { m_firstPageIsOnLeft = onLeft; });
+    }
 
     // Header and footer spacing are the top and bottom margins; setting one moves the box's edge and
     // shrinks or grows the box so that the text body stays where it is (one announcement).
@@ -137,9 +154,25 @@ public:
     void encodeWithCoder(qv::KeyedArchiver& coder) const override;
     void initWithCoder(qv::KeyedUnarchiver& coder) override;
 
+    const qv::KeyTable& keyTable() const override;
+
     QString className() const override { return QStringLiteral("QVPageLayout"); }
 
 private:
+    // Runs `change` as one change of a content margin ("contentTopMargin"/"contentBottomMargin").
+    template<typename F>
+    void changeContentMargin(const QString& key, F&& change);
+    // Runs `change` without the content margins' notices (their caller announces them, or they stay).
+    template<typename F>
+    void holdContentMargins(F&& change);
+    // Follows the boxes' heights, which are part of the content margins.
+    void watchBoxes();
+
+    int m_holdingContentMargins { 0 };
+    // One entry per box height change under way: whether its content-margin notice was sent.
+    std::vector<bool> m_boxNotices;
+    qv::KeyValueObservation m_headerWatch;
+    qv::KeyValueObservation m_footerWatch;
     qint64 m_editNesting { 0 };
     QSizeF m_pageSize { 0, 0 };
     qint64 m_orientation { 0 };

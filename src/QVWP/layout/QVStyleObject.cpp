@@ -2,6 +2,8 @@
 
 #include "QVWP/layout/QVCodingSupport.h"
 
+#include "platform/foundation/KeyValueCoding.h"
+
 static qv::ClassRegistration<QVStyleObject> registration(QStringLiteral("QVStyleObject"));
 
 void QVStyleObject::encodeWithCoder(qv::KeyedArchiver& coder) const
@@ -16,6 +18,22 @@ void QVStyleObject::initWithCoder(qv::KeyedUnarchiver& coder)
     m_name = QVCoding::decodeOptionalString(coder, QStringLiteral("_name"));
     m_displayName = QVCoding::decodeOptionalString(coder, QStringLiteral("_displayName"));
     m_properties = QVCoding::decodeOptionalDictionary(coder, QStringLiteral("_properties"));
+}
+
+const qv::KeyTable& QVStyleObject::keyTable() const
+{
+    static const qv::KeyTable table = qv::KeyTableBuilder<QVStyleObject>(Object::keyTable())
+        .property(QStringLiteral("name"), &QVStyleObject::name, &QVStyleObject::setName)
+        .property(QStringLiteral("displayName"), &QVStyleObject::displayName, &QVStyleObject::setDisplayName)
+        .affectedBy(QStringLiteral("displayName"), { QStringLiteral("name") })
+        .property(
+            QStringLiteral("properties"),
+            [](const QVStyleObject& object) { return object.properties() ? qv::Value(*object.properties()) : qv::Value(); },
+            [](QVStyleObject& object, const qv::Value& value) {
+                object.setProperties(value.isNull() ? std::nullopt : std::optional(value.toDictionary()));
+            })
+        .build();
+    return table;
 }
 
 void QVStyleObject::setProperty(const qv::Value& value, const QString& key)

@@ -4,6 +4,9 @@
 // (ODF) name, a display name and a dictionary of extra properties. Absent names are null strings.
 //
 // Archived under "_name", "_displayName" and "_properties".
+//
+// Key-value coding and observing: "name", "displayName" (which follows "name" while no display name of its
+// own is set) and "properties"; each setter notifies its key.
 
 #include "platform/foundation/Coding.h"
 #include "platform/foundation/Object.h"
@@ -14,20 +17,31 @@
 class QVStyleObject : public qv::Object, public qv::Coding {
 public:
     const QString& name() const { return m_name; }
-    void setName(const QString& name) { m_name = name; }
+    void setName(const QString& name)
+    {
+        changeValueForKey(QStringLiteral("name"), [&] { m_name = name; });
+    }
     // The display name when one is set, else the internal name.
     QString displayName() const { return m_displayName.isNull() ? m_name : m_displayName; }
-    void setDisplayName(const QString& displayName) { m_displayName = displayName; }
+    void setDisplayName(const QString& displayName)
+    {
+        changeValueForKey(QStringLiteral("displayName"), [&] { m_displayName = displayName; });
+    }
 
     // The extra properties; absent until someone sets a dictionary (nothing here makes one).
     const std::optional<qv::ValueDictionary>& properties() const { return m_properties; }
-    void setProperties(std::optional<qv::ValueDictionary> properties) { m_properties = std::move(properties); }
+    void setProperties(std::optional<qv::ValueDictionary> properties)
+    {
+        changeValueForKey(QStringLiteral("properties"), [&] { m_properties = std::move(properties); });
+    }
     // Both do nothing while there is no properties dictionary.
     void setProperty(const qv::Value& value, const QString& key);
     void removePropertyForKey(const QString& key);
 
     void encodeWithCoder(qv::KeyedArchiver& coder) const override;
     void initWithCoder(qv::KeyedUnarchiver& coder) override;
+
+    const qv::KeyTable& keyTable() const override;
 
     QString className() const override { return QStringLiteral("QVStyleObject"); }
 

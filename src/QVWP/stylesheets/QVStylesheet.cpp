@@ -4,6 +4,8 @@
 #include "QVWP/styles/QVStyleName.h"
 #include "QVWP/styles/QVStyleStrings.h"
 
+#include "platform/foundation/KeyValueCoding.h"
+
 #include <QHash>
 #include <QSet>
 
@@ -48,12 +50,83 @@ QSet<QString> namesOf(const List& list, Name name)
     return names;
 }
 
+// The positions of `object` in `list`.
+template<typename T>
+qv::IndexSet positionsOf(const QList<qv::Ref<T>>& list, const T& object)
+{
+    qv::IndexSet positions;
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (list[i].ptr() == &object)
+            positions.addIndex(i);
+    }
+    return positions;
+}
+
+template<typename T>
+qv::ValueArray arrayOf(const QList<qv::Ref<T>>& list)
+{
+    return qv::ValueArray(list.begin(), list.end());
+}
+
+// The members of `value` that are of class T; other values are left out.
+template<typename T>
+QList<qv::Ref<T>> listOf(const qv::Value& value)
+{
+    QList<qv::Ref<T>> list;
+    for (const qv::Value& element : value.toArray()) {
+        if (T* object = element.object<T>())
+            list.append(*object);
+    }
+    return list;
+}
+
 } // namespace
 
 template<typename F>
-void QVStylesheet::announceChange(const QString&, F&& change)
+void QVStylesheet::announceChange(qv::KeyValueChangeKind kind, const qv::IndexSet& indexes, const QString& key, F&& change)
 {
-    change();
+    willChange(kind, indexes, key);
+    std::forward<F>(change)();
+    didChange(kind, indexes, key);
+}
+
+const qv::KeyTable& QVStylesheet::keyTable() const
+{
+    using S = QVStylesheet;
+    static const qv::KeyTable table = qv::KeyTableBuilder<S>(Object::keyTable())
+        .property(
+            StylesKey, [](const S& sheet) { return arrayOf(sheet.styles()); },
+            [](S& sheet, const qv::Value& value) { sheet.setStyles(listOf<QVStyle>(value)); })
+        .property(
+            PageLayoutStylesKey, [](const S& sheet) { return arrayOf(sheet.pageLayoutStyles()); },
+            [](S& sheet, const qv::Value& value) { sheet.setPageLayoutStyles(listOf<QVPageLayout>(value)); })
+        .readOnly(QStringLiteral("listStyles"), [](const S& sheet) { return arrayOf(sheet.listStyles()); })
+        .readOnly(QStringLiteral("graphicStyles"), [](const S& sheet) { return arrayOf(sheet.graphicStyles()); })
+        .property(QStringLiteral("displayName"), &S::displayName, &S::setDisplayName)
+        .property(QStringLiteral("fontTable"), &S::fontTable, &S::setFontTable)
+        .readOnly(QStringLiteral("properties"), [](const S& sheet) { return sheet.properties(); })
+        .build();
+    return table;
+}
+
+void QVStylesheet::setStyles(QVStyleList styles)
+{
+    changeValueForKey(StylesKey, [&] { m_styles = std::move(styles); });
+}
+
+void QVStylesheet::setPageLayoutStyles(QList<qv::Ref<QVPageLayout>> layouts)
+{
+    changeValueForKey(PageLayoutStylesKey, [&] { m_pageLayoutStyles = std::move(layouts); });
+}
+
+void QVStylesheet::setDisplayName(const QString& name)
+{
+    changeValueForKey(QStringLiteral("displayName"), [&] { m_displayName = name; });
+}
+
+void QVStylesheet::setFontTable(qv::RefPtr<QVFontTable> table)
+{
+    changeValueForKey(QStringLiteral("fontTable"), [&] { m_fontTable = std::move(table); });
 }
 
 static qv::ClassRegistration<QVStylesheet> registration(QStringLiteral("QVStylesheet"));
@@ -207,12 +280,12 @@ void QVStylesheet::addStyle(const qv::Ref<QVStyle>& style)
 {
     if (m_styles.contains(style))
         return;
-    announceChange(StylesKey, [&] { m_styles.append(style); });
+    announceChange(qv::KeyValueChangeKind::Insertion, qv::IndexSet(m_styles.size()), StylesKey, [&] { m_styles.append(style); });
 }
 
 void QVStylesheet::removeStyle(const QVStyle& style)
 {
-    announceChange(StylesKey, [&] {
+    announceChange(qv::KeyValueChangeKind::Removal, positionsOf(m_styles, style), StylesKey, [&] {
         for (const qv::Ref<QVStyle>& each : m_styles) {
             if (each.ptr() == &style)
                 continue;
@@ -457,12 +530,13 @@ void QVStylesheet::addPageLayoutStyle(const qv::Ref<QVPageLayout>& layout)
 {
     if (m_pageLayoutStyles.contains(layout))
         return;
-    announceChange(PageLayoutStylesKey, [&] { m_pageLayoutStyles.append(layout); });
+    announceChange(qv::KeyValueChangeKind::Insertion, qv::IndexSet(m_pageLayoutStyles.size()), PageLayoutStylesKey,
+        [&] { m_pageLayoutStyles.append(layout); });
 }
 
 void QVStylesheet::removePageLayoutStyle(const QVPageLayout& layout)
 {
-    announceChange(PageLayoutStylesKey, [&] {
+    announceChange(qv::KeyValueChangeKind::Removal, positionsOf(m_pageLayoutStyles, layout), PageLayoutStylesKey, [&] {
         m_pageLayoutStyles.removeIf([&](const qv::Ref<QVPageLayout>& each) { return each.ptr() == &layout; });
     });
 }

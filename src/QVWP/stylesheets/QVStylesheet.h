@@ -5,9 +5,15 @@
 // components keep with the sheet.
 //
 // Lookups scan in list order and the first match wins; names compare exactly. The lists of styles, list
-// styles and page layouts are the sheet's own and may be edited in place; `addStyle`, `removeStyle` (and
-// so `replaceStyle`), `addPageLayoutStyle` and `removePageLayoutStyle` announce the change of "styles"
-// or "pageLayoutStyles" to key-value observers, before and after. Nothing else notifies.
+// styles and page layouts are the sheet's own and may be edited in place (unannounced).
+//
+// Key-value observing: "styles" and "pageLayoutStyles" are to-many keys. `addStyle` and
+// `addPageLayoutStyle` announce an insertion at the end, `removeStyle` and `removePageLayoutStyle` a
+// removal at every position the object held (no positions when it was absent: the removal is still
+// announced), so `replaceStyle` and the style import are seen as removals and insertions; adding an object
+// already present announces nothing. `setStyles` and `setPageLayoutStyles` announce a setting, and so do
+// the setters of "displayName" and "fontTable". "listStyles", "graphicStyles" and "properties" can be
+// read by key but are not announced.
 //
 // Styles link to each other (parent, next, tab), which may form cycles; a sheet going away unlinks its
 // styles so that they can go too.
@@ -21,6 +27,8 @@
 #include "QVWP/styles/QVStyle.h"
 #include "QVWP/stylesheets/QVListStyle.h"
 
+#include "platform/foundation/IndexSet.h"
+#include "platform/foundation/KeyValueObserving.h"
 #include "platform/text/Font.h"
 
 #include <QList>
@@ -125,19 +133,19 @@ public:
 
     QList<qv::Ref<QVPageLayout>>& pageLayoutStyles() { return m_pageLayoutStyles; }
     const QList<qv::Ref<QVPageLayout>>& pageLayoutStyles() const { return m_pageLayoutStyles; }
-    void setPageLayoutStyles(QList<qv::Ref<QVPageLayout>> layouts) { m_pageLayoutStyles = std::move(layouts); }
+    void setPageLayoutStyles(QList<qv::Ref<QVPageLayout>> layouts);
     void addPageLayoutStyle(const qv::Ref<QVPageLayout>& layout);
     // Announced even when the layout is not in the list.
     void removePageLayoutStyle(const QVPageLayout& layout);
     qv::RefPtr<QVPageLayout> pageLayoutStyleForName(const QString& name) const;
 
     const QString& displayName() const { return m_displayName; }
-    void setDisplayName(const QString& name) { m_displayName = name; }
+    void setDisplayName(const QString& name);
     const qv::RefPtr<QVFontTable>& fontTable() const { return m_fontTable; }
-    void setFontTable(qv::RefPtr<QVFontTable> table) { m_fontTable = std::move(table); }
+    void setFontTable(qv::RefPtr<QVFontTable> table);
     QVStyleList& styles() { return m_styles; }
     const QVStyleList& styles() const { return m_styles; }
-    void setStyles(QVStyleList styles) { m_styles = std::move(styles); }
+    void setStyles(QVStyleList styles);
     // Working values kept with the sheet ("importStyleMap" while an import runs).
     qv::ValueDictionary& properties() { return m_properties; }
     const qv::ValueDictionary& properties() const { return m_properties; }
@@ -146,13 +154,15 @@ public:
     void encodeWithCoder(qv::KeyedArchiver& coder) const override;
     void initWithCoder(qv::KeyedUnarchiver& coder) override;
 
+    const qv::KeyTable& keyTable() const override;
+
     QString className() const override { return QStringLiteral("QVStylesheet"); }
     QString description() const override;
 
 private:
-    // Runs `change` between the announcements of the change of `key` to key-value observers.
+    // Runs `change` between the announcements of an insertion or removal at `indexes` of the list `key`.
     template<typename F>
-    void announceChange(const QString& key, F&& change);
+    void announceChange(qv::KeyValueChangeKind kind, const qv::IndexSet& indexes, const QString& key, F&& change);
 
     void recordImport(const QString& sourceName, const qv::Ref<QVStyle>& style);
     qv::RefPtr<QVStyle> importedStyleNamed(const QString& sourceName) const;
