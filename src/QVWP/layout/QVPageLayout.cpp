@@ -9,9 +9,11 @@
 #include "platform/foundation/NotificationCenter.h"
 
 #include <QBuffer>
+#include <QLocale>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 static qv::ClassRegistration<QVPageLayout> registration(QStringLiteral("QVPageLayout"));
 
@@ -297,48 +299,79 @@ QString QVPageLayout::pageSizeDescription() const
 
 namespace {
 
-bool clampProposal(qv::Value& value, double limit)
+// The key-value validation error code of the platform's error domain.
+constexpr qint64 KeyValueValidationError = 1024;
+
+// The number a proposal stands for: a number, or text that reads as one (a field's text). Nothing for
+// anything else, and for NaN, which no margin can be.
+std::optional<double> proposedNumber(const qv::Value& value)
+{
+    using Kind = qv::Value::Kind;
+    std::optional<double> number;
+    if (value.kind() == Kind::Integer || value.kind() == Kind::Double || value.kind() == Kind::Bool) {
+        number = value.toDouble();
+    } else if (value.kind() == Kind::String) {
+        bool ok = false;
+        const double parsed = QLocale::c().toDouble(value.toString().trimmed(), &ok);
+        if (ok)
+            number = parsed;
+    }
+    if (number && std::isnan(*number))
+        return std::nullopt;
+    return number;
+}
+
+// Clamps a proposed length to 0 ... limit. Text that reads as a number becomes that number; a proposal
+// that is no number is refused with an error (storing it would read as 0 and lose the field's value).
+bool clampProposal(qv::Value& value, double limit, qv::Error* error)
 {
     if (value.isNull())
         return true;
-    const double proposed = value.toDouble();
-    if (proposed < 0)
+    const std::optional<double> proposed = proposedNumber(value);
+    if (!proposed) {
+        qv::setError(error, qv::Error(qv::ErrorDomain::Cocoa, KeyValueValidationError,
+            QStringLiteral("“%1” is not a length.").arg(value.toString())));
+        return false;
+    }
+    if (*proposed < 0)
         value = 0.0;
-    else if (proposed > limit)
+    else if (*proposed > limit)
         value = limit;
+    else if (value.kind() == qv::Value::Kind::String)
+        value = *proposed;
     return true;
 }
 
 } // namespace
 
-bool QVPageLayout::validateLeftMargin(qv::Value& value, qv::Error*) const
+bool QVPageLayout::validateLeftMargin(qv::Value& value, qv::Error* error) const
 {
-    return clampProposal(value, 0.4 * pageWidth());
+    return clampProposal(value, 0.4 * pageWidth(), error);
 }
 
-bool QVPageLayout::validateRightMargin(qv::Value& value, qv::Error*) const
+bool QVPageLayout::validateRightMargin(qv::Value& value, qv::Error* error) const
 {
-    return clampProposal(value, 0.4 * pageWidth());
+    return clampProposal(value, 0.4 * pageWidth(), error);
 }
 
-bool QVPageLayout::validateHeaderSpacing(qv::Value& value, qv::Error*) const
+bool QVPageLayout::validateHeaderSpacing(qv::Value& value, qv::Error* error) const
 {
-    return clampProposal(value, maxHeaderSpacing());
+    return clampProposal(value, maxHeaderSpacing(), error);
 }
 
-bool QVPageLayout::validateFooterSpacing(qv::Value& value, qv::Error*) const
+bool QVPageLayout::validateFooterSpacing(qv::Value& value, qv::Error* error) const
 {
-    return clampProposal(value, maxFooterSpacing());
+    return clampProposal(value, maxFooterSpacing(), error);
 }
 
-bool QVPageLayout::validateContentTopMargin(qv::Value& value, qv::Error*) const
+bool QVPageLayout::validateContentTopMargin(qv::Value& value, qv::Error* error) const
 {
-    return clampProposal(value, 0.4 * pageHeight());
+    return clampProposal(value, 0.4 * pageHeight(), error);
 }
 
-bool QVPageLayout::validateContentBottomMargin(qv::Value& value, qv::Error*) const
+bool QVPageLayout::validateContentBottomMargin(qv::Value& value, qv::Error* error) const
 {
-    return clampProposal(value, 0.4 * pageHeight());
+    return clampProposal(value, 0.4 * pageHeight(), error);
 }
 
 const qv::KeyTable& QVPageLayout::keyTable() const

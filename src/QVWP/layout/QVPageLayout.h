@@ -133,7 +133,9 @@ public:
 
     // Validators for bound fields: a proposal below 0 becomes 0 and one above the limit becomes the limit
     // (left and right margins: 0.4 x page width; header and footer spacing: the maxima; content margins:
-    // 0.4 x page height). They always accept and leave an absent (null) proposal alone.
+    // 0.4 x page height). An absent (null) proposal is left alone; text that reads as a number becomes
+    // that number. A proposal that is no number (other text, an object, NaN) is refused with a
+    // key-value validation error (code 1024) rather than stored as 0.
     bool validateLeftMargin(qv::Value& value, qv::Error* error) const;
     bool validateRightMargin(qv::Value& value, qv::Error* error) const;
     bool validateHeaderSpacing(qv::Value& value, qv::Error* error) const;

@@ -8,6 +8,7 @@
 
 #include <QLocale>
 
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -187,6 +188,9 @@ TEST(QVPageLayoutKeys, ValidatorsClampThroughKeyValueValidation)
         { "contentTopMargin", 500.0, 0.4 * 792 },
         { "contentBottomMargin", -20.0, 0.0 },
         { "leftMargin", qv::Value(), qv::Value() },
+        { "leftMargin", QStringLiteral(" 50.5 "), 50.5 },
+        { "leftMargin", QStringLiteral("500"), 0.4 * 612 },
+        { "leftMargin", qint64(7), qint64(7) },
         // No validator: anything goes.
         { "topMargin", 1000.0, 1000.0 },
     };
@@ -197,6 +201,21 @@ TEST(QVPageLayoutKeys, ValidatorsClampThroughKeyValueValidation)
         EXPECT_TRUE(layout->validateValueForKey(value, QString::fromLatin1(c.key), &error));
         EXPECT_EQ(value, c.expected);
     }
+}
+
+TEST(QVPageLayoutKeys, ValidatorsRefuseWhatIsNoNumber)
+{
+    auto layout = letterLayout();
+    const qv::Value proposals[] = { QStringLiteral("wide"), QStringLiteral(""), std::nan(""), qv::Value(qv::ValueArray {}) };
+    for (const auto& proposal : proposals) {
+        SCOPED_TRACE(proposal.debugString().toStdString());
+        qv::Value value = proposal;
+        qv::Error error;
+        EXPECT_FALSE(layout->validateValueForKey(value, QStringLiteral("headerSpacing"), &error));
+        EXPECT_EQ(error.code(), 1024);
+        EXPECT_FALSE(error.localizedDescription().isEmpty());
+    }
+    EXPECT_EQ(layout->headerSpacing(), 37.0);
 }
 
 TEST(QVPageLayoutKeys, ValuesByKey)

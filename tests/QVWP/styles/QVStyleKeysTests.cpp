@@ -59,10 +59,14 @@ TEST(QVStyleKeys, EverySetterNotifiesItsKey)
         SCOPED_TRACE(c.key);
         auto style = make<QVStyle>();
         Heard heard;
+        const QString key = QString::fromLatin1(c.key);
+        const qv::Value before = style->valueForKey(key);
         auto observation = listen(*style, c.key, heard, Option::New | Option::Old | Option::Prior);
         c.set(*style);
         EXPECT_EQ(heard.count, 1);
         EXPECT_EQ(heard.prior, 1);
+        EXPECT_EQ(heard.lastOld, before);
+        EXPECT_EQ(heard.lastNew, style->valueForKey(key));
     }
 }
 
