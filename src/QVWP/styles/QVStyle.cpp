@@ -415,7 +415,8 @@ qint64 QVStyle::outlineLevel() const
 
 void QVStyle::setOutlineLevel(qint64 level)
 {
-    changeValue(QStringLiteral("outlineLevel"), [&] { setHeaderLevel(level == bodyTextOutlineLevel ? 0 : level); });
+    // Observers of "outlineLevel" hear it through "headerLevel", on which it depends (QVStyleKeys.cpp).
+    setHeaderLevel(level == bodyTextOutlineLevel ? 0 : level);
 }
 
 int QVStyle::compareOutlineLevel(const QVStyle& other) const

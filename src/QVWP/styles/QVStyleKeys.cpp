@@ -63,6 +63,7 @@ const qv::KeyTable& QVStyle::keyTable() const
         .property(QStringLiteral("hyphenationFactor"), &QVStyle::hyphenationFactor, &QVStyle::setHyphenationFactor)
         .property(QStringLiteral("headerLevel"), &QVStyle::headerLevel, &QVStyle::setHeaderLevel)
         .property(QStringLiteral("outlineLevel"), &QVStyle::outlineLevel, &QVStyle::setOutlineLevel)
+        .affectedBy(QStringLiteral("outlineLevel"), { QStringLiteral("headerLevel") })
         .property(QStringLiteral("tighteningFactor"), &QVStyle::tighteningFactor, &QVStyle::setTighteningFactor)
         .property(QStringLiteral("pageBreakBefore"), &QVStyle::pageBreakBefore, &QVStyle::setPageBreakBefore)
         .property(QStringLiteral("pageBreakAfter"), &QVStyle::pageBreakAfter, &QVStyle::setPageBreakAfter)

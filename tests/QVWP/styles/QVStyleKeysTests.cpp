@@ -52,6 +52,7 @@ TEST(QVStyleKeys, EverySetterNotifiesItsKey)
         { "isAutomaticStyle", [](QVStyle& s) { s.setIsAutomaticStyle(true); } },
         { "headerLevel", [](QVStyle& s) { s.setOutlineLevel(3); } },
         { "outlineLevel", [](QVStyle& s) { s.setOutlineLevel(3); } },
+        { "outlineLevel", [](QVStyle& s) { s.setHeaderLevel(2); } },
         { "tabStops", [](QVStyle& s) { s.addTabStop(qv::TextTab::create(qv::TextTab::Left, 10)); } },
         { "tabStops", [](QVStyle& s) { s.removeTabStop(*qv::TextTab::create(qv::TextTab::Left, 10)); } },
     };
