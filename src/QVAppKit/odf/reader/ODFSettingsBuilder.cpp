@@ -1,48 +1,14 @@
 #include "QVAppKit/odf/reader/ODFSettingsBuilder.h"
 
-#include "platform/foundation/Exception.h"
+#include "QVAppKit/odf/reader/ODFReaderValues.h"
 
-#include <limits>
+#include "platform/foundation/Exception.h"
 
 namespace {
 
 [[noreturn]] void fail(const QString& reason)
 {
     qv::raise(qv::ExceptionName::InternalInconsistency, reason);
-}
-
-// The leading decimal integer ("  -12abc" is -12), saturated to 32 bits; 0 without digits.
-qint64 leadingInt32(const QString& text)
-{
-    qsizetype i = 0;
-    while (i < text.size() && text.at(i).isSpace())
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text.at(i) == u'-' || text.at(i) == u'+'))
-        negative = text.at(i++) == u'-';
-    qint64 value = 0;
-    const qint64 limit = negative ? -qint64(std::numeric_limits<qint32>::min()) : std::numeric_limits<qint32>::max();
-    for (; i < text.size() && text.at(i) >= u'0' && text.at(i) <= u'9'; ++i)
-        value = std::min(limit, value * 10 + (text.at(i).unicode() - u'0'));
-    return negative ? -value : value;
-}
-
-// The leading decimal number ("1.5e3x" is 1500); 0 without one.
-double leadingDouble(const QString& text)
-{
-    const QByteArray bytes = text.trimmed().toLatin1();
-    qsizetype end = 0;
-    double best = 0;
-    // The longest prefix that reads as a number, found without locale-dependent C calls.
-    for (qsizetype length = 1; length <= bytes.size() && length <= 64; ++length) {
-        bool ok = false;
-        const double value = QByteArray(bytes.constData(), length).toDouble(&ok);
-        if (ok) {
-            best = value;
-            end = length;
-        }
-    }
-    return end ? best : 0.0;
 }
 
 } // namespace
@@ -145,9 +111,9 @@ void ODFSettingsBuilder::addItem(const QString& name, const QString& type, const
     } else if (type == QLatin1String("boolean")) {
         value = text == QLatin1String("true");
     } else if (type == QLatin1String("short") || type == QLatin1String("int") || type == QLatin1String("long")) {
-        value = leadingInt32(text);
+        value = qint64(ODFReaderValues::leadingInt32(text));
     } else if (type == QLatin1String("double")) {
-        value = leadingDouble(text);
+        value = ODFReaderValues::leadingDouble(text);
     } else {
         return;
     }

@@ -127,6 +127,21 @@ QString QVXMLImporter::readElementText(bool* isText)
     }
 }
 
+QVAttributeList QVXMLImporter::attributes()
+{
+    QVXMLReader& reader = currentReader();
+    QVAttributeList list;
+    auto checked = [this](int result) {
+        if (result != 0 && result != 1)
+            error(result);
+        return result == 1;
+    };
+    for (bool more = checked(reader.moveToFirstAttribute()); more; more = checked(reader.moveToNextAttribute()))
+        list.append(QVAttribute::create(reader.localName(), reader.prefix(), reader.namespaceURI(), reader.value()));
+    checked(reader.moveToElement());
+    return list;
+}
+
 void QVXMLImporter::skipElement()
 {
     if (currentReader().isEmptyElement())

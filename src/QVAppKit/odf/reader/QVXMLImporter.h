@@ -12,10 +12,12 @@
 // Every failure is raised as NSInternalInconsistencyException (the reader itself raises "XML Exception"
 // on malformed input); the subclass's import catches them and turns them into an error.
 
+#include "QVAppKit/odf/QVAttribute.h"
 #include "QVAppKit/odf/reader/QVXMLImporterInfo.h"
 #include "QVAppKit/odf/reader/QVXMLImporterState.h"
 
 #include "QVWP/fonts/QVFontTable.h"
+#include "QVWP/stylesheets/QVStylesheet.h"
 #include "QVXML/QVXMLReader.h"
 
 #include "platform/foundation/Error.h"
@@ -67,6 +69,9 @@ public:
     // met instead is consumed whole, and the element's own end is noted, so the walk of the content
     // goes on from the right place either way.
     QString readElementText(bool* isText = nullptr);
+    // Every attribute of the current element (namespace declarations too), in document order; the reader
+    // stays on the element.
+    QVAttributeList attributes();
     // Consumes the current element and its content without dispatching anything.
     void skipElement();
     // Dispatches the element at the current token.
@@ -92,9 +97,9 @@ public:
     bool preserveSignificantWhiteSpace() const { return m_preserveSignificantWhiteSpace; }
     void setPreserveSignificantWhiteSpace(bool preserve) { m_preserveSignificantWhiteSpace = preserve; }
 
-    // The style sheet being built (a QVStylesheet), shared with the caller.
-    const qv::RefPtr<qv::Object>& stylesheet() const { return m_stylesheet; }
-    void setStylesheet(qv::RefPtr<qv::Object> stylesheet) { m_stylesheet = std::move(stylesheet); }
+    // The style sheet being built, shared with the caller.
+    const qv::RefPtr<QVStylesheet>& stylesheet() const { return m_stylesheet; }
+    void setStylesheet(qv::RefPtr<QVStylesheet> stylesheet) { m_stylesheet = std::move(stylesheet); }
     const qv::RefPtr<qv::TextStorage>& textStorage() const { return m_textStorage; }
     void setTextStorage(qv::RefPtr<qv::TextStorage> storage) { m_textStorage = std::move(storage); }
     const QString& version() const { return m_version; }
@@ -125,7 +130,7 @@ private:
     int m_tokenType { EndOfInput };
     bool m_preserveSignificantWhiteSpace { false };
     bool m_elementEndConsumed { false };
-    qv::RefPtr<qv::Object> m_stylesheet;
+    qv::RefPtr<QVStylesheet> m_stylesheet;
     qv::RefPtr<qv::TextStorage> m_textStorage;
     QString m_version;
     qv::RefPtr<QVXMLDocument> m_xmlDocument;

@@ -5,6 +5,8 @@
 // with its own attributes dictionary, so a handler may change its element's attributes and the change
 // reaches the descendants only, and is gone when the element ends.
 
+#include "QVWP/stylesheets/QVListStyle.h"
+
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Value.h"
 #include "platform/text/TextList.h"
@@ -30,9 +32,9 @@ public:
 
     const qv::RefPtr<qv::TextList>& textList() const { return m_textList; }
     void setTextList(qv::RefPtr<qv::TextList> list) { m_textList = std::move(list); }
-    // The list style in force (a QVListStyle).
-    const qv::RefPtr<qv::Object>& listStyle() const { return m_listStyle; }
-    void setListStyle(qv::RefPtr<qv::Object> style) { m_listStyle = std::move(style); }
+    // The list style in force.
+    const qv::RefPtr<QVListStyle>& listStyle() const { return m_listStyle; }
+    void setListStyle(qv::RefPtr<QVListStyle> style) { m_listStyle = std::move(style); }
 
     const qv::ValueDictionary& attributes() const { return m_attributes; }
     void setAttributes(qv::ValueDictionary attributes) { m_attributes = std::move(attributes); }
@@ -51,7 +53,7 @@ private:
     quint64 m_listLevel { 0 };
     quint64 m_listItemNumber { 0 };
     qv::RefPtr<qv::TextList> m_textList;
-    qv::RefPtr<qv::Object> m_listStyle;
+    qv::RefPtr<QVListStyle> m_listStyle;
     qv::ValueDictionary m_attributes;
     qv::RefPtr<qv::TextStorage> m_textStorage;
 };

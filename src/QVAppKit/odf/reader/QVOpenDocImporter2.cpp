@@ -1,0 +1,154 @@
+// The reader's frame: the read operation, dispatch, per-element style application and the markers put
+// into the text after the body.
+
+#include "QVAppKit/odf/reader/QVOpenDocImporter2.h"
+
+#include "QVAppKit/odf/ODFNamespaces.h"
+#include "QVAppKit/odf/reader/QVOpenDocImporter2Hash.h"
+#include "QVWP/storage/QVStyledTextStorage.h"
+#include "QVWP/text/QVAttributeNames.h"
+
+#include "platform/foundation/Exception.h"
+
+#include <new>
+
+namespace {
+
+qv::Error readError(const QString& reason)
+{
+    return qv::Error(qv::ErrorDomain::QuorvelIO, 100, QStringLiteral("The text could not be read."), reason);
+}
+
+} // namespace
+
+QVOpenDocImporter2::QVOpenDocImporter2()
+{
+    registerHandlers();
+}
+
+QVOpenDocImporter2::QVOpenDocImporter2(qv::RefPtr<qv::TextStorage> storage)
+    : QVOpenDocImporter2()
+{
+    setTextStorage(std::move(storage));
+}
+
+QVOpenDocImporter2::~QVOpenDocImporter2() = default;
+
+void QVOpenDocImporter2::registerHandlers()
+{
+    registerHeadHandlers();
+    registerBodyHandlers();
+}
+
+QString QVOpenDocImporter2::generator() const
+{
+    if (!m_metaData)
+        return {};
+    const qv::Value value = m_metaData->value(QVODFGeneratorDocumentAttribute);
+    return value.isNull() ? QString() : value.toString();
+}
+
+qv::RefPtr<qv::Object> QVOpenDocImporter2::importData(const QByteArray& data, const QUrl& baseURL, qv::Error* error)
+{
+    try {
+        m_baseURL = baseURL;
+        setReader(qv::make<QVXMLReader>(data, baseURL));
+        if (!textStorage())
+            setTextStorage(QVStyledTextStorage::create());
+        parse();
+        applyReferences();
+        return textStorage();
+    } catch (const qv::Exception& exception) {
+        qv::setError(error, readError(exception.reason()));
+    } catch (const std::bad_alloc&) {
+        qv::setError(error, readError(QStringLiteral("Out of memory")));
+    } catch (const std::exception& exception) {
+        qv::setError(error, readError(QString::fromUtf8(exception.what())));
+    }
+    // A batch left open by the failure is closed, so the storage stays usable.
+    if (m_inTextElement && textStorage()) {
+        m_inTextElement = false;
+        try {
+            textStorage()->endEditing();
+        } catch (const std::exception&) {
+        }
+    }
+    return nullptr;
+}
+
+const QVXMLImporterInfo* QVOpenDocImporter2::infoForLocalName(const QString& localName, const QString& namespaceURI)
+{
+    // The text field shares its local name with meta:user-defined.
+    const QByteArray key = localName == QLatin1String("user-defined") && namespaceURI == ODTextNamespace
+        ? QByteArrayLiteral("text-user-defined")
+        : localName.toUtf8();
+    return QVOpenDocImporter2Hash_Find(key.constData(), std::uint32_t(std::min<qsizetype>(key.size(), UINT32_MAX)));
+}
+
+QString QVOpenDocImporter2::attribute(const QString& localName, const QString& namespaceURI)
+{
+    return currentReader().getAttribute(localName, namespaceURI);
+}
+
+QVXMLImporterState* QVOpenDocImporter2::enclosingState() const
+{
+    return stack().size() >= 2 ? stack().at(stack().size() - 2).ptr() : nullptr;
+}
+
+qv::RefPtr<QVStyle> QVOpenDocImporter2::styleNamed(const QString& name)
+{
+    if (const auto cached = m_styleCache.constFind(name); cached != m_styleCache.constEnd())
+        return *cached;
+    qv::RefPtr<QVStyle> style = stylesheet() ? stylesheet()->styleForName(name) : nullptr;
+    if (!style && m_automaticStyles)
+        style = m_automaticStyles->styleForName(name);
+    // Both sheets are complete once the body starts; before, a later style could still take the name.
+    if (m_inTextElement)
+        m_styleCache.insert(name, style);
+    return style;
+}
+
+void QVOpenDocImporter2::startElement()
+{
+    QVXMLImporter::startElement();
+    QVXMLReader& reader = currentReader();
+    setPreserveSignificantWhiteSpace(reader.localName() == QLatin1String("span"));
+    const QString styleName = attribute(QStringLiteral("style-name"), ODTextNamespace);
+    if (styleName.isNull())
+        return;
+    qv::RefPtr<QVStyle> style = styleNamed(styleName);
+    if (!style && stylesheet())
+        style = stylesheet()->defaultParagraphStyle();
+    if (!style)
+        return;
+    qv::ValueDictionary attributes = topState().attributes();
+    style->applyToAttributes(attributes);
+    topState().setAttributes(std::move(attributes));
+}
+
+void QVOpenDocImporter2::applyReferences()
+{
+    qv::RefPtr<qv::TextStorage> storage = textStorage();
+    if (!storage || storage->length() == 0)
+        return;
+    for (const qv::Value& value : std::as_const(m_references)) {
+        auto* marker = value.object<QXTextMarker>();
+        if (!marker)
+            continue;
+        qv::Range range = marker->range();
+        if (range.length == 0) {
+            if (range.location == 0) {
+                range = qv::Range(0, 1);
+                marker->setTextMarkerLocation(QXTextMarker::IconBefore);
+            } else {
+                range = qv::Range(range.location - 1, 1);
+                marker->setTextMarkerLocation(QXTextMarker::IconAfter);
+            }
+            if (!m_pointBookmarks.contains(marker->identifier()) || marker->textMarkerLocation() != QXTextMarker::IconBefore)
+                marker->setRange(range);
+        }
+        if (range.location < 0 || range.length < 0 || range.end() > storage->length())
+            qv::raiseRange(QStringLiteral("The marker %1 lies beyond the end of the text").arg(marker->identifier()));
+        storage->addAttribute(QXTextMarkerAttributeName, qv::Value(qv::RefPtr<QXTextMarker>(marker)), range);
+    }
+}
