@@ -7,6 +7,7 @@
 #include "QVAppKit/odf/ODFNamespaces.h"
 #include "QVAppKit/odf/QVTextStorageODFAdditions.h"
 #include "QVWP/storage/QVStyledTextStorage.h"
+#include "QVWP/styles/QVStyle.h"
 
 #include <gtest/gtest.h>
 
