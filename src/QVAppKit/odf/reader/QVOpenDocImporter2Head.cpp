@@ -224,8 +224,10 @@ void QVOpenDocImporter2::endAutomaticStyles()
 {
     if (!m_automaticStyles)
         return;
-    // Automatic styles name named styles; without a style sheet they are linked among themselves.
-    OpenDocAdditions::fixStylesWithStylesheet(*m_automaticStyles, stylesheet() ? *stylesheet() : *m_automaticStyles);
+    // Automatic styles name named styles. Without a style sheet no name resolves: they refine an empty
+    // sheet's default style.
+    qv::Ref<QVStylesheet> names = stylesheet() ? qv::Ref<QVStylesheet>(*stylesheet()) : qv::make<QVStylesheet>(fontTable());
+    OpenDocAdditions::fixStylesWithStylesheet(*m_automaticStyles, names);
 }
 
 // MARK: Styles

@@ -433,3 +433,26 @@ TEST(QVOpenDocImporter2, ADocumentWithoutSettingsOrStylesReportsNeither)
     ASSERT_TRUE(read.ok);
     EXPECT_EQ(read.attributes.keys(), (QStringList { NSBaseURLDocumentOption, QVReferencesDocumentAttribute }));
 }
+
+TEST(QVOpenDocImporter2, AutomaticStylesStandForTheNamedStylesTheyRefine)
+{
+    const QString automatic = QStringLiteral(
+        "<office:automatic-styles><style:style style:name=\"P1\" style:family=\"paragraph\" style:parent-style-name=\"Body_20_Text\">"
+        "<style:paragraph-properties fo:text-align=\"center\"/></style:style>"
+        "<style:style style:name=\"P2\" style:family=\"paragraph\" style:parent-style-name=\"P1\"/></office:automatic-styles>");
+    const QString body = paragraph(QStringLiteral("centred"), QStringLiteral("P1")) + paragraph(QStringLiteral("unknown"), QStringLiteral("Nowhere"));
+    ODFRead read = readODF(odfDocument(body, odfTestStyles() + automatic));
+    ASSERT_TRUE(read.ok) << read.error.message().toStdString();
+    auto* named = read.storage->attribute(QVParagraphStyleAttributeName, 0).object<QVStyle>();
+    ASSERT_TRUE(named);
+    EXPECT_EQ(named->styleName(), "Body_20_Text");
+    EXPECT_EQ(read.storage->attribute(qv::ParagraphStyleAttributeName, 0).object<qv::ParagraphStyle>()->alignment(), 2);
+    // An unknown name falls back to the default paragraph style.
+    EXPECT_TRUE(read.storage->attribute(QVParagraphStyleAttributeName, 8).object<QVStyle>()->isDefaultStyle());
+
+    // Without office:styles the automatic styles still read (their parents resolve to nothing).
+    ODFRead alone = readODF(odfDocument(body, automatic));
+    ASSERT_TRUE(alone.ok) << alone.error.message().toStdString();
+    EXPECT_EQ(alone.text(), "centred\nunknown\n");
+    EXPECT_EQ(alone.storage->attribute(qv::ParagraphStyleAttributeName, 0).object<qv::ParagraphStyle>()->alignment(), 2);
+}
