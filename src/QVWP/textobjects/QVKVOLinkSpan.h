@@ -19,7 +19,7 @@ public:
     void setPropertyValue(const qv::RefPtr<qv::Object>& value);
     const qv::RefPtr<qv::Object>& propertyValue() const { return m_propertyValue; }
     // Binds as every KVO span, then reads the linked object.
-    void setObjectValue(const qv::RefPtr<qv::Object>& object);
+    void setObjectValue(const qv::RefPtr<qv::Object>& object) override;
 
     // The text form for base attributes: the linked object's title with a link to its target.
     qv::Ref<qv::AttributedString> attributedStringWithAttributes(const qv::ValueDictionary& attributes);

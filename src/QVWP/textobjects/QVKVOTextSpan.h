@@ -16,7 +16,8 @@ public:
     QVKVOTextSpan();
     ~QVKVOTextSpan() override;
 
-    void setObjectValue(const qv::RefPtr<qv::Object>& object);
+    // Subclasses that read the bound value at once extend this; list spans bind their parts through it.
+    virtual void setObjectValue(const qv::RefPtr<qv::Object>& object);
     const qv::RefPtr<qv::Object>& objectValue() const { return m_objectValue; }
 
     // Every subclass provides these; here they fail "Invalid parameter not satisfying: 0".

@@ -172,7 +172,8 @@ TEST_F(KVOSpanTest, ALinkSpanShowsTheLinkedObjectsTitle)
     target->setTitle(QStringLiteral("Harbour"));
     target->setUrl(QUrl(QStringLiteral("urn:item:7")));
     item->setLinked(target);
-    span->setObjectValue(item);
+    QVKVOTextSpan& asPart = *span; // as a list span holds its parts
+    asPart.setObjectValue(item);
     EXPECT_EQ(span->propertyValue().get(), target.ptr());
     auto shown = span->attributedStringWithAttributes({ { QStringLiteral("k"), 1 } });
     EXPECT_EQ(shown->string(), QStringLiteral("Harbour"));
