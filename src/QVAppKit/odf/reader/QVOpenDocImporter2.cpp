@@ -56,6 +56,7 @@ qv::RefPtr<qv::Object> QVOpenDocImporter2::importData(const QByteArray& data, co
         if (!textStorage())
             setTextStorage(QVStyledTextStorage::create());
         parse();
+        flushText();
         applyReferences();
         return textStorage();
     } catch (const qv::Exception& exception) {
@@ -65,7 +66,11 @@ qv::RefPtr<qv::Object> QVOpenDocImporter2::importData(const QByteArray& data, co
     } catch (const std::exception& exception) {
         qv::setError(error, readError(QString::fromUtf8(exception.what())));
     }
-    // A batch left open by the failure is closed, so the storage stays usable.
+    // What was read before the failure stays; a batch left open is closed, so the storage stays usable.
+    try {
+        flushText();
+    } catch (const std::exception&) {
+    }
     if (m_inTextElement && textStorage()) {
         m_inTextElement = false;
         try {
@@ -108,8 +113,49 @@ qv::RefPtr<QVStyle> QVOpenDocImporter2::styleNamed(const QString& name)
     return style;
 }
 
+namespace {
+
+// Equal values, with objects compared by identity (entries, markers and styles are told apart so).
+bool sameAttributes(const qv::ValueDictionary& a, const qv::ValueDictionary& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (auto i = a.constBegin(), j = b.constBegin(); i != a.constEnd(); ++i, ++j) {
+        if (i.key() != j.key() || i->kind() != j->kind())
+            return false;
+        if (i->kind() == qv::Value::Kind::Object ? i->toObject().get() != j->toObject().get() : !(*i == *j))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void QVOpenDocImporter2::processText(const QString& string)
+{
+    QVXMLImporterState& state = topState();
+    if (!state.textStorage())
+        return;
+    if (m_pendingStorage.get() != state.textStorage().get() || !sameAttributes(m_pendingAttributes, state.attributes())) {
+        flushText();
+        m_pendingStorage = state.textStorage();
+        m_pendingAttributes = state.attributes();
+    }
+    m_pendingText += string;
+}
+
+void QVOpenDocImporter2::flushText()
+{
+    qv::RefPtr<qv::TextStorage> storage = std::exchange(m_pendingStorage, nullptr);
+    const QString text = std::exchange(m_pendingText, QString());
+    const qv::ValueDictionary attributes = std::exchange(m_pendingAttributes, qv::ValueDictionary());
+    if (storage && !text.isEmpty())
+        storage->appendAttributedString(qv::AttributedString(text, attributes));
+}
+
 void QVOpenDocImporter2::startElement()
 {
+    flushText();
     QVXMLImporter::startElement();
     QVXMLReader& reader = currentReader();
     setPreserveSignificantWhiteSpace(reader.localName() == QLatin1String("span"));

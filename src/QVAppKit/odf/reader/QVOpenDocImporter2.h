@@ -65,6 +65,11 @@ public:
     // Pushes the element's state, sets the significant-whitespace flag for text:span only and applies
     // the style named by text:style-name to the state.
     void startElement() override;
+    // Characters are gathered while they go to the same storage with the same attributes (the same
+    // values, objects by identity) and appended in one piece when that changes, when an element
+    // starts, and before anything looks at a storage.
+    void processText(const QString& string) override;
+    void flushText();
     // Appends the marker text of a list item (to the storage of the item's paragraph).
     void insertListItemPreamble();
     // Puts every recorded marker into the body text (zero-length ones widened to one character).
@@ -179,6 +184,9 @@ private:
     // Bookmarks read from a lone text:bookmark: a point whose stored range stays empty, as it was
     // written (the text still carries it over one character).
     QSet<QString> m_pointBookmarks;
+    qv::RefPtr<qv::TextStorage> m_pendingStorage;
+    qv::ValueDictionary m_pendingAttributes;
+    QString m_pendingText;
     // Names already looked up in the body: one scan of the sheets per name.
     QHash<QString, qv::RefPtr<QVStyle>> m_styleCache;
 };

@@ -82,6 +82,7 @@ void QVOpenDocImporter2::startText()
 
 void QVOpenDocImporter2::endText()
 {
+    flushText();
     endOutlineEntry();
     m_inTextElement = false;
     textStorage()->endEditing();
@@ -354,6 +355,7 @@ void QVOpenDocImporter2::startAnnotation()
 
 void QVOpenDocImporter2::endAnnotation()
 {
+    flushText();
     if (m_currentAnnotation && m_inAnnotationElement == 1) {
         QString text = topState().textStorage() ? topState().textStorage()->string() : QString();
         if (text.endsWith(u'\n'))

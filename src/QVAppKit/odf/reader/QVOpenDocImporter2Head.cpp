@@ -530,6 +530,7 @@ void QVOpenDocImporter2::startHeaderFooter()
 
 void QVOpenDocImporter2::endHeaderFooter(HeaderFooterPart part)
 {
+    flushText();
     qv::RefPtr<qv::TextStorage> text = topState().textStorage();
     if (!text)
         return;
