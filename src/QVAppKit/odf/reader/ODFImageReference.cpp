@@ -99,7 +99,7 @@ QImage decodeImage(const QByteArray& data, QSizeF size)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     QImage image = reader.read();
-    if (image.isNull() || size.width() <= 0 || size.height() <= 0)
+    if (image.isNull() || !(size.width() > 0 && size.height() > 0) || !std::isfinite(size.width()) || !std::isfinite(size.height()))
         return image;
     // The picture is shown at the frame's size in points: scaled to whole pixels at the smallest
     // density that makes both sides whole, so the size reads back exactly.

@@ -71,8 +71,8 @@ qv::RefPtr<qv::Object> QVOpenDocImporter2::importData(const QByteArray& data, co
         flushText();
     } catch (const std::exception&) {
     }
-    if (m_inTextElement && textStorage()) {
-        m_inTextElement = false;
+    m_inTextElement = false;
+    for (; m_openBatches > 0 && textStorage(); --m_openBatches) {
         try {
             textStorage()->endEditing();
         } catch (const std::exception&) {

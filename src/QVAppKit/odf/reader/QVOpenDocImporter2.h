@@ -175,6 +175,8 @@ private:
     QList<qv::Ref<qv::Object>> m_styleObjects;
     std::optional<qv::ValueDictionary> m_metaData;
     bool m_inTextElement { false };
+    // Editing batches this reader opened on the body storage and has not closed.
+    int m_openBatches { 0 };
     qint32 m_inAnnotationElement { 0 };
     qv::RefPtr<QVOutline> m_currentOutline;
     qv::RefPtr<QXTextMarker> m_currentAnnotation;

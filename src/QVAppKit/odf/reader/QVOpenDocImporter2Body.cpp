@@ -22,6 +22,8 @@
 #include "platform/text/ParagraphStyle.h"
 #include "platform/text/TextAttachment.h"
 
+#include <cmath>
+
 namespace {
 
 const QString StoryOutlineIndex = QStringLiteral("story-outline");
@@ -74,6 +76,7 @@ void QVOpenDocImporter2::startText()
     qv::RefPtr<qv::TextStorage> storage = textStorage();
     topState().setTextStorage(storage);
     storage->beginEditing();
+    ++m_openBatches;
     m_inTextElement = true;
     if (storage->length() != 0)
         qv::raise(qv::ExceptionName::InternalInconsistency, QStringLiteral("Logic error"));
@@ -85,6 +88,7 @@ void QVOpenDocImporter2::endText()
     flushText();
     endOutlineEntry();
     m_inTextElement = false;
+    --m_openBatches;
     textStorage()->endEditing();
 }
 
@@ -389,6 +393,9 @@ void QVOpenDocImporter2::startFrame()
         return;
     }
     m_currentFrameSize = QSizeF(double(float(ODFReaderValues::leadingDouble(width))), double(float(ODFReaderValues::leadingDouble(height))));
+    // "nan" and "inf" read as numbers, but size nothing.
+    if (!std::isfinite(m_currentFrameSize.width()) || !std::isfinite(m_currentFrameSize.height()))
+        m_currentFrameSize = QSizeF(0, 0);
 }
 
 void QVOpenDocImporter2::startImage()

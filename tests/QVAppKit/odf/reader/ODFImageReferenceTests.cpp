@@ -127,6 +127,7 @@ TEST(ODFImageReference, ImagesTakeTheFrameSizeExactly)
         EXPECT_EQ(ODFImageReference::decodeImage(png, size).deviceIndependentSize(), size);
     EXPECT_EQ(ODFImageReference::decodeImage(png, QSizeF()).size(), QSize(10, 10));
     EXPECT_TRUE(ODFImageReference::decodeImage(QByteArrayLiteral("not an image"), QSizeF(5, 5)).isNull());
-    // A huge frame is not allocated: the picture keeps its pixels.
-    EXPECT_EQ(ODFImageReference::decodeImage(png, QSizeF(1e9, 1e9)).size(), QSize(10, 10));
+    // A huge or meaningless frame is not allocated: the picture keeps its pixels.
+    for (const QSizeF size : { QSizeF(1e9, 1e9), QSizeF(qQNaN(), 5), QSizeF(qInf(), qInf()), QSizeF(-3, 4) })
+        EXPECT_EQ(ODFImageReference::decodeImage(png, size).size(), QSize(10, 10));
 }

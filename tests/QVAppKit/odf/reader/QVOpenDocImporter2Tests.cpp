@@ -52,6 +52,7 @@ TEST(QVOpenDocImporter2, EveryFailureIsTheReadErrorWithItsMessage)
     } cases[] = {
         { "malformed XML", QByteArrayLiteral("<office:document><office:body><office:text><text:p>open"), QString() },
         { "not XML at all", QByteArrayLiteral("\x01\x02 plain bytes"), QString() },
+        { "body inside a body", odfDocument(QStringLiteral("<office:text><text:p>x</text:p></office:text><text:p>a<?pi?></text:p>")), QStringLiteral("Unexpected token 7") },
         { "second body", odfDocument(paragraph(QStringLiteral("one"))).replace("</office:body>", "<office:text><text:p>two</text:p></office:text></office:body>"),
             QStringLiteral("Logic error") },
         { "processing instruction in a paragraph", odfDocument(QStringLiteral("<text:p>a<?target data?>b</text:p>")), QStringLiteral("Unexpected token 7") },
@@ -74,6 +75,8 @@ TEST(QVOpenDocImporter2, EveryFailureIsTheReadErrorWithItsMessage)
         else
             EXPECT_FALSE(read.error.localizedFailureReason().isEmpty());
         EXPECT_TRUE(read.attributes.isEmpty());
+        // No editing batch is left open on the storage.
+        EXPECT_EQ(read.storage->editingDepth(), 0);
     }
 }
 
