@@ -265,11 +265,16 @@ TEST(QVOpenDocImporter2, ListItemsGetTheirMarkersBack)
     EXPECT_EQ(listsAt(QStringLiteral("inner two")), 2);
     EXPECT_EQ(listsAt(QStringLiteral("after")), 0);
 
-    // The level properties belong to the automatic list style's own level.
-    ODFRead withSheet = readODF(odfDocument(body, odfTestStyles() + head));
-    ASSERT_TRUE(withSheet.ok);
-    auto* sheet = withSheet.attributes.value(QVStylesheetDocumentAttribute).object<QVStylesheet>();
-    EXPECT_TRUE(sheet->listStyles().isEmpty());
+    // The level properties belong to the automatic list style's own level, not to the style sheet's.
+    auto reader = qv::make<QVOpenDocImporter2>();
+    ASSERT_TRUE(reader->importData(odfDocument(body, odfTestStyles() + head), odfTestBaseURL(), nullptr));
+    EXPECT_TRUE(reader->stylesheet()->listStyles().isEmpty());
+    ASSERT_EQ(reader->automaticStyles()->listStyles().size(), 1);
+    const QVListStyle& automatic = reader->automaticStyles()->listStyles().first();
+    EXPECT_TRUE(automatic.isAutomaticStyle());
+    ASSERT_EQ(automatic.listLevels().size(), 2);
+    EXPECT_TRUE(automatic.listLevels().at(0)->listLevelProperties()->properties().isEmpty());
+    EXPECT_FALSE(automatic.listLevels().at(1)->listLevelProperties()->properties().isEmpty());
 }
 
 TEST(QVOpenDocImporter2, FieldsLinksAndCommentsInTheBody)
@@ -458,4 +463,27 @@ TEST(QVOpenDocImporter2, AutomaticStylesStandForTheNamedStylesTheyRefine)
     ASSERT_TRUE(alone.ok) << alone.error.message().toStdString();
     EXPECT_EQ(alone.text(), "centred\nunknown\n");
     EXPECT_EQ(alone.storage->attribute(qv::ParagraphStyleAttributeName, 0).object<qv::ParagraphStyle>()->alignment(), 2);
+}
+
+TEST(QVOpenDocImporter2, TheTextFieldHasItsOwnKeyInTheElementTable)
+{
+    auto reader = qv::make<QVOpenDocImporter2>();
+    const struct {
+        QString localName;
+        QString namespaceURI;
+        const char* startHandler;
+    } cases[] = {
+        { QStringLiteral("user-defined"), ODTextNamespace, "startField" },
+        { QStringLiteral("user-defined"), ODMetaNamespace, "startMetaItem" },
+        { QStringLiteral("p"), QStringLiteral("urn:other"), "startParagraph" },
+        { QStringLiteral("header-first"), QVQuorvelNamespace, "startHeader" },
+        { QStringLiteral("header-first"), ODStyleNamespace, "startHeader" },
+    };
+    for (const auto& c : cases) {
+        const QVXMLImporterInfo* info = reader->infoForLocalName(c.localName, c.namespaceURI);
+        ASSERT_TRUE(info) << c.localName.toStdString();
+        EXPECT_STREQ(info->startHandler, c.startHandler);
+    }
+    EXPECT_EQ(reader->infoForLocalName(QStringLiteral("text-user-defined-x"), ODTextNamespace), nullptr);
+    EXPECT_EQ(reader->infoForLocalName(QStringLiteral("span"), ODTextNamespace), nullptr);
 }
