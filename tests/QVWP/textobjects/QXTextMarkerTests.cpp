@@ -1,5 +1,6 @@
 #include "QVWP/textobjects/QXTextMarker.h"
 
+#include "QVWP/textobjects/QVOutline.h"
 #include "platform/text/MutableAttributedString.h"
 #include "QVWP/storage/TextTestSupport.h"
 #include "QVWP/textobjects/ArchiveTestSupport.h"
@@ -99,6 +100,13 @@ TEST(TextMarker, PasteboardDataMustNameAMarkerThatFitsTheText)
     auto other = qv::KeyedArchiver::archivedDataWithRootObject(qv::Value(QStringLiteral("just text")));
     ASSERT_TRUE(other);
     EXPECT_FALSE(QXTextMarker::markerFromPasteboardData(*other, 100));   // an archive of something else
+
+    // Only the marker class may be made: a registered class riding inside it is refused too.
+    marker->setRepresentedObject(qv::Value(QVOutline::entryWithRange({ 0, 1 }, 1)));
+    auto carrying = marker->pasteboardData();
+    ASSERT_TRUE(carrying);
+    ASSERT_TRUE(qv::KeyedUnarchiver::unarchivedObjectOfClass<QXTextMarker>(*carrying)); // decodable without the closed list
+    EXPECT_FALSE(QXTextMarker::markerFromPasteboardData(*carrying, 100));
 }
 
 } // namespace
