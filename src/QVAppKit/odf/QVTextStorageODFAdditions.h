@@ -31,7 +31,8 @@ inline const QString QVQuorvelVersionDocumentAttribute = QStringLiteral("QVQuorv
 
 namespace OpenDocAdditions {
 
-// Empties `storage` and fills it from `data`. The options must hold NSBaseURLDocumentOption (the URL of
+// Empties `storage` and fills it from `data`. The storage must be a counted object (made with
+// qv::make or a `create` factory): the reader holds a reference to it while it reads. The options must hold NSBaseURLDocumentOption (the URL of
 // the file read, as a URL or a string): without it the answer is false and `error` is left alone. A
 // failed read answers false with the error "Quorvel IO" 100 (its failure reason is the message of the
 // failure); the storage then holds what was read before the failure. `documentAttributes` may be null:
