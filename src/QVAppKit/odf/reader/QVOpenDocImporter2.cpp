@@ -167,9 +167,21 @@ void QVOpenDocImporter2::startElement()
         style = stylesheet()->defaultParagraphStyle();
     if (!style)
         return;
-    qv::ValueDictionary attributes = topState().attributes();
-    style->applyToAttributes(attributes);
-    topState().setAttributes(std::move(attributes));
+    QVXMLImporterState& state = topState();
+    if (!m_inTextElement) {
+        qv::ValueDictionary attributes = state.attributes();
+        style->applyToAttributes(attributes);
+        state.setAttributes(std::move(attributes));
+        return;
+    }
+    // Styles do not change once the body has started.
+    StyleApplication& application = m_applications[style.get()];
+    if (application.output.isEmpty() || !sameAttributes(application.input, state.attributes())) {
+        application.input = state.attributes();
+        application.output = state.attributes();
+        style->applyToAttributes(application.output);
+    }
+    state.setAttributes(application.output);
 }
 
 void QVOpenDocImporter2::applyReferences()

@@ -189,6 +189,13 @@ private:
     qv::RefPtr<qv::TextStorage> m_pendingStorage;
     qv::ValueDictionary m_pendingAttributes;
     QString m_pendingText;
+    // The last application of each style in the body: the same style over the same attributes gives
+    // the same result, so runs of paragraphs and spans in one style apply it once.
+    struct StyleApplication {
+        qv::ValueDictionary input;
+        qv::ValueDictionary output;
+    };
+    QHash<const QVStyle*, StyleApplication> m_applications;
     // Names already looked up in the body: one scan of the sheets per name.
     QHash<QString, qv::RefPtr<QVStyle>> m_styleCache;
 };

@@ -81,6 +81,7 @@ void QVOpenDocImporter2::startText()
     if (storage->length() != 0)
         qv::raise(qv::ExceptionName::InternalInconsistency, QStringLiteral("Logic error"));
     m_styleCache.clear();
+    m_applications.clear();
 }
 
 void QVOpenDocImporter2::endText()
