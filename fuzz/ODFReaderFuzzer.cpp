@@ -1,0 +1,51 @@
+// libFuzzer target for the flat ODF reader: every input is read into a new text storage the way the
+// project document reads a text (base URL of a file in a folder, document attributes requested). A
+// text that reads is written back, as a save would, so that what the reader builds must also be
+// something the writer can walk. Any crash, sanitizer report, leak or hang is a finding; a read that
+// fails with an error is the expected outcome for most inputs.
+
+#include "QVAppKit/odf/ODFDocumentAttributes.h"
+#include "QVAppKit/odf/QVTextStorageODFAdditions.h"
+#include "platform/text/TextStorage.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+// The folder the inputs pretend to live in: empty, so image references find nothing to load.
+QUrl baseURL;
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The reader's warnings about odd input would drown libFuzzer's status lines.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) { });
+    static QGuiApplication* application = new QGuiApplication(*argc, *argv);
+    (void)application;
+    static QTemporaryDir* folder = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/quorvel-fuzz-XXXXXX"));
+    if (!folder->isValid())
+        std::abort();
+    baseURL = QUrl::fromLocalFile(folder->filePath(QStringLiteral("text.fodt")));
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
+{
+    const QByteArray data(reinterpret_cast<const char*>(bytes), qsizetype(size));
+    auto storage = qv::TextStorage::create();
+    qv::ValueDictionary documentAttributes;
+    qv::Error error;
+    if (!OpenDocAdditions::initWithODF(*storage, data, { { NSBaseURLDocumentOption, baseURL } }, &documentAttributes, &error))
+        return 0;
+    const std::optional<QByteArray> written = OpenDocAdditions::ODFFromRange(*storage, qv::Range(0, storage->length()), documentAttributes);
+    (void)written;
+    return 0;
+}
