@@ -1,0 +1,225 @@
+// Reading a whole novel from flat ODF, against a plain libxml2 xmlTextReader pass over the same bytes.
+//
+// The novel is written by our writer: 150,000 words in 6,000 body paragraphs of 25 words, 60 chapter
+// headings with outline entries, 200 comments and 100 bookmarks over words, and 10,000 italic or bold
+// runs. The baseline visits every node and attribute of the same document with xmlTextReader, the
+// least any streaming reader of it must do; the reader does that and builds the styled text. The
+// figure we track is the ratio of the two, printed at the end of the run (target: under 4).
+
+#include "QVAppKit/odf/ODFDocumentAttributes.h"
+#include "QVAppKit/odf/QVOpenDocExporter2.h"
+#include "QVAppKit/odf/QVTextStorageODFAdditions.h"
+#include "QVWP/stylesheets/QVStylesheet.h"
+#include "QVWP/text/QVAttributeNames.h"
+#include "QVWP/textobjects/QVOutline.h"
+#include "QVWP/textobjects/QXTextMarker.h"
+#include "platform/text/AttributeNames.h"
+#include "platform/text/FontManager.h"
+#include "platform/text/MutableAttributedString.h"
+#include "platform/text/TextStorage.h"
+
+#include <QGuiApplication>
+#include <QTimeZone>
+
+#include <benchmark/benchmark.h>
+#include <libxml/xmlreader.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+
+namespace {
+
+constexpr int BodyParagraphs = 6000;
+constexpr int WordsPerParagraph = 25;
+constexpr int Headings = 60;
+constexpr int Comments = 200;
+constexpr int Bookmarks = 100;
+constexpr int LocalRuns = 10000;
+
+// The novel as written, made once for the whole run.
+const QByteArray& novel()
+{
+    static const QByteArray written = [] {
+        qv::Ref<QVStylesheet> sheet = QVStylesheet::defaultStylesheet();
+        auto text = qv::make<qv::MutableAttributedString>();
+        const qv::ValueDictionary body = sheet->styleForDisplayName(QStringLiteral("Body Text"))->attributes();
+        const qv::ValueDictionary heading = sheet->styleForDisplayName(QStringLiteral("Heading 1"))->attributes();
+        const qv::Ref<qv::Font> font = *body.value(qv::FontAttributeName).object<qv::Font>();
+        const qv::Ref<qv::Font> styled[] = { qv::FontManager::sharedFontManager().convertFontToHaveTrait(*font, qv::FontTrait::Italic),
+            qv::FontManager::sharedFontManager().convertFontToHaveTrait(*font, qv::FontTrait::Bold) };
+        static const char* words[] = { "the", "harbour", "lights", "flickered", "as", "Maren", "walked", "slowly", "home", "through", "rain" };
+        const QDateTime date(QDate(2024, 3, 5), QTime(14, 22, 10), QTimeZone(3600));
+        auto mark = [&](quint64 type, const QString& identifier, qv::Range range, const QString& note) {
+            auto marker = QXTextMarker::textMarkerWithIdentifier(identifier, qv::Range(0, 0));
+            marker->setTextMarkerType(type);
+            if (!note.isEmpty()) {
+                marker->setRepresentedObject(note);
+                marker->setDate(date);
+            }
+            text->addAttribute(QXTextMarkerAttributeName, marker, range);
+        };
+
+        int comments = 0, bookmarks = 0, runs = 0;
+        for (int p = 0; p < BodyParagraphs; ++p) {
+            if (p % (BodyParagraphs / Headings) == 0) {
+                const qint64 start = text->length();
+                const QString title = QStringLiteral("Chapter %1").arg(p / (BodyParagraphs / Headings) + 1);
+                text->appendAttributedString(qv::AttributedString::create(title + u'\n', heading));
+                const qv::Range range(start, title.size() + 1);
+                auto entry = qv::make<QVOutline>(range, 1);
+                entry->setIdentifier(QStringLiteral("idCHAPTER%1").arg(p));
+                text->addAttribute(QVOutlineElementAttributeName, entry, range);
+            }
+            QString paragraph;
+            std::vector<qv::Range> wordRanges;
+            for (int w = 0; w < WordsPerParagraph; ++w) {
+                if (w)
+                    paragraph += u' ';
+                const qint64 start = paragraph.size();
+                paragraph += QString::fromLatin1(words[(p * 7 + w) % 11]);
+                wordRanges.push_back(qv::Range(start, paragraph.size() - start));
+            }
+            const qint64 offset = text->length();
+            text->appendAttributedString(qv::AttributedString::create(paragraph + u'\n', body));
+            auto at = [&](int word) { return qv::Range(offset + wordRanges[word].location, wordRanges[word].length); };
+            for (int r = 0; r < 2 && runs < LocalRuns; ++r, ++runs)
+                text->addAttribute(qv::FontAttributeName, styled[(p + r) % 2], at(3 + r * 10));
+            if (p % (BodyParagraphs / Comments) == 7 && comments < Comments) {
+                const qv::Range range(offset + wordRanges[5].location, wordRanges[7].location + wordRanges[7].length - wordRanges[5].location);
+                mark(QXTextMarker::Comment, QStringLiteral("idNOTE%1").arg(comments), range, QStringLiteral("Note %1: check this.").arg(comments));
+                ++comments;
+            }
+            if (p % (BodyParagraphs / Bookmarks) == 13 && bookmarks < Bookmarks)
+                mark(QXTextMarker::Bookmark, QStringLiteral("idMARK%1").arg(bookmarks++), at(15), QString());
+        }
+        QVOpenDocExporter2 writer;
+        auto data = writer.ODFFromAttributedString(*text, qv::Range(0, text->length()), { { QVStylesheetDocumentAttribute, sheet } });
+        return data ? *data : QByteArray();
+    }();
+    return written;
+}
+
+// What the document must hold for the figures to mean anything.
+bool checkNovel(benchmark::State& state, const QByteArray& data)
+{
+    const std::pair<const char*, qsizetype> counts[] = { { "<text:h ", Headings }, { "<office:annotation", Comments }, { "<text:bookmark-start ", Bookmarks } };
+    for (const auto& [token, expected] : counts) {
+        if (data.count(token) != expected) {
+            state.SkipWithError((QStringLiteral("the novel has %1 of %2, not %3").arg(data.count(token)).arg(QString::fromLatin1(token)).arg(expected)).toUtf8().constData());
+            return false;
+        }
+    }
+    return true;
+}
+
+void BM_ReadNovel(benchmark::State& state)
+{
+    const QByteArray& data = novel();
+    if (!checkNovel(state, data))
+        return;
+    const qv::ValueDictionary options { { NSBaseURLDocumentOption, QUrl::fromLocalFile(QStringLiteral("/tmp/quorvel-bench/novel.fodt")) } };
+    qint64 characters = 0;
+    for (auto _ : state) {
+        auto storage = qv::TextStorage::create();
+        qv::ValueDictionary documentAttributes;
+        qv::Error error;
+        if (!OpenDocAdditions::initWithODF(*storage, data, options, &documentAttributes, &error)) {
+            state.SkipWithError(("the reader failed: " + error.message()).toUtf8().constData());
+            return;
+        }
+        characters = storage->length();
+    }
+    state.counters["characters"] = double(characters);
+    state.counters["bytes"] = double(data.size());
+    state.SetBytesProcessed(state.iterations() * data.size());
+}
+BENCHMARK(BM_ReadNovel)->Unit(benchmark::kMillisecond);
+
+// Baseline: every node and attribute of the same bytes through libxml2's streaming reader.
+void BM_Libxml2TextReaderPass(benchmark::State& state)
+{
+    const QByteArray& data = novel();
+    if (!checkNovel(state, data))
+        return;
+    qint64 nodes = 0;
+    for (auto _ : state) {
+        xmlTextReaderPtr reader = xmlReaderForMemory(data.constData(), int(data.size()), "novel.fodt", "UTF-8", XML_PARSE_NONET);
+        nodes = 0;
+        size_t seen = 0;
+        int result;
+        while ((result = xmlTextReaderRead(reader)) == 1) {
+            ++nodes;
+            const xmlChar* name = xmlTextReaderConstLocalName(reader);
+            seen += name ? name[0] : 0;
+            if (xmlTextReaderHasValue(reader) == 1)
+                seen += xmlTextReaderConstValue(reader)[0];
+            while (xmlTextReaderMoveToNextAttribute(reader) == 1)
+                seen += xmlTextReaderConstValue(reader)[0];
+        }
+        xmlFreeTextReader(reader);
+        benchmark::DoNotOptimize(seen);
+        if (result != 0) {
+            state.SkipWithError("libxml2 could not read the novel");
+            return;
+        }
+    }
+    state.counters["nodes"] = double(nodes);
+    state.SetBytesProcessed(state.iterations() * data.size());
+}
+BENCHMARK(BM_Libxml2TextReaderPass)->Unit(benchmark::kMillisecond);
+
+// Prints the reader's time over the baseline's once both have run. CPU time: both passes run on one
+// thread, and on a shared machine it varies less than wall time.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            if (run.error_occurred)
+                continue;
+            // The least of the repetitions; their median when only aggregates are reported.
+            if (run.run_type == Run::RT_Iteration)
+                keepLeast(m_times, run);
+            else if (run.aggregate_name == "median")
+                keepLeast(m_medians, run);
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        for (const auto* times : { &m_times, &m_medians }) {
+            const auto reader = times->find("BM_ReadNovel");
+            const auto baseline = times->find("BM_Libxml2TextReaderPass");
+            if (reader != times->end() && baseline != times->end() && baseline->second > 0) {
+                std::printf("reader / libxml2 xmlTextReader pass: %.2fx CPU time (target: under 4x)\n", reader->second / baseline->second);
+                return;
+            }
+        }
+    }
+
+private:
+    static void keepLeast(std::map<std::string, double>& times, const Run& run)
+    {
+        const auto [entry, inserted] = times.emplace(run.run_name.function_name, run.GetAdjustedCPUTime());
+        if (!inserted)
+            entry->second = std::min(entry->second, run.GetAdjustedCPUTime());
+    }
+
+    std::map<std::string, double> m_times;
+    std::map<std::string, double> m_medians;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
