@@ -40,6 +40,17 @@ std::vector<int> partSizes(int total, int capacity, int fill)
     return sizes;
 }
 
+// Asks for every cache line of a node's first `count` entries at once. A search's probes, and the read of
+// the entry it finds, depend on each other; without this a node that is not cached costs one memory round
+// trip per probe instead of about one for the node.
+template<typename T>
+void prefetchLines(const T* entries, int count)
+{
+    constexpr int PerLine = 64 / int(sizeof(T)) > 0 ? 64 / int(sizeof(T)) : 1;
+    for (int i = 0; i < count; i += PerLine)
+        __builtin_prefetch(entries + i);
+}
+
 } // namespace
 
 struct RunArray::Node {
@@ -106,6 +117,8 @@ RunArray::Leaf* RunArray::findLeaf(qint64 index, qint64* leafStart) const
     qint64 offset = 0;
     while (node && !node->isLeaf) {
         auto* inner = static_cast<const Inner*>(node);
+        prefetchLines(inner->ends, inner->count);
+        prefetchLines(inner->children, inner->count);
         int i = std::min(countAtMost(inner->ends, inner->count, index - offset), inner->count - 1);
         if (i > 0)
             offset += inner->ends[i - 1];
@@ -121,6 +134,8 @@ RunArray::Found RunArray::runAt(qint64 index) const
     const Leaf* leaf = findLeaf(index, &start);
     if (!leaf)
         return { Range { 0, 0 }, nullptr };
+    prefetchLines(leaf->ends, leaf->count);
+    prefetchLines(leaf->attributes, leaf->count);
     int i = std::min(countAtMost(leaf->ends, leaf->count, index - start), leaf->count - 1);
     qint64 runStart = i ? leaf->ends[i - 1] : 0;
     return { Range { start + runStart, leaf->ends[i] - runStart }, &leaf->attributes[i] };
