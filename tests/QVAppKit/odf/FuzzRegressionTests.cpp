@@ -1,7 +1,8 @@
 // Hostile flat ODF input: each reads to a text or fails with the reader's error ("Quorvel IO" 100), and
 // none crashes, hangs, loads files it names or grows without bound. The cases are the kinds of input the
 // reader's fuzzer (fuzz/ODFReaderFuzzer.cpp, scripts/fuzz) aims at, made by hand so that they run in
-// every test run; inputs the fuzzer finds are kept, minimised, in tests/fixtures/odf/fuzz-regressions.
+// every test run; inputs the fuzzer finds are kept, minimised, in tests/fixtures/odf/fuzz-regressions
+// and read here one by one.
 
 #include "QVAppKit/odf/ODFDocumentAttributes.h"
 #include "QVAppKit/odf/QVTextStorageODFAdditions.h"
@@ -112,4 +113,18 @@ TEST(FuzzRegressions, DeepNestingEndsWithoutExhaustingTheStack)
     const Outcome outcome = readHostile(document(body));
     if (outcome.read)
         EXPECT_EQ(outcome.text, QStringLiteral("deep\n"));
+}
+
+TEST(FuzzRegressions, SavedFindingsReadOrFailCleanly)
+{
+    const QDir folder(QStringLiteral(QV_TEST_SOURCE_DIR "/fixtures/odf/fuzz-regressions"));
+    const QStringList findings = folder.entryList(QDir::Files, QDir::Name);
+    if (findings.isEmpty())
+        GTEST_SKIP() << "no saved findings (scripts/fuzz has found none so far)";
+    for (const QString& name : findings) {
+        SCOPED_TRACE(name.toStdString());
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        readHostile(file.readAll());
+    }
 }
