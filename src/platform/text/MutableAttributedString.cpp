@@ -27,8 +27,13 @@ void MutableAttributedString::replaceCharactersInRange(Range range, const QStrin
 void MutableAttributedString::setAttributes(const ValueDictionary& attributes, Range range)
 {
     checkRange(range, m_string.size(), "setAttributes");
-    if (range.length > 0)
-        m_runs.replace(range, { { range.length, attributes } });
+    if (range.length <= 0)
+        return;
+    // Text appended with its neighbour's attributes already holds them: leave the runs alone.
+    const RunArray::Found found = m_runs.runAt(range.location);
+    if (found.attributes && found.range.end() >= range.end() && *found.attributes == attributes)
+        return;
+    m_runs.replace(range, { { range.length, attributes } });
 }
 
 void MutableAttributedString::batch(const std::function<void()>& changes)

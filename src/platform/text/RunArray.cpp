@@ -152,6 +152,17 @@ void RunArray::refreshUpwards(Node* node)
     }
 }
 
+void RunArray::shiftUpwards(Node* node, qint64 delta)
+{
+    if (delta == 0)
+        return;
+    for (Inner* inner = node->parent; inner; node = inner, inner = inner->parent) {
+        int i = int(std::find(inner->children, inner->children + inner->count, node) - inner->children);
+        for (; i < inner->count; ++i)
+            inner->ends[i] += delta;
+    }
+}
+
 std::vector<RunArray::Leaf*> RunArray::makeLeaves(std::vector<Run>& runs) const
 {
     std::vector<Leaf*> leaves;
@@ -290,32 +301,57 @@ void RunArray::replace(Range range, std::vector<Run> runs)
         }
     }
 
+    // Old runs already differ from their neighbours, so only the new runs and the first old run after
+    // them can join what precedes them: comparing dictionaries is the costly part of an edit.
     std::vector<Run> flat;
     flat.reserve(old.size() + runs.size() + 2);
-    auto push = [&flat](qint64 length, ValueDictionary&& attributes) {
+    auto push = [&flat](qint64 length, ValueDictionary&& attributes, bool mayJoin) {
         if (length <= 0)
             return;
-        if (!flat.empty() && flat.back().attributes == attributes)
+        if (mayJoin && !flat.empty() && flat.back().attributes == attributes)
             flat.back().length += length;
         else
             flat.push_back({ length, std::move(attributes) });
     };
     qint64 position = base;
     for (auto& run : old) {
-        if (position < a)
-            push(std::min(position + run.length, a) - position, ValueDictionary(run.attributes));
+        if (position < a) {
+            const qint64 end = position + run.length;
+            // A run that reaches past the range is also needed after it.
+            push(std::min(end, a) - position, end > b ? ValueDictionary(run.attributes) : std::move(run.attributes), false);
+        }
         position += run.length;
     }
     for (auto& run : runs)
-        push(run.length, std::move(run.attributes));
+        push(run.length, std::move(run.attributes), true);
     position = base;
+    bool firstAfter = true;
     for (auto& run : old) {
         qint64 end = position + run.length;
-        if (end > b)
-            push(end - std::max(position, b), std::move(run.attributes));
+        if (end > b) {
+            push(end - std::max(position, b), std::move(run.attributes), firstAfter);
+            firstAfter = false;
+        }
         position = end;
     }
     m_runCount += qint64(flat.size()) - qint64(old.size());
+
+    // The common edit stays inside one leaf that can hold the result: rewrite that leaf in place.
+    if (gathered.size() == 1 && !flat.empty() && flat.size() <= size_t(LeafCapacity)) {
+        Leaf* leaf = gathered.front();
+        const qint64 oldLength = lengthOf(leaf);
+        qint64 end = 0;
+        for (size_t i = 0; i < flat.size(); ++i) {
+            end += flat[i].length;
+            leaf->ends[i] = end;
+            leaf->attributes[i] = std::move(flat[i].attributes);
+        }
+        for (int i = int(flat.size()); i < leaf->count; ++i)
+            leaf->attributes[i] = ValueDictionary();
+        leaf->count = int(flat.size());
+        shiftUpwards(leaf, end - oldLength);
+        return;
+    }
 
     std::vector<Leaf*> leaves = makeLeaves(flat);
     Leaf* before = gathered.empty() ? nullptr : gathered.front()->previous;

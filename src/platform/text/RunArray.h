@@ -61,6 +61,8 @@ private:
     static qint64 lengthOf(const Node* node);
     static void destroy(Node* node);
     static void refreshUpwards(Node* node);
+    // Adds `delta` to the running lengths above `node`, whose length changed by it.
+    static void shiftUpwards(Node* node, qint64 delta);
     Leaf* findLeaf(qint64 index, qint64* leafStart) const;
     std::vector<Leaf*> makeLeaves(std::vector<Run>& runs) const;
     void replaceChild(Node* old, const std::vector<Node*>& replacements);

@@ -21,6 +21,7 @@
 #include "QVAppKit/odf/reader/QVXMLImporter.h"
 
 #include "QVAppKit/odf/reader/ODFSettingsBuilder.h"
+#include "platform/foundation/DateFormatter.h"
 #include "QVWP/textobjects/QVOutline.h"
 #include "QVWP/textobjects/QXTextMarker.h"
 
@@ -180,6 +181,7 @@ private:
     qint32 m_inAnnotationElement { 0 };
     qv::RefPtr<QVOutline> m_currentOutline;
     qv::RefPtr<QXTextMarker> m_currentAnnotation;
+    std::optional<qv::Result<qv::DateFormatter>> m_dateFormatter;
     QSizeF m_currentFrameSize { 0, 0 };
     QUrl m_baseURL;
     qv::RefPtr<QVStylesheet> m_automaticStyles;

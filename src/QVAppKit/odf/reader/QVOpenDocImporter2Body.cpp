@@ -377,8 +377,10 @@ void QVOpenDocImporter2::startDate()
         return;
     const QString text = readElementText();
     // The stored form the writer uses on every machine: fixed locale, Gregorian calendar.
-    static const QString pattern = QStringLiteral("yyyy-MM-dd'T'HH:mm:ssZZZ");
-    qv::Result<qv::DateFormatter> formatter = qv::DateFormatter::create(pattern);
+    // Made once per read: making a formatter costs more than parsing with it.
+    if (!m_dateFormatter)
+        m_dateFormatter = qv::DateFormatter::create(QStringLiteral("yyyy-MM-dd'T'HH:mm:ssZZZ"));
+    const qv::Result<qv::DateFormatter>& formatter = *m_dateFormatter;
     std::optional<QDateTime> date = formatter && !text.isNull() ? formatter->dateFromString(text) : std::nullopt;
     m_currentAnnotation->setDate(date ? *date : QDateTime());
 }
