@@ -120,6 +120,16 @@ void MutableAttributedString::appendAttributedString(const AttributedString& str
     replaceCharactersInRange({ length(), 0 }, string);
 }
 
+void MutableAttributedString::appendString(const QString& string, const ValueDictionary& attributes)
+{
+    const qint64 end = length();
+    batch([&] {
+        replaceCharactersInRange({ end, 0 }, string);
+        if (!string.isEmpty())
+            setAttributes(attributes, { end, string.size() });
+    });
+}
+
 void MutableAttributedString::deleteCharactersInRange(Range range) { replaceCharactersInRange(range, QString()); }
 
 void MutableAttributedString::setAttributedString(const AttributedString& string)

@@ -35,6 +35,8 @@ public:
     void removeAttribute(const QString& name, Range range);
     void insertAttributedString(const AttributedString& string, qint64 index);
     void appendAttributedString(const AttributedString& string);
+    // The same as appending AttributedString(string, attributes), without building that string's runs.
+    void appendString(const QString& string, const ValueDictionary& attributes);
     void deleteCharactersInRange(Range range);
     void setAttributedString(const AttributedString& string);
 

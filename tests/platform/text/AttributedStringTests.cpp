@@ -187,6 +187,29 @@ TEST(AttributedString, AttributedInsertAppendDeleteAndSubstring)
     EXPECT_EQ(self->string(), QStringLiteral("aabb"));
 }
 
+TEST(AttributedString, AppendingAStringWithAttributesMatchesAppendingAnAttributedString)
+{
+    const ValueDictionary red { { Mark, qint64(1) } };
+    const ValueDictionary alsoRed { { Mark, 1.0 } }; // equal by value, so it joins a red run
+    const ValueDictionary blue { { Mark, qint64(2) } };
+    struct Piece {
+        QString text;
+        ValueDictionary attributes;
+    };
+    const std::vector<Piece> pieces { { QStringLiteral("ab"), red }, { QStringLiteral("c"), alsoRed }, { QString(), blue },
+        { QStringLiteral("d"), blue }, { QStringLiteral("e"), {} }, { QStringLiteral("f"), red } };
+    auto expected = MutableAttributedString::create();
+    auto text = MutableAttributedString::create();
+    for (const Piece& piece : pieces) {
+        expected->appendAttributedString(*AttributedString::create(piece.text, piece.attributes));
+        text->appendString(piece.text, piece.attributes);
+        ASSERT_TRUE(text->isEqual(*expected)) << piece.text.toStdString();
+        ASSERT_EQ(runRanges(*text), runRanges(*expected)) << piece.text.toStdString();
+        ASSERT_TRUE(text->storedRunsAreConsistent());
+    }
+    EXPECT_EQ(runRanges(*text), (std::vector<Range> { { 0, 3 }, { 3, 1 }, { 4, 1 }, { 5, 1 } }));
+}
+
 TEST(AttributedString, EqualityComparesCharactersAndAttributes)
 {
     auto a = MutableAttributedString::create(QStringLiteral("abc"));

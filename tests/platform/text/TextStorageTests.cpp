@@ -170,6 +170,18 @@ TEST_F(StorageFixture, ReplacingWithAttributedTextIsOneEditWithBothBits)
     EXPECT_EQ(layout->calls[1].delta, 0);
 }
 
+TEST_F(StorageFixture, AppendingAStringIsOneEditWithBothBits)
+{
+    const qint64 end = storage->length();
+    storage->appendString(QStringLiteral("!!"), { { Mark, true } });
+    ASSERT_EQ(layout->calls.size(), 1u);
+    EXPECT_EQ(layout->calls[0].mask, 3u);
+    EXPECT_EQ(layout->calls[0].edited, (Range { end, 2 }));
+    EXPECT_EQ(layout->calls[0].delta, 2);
+    EXPECT_TRUE(storage->attribute(Mark, end + 1).toBool());
+    EXPECT_TRUE(storage->attribute(Mark, end - 1).isNull());
+}
+
 TEST_F(StorageFixture, ChangesDuringProcessing)
 {
     // "Will" may change characters; the change joins the edit.

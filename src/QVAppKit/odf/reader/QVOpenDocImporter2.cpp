@@ -150,7 +150,7 @@ void QVOpenDocImporter2::flushText()
     const QString text = std::exchange(m_pendingText, QString());
     const qv::ValueDictionary attributes = std::exchange(m_pendingAttributes, qv::ValueDictionary());
     if (storage && !text.isEmpty())
-        storage->appendAttributedString(qv::AttributedString(text, attributes));
+        storage->appendString(text, attributes);
 }
 
 void QVOpenDocImporter2::startElement()

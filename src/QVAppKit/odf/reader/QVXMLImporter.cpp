@@ -213,7 +213,7 @@ void QVXMLImporter::processText(const QString& string)
     QVXMLImporterState& state = topState();
     if (!state.textStorage())
         return;
-    state.textStorage()->appendAttributedString(qv::AttributedString(string, state.attributes()));
+    state.textStorage()->appendString(string, state.attributes());
 }
 
 void QVXMLImporter::processSpecialStart(const QVXMLImporterInfo&)

@@ -1,5 +1,7 @@
 #include "ODFReaderTestSupport.h"
 
+#include "QVWP/storage/QVWPWordAdditions.h"
+#include "QVWP/storage/QVXMLStorage.h"
 #include "QVWP/stylesheets/QVStylesheet.h"
 #include "QVWP/text/QVAttributeNames.h"
 #include "QVWP/textobjects/QVLinkSpan.h"
@@ -184,4 +186,23 @@ TEST(QVTextStorageODFAdditions, DocumentTypesNamingHttpAreNotFetched)
     EXPECT_EQ(read.text(), "kept\n");
     EXPECT_LT(::accept(server, nullptr, nullptr), 0);
     ::close(server);
+}
+
+TEST(QVTextStorageODFAdditions, AReadTextKeepsItsRunningWordCount)
+{
+    // Words split over spans and paragraphs, an apostrophe, a number and a comment whose words are not
+    // the text's: the running count after the read equals a count of the finished text.
+    const QString body = QStringLiteral(
+        "<text:h text:outline-level=\"1\">Chapter One</text:h>"
+        "<text:p>It was a dark<text:span text:style-name=\"T1\">er</text:span> night, isn't it?</text:p>"
+        "<text:p>Room <text:span>4</text:span>2.5 had<office:annotation><dc:creator>Ann</dc:creator>"
+        "<text:p>three more words</text:p></office:annotation> two doors.</text:p>"
+        "<text:p/>");
+    auto storage = QVXMLStorage::create();
+    qv::Error error;
+    ASSERT_TRUE(OpenDocAdditions::initWithODF(*storage, odfDocument(body), { { NSBaseURLDocumentOption, odfTestBaseURL() } }, nullptr, &error))
+        << error.message().toStdString();
+    EXPECT_EQ(storage->string(), QStringLiteral("Chapter One\nIt was a darker night, isn't it?\nRoom 42.5 had two doors.\n\n"));
+    EXPECT_EQ(storage->wordCount(), 14);
+    EXPECT_EQ(storage->wordCount(), QVWPAdditions::wordsInRange(*storage, qv::Range(0, storage->length())));
 }
