@@ -265,8 +265,41 @@ void RunArray::replaceChild(Node* old, const std::vector<Node*>& replacements)
     delete parent;
 }
 
+bool RunArray::replaceTail(Range range, std::vector<Run>& runs)
+{
+    if (!m_root || runs.size() != 1 || runs.front().length <= 0 || range.location <= 0 || range.end() != length())
+        return false;
+    qint64 leafStart = 0;
+    Leaf* leaf = findLeaf(range.location - 1, &leafStart);
+    if (leaf->next || range.location <= leafStart)
+        return false;
+    const qint64 cut = range.location - leafStart;
+    const int last = countAtMost(leaf->ends, leaf->count, cut - 1); // the run holding the character before
+    const bool joins = leaf->attributes[last] == runs.front().attributes;
+    if (!joins && last + 1 == LeafCapacity)
+        return false;
+    const qint64 oldLength = leaf->ends[leaf->count - 1];
+    for (int i = last + 1; i < leaf->count; ++i)
+        leaf->attributes[i] = ValueDictionary();
+    m_runCount -= leaf->count - (last + 1);
+    leaf->count = last + 1;
+    leaf->ends[last] = cut;
+    if (joins) {
+        leaf->ends[last] += runs.front().length;
+    } else {
+        leaf->ends[leaf->count] = cut + runs.front().length;
+        leaf->attributes[leaf->count] = std::move(runs.front().attributes);
+        ++leaf->count;
+        ++m_runCount;
+    }
+    shiftUpwards(leaf, leaf->ends[leaf->count - 1] - oldLength);
+    return true;
+}
+
 void RunArray::replace(Range range, std::vector<Run> runs)
 {
+    if (replaceTail(range, runs))
+        return;
     const qint64 a = range.location;
     const qint64 b = range.end();
     const qint64 total = length();

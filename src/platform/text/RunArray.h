@@ -64,6 +64,9 @@ private:
     // Adds `delta` to the running lengths above `node`, whose length changed by it.
     static void shiftUpwards(Node* node, qint64 delta);
     Leaf* findLeaf(qint64 index, qint64* leafStart) const;
+    // Appending to the text or replacing its end inside the last leaf, the commonest edit while a text is
+    // read or typed, changes that leaf's tail in place; false when the edit is not of that kind.
+    bool replaceTail(Range range, std::vector<Run>& runs);
     std::vector<Leaf*> makeLeaves(std::vector<Run>& runs) const;
     void replaceChild(Node* old, const std::vector<Node*>& replacements);
     bool checkNode(const Node* node, const Inner* parent, const Leaf*& previousLeaf, qint64& runs) const;

@@ -343,6 +343,9 @@ TEST(AttributedString, RandomEditsMatchAPerCharacterModel)
     for (int step = 0; step < 3000; ++step) {
         qint64 length = characters.size();
         qint64 location = length ? qint64(random() % (length + 1)) : 0;
+        // Every other edit falls at or near the end, where appending and replacing the tail take a shorter path.
+        if (step % 2)
+            location = length - qint64(random() % std::min<qint64>(length + 1, 4));
         qint64 span = length - location ? qint64(random() % std::min<qint64>(length - location + 1, 40)) : 0;
         qint64 value = qint64(random() % 4);
         switch (random() % 4) {
