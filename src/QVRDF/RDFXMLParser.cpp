@@ -2,6 +2,7 @@
 
 #include "QVRDF/RDFConstants.h"
 
+#include <cstring>
 #include <raptor2.h>
 
 namespace {
@@ -100,6 +101,25 @@ bool isSpace(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
+// The index of the first of `stops` at or after `from` outside a quoted literal ('...' or "..."), or
+// the size of `data` when there is none.
+qsizetype unquotedIndexOf(const QByteArray& data, qsizetype from, const char* stops)
+{
+    char quote = 0;
+    for (qsizetype i = from; i < data.size(); ++i) {
+        const char c = data[i];
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c != 0 && std::strchr(stops, c)) {
+            return i;
+        }
+    }
+    return data.size();
+}
+
 } // namespace
 
 namespace RDFXMLParser {
@@ -110,19 +130,7 @@ QString unsafeReason(const QByteArray& data)
     if (doctype < 0)
         return {};
     // The declaration up to its internal subset or its end.
-    qsizetype i = doctype + 9;
-    char quote = 0;
-    for (; i < data.size(); ++i) {
-        const char c = data[i];
-        if (quote) {
-            if (c == quote)
-                quote = 0;
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-        } else if (c == '[' || c == '>') {
-            break;
-        }
-    }
+    qsizetype i = unquotedIndexOf(data, doctype + 9, "[>");
     if (i >= data.size())
         return QStringLiteral("unterminated document type declaration");
     const QByteArray head = data.mid(doctype, i - doctype);
@@ -132,17 +140,7 @@ QString unsafeReason(const QByteArray& data)
         return {};
 
     const qsizetype subsetStart = i + 1;
-    for (quote = 0, ++i; i < data.size(); ++i) {
-        const char c = data[i];
-        if (quote) {
-            if (c == quote)
-                quote = 0;
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-        } else if (c == ']') {
-            break;
-        }
-    }
+    i = unquotedIndexOf(data, subsetStart, "]");
     if (i >= data.size())
         return QStringLiteral("unterminated internal subset");
     const QByteArray subset = data.mid(subsetStart, i - subsetStart);

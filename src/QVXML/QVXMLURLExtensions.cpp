@@ -1,54 +1,11 @@
 #include "QVXML/QVXMLURLExtensions.h"
 
-#include "QVXML/QVXMLBinding.h"
-
-#include <libxml/uri.h>
+#include "platform/foundation/URLReferences.h"
 
 namespace QVXMLExtensions {
 
-namespace {
+QUrl standardizedFileURL(const QUrl& url) { return qv::standardizedFileURL(url); }
 
-QString absoluteString(const QUrl& url)
-{
-    return url.toString(QUrl::FullyEncoded);
-}
-
-} // namespace
-
-QUrl standardizedFileURL(const QUrl& url)
-{
-    if (!url.isLocalFile() || !url.host().isEmpty())
-        return url;
-    const QString text = absoluteString(url);
-    static const QString prefix = QStringLiteral("file:///");
-    if (!text.startsWith(prefix))
-        return url;
-    return QUrl(QStringLiteral("file://localhost/%1").arg(text.mid(prefix.size())), QUrl::StrictMode);
-}
-
-QString stringRelativeToURL(const QUrl& url, const QUrl& base)
-{
-    if (base.isEmpty())
-        return absoluteString(url);
-    QString b = absoluteString(base.isLocalFile() ? standardizedFileURL(base) : base);
-    QString s = absoluteString(url.isLocalFile() ? standardizedFileURL(url) : url);
-    if (s.startsWith(b))
-        return s.mid(b.size());
-    if (s.startsWith(QLatin1Char('#')))
-        return s;
-    if (url.scheme() != base.scheme())
-        return absoluteString(url);
-
-    b.replace(QLatin1Char('\''), QStringLiteral("%27"));
-    s.replace(QLatin1Char('\''), QStringLiteral("%27"));
-    xmlChar* relative = xmlBuildRelativeURI(QVXMLUTF8(s), QVXMLUTF8(b));
-    if (!relative)
-        return {};
-    // libxml2 unescapes the path it rebuilds: quote it again, so the reference can sit in any attribute.
-    QString result = QVXMLAdoptString(relative).replace(QLatin1Char('\''), QStringLiteral("%27"));
-    if (url.hasFragment() && !result.contains(QLatin1Char('#')))
-        result = QStringLiteral("%1#%2").arg(result, url.fragment(QUrl::FullyEncoded));
-    return result;
-}
+QString stringRelativeToURL(const QUrl& url, const QUrl& base) { return qv::stringRelativeToURL(url, base); }
 
 } // namespace QVXMLExtensions

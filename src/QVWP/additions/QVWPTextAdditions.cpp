@@ -15,14 +15,6 @@ namespace QVWPAdditions {
 
 namespace {
 
-qv::Range clipped(const qv::AttributedString& text, qv::Range range)
-{
-    const qint64 length = text.length();
-    qint64 start = std::clamp<qint64>(range.location, 0, length);
-    qint64 end = range.location >= length ? length : std::clamp<qint64>(range.end(), start, length);
-    return { start, end - start };
-}
-
 QVStyle* styleIn(const qv::ValueDictionary& attributes) { return attributes.value(QVParagraphStyleAttributeName).object<QVStyle>(); }
 
 template<typename T>
@@ -72,7 +64,7 @@ void walkRuns(const qv::AttributedString& text, qv::Range range, bool clip, Visi
 QList<qv::Ref<QVOutline>> outlineEntriesInRange(const qv::AttributedString& text, qv::Range range)
 {
     QList<qv::Ref<QVOutline>> entries;
-    walkAttributeRuns(text, QVOutlineElementAttributeName, clipped(text, range), [&](const qv::Value& value, qv::Range run) {
+    walkAttributeRuns(text, QVOutlineElementAttributeName, range.clippedToLength(text.length()), [&](const qv::Value& value, qv::Range run) {
         if (auto* entry = value.object<QVOutline>()) {
             entry->setRange(run);
             entries.append(qv::Ref<QVOutline>(*entry));
@@ -87,7 +79,7 @@ QList<qv::Ref<QVStyle>> stylesInRange(const qv::AttributedString& text, qv::Rang
     QList<qv::Ref<QVStyle>> styles;
     if (range.location == qv::NotFound || range.location < 0 || range.location >= text.length())
         return styles;
-    const qv::Range limited = clipped(text, range);
+    const qv::Range limited = range.clippedToLength(text.length());
     qv::Range run;
     appendOnce(styles, text.attribute(QVParagraphStyleAttributeName, limited.location, &run, limited).object<QVStyle>());
     walkAttributeRuns(text, QVParagraphStyleAttributeName, { run.end(), limited.end() - run.end() }, [&](const qv::Value& value, qv::Range) {
@@ -111,7 +103,7 @@ qv::Range rangeOfMarker(const qv::AttributedString& text, const QXTextMarker& ma
 
 void convertTextWithStyle(qv::TextStorage& storage, const QVStyle& oldStyle, const QVStyle& newStyle, qv::Range range)
 {
-    const qv::Range limited = clipped(storage, range);
+    const qv::Range limited = range.clippedToLength(storage.length());
     storage.beginEditing();
     try {
         walkRuns(storage, limited, false, [&](const qv::ValueDictionary& attributes, qv::Range run) {
@@ -154,7 +146,7 @@ void applyStyle(qv::TextStorage& storage, const QVStyle& style, qv::Range range)
 void applyStyle(qv::TextStorage& storage, const QVStyle& style, quint64 preservingTraits, qv::Range range)
 {
     qv::FontManager& fonts = qv::FontManager::sharedFontManager();
-    walkRuns(storage, clipped(storage, range), true, [&](const qv::ValueDictionary& old, qv::Range piece) {
+    walkRuns(storage, range.clippedToLength(storage.length()), true, [&](const qv::ValueDictionary& old, qv::Range piece) {
         qv::ValueDictionary applied = old;
         if (applied.isEmpty())
             applied = { { qv::FontAttributeName, qv::Font::userFontOfSize(12.0) }, { qv::ParagraphStyleAttributeName, qv::ParagraphStyle::defaultParagraphStyle() } };

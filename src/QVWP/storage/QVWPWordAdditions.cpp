@@ -10,14 +10,6 @@ namespace {
 
 const QString RootLocale = QStringLiteral("root");
 
-// The range clipped to a text of `length`: an empty range at the end when it starts past it.
-qv::Range clipped(qv::Range range, qint64 length)
-{
-    qint64 start = std::clamp<qint64>(range.location, 0, length);
-    qint64 end = std::clamp<qint64>(range.location > length ? length : range.end(), start, length);
-    return { start, end - start };
-}
-
 // The words overlapping `part` (not empty), each clipped to `range`.
 QList<qv::Range> clippedWords(const qv::WordBoundaries& words, qv::Range part, qv::Range range)
 {
@@ -69,13 +61,13 @@ qv::Range wordRangeForCharRange(const qv::AttributedString& text, qv::Range rang
 
 qint64 wordsInRange(const qv::WordBoundaries& words, qv::Range range)
 {
-    qv::Range limited = clipped(range, words.text().size());
+    qv::Range limited = range.clippedToLength(words.text().size());
     return limited.length == 0 ? 0 : words.wordsInRange(limited).size();
 }
 
 qint64 wordsInRange(const qv::AttributedString& text, qv::Range range)
 {
-    if (clipped(range, text.length()).length == 0)
+    if (range.clippedToLength(text.length()).length == 0)
         return 0;
     qv::WordBoundaries words(text.string(), wordLocale());
     return wordsInRange(words, range);
@@ -107,7 +99,7 @@ qint64 wordsAfterEdit(const QString& text, const WordCountEdit& edit, qint64 cha
 
 std::optional<QString> lastWordInRange(const qv::AttributedString& text, qv::Range range, qv::Range* wordRange)
 {
-    qv::Range limited = clipped(range, text.length());
+    qv::Range limited = range.clippedToLength(text.length());
     const QString string = text.string();
     std::optional<qv::Range> last;
     if (limited.length > 0) {

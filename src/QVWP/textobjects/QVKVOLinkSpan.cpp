@@ -28,14 +28,7 @@ QVKVOLinkSpan::~QVKVOLinkSpan()
 
 void QVKVOLinkSpan::setPropertyValue(const qv::RefPtr<qv::Object>& value)
 {
-    if (m_propertyValue && !m_observedTitleKey.isEmpty())
-        m_propertyValue->removeObserver(*this, m_observedTitleKey, QVKVOLinkSpanObservationContext);
-    m_observedTitleKey.clear();
-    m_propertyValue = value;
-    if (m_propertyValue && !m_titleKeyPath.isEmpty()) {
-        m_propertyValue->addObserver(*this, m_titleKeyPath, 0, QVKVOLinkSpanObservationContext);
-        m_observedTitleKey = m_titleKeyPath;
-    }
+    moveObservation(m_propertyValue, m_observedTitleKey, value, m_titleKeyPath, QVKVOLinkSpanObservationContext);
 }
 
 void QVKVOLinkSpan::setObjectValue(const qv::RefPtr<qv::Object>& object)

@@ -29,13 +29,19 @@ QVKVOTextSpan::~QVKVOTextSpan()
 
 void QVKVOTextSpan::setObjectValue(const qv::RefPtr<qv::Object>& object)
 {
-    if (m_objectValue && !m_observedKeyPath.isEmpty())
-        m_objectValue->removeObserver(*this, m_observedKeyPath, QVKVOTextSpanObservationContext);
-    m_observedKeyPath.clear();
-    m_objectValue = object;
-    if (m_objectValue && !m_keyPath.isEmpty()) {
-        m_objectValue->addObserver(*this, m_keyPath, 0, QVKVOTextSpanObservationContext);
-        m_observedKeyPath = m_keyPath;
+    moveObservation(m_objectValue, m_observedKeyPath, object, m_keyPath, QVKVOTextSpanObservationContext);
+}
+
+void QVKVOTextSpan::moveObservation(qv::RefPtr<qv::Object>& observed, QString& observedKeyPath, const qv::RefPtr<qv::Object>& object,
+    const QString& keyPath, const void* context)
+{
+    if (observed && !observedKeyPath.isEmpty())
+        observed->removeObserver(*this, observedKeyPath, context);
+    observedKeyPath.clear();
+    observed = object;
+    if (observed && !keyPath.isEmpty()) {
+        observed->addObserver(*this, keyPath, 0, context);
+        observedKeyPath = keyPath;
     }
 }
 

@@ -38,6 +38,11 @@ public:
     QString className() const override { return QStringLiteral("QVKVOTextSpan"); }
 
 protected:
+    // Moves the span's observation of `keyPath` (under `context`) from `observed` to `object`, which
+    // becomes `observed`; `observedKeyPath` keeps the key path actually observed, so that it is the one
+    // removed later. An empty key path or no object observes nothing.
+    void moveObservation(qv::RefPtr<qv::Object>& observed, QString& observedKeyPath, const qv::RefPtr<qv::Object>& object,
+        const QString& keyPath, const void* context);
     // Sets `needsUpdate` and tells the delegate, unless the span is writing the value itself.
     void noteValueChanged();
     // Runs `write` with `internalUpdate` raised, so the echo of the span's own write is ignored.

@@ -1,8 +1,7 @@
 #pragma once
 
-// URL services of the word-processing library. QVWP does not link the XML library, so it keeps its
-// own form of the two URL operations the document model offers (QVXMLURLExtensions.h); the two must
-// give the same answers.
+// URL services of the word-processing library. The two URL operations are the document model's
+// (QVXMLURLExtensions.h) under this library's names; both answer from platform/foundation/URLReferences.h.
 
 #include <QString>
 #include <QUrl>

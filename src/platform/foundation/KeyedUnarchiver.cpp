@@ -247,19 +247,12 @@ private:
             if (!entries || plist_get_node_type(entries) != PLIST_DICT)
                 return fail(QStringLiteral("malformed dictionary record"));
             ValueDictionary dictionary;
-            plist_dict_iter it = nullptr;
-            plist_dict_new_iter(entries, &it);
-            while (!m_coder.m_error) {
-                char* key = nullptr;
-                plist_t entry = nullptr;
-                plist_dict_next_item(entries, it, &key, &entry);
-                if (!key)
-                    break;
-                QString name = QString::fromUtf8(key);
-                free(key);
+            plist::forEachEntry(entries, [&](const QString& name, plist_t entry) {
+                if (m_coder.m_error)
+                    return false;
                 dictionary.insert(name, item(entry));
-            }
-            free(it);
+                return true;
+            });
             return dictionary;
         }
         if (isString(kind, Format::UrlKind) && contents && plist_get_node_type(contents) == PLIST_STRING)

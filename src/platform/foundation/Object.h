@@ -251,6 +251,19 @@ Ref<T> make(Args&&... args)
 // Null-safe equality of two objects by `isEqual`.
 bool objectsEqual(const Object* a, const Object* b);
 
+// Two lists of objects equal element by element (`isEqual`), in order.
+template<typename T>
+bool sameObjects(const QList<Ref<T>>& a, const QList<Ref<T>>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (!a[i]->isEqual(*b[i]))
+            return false;
+    }
+    return true;
+}
+
 template<typename T, typename U>
 T* dynamicCast(const RefPtr<U>& p) { return dynamic_cast<T*>(p.get()); }
 

@@ -241,4 +241,22 @@ QByteArray dataValue(plist_t node)
     return bytes ? QByteArray(bytes, static_cast<qsizetype>(length)) : QByteArray();
 }
 
+void forEachEntry(plist_t dictionary, const std::function<bool(const QString& key, plist_t value)>& visit)
+{
+    plist_dict_iter it = nullptr;
+    plist_dict_new_iter(dictionary, &it);
+    while (true) {
+        char* key = nullptr;
+        plist_t value = nullptr;
+        plist_dict_next_item(dictionary, it, &key, &value);
+        if (!key)
+            break;
+        const QString name = QString::fromUtf8(key);
+        free(key);
+        if (!visit(name, value))
+            break;
+    }
+    free(it);
+}
+
 } // namespace qv::plist

@@ -11,6 +11,7 @@
 
 #include <plist/plist.h>
 
+#include <functional>
 #include <memory>
 
 namespace qv::plist {
@@ -43,5 +44,8 @@ plist_t newInteger(qint64 value);
 qint64 integerValue(plist_t node);
 QString stringValue(plist_t node);
 QByteArray dataValue(plist_t node);
+
+// Calls `visit(key, value)` for each entry of a dictionary node, in order, until it answers false.
+void forEachEntry(plist_t dictionary, const std::function<bool(const QString& key, plist_t value)>& visit);
 
 } // namespace qv::plist

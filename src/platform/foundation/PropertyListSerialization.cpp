@@ -45,24 +45,17 @@ Result<Value> toValue(plist_t node, int depth)
     }
     case PLIST_DICT: {
         ValueDictionary dictionary;
-        plist_dict_iter it = nullptr;
-        plist_dict_new_iter(node, &it);
-        while (true) {
-            char* key = nullptr;
-            plist_t item = nullptr;
-            plist_dict_next_item(node, it, &key, &item);
-            if (!key)
-                break;
-            QString name = QString::fromUtf8(key);
-            free(key);
+        std::optional<Error> failed;
+        plist::forEachEntry(node, [&](const QString& name, plist_t item) {
             auto value = toValue(item, depth + 1);
-            if (!value) {
-                free(it);
-                return value;
-            }
-            dictionary.insert(name, std::move(*value));
-        }
-        free(it);
+            if (!value)
+                failed = std::move(value.error());
+            else
+                dictionary.insert(name, std::move(*value));
+            return !failed;
+        });
+        if (failed)
+            return failure(std::move(*failed));
         return Value(std::move(dictionary));
     }
     default:

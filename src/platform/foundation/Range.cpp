@@ -20,6 +20,19 @@ Range Range::unionOf(Range a, Range b)
     return { start, stop - start };
 }
 
+Range Range::clippedToLength(qint64 textLength) const
+{
+    if (location >= textLength)
+        return { textLength, 0 };
+    const qint64 start = std::max<qint64>(location, 0);
+    qint64 stop = 0;
+    // An end beyond what a number holds lies past any text (or before it).
+    if (__builtin_add_overflow(location, length, &stop))
+        stop = length > 0 ? textLength : start;
+    stop = std::clamp(stop, start, textLength);
+    return { start, stop - start };
+}
+
 QString Range::toString() const
 {
     return QStringLiteral("{%1, %2}").arg(location).arg(length);

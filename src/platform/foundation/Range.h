@@ -25,6 +25,10 @@ struct Range {
     static Range intersection(Range a, Range b);
     static Range unionOf(Range a, Range b);
 
+    // The part of this range inside a text of `textLength`: an empty range at the end when it starts past
+    // it, an empty range at its clipped start when it is negative or ends before the text.
+    Range clippedToLength(qint64 textLength) const;
+
     // "{12, 40}" and back; parsing is lenient like its platform counterpart: the first two integers found.
     QString toString() const;
     static Range fromString(const QString& text);

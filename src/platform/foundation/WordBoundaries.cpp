@@ -51,8 +51,9 @@ QList<Range> WordBoundaries::wordsInRange(Range range) const
     qint64 length = m_text.size();
     if (!m_iterator || length == 0)
         return words;
-    qint64 start = std::clamp<qint64>(range.location, 0, length);
-    qint64 end = range.location > length ? length : std::clamp<qint64>(range.end(), start, length);
+    const Range clipped = range.clippedToLength(length);
+    const qint64 start = clipped.location;
+    const qint64 end = clipped.end();
     if (start == length)
         return words;
     Segment segment = segmentAt(start);

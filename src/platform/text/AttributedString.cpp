@@ -11,6 +11,73 @@
 
 namespace qv {
 
+namespace {
+
+// `run` widened over its neighbours inside `limit` whose value (`valueAt(index, &range)`) equals `value`.
+// Runs of this class never have equal neighbours, but a subclass's may.
+template<typename T, typename ValueAt>
+Range widenedRun(Range run, const T& value, Range limit, const ValueAt& valueAt)
+{
+    qint64 start = run.location;
+    while (start > limit.location) {
+        Range previous;
+        if (valueAt(start - 1, &previous) != value)
+            break;
+        start = previous.location;
+    }
+    qint64 end = run.end();
+    while (end < limit.end()) {
+        Range next;
+        if (valueAt(end, &next) != value)
+            break;
+        end = next.end();
+    }
+    start = std::max(start, limit.location);
+    end = std::min(end, limit.end());
+    return { start, end - start };
+}
+
+// Hands `block` each run of `range` with its value, forwards or backwards, until it sets `stop`.
+// `valueAt(index, &run, limit)` gives the value at `index` and its run: the longest within `*limit`, or
+// the stored run when `limit` is null.
+template<typename Block, typename ValueAt>
+void enumerateRuns(const AttributedString& string, Range range, quint64 options, const Block& block, const ValueAt& valueAt)
+{
+    const bool longest = !(options & AttributedStringEnumeration::LongestEffectiveRangeNotRequired);
+    auto runAt = [&](qint64 index, Range* run) {
+        // The block may have shortened the text; the limit follows.
+        const Range limit = Range::intersection(range, { 0, string.length() });
+        if (longest)
+            return valueAt(index, run, &limit);
+        auto value = valueAt(index, run, nullptr);
+        *run = Range::intersection(*run, limit);
+        return value;
+    };
+    bool stop = false;
+    if (options & AttributedStringEnumeration::Reverse) {
+        qint64 position = range.end();
+        while (position > range.location && !stop) {
+            position = std::min(position, string.length());
+            if (position <= range.location)
+                break;
+            Range run;
+            const auto value = runAt(position - 1, &run);
+            block(value, run, stop);
+            position = run.location;
+        }
+        return;
+    }
+    qint64 position = range.location;
+    while (position < range.end() && position < string.length() && !stop) {
+        Range run;
+        const auto value = runAt(position, &run);
+        block(value, run, stop);
+        position = run.end();
+    }
+}
+
+} // namespace
+
 AttributedString::AttributedString(const QString& string, const ValueDictionary& attributes) : m_string(string)
 {
     if (!string.isEmpty())
@@ -37,26 +104,10 @@ ValueDictionary AttributedString::attributesAtIndex(qint64 index, Range* longest
     checkIndex(index, length(), "attributesAtIndex");
     Range run;
     ValueDictionary attributes = attributesAtIndex(index, &run);
-    if (!longestEffectiveRange)
-        return attributes;
-    // Runs of this class never have equal neighbours, but a subclass's may.
-    qint64 start = run.location;
-    while (start > rangeLimit.location) {
-        Range previous;
-        if (attributesAtIndex(start - 1, &previous) != attributes)
-            break;
-        start = previous.location;
+    if (longestEffectiveRange) {
+        *longestEffectiveRange = widenedRun(run, attributes, rangeLimit,
+            [&](qint64 at, Range* neighbour) { return attributesAtIndex(at, neighbour); });
     }
-    qint64 end = run.end();
-    while (end < rangeLimit.end()) {
-        Range next;
-        if (attributesAtIndex(end, &next) != attributes)
-            break;
-        end = next.end();
-    }
-    start = std::max(start, rangeLimit.location);
-    end = std::min(end, rangeLimit.end());
-    *longestEffectiveRange = { start, end - start };
     return attributes;
 }
 
@@ -71,98 +122,25 @@ Value AttributedString::attribute(const QString& name, qint64 index, Range* long
     checkIndex(index, length(), "attribute");
     Range run;
     Value value = attribute(name, index, &run);
-    if (!longestEffectiveRange)
-        return value;
-    qint64 start = run.location;
-    while (start > rangeLimit.location) {
-        Range previous;
-        if (attribute(name, start - 1, &previous) != value)
-            break;
-        start = previous.location;
-    }
-    qint64 end = run.end();
-    while (end < rangeLimit.end()) {
-        Range next;
-        if (attribute(name, end, &next) != value)
-            break;
-        end = next.end();
-    }
-    start = std::max(start, rangeLimit.location);
-    end = std::min(end, rangeLimit.end());
-    *longestEffectiveRange = { start, end - start };
+    if (longestEffectiveRange)
+        *longestEffectiveRange = widenedRun(run, value, rangeLimit, [&](qint64 at, Range* neighbour) { return attribute(name, at, neighbour); });
     return value;
 }
 
 void AttributedString::enumerateAttributesInRange(Range range, quint64 options, const AttributesBlock& block) const
 {
     checkRange(range, length(), "enumerateAttributesInRange");
-    const bool longest = !(options & AttributedStringEnumeration::LongestEffectiveRangeNotRequired);
-    auto stretchAt = [&](qint64 index, Range* stretch) {
-        // The block may have shortened the text; the limit follows.
-        Range limit = Range::intersection(range, { 0, length() });
-        if (longest)
-            return attributesAtIndex(index, stretch, limit);
-        ValueDictionary attributes = attributesAtIndex(index, stretch);
-        *stretch = Range::intersection(*stretch, limit);
-        return attributes;
-    };
-    bool stop = false;
-    if (options & AttributedStringEnumeration::Reverse) {
-        qint64 position = range.end();
-        while (position > range.location && !stop) {
-            position = std::min(position, length());
-            if (position <= range.location)
-                break;
-            Range stretch;
-            ValueDictionary attributes = stretchAt(position - 1, &stretch);
-            block(attributes, stretch, stop);
-            position = stretch.location;
-        }
-        return;
-    }
-    qint64 position = range.location;
-    while (position < range.end() && position < length() && !stop) {
-        Range stretch;
-        ValueDictionary attributes = stretchAt(position, &stretch);
-        block(attributes, stretch, stop);
-        position = stretch.end();
-    }
+    enumerateRuns(*this, range, options, block, [&](qint64 index, Range* run, const Range* limit) {
+        return limit ? attributesAtIndex(index, run, *limit) : attributesAtIndex(index, run);
+    });
 }
 
 void AttributedString::enumerateAttribute(const QString& name, Range range, quint64 options, const AttributeBlock& block) const
 {
     checkRange(range, length(), "enumerateAttribute");
-    const bool longest = !(options & AttributedStringEnumeration::LongestEffectiveRangeNotRequired);
-    auto stretchAt = [&](qint64 index, Range* stretch) {
-        // The block may have shortened the text; the limit follows.
-        Range limit = Range::intersection(range, { 0, length() });
-        if (longest)
-            return attribute(name, index, stretch, limit);
-        Value value = attribute(name, index, stretch);
-        *stretch = Range::intersection(*stretch, limit);
-        return value;
-    };
-    bool stop = false;
-    if (options & AttributedStringEnumeration::Reverse) {
-        qint64 position = range.end();
-        while (position > range.location && !stop) {
-            position = std::min(position, length());
-            if (position <= range.location)
-                break;
-            Range stretch;
-            Value value = stretchAt(position - 1, &stretch);
-            block(value, stretch, stop);
-            position = stretch.location;
-        }
-        return;
-    }
-    qint64 position = range.location;
-    while (position < range.end() && position < length() && !stop) {
-        Range stretch;
-        Value value = stretchAt(position, &stretch);
-        block(value, stretch, stop);
-        position = stretch.end();
-    }
+    enumerateRuns(*this, range, options, block, [&](qint64 index, Range* run, const Range* limit) {
+        return limit ? attribute(name, index, run, *limit) : attribute(name, index, run);
+    });
 }
 
 std::vector<RunArray::Run> AttributedString::runsInRange(Range range) const

@@ -189,6 +189,25 @@ std::vector<RunArray::Leaf*> RunArray::makeLeaves(std::vector<Run>& runs) const
 // dropping emptied ones on the way up. `old` itself is left to the caller.
 void RunArray::replaceChild(Node* old, const std::vector<Node*>& replacements)
 {
+    // New inner nodes, filled evenly, that take `nodes` in order as their children.
+    auto groupUnderInners = [](const std::vector<Node*>& nodes) {
+        std::vector<Node*> inners;
+        size_t next = 0;
+        for (int size : partSizes(int(nodes.size()), InnerCapacity, InnerFill)) {
+            auto* inner = new Inner;
+            qint64 total = 0;
+            for (int i = 0; i < size; ++i, ++next) {
+                inner->children[i] = nodes[next];
+                nodes[next]->parent = inner;
+                total += lengthOf(nodes[next]);
+                inner->ends[i] = total;
+            }
+            inner->count = size;
+            inners.push_back(inner);
+        }
+        return inners;
+    };
+
     Inner* parent = old->parent;
     if (!parent) {
         if (replacements.empty()) {
@@ -199,23 +218,8 @@ void RunArray::replaceChild(Node* old, const std::vector<Node*>& replacements)
         } else {
             // A new level: group the replacements under new inner nodes until one is left.
             std::vector<Node*> level = replacements;
-            while (level.size() > 1) {
-                std::vector<Node*> above;
-                size_t next = 0;
-                for (int size : partSizes(int(level.size()), InnerCapacity, InnerFill)) {
-                    auto* inner = new Inner;
-                    qint64 total = 0;
-                    for (int i = 0; i < size; ++i, ++next) {
-                        inner->children[i] = level[next];
-                        level[next]->parent = inner;
-                        total += lengthOf(level[next]);
-                        inner->ends[i] = total;
-                    }
-                    inner->count = size;
-                    above.push_back(inner);
-                }
-                level = std::move(above);
-            }
+            while (level.size() > 1)
+                level = groupUnderInners(level);
             m_root = level.front();
             m_root->parent = nullptr;
         }
@@ -247,21 +251,7 @@ void RunArray::replaceChild(Node* old, const std::vector<Node*>& replacements)
         return;
     }
     // Too many children: the parent becomes several inner nodes.
-    std::vector<Node*> parts;
-    size_t next = 0;
-    for (int size : partSizes(int(children.size()), InnerCapacity, InnerFill)) {
-        auto* inner = new Inner;
-        qint64 total = 0;
-        for (int i = 0; i < size; ++i, ++next) {
-            inner->children[i] = children[next];
-            children[next]->parent = inner;
-            total += lengthOf(children[next]);
-            inner->ends[i] = total;
-        }
-        inner->count = size;
-        parts.push_back(inner);
-    }
-    replaceChild(parent, parts);
+    replaceChild(parent, groupUnderInners(children));
     delete parent;
 }
 

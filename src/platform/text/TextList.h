@@ -56,17 +56,4 @@ public:
 
 using TextBlockList = QList<Ref<TextBlock>>;
 
-// Element-wise identity of two lists of objects.
-template<typename T>
-bool sameObjects(const QList<Ref<T>>& a, const QList<Ref<T>>& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        if (!a[i]->isEqual(*b[i]))
-            return false;
-    }
-    return true;
-}
-
 } // namespace qv

@@ -25,15 +25,6 @@ QString TextTab::description() const
     return QStringLiteral("%1 tab at %2").arg(QLatin1String(names[m_type & 3])).arg(m_location);
 }
 
-bool tabStopsEqual(const TextTabList& a, const TextTabList& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        if (!a[i]->isEqual(*b[i]))
-            return false;
-    }
-    return true;
-}
+bool tabStopsEqual(const TextTabList& a, const TextTabList& b) { return sameObjects(a, b); }
 
 } // namespace qv

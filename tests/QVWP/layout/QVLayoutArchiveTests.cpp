@@ -1,35 +1,11 @@
 #include "QVWP/layout/QVMasterPage.h"
 
-#include "platform/foundation/KeyedArchiver.h"
-#include "platform/foundation/KeyedUnarchiver.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "support/ArchiveTestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-template<typename T>
-qv::RefPtr<T> roundTrip(const qv::Ref<T>& object)
-{
-    const auto data = qv::KeyedArchiver::archivedDataWithRootObject(qv::Value(object));
-    if (!data)
-        throw std::runtime_error(data.error().message().toStdString());
-    auto decoded = qv::KeyedUnarchiver::unarchivedObjectOfClass<T>(*data);
-    if (!decoded)
-        throw std::runtime_error(decoded.error().message().toStdString());
-    return *decoded;
-}
-
-// Writes a record of class `Base` that lacks some keys, as older or foreign archives may.
-template<typename Base>
-class Partial : public Base {
-public:
-    explicit Partial(std::function<void(qv::KeyedArchiver&)> write) : m_write(std::move(write)) { }
-    void encodeWithCoder(qv::KeyedArchiver& coder) const override { m_write(coder); }
-
-private:
-    std::function<void(qv::KeyedArchiver&)> m_write;
-};
 
 TEST(LayoutArchive, BoxesKeepEveryLengthAndLoseDynamicSpacingWhenUnrecorded)
 {
@@ -41,7 +17,7 @@ TEST(LayoutArchive, BoxesKeepEveryLengthAndLoseDynamicSpacingWhenUnrecorded)
     box->setLeftMargin(2);
     box->setRightMargin(3);
     box->setDynamicSpacing(false);
-    const qv::RefPtr<QVHeaderFooterStyle> restored = roundTrip(box);
+    const qv::RefPtr<QVHeaderFooterStyle> restored = archiveRoundTrip(box);
     ASSERT_TRUE(restored);
     EXPECT_EQ(restored->name(), QStringLiteral("Header"));
     EXPECT_TRUE(restored->displayName() == QStringLiteral("Header"));
@@ -53,10 +29,10 @@ TEST(LayoutArchive, BoxesKeepEveryLengthAndLoseDynamicSpacingWhenUnrecorded)
     EXPECT_EQ(restored->rightMargin(), 3);
     EXPECT_FALSE(restored->dynamicSpacing());
 
-    qv::Ref<QVHeaderFooterStyle> partial = qv::make<Partial<QVHeaderFooterStyle>>([](qv::KeyedArchiver& coder) {
+    qv::Ref<QVHeaderFooterStyle> partial = qv::make<PartialRecord<QVHeaderFooterStyle>>([](qv::KeyedArchiver& coder) {
         coder.encodeDouble(20, QStringLiteral("_minimumHeight"));
     });
-    const qv::RefPtr<QVHeaderFooterStyle> old = roundTrip(partial);
+    const qv::RefPtr<QVHeaderFooterStyle> old = archiveRoundTrip(partial);
     ASSERT_TRUE(old);
     EXPECT_EQ(old->minimumHeight(), 20);
     EXPECT_FALSE(old->dynamicSpacing());
@@ -80,7 +56,7 @@ TEST(LayoutArchive, PageLayoutComesBackWithItsBatchAndWithoutTheLeftPageFlag)
     int announcements = 0;
     qv::NotificationCenter::defaultCenter().addObserver(&announcements, QVPageLayoutDidChangeNotification, nullptr,
         [&](const qv::Notification&) { ++announcements; });
-    const qv::RefPtr<QVPageLayout> restored = roundTrip(layout);
+    const qv::RefPtr<QVPageLayout> restored = archiveRoundTrip(layout);
     // One per value read; the batch is restored only after them.
     EXPECT_EQ(announcements, 11);
     ASSERT_TRUE(restored);
@@ -106,11 +82,11 @@ TEST(LayoutArchive, PageLayoutComesBackWithItsBatchAndWithoutTheLeftPageFlag)
 
 TEST(LayoutArchive, LayoutWithoutAHeaderRecordHasNoHeaderBox)
 {
-    qv::Ref<QVPageLayout> partial = qv::make<Partial<QVPageLayout>>([](qv::KeyedArchiver& coder) {
+    qv::Ref<QVPageLayout> partial = qv::make<PartialRecord<QVPageLayout>>([](qv::KeyedArchiver& coder) {
         coder.encodeSize(QSizeF(595, 842), QStringLiteral("_pageSize"));
         coder.encodeDouble(40, QStringLiteral("_topMargin"));
     });
-    const qv::RefPtr<QVPageLayout> restored = roundTrip(partial);
+    const qv::RefPtr<QVPageLayout> restored = archiveRoundTrip(partial);
     ASSERT_TRUE(restored);
     EXPECT_FALSE(restored->headerStyle());
     EXPECT_FALSE(restored->footerStyle());
@@ -135,7 +111,7 @@ TEST(LayoutArchive, MasterPageKeepsEveryFieldAndItsOwnVariants)
     page->setNextStyleName(QStringLiteral("Next"));
     page->setCanMirrorPages(true);
 
-    const qv::RefPtr<QVMasterPage> restored = roundTrip(page);
+    const qv::RefPtr<QVMasterPage> restored = archiveRoundTrip(page);
     ASSERT_TRUE(restored);
     EXPECT_EQ(restored->name(), QStringLiteral("Standard"));
     EXPECT_TRUE(restored->hasHeaders());

@@ -2,7 +2,7 @@
 
 #include "platform/text/AttributeNames.h"
 #include "QVWP/storage/TextTestSupport.h"
-#include "QVWP/textobjects/ArchiveTestSupport.h"
+#include "support/ArchiveTestSupport.h"
 #include "QVWP/textobjects/TestTextView.h"
 
 #include <gtest/gtest.h>

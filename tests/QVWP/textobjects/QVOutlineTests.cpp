@@ -1,7 +1,7 @@
 #include "QVWP/textobjects/QVOutline.h"
 
 #include "QVWP/storage/TextTestSupport.h"
-#include "QVWP/textobjects/ArchiveTestSupport.h"
+#include "support/ArchiveTestSupport.h"
 
 #include <gtest/gtest.h>
 

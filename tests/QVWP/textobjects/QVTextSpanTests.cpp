@@ -4,7 +4,7 @@
 #include "platform/foundation/Exception.h"
 #include "platform/text/AttributeNames.h"
 #include "QVWP/storage/TextTestSupport.h"
-#include "QVWP/textobjects/ArchiveTestSupport.h"
+#include "support/ArchiveTestSupport.h"
 #include "QVWP/textobjects/TestTextView.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "QVWP/textobjects/QVOutline.h"
 #include "platform/text/MutableAttributedString.h"
 #include "QVWP/storage/TextTestSupport.h"
-#include "QVWP/textobjects/ArchiveTestSupport.h"
+#include "support/ArchiveTestSupport.h"
 
 #include <gtest/gtest.h>
 

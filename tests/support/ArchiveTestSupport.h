@@ -1,6 +1,6 @@
 #pragma once
 
-// Round trips through keyed archives for the text-object tests, and records that write only chosen keys
+// Round trips through keyed archives for the model tests, and records that write only chosen keys
 // (as older or foreign archives may).
 
 #include "platform/foundation/KeyedArchiver.h"
