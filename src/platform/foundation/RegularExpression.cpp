@@ -37,11 +37,7 @@ uint32_t icuFlags(RegularExpression::Options options)
 
 Range clip(std::optional<Range> range, qint64 length)
 {
-    if (!range)
-        return { 0, length };
-    qint64 start = std::clamp<qint64>(range->location, 0, length);
-    qint64 end = std::clamp<qint64>(range->location > length ? length : range->end(), start, length);
-    return { start, end - start };
+    return range ? range->clippedToLength(length) : Range { 0, length };
 }
 
 } // namespace
@@ -54,6 +50,7 @@ public:
         , m_range(range)
         , m_anchored(options & RegularExpression::Anchored)
         , m_expected(range.location)
+        , m_timeLimit(expression.m_timeLimit)
     {
         UErrorCode status = U_ZERO_ERROR;
         m_regex.reset(uregex_clone(expression.m_compiled.get(), &status));
@@ -61,9 +58,15 @@ public:
         uregex_setRegion64(m_regex.get(), range.location, range.end(), &status);
         uregex_useTransparentBounds(m_regex.get(), (options & RegularExpression::WithTransparentBounds) != 0, &status);
         uregex_useAnchoringBounds(m_regex.get(), (options & RegularExpression::WithoutAnchoringBounds) == 0, &status);
-        uregex_setTimeLimit(m_regex.get(), expression.m_timeLimit, &status);
+        // ICU's own time limit counts the steps of every search made through one matcher together, so a
+        // long text with many matches would run out; each search gets its own budget of ticks instead.
+        if (expression.m_timeLimit > 0)
+            uregex_setMatchCallback(m_regex.get(), &RegexMatcher::tick, this, &status);
         m_status = status;
     }
+
+    RegexMatcher(const RegexMatcher&) = delete; // ICU holds its address
+    RegexMatcher& operator=(const RegexMatcher&) = delete;
 
     // The next match, none at the end, or the error that stopped the search.
     Result<std::optional<TextCheckingResult>> next()
@@ -73,7 +76,10 @@ public:
         if (m_done)
             return std::nullopt;
         UErrorCode status = U_ZERO_ERROR;
+        m_ticks = 0;
         bool found = uregex_findNext(m_regex.get(), &status);
+        if (status == U_REGEX_STOPPED_BY_CALLER)
+            status = U_REGEX_TIME_OUT;
         if (U_FAILURE(status)) {
             m_done = true;
             return failure(icu::error(status, status == U_REGEX_TIME_OUT
@@ -103,6 +109,14 @@ public:
     }
 
 private:
+    // Called by ICU every few thousand steps of a search; false stops the search. The first tick of a
+    // search may carry steps of the one before, so a search may run up to one tick more than its limit.
+    static UBool U_CALLCONV tick(const void* context, int32_t)
+    {
+        auto* matcher = static_cast<RegexMatcher*>(const_cast<void*>(context));
+        return ++matcher->m_ticks <= matcher->m_timeLimit;
+    }
+
     QString m_text; // keeps the UTF-16 buffer ICU reads alive
     Range m_range;
     RegexHandle m_regex;
@@ -110,6 +124,8 @@ private:
     bool m_anchored;
     qint64 m_expected;
     bool m_done { false };
+    int m_timeLimit;
+    int m_ticks { 0 };
 };
 
 Result<RegularExpression> RegularExpression::create(const QString& pattern, Options options, int timeLimit)

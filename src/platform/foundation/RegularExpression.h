@@ -47,8 +47,9 @@ public:
     };
     using MatchingOptions = unsigned;
 
-    // The limit is in ICU match-engine steps, each roughly a fraction of a millisecond; it bounds every
-    // single search, not a whole enumeration. 0 means no limit (only for patterns and texts we wrote).
+    // The limit is in ticks of ICU's match engine (a tick is some thousands of steps, roughly a
+    // millisecond); it bounds every single search, not a whole enumeration, and counts steps, not time,
+    // so a busy machine never makes a match fail. 0 means no limit (only for patterns and texts we wrote).
     static constexpr int DefaultTimeLimit = 2000;
 
     // Error codes: an invalid pattern is NSCocoaErrorDomain 2048 (as callers of the platform expect);

@@ -41,6 +41,22 @@ TEST(RegularExpression, CatastrophicPatternStopsAtTimeLimitWithError)
     EXPECT_FALSE(regex.stringByReplacingMatchesInString(text, {}, QStringLiteral("x")).has_value());
 }
 
+TEST(RegularExpression, TimeLimitBoundsEachSearchNotTheWholeEnumeration)
+{
+    // Each search here takes a few steps; all of them together take far more than one tick of the
+    // smallest limit, which must not make the many matches of a long ordinary text fail.
+    RegularExpression regex = compile(QStringLiteral("a+"), 0, 1);
+    QString text;
+    for (int i = 0; i < 200000; ++i)
+        text += QStringLiteral("ba");
+    auto count = regex.numberOfMatchesInString(text);
+    ASSERT_TRUE(count.has_value()) << qPrintable(count.error().message());
+    EXPECT_EQ(*count, 200000);
+    auto matches = regex.matchesInString(text);
+    ASSERT_TRUE(matches.has_value());
+    EXPECT_EQ(matches->size(), 200000);
+}
+
 TEST(RegularExpression, InvalidPatternIsAnError)
 {
     auto regex = RegularExpression::create(QStringLiteral("(unclosed"));
