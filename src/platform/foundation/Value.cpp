@@ -142,7 +142,8 @@ bool Value::operator==(const Value& other) const
         return false;
     switch (kind()) {
     case Kind::Null: return true;
-    case Kind::Object: return objectsEqual(toObject().get(), other.toObject().get());
+    case Kind::Object: // compared in place: attribute runs compare values often, and a copy costs two atomic counts
+        return objectsEqual(std::get<RefPtr<Object>>(m_data).get(), std::get<RefPtr<Object>>(other.m_data).get());
     case Kind::Array: {
         auto& a = std::get<std::shared_ptr<const ValueArray>>(m_data);
         auto& b = std::get<std::shared_ptr<const ValueArray>>(other.m_data);
