@@ -156,6 +156,22 @@ QVXMLNode* QVXMLWrapperOf(const void* node)
     return node ? static_cast<QVXMLNode*>(static_cast<const xmlNode*>(node)->_private) : nullptr;
 }
 
+QVXMLUTF8::QVXMLUTF8(const QString& text) : m_isNull(text.isNull())
+{
+    m_bytes.resize(text.size() + 1);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c >= 0x80) {
+            const QByteArray utf8 = text.toUtf8();
+            m_bytes.clear();
+            m_bytes.append(utf8.constData(), utf8.size() + 1);
+            return;
+        }
+        m_bytes[i] = char(c);
+    }
+    m_bytes[text.size()] = '\0';
+}
+
 QString QVXMLAdoptString(xmlChar* text)
 {
     QString result = QVXMLString(text);

@@ -13,6 +13,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QVarLengthArray>
 
 #include <libxml/tree.h>
 
@@ -89,15 +90,17 @@ inline QString QVXMLString(const xmlChar* text) { return text ? QString::fromUtf
 // Takes ownership of a string libxml2 allocated and frees it.
 QString QVXMLAdoptString(xmlChar* text);
 
+// A string as libxml2 takes it: UTF-8 with a terminating zero, or null for a null string. Short ASCII
+// strings (the names libxml2 is asked for) are converted on the stack.
 class QVXMLUTF8 {
 public:
-    explicit QVXMLUTF8(const QString& text) : m_isNull(text.isNull()), m_bytes(text.toUtf8()) { }
+    explicit QVXMLUTF8(const QString& text);
     operator const xmlChar*() const { return m_isNull ? nullptr : reinterpret_cast<const xmlChar*>(m_bytes.constData()); }
     const char* chars() const { return m_isNull ? nullptr : m_bytes.constData(); }
 
 private:
     bool m_isNull;
-    QByteArray m_bytes;
+    QVarLengthArray<char, 64> m_bytes;
 };
 
 // Documents bound to a wrapper. A node that outlives its document (removed from the tree and kept) must

@@ -23,6 +23,7 @@ QVXMLReader::QVXMLReader(const QUrl& url, int, qv::Error*)
     if (!url.isLocalFile())
         return;
     QVXMLParserSettingsScope settings;
+    QVXMLRegistrationSuspender noWrappers;
     QVXMLErrorTrap trap;
     m_reader = xmlReaderForFile(QFile::encodeName(url.toLocalFile()).constData(), nullptr, readerOptions);
 }
@@ -34,6 +35,7 @@ QVXMLReader::QVXMLReader(const QByteArray& data, const QUrl& baseURL, qv::Error*
     QVLibXMLInit();
     const QByteArray base = baseURL.isEmpty() ? QByteArray() : baseURL.toString(QUrl::FullyEncoded).toUtf8();
     QVXMLParserSettingsScope settings;
+    QVXMLRegistrationSuspender noWrappers;
     QVXMLErrorTrap trap;
     m_reader = xmlReaderForMemory(m_data.constData(), int(m_data.size()), base.isEmpty() ? nullptr : base.constData(), nullptr, readerOptions);
 }
@@ -41,6 +43,7 @@ QVXMLReader::QVXMLReader(const QByteArray& data, const QUrl& baseURL, qv::Error*
 QVXMLReader::~QVXMLReader()
 {
     if (m_reader) {
+        QVXMLRegistrationSuspender noWrappers;
         QVXMLErrorTrap trap; // nothing leaves a destructor
         xmlFreeTextReader(m_reader);
     }
@@ -51,6 +54,8 @@ auto QVXMLReader::guarded(Call call, decltype(call(nullptr)) failure)
 {
     if (!m_reader)
         return failure;
+    // The reader's own nodes never reach our code: they get no wrappers.
+    QVXMLRegistrationSuspender noWrappers;
     QVXMLParserSettingsScope settings;
     QVXMLErrorTrap trap;
     auto result = call(m_reader);
@@ -80,7 +85,6 @@ QV_READER_BOOL(isNamespaceDecl, xmlTextReaderIsNamespaceDecl)
 QV_READER_CONST_STRING(baseURI, xmlTextReaderConstBaseUri)
 QV_READER_CONST_STRING(localName, xmlTextReaderConstLocalName)
 QV_READER_CONST_STRING(name, xmlTextReaderConstName)
-QV_READER_CONST_STRING(namespaceURI, xmlTextReaderConstNamespaceUri)
 QV_READER_CONST_STRING(prefix, xmlTextReaderConstPrefix)
 QV_READER_CONST_STRING(xmlLang, xmlTextReaderConstXmlLang)
 QV_READER_CONST_STRING(value, xmlTextReaderConstValue)
@@ -97,6 +101,17 @@ QV_READER_CONST_STRING(xmlVersion, xmlTextReaderConstXmlVersion)
 #undef QV_READER_INT
 #undef QV_READER_BOOL
 #undef QV_READER_CONST_STRING
+
+QString QVXMLReader::namespaceURI()
+{
+    const xmlChar* name = guarded([](xmlTextReaderPtr r) { return xmlTextReaderConstNamespaceUri(r); }, nullptr);
+    if (!name)
+        return QString();
+    auto found = m_namespaceNames.constFind(name);
+    if (found == m_namespaceNames.constEnd())
+        found = m_namespaceNames.insert(name, QVXMLString(name));
+    return *found;
+}
 
 signed char QVXMLReader::standalone()
 {

@@ -9,6 +9,7 @@
 #include "platform/foundation/Object.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QUrl>
 
@@ -65,6 +66,9 @@ private:
     auto guarded(Call call, decltype(call(nullptr)) failure);
 
     xmlTextReaderPtr m_reader { nullptr };
+    // Namespace names as libxml2 interns them in the reader's dictionary, which lives as long as the reader:
+    // each is converted once.
+    QHash<const void*, QString> m_namespaceNames;
     QUrl m_url;
     QByteArray m_data;
 };

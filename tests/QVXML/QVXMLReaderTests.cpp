@@ -43,6 +43,21 @@ TEST(QVXMLReader, AttributesByNameNamespaceAndPosition)
     EXPECT_EQ(reader.standalone(), -1);
 }
 
+TEST(QVXMLReader, AttributeNamesBeyondASCIIAndEachElementsNamespace)
+{
+    QVXMLReader reader(QStringLiteral("<r xmlns:p=\"urn:p\" xmlns:q=\"urn:q\" p:\u00e2ge=\"1\" q:\u00e2ge=\"2\"><p:c/><q:c/></r>").toUtf8(), QUrl());
+    ASSERT_EQ(reader.read(), 1);
+    EXPECT_EQ(reader.getAttribute(QStringLiteral("\u00e2ge"), QStringLiteral("urn:p")), "1");
+    EXPECT_EQ(reader.getAttribute(QStringLiteral("\u00e2ge"), QStringLiteral("urn:q")), "2");
+    EXPECT_TRUE(reader.getAttribute(QStringLiteral("age"), QStringLiteral("urn:q")).isNull());
+    EXPECT_TRUE(reader.namespaceURI().isNull());
+    // Each element answers its own namespace, also when an earlier one had another.
+    ASSERT_EQ(reader.read(), 1);
+    EXPECT_EQ(reader.namespaceURI(), QStringLiteral("urn:p"));
+    ASSERT_EQ(reader.read(), 1);
+    EXPECT_EQ(reader.namespaceURI(), QStringLiteral("urn:q"));
+}
+
 TEST(QVXMLReader, MalformedInputThrowsFromTheReadThatMeetsIt)
 {
     QVXMLReader reader(QByteArray("<a><b></a>"), QUrl());

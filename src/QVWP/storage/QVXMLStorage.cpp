@@ -45,20 +45,37 @@ QVXMLStorageDelegate* QVXMLStorage::xmlDelegate() const { return dynamic_cast<QV
 
 void QVXMLStorage::replaceCharactersInRange(qv::Range range, const QString& string)
 {
+    replaceCharacters(range, string, nullptr);
+}
+
+void QVXMLStorage::replaceCharactersInRange(qv::Range range, const QString& string, const qv::ValueDictionary& attributes)
+{
+    replaceCharacters(range, string, &attributes);
+}
+
+void QVXMLStorage::replaceCharacters(qv::Range range, const QString& string, const qv::ValueDictionary* attributes)
+{
+    const quint64 mask = qv::TextStorageEditActions::EditedCharacters | (attributes ? qv::TextStorageEditActions::EditedAttributes : 0);
     qv::checkRange(range, length(), "replaceCharactersInRange");
-    checkEditAllowed(qv::TextStorageEditActions::EditedCharacters);
-    if (m_log)
+    checkEditAllowed(mask);
+    if (m_log) {
         qInfo().noquote() << QStringLiteral("replaceCharactersInRange:<%1, %2> withString:\"%3\"").arg(range.location).arg(range.length).arg(string);
+        if (attributes)
+            qInfo().noquote() << QStringLiteral("setAttributes:%1 range:<%2, %3>").arg(describe(*attributes)).arg(range.location).arg(string.size());
+    }
     if (auto* delegate = xmlDelegate())
         delegate->textStorageWillReplaceCharactersInRange(*this, range, string);
 
     // Both counts look only at the stretch of words the edit can split or join; each set of boundaries is
     // dropped before the text changes, so the text's characters are never copied.
     const QVWPAdditions::WordCountEdit counted = QVWPAdditions::wordsBeforeEdit(m_contents->string(), range);
-    m_contents->replaceCharactersInRange(range, string);
+    if (attributes)
+        m_contents->replaceCharactersInRange(range, string, *attributes);
+    else
+        m_contents->replaceCharactersInRange(range, string);
     const qint64 delta = string.size() - range.length;
     m_wordCount += QVWPAdditions::wordsAfterEdit(m_contents->string(), counted, delta) - counted.wordsBefore;
-    edited(qv::TextStorageEditActions::EditedCharacters, range, delta);
+    edited(mask, range, delta);
 }
 
 void QVXMLStorage::setAttributes(const qv::ValueDictionary& attributes, qv::Range range)

@@ -51,6 +51,7 @@ public:
     void replaceCharactersInRange(qv::Range range, const QString& string) override;
     using qv::TextStorage::replaceCharactersInRange;
     void setAttributes(const qv::ValueDictionary& attributes, qv::Range range) override;
+    void replaceCharactersInRange(qv::Range range, const QString& string, const qv::ValueDictionary& attributes) override;
 
     // Adds the attribute on `contents` (without a log line) and records one attribute edit.
     void addAttribute(const QString& name, const qv::Value& value, qv::Range range);
@@ -72,6 +73,8 @@ public:
 
 private:
     QVXMLStorageDelegate* xmlDelegate() const;
+    // The character change of both replace primitives; `attributes`, when given, are the new characters'.
+    void replaceCharacters(qv::Range range, const QString& string, const qv::ValueDictionary* attributes);
 
     qv::Ref<qv::MutableAttributedString> m_contents;
     qint64 m_wordCount { 0 };

@@ -15,13 +15,25 @@ void MutableAttributedString::replaceCharactersInRange(Range range, const QStrin
         attributes = *m_runs.runAt(range.location - 1).attributes;
     else if (!m_string.isEmpty())
         attributes = *m_runs.runAt(0).attributes;
+    replaceCharacters(range, string);
+    m_runs.replace(range, { { string.size(), std::move(attributes) } });
+}
+
+void MutableAttributedString::replaceCharactersInRange(Range range, const QString& string, const ValueDictionary& attributes)
+{
+    checkRange(range, m_string.size(), "replaceCharactersInRange");
+    replaceCharacters(range, string);
+    m_runs.replace(range, { { string.size(), attributes } });
+}
+
+void MutableAttributedString::replaceCharacters(Range range, const QString& string)
+{
     if (range.length == 0)
         m_string.insert(range.location, string);
     else if (string.isEmpty())
         m_string.remove(range.location, range.length);
     else
         m_string.replace(range.location, range.length, string);
-    m_runs.replace(range, { { string.size(), std::move(attributes) } });
 }
 
 void MutableAttributedString::setAttributes(const ValueDictionary& attributes, Range range)
@@ -122,12 +134,8 @@ void MutableAttributedString::appendAttributedString(const AttributedString& str
 
 void MutableAttributedString::appendString(const QString& string, const ValueDictionary& attributes)
 {
-    const qint64 end = length();
-    batch([&] {
-        replaceCharactersInRange({ end, 0 }, string);
-        if (!string.isEmpty())
-            setAttributes(attributes, { end, string.size() });
-    });
+    if (!string.isEmpty())
+        replaceCharactersInRange({ length(), 0 }, string, attributes);
 }
 
 void MutableAttributedString::deleteCharactersInRange(Range range) { replaceCharactersInRange(range, QString()); }

@@ -3,8 +3,10 @@
 // An attributed string that changes.
 //
 // Two primitives change it, `replaceCharactersInRange` and `setAttributes`; every other change (add or
-// remove attributes, insert, append, delete, replace with attributed text) is built on them, so a
-// subclass that overrides the two (a text storage) sees every change. New characters from
+// remove attributes, insert, delete, replace with attributed text) is built on them, so a subclass that
+// overrides the two (a text storage) sees every change. A third, `replaceCharactersInRange` with the new
+// characters' attributes, does what the two would do in one edit (appending uses it); a subclass that
+// keeps its characters elsewhere overrides it too. New characters from
 // `replaceCharactersInRange` take the attributes of the first replaced character; when nothing is
 // replaced, those of the character before, else of the character after, else none.
 
@@ -27,6 +29,7 @@ public:
     // Primitives.
     virtual void replaceCharactersInRange(Range range, const QString& string);
     virtual void setAttributes(const ValueDictionary& attributes, Range range);
+    virtual void replaceCharactersInRange(Range range, const QString& string, const ValueDictionary& attributes);
 
     // Built on the primitives. A null value is refused (NSInvalidArgumentException): use removeAttribute.
     void replaceCharactersInRange(Range range, const AttributedString& string);
@@ -52,6 +55,7 @@ protected:
     void batch(const std::function<void()>& changes);
 
 private:
+    void replaceCharacters(Range range, const QString& string);
     void changeAttributesOfRuns(Range range, const std::function<bool(ValueDictionary&)>& change);
 };
 

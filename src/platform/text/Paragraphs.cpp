@@ -4,8 +4,6 @@
 
 namespace qv {
 
-bool isParagraphSeparator(char16_t c) { return c == u'\n' || c == u'\r' || c == 0x2029; }
-
 void checkRange(Range range, qint64 length, const char* operation)
 {
     if (range.location < 0 || range.length < 0 || range.location > length || range.length > length - range.location)

@@ -9,7 +9,11 @@
 
 namespace qv {
 
-bool isParagraphSeparator(char16_t c);
+// Inline: paragraph scans ask it of every character.
+inline bool isParagraphSeparator(char16_t c)
+{
+    return c == u'\n' || c == u'\r' || c == 0x2029;
+}
 
 // The start of the first paragraph the range touches, the end of the last one after its separator, and
 // the end of its contents before the separator. An index inside CRLF belongs to the paragraph that CRLF

@@ -40,6 +40,15 @@ void TextStorage::setAttributes(const ValueDictionary& attributes, Range range)
     edited(TextStorageEditActions::EditedAttributes, range, 0);
 }
 
+void TextStorage::replaceCharactersInRange(Range range, const QString& string, const ValueDictionary& attributes)
+{
+    constexpr quint64 mask = TextStorageEditActions::EditedCharacters | TextStorageEditActions::EditedAttributes;
+    checkRange(range, length(), "replaceCharactersInRange");
+    checkEditAllowed(mask);
+    MutableAttributedString::replaceCharactersInRange(range, string, attributes);
+    edited(mask, range, string.size() - range.length);
+}
+
 void TextStorage::beginEditing() { ++m_editingDepth; }
 
 void TextStorage::endEditing()
@@ -174,7 +183,7 @@ void TextStorage::fixAttachmentAttributeInRange(Range range)
     checkRange(range, length(), "fixAttachmentAttributeInRange");
     const QString text = string();
     std::vector<Range> stray;
-    enumerateAttribute(AttachmentAttributeName, range, 0, [&](const Value& value, Range run, bool&) {
+    enumerateAttribute(AttachmentAttributeName, range, AttributedStringEnumeration::LongestEffectiveRangeNotRequired, [&](const Value& value, Range run, bool&) {
         if (value.isNull())
             return;
         for (qint64 i = run.location; i < run.end(); ++i) {

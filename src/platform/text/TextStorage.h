@@ -64,6 +64,7 @@ public:
     void replaceCharactersInRange(Range range, const QString& string) override;
     using MutableAttributedString::replaceCharactersInRange;
     void setAttributes(const ValueDictionary& attributes, Range range) override;
+    void replaceCharactersInRange(Range range, const QString& string, const ValueDictionary& attributes) override;
 
     void beginEditing() override;
     void endEditing() override;

@@ -181,6 +181,26 @@ TEST(XMLStorage, TellsItsDelegateOfEveryEditBeforeRecordingIt)
     storage->setDelegate(nullptr);
 }
 
+TEST(XMLStorage, AppendingIsOneCountedEditThatItsDelegateSees)
+{
+    auto storage = QVXMLStorage::create();
+    storage->replaceCharactersInRange({ 0, 0 }, QStringLiteral("hi"));
+    RecordingDelegate delegate;
+    storage->setDelegate(&delegate);
+    storage->appendString(QStringLiteral("gh there"), { { QStringLiteral("k"), 1 } }); // joins the word "hi"
+    storage->appendString(QString(), { { QStringLiteral("k"), 2 } });                 // nothing to append: no edit
+    storage->setDelegate(nullptr);
+    const QStringList expected {
+        QStringLiteral("will replace {2, 0} with \"gh there\" in \"hi\""),
+        QStringLiteral("edited 3 {2, 0} 8 words 2 recorded 0"),
+        QStringLiteral("processed 3 {2, 8}"),
+    };
+    EXPECT_EQ(delegate.events, expected);
+    EXPECT_EQ(storage->wordCount(), recount(*storage));
+    EXPECT_EQ(storage->contents()->attribute(QStringLiteral("k"), 2).toInteger(), 1);
+    EXPECT_TRUE(storage->contents()->attribute(QStringLiteral("k"), 1).isNull());
+}
+
 QStringList* capturedLines = nullptr;
 void capture(QtMsgType, const QMessageLogContext&, const QString& message)
 {
@@ -199,12 +219,16 @@ TEST(XMLStorage, LogsPrimitiveEditsOnlyWhenAsked)
     storage->replaceCharactersInRange({ 5, 0 }, QStringLiteral(" words"));
     storage->setAttributes({ { QStringLiteral("k"), 2 } }, { 1, 3 });
     storage->addAttribute(QStringLiteral("j"), 1, { 0, 2 });
+    // Appending logs what the two primitives would.
+    storage->appendString(QStringLiteral("!"), { { QStringLiteral("k"), 3 } });
     qInstallMessageHandler(previous);
     capturedLines = nullptr;
-    ASSERT_EQ(lines.size(), 2);
+    ASSERT_EQ(lines.size(), 4);
     EXPECT_EQ(lines[0], QStringLiteral("replaceCharactersInRange:<5, 0> withString:\" words\""));
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("setAttributes:{k = "))) << lines[1].toStdString();
     EXPECT_TRUE(lines[1].endsWith(QStringLiteral("} range:<1, 3>"))) << lines[1].toStdString();
+    EXPECT_EQ(lines[2], QStringLiteral("replaceCharactersInRange:<11, 0> withString:\"!\""));
+    EXPECT_TRUE(lines[3].endsWith(QStringLiteral("} range:<11, 1>"))) << lines[3].toStdString();
 }
 
 TEST(XMLStorage, RefusesEditsOutsideTheText)

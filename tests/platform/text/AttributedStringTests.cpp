@@ -210,6 +210,20 @@ TEST(AttributedString, AppendingAStringWithAttributesMatchesAppendingAnAttribute
     EXPECT_EQ(runRanges(*text), (std::vector<Range> { { 0, 3 }, { 3, 1 }, { 4, 1 }, { 5, 1 } }));
 }
 
+TEST(AttributedString, ReplacingWithAttributesJoinsEqualNeighboursOnBothSides)
+{
+    const ValueDictionary red { { Mark, qint64(1) } };
+    auto text = MutableAttributedString::create(QStringLiteral("aaXXbb"), red);
+    text->setAttributes({}, { 2, 2 });
+    ASSERT_EQ(runRanges(*text), (std::vector<Range> { { 0, 2 }, { 2, 2 }, { 4, 2 } }));
+    text->replaceCharactersInRange({ 2, 2 }, QStringLiteral("ccc"), red);
+    EXPECT_EQ(text->string(), QStringLiteral("aacccbb"));
+    EXPECT_EQ(runRanges(*text), (std::vector<Range> { { 0, 7 } }));
+    text->replaceCharactersInRange({ 0, 7 }, QString(), red);
+    EXPECT_EQ(text->length(), 0);
+    EXPECT_TRUE(text->storedRunsAreConsistent());
+}
+
 TEST(AttributedString, EqualityComparesCharactersAndAttributes)
 {
     auto a = MutableAttributedString::create(QStringLiteral("abc"));
