@@ -41,6 +41,8 @@ qv::ValueDictionary QVXMLStorage::attributesAtIndex(qint64 index, qv::Range* eff
     return m_contents->attributesAtIndex(index, effectiveRange);
 }
 
+void QVXMLStorage::forEachRun(qv::Range range, const RunVisitor& visit) const { m_contents->forEachRun(range, visit); }
+
 QVXMLStorageDelegate* QVXMLStorage::xmlDelegate() const { return dynamic_cast<QVXMLStorageDelegate*>(delegate()); }
 
 void QVXMLStorage::replaceCharactersInRange(qv::Range range, const QString& string)

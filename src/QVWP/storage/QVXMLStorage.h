@@ -48,6 +48,7 @@ public:
     qint64 length() const override;
     qv::ValueDictionary attributesAtIndex(qint64 index, qv::Range* effectiveRange = nullptr) const override;
     using qv::TextStorage::attributesAtIndex;
+    void forEachRun(qv::Range range, const RunVisitor& visit) const override;
     void replaceCharactersInRange(qv::Range range, const QString& string) override;
     using qv::TextStorage::replaceCharactersInRange;
     void setAttributes(const qv::ValueDictionary& attributes, qv::Range range) override;

@@ -74,12 +74,18 @@ public:
     QSizeF toSize() const;
     QRectF toRect() const;
     RefPtr<qv::Object> toObject() const;
+    // The object without taking a reference: valid while this value holds it.
+    qv::Object* objectPointer() const
+    {
+        const auto* held = std::get_if<RefPtr<qv::Object>>(&m_data);
+        return held ? held->get() : nullptr;
+    }
     const ValueArray& toArray() const;
     const ValueDictionary& toDictionary() const;
 
     // The object, when this is an object of class T.
     template<typename T>
-    T* object() const { return dynamic_cast<T*>(toObject().get()); }
+    T* object() const { return dynamic_cast<T*>(objectPointer()); }
 
     bool operator==(const Value& other) const;
     size_t hash() const;

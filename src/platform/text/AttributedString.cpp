@@ -143,6 +143,12 @@ void AttributedString::enumerateAttribute(const QString& name, Range range, quin
     });
 }
 
+void AttributedString::forEachRun(Range range, const RunVisitor& visit) const
+{
+    checkRange(range, m_string.size(), "forEachRun");
+    m_runs.forEachRun(range, visit);
+}
+
 std::vector<RunArray::Run> AttributedString::runsInRange(Range range) const
 {
     checkRange(range, length(), "runsInRange");

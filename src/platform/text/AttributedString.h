@@ -68,6 +68,12 @@ public:
     void enumerateAttributesInRange(Range range, quint64 options, const AttributesBlock& block) const;
     void enumerateAttribute(const QString& name, Range range, quint64 options, const AttributeBlock& block) const;
 
+    using RunVisitor = std::function<void(Range range, const ValueDictionary& attributes)>;
+    // Each stored run over `range`, clipped to it, first to last, without looking each one up; `visit`
+    // must not change the text. A subclass that keeps its runs elsewhere overrides it with
+    // attributesAtIndex.
+    virtual void forEachRun(Range range, const RunVisitor& visit) const;
+
     Ref<AttributedString> attributedSubstringFromRange(Range range) const;
     bool isEqualToAttributedString(const AttributedString& other) const;
 

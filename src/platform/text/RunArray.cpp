@@ -431,6 +431,25 @@ std::vector<RunArray::Run> RunArray::runs(Range range) const
     return result;
 }
 
+void RunArray::forEachRun(Range range, const std::function<void(Range, const ValueDictionary&)>& visit) const
+{
+    if (range.length <= 0 || !m_root)
+        return;
+    qint64 leafStart = 0;
+    const Leaf* leaf = findLeaf(range.location, &leafStart);
+    int i = std::min(countAtMost(leaf->ends, leaf->count, range.location - leafStart), leaf->count - 1);
+    for (; leaf; leaf = leaf->next, i = 0) {
+        for (; i < leaf->count; ++i) {
+            const qint64 start = std::max(leafStart + (i ? leaf->ends[i - 1] : 0), range.location);
+            if (start >= range.end())
+                return;
+            const qint64 end = std::min(leafStart + leaf->ends[i], range.end());
+            visit({ start, end - start }, leaf->attributes[i]);
+        }
+        leafStart += leaf->ends[leaf->count - 1];
+    }
+}
+
 bool RunArray::checkNode(const Node* node, const Inner* parent, const Leaf*& previousLeaf, qint64& runs) const
 {
     if (node->parent != parent || node->count <= 0)

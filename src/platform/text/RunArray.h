@@ -14,6 +14,7 @@
 #include "platform/foundation/Range.h"
 #include "platform/foundation/Value.h"
 
+#include <functional>
 #include <vector>
 
 namespace qv {
@@ -48,6 +49,9 @@ public:
 
     // The runs over `range`, clipped to it.
     std::vector<Run> runs(Range range) const;
+    // Calls `visit` with each run over `range` (inside 0..length()), clipped to it, first to last: one
+    // lookup, then the leaves in order.
+    void forEachRun(Range range, const std::function<void(Range, const ValueDictionary&)>& visit) const;
 
     // Checks every structural rule (for tests): parents, running lengths, leaf links, no empty or equal
     // neighbouring runs, the run count.

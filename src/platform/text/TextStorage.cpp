@@ -157,22 +157,38 @@ void TextStorage::fixAttributesInRange(Range range)
 void TextStorage::fixParagraphStyleAttributeInRange(Range range)
 {
     checkRange(range, length(), "fixParagraphStyleAttributeInRange");
+    if (range.length == 0)
+        return;
+    // Each paragraph takes the style of its first character from the first character that differs on;
+    // the fixes are gathered in one walk over the runs, then made.
     const QString text = string();
-    qint64 position = range.location;
-    while (position < range.end()) {
-        Range paragraph = qv::paragraphRangeForRange(text, { position, 0 });
-        if (paragraph.length == 0)
-            break;
-        Range first;
-        Value style = attribute(ParagraphStyleAttributeName, paragraph.location, &first, paragraph);
-        if (first.end() < paragraph.end()) {
-            Range rest { first.end(), paragraph.end() - first.end() };
-            if (style.isNull())
-                removeAttribute(ParagraphStyleAttributeName, rest);
-            else
-                addAttribute(ParagraphStyleAttributeName, style, rest);
+    struct Fix {
+        Range rest;
+        Value style;
+    };
+    std::vector<Fix> fixes;
+    const Range paragraphs = qv::paragraphRangeForRange(text, range);
+    qint64 paragraphEnd = paragraphs.location;
+    Value style;
+    bool differs = false;
+    forEachRun(paragraphs, [&](Range run, const ValueDictionary& attributes) {
+        const Value value = attributes.value(ParagraphStyleAttributeName);
+        for (qint64 at = run.location; at < run.end(); at = std::min(run.end(), paragraphEnd)) {
+            if (at == paragraphEnd) {
+                qv::getParagraphStart(text, nullptr, &paragraphEnd, nullptr, { at, 0 });
+                style = value;
+                differs = false;
+            } else if (!differs && !(value == style)) {
+                fixes.push_back({ { at, paragraphEnd - at }, style });
+                differs = true;
+            }
         }
-        position = paragraph.end();
+    });
+    for (const Fix& fix : fixes) {
+        if (fix.style.isNull())
+            removeAttribute(ParagraphStyleAttributeName, fix.rest);
+        else
+            addAttribute(ParagraphStyleAttributeName, fix.style, fix.rest);
     }
 }
 
@@ -183,8 +199,8 @@ void TextStorage::fixAttachmentAttributeInRange(Range range)
     checkRange(range, length(), "fixAttachmentAttributeInRange");
     const QString text = string();
     std::vector<Range> stray;
-    enumerateAttribute(AttachmentAttributeName, range, AttributedStringEnumeration::LongestEffectiveRangeNotRequired, [&](const Value& value, Range run, bool&) {
-        if (value.isNull())
+    forEachRun(range, [&](Range run, const ValueDictionary& attributes) {
+        if (attributes.value(AttachmentAttributeName).isNull())
             return;
         for (qint64 i = run.location; i < run.end(); ++i) {
             if (text.at(i).unicode() == AttachmentCharacter)

@@ -327,6 +327,24 @@ TEST(AttributedString, TextListRangesAndItemNumbers)
 }
 
 // A model check: random edits against a plain per-character model.
+// The runs a walk gives over a random range are the clipped runs the lookups give, in order.
+void expectWalkMatchesLookups(const AttributedString& text, std::mt19937& random)
+{
+    const qint64 length = text.length();
+    const qint64 location = length ? qint64(random() % (length + 1)) : 0;
+    const Range range { location, length - location ? qint64(random() % (length - location + 1)) : 0 };
+    std::vector<std::pair<Range, ValueDictionary>> walked, looked;
+    text.forEachRun(range, [&](Range run, const ValueDictionary& attributes) { walked.push_back({ run, attributes }); });
+    for (qint64 i = range.location; i < range.end();) {
+        Range run;
+        const ValueDictionary attributes = text.attributesAtIndex(i, &run);
+        const Range clipped = Range::intersection(run, range);
+        looked.push_back({ clipped, attributes });
+        i = clipped.end();
+    }
+    EXPECT_EQ(walked, looked) << "walk over " << range.location << "+" << range.length;
+}
+
 TEST(AttributedString, RandomEditsMatchAPerCharacterModel)
 {
     std::mt19937 random(7);
@@ -352,6 +370,7 @@ TEST(AttributedString, RandomEditsMatchAPerCharacterModel)
         }
         ASSERT_EQ(runs, text->storedRunCount());
         ASSERT_TRUE(text->storedRunsAreConsistent());
+        expectWalkMatchesLookups(*text, random);
     };
 
     for (int step = 0; step < 3000; ++step) {
@@ -362,7 +381,7 @@ TEST(AttributedString, RandomEditsMatchAPerCharacterModel)
             location = length - qint64(random() % std::min<qint64>(length + 1, 4));
         qint64 span = length - location ? qint64(random() % std::min<qint64>(length - location + 1, 40)) : 0;
         qint64 value = qint64(random() % 4);
-        switch (random() % 4) {
+        switch (random() % 5) {
         case 0: {
             QString inserted(int(random() % 30), QChar(u'a' + char16_t(value)));
             text->insertAttributedString(*AttributedString::create(inserted, { { Mark, value } }), location);
@@ -391,6 +410,15 @@ TEST(AttributedString, RandomEditsMatchAPerCharacterModel)
             characters.replace(location, span, QStringLiteral("xyz"));
             marks.erase(marks.begin() + location, marks.begin() + location + span);
             marks.insert(marks.begin() + location, 3, inherited);
+            break;
+        }
+        case 4: {
+            // Replacement carrying its own attributes.
+            const QString replacement(int(random() % 5), u'r');
+            text->replaceCharactersInRange({ location, span }, replacement, { { Mark, value } });
+            characters.replace(location, span, replacement);
+            marks.erase(marks.begin() + location, marks.begin() + location + span);
+            marks.insert(marks.begin() + location, replacement.size(), value);
             break;
         }
         }
@@ -423,6 +451,8 @@ TEST(AttributedString, ManyRunsStayConsistentUnderEdits)
         case 2: text->insertAttributedString(*AttributedString::create(QString(int(span), u'y'), { { Mark, qint64(step) } }), location); break;
         }
         ASSERT_TRUE(text->storedRunsAreConsistent()) << step;
+        if (step % 40 == 0)
+            expectWalkMatchesLookups(*text, random); // walks across many leaves
     }
     // Removing everything leaves an empty, sound tree that grows again.
     text->deleteCharactersInRange({ 0, text->length() });

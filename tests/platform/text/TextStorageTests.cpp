@@ -2,9 +2,12 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/text/AttributeNames.h"
 #include "platform/text/ParagraphStyle.h"
+#include "platform/text/Paragraphs.h"
 #include "platform/text/TextStorage.h"
 
 #include <gtest/gtest.h>
+
+#include <random>
 
 using namespace qv;
 
@@ -248,6 +251,54 @@ TEST_F(StorageFixture, ParagraphStyleFixUpMakesEachParagraphUniform)
     // Line 2 starts without a style: none throughout.
     EXPECT_TRUE(storage->attribute(ParagraphStyleAttributeName, 15, &longest, { 0, storage->length() }).isNull());
     EXPECT_EQ(longest, (Range { 11, 17 }));
+}
+
+// Random paragraphs (LF, CRLF, CR and U+2029 endings) with random styles per stretch: after the fix-up over a
+// random range, every paragraph that range touches holds its first character's style (or none) throughout,
+// and every other character keeps what it had.
+TEST(TextStorageFixUps, ParagraphStylesMatchAPerCharacterModel)
+{
+    std::mt19937 random(5);
+    const QString endings[] { QStringLiteral("\n"), QStringLiteral("\r\n"), QStringLiteral("\r"), QString(QChar(0x2029)) };
+    for (int round = 0; round < 60; ++round) {
+        QString text;
+        for (int paragraph = int(random() % 12); paragraph >= 0; --paragraph)
+            text += QString(int(random() % 9), u'x') + (paragraph ? endings[random() % 4] : QString());
+        if (text.isEmpty())
+            continue;
+        auto storage = TextStorage::create(text);
+        std::vector<qint64> styles(text.size(), -1); // -1: no style
+        for (int stretch = int(random() % 12); stretch > 0; --stretch) {
+            const qint64 location = qint64(random() % text.size());
+            const qint64 length = std::min<qint64>(qint64(random() % 6) + 1, text.size() - location);
+            const qint64 style = qint64(random() % 4);
+            storage->beginEditing(); // no fix-up yet
+            if (style == 3)
+                storage->removeAttribute(ParagraphStyleAttributeName, { location, length });
+            else
+                storage->addAttribute(ParagraphStyleAttributeName, style, { location, length });
+            std::fill(styles.begin() + location, styles.begin() + location + length, style == 3 ? -1 : style);
+        }
+        const qint64 location = qint64(random() % text.size());
+        const Range fixed { location, qint64(random() % (text.size() - location + 1)) };
+        storage->fixParagraphStyleAttributeInRange(fixed);
+
+        std::vector<qint64> expected = styles;
+        if (fixed.length > 0) {
+            const Range touched = paragraphRangeForRange(text, fixed);
+            for (qint64 start = touched.location; start < touched.end();) {
+                const Range paragraph = paragraphRangeForRange(text, { start, 0 });
+                std::fill(expected.begin() + paragraph.location, expected.begin() + paragraph.end(), styles[paragraph.location]);
+                start = paragraph.end();
+            }
+        }
+        for (qint64 i = 0; i < text.size(); ++i) {
+            const Value value = storage->attribute(ParagraphStyleAttributeName, i);
+            ASSERT_EQ(value.isNull() ? -1 : value.toInteger(), expected[i]) << "round " << round << " index " << i;
+        }
+        while (storage->editingDepth() > 0)
+            storage->endEditing();
+    }
 }
 
 TEST_F(StorageFixture, AttachmentAttributeStaysOnAttachmentCharacters)

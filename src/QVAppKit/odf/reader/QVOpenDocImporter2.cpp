@@ -118,12 +118,14 @@ namespace {
 // Equal values, with objects compared by identity (entries, markers and styles are told apart so).
 bool sameAttributes(const qv::ValueDictionary& a, const qv::ValueDictionary& b)
 {
+    if (a.isSharedWith(b))
+        return true;
     if (a.size() != b.size())
         return false;
     for (auto i = a.constBegin(), j = b.constBegin(); i != a.constEnd(); ++i, ++j) {
         if (i.key() != j.key() || i->kind() != j->kind())
             return false;
-        if (i->kind() == qv::Value::Kind::Object ? i->toObject().get() != j->toObject().get() : !(*i == *j))
+        if (i->kind() == qv::Value::Kind::Object ? i->objectPointer() != j->objectPointer() : !(*i == *j))
             return false;
     }
     return true;
