@@ -111,8 +111,9 @@ TEST(FuzzRegressions, DeepNestingEndsWithoutExhaustingTheStack)
         body += "</text:span>";
     body += "</text:p>";
     const Outcome outcome = readHostile(document(body));
-    if (outcome.read)
+    if (outcome.read) {
         EXPECT_EQ(outcome.text, QStringLiteral("deep\n"));
+    }
 }
 
 TEST(FuzzRegressions, SavedFindingsReadOrFailCleanly)

@@ -115,8 +115,9 @@ protected:
         EXPECT_EQ(storage->string(), text->string());
         EXPECT_EQ(runsOf(*storage, QXTextMarkerAttributeName, describeMarker), runsOf(*text, QXTextMarkerAttributeName, describeMarker));
         // The reader makes scenes of untitled body text; a text written with entries gets the same back.
-        if (textHasOutline)
+        if (textHasOutline) {
             EXPECT_EQ(runsOf(*storage, QVOutlineElementAttributeName, describeEntry), runsOf(*text, QVOutlineElementAttributeName, describeEntry));
+        }
         EXPECT_EQ(runsOf(*storage, QVTextSpanAttributeName, describeSpan), runsOf(*text, QVTextSpanAttributeName, describeSpan));
         EXPECT_EQ(runsOf(*storage, QVParagraphStyleAttributeName, describeStyle), runsOf(*text, QVParagraphStyleAttributeName, describeStyle));
         EXPECT_EQ(runsOf(*storage, QVTextStyleAttributeName, describeStyle), runsOf(*text, QVTextStyleAttributeName, describeStyle));
