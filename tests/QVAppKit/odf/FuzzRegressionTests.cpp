@@ -53,6 +53,13 @@ Outcome readHostile(const QByteArray& data, const QString& folder = QDir::tempPa
 
 } // namespace
 
+// A literal's bytes, embedded NULs included, without the terminating one.
+template<qsizetype Size>
+QByteArray bytes(const char (&literal)[Size])
+{
+    return QByteArray(literal, Size - 1);
+}
+
 TEST(FuzzRegressions, MalformedInputFailsCleanly)
 {
     const QByteArray whole = document("<text:p>Some text</text:p>");
@@ -62,9 +69,9 @@ TEST(FuzzRegressions, MalformedInputFailsCleanly)
     } cases[] = {
         { "empty", QByteArray() },
         { "truncated", whole.left(whole.size() / 2) },
-        { "not XML", QByteArray("PK\x03\x04 a zip, not a flat file", 30) },
+        { "not XML", bytes("PK\x03\x04 a zip, not a flat file") },
         { "invalid UTF-8", document("<text:p>bad \xC3\x28 byte</text:p>") },
-        { "NUL byte", document(QByteArray("<text:p>a\0b</text:p>", 19)) },
+        { "NUL byte", document(bytes("<text:p>a\0b</text:p>")) },
         { "unclosed paragraph", document("<text:p>open") },
     };
     for (const auto& c : cases) {
