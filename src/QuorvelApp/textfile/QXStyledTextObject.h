@@ -1,0 +1,264 @@
+#pragma once
+
+// The in-memory model of one text file of a project: it owns the text's styled storage and its document
+// attributes (style sheet, master pages, references, per-text settings) and, as the storage's delegate,
+// keeps three things in step with every edit:
+//   - the text's outline (headings and sections), mirrored as resources of the project's story model;
+//   - the text's markers (comments and bookmarks), mirrored as resources too;
+//   - the word counts of the outline entries, of the file and of the project.
+//
+// Wiring, in this order: `setDocument` (the project document's hooks), `setTextStorage`,
+// `setDocumentAttributes`, `setUndoManager`, `setModel`, `setBaseURL`. The outline container and the
+// resources are made when first needed.
+//
+// URIs: the file's resource has the absolute string of `baseURL`; every outline and marker resource has
+// that string, "#" and the entry's or marker's identifier; the outline container is "<file>#outline".
+//
+// Re-entry between the text and its mirror is guarded by three counters: `internalUpdate` (edits the
+// object writes itself do not run the edit pipeline), `outlineUpdate` (a batch of outline changes
+// rebuilds once at its end) and `titleUpdate` (a title being mirrored is not mirrored back).
+//
+// Notifications (object: the text object): "QXStyledTextObjectMarkersDidChangeNotification" with
+// "newMarkers" and "deletedMarkers" (arrays of markers), and "QXWillEmptyProjectTrash" with "resources"
+// (the resources about to be deleted). "markers" is observable by key-value observing.
+//
+// Main thread only.
+
+#include "QuorvelApp/textfile/QVOutlineController.h"
+
+#include "QVRDF/RDFModel.h"
+#include "QVRDF/RDFStatement.h"
+#include "QVWP/storage/QVStyledTextStorage.h"
+#include "QVWP/styles/QVStyle.h"
+#include "QVWP/textobjects/QVOutline.h"
+#include "QVWP/textobjects/QXTextMarker.h"
+
+#include "platform/foundation/Error.h"
+#include "platform/foundation/KeyValueCoding.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/UndoManager.h"
+#include "platform/foundation/Value.h"
+#include "platform/text/Color.h"
+
+#include <QHash>
+#include <QSet>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+class QVMasterPage;
+class QVStylesheet;
+class RDFContainer;
+class RDFNote;
+
+inline const QString QXStyledTextObjectMarkersDidChangeNotification = QStringLiteral("QXStyledTextObjectMarkersDidChangeNotification");
+inline const QString QXWillEmptyProjectTrash = QStringLiteral("QXWillEmptyProjectTrash");
+
+// What a text object asks of the project document that owns it. Until the project document hands out
+// these itself, its owner fills them in; an empty function means "no such service".
+struct QXStyledTextObjectDocument {
+    // The project's word count changed by this many words (a counted text's edit).
+    std::function<void(qint64 delta)> updateProjectWordCount;
+    // The project's default container for new items of a type (bookmarks go there), or null.
+    std::function<qv::RefPtr<RDFResource>(const QString& type)> defaultContainerForItemType;
+};
+
+class QXStyledTextObject : public qv::Object,
+                           public QVXMLStorageDelegate,
+                           public QVOutlineControllerDelegate,
+                           public RDFStatementObserver {
+public:
+    QXStyledTextObject();
+    ~QXStyledTextObject() override;
+
+    static QString uniqueID();
+
+    // Wiring.
+    const QXStyledTextObjectDocument& document() const { return m_document; }
+    void setDocument(QXStyledTextObjectDocument document) { m_document = std::move(document); }
+    const qv::RefPtr<QVStyledTextStorage>& textStorage() const { return m_textStorage; }
+    // Only a QVStyledTextStorage (or nothing) may be set: anything else raises "Invalid parameter
+    // not satisfying: ...".
+    void setTextStorage(const qv::RefPtr<qv::TextStorage>& storage);
+    const qv::ValueDictionary& documentAttributes() const { return m_documentAttributes; }
+    bool hasDocumentAttributes() const { return m_hasDocumentAttributes; }
+    // Stores the attributes (nothing clears them), makes sure of "settings.documentSettings" and takes
+    // `shouldHideBodyTextEntriesInOutline` from the settings (which rebuilds the outline).
+    void setDocumentAttributes(const std::optional<qv::ValueDictionary>& attributes);
+    const qv::RefPtr<qv::UndoManager>& undoManager() const { return m_undoManager; }
+    void setUndoManager(const qv::RefPtr<qv::UndoManager>& undoManager);
+    const qv::RefPtr<QVOutlineController>& outlineController() const { return m_outlineController; }
+    void setOutlineController(const qv::RefPtr<QVOutlineController>& controller);
+    const qv::RefPtr<RDFModel>& model() const { return m_model; }
+    void setModel(const qv::RefPtr<RDFModel>& model) { m_model = model; }
+    const QUrl& baseURL() const { return m_baseURL; }
+    void setBaseURL(const QUrl& url) { m_baseURL = url; }
+
+    // Plain fields.
+    qint64 wordCount() const { return m_wordCount; }
+    bool needsSync() const { return m_needsSync; }
+    void setNeedsSync(bool needsSync) { m_needsSync = needsSync; }
+    bool updatePending() const { return m_updatePending; }
+    void setUpdatePending(bool pending) { m_updatePending = pending; }
+    bool disableModificationDateChanges() const { return m_disableModificationDateChanges; }
+    void setDisableModificationDateChanges(bool disable) { m_disableModificationDateChanges = disable; }
+    void disableModificationDateUpdates() { m_disableModificationDateChanges = true; }
+    void enableModificationDateUpdates() { m_disableModificationDateChanges = false; }
+    bool commentsHidden() const { return m_commentsHidden; }
+    void setCommentsHidden(bool hidden) { m_commentsHidden = hidden; }
+    bool bookmarksHidden() const { return m_bookmarksHidden; }
+    void setBookmarksHidden(bool hidden) { m_bookmarksHidden = hidden; }
+    const QSet<QXTextMarker*>& affectedMarkers() const { return m_affectedMarkers; }
+    void setAffectedMarkers(const QList<qv::Ref<QXTextMarker>>& markers);
+    const QHash<QString, qv::Ref<QXTextMarker>>& temporaryMarkers() const { return m_temporaryMarkers; }
+    void setTemporaryMarkers(const QHash<QString, qv::Ref<QXTextMarker>>& markers) { m_temporaryMarkers = markers; }
+    qint64 internalUpdate() const { return m_internalUpdate; }
+    qint64 outlineUpdate() const { return m_outlineUpdate; }
+    qint64 titleUpdate() const { return m_titleUpdate; }
+
+    // Settings (the "settings" document attribute; made on first write).
+    QVStylesheet* stylesheet() const;
+    QVMasterPage* masterPage() const;
+    qv::ValueArray outlineTemplate();
+    void setOutlineTemplate(const qv::ValueArray& outlineTemplate);
+    bool isScreenplay() const;
+    void setIsScreenplay(bool screenplay);
+    bool tabCommandsEnabled() const;
+    void setTabCommandsEnabled(bool enabled);
+    bool returnCommandsEnabled() const;
+    void setReturnCommandsEnabled(bool enabled);
+    bool useApplicationTabAndReturnCommandSettings() const;
+    void setUseApplicationTabAndReturnCommandSettings(bool use);
+    // Sheets are never made automatically any more: the stored flag is kept for the file only.
+    bool shouldCreateSheet() const { return false; }
+    void setShouldCreateSheet(bool create);
+    bool shouldHideBodyTextEntriesInOutline() const { return m_shouldHideBodyTextEntriesInOutline; }
+    void setShouldHideBodyTextEntriesInOutline(bool hide);
+    qv::ValueDictionary completions();
+    void setCompletions(const qv::ValueDictionary& completions);
+    qv::ValueDictionary ensureDocumentSettings();
+
+    // Word counts and dates.
+    qv::RefPtr<RDFResource> textFileResource() const;
+    bool includeInProjectWordCount() const;
+    void setWordCount(qint64 count, RDFResource* resource);
+    void addWordCountToParentsOfResource(qint64 delta, RDFResource& resource);
+
+    // Edit hooks (the text system calls these).
+    void textStorageDidProcessEditing(qv::TextStorage& storage, quint64 editedMask, qv::Range editedRange, qint64 changeInLength) override;
+    void didUndoRedo();
+    bool isUndoManagerActive() const;
+
+    // Saving.
+    void willWriteToFile();
+    // The flat ODF document of the whole text with the document attributes; the type is not looked at.
+    // A failing writer answers the program's error 9.
+    qv::Result<QByteArray> dataOfType(const QString& type);
+
+    // ---- Outline mirror ----
+    qv::RefPtr<RDFResource> outlineResource();
+    void setOutlineResource(const qv::RefPtr<RDFResource>& container);
+    qv::RefPtr<RDFResource> resourceForIdentifier(const QString& identifier);
+    qv::Ref<RDFResource> createResourceForOutline(QVOutline& entry);
+    QString identifierForResource(const RDFResource& resource) const;
+    qv::RefPtr<QVOutline> outlineForIdentifier(const QString& identifier) const;
+    qv::RefPtr<QVOutline> outlineForURI(const QString& uri) const;
+    qv::RefPtr<QVOutline> outlineForResource(const RDFResource& resource) const;
+    qint64 outlineLevelForResource(const RDFResource& resource) const;
+    QList<qv::Ref<QVOutline>> outlineItems() const;
+    void ensureEntryRanges() const;
+    void syncOutline();
+    void beginEditing();
+    void endEditing();
+    void deleteResource(RDFResource& resource);
+    void undeleteResource(RDFResource& resource, const RDFStatementList& statements);
+    static void recursiveGatherItemsInContainer(const RDFResource& container, RDFResourceList& array);
+    void recursiveDeleteResources(const RDFResourceList& resources, const RDFResourceList& inUse);
+    qv::Ref<RDFResource> containerizeResource(RDFResource& resource);
+    void willDeleteResource(RDFResource& resource) override;
+    const QHash<QString, qv::Ref<RDFResource>>& resourceMap() const { return m_resourceMap; }
+    void setResourceMap(const QHash<QString, qv::Ref<RDFResource>>& map);
+    QString sectionSeparator() const { return m_sectionSeparator.value_or(QStringLiteral("#\n")); }
+    void setSectionSeparator(const std::optional<QString>& separator) { m_sectionSeparator = separator; }
+
+    // Names of outline levels, from the outline template.
+    QString sectionLabel();
+    QString nameForHeaderLevel(qint64 level);
+    QString defaultNameForLevel(qint64 level);
+
+    // Outline-controller delegate.
+    qv::Ref<QVOutline> entryWithRange(qv::Range range, qint64 level) override;
+    bool shouldSetTitleOfEntry(QVOutlineController& controller, QVOutline& entry, const QString& title) override;
+    bool styleStartsSection(const QVStyle* style) override;
+    bool paragraphEndsSection(qv::Range paragraphRange, const QVStyle* style) override;
+
+    // Titles changed in the model come back into the text.
+    void observeStatement(const RDFStatement* oldStatement, const RDFStatement* newStatement) override;
+
+    // ---- Markers ----
+    qv::ValueDictionary references();
+    QList<qv::Ref<QXTextMarker>> markers() const;
+    qv::RefPtr<QXTextMarker> markerForIdentifier(const QString& identifier) const;
+    QList<qv::Ref<QXTextMarker>> markersInRange(qv::Range range) const;
+    QString uniqueBookmarkID() const;
+    QString uniqueCommentID() const;
+    void setMarker(const qv::RefPtr<QXTextMarker>& marker, const QString& identifier);
+    void addMarker(const qv::Ref<QXTextMarker>& marker) { setMarker(marker, markerIdentifier(*marker)); }
+    void noteNewMarker(QXTextMarker& marker);
+    void updateMarkersInRange(qv::Range range);
+    void didImportObject();
+
+    // The background laid over commented text while comments show. The themes are not part of the
+    // program yet: a fixed colour stands in until they are.
+    static qv::Ref<qv::Color> commentHighlightColor();
+
+    const qv::KeyTable& keyTable() const override;
+    QString className() const override { return QStringLiteral("QXStyledTextObject"); }
+
+private:
+    QString fileURI() const;
+    QString uriForIdentifier(const QString& identifier) const;
+    QString outlineURI() const;
+    qv::RefPtr<RDFNote> textFileNote() const;
+    void observeTitle(RDFResource& resource);
+    void stopObservingTitles();
+    qv::RefPtr<QVOutline> entryAt(qint64 index) const;
+
+    // Reads and writes one value under "settings".
+    qv::Value settingsValue(const QString& dictionary, const QString& key) const;
+    void setSettingsValue(const QString& dictionary, const QString& key, const qv::Value& value);
+
+    // The edit pipeline.
+    bool isSimpleEdit(qv::Range range, qint64 changeInLength, qv::RefPtr<QVOutline>* entry) const;
+    void fastUpdateEntry(QVOutline& entry, qv::Range editRange, qint64 newWordCount);
+
+    static QString markerIdentifier(const QXTextMarker& marker);
+    void setReferences(const qv::ValueDictionary& references);
+
+    QXStyledTextObjectDocument m_document;
+    qv::ValueDictionary m_documentAttributes;
+    bool m_hasDocumentAttributes { false };
+    qv::RefPtr<RDFResource> m_outlineResource;
+    qint64 m_internalUpdate { 0 };
+    qint64 m_outlineUpdate { 0 };
+    qint64 m_titleUpdate { 0 };
+    qint64 m_wordCount { 0 };
+    bool m_shouldHideBodyTextEntriesInOutline { false };
+    bool m_commentsHidden { true };
+    bool m_bookmarksHidden { true };
+    bool m_needsSync { false };
+    bool m_rebuildingAfterUndo { false };
+    bool m_updatePending { false };
+    bool m_disableModificationDateChanges { false };
+    qv::RefPtr<QVStyledTextStorage> m_textStorage;
+    qv::RefPtr<qv::UndoManager> m_undoManager;
+    qv::RefPtr<QVOutlineController> m_outlineController;
+    qv::RefPtr<RDFModel> m_model;
+    QUrl m_baseURL;
+    QHash<QString, qv::Ref<RDFResource>> m_resourceMap;
+    std::optional<QString> m_sectionSeparator;
+    QSet<QXTextMarker*> m_affectedMarkers;
+    QList<qv::Ref<QXTextMarker>> m_affectedMarkerRefs; // keeps the announced markers alive
+    QHash<QString, qv::Ref<QXTextMarker>> m_temporaryMarkers;
+};

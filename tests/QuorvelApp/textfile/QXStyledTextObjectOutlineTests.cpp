@@ -1,0 +1,298 @@
+// The edit pipeline and the outline mirror: fast and full paths, rebuilds around undo, deletion of
+// stale resources and titles carried both ways.
+
+#include "TextObjectFixture.h"
+
+#include "platform/text/AttributeNames.h"
+#include "platform/text/Font.h"
+
+class QXStyledTextObjectOutlineTest : public TextObjectFixture {
+public:
+    // "Arrival" (heading 1) over two words of body text.
+    void openChapter()
+    {
+        open({ { QStringLiteral("Heading 1"), QStringLiteral("Arrival\n") }, { QStringLiteral("Body Text"), QStringLiteral("It rained.\n") } });
+    }
+    // A rebuild puts the outline container's items back; the fast path leaves them as they are.
+    void forgetMirroredItems() { object->outlineResource()->setItems({}); }
+    bool rebuilt() { return !object->outlineResource()->items().isEmpty(); }
+};
+
+TEST_F(QXStyledTextObjectOutlineTest, OpeningMirrorsHeadingsAsContainersAndBodyTextAsLeaves)
+{
+    open({ { QStringLiteral("Body Text"), QStringLiteral("Prologue words.\n") },
+        { QStringLiteral("Heading 1"), QStringLiteral("One\n") }, { QStringLiteral("Body Text"), QStringLiteral("a b c\n") },
+        { QStringLiteral("Heading 2"), QStringLiteral("One.A\n") }, { QStringLiteral("Body Text"), QStringLiteral("d e\n") },
+        { QStringLiteral("Heading 1"), QStringLiteral("Two\n") } });
+    auto container = object->outlineResource();
+    ASSERT_TRUE(container);
+    EXPECT_EQ(container->stringValue(), uriOf(QStringLiteral("outline")));
+    EXPECT_EQ(file->valueForProperty(QVOutlineProperty).get(), container.get());
+    EXPECT_EQ(titles(*container), (QStringList { QStringLiteral("Untitled"), QStringLiteral("One"), QStringLiteral("Two") }));
+    const auto one = container->items().at(1);
+    EXPECT_TRUE(one->isContainer());
+    EXPECT_EQ(one->stringValue(), uriOf(entryAt(16)->identifier()));
+    ASSERT_EQ(one->items().size(), 2);
+    EXPECT_EQ(one->items().at(1)->title(), QStringLiteral("One.A"));
+    EXPECT_FALSE(container->items().at(0)->isContainer());
+    // Counts: leaves their own words, containers their words and everything below them.
+    EXPECT_EQ(container->items().at(0)->valueForKey(QStringLiteral("wordCount")).toInteger(), 2);
+    EXPECT_EQ(one->items().at(1)->valueForKey(QStringLiteral("wordCount")).toInteger(), 1 + 2);
+    EXPECT_EQ(one->valueForKey(QStringLiteral("wordCount")).toInteger(), 1 + 3 + 1 + 2);
+    // Body-text resources are numbered in text order.
+    EXPECT_EQ(object->resourceForIdentifier(entryAt(0)->identifier())->valueForKey(QStringLiteral("order")).toInteger(), 0);
+    EXPECT_EQ(object->resourceForIdentifier(entryAt(20)->identifier())->valueForKey(QStringLiteral("order")).toInteger(), 1);
+}
+
+TEST_F(QXStyledTextObjectOutlineTest, OneLetterInsideAHeadingTakesTheFastPath)
+{
+    openChapter();
+    auto heading = entryAt(0);
+    forgetMirroredItems();
+    type(3, QStringLiteral("X")); // "ArrXival"
+    EXPECT_FALSE(rebuilt());
+    EXPECT_EQ(heading->title(), QStringLiteral("ArrXival"));
+    EXPECT_EQ(resourceOf(*heading)->title(), QStringLiteral("ArrXival"));
+    // A letter at the heading's start still lies inside it (only the following character is probed).
+    type(0, QStringLiteral("Y"));
+    EXPECT_FALSE(rebuilt());
+    EXPECT_EQ(heading->title(), QStringLiteral("YArrXival"));
+}
+
+TEST_F(QXStyledTextObjectOutlineTest, EveryOtherEditTakesTheFullPath)
+{
+    struct Case {
+        const char* name;
+        std::function<void(QXStyledTextObjectOutlineTest&)> change;
+    };
+    const Case cases[] = {
+        { "line feed", [](auto& t) { t.type(3, QStringLiteral("\n")); } },
+        { "carriage return", [](auto& t) { t.type(3, QStringLiteral("\r")); } },
+        { "vertical tab", [](auto& t) { t.type(3, QString(QChar(11))); } },
+        { "next line", [](auto& t) { t.type(3, QString(QChar(0x85))); } },
+        { "number sign", [](auto& t) { t.type(3, QStringLiteral("#")); } },
+        { "paste of two letters", [](auto& t) { t.type(3, QStringLiteral("ab")); } },
+        { "deletion", [](auto& t) { t.erase(qv::Range(3, 1)); } },
+        { "replacement", [](auto& t) { t.edit(qv::Range(3, 1), QStringLiteral("z"), t.storage->attributesAtIndex(3)); } },
+        { "letter at the border of two entries", [](auto& t) { t.type(8, QStringLiteral("x")); } },
+        { "attribute change", [](auto& t) {
+             t.undo->beginUndoGrouping();
+             t.storage->addAttribute(qv::ForegroundColorAttributeName, qv::Color::blackColor(), qv::Range(0, 3));
+             t.undo->endUndoGrouping();
+         } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        storage = QVStyledTextStorage::create();
+        model = qv::make<RDFModel>();
+        object = qv::make<QXStyledTextObject>();
+        openChapter();
+        forgetMirroredItems();
+        c.change(*this);
+        EXPECT_TRUE(rebuilt());
+    }
+}
+
+TEST_F(QXStyledTextObjectOutlineTest, WordCountsFlowToEntryFileAndProject)
+{
+    openChapter();
+    EXPECT_EQ(object->wordCount(), 3);
+    type(10, QStringLiteral(" "));
+    type(11, QStringLiteral("x")); // "It rained. x"
+    EXPECT_EQ(object->wordCount(), 4);
+    EXPECT_EQ(projectDelta, 1);
+    EXPECT_EQ(file->valueForKey(QStringLiteral("wordCount")).toInteger(), 4);
+    auto body = entryAt(9);
+    EXPECT_EQ(resourceOf(*body)->valueForKey(QStringLiteral("wordCount")).toInteger(), 3);
+    EXPECT_EQ(resourceOf(*entryAt(0))->valueForKey(QStringLiteral("wordCount")).toInteger(), 4);
+}
+
+TEST_F(QXStyledTextObjectOutlineTest, TextsOutsideTheProjectCountLeaveTheProjectAlone)
+{
+    open({ { QStringLiteral("Body Text"), QStringLiteral("one two\n") } }, false);
+    file->setValueForKey(QDateTime(QDate(2020, 1, 1), QTime(0, 0), Qt::UTC), QStringLiteral("modificationDate"));
+    object->disableModificationDateUpdates();
+    type(7, QStringLiteral(" three"));
+    EXPECT_EQ(projectDelta, 0);
+    EXPECT_EQ(file->valueForKey(QStringLiteral("wordCount")).toInteger(), 3);
+    EXPECT_EQ(file->valueForKey(QStringLiteral("modificationDate")).toDate().date().year(), 2020);
+    object->enableModificationDateUpdates();
+    type(0, QStringLiteral("zero "));
+    EXPECT_GT(file->valueForKey(QStringLiteral("modificationDate")).toDate().date().year(), 2020);
+}
+
+TEST_F(QXStyledTextObjectOutlineTest, AnEditDuringUndoRebuildsOnceTheUndoHasEnded)
+{
+    openChapter();
+    type(8, QStringLiteral("New part\n"));
+    forgetMirroredItems();
+    QList<bool> duringUndo; // for each edit processed while undoing: whether the mirror was still untouched
+    qv::NotificationCenter::defaultCenter().addObserver(this, qv::TextStorageDidProcessEditingNotification, storage.ptr(),
+        [this, &duringUndo](const qv::Notification&) {
+            if (undo->isUndoing())
+                duringUndo << (!rebuilt() && object->needsSync());
+        });
+    undo->undo();
+    qv::NotificationCenter::defaultCenter().removeObserver(this);
+    ASSERT_FALSE(duringUndo.isEmpty());
+    EXPECT_FALSE(duringUndo.contains(false));
+    EXPECT_TRUE(rebuilt());
+    EXPECT_FALSE(object->needsSync());
+    EXPECT_EQ(storage->string(), QStringLiteral("Arrival\nIt rained.\n"));
+}
+
+TEST_F(QXStyledTextObjectOutlineTest, DeletingAHeadingWithChildrenEmptiesItsSubtreeUndoably)
+{
+    open({ { QStringLiteral("Heading 1"), QStringLiteral("A\n") }, { QStringLiteral("Body Text"), QStringLiteral("intro\n") },
+        { QStringLiteral("Heading 2"), QStringLiteral("B\n") }, { QStringLiteral("Body Text"), QStringLiteral("body\n") } });
+    const auto a = resourceOf(*entryAt(0));
+    const auto b = resourceOf(*entryAt(8));
+    const auto bBody = resourceOf(*entryAt(10));
+    ASSERT_TRUE(a && b && bBody);
+    ASSERT_EQ(titles(*a).size(), 2);
+    ASSERT_EQ(b->items().size(), 1);
+
+    QList<qv::ValueArray> posted;
+    qv::NotificationCenter::defaultCenter().addObserver(this, QXWillEmptyProjectTrash, object.ptr(),
+        [&](const qv::Notification& note) { posted << note.userInfo.value(QStringLiteral("resources")).toArray(); });
+
+    erase(qv::Range(8, 2)); // the paragraph "B"
+    ASSERT_EQ(posted.size(), 1);
+    ASSERT_EQ(posted[0].size(), 2);
+    EXPECT_EQ(posted[0][0].objectPointer(), bBody.get()); // children before their parent
+    EXPECT_EQ(posted[0][1].objectPointer(), b.get());
+    EXPECT_FALSE(model->findResource(b->stringValue()));
+    EXPECT_FALSE(model->findResource(bBody->stringValue()));
+    EXPECT_EQ(a->items().size(), 1);
+
+    undo->undo(); // the text and both resources come back
+    EXPECT_EQ(storage->string(), QStringLiteral("A\nintro\nB\nbody\n"));
+    EXPECT_TRUE(model->findResource(b->stringValue()));
+    EXPECT_TRUE(model->findResource(bBody->stringValue()));
+    EXPECT_EQ(a->items().size(), 2);
+    EXPECT_EQ(posted.size(), 1);
+    qv::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+TEST_F(QXStyledTextObjectOutlineTest, TheSameRemovalMadeByUndoDeletesNothing)
+{
+    open({ { QStringLiteral("Heading 1"), QStringLiteral("A\n") }, { QStringLiteral("Body Text"), QStringLiteral("intro\n") } });
+    edit(qv::Range(8, 0), QStringLiteral("B\n"), styleAttributes(QStringLiteral("Heading 2")));
+    const auto b = resourceOf(*entryAt(8));
+    ASSERT_TRUE(b);
+    int posted = 0;
+    qv::NotificationCenter::defaultCenter().addObserver(this, QXWillEmptyProjectTrash, object.ptr(), [&](const qv::Notification&) { ++posted; });
+
+    undo->undo(); // removes "B" again, by undo
+    EXPECT_EQ(storage->string(), QStringLiteral("A\nintro\n"));
+    EXPECT_EQ(posted, 0);
+    EXPECT_TRUE(model->findResource(b->stringValue()));
+    EXPECT_TRUE(undo->canRedo());
+    undo->redo();
+    EXPECT_EQ(storage->string(), QStringLiteral("A\nintro\nB\n"));
+    EXPECT_EQ(posted, 0);
+    EXPECT_EQ(resourceOf(*entryAt(8)).get(), b.get());
+    qv::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+TEST_F(QXStyledTextObjectOutlineTest, TitlesMirrorBothWaysWithoutFeedingBack)
+{
+    openChapter();
+    auto heading = entryAt(0);
+    auto headingResource = resourceOf(*heading);
+    auto body = entryAt(8);
+    auto bodyResource = resourceOf(*body);
+
+    // Model to text: the heading's characters are rewritten in place, keeping their attributes.
+    const qv::Value styleBefore = storage->attribute(QVParagraphStyleAttributeName, 0);
+    headingResource->setTitle(QStringLiteral("Departure"));
+    EXPECT_EQ(storage->string(), QStringLiteral("Departure\nIt rained.\n"));
+    EXPECT_EQ(heading->title(), QStringLiteral("Departure"));
+    EXPECT_EQ(storage->attribute(QVParagraphStyleAttributeName, 0), styleBefore);
+    EXPECT_EQ(entryAt(8).get(), heading.get());
+
+    // The same title again changes nothing.
+    headingResource->setTitle(QStringLiteral("Departure"));
+    EXPECT_EQ(storage->string(), QStringLiteral("Departure\nIt rained.\n"));
+
+    // A body section of a novel keeps its text; only the entry takes the title.
+    bodyResource->setTitle(QStringLiteral("Weather"));
+    EXPECT_EQ(storage->string(), QStringLiteral("Departure\nIt rained.\n"));
+    EXPECT_EQ(body->title(), QStringLiteral("Weather"));
+
+    // Text to model.
+    type(9, QStringLiteral("s"));
+    EXPECT_EQ(headingResource->title(), QStringLiteral("Departures"));
+
+    // While a title comes in from the model, retitling from the text is refused and writes nothing.
+    QList<bool> answers;
+    qv::NotificationCenter::defaultCenter().addObserver(this, qv::TextStorageDidProcessEditingNotification, storage.ptr(),
+        [&](const qv::Notification&) { answers << object->shouldSetTitleOfEntry(*object->outlineController(), *heading, QStringLiteral("Echo")); });
+    headingResource->setTitle(QStringLiteral("Return"));
+    qv::NotificationCenter::defaultCenter().removeObserver(this);
+    EXPECT_EQ(answers, QList<bool> { false });
+    EXPECT_EQ(headingResource->title(), QStringLiteral("Return"));
+    EXPECT_EQ(heading->title(), QStringLiteral("Return"));
+    EXPECT_EQ(storage->string(), QStringLiteral("Return\nIt rained.\n"));
+}
+
+TEST_F(QXStyledTextObjectOutlineTest, RenamingAScreenplaySceneRewritesItsHeading)
+{
+    sheet = QVStylesheet::defaultScreenplayStylesheet();
+    open({ { QStringLiteral("Scene Heading"), QStringLiteral("INT. HOUSE\n") }, { QStringLiteral("Action"), QStringLiteral("Rain.\n") } });
+    ASSERT_TRUE(object->isScreenplay());
+    auto scene = entryAt(0);
+    ASSERT_EQ(scene->level(), 0);
+    EXPECT_EQ(scene->title(), QStringLiteral("INT. HOUSE"));
+    resourceOf(*scene)->setTitle(QStringLiteral("EXT. GARDEN"));
+    EXPECT_EQ(storage->string(), QStringLiteral("EXT. GARDEN\nRain.\n"));
+}
+
+TEST_F(QXStyledTextObjectOutlineTest, ShownOutlineAndHiddenBodyText)
+{
+    open({ { QStringLiteral("Body Text"), QStringLiteral("Lead.\n") }, { QStringLiteral("Heading 1"), QStringLiteral("One\n") },
+        { QStringLiteral("Body Text"), QStringLiteral("Text.\n") } });
+    auto note = qv::RefPtr<RDFNote>(dynamic_cast<RDFNote*>(file.get()));
+    note->setShowOutline(true);
+    object->syncOutline();
+    EXPECT_EQ(titles(*file), (QStringList { QStringLiteral("Untitled"), QStringLiteral("One") }));
+
+    object->setShouldHideBodyTextEntriesInOutline(true);
+    EXPECT_EQ(titles(*file), (QStringList { QStringLiteral("One") }));
+    EXPECT_TRUE(file->items().at(0)->items().isEmpty());
+    // The body-text resources still exist and keep their order.
+    auto lead = resourceOf(*entryAt(0));
+    ASSERT_TRUE(lead);
+    EXPECT_EQ(lead->valueForKey(QStringLiteral("order")).toInteger(), 0);
+    EXPECT_EQ(resourceOf(*entryAt(10))->valueForKey(QStringLiteral("order")).toInteger(), 1);
+}
+
+TEST_F(QXStyledTextObjectOutlineTest, ALeafHeadingFromAnOlderProjectBecomesAContainer)
+{
+    open({ { QStringLiteral("Heading 1"), QStringLiteral("Old\n") }, { QStringLiteral("Body Text"), QStringLiteral("text\n") } });
+    auto heading = entryAt(0);
+    const QString uri = uriOf(heading->identifier());
+    // Rebuild the project as an older version left it: the heading as a leaf with a summary.
+    object->setResourceMap({});
+    auto container = object->outlineResource();
+    container->setItems({});
+    model->shredURI(uri);
+    auto leaf = model->createResource(uri, QVQuorvelObjectClass);
+    leaf->setTitle(QStringLiteral("Old"));
+    leaf->setValueForKey(QStringLiteral("kept"), QStringLiteral("summary"));
+    container->addItem(*leaf);
+
+    undo->beginUndoGrouping();
+    object->syncOutline();
+    undo->endUndoGrouping();
+    ASSERT_EQ(container->items().size(), 1);
+    auto copy = container->items().at(0);
+    EXPECT_TRUE(copy->isContainer());
+    EXPECT_EQ(copy->title(), QStringLiteral("Old"));
+    EXPECT_EQ(copy->valueForKey(QStringLiteral("summary")).toString(), QStringLiteral("kept"));
+    EXPECT_EQ(copy->items().size(), 1);
+    EXPECT_FALSE(model->findResource(uri)); // the leaf is gone
+    // The entry keeps finding its container: a second rebuild changes nothing.
+    object->syncOutline();
+    EXPECT_EQ(container->items().at(0).ptr(), copy.ptr());
+}
