@@ -1,22 +1,34 @@
-#include <QApplication>
+#include "AppControllerHost.h"
+
+#include "QuorvelApp/shell/QuorvelController.h"
+
 #include <QAction>
+#include <QApplication>
 #include <QMainWindow>
 #include <QMenuBar>
 
-// The application shell grows here; until then the program opens its main window and quits when the
-// window is closed or Quit is chosen.
+// The application delegate runs the launch (initial preferences, salvage of left-over working copies,
+// crash-log offer, launch window) around the main window, and Quit goes through it.
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
     QApplication::setOrganizationName(QStringLiteral("Quorvel"));
 
+    QuorvelController::initialize();
+    AppControllerHost host;
+    const qv::Ref<QuorvelController> controller = qv::make<QuorvelController>(host);
+    controller->applicationWillFinishLaunching();
+
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Quorvel"));
     window.resize(900, 640);
     QAction* quit = window.menuBar()->addMenu(QStringLiteral("&File"))->addAction(QStringLiteral("&Quit"));
     quit->setShortcut(QKeySequence::Quit);
-    QObject::connect(quit, &QAction::triggered, &application, &QApplication::quit);
+    QObject::connect(quit, &QAction::triggered, [&controller] { controller->doTerminate(); });
+    QObject::connect(&application, &QCoreApplication::aboutToQuit, [&controller] { controller->applicationWillTerminate(); });
     window.show();
+
+    controller->applicationDidFinishLaunching();
     return QApplication::exec();
 }

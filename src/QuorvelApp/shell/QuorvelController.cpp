@@ -1,0 +1,217 @@
+#include "QuorvelApp/shell/QuorvelController.h"
+
+#include "QuorvelApp/shell/CrashLogFolder.h"
+#include "QuorvelApp/shell/QuorvelAdditions.h"
+#include "QuorvelApp/shell/QuorvelControllerHost.h"
+#include "QuorvelApp/shell/QuorvelDefaults.h"
+#include "QuorvelApp/shell/WorkingCopySalvage.h"
+
+#include "QVAppKit/files/QVAppKitExtensions.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaultsController.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QEvent>
+#include <QFileInfo>
+#include <QLocale>
+#include <QObject>
+
+namespace {
+
+qv::UserDefaultsController& defaultsController() { return qv::UserDefaultsController::sharedUserDefaultsController(); }
+
+qv::Value preference(const QString& key) { return defaultsController().valueForValuesKey(key); }
+
+// The desktop's light or dark choice reaches the application as a palette change.
+class AppearanceWatcher : public QObject {
+public:
+    explicit AppearanceWatcher(QuorvelControllerHost& host) : m_host(host) { }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == QCoreApplication::instance() && event->type() == QEvent::ApplicationPaletteChange)
+            m_host.updateAppAppearance();
+        return false;
+    }
+
+private:
+    QuorvelControllerHost& m_host;
+};
+
+// The user's languages as resource folders are named ("en_GB", then "en").
+QStringList resourceLanguages()
+{
+    QStringList languages;
+    for (QString language : QLocale::system().uiLanguages()) {
+        language.replace(u'-', u'_');
+        for (const QString& name : { language, language.section(u'_', 0, 0) }) {
+            if (!name.isEmpty() && !languages.contains(name))
+                languages << name;
+        }
+    }
+    return languages;
+}
+
+} // namespace
+
+void QuorvelController::initialize()
+{
+    // The shared controller is made again when the standard defaults are replaced; each one gets the
+    // initial values once.
+    static qv::WeakPtr<qv::UserDefaultsController> initialized;
+    qv::UserDefaultsController& controller = defaultsController();
+    if (initialized.get() == &controller)
+        return;
+    controller.setInitialValues(QuorvelDefaults::initialValues());
+    initialized = qv::WeakPtr<qv::UserDefaultsController>(&controller);
+}
+
+QuorvelController::QuorvelController(QuorvelControllerHost& host, QString resourcesFolder)
+    : m_host(host)
+    , m_chrome(std::move(resourcesFolder), resourceLanguages())
+    , m_runningInstances(qv::RunningInstances::defaultFolder())
+{
+    QuorvelAdditions::setApplicationDelegate(this);
+    m_updater.setDelegate(this);
+}
+
+QuorvelController::~QuorvelController()
+{
+    stopObservingAppearance();
+    qv::NotificationCenter::defaultCenter().removeObserver(this);
+    if (QuorvelAdditions::applicationDelegate() == this)
+        QuorvelAdditions::setApplicationDelegate(nullptr);
+}
+
+QString QuorvelController::feedURLStringForUpdater(const qv::SoftwareUpdateService&) const
+{
+    return QStringLiteral("https://updates.quorvel.com/downloads/quorvel4.xml");
+}
+
+void QuorvelController::applicationWillFinishLaunching()
+{
+    recoverFilesIfNecessary();
+    m_host.setShouldAvoidOpenDocument(preference(QXShowWelcomeWindow).toBool());
+}
+
+QStringList QuorvelController::recoverFilesIfNecessary()
+{
+    // A copy of the program that cannot tell whether others run leaves every working copy alone.
+    if (!m_runningInstances.registerThisInstance() || m_runningInstances.otherInstancesRunning())
+        return {};
+    return WorkingCopySalvage::salvageWorkingCopies(QVAppKitExtensions::processWorkingCopiesFolder());
+}
+
+void QuorvelController::applicationDidFinishLaunching()
+{
+    if (!m_appearanceWatcher && QCoreApplication::instance()) {
+        m_appearanceWatcher = std::make_unique<AppearanceWatcher>(m_host);
+        QCoreApplication::instance()->installEventFilter(m_appearanceWatcher.get());
+    }
+    if (preference(QXSendCrashReports).toBool())
+        m_crashReporting.start();
+    qv::UserDefaultsController& controller = defaultsController();
+    controller.defaults().registerDefaults({ { NSApplicationCrashOnExceptions, true } });
+    checkForCrashReports();
+    m_host.setShouldAvoidOpenDocument(false);
+    if (m_host.numberOfDocumentsToRestore() != 0) {
+        if (!m_waitingForRestoration) {
+            m_waitingForRestoration = true;
+            qv::NotificationCenter::defaultCenter().addObserver(this, QVDocumentControllerRestorationNotification,
+                m_host.documentController(), [this](const qv::Notification&) { documentControllerDidFinishRestoration(); });
+        }
+        return;
+    }
+    reallyDidFinishLaunching();
+}
+
+void QuorvelController::documentControllerDidFinishRestoration()
+{
+    qv::NotificationCenter::defaultCenter().removeObserver(this, QVDocumentControllerRestorationNotification);
+    if (!m_waitingForRestoration)
+        return;
+    m_waitingForRestoration = false;
+    reallyDidFinishLaunching();
+}
+
+void QuorvelController::reallyDidFinishLaunching() { showLaunchSplashWindow(); }
+
+QuorvelLaunchWindow QuorvelController::showLaunchSplashWindow()
+{
+    const QuorvelLaunchWindow window = QuorvelLaunch::chooseLaunchWindow(preference(QXSendCrashReports),
+        preference(QXDidShowWhatsNew40), m_host.numberOfDocuments() != 0, preference(QXShowWelcomeWindow).toBool());
+    showLaunchWindow(window);
+    return window;
+}
+
+QuorvelLaunchWindow QuorvelController::showWelcomeWindowIfWanted()
+{
+    const QuorvelLaunchWindow window
+        = QuorvelLaunch::welcomeRule(m_host.numberOfDocuments() != 0, preference(QXShowWelcomeWindow).toBool());
+    showLaunchWindow(window);
+    return window;
+}
+
+void QuorvelController::showLaunchWindow(QuorvelLaunchWindow window)
+{
+    switch (window) {
+    case QuorvelLaunchWindow::Onboarding:
+        m_host.showOnboardingWindow();
+        break;
+    case QuorvelLaunchWindow::WhatsNew:
+        m_host.showWhatsNewWindow();
+        break;
+    case QuorvelLaunchWindow::Welcome:
+        m_host.showWelcomeWindow();
+        break;
+    case QuorvelLaunchWindow::None:
+        break;
+    }
+}
+
+std::optional<QString> QuorvelController::checkForCrashReports()
+{
+    qv::UserDefaults& defaults = defaultsController().defaults();
+    QDateTime lastOffered = preference(QXLastCrashReportDate).toDate();
+    if (!lastOffered.isValid()) {
+        // First run (or an unreadable value): logs from before now are never offered.
+        lastOffered = QDateTime::currentDateTime();
+        defaults.setObject(lastOffered, QXLastCrashReportDate);
+    }
+    for (const QString& path : CrashLogFolder::crashLogPathsForApplicationNamed(QCoreApplication::applicationName())) {
+        const QDateTime modified = QFileInfo(path).lastModified();
+        if (!modified.isValid() || !(lastOffered < modified))
+            continue;
+        // Advanced before the user answers, so the same log is never offered twice.
+        defaults.setObject(QDateTime::currentDateTime(), QXLastCrashReportDate);
+        m_crashReporter = path;
+        m_host.showCrashReporter(path);
+        return path;
+    }
+    return std::nullopt;
+}
+
+bool QuorvelController::applicationShouldOpenUntitledFile() const { return preference(QXShowWelcomeWindow).toBool(); }
+
+bool QuorvelController::applicationOpenUntitledFile()
+{
+    m_host.showWelcomeWindow();
+    return true;
+}
+
+void QuorvelController::doTerminate()
+{
+    qv::NotificationCenter::defaultCenter().post(CloseTemplatePickers, this);
+    m_host.terminate();
+}
+
+void QuorvelController::applicationWillTerminate() { stopObservingAppearance(); }
+
+void QuorvelController::stopObservingAppearance()
+{
+    if (m_appearanceWatcher && QCoreApplication::instance())
+        QCoreApplication::instance()->removeEventFilter(m_appearanceWatcher.get());
+    m_appearanceWatcher.reset();
+}

@@ -1,0 +1,106 @@
+#pragma once
+
+// The application delegate: everything between launch and the first window, and again at quitting.
+//
+// - `initialize()` (once per shared user-defaults controller) gives it the 28 initial values.
+// - The constructor makes the chrome: resolver (and registers itself as the application's delegate, so
+//   QuorvelAdditions::resolveURL and ChromeProtocol reach it), the plug-in maps and the update service.
+// - `applicationWillFinishLaunching` salvages left-over working copies when no other copy of the program
+//   runs, then tells the document controller to skip the open panel while the welcome window is wanted.
+// - `applicationDidFinishLaunching` follows the desktop's appearance, starts crash reporting if the user
+//   agreed, offers one new crash log, and then (at once, or after the document controller's window
+//   restoration) opens the one launch window that `showLaunchSplashWindow` chooses.
+// - `doTerminate` posts "CloseTemplatePickers" (sender: this delegate, which stands for the application)
+//   and then terminates.
+//
+// Windows and documents belong to other parts of the program; the delegate reaches them through its
+// host (QuorvelControllerHost). Make it with qv::make (notifications it posts hold references to it).
+// Everything runs on the main thread, except `resolveURL`, which loaders
+// may call from any thread.
+
+#include "QuorvelApp/shell/ChromeResolver.h"
+#include "QuorvelApp/shell/CrashReportingService.h"
+#include "QuorvelApp/shell/QuorvelLaunchWindow.h"
+#include "QuorvelApp/shell/RunningInstances.h"
+#include "QuorvelApp/shell/SoftwareUpdateService.h"
+
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Value.h"
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <memory>
+#include <optional>
+
+class QuorvelControllerHost;
+class QObject;
+
+class QuorvelController : public qv::Object, public qv::SoftwareUpdateService::Delegate {
+public:
+    // Sets the initial values on the shared user-defaults controller, once for each such controller.
+    static void initialize();
+
+    // `resourcesFolder` is the program's own resource folder (the chrome: package "global").
+    explicit QuorvelController(QuorvelControllerHost& host,
+        QString resourcesFolder = ChromeResolver::installedResourcesFolder());
+    ~QuorvelController() override;
+
+    // Launching.
+    void applicationWillFinishLaunching();
+    void applicationDidFinishLaunching();
+    void documentControllerDidFinishRestoration();
+    void reallyDidFinishLaunching();
+    // Chooses the launch window and asks the host to show it; answers the choice.
+    QuorvelLaunchWindow showLaunchSplashWindow();
+    // The same welcome rule, for the onboarding's close.
+    QuorvelLaunchWindow showWelcomeWindowIfWanted();
+    // Answers the project files that were made and trashed.
+    QStringList recoverFilesIfNecessary();
+    // Answers the crash log offered, if any.
+    std::optional<QString> checkForCrashReports();
+
+    // The crash log the crash reporter shows while its window is open.
+    const std::optional<QString>& crashReporter() const { return m_crashReporter; }
+    void crashReporterWindowWillClose() { m_crashReporter.reset(); }
+
+    // The desktop would make an empty document: the welcome window opens instead, if wanted.
+    bool applicationShouldOpenUntitledFile() const;
+    bool applicationOpenUntitledFile();
+
+    // Quitting.
+    void doTerminate();
+    void applicationWillTerminate();
+
+    // Services and state.
+    qv::SoftwareUpdateService& updater() { return m_updater; }
+    qv::CrashReportingService& crashReporting() { return m_crashReporting; }
+    bool didStartCrashReporting() const { return m_crashReporting.isStarted(); }
+    bool observersInstalled() const { return m_appearanceWatcher != nullptr; }
+    qv::RunningInstances& runningInstances() { return m_runningInstances; }
+
+    // chrome: URLs: the URL itself when it is not chrome:, the file when it resolves, else nothing.
+    std::optional<QUrl> resolveURL(const QUrl& url) const { return m_chrome.resolveURL(url); }
+    // Plug-in packages for chrome: URLs, by lower-cased name.
+    void registerPluginPackage(const QString& name, const QString& folder) { m_chrome.registerPackage(name, folder); }
+    qv::ValueDictionary& pluginClasses() { return m_pluginClasses; }
+
+    QString feedURLStringForUpdater(const qv::SoftwareUpdateService& updater) const override;
+
+    QString className() const override { return QStringLiteral("QuorvelController"); }
+
+private:
+    void showLaunchWindow(QuorvelLaunchWindow window);
+    void stopObservingAppearance();
+
+    QuorvelControllerHost& m_host;
+    ChromeResolver m_chrome;
+    qv::ValueDictionary m_pluginClasses;
+    qv::SoftwareUpdateService m_updater;
+    qv::CrashReportingService m_crashReporting;
+    qv::RunningInstances m_runningInstances;
+    std::optional<QString> m_crashReporter;
+    std::unique_ptr<QObject> m_appearanceWatcher;
+    bool m_waitingForRestoration { false };
+};

@@ -1,0 +1,135 @@
+#include "ShellTestSupport.h"
+
+#include "QuorvelApp/shell/QuorvelAdditions.h"
+
+#include "platform/foundation/NotificationCenter.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+
+namespace {
+
+using Launch = ShellTest;
+
+TEST_F(Launch, BeforeFinishingTheOpenPanelIsSkippedWhileTheWelcomeWindowIsWanted)
+{
+    for (bool welcome : { true, false }) {
+        defaults().setBool(welcome, QXShowWelcomeWindow);
+        host.calls.clear();
+        auto controller = makeController();
+        controller->applicationWillFinishLaunching();
+        EXPECT_EQ(host.calls, QStringList { QStringLiteral("avoidOpenPanel %1").arg(welcome) });
+    }
+}
+
+TEST_F(Launch, FirstRunOpensTheOnboardingEvenWithAProjectOpen)
+{
+    host.documents = 1;
+    auto controller = makeController();
+    controller->applicationDidFinishLaunching();
+    EXPECT_EQ(host.calls, (QStringList { QStringLiteral("avoidOpenPanel 0"), QStringLiteral("onboarding") }));
+    EXPECT_FALSE(controller->didStartCrashReporting());
+    EXPECT_EQ(defaults().registeredDefaults().value(NSApplicationCrashOnExceptions), qv::Value(true));
+    EXPECT_FALSE(defaults().hasStoredValue(NSApplicationCrashOnExceptions));
+}
+
+TEST_F(Launch, ReportingStartsOnlyWhenTheUserAgreed)
+{
+    for (const qv::Value& answer : { qv::Value(true), qv::Value(false), qv::Value() }) {
+        defaults().setObject(answer, QXSendCrashReports);
+        auto controller = makeController();
+        controller->applicationDidFinishLaunching();
+        EXPECT_EQ(controller->didStartCrashReporting(), answer.toBool());
+    }
+}
+
+TEST_F(Launch, RestoredWindowsAreAwaitedBeforeTheLaunchWindow)
+{
+    defaults().setBool(true, QXDidShowWhatsNew40);
+    host.documentsToRestore = 2;
+    auto controller = makeController();
+    controller->applicationDidFinishLaunching();
+    EXPECT_FALSE(host.calls.contains(QStringLiteral("welcome")));
+
+    // A project came back: no welcome window; the notification is heard once.
+    host.documents = 1;
+    host.documentsToRestore = 0;
+    qv::NotificationCenter::defaultCenter().post(QVDocumentControllerRestorationNotification);
+    EXPECT_EQ(host.calls.last(), QStringLiteral("avoidOpenPanel 0"));
+    host.documents = 0;
+    qv::NotificationCenter::defaultCenter().post(QVDocumentControllerRestorationNotification);
+    EXPECT_FALSE(host.calls.contains(QStringLiteral("welcome")));
+}
+
+TEST_F(Launch, WithNothingRestoredTheWelcomeRuleDecides)
+{
+    defaults().setBool(false, QXDidShowWhatsNew40);
+    host.documentsToRestore = 1;
+    auto controller = makeController();
+    controller->applicationDidFinishLaunching();
+    host.documentsToRestore = 0;
+    qv::NotificationCenter::defaultCenter().post(QVDocumentControllerRestorationNotification);
+    EXPECT_EQ(host.calls.last(), QStringLiteral("welcome"));
+    EXPECT_EQ(host.calls.count(QStringLiteral("welcome")), 1);
+}
+
+TEST_F(Launch, TheWelcomeSettingStandsInForAnUntitledDocument)
+{
+    auto controller = makeController();
+    EXPECT_TRUE(controller->applicationShouldOpenUntitledFile());
+    EXPECT_TRUE(controller->applicationOpenUntitledFile());
+    EXPECT_EQ(host.calls, QStringList { QStringLiteral("welcome") });
+    defaults().setBool(false, QXShowWelcomeWindow);
+    EXPECT_FALSE(controller->applicationShouldOpenUntitledFile());
+    EXPECT_EQ(controller->showWelcomeWindowIfWanted(), QuorvelLaunchWindow::None);
+}
+
+TEST_F(Launch, AppearanceChangesReachTheThemeUntilTermination)
+{
+    auto controller = makeController();
+    controller->applicationDidFinishLaunching();
+    EXPECT_TRUE(controller->observersInstalled());
+    host.calls.clear();
+    QEvent paletteChange(QEvent::ApplicationPaletteChange);
+    QCoreApplication::sendEvent(QCoreApplication::instance(), &paletteChange);
+    QEvent other(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(QCoreApplication::instance(), &other);
+    EXPECT_EQ(host.calls, QStringList { QStringLiteral("appearance") });
+
+    controller->applicationWillTerminate();
+    EXPECT_FALSE(controller->observersInstalled());
+    QCoreApplication::sendEvent(QCoreApplication::instance(), &paletteChange);
+    EXPECT_EQ(host.calls, QStringList { QStringLiteral("appearance") });
+}
+
+TEST_F(Launch, QuitClosesTemplatePickersBeforeTerminating)
+{
+    auto controller = makeController();
+    const qv::Object* sender = nullptr;
+    qv::NotificationCenter::defaultCenter().addObserver(this, CloseTemplatePickers, nullptr, [&](const qv::Notification& note) {
+        sender = note.object.get();
+        host.calls << QStringLiteral("closePickers");
+        EXPECT_TRUE(note.userInfo.isEmpty());
+    });
+    controller->doTerminate();
+    qv::NotificationCenter::defaultCenter().removeObserver(this);
+    EXPECT_EQ(host.calls, (QStringList { QStringLiteral("closePickers"), QStringLiteral("terminate") }));
+    EXPECT_EQ(sender, controller.ptr());
+}
+
+TEST_F(Launch, TheLivingControllerIsTheApplicationsDelegate)
+{
+    {
+        auto controller = makeController();
+        EXPECT_EQ(QuorvelAdditions::applicationDelegate(), controller.ptr());
+        controller->pluginClasses().insert(QStringLiteral("character"), QStringLiteral("CharacterPlugin"));
+        EXPECT_EQ(QuorvelAdditions::pluginClasses().size(), 1);
+    }
+    EXPECT_EQ(QuorvelAdditions::applicationDelegate(), nullptr);
+    EXPECT_TRUE(QuorvelAdditions::pluginClasses().isEmpty());
+    const QUrl file = QUrl::fromLocalFile(QStringLiteral("/tmp/x.html"));
+    EXPECT_EQ(QuorvelAdditions::resolveURL(file), file);
+    EXPECT_FALSE(QuorvelAdditions::resolveURL(QUrl(QStringLiteral("chrome:/global/content"))));
+}
+
+} // namespace

@@ -1,0 +1,162 @@
+#include "ShellTestSupport.h"
+
+#include "QuorvelApp/shell/RunningInstances.h"
+#include "QuorvelApp/shell/WorkingCopySalvage.h"
+
+#include "QVAppKit/files/QVAppKitExtensions.h"
+#include "QVWP/util/QVWPFileManagerAdditions.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QProcess>
+
+namespace {
+
+bool writeFile(const QString& path, const QByteArray& data)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class Salvage : public ShellTest {
+protected:
+    // The WorkingCopies folder of a crashed run: a valid working copy, a folder without a manifest and
+    // a plain file.
+    void SetUp() override
+    {
+        folder = QVAppKitExtensions::processWorkingCopiesFolder();
+        ASSERT_FALSE(folder.isEmpty());
+        ASSERT_TRUE(writeFile(path("NovelA1b2C3/contents.rdf"), "<rdf/>"));
+        ASSERT_TRUE(writeFile(path("NovelA1b2C3/notes/chapter.xml"), "chapter one"));
+        ASSERT_TRUE(writeFile(path("Stray/story.rdf"), "no manifest here"));
+        ASSERT_TRUE(writeFile(path("loose.txt"), "a plain file"));
+    }
+    QString path(const QString& name) const { return folder + u'/' + name; }
+    QString trashFiles() const { return scratch.filePath(QStringLiteral("data/Trash/files")); }
+    void expectOthersUntouched() const
+    {
+        EXPECT_EQ(readFile(path("Stray/story.rdf")), "no manifest here");
+        EXPECT_EQ(readFile(path("loose.txt")), "a plain file");
+        EXPECT_FALSE(QFileInfo::exists(path("Stray.quorv")));
+        EXPECT_FALSE(QFileInfo::exists(path("loose.txt.quorv")));
+    }
+
+    QString folder;
+};
+
+TEST_F(Salvage, OnlyTheValidWorkingCopyIsZippedTrashedAndRemoved)
+{
+    auto controller = makeController();
+    const QStringList salvaged = controller->recoverFilesIfNecessary();
+    EXPECT_EQ(salvaged, QStringList { path("NovelA1b2C3.quorv") });
+    EXPECT_FALSE(QFileInfo::exists(path("NovelA1b2C3")));
+    EXPECT_FALSE(QFileInfo::exists(path("NovelA1b2C3.quorv")));
+    expectOthersUntouched();
+
+    // The freedesktop Trash holds a project file with the working copy's members at its top.
+    const QString trashed = trashFiles() + QStringLiteral("/NovelA1b2C3.quorv");
+    ASSERT_TRUE(QFileInfo(trashed).isFile());
+    qv::Error error;
+    ASSERT_TRUE(QVWPAdditions::unzipItemAtPath(trashed, scratch.filePath(QStringLiteral("out")), &error)) << error.message().toStdString();
+    EXPECT_EQ(readFile(scratch.filePath(QStringLiteral("out/contents.rdf"))), "<rdf/>");
+    EXPECT_EQ(readFile(scratch.filePath(QStringLiteral("out/notes/chapter.xml"))), "chapter one");
+}
+
+TEST_F(Salvage, NothingIsTouchedWhileAnotherCopyOfTheProgramRuns)
+{
+    // Another running copy holds its lock in the shared folder.
+    const QString running = qv::RunningInstances::defaultFolder();
+    ASSERT_TRUE(QDir().mkpath(running));
+    QLockFile other(running + QStringLiteral("/other.lock"));
+    ASSERT_TRUE(other.tryLock(0));
+
+    {
+        auto controller = makeController();
+        EXPECT_TRUE(controller->recoverFilesIfNecessary().isEmpty());
+        EXPECT_EQ(readFile(path("NovelA1b2C3/contents.rdf")), "<rdf/>");
+        EXPECT_FALSE(QFileInfo::exists(path("NovelA1b2C3.quorv")));
+        EXPECT_FALSE(QFileInfo::exists(trashFiles()));
+    }
+    // Once it has quit, the next launch salvages.
+    other.unlock();
+    auto next = makeController();
+    EXPECT_EQ(next->recoverFilesIfNecessary().size(), 1);
+}
+
+TEST_F(Salvage, ALockLeftByACrashedRunDoesNotCountAsRunning)
+{
+    // A lock file as a process writes it, naming a process that has ended.
+    QProcess process;
+    process.start(QStringLiteral("true"), {});
+    ASSERT_TRUE(process.waitForStarted());
+    const qint64 deadPid = process.processId();
+    ASSERT_TRUE(process.waitForFinished());
+    const QString running = qv::RunningInstances::defaultFolder();
+    QByteArray lockData;
+    {
+        QLockFile probe(scratch.filePath(QStringLiteral("probe.lock")));
+        ASSERT_TRUE(probe.tryLock(0));
+        lockData = readFile(scratch.filePath(QStringLiteral("probe.lock")));
+    }
+    const QString stale = running + QStringLiteral("/%1.lock").arg(deadPid);
+    ASSERT_TRUE(writeFile(stale, QByteArray::number(deadPid) + lockData.mid(lockData.indexOf('\n'))));
+
+    qv::RunningInstances instances(running);
+    ASSERT_TRUE(instances.registerThisInstance());
+    EXPECT_FALSE(instances.otherInstancesRunning());
+    EXPECT_FALSE(QFileInfo::exists(stale));
+}
+
+TEST_F(Salvage, ACopyWhoseProjectFileCannotBeTrashedStaysForTheNextLaunch)
+{
+    QStringList asked;
+    const QStringList salvaged = WorkingCopySalvage::salvageWorkingCopies(folder, [&](const QString& file) {
+        asked << file;
+        return false;
+    });
+    EXPECT_TRUE(salvaged.isEmpty());
+    EXPECT_EQ(asked, QStringList { path("NovelA1b2C3.quorv") });
+    EXPECT_EQ(readFile(path("NovelA1b2C3/contents.rdf")), "<rdf/>");
+    // The project file left beside it is a plain file: a later salvage passes it over and zips the copy again.
+    EXPECT_TRUE(QFileInfo(path("NovelA1b2C3.quorv")).isFile());
+    asked.clear();
+    WorkingCopySalvage::salvageWorkingCopies(folder, [&](const QString& file) {
+        asked << file;
+        return QFile::remove(file);
+    });
+    EXPECT_EQ(asked, QStringList { path("NovelA1b2C3.quorv") });
+    EXPECT_FALSE(QFileInfo::exists(path("NovelA1b2C3")));
+    expectOthersUntouched();
+}
+
+TEST_F(Salvage, ALinkToAFolderElsewhereIsLeftAlone)
+{
+    const QString elsewhere = scratch.filePath(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(writeFile(elsewhere + QStringLiteral("/contents.rdf"), "someone else's"));
+    ASSERT_TRUE(QFile::link(elsewhere, path("Linked")));
+    QStringList asked;
+    WorkingCopySalvage::salvageWorkingCopies(folder, [&](const QString& file) {
+        asked << file;
+        return QFile::remove(file);
+    });
+    EXPECT_EQ(asked, QStringList { path("NovelA1b2C3.quorv") });
+    EXPECT_EQ(readFile(elsewhere + QStringLiteral("/contents.rdf")), "someone else's");
+    EXPECT_TRUE(QFileInfo(path("Linked")).isSymLink());
+}
+
+TEST_F(Salvage, AMissingFolderGivesNothingToDo)
+{
+    EXPECT_TRUE(WorkingCopySalvage::salvageWorkingCopies(scratch.filePath(QStringLiteral("none"))).isEmpty());
+    EXPECT_TRUE(WorkingCopySalvage::salvageWorkingCopies(QString()).isEmpty());
+}
+
+} // namespace
