@@ -11,6 +11,7 @@ public:
     void showOnboardingWindow() override;
     void showWhatsNewWindow() override;
     void showWelcomeWindow() override;
+    void closeOnboardingWindow() override { }
     void showCrashReporter(const QString& crashLogPath) override;
     qsizetype numberOfDocuments() const override { return 0; }
     qsizetype numberOfDocumentsToRestore() const override { return 0; }

@@ -154,6 +154,17 @@ QuorvelLaunchWindow QuorvelController::showWelcomeWindowIfWanted()
     return window;
 }
 
+QuorvelLaunchWindow QuorvelController::closeOnboardingWindow()
+{
+    m_host.closeOnboardingWindow();
+    qv::UserDefaults& defaults = defaultsController().defaults();
+    defaults.setBool(true, QXAskedToSendCrashReports);
+    defaults.setBool(false, QXDidShowWhatsNew40);
+    if (preference(QXSendCrashReports).toBool())
+        m_crashReporting.start();
+    return showWelcomeWindowIfWanted();
+}
+
 void QuorvelController::showLaunchWindow(QuorvelLaunchWindow window)
 {
     switch (window) {

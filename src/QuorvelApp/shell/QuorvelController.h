@@ -54,8 +54,11 @@ public:
     void reallyDidFinishLaunching();
     // Chooses the launch window and asks the host to show it; answers the choice.
     QuorvelLaunchWindow showLaunchSplashWindow();
-    // The same welcome rule, for the onboarding's close.
+    // The welcome rule alone.
     QuorvelLaunchWindow showWelcomeWindowIfWanted();
+    // The onboarding's last page was closed: its questions count as answered (no what's new window
+    // follows), reporting starts if the user agreed, then the welcome rule. Answers the window opened.
+    QuorvelLaunchWindow closeOnboardingWindow();
     // Answers the project files that were made and trashed.
     QStringList recoverFilesIfNecessary();
     // Answers the crash log offered, if any.

@@ -73,6 +73,40 @@ TEST_F(Launch, WithNothingRestoredTheWelcomeRuleDecides)
     EXPECT_EQ(host.calls.count(QStringLiteral("welcome")), 1);
 }
 
+TEST_F(Launch, AClosedOnboardingLeadsEveryLaterRunToTheWelcomeRule)
+{
+    {
+        auto first = makeController();
+        first->applicationDidFinishLaunching();
+        EXPECT_EQ(host.calls.last(), QStringLiteral("onboarding"));
+        // The user agrees to reports on the onboarding's page, then closes it.
+        defaults().setBool(true, QXSendCrashReports);
+        host.calls.clear();
+        EXPECT_EQ(first->closeOnboardingWindow(), QuorvelLaunchWindow::Welcome);
+        EXPECT_EQ(host.calls, (QStringList { QStringLiteral("closeOnboarding"), QStringLiteral("welcome") }));
+        EXPECT_TRUE(first->didStartCrashReporting());
+        EXPECT_EQ(defaults().objectForKey(QXAskedToSendCrashReports), qv::Value(true));
+        EXPECT_EQ(defaults().objectForKey(QXDidShowWhatsNew40), qv::Value(false));
+    }
+    // Agreed and the news key present: no what's new window, and reporting starts at launch.
+    host.calls.clear();
+    host.documents = 1;
+    auto next = makeController();
+    next->applicationDidFinishLaunching();
+    EXPECT_TRUE(next->didStartCrashReporting());
+    EXPECT_EQ(host.calls, QStringList { QStringLiteral("avoidOpenPanel 0") });
+}
+
+TEST_F(Launch, AnOnboardingClosedWithReportsDeclinedStartsNothing)
+{
+    defaults().setBool(false, QXSendCrashReports);
+    defaults().setBool(false, QXShowWelcomeWindow);
+    auto controller = makeController();
+    EXPECT_EQ(controller->closeOnboardingWindow(), QuorvelLaunchWindow::None);
+    EXPECT_FALSE(controller->didStartCrashReporting());
+    EXPECT_EQ(host.calls, QStringList { QStringLiteral("closeOnboarding") });
+}
+
 TEST_F(Launch, TheWelcomeSettingStandsInForAnUntitledDocument)
 {
     auto controller = makeController();

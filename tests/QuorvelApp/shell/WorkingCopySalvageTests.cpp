@@ -92,6 +92,16 @@ TEST_F(Salvage, NothingIsTouchedWhileAnotherCopyOfTheProgramRuns)
     EXPECT_EQ(next->recoverFilesIfNecessary().size(), 1);
 }
 
+TEST_F(Salvage, ACopyThatCannotTellWhetherOthersRunTouchesNothing)
+{
+    // A plain file where the lock folder belongs: this copy cannot register.
+    ASSERT_TRUE(writeFile(qv::RunningInstances::defaultFolder(), "in the way"));
+    auto controller = makeController();
+    EXPECT_TRUE(controller->recoverFilesIfNecessary().isEmpty());
+    EXPECT_EQ(readFile(path("NovelA1b2C3/contents.rdf")), "<rdf/>");
+    EXPECT_FALSE(QFileInfo::exists(path("NovelA1b2C3.quorv")));
+}
+
 TEST_F(Salvage, ALockLeftByACrashedRunDoesNotCountAsRunning)
 {
     // A lock file as a process writes it, naming a process that has ended.
