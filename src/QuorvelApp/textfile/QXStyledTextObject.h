@@ -257,6 +257,9 @@ private:
     qv::RefPtr<RDFModel> m_model;
     QUrl m_baseURL;
     QHash<QString, qv::Ref<RDFResource>> m_resourceMap;
+    // Every resource this object observes for titles, also those the map forgot when they were deleted
+    // (an undo may bring them back), so that going away ends every observation.
+    QHash<const RDFResource*, qv::Ref<RDFResource>> m_titleObserved;
     std::optional<QString> m_sectionSeparator;
     QSet<QXTextMarker*> m_affectedMarkers;
     QList<qv::Ref<QXTextMarker>> m_affectedMarkerRefs; // keeps the announced markers alive

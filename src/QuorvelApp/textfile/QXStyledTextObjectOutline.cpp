@@ -47,12 +47,14 @@ void QXStyledTextObject::observeTitle(RDFResource& resource)
     // Registering twice would mirror every change twice.
     resource.removeObserver(this, QVTitleProperty);
     resource.addObserver(this, QVTitleProperty);
+    m_titleObserved.insert(&resource, qv::Ref<RDFResource>(resource));
 }
 
 void QXStyledTextObject::stopObservingTitles()
 {
-    for (const auto& resource : std::as_const(m_resourceMap))
+    for (const auto& resource : std::as_const(m_titleObserved))
         resource->removeObserver(this, QVTitleProperty);
+    m_titleObserved.clear();
 }
 
 void QXStyledTextObject::setResourceMap(const QHash<QString, qv::Ref<RDFResource>>& map)

@@ -183,6 +183,21 @@ TEST_F(QXStyledTextObjectMarkersTest, NewBookmarksAreNamedAndGoToTheBookmarkCont
     EXPECT_FALSE(model->findResource(uriOf(QStringLiteral("bookmark41"))));
 }
 
+TEST_F(QXStyledTextObjectMarkersTest, TheMarkersKeyIsObservable)
+{
+    openWithComment();
+    QList<qint64> counts; // the markers' count each notice carries
+    auto observation = object->observe(QStringLiteral("markers"), qv::KeyValueObservingOption::New,
+        [&](qv::Object&, const qv::KeyValueChange& change) { counts << change.newValue.value_or(qv::Value()).toArray().size(); });
+    auto bookmark = QXTextMarker::textMarkerWithIdentifier(QStringLiteral("bookmark50"), qv::Range(0, 1));
+    bookmark->setTextMarkerType(QXTextMarker::Bookmark);
+    object->addMarker(bookmark);
+    undo->beginUndoGrouping();
+    object->setMarker(nullptr, QStringLiteral("comment1"));
+    undo->endUndoGrouping();
+    EXPECT_EQ(counts, (QList<qint64> { 2, 1 }));
+}
+
 // The only test that hands out bookmark identifiers: the numbering is process-wide.
 TEST(QXStyledTextObjectMarkerIdentifiersTest, BookmarkNumbersContinueAcrossTexts)
 {

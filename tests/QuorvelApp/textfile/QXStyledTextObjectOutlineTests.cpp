@@ -171,6 +171,9 @@ TEST_F(QXStyledTextObjectOutlineTest, DeletingAHeadingWithChildrenEmptiesItsSubt
     EXPECT_TRUE(model->findResource(bBody->stringValue()));
     EXPECT_EQ(a->items().size(), 2);
     EXPECT_EQ(posted.size(), 1);
+    // The revived heading still carries renames into the text.
+    b->setTitle(QStringLiteral("Bee"));
+    EXPECT_EQ(storage->string(), QStringLiteral("A\nintro\nBee\nbody\n"));
     qv::NotificationCenter::defaultCenter().removeObserver(this);
 }
 

@@ -139,3 +139,15 @@ TEST_F(QXStyledTextObjectSavingTest, DataIsFlatODFThatReadsBackWithTextAndSettin
     EXPECT_EQ(readHeading->identifier(), heading->identifier());
     EXPECT_EQ(readHeading->level(), 1);
 }
+
+TEST(QXStyledTextObjectSavingErrorsTest, NothingToWriteIsTheInternalSaveError)
+{
+    auto object = qv::make<QXStyledTextObject>();
+    auto data = object->dataOfType(QStringLiteral("xml"));
+    ASSERT_FALSE(data.has_value());
+    EXPECT_EQ(data.error().domain(), QStringLiteral("com.quorvel.quorvel.ErrorDomain"));
+    EXPECT_EQ(data.error().code(), 9);
+    EXPECT_EQ(data.error().localizedDescription(), QStringLiteral("The document could not be saved because of an internal error."));
+    EXPECT_EQ(data.error().localizedFailureReason(),
+        QStringLiteral("An internal error prevented Quorvel from converting recently-edited text to the proper format."));
+}
