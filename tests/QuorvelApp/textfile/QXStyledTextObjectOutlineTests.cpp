@@ -268,6 +268,21 @@ TEST_F(QXStyledTextObjectOutlineTest, ShownOutlineAndHiddenBodyText)
     ASSERT_TRUE(lead);
     EXPECT_EQ(lead->valueForKey(QStringLiteral("order")).toInteger(), 0);
     EXPECT_EQ(resourceOf(*entryAt(10))->valueForKey(QStringLiteral("order")).toInteger(), 1);
+
+    // With the outline no longer shown under the file, the next rebuild fills the outline container.
+    object->setShouldHideBodyTextEntriesInOutline(false);
+    note->setShowOutline(false);
+    object->syncOutline();
+    EXPECT_EQ(titles(*object->outlineResource()), (QStringList { QStringLiteral("Untitled"), QStringLiteral("One") }));
+}
+
+TEST_F(QXStyledTextObjectOutlineTest, ASeparatorParagraphEndsABodySection)
+{
+    open({ { QStringLiteral("Body Text"), QStringLiteral("One.\n") }, { QStringLiteral("Body Text"), QStringLiteral("#\n") },
+        { QStringLiteral("Body Text"), QStringLiteral("Two.\n") } });
+    EXPECT_EQ(entryAt(0).get(), entryAt(5).get()); // the separator closes the section it belongs to
+    EXPECT_NE(entryAt(0).get(), entryAt(7).get());
+    EXPECT_EQ(titles(*object->outlineResource()).size(), 2);
 }
 
 TEST_F(QXStyledTextObjectOutlineTest, ALeafHeadingFromAnOlderProjectBecomesAContainer)
