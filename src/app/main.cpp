@@ -1,5 +1,7 @@
 #include "AppControllerHost.h"
 
+#include "QuorvelApp/shell/CrashLogFolder.h"
+#include "QuorvelApp/shell/CrashLogWriter.h"
 #include "QuorvelApp/shell/QuorvelController.h"
 
 #include <QAction>
@@ -15,6 +17,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
     QApplication::setOrganizationName(QStringLiteral("Quorvel"));
 
+    // A crash of this run leaves a log that the next launch offers.
+    CrashLogWriter::install(CrashLogFolder::path(), QApplication::applicationName());
     QuorvelController::initialize();
     AppControllerHost host;
     const qv::Ref<QuorvelController> controller = qv::make<QuorvelController>(host);

@@ -1,0 +1,79 @@
+#include "ShellTestSupport.h"
+
+#include "QuorvelApp/shell/CrashLogFolder.h"
+#include "QuorvelApp/shell/CrashLogWriter.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+
+#include <csignal>
+
+namespace {
+
+// The child must write where the parent looks: it has to share the parent's scratch folder, so it is
+// forked, not started afresh.
+class CrashLogWriterDeathTest : public ShellTest {
+protected:
+    CrashLogWriterDeathTest() : m_style(GTEST_FLAG_GET(death_test_style)) { GTEST_FLAG_SET(death_test_style, "fast"); }
+    ~CrashLogWriterDeathTest() override { GTEST_FLAG_SET(death_test_style, m_style); }
+
+private:
+    std::string m_style;
+};
+
+// The child process crashes; the log it leaves is the one the next launch offers.
+TEST_F(CrashLogWriterDeathTest, AFatalSignalLeavesALogTheNextLaunchOffers)
+{
+    const QString folder = CrashLogFolder::path();
+    const QString app = QCoreApplication::applicationName();
+    defaults().setObject(QDateTime::currentDateTime().addSecs(-60), QXLastCrashReportDate);
+    EXPECT_EXIT(
+        {
+            CrashLogWriter::install(folder, app);
+            std::raise(SIGSEGV);
+        },
+        ::testing::KilledBySignal(SIGSEGV), "");
+
+    const QStringList logs = CrashLogFolder::crashLogPathsForApplicationNamed(app);
+    ASSERT_EQ(logs.size(), 1);
+    EXPECT_TRUE(logs[0].endsWith(QStringLiteral(".crash")));
+    QFile log(logs[0]);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray text = log.readAll();
+    EXPECT_TRUE(text.startsWith("Process: " + app.toUtf8() + " [")) << text.constData();
+    EXPECT_TRUE(text.contains("\nSignal: SIGSEGV\nBacktrace:\n")) << text.constData();
+    EXPECT_GT(text.count('\n'), 4); // frames follow
+
+    auto controller = makeController();
+    EXPECT_EQ(controller->checkForCrashReports(), logs[0]);
+}
+
+TEST_F(CrashLogWriterDeathTest, AnAbortIsLoggedToo)
+{
+    const QString folder = scratch.filePath(QStringLiteral("aborts"));
+    EXPECT_EXIT(
+        {
+            CrashLogWriter::install(folder, QStringLiteral("Quorvel"));
+            std::abort();
+        },
+        ::testing::KilledBySignal(SIGABRT), "");
+    const QStringList logs = CrashLogFolder::crashLogPathsForApplicationNamed(QStringLiteral("Quorvel"), folder);
+    ASSERT_EQ(logs.size(), 1);
+    QFile log(logs[0]);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("Signal: SIGABRT"));
+}
+
+TEST(CrashLogWriter, AFolderThatCannotBeMadeInstallsNothing)
+{
+    QTemporaryDir scratch;
+    QFile blocker(scratch.filePath(QStringLiteral("file")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString before = CrashLogWriter::logPath();
+    EXPECT_FALSE(CrashLogWriter::install(blocker.fileName() + QStringLiteral("/logs"), QStringLiteral("Quorvel")));
+    EXPECT_EQ(CrashLogWriter::logPath(), before);
+}
+
+} // namespace
