@@ -288,14 +288,22 @@ void QXStyledTextObject::recursiveGatherItemsInContainer(const RDFResource& cont
 
 void QXStyledTextObject::recursiveDeleteResources(const RDFResourceList& resources, const RDFResourceList& inUse)
 {
-    RDFResourceList doomed;
+    RDFResourceList gathered;
     for (const auto& resource : resources) {
-        recursiveGatherItemsInContainer(*resource, doomed);
-        doomed.append(resource);
+        recursiveGatherItemsInContainer(*resource, gathered);
+        gathered.append(resource);
     }
-    doomed.removeIf([&](const qv::Ref<RDFResource>& resource) {
-        return std::any_of(inUse.cbegin(), inUse.cend(), [&](const auto& used) { return used.ptr() == resource.ptr(); });
-    });
+    // Each resource once (an item may be listed under two containers), none that is still in use.
+    QSet<const RDFResource*> skip;
+    for (const auto& used : inUse)
+        skip.insert(used.ptr());
+    RDFResourceList doomed;
+    for (const auto& resource : std::as_const(gathered)) {
+        if (!skip.contains(resource.ptr())) {
+            skip.insert(resource.ptr());
+            doomed.append(resource);
+        }
+    }
     if (doomed.isEmpty())
         return;
     qv::ValueArray list;

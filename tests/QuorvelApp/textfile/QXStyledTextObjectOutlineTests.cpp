@@ -314,3 +314,27 @@ TEST_F(QXStyledTextObjectOutlineTest, ALeafHeadingFromAnOlderProjectBecomesACont
     object->syncOutline();
     EXPECT_EQ(container->items().at(0).ptr(), copy.ptr());
 }
+
+TEST_F(QXStyledTextObjectOutlineTest, StaleResourcesAreGatheredChildrenFirstOnceEachSparingThoseInUse)
+{
+    openChapter();
+    auto parent = model->createResource(QStringLiteral("urn:test:parent"), RDFSeqClass);
+    auto child = model->createResource(QStringLiteral("urn:test:child"), QVQuorvelObjectClass);
+    auto kept = model->createResource(QStringLiteral("urn:test:kept"), QVQuorvelObjectClass);
+    parent->addItem(*child);
+    parent->addItem(*kept);
+    QStringList posted;
+    qv::NotificationCenter::defaultCenter().addObserver(this, QXWillEmptyProjectTrash, object.ptr(), [&](const qv::Notification& note) {
+        for (const auto& value : note.userInfo.value(QStringLiteral("resources")).toArray())
+            posted << value.object<RDFResource>()->stringValue();
+    });
+    undo->beginUndoGrouping();
+    object->recursiveDeleteResources({ parent, child }, { kept });
+    undo->endUndoGrouping();
+    qv::NotificationCenter::defaultCenter().removeObserver(this);
+    EXPECT_EQ(posted, (QStringList { QStringLiteral("urn:test:child"), QStringLiteral("urn:test:parent") }));
+    EXPECT_FALSE(model->findResource(QStringLiteral("urn:test:parent")));
+    EXPECT_TRUE(model->findResource(QStringLiteral("urn:test:kept")));
+    undo->undo();
+    EXPECT_EQ(parent->items().size(), 2);
+}
