@@ -5,7 +5,10 @@
 #include <QDir>
 
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <execinfo.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -66,6 +69,28 @@ void handleFatalSignal(int signal)
     ::raise(signal);
 }
 
+// Appends a line to the prepared header, cut to fit.
+void addHeaderLine(const char* label, const char* text)
+{
+    const size_t used = std::strlen(preparedHeader);
+    std::snprintf(preparedHeader + used, sizeof preparedHeader - used, "%s%s\n", label, text);
+}
+
+// An uncaught exception: its text goes into the log that the abort then writes.
+[[noreturn]] void handleTerminate()
+{
+    if (const std::exception_ptr current = std::current_exception()) {
+        try {
+            std::rethrow_exception(current);
+        } catch (const std::exception& exception) {
+            addHeaderLine("Uncaught exception: ", exception.what());
+        } catch (...) {
+            addHeaderLine("Uncaught exception: ", "(not a standard exception)");
+        }
+    }
+    std::abort();
+}
+
 } // namespace
 
 bool install(const QString& folder, const QString& applicationName)
@@ -103,6 +128,7 @@ bool install(const QString& folder, const QString& applicationName)
     sigemptyset(&action.sa_mask);
     for (int signal : fatalSignals)
         ::sigaction(signal, &action, nullptr);
+    std::set_terminate(handleTerminate);
     return true;
 }
 

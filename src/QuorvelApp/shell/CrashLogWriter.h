@@ -3,7 +3,8 @@
 // Leaves a crash log where the next launch looks for one (CrashLogFolder), since the desktop writes none
 // the program could offer. A fatal signal (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT: also an uncaught
 // exception) writes "<folder>/<application name>_<start time>_<process id>.crash" with the signal and a
-// backtrace, then ends the process as the signal would have (so core dumps still happen).
+// backtrace, then ends the process as the signal would have (so core dumps still happen). An uncaught
+// exception adds its text ("Uncaught exception: ...") before the abort writes the log.
 //
 // The handler does only what is safe inside a signal handler: the path and header are prepared at
 // installation, and it runs on a stack of its own so that a stack overflow is logged too.

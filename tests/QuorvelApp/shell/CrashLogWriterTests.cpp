@@ -3,11 +3,14 @@
 #include "QuorvelApp/shell/CrashLogFolder.h"
 #include "QuorvelApp/shell/CrashLogWriter.h"
 
+#include "platform/foundation/Exception.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
 #include <csignal>
+#include <exception>
 
 namespace {
 
@@ -63,6 +66,30 @@ TEST_F(CrashLogWriterDeathTest, AnAbortIsLoggedToo)
     QFile log(logs[0]);
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(log.readAll().contains("Signal: SIGABRT"));
+}
+
+TEST_F(CrashLogWriterDeathTest, AnUncaughtExceptionIsNamedInTheLog)
+{
+    const QString folder = scratch.filePath(QStringLiteral("exceptions"));
+    EXPECT_EXIT(
+        {
+            CrashLogWriter::install(folder, QStringLiteral("Quorvel"));
+            // What the runtime does with an exception nothing catches.
+            try {
+                throw qv::Exception(QStringLiteral("NSInternalInconsistencyException"), QStringLiteral("FIX ME"));
+            } catch (...) {
+                std::terminate();
+            }
+        },
+        ::testing::KilledBySignal(SIGABRT), "");
+    const QStringList logs = CrashLogFolder::crashLogPathsForApplicationNamed(QStringLiteral("Quorvel"), folder);
+    ASSERT_EQ(logs.size(), 1);
+    QFile log(logs[0]);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray text = log.readAll();
+    EXPECT_TRUE(text.contains("Uncaught exception: ")) << text.constData();
+    EXPECT_TRUE(text.contains("FIX ME")) << text.constData();
+    EXPECT_TRUE(text.contains("Signal: SIGABRT")) << text.constData();
 }
 
 TEST(CrashLogWriter, AFolderThatCannotBeMadeInstallsNothing)
