@@ -96,6 +96,11 @@ TEST_F(QVOutlineControllerTest, RestylingSplitsAndMergesSectionsAndOneUndoTakesI
     undo->undo(); // the attributes and the entry runs come back in one step
     EXPECT_EQ(runs(), QStringList { QStringLiteral("0:e1:@0+17") });
     EXPECT_EQ(delegate.made, 2);
+
+    // Taking the only section start away again extends the earlier section over both.
+    restyle(qv::Range(5, 5), QStringLiteral("Scene Heading"));
+    restyle(qv::Range(5, 5), QStringLiteral("Action"));
+    EXPECT_EQ(runs(), QStringList { QStringLiteral("0:e1:@0+17") });
 }
 
 TEST_F(QVOutlineControllerTest, HeadingsGetEntriesOfTheirLevelAndTitlesFromTheirText)
