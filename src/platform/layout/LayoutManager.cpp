@@ -1,0 +1,765 @@
+#include "platform/layout/LayoutManager.h"
+
+#include "platform/foundation/Exception.h"
+#include "platform/layout/TextLayoutFormats.h"
+#include "platform/text/AttributeNames.h"
+#include "platform/text/Color.h"
+#include "platform/text/ParagraphStyle.h"
+#include "platform/text/Paragraphs.h"
+#include "platform/text/TextAttachment.h"
+#include "platform/text/TextStorage.h"
+
+#include <QGlyphRun>
+#include <QLoggingCategory>
+#include <QPainter>
+#include <QTextLayout>
+
+#include <algorithm>
+
+namespace qv {
+
+Q_LOGGING_CATEGORY(layoutLog, "qv.layout")
+
+struct LayoutManager::Line {
+    qint64 container;
+    QRectF rect;
+    QRectF usedRect;
+    Range glyphRange;
+    qint64 paragraph;
+    int lineNumber;  // in the paragraph's QTextLayout
+    double textWidth;
+    QPointF position;  // of the QTextLine, in container coordinates
+    double baseline;
+};
+
+struct LayoutManager::Paragraph {
+    explicit Paragraph(Range range) : range(range) { }
+    Range range;
+    // Made when the paragraph's first line is laid out; dropped with its lines.
+    std::unique_ptr<QTextLayout> layout;
+    RefPtr<ParagraphStyle> style;
+    std::vector<TextLayoutFormats::Attachment> attachments;
+    int placedLines { 0 };
+};
+
+namespace {
+
+std::vector<Range> splitParagraphs(const QString& text, qint64 from, qint64 to)
+{
+    std::vector<Range> ranges;
+    qint64 start = from;
+    for (qint64 i = from; i < to; ++i) {
+        char16_t c = text.at(i).unicode();
+        if (!isParagraphSeparator(c))
+            continue;
+        if (c == u'\r' && i + 1 < to && text.at(i + 1) == QLatin1Char('\n'))
+            ++i;
+        ranges.push_back({ start, i + 1 - start });
+        start = i + 1;
+    }
+    if (start < to)
+        ranges.push_back({ start, to - start });
+    return ranges;
+}
+
+// Whether a paragraph of `text` ends right before `index`.
+bool endsParagraphAt(const QString& text, qint64 index)
+{
+    if (index <= 0 || index >= text.size())
+        return true;
+    char16_t before = text.at(index - 1).unicode();
+    return isParagraphSeparator(before) && !(before == u'\r' && text.at(index) == QLatin1Char('\n'));
+}
+
+double lineHeight(double natural, const ParagraphStyle& style)
+{
+    double height = style.lineHeightMultiple() > 0 ? natural * style.lineHeightMultiple() : natural;
+    if (style.minimumLineHeight() > 0)
+        height = std::max(height, style.minimumLineHeight());
+    if (style.maximumLineHeight() > 0)
+        height = std::min(height, style.maximumLineHeight());
+    return height;
+}
+
+QColor colorOf(const ValueDictionary& attributes, const QString& name)
+{
+    auto found = attributes.constFind(name);
+    if (found == attributes.constEnd())
+        return {};
+    auto* color = found->object<Color>();
+    return color ? color->toQColor() : QColor();
+}
+
+} // namespace
+
+LayoutManager::LayoutManager() = default;
+
+LayoutManager::~LayoutManager()
+{
+    for (const auto& container : m_containers)
+        container->m_layoutManager = nullptr;
+}
+
+// Storage ----------------------------------------------------------------------------------------------
+
+void LayoutManager::setTextStorage(TextStorage* storage)
+{
+    AbstractLayoutManager::setTextStorage(storage);
+    m_temporaryAttributes = RunArray();
+    if (storage && storage->length() > 0)
+        m_temporaryAttributes.replace({ 0, 0 }, { { storage->length(), {} } });
+    rebuildParagraphs();
+    invalidateDisplayForCharacterRange({ 0, numberOfGlyphs() });
+}
+
+void LayoutManager::replaceTextStorage(TextStorage& storage)
+{
+    storage.addLayoutManager(Ref<AbstractLayoutManager>(*this));
+}
+
+qint64 LayoutManager::numberOfGlyphs() const { return textStorage() ? textStorage()->length() : 0; }
+
+void LayoutManager::rebuildParagraphs()
+{
+    m_lines.clear();
+    m_paragraphs.clear();
+    if (textStorage()) {
+        QString text = textStorage()->string();
+        for (Range range : splitParagraphs(text, 0, text.size()))
+            m_paragraphs.emplace_back(range);
+    }
+    layoutChanged();
+    m_nextContainer = 0;
+    m_nextY = 0;
+}
+
+qint64 LayoutManager::paragraphIndexForCharacter(qint64 index) const
+{
+    auto found = std::upper_bound(m_paragraphs.begin(), m_paragraphs.end(), index,
+        [](qint64 i, const Paragraph& paragraph) { return i < paragraph.range.location; });
+    return std::max<qint64>(0, (found - m_paragraphs.begin()) - 1);
+}
+
+void LayoutManager::processEditingForTextStorage(TextStorage& storage, quint64 editedMask, Range newCharRange, qint64 changeInLength,
+    Range invalidatedCharRange)
+{
+    if (&storage != textStorage())
+        return;
+    const bool charactersChanged = editedMask & TextStorageEditActions::EditedCharacters;
+    if (charactersChanged) {
+        // New characters carry no display attributes; those of the replaced ones go with them.
+        m_temporaryAttributes.replace({ newCharRange.location, newCharRange.length - changeInLength }, { { newCharRange.length, {} } });
+    }
+    if (m_paragraphs.empty() || storage.length() == 0) {
+        rebuildParagraphs();
+        invalidateDisplayForCharacterRange({ 0, storage.length() });
+        return;
+    }
+    const qint64 oldLength = storage.length() - changeInLength;
+    const Range oldRange { invalidatedCharRange.location, invalidatedCharRange.length - changeInLength };
+    const QString text = storage.string();
+    qint64 first = paragraphIndexForCharacter(oldRange.location);
+    // A line feed put right after a carriage return joins the paragraph before into one CRLF.
+    if (charactersChanged && first > 0 && m_paragraphs[first].range.location > 0
+        && text.at(m_paragraphs[first].range.location - 1) == QLatin1Char('\r'))
+        --first;
+    qint64 last = paragraphIndexForCharacter(std::min(oldRange.end(), oldLength - 1));
+    const qint64 start = m_paragraphs[first].range.location;
+    truncateLayout(start);
+    if (charactersChanged) {
+        qint64 end = m_paragraphs[last].range.end() + changeInLength;
+        while (!endsParagraphAt(text, end) && last + 1 < qint64(m_paragraphs.size()))
+            end = m_paragraphs[++last].range.end() + changeInLength;
+        std::vector<Paragraph> replacement;
+        for (Range range : splitParagraphs(text, start, end))
+            replacement.emplace_back(range);
+        for (qint64 i = last + 1; i < qint64(m_paragraphs.size()); ++i)
+            m_paragraphs[i].range.location += changeInLength;
+        m_paragraphs.erase(m_paragraphs.begin() + first, m_paragraphs.begin() + last + 1);
+        m_paragraphs.insert(m_paragraphs.begin() + first, std::make_move_iterator(replacement.begin()),
+            std::make_move_iterator(replacement.end()));
+    }
+    invalidateDisplayForCharacterRange({ start, storage.length() - start });
+}
+
+// Containers -------------------------------------------------------------------------------------------
+
+void LayoutManager::addTextContainer(const Ref<TextContainer>& container)
+{
+    insertTextContainer(container, m_containers.size());
+}
+
+void LayoutManager::insertTextContainer(const Ref<TextContainer>& container, qint64 index)
+{
+    if (container->m_layoutManager)
+        raise(QString::fromLatin1(ExceptionName::InvalidArgument), QStringLiteral("insertTextContainer: the container is already in a layout manager"));
+    if (index < 0 || index > m_containers.size())
+        raiseRange(QStringLiteral("insertTextContainer: index %1 beyond the %2 containers").arg(index).arg(m_containers.size()));
+    if (index < m_containers.size())
+        invalidateFromContainer(index);
+    m_containers.insert(index, container);
+    container->m_layoutManager = this;
+    m_outOfContainers = false;
+}
+
+void LayoutManager::removeTextContainerAtIndex(qint64 index)
+{
+    if (index < 0 || index >= m_containers.size())
+        raiseRange(QStringLiteral("removeTextContainerAtIndex: index %1 beyond the %2 containers").arg(index).arg(m_containers.size()));
+    invalidateFromContainer(index);
+    Ref<TextContainer> removed = m_containers.takeAt(index);
+    removed->m_layoutManager = nullptr;
+    if (m_nextContainer > m_containers.size())
+        m_nextContainer = m_containers.size();
+}
+
+qint64 LayoutManager::indexOfTextContainer(const TextContainer& container) const
+{
+    for (qsizetype i = 0; i < m_containers.size(); ++i) {
+        if (m_containers[i].ptr() == &container)
+            return i;
+    }
+    return NotFound;
+}
+
+void LayoutManager::textContainerChangedGeometry(TextContainer& container)
+{
+    qint64 index = indexOfTextContainer(container);
+    if (index != NotFound)
+        invalidateFromContainer(index);
+}
+
+void LayoutManager::invalidateFromContainer(qint64 index)
+{
+    auto firstLine = std::partition_point(m_lines.begin(), m_lines.end(), [&](const Line& line) { return line.container < index; });
+    if (firstLine != m_lines.end())
+        truncateLayout(firstLine->glyphRange.location);
+    else if (m_nextContainer < index)
+        return;  // layout has not reached the container yet
+    else
+        layoutChanged();
+    // The container is laid out again from its top, whatever room was left in the one before it.
+    if (m_lines.empty() || m_lines.back().container < index) {
+        m_nextContainer = index;
+        m_nextY = 0;
+    }
+}
+
+// Layout -----------------------------------------------------------------------------------------------
+
+qint64 LayoutManager::firstUnlaidGlyphIndex() const { return m_lines.empty() ? 0 : m_lines.back().glyphRange.end(); }
+
+void LayoutManager::layoutChanged()
+{
+    m_textLaidOut = false;
+    m_outOfContainers = false;
+}
+
+void LayoutManager::truncateLayout(qint64 glyphIndex)
+{
+    auto firstDropped = firstLineEndingAfter(glyphIndex);
+    m_lines.erase(firstDropped, m_lines.end());
+    // The paragraph of the first unlaid glyph and every later one with a layout are laid out afresh.
+    qint64 from = m_paragraphs.empty() ? 0 : paragraphIndexForCharacter(firstUnlaidGlyphIndex());
+    for (qint64 i = from; i < m_layoutParagraphEnd && i < qint64(m_paragraphs.size()); ++i) {
+        m_paragraphs[i].layout.reset();
+        m_paragraphs[i].attachments.clear();
+        m_paragraphs[i].placedLines = 0;
+    }
+    m_layoutParagraphEnd = std::min<qint64>(m_layoutParagraphEnd, from);
+    if (m_lines.empty()) {
+        m_nextContainer = 0;
+        m_nextY = 0;
+    } else {
+        m_nextContainer = m_lines.back().container;
+        m_nextY = m_lines.back().rect.bottom();
+    }
+    layoutChanged();
+}
+
+void LayoutManager::invalidateLayoutForCharacterRange(Range characterRange)
+{
+    if (m_paragraphs.empty())
+        return;
+    qint64 index = std::clamp<qint64>(characterRange.location, 0, numberOfGlyphs());
+    truncateLayout(m_paragraphs[paragraphIndexForCharacter(index)].range.location);
+    invalidateDisplayForCharacterRange({ index, numberOfGlyphs() - index });
+}
+
+void LayoutManager::ensureLayoutForTextContainer(TextContainer& container)
+{
+    qint64 index = indexOfTextContainer(container);
+    if (index == NotFound)
+        return;
+    layOut([&] { return m_nextContainer > indexOfTextContainer(container); });
+}
+
+void LayoutManager::ensureLayoutForGlyphRange(Range glyphRange)
+{
+    qint64 target = std::min(std::max(glyphRange.end(), glyphRange.location + 1), numberOfGlyphs());
+    layOut([&] { return firstUnlaidGlyphIndex() >= target; });
+}
+
+void LayoutManager::layOut(const std::function<bool()>& done)
+{
+    if (m_layingOut || !textStorage())
+        return;
+    m_layingOut = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset { m_layingOut };
+    // Each round fills one container; a delegate that keeps changing the chain cannot hold layout here.
+    qint64 rounds = 1000 + 16 * qint64(m_paragraphs.size() + m_containers.size());
+    while (!m_textLaidOut && rounds-- > 0) {
+        if (firstUnlaidGlyphIndex() >= numberOfGlyphs() && m_containers.isEmpty()) {
+            m_textLaidOut = true;
+            break;
+        }
+        if (m_nextContainer >= m_containers.size()) {
+            if (m_outOfContainers)
+                break;
+            m_outOfContainers = true;
+            if (m_delegate)
+                m_delegate->layoutManagerDidCompleteLayoutForTextContainer(*this, nullptr, false);
+            continue;
+        }
+        if (done())
+            break;
+        Step step = layOutContainer(done);
+        if (step == Step::TargetReached)
+            break;
+        Ref<TextContainer> container = m_containers[m_nextContainer];
+        if (step == Step::ContainerFull) {
+            ++m_nextContainer;
+            m_nextY = 0;
+        } else {
+            m_textLaidOut = true;
+        }
+        if (m_delegate)
+            m_delegate->layoutManagerDidCompleteLayoutForTextContainer(*this, container.ptr(), step == Step::TextEnded);
+    }
+    if (rounds < 0)
+        qCWarning(layoutLog) << "layout stopped: the text containers kept changing";
+}
+
+LayoutManager::Step LayoutManager::layOutContainer(const std::function<bool()>& done)
+{
+    for (;;) {
+        if (firstUnlaidGlyphIndex() >= numberOfGlyphs())
+            return Step::TextEnded;
+        if (done())
+            return Step::TargetReached;
+        if (!layOutNextLine())
+            return Step::ContainerFull;
+    }
+}
+
+QTextLayout& LayoutManager::layoutForParagraph(qint64 index)
+{
+    Paragraph& paragraph = m_paragraphs[index];
+    if (paragraph.layout)
+        return *paragraph.layout;
+    const QString text = textStorage()->string();
+    TextLayoutFormats::ParagraphInput input = TextLayoutFormats::paragraphInput(*textStorage(), text, paragraph.range);
+    paragraph.style = &const_cast<ParagraphStyle&>(
+        TextLayoutFormats::paragraphStyleForAttributes(textStorage()->attributesAtIndex(paragraph.range.location)));
+    paragraph.attachments = std::move(input.attachments);
+    paragraph.layout = std::make_unique<QTextLayout>(input.layoutText, input.baseFont, TextLayoutFormats::layoutDevice());
+    paragraph.layout->setFormats(input.formats);
+    paragraph.layout->setTextOption(TextLayoutFormats::textOptionForParagraphStyle(*paragraph.style, paragraph.style->firstLineHeadIndent()));
+    paragraph.layout->beginLayout();
+    paragraph.placedLines = 0;
+    m_layoutParagraphEnd = std::max(m_layoutParagraphEnd, index + 1);
+    // Lines of this paragraph that are still valid (in earlier containers) are placed as they were.
+    auto kept = m_lines.end();
+    while (kept != m_lines.begin() && (kept - 1)->paragraph == index)
+        --kept;
+    for (; kept != m_lines.end(); ++kept) {
+        const ParagraphStyle& style = *paragraph.style;
+        paragraph.layout->setTextOption(TextLayoutFormats::textOptionForParagraphStyle(
+            style, kept->lineNumber == 0 ? style.firstLineHeadIndent() : style.headIndent()));
+        QTextLine line = paragraph.layout->createLine();
+        line.setLineWidth(kept->textWidth);
+        line.setPosition(kept->position);
+        ++paragraph.placedLines;
+    }
+    return *paragraph.layout;
+}
+
+bool LayoutManager::layOutNextLine()
+{
+    const qint64 glyph = firstUnlaidGlyphIndex();
+    const qint64 index = m_lines.empty() ? 0 : (m_lines.back().glyphRange.end() >= m_paragraphs[m_lines.back().paragraph].range.end()
+                                                          ? m_lines.back().paragraph + 1
+                                                          : m_lines.back().paragraph);
+    QTextLayout& layout = layoutForParagraph(index);
+    Paragraph& paragraph = m_paragraphs[index];
+    const ParagraphStyle& style = *paragraph.style;
+    const bool firstLine = paragraph.placedLines == 0;
+    const double indent = firstLine ? style.firstLineHeadIndent() : style.headIndent();
+    layout.setTextOption(TextLayoutFormats::textOptionForParagraphStyle(style, indent));
+    // A line refused by the last container is offered to the next one.
+    QTextLine line = layout.lineCount() > paragraph.placedLines ? layout.lineAt(paragraph.placedLines) : layout.createLine();
+
+    TextContainer& container = *m_containers[m_nextContainer];
+    const double padding = container.lineFragmentPadding();
+    QRectF proposed(0, m_nextY, container.containerSize().width(), 0);
+    QRectF rect;
+    double textWidth = 0, spacingBefore = 0, height = 0, ascent = 0;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        double available = proposed.width() - 2 * padding;
+        double right = style.tailIndent() > 0 ? std::min(style.tailIndent(), available) : available + style.tailIndent();
+        textWidth = std::max(1.0, right - indent);
+        line.setLineWidth(textWidth);
+        bool last = line.textStart() + line.textLength() >= paragraph.range.length;
+        ascent = line.ascent();
+        for (const auto& attachment : paragraph.attachments) {
+            if (attachment.offset >= line.textStart() && attachment.offset < line.textStart() + line.textLength())
+                ascent = std::max(ascent, attachment.size.height());
+        }
+        height = lineHeight(ascent + line.descent(), style);
+        spacingBefore = firstLine && index > 0 ? style.paragraphSpacingBefore() : 0;
+        proposed.setHeight(spacingBefore + height + style.lineSpacing() + (last ? style.paragraphSpacing() : 0));
+        rect = container.lineFragmentRectForProposedRect(proposed, LineSweepDirection::Right, LineMovementDirection::MovesDown, nullptr);
+        if (rect.width() <= 0 || rect.height() <= 0)
+            return false;
+        if (rect.width() >= proposed.width() - 1e-6)
+            break;
+        // A narrower answer: break the line again for that width and ask once more.
+        proposed = QRectF(rect.x(), rect.y(), rect.width(), 0);
+    }
+    const double baseline = rect.y() + spacingBefore + height - line.descent();
+    const QPointF position(rect.x() + padding + indent, baseline - line.ascent());
+    line.setPosition(position);
+    const Range glyphRange { paragraph.range.location + line.textStart(), line.textLength() };
+    const double usedRight = std::max(line.naturalTextRect().right(), position.x()) + padding;
+    QRectF used(rect.x(), rect.y(), std::min(rect.width(), usedRight - rect.x()), rect.height());
+    m_lines.push_back({ m_nextContainer, rect, used, glyphRange, index, paragraph.placedLines, textWidth, position, baseline });
+    ++paragraph.placedLines;
+    if (glyphRange.end() >= paragraph.range.end())
+        layout.endLayout();
+    m_nextY = rect.bottom();
+    container.setLineFragmentRect(rect, glyphRange);
+    return glyph < glyphRange.end();
+}
+
+// Queries ----------------------------------------------------------------------------------------------
+
+std::vector<LayoutManager::Line>::iterator LayoutManager::firstLineEndingAfter(qint64 glyphIndex)
+{
+    return std::partition_point(m_lines.begin(), m_lines.end(), [&](const Line& line) { return line.glyphRange.end() <= glyphIndex; });
+}
+
+const LayoutManager::Line* LayoutManager::lineForGlyph(qint64 glyphIndex) const
+{
+    auto found = std::upper_bound(m_lines.begin(), m_lines.end(), glyphIndex,
+        [](qint64 glyph, const Line& line) { return glyph < line.glyphRange.location; });
+    if (found == m_lines.begin())
+        return nullptr;
+    const Line& line = *(found - 1);
+    return line.glyphRange.contains(glyphIndex) ? &line : nullptr;
+}
+
+std::pair<qint64, qint64> LayoutManager::linesOfContainer(qint64 containerIndex) const
+{
+    auto first = std::lower_bound(m_lines.begin(), m_lines.end(), containerIndex,
+        [](const Line& line, qint64 container) { return line.container < container; });
+    auto last = std::upper_bound(first, m_lines.end(), containerIndex,
+        [](qint64 container, const Line& line) { return container < line.container; });
+    return { first - m_lines.begin(), last - m_lines.begin() };
+}
+
+double LayoutManager::lineX(const Line& line, qint64 glyphIndex) const
+{
+    const Paragraph& paragraph = m_paragraphs[line.paragraph];
+    return paragraph.layout->lineAt(line.lineNumber).cursorToX(int(glyphIndex - paragraph.range.location));
+}
+
+Range LayoutManager::glyphRangeForTextContainer(TextContainer& container, bool withoutAdditionalLayout)
+{
+    qint64 index = indexOfTextContainer(container);
+    if (index == NotFound)
+        return { NotFound, 0 };
+    if (!withoutAdditionalLayout)
+        ensureLayoutForTextContainer(container);
+    auto [first, last] = linesOfContainer(index);
+    if (first == last)
+        return numberOfGlyphs() == 0 && index == 0 ? Range { 0, 0 } : Range { NotFound, 0 };
+    return { m_lines[first].glyphRange.location, m_lines[last - 1].glyphRange.end() - m_lines[first].glyphRange.location };
+}
+
+TextContainer* LayoutManager::textContainerForGlyphAtIndex(qint64 glyphIndex, Range* effectiveGlyphRange, bool withoutAdditionalLayout)
+{
+    if (effectiveGlyphRange)
+        *effectiveGlyphRange = { NotFound, 0 };
+    if (numberOfGlyphs() == 0 && glyphIndex == 0 && !m_containers.isEmpty()) {
+        if (effectiveGlyphRange)
+            *effectiveGlyphRange = { 0, 0 };
+        return m_containers.first().ptr();
+    }
+    if (glyphIndex < 0 || glyphIndex >= numberOfGlyphs())
+        return nullptr;
+    if (!withoutAdditionalLayout)
+        ensureLayoutForGlyphRange({ glyphIndex, 1 });
+    const Line* line = lineForGlyph(glyphIndex);
+    if (!line)
+        return nullptr;
+    TextContainer& container = *m_containers[line->container];
+    if (effectiveGlyphRange)
+        *effectiveGlyphRange = glyphRangeForTextContainer(container, true);
+    return &container;
+}
+
+QRectF LayoutManager::lineFragmentRectForGlyphAtIndex(qint64 glyphIndex, Range* effectiveGlyphRange, bool withoutAdditionalLayout)
+{
+    if (!withoutAdditionalLayout)
+        ensureLayoutForGlyphRange({ glyphIndex, 1 });
+    const Line* line = lineForGlyph(glyphIndex);
+    if (effectiveGlyphRange)
+        *effectiveGlyphRange = line ? line->glyphRange : Range { NotFound, 0 };
+    return line ? line->rect : QRectF();
+}
+
+QRectF LayoutManager::lineFragmentUsedRectForGlyphAtIndex(qint64 glyphIndex, Range* effectiveGlyphRange, bool withoutAdditionalLayout)
+{
+    if (!withoutAdditionalLayout)
+        ensureLayoutForGlyphRange({ glyphIndex, 1 });
+    const Line* line = lineForGlyph(glyphIndex);
+    if (effectiveGlyphRange)
+        *effectiveGlyphRange = line ? line->glyphRange : Range { NotFound, 0 };
+    return line ? line->usedRect : QRectF();
+}
+
+QRectF LayoutManager::usedRectForTextContainer(TextContainer& container)
+{
+    qint64 index = indexOfTextContainer(container);
+    if (index == NotFound)
+        return {};
+    ensureLayoutForTextContainer(container);
+    auto [first, last] = linesOfContainer(index);
+    QRectF used;
+    for (qint64 i = first; i < last; ++i)
+        used = used.isNull() ? m_lines[i].usedRect : used.united(m_lines[i].usedRect);
+    return used;
+}
+
+QPointF LayoutManager::locationForGlyphAtIndex(qint64 glyphIndex)
+{
+    ensureLayoutForGlyphRange({ glyphIndex, 1 });
+    const Line* line = lineForGlyph(glyphIndex);
+    if (!line)
+        return {};
+    return { lineX(*line, glyphIndex) - line->rect.x(), line->baseline - line->rect.y() };
+}
+
+QRectF LayoutManager::boundingRectForGlyphRange(Range glyphRange, TextContainer& container)
+{
+    qint64 index = indexOfTextContainer(container);
+    if (index == NotFound)
+        return {};
+    ensureLayoutForTextContainer(container);
+    auto [first, last] = linesOfContainer(index);
+    QRectF bounds;
+    for (qint64 i = first; i < last; ++i) {
+        const Line& line = m_lines[i];
+        qint64 from = std::max(glyphRange.location, line.glyphRange.location);
+        qint64 to = std::min(glyphRange.end(), line.glyphRange.end());
+        if (from > to || (from == to && !(glyphRange.isEmpty() && line.glyphRange.contains(from))))
+            continue;
+        double x1 = lineX(line, from);
+        double x2 = lineX(line, to);
+        QRectF piece(std::min(x1, x2), line.rect.y(), std::abs(x2 - x1), line.rect.height());
+        bounds = bounds.isNull() ? piece : bounds.united(piece);
+    }
+    return bounds;
+}
+
+qint64 LayoutManager::glyphIndexForPoint(const QPointF& point, TextContainer& container, double* fraction)
+{
+    if (fraction)
+        *fraction = 0;
+    qint64 index = indexOfTextContainer(container);
+    if (index == NotFound)
+        return NotFound;
+    ensureLayoutForTextContainer(container);
+    auto [first, last] = linesOfContainer(index);
+    if (first == last)
+        return NotFound;
+    qint64 chosen = first;
+    while (chosen + 1 < last && point.y() >= m_lines[chosen].rect.bottom())
+        ++chosen;
+    const Line& line = m_lines[chosen];
+    const Paragraph& paragraph = m_paragraphs[line.paragraph];
+    int cursor = paragraph.layout->lineAt(line.lineNumber).xToCursor(point.x(), QTextLine::CursorOnCharacter);
+    qint64 glyph = std::clamp<qint64>(paragraph.range.location + cursor, line.glyphRange.location, line.glyphRange.end() - 1);
+    if (fraction) {
+        double x1 = lineX(line, glyph);
+        double x2 = lineX(line, glyph + 1);
+        if (x2 != x1)
+            *fraction = std::clamp((point.x() - x1) / (x2 - x1), 0.0, 1.0);
+    }
+    return glyph;
+}
+
+void LayoutManager::enumerateLineFragmentsForGlyphRange(Range glyphRange, const LineFragmentVisitor& visit)
+{
+    ensureLayoutForGlyphRange(glyphRange);
+    auto found = std::upper_bound(m_lines.begin(), m_lines.end(), glyphRange.location,
+        [](qint64 glyph, const Line& line) { return glyph < line.glyphRange.location; });
+    if (found != m_lines.begin())
+        --found;
+    bool stop = false;
+    for (; found != m_lines.end() && !stop; ++found) {
+        if (found->glyphRange.location >= glyphRange.end() && !(glyphRange.isEmpty() && found->glyphRange.contains(glyphRange.location)))
+            break;
+        if (found->glyphRange.end() <= glyphRange.location)
+            continue;
+        Line line = *found;  // the visitor may change the layout
+        visit(line.rect, line.usedRect, *m_containers[line.container], line.glyphRange, stop);
+    }
+}
+
+// Temporary attributes ---------------------------------------------------------------------------------
+
+void LayoutManager::checkCharacterRange(Range range, const char* operation) const { checkRange(range, numberOfGlyphs(), operation); }
+
+void LayoutManager::setTemporaryAttributes(const ValueDictionary& attributes, Range characterRange)
+{
+    checkCharacterRange(characterRange, "setTemporaryAttributes");
+    m_temporaryAttributes.replace(characterRange, { { characterRange.length, attributes } });
+    invalidateDisplayForCharacterRange(characterRange);
+}
+
+void LayoutManager::addTemporaryAttributes(const ValueDictionary& attributes, Range characterRange)
+{
+    checkCharacterRange(characterRange, "addTemporaryAttributes");
+    std::vector<RunArray::Run> runs = m_temporaryAttributes.runs(characterRange);
+    for (auto& run : runs) {
+        for (auto it = attributes.constBegin(); it != attributes.constEnd(); ++it)
+            run.attributes.insert(it.key(), it.value());
+    }
+    m_temporaryAttributes.replace(characterRange, std::move(runs));
+    invalidateDisplayForCharacterRange(characterRange);
+}
+
+void LayoutManager::removeTemporaryAttribute(const QString& name, Range characterRange)
+{
+    checkCharacterRange(characterRange, "removeTemporaryAttribute");
+    std::vector<RunArray::Run> runs = m_temporaryAttributes.runs(characterRange);
+    for (auto& run : runs)
+        run.attributes.remove(name);
+    m_temporaryAttributes.replace(characterRange, std::move(runs));
+    invalidateDisplayForCharacterRange(characterRange);
+}
+
+void LayoutManager::addTemporaryAttribute(const QString& name, const Value& value, Range characterRange)
+{
+    addTemporaryAttributes({ { name, value } }, characterRange);
+}
+
+ValueDictionary LayoutManager::temporaryAttributesAtCharacterIndex(qint64 characterIndex, Range* effectiveRange) const
+{
+    checkIndex(characterIndex, numberOfGlyphs(), "temporaryAttributesAtCharacterIndex");
+    RunArray::Found found = m_temporaryAttributes.runAt(characterIndex);
+    if (effectiveRange)
+        *effectiveRange = found.range;
+    return *found.attributes;
+}
+
+Value LayoutManager::temporaryAttribute(const QString& name, qint64 characterIndex, Range* effectiveRange) const
+{
+    return temporaryAttributesAtCharacterIndex(characterIndex, effectiveRange).value(name);
+}
+
+void LayoutManager::invalidateDisplayForCharacterRange(Range characterRange)
+{
+    if (m_displayInvalidated)
+        m_displayInvalidated(characterRange);
+}
+
+// Drawing ----------------------------------------------------------------------------------------------
+
+void LayoutManager::forEachDisplayRun(Range range, const DisplayRunVisitor& visit) const
+{
+    textStorage()->forEachRun(range, [&](Range run, const ValueDictionary& stored) {
+        m_temporaryAttributes.forEachRun(run, [&](Range piece, const ValueDictionary& temporary) { visit(piece, stored, temporary); });
+    });
+}
+
+void LayoutManager::drawBackgroundForGlyphRange(Range glyphRange, const QPointF& origin, QPainter& painter)
+{
+    if (!textStorage())
+        return;
+    glyphRange = glyphRange.clippedToLength(numberOfGlyphs());
+    ensureLayoutForGlyphRange(glyphRange);
+    for (auto line = firstLineEndingAfter(glyphRange.location); line != m_lines.end() && line->glyphRange.location < glyphRange.end(); ++line) {
+        Range piece = Range::intersection(line->glyphRange, glyphRange);
+        forEachDisplayRun(piece, [&](Range run, const ValueDictionary& stored, const ValueDictionary& temporary) {
+            QColor color = colorOf(temporary, BackgroundColorAttributeName);
+            if (!color.isValid())
+                color = colorOf(stored, BackgroundColorAttributeName);
+            if (!color.isValid())
+                return;
+            double x1 = lineX(*line, run.location);
+            double x2 = lineX(*line, run.end());
+            painter.fillRect(QRectF(std::min(x1, x2), line->rect.y(), std::abs(x2 - x1), line->rect.height()).translated(origin), color);
+        });
+    }
+}
+
+void LayoutManager::drawGlyphsForGlyphRange(Range glyphRange, const QPointF& origin, QPainter& painter)
+{
+    if (!textStorage())
+        return;
+    glyphRange = glyphRange.clippedToLength(numberOfGlyphs());
+    ensureLayoutForGlyphRange(glyphRange);
+    const QString text = textStorage()->string();
+    for (auto found = firstLineEndingAfter(glyphRange.location); found != m_lines.end() && found->glyphRange.location < glyphRange.end();
+         ++found) {
+        const Line& line = *found;
+        Range piece = Range::intersection(line.glyphRange, glyphRange);
+        const Paragraph& paragraph = m_paragraphs[line.paragraph];
+        QTextLine textLine = paragraph.layout->lineAt(line.lineNumber);
+        forEachDisplayRun(piece, [&](Range run, const ValueDictionary& stored, const ValueDictionary& temporary) {
+            if (auto* attachment = stored.value(AttachmentAttributeName).object<TextAttachment>()) {
+                RefPtr<TextAttachmentCell> cell = attachment->attachmentCell();
+                for (qint64 i = run.location; cell && i < run.end(); ++i) {
+                    if (text.at(i) != QChar(AttachmentCharacter))
+                        continue;
+                    QPointF glyphOrigin(lineX(line, i), line.baseline);
+                    QRectF frame = cell->cellFrame(line.rect, glyphOrigin, i).translated(origin);
+                    showAttachmentCell(*cell, frame, i, painter);
+                }
+                return;
+            }
+            QColor color = colorOf(temporary, ForegroundColorAttributeName);
+            if (!color.isValid())
+                color = colorOf(stored, ForegroundColorAttributeName);
+            if (!color.isValid())
+                color = Qt::black;
+            painter.setPen(color);
+            for (const QGlyphRun& glyphs : textLine.glyphRuns(int(run.location - paragraph.range.location), int(run.length)))
+                painter.drawGlyphRun(origin, glyphs);
+        });
+    }
+}
+
+void LayoutManager::showAttachmentCell(TextAttachmentCell& cell, const QRectF& rect, qint64 characterIndex, QPainter& painter)
+{
+    cell.drawWithFrame(painter, rect, characterIndex);
+}
+
+QList<RulerMarker> LayoutManager::rulerMarkersForParagraphStyle(const ParagraphStyle& style, TextContainer*)
+{
+    QList<RulerMarker> markers {
+        { style.firstLineHeadIndent(), FirstLineHeadIndentRulerMarkerTag },
+        { style.headIndent(), HeadIndentRulerMarkerTag },
+        { style.tailIndent(), TailIndentRulerMarkerTag },
+    };
+    for (const auto& tab : style.tabStops())
+        markers.append({ tab->location(), Value(tab) });
+    return markers;
+}
+
+} // namespace qv

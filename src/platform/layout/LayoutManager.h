@@ -1,0 +1,192 @@
+#pragma once
+
+// Lays the text of a storage out into a chain of text containers, with Qt's line layout (QTextLayout)
+// doing the shaping, the bidirectional ordering and the line breaking of each paragraph.
+//
+// Glyphs: every character is one glyph, so a glyph index is a character index and the glyph range of a
+// character range is that range. (Ligatures and clusters still shape as one; hit testing and locations go
+// through the line's cursor positions.)
+//
+// Layout is sequential and lazy. Paragraphs (LF, CR, CRLF, U+2029) are laid out one line at a time: the
+// layout manager proposes each line to the current container (TextContainer.h) and places it where the
+// container answers, or moves on to the next container when the answer is empty; the delegate hears of
+// every container completed (LayoutManagerDelegate.h). Only a query or `ensureLayout…` lays text out, and
+// only as far as it needs. An edit keeps the lines before the first paragraph it touches and drops the
+// rest; so does a container's change of geometry (from its first line on) and a change of the chain.
+//
+// Line fragments are in the coordinates of their container. Each fragment's height holds the paragraph's
+// spacing before (first line, not for the text's first paragraph), the line, the line spacing and the
+// paragraph's spacing after (last line). The text of a line starts at fragment x + padding + indent;
+// positive tail indents count from the leading edge, others from the trailing edge of the padded width.
+//
+// Queries that can lay out take `withoutAdditionalLayout`: then they answer from what is laid out already
+// (NotFound, null or empty when the glyph is not). While a layout runs (inside the delegate and container
+// callbacks) no query lays out more.
+//
+// Temporary attributes are display-only attributes kept beside the text (colours, backgrounds): they
+// never change the layout; changing them only invalidates the display. An edit drops them from the
+// characters it replaced.
+
+#include "platform/layout/LayoutManagerDelegate.h"
+#include "platform/layout/RulerMarker.h"
+#include "platform/layout/TextContainer.h"
+#include "platform/text/AbstractLayoutManager.h"
+#include "platform/text/RunArray.h"
+
+#include <QList>
+#include <QPointF>
+#include <QRectF>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QPainter;
+class QTextLayout;
+
+namespace qv {
+
+class ParagraphStyle;
+class TextAttachmentCell;
+
+class LayoutManager : public AbstractLayoutManager {
+public:
+    LayoutManager();
+    ~LayoutManager() override;
+    static Ref<LayoutManager> create() { return make<LayoutManager>(); }
+
+    // The storage calls it when the layout manager is added or removed: all layout is dropped.
+    void setTextStorage(TextStorage* storage) override;
+    // Moves this layout manager from its storage (if any) onto `storage`.
+    void replaceTextStorage(TextStorage& storage);
+
+    // The chain of containers. Adding or inserting a container makes it point at this layout manager;
+    // a container already in a chain raises NSInvalidArgumentException, an index outside the chain
+    // NSRangeException.
+    const QList<Ref<TextContainer>>& textContainers() const { return m_containers; }
+    void addTextContainer(const Ref<TextContainer>& container);
+    void insertTextContainer(const Ref<TextContainer>& container, qint64 index);
+    void removeTextContainerAtIndex(qint64 index);
+    // NotFound when the container is not in the chain.
+    qint64 indexOfTextContainer(const TextContainer& container) const;
+    // The container's size, padding or shape changed: its lines and all after it are laid out again.
+    void textContainerChangedGeometry(TextContainer& container);
+
+    LayoutManagerDelegate* delegate() const { return m_delegate; }
+    void setDelegate(LayoutManagerDelegate* delegate) { m_delegate = delegate; }
+
+    // Glyphs (one per character).
+    qint64 numberOfGlyphs() const;
+    Range glyphRangeForCharacterRange(Range characterRange) const { return characterRange; }
+    Range characterRangeForGlyphRange(Range glyphRange) const { return glyphRange; }
+    qint64 characterIndexForGlyphAtIndex(qint64 glyphIndex) const { return glyphIndex; }
+    qint64 glyphIndexForCharacterAtIndex(qint64 characterIndex) const { return characterIndex; }
+
+    // Layout.
+    void ensureLayoutForTextContainer(TextContainer& container);
+    void ensureLayoutForGlyphRange(Range glyphRange);
+    void ensureLayoutForCharacterRange(Range characterRange) { ensureLayoutForGlyphRange(characterRange); }
+    // Drops the layout from the paragraph holding the range's start on.
+    void invalidateLayoutForCharacterRange(Range characterRange);
+    // The first glyph not laid out (numberOfGlyphs() when all is).
+    qint64 firstUnlaidGlyphIndex() const;
+
+    // The glyphs laid out in the container; (NotFound, 0) when it holds none.
+    Range glyphRangeForTextContainer(TextContainer& container, bool withoutAdditionalLayout = false);
+    // Null when the glyph lies outside the text or in no container. For an empty text, the first container.
+    TextContainer* textContainerForGlyphAtIndex(qint64 glyphIndex, Range* effectiveGlyphRange = nullptr, bool withoutAdditionalLayout = false);
+    // The fragment of the line holding the glyph and that line's glyphs; empty and (NotFound, 0) when
+    // the glyph is not laid out.
+    QRectF lineFragmentRectForGlyphAtIndex(qint64 glyphIndex, Range* effectiveGlyphRange = nullptr, bool withoutAdditionalLayout = false);
+    QRectF lineFragmentUsedRectForGlyphAtIndex(qint64 glyphIndex, Range* effectiveGlyphRange = nullptr, bool withoutAdditionalLayout = false);
+    // The union of the used rectangles of the container's lines (the padding included).
+    QRectF usedRectForTextContainer(TextContainer& container);
+    // The glyph's origin on the baseline, relative to its line fragment's origin.
+    QPointF locationForGlyphAtIndex(qint64 glyphIndex);
+    // The rectangle around the glyphs of the range laid out in the container, line fragment heights.
+    QRectF boundingRectForGlyphRange(Range glyphRange, TextContainer& container);
+    // The glyph under (or nearest to) a point of the container, and how far across the glyph the point
+    // lies (0 to 1); NotFound when the container holds no glyph.
+    qint64 glyphIndexForPoint(const QPointF& point, TextContainer& container, double* fraction = nullptr);
+
+    using LineFragmentVisitor = std::function<void(const QRectF& rect, const QRectF& usedRect, TextContainer& container, Range glyphRange, bool& stop)>;
+    // Each laid-out line touching the glyph range, first to last (laying out as far as the range's end).
+    void enumerateLineFragmentsForGlyphRange(Range glyphRange, const LineFragmentVisitor& visit);
+
+    // Temporary (display-only) attributes. The range must lie in the text (NSRangeException otherwise).
+    virtual void setTemporaryAttributes(const ValueDictionary& attributes, Range characterRange);
+    virtual void addTemporaryAttributes(const ValueDictionary& attributes, Range characterRange);
+    virtual void removeTemporaryAttribute(const QString& name, Range characterRange);
+    void addTemporaryAttribute(const QString& name, const Value& value, Range characterRange);
+    ValueDictionary temporaryAttributesAtCharacterIndex(qint64 characterIndex, Range* effectiveRange = nullptr) const;
+    Value temporaryAttribute(const QString& name, qint64 characterIndex, Range* effectiveRange = nullptr) const;
+
+    // The views showing the range must redraw; calls the handler (no layout is done).
+    virtual void invalidateDisplayForCharacterRange(Range characterRange);
+    void setDisplayInvalidationHandler(std::function<void(Range)> handler) { m_displayInvalidated = std::move(handler); }
+
+    // Drawing, with `origin` the origin of the glyphs' container in the painter. The range should lie in
+    // one container; every laid-out glyph of it is drawn.
+    // Background colours (temporary ones over stored ones) behind the glyphs.
+    virtual void drawBackgroundForGlyphRange(Range glyphRange, const QPointF& origin, QPainter& painter);
+    // The glyphs in their foreground colours (temporary over stored; black when none) and the attachment
+    // cells (through showAttachmentCell).
+    virtual void drawGlyphsForGlyphRange(Range glyphRange, const QPointF& origin, QPainter& painter);
+    virtual void showAttachmentCell(TextAttachmentCell& cell, const QRectF& rect, qint64 characterIndex, QPainter& painter);
+
+    // The markers of a paragraph style for a ruler over `container`: first-line and head indent, tail
+    // indent (as stored: a value of 0 or below counts from the trailing edge) and one per tab stop.
+    virtual QList<RulerMarker> rulerMarkersForParagraphStyle(const ParagraphStyle& style, TextContainer* container);
+
+    void processEditingForTextStorage(TextStorage& storage, quint64 editedMask, Range newCharRange, qint64 changeInLength,
+        Range invalidatedCharRange) override;
+
+    QString className() const override { return QStringLiteral("LayoutManager"); }
+
+private:
+    struct Line;
+    struct Paragraph;
+    enum class Step { ContainerFull, TextEnded, OutOfContainers, TargetReached };
+
+    void rebuildParagraphs();
+    void updateParagraphs(Range oldRange, qint64 changeInLength);
+    qint64 paragraphIndexForCharacter(qint64 index) const;
+    // Drops every line from `glyphIndex` on; the next line goes below the last kept one.
+    void truncateLayout(qint64 glyphIndex);
+    // Drops the lines of the container at `index` and after it; layout resumes at that container's top.
+    void invalidateFromContainer(qint64 index);
+    void layoutChanged();
+
+    // Lays out until `done` holds, the text is laid out or the containers run out.
+    void layOut(const std::function<bool()>& done);
+    Step layOutContainer(const std::function<bool()>& done);
+    bool layOutNextLine();
+    QTextLayout& layoutForParagraph(qint64 paragraphIndex);
+
+    // Lines by glyph and by container (the lines are in glyph order and their containers never go back).
+    const Line* lineForGlyph(qint64 glyphIndex) const;
+    std::vector<Line>::iterator firstLineEndingAfter(qint64 glyphIndex);
+    std::pair<qint64, qint64> linesOfContainer(qint64 containerIndex) const;
+    double lineX(const Line& line, qint64 glyphIndex) const;
+
+    using DisplayRunVisitor = std::function<void(Range range, const ValueDictionary& stored, const ValueDictionary& temporary)>;
+    void forEachDisplayRun(Range range, const DisplayRunVisitor& visit) const;
+    void checkCharacterRange(Range range, const char* operation) const;
+
+    QList<Ref<TextContainer>> m_containers;
+    LayoutManagerDelegate* m_delegate { nullptr };
+    std::vector<Paragraph> m_paragraphs;
+    std::vector<Line> m_lines;
+    // One past the last paragraph that may hold a QTextLayout.
+    qint64 m_layoutParagraphEnd { 0 };
+    // Where the next line goes.
+    qint64 m_nextContainer { 0 };
+    double m_nextY { 0 };
+    bool m_textLaidOut { false };
+    bool m_outOfContainers { false };
+    bool m_layingOut { false };
+    RunArray m_temporaryAttributes;
+    std::function<void(Range)> m_displayInvalidated;
+};
+
+} // namespace qv

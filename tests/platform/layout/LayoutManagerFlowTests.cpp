@@ -1,0 +1,298 @@
+// The flow of text through a chain of containers: filling, moving on, the delegate's completions,
+// lazy invalidation on edits and on changes of the chain.
+
+#include "LayoutTestSupport.h"
+
+#include "platform/foundation/Exception.h"
+
+using namespace qv;
+using namespace qv::test;
+
+namespace {
+
+// The height of one line of the fixed font, as the layout manager lays it out.
+double lineHeight()
+{
+    auto storage = fixedStorage(QStringLiteral("x"));
+    auto layoutManager = LayoutManager::create();
+    storage->addLayoutManager(layoutManager);
+    layoutManager->addTextContainer(TextContainer::create());
+    return layoutManager->lineFragmentRectForGlyphAtIndex(0).height();
+}
+
+// `count` one-line paragraphs "line 0\n", "line 1\n", ... (the last without a newline).
+QString shortParagraphs(int count)
+{
+    QStringList lines;
+    for (int i = 0; i < count; ++i)
+        lines << QStringLiteral("line %1").arg(i);
+    return lines.join(QLatin1Char('\n'));
+}
+
+struct Chain {
+    Ref<TextStorage> storage;
+    Ref<LayoutManager> layoutManager = LayoutManager::create();
+    std::vector<Ref<RecordingContainer>> containers;
+    RecordingDelegate delegate;
+
+    Chain(const QString& text, int containerCount, double linesPerContainer, double width = 100)
+        : storage(fixedStorage(text))
+    {
+        storage->addLayoutManager(layoutManager);
+        layoutManager->setDelegate(&delegate);
+        for (int i = 0; i < containerCount; ++i)
+            add(linesPerContainer, width);
+    }
+    RecordingContainer& add(double linesPerContainer, double width = 100)
+    {
+        containers.push_back(make<RecordingContainer>(QSizeF(width, lineHeight() * linesPerContainer)));
+        layoutManager->addTextContainer(containers.back());
+        return *containers.back();
+    }
+};
+
+// The same text laid out from scratch, to compare an incrementally updated layout with.
+std::vector<Fragment> freshFragments(const TextStorage& storage, const std::vector<QSizeF>& sizes)
+{
+    auto copy = TextStorage::create();
+    copy->setAttributedString(storage);
+    auto layoutManager = LayoutManager::create();
+    copy->addLayoutManager(layoutManager);
+    for (QSizeF size : sizes) {
+        auto container = TextContainer::create(size);
+        container->setLineFragmentPadding(0);
+        layoutManager->addTextContainer(container);
+    }
+    return fragments(*layoutManager);
+}
+
+std::vector<QSizeF> sizesOf(const LayoutManager& layoutManager)
+{
+    std::vector<QSizeF> sizes;
+    for (const auto& container : layoutManager.textContainers())
+        sizes.push_back(container->containerSize());
+    return sizes;
+}
+
+} // namespace
+
+TEST(LayoutManagerFlowTests, TextFlowsFromAFullContainerIntoTheNext)
+{
+    // Twelve five-character words, ten characters to a 100-point line: six lines, three to a container.
+    Chain chain(QStringLiteral("wxyz ").repeated(12), 2, 3.5);
+    LayoutManager& layoutManager = *chain.layoutManager;
+    EXPECT_EQ(layoutManager.glyphRangeForTextContainer(*chain.containers[0]), (Range { 0, 30 }));
+    EXPECT_EQ(layoutManager.glyphRangeForTextContainer(*chain.containers[1]), (Range { 30, 30 }));
+    EXPECT_EQ(layoutManager.textContainerForGlyphAtIndex(29), chain.containers[0].ptr());
+    EXPECT_EQ(layoutManager.textContainerForGlyphAtIndex(30), chain.containers[1].ptr());
+    EXPECT_EQ(layoutManager.textContainerForGlyphAtIndex(60), nullptr);
+
+    const double height = lineHeight();
+    std::vector<Fragment> all = fragments(layoutManager);
+    ASSERT_EQ(all.size(), 6u);
+    for (size_t i = 0; i < all.size(); ++i) {
+        EXPECT_EQ(all[i].container, qint64(i / 3));
+        EXPECT_DOUBLE_EQ(all[i].rect.y(), (i % 3) * height);
+        EXPECT_EQ(all[i].glyphRange, (Range { qint64(i) * 10, 10 }));
+    }
+    EXPECT_DOUBLE_EQ(layoutManager.usedRectForTextContainer(*chain.containers[1]).height(), 3 * height);
+    // Each container was told of exactly its own lines.
+    EXPECT_EQ(chain.containers[1]->placed.size(), 3u);
+    EXPECT_EQ(chain.containers[1]->placed.front().glyphRange, (Range { 30, 10 }));
+}
+
+TEST(LayoutManagerFlowTests, TheDelegateSeesEachContainerCompleteAndTheEndOnce)
+{
+    Chain chain(shortParagraphs(8), 3, 3.5);
+    chain.layoutManager->ensureLayoutForCharacterRange({ 0, chain.storage->length() });
+    chain.layoutManager->ensureLayoutForTextContainer(*chain.containers[2]);
+    std::vector<Completion> expected {
+        { chain.containers[0].ptr(), false }, { chain.containers[1].ptr(), false }, { chain.containers[2].ptr(), true } };
+    EXPECT_EQ(chain.delegate.completions, expected);
+
+    // An edit in the second paragraph of the last container lays out (and reports) that container alone.
+    chain.delegate.completions.clear();
+    chain.storage->replaceCharactersInRange({ chain.storage->length() - 1, 1 }, QStringLiteral("X"));
+    EXPECT_TRUE(chain.delegate.completions.empty());  // nothing is laid out before it is asked for
+    chain.layoutManager->ensureLayoutForCharacterRange({ 0, chain.storage->length() });
+    EXPECT_EQ(chain.delegate.completions, (std::vector<Completion> { { chain.containers[2].ptr(), true } }));
+}
+
+TEST(LayoutManagerFlowTests, RunningOutOfContainersIsReportedOnceAndANewContainerTakesTheRest)
+{
+    Chain chain(shortParagraphs(7), 1, 3.5);
+    chain.layoutManager->ensureLayoutForCharacterRange({ 0, chain.storage->length() });
+    chain.layoutManager->ensureLayoutForCharacterRange({ 0, chain.storage->length() });
+    EXPECT_EQ(chain.delegate.completions, (std::vector<Completion> { { chain.containers[0].ptr(), false }, { nullptr, false } }));
+    EXPECT_EQ(chain.layoutManager->firstUnlaidGlyphIndex(), 21);  // three lines of "line n\n"
+
+    // A delegate that adds a container whenever text is left over, as pagination does.
+    chain.delegate.completions.clear();
+    chain.delegate.onComplete = [&](LayoutManager&, TextContainer* container, bool) {
+        if (!container)
+            chain.add(3.5);
+    };
+    chain.layoutManager->addTextContainer(chain.containers.emplace_back(make<RecordingContainer>(QSizeF(100, lineHeight() * 3.5))));
+    chain.layoutManager->ensureLayoutForCharacterRange({ 0, chain.storage->length() });
+    ASSERT_EQ(chain.containers.size(), 3u);
+    std::vector<Completion> expected { { chain.containers[1].ptr(), false }, { nullptr, false }, { chain.containers[2].ptr(), true } };
+    EXPECT_EQ(chain.delegate.completions, expected);
+    EXPECT_EQ(chain.layoutManager->glyphRangeForTextContainer(*chain.containers[2]).end(), chain.storage->length());
+}
+
+TEST(LayoutManagerFlowTests, EmptyTextEndsInTheFirstContainer)
+{
+    Chain chain(QString(), 2, 3);
+    EXPECT_EQ(chain.layoutManager->glyphRangeForTextContainer(*chain.containers[0]), (Range { 0, 0 }));
+    EXPECT_EQ(chain.layoutManager->textContainerForGlyphAtIndex(0), chain.containers[0].ptr());
+    EXPECT_EQ(chain.delegate.completions, (std::vector<Completion> { { chain.containers[0].ptr(), true } }));
+}
+
+namespace {
+
+// Refuses every line that would reach below `limit`, however tall it is.
+class BandContainer : public RecordingContainer {
+public:
+    BandContainer(double limit, double x = 0, double width = 0) : RecordingContainer(QSizeF(100, 1000)), limit(limit), x(x), width(width) { }
+    QRectF lineFragmentRectForProposedRect(const QRectF& proposed, LineSweepDirection sweep, LineMovementDirection movement,
+        QRectF* remaining) const override
+    {
+        QRectF rect = TextContainer::lineFragmentRectForProposedRect(proposed, sweep, movement, remaining);
+        if (rect.bottom() > limit)
+            return {};
+        if (width > 0)
+            rect = QRectF(x, rect.y(), width, rect.height());
+        return rect;
+    }
+    double limit, x, width;
+};
+
+} // namespace
+
+TEST(LayoutManagerFlowTests, ARefusedFragmentMovesTheLineOnAndANarrowedOneBreaksItAgain)
+{
+    auto storage = fixedStorage(QStringLiteral("wxyz ").repeated(12));
+    auto layoutManager = LayoutManager::create();
+    storage->addLayoutManager(layoutManager);
+    const double height = lineHeight();
+    auto twoLines = make<BandContainer>(height * 2.5);
+    auto narrow = make<BandContainer>(1000, 40, 50);  // 50 points from x 40: six characters a line
+    layoutManager->addTextContainer(twoLines);
+    layoutManager->addTextContainer(narrow);
+
+    EXPECT_EQ(layoutManager->glyphRangeForTextContainer(*twoLines), (Range { 0, 20 }));
+    EXPECT_TRUE(narrow->placed.empty());  // laid out as far as asked only
+    layoutManager->ensureLayoutForTextContainer(*narrow);
+    ASSERT_EQ(twoLines->placed.size(), 2u);
+    ASSERT_FALSE(narrow->placed.empty());
+    EXPECT_EQ(narrow->placed.front().glyphRange.location, 20);
+    EXPECT_DOUBLE_EQ(narrow->placed.front().rect.y(), 0);
+    for (const auto& placed : narrow->placed) {
+        EXPECT_EQ(placed.rect.x(), 40);
+        EXPECT_EQ(placed.rect.width(), 50);
+        EXPECT_LE(placed.glyphRange.length, 6 + 1);  // six characters and the space that hangs
+        EXPECT_DOUBLE_EQ(layoutManager->locationForGlyphAtIndex(placed.glyphRange.location).x(), 0);
+    }
+    EXPECT_EQ(narrow->placed.back().glyphRange.end(), storage->length());
+}
+
+TEST(LayoutManagerFlowTests, AnEditInParagraphThreeKeepsTheFragmentsBeforeIt)
+{
+    QStringList paragraphs;
+    for (int i = 0; i < 10; ++i)
+        paragraphs << QStringLiteral("Paragraph %1 has words enough to wrap").arg(i);
+    Chain chain(paragraphs.join(QLatin1Char('\n')), 3, 12);
+    std::vector<Fragment> before = fragments(*chain.layoutManager);
+    const qint64 third = chain.storage->string().indexOf(QStringLiteral("Paragraph 2"));
+    for (auto& container : chain.containers)
+        container->placed.clear();
+
+    chain.storage->replaceCharactersInRange({ third + 4, 0 }, QStringLiteral("XYZW "));
+    for (auto& container : chain.containers)
+        EXPECT_TRUE(container->placed.empty());  // invalidation is lazy
+    std::vector<Fragment> after = fragments(*chain.layoutManager);
+
+    size_t kept = 0;
+    while (kept < before.size() && before[kept].glyphRange.end() <= third)
+        ++kept;
+    ASSERT_GT(kept, 2u);
+    EXPECT_EQ(std::vector<Fragment>(after.begin(), after.begin() + kept), std::vector<Fragment>(before.begin(), before.begin() + kept));
+    for (auto& container : chain.containers) {
+        for (const auto& placed : container->placed)
+            EXPECT_GE(placed.glyphRange.location, third);  // only paragraph 3 on was laid out again
+    }
+    EXPECT_EQ(after, freshFragments(*chain.storage, sizesOf(*chain.layoutManager)));
+}
+
+TEST(LayoutManagerFlowTests, EditedTextLaysOutAsTheSameTextLaidOutAfresh)
+{
+    const QString text = QStringLiteral("one one one one\ntwo two two two two\r\nthree\n\nfour four four four four four\rfive");
+    struct Case {
+        const char* name;
+        std::function<void(TextStorage&)> edit;
+    };
+    const Case cases[] = {
+        { "split a paragraph", [](TextStorage& s) { s.replaceCharactersInRange({ 4, 0 }, QStringLiteral("\n")); } },
+        { "join two paragraphs", [](TextStorage& s) { s.replaceCharactersInRange({ 15, 1 }, QString()); } },
+        { "break a CRLF", [](TextStorage& s) { s.replaceCharactersInRange({ 36, 0 }, QStringLiteral("x")); } },
+        { "make a CRLF", [](TextStorage& s) { s.replaceCharactersInRange({ 75, 0 }, QStringLiteral("\n")); } },
+        { "across paragraphs", [](TextStorage& s) { s.replaceCharactersInRange({ 10, 40 }, QStringLiteral("a\u2029b")); } },
+        { "delete all", [](TextStorage& s) { s.replaceCharactersInRange({ 0, s.length() }, QString()); } },
+        { "append", [](TextStorage& s) { s.replaceCharactersInRange({ s.length(), 0 }, QStringLiteral("\nsix six six six six six")); } },
+        { "bigger font in one paragraph",
+            [](TextStorage& s) { s.addAttribute(FontAttributeName, fixedFont()->fontWithSize(30), { 16, 10 }); } },
+    };
+    for (const auto& c : cases) {
+        Chain chain(text, 3, 4);
+        fragments(*chain.layoutManager);
+        c.edit(*chain.storage);
+        EXPECT_EQ(fragments(*chain.layoutManager), freshFragments(*chain.storage, sizesOf(*chain.layoutManager))) << c.name;
+    }
+    // From an empty text to some.
+    Chain chain(QString(), 2, 4);
+    fragments(*chain.layoutManager);
+    chain.storage->replaceCharactersInRange({ 0, 0 }, text);
+    EXPECT_EQ(fragments(*chain.layoutManager), freshFragments(*chain.storage, sizesOf(*chain.layoutManager)));
+}
+
+TEST(LayoutManagerFlowTests, ChangesOfTheChainLayTheTextOutAgainFromThere)
+{
+    const QString text = QStringLiteral("wxyz ").repeated(30);
+    struct Case {
+        const char* name;
+        std::function<void(Chain&)> change;
+    };
+    const Case cases[] = {
+        { "remove the first", [](Chain& c) { c.layoutManager->removeTextContainerAtIndex(0); } },
+        { "remove the second", [](Chain& c) { c.layoutManager->removeTextContainerAtIndex(1); } },
+        { "insert at the front", [](Chain& c) { c.layoutManager->insertTextContainer(make<RecordingContainer>(QSizeF(60, 50)), 0); } },
+        { "shrink the second", [](Chain& c) { c.containers[1]->setContainerSize(QSizeF(100, 20)); } },
+        { "widen the first", [](Chain& c) { c.containers[0]->setContainerSize(QSizeF(300, 60)); } },
+    };
+    for (const auto& c : cases) {
+        Chain chain(text, 3, 4);
+        fragments(*chain.layoutManager);
+        c.change(chain);
+        EXPECT_EQ(fragments(*chain.layoutManager), freshFragments(*chain.storage, sizesOf(*chain.layoutManager))) << c.name;
+    }
+}
+
+TEST(LayoutManagerFlowTests, AContainerBelongsToOneChain)
+{
+    auto container = TextContainer::create();
+    auto first = LayoutManager::create();
+    auto second = LayoutManager::create();
+    first->addTextContainer(container);
+    EXPECT_EQ(container->layoutManager(), first.ptr());
+    try {
+        second->addTextContainer(container);
+        FAIL() << "a container joined two chains";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.name(), QStringLiteral("NSInvalidArgumentException"));
+    }
+    EXPECT_THROW(first->removeTextContainerAtIndex(1), Exception);
+    first->removeTextContainerAtIndex(0);
+    EXPECT_EQ(container->layoutManager(), nullptr);
+    second->addTextContainer(container);
+    EXPECT_EQ(second->indexOfTextContainer(*container), 0);
+}
