@@ -112,8 +112,7 @@ void QuorvelController::applicationDidFinishLaunching()
     }
     if (preference(QXSendCrashReports).toBool())
         m_crashReporting.start();
-    qv::UserDefaultsController& controller = defaultsController();
-    controller.defaults().registerDefaults({ { NSApplicationCrashOnExceptions, true } });
+    defaultsController().defaults().registerDefaults({ { NSApplicationCrashOnExceptions, true } });
     checkForCrashReports();
     m_host.setShouldAvoidOpenDocument(false);
     if (m_host.numberOfDocumentsToRestore() != 0) {

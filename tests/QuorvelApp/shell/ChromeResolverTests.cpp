@@ -143,6 +143,18 @@ TEST_F(Chrome, RegisteredPluginPackagesResolveByLowerCasedName)
     EXPECT_EQ(log.lines, QStringList { QStringLiteral("Can't find url Character.html") });
 }
 
+TEST(ChromeResources, TheBuildPutsTheShippedFilesWhereTheProgramLooks)
+{
+    ChromeResolver installed(ChromeResolver::installedResourcesFolder());
+    const std::optional<QUrl> css = installed.resolveURL(QUrl(QStringLiteral("chrome:/global/skin")));
+    ASSERT_TRUE(css);
+    QFile built(css->toLocalFile());
+    QFile source(QStringLiteral(QV_TEST_SOURCE_DIR "/../resources/chrome/global.css"));
+    ASSERT_TRUE(built.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    EXPECT_EQ(built.readAll(), source.readAll());
+}
+
 using ChromeLoading = ShellTest;
 
 TEST_F(ChromeLoading, ServesEveryFileAsUncachedHTMLUnderItsChromeURL)
