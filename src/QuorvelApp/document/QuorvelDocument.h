@@ -1,0 +1,259 @@
+#pragma once
+
+// The document of one writing project.
+//
+// A project file ("*.quorv", type "com.quorvel.quorvel.document") is a zip archive. While the project is
+// open the document never works inside the archive: reading unpacks it into a private folder, the working
+// copy (a folder of "WorkingCopies" in the program's application-support folder, named after the project
+// file and made readable by its owner only), and every part of the program reads and writes the project's
+// files there. Saving first brings the working copy up to date (`updateArchiveDirectoryAndReturnError`:
+// open texts, statistics, the models, settings, print information, manifest, in that order) and then
+// zips it back into the project file; the zipping runs on a writer thread from an in-memory copy, so the
+// user may go on editing. Closing deletes the working copy.
+//
+// The working copy holds the manifest "contents.rdf" (names the other files, carries the identifier and
+// version), "preferences.rdf" (read, carried unchanged, never written), the story model "story.rdf"
+// (every project item; the model all editing changes), and "vocabulary.owl" when the project describes
+// properties of its own. URIs in the manifest that name the story model, preferences or vocabulary are
+// used only when they resolve to a file inside the working copy; otherwise the standard file name is used.
+//
+// Facets that other parts of the document fill in (writing sessions, plug-ins, images, workspaces, view
+// states, clean-ups, upgrades, imports) are the virtual hooks at the end of the class: each is called
+// where opening or saving needs it and does nothing yet unless said.
+//
+// Main thread only, except `writeToURL`, which the saving machinery may call on its writer thread.
+
+#include "QVRDF/RDFModel.h"
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Object.h"
+#include "platform/text/FileWrapper.h"
+#include "platform/ui/document/Document.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+
+// The project file's type.
+inline const QString QVProjectDocumentType = QStringLiteral("com.quorvel.quorvel.document");
+// Type name of the packages read by the Scrivener import.
+inline const QString QVScrivenerProjectType = QStringLiteral("Scrivener Project");
+// User defaults naming a project file every new project starts from (option 1 = use the path).
+inline const QString QVDocumentTemplateOption = QStringLiteral("QVDocumentTemplateOption");
+inline const QString QVDocumentTemplatePath = QStringLiteral("QVDocumentTemplatePath");
+// Posted (object: the document) when the print information changes; "printInfo" holds the new one.
+inline const QString QXDocumentDidChangePrintInfo = QStringLiteral("QXDocumentDidChangePrintInfo");
+
+// Codes of the document's errors (domain "com.quorvel.quorvel.ErrorDomain").
+namespace QuorvelDocumentError {
+enum : qint64 {
+    UnzipMissing = 1,
+    ContentsUnreadable = 2,
+    TemporaryDirectory = 3,
+    DefaultTemplate = 4,
+    BackupDirectory = 5,
+    ProjectDatabase = 7,
+    ImportFailed = 8,
+    TextConversion = 9,
+    ModifiedWhileSaving = 10,
+    NewerVersion = 11,
+};
+}
+
+class QuorvelDocument : public qv::Document {
+public:
+    using OpenURLs = QHash<QString, qv::Ref<qv::Object>>;
+    // The version alert (message, informative text); tests and the interface install their own.
+    using AlertPresenter = std::function<void(const QString& message, const QString& informativeText)>;
+
+    QuorvelDocument();
+    ~QuorvelDocument() override;
+
+    // Class-level answers.
+    static bool autosavesInPlace() { return true; }
+    // The project type, then the types the import converters accept (none until converters exist).
+    static QStringList readableTypes();
+    // The project file new projects start from: with the option at 1 and the file at the path present,
+    // its URL; with the option at 1 and the file missing, the option goes back to 0 and nothing is
+    // answered; any other option answers nothing.
+    static QUrl defaultTemplateURL();
+
+    // An error of the document's domain with the code's description and failure reason. Codes without texts
+    // (6, and any outside 1 to 11) carry a general description and no failure reason.
+    static qv::Error errorForCode(qint64 code);
+
+    // Opening and creating.
+    // A new untitled project: read from the default template when there is one (its result ignored; the
+    // project then gets a new identifier). Without one the document has no working copy yet.
+    void initWithType(const QString& type);
+    // The project type unpacks a project file (a folder there is error 11); any other type makes a new
+    // untitled project holding the file as its manuscript.
+    bool readFromURL(const QUrl& url, const QString& type, qv::Error* error) override;
+    // A new working copy named after the URL's file (without extension) plus six characters, mode 0700;
+    // a null string and error 3 when it cannot be made.
+    QString temporaryDirectoryForURL(const QUrl& url, qv::Error* error);
+    bool unzipURL(const QUrl& url, const QString& directory, qv::Error* error);
+    // Reads the manifest, preferences, print information, vocabulary and story model of a working copy,
+    // checks the version (error 11 when the project needs a newer program) and runs upgrades and clean-ups.
+    bool readFromArchiveDirectory(const QString& directory, qv::Error* error);
+    // Empty models for a new project in the folder (made when missing); nothing is written until saved.
+    bool createEmptyProjectInArchiveDirectory(const QString& directory, qv::Error* error);
+
+    // Saving and closing.
+    void saveToURL(const QUrl& url, const QString& type, qv::SaveOperationType operation, SaveCompletion completion) override;
+    bool canAsynchronouslyWriteToURL(const QUrl&, const QString&, qv::SaveOperationType) const override { return true; }
+    bool writeToURL(const QUrl& url, const QString& type, qv::Error* error) override;
+    qv::RefPtr<qv::Document> duplicateAndReturnError(qv::Error* error) override;
+    void updateChangeCount(qv::DocumentChangeType change) override;
+    // Closes, then removes the working copy (and forgets it when that succeeded).
+    void close() override;
+    // Brings the working copy up to date: open objects, statistics, story model, vocabulary, workspaces and
+    // view states, print information, manifest. The first failure ends it.
+    bool updateArchiveDirectoryAndReturnError(qv::Error* error);
+    // Writes a zip archive of the directory wrapper's contents: each folder as its own entry ("name/")
+    // followed by its children sorted by name, files deflated with their modification dates (taken from
+    // `modificationDates`, keyed by path relative to the wrapper, else now). Symbolic links are left out.
+    // Error 10 when the wrapper is not a directory.
+    static bool zipFileWrapper(const qv::FileWrapper& wrapper, const QUrl& url, qv::Error* error,
+        const QHash<QString, QDateTime>& modificationDates = {});
+
+    // Manifest and models.
+    void validateContents(RDFResource& manifest);
+    void updateContents();
+    // The manifest resource: the resource of `contentsURL` in `contents`, made when missing.
+    qv::RefPtr<RDFResource> manifestResource() const;
+    // The last version values of the manifest (a null string when there is none; the minimum compatible
+    // version defaults to "2.0").
+    QString projectVersionString() const;
+    QString minimumCompatibleProjectVersionString() const;
+    // "M.m" as (M << 4) | m: "2.0" is 32, "2.1" is 33; a null string is 16 (version 1.0); text that does
+    // not scan as integer "." integer is -1. A minor of 16 or more counts as 15 and the major is capped,
+    // so later versions never encode lower than earlier ones.
+    static qint64 parseVersionString(const QString& version);
+    QString documentUUID();
+    void resetDocumentUUID();
+    // The working copy's "settings" folder, made when missing; a null string without a working copy.
+    QString settingsDirectory() const;
+
+    // The working copy: a folder path, or a null string when there is none.
+    QString temporaryDirectory() const { return m_temporaryDirectory; }
+    void setTemporaryDirectory(const QString& path) { m_temporaryDirectory = path; }
+    // True when `path` is the working copy or lies inside it (paths compared after cleaning, component by
+    // component, so "…/NovelAb12Cd" does not contain "…/NovelAb12Cdx").
+    bool containsPath(const QString& path) const;
+
+    // The manifest, preferences and story models and their files.
+    qv::RefPtr<RDFModel> contents() const { return m_contents; }
+    void setContents(qv::RefPtr<RDFModel> contents) { m_contents = std::move(contents); }
+    QUrl contentsURL() const { return m_contentsURL; }
+    void setContentsURL(const QUrl& url) { m_contentsURL = url; }
+    qv::RefPtr<RDFModel> preferences() const { return m_preferences; }
+    void setPreferences(qv::RefPtr<RDFModel> preferences) { m_preferences = std::move(preferences); }
+    QUrl preferencesURL() const { return m_preferencesURL; }
+    void setPreferencesURL(const QUrl& url) { m_preferencesURL = url; }
+    qv::RefPtr<RDFModel> model() const { return m_model; }
+    void setModel(qv::RefPtr<RDFModel> model) { m_model = std::move(model); }
+    QUrl modelURL() const { return m_modelURL; }
+    void setModelURL(const QUrl& url) { m_modelURL = url; }
+    QUrl vocabularyURL() const { return m_vocabularyURL; }
+    void setVocabularyURL(const QUrl& url) { m_vocabularyURL = url; }
+    QUrl manuscriptURL() const { return m_manuscriptURL; }
+    void setManuscriptURL(const QUrl& url) { m_manuscriptURL = url; }
+
+    // Open texts and editions, by the absolute string of their file URL (no fragment, no query).
+    OpenURLs& openURLs() { return m_openURLs; }
+    const OpenURLs& openURLs() const { return m_openURLs; }
+
+    // True when the working copy holds every change; every change-count update clears it.
+    bool temporaryFileUpdated() const { return m_temporaryFileUpdated; }
+    void setTemporaryFileUpdated(bool updated) { m_temporaryFileUpdated = updated; }
+    bool isCreatingFromTemplate() const { return m_isCreatingFromTemplate; }
+    void setIsCreatingFromTemplate(bool creating) { m_isCreatingFromTemplate = creating; }
+
+    // Image types (without PDF) and importable text types, made on first request; settable.
+    QStringList imageUTIs();
+    void setImageUTIs(const QStringList& types) { m_imageUTIs = types; }
+    QStringList textUTIs();
+    void setTextUTIs(const QStringList& types) { m_textUTIs = types; }
+
+    // Sets the print information and posts QXDocumentDidChangePrintInfo {"printInfo": it}.
+    void setPrintInfo(const qv::Ref<qv::DocumentPrintInfo>& printInfo) override;
+
+    // The alert shown when a project from a newer version opens; the default presenter shows a message box.
+    static void setAlertPresenter(AlertPresenter presenter);
+
+    QString className() const override { return QStringLiteral("QuorvelDocument"); }
+
+    // Facets filled in by other parts of the document. Each does nothing yet unless said.
+    // Writing sessions part: reads "stats.json" after opening; writes it while saving.
+    virtual void setupGoals() { }
+    virtual void updateGoalsInModel() { }
+    // Item-types part: the icon tables after opening; reacting to a theme change.
+    virtual void setupImageMap() { }
+    virtual void themeDidChange() { }
+    // Plug-in part: made once at creation, brought up to date after opening.
+    virtual void instantiatePlugins() { }
+    virtual void updatePlugins() { }
+    // Text-files-by-URL part: writes an open text object to its file. Until it is filled in, an open text
+    // cannot be written and saving fails with error 9 rather than lose its edits.
+    virtual bool writeStyledTextObject(qv::Object& textObject, const QUrl& url, qv::Error* error);
+    // Edition part: an open digital edition writes itself; fails with error 9 until filled in.
+    virtual bool writeDigitalEdition(qv::Object& edition, const QUrl& url, qv::Error* error);
+    // Text-file part: an open object let go by the document forgets its document and resource map.
+    virtual void detachOpenObject(qv::Object&) { }
+    // Text-files-by-URL and outline parts: the text at the URL rebuilds its outline in the story model.
+    virtual void syncOutlineOfTextAtURL(const QUrl&) { }
+    // Workspace and view-state parts: their files in the "settings" folder while saving.
+    virtual void updateWorkspacesInTemporaryDirectory() { }
+    virtual void updateViewStatesInTemporaryDirectory() { }
+    // Clean-up part, in the order opening calls them.
+    virtual void ensureProjectResources() { }
+    virtual void validateTextFiles() { }
+    virtual void trashOrphanedImages() { }
+    virtual void trashOrphanedResources() { }
+    virtual void trashOrphanedNotes() { }
+    // Notes whose files are missing; the window part then asks what to do with them.
+    virtual QStringList missingNotes() { return {}; }
+    virtual void promptMissingNotes(const QStringList&) { }
+    // Upgrade part: projects from before version 2.0.
+    virtual void updateVersion1Project() { }
+    // Backup part: offers to keep a copy of a project about to be upgraded.
+    virtual void promptBackup() { }
+    // Window part: closes open template pickers.
+    virtual void closeTemplatePickers() { }
+    // Import part: copies a document into the working copy as a new text file and answers its URL (empty
+    // when that fails: until filled in, always).
+    virtual QUrl importManuscriptURLToProject(const QUrl&, qint64 /*tag*/) { return {}; }
+    // Scrivener part: reads a Scrivener package into the new project; fails with error 3 until filled in.
+    virtual bool readFromScrivenerURL(const QUrl& url, qv::Error* error);
+
+private:
+    QString m_temporaryDirectory;
+    qv::RefPtr<RDFModel> m_contents;
+    QUrl m_contentsURL;
+    qv::RefPtr<RDFModel> m_preferences;
+    QUrl m_preferencesURL;
+    qv::RefPtr<RDFModel> m_model;
+    QUrl m_modelURL;
+    QUrl m_vocabularyURL;
+    QUrl m_manuscriptURL;
+    OpenURLs m_openURLs;
+    bool m_temporaryFileUpdated { false };
+    bool m_isCreatingFromTemplate { false };
+    QString m_documentUUID;
+    QStringList m_imageUTIs;
+    QStringList m_textUTIs;
+
+    static void presentAlert(const QString& message, const QString& informativeText);
+    bool readProjectFile(const QUrl& url, qv::Error* error);
+    bool importFileAsNewProject(const QUrl& url, const QString& type, qv::Error* error);
+    // The file a manifest URI names when it lies inside the working copy, else `defaultName` beside the
+    // manifest (a warning says so); `defaultName` too when the manifest names nothing.
+    QUrl workingCopyURLForManifestURI(const QString& uri, const QString& defaultName, const QString& what) const;
+    QUrl workingCopyFileURL(const QString& name) const;
+    bool writeModels(qv::Error* error);
+    void writePrintInfo();
+    bool writeOpenObjects(qv::Error* error);
+};

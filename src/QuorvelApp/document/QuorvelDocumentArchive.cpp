@@ -1,0 +1,109 @@
+// The project file's zip layout, written from an in-memory copy of the working copy.
+
+#include "QuorvelApp/document/QuorvelDocument.h"
+
+#include <QFile>
+
+#include <minizip/zip.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+constexpr int unixHost = 3;
+constexpr uLong utf8NamesFlag = 1 << 11;
+
+qv::Error archiveError(const QString& description, const QString& reason = {})
+{
+    return qv::Error(qv::ErrorDomain::Cocoa, 512, description, reason);
+}
+
+class ProjectArchiveWriter {
+public:
+    ProjectArchiveWriter(zipFile zip, const QHash<QString, QDateTime>& dates) : m_zip(zip), m_dates(dates) { }
+
+    // A member tree: a folder's own entry, then its children sorted by name; a file as one entry.
+    qv::Result<void> addMember(const qv::FileWrapper& wrapper, const QString& path)
+    {
+        if (wrapper.isDirectory()) {
+            if (auto added = addEntry(path + QLatin1Char('/'), path, nullptr); !added)
+                return added;
+            // The children are kept by name in code-unit order: the order the layout asks for.
+            const auto& children = wrapper.fileWrappers();
+            for (auto it = children.cbegin(); it != children.cend(); ++it) {
+                if (auto added = addMember(it.value(), path + QLatin1Char('/') + it.key()); !added)
+                    return added;
+            }
+            return {};
+        }
+        if (wrapper.isRegularFile()) {
+            const QByteArray contents = wrapper.regularFileContents();
+            return addEntry(path, path, &contents);
+        }
+        return {}; // symbolic links could point anywhere: they stay out of project files
+    }
+
+private:
+    qv::Result<void> addEntry(const QString& name, const QString& path, const QByteArray* contents)
+    {
+        zip_fileinfo info {};
+        const QDateTime modified = m_dates.value(path, QDateTime::currentDateTime()).toLocalTime();
+        info.tmz_date.tm_sec = uInt(modified.time().second());
+        info.tmz_date.tm_min = uInt(modified.time().minute());
+        info.tmz_date.tm_hour = uInt(modified.time().hour());
+        info.tmz_date.tm_mday = uInt(modified.date().day());
+        info.tmz_date.tm_mon = uInt(modified.date().month() - 1);
+        info.tmz_date.tm_year = uInt(modified.date().year());
+        const mode_t mode = contents ? (S_IFREG | 0644) : (S_IFDIR | 0755);
+        info.external_fa = (uLong(mode) << 16) | (contents ? 0 : 0x10);
+
+        const QByteArray rawName = name.toUtf8();
+        const int method = contents ? Z_DEFLATED : 0;
+        const int opened = zipOpenNewFileInZip4_64(m_zip, rawName.constData(), &info, nullptr, 0, nullptr, 0, nullptr,
+            method, contents ? Z_DEFAULT_COMPRESSION : 0, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY,
+            nullptr, 0, (unixHost << 8) | 20, utf8NamesFlag, 1);
+        if (opened != ZIP_OK)
+            return qv::failure(archiveError(QStringLiteral("“%1” could not be added to the project file.").arg(name)));
+        bool written = true;
+        if (contents && !contents->isEmpty())
+            written = zipWriteInFileInZip(m_zip, contents->constData(), unsigned(contents->size())) == ZIP_OK;
+        const bool closed = zipCloseFileInZip(m_zip) == ZIP_OK;
+        if (!written || !closed)
+            return qv::failure(archiveError(QStringLiteral("“%1” could not be added to the project file.").arg(name)));
+        return {};
+    }
+
+    zipFile m_zip;
+    const QHash<QString, QDateTime>& m_dates;
+};
+
+} // namespace
+
+bool QuorvelDocument::zipFileWrapper(const qv::FileWrapper& wrapper, const QUrl& url, qv::Error* error,
+    const QHash<QString, QDateTime>& modificationDates)
+{
+    zipFile zip = zipOpen64(QFile::encodeName(url.toLocalFile()).constData(), APPEND_STATUS_CREATE);
+    if (!zip) {
+        qv::setError(error, archiveError(QStringLiteral("The project file “%1” could not be created.").arg(url.fileName())));
+        return false;
+    }
+    if (!wrapper.isDirectory()) {
+        zipClose(zip, nullptr);
+        qv::setError(error, errorForCode(QuorvelDocumentError::ModifiedWhileSaving));
+        return false;
+    }
+    ProjectArchiveWriter writer(zip, modificationDates);
+    const auto& children = wrapper.fileWrappers();
+    for (auto it = children.cbegin(); it != children.cend(); ++it) {
+        if (qv::Result<void> added = writer.addMember(it.value(), it.key()); !added) {
+            zipClose(zip, nullptr);
+            qv::setError(error, added.error());
+            return false;
+        }
+    }
+    if (zipClose(zip, nullptr) != ZIP_OK) {
+        qv::setError(error, archiveError(QStringLiteral("The project file “%1” could not be written.").arg(url.fileName())));
+        return false;
+    }
+    return true;
+}

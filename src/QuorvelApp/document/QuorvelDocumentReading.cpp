@@ -1,0 +1,129 @@
+// Opening: a project file unpacked into a new working copy, or another file made into a new project.
+
+#include "QuorvelApp/document/QuorvelDocument.h"
+
+#include "QVAppKit/files/QVAppKitExtensions.h"
+#include "QVRDF/RDFConstants.h"
+#include "QVWP/util/QVWPFileManagerAdditions.h"
+#include "platform/foundation/LocalizedString.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdlib>
+
+namespace {
+
+const QString ProjectItemsURI = QStringLiteral("urn:quorvel:projectItems");
+const QString ImagesURI = QStringLiteral("urn:quorvel:images");
+
+} // namespace
+
+bool QuorvelDocument::readFromURL(const QUrl& url, const QString& type, qv::Error* error)
+{
+    if (type == QVProjectDocumentType)
+        return readProjectFile(url, error);
+    return importFileAsNewProject(url, type, error);
+}
+
+bool QuorvelDocument::readProjectFile(const QUrl& url, qv::Error* error)
+{
+    // A project file is always a flat file; a folder in its place is nothing this program wrote.
+    if (QFileInfo(url.toLocalFile()).isDir()) {
+        qv::setError(error, errorForCode(QuorvelDocumentError::NewerVersion));
+        return false;
+    }
+    const QString directory = temporaryDirectoryForURL(url, error);
+    if (directory.isNull())
+        return false;
+    m_temporaryDirectory = directory;
+    if (!unzipURL(url, directory, error))
+        return false;
+    if (!readFromArchiveDirectory(directory, error))
+        return false;
+    setupImageMap();
+    setupGoals();
+    return true;
+}
+
+QString QuorvelDocument::temporaryDirectoryForURL(const QUrl& url, qv::Error* error)
+{
+    const QString folder = QVAppKitExtensions::processWorkingCopiesFolder();
+    const QString name = QFileInfo(url.path()).completeBaseName();
+    if (folder.isNull()) {
+        qv::setError(error, errorForCode(QuorvelDocumentError::TemporaryDirectory));
+        return {};
+    }
+    QByteArray pattern = QFile::encodeName(folder + QLatin1Char('/') + name + QStringLiteral("XXXXXX"));
+    if (pattern.isEmpty() || !mkdtemp(pattern.data())) {
+        qv::setError(error, errorForCode(QuorvelDocumentError::TemporaryDirectory));
+        return {};
+    }
+    return QFile::decodeName(pattern);
+}
+
+bool QuorvelDocument::unzipURL(const QUrl& url, const QString& directory, qv::Error* error)
+{
+    qv::Error unzipError;
+    if (QVWPAdditions::unzipItemAtPath(url.toLocalFile(), directory, &unzipError))
+        return true;
+    // The unpacker may fail without saying why (the folder is a file); the user still learns of it.
+    qv::setError(error, unzipError.domain().isEmpty() ? errorForCode(QuorvelDocumentError::ContentsUnreadable) : unzipError);
+    return false;
+}
+
+bool QuorvelDocument::importFileAsNewProject(const QUrl& url, const QString& type, qv::Error* error)
+{
+    setFileURL(QUrl());
+    setFileType(QVProjectDocumentType);
+    const QString directory = temporaryDirectoryForURL(url, error);
+    if (directory.isNull())
+        return false;
+    m_temporaryDirectory = directory;
+    if (!createEmptyProjectInArchiveDirectory(directory, nullptr)) {
+        qv::setError(error, errorForCode(QuorvelDocumentError::TemporaryDirectory));
+        return false;
+    }
+
+    if (type == QVScrivenerProjectType) {
+        if (!readFromScrivenerURL(url, error))
+            return false;
+        updateChangeCount(qv::DocumentChangeType::Done);
+        setupImageMap();
+        setupGoals();
+        updatePlugins();
+        return true;
+    }
+
+    const QUrl textURL = importManuscriptURLToProject(url, 0);
+    if (textURL.isEmpty()) {
+        qv::setError(error, errorForCode(QuorvelDocumentError::TemporaryDirectory));
+        return false;
+    }
+    RDFModel& model = *m_model;
+    qv::Ref<RDFResource> text = model.createResource(RDFResource::URIForPath(textURL.toLocalFile()), QVNoteClass);
+    text->setTitle(QFileInfo(url.path()).completeBaseName());
+    text->addValue(model.createLiteral(QStringLiteral("true"), QString(), XSBooleanType), QVShowOutlineProperty);
+    text->addValue(model.createLiteral(QStringLiteral("true"), QString(), XSBooleanType), QVIncludeInProjectWordCountProperty);
+    syncOutlineOfTextAtURL(textURL);
+
+    qv::Ref<RDFResource> root = model.createResource(ProjectItemsURI, RDFSeqClass);
+    root->setTitle(qv::localizedString(QStringLiteral("Project")));
+    root->addItem(text);
+    qv::Ref<RDFResource> images = model.createResource(ImagesURI, RDFSeqClass);
+    images->setTitle(qv::localizedString(QStringLiteral("Images")));
+    images->addValue(model.createLiteral(QStringLiteral("true"), QString(), XSBooleanType), QVIsCategoryProperty);
+    images->addValue(model.createLiteral(QVImageClass), QVPreferredItemTypeProperty);
+    root->addItem(images);
+
+    m_manuscriptURL = textURL;
+    qv::Ref<RDFResource> manifest = *manifestResource().get();
+    manifest->addValue(m_contents->createResource(RDFResource::URIForPath(textURL.toLocalFile())), QVManuscriptProperty);
+
+    updatePlugins();
+    setupImageMap();
+    setupGoals();
+    root->updateCountOfDescendents();
+    return true;
+}

@@ -1,0 +1,251 @@
+#include "platform/ui/document/Document.h"
+
+#include "platform/foundation/ClassRegistry.h"
+#include "platform/foundation/Exception.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+
+namespace qv {
+
+struct Document::PendingSave {
+    std::thread thread;
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool unblocked { false };
+    bool finished { false };
+    std::optional<Error> error;
+    QUrl url;
+    QString type;
+    SaveOperationType operation { SaveOperationType::Save };
+    SaveCompletion completion;
+};
+
+namespace {
+
+// The save whose writer runs on this thread, so that `unblockUserInteraction` finds it.
+thread_local Document::PendingSave* currentWriterSave = nullptr;
+
+Error writeError(const QUrl& url, const QString& reason)
+{
+    return Error(ErrorDomain::Cocoa, 512, QStringLiteral("The document “%1” could not be saved.").arg(url.fileName()), reason);
+}
+
+} // namespace
+
+Document::Document()
+    : m_undoManager(make<UndoManager>())
+    , m_printInfo(make<DocumentPrintInfo>())
+{
+    NotificationCenter& center = NotificationCenter::defaultCenter();
+    const UndoManager* manager = m_undoManager.ptr();
+    // Only a finished outermost group made by the user is a change; undo and redo close groups of their own.
+    center.addObserver(this, UndoManagerDidCloseUndoGroupNotification, manager, [this](const Notification&) {
+        if (m_undoManager->groupingLevel() == 0 && !m_undoManager->isUndoing() && !m_undoManager->isRedoing())
+            updateChangeCount(DocumentChangeType::Done);
+    });
+    center.addObserver(this, UndoManagerDidUndoChangeNotification, manager, [this](const Notification&) { updateChangeCount(DocumentChangeType::Undone); });
+    center.addObserver(this, UndoManagerDidRedoChangeNotification, manager, [this](const Notification&) { updateChangeCount(DocumentChangeType::Redone); });
+}
+
+Document::~Document()
+{
+    NotificationCenter::defaultCenter().removeObserver(this);
+    if (m_pendingSave && m_pendingSave->thread.joinable())
+        m_pendingSave->thread.join();
+}
+
+bool Document::initWithContentsOfURL(const QUrl& url, const QString& type, Error* error)
+{
+    m_fileURL = url;
+    m_fileType = type;
+    return readFromURL(url, type, error);
+}
+
+QString Document::displayName() const
+{
+    if (m_fileURL.isEmpty())
+        return QStringLiteral("Untitled");
+    return QFileInfo(m_fileURL.toLocalFile()).completeBaseName();
+}
+
+void Document::updateChangeCount(DocumentChangeType change)
+{
+    switch (change) {
+    case DocumentChangeType::Done:
+    case DocumentChangeType::Redone:
+        ++m_changeCount;
+        break;
+    case DocumentChangeType::Undone:
+        --m_changeCount;
+        break;
+    case DocumentChangeType::Cleared:
+        m_changeCount = 0;
+        break;
+    }
+}
+
+bool Document::readFromURL(const QUrl&, const QString&, Error*)
+{
+    QV_SUBCLASS_RESPONSIBILITY();
+    return false;
+}
+
+bool Document::writeToURL(const QUrl&, const QString&, Error*)
+{
+    QV_SUBCLASS_RESPONSIBILITY();
+    return false;
+}
+
+bool Document::canAsynchronouslyWriteToURL(const QUrl&, const QString&, SaveOperationType) const
+{
+    return false;
+}
+
+bool Document::writeSafely(const QUrl& url, const QString& type, Error* error)
+{
+    if (!url.isLocalFile()) {
+        setError(error, writeError(url, QStringLiteral("Only files on this computer can be written.")));
+        return false;
+    }
+    const QFileInfo target(url.toLocalFile());
+    QString temporaryPath;
+    {
+        QTemporaryFile temporary(target.absolutePath() + QStringLiteral("/.%1.XXXXXX").arg(target.fileName()));
+        if (!temporary.open()) {
+            setError(error, writeError(url, temporary.errorString()));
+            return false;
+        }
+        temporary.setAutoRemove(false);
+        temporaryPath = temporary.fileName();
+    }
+    Error writeFailure;
+    if (!writeToURL(QUrl::fromLocalFile(temporaryPath), type, &writeFailure)) {
+        QFile::remove(temporaryPath);
+        setError(error, writeFailure);
+        return false;
+    }
+    if (std::rename(QFile::encodeName(temporaryPath).constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
+        QFile::remove(temporaryPath);
+        setError(error, writeError(url, QStringLiteral("The new file could not take the place of the old one.")));
+        return false;
+    }
+    return true;
+}
+
+void Document::saveToURL(const QUrl& url, const QString& type, SaveOperationType operation, SaveCompletion completion)
+{
+    waitForPendingSave();
+    if (!canAsynchronouslyWriteToURL(url, type, operation)) {
+        Error error;
+        const bool written = writeSafely(url, type, &error);
+        finishSave(written ? std::nullopt : std::optional<Error>(error), url, type, operation, completion);
+        return;
+    }
+
+    auto save = std::make_shared<PendingSave>();
+    save->url = url;
+    save->type = type;
+    save->operation = operation;
+    save->completion = std::move(completion);
+    m_pendingSave = save;
+    // The delivery holds the document, so it outlives its writer and is released on the main thread.
+    save->thread = std::thread([this, save, holder = RefPtr<Document>(this)]() mutable {
+        currentWriterSave = save.get();
+        Error error;
+        const bool written = writeSafely(save->url, save->type, &error);
+        currentWriterSave = nullptr;
+        {
+            std::lock_guard lock(save->mutex);
+            save->finished = true;
+            if (!written)
+                save->error = error;
+        }
+        save->changed.notify_all();
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [save, holder = std::move(holder)]() {
+            holder->deliverPendingSave(save.get());
+        }, Qt::QueuedConnection);
+    });
+    std::unique_lock lock(save->mutex);
+    save->changed.wait(lock, [&] { return save->unblocked || save->finished; });
+}
+
+void Document::unblockUserInteraction()
+{
+    PendingSave* save = currentWriterSave;
+    if (!save)
+        return;
+    {
+        std::lock_guard lock(save->mutex);
+        save->unblocked = true;
+    }
+    save->changed.notify_all();
+}
+
+void Document::waitForPendingSave()
+{
+    if (m_pendingSave)
+        deliverPendingSave(m_pendingSave.get());
+}
+
+void Document::deliverPendingSave(PendingSave* which)
+{
+    if (!m_pendingSave || m_pendingSave.get() != which)
+        return; // delivered already
+    std::shared_ptr<PendingSave> save = std::move(m_pendingSave);
+    save->thread.join();
+    finishSave(save->error, save->url, save->type, save->operation, save->completion);
+}
+
+void Document::finishSave(const std::optional<Error>& error, const QUrl& url, const QString& type, SaveOperationType operation, const SaveCompletion& completion)
+{
+    if (!error && operation != SaveOperationType::SaveTo) {
+        setFileURL(url);
+        setFileType(type);
+        if (operation != SaveOperationType::AutosaveInPlace)
+            updateChangeCount(DocumentChangeType::Cleared);
+    }
+    if (completion)
+        completion(error);
+}
+
+RefPtr<Document> Document::duplicateAndReturnError(Error* error)
+{
+    waitForPendingSave();
+    QTemporaryDir folder;
+    if (!folder.isValid()) {
+        setError(error, writeError(m_fileURL, folder.errorString()));
+        return nullptr;
+    }
+    const QString name = m_fileURL.isEmpty() ? displayName() : m_fileURL.fileName();
+    const QUrl copyURL = QUrl::fromLocalFile(folder.filePath(name));
+    if (!writeSafely(copyURL, m_fileType, error))
+        return nullptr;
+    RefPtr<Object> made = ClassRegistry::shared().create(className());
+    RefPtr<Document> duplicate(dynamic_cast<Document*>(made.get()));
+    if (!duplicate) {
+        setError(error, writeError(m_fileURL, QStringLiteral("Documents of this kind cannot be duplicated.")));
+        return nullptr;
+    }
+    if (!duplicate->initWithContentsOfURL(copyURL, m_fileType, error))
+        return nullptr;
+    duplicate->setFileURL(QUrl());
+    return duplicate;
+}
+
+void Document::close()
+{
+    waitForPendingSave();
+    m_closed = true;
+}
+
+} // namespace qv

@@ -1,0 +1,243 @@
+#include "platform/ui/document/Document.h"
+
+#include "platform/foundation/ClassRegistry.h"
+#include "platform/foundation/Exception.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QThread>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <functional>
+#include <condition_variable>
+#include <mutex>
+
+namespace {
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// A document whose contents are a byte string. Its writer can fail half-way, run on a worker thread, and
+// hold itself back after unblocking until the test lets it go on.
+class TextDocument : public qv::Document {
+public:
+    QByteArray text;
+    bool failHalfWay { false };
+    bool asynchronous { false };
+    std::atomic<bool> wroteOnMainThread { false };
+    std::mutex gateMutex;
+    std::condition_variable gateChanged;
+    bool gateOpen { true };
+    std::atomic<bool> unblocked { false };
+
+    bool readFromURL(const QUrl& url, const QString&, qv::Error* error) override
+    {
+        QFile file(url.toLocalFile());
+        if (!file.open(QIODevice::ReadOnly)) {
+            qv::setError(error, qv::Error(qv::ErrorDomain::Cocoa, 260, QStringLiteral("unreadable")));
+            return false;
+        }
+        text = file.readAll();
+        return true;
+    }
+
+    bool writeToURL(const QUrl& url, const QString&, qv::Error* error) override
+    {
+        wroteOnMainThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+        const QByteArray snapshot = text;
+        unblockUserInteraction();
+        unblocked = true;
+        {
+            std::unique_lock lock(gateMutex);
+            gateChanged.wait(lock, [&] { return gateOpen; });
+        }
+        QFile file(url.toLocalFile());
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+        file.write(failHalfWay ? snapshot.left(snapshot.size() / 2) : snapshot);
+        if (failHalfWay) {
+            qv::setError(error, qv::Error(qv::ErrorDomain::Cocoa, 640, QStringLiteral("disk full")));
+            return false;
+        }
+        return true;
+    }
+
+    bool canAsynchronouslyWriteToURL(const QUrl&, const QString&, qv::SaveOperationType) const override { return asynchronous; }
+
+    void setGate(bool open)
+    {
+        {
+            std::lock_guard lock(gateMutex);
+            gateOpen = open;
+        }
+        gateChanged.notify_all();
+    }
+
+    QString className() const override { return QStringLiteral("TextDocument"); }
+};
+
+qv::ClassRegistration<TextDocument> registration(QStringLiteral("TextDocument"));
+
+struct SaveResult {
+    bool called { false };
+    std::optional<qv::Error> error;
+};
+
+qv::Document::SaveCompletion recordInto(SaveResult& result)
+{
+    return [&result](const std::optional<qv::Error>& error) {
+        result.called = true;
+        result.error = error;
+    };
+}
+
+class DocumentTest : public ::testing::Test {
+protected:
+    QTemporaryDir folder;
+    QString path(const QString& name) const { return folder.filePath(name); }
+    QUrl url(const QString& name) const { return QUrl::fromLocalFile(path(name)); }
+    void writeFile(const QString& name, const QByteArray& contents)
+    {
+        QFile file(path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+    }
+};
+
+TEST_F(DocumentTest, ChangeCountFollowsUpdatesAndTheUndoManager)
+{
+    auto document = qv::make<TextDocument>();
+    qv::UndoManager& undo = document->undoManager();
+    undo.setGroupsByEvent(false);
+    EXPECT_FALSE(document->isDocumentEdited());
+
+    // An action that registers itself again, as every mirror operation does, so undo can be redone.
+    std::function<void()> flip = [&] { undo.registerUndo(document.ptr(), flip); };
+    undo.beginUndoGrouping();
+    undo.beginUndoGrouping();
+    undo.registerUndo(document.ptr(), flip);
+    undo.endUndoGrouping();
+    EXPECT_EQ(document->changeCount(), 0) << "a nested group is not a change of its own";
+    undo.endUndoGrouping();
+    EXPECT_EQ(document->changeCount(), 1);
+    EXPECT_TRUE(document->isDocumentEdited());
+
+    undo.undo();
+    EXPECT_EQ(document->changeCount(), 0) << "undo takes the change back, its own group is not a change";
+    undo.redo();
+    EXPECT_EQ(document->changeCount(), 1);
+
+    document->updateChangeCount(qv::DocumentChangeType::Done);
+    EXPECT_EQ(document->changeCount(), 2);
+    document->updateChangeCount(qv::DocumentChangeType::Cleared);
+    EXPECT_FALSE(document->isDocumentEdited());
+}
+
+TEST_F(DocumentTest, SaveOperationsReplaceTheFileAndSetTheDocumentsState)
+{
+    struct Case {
+        qv::SaveOperationType operation;
+        bool takesURL;
+        bool clearsChanges;
+    };
+    const Case cases[] = {
+        { qv::SaveOperationType::Save, true, true },
+        { qv::SaveOperationType::SaveAs, true, true },
+        { qv::SaveOperationType::SaveTo, false, false },
+        { qv::SaveOperationType::AutosaveInPlace, true, false },
+    };
+    for (bool asynchronous : { false, true }) {
+        for (const Case& test : cases) {
+            SCOPED_TRACE(testing::Message() << "operation " << int(test.operation) << (asynchronous ? " async" : " sync"));
+            writeFile(QStringLiteral("target.txt"), "old");
+            auto document = qv::make<TextDocument>();
+            document->asynchronous = asynchronous;
+            document->text = "new contents";
+            document->updateChangeCount(qv::DocumentChangeType::Done);
+            SaveResult result;
+            document->saveToURL(url(QStringLiteral("target.txt")), QStringLiteral("public.text"), test.operation, recordInto(result));
+            document->waitForPendingSave();
+            ASSERT_TRUE(result.called);
+            EXPECT_FALSE(result.error.has_value());
+            EXPECT_EQ(document->wroteOnMainThread.load(), !asynchronous);
+            EXPECT_EQ(readFile(path(QStringLiteral("target.txt"))), QByteArray("new contents"));
+            EXPECT_EQ(document->fileURL() == url(QStringLiteral("target.txt")), test.takesURL);
+            EXPECT_EQ(document->isDocumentEdited(), !test.clearsChanges);
+            EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "no temporary file is left";
+        }
+    }
+}
+
+TEST_F(DocumentTest, AFailedWriteLeavesThePreviousFileAndReportsTheError)
+{
+    for (bool asynchronous : { false, true }) {
+        writeFile(QStringLiteral("target.txt"), "precious");
+        auto document = qv::make<TextDocument>();
+        document->asynchronous = asynchronous;
+        document->failHalfWay = true;
+        document->text = "replacement that fails";
+        SaveResult result;
+        document->saveToURL(url(QStringLiteral("target.txt")), QStringLiteral("public.text"), qv::SaveOperationType::Save, recordInto(result));
+        document->waitForPendingSave();
+        ASSERT_TRUE(result.called);
+        ASSERT_TRUE(result.error.has_value());
+        EXPECT_EQ(result.error->localizedDescription(), QStringLiteral("disk full"));
+        EXPECT_EQ(readFile(path(QStringLiteral("target.txt"))), QByteArray("precious"));
+        EXPECT_TRUE(document->fileURL().isEmpty());
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    }
+}
+
+TEST_F(DocumentTest, AnAsynchronousSaveReturnsOnceTheWriterUnblocksAndCompletesOnTheMainThread)
+{
+    auto document = qv::make<TextDocument>();
+    document->asynchronous = true;
+    document->text = "written later";
+    document->setGate(false);
+    SaveResult result;
+    document->saveToURL(url(QStringLiteral("late.txt")), QStringLiteral("public.text"), qv::SaveOperationType::Save, recordInto(result));
+    // The writer is held after unblocking: the save has returned, nothing is written or completed yet.
+    EXPECT_TRUE(document->unblocked.load());
+    EXPECT_TRUE(document->hasPendingSave());
+    EXPECT_FALSE(result.called);
+    document->text = "edited meanwhile";
+    document->setGate(true);
+
+    QEventLoop loop;
+    while (!result.called)
+        loop.processEvents(QEventLoop::WaitForMoreEvents);
+    EXPECT_FALSE(document->hasPendingSave());
+    EXPECT_EQ(readFile(path(QStringLiteral("late.txt"))), QByteArray("written later"));
+}
+
+TEST_F(DocumentTest, DuplicateReadsACopyIntoANewUntitledDocumentOfTheSameClass)
+{
+    auto document = qv::make<TextDocument>();
+    document->text = "original";
+    document->setFileType(QStringLiteral("public.text"));
+    qv::Error error;
+    qv::RefPtr<qv::Document> copy = document->duplicateAndReturnError(&error);
+    ASSERT_TRUE(copy) << error.message().toStdString();
+    auto* text = dynamic_cast<TextDocument*>(copy.get());
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text, QByteArray("original"));
+    EXPECT_TRUE(copy->fileURL().isEmpty());
+    EXPECT_EQ(copy->fileType(), QStringLiteral("public.text"));
+}
+
+TEST_F(DocumentTest, TheBaseClassLeavesReadingAndWritingToSubclasses)
+{
+    auto document = qv::make<qv::Document>();
+    EXPECT_THROW(document->readFromURL(QUrl(), QString(), nullptr), qv::Exception);
+    EXPECT_THROW(document->writeToURL(QUrl(), QString(), nullptr), qv::Exception);
+}
+
+} // namespace
