@@ -22,9 +22,15 @@ const QString ImagesURI = QStringLiteral("urn:quorvel:images");
 
 bool QuorvelDocument::readFromURL(const QUrl& url, const QString& type, qv::Error* error)
 {
-    if (type == QVProjectDocumentType)
-        return readProjectFile(url, error);
-    return importFileAsNewProject(url, type, error);
+    const QString previous = m_temporaryDirectory;
+    const bool read = type == QVProjectDocumentType ? readProjectFile(url, error) : importFileAsNewProject(url, type, error);
+    // A document that failed to open is dropped without being closed: the working copy it made goes now,
+    // or it would stay behind and look like a project left open at the next start.
+    if (!read && !m_temporaryDirectory.isEmpty() && m_temporaryDirectory != previous) {
+        QDir(m_temporaryDirectory).removeRecursively();
+        m_temporaryDirectory = previous;
+    }
+    return read;
 }
 
 bool QuorvelDocument::readProjectFile(const QUrl& url, qv::Error* error)

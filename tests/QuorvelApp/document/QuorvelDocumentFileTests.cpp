@@ -1,0 +1,351 @@
+// The project file and its working copy: opening, saving, the archive's layout, closing, and the errors.
+
+#include "ProjectTestSupport.h"
+
+#include "QVRDF/RDFConstants.h"
+
+#include <QFileDevice>
+#include <QRegularExpression>
+
+#include <minizip/unzip.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+using namespace projecttest;
+
+struct ArchiveEntry {
+    QString name;
+    int method { -1 };
+    QDateTime modified;
+    QByteArray data;
+};
+
+// Every entry of a zip archive in the order stored, read with minizip.
+std::vector<ArchiveEntry> readArchive(const QString& path)
+{
+    std::vector<ArchiveEntry> entries;
+    unzFile zip = unzOpen64(QFile::encodeName(path).constData());
+    if (!zip)
+        return entries;
+    for (int status = unzGoToFirstFile(zip); status == UNZ_OK; status = unzGoToNextFile(zip)) {
+        unz_file_info64 info {};
+        char name[1024] = {};
+        unzGetCurrentFileInfo64(zip, &info, name, sizeof(name), nullptr, 0, nullptr, 0);
+        ArchiveEntry entry;
+        entry.name = QString::fromUtf8(name);
+        entry.method = int(info.compression_method);
+        const tm_unz& date = info.tmu_date;
+        entry.modified = QDateTime(QDate(int(date.tm_year), int(date.tm_mon) + 1, int(date.tm_mday)),
+            QTime(int(date.tm_hour), int(date.tm_min), int(date.tm_sec)));
+        if (unzOpenCurrentFile(zip) == UNZ_OK) {
+            char buffer[4096];
+            for (int count; (count = unzReadCurrentFile(zip, buffer, sizeof(buffer))) > 0;)
+                entry.data.append(buffer, count);
+            unzCloseCurrentFile(zip);
+        }
+        entries.push_back(entry);
+    }
+    unzClose(zip);
+    return entries;
+}
+
+qsizetype indexOfEntry(const std::vector<ArchiveEntry>& entries, const QString& name)
+{
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].name == name)
+            return qsizetype(i);
+    }
+    return -1;
+}
+
+class ProjectFileTest : public ::testing::Test {
+protected:
+    DataHome home;
+    QTemporaryDir files;
+    QString path(const QString& name) const { return files.filePath(name); }
+    QUrl url(const QString& name) const { return QUrl::fromLocalFile(path(name)); }
+
+    // A saved project "Novel.quorv" with one titled item in its story model.
+    void saveNovel(const QString& name = QStringLiteral("Novel.quorv"))
+    {
+        auto document = makeEmptyProject();
+        qv::Ref<RDFResource> item = document->model()->createResource(QStringLiteral("urn:quorvel:test:item"), QVCharacterClass);
+        item->setTitle(QStringLiteral("Ada"));
+        std::optional<qv::Error> error = saveDocument(document, url(name));
+        ASSERT_FALSE(error) << error->message().toStdString();
+        document->close();
+    }
+};
+
+TEST_F(ProjectFileTest, EachOpeningGetsItsOwnPrivateWorkingCopyNamedAfterTheFile)
+{
+    saveNovel();
+    auto first = openProject(url(QStringLiteral("Novel.quorv")));
+    auto second = openProject(url(QStringLiteral("Novel.quorv")));
+    ASSERT_TRUE(first && second);
+    const QString workingCopies = QVAppKitExtensions::processWorkingCopiesFolder();
+    for (const QString& folder : { first->temporaryDirectory(), second->temporaryDirectory() }) {
+        const QFileInfo info(folder);
+        EXPECT_EQ(info.absolutePath(), workingCopies);
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^Novel[A-Za-z0-9]{6}$")).match(info.fileName()).hasMatch()) << info.fileName().toStdString();
+        struct stat status {};
+        ASSERT_EQ(stat(QFile::encodeName(folder).constData(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, 0700u) << "only the owner may read a working copy";
+    }
+    EXPECT_NE(first->temporaryDirectory(), second->temporaryDirectory());
+    EXPECT_EQ(first->fileURL(), url(QStringLiteral("Novel.quorv")));
+    EXPECT_EQ(first->calls, second->calls);
+    EXPECT_EQ(first->calls.mid(first->calls.size() - 2), QStringList({ "setupImageMap", "setupGoals" }));
+}
+
+TEST_F(ProjectFileTest, AProjectMovedElsewhereResolvesItsFilesInsideTheNewWorkingCopy)
+{
+    {
+        auto document = makeEmptyProject(QStringLiteral("Book"));
+        const QString text = document->temporaryDirectory() + "/chapter.xml";
+        writeFile(text, "<text/>");
+        document->setManuscriptURL(QUrl::fromLocalFile(text));
+        document->model()->createResource(RDFResource::URIForPath(text), QVNoteClass)->setTitle(QStringLiteral("Chapter"));
+        ASSERT_FALSE(saveDocument(document, url(QStringLiteral("Book.quorv"))));
+        document->close();
+    }
+    QDir().mkdir(path(QStringLiteral("elsewhere")));
+    ASSERT_TRUE(QFile::rename(path(QStringLiteral("Book.quorv")), path(QStringLiteral("elsewhere/Moved.quorv"))));
+
+    auto reopened = openProject(url(QStringLiteral("elsewhere/Moved.quorv")));
+    ASSERT_TRUE(reopened);
+    for (const QUrl& file : { reopened->contentsURL(), reopened->modelURL(), reopened->preferencesURL(), reopened->manuscriptURL() })
+        EXPECT_TRUE(reopened->containsPath(file.toLocalFile())) << file.toString().toStdString();
+    EXPECT_EQ(reopened->manuscriptURL().fileName(), QStringLiteral("chapter.xml"));
+    EXPECT_EQ(readFile(reopened->manuscriptURL().toLocalFile()), QByteArray("<text/>"));
+    const QString textURI = RDFResource::URIForPath(reopened->temporaryDirectory() + "/chapter.xml");
+    qv::RefPtr<RDFResource> text = reopened->model()->findResource(textURI);
+    ASSERT_TRUE(text) << "the text's resource moved with the model";
+    EXPECT_EQ(text->title(), QStringLiteral("Chapter"));
+}
+
+TEST_F(ProjectFileTest, SavingAnUntouchedProjectRewritesTheModelsSettingsAndManifest)
+{
+    saveNovel();
+    auto document = openProject(url(QStringLiteral("Novel.quorv")));
+    ASSERT_TRUE(document);
+    const QString folder = document->temporaryDirectory();
+    const QStringList rewritten = { "contents.rdf", "story.rdf", "settings/print-info.archive" };
+    for (const QString& name : rewritten)
+        ASSERT_TRUE(QFile::remove(folder + "/" + name)) << name.toStdString();
+    document->calls.clear();
+
+    EXPECT_FALSE(document->temporaryFileUpdated());
+    ASSERT_FALSE(saveDocument(*document, url(QStringLiteral("Novel.quorv"))));
+    for (const QString& name : rewritten)
+        EXPECT_TRUE(QFileInfo::exists(folder + "/" + name)) << name.toStdString();
+    EXPECT_EQ(document->calls, QStringList({ "updateGoalsInModel", "updateWorkspaces", "updateViewStates" }));
+    EXPECT_FALSE(QFileInfo::exists(folder + "/preferences.rdf")) << "preferences are never written";
+    const auto entries = readArchive(path(QStringLiteral("Novel.quorv")));
+    for (const QString& name : rewritten)
+        EXPECT_GE(indexOfEntry(entries, name), 0) << name.toStdString();
+}
+
+TEST_F(ProjectFileTest, TheArchiveListsFoldersBeforeTheirSortedChildrenWithDeflateAndDates)
+{
+    auto document = makeEmptyProject();
+    const QString folder = document->temporaryDirectory();
+    writeFile(folder + "/notes/b.xml", "second");
+    writeFile(folder + "/notes/a.xml", "first");
+    writeFile(folder + "/notes/sub/c.xml", QByteArray(5000, 'c'));
+    writeFile(folder + "/notes/B.xml", "capital");
+    ASSERT_TRUE(QFile::link(QStringLiteral("/etc/passwd"), folder + "/notes/link"));
+    const QDateTime stamp(QDate(2020, 5, 6), QTime(7, 8, 10));
+    {
+        QFile file(folder + "/notes/a.xml");
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(stamp, QFileDevice::FileModificationTime));
+    }
+    ASSERT_FALSE(saveDocument(document, url(QStringLiteral("Layout.quorv"))));
+
+    const auto entries = readArchive(path(QStringLiteral("Layout.quorv")));
+    const QStringList expectedOrder = { "notes/", "notes/B.xml", "notes/a.xml", "notes/b.xml", "notes/sub/", "notes/sub/c.xml" };
+    // Top-level members come in no fixed order; below a folder the order is fixed.
+    qsizetype previous = indexOfEntry(entries, expectedOrder.front());
+    ASSERT_GE(previous, 0);
+    for (const QString& name : expectedOrder.mid(1)) {
+        const qsizetype index = indexOfEntry(entries, name);
+        ASSERT_GE(index, 0) << name.toStdString();
+        EXPECT_EQ(index, previous + 1) << name.toStdString() << " follows its folder and the names before it";
+        previous = index;
+    }
+    for (const ArchiveEntry& entry : entries) {
+        if (!entry.name.endsWith('/'))
+            EXPECT_EQ(entry.method, 8) << entry.name.toStdString();
+        EXPECT_FALSE(entry.name.startsWith('/') || entry.name.contains(QStringLiteral(".."))) << entry.name.toStdString();
+    }
+    EXPECT_EQ(indexOfEntry(entries, QStringLiteral("notes/link")), -1) << "symbolic links stay out of project files";
+    const ArchiveEntry& a = entries[size_t(indexOfEntry(entries, QStringLiteral("notes/a.xml")))];
+    EXPECT_EQ(a.modified, stamp);
+    EXPECT_EQ(a.data, QByteArray("first"));
+    EXPECT_EQ(entries[size_t(indexOfEntry(entries, QStringLiteral("notes/sub/c.xml")))].data, QByteArray(5000, 'c'));
+}
+
+TEST_F(ProjectFileTest, ClosingRemovesTheWorkingCopy)
+{
+    saveNovel();
+    auto document = openProject(url(QStringLiteral("Novel.quorv")));
+    ASSERT_TRUE(document);
+    const QString folder = document->temporaryDirectory();
+    ASSERT_TRUE(QFileInfo(folder).isDir());
+    document->close();
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_TRUE(document->temporaryDirectory().isNull());
+    EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("Novel.quorv")))) << "the project file stays";
+}
+
+TEST_F(ProjectFileTest, OpeningAndZippingFailuresCarryTheirErrors)
+{
+    saveNovel();
+    QDir().mkdir(path(QStringLiteral("Folder.quorv")));
+    struct Case {
+        const char* name;
+        std::function<bool(qv::Error&)> run;
+        qint64 code;
+    };
+    const Case cases[] = {
+        { "a folder in place of a project file", [&](qv::Error& error) {
+              return bool(openProject(url(QStringLiteral("Folder.quorv")), &error));
+          }, 11 },
+        { "no WorkingCopies folder", [&](qv::Error& error) {
+              const QString processFolder = QFileInfo(QVAppKitExtensions::processWorkingCopiesFolder()).absolutePath();
+              QDir(processFolder + "/WorkingCopies").removeRecursively();
+              writeFile(processFolder + "/WorkingCopies", "a plain file in the way");
+              const bool opened = bool(openProject(url(QStringLiteral("Novel.quorv")), &error));
+              QFile::remove(processFolder + "/WorkingCopies");
+              return opened;
+          }, 3 },
+        { "a wrapper without a listing", [&](qv::Error& error) {
+              auto file = qv::FileWrapper::createRegularFile("not a folder");
+              return QuorvelDocument::zipFileWrapper(file, url(QStringLiteral("Broken.quorv")), &error);
+          }, 10 },
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        qv::Error error;
+        EXPECT_FALSE(test.run(error));
+        EXPECT_EQ(error.domain(), QStringLiteral("com.quorvel.quorvel.ErrorDomain"));
+        EXPECT_EQ(error.code(), test.code);
+        EXPECT_EQ(error.localizedDescription(), QuorvelDocument::errorForCode(test.code).localizedDescription());
+        EXPECT_FALSE(error.localizedFailureReason().isEmpty());
+    }
+}
+
+TEST_F(ProjectFileTest, AnArchiveThatIsNoZipFailsWithAnErrorAndLeavesNothingBehind)
+{
+    writeFile(path(QStringLiteral("Garbage.quorv")), "this is not a zip archive");
+    qv::Error error;
+    EXPECT_FALSE(openProject(url(QStringLiteral("Garbage.quorv")), &error));
+    EXPECT_FALSE(error.localizedDescription().isEmpty());
+    EXPECT_TRUE(QDir(QVAppKitExtensions::processWorkingCopiesFolder()).isEmpty()) << "a failed opening leaves no working copy behind";
+}
+
+TEST_F(ProjectFileTest, SavingFailuresAreReportedAndWriteNothing)
+{
+    auto document = makeEmptyProject();
+    // Another format writes nothing, and says so.
+    std::optional<qv::Error> error = saveDocument(document, url(QStringLiteral("Other.rtf")), qv::SaveOperationType::SaveTo, QStringLiteral("public.rtf"));
+    ASSERT_TRUE(error);
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("Other.rtf"))));
+
+    // An open text nobody can write yet fails the save before anything reaches the file.
+    writeFile(path(QStringLiteral("Novel.quorv")), "previous project file");
+    struct FakeText : qv::Object {
+        QString className() const override { return QStringLiteral("QXStyledTextObject"); }
+    };
+    const QString textPath = document->temporaryDirectory() + "/open.xml";
+    document->openURLs().insert(RDFResource::URIForPath(textPath), qv::make<FakeText>());
+    error = saveDocument(document, url(QStringLiteral("Novel.quorv")));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code(), 9);
+    EXPECT_FALSE(document->temporaryFileUpdated());
+    EXPECT_EQ(readFile(path(QStringLiteral("Novel.quorv"))), QByteArray("previous project file"));
+
+    // A document without a project has nothing to save.
+    auto empty = qv::make<QuorvelDocument>();
+    EXPECT_TRUE(saveDocument(empty, url(QStringLiteral("Empty.quorv"))));
+}
+
+TEST_F(ProjectFileTest, AnotherFileBecomesAnUntitledProjectHoldingItAsManuscript)
+{
+    writeFile(path(QStringLiteral("My Story.rtf")), "{\\rtf1 Hello}");
+    auto document = qv::make<RecordingDocument>();
+    document->importCopiesFile = true;
+    qv::Error error;
+    ASSERT_TRUE(document->initWithContentsOfURL(url(QStringLiteral("My Story.rtf")), QStringLiteral("public.rtf"), &error)) << error.message().toStdString();
+    EXPECT_TRUE(document->fileURL().isEmpty());
+    EXPECT_EQ(document->fileType(), QVProjectDocumentType);
+    EXPECT_TRUE(QFileInfo(document->temporaryDirectory()).fileName().startsWith(QStringLiteral("My Story")));
+
+    qv::RefPtr<RDFResource> root = document->model()->findResource(QStringLiteral("urn:quorvel:projectItems"));
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->title(), QStringLiteral("Project"));
+    ASSERT_EQ(root->itemCount(), 2);
+    RDFResource& text = root->objectInItemsAtIndex(0);
+    RDFResource& images = root->objectInItemsAtIndex(1);
+    EXPECT_EQ(text.title(), QStringLiteral("My Story"));
+    EXPECT_TRUE(text.hasResourceType(QVNoteClass));
+    EXPECT_EQ(text.valueForProperty(QVShowOutlineProperty)->stringValue(), QStringLiteral("true"));
+    EXPECT_EQ(text.valueForProperty(QVIncludeInProjectWordCountProperty)->stringValue(), QStringLiteral("true"));
+    EXPECT_EQ(images.stringValue(), QStringLiteral("urn:quorvel:images"));
+    EXPECT_EQ(images.title(), QStringLiteral("Images"));
+    EXPECT_EQ(images.itemCount(), 0);
+    EXPECT_EQ(images.valueForProperty(QVIsCategoryProperty)->stringValue(), QStringLiteral("true"));
+    EXPECT_EQ(images.valueForProperty(QVPreferredItemTypeProperty)->stringValue(), QVImageClass);
+    EXPECT_EQ(document->manuscriptURL().fileName(), QStringLiteral("imported.xml"));
+    EXPECT_EQ(document->manifestResource()->valueForProperty(QVManuscriptProperty)->stringValue(), text.stringValue());
+    EXPECT_TRUE(document->calls.contains(QStringLiteral("syncOutline:imported.xml")));
+    EXPECT_EQ(root->countOfDescendents(), 2);
+
+    // Without an importer the file cannot come in: error 3.
+    auto plain = qv::make<RecordingDocument>();
+    EXPECT_FALSE(plain->initWithContentsOfURL(url(QStringLiteral("My Story.rtf")), QStringLiteral("public.rtf"), &error));
+    EXPECT_EQ(error.code(), 3);
+}
+
+TEST_F(ProjectFileTest, PrintInformationTravelsInTheSettingsFolder)
+{
+    auto document = makeEmptyProject();
+    const qv::Ref<qv::DocumentPrintInfo> landscape = qv::make<qv::DocumentPrintInfo>(QSizeF(842, 595), QMarginsF(36, 40, 36, 40), qv::PrintOrientation::Landscape);
+    document->setPrintInfo(landscape);
+    ASSERT_FALSE(saveDocument(document, url(QStringLiteral("Print.quorv"))));
+
+    int notices = 0;
+    qv::NotificationCenter::defaultCenter().addObserver(this, QXDocumentDidChangePrintInfo, nullptr, [&](const qv::Notification& notification) {
+        ++notices;
+        EXPECT_TRUE(qv::objectsEqual(notification.userInfo.value(QStringLiteral("printInfo")).object<qv::Object>(), landscape.ptr()));
+    });
+    auto reopened = openProject(url(QStringLiteral("Print.quorv")));
+    qv::NotificationCenter::defaultCenter().removeObserver(this);
+    ASSERT_TRUE(reopened);
+    EXPECT_TRUE(reopened->printInfo()->isEqual(landscape));
+    EXPECT_EQ(notices, 1);
+}
+
+TEST_F(ProjectFileTest, DuplicateBringsTheWorkingCopyUpToDateAndOpensACopy)
+{
+    saveNovel();
+    auto document = openProject<QuorvelDocument>(url(QStringLiteral("Novel.quorv")));
+    ASSERT_TRUE(document);
+    document->model()->createResource(QStringLiteral("urn:quorvel:test:new"), QVSettingClass)->setTitle(QStringLiteral("Harbour"));
+    qv::Error error;
+    qv::RefPtr<qv::Document> copy = document->duplicateAndReturnError(&error);
+    ASSERT_TRUE(copy) << error.message().toStdString();
+    auto* duplicate = dynamic_cast<QuorvelDocument*>(copy.get());
+    ASSERT_NE(duplicate, nullptr);
+    EXPECT_TRUE(duplicate->fileURL().isEmpty());
+    EXPECT_NE(duplicate->temporaryDirectory(), document->temporaryDirectory());
+    qv::RefPtr<RDFResource> added = duplicate->model()->findResource(QStringLiteral("urn:quorvel:test:new"));
+    ASSERT_TRUE(added) << "the copy holds the edit made before duplicating";
+    EXPECT_EQ(added->title(), QStringLiteral("Harbour"));
+    duplicate->close();
+}
+
+} // namespace
