@@ -53,8 +53,8 @@ public:
     {
         wroteOnMainThread = QThread::currentThread() == QCoreApplication::instance()->thread();
         const QByteArray snapshot = text;
+        unblocked = true; // before the save may return
         unblockUserInteraction();
-        unblocked = true;
         {
             std::unique_lock lock(gateMutex);
             gateChanged.wait(lock, [&] { return gateOpen; });
