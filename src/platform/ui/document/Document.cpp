@@ -129,7 +129,14 @@ bool Document::writeSafely(const QUrl& url, const QString& type, Error* error)
         temporaryPath = temporary.fileName();
     }
     Error writeFailure;
-    if (!writeToURL(QUrl::fromLocalFile(temporaryPath), type, &writeFailure)) {
+    bool written = false;
+    try {
+        written = writeToURL(QUrl::fromLocalFile(temporaryPath), type, &writeFailure);
+    } catch (...) {
+        QFile::remove(temporaryPath);
+        throw;
+    }
+    if (!written) {
         QFile::remove(temporaryPath);
         setError(error, writeFailure);
         return false;
@@ -162,7 +169,13 @@ void Document::saveToURL(const QUrl& url, const QString& type, SaveOperationType
     save->thread = std::thread([this, save, holder = RefPtr<Document>(this)]() mutable {
         currentWriterSave = save.get();
         Error error;
-        const bool written = writeSafely(save->url, save->type, &error);
+        bool written = false;
+        // An exception may not end the writer thread (that would end the program): it fails the save.
+        try {
+            written = writeSafely(save->url, save->type, &error);
+        } catch (const std::exception& exception) {
+            error = writeError(save->url, QString::fromUtf8(exception.what()));
+        }
         currentWriterSave = nullptr;
         {
             std::lock_guard lock(save->mutex);

@@ -14,7 +14,8 @@
 // worker thread while `saveToURL` waits until the writer calls `unblockUserInteraction` (or ends); after
 // that the user may go on, and the writer may touch nothing but what it already holds. The completion runs
 // on the main thread: at once for a synchronous save, when the event loop next turns after an asynchronous
-// one ends (or inside `waitForPendingSave`). On success Save, SaveAs and AutosaveInPlace make the target
+// one ends (or inside `waitForPendingSave`). An exception thrown by an asynchronous writer fails the save
+// with an error instead of ending the program. On success Save, SaveAs and AutosaveInPlace make the target
 // the document's file URL and type; Save and SaveAs clear the change count; SaveTo changes nothing.
 //
 // `close` waits for a save in progress, then marks the document closed.

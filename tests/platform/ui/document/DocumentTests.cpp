@@ -218,6 +218,24 @@ TEST_F(DocumentTest, AnAsynchronousSaveReturnsOnceTheWriterUnblocksAndCompletesO
     EXPECT_EQ(readFile(path(QStringLiteral("late.txt"))), QByteArray("written later"));
 }
 
+TEST_F(DocumentTest, AWriterThatThrowsOnItsThreadFailsTheSave)
+{
+    struct ThrowingDocument : qv::Document {
+        bool canAsynchronouslyWriteToURL(const QUrl&, const QString&, qv::SaveOperationType) const override { return true; }
+        bool writeToURL(const QUrl&, const QString&, qv::Error*) override { throw qv::Exception(QStringLiteral("NSInternalInconsistencyException"), QStringLiteral("broken writer")); }
+    };
+    writeFile(QStringLiteral("target.txt"), "kept");
+    auto document = qv::make<ThrowingDocument>();
+    SaveResult result;
+    document->saveToURL(url(QStringLiteral("target.txt")), QStringLiteral("public.text"), qv::SaveOperationType::Save, recordInto(result));
+    document->waitForPendingSave();
+    ASSERT_TRUE(result.called);
+    ASSERT_TRUE(result.error.has_value());
+    EXPECT_TRUE(result.error->localizedFailureReason().contains(QStringLiteral("broken writer")));
+    EXPECT_EQ(readFile(path(QStringLiteral("target.txt"))), QByteArray("kept"));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "the temporary file is gone";
+}
+
 TEST_F(DocumentTest, DuplicateReadsACopyIntoANewUntitledDocumentOfTheSameClass)
 {
     auto document = qv::make<TextDocument>();
