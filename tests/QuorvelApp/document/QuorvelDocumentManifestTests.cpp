@@ -241,6 +241,46 @@ TEST_F(ManifestTest, AnEmptyProjectLivesInMemoryUntilSavedAndReadsBackAsVersion2
     EXPECT_FALSE(reopened->calls.contains(QStringLiteral("updateVersion1Project")));
 }
 
+TEST_F(ManifestTest, DamagedFilesInTheWorkingCopyOpenAsFarAsTheyCanAndNeverCrash)
+{
+    const QByteArray garbage = "<rdf:RDF this is not RDF/XML";
+    struct Case {
+        const char* damaged;
+        bool opens;
+        bool upgrades;
+    };
+    const Case cases[] = {
+        { "contents.rdf", true, true },
+        { "story.rdf", false, false },
+        { "preferences.rdf", true, false },
+        { "vocabulary.owl", true, false },
+        { "settings/print-info.archive", true, false },
+    };
+    int run = 0;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.damaged);
+        const QString folder = makeWorkingCopy(QStringLiteral("damaged%1").arg(run++), [&](RDFModel& contents, RDFResource& manifest) {
+            addLiteral(contents, manifest, QVDocumentVersionProperty, "2.0");
+            manifest.addValue(contents.createResource(QStringLiteral("preferences.rdf")), QVPreferencesProperty);
+            manifest.addValue(contents.createResource(QStringLiteral("vocabulary.owl")), QVVocabularyProperty);
+        });
+        writeFile(folder + "/" + QString::fromUtf8(test.damaged), garbage);
+        auto document = qv::make<RecordingDocument>();
+        qv::Error error;
+        ASSERT_EQ(document->readFromArchiveDirectory(folder, &error), test.opens);
+        if (!test.opens) {
+            EXPECT_EQ(error.domain(), RDFErrorDomain) << "the store's own error";
+            continue;
+        }
+        EXPECT_EQ(document->calls.contains(QStringLiteral("updateVersion1Project")), test.upgrades);
+        EXPECT_TRUE(document->preferences() && document->preferences()->isEmpty());
+        EXPECT_TRUE(document->printInfo()->isEqual(*qv::make<qv::DocumentPrintInfo>()));
+        EXPECT_TRUE(document->model()->findResource(QStringLiteral("urn:quorvel:test:inside")));
+        ASSERT_TRUE(document->updateArchiveDirectoryAndReturnError(&error)) << error.message().toStdString();
+        EXPECT_TRUE(readFile(folder + "/contents.rdf").contains("documentVersion")) << "a damaged manifest is written anew";
+    }
+}
+
 TEST_F(ManifestTest, ResettingTheIdentifierReplacesTheManifestsOne)
 {
     auto document = makeEmptyProject();
