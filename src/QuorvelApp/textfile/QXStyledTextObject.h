@@ -55,6 +55,11 @@ class RDFNote;
 inline const QString QXStyledTextObjectMarkersDidChangeNotification = QStringLiteral("QXStyledTextObjectMarkersDidChangeNotification");
 inline const QString QXWillEmptyProjectTrash = QStringLiteral("QXWillEmptyProjectTrash");
 
+// The keys of one row of a style map (`replaceStylesheet`): the display name of a style of the present
+// sheet and the display name of the style of the new sheet that takes its place.
+inline const QString QXStyleMapCurrentStyleKey = QStringLiteral("currentStyle");
+inline const QString QXStyleMapReplacementStyleKey = QStringLiteral("replacementStyle");
+
 // What a text object asks of the project document that owns it. Until the project document hands out
 // these itself, its owner fills them in; an empty function means "no such service".
 struct QXStyledTextObjectDocument {
@@ -209,6 +214,46 @@ public:
     void updateMarkersInRange(qv::Range range);
     void didImportObject();
 
+    // ---- Outline edits through the text ----
+    // Items are named by identifier: an outline entry's, a marker's, or "outline" for the whole text.
+    // An entry with children reaches down to the next heading of its own level or above (level 0
+    // entries and deeper headings belong to it). (NotFound, 0) when nothing matches.
+    qv::Range rangeOfIdentifier(const QString& identifier, bool includeChildren) const;
+    qv::Range rangeOfIdentifier(const QString& identifier) const { return rangeOfIdentifier(identifier, false); }
+    // A new heading (or section) paragraph, not yet in the text: an entry whose `attributedString`
+    // holds the text to insert and whose resource already exists. Null without a style to make it in.
+    qv::RefPtr<QVOutline> makeOutlineElementForLevel(qint64 level);
+    qv::Ref<QVOutline> makeOutlineElementForStyle(const QVStyle& style, const QString& displayName);
+    // Text edits whose undo is the mirror edit (so redo works the same way). Each passes through the
+    // edit pipeline like typing.
+    void undoableInsertAttributedString(const qv::Ref<qv::AttributedString>& string, qint64 index);
+    void undoableDeleteCharactersInRange(qv::Range range);
+    // The location must lie outside the range.
+    void undoableMoveRange(qv::Range range, qint64 location);
+    // Ends the range with the section separator unless it already ends with it; answers how many
+    // characters were added (a line break goes first when the range does not end a paragraph).
+    qint64 addSectionSeparatorToRangeIfNecessary(qv::Range range);
+    // Removes an outline item or bookmark by removing its text (or, for a bookmark without text, the
+    // marker or the resource itself).
+    void undoableRemoveResource(RDFResource& resource);
+    void undoableRemoveResourceFromParent(RDFResource& parent, qint64 index);
+    // Moves outline items, in the given order, before the container's item at `index` (or after its last
+    // item) by moving their text; the outline is rebuilt once. Items already at the destination, and
+    // items that would move into their own text, stay.
+    void undoableMoveResources(const RDFResourceList& resources, RDFResource& container, qint64 index);
+    // New items are made with `makeOutlineElementForLevel` and inserted as text: calling this raises.
+    [[noreturn]] void undoableInsertResource(RDFResource& resource, RDFResource& parent, qint64 index);
+
+    // ---- Whole-text operations ----
+    // Appends the other text with its styles (imported into this sheet), its outline resources (titles
+    // and summaries carried over) and its bookmarks and comments (copied under new identifiers; the
+    // other text keeps its own). Appending a text to itself is refused.
+    void appendStyledTextObject(QXStyledTextObject& other);
+    // Converts the text and the master page's headers and footers style by style, by rows of
+    // QXStyleMapCurrentStyleKey / QXStyleMapReplacementStyleKey display names (rows naming a missing
+    // style are skipped), then installs the new sheet.
+    void replaceStylesheet(const qv::Ref<QVStylesheet>& stylesheet, const qv::ValueArray& stylesMap);
+
     // The background laid over commented text while comments show. The themes are not part of the
     // program yet: a fixed colour stands in until they are.
     static qv::Ref<qv::Color> commentHighlightColor();
@@ -224,6 +269,9 @@ private:
     void observeTitle(RDFResource& resource);
     void stopObservingTitles();
     qv::RefPtr<QVOutline> entryAt(qint64 index) const;
+    // The text range an outline container stands for: the text file and its outline container stand for
+    // the whole text.
+    qv::Range rangeOfContainer(const RDFResource& container) const;
 
     // Reads and writes one value under "settings".
     qv::Value settingsValue(const QString& dictionary, const QString& key) const;
