@@ -99,11 +99,26 @@ void QVLayoutManager::applyAlternateTextAttributesInRange(qv::Range range)
     static const qv::Ref<qv::Color> calibratedBlack = qv::Color::blackColor();
     static const qv::Ref<qv::Color> deviceBlack = qv::Color::colorWithDeviceRed(0, 0, 0, 1);
     const qv::ValueDictionary attributes = *m_alternateTextAttributes;
+    std::vector<qv::Range> black, coloured;
     textStorage()->enumerateAttribute(qv::ForegroundColorAttributeName, range, 0, [&](const qv::Value& value, qv::Range run, bool&) {
         auto* color = value.object<qv::Color>();
-        if (!color || color->isEqual(*calibratedBlack) || color->isEqual(*deviceBlack))
-            addTemporaryAttributes(attributes, run);
+        (!color || color->isEqual(*calibratedBlack) || color->isEqual(*deviceBlack) ? black : coloured).push_back(run);
     });
+    for (qv::Range run : black)
+        addTemporaryAttributes(attributes, run);
+    // Text coloured since the attributes went on shows its own colour again.
+    for (qv::Range run : coloured) {
+        for (qint64 index = run.location; index < run.end();) {
+            qv::Range piece;
+            const qv::ValueDictionary shown = temporaryAttributesAtCharacterIndex(index, &piece);
+            piece = qv::Range::intersection(piece, run);
+            for (auto it = attributes.constBegin(); it != attributes.constEnd(); ++it) {
+                if (shown.contains(it.key()))
+                    removeTemporaryAttribute(it.key(), piece);
+            }
+            index = piece.end();
+        }
+    }
 }
 
 void QVLayoutManager::applyAlternateTextAttributes(const std::optional<qv::ValueDictionary>& attributes)

@@ -7,7 +7,7 @@
 //   in the system's highlight colour, and showing or hiding them only redraws;
 // - shows the text in alternate display attributes (a theme's colour) without changing it: the
 //   attributes go on as temporary attributes over every run whose colour is absent or black (calibrated,
-//   or device RGB 0, 0, 0, 1), and follow edits;
+//   or device RGB 0, 0, 0, 1), and follow edits (text given another colour meanwhile shows that colour);
 // - places the tail-indent ruler marker of a paragraph that counts its tail indent from the trailing edge;
 // - passes every processed edit to its delegate first when the delegate numbers layout passes.
 

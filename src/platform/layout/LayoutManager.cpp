@@ -291,7 +291,12 @@ void LayoutManager::ensureLayoutForTextContainer(TextContainer& container)
     qint64 index = indexOfTextContainer(container);
     if (index == NotFound)
         return;
-    layOut([&] { return m_nextContainer > indexOfTextContainer(container); });
+    // The delegate may change the chain while layout runs: the index is looked up again when it moved.
+    layOut([&] {
+        if (index >= m_containers.size() || m_containers[index].ptr() != &container)
+            index = indexOfTextContainer(container);
+        return index == NotFound || m_nextContainer > index;
+    });
 }
 
 void LayoutManager::ensureLayoutForGlyphRange(Range glyphRange)

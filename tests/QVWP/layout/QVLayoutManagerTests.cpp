@@ -184,6 +184,12 @@ TEST(QVLayoutManagerTests, AlternateAttributesCoverBlackAndUncolouredTextOnly)
     // Typing goes on in the alternate attributes.
     editor.storage->replaceCharactersInRange({ 13, 0 }, QStringLiteral("new "));
     EXPECT_EQ(editor.layoutManager->temporaryAttributesAtCharacterIndex(14), theme);
+    // Text coloured meanwhile shows its own colour; coloured black again, it takes the alternate again.
+    editor.storage->addAttribute(ForegroundColorAttributeName, Color::colorWithCalibratedRed(1, 0, 0), { 13, 4 });
+    EXPECT_TRUE(editor.layoutManager->temporaryAttributesAtCharacterIndex(14).isEmpty());
+    EXPECT_EQ(editor.layoutManager->temporaryAttributesAtCharacterIndex(12), theme);
+    editor.storage->removeAttribute(ForegroundColorAttributeName, { 13, 4 });
+    EXPECT_EQ(editor.layoutManager->temporaryAttributesAtCharacterIndex(14), theme);
 
     editor.layoutManager->applyAlternateTextAttributes(std::nullopt);
     EXPECT_FALSE(editor.layoutManager->alternateTextAttributes());
