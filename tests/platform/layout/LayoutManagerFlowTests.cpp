@@ -296,3 +296,24 @@ TEST(LayoutManagerFlowTests, AContainerBelongsToOneChain)
     second->addTextContainer(container);
     EXPECT_EQ(second->indexOfTextContainer(*container), 0);
 }
+
+TEST(LayoutManagerFlowTests, ContainersThatTakeNoLineNeverHoldLayoutUp)
+{
+    // Every container refuses every line, and the delegate keeps adding such containers: layout gives up
+    // after a bounded number of rounds instead of running forever.
+    auto storage = fixedStorage(QStringLiteral("some text"));
+    auto layoutManager = LayoutManager::create();
+    storage->addLayoutManager(layoutManager);
+    RecordingDelegate delegate;
+    delegate.onComplete = [](LayoutManager& manager, TextContainer* container, bool) {
+        if (!container)
+            manager.addTextContainer(make<BandContainer>(0));
+    };
+    layoutManager->setDelegate(&delegate);
+    layoutManager->addTextContainer(make<BandContainer>(0));
+    layoutManager->ensureLayoutForCharacterRange({ 0, storage->length() });
+    EXPECT_EQ(layoutManager->firstUnlaidGlyphIndex(), 0);
+    EXPECT_GT(layoutManager->textContainers().size(), 1);
+    EXPECT_LT(layoutManager->textContainers().size(), 2000);
+    EXPECT_EQ(layoutManager->textContainerForGlyphAtIndex(0), nullptr);
+}
