@@ -144,3 +144,22 @@ TEST(LayoutManagerDisplayTests, AnAttachmentCellTakesItsWidthAndDrawsInItsFrame)
     EXPECT_EQ(image.pixelColor(int(origin.x()) + 10, int(origin.y()) - 5), QColor(255, 0, 255));
     EXPECT_EQ(image.pixelColor(int(origin.x()) + 10, int(origin.y()) + 2), QColor(Qt::white));
 }
+
+TEST(LayoutManagerDisplayTests, UnderlinedTextDrawsALineBelowTheBaseline)
+{
+    auto inkBelowBaseline = [](qint64 underline) {
+        Display display(QStringLiteral("ace"));  // no descenders
+        if (underline)
+            display.storage->addAttribute(UnderlineStyleAttributeName, underline, { 0, 3 });
+        QImage image = display.draw();
+        const double baseline = display.layoutManager->lineFragmentRectForGlyphAtIndex(0).y() + display.layoutManager->locationForGlyphAtIndex(0).y();
+        int ink = 0;
+        for (int y = int(baseline) + 1; y < int(baseline) + 5; ++y) {
+            for (int x = 0; x < 25; ++x)
+                ink += image.pixelColor(x, y) != QColor(Qt::white);
+        }
+        return ink;
+    };
+    EXPECT_EQ(inkBelowBaseline(UnderlineStyle::None), 0);
+    EXPECT_GT(inkBelowBaseline(UnderlineStyle::Single), 10);
+}
