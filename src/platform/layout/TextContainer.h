@@ -18,6 +18,8 @@
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Range.h"
 
+#include <QObject>
+#include <QPointer>
 #include <QRectF>
 #include <QSizeF>
 
@@ -45,6 +47,9 @@ public:
 
     // The layout manager whose chain holds the container (not owned), null outside any chain.
     LayoutManager* layoutManager() const { return m_layoutManager; }
+    // The view that shows the container (not owned; the text view layer sets it), null once it is gone.
+    QObject* textView() const { return m_textView.data(); }
+    void setTextView(QObject* textView) { m_textView = textView; }
 
     // Whether the base answer is all there is to the container's shape. A container that answers false is
     // asked for every line; one that answers true may be skipped by shortcuts of the layout manager.
@@ -66,6 +71,7 @@ private:
     QSizeF m_size;
     double m_lineFragmentPadding { DefaultLineFragmentPadding };
     LayoutManager* m_layoutManager { nullptr };
+    QPointer<QObject> m_textView;
 };
 
 } // namespace qv

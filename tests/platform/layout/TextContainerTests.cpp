@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QObject>
+
 using namespace qv;
 
 TEST(TextContainerTests, ProposalsAreClippedToTheWidthAndRefusedBelowTheBottom)
@@ -28,4 +30,15 @@ TEST(TextContainerTests, ProposalsAreClippedToTheWidthAndRefusedBelowTheBottom)
             << c.proposed.y() << " " << c.proposed.x();
         EXPECT_EQ(remaining, QRectF());
     }
+}
+
+TEST(TextContainerTests, TheTextViewIsForgottenWhenItGoes)
+{
+    auto container = TextContainer::create();
+    EXPECT_EQ(container->textView(), nullptr);
+    auto* view = new QObject;
+    container->setTextView(view);
+    EXPECT_EQ(container->textView(), view);
+    delete view;
+    EXPECT_EQ(container->textView(), nullptr);
 }
