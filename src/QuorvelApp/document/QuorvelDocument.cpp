@@ -128,12 +128,6 @@ QString QuorvelDocument::settingsDirectory() const
     return path;
 }
 
-bool QuorvelDocument::writeStyledTextObject(qv::Object&, const QUrl&, qv::Error* error)
-{
-    qv::setError(error, errorForCode(QuorvelDocumentError::TextConversion));
-    return false;
-}
-
 bool QuorvelDocument::writeDigitalEdition(qv::Object&, const QUrl&, qv::Error* error)
 {
     qv::setError(error, errorForCode(QuorvelDocumentError::TextConversion));

@@ -26,7 +26,9 @@
 #include "QVRDF/RDFModel.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Object.h"
+#include "platform/foundation/Value.h"
 #include "platform/text/FileWrapper.h"
+#include "platform/text/TextStorage.h"
 #include "platform/ui/document/Document.h"
 
 #include <QDateTime>
@@ -35,6 +37,10 @@
 #include <QUrl>
 
 #include <functional>
+#include <optional>
+
+class QVStyledTextStorage;
+class QXStyledTextObject;
 
 // The project file's type.
 inline const QString QVProjectDocumentType = QStringLiteral("com.quorvel.quorvel.document");
@@ -166,6 +172,41 @@ public:
     OpenURLs& openURLs() { return m_openURLs; }
     const OpenURLs& openURLs() const { return m_openURLs; }
 
+    // Text files by URL (QuorvelDocumentTextFiles.cpp). Each text file of the working copy has at most one
+    // shared text object while the project is open: read on first request, kept in `openURLs`, written back
+    // on every save. Headings ("…#id") and search hits ("…?range=…") reach the object of their file.
+    //
+    // What an importer of another text format answers: its storage and document attributes.
+    struct ImportedText {
+        qv::RefPtr<qv::TextStorage> textStorage;
+        qv::ValueDictionary documentAttributes;
+    };
+    // Reads the file at a path; no value (or no storage) when it cannot.
+    using TextImporter = std::function<std::optional<ImportedText>(const QString& path, qv::Error* error)>;
+    // The importer preferred for a file type (e.g. "com.quoteunquoteapps.fountain"); an empty function
+    // removes it. Process-wide, like the converters it stands for.
+    static void setTextImporter(const QString& type, TextImporter importer);
+
+    // The URL from its scheme, host (empty when none) and path: query and fragment dropped. A URL without
+    // scheme or path comes back unchanged.
+    static QUrl baseURLForURL(const QUrl& url);
+    // The key of a file URL in `openURLs`: the absolute string of the file URL of its path alone.
+    static QString openURLKey(const QUrl& url);
+    // The shared text object of the file; none outside the working copy, for a missing or unreadable file.
+    qv::RefPtr<QXStyledTextObject> styledTextObjectForURL(const QUrl& url);
+    // A private text object of the file, never shared: from the shared object's current text when there is
+    // one (none when that text cannot be copied), otherwise read from the file.
+    qv::RefPtr<QXStyledTextObject> makeStyledTextObjectForURL(const QUrl& url);
+    // Reads one text file in whatever format it has: flat ODF for "xml", otherwise through the importer of
+    // its type (error 262 when there is none).
+    qv::RefPtr<QVStyledTextStorage> readURL(const QUrl& url, qv::ValueDictionary* documentAttributes, qv::Error* error);
+    // Forgets (and detaches) the shared object of the file without writing it.
+    void closeOpenURL(const QUrl& url);
+    // True for a file URL inside the working copy.
+    bool containsURL(const QUrl& url) const;
+    // The resource's URL relative to the working-copy folder ("notes/idea.xml").
+    QString relativePathForResource(const RDFResource& resource) const;
+
     // True when the working copy holds every change; every change-count update clears it.
     bool temporaryFileUpdated() const { return m_temporaryFileUpdated; }
     void setTemporaryFileUpdated(bool updated) { m_temporaryFileUpdated = updated; }
@@ -196,15 +237,15 @@ public:
     // Plug-in part: made once at creation, brought up to date after opening.
     virtual void instantiatePlugins() { }
     virtual void updatePlugins() { }
-    // Text-files-by-URL part: writes an open text object to its file. Until it is filled in, an open text
-    // cannot be written and saving fails with error 9 rather than lose its edits.
+    // Writes a text object's flat ODF data to the file; error 9 when the text cannot be converted (or the
+    // object is not a text object), the file system's error when the file cannot be written.
     virtual bool writeStyledTextObject(qv::Object& textObject, const QUrl& url, qv::Error* error);
     // Edition part: an open digital edition writes itself; fails with error 9 until filled in.
     virtual bool writeDigitalEdition(qv::Object& edition, const QUrl& url, qv::Error* error);
-    // Text-file part: an open object let go by the document forgets its document and resource map.
-    virtual void detachOpenObject(qv::Object&) { }
-    // Text-files-by-URL and outline parts: the text at the URL rebuilds its outline in the story model.
-    virtual void syncOutlineOfTextAtURL(const QUrl&) { }
+    // An open object let go by the document forgets its document and resource map.
+    virtual void detachOpenObject(qv::Object& object);
+    // The text at the URL (opened when needed) rebuilds its outline in the story model.
+    virtual void syncOutlineOfTextAtURL(const QUrl& url);
     // Workspace and view-state parts: their files in the "settings" folder while saving.
     virtual void updateWorkspacesInTemporaryDirectory() { }
     virtual void updateViewStatesInTemporaryDirectory() { }
@@ -256,4 +297,8 @@ private:
     bool writeModels(qv::Error* error);
     void writePrintInfo();
     bool writeOpenObjects(qv::Error* error);
+    // A text object for the file read from disk, wired to this document; not entered in `openURLs`.
+    qv::RefPtr<QXStyledTextObject> readStyledTextObject(const QUrl& url);
+    qv::Ref<QXStyledTextObject> wireStyledTextObject(const qv::Ref<QVStyledTextStorage>& storage,
+        const std::optional<qv::ValueDictionary>& documentAttributes, const QUrl& baseURL);
 };

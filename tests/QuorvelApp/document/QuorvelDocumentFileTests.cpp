@@ -255,7 +255,8 @@ TEST_F(ProjectFileTest, SavingFailuresAreReportedAndWriteNothing)
     ASSERT_TRUE(error);
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("Other.rtf"))));
 
-    // An open text nobody can write yet fails the save before anything reaches the file.
+    // An open object that only claims to be a text cannot be written: the save fails before anything
+    // reaches the file.
     writeFile(path(QStringLiteral("Novel.quorv")), "previous project file");
     struct FakeText : qv::Object {
         QString className() const override { return QStringLiteral("QXStyledTextObject"); }

@@ -1,0 +1,277 @@
+// The project's texts by URL: one shared object per file of the working copy, private copies, other
+// formats through importers, forgetting and writing back.
+
+#include "ProjectTestSupport.h"
+
+#include "QuorvelApp/textfile/QXStyledTextObject.h"
+
+#include "QVAppKit/odf/ODFDocumentAttributes.h"
+#include "QVRDF/RDFConstants.h"
+#include "QVAppKit/odf/QVTextStorageODFAdditions.h"
+#include "QVWP/storage/QVStyledTextStorage.h"
+#include "QVWP/styles/QVStyle.h"
+#include "QVWP/stylesheets/QVStylesheet.h"
+#include "QVWP/text/QVAttributeNames.h"
+
+#include <QTemporaryDir>
+
+using namespace projecttest;
+
+namespace {
+
+const QString FountainType = QStringLiteral("com.quoteunquoteapps.fountain");
+
+class TextFilesTest : public ::testing::Test {
+protected:
+    DataHome home;
+    QTemporaryDir outside;
+    qv::Ref<QuorvelDocument> document = makeEmptyProject<QuorvelDocument>(QStringLiteral("Novel"));
+    QString notePath = document->temporaryDirectory() + "/notes/chapter.xml";
+    QUrl noteURL = QUrl::fromLocalFile(notePath);
+
+    void SetUp() override { writeFile(notePath, flatODF(QStringLiteral("It rained all day.\n"))); }
+    void TearDown() override
+    {
+        for (const QString& type : { FountainType, QStringLiteral("public.rtf") })
+            QuorvelDocument::setTextImporter(type, {});
+    }
+
+    // A text file as the program writes it: body paragraphs with the default style sheet.
+    static QByteArray flatODF(const QString& text)
+    {
+        qv::Ref<QVStylesheet> sheet = QVStylesheet::defaultStylesheet();
+        qv::Ref<QVStyledTextStorage> storage = QVStyledTextStorage::create();
+        storage->replaceCharactersInRange(qv::Range(0, 0), text, sheet->styleForDisplayName(QStringLiteral("Body Text"))->attributes());
+        std::optional<QByteArray> data = OpenDocAdditions::ODFFromRange(*storage, qv::Range(0, storage->length()),
+            qv::ValueDictionary { { QVStylesheetDocumentAttribute, sheet } });
+        EXPECT_TRUE(data);
+        return data.value_or(QByteArray());
+    }
+
+    static void insertText(QXStyledTextObject& object, qint64 at, const QString& text)
+    {
+        QVStyledTextStorage& storage = *object.textStorage();
+        storage.replaceCharactersInRange(qv::Range(at, 0), text, storage.attributesAtIndex(0));
+    }
+};
+
+TEST_F(TextFilesTest, TheFileAndItsHeadingsAndSearchHitsShareOneObjectWiredToTheDocument)
+{
+    QUrl heading = noteURL;
+    heading.setFragment(QStringLiteral("h1234"));
+    QUrl hit = noteURL;
+    hit.setQuery(QStringLiteral("range={3, 6}"));
+
+    // The first request comes through a heading: the object still names the file, not the heading.
+    qv::RefPtr<QXStyledTextObject> shared = document->styledTextObjectForURL(heading);
+    ASSERT_TRUE(shared);
+    for (const QUrl& url : { noteURL, hit, heading })
+        EXPECT_EQ(document->styledTextObjectForURL(url), shared) << url.toString().toStdString();
+    EXPECT_EQ(document->openURLs().keys(), QStringList { RDFResource::URIForPath(notePath) });
+
+    EXPECT_EQ(shared->baseURL(), noteURL);
+    EXPECT_EQ(shared->textStorage()->string(), QStringLiteral("It rained all day.\n"));
+    EXPECT_EQ(shared->undoManager().get(), &document->undoManager());
+    EXPECT_EQ(shared->model(), document->model());
+    EXPECT_TRUE(shared->stylesheet()) << "the file's document attributes reach the object";
+}
+
+TEST_F(TextFilesTest, NothingOutsideTheWorkingCopyIsOpenedEvenWhenTheFileExists)
+{
+    const QString root = document->temporaryDirectory();
+    const QString sibling = root + "x/chapter.xml"; // shares the working copy's name as a prefix
+    const QString elsewhere = outside.path() + "/chapter.xml";
+    for (const QString& path : { sibling, elsewhere })
+        writeFile(path, flatODF(QStringLiteral("Not ours.\n")));
+    const QString escaping = root + "/notes/../../" + QFileInfo(root).fileName() + "x/chapter.xml";
+
+    const QUrl outsiders[] = { QUrl::fromLocalFile(sibling), QUrl::fromLocalFile(elsewhere), QUrl::fromLocalFile(escaping),
+        QUrl(QStringLiteral("https://example.com") + notePath), QUrl() };
+    for (const QUrl& url : outsiders) {
+        EXPECT_FALSE(document->containsURL(url)) << url.toString().toStdString();
+        EXPECT_FALSE(document->styledTextObjectForURL(url)) << url.toString().toStdString();
+    }
+    EXPECT_TRUE(document->openURLs().isEmpty());
+    EXPECT_TRUE(document->containsURL(noteURL));
+}
+
+TEST_F(TextFilesTest, AMissingOrUnreadableFileStoresNothingAndIsReadOnceItCanBe)
+{
+    const QString laterPath = document->temporaryDirectory() + "/notes/later.xml";
+    const QUrl later = QUrl::fromLocalFile(laterPath);
+    EXPECT_FALSE(document->styledTextObjectForURL(later));
+    EXPECT_FALSE(document->styledTextObjectForURL(later));
+
+    writeFile(laterPath, "<office:document this is not flat ODF");
+    EXPECT_FALSE(document->styledTextObjectForURL(later));
+    EXPECT_TRUE(document->openURLs().isEmpty()) << "a failed read leaves no entry";
+
+    writeFile(laterPath, flatODF(QStringLiteral("Now it exists.\n")));
+    qv::RefPtr<QXStyledTextObject> object = document->styledTextObjectForURL(later);
+    ASSERT_TRUE(object);
+    EXPECT_EQ(object->textStorage()->string(), QStringLiteral("Now it exists.\n"));
+}
+
+TEST_F(TextFilesTest, OtherFormatsGoThroughTheImporterOfTheirType)
+{
+    const QString screenplayPath = document->temporaryDirectory() + "/notes/X.FOUNTAIN";
+    writeFile(screenplayPath, "INT. HOUSE - DAY\n");
+    QStringList importedPaths;
+    // A plain storage, as an importer may answer: the text object gets a styled copy of it.
+    QuorvelDocument::setTextImporter(FountainType, [&](const QString& path, qv::Error*) -> std::optional<QuorvelDocument::ImportedText> {
+        importedPaths << path;
+        qv::Ref<qv::TextStorage> storage = qv::make<qv::TextStorage>();
+        storage->replaceCharactersInRange(qv::Range(0, 0), QStringLiteral("INT. HOUSE - DAY\n"), {});
+        return QuorvelDocument::ImportedText { storage, { { QStringLiteral("imported"), true } } };
+    });
+
+    qv::ValueDictionary attributes;
+    qv::RefPtr<QVStyledTextStorage> storage = document->readURL(QUrl::fromLocalFile(screenplayPath), &attributes, nullptr);
+    ASSERT_TRUE(storage);
+    EXPECT_EQ(importedPaths, QStringList { screenplayPath });
+    EXPECT_EQ(storage->string(), QStringLiteral("INT. HOUSE - DAY\n"));
+    EXPECT_TRUE(attributes.value(QStringLiteral("imported")).toBool());
+    qv::RefPtr<QXStyledTextObject> object = document->styledTextObjectForURL(QUrl::fromLocalFile(screenplayPath));
+    ASSERT_TRUE(object);
+    EXPECT_EQ(object->textStorage()->string(), QStringLiteral("INT. HOUSE - DAY\n"));
+
+    // Without an importer: error 262, for the caller of the reader alone.
+    const QString rtfPath = document->temporaryDirectory() + "/notes/letter.rtf";
+    writeFile(rtfPath, "{\\rtf1 Dear}");
+    qv::Error error;
+    EXPECT_FALSE(document->readURL(QUrl::fromLocalFile(rtfPath), nullptr, &error));
+    EXPECT_EQ(error.domain(), qv::ErrorDomain::Quorvel);
+    EXPECT_EQ(error.code(), 262);
+    EXPECT_EQ(error.localizedDescription(), QStringLiteral("An importer for this format is not registered with Quorvel."));
+    EXPECT_FALSE(document->styledTextObjectForURL(QUrl::fromLocalFile(rtfPath)));
+
+    // A failing importer gives nothing and no error.
+    QuorvelDocument::setTextImporter(QStringLiteral("public.rtf"), [](const QString&, qv::Error* importError) -> std::optional<QuorvelDocument::ImportedText> {
+        qv::setError(importError, qv::Error(qv::ErrorDomain::Quorvel, 10002, QStringLiteral("Import failed.")));
+        return std::nullopt;
+    });
+    qv::Error untouched(qv::ErrorDomain::Cocoa, 1, QStringLiteral("before"));
+    EXPECT_FALSE(document->readURL(QUrl::fromLocalFile(rtfPath), nullptr, &untouched));
+    EXPECT_EQ(untouched.code(), 1);
+}
+
+TEST_F(TextFilesTest, BaseURLsDropQueryAndFragment)
+{
+    const struct {
+        QString url;
+        QString base;
+    } cases[] = {
+        { "file:///work/a%20b.xml?range=%7B1,%202%7D#h12", "file:///work/a%20b.xml" },
+        { "file:/work/a.xml#outline", "file:///work/a.xml" },
+        { "https://user@example.com:8080/x/y?q=1#f", "https://example.com/x/y" },
+        { "notes/a.xml#h1", "notes/a.xml#h1" },
+        { "mailto:", "mailto:" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(QuorvelDocument::baseURLForURL(QUrl(c.url)).toString(QUrl::FullyEncoded), c.base) << c.url.toStdString();
+}
+
+TEST_F(TextFilesTest, APrivateCopyCarriesUnsavedEditsAndChangesNothingShared)
+{
+    qv::RefPtr<QXStyledTextObject> shared = document->styledTextObjectForURL(noteURL);
+    ASSERT_TRUE(shared);
+    insertText(*shared, 0, QStringLiteral("Unsaved. "));
+
+    qv::RefPtr<QXStyledTextObject> copy = document->makeStyledTextObjectForURL(noteURL);
+    ASSERT_TRUE(copy);
+    EXPECT_NE(copy, shared);
+    EXPECT_NE(copy->textStorage(), shared->textStorage());
+    EXPECT_EQ(copy->textStorage()->string(), QStringLiteral("Unsaved. It rained all day.\n"));
+    EXPECT_EQ(copy->undoManager(), shared->undoManager());
+    EXPECT_EQ(copy->model(), shared->model());
+
+    insertText(*copy, 0, QStringLiteral("Copy only. "));
+    EXPECT_EQ(shared->textStorage()->string(), QStringLiteral("Unsaved. It rained all day.\n"));
+    EXPECT_EQ(document->openURLs().size(), 1);
+    EXPECT_EQ(document->styledTextObjectForURL(noteURL), shared);
+
+    // Without a shared object the copy comes from the file and stays private.
+    const QString otherPath = document->temporaryDirectory() + "/notes/other.xml";
+    writeFile(otherPath, flatODF(QStringLiteral("Other.\n")));
+    qv::RefPtr<QXStyledTextObject> fromFile = document->makeStyledTextObjectForURL(QUrl::fromLocalFile(otherPath));
+    ASSERT_TRUE(fromFile);
+    EXPECT_EQ(fromFile->textStorage()->string(), QStringLiteral("Other.\n"));
+    EXPECT_EQ(document->openURLs().size(), 1);
+    EXPECT_FALSE(document->makeStyledTextObjectForURL(QUrl()));
+}
+
+TEST_F(TextFilesTest, ClosingAnOpenURLForgetsUnsavedEditsAndReadsTheFileAgain)
+{
+    qv::RefPtr<QXStyledTextObject> first = document->styledTextObjectForURL(noteURL);
+    ASSERT_TRUE(first);
+    insertText(*first, 0, QStringLiteral("Lost. "));
+
+    QUrl heading = noteURL;
+    heading.setFragment(QStringLiteral("h1"));
+    document->closeOpenURL(heading);
+    EXPECT_TRUE(document->openURLs().isEmpty());
+    EXPECT_TRUE(first->resourceMap().isEmpty()) << "the object let go forgets its resources";
+    EXPECT_EQ(readFile(notePath), flatODF(QStringLiteral("It rained all day.\n"))) << "closing writes nothing";
+
+    qv::RefPtr<QXStyledTextObject> again = document->styledTextObjectForURL(noteURL);
+    ASSERT_TRUE(again);
+    EXPECT_NE(again, first);
+    EXPECT_EQ(again->textStorage()->string(), QStringLiteral("It rained all day.\n"));
+}
+
+TEST_F(TextFilesTest, EditedTextsAreSavedAndNeverOpenedTextsTravelUnchanged)
+{
+    // Bytes no reader would keep as they are: only an untouched file comes back identical.
+    const QByteArray untouched = "<?xml version=\"1.0\"?>\n<!-- never opened -->\n<text/>\n";
+    writeFile(document->temporaryDirectory() + "/notes/untouched.xml", untouched);
+    qv::RefPtr<QXStyledTextObject> text = document->styledTextObjectForURL(noteURL);
+    ASSERT_TRUE(text);
+    insertText(*text, 0, QStringLiteral("Edited. "));
+
+    const QUrl projectURL = QUrl::fromLocalFile(outside.path() + "/Novel.quorv");
+    std::optional<qv::Error> error = saveDocument(*document, projectURL);
+    ASSERT_FALSE(error) << error->message().toStdString();
+    document->close();
+
+    qv::RefPtr<QuorvelDocument> reopened = openProject<QuorvelDocument>(projectURL);
+    ASSERT_TRUE(reopened);
+    const QString folder = reopened->temporaryDirectory();
+    EXPECT_EQ(readFile(folder + "/notes/untouched.xml"), untouched);
+    qv::RefPtr<QXStyledTextObject> back = reopened->styledTextObjectForURL(QUrl::fromLocalFile(folder + "/notes/chapter.xml"));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->textStorage()->string(), QStringLiteral("Edited. It rained all day.\n"));
+    reopened->close();
+}
+
+TEST_F(TextFilesTest, WritingFailsWithTheConversionOrFileError)
+{
+    struct NotAText : qv::Object { };
+    auto stranger = qv::make<NotAText>();
+    qv::Error error;
+    EXPECT_FALSE(document->writeStyledTextObject(*stranger, noteURL, &error));
+    EXPECT_EQ(error.code(), 9);
+
+    qv::RefPtr<QXStyledTextObject> text = document->styledTextObjectForURL(noteURL);
+    ASSERT_TRUE(text);
+    const QUrl intoMissingFolder = QUrl::fromLocalFile(document->temporaryDirectory() + "/gone/chapter.xml");
+    error = qv::Error();
+    EXPECT_FALSE(document->writeStyledTextObject(*text, intoMissingFolder, &error));
+    EXPECT_EQ(error.domain(), qv::ErrorDomain::Cocoa);
+    EXPECT_EQ(error.code(), 512);
+    EXPECT_FALSE(error.localizedFailureReason().isEmpty());
+
+    insertText(*text, 0, QStringLiteral("Written. "));
+    ASSERT_TRUE(document->writeStyledTextObject(*text, noteURL, &error));
+    document->closeOpenURL(noteURL);
+    qv::RefPtr<QXStyledTextObject> reread = document->styledTextObjectForURL(noteURL);
+    ASSERT_TRUE(reread);
+    EXPECT_EQ(reread->textStorage()->string(), QStringLiteral("Written. It rained all day.\n"));
+}
+
+TEST_F(TextFilesTest, ResourcesAreNamedRelativeToTheWorkingCopy)
+{
+    const qv::Ref<RDFResource> note = document->model()->createResource(RDFResource::URIForPath(notePath), QVNoteClass);
+    EXPECT_EQ(document->relativePathForResource(note), QStringLiteral("notes/chapter.xml"));
+}
+
+} // namespace
