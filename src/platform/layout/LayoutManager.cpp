@@ -253,6 +253,46 @@ void LayoutManager::layoutChanged()
 {
     m_textLaidOut = false;
     m_outOfContainers = false;
+    m_extraLineFragment = {};
+}
+
+void LayoutManager::placeExtraLineFragment()
+{
+    m_extraLineFragment = {};
+    const qint64 length = numberOfGlyphs();
+    const QString text = textStorage()->string();
+    if (length > 0 && !isParagraphSeparator(text.at(length - 1).unicode()))
+        return;
+    // The empty line after a final paragraph end (or of an empty text), in the font and style of the
+    // text's end.
+    const ValueDictionary attributes = length > 0 ? textStorage()->attributesAtIndex(length - 1) : ValueDictionary {};
+    const ParagraphStyle& style = TextLayoutFormats::paragraphStyleForAttributes(attributes);
+    // Measured as a line of its own, so that it is as high as a typed line will be.
+    QTextLayout empty(QStringLiteral(" "), TextLayoutFormats::fontForAttributes(attributes), TextLayoutFormats::layoutDevice());
+    empty.beginLayout();
+    QTextLine line = empty.createLine();
+    line.setLineWidth(1.0e6);
+    empty.endLayout();
+    const double spacingBefore = length > 0 ? style.paragraphSpacingBefore() : 0;
+    TextContainer& container = *m_containers[m_nextContainer];
+    QRectF proposed(0, m_nextY, container.containerSize().width(),
+        spacingBefore + lineHeight(line.ascent() + line.descent(), style) + style.lineSpacing());
+    QRectF rect = container.lineFragmentRectForProposedRect(proposed, LineSweepDirection::Right, LineMovementDirection::MovesDown, nullptr);
+    if (rect.width() <= 0 || rect.height() <= 0)
+        return;
+    const double indent = length > 0 ? style.firstLineHeadIndent() : 0;
+    m_extraLineFragment = { m_nextContainer, rect,
+        QRectF(rect.x(), rect.y(), std::min(rect.width(), indent + 2 * container.lineFragmentPadding()), rect.height()) };
+}
+
+QRectF LayoutManager::extraLineFragmentRect() const { return m_extraLineFragment.rect; }
+QRectF LayoutManager::extraLineFragmentUsedRect() const { return m_extraLineFragment.usedRect; }
+
+TextContainer* LayoutManager::extraLineFragmentTextContainer() const
+{
+    if (m_extraLineFragment.container < 0 || m_extraLineFragment.container >= m_containers.size())
+        return nullptr;
+    return m_containers[m_extraLineFragment.container].ptr();
 }
 
 void LayoutManager::truncateLayout(qint64 glyphIndex)
@@ -340,6 +380,7 @@ void LayoutManager::layOut(const std::function<bool()>& done)
             m_nextY = 0;
         } else {
             m_textLaidOut = true;
+            placeExtraLineFragment();
         }
         if (m_delegate)
             m_delegate->layoutManagerDidCompleteLayoutForTextContainer(*this, container.ptr(), step == Step::TextEnded);
@@ -546,6 +587,8 @@ QRectF LayoutManager::usedRectForTextContainer(TextContainer& container)
     QRectF used;
     for (qint64 i = first; i < last; ++i)
         used = used.isNull() ? m_lines[i].usedRect : used.united(m_lines[i].usedRect);
+    if (m_extraLineFragment.container == index)
+        used = used.isNull() ? m_extraLineFragment.usedRect : used.united(m_extraLineFragment.usedRect);
     return used;
 }
 

@@ -109,6 +109,13 @@ public:
     // lies (0 to 1); NotFound when the container holds no glyph.
     qint64 glyphIndexForPoint(const QPointF& point, TextContainer& container, double* fraction = nullptr);
 
+    // The empty line after a final paragraph end, or the one line of an empty text, once layout has
+    // reached the end (the caret goes there); the empty rectangle and null when there is none or it did
+    // not fit. Its used rectangle counts in its container's used rectangle.
+    QRectF extraLineFragmentRect() const;
+    QRectF extraLineFragmentUsedRect() const;
+    TextContainer* extraLineFragmentTextContainer() const;
+
     using LineFragmentVisitor = std::function<void(const QRectF& rect, const QRectF& usedRect, TextContainer& container, Range glyphRange, bool& stop)>;
     // Each laid-out line touching the glyph range, first to last (laying out as far as the range's end).
     void enumerateLineFragmentsForGlyphRange(Range glyphRange, const LineFragmentVisitor& visit);
@@ -156,6 +163,7 @@ private:
     // Drops the lines of the container at `index` and after it; layout resumes at that container's top.
     void invalidateFromContainer(qint64 index);
     void layoutChanged();
+    void placeExtraLineFragment();
 
     // Lays out until `done` holds, the text is laid out or the containers run out.
     void layOut(const std::function<bool()>& done);
@@ -185,6 +193,11 @@ private:
     bool m_textLaidOut { false };
     bool m_outOfContainers { false };
     bool m_layingOut { false };
+    struct ExtraLineFragment {
+        qint64 container { -1 };
+        QRectF rect;
+        QRectF usedRect;
+    } m_extraLineFragment;
     RunArray m_temporaryAttributes;
     std::function<void(Range)> m_displayInvalidated;
 };

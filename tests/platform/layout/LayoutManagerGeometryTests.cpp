@@ -172,3 +172,36 @@ TEST(LayoutManagerGeometryTests, GlyphsAndPointsMapBothWays)
     EXPECT_EQ(layoutManager.glyphIndexForPoint(QPointF(1, 1), *empty), NotFound);
     EXPECT_EQ(layoutManager.glyphRangeForTextContainer(*empty), (Range { NotFound, 0 }));
 }
+
+TEST(LayoutManagerGeometryTests, AFinalParagraphEndGetsAnExtraLineFragment)
+{
+    struct Case {
+        const char* text;
+        bool extra;
+        qint64 linesBefore;
+    };
+    for (const Case& c : { Case { "abc\n", true, 1 }, Case { "abc\r\n", true, 1 }, Case { "abc", false, 1 }, Case { "", true, 0 },
+             Case { "a\nb\n", true, 2 } }) {
+        Laid laid(QString::fromUtf8(c.text));
+        const double height = Laid(QStringLiteral("x")).layoutManager->lineFragmentRectForGlyphAtIndex(0).height();
+        EXPECT_EQ(laid.layoutManager->extraLineFragmentTextContainer(), nullptr) << c.text;  // not before layout reaches the end
+        laid.layoutManager->ensureLayoutForTextContainer(*laid.container);
+        QRectF extra = laid.layoutManager->extraLineFragmentRect();
+        EXPECT_EQ(laid.layoutManager->extraLineFragmentTextContainer(), c.extra ? laid.container.ptr() : nullptr) << c.text;
+        EXPECT_EQ(extra.isNull(), !c.extra) << c.text;
+        if (c.extra) {
+            EXPECT_NEAR(extra.y(), c.linesBefore * height, 0.01) << c.text;
+            if (c.linesBefore > 0) {  // an empty text has no font of its own: the user font's height
+                EXPECT_NEAR(extra.height(), height, 0.01) << c.text;
+            }
+            EXPECT_GT(extra.height(), 10) << c.text;
+            EXPECT_NEAR(laid.layoutManager->usedRectForTextContainer(*laid.container).bottom(), extra.bottom(), 0.01) << c.text;
+        }
+    }
+    // An edit that takes the final paragraph end away takes the extra fragment with it.
+    Laid laid(QStringLiteral("abc\n"));
+    laid.layoutManager->ensureLayoutForTextContainer(*laid.container);
+    laid.storage->replaceCharactersInRange({ 3, 1 }, QString());
+    laid.layoutManager->ensureLayoutForTextContainer(*laid.container);
+    EXPECT_TRUE(laid.layoutManager->extraLineFragmentRect().isNull());
+}
