@@ -81,6 +81,7 @@ void QXStyledTextObject::setUndoManager(const qv::RefPtr<qv::UndoManager>& undoM
     if (m_undoManager) {
         center.removeObserver(this, qv::UndoManagerDidUndoChangeNotification, m_undoManager.get());
         center.removeObserver(this, qv::UndoManagerDidRedoChangeNotification, m_undoManager.get());
+        center.removeObserver(this, qv::UndoManagerWillCloseUndoGroupNotification, m_undoManager.get());
     }
     m_undoManager = undoManager;
     if (m_outlineController)
@@ -93,6 +94,11 @@ void QXStyledTextObject::setUndoManager(const qv::RefPtr<qv::UndoManager>& undoM
     };
     center.addObserver(this, qv::UndoManagerDidUndoChangeNotification, m_undoManager.get(), didUndoRedo);
     center.addObserver(this, qv::UndoManagerDidRedoChangeNotification, m_undoManager.get(), didUndoRedo);
+    center.addObserver(this, qv::UndoManagerWillCloseUndoGroupNotification, m_undoManager.get(),
+        [weak = qv::WeakPtr<QXStyledTextObject>(this)](const qv::Notification&) {
+            if (auto self = weak.get())
+                self->willCloseUndoGroup();
+        });
 }
 
 void QXStyledTextObject::setOutlineController(const qv::RefPtr<QVOutlineController>& controller)

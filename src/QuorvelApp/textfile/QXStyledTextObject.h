@@ -31,6 +31,8 @@
 #include "QVWP/storage/QVStyledTextStorage.h"
 #include "QVWP/styles/QVStyle.h"
 #include "QVWP/textobjects/QVOutline.h"
+#include "QVWP/textobjects/QVTextSpan.h"
+#include "QVWP/textobjects/QVTextViewInterface.h"
 #include "QVWP/textobjects/QXTextMarker.h"
 
 #include "platform/foundation/Error.h"
@@ -72,6 +74,7 @@ struct QXStyledTextObjectDocument {
 class QXStyledTextObject : public qv::Object,
                            public QVXMLStorageDelegate,
                            public QVOutlineControllerDelegate,
+                           public QVTextSpanDelegate,
                            public RDFStatementObserver {
 public:
     QXStyledTextObject();
@@ -254,6 +257,36 @@ public:
     // style are skipped), then installs the new sheet.
     void replaceStylesheet(const qv::Ref<QVStylesheet>& stylesheet, const qv::ValueArray& stylesMap);
 
+    // ---- Selections, temporary markers and text spans ----
+    // The text views that show this text, one per layout manager (their owner lists them while they
+    // live); selections are recorded and restored for these.
+    void setTextViews(std::function<QList<QVTextViewInterface*>()> textViews) { m_textViews = std::move(textViews); }
+    QList<QVTextViewInterface*> textViews() const { return m_textViews ? m_textViews() : QList<QVTextViewInterface*>(); }
+    struct ViewSelection {
+        QVTextViewInterface* view;
+        QList<qv::Ref<QXTextMarker>> markers; // one per selected range, in the view's order
+    };
+    // Records every view's selection as temporary markers, which follow the edits until restored.
+    QList<ViewSelection> selectionState();
+    // Gives each view back its selection from its markers' present ranges and forgets those markers.
+    // The views take one selected range (the first) until they take several.
+    void setSelectionState(const QList<ViewSelection>& state);
+    qv::RefPtr<QXTextMarker> temporaryMarkerForIdentifier(const QString& identifier) const;
+    void setTemporaryMarker(const qv::RefPtr<QXTextMarker>& marker, const QString& identifier);
+    // Where a temporary marker's range goes when the characters of `editRange` (as it was before the
+    // edit) change length by `delta`, fitted to the text's new length.
+    static qv::Range temporaryMarkerRangeAfterEdit(qv::Range marker, bool canDelete, qv::Range editRange, qint64 delta, qint64 textLength);
+    void edited(QVXMLStorage& storage, quint64 editedMask, qv::Range range, qint64 changeInLength) override;
+    // Span delegate: one deferred update for any number of requests (none while undoing or redoing);
+    // an undo group that closes first runs it at once.
+    void textSpanNeedsUpdate(QVTextSpan& span) override;
+    void updateTextSpans();
+    void willCloseUndoGroup();
+    // Token spans are not part of the program yet: asking for an object by title is refused.
+    qv::RefPtr<qv::Object> textSpanObjectForTitle(QVTextSpan& span, const QString& title) override;
+    // Items of an RDF type whose titles start with the prefix (case-insensitive); nothing without a type.
+    qv::ValueArray textSpanObjectsOfType(QVTextSpan& span, const qv::Value& type, const QString& prefix) override;
+
     // The background laid over commented text while comments show. The themes are not part of the
     // program yet: a fixed colour stands in until they are.
     static qv::Ref<qv::Color> commentHighlightColor();
@@ -312,4 +345,5 @@ private:
     QSet<QXTextMarker*> m_affectedMarkers;
     QList<qv::Ref<QXTextMarker>> m_affectedMarkerRefs; // keeps the announced markers alive
     QHash<QString, qv::Ref<QXTextMarker>> m_temporaryMarkers;
+    std::function<QList<QVTextViewInterface*>()> m_textViews;
 };
