@@ -96,6 +96,7 @@ TEST_F(QXStyledTextObjectOutlineEditsTest, MovingASectionEndsItWithTheSeparatorI
         { "to the end of a novel", false, QStringLiteral("outline"), 2, QStringLiteral("ONE\nalpha\n#\nTWO\ngamma\nbeta\n#\n") },
         { "before a section of a novel", false, QStringLiteral("TWO"), 0, QStringLiteral("ONE\nalpha\n#\nTWO\nbeta\n#\ngamma\n") },
         { "to the end of a screenplay", true, QStringLiteral("outline"), 2, QStringLiteral("ONE\nalpha\n#\nTWO\ngamma\nbeta\n") },
+        { "into the text file itself, which stands for the whole text", false, QStringLiteral("file"), 0, QStringLiteral("ONE\nalpha\n#\nTWO\ngamma\nbeta\n#\n") },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -108,7 +109,9 @@ TEST_F(QXStyledTextObjectOutlineEditsTest, MovingASectionEndsItWithTheSeparatorI
         object->setIsScreenplay(c.screenplay);
         const qv::Ref<qv::AttributedString> before = storage->copy();
         auto beta = resourceStartingWith(QStringLiteral("beta"));
-        auto container = c.destination == QStringLiteral("outline") ? qv::Ref<RDFResource>(*object->outlineResource()) : resourceStartingWith(c.destination);
+        auto container = c.destination == QStringLiteral("outline") ? qv::Ref<RDFResource>(*object->outlineResource())
+            : c.destination == QStringLiteral("file")                ? qv::Ref<RDFResource>(*file)
+                                                                      : resourceStartingWith(c.destination);
 
         asOneEdit([&] { object->undoableMoveResources({ beta }, *container, c.index); });
         EXPECT_EQ(storage->string(), c.expected);
