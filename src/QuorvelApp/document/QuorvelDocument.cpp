@@ -35,6 +35,7 @@ QuorvelDocument::QuorvelDocument()
     qv::NotificationCenter& center = qv::NotificationCenter::defaultCenter();
     center.addObserver(this, CloseTemplatePickersNotification, nullptr, [this](const qv::Notification&) { closeTemplatePickers(); });
     center.addObserver(this, QXThemeDidChangeNotification, nullptr, [this](const qv::Notification&) { themeDidChange(); });
+    resetSessions();
     instantiatePlugins();
 }
 

@@ -24,6 +24,7 @@
 // Main thread only, except `writeToURL`, which the saving machinery may call on its writer thread.
 
 #include "QVRDF/RDFModel.h"
+#include "QVWP/sessions/QXSession.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Value.h"
@@ -52,6 +53,12 @@ inline const QString QVDocumentTemplatePath = QStringLiteral("QVDocumentTemplate
 // Posted (object: the document) when the print information changes; "printInfo" holds the new one.
 inline const QString QXDocumentDidChangePrintInfo = QStringLiteral("QXDocumentDidChangePrintInfo");
 
+// Posted (object: the document) after every change of the project's word count: "wordCountDelta" (the
+// change) and "dailySessionDidChange" (true when the change started a new daily session).
+inline const QString QXDocumentDidChangeWordCountNotification = QStringLiteral("QXDocumentDidChangeWordCountNotification");
+// The working copy's writing statistics.
+inline const QString QVStatisticsFileName = QStringLiteral("stats.json");
+
 // Codes of the document's errors (domain "com.quorvel.quorvel.ErrorDomain").
 namespace QuorvelDocumentError {
 enum : qint64 {
@@ -71,6 +78,10 @@ enum : qint64 {
 class QuorvelDocument : public qv::Document {
 public:
     using OpenURLs = QHash<QString, qv::Ref<qv::Object>>;
+    // Local time now; tests install their own clock.
+    using Clock = std::function<QDateTime()>;
+    // Tells the user that a goal was reached (title, informative text).
+    using GoalNotifier = std::function<void(const QString& title, const QString& informativeText)>;
     // The version alert (message, informative text); tests and the interface install their own.
     using AlertPresenter = std::function<void(const QString& message, const QString& informativeText)>;
 
@@ -227,10 +238,29 @@ public:
 
     QString className() const override { return QStringLiteral("QuorvelDocument"); }
 
+    // Writing sessions (QuorvelDocumentGoals.cpp): the project session holds the project's word count in
+    // its end count; one daily session per calendar day (the current one last) holds the day's words. Both
+    // are kept in the working copy's "stats.json" and follow every change of a counted text.
+    qv::Ref<QXSession> projectSession() const { return m_projectSession; }
+    void setProjectSession(const qv::Ref<QXSession>& session) { m_projectSession = session; }
+    qv::RefPtr<QXSession> dailySession() const { return m_dailySession; }
+    void setDailySession(const qv::RefPtr<QXSession>& session) { m_dailySession = session; }
+    const QList<qv::Ref<QXSession>>& dailySessions() const { return m_dailySessions; }
+    void setDailySessions(const QList<qv::Ref<QXSession>>& sessions) { m_dailySessions = sessions; }
+    // A counted text's word count changed by `delta`: both sessions follow, the first change after local
+    // midnight starts the day's session, a goal crossed is announced once, and the change is posted.
+    void updateProjectWordCount(qint64 delta);
+    // The project session's end count from the story model's counted items.
+    void recalculateProjectWordCount();
+    void addProjectWordCountFromResource(const RDFResource& resource);
+    void setClock(Clock clock) { m_clock = std::move(clock); }
+    // The default notifier shows a tray message where the desktop has a tray, and logs the notice.
+    void setGoalNotifier(GoalNotifier notifier) { m_goalNotifier = std::move(notifier); }
+
     // Facets filled in by other parts of the document. Each does nothing yet unless said.
-    // Writing sessions part: reads "stats.json" after opening; writes it while saving.
-    virtual void setupGoals() { }
-    virtual void updateGoalsInModel() { }
+    // Reads "stats.json" after opening (fresh sessions without one); writes it while saving.
+    virtual void setupGoals();
+    virtual void updateGoalsInModel();
     // Item-types part: the icon tables after opening; reacting to a theme change.
     virtual void setupImageMap() { }
     virtual void themeDidChange() { }
@@ -286,6 +316,11 @@ private:
     QString m_documentUUID;
     QStringList m_imageUTIs;
     QStringList m_textUTIs;
+    qv::Ref<QXSession> m_projectSession = qv::make<QXSession>();
+    qv::RefPtr<QXSession> m_dailySession;
+    QList<qv::Ref<QXSession>> m_dailySessions;
+    Clock m_clock;
+    GoalNotifier m_goalNotifier;
 
     static void presentAlert(const QString& message, const QString& informativeText);
     bool readProjectFile(const QUrl& url, qv::Error* error);
@@ -297,8 +332,16 @@ private:
     bool writeModels(qv::Error* error);
     void writePrintInfo();
     bool writeOpenObjects(qv::Error* error);
-    // A text object for the file read from disk, wired to this document; not entered in `openURLs`.
-    qv::RefPtr<QXStyledTextObject> readStyledTextObject(const QUrl& url);
+    QDateTime now() const;
+    qv::Ref<QXSession> newSession() const;
+    void resetSessions();
+    void readSessions(const QString& path);
+    void notifyGoalReached(const QString& title, const QString& informativeText);
+    // A text object for the file read from disk, wired to this document; not entered in `openURLs`. Only
+    // a shared object reports its word-count changes to the project: a private copy's edits are not the
+    // project's.
+    enum class TextObjectUse { Shared, PrivateCopy };
+    qv::RefPtr<QXStyledTextObject> readStyledTextObject(const QUrl& url, TextObjectUse use);
     qv::Ref<QXStyledTextObject> wireStyledTextObject(const qv::Ref<QVStyledTextStorage>& storage,
-        const std::optional<qv::ValueDictionary>& documentAttributes, const QUrl& baseURL);
+        const std::optional<qv::ValueDictionary>& documentAttributes, const QUrl& baseURL, TextObjectUse use);
 };

@@ -108,7 +108,7 @@ qv::RefPtr<QXStyledTextObject> QuorvelDocument::styledTextObjectForURL(const QUr
     }
     if (!QFileInfo(url.toLocalFile()).isFile())
         return nullptr;
-    qv::RefPtr<QXStyledTextObject> object = readStyledTextObject(url);
+    qv::RefPtr<QXStyledTextObject> object = readStyledTextObject(url, TextObjectUse::Shared);
     if (object)
         m_openURLs.insert(key, *object);
     return object;
@@ -122,7 +122,7 @@ qv::RefPtr<QXStyledTextObject> QuorvelDocument::makeStyledTextObjectForURL(const
     auto it = url.isLocalFile() ? m_openURLs.constFind(openURLKey(url)) : m_openURLs.cend();
     auto* shared = it != m_openURLs.cend() ? dynamic_cast<QXStyledTextObject*>(it.value().ptr()) : nullptr;
     if (!shared)
-        return readStyledTextObject(url);
+        return readStyledTextObject(url, TextObjectUse::PrivateCopy);
 
     // The copy starts from the shared text as it is now, unsaved edits included.
     shared->willWriteToFile();
@@ -136,10 +136,10 @@ qv::RefPtr<QXStyledTextObject> QuorvelDocument::makeStyledTextObjectForURL(const
     qv::RefPtr<QVStyledTextStorage> storage = readODF(*data, fileURL, &attributes, nullptr);
     if (!storage)
         return nullptr;
-    return wireStyledTextObject(*storage, attributes, fileURL);
+    return wireStyledTextObject(*storage, attributes, fileURL, TextObjectUse::PrivateCopy);
 }
 
-qv::RefPtr<QXStyledTextObject> QuorvelDocument::readStyledTextObject(const QUrl& url)
+qv::RefPtr<QXStyledTextObject> QuorvelDocument::readStyledTextObject(const QUrl& url, TextObjectUse use)
 {
     qv::ValueDictionary attributes;
     qv::RefPtr<QVStyledTextStorage> storage = readURL(url, &attributes, nullptr);
@@ -147,14 +147,23 @@ qv::RefPtr<QXStyledTextObject> QuorvelDocument::readStyledTextObject(const QUrl&
         return nullptr;
     // Every object of a file, whichever URL reached it, names the file itself: its resources hang off the
     // file's URI, never off a heading's.
-    return wireStyledTextObject(*storage, attributes, QUrl::fromLocalFile(url.toLocalFile()));
+    return wireStyledTextObject(*storage, attributes, QUrl::fromLocalFile(url.toLocalFile()), use);
 }
 
 qv::Ref<QXStyledTextObject> QuorvelDocument::wireStyledTextObject(const qv::Ref<QVStyledTextStorage>& storage,
-    const std::optional<qv::ValueDictionary>& documentAttributes, const QUrl& baseURL)
+    const std::optional<qv::ValueDictionary>& documentAttributes, const QUrl& baseURL, TextObjectUse use)
 {
     qv::Ref<QXStyledTextObject> object = qv::make<QXStyledTextObject>();
-    object->setDocument(QXStyledTextObjectDocument {});
+    QXStyledTextObjectDocument services;
+    if (use == TextObjectUse::Shared) {
+        // The object may outlive the document (a view still holding it): then the change goes nowhere.
+        qv::WeakPtr<QuorvelDocument> document(this);
+        services.updateProjectWordCount = [document](qint64 delta) {
+            if (qv::RefPtr<QuorvelDocument> strong = document.strong())
+                strong->updateProjectWordCount(delta);
+        };
+    }
+    object->setDocument(std::move(services));
     object->setTextStorage(storage);
     object->setDocumentAttributes(documentAttributes);
     object->setUndoManager(qv::RefPtr<qv::UndoManager>(undoManager()));

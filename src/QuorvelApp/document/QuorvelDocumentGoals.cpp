@@ -1,0 +1,172 @@
+// Writing sessions: the project's word count against its goal, one session per day against the daily
+// goal, their file "stats.json" in the working copy, and the notices when a goal is reached.
+
+#include "QuorvelApp/document/QuorvelDocument.h"
+
+#include "QVRDF/RDFConstants.h"
+
+#include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/JSONSerialization.h"
+#include "platform/foundation/LocalizedString.h"
+#include "platform/foundation/NotificationCenter.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QSystemTrayIcon>
+#include <QTimeZone>
+
+namespace {
+
+const QString ProjectRootURI = QStringLiteral("urn:quorvel:projectItems");
+const QString ProjectStatsKey = QStringLiteral("projectStats");
+const QString SessionsKey = QStringLiteral("sessions");
+
+// Only a session that says when it started is a day's session.
+bool hasReadableStartDate(const qv::ValueDictionary& dictionary, const QXSession& session)
+{
+    return (dictionary.contains(QStringLiteral("startDate")) || dictionary.contains(QStringLiteral("stateDate")))
+        && session.startDate() && session.startDate()->isValid();
+}
+
+void showGoalNotice(const QString& title, const QString& informativeText)
+{
+    qInfo().noquote() << title << "-" << informativeText;
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()) || !QSystemTrayIcon::isSystemTrayAvailable())
+        return;
+    static QSystemTrayIcon* tray = [] {
+        auto* icon = new QSystemTrayIcon(QApplication::windowIcon(), qApp);
+        icon->show();
+        return icon;
+    }();
+    tray->showMessage(title, informativeText);
+}
+
+} // namespace
+
+QDateTime QuorvelDocument::now() const
+{
+    return m_clock ? m_clock() : QDateTime::currentDateTime();
+}
+
+qv::Ref<QXSession> QuorvelDocument::newSession() const
+{
+    qv::Ref<QXSession> session = qv::make<QXSession>();
+    session->setStartDate(now());
+    return session;
+}
+
+void QuorvelDocument::resetSessions()
+{
+    m_projectSession = newSession();
+    m_dailySession = newSession();
+    m_dailySessions = { *m_dailySession };
+}
+
+void QuorvelDocument::setupGoals()
+{
+    resetSessions();
+    // A project made from a template starts its own statistics.
+    if (!m_isCreatingFromTemplate && !m_temporaryDirectory.isEmpty())
+        readSessions(m_temporaryDirectory + QLatin1Char('/') + QVStatisticsFileName);
+    m_dailySession = m_dailySessions.isEmpty() ? nullptr : qv::RefPtr<QXSession>(m_dailySessions.last());
+    recalculateProjectWordCount();
+}
+
+void QuorvelDocument::readSessions(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    qv::Result<qv::Value> json = qv::JSONSerialization::JSONObjectWithData(file.readAll());
+    if (!json || json->kind() != qv::Value::Kind::Dictionary)
+        return;
+    const qv::ValueDictionary stats = json->toDictionary();
+    if (stats.contains(ProjectStatsKey))
+        m_projectSession = QXSession::sessionWithDictionary(stats.value(ProjectStatsKey).toDictionary());
+    if (!stats.contains(SessionsKey))
+        return;
+    m_dailySessions.clear();
+    for (const qv::Value& element : stats.value(SessionsKey).toArray()) {
+        const qv::ValueDictionary dictionary = element.toDictionary();
+        qv::Ref<QXSession> session = QXSession::sessionWithDictionary(dictionary);
+        if (hasReadableStartDate(dictionary, session))
+            m_dailySessions.append(session);
+    }
+}
+
+void QuorvelDocument::updateGoalsInModel()
+{
+    if (m_temporaryDirectory.isEmpty())
+        return;
+    qv::ValueArray sessions;
+    for (const qv::Ref<QXSession>& session : std::as_const(m_dailySessions))
+        sessions.append(session->dictionaryRepresentation());
+    const qv::ValueDictionary stats { { ProjectStatsKey, m_projectSession->dictionaryRepresentation() }, { SessionsKey, sessions } };
+    qv::Result<QByteArray> data = qv::JSONSerialization::dataWithJSONObject(stats);
+    // Statistics are a convenience: failing to keep them never stops a save.
+    if (!data || !qv::AtomicFile::write(m_temporaryDirectory + QLatin1Char('/') + QVStatisticsFileName, *data))
+        qWarning("Couldn't write the writing statistics");
+}
+
+void QuorvelDocument::recalculateProjectWordCount()
+{
+    m_projectSession->setEndWordCount(0);
+    qv::RefPtr<RDFResource> root = m_model ? m_model->findResource(ProjectRootURI) : nullptr;
+    if (!root)
+        return;
+    for (const auto& item : root->items())
+        addProjectWordCountFromResource(*item);
+}
+
+void QuorvelDocument::addProjectWordCountFromResource(const RDFResource& resource)
+{
+    if (resource.valueForKey(QStringLiteral("includeInProjectWordCount")).toBool()) {
+        const auto count = resource.valueForProperty(QVWordCountProperty);
+        m_projectSession->setEndWordCount(m_projectSession->endWordCount() + (count ? count->stringValue().toLongLong() : 0));
+        return;
+    }
+    if (resource.isContainer()) {
+        for (const auto& item : resource.items())
+            addProjectWordCountFromResource(*item);
+    }
+}
+
+void QuorvelDocument::updateProjectWordCount(qint64 delta)
+{
+    const bool projectGoalWasReached = m_projectSession->goalReached();
+    const bool dailyGoalWasReached = m_dailySession && m_dailySession->goalReached();
+
+    m_projectSession->setEndWordCount(m_projectSession->endWordCount() + delta);
+    if (!projectGoalWasReached && m_projectSession->goalReached())
+        notifyGoalReached(qv::localizedString(QStringLiteral("Project Word Count Goal Reached")),
+            qv::localizedString(QStringLiteral("You've reached your project word count goal!")));
+
+    // The first change after local midnight opens the new day's session; it counts for the new day.
+    const QDateTime current = now();
+    const QDateTime midnight = current.date().startOfDay(current.timeZone());
+    bool dailySessionDidChange = false;
+    if (!m_dailySession || !m_dailySession->startDate() || *m_dailySession->startDate() <= midnight) {
+        qv::Ref<QXSession> session = newSession();
+        session->setWordCountGoal(m_dailySession ? m_dailySession->wordCountGoal() : 0);
+        session->setStartWordCount(m_projectSession->wordCount());
+        session->setEndWordCount(m_projectSession->wordCount());
+        m_dailySessions.append(session);
+        m_dailySession = session;
+        dailySessionDidChange = true;
+    }
+    m_dailySession->setEndWordCount(m_dailySession->endWordCount() + delta);
+    if (!dailyGoalWasReached && m_dailySession->goalReached())
+        notifyGoalReached(qv::localizedString(QStringLiteral("Daily Word Count Goal Reached")),
+            qv::localizedString(QStringLiteral("You've reached your daily word count goal!")));
+
+    qv::NotificationCenter::defaultCenter().post(QXDocumentDidChangeWordCountNotification, this,
+        { { QStringLiteral("wordCountDelta"), delta }, { QStringLiteral("dailySessionDidChange"), dailySessionDidChange } });
+}
+
+void QuorvelDocument::notifyGoalReached(const QString& title, const QString& informativeText)
+{
+    if (m_goalNotifier)
+        m_goalNotifier(title, informativeText);
+    else
+        showGoalNotice(title, informativeText);
+}
