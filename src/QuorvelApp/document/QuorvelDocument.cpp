@@ -42,9 +42,7 @@ QuorvelDocument::QuorvelDocument()
 QuorvelDocument::~QuorvelDocument()
 {
     qv::NotificationCenter::defaultCenter().removeObserver(this);
-    for (const qv::Ref<qv::Object>& object : std::as_const(m_openURLs))
-        detachOpenObject(object);
-    m_openURLs.clear();
+    closeAllOpenURLs();
 }
 
 QStringList QuorvelDocument::readableTypes()

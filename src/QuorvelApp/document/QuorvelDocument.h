@@ -213,6 +213,8 @@ public:
     qv::RefPtr<QVStyledTextStorage> readURL(const QUrl& url, qv::ValueDictionary* documentAttributes, qv::Error* error);
     // Forgets (and detaches) the shared object of the file without writing it.
     void closeOpenURL(const QUrl& url);
+    // Forgets (and detaches) every open object without writing; closing the document does this.
+    void closeAllOpenURLs();
     // True for a file URL inside the working copy.
     bool containsURL(const QUrl& url) const;
     // The resource's URL relative to the working-copy folder ("notes/idea.xml").

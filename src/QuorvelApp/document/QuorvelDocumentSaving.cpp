@@ -149,6 +149,8 @@ qv::RefPtr<qv::Document> QuorvelDocument::duplicateAndReturnError(qv::Error* err
 void QuorvelDocument::close()
 {
     qv::Document::close();
+    // Views may still hold texts of the closed project: they must not reach back into it.
+    closeAllOpenURLs();
     if (m_temporaryDirectory.isEmpty())
         return;
     if (QDir(m_temporaryDirectory).removeRecursively())

@@ -17,6 +17,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <utility>
+
 namespace {
 
 // The native format of text files.
@@ -210,6 +212,13 @@ void QuorvelDocument::closeOpenURL(const QUrl& url)
     qv::Ref<qv::Object> object = it.value();
     m_openURLs.erase(it);
     detachOpenObject(object);
+}
+
+void QuorvelDocument::closeAllOpenURLs()
+{
+    const OpenURLs objects = std::exchange(m_openURLs, {});
+    for (const qv::Ref<qv::Object>& object : objects)
+        detachOpenObject(object);
 }
 
 void QuorvelDocument::detachOpenObject(qv::Object& object)

@@ -219,6 +219,16 @@ TEST_F(TextFilesTest, ClosingAnOpenURLForgetsUnsavedEditsAndReadsTheFileAgain)
     EXPECT_EQ(again->textStorage()->string(), QStringLiteral("It rained all day.\n"));
 }
 
+TEST_F(TextFilesTest, ClosingTheProjectLetsEveryOpenTextGo)
+{
+    qv::RefPtr<QXStyledTextObject> text = document->styledTextObjectForURL(noteURL);
+    ASSERT_TRUE(text);
+    ASSERT_TRUE(text->document().updateProjectWordCount) << "a shared text reports its counts to the project";
+    document->close();
+    EXPECT_TRUE(document->openURLs().isEmpty());
+    EXPECT_FALSE(text->document().updateProjectWordCount) << "a text of a closed project reaches back into nothing";
+}
+
 TEST_F(TextFilesTest, EditedTextsAreSavedAndNeverOpenedTextsTravelUnchanged)
 {
     // Bytes no reader would keep as they are: only an untouched file comes back identical.
