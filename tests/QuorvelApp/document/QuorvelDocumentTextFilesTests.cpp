@@ -278,6 +278,23 @@ TEST_F(TextFilesTest, WritingFailsWithTheConversionOrFileError)
     EXPECT_EQ(reread->textStorage()->string(), QStringLiteral("Written. It rained all day.\n"));
 }
 
+TEST_F(TextFilesTest, SyncingTheOutlineOfATextMirrorsItsHeadingsInTheStoryModel)
+{
+    qv::Ref<QVStylesheet> sheet = QVStylesheet::defaultStylesheet();
+    qv::Ref<QVStyledTextStorage> storage = QVStyledTextStorage::create();
+    storage->replaceCharactersInRange(qv::Range(0, 0), QStringLiteral("Arrival\n"), sheet->styleForDisplayName(QStringLiteral("Heading 1"))->attributes());
+    storage->replaceCharactersInRange(qv::Range(8, 0), QStringLiteral("It rained.\n"), sheet->styleForDisplayName(QStringLiteral("Body Text"))->attributes());
+    writeFile(notePath, OpenDocAdditions::ODFFromRange(*storage, qv::Range(0, storage->length()), { { QVStylesheetDocumentAttribute, sheet } }).value_or(QByteArray()));
+    document->model()->createResource(RDFResource::URIForPath(notePath), QVNoteClass);
+
+    document->syncOutlineOfTextAtURL(noteURL);
+    qv::RefPtr<RDFResource> outline = document->model()->findResource(RDFResource::URIForPath(notePath) + "#outline");
+    ASSERT_TRUE(outline);
+    ASSERT_EQ(outline->itemCount(), 1);
+    EXPECT_EQ(outline->objectInItemsAtIndex(0)->title(), QStringLiteral("Arrival"));
+    EXPECT_EQ(document->openURLs().size(), 1);
+}
+
 TEST_F(TextFilesTest, ResourcesAreNamedRelativeToTheWorkingCopy)
 {
     const qv::Ref<RDFResource> note = document->model()->createResource(RDFResource::URIForPath(notePath), QVNoteClass);
