@@ -121,6 +121,8 @@ qint64 LayoutManager::numberOfGlyphs() const { return textStorage() ? textStorag
 
 void LayoutManager::rebuildParagraphs()
 {
+    m_staleLines.clear();
+    m_layoutParagraphEnd = 0;
     m_lines.clear();
     m_paragraphs.clear();
     if (textStorage()) {
@@ -150,6 +152,7 @@ void LayoutManager::processEditingForTextStorage(TextStorage& storage, quint64 e
         // New characters carry no display attributes; those of the replaced ones go with them.
         m_temporaryAttributes.replace({ newCharRange.location, newCharRange.length - changeInLength }, { { newCharRange.length, {} } });
     }
+    discardStaleLines();
     if (m_paragraphs.empty() || storage.length() == 0) {
         rebuildParagraphs();
         invalidateDisplayForCharacterRange({ 0, storage.length() });
@@ -163,21 +166,31 @@ void LayoutManager::processEditingForTextStorage(TextStorage& storage, quint64 e
     if (charactersChanged && first > 0 && m_paragraphs[first].range.location > 0
         && text.at(m_paragraphs[first].range.location - 1) == QLatin1Char('\r'))
         --first;
-    qint64 last = paragraphIndexForCharacter(std::min(oldRange.end(), oldLength - 1));
+    qint64 last = paragraphIndexForCharacter(std::clamp<qint64>(oldRange.end() - 1, oldRange.location, oldLength - 1));
     const qint64 start = m_paragraphs[first].range.location;
-    truncateLayout(start);
+    qint64 end = m_paragraphs[last].range.end() + changeInLength;
     if (charactersChanged) {
-        qint64 end = m_paragraphs[last].range.end() + changeInLength;
         while (!endsParagraphAt(text, end) && last + 1 < qint64(m_paragraphs.size()))
             end = m_paragraphs[++last].range.end() + changeInLength;
+    }
+    // The lines of the paragraphs after the edited ones wait to be taken back as they are.
+    truncateLayout(start, m_paragraphs[last].range.end());
+    if (charactersChanged) {
         std::vector<Paragraph> replacement;
         for (Range range : splitParagraphs(text, start, end))
             replacement.emplace_back(range);
         for (qint64 i = last + 1; i < qint64(m_paragraphs.size()); ++i)
             m_paragraphs[i].range.location += changeInLength;
         m_paragraphs.erase(m_paragraphs.begin() + first, m_paragraphs.begin() + last + 1);
+        const qint64 paragraphDelta = qint64(replacement.size()) - (last - first + 1);
         m_paragraphs.insert(m_paragraphs.begin() + first, std::make_move_iterator(replacement.begin()),
             std::make_move_iterator(replacement.end()));
+        for (Line& line : m_staleLines) {
+            line.glyphRange.location += changeInLength;
+            line.paragraph += paragraphDelta;
+        }
+        if (m_layoutParagraphEnd > first)
+            m_layoutParagraphEnd = std::max<qint64>(first, m_layoutParagraphEnd + paragraphDelta);
     }
     invalidateDisplayForCharacterRange({ start, storage.length() - start });
 }
@@ -231,6 +244,7 @@ void LayoutManager::textContainerChangedGeometry(TextContainer& container)
 
 void LayoutManager::invalidateFromContainer(qint64 index)
 {
+    discardStaleLines();  // their containers may answer otherwise now
     auto firstLine = std::partition_point(m_lines.begin(), m_lines.end(), [&](const Line& line) { return line.container < index; });
     if (firstLine != m_lines.end())
         truncateLayout(firstLine->glyphRange.location);
@@ -295,18 +309,30 @@ TextContainer* LayoutManager::extraLineFragmentTextContainer() const
     return m_containers[m_extraLineFragment.container].ptr();
 }
 
-void LayoutManager::truncateLayout(qint64 glyphIndex)
+void LayoutManager::truncateLayout(qint64 glyphIndex, qint64 keepFrom)
 {
+    discardStaleLines();
+    const qint64 oldNextContainer = m_nextContainer;
+    const double oldNextY = m_nextY;
     auto firstDropped = firstLineEndingAfter(glyphIndex);
-    m_lines.erase(firstDropped, m_lines.end());
-    // The paragraph of the first unlaid glyph and every later one with a layout are laid out afresh.
-    qint64 from = m_paragraphs.empty() ? 0 : paragraphIndexForCharacter(firstUnlaidGlyphIndex());
-    for (qint64 i = from; i < m_layoutParagraphEnd && i < qint64(m_paragraphs.size()); ++i) {
-        m_paragraphs[i].layout.reset();
-        m_paragraphs[i].attachments.clear();
-        m_paragraphs[i].placedLines = 0;
+    if (keepFrom != NotFound) {
+        auto firstKept = std::partition_point(firstDropped, m_lines.end(), [&](const Line& line) { return line.glyphRange.location < keepFrom; });
+        if (firstKept != m_lines.end() && firstKept->lineNumber == 0) {
+            m_staleFromContainer = firstKept == m_lines.begin() ? 0 : (firstKept - 1)->container;
+            m_staleFromY = firstKept == m_lines.begin() ? 0 : (firstKept - 1)->rect.bottom();
+            m_staleLines.assign(firstKept, m_lines.end());
+            m_staleNextContainer = oldNextContainer;
+            m_staleNextY = oldNextY;
+        }
     }
-    m_layoutParagraphEnd = std::min<qint64>(m_layoutParagraphEnd, from);
+    m_lines.erase(firstDropped, m_lines.end());
+    // The paragraph of the first unlaid glyph and every later one with a layout are laid out afresh,
+    // except those whose lines wait to be taken back.
+    qint64 from = m_paragraphs.empty() ? 0 : paragraphIndexForCharacter(firstUnlaidGlyphIndex());
+    qint64 to = m_staleLines.empty() ? m_layoutParagraphEnd : m_staleLines.front().paragraph;
+    resetParagraphLayouts(from, to);
+    if (m_staleLines.empty())
+        m_layoutParagraphEnd = std::min<qint64>(m_layoutParagraphEnd, from);
     if (m_lines.empty()) {
         m_nextContainer = 0;
         m_nextY = 0;
@@ -315,6 +341,54 @@ void LayoutManager::truncateLayout(qint64 glyphIndex)
         m_nextY = m_lines.back().rect.bottom();
     }
     layoutChanged();
+}
+
+void LayoutManager::resetParagraphLayouts(qint64 from, qint64 to)
+{
+    for (qint64 i = from; i < to && i < qint64(m_paragraphs.size()); ++i) {
+        m_paragraphs[i].layout.reset();
+        m_paragraphs[i].attachments.clear();
+        m_paragraphs[i].placedLines = 0;
+    }
+}
+
+void LayoutManager::discardStaleLines()
+{
+    if (m_staleLines.empty())
+        return;
+    const qint64 from = m_staleLines.front().paragraph;
+    resetParagraphLayouts(from, m_layoutParagraphEnd);
+    m_layoutParagraphEnd = std::min(m_layoutParagraphEnd, from);
+    m_staleLines.clear();
+}
+
+LayoutManager::TakeBack LayoutManager::takeBackStaleLines(qint64 glyph)
+{
+    if (m_staleLines.empty())
+        return TakeBack::Nothing;
+    const Line& next = m_staleLines.front();
+    if (next.glyphRange.location > glyph)
+        return TakeBack::Nothing;  // the edited paragraphs are not laid out yet
+    // The old lines hold when layout reaches the place of the first of them, and every container they
+    // (and the old end of layout) reach answers by its size alone.
+    bool simple = true;
+    for (qint64 i = m_nextContainer; simple && i <= m_staleNextContainer && i < m_containers.size(); ++i)
+        simple = m_containers[i]->isSimpleRectangularTextContainer();
+    if (simple && next.glyphRange.location == glyph) {
+        // Standing where layout stood before that line, which the container then refused: it refuses it
+        // again, and the line goes on as it went.
+        if (m_nextContainer == m_staleFromContainer && std::abs(m_nextY - m_staleFromY) < 1e-6 && next.container > m_nextContainer)
+            return TakeBack::ContainerFull;
+        if (m_nextContainer == next.container && std::abs(m_nextY - next.rect.y()) < 1e-6) {
+            m_lines.insert(m_lines.end(), m_staleLines.begin(), m_staleLines.end());
+            m_staleLines.clear();
+            m_nextContainer = m_staleNextContainer;
+            m_nextY = m_staleNextY;
+            return TakeBack::Taken;
+        }
+    }
+    discardStaleLines();
+    return TakeBack::Nothing;
 }
 
 void LayoutManager::invalidateLayoutForCharacterRange(Range characterRange)
@@ -374,6 +448,8 @@ void LayoutManager::layOut(const std::function<bool()>& done)
         Step step = layOutContainer(done);
         if (step == Step::TargetReached)
             break;
+        if (step == Step::OutOfContainers)
+            continue;
         Ref<TextContainer> container = m_containers[m_nextContainer];
         if (step == Step::ContainerFull) {
             ++m_nextContainer;
@@ -396,6 +472,16 @@ LayoutManager::Step LayoutManager::layOutContainer(const std::function<bool()>& 
             return Step::TextEnded;
         if (done())
             return Step::TargetReached;
+        switch (takeBackStaleLines(firstUnlaidGlyphIndex())) {
+        case TakeBack::Taken:
+            if (m_nextContainer >= m_containers.size())
+                return Step::OutOfContainers;
+            continue;
+        case TakeBack::ContainerFull:
+            return Step::ContainerFull;
+        case TakeBack::Nothing:
+            break;
+        }
         if (!layOutNextLine())
             return Step::ContainerFull;
     }
@@ -439,6 +525,14 @@ bool LayoutManager::layOutNextLine()
     const qint64 index = m_lines.empty() ? 0 : (m_lines.back().glyphRange.end() >= m_paragraphs[m_lines.back().paragraph].range.end()
                                                           ? m_lines.back().paragraph + 1
                                                           : m_lines.back().paragraph);
+    if (m_paragraphs[index].layout) {
+        // A layout that does not match the recorded lines is made again rather than trusted.
+        qint64 recorded = 0;
+        for (auto line = m_lines.rbegin(); line != m_lines.rend() && line->paragraph == index; ++line)
+            ++recorded;
+        if (recorded != m_paragraphs[index].placedLines)
+            resetParagraphLayouts(index, index + 1);
+    }
     QTextLayout& layout = layoutForParagraph(index);
     Paragraph& paragraph = m_paragraphs[index];
     const ParagraphStyle& style = *paragraph.style;

@@ -11,8 +11,12 @@
 // layout manager proposes each line to the current container (TextContainer.h) and places it where the
 // container answers, or moves on to the next container when the answer is empty; the delegate hears of
 // every container completed (LayoutManagerDelegate.h). Only a query or `ensureLayout…` lays text out, and
-// only as far as it needs. An edit keeps the lines before the first paragraph it touches and drops the
-// rest; so does a container's change of geometry (from its first line on) and a change of the chain.
+// only as far as it needs. An edit keeps the lines before the first paragraph it touches and sets the
+// lines after the paragraphs it touches aside: when the new layout of those paragraphs ends where the old
+// one did, and the containers concerned are simple rectangles, the set-aside lines are taken back as they
+// are (the containers are not asked again, nor reported complete again); otherwise they are laid out
+// afresh. A container's change of geometry drops the lines from its first line on, and so does a change of
+// the chain.
 //
 // Line fragments are in the coordinates of their container. Each fragment's height holds the paragraph's
 // spacing before (first line, not for the text's first paragraph), the line, the line spacing and the
@@ -158,8 +162,14 @@ private:
     void rebuildParagraphs();
     void updateParagraphs(Range oldRange, qint64 changeInLength);
     qint64 paragraphIndexForCharacter(qint64 index) const;
-    // Drops every line from `glyphIndex` on; the next line goes below the last kept one.
-    void truncateLayout(qint64 glyphIndex);
+    // Drops every line from `glyphIndex` on; the next line goes below the last kept one. Lines from
+    // `keepFrom` on (a paragraph start after an edit) are put aside, to be taken back unchanged when the
+    // new layout reaches their first glyph at the same place in the same container.
+    void truncateLayout(qint64 glyphIndex, qint64 keepFrom = NotFound);
+    void resetParagraphLayouts(qint64 from, qint64 to);
+    void discardStaleLines();
+    enum class TakeBack { Nothing, Taken, ContainerFull };
+    TakeBack takeBackStaleLines(qint64 glyphIndex);
     // Drops the lines of the container at `index` and after it; layout resumes at that container's top.
     void invalidateFromContainer(qint64 index);
     void layoutChanged();
@@ -198,6 +208,12 @@ private:
         QRectF rect;
         QRectF usedRect;
     } m_extraLineFragment;
+    // Lines set aside by an edit (already moved to the new text), and where layout stood then.
+    std::vector<Line> m_staleLines;
+    qint64 m_staleFromContainer { 0 };
+    double m_staleFromY { 0 };
+    qint64 m_staleNextContainer { 0 };
+    double m_staleNextY { 0 };
     RunArray m_temporaryAttributes;
     std::function<void(Range)> m_displayInvalidated;
 };

@@ -239,6 +239,13 @@ TEST(LayoutManagerFlowTests, EditedTextLaysOutAsTheSameTextLaidOutAfresh)
         { "across paragraphs", [](TextStorage& s) { s.replaceCharactersInRange({ 10, 40 }, QStringLiteral("a\u2029b")); } },
         { "delete all", [](TextStorage& s) { s.replaceCharactersInRange({ 0, s.length() }, QString()); } },
         { "append", [](TextStorage& s) { s.replaceCharactersInRange({ s.length(), 0 }, QStringLiteral("\nsix six six six six six")); } },
+        { "same width", [](TextStorage& s) { s.replaceCharactersInRange({ 1, 1 }, QStringLiteral("X")); } },
+        { "same width, last paragraph", [](TextStorage& s) { s.replaceCharactersInRange({ s.length() - 2, 1 }, QStringLiteral("X")); } },
+        { "two edits before layout",
+            [](TextStorage& s) {
+                s.replaceCharactersInRange({ 40, 1 }, QStringLiteral("X"));
+                s.replaceCharactersInRange({ 2, 1 }, QStringLiteral("Y"));
+            } },
         { "bigger font in one paragraph",
             [](TextStorage& s) { s.addAttribute(FontAttributeName, fixedFont()->fontWithSize(30), { 16, 10 }); } },
     };
@@ -316,4 +323,68 @@ TEST(LayoutManagerFlowTests, ContainersThatTakeNoLineNeverHoldLayoutUp)
     EXPECT_GT(layoutManager->textContainers().size(), 1);
     EXPECT_LT(layoutManager->textContainers().size(), 2000);
     EXPECT_EQ(layoutManager->textContainerForGlyphAtIndex(0), nullptr);
+}
+
+TEST(LayoutManagerFlowTests, AnEditThatKeepsItsParagraphsShapeLaysOutThatParagraphAlone)
+{
+    QStringList paragraphs;
+    for (int i = 0; i < 10; ++i)
+        paragraphs << QStringLiteral("Paragraph %1 has words enough to wrap").arg(i);
+    Chain chain(paragraphs.join(QLatin1Char('\n')), 3, 12);
+    fragments(*chain.layoutManager);
+    const qint64 third = chain.storage->string().indexOf(QStringLiteral("Paragraph 2"));
+    const qint64 fourth = chain.storage->string().indexOf(QStringLiteral("Paragraph 3"));
+    for (auto& container : chain.containers)
+        container->placed.clear();
+
+    // "Paragraph" -> "Parbgraph": the same width, so the lines after paragraph 3 stay where they were.
+    chain.storage->replaceCharactersInRange({ third + 3, 1 }, QStringLiteral("b"));
+    std::vector<Fragment> after = fragments(*chain.layoutManager);
+    size_t placed = 0;
+    for (auto& container : chain.containers) {
+        for (const auto& line : container->placed) {
+            EXPECT_GE(line.glyphRange.location, third);
+            EXPECT_LT(line.glyphRange.location, fourth);
+            ++placed;
+        }
+    }
+    EXPECT_GT(placed, 0u);
+    EXPECT_EQ(after, freshFragments(*chain.storage, sizesOf(*chain.layoutManager)));
+    // A longer edit moves the rest: everything after it is laid out again.
+    for (auto& container : chain.containers)
+        container->placed.clear();
+    chain.storage->replaceCharactersInRange({ third + 3, 0 }, QStringLiteral("a long insertion that adds a line "));
+    EXPECT_EQ(fragments(*chain.layoutManager), freshFragments(*chain.storage, sizesOf(*chain.layoutManager)));
+    bool laterLaidAgain = false;
+    for (auto& container : chain.containers) {
+        for (const auto& line : container->placed)
+            laterLaidAgain |= line.glyphRange.location > fourth + 34;
+    }
+    EXPECT_TRUE(laterLaidAgain);
+}
+
+TEST(LayoutManagerFlowTests, ASeriesOfEditsKeepsTheLayoutOfTheSameTextLaidOutAfresh)
+{
+    // Short and long paragraphs in small containers, so that edits move lines across containers, and
+    // lines set aside by one edit meet the next.
+    QStringList paragraphs;
+    for (int i = 0; i < 24; ++i)
+        paragraphs << QStringLiteral("p%1 ").arg(i) + QStringLiteral("word ").repeated(i % 5 * 3);
+    Chain chain(paragraphs.join(QLatin1Char('\n')), 6, 7);
+    const QString inserts[] = { QStringLiteral("x"), QStringLiteral("\n"), QStringLiteral("more words here "), QString() };
+    quint32 seed = 12345;
+    auto next = [&](quint32 bound) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % bound;
+    };
+    fragments(*chain.layoutManager);
+    for (int step = 0; step < 60; ++step) {
+        const qint64 length = chain.storage->length();
+        const qint64 at = next(quint32(length));
+        const qint64 removed = std::min<qint64>(next(4), length - at);
+        chain.storage->replaceCharactersInRange({ at, removed }, inserts[next(4)]);
+        if (step % 3 == 2)
+            continue;  // the next edit comes before any layout
+        ASSERT_EQ(fragments(*chain.layoutManager), freshFragments(*chain.storage, sizesOf(*chain.layoutManager))) << "step " << step;
+    }
 }
