@@ -24,6 +24,7 @@
 // Main thread only, except `writeToURL`, which the saving machinery may call on its writer thread.
 
 #include "QVRDF/RDFModel.h"
+#include "QuorvelApp/document/QXViewState.h"
 #include "QVWP/sessions/QXSession.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Object.h"
@@ -259,6 +260,41 @@ public:
     // The default notifier shows a tray message where the desktop has a tray, and logs the notice.
     void setGoalNotifier(GoalNotifier notifier) { m_goalNotifier = std::move(notifier); }
 
+    // Folders of the working copy (QuorvelDocumentFolders.cpp): "notes" for notes and merged texts,
+    // "images" for image items, "books" for PDF books; neither path is made here.
+    QString notesDirectory() const;
+    QString imagesDirectory() const;
+    // The full path of a free file named like `fileName` in the folder ("name-N.ext" when taken, N up to
+    // 9999), or a null string. The folder is made when missing; failing to is a programming error ("Could
+    // not create directory"), and so is a plain file in its place ("Plain file at directory path").
+    QString uniqueFileNameForFilename(const QString& fileName, const QString& directory) const;
+    // The file URL of a free note file "notes/note-N.<extension>" or an empty URL. N comes from one counter
+    // shared by every project of the process and never reused; a number is free when neither a file nor
+    // a story-model resource has it. Problems with the "notes" folder are programming errors ("Could not
+    // create notes directory", "Plain file at notes directory path").
+    QUrl uniqueNoteURLWithExtension(const QString& extension);
+    // The note counter's next number (starts at 1; past 9999 no note file is made).
+    static int nextNoteNumber();
+    static void setNextNoteNumber(int number);
+    // Copies a local file into the folder under a free name: the copy's file URL, or an empty URL.
+    QUrl importURLToProject(const QUrl& url, const QString& directory);
+    // The same into the working-copy folder itself; the first copy becomes the manuscript when the project
+    // has none.
+    QUrl importURLToProject(const QUrl& url);
+    // Unpacks a book template (a zip archive) into a new folder of "books" named after the template: the
+    // folder's URL (ending in "/"), or an empty URL with the error. A refused or broken archive leaves the
+    // partly filled folder.
+    QUrl importBookTemplateToProject(const QUrl& templateURL, qv::Error* error);
+
+    // View states of the storyboards, by item URI (QuorvelDocumentFolders.cpp), kept in the settings
+    // folder's "display-properties.plist": read on first use, written at every update of the working copy.
+    using ViewStates = QHash<QString, qv::Ref<QXViewState>>;
+    QString viewStatesPath() const;
+    ViewStates& viewStates();
+    void setViewStates(const ViewStates& states) { m_viewStates = states; }
+    // The resource's state, made and kept when it has none.
+    qv::Ref<QXViewState> viewStateForResource(const RDFResource& resource);
+
     // Facets filled in by other parts of the document. Each does nothing yet unless said.
     // Reads "stats.json" after opening (fresh sessions without one); writes it while saving.
     virtual void setupGoals();
@@ -280,7 +316,8 @@ public:
     virtual void syncOutlineOfTextAtURL(const QUrl& url);
     // Workspace and view-state parts: their files in the "settings" folder while saving.
     virtual void updateWorkspacesInTemporaryDirectory() { }
-    virtual void updateViewStatesInTemporaryDirectory() { }
+    // Writes the view states (a failure is logged and does not fail the save).
+    virtual void updateViewStatesInTemporaryDirectory();
     // Clean-up part, in the order opening calls them.
     virtual void ensureProjectResources() { }
     virtual void validateTextFiles() { }
@@ -323,6 +360,7 @@ private:
     QList<qv::Ref<QXSession>> m_dailySessions;
     Clock m_clock;
     GoalNotifier m_goalNotifier;
+    std::optional<ViewStates> m_viewStates;
 
     static void presentAlert(const QString& message, const QString& informativeText);
     bool readProjectFile(const QUrl& url, qv::Error* error);

@@ -1,0 +1,230 @@
+// Folders of the working copy: free names, note files, copies and book templates brought in, and the
+// storyboards' view states kept in the settings folder.
+
+#include "ProjectTestSupport.h"
+
+#include "../../QVWP/util/ZipFixture.h"
+
+#include "QVRDF/RDFConstants.h"
+#include "QVWP/util/QVWPFileManagerAdditions.h"
+
+#include "platform/foundation/Exception.h"
+#include "platform/foundation/PropertyListSerialization.h"
+
+#include <QTemporaryDir>
+
+namespace {
+
+using projecttest::DataHome;
+using projecttest::makeEmptyProject;
+
+class FoldersTest : public ::testing::Test {
+protected:
+    DataHome home;
+    QTemporaryDir outside;
+    qv::Ref<QuorvelDocument> document = makeEmptyProject<QuorvelDocument>(QStringLiteral("Novel"));
+
+    QString inWorkingCopy(const QString& relative) const { return document->temporaryDirectory() + "/" + relative; }
+    void touch(const QString& path) { projecttest::writeFile(path, "x"); }
+    static QString reasonOfFailure(const std::function<void()>& call)
+    {
+        try {
+            call();
+        } catch (const qv::Exception& exception) {
+            return exception.reason();
+        }
+        return QStringLiteral("(no failure)");
+    }
+};
+
+TEST_F(FoldersTest, FreeNamesAreNumberedBeforeTheExtensionOrAtTheEnd)
+{
+    const QString folder = inWorkingCopy("books");
+    struct Case {
+        QString name;
+        QStringList taken;
+        QString expected;
+    };
+    const Case cases[] = {
+        { "chapter.xml", {}, "chapter.xml" },
+        { "chapter.xml", { "chapter.xml" }, "chapter-1.xml" },
+        { "chapter.xml", { "chapter.xml", "chapter-1.xml" }, "chapter-2.xml" },
+        { "README", { "README" }, "README-1" },
+        { "../escape.txt", { "escape.txt" }, "escape-1.txt" },
+    };
+    for (const Case& c : cases) {
+        QDir(folder).removeRecursively();
+        for (const QString& taken : c.taken)
+            touch(folder + "/" + taken);
+        EXPECT_EQ(document->uniqueFileNameForFilename(c.name, folder), folder + "/" + c.expected) << c.name.toStdString();
+    }
+    EXPECT_TRUE(QFileInfo(folder).isDir()) << "a missing folder is made";
+}
+
+TEST_F(FoldersTest, NoFreeNameAfterNineThousandNineHundredNinetyNine)
+{
+    const QString folder = inWorkingCopy("full");
+    touch(folder + "/a");
+    for (int n = 1; n <= 9999; ++n)
+        touch(folder + QStringLiteral("/a-%1").arg(n));
+    EXPECT_TRUE(document->uniqueFileNameForFilename("a", folder).isNull());
+}
+
+TEST_F(FoldersTest, FolderProblemsAreProgrammingErrors)
+{
+    touch(inWorkingCopy("plain"));
+    EXPECT_EQ(reasonOfFailure([&] { document->uniqueFileNameForFilename("a.txt", inWorkingCopy("plain")); }),
+        "Plain file at directory path");
+    EXPECT_EQ(reasonOfFailure([&] { document->uniqueFileNameForFilename("a.txt", inWorkingCopy("no/such/parent")); }),
+        "Could not create directory");
+
+    touch(document->notesDirectory());
+    EXPECT_EQ(reasonOfFailure([&] { document->uniqueNoteURLWithExtension("xml"); }), "Plain file at notes directory path");
+}
+
+TEST_F(FoldersTest, ANotesFolderThatCannotBeMadeIsAProgrammingError)
+{
+    // Intermediate folders are never made: a working copy whose folder is gone cannot take notes.
+    const QString workingCopy = document->temporaryDirectory();
+    document->setTemporaryDirectory(outside.filePath("gone/Novel"));
+    const QString reason = reasonOfFailure([&] { document->uniqueNoteURLWithExtension("xml"); });
+    document->setTemporaryDirectory(workingCopy);
+    EXPECT_EQ(reason, "Could not create notes directory");
+    EXPECT_FALSE(QFileInfo::exists(outside.filePath("gone")));
+}
+
+TEST_F(FoldersTest, NoteNumbersComeFromOneCounterAndSkipTakenFilesAndItems)
+{
+    const int first = QuorvelDocument::nextNoteNumber();
+    const QString notes = document->notesDirectory();
+    // The next number is taken by a file, the one after by an item whose file went missing.
+    touch(notes + QStringLiteral("/note-%1.xml").arg(first));
+    document->model()->createResource(QUrl::fromLocalFile(notes + QStringLiteral("/note-%1.xml").arg(first + 1)).toString(QUrl::FullyEncoded),
+        QVNoteClass);
+
+    const QUrl url = document->uniqueNoteURLWithExtension("xml");
+    EXPECT_EQ(url, QUrl::fromLocalFile(notes + QStringLiteral("/note-%1.xml").arg(first + 2)));
+    EXPECT_FALSE(QFileInfo::exists(url.toLocalFile())) << "only a name is handed out";
+
+    // Another project goes on from the same counter although its own notes folder is empty.
+    DataHome otherHome;
+    auto other = makeEmptyProject<QuorvelDocument>(QStringLiteral("Other"));
+    EXPECT_EQ(other->uniqueNoteURLWithExtension("rtf"), QUrl::fromLocalFile(other->notesDirectory() + QStringLiteral("/note-%1.rtf").arg(first + 3)));
+    EXPECT_EQ(QuorvelDocument::nextNoteNumber(), first + 4);
+}
+
+TEST_F(FoldersTest, NoNoteOnceTheCounterReachesItsLimit)
+{
+    const int saved = QuorvelDocument::nextNoteNumber();
+    QuorvelDocument::setNextNoteNumber(9999);
+    EXPECT_EQ(document->uniqueNoteURLWithExtension("xml").fileName(), "note-9999.xml");
+    EXPECT_TRUE(document->uniqueNoteURLWithExtension("xml").isEmpty());
+    EXPECT_EQ(QuorvelDocument::nextNoteNumber(), 10000);
+    QuorvelDocument::setNextNoteNumber(saved);
+}
+
+TEST_F(FoldersTest, CopiesIntoTheProjectGetFreeNamesAndTheFirstBecomesTheManuscript)
+{
+    const QString source = outside.filePath("Draft.rtf");
+    projecttest::writeFile(source, "{\\rtf1 Once}");
+    touch(document->notesDirectory() + "/Draft.rtf");
+
+    const QUrl intoNotes = document->importURLToProject(QUrl::fromLocalFile(source), document->notesDirectory());
+    EXPECT_EQ(intoNotes, QUrl::fromLocalFile(document->notesDirectory() + "/Draft-1.rtf"));
+    EXPECT_EQ(projecttest::readFile(intoNotes.toLocalFile()), "{\\rtf1 Once}");
+    EXPECT_TRUE(document->manuscriptURL().isEmpty()) << "only a copy into the working-copy folder names the manuscript";
+
+    ASSERT_TRUE(document->manuscriptURL().isEmpty());
+    const QUrl first = document->importURLToProject(QUrl::fromLocalFile(source));
+    const QUrl second = document->importURLToProject(QUrl::fromLocalFile(source));
+    EXPECT_EQ(first, QUrl::fromLocalFile(inWorkingCopy("Draft.rtf")));
+    EXPECT_EQ(second, QUrl::fromLocalFile(inWorkingCopy("Draft-1.rtf")));
+    EXPECT_EQ(document->manuscriptURL(), first);
+
+    EXPECT_TRUE(document->importURLToProject(QUrl("https://example.com/Draft.rtf")).isEmpty());
+    EXPECT_TRUE(document->importURLToProject(QUrl::fromLocalFile(outside.filePath("missing.rtf"))).isEmpty());
+}
+
+TEST_F(FoldersTest, BookTemplatesUnpackIntoTheirOwnFolderOfBooks)
+{
+    const QString content = outside.filePath("content");
+    projecttest::writeFile(content + "/layout/page.txt", "page");
+    const QString archive = outside.filePath("Novel.qvbook");
+    qv::Error error;
+    ASSERT_TRUE(QVWPAdditions::zipItemAtPath(content, archive, &error));
+
+    const QUrl first = document->importBookTemplateToProject(QUrl::fromLocalFile(archive), &error);
+    const QUrl second = document->importBookTemplateToProject(QUrl::fromLocalFile(archive), &error);
+    EXPECT_EQ(first, QUrl::fromLocalFile(inWorkingCopy("books/Novel/")));
+    EXPECT_EQ(second, QUrl::fromLocalFile(inWorkingCopy("books/Novel-1/")));
+    EXPECT_EQ(projecttest::readFile(inWorkingCopy("books/Novel-1/layout/page.txt")), "page");
+}
+
+TEST_F(FoldersTest, ABookTemplateLeadingOutOfItsFolderIsRefused)
+{
+    const QString archive = outside.filePath("Evil.zip");
+    ASSERT_TRUE(::writeFile(archive, buildZip({ { "good.txt", "fine" }, { "../../escaped.txt", "bad" } })));
+    qv::Error error;
+    EXPECT_TRUE(document->importBookTemplateToProject(QUrl::fromLocalFile(archive), &error).isEmpty());
+    EXPECT_FALSE(error.localizedDescription().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(inWorkingCopy("escaped.txt")));
+    EXPECT_FALSE(QFileInfo::exists(inWorkingCopy("books/escaped.txt")));
+
+    EXPECT_TRUE(document->importBookTemplateToProject(QUrl::fromLocalFile(outside.filePath("none.zip")), &error).isEmpty());
+}
+
+TEST_F(FoldersTest, ViewStatesTravelRelativeToTheProjectAndComeBackAbsolute)
+{
+    const QString base = QUrl::fromLocalFile(document->temporaryDirectory()).toString();
+    auto inside = document->model()->createResource(base + "/notes/scene.xml", QVNoteClass);
+    qv::Ref<QXViewState> insideState = document->viewStateForResource(*inside);
+    EXPECT_EQ(insideState.ptr(), document->viewStateForResource(*inside).ptr()) << "made once, then kept";
+    const qv::ValueArray cards { qv::ValueDictionary { { "identifier", "card-1" }, { "frame", "{{0, 0}, {10, 20}}" } } };
+    insideState->setViewItemStates(cards);
+    auto elsewhere = document->model()->createResource("file:///elsewhere/outline.xml", QVNoteClass);
+    document->viewStateForResource(*elsewhere);
+    // A sibling folder whose name begins with the working copy's is not inside it.
+    auto sibling = document->model()->createResource(base + "x/scene.xml", QVNoteClass);
+    document->viewStateForResource(*sibling);
+
+    document->updateViewStatesInTemporaryDirectory();
+    ASSERT_EQ(document->viewStatesPath(), document->settingsDirectory() + "/display-properties.plist");
+    const qv::Result<qv::Value> stored = qv::PropertyListSerialization::propertyListWithData(projecttest::readFile(document->viewStatesPath()));
+    ASSERT_TRUE(stored.has_value());
+    QStringList identifiers;
+    for (const qv::Value& element : stored->toArray())
+        identifiers << element.toDictionary().value("identifier").toString();
+    identifiers.sort();
+    QStringList expected { base + "x/scene.xml", "file:///elsewhere/outline.xml", "notes/scene.xml" };
+    expected.sort();
+    EXPECT_EQ(identifiers, expected);
+
+    // The file moves with the project: a new working copy reads the states against its own folder.
+    DataHome otherHome;
+    auto moved = makeEmptyProject<QuorvelDocument>(QStringLiteral("Moved"));
+    projecttest::writeFile(moved->viewStatesPath(), projecttest::readFile(document->viewStatesPath()));
+    const QString movedBase = QUrl::fromLocalFile(moved->temporaryDirectory()).toString();
+    QuorvelDocument::ViewStates& states = moved->viewStates();
+    EXPECT_EQ(states.size(), 3);
+    const auto movedInside = states.constFind(movedBase + "/notes/scene.xml");
+    ASSERT_NE(movedInside, states.constEnd());
+    EXPECT_EQ(movedInside.value()->viewItemStates(), cards);
+    EXPECT_TRUE(states.contains("file:///elsewhere/outline.xml"));
+    EXPECT_TRUE(states.contains(base + "x/scene.xml"));
+}
+
+TEST_F(FoldersTest, AnUnreadableViewStateFileGivesNoStatesAndAFailedWriteDoesNotThrow)
+{
+    projecttest::writeFile(document->viewStatesPath(), "<plist><array><dict><key>identifier");
+    EXPECT_TRUE(document->viewStates().isEmpty());
+
+    auto item = document->model()->createResource("file:///a.xml", QVNoteClass);
+    document->viewStateForResource(*item);
+    // The settings folder cannot take the file: the save goes on without it.
+    QFile::remove(document->viewStatesPath());
+    QDir().mkdir(document->viewStatesPath());
+    document->updateViewStatesInTemporaryDirectory();
+    EXPECT_TRUE(QFileInfo(document->viewStatesPath()).isDir());
+}
+
+} // namespace
