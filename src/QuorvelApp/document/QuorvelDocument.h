@@ -236,6 +236,11 @@ public:
     // Sets the print information and posts QXDocumentDidChangePrintInfo {"printInfo": it}.
     void setPrintInfo(const qv::Ref<qv::DocumentPrintInfo>& printInfo) override;
 
+    // Moves files to the user's Trash; an error when any could not be moved. The default uses the
+    // freedesktop Trash; tests install their own.
+    using Recycler = std::function<std::optional<qv::Error>(const QList<QUrl>& urls)>;
+    void setRecycler(Recycler recycler) { m_recycler = std::move(recycler); }
+
     // The alert shown when a project from a newer version opens; the default presenter shows a message box.
     static void setAlertPresenter(AlertPresenter presenter);
 
@@ -318,14 +323,22 @@ public:
     virtual void updateWorkspacesInTemporaryDirectory() { }
     // Writes the view states (a failure is logged and does not fail the save).
     virtual void updateViewStatesInTemporaryDirectory();
-    // Clean-up part, in the order opening calls them.
-    virtual void ensureProjectResources() { }
-    virtual void validateTextFiles() { }
-    virtual void trashOrphanedImages() { }
-    virtual void trashOrphanedResources() { }
-    virtual void trashOrphanedNotes() { }
-    // Notes whose files are missing; the window part then asks what to do with them.
-    virtual QStringList missingNotes() { return {}; }
+    // Clean-ups after reading a project (QuorvelDocumentCleanUp.cpp), in the order opening calls them. An
+    // orphan is a resource no statement of the story model names as object.
+    // Makes the root "urn:quorvel:projectItems" and trash "urn:quorvel:trash" (titled when untitled).
+    virtual void ensureProjectResources();
+    // Gives the resource of every "*.xml" file of the working-copy folder (not sub-folders) the text type.
+    virtual void validateTextFiles();
+    // Hands image files of "images" that no item uses to the recycler (the user's Trash).
+    virtual void trashOrphanedImages();
+    // Deletes orphans from the story model, one pass, sparing the standing resources and comments.
+    virtual void trashOrphanedResources();
+    // Puts note files of "notes" whose items are orphans or gone into the project trash, making a
+    // "Recovered Note N" item for a file without one.
+    virtual void trashOrphanedNotes();
+    // URIs of the text items (not orphans) whose files are missing, in model order; the window part then
+    // asks what to do with them.
+    virtual QStringList missingNotes();
     virtual void promptMissingNotes(const QStringList&) { }
     // Upgrade part: projects from before version 2.0.
     virtual void updateVersion1Project() { }
@@ -361,6 +374,7 @@ private:
     Clock m_clock;
     GoalNotifier m_goalNotifier;
     std::optional<ViewStates> m_viewStates;
+    Recycler m_recycler;
 
     static void presentAlert(const QString& message, const QString& informativeText);
     bool readProjectFile(const QUrl& url, qv::Error* error);
@@ -373,6 +387,9 @@ private:
     void writePrintInfo();
     bool writeOpenObjects(qv::Error* error);
     QDateTime now() const;
+    // The story model's resource of a local file, whichever URL spelling the model uses.
+    qv::RefPtr<RDFResource> resourceForFile(const QString& path) const;
+    qv::Ref<RDFResource> projectTrash();
     qv::Ref<QXSession> newSession() const;
     void resetSessions();
     void readSessions(const QString& path);

@@ -6,6 +6,7 @@
 #include "QuorvelApp/document/QuorvelDocument.h"
 
 #include "QVAppKit/files/QVAppKitExtensions.h"
+#include "QVRDF/RDFConstants.h"
 
 #include <gtest/gtest.h>
 
@@ -106,6 +107,14 @@ qv::RefPtr<T> openProject(const QUrl& url, qv::Error* error = nullptr)
     if (!document->initWithContentsOfURL(url, QVProjectDocumentType, error))
         return nullptr;
     return qv::RefPtr<T>(document);
+}
+
+// A new item of the project, placed under the root so that the clean-up on opening keeps it.
+inline qv::Ref<RDFResource> addProjectItem(QuorvelDocument& document, const QString& uri, const QString& type)
+{
+    qv::Ref<RDFResource> item = document.model()->createResource(uri, type);
+    document.model()->createResource(QStringLiteral("urn:quorvel:projectItems"), RDFSeqClass)->addItem(*item);
+    return item;
 }
 
 inline void writeFile(const QString& path, const QByteArray& contents)

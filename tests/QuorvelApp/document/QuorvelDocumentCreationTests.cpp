@@ -70,7 +70,7 @@ protected:
     QString savedTemplate()
     {
         auto document = makeEmptyProject<QuorvelDocument>();
-        document->model()->createResource(QStringLiteral("urn:quorvel:test:template-item"), QVPlotPointClass)->setTitle(QStringLiteral("Act One"));
+        addProjectItem(*document, QStringLiteral("urn:quorvel:test:template-item"), QVPlotPointClass)->setTitle(QStringLiteral("Act One"));
         const QString path = files.filePath(QStringLiteral("Template.quorv"));
         EXPECT_FALSE(saveDocument(document, QUrl::fromLocalFile(path)));
         templateIdentifier = document->documentUUID();
@@ -134,7 +134,7 @@ TEST_F(CreationTest, AWriteWithAnOutOfDateWorkingCopyUpdatesItOnlyOnTheMainThrea
         SCOPED_TRACE(onMainThread ? "main thread" : "writer thread");
         auto document = openProject<QuorvelDocument>(QUrl::fromLocalFile(path));
         ASSERT_TRUE(document);
-        document->model()->createResource(QStringLiteral("urn:quorvel:test:late-edit"), QVSettingClass);
+        addProjectItem(*document, QStringLiteral("urn:quorvel:test:late-edit"), QVSettingClass);
         document->updateChangeCount(qv::DocumentChangeType::Done);
         const QString target = files.filePath(onMainThread ? QStringLiteral("main.quorv") : QStringLiteral("thread.quorv"));
 

@@ -335,7 +335,7 @@ TEST_F(ProjectFileTest, DuplicateBringsTheWorkingCopyUpToDateAndOpensACopy)
     saveNovel();
     auto document = openProject<QuorvelDocument>(url(QStringLiteral("Novel.quorv")));
     ASSERT_TRUE(document);
-    document->model()->createResource(QStringLiteral("urn:quorvel:test:new"), QVSettingClass)->setTitle(QStringLiteral("Harbour"));
+    addProjectItem(*document, QStringLiteral("urn:quorvel:test:new"), QVSettingClass)->setTitle(QStringLiteral("Harbour"));
     qv::Error error;
     qv::RefPtr<qv::Document> copy = document->duplicateAndReturnError(&error);
     ASSERT_TRUE(copy) << error.message().toStdString();

@@ -1,0 +1,191 @@
+// Repairs made when a project is read: standing containers, text types, unused images, orphaned
+// resources and note files, and text items whose files are gone.
+
+#include "ProjectTestSupport.h"
+
+#include "QVRDF/RDFConstants.h"
+#include "QVRDF/RDFNote.h"
+
+namespace {
+
+using projecttest::addProjectItem;
+using projecttest::DataHome;
+using projecttest::makeEmptyProject;
+
+// Records the prompt about missing notes and runs every repair for real.
+class PromptRecorder : public QuorvelDocument {
+public:
+    QStringList prompted;
+    void promptMissingNotes(const QStringList& notes) override { prompted << notes; }
+};
+
+class CleanUpTest : public ::testing::Test {
+protected:
+    DataHome home;
+    qv::Ref<QuorvelDocument> document = makeEmptyProject<QuorvelDocument>(QStringLiteral("Novel"));
+    QList<QList<QUrl>> recycled;
+
+    void SetUp() override
+    {
+        document->setRecycler([this](const QList<QUrl>& urls) -> std::optional<qv::Error> {
+            recycled << urls;
+            return std::nullopt;
+        });
+    }
+
+    QString inWorkingCopy(const QString& relative) const { return document->temporaryDirectory() + "/" + relative; }
+    QString fileURI(const QString& relative) const { return RDFResource::URIForPath(inWorkingCopy(relative)); }
+    void touch(const QString& relative) { projecttest::writeFile(inWorkingCopy(relative), "x"); }
+    qv::RefPtr<RDFResource> find(const QString& uri) const { return document->model()->findResource(uri); }
+    QStringList trashTitles() const
+    {
+        QStringList titles;
+        for (const auto& item : find("urn:quorvel:trash")->items())
+            titles << item->title();
+        return titles;
+    }
+};
+
+TEST_F(CleanUpTest, RootAndTrashAreMadeAndTitledOnlyWhenUntitled)
+{
+    document->ensureProjectResources();
+    ASSERT_TRUE(find("urn:quorvel:projectItems"));
+    EXPECT_TRUE(find("urn:quorvel:projectItems")->isContainer());
+    EXPECT_EQ(find("urn:quorvel:projectItems")->title(), "Project");
+    EXPECT_EQ(find("urn:quorvel:trash")->title(), "Project Trash");
+
+    find("urn:quorvel:projectItems")->setTitle("My Novel");
+    addProjectItem(*document, "urn:quorvel:test:scene", QVSettingClass);
+    document->ensureProjectResources();
+    EXPECT_EQ(find("urn:quorvel:projectItems")->title(), "My Novel");
+    EXPECT_EQ(find("urn:quorvel:projectItems")->countOfDescendents(), 1);
+}
+
+TEST_F(CleanUpTest, FlatTextFilesOfTheWorkingCopyFolderGetTheTextType)
+{
+    struct Case {
+        QString file;
+        bool converted;
+    };
+    const Case cases[] = { { "chapter.xml", true }, { "UPPER.XML", false }, { "notes/inner.xml", false }, { "chapter.rtf", false } };
+    for (const Case& c : cases) {
+        touch(c.file);
+        document->model()->createResource(fileURI(c.file), QVSettingClass);
+    }
+    touch("unknown.xml");
+
+    document->validateTextFiles();
+    for (const Case& c : cases) {
+        qv::RefPtr<RDFResource> resource = find(fileURI(c.file));
+        ASSERT_TRUE(resource) << c.file.toStdString();
+        EXPECT_EQ(dynamic_cast<RDFNote*>(resource.get()) != nullptr, c.converted) << c.file.toStdString();
+        EXPECT_EQ(resource->hasResourceType(QVNoteClass), c.converted) << c.file.toStdString();
+    }
+    EXPECT_FALSE(find(fileURI("unknown.xml"))) << "a file without an item is left alone";
+}
+
+TEST_F(CleanUpTest, ImagesNoItemUsesGoToTheTrashTogether)
+{
+    document->trashOrphanedImages();
+    EXPECT_TRUE(recycled.isEmpty()) << "no images folder, nothing to do";
+
+    touch("images/used.png");
+    touch("images/unused.png");
+    touch("images/stray.png");
+    addProjectItem(*document, fileURI("images/used.png"), QVImageClass);
+    document->model()->createResource(fileURI("images/unused.png"), QVImageClass);
+
+    document->trashOrphanedImages();
+    ASSERT_EQ(recycled.size(), 1);
+    EXPECT_EQ(recycled.first(), (QList<QUrl> { QUrl::fromLocalFile(inWorkingCopy("images/stray.png")),
+                                    QUrl::fromLocalFile(inWorkingCopy("images/unused.png")) }));
+    EXPECT_TRUE(find(fileURI("images/unused.png"))) << "the items of trashed files are not touched here";
+}
+
+TEST_F(CleanUpTest, OrphansAreDeletedInOnePassSparingTheStandingResources)
+{
+    document->ensureProjectResources();
+    const QString standing[] = { "urn:quorvel:projectGoal", "urn:quorvel:userSessions", "chrome:toolbar" };
+    for (const QString& uri : standing)
+        document->model()->createResource(uri, QVSettingClass)->setTitle("stays");
+    document->model()->createResource("urn:quorvel:test:comment", QVAnnotationClass)->setTitle("marker gone");
+    document->model()->createResource("urn:quorvel:test:loose", QVSettingClass)->setTitle("nobody's");
+    qv::Ref<RDFResource> emptyFolder = document->model()->createResource("urn:quorvel:test:empty-folder", RDFSeqClass);
+    emptyFolder->setTitle("Empty");
+    qv::Ref<RDFResource> looseFolder = document->model()->createResource("urn:quorvel:test:loose-folder", RDFSeqClass);
+    looseFolder->setTitle("Loose");
+    looseFolder->addItem(*document->model()->createResource("urn:quorvel:test:inner", QVSettingClass));
+    addProjectItem(*document, "urn:quorvel:test:kept", QVSettingClass);
+
+    document->trashOrphanedResources();
+    for (const QString& uri : standing)
+        EXPECT_TRUE(find(uri)) << uri.toStdString();
+    for (const QString uri : { "urn:quorvel:projectItems", "urn:quorvel:trash", "urn:quorvel:test:comment", "urn:quorvel:test:kept" })
+        EXPECT_TRUE(find(uri)) << uri.toStdString();
+    for (const QString uri : { "urn:quorvel:test:loose", "urn:quorvel:test:empty-folder", "urn:quorvel:test:loose-folder" })
+        EXPECT_FALSE(find(uri)) << uri.toStdString();
+    ASSERT_TRUE(find("urn:quorvel:test:inner")) << "orphaned only by this pass: kept until the next opening";
+    EXPECT_FALSE(find("urn:quorvel:test:inner")->hasBacklinks());
+}
+
+TEST_F(CleanUpTest, NoteFilesWithoutLiveItemsAreRecoveredIntoTheProjectTrash)
+{
+    document->ensureProjectResources();
+    touch("notes/note-1.xml");
+    touch("notes/note-2.xml");
+    touch("notes/note-3.xml");
+    document->model()->createResource(fileURI("notes/note-1.xml"), QVNoteClass)->setTitle("Lost scene");
+    addProjectItem(*document, fileURI("notes/note-3.xml"), QVNoteClass)->setTitle("Placed");
+
+    document->trashOrphanedNotes();
+    EXPECT_EQ(trashTitles(), QStringList({ "Lost scene", "Recovered Note 2" }));
+    qv::RefPtr<RDFResource> recovered = find(fileURI("notes/note-2.xml"));
+    ASSERT_TRUE(recovered);
+    EXPECT_TRUE(recovered->hasResourceType(QVNoteClass));
+    EXPECT_EQ(find("urn:quorvel:projectItems")->items().size(), 1) << "placed notes stay where they are";
+
+    document->trashOrphanedNotes();
+    EXPECT_EQ(trashTitles().size(), 2) << "notes in the trash are no orphans";
+}
+
+TEST_F(CleanUpTest, OnlyPlacedTextItemsWithMissingFilesAreListed)
+{
+    touch("present.xml");
+    addProjectItem(*document, fileURI("present.xml"), QVNoteClass)->setTitle("Here");
+    addProjectItem(*document, fileURI("gone.xml"), QVNoteClass)->setTitle("Gone");
+    addProjectItem(*document, "urn:quorvel:test:not-a-file", QVNoteClass)->setTitle("Nowhere");
+    document->model()->createResource(fileURI("orphan.xml"), QVNoteClass)->setTitle("Orphan");
+    addProjectItem(*document, fileURI("setting.xml"), QVSettingClass);
+
+    EXPECT_EQ(document->missingNotes(), QStringList({ fileURI("gone.xml"), "urn:quorvel:test:not-a-file" }));
+}
+
+TEST_F(CleanUpTest, OpeningAProjectRunsTheRepairs)
+{
+    addProjectItem(*document, fileURI("notes/lost.xml"), QVNoteClass)->setTitle("Lost");
+    touch("notes/stray.xml");
+    touch("images/unused.png");
+    const QString project = home.path() + "/Novel.quorv";
+    ASSERT_FALSE(projecttest::saveDocument(*document, QUrl::fromLocalFile(project)));
+
+    auto reopened = qv::make<PromptRecorder>();
+    QList<QUrl> trashed;
+    reopened->setRecycler([&](const QList<QUrl>& urls) -> std::optional<qv::Error> {
+        trashed << urls;
+        return std::nullopt;
+    });
+    qv::Error error;
+    ASSERT_TRUE(reopened->initWithContentsOfURL(QUrl::fromLocalFile(project), QVProjectDocumentType, &error)) << error.message().toStdString();
+    projecttest::runDeferredCalls();
+    const QString copy = reopened->temporaryDirectory();
+    ASSERT_EQ(trashed.size(), 1);
+    EXPECT_EQ(trashed.first().fileName(), "unused.png");
+    EXPECT_EQ(reopened->prompted, QStringList { RDFResource::URIForPath(copy + "/notes/lost.xml") });
+    qv::RefPtr<RDFResource> trash = reopened->model()->findResource("urn:quorvel:trash");
+    ASSERT_TRUE(trash);
+    ASSERT_EQ(trash->items().size(), 1);
+    EXPECT_EQ(trash->items().first()->title(), "Recovered Note 1");
+    reopened->close();
+}
+
+} // namespace
