@@ -42,6 +42,7 @@
 #include <optional>
 
 class QVStyledTextStorage;
+class QVStylesheet;
 class QXStyledTextObject;
 
 // The project file's type.
@@ -281,6 +282,11 @@ public:
     // The note counter's next number (starts at 1; past 9999 no note file is made).
     static int nextNoteNumber();
     static void setNextNoteNumber(int number);
+    // A new flat ODF note file in "notes" holding the content (an empty body paragraph without one), with
+    // the title (else "Untitled Note") and style sheet (else the default one) as document attributes. Its
+    // URL, also when writing failed (logged; the file is then reported missing at the next opening); an
+    // empty URL only when no note name is free. No item is made: the caller adds one.
+    QUrl makeNoteWithTitle(const QString& title, const qv::AttributedString* content, qv::RefPtr<QVStylesheet> stylesheet);
     // Copies a local file into the folder under a free name: the copy's file URL, or an empty URL.
     QUrl importURLToProject(const QUrl& url, const QString& directory);
     // The same into the working-copy folder itself; the first copy becomes the manuscript when the project

@@ -2,10 +2,17 @@
 
 #include "QuorvelApp/document/QuorvelDocument.h"
 
+#include "QVAppKit/odf/ODFDocumentAttributes.h"
+#include "QVAppKit/odf/QVTextStorageODFAdditions.h"
+#include "QVWP/storage/QVStyledTextStorage.h"
+#include "QVWP/styles/QVStyle.h"
+#include "QVWP/stylesheets/QVStylesheet.h"
+#include "QVWP/text/QVAttributeNames.h"
 #include "QVWP/util/QVWPFileManagerAdditions.h"
 
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Exception.h"
+#include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/PropertyListSerialization.h"
 
 #include <QDebug>
@@ -18,6 +25,10 @@ namespace {
 // Shared by every project of the process and never reset, so a note number is never handed out twice.
 int s_nextNoteNumber = 1;
 constexpr int NoteNumberLimit = 10000;
+
+const QString TitleDocumentAttribute = QStringLiteral("Title");
+const QString CreationTimeDocumentAttribute = QStringLiteral("CreationTime");
+const QString ModificationTimeDocumentAttribute = QStringLiteral("ModificationTime");
 
 const QString ViewStatesFileName = QStringLiteral("display-properties.plist");
 
@@ -86,6 +97,44 @@ QUrl QuorvelDocument::uniqueNoteURLWithExtension(const QString& extension)
             return url;
     }
     return {};
+}
+
+QUrl QuorvelDocument::makeNoteWithTitle(const QString& title, const qv::AttributedString* content, qv::RefPtr<QVStylesheet> stylesheet)
+{
+    const QUrl url = uniqueNoteURLWithExtension(QStringLiteral("xml"));
+    if (url.isEmpty())
+        return {};
+    qv::Ref<QVStylesheet> sheet = stylesheet ? qv::Ref<QVStylesheet>(*stylesheet) : QVStylesheet::defaultStylesheet();
+
+    qv::Ref<QVStyledTextStorage> storage = QVStyledTextStorage::create();
+    qv::ValueDictionary settings;
+    if (content) {
+        storage->setAttributedString(*content);
+        settings.insert(QStringLiteral("outlineSettings"), sheet->defaultOutlineSettings());
+    } else {
+        // An empty text still carries the body style, so typing starts in it.
+        qv::RefPtr<QVStyle> body = sheet->styleForDisplayName(QStringLiteral("Body Text"));
+        qv::Ref<QVStyle> style = body ? qv::Ref<QVStyle>(*body) : sheet->defaultParagraphStyle();
+        storage->replaceCharactersInRange(qv::Range(0, 0), QString(), style->attributes());
+        settings.insert(QStringLiteral("outlineSettings"), sheet->outlineSettingsForStyle(style.ptr()));
+    }
+    const QDateTime now = QDateTime::currentDateTime();
+    const qv::ValueDictionary attributes {
+        { TitleDocumentAttribute, title.isEmpty() ? qv::localizedString(QStringLiteral("Untitled Note")) : title },
+        { QVStylesheetDocumentAttribute, sheet },
+        { QVSettingsDocumentAttribute, settings },
+        { CreationTimeDocumentAttribute, now },
+        { ModificationTimeDocumentAttribute, now },
+    };
+    const std::optional<QByteArray> data = OpenDocAdditions::ODFFromRange(*storage, qv::Range(0, storage->length()), attributes);
+    if (!data) {
+        qWarning().noquote() << QStringLiteral("Unable to create text file for content %1.").arg(content ? content->string() : QString());
+        return url;
+    }
+    const qv::Result<void> written = qv::AtomicFile::write(url.toLocalFile(), *data);
+    if (!written)
+        qWarning().noquote() << QStringLiteral("Unable to write new text file to disk. Error was: %1").arg(written.error().message());
+    return url;
 }
 
 QUrl QuorvelDocument::importURLToProject(const QUrl& url, const QString& directory)

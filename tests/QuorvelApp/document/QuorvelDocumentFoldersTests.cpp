@@ -6,6 +6,9 @@
 #include "../../QVWP/util/ZipFixture.h"
 
 #include "QVRDF/RDFConstants.h"
+#include "QVWP/storage/QVStyledTextStorage.h"
+#include "QVWP/styles/QVStyle.h"
+#include "QVWP/stylesheets/QVStylesheet.h"
 #include "QVWP/util/QVWPFileManagerAdditions.h"
 
 #include "platform/foundation/Exception.h"
@@ -120,6 +123,32 @@ TEST_F(FoldersTest, NoNoteOnceTheCounterReachesItsLimit)
     EXPECT_EQ(document->uniqueNoteURLWithExtension("xml").fileName(), "note-9999.xml");
     EXPECT_TRUE(document->uniqueNoteURLWithExtension("xml").isEmpty());
     EXPECT_EQ(QuorvelDocument::nextNoteNumber(), 10000);
+    QuorvelDocument::setNextNoteNumber(saved);
+}
+
+TEST_F(FoldersTest, NewNotesAreReadableTextFilesUnderFreshNoteNames)
+{
+    const int first = QuorvelDocument::nextNoteNumber();
+    qv::Ref<QVStylesheet> sheet = QVStylesheet::defaultStylesheet();
+    qv::Ref<qv::AttributedString> content = qv::AttributedString::create(QStringLiteral("The harbour at dawn.\n"),
+        sheet->styleForDisplayName(QStringLiteral("Body Text"))->attributes());
+
+    const QUrl filled = document->makeNoteWithTitle(QStringLiteral("Harbour"), content.ptr(), sheet);
+    const QUrl empty = document->makeNoteWithTitle(QString(), nullptr, nullptr);
+    EXPECT_EQ(filled, QUrl::fromLocalFile(document->notesDirectory() + QStringLiteral("/note-%1.xml").arg(first)));
+    EXPECT_EQ(empty, QUrl::fromLocalFile(document->notesDirectory() + QStringLiteral("/note-%1.xml").arg(first + 1)));
+
+    qv::Error error;
+    qv::RefPtr<QVStyledTextStorage> filledText = document->readURL(filled, nullptr, &error);
+    ASSERT_TRUE(filledText) << error.message().toStdString();
+    EXPECT_EQ(filledText->string(), QStringLiteral("The harbour at dawn.\n"));
+    qv::RefPtr<QVStyledTextStorage> emptyText = document->readURL(empty, nullptr, &error);
+    ASSERT_TRUE(emptyText) << error.message().toStdString();
+    EXPECT_EQ(emptyText->length(), 0);
+
+    const int saved = QuorvelDocument::nextNoteNumber();
+    QuorvelDocument::setNextNoteNumber(10000);
+    EXPECT_TRUE(document->makeNoteWithTitle(QStringLiteral("None"), nullptr, nullptr).isEmpty());
     QuorvelDocument::setNextNoteNumber(saved);
 }
 
