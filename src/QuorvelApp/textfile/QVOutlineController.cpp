@@ -291,7 +291,12 @@ QList<QVOutlineController::AttributeRun> QVOutlineController::attributeRunsInRan
 void QVOutlineController::registerRestore(qv::Range range)
 {
     auto runs = attributeRunsInRange(range);
-    m_undoManager->registerUndo(this, [self = qv::Ref<QVOutlineController>(*this), runs, range] { self->setAttributeRuns(runs, range); });
+    // Undo actions hold their target weakly: the controller holds the undo manager, and a strong
+    // reference back would keep both alive for ever.
+    m_undoManager->registerUndo(this, [weakSelf = qv::WeakPtr<QVOutlineController>(this), runs, range] {
+        if (const qv::RefPtr<QVOutlineController> self = weakSelf.strong())
+            self->setAttributeRuns(runs, range);
+    });
 }
 
 void QVOutlineController::setAttributeRuns(const QList<AttributeRun>& runs, qv::Range range)

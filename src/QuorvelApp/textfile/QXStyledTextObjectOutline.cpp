@@ -320,9 +320,11 @@ void QXStyledTextObject::deleteResource(RDFResource& resource)
     if (!model)
         return;
     const RDFStatementList statements = model->deleteResource(resource);
+    // Undo actions hold the text object weakly: it holds the undo manager.
     if (m_undoManager) {
-        m_undoManager->registerUndo(this, [self = qv::Ref<QXStyledTextObject>(*this), target = qv::Ref<RDFResource>(resource), statements] {
-            self->undeleteResource(*target, statements);
+        m_undoManager->registerUndo(this, [weakSelf = qv::WeakPtr<QXStyledTextObject>(this), target = qv::Ref<RDFResource>(resource), statements] {
+            if (const qv::RefPtr<QXStyledTextObject> self = weakSelf.strong())
+                self->undeleteResource(*target, statements);
         });
     }
 }
@@ -330,8 +332,9 @@ void QXStyledTextObject::deleteResource(RDFResource& resource)
 void QXStyledTextObject::undeleteResource(RDFResource& resource, const RDFStatementList& statements)
 {
     if (m_undoManager) {
-        m_undoManager->registerUndo(this, [self = qv::Ref<QXStyledTextObject>(*this), target = qv::Ref<RDFResource>(resource)] {
-            self->deleteResource(*target);
+        m_undoManager->registerUndo(this, [weakSelf = qv::WeakPtr<QXStyledTextObject>(this), target = qv::Ref<RDFResource>(resource)] {
+            if (const qv::RefPtr<QXStyledTextObject> self = weakSelf.strong())
+                self->deleteResource(*target);
         });
     }
     if (RDFModel* model = resource.model())

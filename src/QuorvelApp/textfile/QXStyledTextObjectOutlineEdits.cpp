@@ -142,11 +142,13 @@ qv::RefPtr<QVOutline> QXStyledTextObject::makeOutlineElementForLevel(qint64 leve
 void QXStyledTextObject::undoableInsertAttributedString(const qv::Ref<qv::AttributedString>& string, qint64 index)
 {
     QV_ASSERT_PARAMETER(m_textStorage && index >= 0 && index <= m_textStorage->length());
-    // Registered before the edit, so that undo first takes back what the edit pipeline did after it.
+    // Registered before the edit, so that undo first takes back what the edit pipeline did after it. The
+    // action holds the text object weakly: the object holds the undo manager.
     if (m_undoManager) {
         const qv::Range inserted(index, string->length());
-        m_undoManager->registerUndo(this, [self = qv::Ref<QXStyledTextObject>(*this), inserted] {
-            self->undoableDeleteCharactersInRange(inserted);
+        m_undoManager->registerUndo(this, [weakSelf = qv::WeakPtr<QXStyledTextObject>(this), inserted] {
+            if (const qv::RefPtr<QXStyledTextObject> self = weakSelf.strong())
+                self->undoableDeleteCharactersInRange(inserted);
         });
     }
     m_textStorage->insertAttributedString(*string, index);
@@ -157,8 +159,9 @@ void QXStyledTextObject::undoableDeleteCharactersInRange(qv::Range range)
     QV_ASSERT_PARAMETER(m_textStorage && range.location >= 0 && range.end() <= m_textStorage->length());
     if (m_undoManager) {
         qv::Ref<qv::AttributedString> deleted = m_textStorage->attributedSubstringFromRange(range);
-        m_undoManager->registerUndo(this, [self = qv::Ref<QXStyledTextObject>(*this), deleted, at = range.location] {
-            self->undoableInsertAttributedString(deleted, at);
+        m_undoManager->registerUndo(this, [weakSelf = qv::WeakPtr<QXStyledTextObject>(this), deleted, at = range.location] {
+            if (const qv::RefPtr<QXStyledTextObject> self = weakSelf.strong())
+                self->undoableInsertAttributedString(deleted, at);
         });
     }
     m_textStorage->deleteCharactersInRange(range);
@@ -173,8 +176,9 @@ void QXStyledTextObject::undoableMoveRange(qv::Range range, qint64 location)
     const qint64 back = location < range.location ? range.location + range.length : range.location;
     if (m_undoManager) {
         const qv::Range moved(insertion, range.length);
-        m_undoManager->registerUndo(this, [self = qv::Ref<QXStyledTextObject>(*this), moved, back] {
-            self->undoableMoveRange(moved, back);
+        m_undoManager->registerUndo(this, [weakSelf = qv::WeakPtr<QXStyledTextObject>(this), moved, back] {
+            if (const qv::RefPtr<QXStyledTextObject> self = weakSelf.strong())
+                self->undoableMoveRange(moved, back);
         });
     }
     // One batch: the edit pipeline sees the move once, not a hole and then an insertion.
