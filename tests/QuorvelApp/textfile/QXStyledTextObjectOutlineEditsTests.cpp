@@ -271,6 +271,8 @@ TEST_F(QXStyledTextObjectOutlineEditsTest, NewHeadingParagraphs)
             ASSERT_TRUE(paragraph);
             EXPECT_EQ(paragraph->alignment() == qv::TextAlignment::Center, c.centred || c.novel);
         }
+        // The carried text refers to its entry: whoever inserts it takes it off the entry, as done here.
+        entry->setAttributedString(nullptr);
     }
 }
 
