@@ -327,10 +327,13 @@ void QVOutlineController::setTitleFromParagraph(QVOutline& entry, qint64 index)
 
 QList<qv::Ref<QVOutline>> QVOutlineController::outlineItems() const
 {
+    return m_textStorage ? outlineItemsOfText(*m_textStorage) : QList<qv::Ref<QVOutline>>();
+}
+
+QList<qv::Ref<QVOutline>> QVOutlineController::outlineItemsOfText(const qv::AttributedString& text)
+{
     QList<qv::Ref<QVOutline>> items;
-    if (!m_textStorage)
-        return items;
-    m_textStorage->enumerateAttribute(QVOutlineElementAttributeName, qv::Range(0, m_textStorage->length()), 0,
+    text.enumerateAttribute(QVOutlineElementAttributeName, qv::Range(0, text.length()), 0,
         [&](const qv::Value& value, qv::Range run, bool&) {
             if (auto* entry = value.object<QVOutline>()) {
                 entry->setRange(run);

@@ -54,6 +54,8 @@ public:
 
     // One element per entry run of the whole text, in text order, each with its `range` set to the run.
     QList<qv::Ref<QVOutline>> outlineItems() const;
+    // The same for any text: its entries in text order, each with its range refreshed.
+    static QList<qv::Ref<QVOutline>> outlineItemsOfText(const qv::AttributedString& text);
 
     // The body section around an index.
     qv::Range rangeOfBodyTextAtIndex(qint64 index) const;

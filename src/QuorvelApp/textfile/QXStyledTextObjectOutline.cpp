@@ -152,17 +152,7 @@ qint64 QXStyledTextObject::outlineLevelForResource(const RDFResource& resource) 
 
 QList<qv::Ref<QVOutline>> QXStyledTextObject::outlineItems() const
 {
-    QList<qv::Ref<QVOutline>> items;
-    if (!m_textStorage)
-        return items;
-    m_textStorage->enumerateAttribute(QVOutlineElementAttributeName, qv::Range(0, m_textStorage->length()), 0,
-        [&](const qv::Value& value, qv::Range run, bool&) {
-            if (auto* entry = value.object<QVOutline>()) {
-                entry->setRange(run);
-                items.append(qv::Ref<QVOutline>(*entry));
-            }
-        });
-    return items;
+    return m_textStorage ? QVOutlineController::outlineItemsOfText(*m_textStorage) : QList<qv::Ref<QVOutline>>();
 }
 
 void QXStyledTextObject::ensureEntryRanges() const
