@@ -10,6 +10,7 @@
 
 #include "platform/foundation/Error.h"
 
+#include <QDateTime>
 #include <QString>
 
 namespace QVWPAdditions {
@@ -28,5 +29,10 @@ bool unzipItemAtPath(const QString& archive, const QString& destination, qv::Err
 // Packs everything inside `directory` (not the directory itself) into a new archive at `archive`,
 // written atomically. False with `error` set on failure.
 bool zipItemAtPath(const QString& directory, const QString& archive, qv::Error* error);
+
+// Starts the next entry of an archive being written with minizip (`archive` is its zipFile handle): a file
+// (deflated) or a folder (stored, no data), with its modification date, Unix permissions and a UTF-8 name.
+// False when minizip refuses it. Both our zippers write their entries through it.
+bool openZipEntry(void* archive, const QString& name, const QDateTime& modified, bool isFile);
 
 } // namespace QVWPAdditions

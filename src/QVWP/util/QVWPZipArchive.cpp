@@ -267,23 +267,7 @@ public:
 private:
     qv::Result<void> addEntry(const QString& name, const QFileInfo& item, QFile* contents)
     {
-        zip_fileinfo info {};
-        const QDateTime modified = item.lastModified();
-        info.tmz_date.tm_sec = uInt(modified.time().second());
-        info.tmz_date.tm_min = uInt(modified.time().minute());
-        info.tmz_date.tm_hour = uInt(modified.time().hour());
-        info.tmz_date.tm_mday = uInt(modified.date().day());
-        info.tmz_date.tm_mon = uInt(modified.date().month() - 1);
-        info.tmz_date.tm_year = uInt(modified.date().year());
-        const mode_t mode = contents ? (S_IFREG | 0644) : (S_IFDIR | 0755);
-        info.external_fa = (uLong(mode) << 16) | (contents ? 0 : 0x10);
-
-        const QByteArray rawName = name.toUtf8();
-        constexpr uLong utf8NamesFlag = 1 << 11;
-        const int opened = zipOpenNewFileInZip4_64(m_zip, rawName.constData(), &info, nullptr, 0, nullptr, 0, nullptr,
-            contents ? Z_DEFLATED : 0, contents ? Z_DEFAULT_COMPRESSION : 0, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY,
-            nullptr, 0, (unixHost << 8) | 20, utf8NamesFlag, 1);
-        if (opened != ZIP_OK)
+        if (!openZipEntry(m_zip, name, item.lastModified(), contents != nullptr))
             return qv::failure(fileError(642, QStringLiteral("“%1” could not be added to the archive.").arg(name)));
         qv::Result<void> result;
         if (contents) {
@@ -343,6 +327,26 @@ bool zipItemAtPath(const QString& directory, const QString& archive, qv::Error* 
     }
     temporary.setAutoRemove(false);
     return true;
+}
+
+bool openZipEntry(void* archive, const QString& name, const QDateTime& modified, bool isFile)
+{
+    zip_fileinfo info {};
+    info.tmz_date.tm_sec = uInt(modified.time().second());
+    info.tmz_date.tm_min = uInt(modified.time().minute());
+    info.tmz_date.tm_hour = uInt(modified.time().hour());
+    info.tmz_date.tm_mday = uInt(modified.date().day());
+    info.tmz_date.tm_mon = uInt(modified.date().month() - 1);
+    info.tmz_date.tm_year = uInt(modified.date().year());
+    const mode_t mode = isFile ? (S_IFREG | 0644) : (S_IFDIR | 0755);
+    info.external_fa = (uLong(mode) << 16) | (isFile ? 0 : 0x10);
+
+    const QByteArray rawName = name.toUtf8();
+    constexpr uLong utf8NamesFlag = 1 << 11;
+    return zipOpenNewFileInZip4_64(static_cast<zipFile>(archive), rawName.constData(), &info, nullptr, 0, nullptr, 0,
+               nullptr, isFile ? Z_DEFLATED : 0, isFile ? Z_DEFAULT_COMPRESSION : 0, 0, -MAX_WBITS, DEF_MEM_LEVEL,
+               Z_DEFAULT_STRATEGY, nullptr, 0, (unixHost << 8) | 20, utf8NamesFlag, 1)
+        == ZIP_OK;
 }
 
 } // namespace QVWPAdditions

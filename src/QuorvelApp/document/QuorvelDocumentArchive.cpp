@@ -2,16 +2,14 @@
 
 #include "QuorvelApp/document/QuorvelDocument.h"
 
+#include "QVWP/util/QVWPFileManagerAdditions.h"
+
 #include <QFile>
 
 #include <minizip/zip.h>
 
-#include <sys/stat.h>
 
 namespace {
-
-constexpr int unixHost = 3;
-constexpr uLong utf8NamesFlag = 1 << 11;
 
 qv::Error archiveError(const QString& description, const QString& reason = {})
 {
@@ -46,23 +44,8 @@ public:
 private:
     qv::Result<void> addEntry(const QString& name, const QString& path, const QByteArray* contents)
     {
-        zip_fileinfo info {};
         const QDateTime modified = m_dates.value(path, QDateTime::currentDateTime()).toLocalTime();
-        info.tmz_date.tm_sec = uInt(modified.time().second());
-        info.tmz_date.tm_min = uInt(modified.time().minute());
-        info.tmz_date.tm_hour = uInt(modified.time().hour());
-        info.tmz_date.tm_mday = uInt(modified.date().day());
-        info.tmz_date.tm_mon = uInt(modified.date().month() - 1);
-        info.tmz_date.tm_year = uInt(modified.date().year());
-        const mode_t mode = contents ? (S_IFREG | 0644) : (S_IFDIR | 0755);
-        info.external_fa = (uLong(mode) << 16) | (contents ? 0 : 0x10);
-
-        const QByteArray rawName = name.toUtf8();
-        const int method = contents ? Z_DEFLATED : 0;
-        const int opened = zipOpenNewFileInZip4_64(m_zip, rawName.constData(), &info, nullptr, 0, nullptr, 0, nullptr,
-            method, contents ? Z_DEFAULT_COMPRESSION : 0, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY,
-            nullptr, 0, (unixHost << 8) | 20, utf8NamesFlag, 1);
-        if (opened != ZIP_OK)
+        if (!QVWPAdditions::openZipEntry(m_zip, name, modified, contents != nullptr))
             return qv::failure(archiveError(QStringLiteral("“%1” could not be added to the project file.").arg(name)));
         bool written = true;
         if (contents && !contents->isEmpty())
