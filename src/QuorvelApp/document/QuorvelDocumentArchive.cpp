@@ -8,7 +8,6 @@
 
 #include <minizip/zip.h>
 
-
 namespace {
 
 qv::Error archiveError(const QString& description, const QString& reason = {})
