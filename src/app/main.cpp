@@ -3,10 +3,12 @@
 #include "QuorvelApp/shell/CrashLogFolder.h"
 #include "QuorvelApp/shell/CrashLogWriter.h"
 #include "QuorvelApp/shell/QuorvelController.h"
+#include "QuorvelApp/shell/QuorvelMainMenu.h"
 
-#include <QAction>
+#include "platform/ui/responder/Application.h"
+#include "platform/ui/window/Window.h"
+
 #include <QApplication>
-#include <QMainWindow>
 #include <QMenuBar>
 
 // The application delegate runs the launch (initial preferences, salvage of left-over working copies,
@@ -24,14 +26,16 @@ int main(int argc, char** argv)
     const qv::Ref<QuorvelController> controller = qv::make<QuorvelController>(host);
     controller->applicationWillFinishLaunching();
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Quorvel"));
+    // Every command of the menu bar travels the responder chain; those nobody answers yet are disabled.
+    qv::Application::shared().setTerminationHandler([&controller] { controller->doTerminate(); });
+    qv::Window window;
+    window.setTitle(QStringLiteral("Quorvel"));
     window.resize(900, 640);
-    QAction* quit = window.menuBar()->addMenu(QStringLiteral("&File"))->addAction(QStringLiteral("&Quit"));
-    quit->setShortcut(QKeySequence::Quit);
-    QObject::connect(quit, &QAction::triggered, [&controller] { controller->doTerminate(); });
+    window.setContentView(new QWidget);
+    qv::fillMenuBar(*window.menuBar(), quorvelMainMenu());
     QObject::connect(&application, &QCoreApplication::aboutToQuit, [&controller] { controller->applicationWillTerminate(); });
     window.show();
+    qv::Application::shared().updateWindowItems(&window);
 
     controller->applicationDidFinishLaunching();
     return QApplication::exec();

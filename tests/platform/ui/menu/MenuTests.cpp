@@ -66,6 +66,28 @@ TEST(Menus, AreBuiltFromATableWithTagsShortcutsAndSubmenus)
     EXPECT_EQ(recent->indexOfItemWithAction(QStringLiteral("clearRecentDocuments")), 0);
 }
 
+TEST(Menus, DisabledItemsStayInTheOpenMenu)
+{
+    qv::Window window;
+    window.setTitle(QStringLiteral("Untitled Project"));
+    window.setContentView(new QWidget);
+    qv::fillMenuBar(*window.menuBar(), {
+        qv::MenuTableEntry::submenu("&File", { qv::MenuTableEntry::item("Save", "saveDocument", "s"), qv::MenuTableEntry::separator(),
+                                                 qv::MenuTableEntry::item("Close", "performClose", "w") }),
+        qv::MenuTableEntry::submenu("&Edit", { qv::MenuTableEntry::item("Undo", "undo", "z"), qv::MenuTableEntry::item("Redo", "redo", "Z") }),
+        qv::MenuTableEntry::submenu("&Window", { qv::MenuTableEntry::item("Minimize", "performMiniaturize", "m") }),
+    });
+    window.resize(520, 300);
+    showAndActivate(&window);
+    renderToPNG(&window, QStringLiteral("menu-bar"));
+    qv::Menu* file = qv::Menu::submenuOfItem(window.menuBar()->actions().first());
+    file->popup(window.mapToGlobal(QPoint(0, 0)));
+    EXPECT_FALSE(file->itemAtIndex(0)->isEnabled()) << "no document answers Save";
+    EXPECT_TRUE(file->itemAtIndex(2)->isEnabled()) << "the window answers Close";
+    renderToPNG(file, QStringLiteral("menu-open"));
+    file->hide();
+}
+
 TEST(Menus, ItemsCarryRepresentedObjectsIndentationAndState)
 {
     qv::Menu menu(QStringLiteral("Styles"));

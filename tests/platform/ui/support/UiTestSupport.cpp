@@ -2,7 +2,10 @@
 
 #include "platform/foundation/UserDefaults.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QApplication>
 #include <QDir>
 #include <QMainWindow>
@@ -38,27 +41,28 @@ void clickMenuItem(QMenu* menu, QAction* item)
     QTest::mouseClick(menu, Qt::LeftButton, { }, rect.center());
 }
 
-void dragAndDrop(QWidget* source, QPoint from, QWidget* target, QPoint to)
+bool dropData(QWidget* target, QPoint at, const QMimeData& data, Qt::DropActions actions)
 {
-    // The drag runs its own event loop once it starts; the moves over the target and the release are
-    // queued so they arrive inside it.
-    const QPoint targetGlobal = target->mapToGlobal(to);
-    QTimer::singleShot(50, [target, to, targetGlobal] {
-        QTest::mouseMove(target->window(), target->window()->mapFromGlobal(targetGlobal));
-        QTimer::singleShot(50, [target, to] {
-            QWidget* window = target->window();
-            QTest::mouseMove(window, window->mapFromGlobal(target->mapToGlobal(to + QPoint(1, 1))));
-            QTimer::singleShot(50, [target, to] {
-                QWidget* window = target->window();
-                QTest::mouseRelease(window, Qt::LeftButton, { }, window->mapFromGlobal(target->mapToGlobal(to + QPoint(1, 1))));
-            });
-        });
-    });
-    QTest::mousePress(source, Qt::LeftButton, { }, from);
-    const int distance = QApplication::startDragDistance() + 4;
-    QTest::mouseMove(source, from + QPoint(distance, 0));
-    QTest::mouseMove(source, from + QPoint(2 * distance, distance));
-    QTest::qWait(300);
+    QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDragMoveEvent move(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    if (!move.isAccepted())
+        return false;
+    QDropEvent drop(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    return drop.isAccepted();
+}
+
+void dragItems(QAbstractItemView* source, QPoint from, QWidget* target, QPoint to)
+{
+    QTest::mouseClick(source->viewport(), Qt::LeftButton, { }, from);
+    const QModelIndexList indexes = source->selectionModel()->selectedIndexes();
+    std::unique_ptr<QMimeData> data(source->model()->mimeData(indexes));
+    if (data)
+        dropData(target, to, *data, source->model()->supportedDragActions());
 }
 
 QString renderToPNG(QWidget* widget, const QString& name)

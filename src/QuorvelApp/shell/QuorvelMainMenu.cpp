@@ -1,0 +1,163 @@
+#include "QuorvelApp/shell/QuorvelMainMenu.h"
+
+using qv::MenuTableEntry;
+namespace Flag = qv::EventModifierFlag;
+
+namespace {
+
+constexpr unsigned Command = Flag::Command;
+constexpr unsigned CommandOption = Flag::Command | Flag::Option;
+constexpr unsigned CommandControl = Flag::Command | Flag::Control;
+
+MenuTableEntry item(const char* title, const char* action, const char* key = "", unsigned mask = Command, qint64 tag = 0)
+{
+    return MenuTableEntry::item(QString::fromUtf8(title), QString::fromUtf8(action), QString::fromUtf8(key), mask, tag);
+}
+
+MenuTableEntry submenu(const char* title, QList<MenuTableEntry> items, qint64 tag = 0)
+{
+    return MenuTableEntry::submenu(QString::fromUtf8(title), std::move(items), tag);
+}
+
+const MenuTableEntry separator = MenuTableEntry::separator();
+
+QList<MenuTableEntry> fileMenu()
+{
+    return {
+        item("New Project…", "newDocument", "n"),
+        item("Open…", "openDocument", "o"),
+        submenu("Open Recent", { item("Clear Menu", "clearRecentDocuments") }),
+        separator,
+        item("Close", "performClose", "w"),
+        item("Save", "saveDocument", "s"),
+        item("Save As…", "saveDocumentAs", "S"),
+        item("Duplicate", "duplicateDocument"),
+        item("Revert to Saved", "revertDocumentToSaved"),
+        item("Save as Template…", "saveAsTemplate"),
+        separator,
+        item("Import…", "importDocument"),
+        item("Export…", "exportDocument", "e", CommandOption),
+        separator,
+        item("Page Setup…", "runPageLayout", "P"),
+        item("Print…", "printDocument", "p"),
+        separator,
+        item("Quit Quorvel", "terminate", "q"),
+    };
+}
+
+QList<MenuTableEntry> editMenu()
+{
+    return {
+        item("Undo", "undo", "z"),
+        item("Redo", "redo", "Z"),
+        separator,
+        item("Cut", "cut", "x"),
+        item("Copy", "copy", "c"),
+        item("Paste", "paste", "v"),
+        item("Paste and Match Style", "pasteAsPlainText", "V", CommandOption),
+        item("Delete", "delete"),
+        item("Select All", "selectAll", "a"),
+        separator,
+        submenu("Find", {
+            item("Find…", "performFindPanelAction", "f", Command, 1),
+            item("Find Next", "performFindPanelAction", "g", Command, 2),
+            item("Find Previous", "performFindPanelAction", "G", Command, 3),
+            item("Use Selection for Find", "performFindPanelAction", "e", Command, 7),
+        }),
+        submenu("Spelling and Grammar", {
+            item("Check Document Now", "checkSpelling", ";"),
+            separator,
+            item("Check Spelling While Typing", "toggleContinuousSpellChecking"),
+            item("Check Grammar With Spelling", "toggleGrammarChecking"),
+            item("Correct Spelling Automatically", "toggleAutomaticSpellingCorrection"),
+        }),
+        submenu("Substitutions", {
+            item("Smart Copy/Paste", "toggleSmartInsertDelete"),
+            item("Smart Quotes", "toggleSmartQuoteSubstitution"),
+            item("Smart Dashes", "toggleAutomaticDashSubstitution"),
+            item("Smart Links", "toggleAutomaticLinkDetection"),
+            item("Text Replacement", "toggleAutomaticTextReplacement"),
+        }),
+        separator,
+        item("Preferences…", "showPreferences", ","),
+    };
+}
+
+QList<MenuTableEntry> viewMenu()
+{
+    return {
+        item("Show Toolbar", "toggleToolbarShown"),
+        item("Customize Toolbar…", "runToolbarCustomizationPalette"),
+        item("Customize Status Bar…", "customizeStatusBar"),
+        separator,
+        item("Show Inspectors", "toggleInspectors", "i", CommandOption),
+        separator,
+        item("Zoom In", "zoomIn", "+"),
+        item("Zoom Out", "zoomOut", "-"),
+        item("Actual Size", "zoomImageToActualSize", "0"),
+        separator,
+        item("Enter Full Screen", "toggleFullScreen", "f", CommandControl),
+    };
+}
+
+QList<MenuTableEntry> formatMenu()
+{
+    return {
+        submenu("Font", {
+            item("Show Fonts", "orderFrontFontPanel", "t"),
+            item("Bold", "addFontTrait", "b", Command, 2),
+            item("Italic", "addFontTrait", "i", Command, 1),
+            item("Underline", "underline", "u"),
+            separator,
+            item("Show Colors", "orderFrontColorPanel", "C"),
+        }),
+        submenu("Text", {
+            item("Align Left", "alignLeft", "{"),
+            item("Center", "alignCenter", "|"),
+            item("Justify", "alignJustified"),
+            item("Align Right", "alignRight", "}"),
+        }),
+    };
+}
+
+QList<MenuTableEntry> windowMenu()
+{
+    return {
+        item("Minimize", "performMiniaturize", "m"),
+        item("Zoom", "performZoom"),
+        separator,
+        item("Bring All to Front", "arrangeInFront"),
+    };
+}
+
+QList<MenuTableEntry> helpMenu()
+{
+    return {
+        item("Quorvel Help", "showHelp", "?"),
+        item("Keyboard Shortcuts", "showKeyboardShortcuts"),
+        item("Getting Started Guide", "showGettingStartedGuide"),
+        separator,
+        item("Visit the Website", "visitWebsite"),
+        item("Visit the Forums", "visitForums"),
+        item("Credits", "showCredits"),
+        separator,
+        item("Welcome to Quorvel", "showWelcomeWindow"),
+        item("What’s New", "showWhatsNewWindow"),
+        item("About Quorvel", "orderFrontAboutPanel", "", Command, QuorvelAboutItemTag),
+    };
+}
+
+} // namespace
+
+const QList<MenuTableEntry>& quorvelMainMenu()
+{
+    static const QList<MenuTableEntry> table = {
+        submenu("&File", fileMenu()),
+        submenu("&Edit", editMenu()),
+        submenu("View", viewMenu()),
+        submenu("F&ormat", formatMenu()),
+        submenu("&Window", windowMenu()),
+        submenu("&Help", helpMenu(), QuorvelHelpMenuTag),
+    };
+    return table;
+}

@@ -1,0 +1,100 @@
+#include "platform/ui/views/SplitView.h"
+
+#include "platform/foundation/UserDefaults.h"
+
+namespace qv {
+
+namespace {
+
+QString framesKey(const QString& name)
+{
+    return QStringLiteral("NSSplitView Subview Frames ") + name;
+}
+
+} // namespace
+
+SplitView::SplitView(Qt::Orientation orientation, QWidget* parent) : QSplitter(orientation, parent)
+{
+    setChildrenCollapsible(false);
+    setHandleWidth(1);
+    connect(this, &QSplitter::splitterMoved, this, [this] { save(); });
+}
+
+void SplitView::addArrangedSubview(QWidget* view, int minimumThickness, bool canCollapse)
+{
+    addWidget(view);
+    const int index = count() - 1;
+    m_rules.resize(count());
+    m_rules[index] = { minimumThickness, canCollapse, 0 };
+    if (orientation() == Qt::Horizontal)
+        view->setMinimumWidth(minimumThickness);
+    else
+        view->setMinimumHeight(minimumThickness);
+    setCollapsible(index, canCollapse);
+}
+
+bool SplitView::canCollapse(int index) const
+{
+    return index >= 0 && index < m_rules.size() && m_rules[index].canCollapse;
+}
+
+bool SplitView::isSubviewCollapsed(int index) const
+{
+    const QList<int> current = sizes();
+    return index >= 0 && index < current.size() && current[index] == 0;
+}
+
+void SplitView::setSubviewCollapsed(int index, bool collapsed)
+{
+    if (!canCollapse(index) || collapsed == isSubviewCollapsed(index))
+        return;
+    QList<int> current = sizes();
+    // The neighbour that gives or takes the space: the next pane, or the previous one for the last.
+    const int neighbour = index + 1 < current.size() ? index + 1 : index - 1;
+    if (neighbour < 0)
+        return;
+    if (collapsed) {
+        m_rules[index].sizeBeforeCollapse = current[index];
+        current[neighbour] += current[index];
+        current[index] = 0;
+    } else {
+        const int wanted = std::max(m_rules[index].sizeBeforeCollapse, m_rules[index].minimumThickness);
+        const int taken = std::min(wanted, std::max(0, current[neighbour] - m_rules[neighbour < m_rules.size() ? neighbour : index].minimumThickness));
+        current[index] = taken;
+        current[neighbour] -= taken;
+    }
+    setSizes(current);
+    save();
+}
+
+int SplitView::positionOfDividerAtIndex(int index) const
+{
+    const QList<int> current = sizes();
+    int position = 0;
+    for (int i = 0; i <= index && i < current.size(); ++i)
+        position += current[i] + (i < index ? handleWidth() : 0);
+    return position;
+}
+
+void SplitView::setPositionOfDividerAtIndex(int position, int index)
+{
+    moveSplitter(position, index + 1);
+    save();
+}
+
+bool SplitView::setAutosaveName(const QString& name)
+{
+    m_autosaveName = name;
+    if (name.isEmpty())
+        return false;
+    const QByteArray state = QByteArray::fromBase64(UserDefaults::standardUserDefaults().objectForKey(framesKey(name)).toString().toLatin1());
+    return !state.isEmpty() && restoreState(state);
+}
+
+void SplitView::save() const
+{
+    if (!m_autosaveName.isEmpty())
+        UserDefaults::standardUserDefaults().setObject(QString::fromLatin1(saveState().toBase64()), framesKey(m_autosaveName));
+}
+
+} // namespace qv
