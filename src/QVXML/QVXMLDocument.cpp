@@ -2,6 +2,7 @@
 
 #include "QVXML/QVXMLBinding.h"
 #include "QVXML/QVXMLElement.h"
+#include "QVXML/QVXMLRange.h"
 #include "QVXML/QVXMLText.h"
 #include "QVXML/QVXMLWriter.h"
 
@@ -375,6 +376,13 @@ void QVXMLDocument::createAttribute(const QString&, const QString&) { programmin
 void QVXMLDocument::getElementsByTagName(const QString&) const { programmingError(QStringLiteral("This function is unimplemented")); }
 void QVXMLDocument::getElementsByTagName(const QString&, const QString&) const { programmingError(QStringLiteral("This function is unimplemented")); }
 void QVXMLDocument::importNode(QVXMLNode&, bool) { programmingError(QStringLiteral("This function is unimplemented")); }
+
+qv::Ref<QVXMLRange> QVXMLDocument::createRange()
+{
+    if (RefPtr<QVXMLElement> root = documentElement())
+        return QVXMLRange::rangeWithContainer(*root, 0);
+    return QVXMLRange::rangeWithContainer(*this, 0);
+}
 
 RefPtr<QVXMLElement> QVXMLDocument::getElementById(const QString& identifier) const
 {
