@@ -21,6 +21,7 @@
 
 #include <optional>
 
+class QVXMLRange;
 class QVXMLText;
 
 // Argument keys.
@@ -109,6 +110,8 @@ public:
     void importNode(QVXMLNode& node, bool deep);
 
     qv::RefPtr<QVXMLElement> getElementById(const QString& identifier) const;
+    // A live range collapsed at offset 0 of the document element (of the document when it has none).
+    qv::Ref<QVXMLRange> createRange();
     QString baseURI() const;
 
     void registerXPathPrefix(const QString& prefix, const QString& uri);

@@ -1,0 +1,110 @@
+#include "QVCSS/StyleResolver.h"
+
+#include "QVCSS/PlatformStyle.h"
+#include "QVCSS/Property.h"
+#include "QVCSS/Style.h"
+#include "QVCSS/StyleDeclaration.h"
+
+#include "platform/foundation/Exception.h"
+
+#include <libxml/tree.h>
+
+#include <algorithm>
+
+namespace CSS {
+
+uint32_t SortedPropertyList::Weight(Stylesheet::Origin origin, bool important)
+{
+    switch (origin) {
+    case Stylesheet::UserAgent: return 1;
+    case Stylesheet::User: return important ? 5 : 2;
+    case Stylesheet::Author: return important ? 4 : 3;
+    }
+    return 0;
+}
+
+void SortedPropertyList::AddProp(Property* property, Stylesheet::Origin origin, uint16_t specificity)
+{
+    const uint32_t priority = (Weight(origin, property->IsImportant()) << 16) | specificity;
+    SharedPtr<SortedProperty> candidate = new SortedProperty(property, priority, property->Order());
+    AddSortedProp(candidate.Get());
+}
+
+void SortedPropertyList::AddPropsFromStyle(const StyleDeclaration& block, Stylesheet::Origin origin, uint16_t specificity)
+{
+    for (size_t index = 0; index < block.length(); ++index) {
+        // The first entry of a name is the one that competes.
+        if (SharedPtr<Property> property = block.property(block.item(index)))
+            AddProp(property.Get(), origin, specificity);
+    }
+}
+
+void SortedPropertyList::AddSortedProp(SortedProperty* candidate)
+{
+    SharedPtr<SortedProperty> held = candidate;
+    const auto found = std::find_if(m_list.begin(), m_list.end(),
+        [&](const SharedPtr<SortedProperty>& entry) { return entry->property->ID() == candidate->property->ID(); });
+    if (found != m_list.end()) {
+        const SortedProperty& entry = **found;
+        const bool replaces = entry.priority < candidate->priority || (entry.priority == candidate->priority && entry.order < candidate->order);
+        if (!replaces)
+            return;
+        m_list.erase(found);
+    }
+    m_list.push_back(held);
+}
+
+void StyleResolver::ProcessRules(const SharedPtr<Stylesheet>& sheet)
+{
+    if (!sheet)
+        return;
+    for (const SharedPtr<StyleRule>& rule : sheet->styleRules)
+        m_rules.push_back(new ProcessedRule(rule.Get(), sheet->origin));
+}
+
+SharedPtr<Style> StyleResolver::DefaultStyle()
+{
+    SharedPtr<Style> style = CreateStyle();
+    style->SetFont(CreateCSSFont());
+    return style;
+}
+
+SharedPtr<Style> StyleResolver::ResolveStyle(xmlNodePtr node, const SharedPtr<Style>& parentStyle) const
+{
+    QV_ASSERT(node && (node->type == XML_ELEMENT_NODE || node->type == XML_TEXT_NODE),
+        QStringLiteral("node->type == XML_ELEMENT_NODE || node->type == XML_TEXT_NODE"));
+    SharedPtr<Style> style = CreateStyle();
+    if (parentStyle) {
+        style->InheritPropertiesFrom(*parentStyle);
+        if (node->type == XML_TEXT_NODE) {
+            style->SetDisplay(QVCSSDisplayInline);
+            return style;
+        }
+    } else {
+        style->InheritPropertiesFrom(*DefaultStyle());
+    }
+
+    SortedPropertyList candidates;
+    for (const SharedPtr<ProcessedRule>& processed : m_rules) {
+        for (const SharedPtr<Selector>& selector : processed->rule->Selectors()) {
+            if (selector->Match(node)) {
+                candidates.AddPropsFromStyle(*processed->rule->Declaration(), processed->origin, selector->Specificity());
+                break;
+            }
+        }
+    }
+    if (node->type == XML_ELEMENT_NODE) {
+        if (xmlChar* text = xmlGetProp(node, reinterpret_cast<const xmlChar*>("style"))) {
+            SharedPtr<MutableStyleDeclaration> block = new MutableStyleDeclaration();
+            block->setCssText(reinterpret_cast<const char*>(text));
+            xmlFree(text);
+            for (size_t index = 0; index < block->length(); ++index)
+                candidates.AddProp(block->propertyAtIndex(index).Get(), Stylesheet::Author, SimpleSelector::StyleAttributeSpecificity());
+        }
+    }
+    for (const SharedPtr<SortedProperty>& winner : candidates.Winners())
+        winner->property->applyToStyle(*style);
+    return style;
+}
+
+} // namespace CSS
