@@ -6,6 +6,8 @@
 #include "QVRDF/RDFXMLParser.h"
 #include "QVRDF/RDFXMLSerializer.h"
 
+#include "platform/foundation/RegularFile.h"
+
 #include <QFile>
 #include <QSaveFile>
 
@@ -95,12 +97,12 @@ qv::Result<qv::Ref<RDFModel>> RDFModel::create(const QUrl& url, const qv::ValueD
     // Only local files: a model never reaches out to the network.
     if (!url.isLocalFile())
         return qv::failure(readError(url, QStringLiteral("Only local files can be read.")));
-    QFile file(url.toLocalFile());
-    if (!file.open(QIODevice::ReadOnly))
-        return qv::failure(readError(url, file.errorString()));
-    const QByteArray data = file.readAll();
+    // Opened without blocking: a FIFO or device in the model's place is refused, not waited on.
+    const qv::Result<QByteArray> data = qv::RegularFile::read(url.toLocalFile());
+    if (!data)
+        return qv::failure(readError(url, data.error().localizedFailureReason()));
     qv::RefPtr<RDFVocabulary> vocabulary(arguments.value(RDFModelVocabularyKey).object<RDFVocabulary>());
-    auto model = modelWithData(data, url, vocabulary);
+    auto model = modelWithData(*data, url, vocabulary);
     if (!model) {
         qv::Error error = readError(url, model.error().localizedFailureReason());
         error.setUnderlyingError(model.error());

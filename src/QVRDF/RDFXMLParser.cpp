@@ -2,13 +2,11 @@
 
 #include "QVRDF/RDFConstants.h"
 
-#include <cstring>
+#include "platform/foundation/XMLSafety.h"
+
 #include <raptor2.h>
 
 namespace {
-
-// Entity expansion allowed in one document (characters), far above what a real file needs.
-constexpr qint64 EntityExpansionBudget = 4 * 1024 * 1024;
 
 struct ParseContext {
     QList<RDFParsedTriple> triples;
@@ -96,81 +94,23 @@ qv::Error parseError(qint64 code, const QString& reason)
     return qv::Error(RDFErrorDomain, code, QStringLiteral("The file is not a readable RDF/XML document."), reason);
 }
 
-bool isSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
-// The index of the first of `stops` at or after `from` outside a quoted literal ('...' or "..."), or
-// the size of `data` when there is none.
-qsizetype unquotedIndexOf(const QByteArray& data, qsizetype from, const char* stops)
-{
-    char quote = 0;
-    for (qsizetype i = from; i < data.size(); ++i) {
-        const char c = data[i];
-        if (quote) {
-            if (c == quote)
-                quote = 0;
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-        } else if (c != 0 && std::strchr(stops, c)) {
-            return i;
-        }
-    }
-    return data.size();
-}
-
 } // namespace
 
 namespace RDFXMLParser {
 
 QString unsafeReason(const QByteArray& data)
 {
-    const qsizetype doctype = data.indexOf("<!DOCTYPE");
-    if (doctype < 0)
-        return {};
-    // The declaration up to its internal subset or its end.
-    qsizetype i = unquotedIndexOf(data, doctype + 9, "[>");
-    if (i >= data.size())
-        return QStringLiteral("unterminated document type declaration");
-    const QByteArray head = data.mid(doctype, i - doctype);
-    if (head.contains("SYSTEM") || head.contains("PUBLIC"))
-        return QStringLiteral("external document type definition");
-    if (data[i] == '>')
-        return {};
-
-    const qsizetype subsetStart = i + 1;
-    i = unquotedIndexOf(data, subsetStart, "]");
-    if (i >= data.size())
-        return QStringLiteral("unterminated internal subset");
-    const QByteArray subset = data.mid(subsetStart, i - subsetStart);
-
-    qint64 expansion = 0;
-    for (qsizetype at = subset.indexOf("<!ENTITY"); at >= 0; at = subset.indexOf("<!ENTITY", at + 1)) {
-        qsizetype p = at + 8;
-        while (p < subset.size() && isSpace(subset[p]))
-            ++p;
-        if (p < subset.size() && subset[p] == '%')
-            return QStringLiteral("parameter entities are not accepted");
-        const qsizetype nameStart = p;
-        while (p < subset.size() && !isSpace(subset[p]) && subset[p] != '"' && subset[p] != '\'')
-            ++p;
-        const QByteArray name = subset.mid(nameStart, p - nameStart);
-        while (p < subset.size() && isSpace(subset[p]))
-            ++p;
-        if (p >= subset.size() || (subset[p] != '"' && subset[p] != '\''))
-            return QStringLiteral("external entities are not accepted");
-        const char q = subset[p];
-        const qsizetype valueEnd = subset.indexOf(q, p + 1);
-        if (valueEnd < 0)
-            return QStringLiteral("unterminated entity value");
-        const QByteArray value = subset.mid(p + 1, valueEnd - p - 1);
-        if (value.contains('&'))
-            return QStringLiteral("entities that refer to entities are not accepted");
-        expansion += qint64(data.count("&" + name + ";")) * qMax<qint64>(value.size(), 1);
-        if (expansion > EntityExpansionBudget)
-            return QStringLiteral("entity expansion beyond the limit");
+    const qv::XMLSafety::PrologCheck check = qv::XMLSafety::checkDeclarations(data);
+    switch (check.verdict) {
+    case qv::XMLSafety::PrologVerdict::Refused:
+        return check.reason;
+    case qv::XMLSafety::PrologVerdict::Unreadable:
+        return {}; // raptor's own parse meets the same fault and reports it
+    case qv::XMLSafety::PrologVerdict::Accepted:
+        break;
     }
+    if (check.namesExternalSubset)
+        return QStringLiteral("the document names an external document type definition");
     return {};
 }
 
@@ -182,6 +122,7 @@ qv::Result<QList<RDFParsedTriple>> parse(const QByteArray& data, const QString& 
         return qv::failure(parseError(RDFErrorCode::UnsafeDocument, QStringLiteral("The document was refused: %1.").arg(reason)));
 
     ParseContext context;
+    qv::XMLSafety::ForeignParseScope foreignParse;
     raptor_world* world = raptor_new_world();
     if (!world || raptor_world_open(world)) {
         if (world)

@@ -1,9 +1,9 @@
 #pragma once
 
 // Reads RDF/XML from memory into plain triples, through raptor2. Nothing outside the buffer is read:
-// raptor's network and file access and external entities are switched off, and a document whose
-// DOCTYPE declares external entities, parameter entities, an external subset, nested entities or
-// entity expansions beyond a fixed budget is refused before raptor sees it.
+// raptor's network and file access and external entities are switched off, libxml2 loads nothing while
+// raptor runs, and a document that declares any entity or names an external document type is refused
+// before raptor sees it (the platform's XML rule, XMLSafety.h: libxml2 itself reads the prolog).
 
 #include "platform/foundation/Error.h"
 

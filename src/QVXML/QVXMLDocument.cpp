@@ -7,6 +7,8 @@
 #include "QVXML/QVXMLWriter.h"
 
 #include "platform/foundation/Exception.h"
+#include "platform/foundation/RegularFile.h"
+#include "platform/foundation/XMLSafety.h"
 
 #include <QDebug>
 #include <QFile>
@@ -160,18 +162,22 @@ bool QVXMLDocument::initWithContentsOfURL(const QUrl& url, const qv::ValueDictio
             QStringLiteral("Only files on this computer can be read: %1").arg(url.toString())));
         return false;
     }
-    QFile file(url.toLocalFile());
-    if (!file.open(QIODevice::ReadOnly)) {
-        qv::setError(error, qv::Error(qv::ErrorDomain::Cocoa, file.error() == QFileDevice::OpenError && !file.exists() ? 260 : 256,
-            QStringLiteral("The file \"%1\" couldn't be opened.").arg(url.fileName()), file.errorString()));
+    // Opened without blocking: a FIFO or device is refused rather than waited on.
+    const qv::Result<QByteArray> data = qv::RegularFile::read(url.toLocalFile());
+    if (!data) {
+        qv::setError(error, qv::Error(qv::ErrorDomain::Cocoa, data.error().code(),
+            QStringLiteral("The file \"%1\" couldn't be opened.").arg(url.fileName()), data.error().localizedFailureReason()));
         return false;
     }
-    const QByteArray data = file.readAll();
-    return initWithData(data, url, arguments, error);
+    return initWithData(*data, url, arguments, error);
 }
 
 xmlDocPtr QVXMLDocument::parseXML(const QByteArray& data, bool skipWhitespace)
 {
+    // Documents never declare entities: one that does is refused before libxml2 parses it.
+    const qv::XMLSafety::PrologCheck check = qv::XMLSafety::checkDeclarations(data);
+    if (check.verdict == qv::XMLSafety::PrologVerdict::Refused)
+        throw qv::Exception(QVXMLExceptionName, QStringLiteral("The document was refused: %1.").arg(check.reason));
     xmlSAXHandler handler;
     xmlSAXVersion(&handler, 2);
     handler.startDocument = startDocument;

@@ -2,7 +2,11 @@
 
 #include "QVXML/QVXMLBinding.h"
 
-#include <QFile>
+#include "platform/foundation/Exception.h"
+#include "platform/foundation/RegularFile.h"
+#include "platform/foundation/XMLSafety.h"
+
+#include <utility>
 
 namespace {
 
@@ -12,7 +16,7 @@ bool narrowed(int value)
     return static_cast<signed char>(value) != 0;
 }
 
-constexpr int readerOptions = XML_PARSE_NONET;
+const int readerOptions = qv::XMLSafety::parserOptions();
 
 } // namespace
 
@@ -22,10 +26,15 @@ QVXMLReader::QVXMLReader(const QUrl& url, int, qv::Error*)
     QVLibXMLInit();
     if (!url.isLocalFile())
         return;
-    QVXMLParserSettingsScope settings;
-    QVXMLRegistrationSuspender noWrappers;
-    QVXMLErrorTrap trap;
-    m_reader = xmlReaderForFile(QFile::encodeName(url.toLocalFile()).constData(), nullptr, readerOptions);
+    qv::Result<QByteArray> data = qv::RegularFile::read(url.toLocalFile());
+    if (!data) {
+        // A missing file leaves the reader unmade, as before; anything else that is no readable file says why.
+        if (data.error().code() != 260)
+            m_refusal = data.error().localizedFailureReason();
+        return;
+    }
+    m_data = std::move(*data);
+    open(url);
 }
 
 QVXMLReader::QVXMLReader(const QByteArray& data, const QUrl& baseURL, qv::Error*)
@@ -33,6 +42,16 @@ QVXMLReader::QVXMLReader(const QByteArray& data, const QUrl& baseURL, qv::Error*
     , m_data(data)
 {
     QVLibXMLInit();
+    open(baseURL);
+}
+
+void QVXMLReader::open(const QUrl& baseURL)
+{
+    const qv::XMLSafety::PrologCheck check = qv::XMLSafety::checkDeclarations(m_data);
+    if (check.verdict == qv::XMLSafety::PrologVerdict::Refused) {
+        m_refusal = QStringLiteral("The document was refused: %1.").arg(check.reason);
+        return;
+    }
     const QByteArray base = baseURL.isEmpty() ? QByteArray() : baseURL.toString(QUrl::FullyEncoded).toUtf8();
     QVXMLParserSettingsScope settings;
     QVXMLRegistrationSuspender noWrappers;
@@ -52,8 +71,11 @@ QVXMLReader::~QVXMLReader()
 template<typename Call>
 auto QVXMLReader::guarded(Call call, decltype(call(nullptr)) failure)
 {
-    if (!m_reader)
+    if (!m_reader) {
+        if (!m_refusal.isEmpty())
+            throw qv::Exception(QVXMLExceptionName, std::exchange(m_refusal, QString()));
         return failure;
+    }
     // The reader's own nodes never reach our code: they get no wrappers.
     QVXMLRegistrationSuspender noWrappers;
     QVXMLParserSettingsScope settings;

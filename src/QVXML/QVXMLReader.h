@@ -1,9 +1,11 @@
 #pragma once
 
 // A pull reader over libxml2's text reader: the caller advances node by node and asks about the current
-// node. It builds no tree and makes no wrappers. Files are read from file URLs only; no network and no
-// external entity outside the catalog. Malformed input throws "XML Exception" out of the call that met it;
-// the reader is unusable afterwards. When libxml2 cannot make the reader every call answers -1 or none.
+// node. It builds no tree and makes no wrappers. Files are read from file URLs only (regular files, opened
+// without blocking); no network and no external entity outside the catalog. A document that declares an
+// entity is refused before it is parsed (platform/foundation/XMLSafety.h): its first `read` throws. Malformed
+// input throws "XML Exception" out of the call that met it; the reader is unusable afterwards. When libxml2
+// cannot make the reader every call answers -1 or none.
 
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Object.h"
@@ -69,6 +71,9 @@ private:
     // Namespace names as libxml2 interns them in the reader's dictionary, which lives as long as the reader:
     // each is converted once.
     QHash<const void*, QString> m_namespaceNames;
+    void open(const QUrl& baseURL);
+
     QUrl m_url;
     QByteArray m_data;
+    QString m_refusal; // why the document was refused before parsing; thrown by the first call
 };

@@ -7,7 +7,10 @@
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QStringEncoder>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -185,15 +188,61 @@ TEST_F(RDFXMLTest, BadInputGivesErrorsAndNothingIsRead)
     }
 }
 
-TEST_F(RDFXMLTest, PlainInternalEntitiesStillRead)
+// Story models never declare entities; a declared one is refused however it is dressed up, and the text
+// around the declaration (comments, processing instructions, another encoding) cannot hide it.
+TEST_F(RDFXMLTest, EveryDeclaredEntityIsRefused)
 {
-    auto result = readText("<?xml version=\"1.0\"?><!DOCTYPE rdf:RDF [<!ENTITY q \"urn:q#\">]>"
-                           "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\" xmlns:q=\"&q;\">"
-                           "<rdf:Description rdf:about=\"&q;a\"><q:t>x</q:t></rdf:Description></rdf:RDF>");
-    ASSERT_TRUE(result) << result.error().message().toStdString();
-    auto resource = (*result)->findResource(QStringLiteral("urn:q#a"));
-    ASSERT_TRUE(resource);
-    EXPECT_EQ(resource->valueForProperty(QStringLiteral("urn:q#t"))->stringValue(), QStringLiteral("x"));
+    const QByteArray rdf = "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\" xmlns:q=\"urn:q#\">"
+                           "<rdf:Description rdf:about=\"urn:a\"><q:t>&e;</q:t></rdf:Description></rdf:RDF>";
+    // 20,000 references to a 5 KB entity: 100 MB of text from a 110 KB file.
+    const QByteArray bomb = "<?xml version=\"1.0\"?><!DOCTYPE rdf:RDF [<!ENTITY e \"" + QByteArray(5000, 'x') + "\">]>"
+        + "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\" xmlns:q=\"urn:q#\"><rdf:Description rdf:about=\"urn:a\"><q:t>"
+        + QByteArray("&e;").repeated(20000) + "</q:t></rdf:Description></rdf:RDF>";
+    const QString secret = path(QStringLiteral("secret.txt"));
+    {
+        QFile file(secret);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("SECRET TEXT");
+    }
+    const QString fifo = path(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QByteArray fileURLText = QUrl::fromLocalFile(secret).toEncoded();
+    const QByteArray fifoURLText = QUrl::fromLocalFile(fifo).toEncoded();
+    QStringEncoder utf16(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+    const struct {
+        const char* name;
+        QByteArray text;
+    } cases[] = {
+        { "plain internal entity", "<?xml version=\"1.0\"?><!DOCTYPE rdf:RDF [<!ENTITY e \"urn:q#\">]>" + rdf },
+        { "bomb", bomb },
+        { "decoy document type in a comment", "<?xml version=\"1.0\"?><!-- <!DOCTYPE rdf:RDF> --><!DOCTYPE rdf:RDF [<!ENTITY e \"x\">]>" + rdf },
+        { "decoy document type in a processing instruction", "<?xml version=\"1.0\"?><?x <!DOCTYPE rdf:RDF>?><!DOCTYPE rdf:RDF [<!ENTITY e \"x\">]>" + rdf },
+        { "UTF-16", utf16.encode(QString::fromUtf8("<?xml version=\"1.0\" encoding=\"UTF-16\"?><!DOCTYPE rdf:RDF [<!ENTITY e \"x\">]>" + rdf)) },
+        { "external parameter entity naming a local file",
+            "<?xml version=\"1.0\"?><!DOCTYPE rdf:RDF [<!ENTITY % p SYSTEM \"" + fileURLText + "\"> %p;]>" + QByteArray(rdf).replace("&e;", "x") },
+        { "external entity naming a local file", "<?xml version=\"1.0\"?><!DOCTYPE rdf:RDF [<!ENTITY e SYSTEM \"" + fileURLText + "\">]>" + rdf },
+        { "external parameter entity naming a FIFO",
+            "<?xml version=\"1.0\"?><!DOCTYPE rdf:RDF [<!ENTITY % p SYSTEM \"" + fifoURLText + "\"> %p;]>" + QByteArray(rdf).replace("&e;", "x") },
+        { "external subset naming a FIFO", "<?xml version=\"1.0\"?><!DOCTYPE rdf:RDF SYSTEM \"" + fifoURLText + "\">" + QByteArray(rdf).replace("&e;", "x") },
+    };
+    for (const auto& c : cases) {
+        auto result = readText(c.text);
+        ASSERT_FALSE(result) << c.name;
+        ASSERT_NE(result.error().underlyingError(), nullptr) << c.name;
+        EXPECT_EQ(result.error().underlyingError()->code(), RDFErrorCode::UnsafeDocument) << c.name;
+        EXPECT_FALSE(result.error().localizedFailureReason().contains(QStringLiteral("SECRET"))) << c.name;
+    }
+    // The same model without the declaration reads.
+    auto plain = readText("<?xml version=\"1.0\"?>" + QByteArray(rdf).replace("&e;", "x"));
+    ASSERT_TRUE(plain) << plain.error().localizedFailureReason().toStdString();
+    EXPECT_EQ((*plain)->findResource(QStringLiteral("urn:a"))->valueForProperty(QStringLiteral("urn:q#t"))->stringValue(), QStringLiteral("x"));
+}
+
+TEST_F(RDFXMLTest, AModelInAFifoIsRefusedWithoutWaiting)
+{
+    const QString fifo = path(QStringLiteral("story.rdf"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_FALSE(RDFModel::modelWithContentsOfURL(fileURL(fifo)));
 }
 
 TEST_F(RDFXMLTest, MissingFileAndRemoteURLsAreErrors)

@@ -1,5 +1,6 @@
 #include "platform/foundation/AtomicFile.h"
 
+#include "platform/foundation/FileReplacement.h"
 #include "platform/foundation/LocalizedString.h"
 
 #include <QDir>
@@ -47,8 +48,10 @@ Result<void> write(const QString& path, const Writer& writer)
         file.cancelWriting();
         return failure(error);
     }
+    // The file is synced to disk before the rename (QSaveFile does that); the new name after it.
     if (!file.commit())
         return failure(writeError(path, file));
+    FileReplacement::syncFolderOf(path);
     return {};
 }
 

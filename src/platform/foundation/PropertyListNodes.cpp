@@ -155,19 +155,20 @@ Result<Node> parse(const QByteArray& data, PropertyListFormat* format)
         return failure(readError(QStringLiteral("no data")));
     if (data.size() > qint64(UINT32_MAX) / 2)
         return failure(readError(QStringLiteral("property list too large")));
-    bool binary = plist_is_binary(data.constData(), static_cast<uint32_t>(data.size()));
-    plist_t root = nullptr;
-    if (binary) {
-        if (auto checked = checkBinary(data); !checked)
-            return failure(checked.error());
-        plist_from_bin(data.constData(), static_cast<uint32_t>(data.size()), &root);
-    } else {
-        plist_from_xml(data.constData(), static_cast<uint32_t>(data.size()), &root);
+    if (!plist_is_binary(data.constData(), static_cast<uint32_t>(data.size()))) {
+        auto root = parseXML(data);
+        if (root && format)
+            *format = PropertyListFormat::Xml;
+        return root;
     }
+    if (auto checked = checkBinary(data); !checked)
+        return failure(checked.error());
+    plist_t root = nullptr;
+    plist_from_bin(data.constData(), static_cast<uint32_t>(data.size()), &root);
     if (!root)
-        return failure(readError(binary ? QStringLiteral("malformed binary property list") : QStringLiteral("malformed XML property list")));
+        return failure(readError(QStringLiteral("malformed binary property list")));
     if (format)
-        *format = binary ? PropertyListFormat::Binary : PropertyListFormat::Xml;
+        *format = PropertyListFormat::Binary;
     return Node(root);
 }
 

@@ -26,8 +26,11 @@ inline constexpr int MaximumDepth = 512;
 
 // Parses XML or binary data. Binary data is checked before libplist sees it: its reader neither bounds
 // recursion nor notices an object shared by many containers, so a small hostile file could exhaust the
-// stack or expand exponentially.
+// stack or expand exponentially. XML is read by our own reader over libxml2 (XMLPropertyListReader.cpp),
+// which bounds nesting before it goes down a level: libplist's XML reader does not, and freeing its tree
+// recurses once per level.
 Result<Node> parse(const QByteArray& data, PropertyListFormat* format = nullptr);
+Result<Node> parseXML(const QByteArray& data);
 Result<QByteArray> serialize(plist_t node, PropertyListFormat format);
 
 // The binary structure check alone (exposed for tests).

@@ -386,9 +386,38 @@ LayoutManager::TakeBack LayoutManager::takeBackStaleLines(qint64 glyph)
             m_nextY = m_staleNextY;
             return TakeBack::Taken;
         }
+        if (m_nextContainer == next.container && moveStaleLines(m_nextY - next.rect.y()))
+            return TakeBack::Taken;
     }
     discardStaleLines();
     return TakeBack::Nothing;
+}
+
+bool LayoutManager::moveStaleLines(double dy)
+{
+    // Only within one container that answers by its size alone: there a line's place depends on nothing
+    // but the line above it, so the unchanged lines after an edit that grew or shrank its paragraphs
+    // keep their breaks and move by the difference. Lines that would leave the container, or that
+    // reach another one, are laid out afresh.
+    const qint64 container = m_staleLines.front().container;
+    if (m_staleNextContainer != container || m_staleLines.back().container != container
+        || !m_containers[container]->isSimpleRectangularTextContainer())
+        return false;
+    if (dy > 0 && std::max(m_staleLines.back().rect.bottom(), m_staleNextY) + dy > m_containers[container]->containerSize().height())
+        return false;
+    for (Line& line : m_staleLines) {
+        line.rect.translate(0, dy);
+        line.usedRect.translate(0, dy);
+        line.position.ry() += dy;
+        line.baseline += dy;
+        if (QTextLayout* layout = m_paragraphs[line.paragraph].layout.get(); layout && line.lineNumber < layout->lineCount())
+            layout->lineAt(line.lineNumber).setPosition(line.position);
+    }
+    m_lines.insert(m_lines.end(), m_staleLines.begin(), m_staleLines.end());
+    m_staleLines.clear();
+    m_nextContainer = m_staleNextContainer;
+    m_nextY = m_staleNextY + dy;
+    return true;
 }
 
 void LayoutManager::invalidateLayoutForCharacterRange(Range characterRange)
@@ -402,6 +431,11 @@ void LayoutManager::invalidateLayoutForCharacterRange(Range characterRange)
 
 void LayoutManager::ensureLayoutForTextContainer(TextContainer& container)
 {
+    layOutForContainer(container, [&](qint64 index) { return m_nextContainer > index; });
+}
+
+void LayoutManager::layOutForContainer(TextContainer& container, const std::function<bool(qint64 index)>& done)
+{
     qint64 index = indexOfTextContainer(container);
     if (index == NotFound)
         return;
@@ -409,7 +443,7 @@ void LayoutManager::ensureLayoutForTextContainer(TextContainer& container)
     layOut([&] {
         if (index >= m_containers.size() || m_containers[index].ptr() != &container)
             index = indexOfTextContainer(container);
-        return index == NotFound || m_nextContainer > index;
+        return index == NotFound || done(index);
     });
 }
 
@@ -700,21 +734,67 @@ QRectF LayoutManager::boundingRectForGlyphRange(Range glyphRange, TextContainer&
     qint64 index = indexOfTextContainer(container);
     if (index == NotFound)
         return {};
-    ensureLayoutForTextContainer(container);
-    auto [first, last] = linesOfContainer(index);
+    ensureLayoutForGlyphRange(glyphRange);
     QRectF bounds;
-    for (qint64 i = first; i < last; ++i) {
-        const Line& line = m_lines[i];
-        qint64 from = std::max(glyphRange.location, line.glyphRange.location);
-        qint64 to = std::min(glyphRange.end(), line.glyphRange.end());
-        if (from > to || (from == to && !(glyphRange.isEmpty() && line.glyphRange.contains(from))))
-            continue;
+    forEachLinePiece(glyphRange, [&](const Line& line, qint64 from, qint64 to) {
+        if (line.container != index || (glyphRange.isEmpty() && !line.glyphRange.contains(from)))
+            return;
         double x1 = lineX(line, from);
         double x2 = lineX(line, to);
         QRectF piece(std::min(x1, x2), line.rect.y(), std::abs(x2 - x1), line.rect.height());
         bounds = bounds.isNull() ? piece : bounds.united(piece);
-    }
+    });
     return bounds;
+}
+
+void LayoutManager::forEachLinePiece(Range glyphRange, const std::function<void(const Line&, qint64 from, qint64 to)>& visit) const
+{
+    // An empty range is the caret's place: the line holding it (the line it ends, at the text's end).
+    auto line = std::partition_point(m_lines.begin(), m_lines.end(), [&](const Line& l) {
+        return glyphRange.isEmpty() ? l.glyphRange.end() < glyphRange.location : l.glyphRange.end() <= glyphRange.location;
+    });
+    for (; line != m_lines.end(); ++line) {
+        qint64 from = std::max(glyphRange.location, line->glyphRange.location);
+        qint64 to = std::min(glyphRange.end(), line->glyphRange.end());
+        if (from > to || (from == to && !glyphRange.isEmpty()))
+            break;
+        if (glyphRange.isEmpty() && !line->glyphRange.contains(from) && from != numberOfGlyphs())
+            continue;
+        visit(*line, from, to);
+        if (glyphRange.isEmpty())
+            break;
+    }
+}
+
+void LayoutManager::enumerateEnclosingRectsForGlyphRange(Range glyphRange, const EnclosingRectVisitor& visit)
+{
+    ensureLayoutForGlyphRange(glyphRange);
+    forEachLinePiece(glyphRange, [&](const Line& line, qint64 from, qint64 to) {
+        double x1 = lineX(line, from);
+        double x2 = lineX(line, to);
+        visit(QRectF(std::min(x1, x2), line.rect.y(), std::abs(x2 - x1), line.rect.height()), line.baseline, *m_containers[line.container]);
+    });
+}
+
+void LayoutManager::ensureLayoutForBoundingRect(const QRectF& bounds, TextContainer& container)
+{
+    layOutForContainer(container, [&](qint64 index) { return m_nextContainer > index || (m_nextContainer == index && m_nextY > bounds.bottom()); });
+}
+
+Range LayoutManager::glyphRangeForBoundingRect(const QRectF& bounds, TextContainer& container, bool withoutAdditionalLayout)
+{
+    qint64 index = indexOfTextContainer(container);
+    if (index == NotFound)
+        return { 0, 0 };
+    if (!withoutAdditionalLayout)
+        ensureLayoutForBoundingRect(bounds, container);
+    auto [first, last] = linesOfContainer(index);
+    auto begin = m_lines.begin() + first, end = m_lines.begin() + last;
+    auto from = std::partition_point(begin, end, [&](const Line& line) { return line.rect.bottom() <= bounds.top(); });
+    auto to = std::partition_point(from, end, [&](const Line& line) { return line.rect.top() < bounds.bottom(); });
+    if (from == to)
+        return { from == end ? (last > first ? m_lines[last - 1].glyphRange.end() : 0) : from->glyphRange.location, 0 };
+    return { from->glyphRange.location, (to - 1)->glyphRange.end() - from->glyphRange.location };
 }
 
 qint64 LayoutManager::glyphIndexForPoint(const QPointF& point, TextContainer& container, double* fraction)
@@ -724,14 +804,13 @@ qint64 LayoutManager::glyphIndexForPoint(const QPointF& point, TextContainer& co
     qint64 index = indexOfTextContainer(container);
     if (index == NotFound)
         return NotFound;
-    ensureLayoutForTextContainer(container);
+    ensureLayoutForBoundingRect(QRectF(point, QSizeF(0, 0)), container);
     auto [first, last] = linesOfContainer(index);
     if (first == last)
         return NotFound;
-    qint64 chosen = first;
-    while (chosen + 1 < last && point.y() >= m_lines[chosen].rect.bottom())
-        ++chosen;
-    const Line& line = m_lines[chosen];
+    auto chosen = std::partition_point(m_lines.begin() + first, m_lines.begin() + last - 1,
+        [&](const Line& line) { return point.y() >= line.rect.bottom(); });
+    const Line& line = *chosen;
     const Paragraph& paragraph = m_paragraphs[line.paragraph];
     int cursor = paragraph.layout->lineAt(line.lineNumber).xToCursor(point.x(), QTextLine::CursorOnCharacter);
     qint64 glyph = std::clamp<qint64>(paragraph.range.location + cursor, line.glyphRange.location, line.glyphRange.end() - 1);

@@ -14,8 +14,9 @@
 // only as far as it needs. An edit keeps the lines before the first paragraph it touches and sets the
 // lines after the paragraphs it touches aside: when the new layout of those paragraphs ends where the old
 // one did, and the containers concerned are simple rectangles, the set-aside lines are taken back as they
-// are (the containers are not asked again, nor reported complete again); otherwise they are laid out
-// afresh. A container's change of geometry drops the lines from its first line on, and so does a change of
+// are (the containers are not asked again, nor reported complete again); when it ends higher or lower and
+// the set-aside lines all lie in that one simple container (a scrolling view's column), they are moved by
+// the difference; otherwise they are laid out afresh. A container's change of geometry drops the lines from its first line on, and so does a change of
 // the chain.
 //
 // Line fragments are in the coordinates of their container. Each fragment's height holds the paragraph's
@@ -113,6 +114,20 @@ public:
     // lies (0 to 1); NotFound when the container holds no glyph.
     qint64 glyphIndexForPoint(const QPointF& point, TextContainer& container, double* fraction = nullptr);
 
+    // Lays out until the container's lines reach below `bounds` (or the text ends).
+    void ensureLayoutForBoundingRect(const QRectF& bounds, TextContainer& container);
+    // The glyphs of the container's lines that touch `bounds` (whole lines); an empty range where the
+    // rectangle touches none.
+    Range glyphRangeForBoundingRect(const QRectF& bounds, TextContainer& container, bool withoutAdditionalLayout = false);
+    // Whether the whole text is laid out (or the containers ran out).
+    bool isLayoutComplete() const { return m_textLaidOut || m_outOfContainers; }
+
+    // One rectangle per line that the glyph range touches (line fragment height, from the first glyph's
+    // edge to the last's), with the line's baseline and container; an empty range gives the caret's line
+    // and a zero-width rectangle. Costs the lines touched, not the lines of the container.
+    using EnclosingRectVisitor = std::function<void(const QRectF& rect, double baseline, TextContainer& container)>;
+    void enumerateEnclosingRectsForGlyphRange(Range glyphRange, const EnclosingRectVisitor& visit);
+
     // The empty line after a final paragraph end, or the one line of an empty text, once layout has
     // reached the end (the caret goes there); the empty rectangle and null when there is none or it did
     // not fit. Its used rectangle counts in its container's used rectangle.
@@ -170,11 +185,16 @@ private:
     void discardStaleLines();
     enum class TakeBack { Nothing, Taken, ContainerFull };
     TakeBack takeBackStaleLines(qint64 glyphIndex);
+    // Takes the set-aside lines back moved down by `dy` (up when negative); false when they cannot move.
+    bool moveStaleLines(double dy);
     // Drops the lines of the container at `index` and after it; layout resumes at that container's top.
     void invalidateFromContainer(qint64 index);
     void layoutChanged();
     void placeExtraLineFragment();
 
+    // Lays out until `done(index of the container)` holds, the container leaves the chain, the text is
+    // laid out or the containers run out.
+    void layOutForContainer(TextContainer& container, const std::function<bool(qint64 index)>& done);
     // Lays out until `done` holds, the text is laid out or the containers run out.
     void layOut(const std::function<bool()>& done);
     Step layOutContainer(const std::function<bool()>& done);
@@ -186,6 +206,8 @@ private:
     std::vector<Line>::iterator firstLineEndingAfter(qint64 glyphIndex);
     std::pair<qint64, qint64> linesOfContainer(qint64 containerIndex) const;
     double lineX(const Line& line, qint64 glyphIndex) const;
+    // The laid-out lines touching the glyph range, with the part of each (from, to) in the range.
+    void forEachLinePiece(Range glyphRange, const std::function<void(const Line&, qint64 from, qint64 to)>& visit) const;
 
     using DisplayRunVisitor = std::function<void(Range range, const ValueDictionary& stored, const ValueDictionary& temporary)>;
     void forEachDisplayRun(Range range, const DisplayRunVisitor& visit) const;

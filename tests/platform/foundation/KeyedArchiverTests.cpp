@@ -298,6 +298,10 @@ TEST_F(KeyedArchiverTest, BadArchivesAreErrors)
         { "malformed range", xmlArchive("<dict><key>kind</key><string>range</string><key>value</key><array><integer>1</integer></array></dict>") },
         { "unregistered class", xmlArchive("<dict><key>class</key><string>Unheard</string><key>keys</key><dict/></dict>") },
         { "later version", QByteArray(valid).replace("QVKeyedArchiver", "QVKeyedArchiveX") },
+        // An 8 KB file that crashed by freeing its tree recursively.
+        { "XML nested 200,000 deep", xmlArchive("", QByteArray("<key>root</key>" + QByteArray("<dict><key>a</key>").repeated(200000) + "<true/>" + QByteArray("</dict>").repeated(200000)).constData()) },
+        { "entity bomb", QByteArray(R"(<?xml version="1.0"?><!DOCTYPE plist [<!ENTITY a "aaaaaaaaaa"><!ENTITY b "&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;">]>)")
+                + xmlArchive("<dict><key>kind</key><string>url</string><key>value</key><string>&b;&b;&b;</string></dict>").mid(21) },
     };
     for (const Case& c : cases) {
         auto decoded = KeyedUnarchiver::unarchivedValue(c.data, {}, registry);

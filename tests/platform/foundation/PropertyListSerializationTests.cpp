@@ -143,6 +143,56 @@ TEST(PropertyListSerialization, ReadsHandWrittenXml)
     EXPECT_EQ(*value, expected) << value->debugString().toStdString();
 }
 
+TEST(PropertyListSerialization, ReadsXmlOfOtherWriters)
+{
+    // What other programs' XML lists hold: the standard document type (never loaded), CDATA, character
+    // references, integers in other bases, a repeated key, an empty string and an empty dictionary.
+    QByteArray xml = R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0"><!-- a comment -->
+<dict>
+  <key>cdata</key><string><![CDATA[<b> & </b>]]></string>
+  <key>refs</key><string>&#x263A;&#65;&lt;</string>
+  <key>hex</key><integer>0x1F</integer>
+  <key>plus</key><integer>+7</integer>
+  <key>huge</key><integer>18446744073709551615</integer>
+  <key>real</key><real>-2.5e3</real>
+  <key>twice</key><string>first</string>
+  <key>twice</key><string>second</string>
+  <key>empty</key><string/>
+  <key>none</key><dict/>
+</dict>
+</plist>)";
+    auto value = PropertyListSerialization::propertyListWithData(xml);
+    ASSERT_TRUE(value.has_value()) << value.error().localizedFailureReason().toStdString();
+    Value expected = ValueDictionary {
+        { QStringLiteral("cdata"), QStringLiteral("<b> & </b>") },
+        { QStringLiteral("refs"), QStringLiteral("\u263AA<") },
+        { QStringLiteral("hex"), qint64(31) },
+        { QStringLiteral("plus"), qint64(7) },
+        { QStringLiteral("huge"), qint64(-1) },
+        { QStringLiteral("real"), -2500.0 },
+        { QStringLiteral("twice"), QStringLiteral("second") },
+        { QStringLiteral("empty"), QString() },
+        { QStringLiteral("none"), ValueDictionary {} },
+    };
+    EXPECT_EQ(*value, expected) << value->debugString().toStdString();
+    // A bare value without <plist> around it reads too.
+    EXPECT_EQ(PropertyListSerialization::propertyListWithData("<string>plain</string>").value_or(Value()), Value(QStringLiteral("plain")));
+}
+
+TEST(PropertyListSerialization, XmlDepthLimitIsExactAndChecked)
+{
+    auto nested = [](int depth) {
+        return "<plist>" + QByteArray("<array>").repeated(depth) + QByteArray("</array>").repeated(depth) + "</plist>";
+    };
+    // libxml2 itself takes 256 levels of elements; <plist> is one of them.
+    EXPECT_TRUE(PropertyListSerialization::propertyListWithData(nested(200)).has_value());
+    auto refused = PropertyListSerialization::propertyListWithData(nested(600));
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_EQ(refused.error().code(), PropertyListSerialization::ReadCorruptError);
+}
+
 TEST(PropertyListSerialization, MalformedAndHostileInputIsAnError)
 {
     QByteArray validBinary = *PropertyListSerialization::dataWithPropertyList(sampleTree(), PropertyListFormat::Binary);
@@ -165,6 +215,21 @@ TEST(PropertyListSerialization, MalformedAndHostileInputIsAnError)
         // Deep enough to overflow a recursive reader's stack.
         { "deep nesting", chainOfArrays(200000, 1) },
         { "deep XML nesting", "<plist>" + QByteArray("<array>").repeated(100000) + QByteArray("</array>").repeated(100000) + "</plist>" },
+        // Freeing a tree this deep recursed once per level: refused before it is built.
+        { "deep XML dictionaries", "<plist>" + QByteArray("<dict><key>k</key>").repeated(200000) + QByteArray("</dict>").repeated(200000) + "</plist>" },
+        { "unclosed deep XML", QByteArray("<array>").repeated(200000) },
+        { "entity declaration",
+            "<?xml version=\"1.0\"?><!DOCTYPE plist [<!ENTITY a \"aaaaaaaaaaaaaaaa\">]><plist><string>&a;</string></plist>" },
+        { "external entity",
+            "<?xml version=\"1.0\"?><!DOCTYPE plist [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><plist><string>&x;</string></plist>" },
+        { "undeclared entity", R"(<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "x.dtd"><plist><string>&x;</string></plist>)" },
+        { "two values", "<plist><true/><false/></plist>" },
+        { "value without key", "<plist><dict><string>a</string></dict></plist>" },
+        { "key without value", "<plist><dict><key>a</key></dict></plist>" },
+        { "unknown element", "<plist><set/></plist>" },
+        { "element inside a string", "<plist><string>a<b/></string></plist>" },
+        { "text beside values", "<plist><array>loose<true/></array></plist>" },
+        { "malformed date", "<plist><date>yesterday</date></plist>" },
         // Sixty arrays each holding the next twice: 2^60 nodes once expanded.
         { "exponential sharing", chainOfArrays(60, 2) },
     };

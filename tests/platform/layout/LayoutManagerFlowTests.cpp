@@ -5,6 +5,9 @@
 
 #include "platform/foundation/Exception.h"
 
+#include <QImage>
+#include <QPainter>
+
 using namespace qv;
 using namespace qv::test;
 
@@ -387,4 +390,58 @@ TEST(LayoutManagerFlowTests, ASeriesOfEditsKeepsTheLayoutOfTheSameTextLaidOutAfr
             continue;  // the next edit comes before any layout
         ASSERT_EQ(fragments(*chain.layoutManager), freshFragments(*chain.storage, sizesOf(*chain.layoutManager))) << "step " << step;
     }
+}
+
+namespace {
+
+QImage drawn(LayoutManager& layoutManager, QSize size)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    layoutManager.drawGlyphsForGlyphRange({ 0, layoutManager.numberOfGlyphs() }, QPointF(0, 0), painter);
+    return image;
+}
+
+} // namespace
+
+TEST(LayoutManagerFlowTests, InAScrollingColumnTheLinesAfterAnEditThatChangesItsLineCountMoveUnchanged)
+{
+    QStringList paragraphs;
+    for (int i = 0; i < 30; ++i)
+        paragraphs << QStringLiteral("Paragraph %1 has words enough to wrap").arg(i);
+    // One tall column, as a scrolling view has.
+    Chain chain(paragraphs.join(QLatin1Char('\n')), 1, 1000);
+    const std::vector<Fragment> before = fragments(*chain.layoutManager);
+    const qint64 third = chain.storage->string().indexOf(QStringLiteral("Paragraph 2"));
+    struct Edit {
+        const char* name;
+        Range range;
+        QString replacement;
+    };
+    const Edit edits[] = {
+        { "a line more", { third + 3, 0 }, QStringLiteral("a long insertion that adds a line ") },
+        { "a line less", { third + 3, 34 }, QString() },
+        { "a paragraph more", { third + 3, 0 }, QStringLiteral("split\nhere ") },
+    };
+    for (const Edit& edit : edits) {
+        chain.containers[0]->placed.clear();
+        chain.storage->replaceCharactersInRange(edit.range, edit.replacement);
+        const qint64 fourth = chain.storage->string().indexOf(QStringLiteral("Paragraph 3"));
+        EXPECT_EQ(fragments(*chain.layoutManager), freshFragments(*chain.storage, sizesOf(*chain.layoutManager))) << edit.name;
+        // Only the edited paragraph was laid out again: the container heard of no later line.
+        EXPECT_FALSE(chain.containers[0]->placed.empty()) << edit.name;
+        for (const auto& line : chain.containers[0]->placed)
+            EXPECT_LT(line.glyphRange.location, fourth) << edit.name;
+        // The moved lines draw where the same text laid out afresh draws.
+        auto copy = TextStorage::create();
+        copy->setAttributedString(*chain.storage);
+        auto fresh = LayoutManager::create();
+        copy->addLayoutManager(fresh);
+        auto column = TextContainer::create(chain.containers[0]->containerSize());
+        column->setLineFragmentPadding(0);
+        fresh->addTextContainer(column);
+        EXPECT_EQ(drawn(*chain.layoutManager, QSize(120, 900)), drawn(*fresh, QSize(120, 900))) << edit.name;
+    }
+    EXPECT_NE(fragments(*chain.layoutManager), before);
 }

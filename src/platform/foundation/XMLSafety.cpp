@@ -1,0 +1,135 @@
+#include "platform/foundation/XMLSafety.h"
+
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+#include <libxml/xmlerror.h>
+
+#include <utility>
+
+namespace qv::XMLSafety {
+
+namespace {
+
+struct PrologState {
+    xmlParserCtxtPtr parser { nullptr };
+    PrologCheck result;
+    bool reachedRoot { false };
+};
+
+PrologState& stateOf(void* context)
+{
+    return *static_cast<PrologState*>(static_cast<xmlParserCtxtPtr>(context)->_private);
+}
+
+QString entityKind(int type)
+{
+    switch (type) {
+    case XML_INTERNAL_PARAMETER_ENTITY:
+    case XML_EXTERNAL_PARAMETER_ENTITY:
+        return QStringLiteral("parameter entity");
+    case XML_EXTERNAL_GENERAL_PARSED_ENTITY:
+    case XML_EXTERNAL_GENERAL_UNPARSED_ENTITY:
+        return QStringLiteral("external entity");
+    default:
+        return QStringLiteral("entity");
+    }
+}
+
+void refuseEntity(void* context, const xmlChar* name, int type, const xmlChar*, const xmlChar*, xmlChar*)
+{
+    PrologState& state = stateOf(context);
+    if (state.result.verdict == PrologVerdict::Accepted) {
+        state.result.verdict = PrologVerdict::Refused;
+        state.result.reason = QStringLiteral("the document declares the %1 \u201C%2\u201D")
+                                  .arg(entityKind(type), QString::fromUtf8(reinterpret_cast<const char*>(name)));
+    }
+    xmlStopParser(state.parser);
+}
+
+void noteDocumentType(void* context, const xmlChar*, const xmlChar* publicId, const xmlChar* systemId)
+{
+    if (publicId || systemId)
+        stateOf(context).result.namesExternalSubset = true;
+}
+
+void refuseUnparsedEntity(void* context, const xmlChar* name, const xmlChar*, const xmlChar*, const xmlChar*)
+{
+    refuseEntity(context, name, XML_EXTERNAL_GENERAL_UNPARSED_ENTITY, nullptr, nullptr, nullptr);
+}
+
+// The prolog ends where the root element starts: nothing after it can declare anything.
+void stopAtRoot(void* context, const xmlChar*, const xmlChar*, const xmlChar*, int, const xmlChar**, int, int, const xmlChar**)
+{
+    PrologState& state = stateOf(context);
+    state.reachedRoot = true;
+    xmlStopParser(state.parser);
+}
+
+void recordError(void* context, xmlErrorPtr error)
+{
+    PrologState& state = stateOf(context);
+    if (!error || error->level < XML_ERR_ERROR || state.result.verdict != PrologVerdict::Accepted)
+        return;
+    state.result.verdict = PrologVerdict::Unreadable;
+    state.result.reason = QString::fromUtf8(error->message ? error->message : "unknown error").trimmed();
+    xmlStopParser(state.parser);
+}
+
+xmlParserInputPtr loadNothing(const char*, const char*, xmlParserCtxtPtr)
+{
+    return nullptr;
+}
+
+} // namespace
+
+int parserOptions()
+{
+    return XML_PARSE_NONET;
+}
+
+PrologCheck checkDeclarations(const QByteArray& data)
+{
+    ForeignParseScope scope;
+    xmlSAXHandler handler {};
+    handler.initialized = XML_SAX2_MAGIC;
+    handler.internalSubset = noteDocumentType;
+    handler.entityDecl = refuseEntity;
+    handler.unparsedEntityDecl = refuseUnparsedEntity;
+    handler.startElementNs = stopAtRoot;
+    handler.serror = recordError;
+
+    xmlParserCtxtPtr parser = xmlCreateMemoryParserCtxt(data.constData(), int(data.size()));
+    if (!parser)
+        return { PrologVerdict::Unreadable, QStringLiteral("the document is empty or too large") };
+    xmlCtxtUseOptions(parser, parserOptions());
+    PrologState state;
+    state.parser = parser;
+    xmlSAXHandlerPtr ownHandler = std::exchange(parser->sax, &handler);
+    parser->_private = &state;
+    parser->dictNames = 0;
+    xmlParseDocument(parser);
+    parser->sax = ownHandler;
+    if (parser->myDoc) // libxml2 keeps declarations of a SAX-only parse in a document of its own
+        xmlFreeDoc(std::exchange(parser->myDoc, nullptr));
+    xmlFreeParserCtxt(parser);
+    if (state.result.verdict == PrologVerdict::Accepted && !state.reachedRoot)
+        return { PrologVerdict::Unreadable, QStringLiteral("the document has no root element") };
+    return state.result;
+}
+
+ForeignParseScope::ForeignParseScope()
+    : m_previousLoader(reinterpret_cast<void*>(xmlGetExternalEntityLoader()))
+    , m_previousRegister(reinterpret_cast<void*>(xmlRegisterNodeDefault(nullptr)))
+    , m_previousDeregister(reinterpret_cast<void*>(xmlDeregisterNodeDefault(nullptr)))
+{
+    xmlSetExternalEntityLoader(loadNothing);
+}
+
+ForeignParseScope::~ForeignParseScope()
+{
+    xmlSetExternalEntityLoader(reinterpret_cast<xmlExternalEntityLoader>(m_previousLoader));
+    xmlRegisterNodeDefault(reinterpret_cast<xmlRegisterNodeFunc>(m_previousRegister));
+    xmlDeregisterNodeDefault(reinterpret_cast<xmlDeregisterNodeFunc>(m_previousDeregister));
+}
+
+} // namespace qv::XMLSafety

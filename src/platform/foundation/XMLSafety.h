@@ -1,0 +1,65 @@
+#pragma once
+
+// The one rule for parsing XML that comes from outside (project files, texts of other programs, property
+// lists, story models), whichever library does the parsing:
+//
+// - No network, and nothing loaded from anywhere: no external DTD subset, no external entity. The
+//   options below never ask libxml2 to load or substitute anything, and `ForeignParseScope` puts in an
+//   entity loader that loads nothing for libraries that parse with libxml2 themselves (raptor2).
+// - No entity declarations at all. Documents of this program, and the files it reads from other programs,
+//   never declare entities, and a declared entity is the one way a small file can expand without bound
+//   (in text and in attribute values alike) or pull in a file. `checkDeclarations` runs libxml2 itself over
+//   the document's prolog, where every declaration must stand, and refuses a document that declares any
+//   entity, general or parameter, internal or external. Only the five predefined entities and character
+//   references remain, and they expand to one character each.
+// - Bounded nesting: libxml2 refuses elements nested deeper than 256 unless asked for "huge" documents,
+//   which no parse of ours does; readers that recurse over their own trees check their own limit before
+//   they go down a level.
+//
+// libxml2's node hooks and error handler are per thread: these functions run on the caller's thread and
+// leave both as they found them.
+
+#include "platform/foundation/Error.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace qv::XMLSafety {
+
+// The libxml2 parser options for outside XML: XML_PARSE_NONET and nothing that loads, substitutes or
+// lifts a limit.
+int parserOptions();
+
+enum class PrologVerdict {
+    Accepted, // no entity declared (the rest of the document is not looked at)
+    Refused, // an entity is declared
+    Unreadable, // libxml2 could not read the prolog; the document's own parse would fail there too
+};
+
+struct PrologCheck {
+    PrologVerdict verdict { PrologVerdict::Accepted };
+    QString reason; // why it was refused, or libxml2's first error
+    bool namesExternalSubset { false }; // the document type names an external DTD (never loaded)
+};
+
+// Runs libxml2 over the document up to its root element (so it costs the prolog only), with hooks that
+// refuse any entity declaration. Any encoding libxml2 detects (UTF-16 included) is read as it reads it;
+// declarations inside comments or processing instructions are no declarations and change nothing.
+PrologCheck checkDeclarations(const QByteArray& data);
+
+// For the time of its life, on this thread: libxml2 loads no external entity or DTD from anywhere, and
+// its node hooks are off, so that another library's parse never reaches our XML model's wrappers.
+class ForeignParseScope {
+public:
+    ForeignParseScope();
+    ~ForeignParseScope();
+    ForeignParseScope(const ForeignParseScope&) = delete;
+    ForeignParseScope& operator=(const ForeignParseScope&) = delete;
+
+private:
+    void* m_previousLoader;
+    void* m_previousRegister;
+    void* m_previousDeregister;
+};
+
+} // namespace qv::XMLSafety

@@ -1,0 +1,167 @@
+#include "platform/ui/panels/SavePanel.h"
+
+#include "platform/foundation/LocalizedString.h"
+#include "platform/foundation/TypeRegistry.h"
+
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QLabel>
+
+namespace qv {
+
+SavePanel::SavePanel() : SavePanel(false) { }
+
+SavePanel::SavePanel(bool opening) : m_dialog(new QFileDialog)
+{
+    m_dialog->setOption(QFileDialog::DontUseNativeDialog);
+    m_dialog->setAcceptMode(opening ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    m_dialog->setFileMode(opening ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+}
+
+SavePanel::~SavePanel()
+{
+    delete m_dialog.data();
+}
+
+QFileDialog* SavePanel::dialog() const
+{
+    return m_dialog;
+}
+
+void SavePanel::setAllowedFileTypes(const QStringList& identifiers)
+{
+    m_allowedFileTypes = identifiers;
+}
+
+void SavePanel::setAllowsOtherFileTypes(bool allows)
+{
+    m_allowsOtherFileTypes = allows;
+}
+
+void SavePanel::setTitle(const QString& title)
+{
+    m_dialog->setWindowTitle(title);
+}
+
+void SavePanel::setMessage(const QString& message)
+{
+    auto* label = m_dialog->findChild<QLabel*>(QStringLiteral("qv_message"));
+    if (!label) {
+        label = new QLabel;
+        label->setObjectName(QStringLiteral("qv_message"));
+        label->setWordWrap(true);
+        if (auto* grid = qobject_cast<QGridLayout*>(m_dialog->layout())) {
+            // Above everything else: move the grid's rows down by adding the label in a new first row.
+            auto* wrapper = new QGridLayout;
+            grid->addLayout(wrapper, grid->rowCount(), 0, 1, grid->columnCount());
+            wrapper->addWidget(label);
+        }
+    }
+    label->setText(message);
+}
+
+void SavePanel::setPrompt(const QString& prompt)
+{
+    m_dialog->setLabelText(QFileDialog::Accept, prompt);
+}
+
+void SavePanel::setNameFieldLabel(const QString& label)
+{
+    m_dialog->setLabelText(QFileDialog::FileName, label);
+}
+
+void SavePanel::setNameFieldStringValue(const QString& name)
+{
+    m_dialog->selectFile(name);
+}
+
+QString SavePanel::nameFieldStringValue() const
+{
+    const QStringList selected = m_dialog->selectedFiles();
+    return selected.isEmpty() ? QString() : QFileInfo(selected.first()).fileName();
+}
+
+void SavePanel::setDirectoryURL(const QUrl& url)
+{
+    m_dialog->setDirectoryUrl(url);
+}
+
+void SavePanel::setCanCreateDirectories(bool can)
+{
+    m_dialog->setOption(QFileDialog::ReadOnly, !can);
+}
+
+void SavePanel::setAccessoryView(QWidget* view)
+{
+    if (auto* grid = qobject_cast<QGridLayout*>(m_dialog->layout()))
+        grid->addWidget(view, grid->rowCount(), 0, 1, grid->columnCount());
+}
+
+QUrl SavePanel::URL() const
+{
+    const QList<QUrl> urls = m_dialog->selectedUrls();
+    return urls.isEmpty() ? QUrl() : urls.first();
+}
+
+QStringList SavePanel::nameFilters() const
+{
+    const TypeRegistry& registry = TypeRegistry::shared();
+    QStringList filters;
+    for (const QString& identifier : m_allowedFileTypes) {
+        QStringList patterns;
+        for (const QString& extension : registry.extensions(identifier))
+            patterns.append(QStringLiteral("*.") + extension);
+        if (patterns.isEmpty())
+            continue;
+        QString description = registry.localizedDescription(identifier);
+        if (description.isEmpty())
+            description = identifier;
+        filters.append(QStringLiteral("%1 (%2)").arg(description, patterns.join(u' ')));
+    }
+    if (filters.isEmpty() || m_allowsOtherFileTypes)
+        filters.append(localizedString("All Files") + QStringLiteral(" (*)"));
+    return filters;
+}
+
+void SavePanel::prepare()
+{
+    m_dialog->setNameFilters(nameFilters());
+    const QString extension = m_allowedFileTypes.isEmpty() ? QString() : TypeRegistry::shared().preferredExtension(m_allowedFileTypes.first());
+    m_dialog->setDefaultSuffix(extension);
+    QObject::connect(m_dialog, &QFileDialog::filterSelected, m_dialog, [this](const QString& filter) {
+        const qsizetype index = nameFilters().indexOf(filter);
+        const bool typed = index >= 0 && index < m_allowedFileTypes.size();
+        m_dialog->setDefaultSuffix(typed ? TypeRegistry::shared().preferredExtension(m_allowedFileTypes[index]) : QString());
+    });
+}
+
+int SavePanel::runModal()
+{
+    prepare();
+    return m_dialog->exec() == QDialog::Accepted ? ModalResponseOK : ModalResponseCancel;
+}
+
+void SavePanel::beginSheetModalForWindow(QWidget* window, SheetCompletion completion)
+{
+    prepare();
+    beginSheet(window, m_dialog, std::move(completion));
+}
+
+OpenPanel::OpenPanel() : SavePanel(true) { }
+
+void OpenPanel::prepare()
+{
+    SavePanel::prepare();
+    m_dialog->setDefaultSuffix(QString());
+    if (m_canChooseDirectories && !m_canChooseFiles)
+        m_dialog->setFileMode(QFileDialog::Directory);
+    else
+        m_dialog->setFileMode(m_allowsMultipleSelection ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+}
+
+QList<QUrl> OpenPanel::URLs() const
+{
+    return m_dialog->selectedUrls();
+}
+
+} // namespace qv

@@ -1,0 +1,82 @@
+#pragma once
+
+// Open and save panels over Qt's own file dialog (not the desktop's, so that an accessory view can sit
+// in it), run modally or as a sheet.
+//
+// Allowed types are type identifiers of the type registry (TypeRegistry.h): the dialog offers one
+// filter per type ("Rich Text (*.rtf *.rtfd)") and, when other types are allowed or no type is given,
+// "All Files (*)". A save panel adds the chosen filter's preferred extension to a name typed without
+// one. An open panel lists only files of the allowed types; a folder is chosen only when
+// `canChooseDirectories` is on.
+
+#include "platform/ui/panels/Sheet.h"
+
+#include <QList>
+#include <QPointer>
+#include <QStringList>
+#include <QUrl>
+
+class QFileDialog;
+class QWidget;
+
+namespace qv {
+
+class SavePanel {
+public:
+    SavePanel();
+    virtual ~SavePanel();
+
+    QStringList allowedFileTypes() const { return m_allowedFileTypes; }
+    void setAllowedFileTypes(const QStringList& identifiers);
+    bool allowsOtherFileTypes() const { return m_allowsOtherFileTypes; }
+    void setAllowsOtherFileTypes(bool allows);
+
+    void setTitle(const QString& title);
+    void setMessage(const QString& message);
+    void setPrompt(const QString& prompt);
+    void setNameFieldLabel(const QString& label);
+    void setNameFieldStringValue(const QString& name);
+    QString nameFieldStringValue() const;
+    void setDirectoryURL(const QUrl& url);
+    void setCanCreateDirectories(bool can);
+    // Sits below the file list; the panel takes it.
+    void setAccessoryView(QWidget* view);
+
+    // The chosen file (after OK).
+    QUrl URL() const;
+
+    // ModalResponseOK or ModalResponseCancel.
+    int runModal();
+    void beginSheetModalForWindow(QWidget* window, SheetCompletion completion);
+
+    QFileDialog* dialog() const;
+
+protected:
+    explicit SavePanel(bool opening);
+    virtual void prepare();
+    QStringList nameFilters() const;
+
+    QPointer<QFileDialog> m_dialog;
+    QStringList m_allowedFileTypes;
+    bool m_allowsOtherFileTypes { false };
+};
+
+class OpenPanel : public SavePanel {
+public:
+    OpenPanel();
+
+    void setCanChooseFiles(bool can) { m_canChooseFiles = can; }
+    void setCanChooseDirectories(bool can) { m_canChooseDirectories = can; }
+    void setAllowsMultipleSelection(bool allows) { m_allowsMultipleSelection = allows; }
+    QList<QUrl> URLs() const;
+
+protected:
+    void prepare() override;
+
+private:
+    bool m_canChooseFiles { true };
+    bool m_canChooseDirectories { false };
+    bool m_allowsMultipleSelection { false };
+};
+
+} // namespace qv

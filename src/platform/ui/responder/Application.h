@@ -1,0 +1,72 @@
+#pragma once
+
+// The application object of the interface layer: the end of every responder chain, the sender of
+// actions and the validator of the items that send them.
+//
+// Routing. `sendAction(action, target, sender)` performs the action on `target` when one is given;
+// otherwise on the first responder of the chain that answers it. The chain starts in the window the
+// sender belongs to (the window of the menu bar or toolbar it sits in), else the key window (the
+// active window), else the main window (the last active `Window`), and runs:
+//   focused view -> its view controller -> parent views ... -> the window -> the window controller ->
+//   the document -> the application -> the application's delegate.
+// A focused line edit or text edit of Qt's own (not a Responder) answers the standard Edit commands
+// ("undo", "redo", "cut", "copy", "paste", "delete", "selectAll") in its place in the chain.
+//
+// Validation. `validateItem(item)` finds the item's target the same way; without one the item is
+// disabled, else the target's `validateMenuItem`/`validateToolbarItem` decides. Menus validate their
+// items each time they open, and a menu bar's items are validated again before a key press can fire
+// one of their shortcuts, so a disabled item never runs. After each action sent through here, the
+// item that sent it is validated again.
+//
+// Main thread only.
+
+#include "platform/ui/responder/Responder.h"
+
+#include <QList>
+
+class QWidget;
+
+namespace qv {
+
+class Window;
+
+class Application : public Responder {
+public:
+    static Application& shared();
+
+    // The last responder of every chain: the program's application delegate (unowned).
+    Responder* delegate() const;
+    void setDelegate(Responder* delegate);
+
+    // What "terminate" does (the Quit item's action); by default the event loop ends.
+    void setTerminationHandler(std::function<void()> handler) { m_terminationHandler = std::move(handler); }
+
+    // The active window when it is one of ours, else null.
+    Window* keyWindow() const;
+    // The last `Window` that was active and is still open.
+    Window* mainWindow() const;
+
+    // The chain from the first responder of `window` (null: the key window, else the main window).
+    QList<Responder*> responderChain(QWidget* window = nullptr) const;
+    // The first link of that chain that answers `action`, or null.
+    Responder* targetForAction(const QString& action, QWidget* window = nullptr) const;
+
+    // Answers whether some responder performed the action.
+    bool sendAction(const QString& action, Responder* target, QObject* sender);
+    // Enables or disables the item by its target's answer; answers the result.
+    bool validateItem(UserInterfaceItem& item);
+    // Validates every item of the menu bar and toolbars of `window` (null: every window).
+    void updateWindowItems(QWidget* window = nullptr);
+
+    // The window an item or control belongs to: its menu bar's, toolbar's or its own.
+    static QWidget* windowOfSender(const QObject* sender);
+
+private:
+    Application();
+    class Tracker;
+    Tracker* m_tracker; // follows activation and shortcut keys; lives as long as the process
+    WeakResponder m_delegate;
+    std::function<void()> m_terminationHandler;
+};
+
+} // namespace qv

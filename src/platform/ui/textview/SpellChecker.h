@@ -1,0 +1,56 @@
+#pragma once
+
+// Spelling over Hunspell with the system's dictionaries (/usr/share/hunspell) and the user's own word
+// list. One shared checker serves every text view of the process.
+//
+// The language is the default locale's ("en_US" style), else US English, else the first dictionary
+// found; without any dictionary every word passes and there are no guesses. Learnt words are kept one
+// per line in `<application data>/Spelling/<language>.dic`, written atomically at every change, and
+// read when the checker starts; ignored words last for the checker's life.
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class Hunspell;
+
+namespace qv {
+
+class SpellChecker {
+public:
+    // `dictionaryFolders`: where to look for "<language>.aff"/".dic"; `userDictionaryPath`: the learnt
+    // words' file.
+    SpellChecker(const QString& language, const QStringList& dictionaryFolders, const QString& userDictionaryPath);
+    ~SpellChecker();
+    SpellChecker(const SpellChecker&) = delete;
+    SpellChecker& operator=(const SpellChecker&) = delete;
+
+    static SpellChecker& shared();
+    // Tests point the shared checker at a user dictionary of their own.
+    static void setSharedUserDictionaryPath(const QString& path);
+
+    bool isAvailable() const { return bool(m_hunspell); }
+    QString language() const { return m_language; }
+    QString userDictionaryPath() const { return m_userDictionaryPath; }
+
+    // Whether a word is spelt correctly (learnt and ignored words are).
+    bool checkWord(const QString& word) const;
+    QStringList guessesForWord(const QString& word) const;
+    void learnWord(const QString& word);
+    void unlearnWord(const QString& word);
+    bool hasLearnedWord(const QString& word) const { return m_learnt.contains(word); }
+    void ignoreWord(const QString& word) { m_ignored.append(word); }
+
+private:
+    void readUserDictionary();
+    bool writeUserDictionary() const;
+
+    QString m_language;
+    QString m_userDictionaryPath;
+    std::unique_ptr<Hunspell> m_hunspell;
+    QStringList m_learnt;
+    QStringList m_ignored;
+};
+
+} // namespace qv

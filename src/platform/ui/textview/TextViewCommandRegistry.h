@@ -1,0 +1,28 @@
+#pragma once
+
+// Commands that the text view's facets (pasteboard, find, checking, completion) add to the view's own
+// table, each from its own source file: `static TextViewCommandRegistration r { { "copy:", &copy } };`.
+
+#include <QHash>
+#include <QString>
+
+#include <initializer_list>
+#include <utility>
+
+namespace qv {
+
+class TextView;
+
+using TextViewCommand = void (*)(TextView&);
+
+QHash<QString, TextViewCommand>& textViewExtraCommands();
+
+struct TextViewCommandRegistration {
+    TextViewCommandRegistration(std::initializer_list<std::pair<const char*, TextViewCommand>> commands)
+    {
+        for (const auto& [selector, command] : commands)
+            textViewExtraCommands().insert(QString::fromLatin1(selector), command);
+    }
+};
+
+} // namespace qv

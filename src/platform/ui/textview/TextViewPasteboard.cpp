@@ -1,0 +1,196 @@
+// Copy, cut and paste of the text view, and the MIME forms of its pasteboard types.
+
+#include "platform/ui/textview/TextView.h"
+
+#include "platform/foundation/LocalizedString.h"
+#include "platform/foundation/TypeRegistry.h"
+#include "platform/foundation/UndoManager.h"
+#include "platform/text/TextStorage.h"
+#include "platform/ui/textview/HTMLTextConversion.h"
+#include "platform/ui/textview/TextViewCommandRegistry.h"
+#include "platform/ui/textview/TextViewPasteboardTypes.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QUrl>
+
+namespace qv {
+
+QString mimeTypeForPasteboardType(const QString& type)
+{
+    if (type == StringPboardType)
+        return QStringLiteral("text/plain");
+    if (type == HTMLPboardType)
+        return QStringLiteral("text/html");
+    if (type == FileURLPboardType)
+        return QStringLiteral("text/uri-list");
+    return TypeRegistry::pasteboardMimeType(type);
+}
+
+namespace {
+
+RichTextConverter& installedConverter()
+{
+    static RichTextConverter converter;
+    return converter;
+}
+
+} // namespace
+
+void setRichTextConverter(RichTextConverter converter) { installedConverter() = std::move(converter); }
+const RichTextConverter& richTextConverter() { return installedConverter(); }
+
+QStringList TextView::writablePasteboardTypes() const
+{
+    if (!m_richText)
+        return { StringPboardType };
+    QStringList types;
+    if (richTextConverter().write)
+        types.append(RichTextPboardType);
+    types << HTMLPboardType << StringPboardType;
+    return types;
+}
+
+QStringList TextView::readablePasteboardTypes() const
+{
+    if (!m_richText)
+        return { StringPboardType, FileURLPboardType };
+    QStringList types;
+    if (richTextConverter().read)
+        types.append(RichTextPboardType);
+    types << HTMLPboardType << StringPboardType << FileURLPboardType;
+    return types;
+}
+
+Ref<AttributedString> TextView::selectedAttributedText() const
+{
+    auto text = MutableAttributedString::create();
+    if (!m_storage)
+        return text;
+    for (qsizetype i = 0; i < m_selectedRanges.size(); ++i) {
+        if (i > 0)
+            text->appendString(QStringLiteral("\n"), m_storage->attributesAtIndex(m_selectedRanges[i - 1].end() - 1));
+        text->appendAttributedString(*m_storage->attributedSubstringFromRange(m_selectedRanges[i]));
+    }
+    return text;
+}
+
+bool TextView::writeSelectionToMimeData(QMimeData& data) const
+{
+    Ref<AttributedString> text = selectedAttributedText();
+    if (text->length() == 0)
+        return false;
+    for (const QString& type : writablePasteboardTypes()) {
+        if (type == RichTextPboardType) {
+            if (std::optional<QByteArray> odf = richTextConverter().write(*text, { 0, text->length() }))
+                data.setData(mimeTypeForPasteboardType(type), *odf);
+        } else if (type == HTMLPboardType) {
+            data.setHtml(HTMLTextConversion::htmlFromAttributedString(*text));
+        } else if (type == StringPboardType) {
+            // Line separators and page breaks read as line ends elsewhere.
+            QString plain = text->string();
+            plain.replace(QChar(0x2028), QLatin1Char('\n')).replace(QChar(0x2029), QLatin1Char('\n'));
+            data.setText(plain);
+        }
+    }
+    return true;
+}
+
+bool TextView::readSelectionFromMimeData(const QMimeData& data, Range range, bool plainOnly)
+{
+    if (!m_storage || !m_editable)
+        return false;
+    const QString action = localizedString("Paste");
+    const bool rich = m_richText && !plainOnly;
+    if (rich && richTextConverter().read && data.hasFormat(mimeTypeForPasteboardType(RichTextPboardType))) {
+        if (RefPtr<AttributedString> text = richTextConverter().read(data.data(mimeTypeForPasteboardType(RichTextPboardType))))
+            return insertAttributedText(*text, range, action);
+    }
+    if (rich && data.hasHtml()) {
+        Ref<AttributedString> text = HTMLTextConversion::attributedStringFromHTML(data.html(), typingAttributes());
+        if (text->length() > 0)
+            return insertAttributedText(*text, range, action);
+    }
+    // Dropped files arrive as their paths (the URL list also reads as text, in URL form).
+    bool localFiles = data.hasUrls() && !data.urls().isEmpty();
+    for (const QUrl& url : data.urls())
+        localFiles &= url.isLocalFile();
+    if (localFiles) {
+        QStringList paths;
+        for (const QUrl& url : data.urls())
+            paths.append(url.toLocalFile());
+        auto text = AttributedString::create(paths.join(QLatin1Char('\n')), typingAttributes());
+        return insertAttributedText(*text, range, action);
+    }
+    if (data.hasText() && !data.text().isEmpty()) {
+        // Plain text takes the attributes of the place it goes to.
+        auto text = AttributedString::create(data.text(), typingAttributes());
+        return insertAttributedText(*text, range, action);
+    }
+    return false;
+}
+
+namespace {
+
+void copySelection(TextView& view)
+{
+    auto* data = new QMimeData;
+    if (!view.writeSelectionToMimeData(*data)) {
+        delete data;
+        QApplication::beep();
+        return;
+    }
+    QApplication::clipboard()->setMimeData(data);
+}
+
+void cutSelection(TextView& view)
+{
+    if (!view.isEditable())
+        return QApplication::beep();
+    auto* data = new QMimeData;
+    if (!view.writeSelectionToMimeData(*data)) {
+        delete data;
+        return QApplication::beep();
+    }
+    QList<Range> ranges = view.rangesForUserTextChange();
+    QStringList empty;
+    for (qsizetype i = 0; i < ranges.size(); ++i)
+        empty.append(QString());
+    if (!view.shouldChangeTextInRanges(ranges, empty)) {
+        delete data;
+        return;
+    }
+    QApplication::clipboard()->setMimeData(data);
+    view.textStorage()->beginEditing();
+    for (qsizetype i = ranges.size() - 1; i >= 0; --i)
+        view.textStorage()->replaceCharactersInRange(ranges[i], QString());
+    view.textStorage()->endEditing();
+    qint64 removedBefore = 0;
+    for (qsizetype i = 0; i + 1 < ranges.size(); ++i)
+        removedBefore += ranges[i].length;
+    view.setSelectedRange({ ranges.last().location - removedBefore, 0 });
+    if (view.undoManager())
+        view.undoManager()->setActionName(localizedString("Cut"));
+    view.didChangeText();
+}
+
+void paste(TextView& view, bool plainOnly)
+{
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    Range range = view.rangeForUserTextChange();
+    if (!data || range.location == NotFound || !view.readSelectionFromMimeData(*data, range, plainOnly))
+        QApplication::beep();
+}
+
+const TextViewCommandRegistration registration {
+    { "copy:", &copySelection },
+    { "cut:", &cutSelection },
+    { "paste:", [](TextView& view) { paste(view, false); } },
+    { "pasteAsRichText:", [](TextView& view) { paste(view, false); } },
+    { "pasteAsPlainText:", [](TextView& view) { paste(view, true); } },
+};
+
+} // namespace
+
+} // namespace qv

@@ -1,0 +1,71 @@
+#include "platform/foundation/XMLSafety.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringEncoder>
+
+using namespace qv;
+using XMLSafety::PrologVerdict;
+
+namespace {
+
+QByteArray utf16(const QByteArray& utf8)
+{
+    QStringEncoder encoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+    return encoder.encode(QString::fromUtf8(utf8));
+}
+
+const QByteArray Subset = R"(<!DOCTYPE r [<!ENTITY a "aaaaaaaaaa"><!ENTITY b "&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;">]>)";
+
+TEST(XMLSafety, EveryEntityDeclarationIsRefusedWhereverTheParserMeetsIt)
+{
+    const struct {
+        const char* name;
+        QByteArray data;
+        PrologVerdict verdict;
+    } cases[] = {
+        { "plain document", "<?xml version=\"1.0\"?><r a=\"&amp;&#65;\">&lt;text&gt;</r>", PrologVerdict::Accepted },
+        { "document type without entities", "<!DOCTYPE r [<!ELEMENT r ANY>]><r/>", PrologVerdict::Accepted },
+        { "declarations spelled in a comment only", "<!-- <!DOCTYPE r [<!ENTITY a \"x\">]> --><r>&amp;</r>", PrologVerdict::Accepted },
+        { "declarations spelled in text only", "<r>&lt;!DOCTYPE r [&lt;!ENTITY a \"x\"&gt;]&gt;</r>", PrologVerdict::Accepted },
+        { "internal entity", Subset + "<r>&b;</r>", PrologVerdict::Refused },
+        { "entity used only in an attribute", Subset + "<r x=\"&b;&b;&b;\"/>", PrologVerdict::Refused },
+        { "entity never used", Subset + "<r/>", PrologVerdict::Refused },
+        { "external entity", "<!DOCTYPE r [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><r>&x;</r>", PrologVerdict::Refused },
+        { "external parameter entity", "<!DOCTYPE r [<!ENTITY % p SYSTEM \"file:///etc/passwd\"> %p;]><r/>", PrologVerdict::Refused },
+        { "unparsed entity", "<!DOCTYPE r [<!NOTATION n SYSTEM \"n\"><!ENTITY u SYSTEM \"u\" NDATA n>]><r/>", PrologVerdict::Refused },
+        // A decoy document type in a comment or a processing instruction before the real one.
+        { "decoy in a comment", "<!-- <!DOCTYPE r> -->" + Subset + "<r>&b;</r>", PrologVerdict::Refused },
+        { "decoy in a processing instruction", "<?pi <!DOCTYPE r>?>" + Subset + "<r>&b;</r>", PrologVerdict::Refused },
+        { "UTF-16", utf16("<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + Subset + "<r>&b;</r>"), PrologVerdict::Refused },
+        { "UTF-16 plain document", utf16("<?xml version=\"1.0\" encoding=\"UTF-16\"?><r>fine</r>"), PrologVerdict::Accepted },
+        { "not XML", "just words", PrologVerdict::Unreadable },
+        { "empty", "", PrologVerdict::Unreadable },
+        { "unterminated document type", "<!DOCTYPE r [<!ENTITY", PrologVerdict::Unreadable },
+    };
+    for (const auto& c : cases) {
+        const XMLSafety::PrologCheck check = XMLSafety::checkDeclarations(c.data);
+        EXPECT_EQ(int(check.verdict), int(c.verdict)) << c.name << ": " << check.reason.toStdString();
+        if (c.verdict != PrologVerdict::Accepted)
+            EXPECT_FALSE(check.reason.isEmpty()) << c.name;
+    }
+}
+
+TEST(XMLSafety, RefusalNamesTheEntityAndAnExternalSubsetIsNoted)
+{
+    const XMLSafety::PrologCheck refused = XMLSafety::checkDeclarations(Subset + "<r/>");
+    EXPECT_TRUE(refused.reason.contains(QStringLiteral("\u201Ca\u201D"))) << refused.reason.toStdString();
+
+    const XMLSafety::PrologCheck external = XMLSafety::checkDeclarations("<!DOCTYPE r SYSTEM \"/dev/stdin\"><r/>");
+    EXPECT_EQ(int(external.verdict), int(PrologVerdict::Accepted));
+    EXPECT_TRUE(external.namesExternalSubset);
+    EXPECT_FALSE(XMLSafety::checkDeclarations("<!DOCTYPE r><r/>").namesExternalSubset);
+}
+
+TEST(XMLSafety, OnlyThePrologIsRead)
+{
+    // Whatever follows the root's start tag is the real parser's business: even a malformed rest.
+    EXPECT_EQ(int(XMLSafety::checkDeclarations("<r><unclosed>").verdict), int(PrologVerdict::Accepted));
+}
+
+} // namespace

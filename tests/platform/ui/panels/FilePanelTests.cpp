@@ -1,0 +1,170 @@
+#include "platform/ui/document/DocumentPrintInfo.h"
+#include "platform/ui/panels/PrintPanel.h"
+#include "platform/ui/panels/SavePanel.h"
+#include "platform/ui/window/Window.h"
+
+#include "platform/ui/support/UiTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QDoubleSpinBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace uitest;
+
+namespace {
+
+void touch(const QString& path)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+}
+
+TEST(SavePanel, OffersTheAllowedTypesAndAddsTheirExtension)
+{
+    QTemporaryDir folder;
+    qv::Window window;
+    window.resize(700, 500);
+    showAndActivate(&window);
+
+    qv::SavePanel panel;
+    panel.setAllowedFileTypes({ QStringLiteral("public.rtf"), QStringLiteral("net.daringfireball.markdown") });
+    panel.setDirectoryURL(QUrl::fromLocalFile(folder.path()));
+    auto* accessory = new QCheckBox(QStringLiteral("Include comments"));
+    panel.setAccessoryView(accessory);
+    std::optional<int> returned;
+    panel.beginSheetModalForWindow(&window, [&returned](int code) { returned = code; });
+    QFileDialog* dialog = panel.dialog();
+    EXPECT_EQ(dialog->nameFilters(), (QStringList { "Rich text document (*.rtf)", "Markdown document (*.md *.markdown)" }));
+    EXPECT_TRUE(accessory->isVisible());
+    renderToPNG(dialog, QStringLiteral("save-panel"));
+
+    auto* nameField = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(nameField, nullptr);
+    nameField->setFocus();
+    QTest::keyClicks(nameField, QStringLiteral("Chapter 1"));
+    QTest::keyClick(nameField, Qt::Key_Return);
+    ASSERT_TRUE(returned.has_value());
+    EXPECT_EQ(*returned, qv::ModalResponseOK);
+    EXPECT_EQ(panel.URL(), QUrl::fromLocalFile(QDir(folder.path()).filePath(QStringLiteral("Chapter 1.rtf"))));
+}
+
+TEST(SavePanel, OtherTypesAddAnyFileFilter)
+{
+    qv::SavePanel panel;
+    panel.setAllowedFileTypes({ QStringLiteral("public.plain-text") });
+    panel.setAllowsOtherFileTypes(true);
+    QTimer::singleShot(0, [&panel] { panel.dialog()->reject(); });
+    EXPECT_EQ(panel.runModal(), qv::ModalResponseCancel);
+    EXPECT_EQ(panel.dialog()->nameFilters(), (QStringList { "Plain text document (*.txt *.text)", "All Files (*)" }));
+}
+
+TEST(OpenPanel, ListsOnlyFilesOfTheAllowedTypes)
+{
+    QTemporaryDir folder;
+    touch(folder.filePath(QStringLiteral("draft.quorv")));
+    touch(folder.filePath(QStringLiteral("notes.txt")));
+    qv::OpenPanel panel;
+    panel.setAllowedFileTypes({ QStringLiteral("com.quorvel.quorvel.document") });
+    panel.setDirectoryURL(QUrl::fromLocalFile(folder.path()));
+    std::optional<int> returned;
+    QTimer::singleShot(0, [&panel] {
+        QFileDialog* dialog = panel.dialog();
+        auto* nameField = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        nameField->setText(QStringLiteral("draft.quorv"));
+        QTest::keyClick(nameField, Qt::Key_Return);
+    });
+    EXPECT_EQ(panel.runModal(), qv::ModalResponseOK);
+    EXPECT_EQ(panel.dialog()->nameFilters().size(), 1);
+    EXPECT_TRUE(panel.dialog()->nameFilters().first().endsWith(QStringLiteral("(*.quorv)")));
+    ASSERT_EQ(panel.URLs().size(), 1);
+    EXPECT_EQ(panel.URLs().first().fileName(), QStringLiteral("draft.quorv"));
+    EXPECT_EQ(panel.dialog()->fileMode(), QFileDialog::ExistingFile);
+}
+
+TEST(PrintInformation, TravelsToThePrinterAndBack)
+{
+    const qv::DocumentPrintInfo cases[] = {
+        qv::DocumentPrintInfo(QSizeF(612, 792), QMarginsF(72, 72, 72, 72), qv::PrintOrientation::Portrait),
+        qv::DocumentPrintInfo(QSizeF(842, 595), QMarginsF(36, 40, 36, 50), qv::PrintOrientation::Landscape),
+    };
+    for (const qv::DocumentPrintInfo& info : cases) {
+        QPrinter printer;
+        qv::applyPrintInfo(info, printer);
+        const qv::Ref<qv::DocumentPrintInfo> back = qv::printInfoFromPrinter(printer);
+        EXPECT_NEAR(back->paperSize().width(), info.paperSize().width(), 1.0);
+        EXPECT_NEAR(back->paperSize().height(), info.paperSize().height(), 1.0);
+        EXPECT_EQ(back->orientation(), info.orientation());
+        EXPECT_NEAR(back->margins().left(), info.margins().left(), 0.5);
+        EXPECT_NEAR(back->margins().bottom(), info.margins().bottom(), 0.5);
+    }
+}
+
+TEST(PageLayoutPanel, WritesTheUsersChoiceIntoThePrintInformation)
+{
+    qv::Window window;
+    showAndActivate(&window);
+    auto info = qv::make<qv::DocumentPrintInfo>();
+    qv::PageLayoutPanel panel(info);
+    std::optional<int> returned;
+    panel.beginSheetModalForWindow(&window, [&returned](int code) { returned = code; });
+    auto* landscape = panel.dialog()->findChild<QRadioButton*>(QStringLiteral("landscape"));
+    ASSERT_NE(landscape, nullptr);
+    QTest::mouseClick(landscape, Qt::LeftButton);
+    renderToPNG(panel.dialog(), QStringLiteral("page-setup"));
+    panel.dialog()->accept();
+    ASSERT_TRUE(returned.has_value());
+    EXPECT_EQ(*returned, qv::ModalResponseOK);
+    EXPECT_EQ(info->orientation(), qv::PrintOrientation::Landscape);
+    EXPECT_EQ(info->paperSize(), QSizeF(792, 612)) << "Letter, turned";
+}
+
+TEST(PageLayoutPanel, MarginsThatLeaveNoRoomChangeNothing)
+{
+    auto info = qv::make<qv::DocumentPrintInfo>();
+    qv::PageLayoutPanel panel(info);
+    auto* left = panel.dialog()->findChild<QDoubleSpinBox*>(QStringLiteral("left"));
+    auto* right = panel.dialog()->findChild<QDoubleSpinBox*>(QStringLiteral("right"));
+    ASSERT_TRUE(left && right);
+    left->setValue(left->maximum());
+    right->setValue(right->maximum());
+    QTimer::singleShot(0, [&panel] { panel.dialog()->accept(); });
+    EXPECT_EQ(panel.runModal(), qv::ModalResponseOK);
+    EXPECT_EQ(info->margins(), QMarginsF(72, 72, 72, 72));
+}
+
+TEST(PrintPanel, ShowsTheCallersOptionsAndCancels)
+{
+    qv::Window window;
+    showAndActivate(&window);
+    qv::PrintPanel panel(qv::DocumentPrintInfo {});
+    auto* options = new QWidget;
+    options->setWindowTitle(QStringLiteral("Manuscript"));
+    panel.addAccessoryController(options);
+    std::optional<int> returned;
+    panel.beginSheetModalForWindow(&window, [&returned](int code) { returned = code; });
+    EXPECT_NE(panel.dialog()->findChild<QWidget*>(), nullptr);
+    bool found = false;
+    for (QTabWidget* tabs : panel.dialog()->findChildren<QTabWidget*>()) {
+        for (int i = 0; i < tabs->count(); ++i)
+            found = found || tabs->tabText(i) == u"Manuscript";
+    }
+    EXPECT_TRUE(found);
+    panel.dialog()->reject();
+    ASSERT_TRUE(returned.has_value());
+    EXPECT_EQ(*returned, qv::ModalResponseCancel);
+}
+
+} // namespace

@@ -1,0 +1,62 @@
+#pragma once
+
+// Helpers for driving real widgets in tests, as a user would, under QT_QPA_PLATFORM=offscreen.
+//
+// - `showAndActivate(window)`: shows a top-level widget and makes it the active window.
+// - `pressShortcut(widget, key, modifiers)`: a key press as the desktop delivers it, shortcuts included.
+// - `clickMenuItem(menu, item)`: opens a menu and clicks one of its items.
+// - `dragAndDrop(source, from, target, to)`: presses in `source`, drags past the start distance and
+//   releases over `target` (both points in the widgets' own coordinates).
+// - `renderToPNG(widget, name)`: renders a widget (with its children, and the menu bar of a window)
+//   into "<render folder>/<name>.png" and answers the path; the folder is QV_UI_RENDER_DIR, else
+//   "ui-renders" in the test's working folder. Look at the pictures after a change of the interface.
+// - `UserDefaultsScope`: a private user-defaults store for one test.
+
+#include "platform/foundation/Object.h"
+
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <ostream>
+
+class QAction;
+class QMenu;
+class QWidget;
+
+namespace qv {
+class UserDefaults;
+}
+
+// Readable failure messages.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& list, std::ostream* out)
+{
+    *out << '[' << list.join(QStringLiteral(", ")).toStdString() << ']';
+}
+
+namespace uitest {
+
+bool showAndActivate(QWidget* window);
+void pressShortcut(QWidget* widget, int key, Qt::KeyboardModifiers modifiers);
+void clickMenuItem(QMenu* menu, QAction* item);
+void dragAndDrop(QWidget* source, QPoint from, QWidget* target, QPoint to);
+QString renderToPNG(QWidget* widget, const QString& name);
+// Lets queued events (deferred deletes, single-shot timers of zero) run.
+void processEvents();
+
+class UserDefaultsScope {
+public:
+    UserDefaultsScope();
+    ~UserDefaultsScope();
+
+private:
+    QTemporaryDir m_folder;
+    qv::RefPtr<qv::UserDefaults> m_previous;
+};
+
+} // namespace uitest
