@@ -32,10 +32,18 @@ void SortedPropertyList::AddProp(Property* property, Stylesheet::Origin origin, 
 
 void SortedPropertyList::AddPropsFromStyle(const StyleDeclaration& block, Stylesheet::Origin origin, uint16_t specificity)
 {
+    // The first entry of a name is the one that competes: offering it again for a later entry of the same
+    // name ties with itself and changes nothing, so each name is offered once, which keeps a long block
+    // linear rather than quadratic.
+    bool offered[PropertyWidth + 1] = {};
     for (size_t index = 0; index < block.length(); ++index) {
-        // The first entry of a name is the one that competes.
-        if (SharedPtr<Property> property = block.property(block.item(index)))
-            AddProp(property.Get(), origin, specificity);
+        SharedPtr<Property> property = block.propertyAtIndex(index);
+        const PropertyID id = property->ID();
+        if (id < 0 || id > PropertyWidth || offered[id])
+            continue;
+        offered[id] = true;
+        if (SharedPtr<Property> first = block.property(block.item(index)))
+            AddProp(first.Get(), origin, specificity);
     }
 }
 

@@ -122,3 +122,18 @@ TEST(CSSResolver, InheritanceDownTheTree)
 
     EXPECT_THROW(resolver->ResolveStyle(reinterpret_cast<xmlNode*>(document.get()), nullptr), qv::Exception);
 }
+
+// A rule with very many declarations is resolved in time linear in their number (a quadratic search would
+// make this test run for minutes); the first declaration of each property still competes.
+TEST(CSSResolver, LongBlocksStayLinear)
+{
+    std::string css = "p { width: 7pt; ";
+    for (int i = 0; i < 60000; ++i)
+        css += "width: 1pt; ";
+    css += "color: red }";
+    SharedPtr<StyleResolver> resolver = resolverWith({ css.c_str() });
+    Document document = parseXML("<p id='p'/>");
+    SharedPtr<Style> style = resolver->ResolveStyle(elementWithID(document, "p"), nullptr);
+    EXPECT_FLOAT_EQ(style->GetWidth().value, 7);
+    EXPECT_EQ(style->GetColor(), 0xFFFF0000u);
+}
