@@ -1,0 +1,67 @@
+#pragma once
+
+// The converters of the program by type identifier: which reader turns a file type into styled text, and
+// which writer turns styled text into a file type. Readers and writers register themselves once, by the
+// identifiers of the types they accept or provide ("public.rtf", "net.daringfireball.markdown" ...); a
+// type nobody reads or writes answers a clear error instead of a converter.
+//
+// The shared registry is process-wide and main-thread only, like the type registry it names types from;
+// it comes with the converters of this library registered (`registerStandardConverters`).
+
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Value.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+namespace qv {
+class AttributedString;
+class FileWrapper;
+}
+class QVStyledTextStorage;
+
+// The error domain of conversion failures; codes below.
+inline const QString QVConverterErrorDomain = QStringLiteral("com.quorvel.quorvel.ConverterErrorDomain");
+
+class QVConverterRegistry {
+public:
+    enum ErrorCode : qint64 { NoReaderForType = 1, NoWriterForType = 2 };
+
+    // What a reader gives: the text, its document attributes, and a note for the user when the file was
+    // read only in part (empty otherwise).
+    struct ReadResult {
+        qv::Ref<QVStyledTextStorage> textStorage;
+        qv::ValueDictionary documentAttributes;
+        QString warning;
+    };
+    using Reader = std::function<std::optional<ReadResult>(const QByteArray& data, qv::Error* error)>;
+    // A writer makes the file (a regular file, or a folder for package types) of a text.
+    using Writer = std::function<qv::RefPtr<qv::FileWrapper>(const qv::AttributedString& text, const qv::ValueDictionary& documentAttributes, qv::Error* error)>;
+
+    static QVConverterRegistry& shared();
+
+    void registerReader(const QString& type, Reader reader);
+    void registerWriter(const QString& type, Writer writer);
+    bool canRead(const QString& type) const;
+    bool canWrite(const QString& type) const;
+    QStringList readableTypes() const;
+    QStringList writableTypes() const;
+
+    // Runs the reader of the type; without one, error NoReaderForType naming the type.
+    std::optional<ReadResult> read(const QString& type, const QByteArray& data, qv::Error* error) const;
+    // Runs the writer of the type; without one, error NoWriterForType naming the type.
+    qv::RefPtr<qv::FileWrapper> write(const QString& type, const qv::AttributedString& text, const qv::ValueDictionary& documentAttributes, qv::Error* error) const;
+
+    // Registers RTF reading and RTF, RTFD, HTML, XHTML, Markdown and TextBundle writing.
+    static void registerStandardConverters(QVConverterRegistry& registry);
+
+private:
+    QHash<QString, Reader> m_readers; // keyed by lower-case identifier
+    QHash<QString, Writer> m_writers;
+};

@@ -1,0 +1,241 @@
+#include "QVWP/converters/rtf/QVStyleRTFAdditions.h"
+
+#include "QVWP/converters/rtf/QVRTFControlTable.h"
+#include "QVWP/converters/rtf/QVRTFDocument.h"
+#include "QVWP/fonts/QVFont.h"
+#include "QVWP/layout/QVPageLayout.h"
+#include "QVWP/styles/QVStyle.h"
+#include "QVWP/stylesheets/QVStylesheet.h"
+
+#include "platform/text/TextTab.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+namespace {
+
+const QString TabTypeKey = QStringLiteral("tabType");
+
+qint64 integerProperty(const QVStyle& style, const QString& key, qint64 fallback)
+{
+    const qv::Value value = style.objectForKey(key);
+    return value.isNumber() ? value.toInteger() : fallback;
+}
+
+double points(qint64 twips)
+{
+    return double(twips) / 20.0;
+}
+
+} // namespace
+
+namespace QVStyleRTFAdditions {
+
+qint64 styleNumber(const QVStyle& style)
+{
+    return integerProperty(style, RTFStyleNumberKey, 0);
+}
+
+void setStyleNumber(QVStyle& style, qint64 number)
+{
+    style.setObject(number, RTFStyleNumberKey);
+}
+
+qint64 nextStyleNumber(const QVStyle& style)
+{
+    return integerProperty(style, RTFNextStyleNumberKey, -1);
+}
+
+qint64 parentStyleNumber(const QVStyle& style)
+{
+    return integerProperty(style, RTFParentStyleNumberKey, NoStyleNumber);
+}
+
+QVPageLayout& pageLayout(QVStyle& style)
+{
+    if (auto* layout = style.objectForKey(RTFPageLayoutKey).object<QVPageLayout>())
+        return *layout;
+    auto layout = qv::make<QVPageLayout>();
+    layout->setPageSize(QSizeF(612, 792));
+    layout->setLeftMargin(90);
+    layout->setRightMargin(90);
+    layout->setTopMargin(72);
+    layout->setBottomMargin(72);
+    style.setObject(layout, RTFPageLayoutKey);
+    return *layout;
+}
+
+void setPageLayout(QVStyle& style, const qv::Ref<QVPageLayout>& layout)
+{
+    style.setObject(layout, RTFPageLayoutKey);
+}
+
+void setProperty(QVStyle& style, const QVRTFControlWord& word, qint64 v)
+{
+    switch (word.index) {
+    case QVRTFBold: style.setHasBoldFontWeight(v != 0); break;
+    case QVRTFItalic: style.setHasItalicFontStyle(v != 0); break;
+    case QVRTFUnderline: style.setUnderlineStyle(v != 0 ? 1 : 0); break;
+    case QVRTFUnderlineNone: style.setUnderlineStyle(0); break;
+    case QVRTFFirstIndent: style.setFirstLineHeadIndent(style.headIndent() + points(v)); break;
+    case QVRTFLeftIndent: {
+        // The first-line indent keeps its distance from the new head indent.
+        const double firstLineOffset = style.firstLineHeadIndent() - style.headIndent();
+        style.setHeadIndent(points(v));
+        style.setFirstLineHeadIndent(points(v) + firstLineOffset);
+        break;
+    }
+    case QVRTFRightIndent: {
+        // No right indent is no tail indent, whatever the page's width.
+        if (v == 0) {
+            style.setTailIndent(0);
+            break;
+        }
+        QVPageLayout& layout = pageLayout(style);
+        const double textWidth = layout.pageWidth() - layout.leftMargin() - layout.rightMargin();
+        style.setTailIndent(std::clamp(textWidth - points(v), 0.0, std::max(0.0, layout.pageWidth())));
+        break;
+    }
+    case QVRTFWidowControlParagraph: style.setAvoidsWidowsAndOrphans(true); break;
+    case QVRTFNoWidowControlParagraph: style.setAvoidsWidowsAndOrphans(false); break;
+    case QVRTFPageBreakBefore: style.setPageBreakBefore(true); break;
+    case QVRTFAlignment:
+        if (v >= 0 && v <= 3)
+            style.setAlignment(v);
+        break;
+    case QVRTFNextStyle: style.setObject(v, RTFNextStyleNumberKey); break;
+    case QVRTFBasedOn: style.setObject(v, RTFParentStyleNumberKey); break;
+    case QVRTFStyleNumber:
+        setStyleNumber(style, v);
+        style.setStyleType(QVStyle::ParagraphType);
+        break;
+    case QVRTFCharacterStyle:
+        setStyleNumber(style, v);
+        style.setStyleType(QVStyle::TextType);
+        break;
+    case QVRTFTableStyle:
+        setStyleNumber(style, v);
+        style.setStyleType(QVStyle::TableType);
+        break;
+    case QVRTFFontSize:
+        // Half-points; sizes outside what a font can be are clamped.
+        style.setFontSize(std::clamp(double(v) / 2.0, 1.0, 1638.0));
+        break;
+    case QVRTFOutlineLevel:
+        if (v >= 0 && v < 9)
+            style.setOutlineLevel(v + 1);
+        break;
+    case QVRTFKeepWithNext: style.setKeepWithNext(true); break;
+    case QVRTFTabRight: style.setObject(qint64(qv::TextTab::Right), TabTypeKey); break;
+    case QVRTFTabCenter: style.setObject(qint64(qv::TextTab::Center), TabTypeKey); break;
+    case QVRTFTabDecimal: style.setObject(qint64(qv::TextTab::Decimal), TabTypeKey); break;
+    case QVRTFTabPosition: {
+        const auto type = qv::TextTab::Type(integerProperty(style, TabTypeKey, qv::TextTab::Left));
+        style.removeObjectForKey(TabTypeKey);
+        if (style.tabStops().size() < QVRTFDocument::maxTabStops)
+            style.addTabStop(qv::TextTab::create(type, points(v)));
+        break;
+    }
+    case QVRTFSpaceAfter: style.setParagraphSpacing(points(v)); break;
+    case QVRTFSpaceBefore: style.setParagraphSpacingBefore(points(v)); break;
+    case QVRTFLineSpacing:
+        if (v < 0) {
+            style.setMinimumLineHeight(points(-v));
+            style.setMaximumLineHeight(points(-v));
+        } else if (v > 0) {
+            style.setMinimumLineHeight(points(v));
+        }
+        break;
+    case QVRTFLineSpacingMultiple:
+        if (v == 1) {
+            style.setLineHeightMultiple(style.minimumLineHeight() / 12.0);
+            style.setMinimumLineHeight(0);
+            style.setMaximumLineHeight(0);
+        }
+        break;
+    case QVRTFCaps: style.setTextTransform(QVStyle::TransformUpperCase); break;
+    case QVRTFDefaultTab: style.setDefaultTabInterval(points(v)); break;
+    default: break;
+    }
+}
+
+void setText(QVStyle& style, const QString& text)
+{
+    const QString whole = style.displayName() + text;
+    const QStringList parts = whole.split(QLatin1Char(','));
+    for (QString part : parts) {
+        if (part.endsWith(QLatin1Char(';')))
+            part.truncate(part.indexOf(QLatin1Char(';')));
+        static const QString headings[] = { QStringLiteral("heading 1"), QStringLiteral("heading 2"), QStringLiteral("heading 3"), QStringLiteral("heading 4") };
+        for (int level = 0; level < 4; ++level) {
+            if (part == headings[level])
+                style.setOutlineLevel(level + 1);
+        }
+        const QString name = QVStylesheet::styleNameForDisplayName(part);
+        style.setStyleName(name);
+        if (name != part)
+            style.setDisplayName(part);
+    }
+}
+
+qv::RefPtr<QVStyle> styleForStyleNumber(const QVStylesheet& stylesheet, qint64 number)
+{
+    if (number == NoStyleNumber)
+        return nullptr;
+    for (const auto& style : stylesheet.styles()) {
+        if (styleNumber(*style) == number)
+            return style;
+    }
+    return nullptr;
+}
+
+void fixStylesRTF(QVStylesheet& stylesheet)
+{
+    for (const auto& style : stylesheet.styles()) {
+        if (nextStyleNumber(*style) != -1)
+            style->setNextStyle(styleForStyleNumber(stylesheet, nextStyleNumber(*style)));
+        if (styleNumber(*style) != 0) {
+            qv::RefPtr<QVStyle> parent = styleForStyleNumber(stylesheet, parentStyleNumber(*style));
+            // A parent that descends from the style would close a loop; such a link is dropped.
+            if (parent && (parent.get() == style.ptr() || parent->isDescendantOfStyle(style.ptr())))
+                parent = nullptr;
+            style->setParentStyle(parent);
+        } else {
+            style->setIsDefaultStyle(true);
+            style->setParentStyle(nullptr);
+            style->ensureDefaultProperties();
+        }
+    }
+}
+
+void numberStyles(QVStylesheet& stylesheet)
+{
+    qv::Ref<QVStyle> defaultStyle = stylesheet.defaultParagraphStyle();
+    setStyleNumber(*defaultStyle, 0);
+    qint64 number = 1;
+    for (const auto& style : stylesheet.styles()) {
+        if (style.ptr() != defaultStyle.ptr())
+            setStyleNumber(*style, number++);
+    }
+}
+
+void setFontProperty(QVFont& font, const QVRTFControlWord& word, qint64 value)
+{
+    if (word.index == QVRTFFontNumber)
+        font.setFontNumber(value);
+    else if (word.index == QVRTFFontCharset)
+        font.setCharset(value);
+}
+
+void setFontText(QVFont& font, const QString& text)
+{
+    if (text == QLatin1String(";"))
+        return;
+    QString name = text;
+    if (name.endsWith(QLatin1Char(';')))
+        name.truncate(name.indexOf(QLatin1Char(';')));
+    font.setFontName(name.trimmed());
+}
+
+} // namespace QVStyleRTFAdditions
