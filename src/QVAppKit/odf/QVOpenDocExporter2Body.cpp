@@ -174,10 +174,12 @@ void QVOpenDocExporter2::encodeInlinesInRange(qv::Range range)
     while (location < range.end()) {
         encodeTextMarkersAtLocation(location);
         const qv::Range rest(location, range.end() - location);
-        qint64 next = encodeAttachmentsInRange(rest);
-        if (next == qv::NotFound)
+        // Most runs are plain text: the kinds a run does not carry are not looked for.
+        const qv::ValueDictionary here = m_sourceString->attributesAtIndex(location);
+        qint64 next = here.contains(qv::AttachmentAttributeName) ? encodeAttachmentsInRange(rest) : qv::NotFound;
+        if (next == qv::NotFound && here.contains(qv::LinkAttributeName))
             next = encodeLinkInRange(rest);
-        if (next == qv::NotFound)
+        if (next == qv::NotFound && here.contains(QVTextSpanAttributeName))
             next = encodeFieldsInRange(rest);
         if (next == qv::NotFound)
             next = encodeSpanInRange(rest);
@@ -401,7 +403,8 @@ qint64 QVOpenDocExporter2::encodeSpanInRange(qv::Range range)
     qv::Range run;
     QVStyle* style = textStyleAtIndex(range.location, &run);
     const qint64 end = std::min(run.end(), range.end());
-    const QString text = m_sourceString->string().mid(range.location, end - range.location);
+    const QString string = m_sourceString->string();
+    const QStringView text = QStringView(string).mid(range.location, end - range.location);
     if (style) {
         m_sink->startElement(ODTextPrefix, QStringLiteral("span"));
         m_sink->attribute(ODTextPrefix, QStringLiteral("style-name"), style->styleName());
@@ -443,6 +446,16 @@ QVStyle& QVOpenDocExporter2::paragraphStyleAtIndex(qint64 location)
     if (location >= m_sourceString->length())
         location = m_sourceString->length() - 1;
     const qv::ValueDictionary attributes = location >= 0 ? m_sourceString->attributesAtIndex(location) : qv::ValueDictionary();
+    // Paragraphs of a text mostly share their attributes: the style found for the last ones serves.
+    if (m_lastParagraph.style && attributes.isSharedWith(m_lastParagraph.attributes))
+        return *m_lastParagraph.style;
+    QVStyle& style = paragraphStyleFor(attributes);
+    m_lastParagraph = { attributes, &style };
+    return style;
+}
+
+QVStyle& QVOpenDocExporter2::paragraphStyleFor(const qv::ValueDictionary& attributes)
+{
     QVStyle& named = namedParagraphStyle(attributes);
     if (!named.isDefaultStyle() && named.matchesParagraphStyle(attributes))
         return named;
@@ -458,6 +471,16 @@ QVStyle& QVOpenDocExporter2::paragraphStyleAtIndex(qint64 location)
 QVStyle* QVOpenDocExporter2::textStyleAtIndex(qint64 location, qv::Range* effectiveRange)
 {
     const qv::ValueDictionary attributes = m_sourceString->attributesAtIndex(location, effectiveRange);
+    // Runs in the same attributes share their dictionary: the style found for the last one serves.
+    if (m_lastRun.found && attributes.isSharedWith(m_lastRun.attributes))
+        return m_lastRun.style;
+    QVStyle* style = textStyleFor(attributes);
+    m_lastRun = { attributes, style, true };
+    return style;
+}
+
+QVStyle* QVOpenDocExporter2::textStyleFor(const qv::ValueDictionary& attributes)
+{
     auto* characterStyle = attributes.value(QVTextStyleAttributeName).object<QVStyle>();
     if (!characterStyle) {
         qv::Ref<QVStyle> differences = namedParagraphStyle(attributes).diffWithTextAttributes(attributes);

@@ -10,6 +10,7 @@
 #include "QVWP/stylesheets/QVListBulletLevelStyle.h"
 #include "QVWP/stylesheets/QVListNumberLevelStyle.h"
 #include "QVWP/storage/QVStyledTextStorage.h"
+#include "QVWP/storage/QVWPWordAdditions.h"
 #include "QVWP/textobjects/QVOutline.h"
 #include "QVWP/textobjects/QVPageNumberField.h"
 #include "QVWP/textobjects/QXTextMarker.h"
@@ -113,6 +114,9 @@ protected:
         readAttributes = read;
 
         EXPECT_EQ(storage->string(), text->string());
+        // Counted once as read: the same as a recount of what was read.
+        EXPECT_EQ(storage->wordCount(), QVWPAdditions::wordsInRange(*storage, qv::Range(0, storage->length())));
+        EXPECT_GT(storage->wordCount(), 0);
         EXPECT_EQ(runsOf(*storage, QXTextMarkerAttributeName, describeMarker), runsOf(*text, QXTextMarkerAttributeName, describeMarker));
         // The reader makes scenes of untitled body text; a text written with entries gets the same back.
         if (textHasOutline) {
