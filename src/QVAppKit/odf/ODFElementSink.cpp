@@ -122,6 +122,17 @@ void ODFStreamSink::dropPadsFrom(size_t firstPad)
 void ODFStreamSink::startElement(const QString& prefix, const QString& localName)
 {
     beforeChild(false);
+    openElement(prefix, localName);
+}
+
+void ODFStreamSink::startCharacterElement(const QString& prefix, const QString& localName)
+{
+    beforeChild(true);
+    openElement(prefix, localName);
+}
+
+void ODFStreamSink::openElement(const QString& prefix, const QString& localName)
+{
     const bool holdsText = !m_open.empty() && m_open.back().holdsText;
     const int depth = m_open.empty() ? m_depth : m_open.back().depth + 1;
     const size_t nameOffset = m_names.size();

@@ -7,7 +7,8 @@
 // line of its own, indented by its depth (at most 60 spaces); an element holding text, and everything
 // inside it, is written on one line as it stands; an element without children is written "<a/>".
 // Whether an element holds text is known only when its text comes, so the line breaks and indentation
-// written inside it until then are noted and taken out again when it does.
+// written inside it until then are noted and taken out again when it does. Elements that stand for
+// characters (tabs, runs of spaces, line breaks) count as text.
 //
 // Parts known only at the end (the font faces and automatic styles, known once the body is written)
 // get a slot when their place is passed and are written by sinks of their own at that depth; `output`
@@ -37,6 +38,8 @@ class ODFElementSink {
 public:
     virtual ~ODFElementSink() = default;
     virtual void startElement(const QString& prefix, const QString& localName) = 0;
+    // An element that stands for characters (a tab, spaces, a line break): it counts as text.
+    virtual void startCharacterElement(const QString& prefix, const QString& localName) = 0;
     virtual void attribute(const QString& prefix, const QString& localName, const QString& value) = 0;
     virtual void text(QStringView text) = 0;
     virtual void endElement() = 0;
@@ -55,6 +58,7 @@ public:
     // The XML declaration; before the root element.
     void startDocument();
     void startElement(const QString& prefix, const QString& localName) override;
+    void startCharacterElement(const QString& prefix, const QString& localName) override;
     void attribute(const QString& prefix, const QString& localName, const QString& value) override;
     void text(QStringView text) override;
     void endElement() override;
@@ -84,6 +88,7 @@ private:
     };
 
     void beforeChild(bool isText);
+    void openElement(const QString& prefix, const QString& localName);
     void writePad(size_t length, char first);
     void dropPadsFrom(size_t firstPad);
     void appendName(const QString& prefix, const QString& localName);

@@ -112,6 +112,7 @@ private:
     qint64 encodeLinkInRange(qv::Range range);
     qint64 encodeFieldsInRange(qv::Range range);
     qint64 encodeSpanInRange(qv::Range range);
+    void emitCharacters(const QString& string, qint64 start, qint64 end);
     void emitBookmarkStart(QXTextMarker& marker);
     void emitBookmarkEnd(QXTextMarker& marker);
     void emitComment(QXTextMarker& marker);

@@ -45,6 +45,23 @@ bool holdsNonWhiteSpace(QStringView text)
     return std::any_of(text.begin(), text.end(), [](QChar c) { return !isWhiteSpace(c); });
 }
 
+// Whether a reader of the format folds a space after this character into nothing: it starts a line or
+// follows white space.
+bool spaceAfterIsFolded(QChar previous)
+{
+    switch (previous.unicode()) {
+    case u' ':
+    case u'\t':
+    case u'\n':
+    case u'\r':
+    case 0x2028:
+    case 0x2029:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // A fresh identifier in the form the program gives its markers and outline entries.
 QString freshIdentifier()
 {
@@ -408,17 +425,80 @@ qint64 QVOpenDocExporter2::encodeSpanInRange(qv::Range range)
     if (style) {
         m_sink->startElement(ODTextPrefix, QStringLiteral("span"));
         m_sink->attribute(ODTextPrefix, QStringLiteral("style-name"), style->styleName());
-        m_sink->text(text);
+        emitCharacters(string, range.location, end);
         m_sink->endElement();
     } else if (holdsNonWhiteSpace(text)) {
-        m_sink->text(text);
+        emitCharacters(string, range.location, end);
     } else {
         // White space alone goes in a span, so bare white space between elements stays indentation.
         m_sink->startElement(ODTextPrefix, QStringLiteral("span"));
-        m_sink->text(text);
+        emitCharacters(string, range.location, end);
         m_sink->endElement();
     }
     return end;
+}
+
+// Readers of the format fold white space: a tab or line break in the text is read as a space, and a
+// row of spaces (or a space at the start of a line or after white space) as one space or none. What
+// would be folded is written in element form: a tab as text:tab, a line separator as text:line-break,
+// the spaces of a row after the first (all of them where even the first would fold) as text:s. Text
+// of spaces alone right before such an element goes in the element too: standing between two elements,
+// readers take it for layout and drop it.
+void QVOpenDocExporter2::emitCharacters(const QString& string, qint64 start, qint64 end)
+{
+    static const QString Tab = QStringLiteral("tab");
+    static const QString LineBreak = QStringLiteral("line-break");
+    static const QString Spaces = QStringLiteral("s");
+    static const QString Count = QStringLiteral("c");
+    const QChar* units = string.constData();
+    qint64 written = start; // characters before this one are out
+    auto writeUpTo = [&](qint64 position) {
+        if (position > written)
+            m_sink->text(QStringView(units + written, position - written));
+        written = position;
+    };
+    auto writeSpaces = [&](qint64 count) {
+        m_sink->startCharacterElement(ODTextPrefix, Spaces);
+        if (count > 1)
+            m_sink->attribute(ODTextPrefix, Count, QString::number(count));
+        m_sink->endElement();
+    };
+    // Whether the characters not yet written are spaces alone (then written as an element).
+    auto pendingIsSpaces = [&](qint64 position) {
+        return position > written && std::all_of(units + written, units + position, [](QChar c) { return c == u' '; });
+    };
+    for (qint64 i = start; i < end;) {
+        const char16_t c = units[i].unicode();
+        if (c == u'\t' || c == 0x2028) {
+            if (pendingIsSpaces(i)) {
+                writeSpaces(i - written);
+                written = i;
+            }
+            writeUpTo(i);
+            m_sink->startCharacterElement(ODTextPrefix, c == u'\t' ? Tab : LineBreak);
+            m_sink->endElement();
+            written = ++i;
+            continue;
+        }
+        if (c != u' ') {
+            ++i;
+            continue;
+        }
+        qint64 rowEnd = i + 1;
+        while (rowEnd < end && units[rowEnd] == u' ')
+            ++rowEnd;
+        qint64 bare = i > 0 && !spaceAfterIsFolded(units[i - 1]) ? 1 : 0;
+        if (bare && rowEnd - i > 1 && written == i)
+            bare = 0; // the bare space would stand alone before the element
+        const qint64 folded = rowEnd - i - bare;
+        if (folded > 0) {
+            writeUpTo(i + bare);
+            writeSpaces(folded);
+            written = rowEnd;
+        }
+        i = rowEnd;
+    }
+    writeUpTo(end);
 }
 
 QString QVOpenDocExporter2::relativeReference(const QUrl& url) const

@@ -14,6 +14,7 @@
 #include "QVWP/textobjects/QVOutline.h"
 #include "QVWP/textobjects/QVPageNumberField.h"
 #include "QVWP/textobjects/QXTextMarker.h"
+#include "platform/text/FontManager.h"
 #include "platform/text/TextAttachment.h"
 
 #include <QDir>
@@ -269,4 +270,33 @@ TEST_F(ODFRoundTripTest, ListsAutomaticStylesAndImages)
     EXPECT_EQ(readCell->resourceIdentifier(), QUrl::fromLocalFile(imagePath).toString());
     EXPECT_TRUE(readCell->canResize());
     EXPECT_EQ(read->fileWrapper()->regularFileContents().size(), QFileInfo(imagePath).size());
+}
+
+// Tabs, rows of spaces and line breaks, written in element form, read back as the characters they
+// were, in plain runs and in styled ones, at a paragraph's start and end; a paragraph of white space
+// only and a comment holding such characters too. A row of spaces that opens a run after a word is
+// written as one element, so no text of spaces alone stands before an element.
+TEST_F(ODFRoundTripTest, TabsSpacesAndLineBreaksComeBackExactly)
+{
+    append(QStringLiteral("Name:\tMara   and  more"));
+    append(QStringLiteral("  leading and trailing  "));
+    append(QStringLiteral("line\u2028\u2028 next\t"));
+    append(QStringLiteral(" \t \u2028  "));
+    const qv::Range styled = append(QStringLiteral("plain  bold\t  words"));
+    text->addAttribute(qv::FontAttributeName, qv::FontManager::sharedFontManager().convertFontToHaveTrait(*qv::Font::userFontOfSize(12), qv::FontTrait::Bold),
+        qv::Range(styled.location + 5, 9));
+    // A bookmark that starts at a row of spaces: the spaces open a run of their own.
+    const qv::Range marked = append(QStringLiteral("word  \tafter mark"));
+    auto bookmark = QXTextMarker::textMarkerWithIdentifier(QStringLiteral("idMARK"), qv::Range(0, 0));
+    bookmark->setTextMarkerType(QXTextMarker::Bookmark);
+    addAttribute(QXTextMarkerAttributeName, bookmark, qv::Range(marked.location + 4, 8));
+    auto comment = QXTextMarker::textMarkerWithIdentifier(QStringLiteral("idNOTE"), qv::Range(0, 0));
+    comment->setTextMarkerType(QXTextMarker::Comment);
+    comment->setRepresentedObject(QStringLiteral("a\tnote  with   spaces"));
+    addAttribute(QXTextMarkerAttributeName, comment, qv::Range(styled.location, 5));
+    expectRoundTrip(documentAttributes(), false);
+    const QString written = write(documentAttributes());
+    EXPECT_TRUE(written.contains(QStringLiteral(">a<text:tab/>note <text:s/>with <text:s text:c=\"2\"/>spaces</text:p>"))) << written.toStdString();
+    EXPECT_TRUE(written.contains(QStringLiteral("<text:span text:style-name=\"T1\"><text:s text:c=\"2\"/>bold<text:tab/><text:s text:c=\"2\"/></text:span>words</text:p>")))
+        << written.toStdString();
 }
