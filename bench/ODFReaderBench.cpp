@@ -1,4 +1,6 @@
-// Reading a whole novel from flat ODF, against a plain libxml2 xmlTextReader pass over the same bytes.
+// Reading a whole novel from flat ODF into the styled storage a project's text object holds, through
+// the entry the project document reads with, against a plain libxml2 xmlTextReader pass over the same
+// bytes.
 //
 // The novel is written by our writer: 150,000 words in 6,000 body paragraphs of 25 words, 60 chapter
 // headings with outline entries, 200 comments and 100 bookmarks over words, and 10,000 italic or bold
@@ -9,6 +11,7 @@
 #include "QVAppKit/odf/ODFDocumentAttributes.h"
 #include "QVAppKit/odf/QVOpenDocExporter2.h"
 #include "QVAppKit/odf/QVTextStorageODFAdditions.h"
+#include "QVWP/storage/QVStyledTextStorage.h"
 #include "QVWP/stylesheets/QVStylesheet.h"
 #include "QVWP/text/QVAttributeNames.h"
 #include "QVWP/textobjects/QVOutline.h"
@@ -21,12 +24,11 @@
 #include <QGuiApplication>
 #include <QTimeZone>
 
+#include "BenchRatios.h"
+
 #include <benchmark/benchmark.h>
 #include <libxml/xmlreader.h>
 
-#include <algorithm>
-#include <cstdio>
-#include <map>
 
 namespace {
 
@@ -120,8 +122,9 @@ void BM_ReadNovel(benchmark::State& state)
         return;
     const qv::ValueDictionary options { { NSBaseURLDocumentOption, QUrl::fromLocalFile(QStringLiteral("/tmp/quorvel-bench/novel.fodt")) } };
     qint64 characters = 0;
+    qint64 words = 0;
     for (auto _ : state) {
-        auto storage = qv::TextStorage::create();
+        auto storage = QVStyledTextStorage::create();
         qv::ValueDictionary documentAttributes;
         qv::Error error;
         if (!OpenDocAdditions::initWithODF(*storage, data, options, &documentAttributes, &error)) {
@@ -129,8 +132,10 @@ void BM_ReadNovel(benchmark::State& state)
             return;
         }
         characters = storage->length();
+        words = storage->wordCount();
     }
     state.counters["characters"] = double(characters);
+    state.counters["words"] = double(words);
     state.counters["bytes"] = double(data.size());
     state.SetBytesProcessed(state.iterations() * data.size());
 }
@@ -169,48 +174,6 @@ void BM_Libxml2TextReaderPass(benchmark::State& state)
 }
 BENCHMARK(BM_Libxml2TextReaderPass)->Unit(benchmark::kMillisecond);
 
-// Prints the reader's time over the baseline's once both have run. CPU time: both passes run on one
-// thread, and on a shared machine it varies less than wall time.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.error_occurred)
-                continue;
-            // The least of the repetitions; their median when only aggregates are reported.
-            if (run.run_type == Run::RT_Iteration)
-                keepLeast(m_times, run);
-            else if (run.aggregate_name == "median")
-                keepLeast(m_medians, run);
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        for (const auto* times : { &m_times, &m_medians }) {
-            const auto reader = times->find("BM_ReadNovel");
-            const auto baseline = times->find("BM_Libxml2TextReaderPass");
-            if (reader != times->end() && baseline != times->end() && baseline->second > 0) {
-                std::printf("reader / libxml2 xmlTextReader pass: %.2fx CPU time (target: under 4x)\n", reader->second / baseline->second);
-                return;
-            }
-        }
-    }
-
-private:
-    static void keepLeast(std::map<std::string, double>& times, const Run& run)
-    {
-        const auto [entry, inserted] = times.emplace(run.run_name.function_name, run.GetAdjustedCPUTime());
-        if (!inserted)
-            entry->second = std::min(entry->second, run.GetAdjustedCPUTime());
-    }
-
-    std::map<std::string, double> m_times;
-    std::map<std::string, double> m_medians;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -218,7 +181,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    qvbench::RatioReporter reporter({ { "BM_ReadNovel", "BM_Libxml2TextReaderPass", "read into the styled storage / libxml2 xmlTextReader pass", 4 } });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

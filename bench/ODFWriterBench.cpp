@@ -4,7 +4,8 @@
 // the argument says (each a distinct indent of Body Text, so each needs its own automatic style), and
 // 20,000 runs with local formatting (bold, italic or coloured words). The argument runs from 750 to
 // 3,000 formats: with automatic-style lookups and naming that do not grow with the number of styles,
-// the time per write stays nearly flat across the arguments.
+// the time per write stays nearly flat across the arguments. The floor is libxml2 printing the tree of
+// the written document with indentation, in the same run; the ratio to it is printed at the end.
 
 #include "QVAppKit/odf/QVOpenDocExporter2.h"
 #include "QVWP/stylesheets/QVStylesheet.h"
@@ -16,6 +17,8 @@
 #include "platform/text/ParagraphStyle.h"
 
 #include <QGuiApplication>
+
+#include "BenchRatios.h"
 
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
@@ -133,7 +136,8 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    qvbench::RatioReporter reporter({ { "BM_WriteNovel/3000", "BM_Libxml2SerialiseSameTree", "write / libxml2 serialisation of the same tree", 4 } });
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
 }

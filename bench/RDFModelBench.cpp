@@ -1,15 +1,21 @@
 // A story model of 20,000 items in 500 folders plus 30,000 outline headings: reading it, writing it, and
-// recounting descendants after moving 100 items. The baseline is raptor2 parsing the same RDF/XML into
-// statements and dropping them, in the same run.
+// recounting descendants after moving 100 items. The floors, in the same run: raptor2 parsing the same
+// RDF/XML into statements and dropping them, and raptor2 serialising the same statements (made once,
+// before timing) with the serialiser and options the model writes with. The ratios of read and write to
+// their floors are printed at the end (targets: at most 2).
 
 #include "QVRDF/RDFConstants.h"
 #include "QVRDF/RDFModel.h"
 #include "QVRDF/RDFNote.h"
 
+#include "BenchRatios.h"
+
 #include <benchmark/benchmark.h>
 #include <raptor2.h>
 
 #include <QCoreApplication>
+
+#include <vector>
 
 namespace {
 
@@ -60,30 +66,32 @@ const QByteArray& storyData()
     return data;
 }
 
-void countStatement(void* count, raptor_statement*)
+// raptor2's own parse of the story model in a world of the caller's, each statement to `handler`.
+void raptorParse(raptor_world* world, void* context, raptor_statement_handler handler)
 {
-    ++*static_cast<qint64*>(count);
+    const QByteArray& data = storyData();
+    const QByteArray baseBytes = base.toString().toUtf8();
+    raptor_parser* parser = raptor_new_parser(world, "rdfxml");
+    raptor_parser_set_statement_handler(parser, context, handler);
+    raptor_uri* uri = raptor_new_uri(world, reinterpret_cast<const unsigned char*>(baseBytes.constData()));
+    raptor_parser_parse_start(parser, uri);
+    for (qsizetype offset = 0; offset < data.size(); offset += 64 * 1024) {
+        const qsizetype length = std::min<qsizetype>(64 * 1024, data.size() - offset);
+        raptor_parser_parse_chunk(parser, reinterpret_cast<const unsigned char*>(data.constData() + offset), size_t(length),
+            offset + length >= data.size());
+    }
+    raptor_free_uri(uri);
+    raptor_free_parser(parser);
 }
 
 void BM_Raptor2ParseBaseline(benchmark::State& state)
 {
     const QByteArray& data = storyData();
-    const QByteArray baseBytes = base.toString().toUtf8();
     for (auto _ : state) {
         qint64 count = 0;
         raptor_world* world = raptor_new_world();
         raptor_world_open(world);
-        raptor_parser* parser = raptor_new_parser(world, "rdfxml");
-        raptor_parser_set_statement_handler(parser, &count, countStatement);
-        raptor_uri* uri = raptor_new_uri(world, reinterpret_cast<const unsigned char*>(baseBytes.constData()));
-        raptor_parser_parse_start(parser, uri);
-        for (qsizetype offset = 0; offset < data.size(); offset += 64 * 1024) {
-            const qsizetype length = std::min<qsizetype>(64 * 1024, data.size() - offset);
-            raptor_parser_parse_chunk(parser, reinterpret_cast<const unsigned char*>(data.constData() + offset), size_t(length),
-                offset + length >= data.size());
-        }
-        raptor_free_uri(uri);
-        raptor_free_parser(parser);
+        raptorParse(world, &count, [](void* context, raptor_statement*) { ++*static_cast<qint64*>(context); });
         raptor_free_world(world);
         benchmark::DoNotOptimize(count);
         state.counters["statements"] = double(count);
@@ -91,6 +99,61 @@ void BM_Raptor2ParseBaseline(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * data.size());
 }
 BENCHMARK(BM_Raptor2ParseBaseline)->Unit(benchmark::kMillisecond);
+
+// The statements of the story model as raptor2 holds them, parsed once.
+struct RaptorStatements {
+    raptor_world* world { nullptr };
+    std::vector<raptor_statement*> statements;
+    RaptorStatements()
+    {
+        world = raptor_new_world();
+        raptor_world_open(world);
+        raptorParse(world, this, [](void* self, raptor_statement* statement) {
+            static_cast<RaptorStatements*>(self)->statements.push_back(raptor_statement_copy(statement));
+        });
+    }
+    ~RaptorStatements()
+    {
+        for (raptor_statement* statement : statements)
+            raptor_free_statement(statement);
+        raptor_free_world(world);
+    }
+};
+
+void BM_Raptor2SerialiseBaseline(benchmark::State& state)
+{
+    static RaptorStatements parsed;
+    const QByteArray baseBytes = base.toString().toUtf8();
+    const QByteArray quorvel = QuorvelNamespace.toUtf8();
+    const QByteArray extensions = QVQuorvelExtensionsNamespace.toUtf8();
+    const char* namespaces[][2] = { { "http://www.w3.org/1999/02/22-rdf-syntax-ns#", "rdf" }, { "http://www.w3.org/2000/01/rdf-schema#", "rdfs" },
+        { "http://www.w3.org/2002/07/owl#", "owl" }, { quorvel.constData(), "qv" }, { extensions.constData(), "qvx" } };
+    size_t bytes = 0;
+    for (auto _ : state) {
+        raptor_serializer* serializer = raptor_new_serializer(parsed.world, "rdfxml-abbrev");
+        raptor_serializer_set_option(serializer, RAPTOR_OPTION_RELATIVE_URIS, nullptr, 1);
+        raptor_serializer_set_option(serializer, RAPTOR_OPTION_WRITE_BASE_URI, nullptr, 0);
+        for (const auto& ns : namespaces) {
+            raptor_uri* uri = raptor_new_uri(parsed.world, reinterpret_cast<const unsigned char*>(ns[0]));
+            raptor_serializer_set_namespace(serializer, uri, reinterpret_cast<const unsigned char*>(ns[1]));
+            raptor_free_uri(uri);
+        }
+        raptor_uri* uri = raptor_new_uri(parsed.world, reinterpret_cast<const unsigned char*>(baseBytes.constData()));
+        void* output = nullptr;
+        size_t length = 0;
+        raptor_serializer_start_to_string(serializer, uri, &output, &length);
+        for (raptor_statement* statement : parsed.statements)
+            raptor_serializer_serialize_statement(serializer, statement);
+        raptor_serializer_serialize_end(serializer);
+        raptor_free_serializer(serializer);
+        raptor_free_uri(uri);
+        bytes = length;
+        raptor_free_memory(output);
+    }
+    state.counters["statements"] = double(parsed.statements.size());
+    state.counters["bytes"] = double(bytes);
+}
+BENCHMARK(BM_Raptor2SerialiseBaseline)->Unit(benchmark::kMillisecond);
 
 void BM_ModelRead(benchmark::State& state)
 {
@@ -144,7 +207,9 @@ int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    qvbench::RatioReporter reporter({ { "BM_ModelRead", "BM_Raptor2ParseBaseline", "model read / raptor2 parse", 2 },
+        { "BM_ModelWrite", "BM_Raptor2SerialiseBaseline", "model write / raptor2 serialisation", 2 } });
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
 }

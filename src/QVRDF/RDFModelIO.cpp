@@ -28,8 +28,16 @@ public:
             RDFResource* item;
         };
         QHash<RDFResource*, QList<Membership>> memberships;
+        m_model.m_resources.reserve(m_types.size() + 16);
+        // A subject's statements come one after another: the last subject is looked up once.
+        const QString* lastURI = nullptr;
+        RDFResource* lastSubject = nullptr;
         for (const auto& triple : triples) {
-            RDFResource& subject = resource(triple.subject.value);
+            if (!lastURI || triple.subject.value != *lastURI) {
+                lastSubject = &resource(triple.subject.value);
+                lastURI = &triple.subject.value;
+            }
+            RDFResource& subject = *lastSubject;
             if (triple.object.kind != RDFParsedTerm::Kind::Literal) {
                 RDFResource& object = resource(triple.object.value);
                 if (const qint64 position = QVRDF::membershipPosition(triple.predicate)) {

@@ -4,6 +4,10 @@
 
 #include <raptor2.h>
 
+#include <QHash>
+
+#include <utility>
+
 namespace {
 
 void handleLog(void* userData, raptor_log_message* message) noexcept
@@ -53,6 +57,67 @@ struct RDFXMLSerializer::State {
     QByteArray output;
     QString firstError;
     bool started { false };
+    // Terms that recur (the subject of consecutive statements, predicates, resources named as objects)
+    // are made once; each statement takes a counted copy.
+    QString lastSubject;
+    RDFParsedTerm::Kind lastSubjectKind { RDFParsedTerm::Kind::URI };
+    raptor_term* lastSubjectTerm { nullptr };
+    QHash<QString, raptor_term*> predicates;
+    QHash<QString, raptor_term*> resources;
+
+    ~State()
+    {
+        if (lastSubjectTerm)
+            raptor_free_term(lastSubjectTerm);
+        for (raptor_term* term : std::as_const(predicates))
+            raptor_free_term(term);
+        for (raptor_term* term : std::as_const(resources))
+            raptor_free_term(term);
+    }
+
+    // A counted copy of the kept term for `key`, made by `make` the first time; null when it fails.
+    template<typename Make>
+    raptor_term* kept(QHash<QString, raptor_term*>& terms, const QString& key, Make make)
+    {
+        auto found = terms.constFind(key);
+        if (found == terms.cend()) {
+            raptor_term* term = make();
+            if (!term)
+                return nullptr;
+            found = terms.insert(key, term);
+        }
+        return raptor_term_copy(found.value());
+    }
+
+    raptor_term* subjectTerm(const RDFParsedTerm& subject)
+    {
+        if (!lastSubjectTerm || subject.kind != lastSubjectKind || subject.value != lastSubject) {
+            raptor_term* term = makeTerm(subject);
+            if (!term)
+                return nullptr;
+            if (lastSubjectTerm)
+                raptor_free_term(lastSubjectTerm);
+            lastSubjectTerm = term;
+            lastSubject = subject.value;
+            lastSubjectKind = subject.kind;
+        }
+        return raptor_term_copy(lastSubjectTerm);
+    }
+
+    raptor_term* objectTerm(const RDFParsedTerm& object)
+    {
+        if (object.kind != RDFParsedTerm::Kind::URI)
+            return makeTerm(object);
+        return kept(resources, object.value, [&] { return makeTerm(object); });
+    }
+
+    raptor_term* predicateTerm(const QString& predicate)
+    {
+        return kept(predicates, predicate, [&] {
+            const QByteArray bytes = predicate.toUtf8();
+            return raptor_new_term_from_counted_uri_string(world, reinterpret_cast<const unsigned char*>(bytes.constData()), size_t(bytes.size()));
+        });
+    }
 
     raptor_term* makeTerm(const RDFParsedTerm& term)
     {
@@ -125,6 +190,15 @@ RDFXMLSerializer::RDFXMLSerializer(const QString& baseURI)
 RDFXMLSerializer::~RDFXMLSerializer()
 {
     auto& s = *m_state;
+    // Kept terms go before the world that made them.
+    if (s.lastSubjectTerm)
+        raptor_free_term(std::exchange(s.lastSubjectTerm, nullptr));
+    for (raptor_term* term : std::as_const(s.predicates))
+        raptor_free_term(term);
+    for (raptor_term* term : std::as_const(s.resources))
+        raptor_free_term(term);
+    s.predicates.clear();
+    s.resources.clear();
     if (s.serializer)
         raptor_free_serializer(s.serializer);
     if (s.stream)
@@ -138,11 +212,17 @@ void RDFXMLSerializer::add(const RDFParsedTerm& subject, const QString& predicat
     auto& s = *m_state;
     if (!s.started || !s.firstError.isEmpty())
         return;
-    raptor_term* subjectTerm = s.makeTerm(subject);
-    const QByteArray predicateBytes = predicate.toUtf8();
-    raptor_term* predicateTerm = raptor_new_term_from_counted_uri_string(s.world,
-        reinterpret_cast<const unsigned char*>(predicateBytes.constData()), size_t(predicateBytes.size()));
-    raptor_term* objectTerm = s.makeTerm(object);
+    raptor_term* subjectTerm = s.subjectTerm(subject);
+    raptor_term* predicateTerm = s.predicateTerm(predicate);
+    raptor_term* objectTerm = s.objectTerm(object);
+    if (!subjectTerm || !predicateTerm || !objectTerm) {
+        for (raptor_term* term : { subjectTerm, predicateTerm, objectTerm }) {
+            if (term)
+                raptor_free_term(term);
+        }
+        s.firstError = QStringLiteral("A statement could not be made.");
+        return;
+    }
     raptor_statement* statement = raptor_new_statement_from_nodes(s.world, subjectTerm, predicateTerm, objectTerm, nullptr);
     if (!statement) {
         s.firstError = QStringLiteral("A statement could not be made.");

@@ -377,8 +377,8 @@ int QVXMLWriter::flush()
 
 bool QVXMLWriter::isIllegalXMLCharacter(char32_t character)
 {
-    if (character == U'\t' || character == U'\n' || character == U'\r')
-        return false;
+    if (character < 0x80)
+        return (character < 0x20 && character != U'\t' && character != U'\n' && character != U'\r') || character == 0x7F;
     const QChar::Category category = QChar::category(character);
     return category == QChar::Other_Control || category == QChar::Other_Format;
 }
@@ -386,32 +386,36 @@ bool QVXMLWriter::isIllegalXMLCharacter(char32_t character)
 QString QVXMLWriter::cleanString(const QString& text)
 {
     const qsizetype size = text.size();
-    const QChar* units = text.constData();
-    // Code point at `i` and its length in UTF-16 units.
-    auto codePointAt = [&](qsizetype i, int* length) -> char32_t {
-        if (units[i].isHighSurrogate() && i + 1 < size && units[i + 1].isLowSurrogate()) {
-            *length = 2;
-            return QChar::surrogateToUcs4(units[i], units[i + 1]);
-        }
-        *length = 1;
-        return units[i].unicode();
-    };
-    qsizetype first = 0;
-    int length = 1;
-    for (; first < size; first += length) {
-        if (isIllegalXMLCharacter(codePointAt(first, &length)))
-            break;
-    }
-    if (first == size)
-        return text; // the common case: shared, not copied
-
+    const char16_t* units = QStringView(text).utf16();
+    // One scan: plain ASCII is checked inline, anything else by its category; the text is copied only
+    // from the first character that must go.
     QString cleaned;
-    cleaned.reserve(size);
-    cleaned.append(units, first);
-    for (qsizetype i = first; i < size; i += length) {
-        const char32_t c = codePointAt(i, &length);
-        if (!isIllegalXMLCharacter(c))
-            cleaned.append(units + i, length);
+    qsizetype kept = 0; // characters before this one are in `cleaned`, or all clean when it is null
+    bool copying = false;
+    for (qsizetype i = 0; i < size;) {
+        const char16_t unit = units[i];
+        if (unit >= 0x20 && unit < 0x7F) {
+            ++i;
+            continue;
+        }
+        int length = 1;
+        char32_t c = unit;
+        if (QChar::isHighSurrogate(unit) && i + 1 < size && QChar::isLowSurrogate(units[i + 1])) {
+            c = QChar::surrogateToUcs4(unit, units[i + 1]);
+            length = 2;
+        }
+        if (isIllegalXMLCharacter(c)) {
+            if (!copying) {
+                cleaned.reserve(size);
+                copying = true;
+            }
+            cleaned.append(QStringView(units + kept, i - kept));
+            kept = i + length;
+        }
+        i += length;
     }
+    if (!copying)
+        return text; // the common case: shared, not copied
+    cleaned.append(QStringView(units + kept, size - kept));
     return cleaned;
 }

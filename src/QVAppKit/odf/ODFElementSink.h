@@ -1,23 +1,33 @@
 #pragma once
 
-// Where the writer's emitters put elements: at the streaming writer's position (the first pass) or as
-// an element tree under an element of the finished document (the font faces and automatic styles,
-// known only once the body is written). Emitters are written once against this interface.
+// Where the writer's emitters put elements. Emitters are written once against this interface.
 //
-// Names are given as a prefix of the root's twelve declarations and a local name; the tree form binds
-// each name to the namespace the root declares for the prefix, so no declaration is ever added. A
-// failed write throws `ODFWriteFailure`, which the writer's entry operation turns into an error.
+// `ODFStreamSink` writes the document straight out as UTF-8, laid out the way a document tree is
+// printed with two-space indentation: an element whose children are all elements has each child on a
+// line of its own, indented by its depth (at most 60 spaces); an element holding text, and everything
+// inside it, is written on one line as it stands; an element without children is written "<a/>".
+// Whether an element holds text is known only when its text comes, so the line breaks and indentation
+// written inside it until then are noted and taken out again when it does. Elements that stand for
+// characters (tabs, runs of spaces, line breaks) count as text.
+//
+// Parts known only at the end (the font faces and automatic styles, known once the body is written)
+// get a slot when their place is passed and are written by sinks of their own at that depth; `output`
+// puts them in.
+//
+// Names are given as a prefix of the root's twelve declarations and a local name; no declaration is
+// ever added. Characters XML cannot hold are left out: in text, control and format characters other
+// than tab, line feed and carriage return (the same as `QVXMLWriter::cleanString`); everywhere, other
+// C0 controls and U+FFFE and U+FFFF. An attribute given twice keeps its place and takes the later
+// value, as in a tree. A misuse of the sink throws `ODFWriteFailure`, which the writer's
+// entry operation turns into an error.
 
-#include "platform/foundation/Object.h"
-
+#include <QByteArray>
 #include <QString>
+#include <QStringView>
 
 #include <stdexcept>
+#include <string>
 #include <vector>
-
-class QVXMLDocument;
-class QVXMLElement;
-class QVXMLWriter;
 
 class ODFWriteFailure : public std::runtime_error {
 public:
@@ -28,8 +38,10 @@ class ODFElementSink {
 public:
     virtual ~ODFElementSink() = default;
     virtual void startElement(const QString& prefix, const QString& localName) = 0;
+    // An element that stands for characters (a tab, spaces, a line break): it counts as text.
+    virtual void startCharacterElement(const QString& prefix, const QString& localName) = 0;
     virtual void attribute(const QString& prefix, const QString& localName, const QString& value) = 0;
-    virtual void text(const QString& text) = 0;
+    virtual void text(QStringView text) = 0;
     virtual void endElement() = 0;
 
     // An element with attributes only.
@@ -38,28 +50,57 @@ public:
 
 class ODFStreamSink final : public ODFElementSink {
 public:
-    explicit ODFStreamSink(QVXMLWriter& writer) : m_writer(writer) { }
+    // `depth`: that of the first element, for a part that fills a slot of another sink (the slot holds
+    // the part's indentation and line break, so the part writes neither before or after its element).
+    explicit ODFStreamSink(int depth = 0);
+    ~ODFStreamSink() override;
+
+    // The XML declaration; before the root element.
+    void startDocument();
     void startElement(const QString& prefix, const QString& localName) override;
+    void startCharacterElement(const QString& prefix, const QString& localName) override;
     void attribute(const QString& prefix, const QString& localName, const QString& value) override;
-    void text(const QString& text) override;
+    void text(QStringView text) override;
     void endElement() override;
 
-private:
-    void check(int result, const char* operation);
-    QVXMLWriter& m_writer;
-};
-
-class ODFTreeSink final : public ODFElementSink {
-public:
-    // Appends below `parent`, an element of `document`.
-    ODFTreeSink(QVXMLDocument& document, QVXMLElement& parent);
-    ~ODFTreeSink() override;
-    void startElement(const QString& prefix, const QString& localName) override;
-    void attribute(const QString& prefix, const QString& localName, const QString& value) override;
-    void text(const QString& text) override;
-    void endElement() override;
+    // A place for one child element of the current element, filled by `output`. The current element
+    // must not come to hold text.
+    void reserveSlot();
+    // The output, with the slots filled by `parts` in the order they were reserved; once the root is
+    // closed.
+    QByteArray output(std::initializer_list<const ODFStreamSink*> parts = {}) const;
 
 private:
-    QVXMLDocument& m_document;
-    std::vector<qv::Ref<QVXMLElement>> m_elements;
+    struct OpenElement {
+        size_t tagStart;
+        size_t nameOffset;
+        size_t nameLength;
+        int depth;
+        bool startTagOpen;
+        bool holdsText; // this element or one around it holds text: no layout inside
+        size_t firstPad;
+        size_t contentStart;
+    };
+    // Line breaks and indentation that layout added, by where they are in the output.
+    struct Pad {
+        size_t offset;
+        size_t length;
+    };
+
+    void beforeChild(bool isText);
+    void openElement(const QString& prefix, const QString& localName);
+    void writePad(size_t length, char first);
+    void dropPadsFrom(size_t firstPad);
+    void appendName(const QString& prefix, const QString& localName);
+    void appendEscaped(QStringView text, bool inAttribute);
+    void appendUTF8(char32_t character);
+    [[noreturn]] static void fail(const char* reason);
+
+    std::string m_out;
+    std::string m_names; // qualified names of the open elements, back to back
+    std::vector<OpenElement> m_open;
+    std::vector<Pad> m_pads;
+    std::vector<size_t> m_slots;
+    int m_depth;
+    bool m_rootClosed { false };
 };

@@ -10,9 +10,6 @@
 #include "QVWP/layout/QVMasterPage.h"
 #include "QVWP/stylesheets/QVStylesheet.h"
 #include "QVWP/text/QVAttributeNames.h"
-#include "QVXML/QVXMLDocument.h"
-#include "QVXML/QVXMLElement.h"
-#include "QVXML/QVXMLWriter.h"
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Exception.h"
 
@@ -59,10 +56,7 @@ qv::Result<QByteArray> QVOpenDocExporter2::ODFFromAttributedString(const qv::Att
     if (range.location < 0 || range.length < 0 || range.location + range.length > string.length())
         return qv::failure(writeError(QStringLiteral("The range %1 lies outside the text.").arg(range.toString())));
     try {
-        qv::RefPtr<QVXMLWriter> writer = QVXMLWriter::writerToXMLDocument();
-        if (!writer)
-            return qv::failure(writeError(QStringLiteral("The XML writer could not be made.")));
-        ODFStreamSink sink(*writer);
+        ODFStreamSink sink;
         m_sink = &sink;
         m_sourceString = &string;
 
@@ -79,20 +73,18 @@ qv::Result<QByteArray> QVOpenDocExporter2::ODFFromAttributedString(const qv::Att
 
         OpenDocAdditions::rebuildFontTable(*m_stylesheet);
 
-        if (writer->startDocument(QStringLiteral("1.0"), QStringLiteral("UTF-8"), QStringLiteral("yes")) < 0)
-            throw ODFWriteFailure(QStringLiteral("The XML writer could not start the document."));
+        sink.startDocument();
         emitDocumentWithRange(range);
-        if (writer->endDocument() < 0 || writer->flush() < 0)
-            throw ODFWriteFailure(QStringLiteral("The XML writer could not end the document."));
         m_sink = nullptr;
-        m_exportedDocument = writer->XMLDocument();
-        if (!m_exportedDocument)
-            throw ODFWriteFailure(QStringLiteral("The XML writer made no document."));
 
+        // The font faces and automatic styles are known now that the body is written: their slots,
+        // one level below the root, are filled.
         m_automatic.updateFontTable(*m_stylesheet->fontTable());
-        emitFontFaceDecls();
-        emitAutomaticStyles();
-        return m_exportedDocument->formattedXMLData();
+        ODFStreamSink fontFaces(1);
+        emitFontFaceDecls(fontFaces);
+        ODFStreamSink automaticStyles(1);
+        emitAutomaticStyles(automaticStyles);
+        return sink.output({ &fontFaces, &automaticStyles });
     } catch (const qv::Exception& exception) {
         m_sink = nullptr;
         return qv::failure(writeError(QStringLiteral("%1: %2").arg(exception.name(), exception.reason())));
@@ -121,9 +113,9 @@ void QVOpenDocExporter2::emitDocumentWithRange(qv::Range range)
     sink.attribute(ODOfficePrefix, QStringLiteral("mimetype"), QStringLiteral("application/vnd.oasis.opendocument.text"));
     emitMeta();
     emitSettings();
-    sink.emptyElement(ODOfficePrefix, QStringLiteral("font-face-decls"));
+    m_sink->reserveSlot(); // office:font-face-decls
     emitStyles();
-    sink.emptyElement(ODOfficePrefix, QStringLiteral("automatic-styles"));
+    m_sink->reserveSlot(); // office:automatic-styles
     emitMasterStyles();
     emitBodyWithRange(range);
     sink.endElement();

@@ -3,11 +3,9 @@
 // Writes one text of a project as a flat ODF text document: a single XML file holding the meta data,
 // settings, font faces, named and automatic styles, page layouts, master pages and the body.
 //
-// The document is made in two passes. The first streams everything through the XML writer into a new
-// document, leaving office:font-face-decls and office:automatic-styles empty, because the fonts and
-// automatic styles are known only once the body has been written; the second builds those two as
-// element trees and appends them. The document is then serialised with two-space indentation (an
-// element holding text is written on one line).
+// The document is streamed straight out, laid out with two-space indentation (an element holding text
+// is written on one line). office:font-face-decls and office:automatic-styles are known only once the
+// body has been written: their places are kept, and they are written into them at the end.
 //
 // A writer serves one call. The call leaves these changes on the caller's objects: the named style
 // sheet's font table is rebuilt (and then also lists the automatic styles' fonts); a page layout without
@@ -34,9 +32,9 @@
 #include <optional>
 
 class ODFElementSink;
+class ODFStreamSink;
 class QVStylesheet;
 class QVMasterPage;
-class QVXMLDocument;
 class QVListLevelStyle;
 namespace qv {
 class TextAttachment;
@@ -87,8 +85,8 @@ private:
 
     // Styles, in either form (QVOpenDocExporter2Styles.cpp).
     void emitStyles();
-    void emitAutomaticStyles();
-    void emitFontFaceDecls();
+    void emitAutomaticStyles(ODFStreamSink& sink);
+    void emitFontFaceDecls(ODFStreamSink& sink);
     void emitStyle(ODFElementSink& sink, const QVStyle& style, bool automatic);
     void emitDefaultStyle(ODFElementSink& sink, const QVStyle& style);
     void emitParagraphProperties(ODFElementSink& sink, const QVStyle& style, bool withTabStops);
@@ -114,6 +112,7 @@ private:
     qint64 encodeLinkInRange(qv::Range range);
     qint64 encodeFieldsInRange(qv::Range range);
     qint64 encodeSpanInRange(qv::Range range);
+    void emitCharacters(const QString& string, qint64 start, qint64 end);
     void emitBookmarkStart(QXTextMarker& marker);
     void emitBookmarkEnd(QXTextMarker& marker);
     void emitComment(QXTextMarker& marker);
@@ -122,7 +121,9 @@ private:
     void emitAnnotationContents(QXTextMarker& marker);
     const QString& markerIdentifier(QXTextMarker& marker);
     QVStyle& paragraphStyleAtIndex(qint64 location);
+    QVStyle& paragraphStyleFor(const qv::ValueDictionary& attributes);
     QVStyle* textStyleAtIndex(qint64 location, qv::Range* effectiveRange);
+    QVStyle* textStyleFor(const qv::ValueDictionary& attributes);
     qv::TextListList nestedListsForTextList(const qv::TextList& list, qint64 location) const;
     QVListStyle& listStyleForList(const qv::TextList& list, qint64 location);
     QVGraphicStyle& graphicStyleForAttachment(const qv::TextAttachment& attachment);
@@ -137,10 +138,19 @@ private:
     // The text being written; the body belongs to the caller, nested texts to their emitters.
     const qv::AttributedString* m_sourceString { nullptr };
     ODFAutomaticStyles m_automatic;
-    qv::RefPtr<QVXMLDocument> m_exportedDocument;
     QList<const qv::AttributedString*> m_sourceStringStack;
     qv::RefPtr<QVListStyle> m_listStyle;
     quint64 m_listLevel { 0 };
-    // The stream of the first pass.
-    ODFElementSink* m_sink { nullptr };
+    // The styles last found for a paragraph's and a run's attributes (by the dictionary's identity).
+    struct {
+        qv::ValueDictionary attributes;
+        QVStyle* style { nullptr };
+    } m_lastParagraph;
+    struct {
+        qv::ValueDictionary attributes;
+        QVStyle* style { nullptr };
+        bool found { false };
+    } m_lastRun;
+    // The document's stream while it is written.
+    ODFStreamSink* m_sink { nullptr };
 };

@@ -45,6 +45,23 @@ bool holdsNonWhiteSpace(QStringView text)
     return std::any_of(text.begin(), text.end(), [](QChar c) { return !isWhiteSpace(c); });
 }
 
+// Whether a reader of the format folds a space after this character into nothing: it starts a line or
+// follows white space.
+bool spaceAfterIsFolded(QChar previous)
+{
+    switch (previous.unicode()) {
+    case u' ':
+    case u'\t':
+    case u'\n':
+    case u'\r':
+    case 0x2028:
+    case 0x2029:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // A fresh identifier in the form the program gives its markers and outline entries.
 QString freshIdentifier()
 {
@@ -174,10 +191,12 @@ void QVOpenDocExporter2::encodeInlinesInRange(qv::Range range)
     while (location < range.end()) {
         encodeTextMarkersAtLocation(location);
         const qv::Range rest(location, range.end() - location);
-        qint64 next = encodeAttachmentsInRange(rest);
-        if (next == qv::NotFound)
+        // Most runs are plain text: the kinds a run does not carry are not looked for.
+        const qv::ValueDictionary here = m_sourceString->attributesAtIndex(location);
+        qint64 next = here.contains(qv::AttachmentAttributeName) ? encodeAttachmentsInRange(rest) : qv::NotFound;
+        if (next == qv::NotFound && here.contains(qv::LinkAttributeName))
             next = encodeLinkInRange(rest);
-        if (next == qv::NotFound)
+        if (next == qv::NotFound && here.contains(QVTextSpanAttributeName))
             next = encodeFieldsInRange(rest);
         if (next == qv::NotFound)
             next = encodeSpanInRange(rest);
@@ -401,21 +420,85 @@ qint64 QVOpenDocExporter2::encodeSpanInRange(qv::Range range)
     qv::Range run;
     QVStyle* style = textStyleAtIndex(range.location, &run);
     const qint64 end = std::min(run.end(), range.end());
-    const QString text = m_sourceString->string().mid(range.location, end - range.location);
+    const QString string = m_sourceString->string();
+    const QStringView text = QStringView(string).mid(range.location, end - range.location);
     if (style) {
         m_sink->startElement(ODTextPrefix, QStringLiteral("span"));
         m_sink->attribute(ODTextPrefix, QStringLiteral("style-name"), style->styleName());
-        m_sink->text(text);
+        emitCharacters(string, range.location, end);
         m_sink->endElement();
     } else if (holdsNonWhiteSpace(text)) {
-        m_sink->text(text);
+        emitCharacters(string, range.location, end);
     } else {
         // White space alone goes in a span, so bare white space between elements stays indentation.
         m_sink->startElement(ODTextPrefix, QStringLiteral("span"));
-        m_sink->text(text);
+        emitCharacters(string, range.location, end);
         m_sink->endElement();
     }
     return end;
+}
+
+// Readers of the format fold white space: a tab or line break in the text is read as a space, and a
+// row of spaces (or a space at the start of a line or after white space) as one space or none. What
+// would be folded is written in element form: a tab as text:tab, a line separator as text:line-break,
+// the spaces of a row after the first (all of them where even the first would fold) as text:s. Text
+// of spaces alone right before such an element goes in the element too: standing between two elements,
+// readers take it for layout and drop it.
+void QVOpenDocExporter2::emitCharacters(const QString& string, qint64 start, qint64 end)
+{
+    static const QString Tab = QStringLiteral("tab");
+    static const QString LineBreak = QStringLiteral("line-break");
+    static const QString Spaces = QStringLiteral("s");
+    static const QString Count = QStringLiteral("c");
+    const QChar* units = string.constData();
+    qint64 written = start; // characters before this one are out
+    auto writeUpTo = [&](qint64 position) {
+        if (position > written)
+            m_sink->text(QStringView(units + written, position - written));
+        written = position;
+    };
+    auto writeSpaces = [&](qint64 count) {
+        m_sink->startCharacterElement(ODTextPrefix, Spaces);
+        if (count > 1)
+            m_sink->attribute(ODTextPrefix, Count, QString::number(count));
+        m_sink->endElement();
+    };
+    // Whether the characters not yet written are spaces alone (then written as an element).
+    auto pendingIsSpaces = [&](qint64 position) {
+        return position > written && std::all_of(units + written, units + position, [](QChar c) { return c == u' '; });
+    };
+    for (qint64 i = start; i < end;) {
+        const char16_t c = units[i].unicode();
+        if (c == u'\t' || c == 0x2028) {
+            if (pendingIsSpaces(i)) {
+                writeSpaces(i - written);
+                written = i;
+            }
+            writeUpTo(i);
+            m_sink->startCharacterElement(ODTextPrefix, c == u'\t' ? Tab : LineBreak);
+            m_sink->endElement();
+            written = ++i;
+            continue;
+        }
+        if (c != u' ') {
+            ++i;
+            continue;
+        }
+        qint64 rowEnd = i + 1;
+        while (rowEnd < end && units[rowEnd] == u' ')
+            ++rowEnd;
+        qint64 bare = i > 0 && !spaceAfterIsFolded(units[i - 1]) ? 1 : 0;
+        if (bare && rowEnd - i > 1 && written == i)
+            bare = 0; // the bare space would stand alone before the element
+        const qint64 folded = rowEnd - i - bare;
+        if (folded > 0) {
+            writeUpTo(i + bare);
+            writeSpaces(folded);
+            written = rowEnd;
+        }
+        i = rowEnd;
+    }
+    writeUpTo(end);
 }
 
 QString QVOpenDocExporter2::relativeReference(const QUrl& url) const
@@ -443,6 +526,16 @@ QVStyle& QVOpenDocExporter2::paragraphStyleAtIndex(qint64 location)
     if (location >= m_sourceString->length())
         location = m_sourceString->length() - 1;
     const qv::ValueDictionary attributes = location >= 0 ? m_sourceString->attributesAtIndex(location) : qv::ValueDictionary();
+    // Paragraphs of a text mostly share their attributes: the style found for the last ones serves.
+    if (m_lastParagraph.style && attributes.isSharedWith(m_lastParagraph.attributes))
+        return *m_lastParagraph.style;
+    QVStyle& style = paragraphStyleFor(attributes);
+    m_lastParagraph = { attributes, &style };
+    return style;
+}
+
+QVStyle& QVOpenDocExporter2::paragraphStyleFor(const qv::ValueDictionary& attributes)
+{
     QVStyle& named = namedParagraphStyle(attributes);
     if (!named.isDefaultStyle() && named.matchesParagraphStyle(attributes))
         return named;
@@ -458,6 +551,16 @@ QVStyle& QVOpenDocExporter2::paragraphStyleAtIndex(qint64 location)
 QVStyle* QVOpenDocExporter2::textStyleAtIndex(qint64 location, qv::Range* effectiveRange)
 {
     const qv::ValueDictionary attributes = m_sourceString->attributesAtIndex(location, effectiveRange);
+    // Runs in the same attributes share their dictionary: the style found for the last one serves.
+    if (m_lastRun.found && attributes.isSharedWith(m_lastRun.attributes))
+        return m_lastRun.style;
+    QVStyle* style = textStyleFor(attributes);
+    m_lastRun = { attributes, style, true };
+    return style;
+}
+
+QVStyle* QVOpenDocExporter2::textStyleFor(const qv::ValueDictionary& attributes)
+{
     auto* characterStyle = attributes.value(QVTextStyleAttributeName).object<QVStyle>();
     if (!characterStyle) {
         qv::Ref<QVStyle> differences = namedParagraphStyle(attributes).diffWithTextAttributes(attributes);

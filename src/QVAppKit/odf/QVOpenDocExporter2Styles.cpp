@@ -1,5 +1,5 @@
-// The writer's styles: named styles (streamed), automatic styles and font faces (built as trees once
-// the body is written), list and outline styles, page layouts.
+// The writer's styles: named styles, automatic styles and font faces (written once the body is), list
+// and outline styles, page layouts.
 
 #include "QVAppKit/odf/QVOpenDocExporter2.h"
 
@@ -13,8 +13,6 @@
 #include "QVWP/stylesheets/QVListBulletLevelStyle.h"
 #include "QVWP/stylesheets/QVListNumberLevelStyle.h"
 #include "QVWP/stylesheets/QVStylesheet.h"
-#include "QVXML/QVXMLDocument.h"
-#include "QVXML/QVXMLElement.h"
 #include "platform/foundation/Exception.h"
 #include "platform/text/ParagraphStyle.h"
 
@@ -25,18 +23,6 @@ namespace {
 [[noreturn]] void raiseInconsistency(const QString& reason)
 {
     qv::raise(QString::fromLatin1(qv::ExceptionName::InternalInconsistency), reason);
-}
-
-qv::RefPtr<QVXMLElement> rootChildNamed(const QVXMLDocument& document, const QString& localName)
-{
-    qv::RefPtr<QVXMLElement> root = document.documentElement();
-    if (!root)
-        return nullptr;
-    for (qv::RefPtr<QVXMLNode> node = root->firstChild(); node; node = node->nextSibling()) {
-        if (auto* element = dynamic_cast<QVXMLElement*>(node.get()); element && element->localName() == localName)
-            return element;
-    }
-    return nullptr;
 }
 
 // The prefix under which the root declares a namespace; empty for one it does not declare.
@@ -68,12 +54,9 @@ void QVOpenDocExporter2::emitStyles()
     sink.endElement();
 }
 
-void QVOpenDocExporter2::emitAutomaticStyles()
+void QVOpenDocExporter2::emitAutomaticStyles(ODFStreamSink& sink)
 {
-    qv::RefPtr<QVXMLElement> parent = rootChildNamed(*m_exportedDocument, QStringLiteral("automatic-styles"));
-    if (!parent)
-        return;
-    ODFTreeSink sink(*m_exportedDocument, *parent);
+    sink.startElement(ODOfficePrefix, QStringLiteral("automatic-styles"));
     for (const qv::Ref<QVStyle>& style : m_automatic.styles())
         emitStyle(sink, style, true);
     for (const qv::Ref<QVGraphicStyle>& style : m_automatic.graphicStyles())
@@ -85,15 +68,13 @@ void QVOpenDocExporter2::emitAutomaticStyles()
     }
     for (const qv::Ref<QVPageLayout>& layout : m_automatic.pageLayouts())
         emitPageLayout(sink, layout);
+    sink.endElement();
 }
 
-void QVOpenDocExporter2::emitFontFaceDecls()
+void QVOpenDocExporter2::emitFontFaceDecls(ODFStreamSink& sink)
 {
-    qv::RefPtr<QVXMLElement> parent = rootChildNamed(*m_exportedDocument, QStringLiteral("font-face-decls"));
-    if (!parent || !m_stylesheet->fontTable())
-        return;
-    ODFTreeSink sink(*m_exportedDocument, *parent);
-    for (const qv::Ref<QVFont>& font : m_stylesheet->fontTable()->fonts()) {
+    sink.startElement(ODOfficePrefix, QStringLiteral("font-face-decls"));
+    for (const qv::Ref<QVFont>& font : m_stylesheet->fontTable() ? m_stylesheet->fontTable()->fonts() : QList<qv::Ref<QVFont>>()) {
         sink.startElement(ODStylePrefix, QStringLiteral("font-face"));
         sink.attribute(ODStylePrefix, QStringLiteral("name"), font->fontName());
         sink.attribute(ODSVGPrefix, QStringLiteral("font-family"), font->fontFamilyName());
@@ -101,6 +82,7 @@ void QVOpenDocExporter2::emitFontFaceDecls()
             sink.attribute(ODStylePrefix, QStringLiteral("font-family-generic"), font->genericFontFamilyName());
         sink.endElement();
     }
+    sink.endElement();
 }
 
 void QVOpenDocExporter2::emitStyle(ODFElementSink& sink, const QVStyle& style, bool automatic)

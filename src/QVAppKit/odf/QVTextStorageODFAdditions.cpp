@@ -3,6 +3,7 @@
 #include "QVAppKit/odf/ODFDocumentAttributes.h"
 #include "QVAppKit/odf/QVOpenDocExporter2.h"
 #include "QVAppKit/odf/reader/QVOpenDocImporter2.h"
+#include "QVWP/storage/QVXMLStorage.h"
 #include "QVWP/stylesheets/QVStylesheet.h"
 #include "QVWP/text/QVAttributeNames.h"
 #include "QVWP/textobjects/QVLinkSpan.h"
@@ -48,6 +49,8 @@ std::optional<qv::ValueArray> outlineTemplateIn(const std::optional<qv::ValueDic
 bool initWithODF(qv::TextStorage& storage, const QByteArray& data, const qv::ValueDictionary& options,
     qv::ValueDictionary* documentAttributes, qv::Error* error)
 {
+    // The text is counted once, when read, not around each run the reader appends.
+    QVXMLStorage::WordCountDeferral deferral(dynamic_cast<QVXMLStorage*>(&storage));
     storage.deleteCharactersInRange(qv::Range(0, storage.length()));
     const QUrl baseURL = baseURLFromOptions(options);
     if (baseURL.isEmpty())

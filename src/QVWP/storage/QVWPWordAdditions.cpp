@@ -36,7 +36,18 @@ std::optional<qv::Range> edgeWord(const qv::WordBoundaries& words, qv::Range ran
 
 } // namespace
 
-QString wordLocale() { return QLocale().name(); }
+QString wordLocale()
+{
+    // Asked around every edit: the name is made again only when the default locale changes.
+    thread_local QLocale last;
+    thread_local QString name = last.name();
+    const QLocale current;
+    if (current != last) {
+        last = current;
+        name = last.name();
+    }
+    return name;
+}
 
 qv::Range wordRangeForCharRange(const qv::WordBoundaries& words, qv::Range range)
 {

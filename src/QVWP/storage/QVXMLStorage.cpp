@@ -70,14 +70,29 @@ void QVXMLStorage::replaceCharacters(qv::Range range, const QString& string, con
 
     // Both counts look only at the stretch of words the edit can split or join; each set of boundaries is
     // dropped before the text changes, so the text's characters are never copied.
-    const QVWPAdditions::WordCountEdit counted = QVWPAdditions::wordsBeforeEdit(m_contents->string(), range);
+    const bool counting = m_wordCountDeferrals == 0;
+    const QVWPAdditions::WordCountEdit counted = counting ? QVWPAdditions::wordsBeforeEdit(m_contents->string(), range) : QVWPAdditions::WordCountEdit();
     if (attributes)
         m_contents->replaceCharactersInRange(range, string, *attributes);
     else
         m_contents->replaceCharactersInRange(range, string);
     const qint64 delta = string.size() - range.length;
-    m_wordCount += QVWPAdditions::wordsAfterEdit(m_contents->string(), counted, delta) - counted.wordsBefore;
+    if (counting)
+        m_wordCount += QVWPAdditions::wordsAfterEdit(m_contents->string(), counted, delta) - counted.wordsBefore;
     edited(mask, range, delta);
+}
+
+void QVXMLStorage::beginDeferringWordCount()
+{
+    if (m_wordCountDeferrals++ == 0)
+        m_wordsWhenDeferred = QVWPAdditions::wordsInRange(*m_contents, { 0, m_contents->length() });
+}
+
+void QVXMLStorage::endDeferringWordCount()
+{
+    if (m_wordCountDeferrals == 0 || --m_wordCountDeferrals > 0)
+        return;
+    m_wordCount += QVWPAdditions::wordsInRange(*m_contents, { 0, m_contents->length() }) - m_wordsWhenDeferred;
 }
 
 void QVXMLStorage::setAttributes(const qv::ValueDictionary& attributes, qv::Range range)

@@ -63,6 +63,30 @@ public:
     qint64 wordCount() const { return m_wordCount; }
     void setWordCount(qint64 count) { m_wordCount = count; }
 
+    // Between these two, character edits leave the running count alone; when the outermost deferral
+    // ends, the count moves by the change in the whole text's words, counted once. Reading a whole text
+    // appends run by run: counting around every append would cost far more than the one count.
+    void beginDeferringWordCount();
+    void endDeferringWordCount();
+    class WordCountDeferral {
+    public:
+        explicit WordCountDeferral(QVXMLStorage* storage) : m_storage(storage)
+        {
+            if (m_storage)
+                m_storage->beginDeferringWordCount();
+        }
+        ~WordCountDeferral()
+        {
+            if (m_storage)
+                m_storage->endDeferringWordCount();
+        }
+        WordCountDeferral(const WordCountDeferral&) = delete;
+        WordCountDeferral& operator=(const WordCountDeferral&) = delete;
+
+    private:
+        QVXMLStorage* m_storage;
+    };
+
     const qv::Ref<qv::MutableAttributedString>& contents() const { return m_contents; }
     // Takes another string as the contents; no edit is recorded and the word count stays as it is.
     void setContents(const qv::Ref<qv::MutableAttributedString>& contents) { m_contents = contents; }
@@ -79,5 +103,7 @@ private:
 
     qv::Ref<qv::MutableAttributedString> m_contents;
     qint64 m_wordCount { 0 };
+    int m_wordCountDeferrals { 0 };
+    qint64 m_wordsWhenDeferred { 0 };
     bool m_log { false };
 };

@@ -4,14 +4,76 @@
 
 #include <unicode/ubrk.h>
 
+#include <vector>
+
 namespace qv {
+
+namespace {
+
+// Iterators not in use, by locale id, for this thread. A few locales at most are ever asked for; a set
+// of boundaries alive while another is made simply opens one more.
+class IteratorPool {
+public:
+    ~IteratorPool()
+    {
+        for (const Entry& entry : m_entries)
+            ubrk_close(entry.iterator);
+    }
+
+    UBreakIterator* take(const QString& locale)
+    {
+        for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it) {
+            if (it->locale == locale) {
+                UBreakIterator* iterator = it->iterator;
+                m_entries.erase(std::next(it).base());
+                return iterator;
+            }
+        }
+        return nullptr;
+    }
+
+    void give(const QString& locale, UBreakIterator* iterator)
+    {
+        if (m_entries.size() >= MaximumKept) {
+            ubrk_close(m_entries.front().iterator);
+            m_entries.erase(m_entries.begin());
+        }
+        m_entries.push_back({ locale, iterator });
+    }
+
+private:
+    static constexpr size_t MaximumKept = 8;
+    struct Entry {
+        QString locale;
+        UBreakIterator* iterator;
+    };
+    std::vector<Entry> m_entries;
+};
+
+IteratorPool& iteratorPool()
+{
+    thread_local IteratorPool pool;
+    return pool;
+}
+
+} // namespace
 
 WordBoundaries::WordBoundaries(QString text, const QString& locale)
     : m_text(std::move(text))
+    , m_locale(locale)
 {
     UErrorCode status = U_ZERO_ERROR;
-    QByteArray localeId = icu::localeId(locale);
-    m_iterator = ubrk_open(UBRK_WORD, locale.isEmpty() ? nullptr : localeId.constData(), icu::chars(m_text), icu::length(m_text), &status);
+    if (UBreakIterator* kept = iteratorPool().take(m_locale)) {
+        ubrk_setText(kept, icu::chars(m_text), icu::length(m_text), &status);
+        if (U_SUCCESS(status)) {
+            m_iterator = kept;
+            return;
+        }
+        ubrk_close(kept);
+        status = U_ZERO_ERROR;
+    }
+    const QByteArray localeId = icu::localeId(m_locale);
+    m_iterator = ubrk_open(UBRK_WORD, m_locale.isEmpty() ? nullptr : localeId.constData(), icu::chars(m_text), icu::length(m_text), &status);
     if (U_FAILURE(status)) {
         // Only a broken ICU data install gets here; the text then simply has no words.
         qWarning("WARNING: word break iterator unavailable: %s", u_errorName(status));
@@ -23,7 +85,14 @@ WordBoundaries::WordBoundaries(QString text, const QString& locale)
 
 WordBoundaries::~WordBoundaries()
 {
-    if (m_iterator)
+    if (!m_iterator)
+        return;
+    // The kept iterator must not point at a text that goes away with us.
+    UErrorCode status = U_ZERO_ERROR;
+    ubrk_setText(m_iterator, nullptr, 0, &status);
+    if (U_SUCCESS(status))
+        iteratorPool().give(m_locale, m_iterator);
+    else
         ubrk_close(m_iterator);
 }
 

@@ -5,8 +5,9 @@
 // punctuation between words are not words. Positions are UTF-16 code units.
 //
 // The iterator reads the text in place (QString copies share their buffer) and only looks near the
-// positions asked about, so a query on a long text costs what the nearby words cost. One thread at a
-// time.
+// positions asked about, so a query on a long text costs what the nearby words cost. Opening an ICU
+// iterator costs far more than a query, so iterators are kept per thread and locale and handed to the
+// next set of boundaries, which only points them at its text. One thread at a time.
 
 #include "platform/foundation/Range.h"
 
@@ -50,6 +51,7 @@ private:
     Segment segmentStartingAt(qint64 start) const; // start is a boundary
 
     QString m_text;
+    QString m_locale;
     UBreakIterator* m_iterator { nullptr };
 };
 

@@ -109,6 +109,11 @@ const QList<Fixture>& fixtures()
                 QStringLiteral("日本語のテキストと中文文本"), QStringLiteral("עברית and العربية in one line"),
                 QStringLiteral("Astral plane: \U0001F642 \U0001D11E and combining e\u0301 marks") },
             {} },
+        // Tabs, rows of spaces and line breaks, which LibreOffice writes as elements.
+        { "whitespace.fodt",
+            { QStringLiteral("Name:\tMara"), QStringLiteral("two  three spaces"), QStringLiteral("line\u2028next"),
+                QStringLiteral("    indented\t\ttwice"), QStringLiteral("end of text") },
+            {} },
     };
     return all;
 }

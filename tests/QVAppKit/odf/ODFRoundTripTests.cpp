@@ -10,9 +10,11 @@
 #include "QVWP/stylesheets/QVListBulletLevelStyle.h"
 #include "QVWP/stylesheets/QVListNumberLevelStyle.h"
 #include "QVWP/storage/QVStyledTextStorage.h"
+#include "QVWP/storage/QVWPWordAdditions.h"
 #include "QVWP/textobjects/QVOutline.h"
 #include "QVWP/textobjects/QVPageNumberField.h"
 #include "QVWP/textobjects/QXTextMarker.h"
+#include "platform/text/FontManager.h"
 #include "platform/text/TextAttachment.h"
 
 #include <QDir>
@@ -113,6 +115,9 @@ protected:
         readAttributes = read;
 
         EXPECT_EQ(storage->string(), text->string());
+        // Counted once as read: the same as a recount of what was read.
+        EXPECT_EQ(storage->wordCount(), QVWPAdditions::wordsInRange(*storage, qv::Range(0, storage->length())));
+        EXPECT_GT(storage->wordCount(), 0);
         EXPECT_EQ(runsOf(*storage, QXTextMarkerAttributeName, describeMarker), runsOf(*text, QXTextMarkerAttributeName, describeMarker));
         // The reader makes scenes of untitled body text; a text written with entries gets the same back.
         if (textHasOutline) {
@@ -265,4 +270,33 @@ TEST_F(ODFRoundTripTest, ListsAutomaticStylesAndImages)
     EXPECT_EQ(readCell->resourceIdentifier(), QUrl::fromLocalFile(imagePath).toString());
     EXPECT_TRUE(readCell->canResize());
     EXPECT_EQ(read->fileWrapper()->regularFileContents().size(), QFileInfo(imagePath).size());
+}
+
+// Tabs, rows of spaces and line breaks, written in element form, read back as the characters they
+// were, in plain runs and in styled ones, at a paragraph's start and end; a paragraph of white space
+// only and a comment holding such characters too. A row of spaces that opens a run after a word is
+// written as one element, so no text of spaces alone stands before an element.
+TEST_F(ODFRoundTripTest, TabsSpacesAndLineBreaksComeBackExactly)
+{
+    append(QStringLiteral("Name:\tMara   and  more"));
+    append(QStringLiteral("  leading and trailing  "));
+    append(QStringLiteral("line\u2028\u2028 next\t"));
+    append(QStringLiteral(" \t \u2028  "));
+    const qv::Range styled = append(QStringLiteral("plain  bold\t  words"));
+    text->addAttribute(qv::FontAttributeName, qv::FontManager::sharedFontManager().convertFontToHaveTrait(*qv::Font::userFontOfSize(12), qv::FontTrait::Bold),
+        qv::Range(styled.location + 5, 9));
+    // A bookmark that starts at a row of spaces: the spaces open a run of their own.
+    const qv::Range marked = append(QStringLiteral("word  \tafter mark"));
+    auto bookmark = QXTextMarker::textMarkerWithIdentifier(QStringLiteral("idMARK"), qv::Range(0, 0));
+    bookmark->setTextMarkerType(QXTextMarker::Bookmark);
+    addAttribute(QXTextMarkerAttributeName, bookmark, qv::Range(marked.location + 4, 8));
+    auto comment = QXTextMarker::textMarkerWithIdentifier(QStringLiteral("idNOTE"), qv::Range(0, 0));
+    comment->setTextMarkerType(QXTextMarker::Comment);
+    comment->setRepresentedObject(QStringLiteral("a\tnote  with   spaces"));
+    addAttribute(QXTextMarkerAttributeName, comment, qv::Range(styled.location, 5));
+    expectRoundTrip(documentAttributes(), false);
+    const QString written = write(documentAttributes());
+    EXPECT_TRUE(written.contains(QStringLiteral(">a<text:tab/>note <text:s/>with <text:s text:c=\"2\"/>spaces</text:p>"))) << written.toStdString();
+    EXPECT_TRUE(written.contains(QStringLiteral("<text:span text:style-name=\"T1\"><text:s text:c=\"2\"/>bold<text:tab/><text:s text:c=\"2\"/></text:span>words</text:p>")))
+        << written.toStdString();
 }

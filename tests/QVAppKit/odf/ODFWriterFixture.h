@@ -12,6 +12,11 @@
 #include "platform/text/ParagraphStyle.h"
 
 #include <gtest/gtest.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <cstring>
+#include <functional>
 
 #include <QDebug>
 #include <QProcess>
@@ -52,6 +57,7 @@ protected:
             return {};
         }
         expectWellFormed(*data);
+        expectLaidOutAsATree(*data);
         if (qEnvironmentVariableIsSet("ODF_DUMP"))
             qInfo().noquote() << QString::fromUtf8(*data);
         return QString::fromUtf8(*data);
@@ -70,6 +76,45 @@ protected:
         xmllint.start(QStringLiteral("xmllint"), { QStringLiteral("--noout"), path });
         ASSERT_TRUE(xmllint.waitForFinished(30000));
         EXPECT_EQ(xmllint.exitCode(), 0) << xmllint.readAllStandardError().toStdString();
+    }
+
+    // The written bytes are those of the same document read as a tree and printed with two-space
+    // indentation: an element holding text (tabs, space runs and line breaks written as elements
+    // count as text) on one line as it stands, any other element's children each on a line of their
+    // own.
+    static void expectLaidOutAsATree(const QByteArray& data)
+    {
+        xmlDocPtr document = xmlReadMemory(data.constData(), int(data.size()), "text.fodt", nullptr, XML_PARSE_NONET | XML_PARSE_NOBLANKS);
+        ASSERT_NE(document, nullptr);
+        std::function<void(xmlNodePtr)> markCharacterElements = [&](xmlNodePtr node) {
+            for (xmlNodePtr child = node->children; child; child = child->next) {
+                if (child->type != XML_ELEMENT_NODE)
+                    continue;
+                markCharacterElements(child);
+                const char* name = reinterpret_cast<const char*>(child->name);
+                if (child->ns && child->ns->prefix && std::strcmp(reinterpret_cast<const char*>(child->ns->prefix), "text") == 0
+                    && (std::strcmp(name, "tab") == 0 || std::strcmp(name, "s") == 0 || std::strcmp(name, "line-break") == 0)) {
+                    xmlAddPrevSibling(node->children, xmlNewDocText(document, reinterpret_cast<const xmlChar*>("")));
+                }
+            }
+        };
+        markCharacterElements(reinterpret_cast<xmlNodePtr>(document));
+        xmlChar* printed = nullptr;
+        int size = 0;
+        xmlDocDumpFormatMemoryEnc(document, &printed, &size, "UTF-8", 1);
+        const QByteArray expected(reinterpret_cast<const char*>(printed), size);
+        xmlFree(printed);
+        xmlFreeDoc(document);
+        if (data == expected)
+            return;
+        const QList<QByteArray> written = data.split('\n'), asTree = expected.split('\n');
+        for (qsizetype i = 0; i < std::max(written.size(), asTree.size()); ++i) {
+            if (written.value(i) != asTree.value(i)) {
+                ADD_FAILURE() << "not laid out as a tree, line " << i + 1 << ":\n  written: " << written.value(i).toStdString()
+                              << "\n  as tree: " << asTree.value(i).toStdString();
+                return;
+            }
+        }
     }
 
     // The element of the written text at `line` with its leading indentation removed.

@@ -159,12 +159,41 @@ TEST_F(ODFWriterTest, WhiteSpaceRunsAndCharacterStyles)
         qv::Range(bold.location + 6, 4));
     const QString document = write();
     const QString written = body(document);
-    EXPECT_TRUE(written.contains(QStringLiteral(">a  b</text:p>"))) << written.toStdString();
-    EXPECT_TRUE(written.contains(QStringLiteral("\"><text:span>   </text:span></text:p>"))) << written.toStdString();
+    EXPECT_TRUE(written.contains(QStringLiteral(">a <text:s/>b</text:p>"))) << written.toStdString();
+    EXPECT_TRUE(written.contains(QStringLiteral("\"><text:span><text:s text:c=\"3\"/></text:span></text:p>"))) << written.toStdString();
     EXPECT_TRUE(written.contains(QStringLiteral(">plain <text:span text:style-name=\"T1\">bold</text:span></text:p>"))) << written.toStdString();
     EXPECT_TRUE(lines(document).join(QString()).contains(QStringLiteral(
         "<style:style style:name=\"T1\" style:family=\"text\"><style:text-properties fo:font-weight=\"bold\"/></style:style>")));
-    EXPECT_FALSE(QRegularExpression(QStringLiteral("<text:(s|tab|line-break)[ />]")).match(document).hasMatch());
+}
+
+// What a reader of the format would fold is written in element form: tabs, line breaks, and spaces
+// after the first of a row or where even the first would fold (at a paragraph's start, after white
+// space). Elements standing for characters count as text: their paragraph stays on one line.
+TEST_F(ODFWriterTest, TabsLineBreaksAndFoldedSpacesAreWrittenAsElements)
+{
+    const struct {
+        const char16_t* paragraph;
+        const char* written;
+    } cases[] = {
+        { u"Name:\tMara", "Name:<text:tab/>Mara" },
+        { u"one two", "one two" },
+        { u"two   three", "two <text:s text:c=\"2\"/>three" },
+        { u" lead", "<text:s/>lead" },
+        { u"line\u2028next", "line<text:line-break/>next" },
+        { u"a\t b\u2028  c", "a<text:tab/><text:s/>b<text:line-break/><text:s text:c=\"2\"/>c" },
+        { u"end  ", "end <text:s/>" },
+        { u"\t\t", "<text:span><text:tab/><text:tab/></text:span>" },
+        { u"\u00a0 \u00a0", "<text:span>\u00a0 \u00a0</text:span>" },
+    };
+    for (const auto& testCase : cases)
+        append(QString::fromUtf16(testCase.paragraph));
+    const QString document = write();
+    const QStringList paragraphs = body(document).split(QStringLiteral("</text:p>"));
+    ASSERT_GE(paragraphs.size(), qsizetype(std::size(cases)));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const QString paragraph = paragraphs[qsizetype(i)];
+        EXPECT_EQ(paragraph.mid(paragraph.indexOf(u'>') + 1), QString::fromUtf8(cases[i].written)) << i;
+    }
 }
 
 TEST_F(ODFWriterTest, CommentOverTextGivesReferenceMarksAndTheAnnotation)
@@ -382,10 +411,50 @@ TEST_F(ODFWriterTest, AWriteFailureIsAnError)
     EXPECT_FALSE(writer.ODFFromAttributedString(*text, qv::Range(1, 5), documentAttributes()));
 }
 
-TEST_F(ODFWriterTest, LibreOfficeReadsTheSameParagraphs)
+namespace {
+
+// The plain text LibreOffice makes of a written document (its UTF-8 text export), or nothing when it
+// fails (reported).
+std::optional<QString> convertedByLibreOffice(const QString& document)
 {
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (soffice.isEmpty())
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("sample.fodt"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        ADD_FAILURE() << "cannot write " << path.toStdString();
+        return std::nullopt;
+    }
+    file.write(document.toUtf8());
+    file.close();
+    QProcess office;
+    office.setWorkingDirectory(folder.path());
+    office.start(soffice, { QStringLiteral("-env:UserInstallation=file://") + folder.filePath(QStringLiteral("profile")), QStringLiteral("--headless"),
+                              QStringLiteral("--convert-to"), QStringLiteral("txt:Text (encoded):UTF8"), QStringLiteral("--outdir"), folder.path(), path });
+    if (!office.waitForFinished(180000)) {
+        ADD_FAILURE() << "soffice did not finish";
+        return std::nullopt;
+    }
+    QFile converted(folder.filePath(QStringLiteral("sample.txt")));
+    if (!converted.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << office.readAllStandardError().toStdString();
+        return std::nullopt;
+    }
+    QString plain = QString::fromUtf8(converted.readAll());
+    plain.remove(QChar(0xFEFF));
+    return plain;
+}
+
+bool hasLibreOffice()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty();
+}
+
+} // namespace
+
+TEST_F(ODFWriterTest, LibreOfficeReadsTheSameParagraphs)
+{
+    if (!hasLibreOffice())
         GTEST_SKIP() << "soffice is not installed";
     const qv::Range heading = append(QStringLiteral("Chapter One"), style("Heading 1"));
     auto entry = qv::make<QVOutline>(heading, 1);
@@ -414,22 +483,9 @@ TEST_F(ODFWriterTest, LibreOfficeReadsTheSameParagraphs)
     const qv::Range pictured = append(QStringLiteral("Image \uFFFC end"));
     addAttribute(qv::AttachmentAttributeName, attachment, qv::Range(pictured.location + 6, 1));
 
-    const QString document = write();
-    QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("sample.fodt"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(document.toUtf8());
-    file.close();
-    QProcess office;
-    office.setWorkingDirectory(folder.path());
-    office.start(soffice, { QStringLiteral("-env:UserInstallation=file://") + folder.filePath(QStringLiteral("profile")), QStringLiteral("--headless"),
-                              QStringLiteral("--convert-to"), QStringLiteral("txt:Text (encoded):UTF8"), QStringLiteral("--outdir"), folder.path(), path });
-    ASSERT_TRUE(office.waitForFinished(180000));
-    QFile converted(folder.filePath(QStringLiteral("sample.txt")));
-    ASSERT_TRUE(converted.open(QIODevice::ReadOnly)) << office.readAllStandardError().toStdString();
-    QString plain = QString::fromUtf8(converted.readAll());
-    plain.remove(QChar(0xFEFF));
+    const std::optional<QString> converted = convertedByLibreOffice(write());
+    ASSERT_TRUE(converted);
+    const QString plain = *converted;
     QStringList paragraphs;
     for (const QString& line : plain.split(QRegularExpression(QStringLiteral("\r?\n")))) {
         if (!line.trimmed().isEmpty())
@@ -443,4 +499,25 @@ TEST_F(ODFWriterTest, LibreOfficeReadsTheSameParagraphs)
     EXPECT_EQ(paragraphs.at(4), QStringLiteral("Marked line."));
     EXPECT_TRUE(paragraphs.at(5).startsWith(QStringLiteral("Image"))) << paragraphs.at(5).toStdString();
     EXPECT_TRUE(paragraphs.at(5).endsWith(QStringLiteral("end"))) << paragraphs.at(5).toStdString();
+}
+
+// LibreOffice folds white space as the format says: our tabs, rows of spaces and line breaks reach
+// its text as they are in ours.
+TEST_F(ODFWriterTest, LibreOfficeKeepsTabsSpacesAndLineBreaks)
+{
+    if (!hasLibreOffice())
+        GTEST_SKIP() << "soffice is not installed";
+    append(QStringLiteral("Name:\tMara"));
+    append(QStringLiteral("two   three  spaces"));
+    append(QStringLiteral("    indented\t\ttwice"));
+    append(QStringLiteral("line\u2028next"));
+    const std::optional<QString> converted = convertedByLibreOffice(write());
+    ASSERT_TRUE(converted);
+    const QStringList lines = converted->split(QRegularExpression(QStringLiteral("\r?\n")));
+    ASSERT_GE(lines.size(), 5) << converted->toStdString();
+    EXPECT_EQ(lines.at(0), QStringLiteral("Name:\tMara"));
+    EXPECT_EQ(lines.at(1), QStringLiteral("two   three  spaces"));
+    EXPECT_EQ(lines.at(2), QStringLiteral("    indented\t\ttwice"));
+    EXPECT_EQ(lines.at(3), QStringLiteral("line"));
+    EXPECT_EQ(lines.at(4), QStringLiteral("next"));
 }

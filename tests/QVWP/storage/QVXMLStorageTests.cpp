@@ -119,6 +119,33 @@ TEST(XMLStorage, CountsEditsOfAnUncountedTextAsSignedChanges)
     EXPECT_EQ(storage->wordCount(), recount(*storage));
 }
 
+// A text read run by run is counted once at the end; the count moves exactly as the running count
+// would have, words joined across runs included, and an uncounted storage keeps its offset.
+TEST(XMLStorage, DeferredCountingMovesTheCountByTheWholeChange)
+{
+    auto storage = qv::make<QVXMLStorage>(qv::AttributedString::create(QStringLiteral("old words here")).ptr());
+    storage->setWordCount(10); // an owner's count that is not a recount
+    {
+        QVXMLStorage::WordCountDeferral deferral(storage.ptr());
+        storage->replaceCharactersInRange({ 0, storage->length() }, QString());
+        for (const char* run : { "Har", "bour lights", " flick", "ered; 3", ".5 ", "miles" }) {
+            storage->replaceCharactersInRange({ storage->length(), 0 }, QString::fromUtf8(run));
+            EXPECT_EQ(storage->wordCount(), 10) << "no counting while deferred";
+        }
+        {
+            QVXMLStorage::WordCountDeferral nested(storage.ptr());
+            storage->replaceCharactersInRange({ storage->length(), 0 }, QStringLiteral(" more"));
+        }
+        EXPECT_EQ(storage->wordCount(), 10) << "only the outermost deferral counts";
+    }
+    EXPECT_EQ(storage->string(), QStringLiteral("Harbour lights flickered; 3.5 miles more"));
+    // 10 - 3 old words + 6 new ones ("Harbour", "lights", "flickered", "3.5", "miles", "more").
+    EXPECT_EQ(storage->wordCount(), 13);
+    storage->replaceCharactersInRange({ 0, 0 }, QStringLiteral("Two "));
+    EXPECT_EQ(storage->wordCount(), 14) << "counting runs again per edit";
+    QVXMLStorage::WordCountDeferral none(nullptr); // a storage of another kind: nothing to defer
+}
+
 TEST(XMLStorage, KeepsCharactersAndAttributesInItsContents)
 {
     auto storage = QVXMLStorage::create();

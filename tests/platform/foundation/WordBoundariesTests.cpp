@@ -85,3 +85,31 @@ TEST(WordBoundaries, IdeographsAreWords)
         covered += r.length;
     EXPECT_EQ(covered, words.text().size());
 }
+
+// Iterators are handed from one set of boundaries to the next: sets alive together, sets in other
+// locales and sets made after the text of an earlier one went away must each see their own text.
+TEST(WordBoundaries, SetsMadeOneAfterAnotherOrTogetherEachSeeTheirOwnText)
+{
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        WordBoundaries outer(QStringLiteral("one two three"));
+        {
+            WordBoundaries inner(QStringLiteral("four five"));
+            WordBoundaries thai(QStringLiteral("\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22 ok"), QStringLiteral("th_TH"));
+            EXPECT_EQ(wordTexts(inner, { 0, 9 }), (QStringList { QStringLiteral("four"), QStringLiteral("five") }));
+            EXPECT_EQ(wordTexts(thai, { 0, thai.text().size() }).last(), QStringLiteral("ok"));
+            EXPECT_EQ(wordTexts(outer, { 0, 13 }), (QStringList { QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three") }));
+        }
+        {
+            // The text of this set goes away with it; the next set must not read it.
+            WordBoundaries passing(QString(QStringLiteral("gone soon")).repeated(2));
+            EXPECT_EQ(passing.wordsInRange({ 0, 18 }).size(), 4);
+        }
+        WordBoundaries after(QStringLiteral("six"));
+        EXPECT_EQ(after.wordAtIndex(1), (Range { 0, 3 }));
+        EXPECT_EQ(after.wordsInRange({ 0, 3 }).size(), 1);
+        WordBoundaries empty { QString() };
+        EXPECT_TRUE(empty.wordsInRange({ 0, 1 }).isEmpty());
+        EXPECT_EQ(outer.nextWordFromIndex(4, true), 7);
+    }
+}

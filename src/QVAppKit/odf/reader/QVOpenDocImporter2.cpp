@@ -81,8 +81,25 @@ qv::RefPtr<qv::Object> QVOpenDocImporter2::importData(const QByteArray& data, co
     return nullptr;
 }
 
+namespace {
+
+// Characters written as elements where a reader would fold them: a tab, a row of spaces, a line break.
+constexpr QVXMLImporterInfo CharacterElements[] = {
+    { "tab", 2, "startTab", nullptr },
+    { "s", 2, "startSpaces", nullptr },
+    { "line-break", 2, "startLineBreak", nullptr },
+};
+
+} // namespace
+
 const QVXMLImporterInfo* QVOpenDocImporter2::infoForLocalName(const QString& localName, const QString& namespaceURI)
 {
+    if (localName.size() <= 10 && namespaceURI == ODTextNamespace) {
+        for (const QVXMLImporterInfo& info : CharacterElements) {
+            if (localName == QLatin1String(info.name))
+                return &info;
+        }
+    }
     // The text field shares its local name with meta:user-defined.
     const QByteArray key = localName == QLatin1String("user-defined") && namespaceURI == ODTextNamespace
         ? QByteArrayLiteral("text-user-defined")

@@ -87,6 +87,8 @@ private:
     void registerHandlers();
     void registerHeadHandlers();
     void registerBodyHandlers();
+    // text:s: its text:c spaces (one when absent or not a positive number).
+    void startSpaces();
 
     // Attribute of the current element in one of the file's namespaces (null when absent).
     QString attribute(const QString& localName, const QString& namespaceURI);
@@ -179,6 +181,8 @@ private:
     // Editing batches this reader opened on the body storage and has not closed.
     int m_openBatches { 0 };
     qint32 m_inAnnotationElement { 0 };
+    // Spaces text:s elements may still add to this file's text (see startSpaces).
+    qint64 m_spacesLeft { 10'000'000 };
     qv::RefPtr<QVOutline> m_currentOutline;
     qv::RefPtr<QXTextMarker> m_currentAnnotation;
     std::optional<qv::Result<qv::DateFormatter>> m_dateFormatter;

@@ -67,6 +67,22 @@ void QVOpenDocImporter2::registerBodyHandlers()
     registerHandler("startDate", [this] { startDate(); });
     registerHandler("startFrame", [this] { startFrame(); });
     registerHandler("startImage", [this] { startImage(); });
+    registerHandler("startTab", [this] { processText(QStringLiteral("\t")); });
+    registerHandler("startSpaces", [this] { startSpaces(); });
+    registerHandler("startLineBreak", [this] { processText(QString(QChar(0x2028))); });
+}
+
+void QVOpenDocImporter2::startSpaces()
+{
+    // Real texts hold rows of a few spaces. One element gives at most a thousand and a file at most
+    // ten million in all (then one per element), so a small file cannot ask for gigabytes.
+    constexpr qint64 MaximumPerElement = 1000;
+    const QString count = attribute(QStringLiteral("c"), ODTextNamespace);
+    qint64 spaces = std::clamp<qint64>(count.isNull() ? 1 : ODFReaderValues::leadingInt32(count), 1, MaximumPerElement);
+    if (spaces > m_spacesLeft)
+        spaces = 1;
+    m_spacesLeft -= spaces;
+    processText(QString(spaces, u' '));
 }
 
 // MARK: Body and paragraphs

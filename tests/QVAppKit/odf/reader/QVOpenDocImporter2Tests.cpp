@@ -114,7 +114,7 @@ TEST(QVOpenDocImporter2, ElementsAreDispatchedByLocalNameAlone)
                                         "<dc:title>Dropped title</dc:title><meta:generator>Tool/1</meta:generator>");
     ODFRead read = readODF(odfDocument(body, QString(), meta));
     ASSERT_TRUE(read.ok) << read.error.message().toStdString();
-    EXPECT_EQ(read.text(), "Foreign paragraph\nField: Night and plain\nABCD\n");
+    EXPECT_EQ(read.text(), QStringLiteral("Foreign paragraph\nField: Night and plain\nA B\tC\u2028D\n"));
     // text:user-defined naming a meta value is one read-only span; an unknown name leaves plain text.
     const qint64 night = read.text().indexOf(QStringLiteral("Night"));
     qv::Range run;
@@ -134,6 +134,46 @@ TEST(QVOpenDocImporter2, WhiteSpaceOnlyTextCountsOnlyInsideSpans)
     auto* emphasis = read.storage->attribute(QVTextStyleAttributeName, 5).object<QVStyle>();
     ASSERT_TRUE(emphasis);
     EXPECT_EQ(emphasis->styleName(), "Emphasis");
+}
+
+// text:tab, text:s and text:line-break are the characters they stand for; text written as bare
+// characters (our files so far) reads exactly as it stands.
+TEST(QVOpenDocImporter2, TabsSpacesAndLineBreaksInElementFormAreTheirCharacters)
+{
+    const QString body = QStringLiteral(
+        "<text:p>Name:<text:tab/>Mara</text:p>"
+        "<text:p>a<text:s/>b<text:s text:c=\"3\"/>c<text:s text:c=\"0\"/>d<text:s text:c=\"x\"/>e<text:s text:c=\"999999999\"/></text:p>"
+        "<text:p>line<text:line-break/>next</text:p>"
+        "<text:p><text:span text:style-name=\"Emphasis\"><text:s text:c=\"2\"/>x<text:tab/></text:span>y</text:p>"
+        "<text:p>bare\ttab   and spaces</text:p>");
+    ODFRead read = readODF(odfDocument(body, odfTestStyles()));
+    ASSERT_TRUE(read.ok) << read.error.message().toStdString();
+    const QStringList paragraphs = read.text().split(u'\n');
+    ASSERT_EQ(paragraphs.size(), 6);
+    EXPECT_EQ(paragraphs[0], QStringLiteral("Name:\tMara"));
+    // Absent or unreadable counts are one space; a count is held to a thousand.
+    EXPECT_EQ(paragraphs[1], QStringLiteral("a b   c d e") + QString(1000, u' '));
+    EXPECT_EQ(paragraphs[2], QStringLiteral("line\u2028next"));
+    EXPECT_EQ(paragraphs[3], QStringLiteral("  x\ty"));
+    EXPECT_EQ(paragraphs[4], QStringLiteral("bare\ttab   and spaces"));
+    // The characters take the style of the element around them.
+    const qint64 spaces = read.text().indexOf(QStringLiteral("  x"));
+    qv::Range run;
+    auto* emphasis = read.storage->attribute(QVTextStyleAttributeName, spaces, &run).object<QVStyle>();
+    ASSERT_TRUE(emphasis);
+    EXPECT_EQ(run, qv::Range(spaces, 4));
+}
+
+// Rows of spaces cannot blow a small file up: past ten million spaces in all, each element is one.
+TEST(QVOpenDocImporter2, SpaceElementsHaveABudget)
+{
+    QString body = QStringLiteral("<text:p>");
+    for (int i = 0; i < 10001; ++i)
+        body += QStringLiteral("<text:s text:c=\"1000\"/>");
+    body += QStringLiteral("<text:s text:c=\"1000\"/></text:p>");
+    ODFRead read = readODF(odfDocument(body));
+    ASSERT_TRUE(read.ok) << read.error.message().toStdString();
+    EXPECT_EQ(read.text().size(), 10'000'000 + 2 + 1);
 }
 
 // MARK: Values
