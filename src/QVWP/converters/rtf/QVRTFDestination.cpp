@@ -64,6 +64,22 @@ qv::Ref<QVStyle> newAutomaticStyle(QVRTFDocument* document)
     return style;
 }
 
+// Whether two automatic styles make the same run attributes: everything `QVStyle::attributes` reads.
+bool sameFormatting(const QVStyle& a, const QVStyle& b)
+{
+    const auto* recordA = a.paragraphStyle().get();
+    const auto* recordB = b.paragraphStyle().get();
+    return a.defines() == b.defines() && a.styleType() == b.styleType() && qv::objectsEqual(a.font().get(), b.font().get()) && a.fontSize() == b.fontSize()
+        && a.hasBoldFontWeight() == b.hasBoldFontWeight() && a.hasItalicFontStyle() == b.hasItalicFontStyle()
+        && qv::objectsEqual(a.foregroundColor().get(), b.foregroundColor().get()) && a.underlineStyle() == b.underlineStyle()
+        && a.underlinePattern() == b.underlinePattern() && a.underlineMask() == b.underlineMask()
+        && qv::objectsEqual(a.underlineColor().get(), b.underlineColor().get()) && a.textTransform() == b.textTransform()
+        && a.pageBreakBefore() == b.pageBreakBefore() && a.keepWithNext() == b.keepWithNext() && a.avoidsWidowsAndOrphans() == b.avoidsWidowsAndOrphans()
+        && recordA && recordB && recordA->isEqual(*recordB);
+}
+
+constexpr size_t attributeCacheSize = 16;
+
 } // namespace
 
 QVRTFDestination::QVRTFDestination(qint64 type, QVRTFDocument* document, qv::RefPtr<QVStyle> sharedStyle)
@@ -191,6 +207,20 @@ qv::ValueDictionary QVRTFDestination::attributes()
     if (m_attributesValid && m_cachedGeneration == generation)
         return m_cachedAttributes;
 
+    const qint64 styleNumber = recordedProperty(StyleToken, 0);
+    const qint64 listOverride = recordedProperty(ListOverrideToken, -1);
+    const qint64 listLevel = recordedProperty(ListLevelToken, 0);
+    if (m_document) {
+        for (const auto& entry : m_document->attributeCache()) {
+            if (entry.styleNumber == styleNumber && entry.listOverride == listOverride && entry.listLevel == listLevel && sameFormatting(*entry.style, *m_automaticStyle)) {
+                m_cachedAttributes = entry.attributes;
+                m_cachedGeneration = generation;
+                m_attributesValid = true;
+                return m_cachedAttributes;
+            }
+        }
+    }
+
     qv::ValueDictionary attributes = m_automaticStyle->attributes();
     if (m_document) {
         if (hasRecordedProperty(ListOverrideToken)) {
@@ -205,6 +235,12 @@ qv::ValueDictionary QVRTFDestination::attributes()
         }
         qv::RefPtr<QVStyle> style = m_document->styleAtIndex(recordedProperty(StyleToken, 0));
         attributes.insert(QVParagraphStyleAttributeName, style ? qv::Value(style) : qv::Value(m_document->fallbackParagraphStyle()));
+    }
+    if (m_document) {
+        auto& cache = m_document->attributeCache();
+        if (cache.size() >= attributeCacheSize)
+            cache.erase(cache.begin());
+        cache.push_back({ m_automaticStyle->copy(), styleNumber, listOverride, listLevel, attributes });
     }
     m_cachedAttributes = attributes;
     m_cachedGeneration = generation;

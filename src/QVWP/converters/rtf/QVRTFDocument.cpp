@@ -663,6 +663,9 @@ void QVRTFDocument::setHeaderFooter(qint64 type, const qv::MutableAttributedStri
 void QVRTFDocument::endDestination(QVRTFDestination& child)
 {
     QVRTFDestination::endDestination(child);
+    // New tables change what style and list numbers name.
+    if (child.type() == QVRTFStylesheetType || child.type() == QVRTFListTableDestination || child.type() == QVRTFListOverrideTableDestination)
+        m_attributeCache.clear();
     switch (child.type()) {
     case QVRTFFontTableType:
         if (auto* table = dynamic_cast<QVRTFFontTableDestination*>(&child))

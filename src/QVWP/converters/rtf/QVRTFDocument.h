@@ -81,6 +81,17 @@ public:
     void noteFormattingChange() { ++m_generation; }
     void noteHyperlink() { m_hasLinks = true; }
 
+    // Run attributes made lately, by the formatting they were made from: a document switches between a
+    // few formattings, and making attributes anew (fonts converted, records built) is the costly part.
+    struct CachedAttributes {
+        qv::Ref<QVStyle> style;
+        qint64 styleNumber;
+        qint64 listOverride;
+        qint64 listLevel;
+        qv::ValueDictionary attributes;
+    };
+    std::vector<CachedAttributes>& attributeCache() { return m_attributeCache; }
+
     // Destination overrides.
     void setProperty(const QVRTFControlWord& word, qint64 value) override;
     void endDestination(QVRTFDestination& child) override;
@@ -148,6 +159,7 @@ private:
     qv::Range m_selection { qv::NotFound, 0 };
     qint64 m_cocoaVersionNumber { 0 };
     quint64 m_generation { 1 };
+    std::vector<CachedAttributes> m_attributeCache;
     bool m_hasLinks { false };
     bool m_truncated { false };
 };
