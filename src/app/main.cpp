@@ -2,6 +2,8 @@
 
 #include "QuorvelApp/shell/CrashLogFolder.h"
 #include "QuorvelApp/shell/CrashLogWriter.h"
+#include "QuorvelApp/shell/DesktopDocumentPresenter.h"
+#include "QuorvelApp/document/QuorvelDocument.h"
 #include "QuorvelApp/shell/QuorvelController.h"
 #include "QuorvelApp/shell/QuorvelMainMenu.h"
 
@@ -22,6 +24,8 @@ int main(int argc, char** argv)
     // A crash of this run leaves a log that the next launch offers.
     CrashLogWriter::install(CrashLogFolder::path(), QApplication::applicationName());
     QuorvelController::initialize();
+    // Documents reach the user through the desktop's message boxes and tray.
+    QuorvelDocument::setDefaultPresenter(std::make_shared<DesktopDocumentPresenter>());
     AppControllerHost host;
     const qv::Ref<QuorvelController> controller = qv::make<QuorvelController>(host);
     controller->applicationWillFinishLaunching();

@@ -9,8 +9,8 @@
 
 namespace QXBitmapConversion {
 
-// PNG data of the image. Qt's PNG writer cannot interlace: `interlaced` is accepted and ignored, so the
-// data is always a plain (non-interlaced) PNG, which every reader accepts.
+// PNG data of the image, Adam7-interlaced when `interlaced` is true (then 8-bit RGB, or RGBA when the
+// image has an alpha channel); empty for a null image.
 QByteArray PNGDataWithInterlacing(const QImage& image, bool interlaced);
 // JPEG data of the image, not progressive; `factor` 0.0 (smallest) to 1.0 (best quality).
 QByteArray JPEGDataWithCompressionFactor(const QImage& image, float factor);

@@ -1,18 +1,57 @@
 #include "QuorvelApp/document/QXViewState.h"
 
+#include <QFileInfo>
+
 namespace {
 
 const QString IdentifierKey = QStringLiteral("identifier");
 const QString ItemsKey = QStringLiteral("items");
 
-// The base folder's URL string ending in "/": an identifier is inside the folder only when it goes on
-// past that slash, so ".../Novel" never claims ".../Novelx/...".
+bool hasBase(const QUrl& baseURL)
+{
+    return baseURL.isValid() && !baseURL.isEmpty();
+}
+
+// The base folder's URL string ending in "/": an identifier is inside the folder only when it begins with
+// that slash, so ".../Novel" never claims ".../Novelx/...".
 QString folderPrefix(const QUrl& baseURL)
 {
     QString prefix = baseURL.toString();
     if (!prefix.endsWith(QLatin1Char('/')))
         prefix += QLatin1Char('/');
     return prefix;
+}
+
+// The stored form: the rest after the folder's prefix for an identifier inside the folder (the empty
+// string for the folder itself), any other identifier unchanged.
+QString storedIdentifier(const QString& identifier, const QUrl& baseURL)
+{
+    if (!hasBase(baseURL))
+        return identifier;
+    const QString prefix = folderPrefix(baseURL);
+    return identifier.startsWith(prefix) ? identifier.mid(prefix.size()) : identifier;
+}
+
+QString resolvedIdentifier(const QString& stored, const QUrl& baseURL)
+{
+    return folderPrefix(baseURL) + stored;
+}
+
+bool isRelative(const QString& stored)
+{
+    return QUrl(stored).scheme().isEmpty();
+}
+
+// Cards may carry identifiers of their own that are no URIs at all; a card's relative identifier is
+// taken for one of the folder's when it is the folder itself or names an entry that is there.
+bool namesEntryOfFolder(const QString& stored, const QUrl& baseURL)
+{
+    if (stored.isEmpty())
+        return true;
+    if (!baseURL.isLocalFile())
+        return false;
+    const QUrl resolved(resolvedIdentifier(stored, baseURL));
+    return resolved.isLocalFile() && QFileInfo::exists(resolved.toLocalFile());
 }
 
 } // namespace
@@ -27,25 +66,36 @@ qv::Ref<QXViewState> QXViewState::viewStateWithIdentifier(const QString& identif
 qv::Ref<QXViewState> QXViewState::viewStateWithDictionary(const qv::ValueDictionary& dictionary, const QUrl& baseURL)
 {
     QString identifier = dictionary.value(IdentifierKey).toString();
-    // A stored identifier without a scheme was written relative to the folder.
-    if (!identifier.isEmpty() && QUrl(identifier).scheme().isEmpty() && baseURL.isValid() && !baseURL.isEmpty())
-        identifier = folderPrefix(baseURL) + identifier;
+    // A stored identifier without a scheme was written relative to the folder; an empty one that is there
+    // at all names the folder itself.
+    if (hasBase(baseURL) && isRelative(identifier) && (!identifier.isEmpty() || dictionary.contains(IdentifierKey)))
+        identifier = resolvedIdentifier(identifier, baseURL);
     qv::Ref<QXViewState> state = viewStateWithIdentifier(identifier);
     for (const qv::Value& item : dictionary.value(ItemsKey).toArray()) {
-        if (item.kind() == qv::Value::Kind::Dictionary)
-            state->m_viewItemStates.append(item);
+        if (item.kind() != qv::Value::Kind::Dictionary)
+            continue;
+        qv::ValueDictionary itemState = item.toDictionary();
+        const auto itemIdentifier = itemState.constFind(IdentifierKey);
+        if (hasBase(baseURL) && itemIdentifier != itemState.cend() && itemIdentifier->kind() == qv::Value::Kind::String) {
+            const QString stored = itemIdentifier->toString();
+            if (isRelative(stored) && namesEntryOfFolder(stored, baseURL))
+                itemState.insert(IdentifierKey, resolvedIdentifier(stored, baseURL));
+        }
+        state->m_viewItemStates.append(itemState);
     }
     return state;
 }
 
 void QXViewState::encodeWithDictionary(qv::ValueDictionary& dictionary, const QUrl& baseURL) const
 {
-    QString identifier = m_identifier;
-    if (baseURL.isValid() && !baseURL.isEmpty()) {
-        const QString prefix = folderPrefix(baseURL);
-        if (identifier.startsWith(prefix) && identifier.size() > prefix.size())
-            identifier = identifier.mid(prefix.size());
+    dictionary.insert(IdentifierKey, storedIdentifier(m_identifier, baseURL));
+    qv::ValueArray items;
+    for (const qv::Value& item : m_viewItemStates) {
+        qv::ValueDictionary itemState = item.toDictionary();
+        const auto itemIdentifier = itemState.constFind(IdentifierKey);
+        if (itemIdentifier != itemState.cend() && itemIdentifier->kind() == qv::Value::Kind::String)
+            itemState.insert(IdentifierKey, storedIdentifier(itemIdentifier->toString(), baseURL));
+        items.append(itemState);
     }
-    dictionary.insert(IdentifierKey, identifier);
-    dictionary.insert(ItemsKey, m_viewItemStates);
+    dictionary.insert(ItemsKey, items);
 }

@@ -1,48 +1,83 @@
 #include "QuorvelApp/document/QuorvelDocument.h"
 
+#include "QuorvelApp/document/ProjectFolders.h"
+#include "QuorvelApp/document/ProjectSessions.h"
+#include "QuorvelApp/document/ProjectViewStates.h"
+#include "QuorvelApp/document/QuorvelDocumentPresenter.h"
+
 #include "platform/foundation/ClassRegistry.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/URLReferences.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QMessageBox>
+#include <QTimer>
+
+#include <algorithm>
 
 static qv::ClassRegistration<QuorvelDocument> registration(QStringLiteral("QuorvelDocument"));
 
-// What other parts post and the document listens to.
-static const QString CloseTemplatePickersNotification = QStringLiteral("CloseTemplatePickers");
-static const QString QXThemeDidChangeNotification = QStringLiteral("QXThemeDidChangeNotification");
-
 namespace {
 
-QuorvelDocument::AlertPresenter& alertPresenter()
+std::shared_ptr<QuorvelDocumentPresenter>& installedPresenter()
 {
-    static QuorvelDocument::AlertPresenter presenter = [](const QString& message, const QString& informativeText) {
-        QMessageBox box(QMessageBox::Warning, message, message, QMessageBox::Ok);
-        box.setInformativeText(informativeText);
-        box.setWindowModality(Qt::ApplicationModal);
-        box.exec();
-    };
+    static std::shared_ptr<QuorvelDocumentPresenter> presenter;
     return presenter;
 }
 
 } // namespace
 
 QuorvelDocument::QuorvelDocument()
+    : m_textObjects(std::make_unique<ProjectTextObjects>(*this))
+    , m_cleanUp(std::make_unique<ProjectCleanUp>(*this))
+    , m_sessions(std::make_unique<ProjectSessions>(*this))
+    , m_viewStates(std::make_unique<ProjectViewStates>(*this))
+    , m_folders(std::make_unique<ProjectFolders>(*this))
+    // Open texts are written first: a text that cannot be written stops the save before anything else.
+    , m_steps { m_textObjects.get(), m_cleanUp.get(), m_sessions.get(), m_viewStates.get() }
 {
-    qv::NotificationCenter& center = qv::NotificationCenter::defaultCenter();
-    center.addObserver(this, CloseTemplatePickersNotification, nullptr, [this](const qv::Notification&) { closeTemplatePickers(); });
-    center.addObserver(this, QXThemeDidChangeNotification, nullptr, [this](const qv::Notification&) { themeDidChange(); });
-    resetSessions();
-    instantiatePlugins();
 }
 
-QuorvelDocument::~QuorvelDocument()
+QuorvelDocument::~QuorvelDocument() = default;
+
+void QuorvelDocument::addComponent(std::unique_ptr<QuorvelDocumentComponent> component)
 {
-    qv::NotificationCenter::defaultCenter().removeObserver(this);
-    closeAllOpenURLs();
+    if (!component)
+        return;
+    m_steps.push_back(component.get());
+    m_addedComponents.push_back(std::move(component));
+}
+
+void QuorvelDocument::removeComponent(const QuorvelDocumentComponent& component)
+{
+    std::erase(m_steps, &component);
+}
+
+QuorvelDocumentPresenter& QuorvelDocument::presenter() const
+{
+    return m_presenter ? *m_presenter : defaultPresenter();
+}
+
+QuorvelDocumentPresenter& QuorvelDocument::defaultPresenter()
+{
+    static QuorvelDocumentPresenter loggingPresenter;
+    return installedPresenter() ? *installedPresenter() : loggingPresenter;
+}
+
+void QuorvelDocument::setDefaultPresenter(std::shared_ptr<QuorvelDocumentPresenter> presenter)
+{
+    installedPresenter() = std::move(presenter);
+}
+
+void QuorvelDocument::presentMissingNotesLater(const QStringList& uris)
+{
+    qv::WeakPtr<QuorvelDocument> weakSelf(this);
+    QTimer::singleShot(0, QCoreApplication::instance(), [weakSelf, uris] {
+        if (QuorvelDocument* document = weakSelf.get())
+            document->presenter().presentMissingNotes(*document, uris);
+    });
 }
 
 QStringList QuorvelDocument::readableTypes()
@@ -106,17 +141,6 @@ void QuorvelDocument::setPrintInfo(const qv::Ref<qv::DocumentPrintInfo>& printIn
     qv::NotificationCenter::defaultCenter().post(QXDocumentDidChangePrintInfo, this, { { QStringLiteral("printInfo"), qv::Value(printInfo) } });
 }
 
-void QuorvelDocument::setAlertPresenter(AlertPresenter presenter)
-{
-    alertPresenter() = std::move(presenter);
-}
-
-void QuorvelDocument::presentAlert(const QString& message, const QString& informativeText)
-{
-    if (alertPresenter())
-        alertPresenter()(message, informativeText);
-}
-
 QString QuorvelDocument::settingsDirectory() const
 {
     if (m_temporaryDirectory.isEmpty())
@@ -127,14 +151,27 @@ QString QuorvelDocument::settingsDirectory() const
     return path;
 }
 
-bool QuorvelDocument::writeDigitalEdition(qv::Object&, const QUrl&, qv::Error* error)
+bool QuorvelDocument::containsURL(const QUrl& url) const
 {
-    qv::setError(error, errorForCode(QuorvelDocumentError::TextConversion));
-    return false;
+    // Compared component by component after cleaning, so neither a sibling folder sharing the working
+    // copy's name as a prefix nor a ".." path leads outside it.
+    return url.isLocalFile() && containsPath(url.toLocalFile());
 }
 
-bool QuorvelDocument::readFromScrivenerURL(const QUrl&, qv::Error* error)
+QString QuorvelDocument::relativePathForResource(const RDFResource& resource) const
 {
+    return qv::stringRelativeToURL(QUrl(resource.stringValue()), QUrl::fromLocalFile(m_temporaryDirectory + QLatin1Char('/')));
+}
+
+QUrl QuorvelDocument::importManuscriptURLToProject(const QUrl& url, qint64 tag)
+{
+    return m_manuscriptImporter ? m_manuscriptImporter(*this, url, tag) : QUrl();
+}
+
+bool QuorvelDocument::readFromScrivenerURL(const QUrl& url, qv::Error* error)
+{
+    if (m_scrivenerReader)
+        return m_scrivenerReader(*this, url, error);
     qv::setError(error, errorForCode(QuorvelDocumentError::TemporaryDirectory));
     return false;
 }

@@ -7,7 +7,8 @@
 // copy (a folder of "WorkingCopies" in the program's application-support folder, named after the project
 // file and made readable by its owner only), and every part of the program reads and writes the project's
 // files there. Saving first brings the working copy up to date (`updateArchiveDirectoryAndReturnError`:
-// open texts, statistics, the models, settings, print information, manifest, in that order) and then
+// the components' files (open texts, statistics, view states), the models, print information, manifest,
+// in that order) and then
 // zips it back into the project file; the zipping runs on a writer thread from an in-memory copy, so the
 // user may go on editing. Closing deletes the working copy.
 //
@@ -17,13 +18,19 @@
 // properties of its own. URIs in the manifest that name the story model, preferences or vocabulary are
 // used only when they resolve to a file inside the working copy; otherwise the standard file name is used.
 //
-// Facets that other parts of the document fill in (writing sessions, plug-ins, images, workspaces, view
-// states, clean-ups, upgrades, imports) are the virtual hooks at the end of the class: each is called
-// where opening or saving needs it and does nothing yet unless said.
+// Each facet of a project lives in its own class that the document owns and registers as a component
+// (QuorvelDocumentComponent.h): the open text objects (ProjectTextObjects), the clean-ups on reading
+// (ProjectCleanUp), the writing sessions (ProjectSessions) and the storyboards' view states
+// (ProjectViewStates); the folders and note names (ProjectFolders) take no part in opening or saving. The
+// steps of opening and saving, and where the components come in, are written in QuorvelDocumentSteps.cpp.
+// A later layer adds a facet with `addComponent`. What the document has to tell the user goes to its
+// presenter (QuorvelDocumentPresenter.h), which the application shell supplies.
 //
 // Main thread only, except `writeToURL`, which the saving machinery may call on its writer thread.
 
 #include "QVRDF/RDFModel.h"
+#include "QuorvelApp/document/ProjectCleanUp.h"
+#include "QuorvelApp/document/ProjectTextObjects.h"
 #include "QuorvelApp/document/QXViewState.h"
 #include "QVWP/sessions/QXSession.h"
 #include "platform/foundation/Error.h"
@@ -39,8 +46,15 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
+class ProjectFolders;
+class ProjectSessions;
+class ProjectViewStates;
+class QuorvelDocumentComponent;
+class QuorvelDocumentPresenter;
 class QVStyledTextStorage;
 class QVStylesheet;
 class QXStyledTextObject;
@@ -79,13 +93,18 @@ enum : qint64 {
 
 class QuorvelDocument : public qv::Document {
 public:
-    using OpenURLs = QHash<QString, qv::Ref<qv::Object>>;
+    using OpenURLs = ProjectTextObjects::OpenURLs;
+    using ImportedText = ProjectTextObjects::ImportedText;
+    using TextImporter = ProjectTextObjects::TextImporter;
+    using Recycler = ProjectCleanUp::Recycler;
+    using ViewStates = QXViewStates;
     // Local time now; tests install their own clock.
     using Clock = std::function<QDateTime()>;
-    // Tells the user that a goal was reached (title, informative text).
-    using GoalNotifier = std::function<void(const QString& title, const QString& informativeText)>;
-    // The version alert (message, informative text); tests and the interface install their own.
-    using AlertPresenter = std::function<void(const QString& message, const QString& informativeText)>;
+    // Copies a document into the working copy as a new text file and answers its URL (empty when that
+    // fails); the import layer supplies it.
+    using ManuscriptImporter = std::function<QUrl(QuorvelDocument& document, const QUrl& url, qint64 tag)>;
+    // Reads a Scrivener package into the new project; the Scrivener layer supplies it.
+    using ScrivenerReader = std::function<bool(QuorvelDocument& document, const QUrl& url, qv::Error* error)>;
 
     QuorvelDocument();
     ~QuorvelDocument() override;
@@ -128,8 +147,8 @@ public:
     void updateChangeCount(qv::DocumentChangeType change) override;
     // Closes, then removes the working copy (and forgets it when that succeeded).
     void close() override;
-    // Brings the working copy up to date: open objects, statistics, story model, vocabulary, workspaces and
-    // view states, print information, manifest. The first failure ends it.
+    // Brings the working copy up to date: the components' files (open texts, statistics, view states, ...),
+    // story model, vocabulary, print information, manifest. The first failure ends it.
     bool updateArchiveDirectoryAndReturnError(qv::Error* error);
     // Writes a zip archive of the directory wrapper's contents: each folder as its own entry ("name/")
     // followed by its children sorted by name, files deflated with their modification dates (taken from
@@ -148,8 +167,9 @@ public:
     QString projectVersionString() const;
     QString minimumCompatibleProjectVersionString() const;
     // "M.m" as (M << 4) | m: "2.0" is 32, "2.1" is 33; a null string is 16 (version 1.0); text that does
-    // not scan as integer "." integer is -1. A minor of 16 or more counts as 15 and the major is capped,
-    // so later versions never encode lower than earlier ones.
+    // not scan as integer "." integer is -1. A negative minor keeps its low four bits ("2.-1" is 47); a
+    // minor of 16 or more counts as 15 and the major is capped, so later versions never encode lower
+    // than earlier ones.
     static qint64 parseVersionString(const QString& version);
     QString documentUUID();
     void resetDocumentUUID();
@@ -181,42 +201,42 @@ public:
     QUrl manuscriptURL() const { return m_manuscriptURL; }
     void setManuscriptURL(const QUrl& url) { m_manuscriptURL = url; }
 
-    // Open texts and editions, by the absolute string of their file URL (no fragment, no query).
-    OpenURLs& openURLs() { return m_openURLs; }
-    const OpenURLs& openURLs() const { return m_openURLs; }
+    // Components: the facets the document owns, called at each step of opening, saving and closing in the
+    // order they were added (the standard ones first, in the order the class comment names them).
+    void addComponent(std::unique_ptr<QuorvelDocumentComponent> component);
+    // Takes a component out of the steps (it stays owned and usable); tests stand in for the standard ones.
+    void removeComponent(const QuorvelDocumentComponent& component);
+    ProjectTextObjects& textObjects() { return *m_textObjects; }
+    ProjectCleanUp& cleanUp() { return *m_cleanUp; }
+    ProjectSessions& sessions() { return *m_sessions; }
+    ProjectFolders& folders() { return *m_folders; }
+    ProjectViewStates& viewStateStore() { return *m_viewStates; }
 
-    // Text files by URL (QuorvelDocumentTextFiles.cpp). Each text file of the working copy has at most one
-    // shared text object while the project is open: read on first request, kept in `openURLs`, written back
-    // on every save. Headings ("…#id") and search hits ("…?range=…") reach the object of their file.
-    //
-    // What an importer of another text format answers: its storage and document attributes.
-    struct ImportedText {
-        qv::RefPtr<qv::TextStorage> textStorage;
-        qv::ValueDictionary documentAttributes;
-    };
-    // Reads the file at a path; no value (or no storage) when it cannot.
-    using TextImporter = std::function<std::optional<ImportedText>(const QString& path, qv::Error* error)>;
-    // The importer preferred for a file type (e.g. "com.quoteunquoteapps.fountain"); an empty function
-    // removes it. Process-wide, like the converters it stands for.
-    static void setTextImporter(const QString& type, TextImporter importer);
+    // How the document reaches the user: its own presenter, else the process-wide default (set by the
+    // application shell), else one that only logs.
+    QuorvelDocumentPresenter& presenter() const;
+    void setPresenter(std::shared_ptr<QuorvelDocumentPresenter> presenter) { m_presenter = std::move(presenter); }
+    static void setDefaultPresenter(std::shared_ptr<QuorvelDocumentPresenter> presenter);
+    static QuorvelDocumentPresenter& defaultPresenter();
+    // Reports text items whose files are missing (URIs) when the event loop next turns, if the document is
+    // still there.
+    void presentMissingNotesLater(const QStringList& uris);
 
-    // The URL from its scheme, host (empty when none) and path: query and fragment dropped. A URL without
-    // scheme or path comes back unchanged.
-    static QUrl baseURLForURL(const QUrl& url);
-    // The key of a file URL in `openURLs`: the absolute string of the file URL of its path alone.
-    static QString openURLKey(const QUrl& url);
-    // The shared text object of the file; none outside the working copy, for a missing or unreadable file.
+    // Text files by URL (ProjectTextObjects).
+    OpenURLs& openURLs();
+    const OpenURLs& openURLs() const;
+    static void setTextImporter(const QString& type, TextImporter importer) { ProjectTextObjects::setTextImporter(type, std::move(importer)); }
+    static QUrl baseURLForURL(const QUrl& url) { return ProjectTextObjects::baseURLForURL(url); }
+    static QString openURLKey(const QUrl& url) { return ProjectTextObjects::openURLKey(url); }
     qv::RefPtr<QXStyledTextObject> styledTextObjectForURL(const QUrl& url);
-    // A private text object of the file, never shared: from the shared object's current text when there is
-    // one (none when that text cannot be copied), otherwise read from the file.
     qv::RefPtr<QXStyledTextObject> makeStyledTextObjectForURL(const QUrl& url);
-    // Reads one text file in whatever format it has: flat ODF for "xml", otherwise through the importer of
-    // its type (error 262 when there is none).
     qv::RefPtr<QVStyledTextStorage> readURL(const QUrl& url, qv::ValueDictionary* documentAttributes, qv::Error* error);
-    // Forgets (and detaches) the shared object of the file without writing it.
     void closeOpenURL(const QUrl& url);
-    // Forgets (and detaches) every open object without writing; closing the document does this.
     void closeAllOpenURLs();
+    bool writeStyledTextObject(qv::Object& textObject, const QUrl& url, qv::Error* error);
+    // The text at the URL (opened when needed) rebuilds its outline in the story model. Virtual so that
+    // tests can see which texts a new project syncs.
+    virtual void syncOutlineOfTextAtURL(const QUrl& url);
     // True for a file URL inside the working copy.
     bool containsURL(const QUrl& url) const;
     // The resource's URL relative to the working-copy folder ("notes/idea.xml").
@@ -237,126 +257,58 @@ public:
     // Sets the print information and posts QXDocumentDidChangePrintInfo {"printInfo": it}.
     void setPrintInfo(const qv::Ref<qv::DocumentPrintInfo>& printInfo) override;
 
-    // Moves files to the user's Trash; an error when any could not be moved. The default uses the
-    // freedesktop Trash; tests install their own.
-    using Recycler = std::function<std::optional<qv::Error>(const QList<QUrl>& urls)>;
-    void setRecycler(Recycler recycler) { m_recycler = std::move(recycler); }
-
-    // The alert shown when a project from a newer version opens; the default presenter shows a message box.
-    static void setAlertPresenter(AlertPresenter presenter);
+    // Hands files to the user's Trash for the clean-ups (ProjectCleanUp).
+    void setRecycler(Recycler recycler);
 
     QString className() const override { return QStringLiteral("QuorvelDocument"); }
 
-    // Writing sessions (QuorvelDocumentGoals.cpp): the project session holds the project's word count in
-    // its end count; one daily session per calendar day (the current one last) holds the day's words. Both
-    // are kept in the working copy's "stats.json" and follow every change of a counted text.
-    qv::Ref<QXSession> projectSession() const { return m_projectSession; }
-    void setProjectSession(const qv::Ref<QXSession>& session) { m_projectSession = session; }
-    qv::RefPtr<QXSession> dailySession() const { return m_dailySession; }
-    void setDailySession(const qv::RefPtr<QXSession>& session) { m_dailySession = session; }
-    const QList<qv::Ref<QXSession>>& dailySessions() const { return m_dailySessions; }
-    void setDailySessions(const QList<qv::Ref<QXSession>>& sessions) { m_dailySessions = sessions; }
-    // A counted text's word count changed by `delta`: both sessions follow, the first change after local
-    // midnight starts the day's session, a goal crossed is announced once, and the change is posted.
+    // Writing sessions (ProjectSessions).
+    qv::Ref<QXSession> projectSession() const;
+    void setProjectSession(const qv::Ref<QXSession>& session);
+    qv::RefPtr<QXSession> dailySession() const;
+    void setDailySession(const qv::RefPtr<QXSession>& session);
+    const QList<qv::Ref<QXSession>>& dailySessions() const;
+    void setDailySessions(const QList<qv::Ref<QXSession>>& sessions);
+    void setupGoals();
+    void updateGoalsInModel();
     void updateProjectWordCount(qint64 delta);
-    // The project session's end count from the story model's counted items.
     void recalculateProjectWordCount();
     void addProjectWordCountFromResource(const RDFResource& resource);
-    void setClock(Clock clock) { m_clock = std::move(clock); }
-    // The default notifier shows a tray message where the desktop has a tray, and logs the notice.
-    void setGoalNotifier(GoalNotifier notifier) { m_goalNotifier = std::move(notifier); }
+    void setClock(Clock clock);
 
-    // Folders of the working copy (QuorvelDocumentFolders.cpp): "notes" for notes and merged texts,
-    // "images" for image items, "books" for PDF books; neither path is made here.
+    // Folders of the working copy (ProjectFolders).
     QString notesDirectory() const;
     QString imagesDirectory() const;
-    // The full path of a free file named like `fileName` in the folder ("name-N.ext" when taken, N up to
-    // 9999), or a null string. The folder is made when missing; failing to is a programming error ("Could
-    // not create directory"), and so is a plain file in its place ("Plain file at directory path").
     QString uniqueFileNameForFilename(const QString& fileName, const QString& directory) const;
-    // The file URL of a free note file "notes/note-N.<extension>" or an empty URL. N comes from one counter
-    // shared by every project of the process and never reused; a number is free when neither a file nor
-    // a story-model resource has it. Problems with the "notes" folder are programming errors ("Could not
-    // create notes directory", "Plain file at notes directory path").
     QUrl uniqueNoteURLWithExtension(const QString& extension);
-    // The note counter's next number (starts at 1; past 9999 no note file is made).
     static int nextNoteNumber();
     static void setNextNoteNumber(int number);
-    // A new flat ODF note file in "notes" holding the content (an empty body paragraph without one), with
-    // the title (else "Untitled Note") and style sheet (else the default one) as document attributes. Its
-    // URL, also when writing failed (logged; the file is then reported missing at the next opening); an
-    // empty URL only when no note name is free. No item is made: the caller adds one.
     QUrl makeNoteWithTitle(const QString& title, const qv::AttributedString* content, qv::RefPtr<QVStylesheet> stylesheet);
-    // Copies a local file into the folder under a free name: the copy's file URL, or an empty URL.
     QUrl importURLToProject(const QUrl& url, const QString& directory);
-    // The same into the working-copy folder itself; the first copy becomes the manuscript when the project
-    // has none.
     QUrl importURLToProject(const QUrl& url);
-    // Unpacks a book template (a zip archive) into a new folder of "books" named after the template: the
-    // folder's URL (ending in "/"), or an empty URL with the error. A refused or broken archive leaves the
-    // partly filled folder.
     QUrl importBookTemplateToProject(const QUrl& templateURL, qv::Error* error);
 
-    // View states of the storyboards, by item URI (QuorvelDocumentFolders.cpp), kept in the settings
-    // folder's "display-properties.plist": read on first use, written at every update of the working copy.
-    using ViewStates = QHash<QString, qv::Ref<QXViewState>>;
+    // View states of the storyboards, by item URI (ProjectViewStates).
     QString viewStatesPath() const;
     ViewStates& viewStates();
-    void setViewStates(const ViewStates& states) { m_viewStates = states; }
-    // The resource's state, made and kept when it has none.
+    void setViewStates(const ViewStates& states);
     qv::Ref<QXViewState> viewStateForResource(const RDFResource& resource);
+    void updateViewStatesInTemporaryDirectory();
 
-    // Facets filled in by other parts of the document. Each does nothing yet unless said.
-    // Reads "stats.json" after opening (fresh sessions without one); writes it while saving.
-    virtual void setupGoals();
-    virtual void updateGoalsInModel();
-    // Item-types part: the icon tables after opening; reacting to a theme change.
-    virtual void setupImageMap() { }
-    virtual void themeDidChange() { }
-    // Plug-in part: made once at creation, brought up to date after opening.
-    virtual void instantiatePlugins() { }
-    virtual void updatePlugins() { }
-    // Writes a text object's flat ODF data to the file; error 9 when the text cannot be converted (or the
-    // object is not a text object), the file system's error when the file cannot be written.
-    virtual bool writeStyledTextObject(qv::Object& textObject, const QUrl& url, qv::Error* error);
-    // Edition part: an open digital edition writes itself; fails with error 9 until filled in.
-    virtual bool writeDigitalEdition(qv::Object& edition, const QUrl& url, qv::Error* error);
-    // An open object let go by the document forgets its document and resource map.
-    virtual void detachOpenObject(qv::Object& object);
-    // The text at the URL (opened when needed) rebuilds its outline in the story model.
-    virtual void syncOutlineOfTextAtURL(const QUrl& url);
-    // Workspace and view-state parts: their files in the "settings" folder while saving.
-    virtual void updateWorkspacesInTemporaryDirectory() { }
-    // Writes the view states (a failure is logged and does not fail the save).
-    virtual void updateViewStatesInTemporaryDirectory();
-    // Clean-ups after reading a project (QuorvelDocumentCleanUp.cpp), in the order opening calls them. An
-    // orphan is a resource no statement of the story model names as object.
-    // Makes the root "urn:quorvel:projectItems" and trash "urn:quorvel:trash" (titled when untitled).
-    virtual void ensureProjectResources();
-    // Gives the resource of every "*.xml" file of the working-copy folder (not sub-folders) the text type.
-    virtual void validateTextFiles();
-    // Hands image files of "images" that no item uses to the recycler (the user's Trash).
-    virtual void trashOrphanedImages();
-    // Deletes orphans from the story model, one pass, sparing the standing resources and comments.
-    virtual void trashOrphanedResources();
-    // Puts note files of "notes" whose items are orphans or gone into the project trash, making a
-    // "Recovered Note N" item for a file without one.
-    virtual void trashOrphanedNotes();
-    // URIs of the text items (not orphans) whose files are missing, in model order; the window part then
-    // asks what to do with them.
-    virtual QStringList missingNotes();
-    virtual void promptMissingNotes(const QStringList&) { }
-    // Upgrade part: projects from before version 2.0.
-    virtual void updateVersion1Project() { }
-    // Backup part: offers to keep a copy of a project about to be upgraded.
-    virtual void promptBackup() { }
-    // Window part: closes open template pickers.
-    virtual void closeTemplatePickers() { }
-    // Import part: copies a document into the working copy as a new text file and answers its URL (empty
-    // when that fails: until filled in, always).
-    virtual QUrl importManuscriptURLToProject(const QUrl&, qint64 /*tag*/) { return {}; }
-    // Scrivener part: reads a Scrivener package into the new project; fails with error 3 until filled in.
-    virtual bool readFromScrivenerURL(const QUrl& url, qv::Error* error);
+    // Clean-ups on reading (ProjectCleanUp), in the order opening runs them.
+    void ensureProjectResources();
+    void validateTextFiles();
+    void trashOrphanedImages();
+    void trashOrphanedResources();
+    void trashOrphanedNotes();
+    QStringList missingNotes() const;
+
+    // Imports into a new project, supplied by the layers that read other formats. Without an importer a
+    // manuscript gives an empty URL; without a reader a Scrivener package fails with error 3.
+    void setManuscriptImporter(ManuscriptImporter importer) { m_manuscriptImporter = std::move(importer); }
+    void setScrivenerReader(ScrivenerReader reader) { m_scrivenerReader = std::move(reader); }
+    QUrl importManuscriptURLToProject(const QUrl& url, qint64 tag);
+    bool readFromScrivenerURL(const QUrl& url, qv::Error* error);
 
 private:
     QString m_temporaryDirectory;
@@ -368,21 +320,24 @@ private:
     QUrl m_modelURL;
     QUrl m_vocabularyURL;
     QUrl m_manuscriptURL;
-    OpenURLs m_openURLs;
     bool m_temporaryFileUpdated { false };
     bool m_isCreatingFromTemplate { false };
     QString m_documentUUID;
     QStringList m_imageUTIs;
     QStringList m_textUTIs;
-    qv::Ref<QXSession> m_projectSession = qv::make<QXSession>();
-    qv::RefPtr<QXSession> m_dailySession;
-    QList<qv::Ref<QXSession>> m_dailySessions;
-    Clock m_clock;
-    GoalNotifier m_goalNotifier;
-    std::optional<ViewStates> m_viewStates;
-    Recycler m_recycler;
+    std::shared_ptr<QuorvelDocumentPresenter> m_presenter;
+    ManuscriptImporter m_manuscriptImporter;
+    ScrivenerReader m_scrivenerReader;
 
-    static void presentAlert(const QString& message, const QString& informativeText);
+    // The standard facets, then those added later; `m_steps` lists the components the steps call.
+    std::unique_ptr<ProjectTextObjects> m_textObjects;
+    std::unique_ptr<ProjectCleanUp> m_cleanUp;
+    std::unique_ptr<ProjectSessions> m_sessions;
+    std::unique_ptr<ProjectViewStates> m_viewStates;
+    std::unique_ptr<ProjectFolders> m_folders;
+    std::vector<std::unique_ptr<QuorvelDocumentComponent>> m_addedComponents;
+    std::vector<QuorvelDocumentComponent*> m_steps;
+
     bool readProjectFile(const QUrl& url, qv::Error* error);
     bool importFileAsNewProject(const QUrl& url, const QString& type, qv::Error* error);
     // The file a manifest URI names when it lies inside the working copy, else `defaultName` beside the
@@ -391,20 +346,17 @@ private:
     QUrl workingCopyFileURL(const QString& name) const;
     bool writeModels(qv::Error* error);
     void writePrintInfo();
-    bool writeOpenObjects(qv::Error* error);
-    QDateTime now() const;
-    // The story model's resource of a local file, whichever URL spelling the model uses.
-    qv::RefPtr<RDFResource> resourceForFile(const QString& path) const;
-    qv::Ref<RDFResource> projectTrash();
-    qv::Ref<QXSession> newSession() const;
-    void resetSessions();
-    void readSessions(const QString& path);
-    void notifyGoalReached(const QString& title, const QString& informativeText);
-    // A text object for the file read from disk, wired to this document; not entered in `openURLs`. Only
-    // a shared object reports its word-count changes to the project: a private copy's edits are not the
-    // project's.
-    enum class TextObjectUse { Shared, PrivateCopy };
-    qv::RefPtr<QXStyledTextObject> readStyledTextObject(const QUrl& url, TextObjectUse use);
-    qv::Ref<QXStyledTextObject> wireStyledTextObject(const qv::Ref<QVStyledTextStorage>& storage,
-        const std::optional<qv::ValueDictionary>& documentAttributes, const QUrl& baseURL, TextObjectUse use);
+
+    // The steps (QuorvelDocumentSteps.cpp).
+    // After the models of a project file are read: the components prepare, upgrade and repair the
+    // project, the backup of an upgraded project is offered, and the models are complete.
+    void finishReadingModels(const QuorvelProjectReading& reading);
+    // The models of a new project made from another file are complete.
+    void finishMakingModels();
+    // The project is open, read from a file or imported.
+    void finishOpening();
+    void finishSaving();
+    void closeComponents();
+    // The components the steps call, as they are when the step begins.
+    std::vector<QuorvelDocumentComponent*> components() const { return m_steps; }
 };

@@ -3,16 +3,16 @@
 
 #include "QuorvelApp/document/QuorvelDocument.h"
 
+#include "QuorvelApp/document/QuorvelDocumentComponent.h"
+#include "QuorvelApp/document/QuorvelDocumentPresenter.h"
 #include "QVRDF/RDFConstants.h"
 #include "platform/foundation/KeyedUnarchiver.h"
 #include "platform/foundation/LocalizedString.h"
 
-#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTimer>
 #include <QUuid>
 
 #include <limits>
@@ -27,7 +27,6 @@ const QString PrintInfoFileName = QStringLiteral("print-info.archive");
 const QString WrittenVersion = QStringLiteral("2.0");
 
 constexpr qint64 Version1 = 16;
-constexpr qint64 Version2 = 32;
 constexpr qint64 FirstNewerVersion = 33;
 
 // The string of the last value of a property, or a null string.
@@ -93,10 +92,11 @@ qint64 QuorvelDocument::parseVersionString(const QString& version)
     ++position;
     if (!scanInteger(version, position, minor))
         return -1;
-    // A minor part above 15 would spill into the major part and make a newer version look older.
+    // The minor part takes the low four bits, so a negative one ("2.-1") encodes as its low bits do and
+    // reads as newer. One above 15 would spill into the major part and make a newer version look older.
     constexpr qint64 largestMajor = std::numeric_limits<qint64>::max() >> 5;
     major = std::clamp(major, -largestMajor, largestMajor);
-    minor = std::clamp<qint64>(minor, 0, 15);
+    minor = minor < 0 ? (minor & 15) : std::min<qint64>(minor, 15);
     return (major << 4) | minor;
 }
 
@@ -214,7 +214,7 @@ bool QuorvelDocument::readFromArchiveDirectory(const QString& directory, qv::Err
             qv::setError(error, errorForCode(QuorvelDocumentError::NewerVersion));
             return false;
         }
-        presentAlert(qv::localizedString(QStringLiteral("Quorvel Version Warning")),
+        presenter().presentVersionWarning(qv::localizedString(QStringLiteral("Quorvel Version Warning")),
             qv::localizedString(QStringLiteral("The document you are opening was created with a more recent version of Quorvel. Some information in the document may not be available.")));
     }
 
@@ -260,33 +260,10 @@ bool QuorvelDocument::readFromArchiveDirectory(const QString& directory, qv::Err
     m_modelURL = modelURL;
     m_model = *model;
 
-    // 9-13: standard containers, manuscript, upgrades and clean-ups.
-    ensureProjectResources();
+    // 9-14: the manuscript, then the components' steps (QuorvelDocumentSteps.cpp).
     if (!manuscriptURI.isEmpty())
         m_manuscriptURL = QUrl(manuscriptURI);
-    const qint64 version = parseVersionString(projectVersionString());
-    if (version < Version2)
-        updateVersion1Project();
-    if (version <= Version2)
-        validateTextFiles();
-    trashOrphanedImages();
-    trashOrphanedResources();
-    trashOrphanedNotes();
-    qv::WeakPtr<QuorvelDocument> weakSelf(this);
-    if (const QStringList missing = missingNotes(); !missing.isEmpty()) {
-        QTimer::singleShot(0, QCoreApplication::instance(), [weakSelf, missing] {
-            if (QuorvelDocument* document = weakSelf.get())
-                document->promptMissingNotes(missing);
-        });
-    }
-    // 14: a project about to be upgraded is offered a backup first.
-    if (!fileURL().isEmpty() && parseVersionString(versionRead) < Version2) {
-        QTimer::singleShot(0, QCoreApplication::instance(), [weakSelf] {
-            if (QuorvelDocument* document = weakSelf.get())
-                document->promptBackup();
-        });
-    }
-    updatePlugins();
+    finishReadingModels(QuorvelProjectReading { parseVersionString(versionRead) });
     return true;
 }
 

@@ -48,8 +48,7 @@ bool QuorvelDocument::readProjectFile(const QUrl& url, qv::Error* error)
         return false;
     if (!readFromArchiveDirectory(directory, error))
         return false;
-    setupImageMap();
-    setupGoals();
+    finishOpening();
     return true;
 }
 
@@ -96,9 +95,8 @@ bool QuorvelDocument::importFileAsNewProject(const QUrl& url, const QString& typ
         if (!readFromScrivenerURL(url, error))
             return false;
         updateChangeCount(qv::DocumentChangeType::Done);
-        setupImageMap();
-        setupGoals();
-        updatePlugins();
+        finishMakingModels();
+        finishOpening();
         return true;
     }
 
@@ -127,9 +125,8 @@ bool QuorvelDocument::importFileAsNewProject(const QUrl& url, const QString& typ
     qv::Ref<RDFResource> manifest = *manifestResource().get();
     manifest->addValue(m_contents->createResource(RDFResource::URIForPath(textURL.toLocalFile())), QVManuscriptProperty);
 
-    updatePlugins();
-    setupImageMap();
-    setupGoals();
+    finishMakingModels();
+    finishOpening();
     root->updateCountOfDescendents();
     return true;
 }

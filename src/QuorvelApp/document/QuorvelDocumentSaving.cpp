@@ -3,29 +3,13 @@
 
 #include "QuorvelApp/document/QuorvelDocument.h"
 
-#include "platform/foundation/AtomicFile.h"
-#include "platform/foundation/KeyedArchiver.h"
-
 #include <QCoreApplication>
-#include <QDebug>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QThread>
 
 namespace {
-
-// What the open objects are, by the class names their parts give them.
-bool isStyledTextObject(const qv::Object& object)
-{
-    return object.className() == QStringLiteral("QXStyledTextObject");
-}
-
-bool isDigitalEdition(const qv::Object& object)
-{
-    const QString name = object.className();
-    return name == QStringLiteral("QXDigitalEdition") || name == QStringLiteral("QXPDFEdition");
-}
 
 bool onMainThread()
 {
@@ -62,60 +46,13 @@ void QuorvelDocument::saveToURL(const QUrl& url, const QString& type, qv::SaveOp
             completion(error);
         return;
     }
-    qv::Document::saveToURL(url, type, operation, std::move(completion));
-}
-
-bool QuorvelDocument::writeOpenObjects(qv::Error* error)
-{
-    for (auto it = m_openURLs.cbegin(); it != m_openURLs.cend(); ++it) {
-        const QUrl url(it.key());
-        qv::Object& object = it.value();
-        if (!isStyledTextObject(object) && !isDigitalEdition(object))
-            continue;
-        // Keys come from project data: nothing is written outside the working copy.
-        if (!url.isLocalFile() || !containsPath(url.toLocalFile())) {
-            qWarning().noquote() << QStringLiteral("WARNING: An open file outside the project was not written: %1").arg(it.key());
-            continue;
-        }
-        const bool written = isStyledTextObject(object) ? writeStyledTextObject(object, url, error) : writeDigitalEdition(object, url, error);
-        if (!written)
-            return false;
-    }
-    return true;
-}
-
-void QuorvelDocument::writePrintInfo()
-{
-    const QString folder = settingsDirectory();
-    qv::Result<QByteArray> data = qv::KeyedArchiver::archivedDataWithRootObject(qv::Value(printInfo()));
-    qv::Result<void> written = data && !folder.isEmpty() ? qv::AtomicFile::write(folder + QStringLiteral("/print-info.archive"), *data)
-                                                         : qv::Result<void>(qv::failure(qv::Error()));
-    if (!written)
-        qWarning("Couldn't write printInfo");
-}
-
-bool QuorvelDocument::updateArchiveDirectoryAndReturnError(qv::Error* error)
-{
-    if (!m_model || !m_contents || m_temporaryDirectory.isEmpty()) {
-        qv::setError(error, qv::Error(qv::ErrorDomain::Cocoa, 512, QStringLiteral("The document could not be saved."),
-            QStringLiteral("The document holds no project yet.")));
-        return false;
-    }
-    if (!writeOpenObjects(error))
-        return false;
-    updateGoalsInModel();
-    if (!writeModels(error))
-        return false;
-    updateWorkspacesInTemporaryDirectory();
-    updateViewStatesInTemporaryDirectory();
-    writePrintInfo();
-    updateContents();
-    if (qv::Result<void> written = m_contents->writeToURL(m_contentsURL); !written) {
-        qv::setError(error, written.error());
-        return false;
-    }
-    m_temporaryFileUpdated = true;
-    return true;
+    qv::WeakPtr<QuorvelDocument> weakSelf(this);
+    qv::Document::saveToURL(url, type, operation, [weakSelf, completion = std::move(completion)](const std::optional<qv::Error>& error) {
+        if (QuorvelDocument* document = weakSelf.get(); document && !error)
+            document->finishSaving();
+        if (completion)
+            completion(error);
+    });
 }
 
 bool QuorvelDocument::writeToURL(const QUrl& url, const QString&, qv::Error* error)
@@ -149,8 +86,7 @@ qv::RefPtr<qv::Document> QuorvelDocument::duplicateAndReturnError(qv::Error* err
 void QuorvelDocument::close()
 {
     qv::Document::close();
-    // Views may still hold texts of the closed project: they must not reach back into it.
-    closeAllOpenURLs();
+    closeComponents();
     if (m_temporaryDirectory.isEmpty())
         return;
     if (QDir(m_temporaryDirectory).removeRecursively())

@@ -2,6 +2,8 @@
 
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
 
+#include "QuorvelApp/textfile/QXTextObjectFollowers.h"
+
 #include "QVAppKit/odf/QVTextStorageODFAdditions.h"
 #include "QVRDF/RDFConstants.h"
 #include "QVRDF/RDFNote.h"
@@ -32,8 +34,18 @@ const QString ErrorDomain = QStringLiteral("com.quorvel.quorvel.ErrorDomain");
 } // namespace
 
 QXStyledTextObject::QXStyledTextObject()
-    : m_outlineController(qv::make<QVOutlineController>())
+    : m_pipeline(std::make_unique<QXTextEditPipeline>())
+    , m_selectionKeeping(std::make_unique<QXSelectionKeeping>(*this))
+    , m_markerMirror(std::make_unique<QXMarkerMirror>(*this))
+    , m_outlineMirror(std::make_unique<QXOutlineMirror>(*this))
+    , m_wordCounts(std::make_unique<QXWordCounts>(*this))
+    , m_outlineController(qv::make<QVOutlineController>())
 {
+    // The order the stages follow every edit in.
+    m_pipeline->addStage(*m_selectionKeeping);
+    m_pipeline->addStage(*m_markerMirror);
+    m_pipeline->addStage(*m_outlineMirror);
+    m_pipeline->addStage(*m_wordCounts);
     m_outlineController->setDelegate(this);
 }
 
@@ -67,7 +79,7 @@ void QXStyledTextObject::setTextStorage(const qv::RefPtr<qv::TextStorage>& stora
     m_textStorage = qv::RefPtr<QVStyledTextStorage>(styled);
     if (m_textStorage) {
         m_textStorage->setDelegate(this);
-        m_wordCount = m_textStorage->wordCount();
+        m_wordCounts->setWordCount(m_textStorage->wordCount());
     }
     if (m_outlineController) {
         m_outlineController->setUndoManager(m_undoManager);
@@ -320,95 +332,46 @@ void QXStyledTextObject::addWordCountToParentsOfResource(qint64 delta, RDFResour
 
 // ---- The edit pipeline ----
 
+qint64 QXStyledTextObject::wordCount() const
+{
+    return m_wordCounts->wordCount();
+}
+
+bool QXStyledTextObject::needsSync() const
+{
+    return m_outlineMirror->needsSync();
+}
+
+void QXStyledTextObject::setNeedsSync(bool needsSync)
+{
+    m_outlineMirror->setNeedsSync(needsSync);
+}
+
+qint64 QXStyledTextObject::internalUpdate() const
+{
+    return m_pipeline->internalUpdate().depth();
+}
+
+qint64 QXStyledTextObject::outlineUpdate() const
+{
+    return m_outlineMirror->batch().depth();
+}
+
+qint64 QXStyledTextObject::titleUpdate() const
+{
+    return m_outlineMirror->titles().depth();
+}
+
 void QXStyledTextObject::textStorageDidProcessEditing(qv::TextStorage& storage, quint64, qv::Range, qint64)
 {
-    if (m_internalUpdate > 0)
-        return;
     auto* styled = dynamic_cast<QVStyledTextStorage*>(&storage);
     QV_ASSERT_PARAMETER(styled);
-    const qv::Range editedRange = styled->editedRange();
-    const qint64 changeInLength = styled->changeInLength();
-    const qint64 newWordCount = styled->wordCount();
-
-    updateMarkersInRange(editedRange);
-
-    qv::RefPtr<QVOutline> entry;
-    if (!m_needsSync && isSimpleEdit(editedRange, changeInLength, &entry)) {
-        fastUpdateEntry(*entry, editedRange, newWordCount);
-    } else {
-        if (m_outlineController)
-            m_outlineController->fixEntriesInRange(editedRange, storage);
-        if (isUndoManagerActive())
-            m_needsSync = true;
-        else
-            syncOutline();
-    }
-
-    auto file = textFileResource();
-    setWordCount(newWordCount, file.get());
-    if (includeInProjectWordCount() && newWordCount != m_wordCount && m_document.updateProjectWordCount)
-        m_document.updateProjectWordCount(newWordCount - m_wordCount);
-    m_wordCount = newWordCount;
-    if (file && !m_disableModificationDateChanges)
-        file->setValueForKey(QDateTime::currentDateTimeUtc(), QStringLiteral("modificationDate"));
-}
-
-bool QXStyledTextObject::isSimpleEdit(qv::Range range, qint64 changeInLength, qv::RefPtr<QVOutline>* entry) const
-{
-    *entry = nullptr;
-    if (range.length != 1 || changeInLength != 1 || !m_textStorage || range.end() > m_textStorage->length())
-        return false;
-    const char16_t character = m_textStorage->string().at(range.location).unicode();
-    if (character == 10 || character == 11 || character == 13 || character == 35 || character == 133)
-        return false;
-    const qint64 length = m_textStorage->length();
-    const qint64 start = range.location > 0 ? range.location - 1 : range.location;
-    const qint64 end = range.end() < length ? range.end() + 1 : range.end();
-    const qv::Range probe(start, end - start);
-    qv::Range run;
-    const qv::Value value = m_textStorage->attribute(QVOutlineElementAttributeName, probe.location, &run, probe);
-    auto* found = value.object<QVOutline>();
-    if (!found || run != probe)
-        return false;
-    *entry = qv::RefPtr<QVOutline>(found);
-    return true;
-}
-
-void QXStyledTextObject::fastUpdateEntry(QVOutline& entry, qv::Range editRange, qint64 newWordCount)
-{
-    if (newWordCount != m_wordCount) {
-        const qint64 delta = newWordCount - m_wordCount;
-        entry.setWordCount(entry.wordCount() + delta);
-        entry.setWordCountNeedsUpdate(false);
-        if (auto resource = resourceForIdentifier(entry.identifier())) {
-            if (resource->isLeaf())
-                resource->setValueForKey(QString::number(entry.wordCount()), QStringLiteral("wordCount"));
-            addWordCountToParentsOfResource(delta, *resource);
-        }
-    }
-    qint64 start = 0, end = 0, contentsEnd = 0;
-    m_textStorage->getParagraphStart(&start, &end, &contentsEnd, qv::Range(editRange.location, 0));
-    const auto* style = m_textStorage->attribute(QVParagraphStyleAttributeName, start).object<QVStyle>();
-    const auto* paragraphStyle = m_textStorage->attribute(qv::ParagraphStyleAttributeName, start).object<qv::ParagraphStyle>();
-    const bool heading = paragraphStyle && paragraphStyle->headerLevel() != 0;
-    if (!heading && !styleStartsSection(style))
-        return;
-    QString title = m_textStorage->string().mid(start, contentsEnd - start);
-    if (style && style->textTransform() == 2)
-        title = qv::CaseMapping::uppercase(title);
-    if (title != entry.title() && m_outlineController && shouldSetTitleOfEntry(*m_outlineController, entry, title))
-        entry.setTitle(title);
+    m_pipeline->didProcessEditing(QXProcessedEdit { *styled, styled->editedRange(), styled->changeInLength() });
 }
 
 void QXStyledTextObject::didUndoRedo()
 {
-    if (!m_needsSync)
-        return;
-    // The rebuild belongs to the undo or redo: it deletes nothing, so the redo stack stays intact.
-    m_rebuildingAfterUndo = true;
-    syncOutline();
-    m_rebuildingAfterUndo = false;
-    m_needsSync = false;
+    m_outlineMirror->didUndoRedo();
 }
 
 bool QXStyledTextObject::isUndoManagerActive() const

@@ -14,8 +14,11 @@
 // URIs: the file's resource has the absolute string of `baseURL`; every outline and marker resource has
 // that string, "#" and the entry's or marker's identifier; the outline container is "<file>#outline".
 //
-// Re-entry between the text and its mirror is guarded by three counters: `internalUpdate` (edits the
-// object writes itself do not run the edit pipeline), `outlineUpdate` (a batch of outline changes
+// Edits reach the object as the storage's delegate and go through its edit pipeline
+// (QXTextEditPipeline.h), whose stages follow them in a declared order (QXTextObjectFollowers.h):
+// selection keeping, the marker mirror, the outline mirror, the word counts. A later facet that follows
+// the text is another stage. Each stage has its own re-entry guard; besides, `internalUpdate` (edits the
+// object writes itself reach no stage), the outline mirror's `outlineUpdate` (a batch of outline changes
 // rebuilds once at its end) and `titleUpdate` (a title being mirrored is not mirrored back).
 //
 // Notifications (object: the text object): "QXStyledTextObjectMarkersDidChangeNotification" with
@@ -47,9 +50,15 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QVMasterPage;
+class QXMarkerMirror;
+class QXOutlineMirror;
+class QXSelectionKeeping;
+class QXTextEditPipeline;
+class QXWordCounts;
 class QVStylesheet;
 class RDFContainer;
 class RDFNote;
@@ -104,9 +113,9 @@ public:
     void setBaseURL(const QUrl& url) { m_baseURL = url; }
 
     // Plain fields.
-    qint64 wordCount() const { return m_wordCount; }
-    bool needsSync() const { return m_needsSync; }
-    void setNeedsSync(bool needsSync) { m_needsSync = needsSync; }
+    qint64 wordCount() const;
+    bool needsSync() const;
+    void setNeedsSync(bool needsSync);
     bool updatePending() const { return m_updatePending; }
     void setUpdatePending(bool pending) { m_updatePending = pending; }
     bool disableModificationDateChanges() const { return m_disableModificationDateChanges; }
@@ -121,9 +130,12 @@ public:
     void setAffectedMarkers(const QList<qv::Ref<QXTextMarker>>& markers);
     const QHash<QString, qv::Ref<QXTextMarker>>& temporaryMarkers() const { return m_temporaryMarkers; }
     void setTemporaryMarkers(const QHash<QString, qv::Ref<QXTextMarker>>& markers) { m_temporaryMarkers = markers; }
-    qint64 internalUpdate() const { return m_internalUpdate; }
-    qint64 outlineUpdate() const { return m_outlineUpdate; }
-    qint64 titleUpdate() const { return m_titleUpdate; }
+    qint64 internalUpdate() const;
+    qint64 outlineUpdate() const;
+    qint64 titleUpdate() const;
+    // The edit pipeline and the stage that mirrors the outline (whose guards the outline code uses).
+    QXTextEditPipeline& editPipeline() { return *m_pipeline; }
+    QXOutlineMirror& outlineMirror() { return *m_outlineMirror; }
 
     // Settings (the "settings" document attribute; made on first write).
     QVStylesheet* stylesheet() const;
@@ -310,10 +322,6 @@ private:
     qv::Value settingsValue(const QString& dictionary, const QString& key) const;
     void setSettingsValue(const QString& dictionary, const QString& key, const qv::Value& value);
 
-    // The edit pipeline.
-    bool isSimpleEdit(qv::Range range, qint64 changeInLength, qv::RefPtr<QVOutline>* entry) const;
-    void fastUpdateEntry(QVOutline& entry, qv::Range editRange, qint64 newWordCount);
-
     static QString markerIdentifier(const QXTextMarker& marker);
     void setReferences(const qv::ValueDictionary& references);
 
@@ -321,15 +329,14 @@ private:
     qv::ValueDictionary m_documentAttributes;
     bool m_hasDocumentAttributes { false };
     qv::RefPtr<RDFResource> m_outlineResource;
-    qint64 m_internalUpdate { 0 };
-    qint64 m_outlineUpdate { 0 };
-    qint64 m_titleUpdate { 0 };
-    qint64 m_wordCount { 0 };
+    std::unique_ptr<QXTextEditPipeline> m_pipeline;
+    std::unique_ptr<QXSelectionKeeping> m_selectionKeeping;
+    std::unique_ptr<QXMarkerMirror> m_markerMirror;
+    std::unique_ptr<QXOutlineMirror> m_outlineMirror;
+    std::unique_ptr<QXWordCounts> m_wordCounts;
     bool m_shouldHideBodyTextEntriesInOutline { false };
     bool m_commentsHidden { true };
     bool m_bookmarksHidden { true };
-    bool m_needsSync { false };
-    bool m_rebuildingAfterUndo { false };
     bool m_updatePending { false };
     bool m_disableModificationDateChanges { false };
     qv::RefPtr<QVStyledTextStorage> m_textStorage;

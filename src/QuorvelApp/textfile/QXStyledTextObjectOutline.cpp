@@ -2,6 +2,8 @@
 
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
 
+#include "QuorvelApp/textfile/QXTextObjectFollowers.h"
+
 #include "QVRDF/RDFConstants.h"
 #include "QVRDF/RDFContainer.h"
 #include "QVRDF/RDFNote.h"
@@ -92,9 +94,10 @@ qv::Ref<RDFResource> QXStyledTextObject::createResourceForOutline(QVOutline& ent
     QV_ASSERT_PARAMETER(m_model);
     const QString uri = uriForIdentifier(entry.identifier());
     auto resource = m_model->createResource(uri, entry.level() > 0 ? RDFSeqClass : QVQuorvelObjectClass);
-    ++m_titleUpdate; // the entry already has this title
-    resource->setTitle(entry.title());
-    --m_titleUpdate;
+    {
+        const QXReentryGuard::Scope mirroring = m_outlineMirror->titles().enter(); // the entry already has this title
+        resource->setTitle(entry.title());
+    }
     observeTitle(*resource);
     m_resourceMap.insert(uri, resource);
     return resource;
@@ -162,18 +165,18 @@ void QXStyledTextObject::ensureEntryRanges() const
 
 void QXStyledTextObject::beginEditing()
 {
-    ++m_outlineUpdate;
+    m_outlineMirror->batch().begin();
 }
 
 void QXStyledTextObject::endEditing()
 {
-    if (m_outlineUpdate > 0 && --m_outlineUpdate == 0)
+    if (m_outlineMirror->batch().end())
         syncOutline();
 }
 
 void QXStyledTextObject::syncOutline()
 {
-    if (m_outlineUpdate > 0 || !m_textStorage)
+    if (m_outlineMirror->batch().active() || !m_textStorage)
         return;
     auto note = textFileNote();
     if (!note)
@@ -253,7 +256,7 @@ void QXStyledTextObject::syncOutline()
     while (!containers.isEmpty())
         closeContainer();
 
-    if (!isUndoManagerActive() && !m_rebuildingAfterUndo) {
+    if (!isUndoManagerActive() && !m_outlineMirror->rebuildingAfterUndo()) {
         RDFResourceList stale;
         for (const auto& item : std::as_const(oldItems)) {
             const bool inUse = std::any_of(used.cbegin(), used.cend(), [&](const auto& u) { return u.ptr() == item.ptr(); });
@@ -401,12 +404,11 @@ qv::Ref<QVOutline> QXStyledTextObject::entryWithRange(qv::Range range, qint64 le
 
 bool QXStyledTextObject::shouldSetTitleOfEntry(QVOutlineController&, QVOutline& entry, const QString& title)
 {
-    if (m_titleUpdate > 0)
+    if (m_outlineMirror->titles().active())
         return false;
-    ++m_titleUpdate;
+    const QXReentryGuard::Scope mirroring = m_outlineMirror->titles().enter();
     if (auto resource = resourceForIdentifier(entry.identifier()))
         resource->setTitle(title);
-    --m_titleUpdate;
     return true;
 }
 
@@ -429,7 +431,7 @@ bool QXStyledTextObject::paragraphEndsSection(qv::Range paragraphRange, const QV
 
 void QXStyledTextObject::observeStatement(const RDFStatement* oldStatement, const RDFStatement* newStatement)
 {
-    if (m_titleUpdate > 0)
+    if (m_outlineMirror->titles().active())
         return;
     const RDFStatement* statement = newStatement ? newStatement : oldStatement;
     if (!statement || statement->predicate != QVTitleProperty)
@@ -442,7 +444,7 @@ void QXStyledTextObject::observeStatement(const RDFStatement* oldStatement, cons
     if (!entry)
         return;
 
-    ++m_titleUpdate;
+    const QXReentryGuard::Scope mirroring = m_outlineMirror->titles().enter();
     const std::optional<QString> newTitle = newStatement ? std::optional<QString>(newStatement->object->stringValue()) : std::nullopt;
     const std::optional<QString> oldTitle = oldStatement ? std::optional<QString>(oldStatement->object->stringValue()) : std::nullopt;
     if (newTitle != oldTitle) {
@@ -450,13 +452,11 @@ void QXStyledTextObject::observeStatement(const RDFStatement* oldStatement, cons
             const qint64 start = entry->range().location;
             const qint64 length = std::min<qint64>(oldTitle.value_or(QString()).size(), m_textStorage->length() - start);
             if (start >= 0 && start <= m_textStorage->length()) {
-                ++m_internalUpdate;
+                const QXReentryGuard::Scope ownEdit = m_pipeline->internalUpdate().enter();
                 const qv::ValueDictionary attributes = start < m_textStorage->length() ? m_textStorage->attributesAtIndex(start) : qv::ValueDictionary();
                 m_textStorage->replaceCharactersInRange(qv::Range(start, std::max<qint64>(length, 0)), newTitle.value_or(QString()), attributes);
-                --m_internalUpdate;
             }
         }
         entry->setTitle(newTitle.value_or(QString()));
     }
-    --m_titleUpdate;
 }

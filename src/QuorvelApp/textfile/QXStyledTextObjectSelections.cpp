@@ -3,6 +3,8 @@
 
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
 
+#include "QuorvelApp/textfile/QXTextEditPipeline.h"
+
 #include "QVWP/text/QVAttributeNames.h"
 #include "QVWP/textobjects/QVKVOTextSpan.h"
 
@@ -102,10 +104,8 @@ qv::Range QXStyledTextObject::temporaryMarkerRangeAfterEdit(qv::Range marker, bo
 
 void QXStyledTextObject::edited(QVXMLStorage& storage, quint64 editedMask, qv::Range range, qint64 changeInLength)
 {
-    if (!(editedMask & qv::TextStorageEditActions::EditedCharacters))
-        return;
-    for (const auto& marker : std::as_const(m_temporaryMarkers))
-        marker->setRange(temporaryMarkerRangeAfterEdit(marker->range(), marker->canDelete(), range, changeInLength, storage.length()));
+    if (editedMask & qv::TextStorageEditActions::EditedCharacters)
+        m_pipeline->charactersEdited(storage, range, changeInLength);
 }
 
 void QXStyledTextObject::textSpanNeedsUpdate(QVTextSpan&)

@@ -3,6 +3,8 @@
 
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
 
+#include "QuorvelApp/textfile/QXTextObjectFollowers.h"
+
 #include "QVRDF/RDFConstants.h"
 #include "QVWP/additions/QVWPTextAdditions.h"
 #include "QVWP/layout/QVMasterPage.h"
@@ -105,9 +107,10 @@ void QXStyledTextObject::appendStyledTextObject(QXStyledTextObject& other)
             qv::RefPtr<RDFResource> resource = resourceForIdentifier(entry->identifier());
             if (!resource)
                 resource = createResourceForOutline(*entry);
-            ++m_titleUpdate; // the entry already has its title
-            resource->setTitle(source->title());
-            --m_titleUpdate;
+            {
+                const QXReentryGuard::Scope mirroring = m_outlineMirror->titles().enter(); // the entry already has its title
+                resource->setTitle(source->title());
+            }
             const qv::Value summary = source->valueForKey(QStringLiteral("summary"));
             if (!summary.isNull())
                 resource->setValueForKey(summary, QStringLiteral("summary"));

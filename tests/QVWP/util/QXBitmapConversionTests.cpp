@@ -32,6 +32,30 @@ TEST(QXBitmapConversion, PNGDataDecodesToTheSamePixels)
     EXPECT_TRUE(PNGDataWithInterlacing(QImage(), false).isEmpty());
 }
 
+TEST(QXBitmapConversion, TheInterlacingFlagDecidesTheInterlaceMethod)
+{
+    QImage translucent(9, 5, QImage::Format_ARGB32);
+    for (int y = 0; y < translucent.height(); ++y)
+        for (int x = 0; x < translucent.width(); ++x)
+            translucent.setPixel(x, y, qRgba(x * 20, y * 40, 90, 40 + x * 10));
+    // A 1 x 1 image has pixels in the first pass only.
+    QImage single(1, 1, QImage::Format_RGB32);
+    single.fill(qRgb(10, 20, 30));
+    for (const QImage& image : { gradient(), translucent, single }) {
+        for (bool interlaced : { false, true }) {
+            SCOPED_TRACE(testing::Message() << image.width() << "x" << image.height() << (interlaced ? " interlaced" : ""));
+            const QByteArray data = PNGDataWithInterlacing(image, interlaced);
+            ASSERT_GT(data.size(), 29);
+            ASSERT_EQ(data.mid(12, 4), QByteArray("IHDR"));
+            EXPECT_EQ(int(data.at(28)), interlaced ? 1 : 0) << "the header's interlace method";
+            QImage decoded;
+            ASSERT_TRUE(decoded.loadFromData(data, "PNG"));
+            const QImage::Format format = image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+            EXPECT_EQ(decoded.convertToFormat(format), image.convertToFormat(format));
+        }
+    }
+}
+
 TEST(QXBitmapConversion, JPEGCompressionFactorTradesSizeForQuality)
 {
     const QImage image = gradient();

@@ -3,7 +3,11 @@
 // What the project document's tests share: a private application-support folder, a document that records
 // which of its facets ran, saving and opening in one call, and files in and out of folders.
 
+#include "QuorvelApp/document/ProjectSessions.h"
+#include "QuorvelApp/document/ProjectViewStates.h"
 #include "QuorvelApp/document/QuorvelDocument.h"
+#include "QuorvelApp/document/QuorvelDocumentComponent.h"
+#include "QuorvelApp/document/QuorvelDocumentPresenter.h"
 
 #include "QVAppKit/files/QVAppKitExtensions.h"
 #include "QVRDF/RDFConstants.h"
@@ -16,6 +20,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 namespace projecttest {
@@ -32,37 +38,129 @@ private:
     QByteArray m_previous;
 };
 
-// Records the facets the document calls, by name, in order; can stand in for the import of a file.
+// A presenter that writes down what the document asks it to present.
+class RecordingPresenter : public QuorvelDocumentPresenter {
+public:
+    QStringList alerts;
+    QStringList notices;
+    QStringList missingNotes;
+    int backupOffers { 0 };
+
+    void presentVersionWarning(const QString& message, const QString& informative) override { alerts << message + " | " + informative; }
+    void presentGoalReached(const QString& title, const QString& informative) override { notices << title + " | " + informative; }
+    void presentMissingNotes(QuorvelDocument&, const QStringList& uris) override { missingNotes << uris; }
+    void offerBackup(QuorvelDocument&) override { ++backupOffers; }
+};
+
+// Stands in for one facet of the document: at each step it is called at, it runs what the test gives it.
+class StepRecorder : public QuorvelDocumentComponent {
+public:
+    std::function<void()> prepare;
+    std::function<void(const QuorvelProjectReading&)> upgrade;
+    std::function<void(const QuorvelProjectReading&)> repair;
+    std::function<void()> didReadModels;
+    std::function<void()> didOpen;
+    std::function<void()> willUpdate;
+
+    void prepareProject(const QuorvelProjectReading&) override { run(prepare); }
+    void upgradeProject(const QuorvelProjectReading& reading) override
+    {
+        if (upgrade)
+            upgrade(reading);
+    }
+    void repairProject(const QuorvelProjectReading& reading) override
+    {
+        if (repair)
+            repair(reading);
+    }
+    void projectDidReadModels() override { run(didReadModels); }
+    void projectDidOpen() override { run(didOpen); }
+    bool willUpdateWorkingCopy(qv::Error*) override
+    {
+        run(willUpdate);
+        return true;
+    }
+
+private:
+    static void run(const std::function<void()>& step)
+    {
+        if (step)
+            step();
+    }
+};
+
+// Records the facets the document calls, by the names of what each facet does at that step, in order;
+// the clean-ups, sessions and view states are stood in for, the open texts are the real ones. Can stand
+// in for the import of a file.
 class RecordingDocument : public QuorvelDocument {
 public:
     QStringList calls;
     bool importCopiesFile { false };
     QStringList reportedMissingNotes;
 
-    void setupGoals() override { calls << "setupGoals"; }
-    void updateGoalsInModel() override { calls << "updateGoalsInModel"; }
-    void setupImageMap() override { calls << "setupImageMap"; }
-    void updatePlugins() override { calls << "updatePlugins"; }
-    void updateWorkspacesInTemporaryDirectory() override { calls << "updateWorkspaces"; }
-    void updateViewStatesInTemporaryDirectory() override { calls << "updateViewStates"; }
-    void ensureProjectResources() override { calls << "ensureProjectResources"; }
-    void validateTextFiles() override { calls << "validateTextFiles"; }
-    void updateVersion1Project() override { calls << "updateVersion1Project"; }
-    void trashOrphanedImages() override { calls << "trashOrphanedImages"; }
-    void trashOrphanedResources() override { calls << "trashOrphanedResources"; }
-    void trashOrphanedNotes() override { calls << "trashOrphanedNotes"; }
-    QStringList missingNotes() override { return reportedMissingNotes; }
-    void promptMissingNotes(const QStringList& notes) override { calls << "promptMissingNotes:" + notes.join(","); }
-    void promptBackup() override { calls << "promptBackup"; }
-    void syncOutlineOfTextAtURL(const QUrl& url) override { calls << "syncOutline:" + url.fileName(); }
-    QUrl importManuscriptURLToProject(const QUrl& url, qint64) override
+    RecordingDocument()
     {
-        if (!importCopiesFile)
-            return {};
-        const QString target = temporaryDirectory() + "/imported.xml";
-        return QFile::copy(url.toLocalFile(), target) ? QUrl::fromLocalFile(target) : QUrl();
+        removeComponent(cleanUp());
+        removeComponent(sessions());
+        removeComponent(viewStateStore());
+        addRecorder([this](StepRecorder& cleanUps) {
+            cleanUps.prepare = [this] { calls << "ensureProjectResources"; };
+            cleanUps.repair = [this](const QuorvelProjectReading& reading) {
+                if (reading.mayLackTextTypes())
+                    calls << "validateTextFiles";
+                calls << "trashOrphanedImages" << "trashOrphanedResources" << "trashOrphanedNotes";
+                if (!reportedMissingNotes.isEmpty())
+                    presentMissingNotesLater(reportedMissingNotes);
+            };
+        });
+        addRecorder([this](StepRecorder& upgrades) {
+            upgrades.upgrade = [this](const QuorvelProjectReading& reading) {
+                if (reading.predatesVersion2())
+                    calls << "updateVersion1Project";
+            };
+        });
+        addRecorder([this](StepRecorder& plugins) { plugins.didReadModels = [this] { calls << "updatePlugins"; }; });
+        addRecorder([this](StepRecorder& imageMap) { imageMap.didOpen = [this] { calls << "setupImageMap"; }; });
+        addRecorder([this](StepRecorder& goals) {
+            goals.didOpen = [this] { calls << "setupGoals"; };
+            goals.willUpdate = [this] { calls << "updateGoalsInModel"; };
+        });
+        addRecorder([this](StepRecorder& workspaces) { workspaces.willUpdate = [this] { calls << "updateWorkspaces"; }; });
+        addRecorder([this](StepRecorder& viewStates) { viewStates.willUpdate = [this] { calls << "updateViewStates"; }; });
+        setPresenter(std::make_shared<CallPresenter>(calls));
+        setManuscriptImporter([this](QuorvelDocument&, const QUrl& url, qint64) -> QUrl {
+            if (!importCopiesFile)
+                return {};
+            const QString target = temporaryDirectory() + "/imported.xml";
+            return QFile::copy(url.toLocalFile(), target) ? QUrl::fromLocalFile(target) : QUrl();
+        });
     }
+
+    void syncOutlineOfTextAtURL(const QUrl& url) override { calls << "syncOutline:" + url.fileName(); }
     QString className() const override { return QStringLiteral("RecordingDocument"); }
+
+private:
+    // Prompts join the calls; the version warning goes to the default presenter, as for any document.
+    class CallPresenter : public QuorvelDocumentPresenter {
+    public:
+        explicit CallPresenter(QStringList& calls) : m_calls(calls) { }
+        void presentVersionWarning(const QString& message, const QString& informative) override
+        {
+            QuorvelDocument::defaultPresenter().presentVersionWarning(message, informative);
+        }
+        void presentMissingNotes(QuorvelDocument&, const QStringList& notes) override { m_calls << "promptMissingNotes:" + notes.join(","); }
+        void offerBackup(QuorvelDocument&) override { m_calls << "promptBackup"; }
+
+    private:
+        QStringList& m_calls;
+    };
+
+    void addRecorder(const std::function<void(StepRecorder&)>& configure)
+    {
+        auto recorder = std::make_unique<StepRecorder>();
+        configure(*recorder);
+        addComponent(std::move(recorder));
+    }
 };
 
 // Saves and waits for the writer; the error when the save failed.

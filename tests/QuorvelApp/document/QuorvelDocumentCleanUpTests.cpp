@@ -12,12 +12,6 @@ using projecttest::addProjectItem;
 using projecttest::DataHome;
 using projecttest::makeEmptyProject;
 
-// Records the prompt about missing notes and runs every repair for real.
-class PromptRecorder : public QuorvelDocument {
-public:
-    QStringList prompted;
-    void promptMissingNotes(const QStringList& notes) override { prompted << notes; }
-};
 
 class CleanUpTest : public ::testing::Test {
 protected:
@@ -168,7 +162,11 @@ TEST_F(CleanUpTest, OpeningAProjectRunsTheRepairs)
     const QString project = home.path() + "/Novel.quorv";
     ASSERT_FALSE(projecttest::saveDocument(*document, QUrl::fromLocalFile(project)));
 
-    auto reopened = qv::make<PromptRecorder>();
+    // Every repair runs for real; the prompt about missing notes reaches the presenter.
+    auto reopened = qv::make<QuorvelDocument>();
+    auto presenter = std::make_shared<projecttest::RecordingPresenter>();
+    reopened->setPresenter(presenter);
+    const QStringList& prompted = presenter->missingNotes;
     QList<QUrl> trashed;
     reopened->setRecycler([&](const QList<QUrl>& urls) -> std::optional<qv::Error> {
         trashed << urls;
@@ -180,7 +178,7 @@ TEST_F(CleanUpTest, OpeningAProjectRunsTheRepairs)
     const QString copy = reopened->temporaryDirectory();
     ASSERT_EQ(trashed.size(), 1);
     EXPECT_EQ(trashed.first().fileName(), "unused.png");
-    EXPECT_EQ(reopened->prompted, QStringList { RDFResource::URIForPath(copy + "/notes/lost.xml") });
+    EXPECT_EQ(prompted, QStringList { RDFResource::URIForPath(copy + "/notes/lost.xml") });
     qv::RefPtr<RDFResource> trash = reopened->model()->findResource("urn:quorvel:trash");
     ASSERT_TRUE(trash);
     ASSERT_EQ(trash->items().size(), 1);

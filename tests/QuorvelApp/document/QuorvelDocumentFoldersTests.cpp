@@ -242,6 +242,44 @@ TEST_F(FoldersTest, ViewStatesTravelRelativeToTheProjectAndComeBackAbsolute)
     EXPECT_TRUE(states.contains(base + "x/scene.xml"));
 }
 
+TEST_F(FoldersTest, CardsAndTheWorkingCopyItselfFollowTheProjectIntoANewWorkingCopy)
+{
+    const QString base = QUrl::fromLocalFile(document->temporaryDirectory()).toString() + "/";
+    projecttest::writeFile(inWorkingCopy("chapter.xml"), "<text/>");
+    auto folder = document->model()->createResource(base, RDFSeqClass);
+    const qv::ValueArray cards {
+        qv::ValueDictionary { { "identifier", base + "chapter.xml#h1" }, { "zOrder", 1 } },
+        qv::ValueDictionary { { "identifier", base }, { "zOrder", 2 } },
+        qv::ValueDictionary { { "identifier", "urn:quorvel:cast" }, { "zOrder", 3 } },
+    };
+    document->viewStateForResource(*folder)->setViewItemStates(cards);
+    document->updateViewStatesInTemporaryDirectory();
+
+    const qv::Result<qv::Value> stored = qv::PropertyListSerialization::propertyListWithData(projecttest::readFile(document->viewStatesPath()));
+    ASSERT_TRUE(stored.has_value());
+    ASSERT_EQ(stored->toArray().size(), 1);
+    const qv::ValueDictionary state = stored->toArray().front().toDictionary();
+    EXPECT_EQ(state.value("identifier").toString(), QString()) << "the working copy itself, stored relative";
+    QStringList storedCards;
+    for (const qv::Value& card : state.value("items").toArray())
+        storedCards << card.toDictionary().value("identifier").toString();
+    EXPECT_EQ(storedCards, QStringList({ "chapter.xml#h1", "", "urn:quorvel:cast" }));
+
+    DataHome otherHome;
+    auto moved = makeEmptyProject<QuorvelDocument>(QStringLiteral("Moved"));
+    projecttest::writeFile(moved->temporaryDirectory() + "/chapter.xml", "<text/>");
+    projecttest::writeFile(moved->viewStatesPath(), projecttest::readFile(document->viewStatesPath()));
+    const QString movedBase = QUrl::fromLocalFile(moved->temporaryDirectory()).toString() + "/";
+    const QuorvelDocument::ViewStates& states = moved->viewStates();
+    ASSERT_EQ(states.size(), 1);
+    const auto folderState = states.constFind(movedBase);
+    ASSERT_NE(folderState, states.constEnd()) << states.keys().join(", ").toStdString();
+    QStringList readCards;
+    for (const qv::Value& card : folderState.value()->viewItemStates())
+        readCards << card.toDictionary().value("identifier").toString();
+    EXPECT_EQ(readCards, QStringList({ movedBase + "chapter.xml#h1", movedBase, "urn:quorvel:cast" }));
+}
+
 TEST_F(FoldersTest, AnUnreadableViewStateFileGivesNoStatesAndAFailedWriteDoesNotThrow)
 {
     projecttest::writeFile(document->viewStatesPath(), "<plist><array><dict><key>identifier");

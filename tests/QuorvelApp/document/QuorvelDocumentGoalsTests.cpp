@@ -49,13 +49,14 @@ protected:
     DataHome home;
     qv::Ref<QuorvelDocument> document = makeEmptyProject<QuorvelDocument>(QStringLiteral("Novel"));
     QDateTime clock = at(1, 10);
-    QStringList notices;
+    std::shared_ptr<projecttest::RecordingPresenter> presenter = std::make_shared<projecttest::RecordingPresenter>();
+    QStringList& notices = presenter->notices;
     QList<Change> changes;
 
     void SetUp() override
     {
         document->setClock([this] { return clock; });
-        document->setGoalNotifier([this](const QString& title, const QString& text) { notices << title + " | " + text; });
+        document->setPresenter(presenter);
         qv::NotificationCenter::defaultCenter().addObserver(this, QXDocumentDidChangeWordCountNotification, document.ptr(),
             [this](const qv::Notification& notification) {
                 changes << Change { notification.userInfo.value("wordCountDelta").toInteger(), notification.userInfo.value("dailySessionDidChange").toBool() };

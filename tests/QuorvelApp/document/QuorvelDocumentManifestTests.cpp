@@ -30,6 +30,9 @@ TEST(QuorvelDocumentVersions, VersionStringsEncodeAsMajorAndMinor)
         // A minor part above 15 must not carry into the major part and look like an older version.
         { QStringLiteral("2.16"), 47 },
         { QStringLiteral("3.16"), 63 },
+        // A negative minor keeps its low four bits: the project reads as newer than 2.0.
+        { QStringLiteral("2.-1"), 47 },
+        { QStringLiteral("2.-16"), 32 },
     };
     for (const auto& [version, encoded] : cases)
         EXPECT_EQ(QuorvelDocument::parseVersionString(version), encoded) << (version.isNull() ? "(none)" : version.toStdString());
@@ -41,13 +44,11 @@ class ManifestTest : public ::testing::Test {
 protected:
     DataHome home;
     QTemporaryDir files;
-    QStringList alerts;
+    std::shared_ptr<RecordingPresenter> presenter = std::make_shared<RecordingPresenter>();
+    QStringList& alerts = presenter->alerts;
 
-    void SetUp() override
-    {
-        QuorvelDocument::setAlertPresenter([this](const QString& message, const QString& informative) { alerts << message + " | " + informative; });
-    }
-    void TearDown() override { QuorvelDocument::setAlertPresenter(nullptr); }
+    void SetUp() override { QuorvelDocument::setDefaultPresenter(presenter); }
+    void TearDown() override { QuorvelDocument::setDefaultPresenter(nullptr); }
 
     // A working copy with an empty story model and the manifest that `fill` makes.
     QString makeWorkingCopy(const QString& name, const std::function<void(RDFModel&, RDFResource&)>& fill)
@@ -96,6 +97,7 @@ TEST_F(ManifestTest, OpeningChecksTheVersionAndRunsTheUpgradesItNeeds)
         { "2.1", nullptr, true, true, true, {}, false },
         { "2.1", "2.1", true, false, false, {}, false },
         { "2.16", "2.1", true, false, false, {}, false },
+        { "2.-1", nullptr, true, true, true, {}, false },
     };
     int run = 0;
     for (const Case& test : cases) {

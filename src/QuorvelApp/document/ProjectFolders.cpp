@@ -1,4 +1,6 @@
-// Folders of the working copy, free file names, copies into the project and the storyboards' view states.
+// Folders of the working copy, free file names and copies into the project.
+
+#include "QuorvelApp/document/ProjectFolders.h"
 
 #include "QuorvelApp/document/QuorvelDocument.h"
 
@@ -13,7 +15,6 @@
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/LocalizedString.h"
-#include "platform/foundation/PropertyListSerialization.h"
 
 #include <QDebug>
 #include <QDir>
@@ -30,8 +31,6 @@ const QString TitleDocumentAttribute = QStringLiteral("Title");
 const QString CreationTimeDocumentAttribute = QStringLiteral("CreationTime");
 const QString ModificationTimeDocumentAttribute = QStringLiteral("ModificationTime");
 
-const QString ViewStatesFileName = QStringLiteral("display-properties.plist");
-
 bool pathIsTaken(const QString& path)
 {
     const QFileInfo info(path);
@@ -40,17 +39,19 @@ bool pathIsTaken(const QString& path)
 
 } // namespace
 
-QString QuorvelDocument::notesDirectory() const
+QString ProjectFolders::notesDirectory() const
 {
-    return temporaryDirectory().isEmpty() ? QString() : temporaryDirectory() + QStringLiteral("/notes");
+    const QString folder = m_document.temporaryDirectory();
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/notes");
 }
 
-QString QuorvelDocument::imagesDirectory() const
+QString ProjectFolders::imagesDirectory() const
 {
-    return temporaryDirectory().isEmpty() ? QString() : temporaryDirectory() + QStringLiteral("/images");
+    const QString folder = m_document.temporaryDirectory();
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/images");
 }
 
-QString QuorvelDocument::uniqueFileNameForFilename(const QString& fileName, const QString& directory) const
+QString ProjectFolders::uniqueFileNameForFilename(const QString& fileName, const QString& directory) const
 {
     qv::Result<QString> path = QVWPAdditions::uniqueFileNameForFilename(fileName, directory);
     if (!path) {
@@ -63,17 +64,17 @@ QString QuorvelDocument::uniqueFileNameForFilename(const QString& fileName, cons
     return *path;
 }
 
-int QuorvelDocument::nextNoteNumber()
+int ProjectFolders::nextNoteNumber()
 {
     return s_nextNoteNumber;
 }
 
-void QuorvelDocument::setNextNoteNumber(int number)
+void ProjectFolders::setNextNoteNumber(int number)
 {
     s_nextNoteNumber = number;
 }
 
-QUrl QuorvelDocument::uniqueNoteURLWithExtension(const QString& extension)
+QUrl ProjectFolders::uniqueNoteURLWithExtension(const QString& extension)
 {
     const QString notes = notesDirectory();
     if (notes.isEmpty())
@@ -91,15 +92,15 @@ QUrl QuorvelDocument::uniqueNoteURLWithExtension(const QString& extension)
         const QString path = notes + QStringLiteral("/note-%1").arg(s_nextNoteNumber++) + suffix;
         const QUrl url = QUrl::fromLocalFile(path);
         // A number whose file went missing may still belong to an item of the story model.
-        const bool inModel = model()
-            && (model()->findResource(url.toString(QUrl::FullyEncoded)) || model()->findResource(url.toString()));
+        const qv::RefPtr<RDFModel> model = m_document.model();
+        const bool inModel = model && (model->findResource(url.toString(QUrl::FullyEncoded)) || model->findResource(url.toString()));
         if (!inModel && !pathIsTaken(path))
             return url;
     }
     return {};
 }
 
-QUrl QuorvelDocument::makeNoteWithTitle(const QString& title, const qv::AttributedString* content, qv::RefPtr<QVStylesheet> stylesheet)
+QUrl ProjectFolders::makeNoteWithTitle(const QString& title, const qv::AttributedString* content, qv::RefPtr<QVStylesheet> stylesheet)
 {
     const QUrl url = uniqueNoteURLWithExtension(QStringLiteral("xml"));
     if (url.isEmpty())
@@ -137,7 +138,7 @@ QUrl QuorvelDocument::makeNoteWithTitle(const QString& title, const qv::Attribut
     return url;
 }
 
-QUrl QuorvelDocument::importURLToProject(const QUrl& url, const QString& directory)
+QUrl ProjectFolders::importURLToProject(const QUrl& url, const QString& directory)
 {
     if (!url.isLocalFile())
         return {};
@@ -152,23 +153,23 @@ QUrl QuorvelDocument::importURLToProject(const QUrl& url, const QString& directo
     return QUrl::fromLocalFile(target);
 }
 
-QUrl QuorvelDocument::importURLToProject(const QUrl& url)
+QUrl ProjectFolders::importURLToProject(const QUrl& url)
 {
-    if (temporaryDirectory().isEmpty())
+    if (m_document.temporaryDirectory().isEmpty())
         return {};
-    const QUrl copy = importURLToProject(url, temporaryDirectory());
-    if (!copy.isEmpty() && manuscriptURL().isEmpty())
-        setManuscriptURL(copy);
+    const QUrl copy = importURLToProject(url, m_document.temporaryDirectory());
+    if (!copy.isEmpty() && m_document.manuscriptURL().isEmpty())
+        m_document.setManuscriptURL(copy);
     return copy;
 }
 
-QUrl QuorvelDocument::importBookTemplateToProject(const QUrl& templateURL, qv::Error* error)
+QUrl ProjectFolders::importBookTemplateToProject(const QUrl& templateURL, qv::Error* error)
 {
-    if (temporaryDirectory().isEmpty() || !templateURL.isLocalFile())
+    if (m_document.temporaryDirectory().isEmpty() || !templateURL.isLocalFile())
         return {};
     const QString archive = templateURL.toLocalFile();
     const QString name = QFileInfo(archive).completeBaseName();
-    const QString folder = uniqueFileNameForFilename(name, temporaryDirectory() + QStringLiteral("/books"));
+    const QString folder = uniqueFileNameForFilename(name, m_document.temporaryDirectory() + QStringLiteral("/books"));
     if (folder.isEmpty())
         return {};
     if (!QDir().mkpath(folder)) {
@@ -179,66 +180,4 @@ QUrl QuorvelDocument::importBookTemplateToProject(const QUrl& templateURL, qv::E
     if (!QVWPAdditions::unzipItemAtPath(archive, folder, error))
         return {};
     return QUrl::fromLocalFile(folder + QLatin1Char('/'));
-}
-
-QString QuorvelDocument::viewStatesPath() const
-{
-    const QString settings = settingsDirectory();
-    return settings.isEmpty() ? QString() : settings + QLatin1Char('/') + ViewStatesFileName;
-}
-
-QuorvelDocument::ViewStates& QuorvelDocument::viewStates()
-{
-    if (m_viewStates)
-        return *m_viewStates;
-    m_viewStates.emplace();
-    const QString path = viewStatesPath();
-    if (path.isEmpty())
-        return *m_viewStates;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return *m_viewStates;
-    const qv::Result<qv::Value> list = qv::PropertyListSerialization::propertyListWithData(file.readAll());
-    if (!list) {
-        qWarning().noquote() << "WARNING: The view states could not be read:" << list.error().localizedDescription();
-        return *m_viewStates;
-    }
-    const QUrl base = QUrl::fromLocalFile(temporaryDirectory());
-    for (const qv::Value& element : list->toArray()) {
-        if (element.kind() != qv::Value::Kind::Dictionary)
-            continue;
-        qv::Ref<QXViewState> state = QXViewState::viewStateWithDictionary(element.toDictionary(), base);
-        if (!state->identifier().isEmpty())
-            m_viewStates->insert(state->identifier(), state);
-    }
-    return *m_viewStates;
-}
-
-qv::Ref<QXViewState> QuorvelDocument::viewStateForResource(const RDFResource& resource)
-{
-    ViewStates& states = viewStates();
-    const auto found = states.constFind(resource.stringValue());
-    if (found != states.constEnd())
-        return found.value();
-    qv::Ref<QXViewState> state = QXViewState::viewStateWithIdentifier(resource.stringValue());
-    states.insert(resource.stringValue(), state);
-    return state;
-}
-
-void QuorvelDocument::updateViewStatesInTemporaryDirectory()
-{
-    const QString path = viewStatesPath();
-    if (path.isEmpty())
-        return;
-    const QUrl base = QUrl::fromLocalFile(temporaryDirectory());
-    qv::ValueArray list;
-    for (const qv::Ref<QXViewState>& state : viewStates()) {
-        qv::ValueDictionary dictionary;
-        state->encodeWithDictionary(dictionary, base);
-        list.append(dictionary);
-    }
-    qv::Result<QByteArray> data = qv::PropertyListSerialization::dataWithPropertyList(list, qv::PropertyListFormat::Xml);
-    qv::Result<void> written = data ? qv::AtomicFile::write(path, *data) : qv::Result<void>(qv::failure(data.error()));
-    if (!written)
-        qWarning().noquote() << QStringLiteral("could not save view states %1").arg(qv::Value(list).debugString());
 }

@@ -1,6 +1,8 @@
 // Text files by URL: the one shared text object per file of the working copy, private copies, reading
 // files of any format and writing texts back.
 
+#include "QuorvelApp/document/ProjectTextObjects.h"
+
 #include "QuorvelApp/document/QuorvelDocument.h"
 
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
@@ -13,6 +15,7 @@
 #include "platform/foundation/TypeRegistry.h"
 #include "platform/foundation/URLReferences.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -25,9 +28,9 @@ namespace {
 const QString NativeTextType = QStringLiteral("public.xml");
 constexpr qint64 NoImporterErrorCode = 262;
 
-QHash<QString, QuorvelDocument::TextImporter>& textImporters()
+QHash<QString, ProjectTextObjects::TextImporter>& textImporters()
 {
-    static QHash<QString, QuorvelDocument::TextImporter> importers;
+    static QHash<QString, ProjectTextObjects::TextImporter> importers;
     return importers;
 }
 
@@ -35,6 +38,12 @@ QString typeOfTextFile(const QString& path)
 {
     const QString extension = QFileInfo(path).suffix();
     return qv::TypeRegistry::shared().preferredIdentifierForExtension(extension).value_or(QString());
+}
+
+// Open objects the document writes besides texts, by the class names their parts give them.
+bool isDigitalEdition(const QString& className)
+{
+    return className == QStringLiteral("QXDigitalEdition") || className == QStringLiteral("QXPDFEdition");
 }
 
 qv::Error fileError(qint64 code, const QString& description, const QString& reason)
@@ -63,7 +72,12 @@ qv::RefPtr<QVStyledTextStorage> readODF(const QByteArray& data, const QUrl& base
 
 } // namespace
 
-void QuorvelDocument::setTextImporter(const QString& type, TextImporter importer)
+ProjectTextObjects::~ProjectTextObjects()
+{
+    closeAllOpenURLs();
+}
+
+void ProjectTextObjects::setTextImporter(const QString& type, TextImporter importer)
 {
     if (importer)
         textImporters().insert(type, std::move(importer));
@@ -71,7 +85,7 @@ void QuorvelDocument::setTextImporter(const QString& type, TextImporter importer
         textImporters().remove(type);
 }
 
-QUrl QuorvelDocument::baseURLForURL(const QUrl& url)
+QUrl ProjectTextObjects::baseURLForURL(const QUrl& url)
 {
     if (url.scheme().isEmpty() || url.path().isEmpty())
         return url;
@@ -82,26 +96,14 @@ QUrl QuorvelDocument::baseURLForURL(const QUrl& url)
     return base;
 }
 
-QString QuorvelDocument::openURLKey(const QUrl& url)
+QString ProjectTextObjects::openURLKey(const QUrl& url)
 {
     return QUrl::fromLocalFile(url.toLocalFile()).toString(QUrl::FullyEncoded);
 }
 
-bool QuorvelDocument::containsURL(const QUrl& url) const
+qv::RefPtr<QXStyledTextObject> ProjectTextObjects::styledTextObjectForURL(const QUrl& url)
 {
-    // Compared component by component after cleaning, so neither a sibling folder sharing the working
-    // copy's name as a prefix nor a ".." path leads outside it.
-    return url.isLocalFile() && containsPath(url.toLocalFile());
-}
-
-QString QuorvelDocument::relativePathForResource(const RDFResource& resource) const
-{
-    return qv::stringRelativeToURL(QUrl(resource.stringValue()), QUrl::fromLocalFile(m_temporaryDirectory + QLatin1Char('/')));
-}
-
-qv::RefPtr<QXStyledTextObject> QuorvelDocument::styledTextObjectForURL(const QUrl& url)
-{
-    if (!containsURL(url))
+    if (!m_document.containsURL(url))
         return nullptr;
     const QString key = openURLKey(url);
     if (auto it = m_openURLs.constFind(key); it != m_openURLs.cend()) {
@@ -116,7 +118,7 @@ qv::RefPtr<QXStyledTextObject> QuorvelDocument::styledTextObjectForURL(const QUr
     return object;
 }
 
-qv::RefPtr<QXStyledTextObject> QuorvelDocument::makeStyledTextObjectForURL(const QUrl& url)
+qv::RefPtr<QXStyledTextObject> ProjectTextObjects::makeStyledTextObjectForURL(const QUrl& url)
 {
     if (url.isEmpty())
         return nullptr;
@@ -141,7 +143,7 @@ qv::RefPtr<QXStyledTextObject> QuorvelDocument::makeStyledTextObjectForURL(const
     return wireStyledTextObject(*storage, attributes, fileURL, TextObjectUse::PrivateCopy);
 }
 
-qv::RefPtr<QXStyledTextObject> QuorvelDocument::readStyledTextObject(const QUrl& url, TextObjectUse use)
+qv::RefPtr<QXStyledTextObject> ProjectTextObjects::readStyledTextObject(const QUrl& url, TextObjectUse use)
 {
     qv::ValueDictionary attributes;
     qv::RefPtr<QVStyledTextStorage> storage = readURL(url, &attributes, nullptr);
@@ -152,14 +154,14 @@ qv::RefPtr<QXStyledTextObject> QuorvelDocument::readStyledTextObject(const QUrl&
     return wireStyledTextObject(*storage, attributes, QUrl::fromLocalFile(url.toLocalFile()), use);
 }
 
-qv::Ref<QXStyledTextObject> QuorvelDocument::wireStyledTextObject(const qv::Ref<QVStyledTextStorage>& storage,
+qv::Ref<QXStyledTextObject> ProjectTextObjects::wireStyledTextObject(const qv::Ref<QVStyledTextStorage>& storage,
     const std::optional<qv::ValueDictionary>& documentAttributes, const QUrl& baseURL, TextObjectUse use)
 {
     qv::Ref<QXStyledTextObject> object = qv::make<QXStyledTextObject>();
     QXStyledTextObjectDocument services;
     if (use == TextObjectUse::Shared) {
         // The object may outlive the document (a view still holding it): then the change goes nowhere.
-        qv::WeakPtr<QuorvelDocument> document(this);
+        qv::WeakPtr<QuorvelDocument> document(&m_document);
         services.updateProjectWordCount = [document](qint64 delta) {
             if (qv::RefPtr<QuorvelDocument> strong = document.strong())
                 strong->updateProjectWordCount(delta);
@@ -168,13 +170,13 @@ qv::Ref<QXStyledTextObject> QuorvelDocument::wireStyledTextObject(const qv::Ref<
     object->setDocument(std::move(services));
     object->setTextStorage(storage);
     object->setDocumentAttributes(documentAttributes);
-    object->setUndoManager(qv::RefPtr<qv::UndoManager>(undoManager()));
-    object->setModel(m_model);
+    object->setUndoManager(qv::RefPtr<qv::UndoManager>(m_document.undoManager()));
+    object->setModel(m_document.model());
     object->setBaseURL(baseURL);
     return object;
 }
 
-qv::RefPtr<QVStyledTextStorage> QuorvelDocument::readURL(const QUrl& url, qv::ValueDictionary* documentAttributes, qv::Error* error)
+qv::RefPtr<QVStyledTextStorage> ProjectTextObjects::readURL(const QUrl& url, qv::ValueDictionary* documentAttributes, qv::Error* error)
 {
     const QString path = url.toLocalFile();
     const QString type = typeOfTextFile(path);
@@ -202,7 +204,7 @@ qv::RefPtr<QVStyledTextStorage> QuorvelDocument::readURL(const QUrl& url, qv::Va
     return styledStorageFrom(*imported->textStorage);
 }
 
-void QuorvelDocument::closeOpenURL(const QUrl& url)
+void ProjectTextObjects::closeOpenURL(const QUrl& url)
 {
     if (!url.isLocalFile())
         return;
@@ -214,14 +216,14 @@ void QuorvelDocument::closeOpenURL(const QUrl& url)
     detachOpenObject(object);
 }
 
-void QuorvelDocument::closeAllOpenURLs()
+void ProjectTextObjects::closeAllOpenURLs()
 {
     const OpenURLs objects = std::exchange(m_openURLs, {});
     for (const qv::Ref<qv::Object>& object : objects)
         detachOpenObject(object);
 }
 
-void QuorvelDocument::detachOpenObject(qv::Object& object)
+void ProjectTextObjects::detachOpenObject(qv::Object& object)
 {
     if (auto* text = dynamic_cast<QXStyledTextObject*>(&object)) {
         text->setDocument(QXStyledTextObjectDocument {});
@@ -229,17 +231,17 @@ void QuorvelDocument::detachOpenObject(qv::Object& object)
     }
 }
 
-void QuorvelDocument::syncOutlineOfTextAtURL(const QUrl& url)
+void ProjectTextObjects::syncOutlineOfTextAtURL(const QUrl& url)
 {
     if (qv::RefPtr<QXStyledTextObject> object = styledTextObjectForURL(url))
         object->syncOutline();
 }
 
-bool QuorvelDocument::writeStyledTextObject(qv::Object& textObject, const QUrl& url, qv::Error* error)
+bool ProjectTextObjects::writeStyledTextObject(qv::Object& textObject, const QUrl& url, qv::Error* error)
 {
     auto* text = dynamic_cast<QXStyledTextObject*>(&textObject);
     if (!text) {
-        qv::setError(error, errorForCode(QuorvelDocumentError::TextConversion));
+        qv::setError(error, QuorvelDocument::errorForCode(QuorvelDocumentError::TextConversion));
         return false;
     }
     qv::Result<QByteArray> data = text->dataOfType(QString());
@@ -254,4 +256,41 @@ bool QuorvelDocument::writeStyledTextObject(qv::Object& textObject, const QUrl& 
         return false;
     }
     return true;
+}
+
+void ProjectTextObjects::setOpenObjectWriter(const QString& className, OpenObjectWriter writer)
+{
+    if (writer)
+        m_writers.insert(className, std::move(writer));
+    else
+        m_writers.remove(className);
+}
+
+bool ProjectTextObjects::writeOpenObjects(qv::Error* error)
+{
+    for (auto it = m_openURLs.cbegin(); it != m_openURLs.cend(); ++it) {
+        const QUrl url(it.key());
+        qv::Object& object = it.value();
+        const QString className = object.className();
+        const bool isText = className == QStringLiteral("QXStyledTextObject");
+        if (!isText && !isDigitalEdition(className))
+            continue;
+        // Keys come from project data: nothing is written outside the working copy.
+        if (!url.isLocalFile() || !m_document.containsPath(url.toLocalFile())) {
+            qWarning().noquote() << QStringLiteral("WARNING: An open file outside the project was not written: %1").arg(it.key());
+            continue;
+        }
+        if (!(isText ? writeStyledTextObject(object, url, error) : writeDigitalEdition(object, url, error)))
+            return false;
+    }
+    return true;
+}
+
+bool ProjectTextObjects::writeDigitalEdition(qv::Object& edition, const QUrl& url, qv::Error* error)
+{
+    const auto writer = m_writers.constFind(edition.className());
+    if (writer != m_writers.cend())
+        return (*writer)(edition, url, error);
+    qv::setError(error, QuorvelDocument::errorForCode(QuorvelDocumentError::TextConversion));
+    return false;
 }

@@ -1,8 +1,10 @@
 // Writing sessions: the project's word count against its goal, one session per day against the daily
 // goal, their file "stats.json" in the working copy, and the notices when a goal is reached.
 
-#include "QuorvelApp/document/QuorvelDocument.h"
+#include "QuorvelApp/document/ProjectSessions.h"
 
+#include "QuorvelApp/document/QuorvelDocument.h"
+#include "QuorvelApp/document/QuorvelDocumentPresenter.h"
 #include "QVRDF/RDFConstants.h"
 
 #include "platform/foundation/AtomicFile.h"
@@ -10,9 +12,7 @@
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/NotificationCenter.h"
 
-#include <QApplication>
 #include <QFile>
-#include <QSystemTrayIcon>
 #include <QTimeZone>
 
 namespace {
@@ -28,51 +28,44 @@ bool hasReadableStartDate(const qv::ValueDictionary& dictionary, const QXSession
         && session.startDate() && session.startDate()->isValid();
 }
 
-void showGoalNotice(const QString& title, const QString& informativeText)
-{
-    qInfo().noquote() << title << "-" << informativeText;
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance()) || !QSystemTrayIcon::isSystemTrayAvailable())
-        return;
-    static QSystemTrayIcon* tray = [] {
-        auto* icon = new QSystemTrayIcon(QApplication::windowIcon(), qApp);
-        icon->show();
-        return icon;
-    }();
-    tray->showMessage(title, informativeText);
-}
-
 } // namespace
 
-QDateTime QuorvelDocument::now() const
+ProjectSessions::ProjectSessions(QuorvelDocument& document) : m_document(document)
+{
+    resetSessions();
+}
+
+QDateTime ProjectSessions::now() const
 {
     return m_clock ? m_clock() : QDateTime::currentDateTime();
 }
 
-qv::Ref<QXSession> QuorvelDocument::newSession() const
+qv::Ref<QXSession> ProjectSessions::newSession() const
 {
     qv::Ref<QXSession> session = qv::make<QXSession>();
     session->setStartDate(now());
     return session;
 }
 
-void QuorvelDocument::resetSessions()
+void ProjectSessions::resetSessions()
 {
     m_projectSession = newSession();
     m_dailySession = newSession();
     m_dailySessions = { *m_dailySession };
 }
 
-void QuorvelDocument::setupGoals()
+void ProjectSessions::setupGoals()
 {
     resetSessions();
     // A project made from a template starts its own statistics.
-    if (!m_isCreatingFromTemplate && !m_temporaryDirectory.isEmpty())
-        readSessions(m_temporaryDirectory + QLatin1Char('/') + QVStatisticsFileName);
+    const QString folder = m_document.temporaryDirectory();
+    if (!m_document.isCreatingFromTemplate() && !folder.isEmpty())
+        readSessions(folder + QLatin1Char('/') + QVStatisticsFileName);
     m_dailySession = m_dailySessions.isEmpty() ? nullptr : qv::RefPtr<QXSession>(m_dailySessions.last());
     recalculateProjectWordCount();
 }
 
-void QuorvelDocument::readSessions(const QString& path)
+void ProjectSessions::readSessions(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -94,9 +87,10 @@ void QuorvelDocument::readSessions(const QString& path)
     }
 }
 
-void QuorvelDocument::updateGoalsInModel()
+void ProjectSessions::updateGoalsInModel()
 {
-    if (m_temporaryDirectory.isEmpty())
+    const QString folder = m_document.temporaryDirectory();
+    if (folder.isEmpty())
         return;
     qv::ValueArray sessions;
     for (const qv::Ref<QXSession>& session : std::as_const(m_dailySessions))
@@ -104,21 +98,22 @@ void QuorvelDocument::updateGoalsInModel()
     const qv::ValueDictionary stats { { ProjectStatsKey, m_projectSession->dictionaryRepresentation() }, { SessionsKey, sessions } };
     qv::Result<QByteArray> data = qv::JSONSerialization::dataWithJSONObject(stats);
     // Statistics are a convenience: failing to keep them never stops a save.
-    if (!data || !qv::AtomicFile::write(m_temporaryDirectory + QLatin1Char('/') + QVStatisticsFileName, *data))
+    if (!data || !qv::AtomicFile::write(folder + QLatin1Char('/') + QVStatisticsFileName, *data))
         qWarning("Couldn't write the writing statistics");
 }
 
-void QuorvelDocument::recalculateProjectWordCount()
+void ProjectSessions::recalculateProjectWordCount()
 {
     m_projectSession->setEndWordCount(0);
-    qv::RefPtr<RDFResource> root = m_model ? m_model->findResource(ProjectRootURI) : nullptr;
+    qv::RefPtr<RDFModel> model = m_document.model();
+    qv::RefPtr<RDFResource> root = model ? model->findResource(ProjectRootURI) : nullptr;
     if (!root)
         return;
     for (const auto& item : root->items())
         addProjectWordCountFromResource(*item);
 }
 
-void QuorvelDocument::addProjectWordCountFromResource(const RDFResource& resource)
+void ProjectSessions::addProjectWordCountFromResource(const RDFResource& resource)
 {
     if (resource.valueForKey(QStringLiteral("includeInProjectWordCount")).toBool()) {
         const auto count = resource.valueForProperty(QVWordCountProperty);
@@ -131,14 +126,14 @@ void QuorvelDocument::addProjectWordCountFromResource(const RDFResource& resourc
     }
 }
 
-void QuorvelDocument::updateProjectWordCount(qint64 delta)
+void ProjectSessions::updateProjectWordCount(qint64 delta)
 {
     const bool projectGoalWasReached = m_projectSession->goalReached();
     const bool dailyGoalWasReached = m_dailySession && m_dailySession->goalReached();
 
     m_projectSession->setEndWordCount(m_projectSession->endWordCount() + delta);
     if (!projectGoalWasReached && m_projectSession->goalReached())
-        notifyGoalReached(qv::localizedString(QStringLiteral("Project Word Count Goal Reached")),
+        m_document.presenter().presentGoalReached(qv::localizedString(QStringLiteral("Project Word Count Goal Reached")),
             qv::localizedString(QStringLiteral("You've reached your project word count goal!")));
 
     // The first change after local midnight opens the new day's session; it counts for the new day.
@@ -156,17 +151,9 @@ void QuorvelDocument::updateProjectWordCount(qint64 delta)
     }
     m_dailySession->setEndWordCount(m_dailySession->endWordCount() + delta);
     if (!dailyGoalWasReached && m_dailySession->goalReached())
-        notifyGoalReached(qv::localizedString(QStringLiteral("Daily Word Count Goal Reached")),
+        m_document.presenter().presentGoalReached(qv::localizedString(QStringLiteral("Daily Word Count Goal Reached")),
             qv::localizedString(QStringLiteral("You've reached your daily word count goal!")));
 
-    qv::NotificationCenter::defaultCenter().post(QXDocumentDidChangeWordCountNotification, this,
+    qv::NotificationCenter::defaultCenter().post(QXDocumentDidChangeWordCountNotification, &m_document,
         { { QStringLiteral("wordCountDelta"), delta }, { QStringLiteral("dailySessionDidChange"), dailySessionDidChange } });
-}
-
-void QuorvelDocument::notifyGoalReached(const QString& title, const QString& informativeText)
-{
-    if (m_goalNotifier)
-        m_goalNotifier(title, informativeText);
-    else
-        showGoalNotice(title, informativeText);
 }

@@ -1,6 +1,8 @@
 // Repairs made each time a project is read, before anything shows it: the standing containers, text
 // types, unused image files, orphaned resources and note files, and text items whose files are gone.
 
+#include "QuorvelApp/document/ProjectCleanUp.h"
+
 #include "QuorvelApp/document/QuorvelDocument.h"
 
 #include "QVRDF/RDFConstants.h"
@@ -67,26 +69,37 @@ QStringList folderEntries(const QString& folder)
 
 } // namespace
 
-qv::RefPtr<RDFResource> QuorvelDocument::resourceForFile(const QString& path) const
+void ProjectCleanUp::repairProject(const QuorvelProjectReading& reading)
 {
-    if (!model())
+    if (reading.mayLackTextTypes())
+        validateTextFiles();
+    trashOrphanedImages();
+    trashOrphanedResources();
+    trashOrphanedNotes();
+    if (const QStringList missing = missingNotes(); !missing.isEmpty())
+        m_document.presentMissingNotesLater(missing);
+}
+
+qv::RefPtr<RDFResource> ProjectCleanUp::resourceForFile(const QString& path) const
+{
+    if (!m_document.model())
         return nullptr;
     const QUrl url = QUrl::fromLocalFile(path);
-    if (qv::RefPtr<RDFResource> resource = model()->findResource(url.toString(QUrl::FullyEncoded)))
+    if (qv::RefPtr<RDFResource> resource = m_document.model()->findResource(url.toString(QUrl::FullyEncoded)))
         return resource;
-    return model()->findResource(url.toString());
+    return m_document.model()->findResource(url.toString());
 }
 
-qv::Ref<RDFResource> QuorvelDocument::projectTrash()
+qv::Ref<RDFResource> ProjectCleanUp::projectTrash()
 {
-    return model()->createResource(ProjectTrashURI, RDFSeqClass);
+    return m_document.model()->createResource(ProjectTrashURI, RDFSeqClass);
 }
 
-void QuorvelDocument::ensureProjectResources()
+void ProjectCleanUp::ensureProjectResources()
 {
-    if (!model())
+    if (!m_document.model())
         return;
-    qv::Ref<RDFResource> root = model()->createResource(ProjectRootURI, RDFSeqClass);
+    qv::Ref<RDFResource> root = m_document.model()->createResource(ProjectRootURI, RDFSeqClass);
     if (root->title().isEmpty())
         root->setTitle(qv::localizedString(QStringLiteral("Project")));
     root->updateCountOfDescendents();
@@ -95,25 +108,25 @@ void QuorvelDocument::ensureProjectResources()
         trash->setTitle(qv::localizedString(QStringLiteral("Project Trash")));
 }
 
-void QuorvelDocument::validateTextFiles()
+void ProjectCleanUp::validateTextFiles()
 {
-    if (!model() || temporaryDirectory().isEmpty())
+    if (!m_document.model() || m_document.temporaryDirectory().isEmpty())
         return;
-    const QDir folder(temporaryDirectory());
+    const QDir folder(m_document.temporaryDirectory());
     for (const QString& name : folder.entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name)) {
         // Exactly "xml": other spellings are not files this program wrote.
         if (QFileInfo(name).suffix() != QLatin1String("xml"))
             continue;
         qv::RefPtr<RDFResource> resource = resourceForFile(folder.filePath(name));
         if (resource && !dynamic_cast<RDFNote*>(resource.get()))
-            model()->convertResource(*resource, QVNoteClass);
+            m_document.model()->convertResource(*resource, QVNoteClass);
     }
 }
 
-void QuorvelDocument::trashOrphanedImages()
+void ProjectCleanUp::trashOrphanedImages()
 {
     QList<QUrl> unused;
-    for (const QString& path : folderEntries(imagesDirectory())) {
+    for (const QString& path : folderEntries(m_document.imagesDirectory())) {
         qv::RefPtr<RDFResource> resource = resourceForFile(path);
         if (resource && resource->hasBacklinks())
             continue;
@@ -129,26 +142,26 @@ void QuorvelDocument::trashOrphanedImages()
     qInfo().noquote() << QStringLiteral("Trashing (%1).\nError %2").arg(paths.join(QStringLiteral(", ")), error ? error->message() : QStringLiteral("(null)"));
 }
 
-void QuorvelDocument::trashOrphanedResources()
+void ProjectCleanUp::trashOrphanedResources()
 {
-    if (!model())
+    if (!m_document.model())
         return;
     // Collected first: deleting changes the subjects, and what deleting orphans newly is waits for the
     // next opening.
     RDFResourceList orphans;
-    for (const auto& resource : model()->subjects()) {
+    for (const auto& resource : m_document.model()->subjects()) {
         if (!resource->hasBacklinks() && !isStandingResource(*resource))
             orphans << resource;
     }
     for (const auto& orphan : orphans)
-        model()->deleteResource(*orphan);
+        m_document.model()->deleteResource(*orphan);
 }
 
-void QuorvelDocument::trashOrphanedNotes()
+void ProjectCleanUp::trashOrphanedNotes()
 {
-    if (!model())
+    if (!m_document.model())
         return;
-    const QStringList entries = folderEntries(notesDirectory());
+    const QStringList entries = folderEntries(m_document.notesDirectory());
     if (entries.isEmpty())
         return;
     qv::Ref<RDFResource> trash = projectTrash();
@@ -159,7 +172,7 @@ void QuorvelDocument::trashOrphanedNotes()
             continue;
         qInfo().noquote() << QStringLiteral("Orphaned notes %1, backlinks %2").arg(describe(resource), describeBacklinks(resource));
         if (!resource) {
-            qv::Ref<RDFResource> made = model()->createResource(RDFResource::URIForPath(path), QVNoteClass);
+            qv::Ref<RDFResource> made = m_document.model()->createResource(RDFResource::URIForPath(path), QVNoteClass);
             made->setTitle(qv::localizedString(QStringLiteral("Recovered Note %1")).arg(recovered));
             resource = made;
         }
@@ -168,12 +181,12 @@ void QuorvelDocument::trashOrphanedNotes()
     }
 }
 
-QStringList QuorvelDocument::missingNotes()
+QStringList ProjectCleanUp::missingNotes() const
 {
-    if (!model())
+    if (!m_document.model())
         return {};
     QStringList missing;
-    for (const auto& note : model()->resourcesOfType(QVNoteClass)) {
+    for (const auto& note : m_document.model()->resourcesOfType(QVNoteClass)) {
         if (!note->hasBacklinks())
             continue;
         const QUrl url(note->stringValue());

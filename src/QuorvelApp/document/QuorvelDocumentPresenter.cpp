@@ -1,0 +1,23 @@
+#include "QuorvelApp/document/QuorvelDocumentPresenter.h"
+
+#include <QDebug>
+
+void QuorvelDocumentPresenter::presentVersionWarning(const QString& message, const QString& informativeText)
+{
+    qWarning().noquote() << message << "-" << informativeText;
+}
+
+void QuorvelDocumentPresenter::presentGoalReached(const QString& title, const QString& informativeText)
+{
+    qInfo().noquote() << title << "-" << informativeText;
+}
+
+void QuorvelDocumentPresenter::presentMissingNotes(QuorvelDocument&, const QStringList& uris)
+{
+    qWarning().noquote() << "WARNING: Text files missing from the project:" << uris.join(QStringLiteral(", "));
+}
+
+void QuorvelDocumentPresenter::offerBackup(QuorvelDocument&)
+{
+    qInfo("The project is upgraded from version 1; no backup is offered.");
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+// How the project document reaches the user. The document holds no user interface: what it has to say
+// goes to a presenter, which the application shell supplies (`QuorvelDocument::setDefaultPresenter`, or
+// one document's own `setPresenter`). The defaults here only log.
+
+#include <QStringList>
+
+class QuorvelDocument;
+
+class QuorvelDocumentPresenter {
+public:
+    virtual ~QuorvelDocumentPresenter() = default;
+
+    // The project comes from a newer version of the program and opens anyway.
+    virtual void presentVersionWarning(const QString& message, const QString& informativeText);
+    // A writing goal was reached.
+    virtual void presentGoalReached(const QString& title, const QString& informativeText);
+    // Text items whose files are missing, found on opening (URIs in story-model order).
+    virtual void presentMissingNotes(QuorvelDocument& document, const QStringList& uris);
+    // The project is about to be upgraded from version 1: the user may keep a copy first.
+    virtual void offerBackup(QuorvelDocument& document);
+};
