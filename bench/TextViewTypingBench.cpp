@@ -28,6 +28,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QPixmap>
 #include <QStringList>
 
 #include <algorithm>
@@ -138,7 +139,8 @@ void BM_Keystroke(benchmark::State& state)
     view.viewport()->repaint();
 
     std::vector<double> latencies;
-    const QString letters = QStringLiteral("abcdefghij klmnopqrstuvwxyz ");
+    // Real words, so that spelling (checked and corrected as the user types) sees what it usually sees.
+    const QString letters = QStringLiteral("the light fell across the quiet room and she waited by the door ");
     qint64 count = 0;
     for (auto _ : state) {
         QElapsedTimer timer;
@@ -206,7 +208,9 @@ void BM_FirstScreen(benchmark::State& state)
             qv::TextView view(*container);
             view.resize(720, 600);
             view.show();
-            view.viewport()->repaint();
+            // Painted whether or not the window system has shown the window yet.
+            const QPixmap firstScreen = view.viewport()->grab();
+            benchmark::DoNotOptimize(firstScreen.cacheKey());
             const double elapsed = timer.nsecsElapsed() / 1.0e6;
             state.SetIterationTime(elapsed / 1000.0);
             times.push_back(elapsed);

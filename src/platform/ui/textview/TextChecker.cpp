@@ -122,15 +122,7 @@ void TextChecker::checkSpellingInRange(Range range, qint64 typingAt)
         return;
     const QString text = storage->string();
     layout->removeTemporaryAttribute(SpellingStateAttributeName, range);
-    WordBoundaries words(text);
-    const Range marked = m_view.markedRange();
-    for (Range word : words.wordsInRange(range)) {
-        if (word.end() == typingAt || (marked.location != NotFound && Range::intersection(word, marked).length > 0))
-            continue;
-        const QString characters = text.mid(word.location, word.length);
-        if (isCheckable(characters) && !spellChecker().checkWord(characters))
-            layout->addTemporaryAttribute(SpellingStateAttributeName, SpellingStateSpellingFlag, word);
-    }
+    markMisspelledWords(text, WordBoundaries(text).wordsInRange(range), typingAt);
 }
 
 Range TextChecker::misspelledWordAt(qint64 index) const
@@ -208,7 +200,7 @@ void TextChecker::didType(const QString& text, qint64 caret)
     m_substituting = false;
     // The typing itself was checked when it changed the text.
     if (substituted && m_continuousSpellChecking)
-        checkSpellingInRange({ m_view.selectedRange().location, 0 }, m_view.selectedRange().location);
+        checkWordsAround({ m_view.selectedRange().location, 0 }, m_view.selectedRange().location);
 }
 
 // A word ended right before `end` (a space or punctuation was typed after it).
@@ -247,10 +239,41 @@ void TextChecker::textDidChange()
 {
     if (!m_continuousSpellChecking || m_substituting)
         return;
-    Range changed = m_view.selectedRange();
-    for (Range range : m_view.selectedRanges())
-        changed = Range::unionOf(changed, range);
-    checkSpellingInRange(changed, m_view.selectedRange().location);
+    // A change can only change the spelling of the words it touches.
+    for (Range changed : m_view.lastChangedRanges())
+        checkWordsAround(changed, m_view.selectedRange().location);
+}
+
+void TextChecker::checkWordsAround(Range range, qint64 typingAt)
+{
+    TextStorage* storage = m_view.textStorage();
+    LayoutManager* layout = m_view.layoutManager();
+    if (!storage || !layout || storage->length() == 0)
+        return;
+    const qint64 from = std::clamp<qint64>(range.location - 1, 0, storage->length());
+    const qint64 to = std::clamp<qint64>(range.end() + 1, from, storage->length());
+    range = { from, to - from };
+    const QString text = storage->string();
+    WordBoundaries words(text);
+    const QList<Range> touched = words.wordsInRange(range);
+    Range span = range;
+    if (!touched.isEmpty())
+        span = Range::unionOf(span, Range::unionOf(touched.first(), touched.last()));
+    layout->removeTemporaryAttribute(SpellingStateAttributeName, span);
+    markMisspelledWords(text, touched, typingAt);
+}
+
+void TextChecker::markMisspelledWords(const QString& text, const QList<Range>& words, qint64 typingAt)
+{
+    LayoutManager* layout = m_view.layoutManager();
+    const Range marked = m_view.markedRange();
+    for (Range word : words) {
+        if (word.end() == typingAt || (marked.location != NotFound && Range::intersection(word, marked).length > 0))
+            continue;
+        const QString characters = text.mid(word.location, word.length);
+        if (isCheckable(characters) && !spellChecker().checkWord(characters))
+            layout->addTemporaryAttribute(SpellingStateAttributeName, SpellingStateSpellingFlag, word);
+    }
 }
 
 void TextChecker::visibleRangeChanged()

@@ -12,7 +12,7 @@
 // QVAutomaticLinkDetectionEnabled (kept), QVSmartInsertDeleteEnabled (kept). Without a stored or initial
 // value a switch takes the program's initial value.
 //
-// Checking costs the paragraphs edited and, after a scroll, the lines shown; never the whole text.
+// Checking costs the words an edit touches and, after a scroll, the lines shown; never the whole text.
 
 #include "platform/foundation/Range.h"
 
@@ -90,6 +90,9 @@ public:
 
 private:
     void clearSpellingMarks();
+    // Checks the words touching `range` (and one character either side) only.
+    void checkWordsAround(Range range, qint64 typingAt);
+    void markMisspelledWords(const QString& text, const QList<Range>& words, qint64 typingAt);
     void checkVisible();
     bool wordEnded(qint64 end);
 

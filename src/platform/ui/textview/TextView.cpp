@@ -349,15 +349,17 @@ void TextView::placeFindBar()
 
 QColor TextView::backgroundColor() const { return palette().color(QPalette::Base); }
 
+void TextView::drawViewBackgroundInRect(QPainter& painter, const QRectF& rect) { painter.fillRect(rect, backgroundColor()); }
+
 void TextView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(viewport());
-    painter.fillRect(event->rect(), backgroundColor());
+    const QRectF visible = visibleRect();
+    painter.translate(-visible.topLeft());
+    drawViewBackgroundInRect(painter, QRectF(event->rect()).translated(visible.topLeft()));
     if (!m_layoutManager || !m_container || !m_storage)
         return;
-    const QRectF visible = visibleRect();
     const QPointF origin = textContainerOrigin();
-    painter.translate(-visible.topLeft());
     const Range glyphs = m_layoutManager->glyphRangeForBoundingRect(visible.translated(-origin), *m_container);
     m_layoutManager->drawBackgroundForGlyphRange(glyphs, origin, painter);
     drawSelection(painter, glyphs);
@@ -425,6 +427,11 @@ void TextView::drawUnderlines(QPainter& painter, Range visible)
 
 void TextView::drawInsertionPoint(QPainter& painter)
 {
+    // Where a drag over the view would drop.
+    if (m_dropIndex != NotFound) {
+        QRectF rect = insertionRectForCharacterIndex(m_dropIndex);
+        painter.fillRect(QRectF(std::floor(rect.x()), rect.y(), 1.5, rect.height()), palette().color(QPalette::Highlight));
+    }
     if (!m_caretOn || m_selectedRanges.size() != 1 || !selectedRange().isEmpty())
         return;
     QRectF rect = insertionRectForCharacterIndex(selectedRange().location);

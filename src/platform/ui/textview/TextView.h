@@ -110,6 +110,8 @@ public:
     virtual bool shouldChangeTextInRanges(const QList<Range>& ranges, const std::optional<QStringList>& replacements);
     bool shouldChangeTextInRange(Range range, const std::optional<QString>& replacement);
     virtual void didChangeText();
+    // The ranges the last change allowed by the protocol filled, in the text after it.
+    QList<Range> lastChangedRanges() const { return m_lastChanges; }
     // Replaces characters directly: no protocol, no undo (for owners that run the protocol themselves).
     void replaceCharactersInRange(Range range, const QString& string);
 
@@ -191,10 +193,12 @@ public:
     // The pasteboard (TextViewPasteboard.cpp). Types are type identifiers; they travel as MIME types.
     virtual QStringList writablePasteboardTypes() const;
     virtual QStringList readablePasteboardTypes() const;
+    // The types a drop may bring (the readable ones by default).
+    virtual QStringList acceptableDragTypes() const { return readablePasteboardTypes(); }
     // Writes the selection in every writable type; false when nothing is selected.
-    bool writeSelectionToMimeData(QMimeData& data) const;
+    virtual bool writeSelectionToMimeData(QMimeData& data) const;
     // Inserts what the data holds in the best readable type (or as plain text) over `range`.
-    bool readSelectionFromMimeData(const QMimeData& data, Range range, bool plainOnly = false);
+    virtual bool readSelectionFromMimeData(const QMimeData& data, Range range, bool plainOnly = false);
     // The selection as styled text (and its ranges, for several ranges joined by line feeds).
     Ref<AttributedString> selectedAttributedText() const;
 
@@ -207,6 +211,13 @@ public:
     QColor backgroundColor() const;
 
 protected:
+    // Paints behind the text (the base colour by default); `rect` in view coordinates.
+    virtual void drawViewBackgroundInRect(QPainter& painter, const QRectF& rect);
+    // A key press before the key bindings see it: true when it was handled.
+    virtual bool performKeyEquivalent(QKeyEvent* event) { return false; }
+    // Starts dragging the selection (a press inside it moved far enough): true when a drag ran.
+    virtual bool dragSelection();
+
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
@@ -263,7 +274,6 @@ private:
     // Mouse and drags (TextViewMouse.cpp).
     Range rangeForGranularity(qint64 index, SelectionGranularity granularity) const;
     void extendMouseSelection(const QPointF& viewportPoint);
-    void startDrag();
     bool acceptsDrop(const QMimeData& data) const;
 
     QPointer<QObject> m_self;
@@ -284,6 +294,7 @@ private:
     ValueDictionary m_typingAttributes;
     std::optional<double> m_goalX;  // kept across consecutive moves up and down
     Range m_markedRange { NotFound, 0 };
+    QList<Range> m_lastChanges;
     Range m_findIndicator { NotFound, 0 };
 
     RefPtr<UndoManager> m_undoManager;

@@ -53,24 +53,25 @@ bool TextView::shouldChangeTextInRanges(const QList<Range>& ranges, const std::o
     }
     if (m_delegate && !m_delegate->textViewShouldChangeTextInRanges(*this, ranges, replacements))
         return false;
+    // The ranges as they will stand after the change.
+    m_lastChanges.clear();
+    qint64 shift = 0;
+    for (qsizetype i = 0; i < ranges.size(); ++i) {
+        const qint64 newLength = replacements && i < replacements->size() ? (*replacements)[i].size() : ranges[i].length;
+        m_lastChanges.append({ ranges[i].location + shift, newLength });
+        shift += newLength - ranges[i].length;
+    }
     if (m_inTypingChange)
         return true;  // typing keeps its own undo step
     breakUndoCoalescing();
     UndoManager* undo = undoManager();
     if (!undo || undo->isUndoing() || undo->isRedoing() || !undo->isUndoRegistrationEnabled())
         return true;
-    // The ranges as they will stand after the change, and what they hold now.
-    QList<Range> newRanges;
+    // What the ranges hold now goes back over what they will hold.
     QList<Ref<AttributedString>> oldTexts;
-    qint64 shift = 0;
-    for (qsizetype i = 0; i < ranges.size(); ++i) {
-        const Range range = ranges[i];
-        const qint64 newLength = replacements && i < replacements->size() ? (*replacements)[i].size() : range.length;
-        newRanges.append({ range.location + shift, newLength });
+    for (Range range : ranges)
         oldTexts.append(m_storage->attributedSubstringFromRange(range));
-        shift += newLength - range.length;
-    }
-    registerReplacementUndo(newRanges, oldTexts);
+    registerReplacementUndo(m_lastChanges, oldTexts);
     return true;
 }
 
@@ -136,6 +137,7 @@ void TextView::undoReplacement(const QPointer<TextView>& view, TextStorage& stor
         undo->registerUndo(&storage, [target, kept, restored, replaced, undo] { undoReplacement(target, *kept, restored, replaced, undo); });
     }
     if (view) {
+        view->m_lastChanges = restored;
         view->setSelectedRanges(restored);
         view->didChangeText();
         view->scrollRangeToVisible(restored.first());

@@ -43,6 +43,10 @@ bool TextView::event(QEvent* event)
 
 void TextView::keyPressEvent(QKeyEvent* event)
 {
+    if (performKeyEquivalent(event)) {
+        event->accept();
+        return;
+    }
     if (m_completion && m_completion->isVisible() && m_completion->handleKey(event->key())) {
         event->accept();
         return;

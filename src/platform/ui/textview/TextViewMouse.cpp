@@ -107,7 +107,7 @@ void TextView::mouseMoveEvent(QMouseEvent* event)
 {
     if (m_mayDrag && (event->position().toPoint() - m_pressPoint).manhattanLength() >= QApplication::startDragDistance()) {
         m_mayDrag = false;
-        startDrag();
+        dragSelection();
         return;
     }
     if (!m_mouseSelecting)
@@ -183,12 +183,12 @@ void TextView::contextMenuEvent(QContextMenuEvent* event)
 
 // Drags ------------------------------------------------------------------------------------------------
 
-void TextView::startDrag()
+bool TextView::dragSelection()
 {
     auto* data = new QMimeData;
     if (!writeSelectionToMimeData(*data)) {
         delete data;
-        return;
+        return false;
     }
     const QList<Range> dragged = m_selectedRanges;
     const qint64 lengthBefore = m_storage->length();
@@ -199,6 +199,7 @@ void TextView::startDrag()
     if (action == Qt::MoveAction && m_editable && drag->target() && drag->target() != viewport() && drag->target() != this
         && m_storage->length() == lengthBefore)
         deleteRanges(dragged, localizedString("Drag"));
+    return true;
 }
 
 bool TextView::acceptsDrop(const QMimeData& data) const
@@ -206,7 +207,7 @@ bool TextView::acceptsDrop(const QMimeData& data) const
     if (!m_editable)
         return false;
     for (const QString& format : data.formats()) {
-        for (const QString& type : readablePasteboardTypes()) {
+        for (const QString& type : acceptableDragTypes()) {
             if (format == mimeTypeForPasteboardType(type))
                 return true;
         }

@@ -3,6 +3,8 @@
 
 #include "TextViewTestSupport.h"
 
+#include "platform/text/ParagraphStyle.h"
+
 using namespace qv;
 using namespace qv::test;
 
@@ -226,4 +228,35 @@ TEST(TextViewTypingTests, AnInputMethodsPreeditIsMarkedAndCommitsAsTyping)
     QApplication::sendEvent(shown.view.get(), &cancel);
     EXPECT_EQ(shown.text(), QStringLiteral("ab"));
     EXPECT_FALSE(shown.view->hasMarkedText());
+}
+
+TEST(TextViewTypingTests, FormattingCommandsChangeAttributesThroughTheProtocol)
+{
+    ShownTextView shown(QStringLiteral("one two\nthree"));
+    shown.view->setSelectedRange({ 4, 3 });
+    shown.view->doCommandBySelector(QStringLiteral("underline:"));
+    EXPECT_EQ(shown.view->textStorage()->attribute(UnderlineStyleAttributeName, 5).toInteger(), 1);
+    EXPECT_EQ(shown.view->textStorage()->attribute(UnderlineStyleAttributeName, 2).toInteger(), 0);
+    turnEventLoop();
+    shown.view->doCommandBySelector(QStringLiteral("alignCenter:"));
+    auto* style = shown.view->textStorage()->attribute(ParagraphStyleAttributeName, 0).object<ParagraphStyle>();
+    ASSERT_NE(style, nullptr);
+    EXPECT_EQ(style->alignment(), 2);
+    EXPECT_EQ(shown.view->textStorage()->attribute(ParagraphStyleAttributeName, 9).object<ParagraphStyle>(), nullptr);
+    turnEventLoop();
+    shown.view->doCommandBySelector(QStringLiteral("uppercaseWord:"));
+    EXPECT_EQ(shown.text(), QStringLiteral("one TWO\nthree"));
+    turnEventLoop();
+    for (int i = 0; i < 3; ++i) {
+        shown.key(Qt::Key_Z, Qt::ControlModifier);
+    }
+    EXPECT_EQ(shown.text(), QStringLiteral("one two\nthree"));
+    EXPECT_EQ(shown.view->textStorage()->attribute(UnderlineStyleAttributeName, 5).toInteger(), 0);
+    EXPECT_EQ(shown.view->textStorage()->attribute(ParagraphStyleAttributeName, 0).object<ParagraphStyle>(), nullptr);
+    // Vetoed, nothing changes.
+    VetoingDelegate delegate;
+    shown.view->setDelegate(&delegate);
+    shown.view->doCommandBySelector(QStringLiteral("underline:"));
+    EXPECT_EQ(shown.view->textStorage()->attribute(UnderlineStyleAttributeName, 5).toInteger(), 0);
+    shown.view->setDelegate(nullptr);
 }

@@ -1,0 +1,133 @@
+// Formatting commands of the text view: underline, alignment, and the case of words. Attribute changes
+// go through the change protocol with no replacement strings, so they are vetoed and undone like edits.
+
+#include "platform/ui/textview/TextView.h"
+
+#include "platform/foundation/CaseMapping.h"
+#include "platform/foundation/LocalizedString.h"
+#include "platform/foundation/UndoManager.h"
+#include "platform/foundation/WordBoundaries.h"
+#include "platform/layout/TextLayoutFormats.h"
+#include "platform/text/AttributeNames.h"
+#include "platform/text/ParagraphStyle.h"
+#include "platform/text/TextStorage.h"
+#include "platform/ui/textview/TextViewCommandRegistry.h"
+
+#include <QApplication>
+
+namespace qv {
+
+namespace {
+
+// The selected ranges that hold characters; none when only the insertion point is there.
+QList<Range> nonEmptySelection(const TextView& view)
+{
+    QList<Range> ranges;
+    for (Range range : view.rangesForUserTextChange()) {
+        if (range.length > 0)
+            ranges.append(range);
+    }
+    return ranges;
+}
+
+void changeAttributes(TextView& view, const QList<Range>& ranges, const QString& actionName,
+    const std::function<void(TextStorage&, Range)>& change)
+{
+    if (ranges.isEmpty() || !view.shouldChangeTextInRanges(ranges, std::nullopt))
+        return QApplication::beep();
+    TextStorage& storage = *view.textStorage();
+    storage.beginEditing();
+    for (Range range : ranges)
+        change(storage, range);
+    storage.endEditing();
+    if (view.undoManager())
+        view.undoManager()->setActionName(localizedString(actionName));
+    view.didChangeText();
+}
+
+void underline(TextView& view)
+{
+    const QList<Range> ranges = nonEmptySelection(view);
+    if (ranges.isEmpty()) {
+        // With only the insertion point, the next typed text is (or is no longer) underlined.
+        ValueDictionary typing = view.typingAttributes();
+        if (typing.value(UnderlineStyleAttributeName).toInteger() != 0)
+            typing.remove(UnderlineStyleAttributeName);
+        else
+            typing.insert(UnderlineStyleAttributeName, qint64(1));
+        view.setTypingAttributes(typing);
+        return;
+    }
+    const bool on = view.textStorage()->attribute(UnderlineStyleAttributeName, ranges.first().location).toInteger() == 0;
+    changeAttributes(view, ranges, QStringLiteral("Underline"), [on](TextStorage& storage, Range range) {
+        if (on)
+            storage.addAttribute(UnderlineStyleAttributeName, qint64(1), range);
+        else
+            storage.removeAttribute(UnderlineStyleAttributeName, range);
+    });
+}
+
+template <qint64 Alignment>
+void align(TextView& view)
+{
+    TextStorage& storage = *view.textStorage();
+    QList<Range> paragraphs;
+    for (Range range : view.selectedRanges())
+        paragraphs.append(storage.paragraphRangeForRange(range));
+    if (storage.length() == 0 || paragraphs.first().length == 0) {
+        ValueDictionary typing = view.typingAttributes();
+        Ref<MutableParagraphStyle> style = TextLayoutFormats::paragraphStyleForAttributes(typing).mutableCopy();
+        style->setAlignment(Alignment);
+        typing.insert(ParagraphStyleAttributeName, Value(Ref<ParagraphStyle>(style->copy())));
+        view.setTypingAttributes(typing);
+        return;
+    }
+    changeAttributes(view, paragraphs, QStringLiteral("Set Alignment"), [](TextStorage& text, Range range) {
+        Ref<MutableParagraphStyle> style = TextLayoutFormats::paragraphStyleForAttributes(text.attributesAtIndex(range.location)).mutableCopy();
+        style->setAlignment(Alignment);
+        text.addAttribute(ParagraphStyleAttributeName, Value(Ref<ParagraphStyle>(style->copy())), range);
+    });
+}
+
+template <QString (*Transform)(const QString&)>
+void changeCaseOfWords(TextView& view)
+{
+    TextStorage& storage = *view.textStorage();
+    QList<Range> ranges = nonEmptySelection(view);
+    if (ranges.isEmpty()) {
+        Range word = WordBoundaries(storage.string()).wordAtIndex(std::min(view.selectedRange().location, std::max<qint64>(0, storage.length() - 1)));
+        if (word.location == NotFound)
+            return QApplication::beep();
+        ranges = { word };
+    }
+    QStringList replacements;
+    for (Range range : ranges)
+        replacements.append(Transform(storage.string().mid(range.location, range.length)));
+    if (!view.shouldChangeTextInRanges(ranges, replacements))
+        return QApplication::beep();
+    storage.beginEditing();
+    for (qsizetype i = ranges.size() - 1; i >= 0; --i)
+        storage.replaceCharactersInRange(ranges[i], replacements[i], storage.attributesAtIndex(ranges[i].location));
+    storage.endEditing();
+    view.didChangeText();
+}
+
+QString upper(const QString& text) { return CaseMapping::uppercase(text); }
+QString lower(const QString& text) { return CaseMapping::lowercase(text); }
+QString capitalized(const QString& text) { return CaseMapping::capitalized(text); }
+
+const TextViewCommandRegistration registration {
+    { "underline:", &underline },
+    { "alignLeft:", &align<0> },
+    { "alignRight:", &align<1> },
+    { "alignCenter:", &align<2> },
+    { "alignJustified:", &align<3> },
+    { "alignNatural:", &align<4> },
+    { "uppercaseWord:", &changeCaseOfWords<&upper> },
+    { "lowercaseWord:", &changeCaseOfWords<&lower> },
+    { "capitalizeWord:", &changeCaseOfWords<&capitalized> },
+};
+
+} // namespace
+
+} // namespace qv
