@@ -40,6 +40,12 @@ void QVOpenDocImporter2::registerHandlers()
     registerBodyHandlers();
 }
 
+bool QVOpenDocImporter2::isOwnFile() const
+{
+    const QString text = generator();
+    return text.isNull() || text.startsWith(QLatin1String("Quorvel/"));
+}
+
 QString QVOpenDocImporter2::generator() const
 {
     if (!m_metaData)
@@ -81,8 +87,26 @@ qv::RefPtr<qv::Object> QVOpenDocImporter2::importData(const QByteArray& data, co
     return nullptr;
 }
 
+namespace {
+
+// Notes (footnotes and endnotes) of other programs' files, which the native format never writes: a note
+// is read as a comment at its place, its body as the comment's text. Its citation (the number or mark the
+// other program shows in the text) is no text of ours and is skipped.
+constexpr QVXMLImporterInfo noteRecords[] = {
+    { "note", 2, "startAnnotation", "endAnnotation" },
+    { "note-citation", 2, nullptr, nullptr },
+};
+
+} // namespace
+
 const QVXMLImporterInfo* QVOpenDocImporter2::infoForLocalName(const QString& localName, const QString& namespaceURI)
 {
+    if (namespaceURI == ODTextNamespace && localName.startsWith(QLatin1String("note"))) {
+        for (const QVXMLImporterInfo& record : noteRecords) {
+            if (localName == QLatin1String(record.name))
+                return &record;
+        }
+    }
     // The text field shares its local name with meta:user-defined.
     const QByteArray key = localName == QLatin1String("user-defined") && namespaceURI == ODTextNamespace
         ? QByteArrayLiteral("text-user-defined")
