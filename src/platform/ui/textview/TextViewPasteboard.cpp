@@ -104,8 +104,15 @@ bool TextView::readSelectionFromMimeData(const QMimeData& data, Range range, boo
     const QString action = localizedString("Paste");
     const bool rich = m_richText && !plainOnly;
     if (rich && richTextConverter().read && data.hasFormat(mimeTypeForPasteboardType(RichTextPboardType))) {
-        if (RefPtr<AttributedString> text = richTextConverter().read(data.data(mimeTypeForPasteboardType(RichTextPboardType))))
+        if (RefPtr<AttributedString> text = richTextConverter().read(data.data(mimeTypeForPasteboardType(RichTextPboardType)))) {
+            // The rich format ends every paragraph it holds; a copy that stopped inside a paragraph is told by
+            // the plain text written beside it, and gets no paragraph end it never had.
+            const QString plain = data.hasText() ? data.text() : QString();
+            const QString& read = text->string();
+            if (!plain.isEmpty() && !plain.endsWith(QLatin1Char('\n')) && read.endsWith(QLatin1Char('\n')))
+                text = text->attributedSubstringFromRange({ 0, read.size() - 1 });
             return insertAttributedText(*text, range, action);
+        }
     }
     if (rich && data.hasHtml()) {
         Ref<AttributedString> text = HTMLTextConversion::attributedStringFromHTML(data.html(), typingAttributes());
