@@ -102,8 +102,8 @@ TEST(WordBoundaries, SetsMadeOneAfterAnotherOrTogetherEachSeeTheirOwnText)
         }
         {
             // The text of this set goes away with it; the next set must not read it.
-            WordBoundaries passing(QString(QStringLiteral("gone soon")).repeated(2));
-            EXPECT_EQ(passing.wordsInRange({ 0, 18 }).size(), 4);
+            WordBoundaries passing(QString(QStringLiteral("gone soon ")).repeated(2));
+            EXPECT_EQ(passing.wordsInRange({ 0, 20 }).size(), 4);
         }
         WordBoundaries after(QStringLiteral("six"));
         EXPECT_EQ(after.wordAtIndex(1), (Range { 0, 3 }));

@@ -135,12 +135,12 @@ void QVRTFDocument::fail(qint64 code)
 void QVRTFDocument::parse()
 {
     m_destinations.push_back(qv::Ref<QVRTFDestination>(*this));
-    nextToken();
-    if (m_token == QVRTFTokenEndOfInput) {
-        m_destinations.clear();
-        return;
-    }
     try {
+        nextToken();
+        if (m_token == QVRTFTokenEndOfInput) {
+            m_destinations.clear();
+            return;
+        }
         if (m_token != QVRTFTokenGroupStart)
             fail(ErrorCodeUnexpectedToken);
         group(0);

@@ -99,6 +99,12 @@ TEST(QVRTFReaderTests, TruncatedInputKeepsWhatWasRead)
         EXPECT_TRUE(read.attributes.value(QVRTFTruncatedDocumentAttribute).toBool()) << rtf;
     }
     EXPECT_FALSE(readRTF("{\\rtf1 whole}").attributes.contains(QVRTFTruncatedDocumentAttribute));
+    // Cut inside the very first word: nothing to read, and nothing thrown.
+    for (const char* rtf : { "\\", "\\'4", "\\b-" }) {
+        RTFRead read = readRTF(QByteArray(rtf));
+        EXPECT_TRUE(read.ok()) << rtf;
+        EXPECT_TRUE(read.text().isEmpty()) << rtf;
+    }
 }
 
 TEST(QVRTFReaderTests, HostileInputStaysBounded)
