@@ -147,7 +147,7 @@ TEST(QXFountainRoundTripTests, ElementsSurviveReadingAndWriting)
         "Hello\n"
         "there.\n"
         "\n"
-        "@McCLANE\n"
+        "@MCCLANE\n"
         "Yippee.\n"
         "\n"
         "> Burn to white.\n"
