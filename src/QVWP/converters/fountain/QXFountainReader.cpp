@@ -143,7 +143,7 @@ MarkerPairs withoutMarkerPairs(const qv::MutableAttributedString& paragraph, con
     return result;
 }
 
-// Lines of an element's text; `ended` tells which had a line end.
+// Lines of an element's text (ended by LF, CR, CR LF or U+2029).
 QStringList splitLines(const QString& text)
 {
     QString normalized = text;

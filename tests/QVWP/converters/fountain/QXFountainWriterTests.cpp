@@ -5,7 +5,12 @@
 #include "QVWP/converters/fountain/QXFountainConverters.h"
 #include "QVWP/converters/fountain/QXFountainScript.h"
 #include "QVWP/stylesheets/QVStylesheet.h"
+#include "QVWP/styles/QVStyleStrings.h"
+#include "QVWP/textobjects/QVOutline.h"
 #include "QVWP/textobjects/QXTextMarker.h"
+
+#include "QVRDF/RDFModel.h"
+#include "QVRDF/RDFResource.h"
 
 #include "platform/text/AttributeNames.h"
 #include "platform/text/FileWrapper.h"
@@ -122,6 +127,35 @@ TEST(QXFountainWriterTests, TitlePageCarriesTitleAuthorNovelAndFont)
     EXPECT_EQ(script.titlePage[0], (std::pair<QString, QStringList> { QStringLiteral("title"), { QStringLiteral("The Title") } }));
     EXPECT_EQ(script.titlePage[1].second, QStringList { QStringLiteral("An Author") });
     EXPECT_EQ(script.titlePage[2], (std::pair<QString, QStringList> { QStringLiteral("type"), { QStringLiteral("Novel") } }));
+}
+
+// A novel's scenes are outline entries; their headings and synopses come from the project's items.
+TEST(QXFountainWriterTests, NovelScenesAndSynopsesComeFromTheModel)
+{
+    ReadFountain read = readFountain(QStringLiteral("Type: Novel\n\nINT. A - DAY\n\nProse one.\n\nINT. B - DAY\n\nProse two.\n"));
+    ASSERT_TRUE(read.text);
+    const QString string = read.text->string();
+    const auto* first = read.text->attribute(QVOutlineElementAttributeName, string.indexOf(QStringLiteral("Prose one."))).object<QVOutline>();
+    const auto* second = read.text->attribute(QVOutlineElementAttributeName, string.indexOf(QStringLiteral("Prose two."))).object<QVOutline>();
+    ASSERT_TRUE(first && second);
+    auto model = qv::make<RDFModel>(QUrl(QStringLiteral("file:///project/story.rdf")));
+    auto kitchen = model->createResource(QStringLiteral("#") + first->identifier());
+    kitchen->setValueForKey(QStringLiteral("Kitchen"), QStringLiteral("title"));
+    kitchen->setValueForKey(QStringLiteral("She *waits*."), QStringLiteral("summary"));
+    auto untitled = model->createResource(QStringLiteral("#") + second->identifier());
+    untitled->setValueForKey(QVStyleStrings::localized("Untitled Section"), QStringLiteral("title"));
+    read.attributes.insert(QVRDFMetadataDocumentAttribute, model);
+
+    const QXFountainScript script = QXFountainScript::parse(writeFountain(*read.text, read.attributes, false));
+    QStringList elements;
+    for (const QXFountainElement& element : script.elements)
+        elements.append(QXFountainScript::typeName(element.type) + QStringLiteral(": ") + element.text);
+    EXPECT_EQ(elements, (QStringList { QStringLiteral("Action: #"), QStringLiteral("Scene Heading: Kitchen"), QStringLiteral("Synopsis: She \\*waits\\*."),
+                            QStringLiteral("Action: Prose one."), QStringLiteral("Action: #"), QStringLiteral("Action: Prose two.") }));
+
+    // Without the model: no headings, no synopses.
+    read.attributes.remove(QVRDFMetadataDocumentAttribute);
+    EXPECT_EQ(QXFountainScript::parse(writeFountain(*read.text, read.attributes, false)).elements.size(), 4);
 }
 
 // The script read, written and read again: the same paragraphs in the same styles, the same notes, and
