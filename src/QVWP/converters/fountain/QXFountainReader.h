@@ -13,8 +13,9 @@
 // Any input is read: bytes that are not text fail with the decoder's error; everything else gives a text.
 // Backslash escapes ("\*", "\_", "\[", "\]", "\/", "\\") stand for the character itself.
 //
-// One reader reads one file, on its caller's thread. Comment and scene identifiers are numbered across
-// the whole process, so markers of texts read one after another never share an identifier.
+// One reader reads one file, on its caller's thread. Comment and scene identifiers ("comment12",
+// "scene7") come from two process-wide counters that move only past identifiers already in use in the
+// text being read, so a later file goes on from the number where the earlier one stopped.
 
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Object.h"

@@ -166,14 +166,24 @@ TEST(QXFountainReaderTests, ScenesAndSectionsMakeOutlineEntries)
     EXPECT_EQ(levels[0].toDictionary().value(QStringLiteral("defaultStyle")).toString(), QStringLiteral("Scene_20_Heading"));
 }
 
+// The counter is process-wide and moves only past identifiers in use, so a second file goes on from the
+// number where the first stopped instead of starting at 1 again.
 TEST(QXFountainReaderTests, IdentifiersContinueAcrossReads)
 {
-    const ReadFountain first = readFountain(QStringLiteral("A[[x]]\n"));
-    const ReadFountain second = readFountain(QStringLiteral("B[[y]]\n"));
-    ASSERT_EQ(comments(first).size(), 1);
-    ASSERT_EQ(comments(second).size(), 1);
-    const auto number = [](const QXTextMarker* marker) { return marker->identifier().mid(QStringLiteral("comment").size()).toInt(); };
-    EXPECT_GT(number(comments(second)[0]), number(comments(first)[0]));
+    const auto numbers = [](const ReadFountain& read) {
+        QList<int> found;
+        for (const QXTextMarker* marker : comments(read))
+            found.append(marker->identifier().mid(QStringLiteral("comment").size()).toInt());
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    const QList<int> first = numbers(readFountain(QStringLiteral("A[[x]][[y]][[z]]\n")));
+    ASSERT_EQ(first.size(), 3);
+    EXPECT_EQ(first[1], first[0] + 1);
+    EXPECT_EQ(first[2], first[0] + 2);
+    const QList<int> second = numbers(readFountain(QStringLiteral("B[[w]]\n")));
+    ASSERT_EQ(second.size(), 1);
+    EXPECT_EQ(second[0], first[2]);
 }
 
 TEST(QXFountainReaderTests, NovelScenesBecomeSeparatorsAndEntries)
