@@ -271,3 +271,21 @@ TEST(RDFXMLLargeFileTest, ModelsBeyondTenMegabytesRead)
 }
 
 } // namespace
+
+namespace {
+
+// Inputs the RDF/XML fuzzer (fuzz/RDFXMLFuzzer.cpp) found, kept as they were found: each is refused with
+// an error (under the fuzzer, the first showed raptor2 losing a few bytes on its error path).
+TEST(RDFXMLFuzzFindings, AreRefusedWithAnError)
+{
+    const QDir folder(QStringLiteral(QV_TEST_SOURCE_DIR "/fixtures/rdf/fuzz-regressions"));
+    const QStringList names = folder.entryList(QDir::Files, QDir::Name);
+    ASSERT_FALSE(names.isEmpty());
+    for (const QString& name : names) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        EXPECT_FALSE(RDFModel::modelWithData(file.readAll(), QUrl(QStringLiteral("file:///project/story.rdf")))) << name.toStdString();
+    }
+}
+
+} // namespace

@@ -21,10 +21,24 @@ namespace QVWPAdditions {
 // an error. A plain file at the directory's path is a programming error ("Plain file at directory path").
 qv::Result<QString> uniqueFileNameForFilename(const QString& name, const QString& directory);
 
+// What one archive may unpack to. The total may grow to `maximumRatio` times the archive's size, or to
+// `ratioFloor` for small archives, and never past `maximumTotalSize`. Deflate packs at most about 1,000 to 1;
+// text and story models pack 3 to 20 to 1 and images and PDF files hardly at all, so a project beyond 100
+// to 1 above 64 MiB is a bomb, not a project.
+struct UnpackLimits {
+    qint64 maximumEntries { 100000 };
+    qint64 maximumTotalSize { qint64(16) << 30 };
+    double maximumRatio { 100 };
+    qint64 ratioFloor { qint64(64) << 20 };
+};
+
 // Unpacks the archive into `destination` (created when missing). False with `error` set when the archive
-// cannot be read or is refused, or a file cannot be written; false without error when the destination
-// exists and is not a directory.
+// cannot be read or is refused (not a regular file, a refused name, beyond the limits: declared sizes are
+// checked before anything is written and the bytes actually unpacked while writing), or a file cannot be
+// written; false without error when the destination exists and is not a directory. Entries without Unix
+// file-type bits are regular files (or folders by their DOS attribute).
 bool unzipItemAtPath(const QString& archive, const QString& destination, qv::Error* error);
+bool unzipItemAtPath(const QString& archive, const QString& destination, const UnpackLimits& limits, qv::Error* error);
 
 // Packs everything inside `directory` (not the directory itself) into a new archive at `archive`,
 // written atomically. False with `error` set on failure.

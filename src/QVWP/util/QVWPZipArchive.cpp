@@ -3,18 +3,21 @@
 #include "QVWP/util/QVWPFileManagerAdditions.h"
 
 #include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/FileReplacement.h"
+#include "platform/foundation/RegularFile.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <minizip/unzip.h>
 #include <minizip/zip.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -31,6 +34,7 @@ struct Entry {
     QString name;
     unz64_file_pos position {};
     EntryKind kind { EntryKind::Other };
+    quint64 size { 0 }; // uncompressed, as the archive declares it
 };
 
 qv::Error fileError(qint64 code, const QString& description, const QString& reason = {})
@@ -47,17 +51,22 @@ EntryKind kindOf(const QString& name, const unz_file_info64& info)
 {
     if (name.endsWith(QLatin1Char('/')))
         return EntryKind::Directory;
+    const bool dosDirectory = (info.external_fa & 0x10) != 0;
     if ((info.version >> 8) == unixHost) {
         const mode_t mode = mode_t(info.external_fa >> 16);
+        // Many zip libraries store permissions without the file-type bits: such an entry is a plain
+        // file (or a folder by its DOS attribute), as other unzip tools take it.
+        if ((mode & S_IFMT) == 0)
+            return dosDirectory ? EntryKind::Directory : EntryKind::File;
         if (S_ISLNK(mode))
             return EntryKind::SymbolicLink;
         if (S_ISDIR(mode))
             return EntryKind::Directory;
-        if (mode == 0 || S_ISREG(mode))
+        if (S_ISREG(mode))
             return EntryKind::File;
         return EntryKind::Other;
     }
-    return (info.external_fa & 0x10) ? EntryKind::Directory : EntryKind::File;
+    return dosDirectory ? EntryKind::Directory : EntryKind::File;
 }
 
 // Why an entry name may not be unpacked, or an empty string when it may.
@@ -121,7 +130,7 @@ private:
 };
 
 // Lists the archive's entries in order; an error for a damaged archive or a refused name.
-qv::Result<std::vector<Entry>> listEntries(unzFile zip, const QString& archive, const QString& cleanDestination)
+qv::Result<std::vector<Entry>> listEntries(unzFile zip, const QString& archive, const QString& cleanDestination, const UnpackLimits& limits)
 {
     std::vector<Entry> entries;
     int status = unzGoToFirstFile(zip);
@@ -139,15 +148,40 @@ qv::Result<std::vector<Entry>> listEntries(unzFile zip, const QString& archive, 
         entry.kind = kindOf(entry.name, info);
         if (const QString reason = unsafeNameReason(entry.name, cleanDestination); !reason.isEmpty())
             return qv::failure(refusal(archive, reason));
+        entry.size = entry.kind == EntryKind::File ? quint64(info.uncompressed_size) : 0;
         unzGetFilePos64(zip, &entry.position);
         entries.push_back(entry);
+        if (qint64(entries.size()) > limits.maximumEntries)
+            return qv::failure(refusal(archive, QStringLiteral("The archive holds more than %1 entries.").arg(limits.maximumEntries)));
     }
     if (status != UNZ_END_OF_LIST_OF_FILE)
         return qv::failure(refusal(archive, QStringLiteral("The archive is damaged.")));
     return entries;
 }
 
-qv::Result<void> extractFile(unzFile zip, const Entry& entry, const QString& path)
+// The most an archive of `archiveSize` bytes may unpack to.
+quint64 unpackBudget(qint64 archiveSize, const UnpackLimits& limits)
+{
+    const double byRatio = double(std::max<qint64>(archiveSize, 0)) * limits.maximumRatio;
+    const double budget = std::max(double(limits.ratioFloor), byRatio);
+    return quint64(std::min(budget, double(limits.maximumTotalSize)));
+}
+
+// Refuses an archive whose declared sizes pass the budget, before anything is written.
+qv::Result<void> checkDeclaredSizes(const std::vector<Entry>& entries, const QString& archive, quint64 budget)
+{
+    quint64 total = 0;
+    for (const Entry& entry : entries) {
+        if (entry.size > budget - total)
+            return qv::failure(refusal(archive, QStringLiteral("The archive would unpack to more than %1 bytes.").arg(budget)));
+        total += entry.size;
+    }
+    return {};
+}
+
+// Writes one entry; `unpacked` counts the bytes of the whole archive against `budget`, so that an archive
+// whose entries unpack to more than they declare stops at the budget all the same.
+qv::Result<void> extractFile(unzFile zip, const Entry& entry, const QString& path, quint64& unpacked, quint64 budget)
 {
     if (unzGoToFilePos64(zip, &entry.position) != UNZ_OK || unzOpenCurrentFile(zip) != UNZ_OK)
         return qv::failure(fileError(259, QStringLiteral("The entry “%1” could not be read.").arg(entry.name)));
@@ -162,6 +196,9 @@ qv::Result<void> extractFile(unzFile zip, const Entry& entry, const QString& pat
                 return damaged(QStringLiteral("Its data cannot be unpacked."));
             if (count == 0)
                 break;
+            unpacked += quint64(count);
+            if (unpacked > budget)
+                return damaged(QStringLiteral("It takes the archive past what it may unpack to."));
             if (out.write(buffer.constData(), count) != count)
                 return qv::failure(fileError(640, QStringLiteral("The file “%1” could not be written.").arg(path), out.errorString()));
         }
@@ -175,28 +212,78 @@ qv::Result<void> extractFile(unzFile zip, const Entry& entry, const QString& pat
     return written;
 }
 
+// An archive read through a descriptor opened beforehand, so minizip never opens the path itself.
+struct OpenArchive {
+    explicit OpenArchive(int descriptor) : fd(descriptor)
+    {
+        struct stat status {};
+        size = ::fstat(fd, &status) == 0 ? qint64(status.st_size) : 0;
+        zlib_filefunc64_def functions {};
+        fill_fopen64_filefunc(&functions);
+        functions.zopen64_file = [](voidpf opaque, const void*, int) -> voidpf {
+            const int copy = ::dup(*static_cast<int*>(opaque));
+            FILE* file = copy >= 0 ? ::fdopen(copy, "rb") : nullptr;
+            if (!file && copy >= 0)
+                ::close(copy);
+            return file;
+        };
+        functions.opaque = &fd;
+        zip = unzOpen2_64("archive", &functions);
+    }
+    ~OpenArchive()
+    {
+        if (zip)
+            unzClose(zip);
+        ::close(fd);
+    }
+    OpenArchive(const OpenArchive&) = delete;
+    OpenArchive& operator=(const OpenArchive&) = delete;
+
+    int fd;
+    qint64 size { 0 };
+    unzFile zip { nullptr };
+};
+
 } // namespace
 
 bool unzipItemAtPath(const QString& archive, const QString& destination, qv::Error* error)
+{
+    return unzipItemAtPath(archive, destination, UnpackLimits(), error);
+}
+
+bool unzipItemAtPath(const QString& archive, const QString& destination, const UnpackLimits& limits, qv::Error* error)
 {
     const QFileInfo destinationInfo(destination);
     if (destinationInfo.exists() && !destinationInfo.isDir())
         return false;
 
-    unzFile zip = unzOpen64(QFile::encodeName(archive).constData());
-    if (!zip) {
-        qv::setError(error, QFileInfo::exists(archive) ? refusal(archive, QStringLiteral("It is not a zip archive."))
-                                                       : fileError(260, QStringLiteral("The file “%1” couldn't be opened because there is no such file.").arg(QFileInfo(archive).fileName())));
+    // Opened without blocking, and only a regular file: a FIFO or device in the archive's place is refused.
+    qv::Result<int> descriptor = qv::RegularFile::open(archive);
+    if (!descriptor) {
+        qv::setError(error, descriptor.error().code() == 260
+                ? fileError(260, QStringLiteral("The file “%1” couldn't be opened because there is no such file.").arg(QFileInfo(archive).fileName()))
+                : refusal(archive, descriptor.error().localizedFailureReason()));
         return false;
     }
-    std::unique_ptr<void, int (*)(unzFile)> closer(zip, unzClose);
+    OpenArchive opened(*descriptor);
+    unzFile zip = opened.zip;
+    if (!zip) {
+        qv::setError(error, refusal(archive, QStringLiteral("It is not a zip archive.")));
+        return false;
+    }
 
     const QString cleanDestination = QDir::cleanPath(destinationInfo.absoluteFilePath());
-    qv::Result<std::vector<Entry>> entries = listEntries(zip, archive, cleanDestination);
+    qv::Result<std::vector<Entry>> entries = listEntries(zip, archive, cleanDestination, limits);
     if (!entries) {
         qv::setError(error, entries.error());
         return false;
     }
+    const quint64 budget = unpackBudget(opened.size, limits);
+    if (qv::Result<void> fits = checkDeclaredSizes(*entries, archive, budget); !fits) {
+        qv::setError(error, fits.error());
+        return false;
+    }
+    quint64 unpacked = 0;
 
     CreatedPaths created;
     if (!created.makeDirectories(cleanDestination)) {
@@ -224,7 +311,7 @@ bool unzipItemAtPath(const QString& archive, const QString& destination, qv::Err
             return false;
         }
         const bool existed = QFileInfo::exists(path);
-        if (qv::Result<void> extracted = extractFile(zip, entry, path); !extracted) {
+        if (qv::Result<void> extracted = extractFile(zip, entry, path, unpacked, budget); !extracted) {
             qv::setError(error, extracted.error());
             return false;
         }
@@ -304,13 +391,13 @@ bool zipItemAtPath(const QString& directory, const QString& archive, qv::Error* 
     }
     // The archive is built beside its final place and renamed over it when complete.
     const QFileInfo archiveInfo(archive);
-    QTemporaryFile temporary(archiveInfo.absolutePath() + QStringLiteral("/.%1.XXXXXX").arg(archiveInfo.fileName()));
-    if (!temporary.open()) {
-        qv::setError(error, fileError(513, QStringLiteral("The archive “%1” couldn't be created.").arg(archiveInfo.fileName()), temporary.errorString()));
+    qv::FileReplacement::removeLeftovers(archiveInfo.absoluteFilePath());
+    qv::Result<qv::FileReplacement::Temporary> temporary = qv::FileReplacement::Temporary::create(archiveInfo.absoluteFilePath());
+    if (!temporary) {
+        qv::setError(error, fileError(513, QStringLiteral("The archive “%1” couldn't be created.").arg(archiveInfo.fileName()), temporary.error().localizedFailureReason()));
         return false;
     }
-    const QByteArray temporaryPath = QFile::encodeName(temporary.fileName());
-    zipFile zip = zipOpen64(temporaryPath.constData(), APPEND_STATUS_CREATE);
+    zipFile zip = zipOpen64(QFile::encodeName(temporary->path()).constData(), APPEND_STATUS_CREATE);
     if (!zip) {
         qv::setError(error, fileError(513, QStringLiteral("The archive “%1” couldn't be created.").arg(archiveInfo.fileName())));
         return false;
@@ -321,11 +408,10 @@ bool zipItemAtPath(const QString& directory, const QString& archive, qv::Error* 
         qv::setError(error, added.error());
         return false;
     }
-    if (!closed || std::rename(temporaryPath.constData(), QFile::encodeName(archiveInfo.absoluteFilePath()).constData()) != 0) {
+    if (!closed || !temporary->commit()) {
         qv::setError(error, fileError(640, QStringLiteral("The archive “%1” couldn't be written.").arg(archiveInfo.fileName())));
         return false;
     }
-    temporary.setAutoRemove(false);
     return true;
 }
 

@@ -134,7 +134,8 @@ int removeLeftovers(const QString& target)
     const QDir folder = info.absoluteDir();
     const QRegularExpression name(QStringLiteral("^\\.%1\\.[A-Za-z0-9]{6}$").arg(QRegularExpression::escape(info.fileName())));
     int removed = 0;
-    const QStringList candidates = folder.entryList({ QStringLiteral(".") + info.fileName() + QStringLiteral(".*") }, QDir::Files | QDir::Hidden | QDir::System);
+    // Matched by the expression alone: a glob would read brackets or stars in the name as wildcards.
+    const QStringList candidates = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& candidate : candidates) {
         if (!name.match(candidate).hasMatch())
             continue;

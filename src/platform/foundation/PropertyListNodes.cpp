@@ -67,6 +67,33 @@ Result<void> checkBinary(const QByteArray& data)
             return failure(readError(QStringLiteral("binary property list object offset out of bounds")));
         offsets[i] = qint64(offset);
     }
+    // libplist asserts (and so ends the program) on a dictionary key that is not a string or that holds a
+    // NUL character: keys are checked here, before it sees them.
+    auto usableKey = [&](quint64 object) -> bool {
+        qint64 at = offsets[object];
+        const unsigned marker = static_cast<unsigned>(reader.read(at, 1));
+        const unsigned type = marker >> 4;
+        if (type != 0x5 && type != 0x6)
+            return false;
+        quint64 count = marker & 0xF;
+        ++at;
+        if (count == 0xF) {
+            const unsigned intMarker = static_cast<unsigned>(reader.read(at, 1));
+            if ((intMarker >> 4) != 0x1 || (intMarker & 0xF) > 3)
+                return false;
+            const int width = 1 << (intMarker & 0xF);
+            count = reader.read(at + 1, width);
+            at += 1 + width;
+        }
+        const int unit = type == 0x6 ? 2 : 1;
+        if (count > quint64(tableOffset) || at + qint64(count) * unit > qint64(tableOffset))
+            return false;
+        for (quint64 i = 0; i < count; ++i) {
+            if (reader.read(at + qint64(i) * unit, unit) == 0)
+                return false;
+        }
+        return reader.ok;
+    };
     auto children = [&](quint64 object, std::vector<quint64>& out) -> bool {
         out.clear();
         qint64 at = offsets[object];
@@ -90,7 +117,7 @@ Result<void> checkBinary(const QByteArray& data)
         out.reserve(refs);
         for (quint64 i = 0; i < refs; ++i) {
             quint64 child = reader.read(at + qint64(i * refSize), refSize);
-            if (child >= objectCount)
+            if (child >= objectCount || (type == 0xD && i < count && !usableKey(child)))
                 return false;
             out.push_back(child);
         }

@@ -95,6 +95,10 @@ const QList<Fixture>& fixtures()
             { "Marked Pages", "A remark here about the tide.", "A point comment in the middle.", "The harbour at night.",
                 "Lone mark after two words.", "See the chart below.", "Ending", "Last line." },
             { "1:Marked Pages", "2:Ending" } },
+        // A footnote and an endnote are comments; their citations are no text.
+        { "notes.fodt",
+            { "Annotated", "The tide turned at six, as the almanac says. Then the boats came in.", "An endnote here ends the line.", "Last line." },
+            { "1:Annotated" } },
         { "styles.fodt",
             { "Notes on Style", "A centred line.", "The sea does not care who you are.", "INT. LIGHTHOUSE - NIGHT", "Red words and fixed words.",
                 "Signed, the keeper" },
@@ -186,4 +190,32 @@ TEST(LibreOfficeFixtures, CommentsBookmarksAndReferenceMarksBecomeMarkers)
     EXPECT_EQ(references.size(), 5);
     for (const char* name : { "harbour", "lone", "ref1" })
         EXPECT_TRUE(references.contains(QString::fromUtf8(name))) << name;
+}
+
+TEST(LibreOfficeFixtures, NotesBecomeCommentsAtTheirPlace)
+{
+    const std::optional<ReadText> text = readFixture(QStringLiteral("notes.fodt"));
+    ASSERT_TRUE(text);
+    const QString body = text->storage->string();
+    std::set<std::pair<QString, QString>> found; // the character a comment stands after, its text
+    text->storage->enumerateAttribute(QXTextMarkerAttributeName, qv::Range(0, text->storage->length()), 0, [&](const qv::Value& value, qv::Range range, bool&) {
+        if (const QXTextMarker* marker = value.object<QXTextMarker>(); marker && marker->textMarkerType() == QXTextMarker::Comment)
+            found.insert({ body.mid(range.location, range.length), marker->representedObject().toString() });
+    });
+    const std::set<std::pair<QString, QString>> expected {
+        { QStringLiteral("."), QStringLiteral("The almanac of 1902.") },
+        { QStringLiteral("e"), QStringLiteral("First line of the endnote.\nSecond line.") },
+    };
+    EXPECT_EQ(found, expected);
+}
+
+TEST(LibreOfficeFixtures, BulletsShowTheirCharacterAlone)
+{
+    // LibreOffice keeps a "." suffix on its bullet levels and never shows it.
+    const std::optional<ReadText> text = readFixture(QStringLiteral("lists.fodt"));
+    ASSERT_TRUE(text);
+    const QStringList lines = text->storage->string().split(u'\n');
+    EXPECT_TRUE(lines.contains(QStringLiteral("\t\u2022\ta lantern"))) << text->storage->string().toStdString();
+    for (const QString& line : lines)
+        EXPECT_FALSE(line.startsWith(QStringLiteral("\t\u2022.")) ) << line.toStdString();
 }

@@ -132,3 +132,86 @@ TEST_F(ZipArchive, FailuresOfTheDestinationAndTheArchive)
     EXPECT_EQ(error.code(), 260);
     EXPECT_FALSE(QFileInfo::exists(path("new.zip")));
 }
+
+// Zip libraries that store permissions without the file-type bits: other unzip tools take such entries
+// as plain files, and so do we (a project repacked that way opens).
+TEST_F(ZipArchive, EntriesWithoutFileTypeBitsArePlainFilesOrFolders)
+{
+    ZipMember folder { "notes/", "", 0755 };
+    ASSERT_TRUE(writeFile(path("repacked.zip"), buildZip({
+        { "story.rdf", "<rdf/>", 0644 },
+        folder,
+        { "notes/note-1.fodt", "note", 0600 },
+        { "plain", "no mode at all", 0 },
+    })));
+    qv::Error error;
+    ASSERT_TRUE(unzipItemAtPath(path("repacked.zip"), path("dest"), &error)) << error.message().toStdString();
+    EXPECT_EQ(tree(path("dest")), (QStringList { "notes/", "notes/note-1.fodt", "plain", "story.rdf" }));
+    EXPECT_EQ(readFile(path("dest/story.rdf")), "<rdf/>");
+    EXPECT_EQ(readFile(path("dest/notes/note-1.fodt")), "note");
+}
+
+TEST_F(ZipArchive, UnpackingStaysWithinItsLimits)
+{
+    qv::Error error;
+    // 1 GiB of zeros declared by a 1 KB archive: refused before a byte is written.
+    ZipMember bomb { "zeros", QByteArray(1 << 20, '\0'), S_IFREG | 0644, qint64(1) << 30, true };
+    ASSERT_TRUE(writeFile(path("bomb.zip"), buildZip({ { "story.rdf", "<rdf/>" }, bomb })));
+    ASSERT_LT(QFileInfo(path("bomb.zip")).size(), 4096);
+    EXPECT_FALSE(unzipItemAtPath(path("bomb.zip"), path("d1"), &error));
+    EXPECT_EQ(error.code(), 259);
+    EXPECT_TRUE(error.localizedFailureReason().contains(QStringLiteral("more than"))) << error.localizedFailureReason().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path("d1/story.rdf")));
+
+    // The packing ratio counts whatever the archive's size: 8 MiB of zeros really deflated, against a
+    // floor of 1 MiB.
+    UnpackLimits small;
+    small.ratioFloor = 1 << 20;
+    ZipMember packed { "zeros", QByteArray(8 << 20, '\0'), S_IFREG | 0644, -1, true };
+    ASSERT_TRUE(writeFile(path("packed.zip"), buildZip({ packed })));
+    EXPECT_FALSE(unzipItemAtPath(path("packed.zip"), path("d2"), small, &error));
+    EXPECT_EQ(error.code(), 259);
+    // Within the default limits the same archive unpacks.
+    ASSERT_TRUE(unzipItemAtPath(path("packed.zip"), path("d3"), &error)) << error.message().toStdString();
+    EXPECT_EQ(QFileInfo(path("d3/zeros")).size(), 8 << 20);
+
+    // An entry that unpacks to more than it declares stops at what it declared and is damaged.
+    ZipMember liar { "liar", QByteArray(1 << 20, 'x'), S_IFREG | 0644, 100, true };
+    ASSERT_TRUE(writeFile(path("liar.zip"), buildZip({ liar })));
+    EXPECT_FALSE(unzipItemAtPath(path("liar.zip"), path("d4"), &error));
+    EXPECT_FALSE(QFileInfo::exists(path("d4/liar")));
+
+    // Too many entries.
+    std::vector<ZipMember> many;
+    for (int i = 0; i < 11; ++i)
+        many.push_back({ QByteArray("f") + QByteArray::number(i), "x" });
+    ASSERT_TRUE(writeFile(path("many.zip"), buildZip(many)));
+    UnpackLimits tenEntries;
+    tenEntries.maximumEntries = 10;
+    EXPECT_FALSE(unzipItemAtPath(path("many.zip"), path("d5"), tenEntries, &error));
+    EXPECT_TRUE(error.localizedFailureReason().contains(QStringLiteral("10 entries"))) << error.localizedFailureReason().toStdString();
+    EXPECT_TRUE(tree(path("d5")).isEmpty());
+}
+
+TEST_F(ZipArchive, AnArchiveThatIsNoRegularFileIsRefusedWithoutWaiting)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("pipe.quorv")).constData(), 0600), 0);
+    qv::Error error;
+    EXPECT_FALSE(unzipItemAtPath(path("pipe.quorv"), path("d1"), &error));
+    EXPECT_EQ(error.code(), 259);
+    EXPECT_FALSE(unzipItemAtPath(QStringLiteral("/dev/zero"), path("d2"), &error));
+    EXPECT_FALSE(unzipItemAtPath(scratch.path(), path("d3"), &error));
+}
+
+TEST_F(ZipArchive, ZippingRemovesTemporariesOfKilledRunsAndKeepsTheArchivesMode)
+{
+    QDir().mkpath(path("folder"));
+    ASSERT_TRUE(writeFile(path("folder/a.txt"), "a"));
+    ASSERT_TRUE(writeFile(path(".out.zip.Xy12Zw"), "partial archive of a killed run"));
+    ASSERT_TRUE(writeFile(path("out.zip"), "old"));
+    ASSERT_EQ(::chmod(QFile::encodeName(path("out.zip")).constData(), 0644), 0);
+    qv::Error error;
+    ASSERT_TRUE(zipItemAtPath(path("folder"), path("out.zip"), &error)) << error.message().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path(".out.zip.Xy12Zw")));
+    EXPECT_EQ(QFileInfo(path("out.zip")).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::ReadOther | QFile::ReadGroup);
+}

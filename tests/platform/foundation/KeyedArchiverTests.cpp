@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+
 using namespace qv;
 
 namespace {
@@ -369,3 +372,22 @@ TEST_F(KeyedArchiverTest, EncodingWhatCannotBeArchived)
     EXPECT_FALSE(KeyedArchiver::archivedDataWithRootObject(QDateTime(QDate(2150, 1, 1), QTime(0, 0), Qt::UTC)).has_value());
     EXPECT_FALSE(KeyedArchiver::archivedDataWithRootObject(QString(QChar(0))).has_value());
 }
+
+namespace {
+
+// Inputs the keyed-unarchiver fuzzer (fuzz/KeyedUnarchiverFuzzer.cpp) found, kept as they were found.
+TEST(KeyedArchiverFuzzFindings, AreCorruptDataErrors)
+{
+    const QDir folder(QStringLiteral(QV_TEST_SOURCE_DIR "/fixtures/archive/fuzz-regressions"));
+    const QStringList names = folder.entryList(QDir::Files, QDir::Name);
+    ASSERT_FALSE(names.isEmpty());
+    for (const QString& name : names) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        auto decoded = KeyedUnarchiver::unarchivedValue(file.readAll());
+        ASSERT_FALSE(decoded.has_value()) << name.toStdString();
+        EXPECT_EQ(decoded.error().code(), KeyedUnarchiver::ReadCorruptError) << name.toStdString();
+    }
+}
+
+} // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+
 #include <limits>
 
 using namespace qv;
@@ -230,6 +233,10 @@ TEST(PropertyListSerialization, MalformedAndHostileInputIsAnError)
         { "element inside a string", "<plist><string>a<b/></string></plist>" },
         { "text beside values", "<plist><array>loose<true/></array></plist>" },
         { "malformed date", "<plist><date>yesterday</date></plist>" },
+        // Keys libplist would assert on (found by the fuzzer): a NUL inside a key, a key that is no string.
+        { "NUL in a dictionary key", binaryPlist({ QByteArray("\xD1\x01\x02", 3), QByteArray("\x53" "a\0b", 4), QByteArray("\x09", 1) }) },
+        { "NUL in a UTF-16 key", binaryPlist({ QByteArray("\xD1\x01\x02", 3), QByteArray("\x62\x00\x61\x00\x00", 5), QByteArray("\x09", 1) }) },
+        { "number as a key", binaryPlist({ QByteArray("\xD1\x01\x02", 3), QByteArray("\x10\x05", 2), QByteArray("\x09", 1) }) },
         // Sixty arrays each holding the next twice: 2^60 nodes once expanded.
         { "exponential sharing", chainOfArrays(60, 2) },
     };
@@ -244,6 +251,13 @@ TEST(PropertyListSerialization, MalformedAndHostileInputIsAnError)
     EXPECT_TRUE(moderate.has_value());
     auto shared = PropertyListSerialization::propertyListWithData(chainOfArrays(8, 2));
     EXPECT_TRUE(shared.has_value());
+    // A dictionary with a proper key still reads, in either string form.
+    auto keyed = PropertyListSerialization::propertyListWithData(binaryPlist({ QByteArray("\xD1\x01\x02", 3), QByteArray("\x51" "k", 2), QByteArray("\x09", 1) }));
+    ASSERT_TRUE(keyed.has_value());
+    EXPECT_EQ(*keyed, Value(ValueDictionary { { QStringLiteral("k"), true } }));
+    auto wide = PropertyListSerialization::propertyListWithData(binaryPlist({ QByteArray("\xD1\x01\x02", 3), QByteArray("\x61\x00\x6B", 3), QByteArray("\x09", 1) }));
+    ASSERT_TRUE(wide.has_value());
+    EXPECT_EQ(*wide, Value(ValueDictionary { { QStringLiteral("k"), true } }));
 }
 
 TEST(PropertyListSerialization, ValuesWithoutPropertyListFormAreWriteErrors)
@@ -265,4 +279,17 @@ TEST(PropertyListSerialization, ValuesWithoutPropertyListFormAreWriteErrors)
         }
     }
     EXPECT_TRUE(PropertyListSerialization::propertyListIsValid(sampleTree()));
+}
+
+// Inputs the property-list fuzzer (fuzz/PropertyListFuzzer.cpp) found, kept as they were found.
+TEST(PropertyListSerialization, SavedFuzzFindingsAreErrors)
+{
+    const QDir folder(QStringLiteral(QV_TEST_SOURCE_DIR "/fixtures/plist/fuzz-regressions"));
+    const QStringList names = folder.entryList(QDir::Files, QDir::Name);
+    ASSERT_FALSE(names.isEmpty());
+    for (const QString& name : names) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        EXPECT_FALSE(PropertyListSerialization::propertyListWithData(file.readAll()).has_value()) << name.toStdString();
+    }
 }

@@ -40,6 +40,12 @@ void QVOpenDocImporter2::registerHandlers()
     registerBodyHandlers();
 }
 
+bool QVOpenDocImporter2::isOwnFile() const
+{
+    const QString text = generator();
+    return text.isNull() || text.startsWith(QLatin1String("Quorvel/"));
+}
+
 QString QVOpenDocImporter2::generator() const
 {
     if (!m_metaData)
@@ -83,19 +89,25 @@ qv::RefPtr<qv::Object> QVOpenDocImporter2::importData(const QByteArray& data, co
 
 namespace {
 
+// Text elements the table above does not hold.
 // Characters written as elements where a reader would fold them: a tab, a row of spaces, a line break.
-constexpr QVXMLImporterInfo CharacterElements[] = {
+// Notes (footnotes and endnotes) of other programs' files, which the native format never writes: a note
+// is read as a comment at its place, its body as the comment's text. Its citation (the number or mark the
+// other program shows in the text) is no text of ours and is skipped.
+constexpr QVXMLImporterInfo ExtraTextElements[] = {
     { "tab", 2, "startTab", nullptr },
     { "s", 2, "startSpaces", nullptr },
     { "line-break", 2, "startLineBreak", nullptr },
+    { "note", 2, "startAnnotation", "endAnnotation" },
+    { "note-citation", 2, nullptr, nullptr },
 };
 
 } // namespace
 
 const QVXMLImporterInfo* QVOpenDocImporter2::infoForLocalName(const QString& localName, const QString& namespaceURI)
 {
-    if (localName.size() <= 10 && namespaceURI == ODTextNamespace) {
-        for (const QVXMLImporterInfo& info : CharacterElements) {
+    if (localName.size() <= 13 && namespaceURI == ODTextNamespace) {
+        for (const QVXMLImporterInfo& info : ExtraTextElements) {
             if (localName == QLatin1String(info.name))
                 return &info;
         }

@@ -55,6 +55,8 @@ public:
     const std::optional<qv::ValueDictionary>& metaData() const { return m_metaData; }
     // The meta:generator text, or null.
     QString generator() const;
+    // Whether the file is one of ours: our generator, or none (files of earlier versions had none).
+    bool isOwnFile() const;
 
     const QUrl& baseURL() const { return m_baseURL; }
     void setBaseURL(const QUrl& url) { m_baseURL = url; }

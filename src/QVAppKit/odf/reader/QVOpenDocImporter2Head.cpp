@@ -423,7 +423,10 @@ void QVOpenDocImporter2::startListLevelStyleBullet()
     level->setStyleName(attribute(QStringLiteral("style-name"), ODTextNamespace));
     level->setBulletChar(attribute(QStringLiteral("bullet-char"), ODTextNamespace));
     level->setNumPrefix(attribute(QStringLiteral("num-prefix"), ODStyleNamespace));
-    level->setNumSuffix(attribute(QStringLiteral("num-suffix"), ODStyleNamespace));
+    // Other programs leave a suffix on bullet levels that they never show (LibreOffice writes "." there
+    // beside its own list format); only our own files mean one.
+    if (isOwnFile())
+        level->setNumSuffix(attribute(QStringLiteral("num-suffix"), ODStyleNamespace));
     if (const QString size = attribute(QStringLiteral("bullet-relative-size"), ODTextNamespace); !size.isNull())
         level->setBulletRelativeSize(ODFReaderValues::leadingDouble(size));
     addLevelStyle(level);

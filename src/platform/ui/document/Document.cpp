@@ -2,16 +2,15 @@
 
 #include "platform/foundation/ClassRegistry.h"
 #include "platform/foundation/Exception.h"
+#include "platform/foundation/FileReplacement.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QTemporaryFile>
 
 #include <condition_variable>
-#include <cstdio>
 #include <mutex>
 #include <thread>
 
@@ -68,6 +67,8 @@ bool Document::initWithContentsOfURL(const QUrl& url, const QString& type, Error
 {
     m_fileURL = url;
     m_fileType = type;
+    if (url.isLocalFile())
+        FileReplacement::removeLeftovers(url.toLocalFile()); // what a killed save left beside the file
     return readFromURL(url, type, error);
 }
 
@@ -117,33 +118,20 @@ bool Document::writeSafely(const QUrl& url, const QString& type, Error* error)
         setError(error, writeError(url, QStringLiteral("Only files on this computer can be written.")));
         return false;
     }
-    const QFileInfo target(url.toLocalFile());
-    QString temporaryPath;
-    {
-        QTemporaryFile temporary(target.absolutePath() + QStringLiteral("/.%1.XXXXXX").arg(target.fileName()));
-        if (!temporary.open()) {
-            setError(error, writeError(url, temporary.errorString()));
-            return false;
-        }
-        temporary.setAutoRemove(false);
-        temporaryPath = temporary.fileName();
-    }
-    Error writeFailure;
-    bool written = false;
-    try {
-        written = writeToURL(QUrl::fromLocalFile(temporaryPath), type, &writeFailure);
-    } catch (...) {
-        QFile::remove(temporaryPath);
-        throw;
-    }
-    if (!written) {
-        QFile::remove(temporaryPath);
-        setError(error, writeFailure);
+    const QString target = QFileInfo(url.toLocalFile()).absoluteFilePath();
+    FileReplacement::removeLeftovers(target);
+    Result<FileReplacement::Temporary> temporary = FileReplacement::Temporary::create(target);
+    if (!temporary) {
+        setError(error, writeError(url, temporary.error().localizedFailureReason()));
         return false;
     }
-    if (std::rename(QFile::encodeName(temporaryPath).constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
-        QFile::remove(temporaryPath);
-        setError(error, writeError(url, QStringLiteral("The new file could not take the place of the old one.")));
+    Error writeFailure;
+    if (!writeToURL(QUrl::fromLocalFile(temporary->path()), type, &writeFailure)) {
+        setError(error, writeFailure);
+        return false; // the temporary goes with its holder
+    }
+    if (Result<void> committed = temporary->commit(); !committed) {
+        setError(error, writeError(url, committed.error().localizedFailureReason()));
         return false;
     }
     return true;

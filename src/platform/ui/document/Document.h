@@ -9,8 +9,11 @@
 // it: a closed undo group counts as Done, an undo as Undone, a redo as Redone.
 //
 // Saving (`saveToURL`, main thread): one save at a time (a second waits for the first). The file is written
-// by `writeToURL` to a temporary file beside the target and then renamed over it, so a failed write leaves
-// the previous file as it was. When `canAsynchronouslyWriteToURL` answers true, `writeToURL` runs on a
+// by `writeToURL` to a temporary file beside the target (".<name>.XXXXXX") and then renamed over it, so a
+// failed write leaves the previous file as it was; the file and its folder are synced to disk before and
+// after the rename, and the new file keeps the permission bits of the one it replaces (a new one gets the
+// user's default). Temporaries a killed save left behind are removed at the next save or open
+// (platform/foundation/FileReplacement.h). When `canAsynchronouslyWriteToURL` answers true, `writeToURL` runs on a
 // worker thread while `saveToURL` waits until the writer calls `unblockUserInteraction` (or ends); after
 // that the user may go on, and the writer may touch nothing but what it already holds. The completion runs
 // on the main thread: at once for a synchronous save, when the event loop next turns after an asynchronous

@@ -178,7 +178,8 @@ TEST(QVXMLImporter, CommentsAreIgnoredAndOtherTokensInsideElementsFail)
     const Case cases[] = {
         { "<p>a<?pi data?>b</p>", "Unexpected token 7" },
         { "<p><![CDATA[x]]></p>", "Unexpected token 4" },
-        { "<!DOCTYPE p [<!ENTITY e \"x\">]><p>&e;</p>", "Unexpected token 5" },
+        // Entity declarations are refused before the parse, so no entity reference ever reaches the importer.
+        { "<!DOCTYPE p [<!ENTITY e \"x\">]><p>&e;</p>", "The document was refused: the document declares the entity \u201Ce\u201D." },
         { "<p><bad/></p>", "No handler named missingHandler" },
     };
     for (const Case& c : cases) {

@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <functional>
 #include <condition_variable>
@@ -256,6 +258,65 @@ TEST_F(DocumentTest, TheBaseClassLeavesReadingAndWritingToSubclasses)
     auto document = qv::make<qv::Document>();
     EXPECT_THROW(document->readFromURL(QUrl(), QString(), nullptr), qv::Exception);
     EXPECT_THROW(document->writeToURL(QUrl(), QString(), nullptr), qv::Exception);
+}
+
+} // namespace
+
+namespace {
+
+unsigned modeOf(const QString& path)
+{
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? unsigned(status.st_mode & 07777) : 0;
+}
+
+TEST_F(DocumentTest, TemporariesLeftByKilledSavesGoAtTheNextOpenAndSave)
+{
+    writeFile(QStringLiteral("Novel.quorv"), "project");
+    const QStringList leftovers { QStringLiteral(".Novel.quorv.Ab12Cd"), QStringLiteral(".Novel.quorv.zzzzzz") };
+    const QString stranger = QStringLiteral(".Other.quorv.Ab12Cd");
+    auto plant = [&] {
+        for (const QString& name : leftovers)
+            writeFile(name, QByteArray(4096, 'z'));
+        writeFile(stranger, "not ours to remove");
+    };
+    auto hidden = [&] { return QDir(folder.path()).entryList({ QStringLiteral(".*") }, QDir::Files | QDir::Hidden, QDir::Name); };
+
+    plant();
+    auto document = qv::make<TextDocument>();
+    qv::Error error;
+    ASSERT_TRUE(document->initWithContentsOfURL(url(QStringLiteral("Novel.quorv")), QStringLiteral("public.text"), &error));
+    EXPECT_EQ(hidden(), QStringList { stranger });
+
+    plant();
+    for (bool asynchronous : { false, true }) {
+        document->asynchronous = asynchronous;
+        SaveResult result;
+        document->saveToURL(url(QStringLiteral("Novel.quorv")), QStringLiteral("public.text"), qv::SaveOperationType::Save, recordInto(result));
+        document->waitForPendingSave();
+        ASSERT_TRUE(result.called);
+        EXPECT_FALSE(result.error.has_value());
+        EXPECT_EQ(hidden(), QStringList { stranger });
+        plant();
+    }
+}
+
+TEST_F(DocumentTest, ASavedFileKeepsItsModeAndANewOneGetsTheUsersDefault)
+{
+    writeFile(QStringLiteral("shared.txt"), "old");
+    ASSERT_EQ(::chmod(QFile::encodeName(path(QStringLiteral("shared.txt"))).constData(), 0664), 0);
+    const mode_t previous = ::umask(022);
+    auto document = qv::make<TextDocument>();
+    document->text = "new";
+    SaveResult result;
+    document->saveToURL(url(QStringLiteral("shared.txt")), QStringLiteral("public.text"), qv::SaveOperationType::Save, recordInto(result));
+    document->saveToURL(url(QStringLiteral("fresh.txt")), QStringLiteral("public.text"), qv::SaveOperationType::SaveAs, recordInto(result));
+    document->waitForPendingSave();
+    ::umask(previous);
+    EXPECT_FALSE(result.error.has_value());
+    EXPECT_EQ(readFile(path(QStringLiteral("shared.txt"))), QByteArray("new"));
+    EXPECT_EQ(modeOf(path(QStringLiteral("shared.txt"))), 0664u);
+    EXPECT_EQ(modeOf(path(QStringLiteral("fresh.txt"))), 0644u);
 }
 
 } // namespace
