@@ -1,6 +1,7 @@
 #include "QVWP/converters/QVConverterRegistry.h"
 
 #include "QVWP/converters/QVConverterDocumentAttributes.h"
+#include "QVWP/converters/fountain/QXFountainConverters.h"
 #include "QVWP/converters/html/QXHTMLWriter.h"
 #include "QVWP/converters/markdown/QXMarkdownWriter.h"
 #include "QVWP/converters/rtf/QVRTFImport.h"
@@ -135,4 +136,5 @@ void QVConverterRegistry::registerStandardConverters(QVConverterRegistry& regist
             return writer->fileWrapperFromRange(qv::Range { 0, text.length() }, typed, error);
         });
     }
+    registerFountainConverters(registry);
 }

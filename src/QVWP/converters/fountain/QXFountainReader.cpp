@@ -1,0 +1,708 @@
+#include "QVWP/converters/fountain/QXFountainReader.h"
+
+#include "QVWP/converters/QVConverterDocumentAttributes.h"
+#include "QVWP/converters/fountain/QXFountainScript.h"
+#include "QVWP/layout/QVMasterPage.h"
+#include "QVWP/layout/QVPageLayout.h"
+#include "QVWP/storage/QVStyledTextStorage.h"
+#include "QVWP/styles/QVStyle.h"
+#include "QVWP/styles/QVStyleStrings.h"
+#include "QVWP/stylesheets/QVStylesheet.h"
+#include "QVWP/text/QVAttributeNames.h"
+#include "QVWP/textobjects/QVOutline.h"
+#include "QVWP/textobjects/QXTextMarker.h"
+#include "QVWP/util/QVWPStringAdditions.h"
+
+#include "QVRDF/RDFConstants.h"
+
+#include "platform/text/AttributeNames.h"
+#include "platform/text/Font.h"
+#include "platform/text/FontManager.h"
+#include "platform/text/MutableAttributedString.h"
+#include "platform/text/ParagraphStyle.h"
+
+namespace {
+
+const QString StringValueKey = QStringLiteral("stringValue");
+
+// Escaped characters stand in the text as noncharacters while the markup is taken apart, so that no
+// search for a marker sees them; the input's own noncharacters of that block become U+FFFD first.
+const QString EscapableCharacters = QStringLiteral("\\*_[]/");
+constexpr char16_t EscapeBase = 0xFDD0;
+
+QString withEscapesHeld(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('\\') && i + 1 < text.size()) {
+            const qsizetype escaped = EscapableCharacters.indexOf(text[i + 1]);
+            if (escaped >= 0) {
+                out += QChar(char16_t(EscapeBase + escaped));
+                ++i;
+                continue;
+            }
+        }
+        out += c;
+    }
+    return out;
+}
+
+QChar releasedCharacter(QChar c)
+{
+    const int index = c.unicode() - EscapeBase;
+    return index >= 0 && index < EscapableCharacters.size() ? EscapableCharacters[index] : c;
+}
+
+QString withEscapesReleased(QString text)
+{
+    for (QChar& c : text)
+        c = releasedCharacter(c);
+    return text;
+}
+
+void releaseEscapes(qv::MutableAttributedString& paragraph)
+{
+    const QString string = paragraph.string();
+    for (qsizetype i = 0; i < string.size(); ++i) {
+        const QChar released = releasedCharacter(string[i]);
+        if (released != string[i])
+            paragraph.replaceCharactersInRange(qv::Range { i, 1 }, QString(released));
+    }
+}
+
+QString withoutHeldNoncharacters(QString text)
+{
+    for (QChar& c : text) {
+        if (c.unicode() >= EscapeBase && c.unicode() < EscapeBase + EscapableCharacters.size())
+            c = QChar(0xFFFD);
+    }
+    return text;
+}
+
+QString unescapedText(const QString& text)
+{
+    return withEscapesReleased(withEscapesHeld(text));
+}
+
+QString trimmedOfSpacesAndTabs(const QString& text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+    while (start < end && blank(text[start]))
+        ++start;
+    while (end > start && blank(text[end - 1]))
+        --end;
+    return text.mid(start, end - start);
+}
+
+QString withoutLeadingBlanks(const QString& line)
+{
+    qsizetype start = 0;
+    while (start < line.size() && (line[start] == QLatin1Char(' ') || line[start] == QLatin1Char('\t')))
+        ++start;
+    return line.mid(start);
+}
+
+// The marker pairs found from the start, each search going on after the last closing marker; the text
+// without them, in one pass so that a paragraph full of markers costs no more than its length.
+struct MarkerPairs {
+    qv::Ref<qv::MutableAttributedString> text;
+    QList<qv::Range> enclosed;
+};
+
+MarkerPairs withoutMarkerPairs(const qv::MutableAttributedString& paragraph, const QString& marker, const QString& closing)
+{
+    const QString string = paragraph.string();
+    MarkerPairs result { qv::MutableAttributedString::create(), {} };
+    qint64 cursor = 0;
+    qint64 position = 0;
+    while (position < string.size()) {
+        const qint64 open = string.indexOf(marker, position);
+        if (open < 0)
+            break;
+        const qint64 close = string.indexOf(closing, open + marker.size());
+        if (close < 0)
+            break;
+        if (open > cursor)
+            result.text->appendAttributedString(*paragraph.attributedSubstringFromRange(qv::Range { cursor, open - cursor }));
+        const qint64 start = result.text->length();
+        const qint64 innerStart = open + marker.size();
+        if (close > innerStart)
+            result.text->appendAttributedString(*paragraph.attributedSubstringFromRange(qv::Range { innerStart, close - innerStart }));
+        result.enclosed.append(qv::Range { start, close - innerStart });
+        cursor = close + closing.size();
+        position = cursor;
+    }
+    if (result.enclosed.isEmpty())
+        return result;
+    if (cursor < string.size())
+        result.text->appendAttributedString(*paragraph.attributedSubstringFromRange(qv::Range { cursor, string.size() - cursor }));
+    return result;
+}
+
+// Lines of an element's text (ended by LF, CR, CR LF or U+2029).
+QStringList splitLines(const QString& text)
+{
+    QString normalized = text;
+    normalized.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    normalized.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    normalized.replace(QChar(0x2029), QLatin1Char('\n'));
+    return normalized.split(QLatin1Char('\n'));
+}
+
+int sceneCounter = 1;
+int commentCounter = 1;
+
+QString uniqueID(const QString& prefix, int& counter, const qv::ValueDictionary& references)
+{
+    QString identifier = prefix + QString::number(counter);
+    while (references.contains(identifier))
+        identifier = prefix + QString::number(++counter);
+    return identifier;
+}
+
+} // namespace
+
+QXFountainReader::QXFountainReader()
+    : m_currentSceneOutline(QVOutline::entryWithRange(qv::Range { 0, 0 }, 0))
+{
+    const QString introduction = QVStyleStrings::localized("Introduction");
+    m_currentSceneOutline->setTitle(introduction);
+    m_currentSceneOutline->setIdentifier(uniqueSceneID(m_references));
+    m_currentSceneProperties = { { QStringLiteral("title"), introduction }, { QStringLiteral("resourceType"), QVQuorvelObjectClass } };
+    m_sceneIntros = { QStringLiteral("INT"), QStringLiteral("EXT"), QStringLiteral("I/E") };
+    m_times = { QStringLiteral("DAY"), QStringLiteral("NIGHT"), QStringLiteral("AFTERNOON"), QStringLiteral("MORNING"), QStringLiteral("EVENING"),
+        QStringLiteral("LATER"), QStringLiteral("MOMENTS LATER"), QStringLiteral("CONTINUOUS"), QStringLiteral("THE NEXT DAY") };
+    m_extensions = { QStringLiteral("(O.S.)"), QStringLiteral("(CONT'D)"), QStringLiteral("(V.O.)"), QStringLiteral("(O.C.)"), QStringLiteral("(SUBTITLE)") };
+    m_transitions = { QStringLiteral("CUT TO:"), QStringLiteral("FADE IN:"), QStringLiteral("FADE OUT."), QStringLiteral("FADE TO:"), QStringLiteral("DISSOLVE TO:"),
+        QStringLiteral("BACK TO:"), QStringLiteral("MATCH CUT TO:"), QStringLiteral("JUMP CUT TO:"), QStringLiteral("FADE TO BLACK.") };
+}
+
+QXFountainReader::~QXFountainReader() = default;
+
+void QXFountainReader::setAttributedString(qv::RefPtr<QVStyledTextStorage> storage)
+{
+    m_attributedString = std::move(storage);
+}
+
+void QXFountainReader::setStylesheet(qv::RefPtr<QVStylesheet> sheet)
+{
+    m_stylesheet = std::move(sheet);
+}
+
+QString QXFountainReader::uniqueCommentID(const qv::ValueDictionary& references)
+{
+    return uniqueID(QStringLiteral("comment"), commentCounter, references);
+}
+
+QString QXFountainReader::uniqueSceneID(const qv::ValueDictionary& references)
+{
+    return uniqueID(QStringLiteral("scene"), sceneCounter, references);
+}
+
+qv::RefPtr<QVStyledTextStorage> QXFountainReader::attributedStringWithData(const QByteArray& data, const qv::ValueDictionary*, qv::ValueDictionary* documentAttributes, qv::Error* error)
+{
+    const QString string = QVWPAdditions::stringWithData(data, nullptr, error);
+    if (string.isNull())
+        return nullptr;
+    const QXFountainScript script = QXFountainScript::parse(withoutHeldNoncharacters(string));
+
+    processTitlePage(script.titlePage);
+    const qv::RefPtr<qv::Font> font = qv::Font::fontWithName(m_baseFontFamily, 12.0);
+    m_stylesheet = m_isNovel ? QVStylesheet::defaultNovelStylesheetWithFont(font) : QVStylesheet::defaultScreenplayStylesheetWithFont(font);
+    if (!m_attributedString)
+        m_attributedString = QVStyledTextStorage::create();
+    chooseAttributes();
+
+    m_pendingSectionLevel = 0;
+    m_previousParagraphOpenedSection = false;
+    m_sceneCount = 0;
+    bool lastWasComment = false;
+    for (const QXFountainElement& element : script.elements) {
+        lastWasComment = false;
+        switch (element.type) {
+        case QXFountainElement::SceneHeading:
+            if (m_isNovel) {
+                if (m_pendingSectionLevel == 0 && !m_previousParagraphOpenedSection)
+                    m_attributedString->appendString(QStringLiteral("#\n"), m_separatorAttributes);
+                startOutlineEntry(element.text, 0);
+                m_previousParagraphOpenedSection = false;
+            } else {
+                startOutlineEntry(element.text, 0);
+                buildParagraph(element.text, SceneHeadingKind, m_hasKindAttributes[SceneHeadingKind] ? &m_kindAttributes[SceneHeadingKind] : nullptr, false, element.isCentered);
+            }
+            ++m_sceneCount;
+            m_pendingSectionLevel = 0;
+            break;
+        case QXFountainElement::SectionHeading: {
+            const int level = element.sectionDepth;
+            const qv::RefPtr<QVStyle> style = sectionStyle(level);
+            const QString title = trimmedOfSpacesAndTabs(element.text);
+            startOutlineEntry(unescapedText(title), level);
+            m_pendingSectionLevel = level;
+            const qv::ValueDictionary attributes = style ? style->attributes() : qv::ValueDictionary();
+            buildParagraph(title, SectionKind, style ? &attributes : nullptr, true, element.isCentered);
+            break;
+        }
+        case QXFountainElement::Action:
+        case QXFountainElement::Character:
+        case QXFountainElement::Dialogue:
+        case QXFountainElement::Parenthetical:
+        case QXFountainElement::Transition: {
+            const Kind kind = element.type == QXFountainElement::Action ? ActionKind
+                : element.type == QXFountainElement::Character          ? CharacterKind
+                : element.type == QXFountainElement::Dialogue           ? DialogueKind
+                : element.type == QXFountainElement::Parenthetical      ? ParentheticalKind
+                                                                        : TransitionKind;
+            m_pendingSectionLevel = 0;
+            buildParagraph(element.text, kind, m_hasKindAttributes[kind] ? &m_kindAttributes[kind] : nullptr, false, element.isCentered);
+            break;
+        }
+        case QXFountainElement::PageBreak:
+            m_pendingSectionLevel = 0;
+            m_previousParagraphOpenedSection = false;
+            break;
+        case QXFountainElement::Synopsis:
+            m_currentSceneProperties.insert(QStringLiteral("summary"), unescapedText(trimmedOfSpacesAndTabs(element.text)));
+            m_previousParagraphOpenedSection = false;
+            break;
+        case QXFountainElement::Comment:
+            addComment(unescapedText(element.text), m_attributedString->length());
+            lastWasComment = true;
+            m_pendingSectionLevel = 0;
+            m_previousParagraphOpenedSection = false;
+            break;
+        case QXFountainElement::Lyrics:
+        case QXFountainElement::Boneyard:
+            m_pendingSectionLevel = 0;
+            m_previousParagraphOpenedSection = false;
+            break;
+        }
+    }
+    if (lastWasComment) {
+        const qint64 length = m_attributedString->length();
+        const qv::ValueDictionary attributes = length > 0 ? m_attributedString->attributesAtIndex(length - 1) : qv::ValueDictionary();
+        m_attributedString->appendString(QStringLiteral("\n"), attributes);
+    }
+    endOutlineEntryAtLocation(m_attributedString->length());
+    if (documentAttributes)
+        *documentAttributes = settingsDictionary();
+    applyReferences();
+    return m_attributedString;
+}
+
+void QXFountainReader::processTitlePage(const QList<std::pair<QString, QStringList>>& titlePage)
+{
+    for (const auto& [key, values] : titlePage) {
+        if (values.isEmpty())
+            continue;
+        if (key == QLatin1String("type") && values.last().compare(QLatin1String("novel"), Qt::CaseInsensitive) == 0)
+            m_isNovel = true;
+        else if (key == QLatin1String("font"))
+            m_baseFontFamily = values.last();
+        else if (key == QLatin1String("title"))
+            m_title = values.join(QLatin1Char(' '));
+        else if (key == QLatin1String("author") || key == QLatin1String("authors"))
+            m_author = values.join(QLatin1Char(' '));
+    }
+}
+
+void QXFountainReader::chooseAttributes()
+{
+    for (int kind = 0; kind < KindCount; ++kind) {
+        m_kindAttributes[kind].clear();
+        m_hasKindAttributes[kind] = false;
+    }
+    if (m_isNovel) {
+        qv::RefPtr<QVStyle> base = m_stylesheet->styleForDisplayName(QVStyleStrings::localized("Section Text"));
+        if (!base)
+            base = m_stylesheet->defaultParagraphStyle().ptr();
+        for (int kind = 0; kind < SectionKind; ++kind) {
+            m_kindAttributes[kind] = base->attributes();
+            m_hasKindAttributes[kind] = true;
+        }
+        const qv::RefPtr<QVStyle> separator = m_stylesheet->styleForDisplayName(QVStyleStrings::localized("Section Separator"));
+        m_separatorAttributes = (separator ? separator : base)->attributes();
+        return;
+    }
+    static constexpr std::pair<qint64, Kind> paginations[] = {
+        { QVStyle::PaginateSceneHeading, SceneHeadingKind },
+        { QVStyle::PaginateAction, ActionKind },
+        { QVStyle::PaginateCharacter, CharacterKind },
+        { QVStyle::PaginateParenthetical, ParentheticalKind },
+        { QVStyle::PaginateDialogue, DialogueKind },
+        { QVStyle::PaginateTransition, TransitionKind },
+    };
+    for (const qv::Ref<QVStyle>& style : m_stylesheet->styles()) {
+        for (const auto& [pagination, kind] : paginations) {
+            if (style->paginationStyle() == pagination && !m_hasKindAttributes[kind]) {
+                m_kindAttributes[kind] = style->attributes();
+                m_hasKindAttributes[kind] = true;
+            }
+        }
+    }
+}
+
+qv::RefPtr<QVStyle> QXFountainReader::sectionStyle(int level)
+{
+    if (qv::RefPtr<QVStyle> style = m_stylesheet->styleForHeaderLevel(quint64(level)))
+        return style;
+    const qv::RefPtr<QVStyle> action = m_stylesheet->styleForDisplayName(QStringLiteral("Action"));
+    if (!action)
+        return nullptr;
+    const qv::Ref<QVStyle> heading = action->copy();
+    heading->setHeaderLevel(level);
+    heading->setParentStyle(action);
+    heading->setNextStyle(action);
+    const QString displayName = QVStyleStrings::localized("Heading %1").arg(level);
+    heading->setDisplayName(displayName);
+    heading->setStyleName(QVStylesheet::styleNameForDisplayName(displayName));
+    m_stylesheet->addStyle(heading);
+    return heading.ptr();
+}
+
+void QXFountainReader::startOutlineEntry(const QString& title, qint64 level)
+{
+    const qint64 length = m_attributedString->length();
+    endOutlineEntryAtLocation(length);
+    m_currentSceneOutline = QVOutline::entryWithRange(qv::Range { length, 0 }, level);
+    m_currentSceneOutline->setTitle(title);
+    m_currentSceneOutline->setIdentifier(uniqueSceneID(m_references));
+    m_currentSceneProperties = {
+        { QStringLiteral("title"), title },
+        { QStringLiteral("resourceType"), level > 0 ? RDFSeqClass : QVQuorvelObjectClass },
+        { QStringLiteral("level"), level },
+    };
+}
+
+void QXFountainReader::endOutlineEntryAtLocation(qint64 location)
+{
+    const qv::Range range { m_currentSceneOutline->range().location, location - m_currentSceneOutline->range().location };
+    m_currentSceneOutline->setRange(range);
+    if (range.length == 0 || m_currentSceneProperties.isEmpty())
+        return;
+    qv::Ref<QXTextMarker> marker = QXTextMarker::textMarkerWithIdentifier(m_currentSceneOutline->identifier(), range);
+    marker->setTextMarkerType(QXTextMarker::Scene);
+    marker->setRepresentedObject(m_currentSceneProperties);
+    m_references.insert(marker->identifier(), marker);
+}
+
+void QXFountainReader::addComment(const QString& text, qint64 location)
+{
+    qv::Ref<QXTextMarker> marker = QXTextMarker::textMarkerWithIdentifier(uniqueCommentID(m_references), qv::Range { location, 0 });
+    marker->setTextMarkerType(QXTextMarker::Comment);
+    marker->setRepresentedObject(text);
+    m_references.insert(marker->identifier(), marker);
+}
+
+void QXFountainReader::buildParagraph(const QString& elementText, Kind kind, const qv::ValueDictionary* attributes, bool sectionFlag, bool centered)
+{
+    if (!attributes) {
+        m_previousParagraphOpenedSection = sectionFlag;
+        return;
+    }
+    QString text = elementText;
+    if (kind == TransitionKind && text.startsWith(QLatin1Char('>')))
+        text.remove(0, 1);
+    if (m_isNovel) {
+        if (text == QLatin1String("#"))
+            sectionFlag = true;
+        if (m_previousParagraphOpenedSection && m_pendingSectionLevel == 0)
+            startOutlineEntry(QVStyleStrings::localized("Untitled Section"), 0);
+    }
+    m_previousParagraphOpenedSection = sectionFlag;
+
+    const QStringList lines = splitLines(text);
+    QString string;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        string += kind == ActionKind ? lines[i] : withoutLeadingBlanks(lines[i]);
+        if (i + 1 < lines.size())
+            string += m_isNovel ? QChar(QLatin1Char(' ')) : QChar(0x2028);
+    }
+    string += QLatin1Char('\n');
+
+    auto paragraph = qv::MutableAttributedString::create(withEscapesHeld(string), *attributes);
+    if (centered)
+        centerAttributedString(*paragraph);
+    processMarkup(*paragraph, m_attributedString->length());
+    releaseEscapes(*paragraph);
+
+    if (kind == TransitionKind && paragraph->string() == QLatin1String("FADE IN:\n") && m_hasKindAttributes[SceneHeadingKind]) {
+        paragraph = qv::MutableAttributedString::create(withEscapesHeld(string), m_kindAttributes[SceneHeadingKind]);
+        processMarkup(*paragraph, m_attributedString->length());
+        releaseEscapes(*paragraph);
+        updateCompletionsFromSceneHeading(paragraph->string());
+    } else if (kind == SceneHeadingKind) {
+        updateCompletionsFromSceneHeading(paragraph->string());
+    } else if (kind == CharacterKind) {
+        updateCompletionsFromCharacter(paragraph->string());
+    } else if (kind == TransitionKind) {
+        updateCompletionsFromTransition(paragraph->string());
+    }
+    paragraph->addAttribute(QVOutlineElementAttributeName, m_currentSceneOutline, qv::Range { 0, paragraph->length() });
+    m_attributedString->appendAttributedString(*paragraph);
+}
+
+void QXFountainReader::processMarkup(qv::MutableAttributedString& paragraph, qint64 offset)
+{
+    replaceMarkupWithFontTraits(QStringLiteral("***"), qv::FontTrait::Italic | qv::FontTrait::Bold, paragraph);
+    replaceMarkupWithFontTraits(QStringLiteral("**"), qv::FontTrait::Bold, paragraph);
+    replaceMarkupWithFontTraits(QStringLiteral("*"), qv::FontTrait::Italic, paragraph);
+    replaceMarkupWithUnderlining(QStringLiteral("_"), paragraph);
+    replaceCommentMarkup(paragraph, offset);
+}
+
+void QXFountainReader::replaceMarkupWithFontTraits(const QString& marker, quint64 traits, qv::MutableAttributedString& paragraph)
+{
+    MarkerPairs pairs = withoutMarkerPairs(paragraph, marker, marker);
+    if (pairs.enclosed.isEmpty())
+        return;
+    const qv::FontManager& fonts = qv::FontManager::sharedFontManager();
+    for (const qv::Range& enclosed : pairs.enclosed) {
+        if (enclosed.length == 0)
+            continue;
+        QList<std::pair<qv::Range, qv::Value>> changes;
+        pairs.text->enumerateAttribute(qv::FontAttributeName, enclosed, 0, [&](const qv::Value& value, qv::Range range, bool&) {
+            const qv::Font* font = value.object<qv::Font>();
+            if (!font)
+                return;
+            qv::Ref<qv::Font> converted = fonts.convertFontToHaveTrait(*font, traits & qv::FontTrait::Bold ? qv::FontTrait::Bold : traits);
+            if (traits & qv::FontTrait::Bold && traits & qv::FontTrait::Italic)
+                converted = fonts.convertFontToHaveTrait(*converted, qv::FontTrait::Italic);
+            if (!converted->isEqual(*font))
+                changes.append({ range, qv::Value(converted) });
+        });
+        for (const auto& [range, font] : changes)
+            pairs.text->addAttribute(qv::FontAttributeName, font, range);
+    }
+    paragraph.setAttributedString(*pairs.text);
+}
+
+void QXFountainReader::replaceMarkupWithUnderlining(const QString& marker, qv::MutableAttributedString& paragraph)
+{
+    MarkerPairs pairs = withoutMarkerPairs(paragraph, marker, marker);
+    if (pairs.enclosed.isEmpty())
+        return;
+    for (const qv::Range& enclosed : pairs.enclosed) {
+        if (enclosed.length > 0)
+            pairs.text->addAttribute(qv::UnderlineStyleAttributeName, qint64(1), enclosed);
+    }
+    paragraph.setAttributedString(*pairs.text);
+}
+
+void QXFountainReader::replaceCommentMarkup(qv::MutableAttributedString& paragraph, qint64 offset)
+{
+    MarkerPairs pairs = withoutMarkerPairs(paragraph, QStringLiteral("[["), QStringLiteral("]]"));
+    if (pairs.enclosed.isEmpty())
+        return;
+    // The brackets are gone; now the notes' texts go too, each leaving a comment where it began.
+    const QString string = pairs.text->string();
+    auto text = qv::MutableAttributedString::create();
+    qint64 cursor = 0;
+    for (const qv::Range& note : pairs.enclosed) {
+        if (note.location > cursor)
+            text->appendAttributedString(*pairs.text->attributedSubstringFromRange(qv::Range { cursor, note.location - cursor }));
+        addComment(withEscapesReleased(string.mid(note.location, note.length)), text->length() + offset);
+        cursor = note.end();
+    }
+    if (cursor < pairs.text->length())
+        text->appendAttributedString(*pairs.text->attributedSubstringFromRange(qv::Range { cursor, pairs.text->length() - cursor }));
+    paragraph.setAttributedString(*text);
+}
+
+void QXFountainReader::centerAttributedString(qv::MutableAttributedString& paragraph)
+{
+    QList<std::pair<qv::Range, qv::Value>> changes;
+    paragraph.enumerateAttribute(qv::ParagraphStyleAttributeName, qv::Range { 0, paragraph.length() }, 0, [&](const qv::Value& value, qv::Range range, bool&) {
+        const qv::ParagraphStyle* style = value.object<qv::ParagraphStyle>();
+        if (!style)
+            return;
+        qv::Ref<qv::MutableParagraphStyle> centered = style->mutableCopy();
+        centered->setAlignment(qv::TextAlignment::Center);
+        centered->setFirstLineHeadIndent(0);
+        centered->setHeadIndent(0);
+        centered->setTailIndent(0);
+        changes.append({ range, qv::Value(centered) });
+    });
+    for (const auto& [range, style] : changes)
+        paragraph.addAttribute(qv::ParagraphStyleAttributeName, style, range);
+}
+
+void QXFountainReader::applyReferences()
+{
+    if (m_attributedString->length() == 0)
+        return;
+    m_attributedString->beginEditing();
+    for (const qv::Value& value : std::as_const(m_references)) {
+        QXTextMarker* marker = value.object<QXTextMarker>();
+        if (!marker || marker->textMarkerType() != QXTextMarker::Comment)
+            continue;
+        qv::Range range = marker->range();
+        if (range.length == 0 && range.location > 0) {
+            range = qv::Range { range.location - 1, 1 };
+            marker->setTextMarkerLocation(QXTextMarker::IconAfter);
+        } else if (range.length == 0) {
+            range = qv::Range { 0, 1 };
+            marker->setTextMarkerLocation(QXTextMarker::IconBefore);
+        }
+        marker->setRange(range);
+        m_attributedString->addAttribute(QXTextMarkerAttributeName, value, range);
+    }
+    m_attributedString->endEditing();
+}
+
+qv::ValueDictionary QXFountainReader::settingsDictionary()
+{
+    qv::ValueDictionary settings;
+    if (const qv::RefPtr<QVStyle> sceneHeading = m_stylesheet->styleForDisplayName(QStringLiteral("Scene Heading"))) {
+        const qv::ValueArray levels { qv::ValueDictionary {
+            { QStringLiteral("displayName"), QVStyleStrings::localized("Scene") },
+            { QStringLiteral("defaultStyle"), sceneHeading->styleName() },
+        } };
+        settings.insert(QStringLiteral("outlineSettings"), qv::ValueDictionary { { QStringLiteral("outlineLevelSettings"), levels } });
+    }
+    qv::ValueDictionary documentSettings { { QStringLiteral("completions"), completionsDictionary() } };
+    if (m_isNovel && m_sceneCount == 0)
+        documentSettings.insert(QStringLiteral("shouldHideBodyTextEntriesInOutline"), true);
+    settings.insert(QStringLiteral("documentSettings"), documentSettings);
+
+    if (m_masterPages.isEmpty()) {
+        qv::Ref<QVMasterPage> standard = QVMasterPage::masterPageWithPrintInfo(qv::PrintInfo::defaultPrintInfo());
+        standard->setName(QVStyleStrings::localized("Standard"));
+        if (const qv::RefPtr<QVPageLayout>& layout = standard->pageLayout()) {
+            layout->setLeftMargin(108);
+            layout->setRightMargin(72);
+            layout->setHeaderSpacing(36);
+            layout->setFooterSpacing(36);
+            layout->setContentTopMargin(72);
+            layout->setContentBottomMargin(72);
+        }
+        m_masterPages.insert(QStringLiteral("Standard"), standard);
+    }
+    qv::ValueDictionary attributes {
+        { QVStylesheetDocumentAttribute, m_stylesheet },
+        { QStringLiteral("settings"), settings },
+        { QVMasterPagesKey, m_masterPages },
+        { QVReferencesDocumentAttribute, m_references },
+    };
+    // The title page's title and author travel as the text's own, so that writing the text again keeps them.
+    if (!m_title.isEmpty())
+        attributes.insert(NSTitleDocumentAttribute, m_title);
+    if (!m_author.isEmpty())
+        attributes.insert(NSAuthorDocumentAttribute, m_author);
+    return attributes;
+}
+
+// MARK: Completions
+
+void QXFountainReader::moveToFront(QStringList& list, const QString& word)
+{
+    list.removeOne(word);
+    list.prepend(word);
+}
+
+bool QXFountainReader::parseSceneHeading(const QString& heading, QString* intro, QString* location, QString* time) const
+{
+    const qint64 n = heading.size();
+    const qint64 dot = heading.indexOf(QLatin1Char('.'));
+    qint64 start = 0;
+    if (dot >= 0) {
+        if (intro)
+            *intro = heading.left(dot).trimmed().toUpper();
+        start = dot + 1;
+    }
+    qint64 separator = -1;
+    for (const QString& word : m_times) {
+        separator = heading.indexOf(QStringLiteral("- ") + word, start, Qt::CaseInsensitive);
+        if (separator >= 0)
+            break;
+    }
+    if (separator < 0)
+        separator = heading.indexOf(QLatin1String("- "), start);
+    if (location)
+        *location = heading.mid(start, (separator >= 0 ? separator : n) - start).trimmed().toUpper();
+    if (time) {
+        if (separator >= 0) {
+            const qint64 timeStart = separator + 2;
+            const qint64 dash = heading.indexOf(QLatin1Char('-'), timeStart);
+            *time = heading.mid(timeStart, (dash >= 0 ? dash : n) - timeStart).trimmed().toUpper();
+        } else {
+            *time = QString();
+        }
+    }
+    return true;
+}
+
+bool QXFountainReader::parseCharacter(const QString& cue, QString* name, QString* extension)
+{
+    qint64 position = 0;
+    while (position < cue.size() && cue[position].isSpace())
+        ++position;
+    const qint64 paren = cue.indexOf(QLatin1Char('('), position);
+    const QString scanned = cue.mid(position, (paren >= 0 ? paren : cue.size()) - position);
+    const QString foundName = scanned.isEmpty() ? QString() : scanned.trimmed().toUpper();
+    if (name)
+        *name = foundName;
+    bool found = !foundName.isNull();
+    if (paren >= 0) {
+        const qint64 close = cue.indexOf(QLatin1Char(')'), paren);
+        const QString inner = cue.mid(paren, (close >= 0 ? close : cue.size()) - paren).trimmed();
+        if (extension)
+            *extension = inner.isEmpty() ? QString() : inner.toUpper() + QLatin1Char(')');
+        found = found || !inner.isEmpty();
+    }
+    return found;
+}
+
+void QXFountainReader::updateCompletionsFromSceneHeading(const QString& paragraph)
+{
+    QString intro, location, time;
+    parseSceneHeading(paragraph, &intro, &location, &time);
+    if (!intro.isEmpty())
+        moveToFront(m_sceneIntros, intro);
+    if (!location.isEmpty())
+        moveToFront(m_locations, location);
+    if (!time.isEmpty())
+        moveToFront(m_times, time);
+}
+
+void QXFountainReader::updateCompletionsFromCharacter(const QString& paragraph)
+{
+    QString name, extension;
+    parseCharacter(paragraph, &name, &extension);
+    if (!name.isNull())
+        moveToFront(m_characters, name);
+    if (!extension.isNull())
+        moveToFront(m_extensions, extension);
+}
+
+void QXFountainReader::updateCompletionsFromTransition(const QString& paragraph)
+{
+    const QString transition = paragraph.trimmed().toUpper();
+    if (!transition.isEmpty())
+        moveToFront(m_transitions, transition);
+}
+
+qv::ValueArray QXFountainReader::settingsDictionaryArrayWithStrings(const QStringList& strings)
+{
+    qv::ValueArray array;
+    array.reserve(strings.size());
+    for (const QString& string : strings)
+        array.append(qv::ValueDictionary { { StringValueKey, string } });
+    return array;
+}
+
+qv::ValueDictionary QXFountainReader::completionsDictionary() const
+{
+    return {
+        { QStringLiteral("characters"), settingsDictionaryArrayWithStrings(m_characters) },
+        { QStringLiteral("extensions"), settingsDictionaryArrayWithStrings(m_extensions) },
+        { QStringLiteral("sceneIntros"), settingsDictionaryArrayWithStrings(m_sceneIntros) },
+        { QStringLiteral("locations"), settingsDictionaryArrayWithStrings(m_locations) },
+        { QStringLiteral("times"), settingsDictionaryArrayWithStrings(m_times) },
+        { QStringLiteral("transitions"), settingsDictionaryArrayWithStrings(m_transitions) },
+    };
+}

@@ -1,0 +1,294 @@
+#include "QVWP/converters/fountain/QXFountainWriter.h"
+
+#include "QVWP/converters/QVConverterDocumentAttributes.h"
+#include "QVWP/styles/QVStyle.h"
+#include "QVWP/styles/QVStyleStrings.h"
+#include "QVWP/text/QVAttributeNames.h"
+#include "QVWP/textobjects/QVOutline.h"
+#include "QVWP/textobjects/QXTextMarker.h"
+
+#include "QVRDF/RDFModel.h"
+#include "QVRDF/RDFResource.h"
+
+#include "platform/text/AttributeNames.h"
+#include "platform/text/AttributedString.h"
+#include "platform/text/Font.h"
+#include "platform/text/FontManager.h"
+#include "platform/text/ParagraphStyle.h"
+
+namespace {
+
+bool isBracket(QChar c)
+{
+    return c == QLatin1Char('[') || c == QLatin1Char(']');
+}
+
+// Text of a run for the file: markup characters behind a backslash. A bracket at either end of the run, or
+// beside its twin, is escaped too, since the next run or a note's own brackets may stand beside it; a "/"
+// at the end would open a boneyard with an emphasis mark that follows.
+QString escapedRun(QStringView text)
+{
+    QString out;
+    out.reserve(text.size() + 4);
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        bool escape = c == QLatin1Char('\\') || c == QLatin1Char('*') || c == QLatin1Char('_');
+        if (isBracket(c))
+            escape = i == 0 || i == n - 1 || text[i - 1] == c || text[i + 1] == c;
+        if (c == QLatin1Char('/'))
+            escape = i == n - 1;
+        if (escape)
+            out += QLatin1Char('\\');
+        out += c;
+    }
+    return out;
+}
+
+QXFountainElement elementOf(QXFountainElement::Type type, const QString& text)
+{
+    QXFountainElement element;
+    element.type = type;
+    element.text = text;
+    return element;
+}
+
+QVOutline* outlineAt(const qv::AttributedString& text, qint64 location)
+{
+    return text.attribute(QVOutlineElementAttributeName, location).object<QVOutline>();
+}
+
+} // namespace
+
+QXFountainWriter::QXFountainWriter(qv::Ref<qv::AttributedString> attributedString)
+    : QXAttributedStringWriter(std::move(attributedString))
+{
+}
+
+QXFountainWriter::~QXFountainWriter() = default;
+
+QString QXFountainWriter::cleanString(const QString& string)
+{
+    QString normalized = string;
+    normalized.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    normalized.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    normalized.replace(QChar(0x2029), QLatin1Char('\n'));
+    QStringList paragraphs = normalized.split(QLatin1Char('\n'));
+    if (paragraphs.size() > 1 && paragraphs.last().isEmpty())
+        paragraphs.removeLast();
+    return paragraphs.join(QLatin1Char(' '));
+}
+
+QString QXFountainWriter::markupForFontTraits(quint64 traits)
+{
+    switch (traits & 3) {
+    case 1: return QStringLiteral("*");
+    case 2: return QStringLiteral("**");
+    case 3: return QStringLiteral("***");
+    default: return QString();
+    }
+}
+
+void QXFountainWriter::startEncoding()
+{
+    m_model = documentAttributes().value(QVRDFMetadataDocumentAttribute).object<RDFModel>();
+    m_elements.clear();
+}
+
+qint64 QXFountainWriter::encodeParagraphInRange(qv::Range range)
+{
+    const qint64 location = range.location;
+    m_paragraphString.clear();
+    const qint64 end = QXAttributedStringWriter::encodeParagraphInRange(range);
+    closeMarkupIfNecessary(0, false);
+    m_openEmphasis = 0;
+    m_openUnderlining = false;
+
+    const qv::AttributedString& text = currentString();
+    const QVStyle* style = location < text.length() ? text.attribute(QVParagraphStyleAttributeName, location).object<QVStyle>() : nullptr;
+    QXFountainElement element;
+    element.type = QXFountainElement::Action;
+    element.text = m_paragraphString;
+    if (style) {
+        if (style->textTransform() == QVStyle::TransformUpperCase)
+            element.text = element.text.toUpper();
+        element.text.replace(QChar(0x2028), QLatin1Char('\n'));
+        element.sectionDepth = int(style->headerLevel());
+        const qint64 pagination = style->paginationStyle();
+        const QString name = style->displayName();
+        const auto is = [&](qint64 p, const char* displayName) { return pagination == p || name == QLatin1String(displayName); };
+        if (style->headerLevel() != 0)
+            element.type = QXFountainElement::SectionHeading;
+        else if (is(QVStyle::PaginateSceneHeading, "Scene Heading"))
+            element.type = QXFountainElement::SceneHeading;
+        else if (is(QVStyle::PaginateAction, "Action"))
+            element.type = QXFountainElement::Action;
+        else if (is(QVStyle::PaginateCharacter, "Character"))
+            element.type = QXFountainElement::Character;
+        else if (is(QVStyle::PaginateParenthetical, "Parenthetical"))
+            element.type = QXFountainElement::Parenthetical;
+        else if (is(QVStyle::PaginateDialogue, "Dialogue"))
+            element.type = QXFountainElement::Dialogue;
+        else if (is(QVStyle::PaginateShot, "Shot"))
+            element.type = QXFountainElement::SceneHeading;
+        else if (is(QVStyle::PaginateTransition, "Transition"))
+            element.type = QXFountainElement::Transition;
+        else if (m_baseFontFamily.isNull()) {
+            const qv::RefPtr<qv::Font> font = style->font();
+            if (font && font->familyName().compare(QLatin1String("Courier"), Qt::CaseInsensitive) != 0)
+                m_baseFontFamily = font->familyName();
+        }
+    }
+    if (element.type != QXFountainElement::SectionHeading)
+        element.sectionDepth = 0;
+
+    QVOutline* outline = location < text.length() ? outlineAt(text, location) : nullptr;
+    const bool entryBeginsHere = outline && outline->range().location == location;
+    if (!m_isScreenplay && element.type == QXFountainElement::Action && entryBeginsHere && outline->level() == 0)
+        encodeSceneForIdentifier(outline->identifier());
+
+    if (element.type == QXFountainElement::Action && location < text.length()) {
+        const auto* paragraphStyle = text.attribute(qv::ParagraphStyleAttributeName, location).object<qv::ParagraphStyle>();
+        element.isCentered = paragraphStyle && paragraphStyle->alignment() == qv::TextAlignment::Center;
+    }
+    m_elements.append(element);
+
+    if (style && entryBeginsHere
+        && (style->headerLevel() > 0 || style->paginationStyle() == QVStyle::PaginateSceneHeading || style->styleName() == QLatin1String("Scene_20_Heading")))
+        encodeSummaryForIdentifier(outline->identifier());
+    return end;
+}
+
+qint64 QXFountainWriter::encodeSpanInRange(qv::Range range)
+{
+    const qv::AttributedString& text = currentString();
+    qv::Range effective;
+    const qv::ValueDictionary attributes = text.attributesAtIndex(range.location, &effective);
+    const qint64 start = range.location;
+    const qint64 end = std::min(effective.end(), range.end());
+
+    quint64 traits = 0;
+    if (const auto* font = attributes.value(qv::FontAttributeName).object<qv::Font>())
+        traits = qv::FontManager::sharedFontManager().traitsOfFont(*font) & (qv::FontTrait::Italic | qv::FontTrait::Bold);
+    const qv::Value underline = attributes.value(qv::UnderlineStyleAttributeName);
+    const bool underlined = !underline.isNull() && underline.toInteger() != 0;
+    closeMarkupIfNecessary(traits, underlined);
+
+    const QString string = text.string();
+    qint64 first = start;
+    while (first < end && string[first].isSpace())
+        ++first;
+    qint64 last = end;
+    while (last > first && string[last - 1].isSpace())
+        --last;
+    m_paragraphString += QStringView(string).mid(start, first - start);
+    // Markup opens only around text: an emphasised run of blanks alone would leave an empty pair of marks
+    // that reads as emphasis of something else.
+    if (last > first) {
+        openMarkupIfNecessary(traits, underlined);
+        m_paragraphString += escapedRun(QStringView(string).mid(first, last - first));
+    }
+    m_bufferedWhitespace = string.mid(last, end - last);
+    return end;
+}
+
+void QXFountainWriter::closeMarkupIfNecessary(quint64 traits, bool underlined)
+{
+    if (traits == 0 && m_openEmphasis != 0) {
+        m_paragraphString += markupForFontTraits(m_openEmphasis);
+        m_openEmphasis = 0;
+    }
+    if (!underlined && m_openUnderlining) {
+        m_paragraphString += QLatin1Char('_');
+        m_openUnderlining = false;
+    }
+    m_paragraphString += m_bufferedWhitespace;
+    m_bufferedWhitespace.clear();
+}
+
+void QXFountainWriter::openMarkupIfNecessary(quint64 traits, bool underlined)
+{
+    if (underlined && !m_openUnderlining) {
+        m_paragraphString += QLatin1Char('_');
+        m_openUnderlining = true;
+    }
+    if (traits != 0 && m_openEmphasis == 0) {
+        m_paragraphString += markupForFontTraits(traits);
+        m_openEmphasis = traits;
+    }
+}
+
+void QXFountainWriter::writeNote(const QXTextMarker& marker)
+{
+    const qv::Value& note = marker.representedObject();
+    if (note.isNull())
+        return;
+    m_paragraphString += m_bufferedWhitespace;
+    m_bufferedWhitespace.clear();
+    m_paragraphString += QStringLiteral("[[") + escapedRun(cleanString(note.toString())) + QStringLiteral("]]");
+}
+
+void QXFountainWriter::encodeCommentStart(QXTextMarker& marker)
+{
+    writeNote(marker);
+}
+
+// Comments that mark a point (the icon before or after one character) are notes as well; without them a
+// note read from a Fountain file would be lost on the way back out.
+void QXFountainWriter::encodeComment(QXTextMarker& marker)
+{
+    writeNote(marker);
+}
+
+qv::RefPtr<qv::Object> QXFountainWriter::resourceForIdentifier(const QString& identifier) const
+{
+    if (!m_model || identifier.isEmpty())
+        return nullptr;
+    const QString uri = baseURL().resolved(QUrl(QStringLiteral("#") + identifier)).toString();
+    return m_model->findResource(uri);
+}
+
+void QXFountainWriter::encodeSceneForIdentifier(const QString& identifier)
+{
+    const qv::RefPtr<qv::Object> resource = resourceForIdentifier(identifier);
+    if (!resource)
+        return;
+    const qv::Value title = resource->valueForKey(QStringLiteral("title"));
+    const qv::Value summary = resource->valueForKey(QStringLiteral("summary"));
+    if (!title.isNull()) {
+        const QString heading = title.toString();
+        const bool untitled = heading.compare(QVStyleStrings::localized("Untitled Section"), Qt::CaseInsensitive) == 0;
+        if (!(summary.isNull() && untitled))
+            m_elements.append(elementOf(QXFountainElement::SceneHeading, escapedRun(cleanString(heading))));
+    }
+    if (!summary.isNull() && !summary.toString().isEmpty())
+        m_elements.append(elementOf(QXFountainElement::Synopsis, escapedRun(cleanString(summary.toString()))));
+}
+
+void QXFountainWriter::encodeSummaryForIdentifier(const QString& identifier)
+{
+    const qv::RefPtr<qv::Object> resource = resourceForIdentifier(identifier);
+    if (!resource)
+        return;
+    const qv::Value summary = resource->valueForKey(QStringLiteral("summary"));
+    if (!summary.isNull())
+        m_elements.append(elementOf(QXFountainElement::Synopsis, escapedRun(cleanString(summary.toString()))));
+}
+
+std::optional<QByteArray> QXFountainWriter::data()
+{
+    QXFountainScript script;
+    script.elements = m_elements;
+    script.suppressSceneNumbers = true;
+    const QString title = documentAttributes().value(NSTitleDocumentAttribute).toString();
+    const QString author = documentAttributes().value(NSAuthorDocumentAttribute).toString();
+    if (!title.isEmpty())
+        script.titlePage.append({ QStringLiteral("Title"), { title } });
+    if (!author.isEmpty())
+        script.titlePage.append({ QStringLiteral("Author"), { author } });
+    if (!m_isScreenplay)
+        script.titlePage.append({ QStringLiteral("Type"), { QStringLiteral("Novel") } });
+    if (!m_baseFontFamily.isEmpty())
+        script.titlePage.append({ QStringLiteral("Font"), { m_baseFontFamily } });
+    return script.fountainText().toUtf8();
+}

@@ -1,0 +1,262 @@
+#include "FountainTestSupport.h"
+
+#include "QVWP/converters/QVConverterDocumentAttributes.h"
+#include "QVWP/converters/QVConverterRegistry.h"
+#include "QVWP/converters/fountain/QXFountainConverters.h"
+#include "QVWP/converters/fountain/QXFountainScript.h"
+#include "QVWP/stylesheets/QVStylesheet.h"
+#include "QVWP/styles/QVStyleStrings.h"
+#include "QVWP/textobjects/QVOutline.h"
+#include "QVWP/textobjects/QXTextMarker.h"
+
+#include "QVRDF/RDFModel.h"
+#include "QVRDF/RDFResource.h"
+
+#include "platform/text/AttributeNames.h"
+#include "platform/text/FileWrapper.h"
+#include "platform/text/Font.h"
+#include "platform/text/FontManager.h"
+#include "platform/text/MutableAttributedString.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ScreenplayText {
+    qv::Ref<QVStylesheet> sheet = QVStylesheet::defaultScreenplayStylesheet();
+    qv::Ref<qv::MutableAttributedString> text = qv::MutableAttributedString::create();
+
+    qv::ValueDictionary style(const char* name) const
+    {
+        return sheet->styleForDisplayName(QString::fromUtf8(name))->attributes();
+    }
+    static qv::ValueDictionary with(qv::ValueDictionary attributes, quint64 traits, bool underlined = false)
+    {
+        const qv::FontManager& fonts = qv::FontManager::sharedFontManager();
+        for (quint64 trait : { qv::FontTrait::Bold, qv::FontTrait::Italic }) {
+            if (traits & trait)
+                attributes.insert(qv::FontAttributeName, fonts.convertFontToHaveTrait(*attributes.value(qv::FontAttributeName).object<qv::Font>(), trait));
+        }
+        if (underlined)
+            attributes.insert(qv::UnderlineStyleAttributeName, qint64(1));
+        return attributes;
+    }
+    ScreenplayText& paragraph(const QList<std::pair<QString, qv::ValueDictionary>>& runs)
+    {
+        for (const auto& [run, attributes] : runs)
+            text->appendString(run, attributes);
+        text->appendString(QStringLiteral("\n"), runs.last().second);
+        return *this;
+    }
+    qv::ValueDictionary documentAttributes() const { return { { QVStylesheetDocumentAttribute, sheet } }; }
+};
+
+QString body(const QString& fountain)
+{
+    return fountain.trimmed();
+}
+
+struct EmphasisCase {
+    const char* name;
+    quint64 firstTraits;
+    bool firstUnderlined;
+    const char* first;
+    quint64 secondTraits;
+    bool secondUnderlined;
+    const char* second;
+    const char* expected;
+};
+
+class QXFountainWriterEmphasisTests : public ::testing::TestWithParam<EmphasisCase> { };
+
+TEST_P(QXFountainWriterEmphasisTests, WritesMarkup)
+{
+    const EmphasisCase& c = GetParam();
+    ScreenplayText s;
+    const qv::ValueDictionary action = s.style("Action");
+    s.paragraph({ { QString::fromUtf8(c.first), ScreenplayText::with(action, c.firstTraits, c.firstUnderlined) },
+        { QString::fromUtf8(c.second), ScreenplayText::with(action, c.secondTraits, c.secondUnderlined) } });
+    EXPECT_EQ(body(writeFountain(*s.text, s.documentAttributes())), QString::fromUtf8(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, QXFountainWriterEmphasisTests,
+    ::testing::Values(
+        EmphasisCase { "ItalicAfterPlain", 0, false, "plain ", 1, false, "word", "plain *word*" },
+        EmphasisCase { "SpaceAfterItalicStaysOutside", 1, false, "word ", 0, false, "plain", "*word* plain" },
+        EmphasisCase { "ItalicThenBoldItalicShareOnePair", 1, false, "it", 3, false, "both", "*itboth*" },
+        EmphasisCase { "UnderscoresOutsideAsterisks", 1, true, "ui", 0, false, " x", "_*ui*_ x" },
+        EmphasisCase { "BlankEmphasisWritesNoMarks", 0, false, "a", 1, false, "  ", "a" },
+        EmphasisCase { "MarkupCharactersEscaped", 0, false, "2*3 [[no]] a_b \\ c/", 1, false, "d", "2\\*3 \\[\\[no\\]\\] a\\_b \\\\ c\\/*d*" }),
+    [](const ::testing::TestParamInfo<EmphasisCase>& info) { return std::string(info.param.name); });
+
+TEST(QXFountainWriterTests, ParagraphStylesChooseElementTypes)
+{
+    ScreenplayText s;
+    auto shot = s.sheet->styleForDisplayName(QStringLiteral("Action"))->copy();
+    shot->setDisplayName(QStringLiteral("Shot"));
+    shot->setPaginationStyle(QVStyle::PaginateNone);
+    s.sheet->addStyle(shot);
+    s.paragraph({ { QStringLiteral("int. house - day"), s.style("Scene Heading") } });
+    s.paragraph({ { QStringLiteral("close on the door"), shot->attributes() } });
+    s.paragraph({ { QStringLiteral("mary"), s.style("Character") } });
+    s.paragraph({ { QStringLiteral("Line one") + QChar(0x2028) + QStringLiteral("line two"), s.style("Dialogue") } });
+    s.paragraph({ { QStringLiteral("CUT TO:"), s.style("Transition") } });
+    const QXFountainScript script = QXFountainScript::parse(writeFountain(*s.text, s.documentAttributes()));
+    using Type = QXFountainElement::Type;
+    ASSERT_EQ(script.elements.size(), 5);
+    EXPECT_EQ(script.elements[0].type, Type::SceneHeading);
+    EXPECT_EQ(script.elements[0].text, QStringLiteral("INT. HOUSE - DAY")); // upper-case style
+    EXPECT_EQ(script.elements[1].type, Type::SceneHeading);
+    EXPECT_EQ(script.elements[2].type, Type::Character);
+    EXPECT_EQ(script.elements[2].text, QStringLiteral("MARY"));
+    EXPECT_EQ(script.elements[3].type, Type::Dialogue);
+    EXPECT_EQ(script.elements[3].text, QStringLiteral("Line one\nline two"));
+    EXPECT_EQ(script.elements[4].type, Type::Transition);
+    EXPECT_TRUE(script.titlePage.isEmpty());
+}
+
+TEST(QXFountainWriterTests, TitlePageCarriesTitleAuthorNovelAndFont)
+{
+    ScreenplayText s;
+    s.paragraph({ { QStringLiteral("Prose."), s.style("Action") } });
+    qv::ValueDictionary attributes = s.documentAttributes();
+    attributes.insert(NSTitleDocumentAttribute, QStringLiteral("The Title"));
+    attributes.insert(NSAuthorDocumentAttribute, QStringLiteral("An Author"));
+    const QXFountainScript script = QXFountainScript::parse(writeFountain(*s.text, attributes, false));
+    ASSERT_EQ(script.titlePage.size(), 3);
+    EXPECT_EQ(script.titlePage[0], (std::pair<QString, QStringList> { QStringLiteral("title"), { QStringLiteral("The Title") } }));
+    EXPECT_EQ(script.titlePage[1].second, QStringList { QStringLiteral("An Author") });
+    EXPECT_EQ(script.titlePage[2], (std::pair<QString, QStringList> { QStringLiteral("type"), { QStringLiteral("Novel") } }));
+}
+
+// A novel's scenes are outline entries; their headings and synopses come from the project's items.
+TEST(QXFountainWriterTests, NovelScenesAndSynopsesComeFromTheModel)
+{
+    ReadFountain read = readFountain(QStringLiteral("Type: Novel\n\nINT. A - DAY\n\nProse one.\n\nINT. B - DAY\n\nProse two.\n"));
+    ASSERT_TRUE(read.text);
+    const QString string = read.text->string();
+    const auto* first = read.text->attribute(QVOutlineElementAttributeName, string.indexOf(QStringLiteral("Prose one."))).object<QVOutline>();
+    const auto* second = read.text->attribute(QVOutlineElementAttributeName, string.indexOf(QStringLiteral("Prose two."))).object<QVOutline>();
+    ASSERT_TRUE(first && second);
+    auto model = qv::make<RDFModel>(QUrl(QStringLiteral("file:///project/story.rdf")));
+    auto kitchen = model->createResource(QStringLiteral("#") + first->identifier());
+    kitchen->setValueForKey(QStringLiteral("Kitchen"), QStringLiteral("title"));
+    kitchen->setValueForKey(QStringLiteral("She *waits*."), QStringLiteral("summary"));
+    auto untitled = model->createResource(QStringLiteral("#") + second->identifier());
+    untitled->setValueForKey(QVStyleStrings::localized("Untitled Section"), QStringLiteral("title"));
+    read.attributes.insert(QVRDFMetadataDocumentAttribute, model);
+
+    const QXFountainScript script = QXFountainScript::parse(writeFountain(*read.text, read.attributes, false));
+    QStringList elements;
+    for (const QXFountainElement& element : script.elements)
+        elements.append(QXFountainScript::typeName(element.type) + QStringLiteral(": ") + element.text);
+    EXPECT_EQ(elements, (QStringList { QStringLiteral("Action: #"), QStringLiteral("Scene Heading: Kitchen"), QStringLiteral("Synopsis: She \\*waits\\*."),
+                            QStringLiteral("Action: Prose one."), QStringLiteral("Action: #"), QStringLiteral("Action: Prose two.") }));
+
+    // Without the model: no headings, no synopses.
+    read.attributes.remove(QVRDFMetadataDocumentAttribute);
+    EXPECT_EQ(QXFountainScript::parse(writeFountain(*read.text, read.attributes, false)).elements.size(), 4);
+}
+
+// The script read, written and read again: the same paragraphs in the same styles, the same notes, and
+// the same element sequence in the file for every element the styled text carries.
+TEST(QXFountainRoundTripTests, ElementsSurviveReadingAndWriting)
+{
+    const QString source = QStringLiteral(
+        "Title: Brick & Steel\n"
+        "Author: Someone Else\n"
+        "\n"
+        "# Act One\n"
+        "\n"
+        "INT. KITCHEN - NIGHT\n"
+        "\n"
+        "She *waits*, **long** and ***hard***, _underlined_ [[a note]] by the door.\n"
+        "\n"
+        ".THE ROOFTOP\n"
+        "\n"
+        "!INT. NOT A HEADING\n"
+        "\n"
+        "MARY (V.O.)\n"
+        "(softly)\n"
+        "Hello\n"
+        "there.\n"
+        "\n"
+        "@MCCLANE\n"
+        "Yippee.\n"
+        "\n"
+        "> Burn to white.\n"
+        "\n"
+        "CUT TO:\n"
+        "\n"
+        "> THE END <\n"
+        "\n"
+        "Literal \\*stars\\* and \\[\\[brackets\\]\\].\n"
+        "\n"
+        "[[closing note]]\n");
+    const ReadFountain first = readFountain(source);
+    ASSERT_TRUE(first.text);
+    const QString written = writeFountain(*first.text, first.attributes);
+    const ReadFountain second = readFountain(written);
+    ASSERT_TRUE(second.text);
+    EXPECT_EQ(styledParagraphs(*second.text), styledParagraphs(*first.text)) << written.toStdString();
+    EXPECT_EQ(second.text->string(), first.text->string());
+    for (qint64 i = 0; i < first.text->length(); ++i) {
+        ASSERT_EQ(second.text->attribute(qv::FontAttributeName, i), first.text->attribute(qv::FontAttributeName, i)) << i;
+        ASSERT_EQ(second.text->attribute(qv::UnderlineStyleAttributeName, i), first.text->attribute(qv::UnderlineStyleAttributeName, i)) << i;
+    }
+    EXPECT_EQ(second.attributes.value(NSTitleDocumentAttribute).toString(), QStringLiteral("Brick & Steel"));
+    EXPECT_EQ(second.attributes.value(NSAuthorDocumentAttribute).toString(), QStringLiteral("Someone Else"));
+
+    const auto noteTexts = [](const ReadFountain& read) {
+        QStringList notes;
+        for (const qv::Value& value : read.attributes.value(QVReferencesDocumentAttribute).toDictionary()) {
+            const auto* marker = value.object<QXTextMarker>();
+            if (marker && marker->textMarkerType() == QXTextMarker::Comment)
+                notes.append(QStringLiteral("%1@%2").arg(marker->representedObject().toString()).arg(marker->range().location));
+        }
+        notes.sort();
+        return notes;
+    };
+    EXPECT_EQ(noteTexts(second), noteTexts(first));
+    EXPECT_EQ(noteTexts(first).size(), 2);
+
+    using Type = QXFountainElement::Type;
+    QList<Type> types;
+    for (const QXFountainElement& element : QXFountainScript::parse(written).elements)
+        types.append(element.type);
+    const QList<Type> expected { Type::SectionHeading, Type::SceneHeading, Type::Action, Type::SceneHeading, Type::Action, Type::Character, Type::Parenthetical,
+        Type::Dialogue, Type::Character, Type::Dialogue, Type::Transition, Type::Transition, Type::Action, Type::Action, Type::Action };
+    EXPECT_EQ(types, expected) << written.toStdString();
+    // The closing note rides on the empty paragraph after the last one.
+    EXPECT_TRUE(written.contains(QStringLiteral("[[closing note]]")));
+}
+
+TEST(QXFountainRoundTripTests, NovelRoundTripKeepsTypeAndFont)
+{
+    const ReadFountain first = readFountain(QStringLiteral("Type: Novel\nFont: Liberation Serif\n\nSome prose.\n"));
+    ASSERT_TRUE(first.text);
+    const QString written = writeFountain(*first.text, first.attributes, false);
+    const QXFountainScript script = QXFountainScript::parse(written);
+    bool novel = false;
+    for (const auto& [key, values] : script.titlePage)
+        novel = novel || (key == QLatin1String("type") && values == QStringList { QStringLiteral("Novel") });
+    EXPECT_TRUE(novel) << written.toStdString();
+    const ReadFountain second = readFountain(written);
+    EXPECT_EQ(second.text->string(), first.text->string());
+}
+
+TEST(QXFountainRoundTripTests, RegistryReadsAndWritesFountain)
+{
+    QVConverterRegistry& registry = QVConverterRegistry::shared();
+    const QString type = QString::fromLatin1(QXFountainFileType);
+    ASSERT_TRUE(registry.canRead(type));
+    ASSERT_TRUE(registry.canWrite(type));
+    qv::Error error;
+    const auto read = registry.read(type, QByteArrayLiteral("INT. A - DAY\n\nMARY\nHi.\n"), &error);
+    ASSERT_TRUE(read.has_value());
+    const qv::RefPtr<qv::FileWrapper> file = registry.write(type, *read->textStorage, read->documentAttributes, &error);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(QString::fromUtf8(file->regularFileContents()).trimmed(), QStringLiteral("INT. A - DAY\n\nMARY\nHi."));
+}
+
+} // namespace
