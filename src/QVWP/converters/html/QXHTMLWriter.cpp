@@ -370,18 +370,6 @@ qint64 QXHTMLWriter::encodeParagraphInRange(qv::Range range)
     return end;
 }
 
-qv::Range QXHTMLWriter::rangeOfItemTextInTextList(const qv::TextList& list, qint64 index, qint64* contentEnd) const
-{
-    const ParagraphBounds paragraph = paragraphAt(index);
-    if (contentEnd)
-        *contentEnd = paragraph.contentsEnd;
-    const QString prefix = QStringLiteral("\t%1\t").arg(list.markerForItemNumber(currentString().itemNumberInTextList(list, index)));
-    const QString text = currentString().string();
-    if (QStringView(text).mid(paragraph.start, paragraph.end - paragraph.start).startsWith(prefix))
-        return qv::Range { paragraph.start + prefix.size(), paragraph.end - paragraph.start - prefix.size() };
-    return qv::Range { paragraph.start, paragraph.end - paragraph.start };
-}
-
 qint64 QXHTMLWriter::encodeListInRange(qv::Range range)
 {
     const qv::ParagraphStyle* style = paragraphStyleAt(currentString(), range.location);

@@ -47,7 +47,6 @@ public:
     qv::RefPtr<QVStyle> textStyleAtIndex(qint64 index, qv::Range* effectiveRange);
     // The class name written into class attributes: screenplay styles by their pagination, others by name.
     static QString cssNameForStyle(const QVStyle& style);
-    qv::Range rangeOfItemTextInTextList(const qv::TextList& list, qint64 index, qint64* contentEnd) const;
 
     std::optional<QByteArray> data() override;
     void startEncoding() override;

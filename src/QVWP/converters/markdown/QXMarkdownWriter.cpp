@@ -154,18 +154,6 @@ qint64 QXMarkdownWriter::encodeAttachmentsInRange(qv::Range range)
     return range.location + 1;
 }
 
-qv::Range QXMarkdownWriter::rangeOfItemTextInTextList(const qv::TextList& list, qint64 index, qint64* contentEnd) const
-{
-    const ParagraphBounds paragraph = paragraphAt(index);
-    if (contentEnd)
-        *contentEnd = paragraph.contentsEnd;
-    const QString prefix = QStringLiteral("\t%1\t").arg(list.markerForItemNumber(currentString().itemNumberInTextList(list, index)));
-    const QString text = currentString().string();
-    if (QStringView(text).mid(paragraph.start, paragraph.end - paragraph.start).startsWith(prefix))
-        return qv::Range { paragraph.start + prefix.size(), paragraph.end - paragraph.start - prefix.size() };
-    return qv::Range { paragraph.start, paragraph.end - paragraph.start };
-}
-
 qint64 QXMarkdownWriter::encodeListInRange(qv::Range range)
 {
     const qv::ParagraphStyle* style = paragraphStyleAt(currentString(), range.location);

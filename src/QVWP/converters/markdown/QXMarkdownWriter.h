@@ -47,7 +47,6 @@ public:
     qint64 encodeSpanInRange(qv::Range range) override;
 
     // The item text of a list paragraph: after its "\t<marker>\t" prefix when it has one.
-    qv::Range rangeOfItemTextInTextList(const qv::TextList& list, qint64 index, qint64* contentEnd) const;
 
     QString className() const override { return QStringLiteral("QXMarkdownWriter"); }
 

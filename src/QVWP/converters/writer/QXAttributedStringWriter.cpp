@@ -9,6 +9,7 @@
 #include "platform/foundation/Exception.h"
 #include "platform/text/AttributeNames.h"
 #include "platform/text/AttributedString.h"
+#include "platform/text/TextList.h"
 
 QXAttributedStringWriter::QXAttributedStringWriter(qv::Ref<qv::AttributedString> attributedString)
     : m_attributedString(std::move(attributedString))
@@ -205,4 +206,16 @@ std::optional<QByteArray> QXAttributedStringWriter::dataFromRange(qv::Range rang
     encodeBodyInRange(range.clippedToLength(currentString().length()));
     endEncoding();
     return data();
+}
+
+qv::Range QXAttributedStringWriter::rangeOfItemTextInTextList(const qv::TextList& list, qint64 index, qint64* contentEnd) const
+{
+    const ParagraphBounds paragraph = paragraphAt(index);
+    if (contentEnd)
+        *contentEnd = paragraph.contentsEnd;
+    const QString prefix = QStringLiteral("\t%1\t").arg(list.markerForItemNumber(currentString().itemNumberInTextList(list, index)));
+    const QString text = currentString().string();
+    if (QStringView(text).mid(paragraph.start, paragraph.end - paragraph.start).startsWith(prefix))
+        return qv::Range { paragraph.start + prefix.size(), paragraph.end - paragraph.start - prefix.size() };
+    return qv::Range { paragraph.start, paragraph.end - paragraph.start };
 }

@@ -33,6 +33,7 @@
 
 namespace qv {
 class AttributedString;
+class TextList;
 }
 class QVStylesheet;
 class QVMasterPage;
@@ -104,6 +105,9 @@ protected:
         qint64 contentsEnd { 0 };
     };
     ParagraphBounds paragraphAt(qint64 location) const;
+    // The item text of the list paragraph at `index`: after its "\t<marker>\t" prefix when it has one.
+    // `contentEnd`, when given, receives the paragraph's contents end.
+    qv::Range rangeOfItemTextInTextList(const qv::TextList& list, qint64 index, qint64* contentEnd) const;
 
 private:
     void closeCurrentMarker();
