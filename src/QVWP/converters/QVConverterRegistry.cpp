@@ -1,6 +1,8 @@
 #include "QVWP/converters/QVConverterRegistry.h"
 
 #include "QVWP/converters/QVConverterDocumentAttributes.h"
+#include "QVWP/converters/fcf/QVFCFConverters.h"
+#include "QVWP/converters/fdx/QXFDXConverters.h"
 #include "QVWP/converters/fountain/QXFountainConverters.h"
 #include "QVWP/converters/html/QXHTMLWriter.h"
 #include "QVWP/converters/markdown/QXMarkdownWriter.h"
@@ -137,4 +139,6 @@ void QVConverterRegistry::registerStandardConverters(QVConverterRegistry& regist
         });
     }
     registerFountainConverters(registry);
+    registerFDXConverters(registry);
+    registerFCFConverters(registry);
 }

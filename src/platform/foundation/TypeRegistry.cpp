@@ -62,6 +62,8 @@ const Seed seeds[] = {
     { "net.daringfireball.markdown", { "public.plain-text" }, { "md", "markdown" }, { "text/markdown" }, "Markdown document" },
     { "org.textbundle.package", { "com.apple.package", "public.composite-content" }, { "textbundle" }, {}, "TextBundle document" },
     { "com.quoteunquoteapps.fountain", { "public.plain-text" }, { "fountain" }, {}, "Fountain screenplay" },
+    { "com.finaldraft.fdx", { "public.xml" }, { "fdx" }, {}, "FDX screenplay" },
+    { "com.finaldraft.fcf", { "public.data", "public.content" }, { "fcf" }, {}, "FCF screenplay" },
     { "com.adobe.pdf", { "public.data", "public.composite-content" }, { "pdf" }, { "application/pdf" }, "PDF document" },
     { "com.microsoft.word.doc", { "public.data", "public.composite-content" }, { "doc" }, { "application/msword" }, "Word 97 document" },
     { "org.openxmlformats.wordprocessingml.document", { "public.zip-archive", "public.composite-content" }, { "docx" },

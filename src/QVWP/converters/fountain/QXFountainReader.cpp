@@ -1,6 +1,7 @@
 #include "QVWP/converters/fountain/QXFountainReader.h"
 
 #include "QVWP/converters/QVConverterDocumentAttributes.h"
+#include "QVWP/controllers/QVCompletionController.h"
 #include "QVWP/converters/fountain/QXFountainScript.h"
 #include "QVWP/layout/QVMasterPage.h"
 #include "QVWP/layout/QVPageLayout.h"
@@ -22,8 +23,6 @@
 #include "platform/text/ParagraphStyle.h"
 
 namespace {
-
-const QString StringValueKey = QStringLiteral("stringValue");
 
 // Escaped characters stand in the text as noncharacters while the markup is taken apart, so that no
 // search for a marker sees them; the input's own noncharacters of that block become U+FFFD first.
@@ -600,61 +599,17 @@ qv::ValueDictionary QXFountainReader::settingsDictionary()
 
 void QXFountainReader::moveToFront(QStringList& list, const QString& word)
 {
-    list.removeOne(word);
-    list.prepend(word);
+    QVMoveCompletionToFront(list, word);
 }
 
 bool QXFountainReader::parseSceneHeading(const QString& heading, QString* intro, QString* location, QString* time) const
 {
-    const qint64 n = heading.size();
-    const qint64 dot = heading.indexOf(QLatin1Char('.'));
-    qint64 start = 0;
-    if (dot >= 0) {
-        if (intro)
-            *intro = heading.left(dot).trimmed().toUpper();
-        start = dot + 1;
-    }
-    qint64 separator = -1;
-    for (const QString& word : m_times) {
-        separator = heading.indexOf(QStringLiteral("- ") + word, start, Qt::CaseInsensitive);
-        if (separator >= 0)
-            break;
-    }
-    if (separator < 0)
-        separator = heading.indexOf(QLatin1String("- "), start);
-    if (location)
-        *location = heading.mid(start, (separator >= 0 ? separator : n) - start).trimmed().toUpper();
-    if (time) {
-        if (separator >= 0) {
-            const qint64 timeStart = separator + 2;
-            const qint64 dash = heading.indexOf(QLatin1Char('-'), timeStart);
-            *time = heading.mid(timeStart, (dash >= 0 ? dash : n) - timeStart).trimmed().toUpper();
-        } else {
-            *time = QString();
-        }
-    }
-    return true;
+    return QVCompletionController::parseSceneHeading(heading, m_times, intro, location, time);
 }
 
 bool QXFountainReader::parseCharacter(const QString& cue, QString* name, QString* extension)
 {
-    qint64 position = 0;
-    while (position < cue.size() && cue[position].isSpace())
-        ++position;
-    const qint64 paren = cue.indexOf(QLatin1Char('('), position);
-    const QString scanned = cue.mid(position, (paren >= 0 ? paren : cue.size()) - position);
-    const QString foundName = scanned.isEmpty() ? QString() : scanned.trimmed().toUpper();
-    if (name)
-        *name = foundName;
-    bool found = !foundName.isNull();
-    if (paren >= 0) {
-        const qint64 close = cue.indexOf(QLatin1Char(')'), paren);
-        const QString inner = cue.mid(paren, (close >= 0 ? close : cue.size()) - paren).trimmed();
-        if (extension)
-            *extension = inner.isEmpty() ? QString() : inner.toUpper() + QLatin1Char(')');
-        found = found || !inner.isEmpty();
-    }
-    return found;
+    return QVCompletionController::parseCharacter(cue, name, extension);
 }
 
 void QXFountainReader::updateCompletionsFromSceneHeading(const QString& paragraph)
@@ -688,11 +643,7 @@ void QXFountainReader::updateCompletionsFromTransition(const QString& paragraph)
 
 qv::ValueArray QXFountainReader::settingsDictionaryArrayWithStrings(const QStringList& strings)
 {
-    qv::ValueArray array;
-    array.reserve(strings.size());
-    for (const QString& string : strings)
-        array.append(qv::ValueDictionary { { StringValueKey, string } });
-    return array;
+    return QVCompletionController::settingsDictionaryArrayWithStrings(strings);
 }
 
 qv::ValueDictionary QXFountainReader::completionsDictionary() const

@@ -3,6 +3,7 @@
 #include "QVWP/additions/QVWPParagraphStyleAdditions.h"
 #include "QVWP/converters/QVConverterDocumentAttributes.h"
 #include "QVWP/converters/html/QVStyleCSS.h"
+#include "QVWP/converters/writer/QXXMLTree.h"
 #include "QVWP/styles/QVStyle.h"
 #include "QVWP/stylesheets/QVStylesheet.h"
 #include "QVWP/text/QVAttributeNames.h"
@@ -31,30 +32,9 @@
 
 namespace {
 
-// Text XML 1.0 can hold: tab, line feed, carriage return and everything from U+0020 but the two
-// non-characters U+FFFE and U+FFFF and unpaired surrogates.
 QByteArray xmlText(const QString& text)
 {
-    QString clean;
-    clean.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r')
-            continue;
-        if (c == 0xFFFE || c == 0xFFFF || c == 0xFFFC)
-            continue;
-        if (QChar::isHighSurrogate(c)) {
-            if (i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode())) {
-                clean += text[i];
-                clean += text[++i];
-            }
-            continue;
-        }
-        if (QChar::isLowSurrogate(c))
-            continue;
-        clean += text[i];
-    }
-    return clean.toUtf8();
+    return QXXMLCleanText(text).toUtf8();
 }
 
 const xmlChar* xml(const QByteArray& bytes)

@@ -1,0 +1,263 @@
+// Screenplay formats: reading a 600-scene, 60,000-word Fountain script beside fountain-js parsing the same
+// file, and writing the same script as FDX and reading that back, both beside our flat ODF reader on the
+// same text.
+//
+// Our converters run through the converter registry, the path an import or export takes (bytes in, styled
+// text and document attributes out, or the reverse). fountain-js runs in node over the same bytes; the
+// node script parses the file several times and reports its best parse, leaving node's start-up out. All
+// figures are wall time on one thread. The ratios we track are printed at the end: fountain-js against
+// our Fountain reader (target: ours at least 5x faster), and FDX writing and reading against the flat ODF
+// reader.
+
+#include "QVAppKit/odf/ODFDocumentAttributes.h"
+#include "QVAppKit/odf/QVOpenDocExporter2.h"
+#include "QVAppKit/odf/QVTextStorageODFAdditions.h"
+#include "QVWP/converters/QVConverterRegistry.h"
+#include "QVWP/storage/QVStyledTextStorage.h"
+#include "platform/text/FileWrapper.h"
+#include "platform/text/TextStorage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+
+namespace {
+
+constexpr int Scenes = 600;
+constexpr int Words = 60000;
+
+const QString FountainType = QStringLiteral("com.quoteunquoteapps.fountain");
+const QString FDXType = QStringLiteral("com.finaldraft.fdx");
+
+struct Script {
+    QByteArray fountain;
+    QString fountainPath;
+    qv::RefPtr<QVStyledTextStorage> text;
+    qv::ValueDictionary attributes;
+    QByteArray fdx;
+    QByteArray odf;
+    int words { 0 };
+};
+
+// Scenes of about 100 words: a heading, action, two exchanges of dialogue (one with a parenthetical and an
+// emphasised word), now and then a transition.
+QByteArray generatedFountain(int* wordCount)
+{
+    static const char* vocabulary[] = { "the", "rain", "keeps", "falling", "on", "Anna", "and", "her", "old", "car", "while", "Ben", "waits", "by", "door", "quietly" };
+    static const char* places[] = { "KITCHEN", "GARDEN", "OFFICE", "HARBOUR", "CAR", "STATION", "ROOF", "HALL" };
+    int words = 0;
+    int next = 0;
+    const auto sentence = [&](int count) {
+        QString text;
+        for (int w = 0; w < count; ++w) {
+            if (w)
+                text += u' ';
+            text += QString::fromLatin1(vocabulary[next++ % 16]);
+        }
+        words += count;
+        return text + u'.';
+    };
+    QString script = QStringLiteral("Title: The Long Rain\nAuthor: A. Writer\n\n");
+    for (int s = 0; s < Scenes; ++s) {
+        script += QStringLiteral("%1. %2 - %3\n\n").arg(s % 3 ? QStringLiteral("INT") : QStringLiteral("EXT"), QString::fromLatin1(places[s % 8]), s % 2 ? QStringLiteral("NIGHT") : QStringLiteral("DAY"));
+        words += 4;
+        script += sentence(27) + u' ' + sentence(14) + QStringLiteral("\n\nANNA\n") + sentence(18) + QStringLiteral(" *Now*.\n\nBEN (V.O.)\n(softly)\n") + sentence(16) + QStringLiteral("\n\n");
+        words += 5;
+        script += QStringLiteral("ANNA\n") + sentence(15) + QStringLiteral("\n\n");
+        words += 1;
+        if (s % 10 == 9) {
+            script += QStringLiteral("CUT TO:\n\n");
+            words += 2;
+        }
+    }
+    *wordCount = words;
+    return script.toUtf8();
+}
+
+const Script& script()
+{
+    static const Script made = [] {
+        Script script;
+        script.fountain = generatedFountain(&script.words);
+        static QTemporaryDir folder;
+        script.fountainPath = folder.filePath(QStringLiteral("script.fountain"));
+        QFile file(script.fountainPath);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(script.fountain);
+        const auto read = QVConverterRegistry::shared().read(FountainType, script.fountain, nullptr);
+        if (!read)
+            return script;
+        script.text = read->textStorage.ptr();
+        script.attributes = read->documentAttributes;
+        if (const qv::RefPtr<qv::FileWrapper> fdx = QVConverterRegistry::shared().write(FDXType, *script.text, script.attributes, nullptr))
+            script.fdx = fdx->regularFileContents();
+        QVOpenDocExporter2 writer;
+        script.odf = writer.ODFFromAttributedString(*script.text, qv::Range(0, script.text->length()), script.attributes).value_or(QByteArray());
+        return script;
+    }();
+    return made;
+}
+
+void BM_ReadFountainScript(benchmark::State& state)
+{
+    const Script& data = script();
+    qint64 characters = 0;
+    for (auto _ : state) {
+        qv::Error error;
+        const auto read = QVConverterRegistry::shared().read(FountainType, data.fountain, &error);
+        if (!read) {
+            state.SkipWithError(("the Fountain reader failed: " + error.localizedFailureReason()).toUtf8().constData());
+            return;
+        }
+        characters = read->textStorage->length();
+    }
+    state.counters["characters"] = double(characters);
+    state.counters["words"] = double(data.words);
+    state.counters["bytes"] = double(data.fountain.size());
+}
+BENCHMARK(BM_ReadFountainScript)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3)->ReportAggregatesOnly(false);
+
+// fountain-js parsing the same bytes: node reads the file once and parses it several times; the best parse
+// is the iteration's time.
+void BM_FountainJsParse(benchmark::State& state)
+{
+    const Script& data = script();
+    const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
+    const QString package = QStringLiteral(QV_BENCH_SOURCE_DIR "/../tools/node/node_modules/fountain-js");
+    if (node.isEmpty() || !QFile::exists(package + QStringLiteral("/package.json"))) {
+        state.SkipWithError("node or fountain-js is missing (scripts/setup installs them into tools/node)");
+        return;
+    }
+    const QString program = QStringLiteral(
+        "const { Fountain } = require(process.argv[1]);"
+        "const text = require('fs').readFileSync(process.argv[2], 'utf8');"
+        "let best = Infinity, tokens = 0;"
+        "for (let i = 0; i < 5; ++i) { const t = process.hrtime.bigint(); tokens = new Fountain().parse(text, true).tokens.length;"
+        "  best = Math.min(best, Number(process.hrtime.bigint() - t) / 1e9); }"
+        "process.stdout.write(best + ' ' + tokens);");
+    double tokens = 0;
+    for (auto _ : state) {
+        QProcess process;
+        process.start(node, { QStringLiteral("-e"), program, package, data.fountainPath });
+        if (!process.waitForFinished(600000) || process.exitCode() != 0) {
+            state.SkipWithError("fountain-js failed to parse the script");
+            return;
+        }
+        const QStringList parts = QString::fromUtf8(process.readAllStandardOutput()).split(u' ');
+        state.SetIterationTime(parts.value(0).toDouble());
+        tokens = parts.value(1).toDouble();
+    }
+    state.counters["tokens"] = tokens;
+}
+BENCHMARK(BM_FountainJsParse)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+void BM_WriteFDXScript(benchmark::State& state)
+{
+    const Script& data = script();
+    if (!data.text) {
+        state.SkipWithError("the script did not read");
+        return;
+    }
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        const qv::RefPtr<qv::FileWrapper> file = QVConverterRegistry::shared().write(FDXType, *data.text, data.attributes, nullptr);
+        if (!file) {
+            state.SkipWithError("the FDX writer failed");
+            return;
+        }
+        bytes = file->regularFileContents().size();
+    }
+    state.counters["bytes"] = double(bytes);
+}
+BENCHMARK(BM_WriteFDXScript)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3)->ReportAggregatesOnly(false);
+
+void BM_ReadFDXScript(benchmark::State& state)
+{
+    const Script& data = script();
+    qint64 characters = 0;
+    for (auto _ : state) {
+        qv::Error error;
+        const auto read = QVConverterRegistry::shared().read(FDXType, data.fdx, &error);
+        if (!read) {
+            state.SkipWithError(("the FDX reader failed: " + error.localizedFailureReason()).toUtf8().constData());
+            return;
+        }
+        characters = read->textStorage->length();
+    }
+    state.counters["characters"] = double(characters);
+    state.counters["bytes"] = double(data.fdx.size());
+}
+BENCHMARK(BM_ReadFDXScript)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3)->ReportAggregatesOnly(false);
+
+// The floor: our flat ODF reader on the same text.
+void BM_ReadODFScript(benchmark::State& state)
+{
+    const Script& data = script();
+    const qv::ValueDictionary options { { NSBaseURLDocumentOption, QUrl::fromLocalFile(QStringLiteral("/tmp/quorvel-bench/script.fodt")) } };
+    qint64 characters = 0;
+    for (auto _ : state) {
+        auto storage = qv::TextStorage::create();
+        qv::ValueDictionary documentAttributes;
+        qv::Error error;
+        if (!OpenDocAdditions::initWithODF(*storage, data.odf, options, &documentAttributes, &error)) {
+            state.SkipWithError("the flat ODF reader failed");
+            return;
+        }
+        characters = storage->length();
+    }
+    state.counters["characters"] = double(characters);
+    state.counters["bytes"] = double(data.odf.size());
+}
+BENCHMARK(BM_ReadODFScript)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3)->ReportAggregatesOnly(false);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            if (run.error_occurred || run.run_type != Run::RT_Iteration)
+                continue;
+            const auto [entry, inserted] = m_times.emplace(run.run_name.function_name, run.GetAdjustedRealTime());
+            if (!inserted)
+                entry->second = std::min(entry->second, run.GetAdjustedRealTime());
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        const auto time = [&](const char* name) { const auto found = m_times.find(name); return found == m_times.end() ? 0.0 : found->second; };
+        const double ours = time("BM_ReadFountainScript"), theirs = time("BM_FountainJsParse");
+        const double write = time("BM_WriteFDXScript"), read = time("BM_ReadFDXScript"), odf = time("BM_ReadODFScript");
+        if (ours > 0 && theirs > 0)
+            std::printf("fountain-js parse / our Fountain reader: %.1fx (target: at least 5x)\n", theirs / ours);
+        if (odf > 0 && write > 0)
+            std::printf("FDX write / flat ODF read: %.2fx\n", write / odf);
+        if (odf > 0 && read > 0)
+            std::printf("FDX read / flat ODF read: %.2fx\n", read / odf);
+    }
+
+private:
+    std::map<std::string, double> m_times;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

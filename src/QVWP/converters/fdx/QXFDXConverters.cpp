@@ -1,0 +1,30 @@
+#include "QVWP/converters/fdx/QXFDXConverters.h"
+
+#include "QVWP/converters/QVConverterRegistry.h"
+#include "QVWP/converters/fdx/QXFDXReader.h"
+#include "QVWP/converters/fdx/QXFDXWriter.h"
+#include "QVWP/storage/QVStyledTextStorage.h"
+#include "QVWP/styles/QVStyle.h"
+
+#include "platform/text/AttributedString.h"
+#include "platform/text/FileWrapper.h"
+
+void registerFDXConverters(QVConverterRegistry& registry)
+{
+    const QString type = QString::fromLatin1(QXFDXFileType);
+    registry.registerReader(type, [](const QByteArray& data, qv::Error* error) -> std::optional<QVConverterRegistry::ReadResult> {
+        QXFDXReader reader;
+        qv::ValueDictionary attributes;
+        qv::RefPtr<QVStyledTextStorage> storage = reader.attributedStringWithData(data, nullptr, &attributes, error);
+        if (!storage)
+            return std::nullopt;
+        return QVConverterRegistry::ReadResult { qv::Ref<QVStyledTextStorage>(*storage), attributes, QString() };
+    });
+    registry.registerWriter(type, [](const qv::AttributedString& text, const qv::ValueDictionary& attributes, qv::Error* error) -> qv::RefPtr<qv::FileWrapper> {
+        auto writer = qv::make<QXFDXWriter>(text.copy());
+        std::optional<QByteArray> data = writer->dataFromRange(qv::Range { 0, text.length() }, attributes, error);
+        if (!data)
+            return nullptr;
+        return qv::FileWrapper::createRegularFile(*data);
+    });
+}
