@@ -38,6 +38,21 @@ QString folderInProcessFolder(const QString& folderName)
 
 } // namespace
 
+QString processApplicationSupportFolder()
+{
+    const QString path = processFolder();
+    const QFileInfo info(path);
+    if (info.exists() && !info.isDir()) {
+        qWarning().noquote() << QStringLiteral("non directory file already exists at %1").arg(path);
+        return QString();
+    }
+    if (!info.isDir() && !QDir().mkpath(path)) {
+        qWarning().noquote() << QStringLiteral("failed to create directory %1").arg(path);
+        return QString();
+    }
+    return path;
+}
+
 QString processWorkingCopiesFolder() { return folderInProcessFolder(QStringLiteral("WorkingCopies")); }
 
 QString processTemplatesFolder() { return folderInProcessFolder(QStringLiteral("Templates")); }

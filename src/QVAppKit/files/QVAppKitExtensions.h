@@ -7,6 +7,8 @@
 
 namespace QVAppKitExtensions {
 
+// The program's own folder, made when missing; a null string when it cannot be had (as below).
+QString processApplicationSupportFolder();
 // "WorkingCopies": where open projects are unpacked. Made when missing; a null string when a plain file
 // holds the name ("non directory file already exists at %@" is logged) or the folder cannot be made
 // ("failed to create directory %@").

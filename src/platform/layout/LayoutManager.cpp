@@ -968,7 +968,7 @@ void LayoutManager::drawGlyphsForGlyphRange(Range glyphRange, const QPointF& ori
 
 void LayoutManager::showAttachmentCell(TextAttachmentCell& cell, const QRectF& rect, qint64 characterIndex, QPainter& painter)
 {
-    cell.drawWithFrame(painter, rect, characterIndex);
+    cell.drawWithFrameInLayout(painter, rect, characterIndex, *this);
 }
 
 QList<RulerMarker> LayoutManager::rulerMarkersForParagraphStyle(const ParagraphStyle& style, TextContainer*)

@@ -15,6 +15,7 @@ class QPainter;
 
 namespace qv {
 
+class AbstractLayoutManager;
 class TextAttachment;
 
 class TextAttachmentCell : public Object {
@@ -38,6 +39,12 @@ public:
     virtual QRectF cellFrame(const QRectF& lineFragment, const QPointF& glyphPosition, qint64 characterIndex) const;
 
     virtual void drawWithFrame(QPainter& painter, const QRectF& frame, qint64 characterIndex) const;
+    // Drawing inside laid-out text: `layoutManager` is the one drawing (cells that show the selection
+    // find its text view through it). The base draws as `drawWithFrame`.
+    virtual void drawWithFrameInLayout(QPainter& painter, const QRectF& frame, qint64 characterIndex, AbstractLayoutManager& layoutManager) const
+    {
+        drawWithFrame(painter, frame, characterIndex);
+    }
     virtual bool hitTest(const QPointF& point, const QRectF& frame) const { return frame.contains(point); }
     virtual bool wantsToTrackMouse() const { return false; }
     virtual void highlight(bool highlighted, const QRectF& frame) { m_highlighted = highlighted; }

@@ -372,7 +372,9 @@ void TextView::paintEvent(QPaintEvent* event)
 
 void TextView::drawSelection(QPainter& painter, Range visible)
 {
-    QColor color = palette().color(hasFocus() ? QPalette::Active : QPalette::Inactive, QPalette::Highlight);
+    QColor color = m_selectedTextBackgroundColor.isValid()
+        ? m_selectedTextBackgroundColor
+        : palette().color(hasFocus() ? QPalette::Active : QPalette::Inactive, QPalette::Highlight);
     color.setAlpha(hasFocus() ? 90 : 50);
     auto fill = [&](Range range, const QColor& fillColor) {
         Range piece = Range::intersection(range, visible);
@@ -437,7 +439,29 @@ void TextView::drawInsertionPoint(QPainter& painter)
     QRectF rect = insertionRectForCharacterIndex(selectedRange().location);
     if (rect.isNull() && rect.height() <= 0)
         return;
-    painter.fillRect(QRectF(std::floor(rect.x()), rect.y(), 1.5, rect.height()), palette().color(QPalette::Text));
+    painter.fillRect(QRectF(std::floor(rect.x()), rect.y(), 1.5, rect.height()), insertionPointColor());
+}
+
+QColor TextView::insertionPointColor() const
+{
+    return m_insertionPointColor.isValid() ? m_insertionPointColor : palette().color(QPalette::Text);
+}
+
+void TextView::setInsertionPointColor(const QColor& color)
+{
+    m_insertionPointColor = color;
+    viewport()->update();
+}
+
+QColor TextView::selectedTextBackgroundColor() const
+{
+    return m_selectedTextBackgroundColor.isValid() ? m_selectedTextBackgroundColor : palette().color(QPalette::Highlight);
+}
+
+void TextView::setSelectedTextBackgroundColor(const QColor& color)
+{
+    m_selectedTextBackgroundColor = color;
+    viewport()->update();
 }
 
 void TextView::restartCaretBlink()

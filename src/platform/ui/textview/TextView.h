@@ -209,6 +209,12 @@ public:
 
     // The colour the view paints behind the text.
     QColor backgroundColor() const;
+    // The colours of the insertion point and of the selection (an invalid colour: the palette's text and
+    // highlight colours).
+    QColor insertionPointColor() const;
+    void setInsertionPointColor(const QColor& color);
+    QColor selectedTextBackgroundColor() const;
+    void setSelectedTextBackgroundColor(const QColor& color);
 
 protected:
     // Paints behind the text (the base colour by default); `rect` in view coordinates.
@@ -286,6 +292,8 @@ private:
     bool m_richText { true };
     bool m_importsGraphics { false };
     QSizeF m_textContainerInset { 0, 4 };
+    QColor m_insertionPointColor;
+    QColor m_selectedTextBackgroundColor;
 
     QList<Range> m_selectedRanges { Range { 0, 0 } };
     qint64 m_anchor { 0 };

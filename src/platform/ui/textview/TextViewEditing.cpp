@@ -163,11 +163,14 @@ bool TextView::continuesTypingRun(Range range, bool deleting) const
 void TextView::typingReplace(Range range, const QString& text)
 {
     const bool continues = continuesTypingRun(range, text.isEmpty());
+    const qint64 lengthBefore = m_storage->length();
     m_inTypingChange = true;
     const bool allowed = shouldChangeTextInRange(range, text);
     m_inTypingChange = false;
     if (!allowed) {
-        QApplication::beep();
+        // A delegate that made a change of its own in place of the typing (a typed link) is no refusal.
+        if (m_storage->length() == lengthBefore)
+            QApplication::beep();
         return;
     }
     UndoManager* undo = undoManager();
