@@ -203,7 +203,12 @@ void ProjectItemEdits::untrashObjects(const RDFResourceList& resources, const QL
     qv::RefPtr<RDFResource> trashContainer = trash();
     QV_ASSERT_PARAMETER(root && trashContainer);
 
-    registerUndo([resources](ProjectItemEdits& edits) { edits.trashResources(resources); });
+    // Redo puts them back into the trash in the order they have there now.
+    RDFResourceList inTrashOrder = resources;
+    std::stable_sort(inTrashOrder.begin(), inTrashOrder.end(), [&](const qv::Ref<RDFResource>& a, const qv::Ref<RDFResource>& b) {
+        return trashContainer->indexOfItem(a) < trashContainer->indexOfItem(b);
+    });
+    registerUndo([inTrashOrder](ProjectItemEdits& edits) { edits.trashResources(inTrashOrder); });
     qv::NotificationCenter::defaultCenter().post(QXWillMoveFromProjectTrash, &m_document,
         { { QStringLiteral("selectedObjects"), valueArray(resources) } });
     for (qsizetype i = 0; i < resources.size(); ++i) {
