@@ -100,13 +100,9 @@ QUrl ProjectFolders::uniqueNoteURLWithExtension(const QString& extension)
     return {};
 }
 
-QUrl ProjectFolders::makeNoteWithTitle(const QString& title, const qv::AttributedString* content, qv::RefPtr<QVStylesheet> stylesheet)
+std::optional<QByteArray> ProjectFolders::noteFileData(const QString& title, const qv::AttributedString* content, qv::RefPtr<QVStylesheet> stylesheet)
 {
-    const QUrl url = uniqueNoteURLWithExtension(QStringLiteral("xml"));
-    if (url.isEmpty())
-        return {};
     qv::Ref<QVStylesheet> sheet = stylesheet ? qv::Ref<QVStylesheet>(*stylesheet) : QVStylesheet::defaultStylesheet();
-
     qv::Ref<QVStyledTextStorage> storage = QVStyledTextStorage::create();
     qv::ValueDictionary settings;
     if (content) {
@@ -127,7 +123,15 @@ QUrl ProjectFolders::makeNoteWithTitle(const QString& title, const qv::Attribute
         { CreationTimeDocumentAttribute, now },
         { ModificationTimeDocumentAttribute, now },
     };
-    const std::optional<QByteArray> data = OpenDocAdditions::ODFFromRange(*storage, qv::Range(0, storage->length()), attributes);
+    return OpenDocAdditions::ODFFromRange(*storage, qv::Range(0, storage->length()), attributes);
+}
+
+QUrl ProjectFolders::makeNoteWithTitle(const QString& title, const qv::AttributedString* content, qv::RefPtr<QVStylesheet> stylesheet)
+{
+    const QUrl url = uniqueNoteURLWithExtension(QStringLiteral("xml"));
+    if (url.isEmpty())
+        return {};
+    const std::optional<QByteArray> data = noteFileData(title, content, std::move(stylesheet));
     if (!data) {
         qWarning().noquote() << QStringLiteral("Unable to create text file for content %1.").arg(content ? content->string() : QString());
         return url;

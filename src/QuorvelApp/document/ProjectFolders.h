@@ -7,8 +7,11 @@
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Object.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QUrl>
+
+#include <optional>
 
 class QuorvelDocument;
 class QVStylesheet;
@@ -41,6 +44,9 @@ public:
     // URL, also when writing failed (logged; the file is then reported missing at the next opening); an
     // empty URL only when no note name is free. No item is made: the caller adds one.
     QUrl makeNoteWithTitle(const QString& title, const qv::AttributedString* content, qv::RefPtr<QVStylesheet> stylesheet);
+    // The flat ODF of a new note: the content (an empty body paragraph without one) with the title (else
+    // "Untitled Note") and style sheet (else the default one). Nothing when the text cannot be written.
+    static std::optional<QByteArray> noteFileData(const QString& title, const qv::AttributedString* content, qv::RefPtr<QVStylesheet> stylesheet);
     // Copies a local file into the folder under a free name: the copy's file URL, or an empty URL.
     QUrl importURLToProject(const QUrl& url, const QString& directory);
     // The same into the working-copy folder itself; the first copy becomes the manuscript when the project

@@ -5,13 +5,17 @@
 
 #include "QuorvelApp/document/QuorvelDocument.h"
 
+#include "QuorvelApp/items/ProjectItemTypes.h"
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
 
 #include "QVAppKit/odf/ODFDocumentAttributes.h"
 #include "QVAppKit/odf/QVTextStorageODFAdditions.h"
+#include "QVRDF/RDFConstants.h"
+#include "QVWP/converters/QVConverterRegistry.h"
 #include "QVWP/storage/QVStyledTextStorage.h"
 
 #include "platform/foundation/LocalizedString.h"
+#include "platform/foundation/RegularFile.h"
 #include "platform/foundation/TypeRegistry.h"
 #include "platform/foundation/URLReferences.h"
 
@@ -166,6 +170,18 @@ qv::Ref<QXStyledTextObject> ProjectTextObjects::wireStyledTextObject(const qv::R
             if (qv::RefPtr<QuorvelDocument> strong = document.strong())
                 strong->updateProjectWordCount(delta);
         };
+        services.defaultContainerForItemType = [document](const QString& type) -> qv::RefPtr<RDFResource> {
+            qv::RefPtr<QuorvelDocument> strong = document.strong();
+            ProjectItemTypes* types = strong ? strong->component<ProjectItemTypes>() : nullptr;
+            return types ? types->defaultContainerForItemType(type) : nullptr;
+        };
+        services.makeResourceOfType = [document](const QString& type) -> qv::RefPtr<RDFResource> {
+            qv::RefPtr<QuorvelDocument> strong = document.strong();
+            ProjectItemTypes* types = strong ? strong->component<ProjectItemTypes>() : nullptr;
+            if (!types || (type != QVNoteClass && !types->canCreateNewResourceOfType(type)))
+                return nullptr; // a type the project cannot insert makes nothing
+            return qv::RefPtr<RDFResource>(types->makeResourceOfType(type).ptr());
+        };
     }
     object->setDocument(std::move(services));
     object->setTextStorage(storage);
@@ -191,9 +207,20 @@ qv::RefPtr<QVStyledTextStorage> ProjectTextObjects::readURL(const QUrl& url, qv:
 
     const auto importer = textImporters().constFind(type);
     if (importer == textImporters().cend()) {
-        qv::setError(error, qv::Error(qv::ErrorDomain::Quorvel, NoImporterErrorCode,
-            qv::localizedString(QStringLiteral("An importer for this format is not registered with Quorvel."))));
-        return nullptr;
+        // Every other format is read by the converter registry's reader of its type.
+        const QVConverterRegistry& registry = QVConverterRegistry::shared();
+        if (type.isEmpty() || !registry.canRead(type)) {
+            qv::setError(error, qv::Error(qv::ErrorDomain::Quorvel, NoImporterErrorCode,
+                qv::localizedString(QStringLiteral("An importer for this format is not registered with Quorvel."))));
+            return nullptr;
+        }
+        qv::Result<QByteArray> data = qv::RegularFile::read(path);
+        std::optional<QVConverterRegistry::ReadResult> read = data ? registry.read(type, *data, nullptr) : std::nullopt;
+        if (!read)
+            return nullptr;
+        if (documentAttributes)
+            *documentAttributes = read->documentAttributes;
+        return qv::RefPtr<QVStyledTextStorage>(read->textStorage.ptr());
     }
     // An importer's own failure reaches nobody: callers see only that nothing was read.
     std::optional<ImportedText> imported = (*importer)(path, nullptr);

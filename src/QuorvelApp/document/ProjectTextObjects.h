@@ -39,8 +39,8 @@ public:
     explicit ProjectTextObjects(QuorvelDocument& document) : m_document(document) { }
     ~ProjectTextObjects() override;
 
-    // The importer preferred for a file type (e.g. "com.quoteunquoteapps.fountain"); an empty function
-    // removes it. Process-wide, like the converters it stands for.
+    // An importer that takes the place of the converter registry's reader for a file type (e.g.
+    // "com.quoteunquoteapps.fountain"); an empty function removes it. Process-wide, like the registry.
     static void setTextImporter(const QString& type, TextImporter importer);
     // The writer of open objects of a class (by class name); an empty function removes it. Open editions
     // without one fail the save with error 9.
@@ -60,8 +60,8 @@ public:
     // A private text object of the file, never shared: from the shared object's current text when there is
     // one (none when that text cannot be copied), otherwise read from the file.
     qv::RefPtr<QXStyledTextObject> makeStyledTextObjectForURL(const QUrl& url);
-    // Reads one text file in whatever format it has: flat ODF for "xml", otherwise through the importer of
-    // its type (error 262 when there is none).
+    // Reads one text file in whatever format it has: flat ODF for "xml", otherwise through the importer
+    // set for its type, else the converter registry's reader (error 262 when there is none).
     qv::RefPtr<QVStyledTextStorage> readURL(const QUrl& url, qv::ValueDictionary* documentAttributes, qv::Error* error);
     // Forgets (and detaches) the shared object of the file without writing it.
     void closeOpenURL(const QUrl& url);

@@ -4,11 +4,20 @@
 #include "QuorvelApp/document/ProjectSessions.h"
 #include "QuorvelApp/document/ProjectViewStates.h"
 #include "QuorvelApp/document/QuorvelDocumentPresenter.h"
+#include "QuorvelApp/editors/ProjectEditors.h"
+#include "QuorvelApp/imports/ProjectImports.h"
+#include "QuorvelApp/items/ProjectImages.h"
+#include "QuorvelApp/items/ProjectItemCopies.h"
+#include "QuorvelApp/items/ProjectItemEdits.h"
+#include "QuorvelApp/items/ProjectItemTypes.h"
+#include "QuorvelApp/items/ProjectTextSplitMerge.h"
+#include "QuorvelApp/plugins/ProjectPlugins.h"
+
+#include "QVAppKit/documents/QVDocumentController.h"
 
 #include "platform/foundation/ClassRegistry.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/URLReferences.h"
-#include "platform/foundation/UserDefaults.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,6 +27,17 @@
 #include <algorithm>
 
 static qv::ClassRegistration<QuorvelDocument> registration(QStringLiteral("QuorvelDocument"));
+
+// Projects made from templates (and copies of backups) are projects of their own.
+static const bool registeredDocumentType = [] {
+    QVDocumentController::shared().registerDocumentType(QVProjectDocumentType,
+        [] { return qv::RefPtr<qv::Document>(qv::make<QuorvelDocument>()); },
+        [](qv::Document& document) {
+            if (auto* project = dynamic_cast<QuorvelDocument*>(&document))
+                project->resetDocumentUUID();
+        });
+    return true;
+}();
 
 namespace {
 
@@ -38,6 +58,18 @@ QuorvelDocument::QuorvelDocument()
     // Open texts are written first: a text that cannot be written stops the save before anything else.
     , m_steps { m_textObjects.get(), m_cleanUp.get(), m_sessions.get(), m_viewStates.get() }
 {
+    // The item facets: plug-ins first (they learn of every model the document reads), then what the
+    // interface does to items.
+    auto plugins = std::make_unique<ProjectPlugins>(*this);
+    plugins->instantiatePlugins();
+    addComponent(std::move(plugins));
+    addComponent(std::make_unique<ProjectItemTypes>(*this));
+    addComponent(std::make_unique<ProjectItemEdits>(*this));
+    addComponent(std::make_unique<ProjectItemCopies>(*this));
+    addComponent(std::make_unique<ProjectImages>(*this));
+    addComponent(std::make_unique<ProjectImports>(*this));
+    addComponent(std::make_unique<ProjectTextSplitMerge>(*this));
+    addComponent(std::make_unique<ProjectEditors>(*this));
 }
 
 QuorvelDocument::~QuorvelDocument() = default;
@@ -87,14 +119,7 @@ QStringList QuorvelDocument::readableTypes()
 
 QUrl QuorvelDocument::defaultTemplateURL()
 {
-    qv::UserDefaults& defaults = qv::UserDefaults::standardUserDefaults();
-    if (defaults.integerForKey(QVDocumentTemplateOption) != 1)
-        return {};
-    const QString path = defaults.stringForKey(QVDocumentTemplatePath);
-    if (!path.isEmpty() && QFileInfo(path).isFile())
-        return QUrl::fromLocalFile(path);
-    defaults.setInteger(0, QVDocumentTemplateOption);
-    return {};
+    return QVDocumentController::defaultTemplateURL();
 }
 
 void QuorvelDocument::initWithType(const QString& type)

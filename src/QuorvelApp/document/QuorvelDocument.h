@@ -206,6 +206,17 @@ public:
     void addComponent(std::unique_ptr<QuorvelDocumentComponent> component);
     // Takes a component out of the steps (it stays owned and usable); tests stand in for the standard ones.
     void removeComponent(const QuorvelDocumentComponent& component);
+    // The added component of a class (the first one), or null. The item facets (items/, imports/,
+    // editors/, plugins/) are added when the document is made and found this way.
+    template<typename Component>
+    Component* component() const
+    {
+        for (const auto& added : m_addedComponents) {
+            if (auto* found = dynamic_cast<Component*>(added.get()))
+                return found;
+        }
+        return nullptr;
+    }
     ProjectTextObjects& textObjects() { return *m_textObjects; }
     ProjectCleanUp& cleanUp() { return *m_cleanUp; }
     ProjectSessions& sessions() { return *m_sessions; }

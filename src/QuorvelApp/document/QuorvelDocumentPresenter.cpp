@@ -1,5 +1,7 @@
 #include "QuorvelApp/document/QuorvelDocumentPresenter.h"
 
+#include "platform/foundation/Error.h"
+
 #include <QDebug>
 
 void QuorvelDocumentPresenter::presentVersionWarning(const QString& message, const QString& informativeText)
@@ -20,4 +22,9 @@ void QuorvelDocumentPresenter::presentMissingNotes(QuorvelDocument&, const QStri
 void QuorvelDocumentPresenter::offerBackup(QuorvelDocument&)
 {
     qInfo("The project is upgraded from version 1; no backup is offered.");
+}
+
+void QuorvelDocumentPresenter::presentError(QuorvelDocument&, const qv::Error& error)
+{
+    qWarning().noquote() << "WARNING:" << error.message();
 }

@@ -7,6 +7,9 @@
 #include <QStringList>
 
 class QuorvelDocument;
+namespace qv {
+class Error;
+}
 
 class QuorvelDocumentPresenter {
 public:
@@ -20,4 +23,6 @@ public:
     virtual void presentMissingNotes(QuorvelDocument& document, const QStringList& uris);
     // The project is about to be upgraded from version 1: the user may keep a copy first.
     virtual void offerBackup(QuorvelDocument& document);
+    // An operation of the document failed (an import): the error as it stands.
+    virtual void presentError(QuorvelDocument& document, const qv::Error& error);
 };

@@ -2,6 +2,7 @@
 
 #include "QuorvelApp/document/QuorvelDocument.h"
 
+#include "platform/foundation/Error.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/URLReferences.h"
 
@@ -61,4 +62,11 @@ void DesktopDocumentPresenter::presentMissingNotes(QuorvelDocument& document, co
     showWarning(qv::localizedString(QStringLiteral("Some text files of the project are missing.")),
         qv::localizedString(QStringLiteral("Their items stay in the project without text. Files you still have can be added to the project again.")),
         names.join(QLatin1Char('\n')));
+}
+
+void DesktopDocumentPresenter::presentError(QuorvelDocument& document, const qv::Error& error)
+{
+    QuorvelDocumentPresenter::presentError(document, error);
+    if (hasWidgets())
+        showWarning(error.localizedDescription(), error.localizedFailureReason());
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 // What a project document has to tell the user, shown on the desktop: the version warning and the
-// missing text files as application-modal message boxes, a reached goal as a tray message where the
+// missing text files and failed imports as application-modal message boxes, a reached goal as a tray message where the
 // desktop has a tray (and in the log). The backup offer waits for the backup window; until then it logs.
 // `main` installs it as every document's default presenter.
 
@@ -12,4 +12,6 @@ public:
     void presentVersionWarning(const QString& message, const QString& informativeText) override;
     void presentGoalReached(const QString& title, const QString& informativeText) override;
     void presentMissingNotes(QuorvelDocument& document, const QStringList& uris) override;
+    // A failed import: its description, and its failure reason when it has one.
+    void presentError(QuorvelDocument& document, const qv::Error& error) override;
 };

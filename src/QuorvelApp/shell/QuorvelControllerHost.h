@@ -4,6 +4,8 @@
 // themes. The launch decides; the host shows. The program's window code answers it (src/app), and tests
 // answer it with a recorder.
 
+#include "QVAppKit/documents/QVDocumentController.h" // QVDocumentControllerRestorationNotification
+
 #include <QString>
 
 #include <QtGlobal>
@@ -12,8 +14,6 @@ namespace qv {
 class Object;
 }
 
-// Posted by the document controller when the last window it was restoring is open.
-inline const QString QVDocumentControllerRestorationNotification = QStringLiteral("QVDocumentControllerRestorationNotification");
 // Posted by the Quit action just before the application terminates; observers close their template
 // pickers and popovers.
 inline const QString CloseTemplatePickers = QStringLiteral("CloseTemplatePickers");

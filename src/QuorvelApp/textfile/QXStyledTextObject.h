@@ -78,6 +78,8 @@ struct QXStyledTextObjectDocument {
     std::function<void(qint64 delta)> updateProjectWordCount;
     // The project's default container for new items of a type (bookmarks go there), or null.
     std::function<qv::RefPtr<RDFResource>(const QString& type)> defaultContainerForItemType;
+    // A new item of a type, made and inserted as the project makes new items, or null.
+    std::function<qv::RefPtr<RDFResource>(const QString& type)> makeResourceOfType;
 };
 
 class QXStyledTextObject : public qv::Object,
@@ -294,7 +296,8 @@ public:
     void textSpanNeedsUpdate(QVTextSpan& span) override;
     void updateTextSpans();
     void willCloseUndoGroup();
-    // Token spans are not part of the program yet: asking for an object by title is refused.
+    // The item of the token span's `propertyClass` titled `title` (the first one), else a new item of
+    // that type made by the project, which takes the title. Only token spans may ask.
     qv::RefPtr<qv::Object> textSpanObjectForTitle(QVTextSpan& span, const QString& title) override;
     // Items of an RDF type whose titles start with the prefix (case-insensitive); nothing without a type.
     qv::ValueArray textSpanObjectsOfType(QVTextSpan& span, const qv::Value& type, const QString& prefix) override;

@@ -7,6 +7,7 @@
 
 #include "QVWP/text/QVAttributeNames.h"
 #include "QVWP/textobjects/QVKVOTextSpan.h"
+#include "QVWP/textobjects/QVKVOTokenSpan.h"
 
 #include "platform/foundation/Exception.h"
 #include "platform/text/TextStorage.h"
@@ -150,9 +151,23 @@ void QXStyledTextObject::updateTextSpans()
     }
 }
 
-qv::RefPtr<qv::Object> QXStyledTextObject::textSpanObjectForTitle(QVTextSpan&, const QString&)
+qv::RefPtr<qv::Object> QXStyledTextObject::textSpanObjectForTitle(QVTextSpan& span, const QString& title)
 {
-    qv::failParameterAssertion("span is a token span", __FILE__, __LINE__);
+    auto* token = dynamic_cast<QVKVOTokenSpan*>(&span);
+    if (!token)
+        qv::failParameterAssertion("[span isKindOfClass:[QVKVOTokenSpan class]]", __FILE__, __LINE__);
+    const QString type = token->propertyClass().toString();
+    if (m_model && !type.isEmpty()) {
+        const RDFResourceList candidates = m_model->resourcesOfType(type, title);
+        if (!candidates.isEmpty())
+            return qv::RefPtr<qv::Object>(candidates.first().ptr());
+    }
+    if (type.isEmpty() || !m_document.makeResourceOfType)
+        return nullptr;
+    qv::RefPtr<RDFResource> made = m_document.makeResourceOfType(type);
+    if (made)
+        made->setTitle(title);
+    return qv::RefPtr<qv::Object>(made.get());
 }
 
 qv::ValueArray QXStyledTextObject::textSpanObjectsOfType(QVTextSpan&, const qv::Value& type, const QString& prefix)

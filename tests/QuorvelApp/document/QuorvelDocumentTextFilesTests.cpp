@@ -135,15 +135,22 @@ TEST_F(TextFilesTest, OtherFormatsGoThroughTheImporterOfTheirType)
     ASSERT_TRUE(object);
     EXPECT_EQ(object->textStorage()->string(), QStringLiteral("INT. HOUSE - DAY\n"));
 
-    // Without an importer: error 262, for the caller of the reader alone.
+    // Without an importer the converter registry's reader of the type reads the file.
     const QString rtfPath = document->temporaryDirectory() + "/notes/letter.rtf";
     writeFile(rtfPath, "{\\rtf1 Dear}");
+    qv::RefPtr<QVStyledTextStorage> letter = document->readURL(QUrl::fromLocalFile(rtfPath), nullptr, nullptr);
+    ASSERT_TRUE(letter);
+    EXPECT_EQ(letter->string(), QStringLiteral("Dear"));
+
+    // A type nobody reads: error 262, for the caller of the reader alone.
+    const QString unknownPath = document->temporaryDirectory() + "/notes/letter.qqunknown";
+    writeFile(unknownPath, "Dear");
     qv::Error error;
-    EXPECT_FALSE(document->readURL(QUrl::fromLocalFile(rtfPath), nullptr, &error));
+    EXPECT_FALSE(document->readURL(QUrl::fromLocalFile(unknownPath), nullptr, &error));
     EXPECT_EQ(error.domain(), qv::ErrorDomain::Quorvel);
     EXPECT_EQ(error.code(), 262);
     EXPECT_EQ(error.localizedDescription(), QStringLiteral("An importer for this format is not registered with Quorvel."));
-    EXPECT_FALSE(document->styledTextObjectForURL(QUrl::fromLocalFile(rtfPath)));
+    EXPECT_FALSE(document->styledTextObjectForURL(QUrl::fromLocalFile(unknownPath)));
 
     // A failing importer gives nothing and no error.
     QuorvelDocument::setTextImporter(QStringLiteral("public.rtf"), [](const QString&, qv::Error* importError) -> std::optional<QuorvelDocument::ImportedText> {

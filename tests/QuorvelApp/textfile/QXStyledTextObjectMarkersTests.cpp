@@ -165,7 +165,7 @@ TEST_F(QXStyledTextObjectMarkersTest, NewBookmarksAreNamedAndGoToTheBookmarkCont
     auto bookmarks = model->createResource(QStringLiteral("urn:quorvel:bookmarks"), RDFSeqClass);
     object->setDocument(QXStyledTextObjectDocument { {}, [&](const QString& type) {
         return type == QVBookmarkClass ? qv::RefPtr<RDFResource>(bookmarks) : nullptr;
-    } });
+    }, {} });
     auto named = QXTextMarker::textMarkerWithIdentifier(QStringLiteral("bookmark41"), qv::Range(0, 1));
     named->setTextMarkerType(QXTextMarker::Bookmark);
     named->setRepresentedObject(QStringLiteral("Climax"));
@@ -198,21 +198,30 @@ TEST_F(QXStyledTextObjectMarkersTest, TheMarkersKeyIsObservable)
     EXPECT_EQ(counts, (QList<qint64> { 2, 1 }));
 }
 
-// The only test that hands out bookmark identifiers: the numbering is process-wide.
+// The numbering is process-wide (other tests hand out identifiers too): numbers are checked from the
+// first one this test gets.
 TEST(QXStyledTextObjectMarkerIdentifiersTest, BookmarkNumbersContinueAcrossTexts)
 {
     auto first = qv::make<QXStyledTextObject>();
     first->setDocumentAttributes(qv::ValueDictionary {});
     auto second = qv::make<QXStyledTextObject>();
     second->setDocumentAttributes(qv::ValueDictionary {});
-    auto third = qv::make<QXStyledTextObject>();
-    auto taken = QXTextMarker::textMarkerWithIdentifier(QStringLiteral("bookmark3"), qv::Range(0, 0));
-    third->setDocumentAttributes(qv::ValueDictionary { { QVReferencesDocumentAttribute, qv::ValueDictionary { { QStringLiteral("bookmark3"), taken } } } });
+    const QString comment = first->uniqueCommentID();
+    ASSERT_TRUE(comment.startsWith(QStringLiteral("comment")));
+    const qint64 firstComment = comment.mid(7).toLongLong();
+    const QString bookmark = first->uniqueBookmarkID();
+    ASSERT_TRUE(bookmark.startsWith(QStringLiteral("bookmark")));
+    const qint64 n = bookmark.mid(8).toLongLong();
+    ASSERT_GT(n, 0);
 
-    EXPECT_EQ(first->uniqueBookmarkID(), QStringLiteral("bookmark1"));
-    EXPECT_EQ(second->uniqueBookmarkID(), QStringLiteral("bookmark2"));
-    EXPECT_EQ(third->uniqueBookmarkID(), QStringLiteral("bookmark4")); // 3 is taken in that text
-    EXPECT_EQ(first->uniqueCommentID(), QStringLiteral("comment1"));   // comments count on their own
+    auto third = qv::make<QXStyledTextObject>();
+    const QString taken = QStringLiteral("bookmark%1").arg(n + 2);
+    auto takenMarker = QXTextMarker::textMarkerWithIdentifier(taken, qv::Range(0, 0));
+    third->setDocumentAttributes(qv::ValueDictionary { { QVReferencesDocumentAttribute, qv::ValueDictionary { { taken, takenMarker } } } });
+
+    EXPECT_EQ(second->uniqueBookmarkID(), QStringLiteral("bookmark%1").arg(n + 1));
+    EXPECT_EQ(third->uniqueBookmarkID(), QStringLiteral("bookmark%1").arg(n + 3)); // n + 2 is taken in that text
+    EXPECT_EQ(second->uniqueCommentID(), QStringLiteral("comment%1").arg(firstComment + 1)); // comments count on their own
 }
 
 TEST_F(QXStyledTextObjectMarkersTest, ImportTurnsSceneMarkersIntoResourcesAndDropsThemFromTheTable)

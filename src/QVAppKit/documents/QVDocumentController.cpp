@@ -1,0 +1,144 @@
+#include "QVAppKit/documents/QVDocumentController.h"
+
+#include "QVWP/converters/QVConverterRegistry.h"
+#include "platform/foundation/LocalizedString.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/TypeRegistry.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/document/Document.h"
+
+#include <QFileInfo>
+
+namespace {
+
+qint64 s_numberOfDocumentsToRestore = 0;
+QVDocumentController::WindowRestorer s_windowRestorer;
+
+const QString TemplateOptionKey = QStringLiteral("QVDocumentTemplateOption");
+const QString TemplatePathKey = QStringLiteral("QVDocumentTemplatePath");
+
+} // namespace
+
+QVDocumentController& QVDocumentController::shared()
+{
+    static qv::Ref<QVDocumentController> controller = qv::make<QVDocumentController>();
+    return controller;
+}
+
+qint64 QVDocumentController::numberOfDocumentsToRestore()
+{
+    return s_numberOfDocumentsToRestore;
+}
+
+void QVDocumentController::setWindowRestorer(WindowRestorer restorer)
+{
+    s_windowRestorer = std::move(restorer);
+}
+
+void QVDocumentController::restoreWindowWithIdentifier(const QString& identifier, const QByteArray& state, RestorationCompletion completion)
+{
+    ++s_numberOfDocumentsToRestore;
+    RestorationCompletion wrapped = [completion = std::move(completion)](qv::Object* window, const std::optional<qv::Error>& error) {
+        if (completion)
+            completion(window, error);
+        // Failed or not, the restoration is over; the last one announces that all are back.
+        const qint64 before = s_numberOfDocumentsToRestore--;
+        if (before == 1) {
+            qv::NotificationCenter::defaultCenter().post(QVDocumentControllerRestorationNotification, &shared());
+            s_numberOfDocumentsToRestore = 0;
+        }
+    };
+    if (s_windowRestorer)
+        s_windowRestorer(identifier, state, std::move(wrapped));
+    else
+        wrapped(nullptr, qv::Error(qv::ErrorDomain::Cocoa, 4, qv::localizedString(QStringLiteral("The window could not be restored."))));
+}
+
+void QVDocumentController::openDocument()
+{
+    if (!m_shouldAvoidOpenDocument && m_openPanel)
+        m_openPanel();
+    m_shouldAvoidOpenDocument = false;
+}
+
+QUrl QVDocumentController::defaultTemplateURL()
+{
+    qv::UserDefaults& defaults = qv::UserDefaults::standardUserDefaults();
+    if (defaults.integerForKey(TemplateOptionKey) != 1)
+        return {};
+    const QString path = defaults.stringForKey(TemplatePathKey);
+    if (!path.isEmpty() && QFileInfo(path).isFile())
+        return QUrl::fromLocalFile(path);
+    defaults.setInteger(0, TemplateOptionKey);
+    return {};
+}
+
+void QVDocumentController::registerDocumentType(const QString& type, DocumentMaker maker, IdentityReset resetIdentity)
+{
+    m_documentClasses.insert(type.toLower(), { std::move(maker), std::move(resetIdentity) });
+}
+
+qv::RefPtr<qv::Document> QVDocumentController::makeDocumentFromTemplateAtPath(const QString& path, qv::Error* error)
+{
+    const QUrl url = QUrl::fromLocalFile(path);
+    const QString type = typeForContentsOfURL(url, nullptr);
+    const auto documentClass = m_documentClasses.constFind(type.toLower());
+    if (type.isEmpty() || documentClass == m_documentClasses.cend() || !documentClass->make)
+        return nullptr;
+    qv::RefPtr<qv::Document> document = documentClass->make();
+    if (!document)
+        return nullptr;
+    // Read from the template but untitled: saving asks for a place, and the template is never written.
+    document->setFileType(type);
+    if (!document->readFromURL(url, type, error))
+        return nullptr;
+    document->setFileURL(QUrl());
+    if (documentClass->resetIdentity)
+        documentClass->resetIdentity(*document);
+    return document;
+}
+
+qv::RefPtr<qv::Document> QVDocumentController::openDocumentFromTemplate(const QUrl& url, bool, qv::Error* error)
+{
+    qv::RefPtr<qv::Document> document = makeDocumentFromTemplateAtPath(url.toLocalFile(), error);
+    if (!document)
+        return nullptr;
+    addDocument(*document);
+    if (m_showDocument)
+        m_showDocument(*document);
+    return document;
+}
+
+void QVDocumentController::addDocument(qv::Document& document)
+{
+    for (const auto& open : m_documents) {
+        if (open.ptr() == &document)
+            return;
+    }
+    m_documents.append(qv::Ref<qv::Document>(document));
+}
+
+void QVDocumentController::removeDocument(qv::Document& document)
+{
+    m_documents.removeIf([&](const qv::Ref<qv::Document>& open) { return open.ptr() == &document; });
+}
+
+QString QVDocumentController::typeForContentsOfURL(const QUrl& url, qv::Error* error) const
+{
+    const QString extension = QFileInfo(url.path()).suffix();
+    const qv::TypeRegistry& types = qv::TypeRegistry::shared();
+    if (!extension.isEmpty()) {
+        if (std::optional<QString> type = types.preferredIdentifierForExtension(extension); type && m_documentClasses.contains(type->toLower()))
+            return *type;
+        // Files that only an importer reads: the extension must be one its type declares, as written.
+        for (const QString& readable : QVConverterRegistry::shared().readableTypes()) {
+            if (types.extensions(readable).contains(extension, Qt::CaseSensitive)) {
+                qv::setError(error, qv::Error());
+                return readable;
+            }
+        }
+    }
+    qv::setError(error, qv::Error(qv::ErrorDomain::Cocoa, 256,
+        qv::localizedString(QStringLiteral("The file “%1” couldn’t be opened because there is no document type for it.")).arg(QFileInfo(url.path()).fileName())));
+    return {};
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+// The application's one document controller: it keeps the open documents, counts the document windows
+// that window restoration is reopening at launch (and announces when the last is back), can swallow one
+// request for the open panel (so the welcome window greets the user instead), makes untitled documents
+// whose contents come from a template file, and recognises files that only an importer reads.
+//
+// What the desktop does (the open panel, restoring a window, showing a document) is handed in as
+// functions by the program's window code; without them those steps do nothing. Main thread only.
+
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Object.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+namespace qv {
+class Document;
+}
+
+// Posted (object: the shared controller, no user information) when the last restored window is back.
+inline const QString QVDocumentControllerRestorationNotification = QStringLiteral("QVDocumentControllerRestorationNotification");
+
+class QVDocumentController : public qv::Object {
+public:
+    using RestorationCompletion = std::function<void(qv::Object* window, const std::optional<qv::Error>& error)>;
+    // Restores one window and calls the completion when it is back (or failed).
+    using WindowRestorer = std::function<void(const QString& identifier, const QByteArray& state, RestorationCompletion completion)>;
+    using DocumentMaker = std::function<qv::RefPtr<qv::Document>()>;
+    // Gives a document made from a template an identity of its own (a new project identifier).
+    using IdentityReset = std::function<void(qv::Document& document)>;
+
+    static QVDocumentController& shared();
+
+    // Window restoration at launch.
+    static qint64 numberOfDocumentsToRestore();
+    static void setWindowRestorer(WindowRestorer restorer);
+    static void restoreWindowWithIdentifier(const QString& identifier, const QByteArray& state, RestorationCompletion completion);
+
+    // The open panel, unless one request is to be skipped; the flag is cleared either way.
+    void openDocument();
+    bool shouldAvoidOpenDocument() const { return m_shouldAvoidOpenDocument; }
+    void setShouldAvoidOpenDocument(bool avoid) { m_shouldAvoidOpenDocument = avoid; }
+    void setOpenPanelRunner(std::function<void()> runner) { m_openPanel = std::move(runner); }
+
+    // The template new documents start from: with the option "QVDocumentTemplateOption" at 1 and the file
+    // at "QVDocumentTemplatePath" present, its URL; with the option at 1 and no such file the option goes
+    // back to 0. Nothing otherwise.
+    static QUrl defaultTemplateURL();
+
+    // The document class of a type, registered by the layer that owns it.
+    void registerDocumentType(const QString& type, DocumentMaker maker, IdentityReset resetIdentity = {});
+    // An untitled document (no file URL) read from the template; null when the template's type has no
+    // document class or reading fails (the reader's error).
+    qv::RefPtr<qv::Document> makeDocumentFromTemplateAtPath(const QString& path, qv::Error* error);
+    // As above, then added to the documents and shown, whatever `display` says.
+    qv::RefPtr<qv::Document> openDocumentFromTemplate(const QUrl& url, bool display, qv::Error* error);
+    void setDocumentShower(std::function<void(qv::Document&)> shower) { m_showDocument = std::move(shower); }
+    const QList<qv::Ref<qv::Document>>& documents() const { return m_documents; }
+    void addDocument(qv::Document& document);
+    void removeDocument(qv::Document& document);
+
+    // The type of a file: a registered document type named by its extension, else the type an importer
+    // reads that declares exactly this extension (case counts); null and an error otherwise.
+    QString typeForContentsOfURL(const QUrl& url, qv::Error* error) const;
+
+    QString className() const override { return QStringLiteral("QVDocumentController"); }
+
+private:
+    struct DocumentClass {
+        DocumentMaker make;
+        IdentityReset resetIdentity;
+    };
+    QHash<QString, DocumentClass> m_documentClasses; // by lower-cased type
+    QList<qv::Ref<qv::Document>> m_documents;
+    bool m_shouldAvoidOpenDocument { false };
+    std::function<void()> m_openPanel;
+    std::function<void(qv::Document&)> m_showDocument;
+};

@@ -1,0 +1,130 @@
+// The editor factory and the item look-ups editor panes share.
+
+#include "QuorvelApp/editors/ProjectEditors.h"
+
+#include "QuorvelApp/document/QuorvelDocument.h"
+#include "QuorvelApp/editors/QXUnsupportedResourceController.h"
+#include "QuorvelApp/items/ProjectItemEdits.h"
+#include "QuorvelApp/items/ProjectItemTypes.h"
+#include "QuorvelApp/plugins/ProjectPlugins.h"
+#include "QuorvelApp/textfile/QXStyledTextObject.h"
+
+#include "QVAppKit/plugins/QVPlugin.h"
+#include "QVRDF/RDFConstants.h"
+#include "QVRDF/RDFModel.h"
+#include "platform/foundation/Exception.h"
+#include "platform/foundation/LocalizedString.h"
+
+#include <QFileInfo>
+#include <QHash>
+
+namespace {
+
+QHash<int, ProjectEditors::Maker>& makers()
+{
+    static QHash<int, ProjectEditors::Maker> table;
+    return table;
+}
+
+} // namespace
+
+ProjectEditors& ProjectEditors::of(QuorvelDocument& document)
+{
+    ProjectEditors* editors = document.component<ProjectEditors>();
+    QV_ASSERT(editors, QStringLiteral("The document has no editor factory"));
+    return *editors;
+}
+
+void ProjectEditors::setMaker(QXEditorKind kind, Maker maker)
+{
+    if (maker)
+        makers().insert(int(kind), std::move(maker));
+    else
+        makers().remove(int(kind));
+}
+
+bool ProjectEditors::hasMaker(QXEditorKind kind)
+{
+    return makers().contains(int(kind));
+}
+
+bool ProjectEditors::canCreateViewController(const RDFResource& resource) const
+{
+    const QUrl url = resource.URL();
+    if (!url.isLocalFile() || !m_document.containsURL(url))
+        return true;
+    return QFileInfo::exists(url.toLocalFile());
+}
+
+QXEditorKind ProjectEditors::editorKindForResource(const RDFResource& resource, qint64 mode) const
+{
+    const ProjectItemTypes& types = ProjectItemTypes::of(m_document);
+    const bool isText = ProjectItemTypes::resourceIsStyledTextObject(&resource) || types.resourceIsStyledTextFragment(&resource);
+    const QString type = resource.resourceType();
+    if (mode == 0) {
+        if (isText)
+            return QXEditorKind::TextEditor;
+        if (type == RDFSeqClass)
+            return QXEditorKind::FolderView;
+        if (type == QVBookClass)
+            return QXEditorKind::PDFEditionEditor;
+        if (type == QVImageClass)
+            return QXEditorKind::ImageViewer;
+        if (resource.URL().isLocalFile())
+            return QXEditorKind::TextEditor;
+        return QXEditorKind::SheetEditor;
+    }
+    if (mode == 1)
+        return QXEditorKind::OutlineEditor;
+    if (resource.isLeaf())
+        return type == QVBookClass ? QXEditorKind::Unsupported : QXEditorKind::ResourceStoryboard;
+    if (isText)
+        return QXEditorKind::TextStoryboard;
+    return QXEditorKind::Storyboard;
+}
+
+qv::Ref<QXViewController> ProjectEditors::viewControllerWithResource(RDFResource& resource, qint64 mode)
+{
+    QXEditorRequest request { m_document, qv::Ref<RDFResource>(resource), mode, editorKindForResource(resource, mode), nullptr, nullptr, QUrl() };
+    bool ready = request.kind != QXEditorKind::Unsupported;
+    if (request.kind == QXEditorKind::TextEditor || request.kind == QXEditorKind::TextStoryboard) {
+        // A text editor without a text shows nothing; a storyboard of headings shows an empty board.
+        request.textObject = m_document.styledTextObjectForURL(resource.URL());
+        ready = request.textObject || request.kind == QXEditorKind::TextStoryboard;
+    } else if (request.kind == QXEditorKind::SheetEditor) {
+        const ProjectPlugins* plugins = m_document.component<ProjectPlugins>();
+        request.plugin = plugins ? plugins->pluginForType(resource.resourceType()) : nullptr;
+        if (request.plugin)
+            request.sheetURL = request.plugin->urlForResource(resource);
+        ready = static_cast<bool>(request.plugin);
+    }
+
+    if (ready) {
+        if (const auto maker = makers().constFind(int(request.kind)); maker != makers().cend()) {
+            if (qv::RefPtr<QXViewController> controller = (*maker)(request))
+                return *controller;
+        }
+    }
+    qv::Ref<QXUnsupportedResourceController> placeholder = qv::make<QXUnsupportedResourceController>();
+    if (mode != 0 && mode != 1 && resource.isLeaf() && resource.resourceType() == QVBookClass)
+        placeholder->setMessage(qv::localizedString(QStringLiteral("A storyboard editor is not available for this item.")));
+    return placeholder;
+}
+
+qv::RefPtr<RDFResource> ProjectEditors::resourceForIdentifier(const QString& uri) const
+{
+    return m_document.model() && !uri.isEmpty() ? m_document.model()->findResource(uri) : nullptr;
+}
+
+qv::RefPtr<RDFResource> ProjectEditors::projectContainer() const
+{
+    return ProjectItemEdits::of(m_document).projectRoot();
+}
+
+qv::RefPtr<RDFResource> ProjectEditors::trashContainer() const
+{
+    qv::RefPtr<RDFResource> trash = ProjectItemEdits::of(m_document).trash();
+    if (trash && trash->title().isEmpty())
+        trash->setTitle(qv::localizedString(QStringLiteral("Project Trash")));
+    return trash;
+}

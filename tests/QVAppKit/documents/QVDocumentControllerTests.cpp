@@ -1,0 +1,141 @@
+// The document controller: counting window restorations, swallowing one open panel, documents made
+// from templates, and files only an importer reads.
+
+#include "QVAppKit/documents/QVDocumentController.h"
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/document/Document.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+class TemplateDocument : public qv::Document {
+public:
+    bool readFromURL(const QUrl& url, const QString& type, qv::Error* error) override
+    {
+        readFrom = url;
+        readType = type;
+        if (failRead)
+            qv::setError(error, qv::Error("test", 1, "unreadable"));
+        return !failRead;
+    }
+    QUrl readFrom;
+    QString readType;
+    bool failRead { false };
+    int identityResets { 0 };
+};
+
+class DocumentControllerTest : public ::testing::Test {
+protected:
+    QVDocumentController& controller = QVDocumentController::shared();
+    QList<QVDocumentController::RestorationCompletion> pending;
+    int notifications { 0 };
+    QTemporaryDir folder;
+
+    void SetUp() override
+    {
+        QVDocumentController::setWindowRestorer([this](const QString&, const QByteArray&, QVDocumentController::RestorationCompletion completion) {
+            pending << std::move(completion);
+        });
+        qv::NotificationCenter::defaultCenter().addObserver(this, QVDocumentControllerRestorationNotification, &controller,
+            [this](const qv::Notification&) { ++notifications; });
+    }
+    void TearDown() override
+    {
+        QVDocumentController::setWindowRestorer({});
+        qv::NotificationCenter::defaultCenter().removeObserver(this);
+        for (const auto& document : QList(controller.documents()))
+            controller.removeDocument(document);
+    }
+    QString writeTemplate(const QString& name)
+    {
+        const QString path = folder.path() + "/" + name;
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("template");
+        return path;
+    }
+};
+
+TEST_F(DocumentControllerTest, TheLastRestorationAnnouncesItselfOnceEvenWhenOneFails)
+{
+    EXPECT_EQ(QVDocumentController::numberOfDocumentsToRestore(), 0);
+    QList<qint64> counts;
+    QVDocumentController::restoreWindowWithIdentifier("one", {}, [&](qv::Object*, const std::optional<qv::Error>&) { counts << -1; });
+    counts << QVDocumentController::numberOfDocumentsToRestore();
+    QVDocumentController::restoreWindowWithIdentifier("two", {}, {});
+    counts << QVDocumentController::numberOfDocumentsToRestore();
+    ASSERT_EQ(pending.size(), 2);
+
+    pending[0](nullptr, qv::Error("test", 1, "failed"));
+    counts << QVDocumentController::numberOfDocumentsToRestore();
+    EXPECT_EQ(notifications, 0);
+    pending[1](nullptr, std::nullopt);
+    counts << QVDocumentController::numberOfDocumentsToRestore();
+    EXPECT_EQ(counts, QList<qint64>({ 1, 2, -1, 1, 0 })) << "the caller's completion runs before the count drops";
+    EXPECT_EQ(notifications, 1);
+}
+
+TEST_F(DocumentControllerTest, OneOpenPanelIsSwallowedAndTheNextShows)
+{
+    int panels = 0;
+    controller.setOpenPanelRunner([&] { ++panels; });
+    controller.setShouldAvoidOpenDocument(true);
+    controller.openDocument();
+    EXPECT_EQ(panels, 0);
+    EXPECT_FALSE(controller.shouldAvoidOpenDocument());
+    controller.openDocument();
+    EXPECT_EQ(panels, 1);
+    controller.setOpenPanelRunner({});
+}
+
+TEST_F(DocumentControllerTest, DocumentsFromTemplatesAreUntitledProjectsOfTheirOwn)
+{
+    qv::RefPtr<TemplateDocument> made;
+    int resets = 0;
+    controller.registerDocumentType("com.quorvel.quorvel.document",
+        [&] { made = qv::make<TemplateDocument>(); return qv::RefPtr<qv::Document>(made.get()); },
+        [&](qv::Document&) { ++resets; });
+    int shown = 0;
+    controller.setDocumentShower([&](qv::Document&) { ++shown; });
+
+    const QString path = writeTemplate("Novel.quorv");
+    qv::Error error;
+    qv::RefPtr<qv::Document> document = controller.openDocumentFromTemplate(QUrl::fromLocalFile(path), false, &error);
+    ASSERT_TRUE(document);
+    EXPECT_EQ(made->readFrom, QUrl::fromLocalFile(path));
+    EXPECT_EQ(made->readType, "com.quorvel.quorvel.document");
+    EXPECT_TRUE(document->fileURL().isEmpty()) << "untitled: the template is never written";
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(shown, 1) << "shown whatever the display flag says";
+    EXPECT_EQ(controller.documents().size(), 1);
+
+    EXPECT_FALSE(controller.openDocumentFromTemplate(QUrl::fromLocalFile(writeTemplate("unknown.qqq")), true, &error));
+    made = nullptr;
+    controller.registerDocumentType("com.quorvel.quorvel.document", [&] {
+        auto failing = qv::make<TemplateDocument>();
+        failing->failRead = true;
+        return qv::RefPtr<qv::Document>(failing);
+    });
+    EXPECT_FALSE(controller.openDocumentFromTemplate(QUrl::fromLocalFile(path), true, &error));
+    EXPECT_EQ(error.localizedDescription(), "unreadable");
+    EXPECT_EQ(controller.documents().size(), 1) << "nothing is added when no document is made";
+    EXPECT_EQ(shown, 1);
+    controller.setDocumentShower({});
+}
+
+TEST_F(DocumentControllerTest, FilesOnlyAnImporterReadsGetItsTypeByTheExactExtension)
+{
+    qv::Error error("test", 9, "left over");
+    EXPECT_EQ(controller.typeForContentsOfURL(QUrl::fromLocalFile("/x/script.fountain"), &error), "com.quoteunquoteapps.fountain");
+    EXPECT_TRUE(error.domain().isEmpty()) << "the error is cleared";
+    EXPECT_TRUE(controller.typeForContentsOfURL(QUrl::fromLocalFile("/x/SCRIPT.FOUNTAIN"), &error).isEmpty());
+    EXPECT_FALSE(error.localizedDescription().isEmpty());
+    EXPECT_TRUE(controller.typeForContentsOfURL(QUrl::fromLocalFile("/x/noextension"), nullptr).isEmpty());
+}
+
+} // namespace

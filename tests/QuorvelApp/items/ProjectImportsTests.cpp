@@ -1,0 +1,275 @@
+// Importing files into the project through the converter registry: texts copied in as flat ODF under
+// free names, the project's style conventions, images and items of other kinds, and files that nobody
+// reads or that break their reader, which change nothing.
+
+#include "ItemsTestSupport.h"
+
+#include "QuorvelApp/document/QuorvelDocumentPresenter.h"
+#include "QuorvelApp/imports/ProjectImports.h"
+#include "QuorvelApp/items/ProjectItemTypes.h"
+
+#include "QVWP/converters/QVConverterDocumentAttributes.h"
+#include "platform/foundation/Error.h"
+#include "platform/text/AttributeNames.h"
+#include "platform/text/ParagraphStyle.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+namespace {
+
+using itemstest::titles;
+
+const QByteArray SimpleRTF = "{\\rtf1\\ansi{\\fonttbl\\f0 Times;}\\f0 Hello world.\\par Second line.\\par}";
+
+class ErrorPresenter : public QuorvelDocumentPresenter {
+public:
+    QList<qv::Error> errors;
+    void presentError(QuorvelDocument&, const qv::Error& error) override { errors << error; }
+};
+
+class ImportsTest : public itemstest::ProjectFixture {
+protected:
+    ProjectImports& imports = ProjectImports::of(*document);
+    std::shared_ptr<ErrorPresenter> presenter = std::make_shared<ErrorPresenter>();
+    QTemporaryDir outside;
+
+    void SetUp() override
+    {
+        ProjectFixture::SetUp();
+        document->setPresenter(presenter);
+    }
+    QUrl file(const QString& name, const QByteArray& contents)
+    {
+        const QString path = outside.path() + "/" + name;
+        projecttest::writeFile(path, contents);
+        return QUrl::fromLocalFile(path);
+    }
+    // Every file of a folder with its size: a change anywhere shows.
+    static QStringList tree(const QString& folder)
+    {
+        QStringList files;
+        QDirIterator it(folder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            it.next();
+            files << it.filePath().mid(folder.size()) + ":" + QString::number(it.fileInfo().size());
+        }
+        files.sort();
+        return files;
+    }
+};
+
+TEST_F(ImportsTest, TextsAreCopiedIntoTheNotesUnderFreeNamesAndUndoMovesThemToTheTrash)
+{
+    const QUrl source = file("chapter.rtf", SimpleRTF);
+    qv::Ref<RDFResource> part = folder("Part");
+    qv::RefPtr<RDFResource> first;
+    step([&] { first = imports.addURL(source, part.ptr(), 0, QVNoteClass); });
+    qv::RefPtr<RDFResource> second;
+    step([&] { second = imports.addURL(source, part.ptr(), 1, QVNoteClass); });
+    ASSERT_TRUE(first && second);
+
+    EXPECT_EQ(first->URL().toLocalFile(), document->notesDirectory() + "/chapter.xml");
+    EXPECT_EQ(second->URL().toLocalFile(), document->notesDirectory() + "/chapter-1.xml");
+    EXPECT_EQ(first->title(), "chapter");
+    EXPECT_TRUE(static_cast<RDFNote&>(*first).showOutline());
+    EXPECT_EQ(textOf(*first)->textStorage()->string(), "Hello world.\nSecond line.\n");
+    EXPECT_TRUE(QFileInfo(source.toLocalFile()).isFile()) << "the source is copied, never moved";
+
+    EXPECT_EQ(second->title(), "chapter-1") << "titled after the new file";
+
+    undo.undo();
+    EXPECT_EQ(titles(part->items()), QStringList({ "chapter" }));
+    EXPECT_EQ(titles(trash().items()), QStringList({ "chapter-1" }));
+}
+
+TEST_F(ImportsTest, AManuscriptGoesIntoTheWorkingCopyFolderAndBecomesTheManuscript)
+{
+    const QUrl imported = imports.importManuscriptURLToProject(file("novel.rtf", SimpleRTF));
+    EXPECT_EQ(imported.toLocalFile(), document->temporaryDirectory() + "/novel.xml");
+    EXPECT_EQ(document->manuscriptURL(), imported);
+    EXPECT_EQ(document->importManuscriptURLToProject(file("other.rtf", SimpleRTF), 0).toLocalFile(), document->temporaryDirectory() + "/other.xml")
+        << "the document's importer of manuscripts is this one";
+    EXPECT_EQ(document->manuscriptURL(), imported);
+}
+
+TEST_F(ImportsTest, FilesNobodyReadsOrThatBreakTheirReaderChangeNothing)
+{
+    QDir().mkpath(outside.path() + "/folder.rtf");
+    const QString fifo = outside.path() + "/pipe.rtf";
+    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    QByteArray garbage;
+    for (int i = 0; i < 4096; ++i)
+        garbage += char((i * 7919) & 0xff);
+
+    struct Case {
+        const char* name;
+        QUrl url;
+        qint64 expectedCode; // 0: no text, no error shown
+    };
+    const Case cases[] = {
+        { "a type nobody reads", file("data.zzz", "whatever"), QuorvelImportError::NoImporter },
+        { "no extension and no known contents", file("README", QByteArray("\x01\x02\x03", 3)), QuorvelImportError::NoImporter },
+        { "binary garbage as RTF", file("garbage.rtf", garbage), QuorvelImportError::ImportFailed },
+        { "a folder named like a file", QUrl::fromLocalFile(outside.path() + "/folder.rtf"), QuorvelImportError::ImportFailed },
+        { "a pipe, which must not be waited on", QUrl::fromLocalFile(fifo), QuorvelImportError::ImportFailed },
+        { "a missing file", QUrl::fromLocalFile(outside.path() + "/missing.rtf"), QuorvelImportError::ImportFailed },
+    };
+    const QString wc = document->temporaryDirectory();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        presenter->errors.clear();
+        const QStringList before = tree(wc);
+        const QStringList statementsBefore = itemstest::statements(model);
+        const QStringList outsideBefore = tree(outside.path());
+
+        step([&] { EXPECT_FALSE(imports.addURL(c.url, &root(), 0, QVNoteClass)); });
+        EXPECT_EQ(tree(wc), before);
+        EXPECT_EQ(itemstest::statements(model), statementsBefore);
+        EXPECT_EQ(tree(outside.path()), outsideBefore);
+        ASSERT_EQ(presenter->errors.size(), 1);
+        EXPECT_EQ(presenter->errors.first().domain(), "com.quorvel.quorvel.ErrorDomain");
+        EXPECT_EQ(presenter->errors.first().code(), c.expectedCode);
+    }
+    EXPECT_EQ(presenter->errors.first().localizedDescription(), "Import failed.");
+
+    qv::Error error;
+    EXPECT_FALSE(imports.importURL(file("x.unknownformat", "x"), nullptr, &error));
+    EXPECT_EQ(error.localizedDescription(), "An importer for this format is not registered with Quorvel.");
+}
+
+TEST_F(ImportsTest, HostileFilesHandedToTheReadersNeverCrashOrWriteOutsideTheProject)
+{
+    QByteArray deep = "{\\rtf1 ";
+    deep += QByteArray(100000, '{') + "text" + QByteArray(100000, '}');
+    QByteArray bigParameter = "{\\rtf1\\fs99999999999999999999 big\\u-99999999999? \\bin999999999 x}";
+    QByteArray nul("{\\rtf1 a\0b\0c}", 13);
+    QByteArray fountainGarbage = "Title: \xff\xfe\n\n";
+    fountainGarbage += QByteArray(5000, '*') + "\n[[" + QByteArray(5000, '_') + "\n/*\n" + QByteArray(3000, '\xc3');
+    const std::pair<const char*, QUrl> cases[] = {
+        { "empty RTF", file("empty.rtf", "") },
+        { "truncated RTF", file("cut.rtf", "{\\rtf1{\\fonttbl{\\f0") },
+        { "deeply nested RTF", file("deep.rtf", deep) },
+        { "huge parameters", file("big.rtf", bigParameter) },
+        { "NUL bytes", file("nul.rtf", nul) },
+        { "broken Fountain", file("script.fountain", fountainGarbage) },
+        { "empty Fountain", file("empty.fountain", "") },
+    };
+    const QString wc = document->temporaryDirectory();
+    for (const auto& [name, url] : cases) {
+        SCOPED_TRACE(name);
+        const QStringList outsideBefore = tree(outside.path());
+        qv::RefPtr<RDFResource> item;
+        step([&] { item = imports.addURL(url, &root(), 0, QVNoteClass); });
+        EXPECT_EQ(tree(outside.path()), outsideBefore);
+        if (item) {
+            EXPECT_TRUE(document->containsURL(item->URL()));
+            EXPECT_TRUE(textOf(*item)->textStorage()) << "what was written reads back";
+        } else {
+            EXPECT_FALSE(presenter->errors.isEmpty()) << "a failed import says so";
+        }
+    }
+}
+
+TEST_F(ImportsTest, TextsWithoutStyleSheetTakeTheDefaultStylesAndHeadingStyles)
+{
+    auto heading = [](qint64 level) {
+        qv::Ref<qv::MutableParagraphStyle> style = qv::MutableParagraphStyle::create();
+        style->setHeaderLevel(level);
+        return qv::ValueDictionary { { qv::ParagraphStyleAttributeName, qv::Value(style) } };
+    };
+    qv::Ref<QVStyledTextStorage> html = QVStyledTextStorage::create();
+    html->replaceCharactersInRange(qv::Range(0, 0), "Title\n", heading(1));
+    html->replaceCharactersInRange(qv::Range(html->length(), 0), "Body\n", {});
+    html->replaceCharactersInRange(qv::Range(html->length(), 0), "Deep\n", heading(4));
+    qv::Ref<QVStylesheet> htmlSheet = QVStylesheet::defaultStylesheet();
+    ASSERT_FALSE(htmlSheet->styleForDisplayName("Heading 4"));
+    ProjectImports::applyDefaultStyles(htmlSheet, html, { { NSFileTypeDocumentAttribute, QStringLiteral("public.html") } });
+
+    auto styleAt = [](const QVStyledTextStorage& text, qint64 index) {
+        const auto* style = text.attributesAtIndex(index).value(QVParagraphStyleAttributeName).object<QVStyle>();
+        return style ? style->displayName() : QStringLiteral("(none)");
+    };
+    const QString defaultName = (htmlSheet->styleForHeaderLevel(0) ? *htmlSheet->styleForHeaderLevel(0) : *htmlSheet->defaultParagraphStyle()).displayName();
+    EXPECT_EQ(styleAt(html, 0), "Heading 1");
+    EXPECT_EQ(styleAt(html, 5), "Heading 1") << "the paragraph's terminator too";
+    EXPECT_EQ(styleAt(html, 7), defaultName);
+    EXPECT_EQ(styleAt(html, 12), "Heading 4");
+    ASSERT_TRUE(htmlSheet->styleForDisplayName("Heading 4")) << "a missing heading style is made and added";
+    EXPECT_EQ(htmlSheet->styleForDisplayName("Heading 4")->styleName(), QVStylesheet::styleNameForDisplayName("Heading 4"));
+
+    qv::Ref<QVStyledTextStorage> plain = QVStyledTextStorage::create();
+    plain->replaceCharactersInRange(qv::Range(0, 0), "One\nTwo\n", {});
+    ProjectImports::applyDefaultStyles(htmlSheet, plain, { { NSFileTypeDocumentAttribute, QStringLiteral("public.plain-text") } });
+    for (qint64 i : { 0, 4, 7 })
+        EXPECT_EQ(styleAt(plain, i), defaultName) << i;
+}
+
+TEST_F(ImportsTest, ImportedTextsLearnWhetherToHideBodyEntries)
+{
+    qv::Ref<QVStylesheet> withScenes = QVStylesheet::defaultStylesheet();
+    qv::Ref<QVStyle> scene = withScenes->defaultParagraphStyle()->derivedParagraphStyleWithAttributes({});
+    scene->setDisplayName("Scene Heading");
+    scene->setStyleName("Scene_20_Heading");
+    withScenes->addStyle(scene);
+    qv::Ref<QVStylesheet> plainSheet = QVStylesheet::defaultStylesheet();
+
+    struct Case {
+        const char* name;
+        qv::Ref<QVStylesheet> sheet;
+        std::optional<bool> stored;
+        bool expected;
+    };
+    const Case cases[] = {
+        { "a sheet with scene headings", withScenes, std::nullopt, false },
+        { "a sheet without them", plainSheet, std::nullopt, true },
+        { "a value already set stays", plainSheet, false, false },
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        qv::ValueDictionary attributes { { QVStylesheetDocumentAttribute, c.sheet } };
+        if (c.stored)
+            attributes.insert("settings", qv::ValueDictionary { { "documentSettings", qv::ValueDictionary { { "shouldHideBodyTextEntriesInOutline", *c.stored } } } });
+        qv::Ref<QVStyledTextStorage> text = styledText({ { "Body Text", "Words.\n" } });
+        const QUrl url = imports.importTextStorage(text, attributes, document->notesDirectory(), QUrl::fromLocalFile(outside.path() + QStringLiteral("/t%1.rtf").arg(n++)));
+        ASSERT_FALSE(url.isEmpty());
+        EXPECT_EQ(textOf(*model.createResource(url.toString(QUrl::FullyEncoded), QVNoteClass))->shouldHideBodyTextEntriesInOutline(), c.expected);
+    }
+    EXPECT_TRUE(imports.importTextStorage(*styledText({ { "Body Text", "x\n" } }), {}, outside.path(), QUrl::fromLocalFile(outside.path() + "/x.rtf")).isEmpty())
+        << "nothing is written outside the working copy";
+    EXPECT_FALSE(QFileInfo::exists(outside.path() + "/x.xml"));
+}
+
+TEST_F(ImportsTest, DroppedFilesKeepTheirOrderAndKinds)
+{
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    const QString jpeg = outside.path() + "/photo.jpg";
+    ASSERT_TRUE(picture.save(jpeg, "JPEG"));
+    const QUrl text = file("notes.rtf", SimpleRTF);
+    const QUrl unknown = file("blob.zzz", "?");
+    qv::Ref<RDFResource> board = folder("Board");
+
+    RDFResourceList items;
+    step([&] { items = imports.addURLs({ QUrl::fromLocalFile(jpeg), unknown, text }, board.ptr(), 0); });
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[0]->resourceType(), QVImageClass);
+    EXPECT_EQ(items[0]->title(), "photo");
+    EXPECT_TRUE(document->containsURL(items[0]->URL())) << "the picture is copied in";
+    EXPECT_EQ(items[1]->resourceType(), QVNoteClass);
+    EXPECT_EQ(titles(board->items()), QStringList({ "photo", "notes" }));
+
+    qv::RefPtr<RDFResource> character;
+    step([&] { character = imports.addURL(text, board.ptr(), 2, QVCharacterClass); });
+    ASSERT_TRUE(character);
+    EXPECT_FALSE(character->URL().isLocalFile());
+    EXPECT_EQ(character->valueForKey("summary").toString(), "Hello world.\nSecond line.\n");
+}
+
+} // namespace
