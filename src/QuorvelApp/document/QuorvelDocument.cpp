@@ -27,7 +27,19 @@ std::shared_ptr<QuorvelDocumentPresenter>& installedPresenter()
     return presenter;
 }
 
+std::vector<QuorvelDocument::ComponentMaker>& componentMakers()
+{
+    static std::vector<QuorvelDocument::ComponentMaker> makers;
+    return makers;
+}
+
 } // namespace
+
+void QuorvelDocument::registerComponentMaker(ComponentMaker maker)
+{
+    if (maker)
+        componentMakers().push_back(std::move(maker));
+}
 
 QuorvelDocument::QuorvelDocument()
     : m_textObjects(std::make_unique<ProjectTextObjects>(*this))
@@ -38,6 +50,8 @@ QuorvelDocument::QuorvelDocument()
     // Open texts are written first: a text that cannot be written stops the save before anything else.
     , m_steps { m_textObjects.get(), m_cleanUp.get(), m_sessions.get(), m_viewStates.get() }
 {
+    for (const ComponentMaker& maker : componentMakers())
+        addComponent(maker(*this));
 }
 
 QuorvelDocument::~QuorvelDocument() = default;

@@ -206,6 +206,20 @@ public:
     void addComponent(std::unique_ptr<QuorvelDocumentComponent> component);
     // Takes a component out of the steps (it stays owned and usable); tests stand in for the standard ones.
     void removeComponent(const QuorvelDocumentComponent& component);
+    // The first added component of class T, or none.
+    template<typename T>
+    T* component() const
+    {
+        for (const std::unique_ptr<QuorvelDocumentComponent>& added : m_addedComponents) {
+            if (auto* found = dynamic_cast<T*>(added.get()))
+                return found;
+        }
+        return nullptr;
+    }
+    // Makers of the components every document made from now on adds after the standard ones, in the order
+    // registered (the application registers its facets once at start: backups, upgrades, search).
+    using ComponentMaker = std::function<std::unique_ptr<QuorvelDocumentComponent>(QuorvelDocument& document)>;
+    static void registerComponentMaker(ComponentMaker maker);
     ProjectTextObjects& textObjects() { return *m_textObjects; }
     ProjectCleanUp& cleanUp() { return *m_cleanUp; }
     ProjectSessions& sessions() { return *m_sessions; }

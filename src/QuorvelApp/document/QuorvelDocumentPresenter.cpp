@@ -21,3 +21,8 @@ void QuorvelDocumentPresenter::offerBackup(QuorvelDocument&)
 {
     qInfo("The project is upgraded from version 1; no backup is offered.");
 }
+
+void QuorvelDocumentPresenter::presentError(QuorvelDocument&, const qv::Error& error)
+{
+    qWarning().noquote() << "WARNING:" << error.localizedDescription() << error.localizedFailureReason();
+}

@@ -62,3 +62,10 @@ void DesktopDocumentPresenter::presentMissingNotes(QuorvelDocument& document, co
         qv::localizedString(QStringLiteral("Their items stay in the project without text. Files you still have can be added to the project again.")),
         names.join(QLatin1Char('\n')));
 }
+
+void DesktopDocumentPresenter::presentError(QuorvelDocument& document, const qv::Error& error)
+{
+    QuorvelDocumentPresenter::presentError(document, error);
+    if (hasWidgets())
+        showWarning(error.localizedDescription(), error.localizedFailureReason());
+}

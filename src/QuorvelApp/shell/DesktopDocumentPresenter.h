@@ -12,4 +12,6 @@ public:
     void presentVersionWarning(const QString& message, const QString& informativeText) override;
     void presentGoalReached(const QString& title, const QString& informativeText) override;
     void presentMissingNotes(QuorvelDocument& document, const QStringList& uris) override;
+    // Backups and restores that failed, as application-modal warnings with the reason.
+    void presentError(QuorvelDocument& document, const qv::Error& error) override;
 };
