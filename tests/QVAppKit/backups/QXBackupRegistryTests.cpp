@@ -114,16 +114,14 @@ TEST_F(BackupRegistryTest, TheLogIsAKeyedArchiveOfEntriesWithTheFourKeys)
 {
     qv::Ref<BytesDocument> novel = project(QStringLiteral("Novel.quorv"));
     EXPECT_FALSE(backUp(novel, QStringLiteral("one")));
-    auto tree = qv::PropertyListSerialization::propertyListWithData(readFile(registry->backupLogURL().toLocalFile()));
-    ASSERT_TRUE(tree);
-    QStringList keys;
-    for (const qv::Value& record : tree->toDictionary().value(QStringLiteral("objects")).toArray()) {
-        if (record.toDictionary().value(QStringLiteral("class")).toString() == QStringLiteral("QXBackupCacheItem"))
-            keys = record.toDictionary().value(QStringLiteral("keys")).toDictionary().keys();
-    }
-    keys.sort();
-    EXPECT_EQ(keys, (QStringList { QStringLiteral("cachedFileName"), QStringLiteral("comment"), QStringLiteral("urlBookmark"),
-                        QStringLiteral("versionIdentifier") }));
+    const QByteArray log = readFile(registry->backupLogURL().toLocalFile());
+    EXPECT_TRUE(log.startsWith("bplist00")); // a binary property list
+    auto root = qv::KeyedUnarchiver::unarchivedValue(log, { QStringLiteral("QXBackupCacheItem") });
+    ASSERT_TRUE(root);
+    ASSERT_EQ(root->toArray().size(), 1);
+    EXPECT_TRUE(root->toArray().first().object<QXBackupCacheItem>());
+    for (const char* key : { "versionIdentifier", "urlBookmark", "comment", "cachedFileName", "QXBackupCacheItem" })
+        EXPECT_TRUE(log.contains(key)) << key;
 }
 
 TEST_F(BackupRegistryTest, ListingShowsOnlyTheProjectsBackupsOldestFirstWithTheirComments)
