@@ -110,7 +110,7 @@ protected:
     std::unique_ptr<qv::OutlineView> view = std::make_unique<qv::OutlineView>();
     qv::Ref<QVSearchResultGroup> chapter = group(QStringLiteral("Chapter One"), {
         hit(QStringLiteral("It rained on the harbour all night.\n"), { 17, 7 }, QStringLiteral("file:///p/one.xml?range=%7B17,%207%7D")),
-        hit(QStringLiteral("The harbour master never slept, and when the fog finally lifted over the harbour he went home.\n"), { 75, 7 },
+        hit(QStringLiteral("The harbour master never slept, and when the fog finally lifted over the harbour he went home.\n"), { 73, 7 },
             QStringLiteral("file:///p/one.xml?range=%7B120,%207%7D")),
     });
 
