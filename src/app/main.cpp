@@ -3,7 +3,10 @@
 #include "QuorvelApp/shell/CrashLogFolder.h"
 #include "QuorvelApp/shell/CrashLogWriter.h"
 #include "QuorvelApp/shell/DesktopDocumentPresenter.h"
+#include "QuorvelApp/backups/ProjectBackups.h"
 #include "QuorvelApp/document/QuorvelDocument.h"
+#include "QuorvelApp/search/ProjectSearch.h"
+#include "QuorvelApp/upgrade/ProjectUpgrade.h"
 #include "QuorvelApp/shell/QuorvelController.h"
 #include "QuorvelApp/shell/QuorvelMainMenu.h"
 
@@ -26,6 +29,10 @@ int main(int argc, char** argv)
     QuorvelController::initialize();
     // Documents reach the user through the desktop's message boxes and tray.
     QuorvelDocument::setDefaultPresenter(std::make_shared<DesktopDocumentPresenter>());
+    // Every project upgrades older files as it opens, keeps backups and answers searches.
+    QuorvelDocument::registerComponentMaker([](QuorvelDocument& document) { return std::make_unique<ProjectUpgrade>(document); });
+    QuorvelDocument::registerComponentMaker([](QuorvelDocument& document) { return std::make_unique<ProjectBackups>(document); });
+    QuorvelDocument::registerComponentMaker([](QuorvelDocument& document) { return std::make_unique<ProjectSearch>(document); });
     AppControllerHost host;
     const qv::Ref<QuorvelController> controller = qv::make<QuorvelController>(host);
     controller->applicationWillFinishLaunching();

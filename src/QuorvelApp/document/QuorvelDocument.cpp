@@ -47,7 +47,19 @@ std::shared_ptr<QuorvelDocumentPresenter>& installedPresenter()
     return presenter;
 }
 
+std::vector<QuorvelDocument::ComponentMaker>& componentMakers()
+{
+    static std::vector<QuorvelDocument::ComponentMaker> makers;
+    return makers;
+}
+
 } // namespace
+
+void QuorvelDocument::registerComponentMaker(ComponentMaker maker)
+{
+    if (maker)
+        componentMakers().push_back(std::move(maker));
+}
 
 QuorvelDocument::QuorvelDocument()
     : m_textObjects(std::make_unique<ProjectTextObjects>(*this))
@@ -70,6 +82,8 @@ QuorvelDocument::QuorvelDocument()
     addComponent(std::make_unique<ProjectImports>(*this));
     addComponent(std::make_unique<ProjectTextSplitMerge>(*this));
     addComponent(std::make_unique<ProjectEditors>(*this));
+    for (const ComponentMaker& maker : componentMakers())
+        addComponent(maker(*this));
 }
 
 QuorvelDocument::~QuorvelDocument() = default;

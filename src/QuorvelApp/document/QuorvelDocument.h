@@ -217,6 +217,10 @@ public:
         }
         return nullptr;
     }
+    // Makers of the components every document made from now on adds after the standard ones, in the order
+    // registered (the application registers its facets once at start: backups, upgrades, search).
+    using ComponentMaker = std::function<std::unique_ptr<QuorvelDocumentComponent>(QuorvelDocument& document)>;
+    static void registerComponentMaker(ComponentMaker maker);
     ProjectTextObjects& textObjects() { return *m_textObjects; }
     ProjectCleanUp& cleanUp() { return *m_cleanUp; }
     ProjectSessions& sessions() { return *m_sessions; }

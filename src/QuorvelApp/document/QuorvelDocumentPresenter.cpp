@@ -26,5 +26,5 @@ void QuorvelDocumentPresenter::offerBackup(QuorvelDocument&)
 
 void QuorvelDocumentPresenter::presentError(QuorvelDocument&, const qv::Error& error)
 {
-    qWarning().noquote() << "WARNING:" << error.message();
+    qWarning().noquote() << "WARNING:" << error.localizedDescription() << error.localizedFailureReason();
 }

@@ -4,6 +4,8 @@
 // goes to a presenter, which the application shell supplies (`QuorvelDocument::setDefaultPresenter`, or
 // one document's own `setPresenter`). The defaults here only log.
 
+#include "platform/foundation/Error.h"
+
 #include <QStringList>
 
 class QuorvelDocument;
@@ -23,6 +25,7 @@ public:
     virtual void presentMissingNotes(QuorvelDocument& document, const QStringList& uris);
     // The project is about to be upgraded from version 1: the user may keep a copy first.
     virtual void offerBackup(QuorvelDocument& document);
-    // An operation of the document failed (an import): the error as it stands.
+    // An operation of the document failed (an import, a backup or a restore that did not happen): the
+    // error as it stands, with the project as it was.
     virtual void presentError(QuorvelDocument& document, const qv::Error& error);
 };

@@ -12,6 +12,6 @@ public:
     void presentVersionWarning(const QString& message, const QString& informativeText) override;
     void presentGoalReached(const QString& title, const QString& informativeText) override;
     void presentMissingNotes(QuorvelDocument& document, const QStringList& uris) override;
-    // A failed import: its description, and its failure reason when it has one.
+    // Failed imports, backups and restores: application-modal warnings with the description and the reason.
     void presentError(QuorvelDocument& document, const qv::Error& error) override;
 };

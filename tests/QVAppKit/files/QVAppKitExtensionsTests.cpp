@@ -47,4 +47,56 @@ TEST(ApplicationSupportFolders, APlainFileInTheWayGivesNothing)
     EXPECT_FALSE(QFileInfo(blocker.fileName()).isDir());
 }
 
+TEST(ApplicationSupportFolders, EverySubfolderHasItsNameAndIsMadeOnDemand)
+{
+    DataHome home;
+    const struct {
+        QString (*operation)();
+        const char* name;
+    } cases[] = {
+        { QVAppKitExtensions::processBackupFolder, "Backup" },
+        { QVAppKitExtensions::processThemesFolder, "Themes" },
+        { QVAppKitExtensions::processTemplatesFolder, "Templates" },
+        { QVAppKitExtensions::processWorkingCopiesFolder, "WorkingCopies" },
+    };
+    EXPECT_EQ(QVAppKitExtensions::processApplicationSupportFolder(), home.processFolder());
+    for (const auto& folder : cases) {
+        SCOPED_TRACE(folder.name);
+        const QString expected = home.processFolder() + u'/' + QLatin1String(folder.name);
+        EXPECT_EQ(folder.operation(), expected);
+        EXPECT_TRUE(QFileInfo(expected).isDir());
+    }
+}
+
+TEST(ApplicationSupportFolders, APlainBackupFileLeavesTheOtherFoldersAlone)
+{
+    DataHome home;
+    ASSERT_FALSE(QVAppKitExtensions::processApplicationSupportFolder().isNull());
+    QFile blocker(home.processFolder() + QStringLiteral("/Backup"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.write("keep");
+    blocker.close();
+    EXPECT_TRUE(QVAppKitExtensions::processBackupFolder().isNull());
+    EXPECT_TRUE(QVAppKitExtensions::processBackupFolder().isNull()); // on every call
+    EXPECT_EQ(QVAppKitExtensions::processThemesFolder(), home.processFolder() + QStringLiteral("/Themes"));
+    ASSERT_TRUE(blocker.open(QIODevice::ReadOnly));
+    EXPECT_EQ(blocker.readAll(), "keep"); // never removed or replaced
+}
+
+TEST(ApplicationSupportFolders, TemporaryPathsKeepTheStemAndNameNoFile)
+{
+    const QString first = QVAppKitExtensions::temporaryPathWithFileNameTemplate(QStringLiteral("book-XXXX"));
+    const QString second = QVAppKitExtensions::temporaryPathWithFileNameTemplate(QStringLiteral("book-XXXX"));
+    ASSERT_FALSE(first.isNull());
+    const QString name = QFileInfo(first).fileName();
+    EXPECT_TRUE(name.startsWith(QStringLiteral("book-")));
+    EXPECT_EQ(name.size(), 9);
+    EXPECT_FALSE(name.endsWith(QStringLiteral("XXXX")));
+    EXPECT_FALSE(QFileInfo::exists(first));
+    EXPECT_NE(first, second);
+    // The folder is private to this user and process.
+    EXPECT_EQ(QFileInfo(QFileInfo(first).path()).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther), 0);
+    EXPECT_TRUE(QVAppKitExtensions::temporaryPathWithFileNameTemplate(QStringLiteral("../escapeXXXX")).isNull());
+}
+
 } // namespace
