@@ -39,3 +39,5 @@ void QVTextContainer::setLineFragmentRect(const QRectF&, qv::Range glyphRange)
     m_layoutPassOfLastTouch = currentLayoutPass();
     m_lastGlyphRange = glyphRange;
 }
+
+bool QVTextContainer::allowsTakingBackPages() const { return !(m_orphanLayoutHeight > 0 && currentLayoutPass() == m_layoutPass); }

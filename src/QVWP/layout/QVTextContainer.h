@@ -32,6 +32,9 @@ public:
     void setLineFragmentRect(const QRectF& rect, qv::Range glyphRange) override;
     // Asked for every line, so that the orphan height is seen.
     bool isSimpleRectangularTextContainer() const override { return false; }
+    // A page filled before an edit fills alike wherever the same line begins it again, unless it is cut
+    // short in the current pass.
+    bool allowsTakingBackPages() const override;
 
     QString className() const override { return QStringLiteral("QVTextContainer"); }
 

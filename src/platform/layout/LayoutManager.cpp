@@ -122,6 +122,7 @@ qint64 LayoutManager::numberOfGlyphs() const { return textStorage() ? textStorag
 void LayoutManager::rebuildParagraphs()
 {
     m_staleLines.clear();
+    m_stalePages = false;
     m_layoutParagraphEnd = 0;
     m_lines.clear();
     m_paragraphs.clear();
@@ -244,7 +245,10 @@ void LayoutManager::textContainerChangedGeometry(TextContainer& container)
 
 void LayoutManager::invalidateFromContainer(qint64 index)
 {
-    discardStaleLines();  // their containers may answer otherwise now
+    // Their containers may answer otherwise now; page lines are checked against the page size when
+    // they are taken back.
+    if (!m_stalePages)
+        discardStaleLines();
     auto firstLine = std::partition_point(m_lines.begin(), m_lines.end(), [&](const Line& line) { return line.container < index; });
     if (firstLine != m_lines.end())
         truncateLayout(firstLine->glyphRange.location);
@@ -309,9 +313,23 @@ TextContainer* LayoutManager::extraLineFragmentTextContainer() const
     return m_containers[m_extraLineFragment.container].ptr();
 }
 
+void LayoutManager::setTypesetter(RefPtr<Typesetter> typesetter)
+{
+    m_typesetter = std::move(typesetter);
+    if (!m_paragraphs.empty())
+        truncateLayout(0);
+}
+
+bool LayoutManager::keepsStaleLinesAt(qint64 glyphIndex) const
+{
+    // Page lines wait through changes before them (a page cut short by pagination rules, a page added).
+    return m_stalePages && !m_staleLines.empty() && glyphIndex <= m_staleLines.front().glyphRange.location;
+}
+
 void LayoutManager::truncateLayout(qint64 glyphIndex, qint64 keepFrom)
 {
-    discardStaleLines();
+    if (keepFrom != NotFound || !keepsStaleLinesAt(glyphIndex))
+        discardStaleLines();
     const qint64 oldNextContainer = m_nextContainer;
     const double oldNextY = m_nextY;
     auto firstDropped = firstLineEndingAfter(glyphIndex);
@@ -323,6 +341,10 @@ void LayoutManager::truncateLayout(qint64 glyphIndex, qint64 keepFrom)
             m_staleLines.assign(firstKept, m_lines.end());
             m_staleNextContainer = oldNextContainer;
             m_staleNextY = oldNextY;
+            const TextContainer& first = *m_containers[firstKept->container];
+            m_stalePages = first.allowsTakingBackPages();
+            m_stalePagesSynced = false;
+            m_staleContainerSize = first.containerSize();
         }
     }
     m_lines.erase(firstDropped, m_lines.end());
@@ -354,6 +376,8 @@ void LayoutManager::resetParagraphLayouts(qint64 from, qint64 to)
 
 void LayoutManager::discardStaleLines()
 {
+    m_stalePages = false;
+    m_stalePagesSynced = false;
     if (m_staleLines.empty())
         return;
     const qint64 from = m_staleLines.front().paragraph;
@@ -366,6 +390,8 @@ LayoutManager::TakeBack LayoutManager::takeBackStaleLines(qint64 glyph)
 {
     if (m_staleLines.empty())
         return TakeBack::Nothing;
+    if (m_stalePages)
+        return takeBackStalePages(glyph);
     const Line& next = m_staleLines.front();
     if (next.glyphRange.location > glyph)
         return TakeBack::Nothing;  // the edited paragraphs are not laid out yet
@@ -391,6 +417,58 @@ LayoutManager::TakeBack LayoutManager::takeBackStaleLines(qint64 glyph)
     }
     discardStaleLines();
     return TakeBack::Nothing;
+}
+
+LayoutManager::TakeBack LayoutManager::takeBackStalePages(qint64 glyph)
+{
+    auto passed = std::partition_point(m_staleLines.begin(), m_staleLines.end(), [&](const Line& line) { return line.glyphRange.location < glyph; });
+    if (passed != m_staleLines.begin()) {
+        m_staleLines.erase(m_staleLines.begin(), passed);
+        m_stalePagesSynced = false;
+    }
+    if (m_staleLines.empty()) {
+        discardStaleLines();
+        return TakeBack::Nothing;
+    }
+    const Line& next = m_staleLines.front();
+    if (next.glyphRange.location != glyph)
+        return TakeBack::Nothing;
+    // Only a paragraph's first line (or the rest of a take-back under way) still has its paragraph's line
+    // layout; a page that began inside a paragraph may also have been shaped by the page before it
+    // (widow control).
+    if (next.lineNumber != 0 && !m_stalePagesSynced)
+        return TakeBack::Nothing;
+    const bool samePlace = m_nextContainer == next.container && std::abs(m_nextY - next.rect.y()) < 1e-6;
+    const bool pageTop = m_nextY < 1e-6 && next.rect.y() < 1e-6;
+    if (!samePlace && !pageTop)
+        return TakeBack::Nothing;
+    const qint64 shift = m_nextContainer - next.container;
+    auto fits = [&](qint64 index) {
+        return index < m_containers.size() && m_containers[index]->allowsTakingBackPages()
+            && m_containers[index]->containerSize() == m_staleContainerSize;
+    };
+    auto taken = m_staleLines.begin();
+    while (taken != m_staleLines.end() && fits(taken->container + shift))
+        ++taken;
+    if (taken == m_staleLines.begin())
+        return TakeBack::Nothing;
+    // Whole pages are taken (a container is in the chain or not); the rest waits for the next container.
+    for (auto line = m_staleLines.begin(); line != taken; ++line) {
+        line->container += shift;
+        m_lines.push_back(*line);
+    }
+    m_staleLines.erase(m_staleLines.begin(), taken);
+    if (m_staleLines.empty()) {
+        m_nextContainer = m_staleNextContainer + shift;
+        m_nextY = m_staleNextY;
+        m_stalePagesSynced = false;
+        m_stalePages = false;
+    } else {
+        m_nextContainer = m_lines.back().container + 1;
+        m_nextY = 0;
+        m_stalePagesSynced = true;
+    }
+    return TakeBack::Taken;
 }
 
 bool LayoutManager::moveStaleLines(double dy)
@@ -594,6 +672,8 @@ bool LayoutManager::layOutNextLine()
         }
         height = lineHeight(ascent + line.descent(), style);
         spacingBefore = firstLine && index > 0 ? style.paragraphSpacingBefore() : 0;
+        if (firstLine && m_typesetter)
+            spacingBefore = m_typesetter->spacingBeforeParagraph(*this, container, paragraph.range, proposed, spacingBefore);
         proposed.setHeight(spacingBefore + height + style.lineSpacing() + (last ? style.paragraphSpacing() : 0));
         rect = container.lineFragmentRectForProposedRect(proposed, LineSweepDirection::Right, LineMovementDirection::MovesDown, nullptr);
         if (rect.width() <= 0 || rect.height() <= 0)

@@ -16,7 +16,9 @@
 // one did, and the containers concerned are simple rectangles, the set-aside lines are taken back as they
 // are (the containers are not asked again, nor reported complete again); when it ends higher or lower and
 // the set-aside lines all lie in that one simple container (a scrolling view's column), they are moved by
-// the difference; otherwise they are laid out afresh. A container's change of geometry drops the lines from its first line on, and so does a change of
+// the difference; when the containers allow taking back pages (page bodies), the set-aside lines are
+// taken back from the first page that begins with the same paragraph start as before, whatever that
+// page's index now is, and pages before it are laid out afresh; otherwise they are laid out afresh. A container's change of geometry drops the lines from its first line on, and so does a change of
 // the chain.
 //
 // Line fragments are in the coordinates of their container. Each fragment's height holds the paragraph's
@@ -35,6 +37,7 @@
 #include "platform/layout/LayoutManagerDelegate.h"
 #include "platform/layout/RulerMarker.h"
 #include "platform/layout/TextContainer.h"
+#include "platform/layout/Typesetter.h"
 #include "platform/text/AbstractLayoutManager.h"
 #include "platform/text/RunArray.h"
 
@@ -78,6 +81,9 @@ public:
     void textContainerChangedGeometry(TextContainer& container);
 
     LayoutManagerDelegate* delegate() const { return m_delegate; }
+    // The typesetter asked about spacing before paragraphs; none by default. Setting one drops the layout.
+    Typesetter* typesetter() const { return m_typesetter.get(); }
+    void setTypesetter(RefPtr<Typesetter> typesetter);
     void setDelegate(LayoutManagerDelegate* delegate) { m_delegate = delegate; }
 
     // Glyphs (one per character).
@@ -187,6 +193,11 @@ private:
     TakeBack takeBackStaleLines(qint64 glyphIndex);
     // Takes the set-aside lines back moved down by `dy` (up when negative); false when they cannot move.
     bool moveStaleLines(double dy);
+    // The page rule of taking back: lines layout has passed are dropped; at the place of the next one, or
+    // at the top of a container where a paragraph began a container before, the lines are taken back
+    // with their container indexes shifted, as far as the chain reaches.
+    TakeBack takeBackStalePages(qint64 glyphIndex);
+    bool keepsStaleLinesAt(qint64 glyphIndex) const;
     // Drops the lines of the container at `index` and after it; layout resumes at that container's top.
     void invalidateFromContainer(qint64 index);
     void layoutChanged();
@@ -236,6 +247,11 @@ private:
     double m_staleFromY { 0 };
     qint64 m_staleNextContainer { 0 };
     double m_staleNextY { 0 };
+    // Set-aside lines of page containers (allowsTakingBackPages), of this container size.
+    bool m_stalePages { false };
+    bool m_stalePagesSynced { false };
+    QSizeF m_staleContainerSize;
+    RefPtr<Typesetter> m_typesetter;
     RunArray m_temporaryAttributes;
     std::function<void(Range)> m_displayInvalidated;
 };

@@ -54,6 +54,12 @@ public:
     // Whether the base answer is all there is to the container's shape. A container that answers false is
     // asked for every line; one that answers true may be skipped by shortcuts of the layout manager.
     virtual bool isSimpleRectangularTextContainer() const { return true; }
+    // Whether lines laid out before an edit may be taken back at the top of another container of this
+    // kind: true for page bodies whose answers depend on their size and on the text they hold alone, so
+    // that a page that begins with the same line as before (possibly with another index) fills as
+    // before. The layout manager then re-lays out only the pages an edit moves. Asked at each take-back:
+    // a page whose shape depends on more for the moment answers false then.
+    virtual bool allowsTakingBackPages() const { return false; }
 
     // Where a line proposed at `proposedRect` may go; the empty rectangle refuses it. `remainingRect`
     // (when asked) receives what is left of the proposal beside the answer (none here: the empty

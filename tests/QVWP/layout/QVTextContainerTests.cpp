@@ -130,3 +130,13 @@ TEST(QVTextContainerTests, PlacedLinesRecordThePassAndAnOrphanHeightPushesLinesO
     EXPECT_EQ(pages.layoutManager->glyphRangeForTextContainer(*pages.first), (Range { 0, 69 }));
     EXPECT_DOUBLE_EQ(pages.first->orphanLayoutHeight(), lineHeight * 4);  // kept, but inert
 }
+
+TEST(QVTextContainerTests, APageCutShortInTheCurrentPassIsNotTakenBackAsItWas)
+{
+    Pages pages(QStringLiteral("text"));
+    EXPECT_TRUE(pages.first->allowsTakingBackPages());
+    pages.first->setOrphanLayoutHeight(300, pages.controller.pass);
+    EXPECT_FALSE(pages.first->allowsTakingBackPages());
+    pages.storage->replaceCharactersInRange({ 0, 0 }, QStringLiteral("x"));  // a new pass lifts the cut
+    EXPECT_TRUE(pages.first->allowsTakingBackPages());
+}

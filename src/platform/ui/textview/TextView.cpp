@@ -82,7 +82,7 @@ void TextView::attachToContainer(TextContainer& container)
     m_selectedRanges = { Range { 0, 0 } };
     m_anchor = 0;
     updateTypingAttributesFromSelection();
-    if (viewport()->width() > 0)
+    if (viewport()->width() > 0 && m_containerTracksView)
         container.setContainerSize(QSizeF(std::max(1.0, viewport()->width() - 2 * m_textContainerInset.width()), UnboundedHeight));
     updateScrollRange();
     viewport()->update();
@@ -288,7 +288,7 @@ void TextView::resizeEvent(QResizeEvent* event)
     if (event)
         QAbstractScrollArea::resizeEvent(event);
     placeFindBar();
-    if (m_container) {
+    if (m_container && m_containerTracksView) {
         const double width = std::max(1.0, viewport()->width() - 2 * m_textContainerInset.width());
         if (std::abs(m_container->containerSize().width() - width) > 1e-6)
             m_container->setContainerSize(QSizeF(width, UnboundedHeight));

@@ -143,6 +143,10 @@ public:
     void setTypingPauseInterval(int milliseconds) { m_typingPauseInterval = milliseconds; }
 
     // Geometry.
+    // Whether the container takes the view's width (and an unbounded height) as the view resizes: on by
+    // default; off for views over a fixed container, such as a page body.
+    bool containerTracksView() const { return m_containerTracksView; }
+    void setContainerTracksView(bool tracks) { m_containerTracksView = tracks; }
     QPointF textContainerOrigin() const;
     QSizeF textContainerInset() const { return m_textContainerInset; }
     void setTextContainerInset(QSizeF inset);
@@ -294,6 +298,7 @@ private:
     QSizeF m_textContainerInset { 0, 4 };
     QColor m_insertionPointColor;
     QColor m_selectedTextBackgroundColor;
+    bool m_containerTracksView { true };
 
     QList<Range> m_selectedRanges { Range { 0, 0 } };
     qint64 m_anchor { 0 };

@@ -1,0 +1,175 @@
+// Text pages of a 150,000-word novel in the novel style sheet, through the page controller as the
+// program runs it (page mode, pages with headers and footers from the master page):
+// - paginating the whole novel, against a plain QTextLayout pass over the same paragraphs with the same
+//   fonts and width (line breaking and shaping only): target at most 2x;
+// - one keystroke near the start of the novel with the layout brought up to the end of the text (the
+//   pages after the edit are taken back, not laid out again), against the same keystroke in a 1,500-word
+//   text: target at most 1.5x.
+
+#include "BenchRatios.h"
+
+#include "QVAppKit/textpages/QVPageController.h"
+#include "QVAppKit/textpages/QXScalingScrollView.h"
+
+#include "QVWP/layout/QVMasterPage.h"
+#include "QVWP/styles/QVStyle.h"
+#include "QVWP/stylesheets/QVStylesheet.h"
+#include "QVWP/text/QVAttributeNames.h"
+#include "QVWP/textobjects/QVPageNumberField.h"
+
+#include "platform/layout/TextLayoutFormats.h"
+#include "platform/text/AttributeNames.h"
+#include "platform/text/TextStorage.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTextLayout>
+
+#include <random>
+
+namespace {
+
+constexpr qint64 NovelWords = 150000;
+constexpr qint64 ShortWords = 1500;
+constexpr qint64 WordsPerChapter = 5000;
+
+struct Novel {
+    qv::Ref<qv::TextStorage> storage = qv::TextStorage::create();
+    std::vector<std::pair<QString, qv::ValueDictionary>> paragraphs;
+};
+
+// Chapters of 5,000 words (a "Chapter Title" paragraph, which starts a new page) and paragraphs of 40 to
+// 160 words in "Section Text".
+Novel novel(qint64 words)
+{
+    static const QStringList vocabulary = QStringLiteral(
+        "the of and a to in he was that it his her with as had for she at on by not but be from they you this which "
+        "all were we one said there would when so what an their out up into been more no could then them some time "
+        "little over down about only like very now after night house door hand eyes face light water long room")
+                                              .split(u' ');
+    static const auto sheet = QVStylesheet::defaultNovelStylesheet();
+    const qv::ValueDictionary title = sheet->styleForDisplayName(QStringLiteral("Chapter Title"))->attributes();
+    const qv::ValueDictionary body = sheet->styleForDisplayName(QStringLiteral("Section Text"))->attributes();
+    std::mt19937 random(7);
+    Novel result;
+    qint64 written = 0, chapter = 0;
+    while (written < words) {
+        if (written >= chapter * WordsPerChapter)
+            result.paragraphs.emplace_back(QStringLiteral("Chapter %1").arg(++chapter), title);
+        QString paragraph;
+        const int count = std::uniform_int_distribution<int>(40, 160)(random);
+        for (int w = 0; w < count && written < words; ++w, ++written) {
+            paragraph += vocabulary[std::uniform_int_distribution<qsizetype>(0, vocabulary.size() - 1)(random)];
+            paragraph += (w % 12 == 11) ? QStringLiteral(". ") : QStringLiteral(" ");
+        }
+        result.paragraphs.emplace_back(paragraph, body);
+    }
+    for (const auto& [text, attributes] : result.paragraphs)
+        result.storage->replaceCharactersInRange({ result.storage->length(), 0 }, *qv::AttributedString::create(text + u'\n', attributes));
+    return result;
+}
+
+const Novel& novelOf(qint64 words)
+{
+    static const Novel big = novel(NovelWords);
+    static const Novel small = novel(ShortWords);
+    return words == NovelWords ? big : small;
+}
+
+// A page controller over a copy of the text, with a running header and a page-number footer.
+std::unique_ptr<QVPageController> controllerFor(const Novel& text)
+{
+    auto controller = std::make_unique<QVPageController>();
+    controller->setForceImmediatePageLayout(true);
+    auto storage = qv::TextStorage::create();
+    storage->setAttributedString(*text.storage);
+    controller->replaceTextStorage(storage);
+    QVMasterPage& master = controller->masterPage();
+    master.setHasHeaders(true);
+    master.setHasFooters(true);
+    master.setHeader(qv::AttributedString::create(QStringLiteral("A Novel")));
+    auto field = qv::make<QVPageNumberField>();
+    master.setFooter(qv::AttributedString::create(QStringLiteral("#"), { { QVTextSpanAttributeName, qv::Value(qv::Ref<qv::Object>(field)) } }));
+    auto* scrollView = new QXScalingScrollView;
+    scrollView->resize(900, 1000);
+    controller->setScrollView(scrollView);
+    return controller;
+}
+
+void BM_PaginateNovel(benchmark::State& state)
+{
+    quint64 pages = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto controller = controllerFor(novelOf(NovelWords));
+        state.ResumeTiming();
+        controller->setViewMode(1);
+        pages = controller->numberOfPages();
+        state.PauseTiming();
+        controller.reset();
+        state.ResumeTiming();
+    }
+    state.counters["pages"] = double(pages);
+}
+BENCHMARK(BM_PaginateNovel)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_QTextLayoutBaseline(benchmark::State& state)
+{
+    const Novel& text = novelOf(NovelWords);
+    const double width = 612 - 2 * 90;
+    qint64 lines = 0;
+    for (auto _ : state) {
+        lines = 0;
+        for (const auto& [paragraph, attributes] : text.paragraphs) {
+            QTextLayout layout(paragraph, QFont(qv::TextLayoutFormats::fontForAttributes(attributes), qv::TextLayoutFormats::layoutDevice()),
+                qv::TextLayoutFormats::layoutDevice());
+            layout.beginLayout();
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(width);
+                ++lines;
+            }
+            layout.endLayout();
+            benchmark::DoNotOptimize(layout.lineCount());
+        }
+    }
+    state.counters["lines"] = double(lines);
+}
+BENCHMARK(BM_QTextLayoutBaseline)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One typed character in the second paragraph (the first body paragraph), laid out to the end.
+void BM_KeystrokeInPages(benchmark::State& state)
+{
+    auto controller = controllerFor(novelOf(state.range(0)));
+    controller->setViewMode(1);
+    qv::TextStorage& storage = controller->textStorage();
+    const qint64 at = storage.string().indexOf(u'\n') + 30;
+    bool insert = true;
+    for (auto _ : state) {
+        if (insert)
+            storage.replaceCharactersInRange({ at, 0 }, QStringLiteral("x"));
+        else
+            storage.replaceCharactersInRange({ at, 1 }, QString());
+        insert = !insert;
+        controller->layoutManager().ensureLayoutForCharacterRange({ 0, storage.length() });
+        benchmark::DoNotOptimize(controller->numberOfPages());
+    }
+    state.counters["pages"] = double(controller->numberOfPages());
+}
+BENCHMARK(BM_KeystrokeInPages)->Arg(NovelWords)->Arg(ShortWords)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    qvbench::RatioReporter reporter({
+        { "BM_PaginateNovel", "BM_QTextLayoutBaseline", "paginating the novel / plain QTextLayout pass", 2.0 },
+        { "BM_KeystrokeInPages/150000", "BM_KeystrokeInPages/1500", "keystroke near the start of the novel / in a 1,500-word text", 1.5 },
+    });
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

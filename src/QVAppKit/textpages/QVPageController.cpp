@@ -1,0 +1,855 @@
+#include "QVAppKit/textpages/QVPageController.h"
+
+#include "QVAppKit/pages/QVPage.h"
+#include "QVAppKit/pages/QVRulerView.h"
+#include "QVAppKit/pages/QVTextViewFactory.h"
+#include "QVAppKit/pages/QVTypesetter.h"
+#include "QVAppKit/textpages/QVPageView.h"
+#include "QVAppKit/textpages/QXScalingScrollView.h"
+
+#include "QVWP/converters/QVConverterDocumentAttributes.h"
+#include "QVWP/layout/QVMasterPage.h"
+#include "QVWP/layout/QVTextContainer.h"
+#include "QVWP/storage/QVXMLStorage.h"
+#include "QVWP/styles/QVStyle.h"
+#include "QVWP/text/QVAttributeNames.h"
+
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Exception.h"
+#include "platform/text/AttributeNames.h"
+#include "platform/text/Font.h"
+#include "platform/text/ParagraphStyle.h"
+#include "platform/text/Paragraphs.h"
+#include "platform/ui/textview/TextView.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPrinter>
+#include <QScrollBar>
+#include <QTimer>
+#include <QUuid>
+
+#include <cmath>
+
+namespace {
+
+constexpr double ScrollingPadding = 20;
+constexpr double UnboundedHeight = 3.4028234663852886e38;
+
+void assertion(const QString& description)
+{
+    qv::raise(QString::fromLatin1(qv::ExceptionName::InternalInconsistency), description);
+}
+
+QString pointString(QPointF point) { return QStringLiteral("{%1, %2}").arg(point.x()).arg(point.y()); }
+
+std::optional<QPointF> pointFromString(const QString& text)
+{
+    QString inner = text.trimmed();
+    if (!inner.startsWith(u'{') || !inner.endsWith(u'}'))
+        return std::nullopt;
+    const QStringList parts = inner.mid(1, inner.size() - 2).split(u',');
+    if (parts.size() != 2)
+        return std::nullopt;
+    bool okX = false, okY = false;
+    const double x = parts[0].trimmed().toDouble(&okX), y = parts[1].trimmed().toDouble(&okY);
+    if (!okX || !okY)
+        return std::nullopt;
+    return QPointF(x, y);
+}
+
+QVStyle* styleAt(const qv::TextStorage& storage, qint64 index)
+{
+    if (index < 0 || index >= storage.length())
+        return nullptr;
+    return storage.attribute(QVParagraphStyleAttributeName, index).object<QVStyle>();
+}
+
+} // namespace
+
+// Set-up --------------------------------------------------------------------------------------------------
+
+QVPageController::QVPageController()
+    : m_textStorage(QVXMLStorage::create())
+    , m_typesetter(QVTypesetter::create())
+    , m_layoutManager(QVLayoutManager::create())
+{
+    m_layoutManager->setDelegate(this);
+    m_layoutManager->setTypesetter(m_typesetter);
+    m_textStorage->addLayoutManager(m_layoutManager);
+    setMasterPage(QVMasterPage::masterPageWithPrintInfo(printInfo()));
+    QVPage::setTextContainerClass([](QSizeF size) -> qv::Ref<qv::TextContainer> { return QVTextContainer::create(size); });
+}
+
+QVPageController::~QVPageController()
+{
+    qv::NotificationCenter::defaultCenter().removeObserver(this);
+    m_layoutManager->setDelegate(nullptr);
+    m_layoutManager->setDisplayInvalidationHandler({});
+    delete m_scrollView.data();
+    m_textStorage->removeLayoutManager(*m_layoutManager);
+}
+
+void QVPageController::replaceTextStorage(qv::RefPtr<qv::TextStorage> storage)
+{
+    if (storage.get() == m_textStorage.ptr())
+        return;
+    if (storage)
+        m_layoutManager->replaceTextStorage(*storage);
+    else
+        m_textStorage->removeLayoutManager(*m_layoutManager);
+    if (storage)
+        setTextStorage(qv::Ref<qv::TextStorage>(*storage));
+}
+
+void QVPageController::setMasterPage(qv::Ref<QVMasterPage> masterPage)
+{
+    auto& center = qv::NotificationCenter::defaultCenter();
+    if (m_pageLayoutObservation)
+        center.removeObserver(m_pageLayoutObservation);
+    m_masterPage = masterPage;
+    m_pageLayoutObservation = center.addObserver(this, QVPageLayoutDidChangeNotification, masterPage->pageLayout().get(),
+        [this](const qv::Notification&) { pageLayoutDidChange(); });
+}
+
+void QVPageController::setDocumentAttributes(const qv::ValueDictionary& attributes)
+{
+    m_documentAttributes = attributes;
+    QVPageLayout* layout = m_masterPage->pageLayout().get();
+    if (!layout)
+        return;
+    bool changed = false;
+    auto apply = [&](const QString& key, auto setter) {
+        auto found = attributes.constFind(key);
+        if (found == attributes.constEnd())
+            return;
+        (layout->*setter)(found->toDouble());
+        changed = true;
+    };
+    const bool force = m_forceImmediatePageLayout;
+    m_forceImmediatePageLayout = true;  // the layout follows at once, below
+    layout->beginEditing();
+    apply(NSLeftMarginDocumentAttribute, &QVPageLayout::setLeftMargin);
+    apply(NSRightMarginDocumentAttribute, &QVPageLayout::setRightMargin);
+    apply(NSTopMarginDocumentAttribute, &QVPageLayout::setContentTopMargin);
+    apply(NSBottomMarginDocumentAttribute, &QVPageLayout::setContentBottomMargin);
+    layout->endEditing();
+    m_forceImmediatePageLayout = force;
+    if (changed)
+        doPageLayout();
+}
+
+qv::PrintInfo QVPageController::printInfo() const
+{
+    if (m_printInfo)
+        return *m_printInfo;
+    // The shared settings, without centring, with 90-point margins.
+    qv::PrintInfo shared = qv::PrintInfo::defaultPrintInfo();
+    shared.leftMargin = shared.rightMargin = shared.topMargin = shared.bottomMargin = 90;
+    return shared;
+}
+
+void QVPageController::setPrintInfo(std::optional<qv::PrintInfo> info)
+{
+    m_printInfo = info;
+    if (!info)
+        return;
+    if (m_scrollView)
+        m_scrollView->setPageSize(info->paperSize);
+    if (QVPageView* pages = pageView())
+        pages->setPageSize(info->paperSize);
+    if (QVPageLayout* layout = m_masterPage->pageLayout().get()) {
+        layout->beginEditing();
+        layout->setPageSize(info->paperSize);
+        layout->setOrientation(info->orientation);
+        layout->endEditing();
+    }
+}
+
+void QVPageController::setScrollView(QXScalingScrollView* scrollView)
+{
+    if (scrollView == m_scrollView)
+        return;
+    m_scrollView = scrollView;
+    if (!scrollView)
+        return;
+    scrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scrollView->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scrollView->setPageSize(printInfo().paperSize);
+    auto* horizontal = new QVRulerView(*scrollView, QVRulerView::Horizontal);
+    auto* vertical = new QVRulerView(*scrollView, QVRulerView::Vertical);
+    horizontal->setPageSpans([this] { return rulerSpans(true); });
+    vertical->setPageSpans([this] { return rulerSpans(false); });
+    scrollView->setRulerViews(horizontal, vertical);
+}
+
+std::vector<QVRulerView::PageSpan> QVPageController::rulerSpans(bool horizontal) const
+{
+    std::vector<QVRulerView::PageSpan> spans;
+    if (!m_scrollView)
+        return spans;
+    QWidget* viewport = m_scrollView->viewport();
+    if (QVPageView* pages = pageView()) {
+        // The pages' own edges (each page counts from 0): the first row along the top, every page down
+        // the side.
+        for (QVPage* page : pages->pages()) {
+            const QPoint origin = page->mapTo(viewport, QPoint(0, 0));
+            if (horizontal && page->y() > pages->pageRectForPageNumber(0).y())
+                break;
+            spans.push_back(horizontal ? QVRulerView::PageSpan { double(origin.x()), double(page->width()) }
+                                       : QVRulerView::PageSpan { double(origin.y()), double(page->height()) });
+        }
+        return spans;
+    }
+    if (qv::TextView* view = m_scrollingTextView) {
+        const QPoint origin = view->viewport()->mapTo(viewport, QPoint(0, 0));
+        const double padding = view->textContainer() ? view->textContainer()->lineFragmentPadding() : 0;
+        if (horizontal)
+            spans.push_back({ origin.x() + padding, double(view->viewport()->width()) - 2 * padding });
+        else
+            spans.push_back({ double(origin.y() - view->verticalScrollBar()->value()), 1.0e7 });
+    }
+    return spans;
+}
+
+QVPageView* QVPageController::pageView() const
+{
+    return m_scrollView && m_hasMultiplePages ? dynamic_cast<QVPageView*>(m_scrollView->widget()) : nullptr;
+}
+
+qv::TextView* QVPageController::firstTextView() const
+{
+    if (QVPageView* pages = pageView(); pages && !m_isPerformingPageLayout)
+        return pages->numberOfPages() > 0 ? pages->pageAtIndex(0)->bodyView() : nullptr;
+    return m_scrollingTextView;
+}
+
+qv::ValueDictionary QVPageController::defaultTypingAttributes() const
+{
+    return { { qv::FontAttributeName, qv::Font::userFontOfSize(12) }, { qv::ParagraphStyleAttributeName, qv::ParagraphStyle::defaultParagraphStyle() } };
+}
+
+// View modes ----------------------------------------------------------------------------------------------
+
+quint64 QVPageController::viewMode() const { return m_scrollView ? m_scrollView->viewMode() : (m_hasMultiplePages ? 1 : 0); }
+
+void QVPageController::setViewMode(quint64 mode)
+{
+    if (mode == 2) {
+        setHasMultiplePages(true);
+        if (QVPageView* pages = pageView())
+            pages->setShowTwoUp(true);
+    } else if (mode == 0) {
+        setHasMultiplePages(false);
+    } else {
+        setHasMultiplePages(true);
+        if (QVPageView* pages = pageView())
+            pages->setShowTwoUp(false);
+    }
+    if (m_scrollView)
+        m_scrollView->setViewMode(mode);
+}
+
+void QVPageController::setHasMultiplePages(bool multiple)
+{
+    setHasMultiplePagesForced(multiple, !m_multiplePagesInitialized);
+    m_multiplePagesInitialized = true;
+}
+
+void QVPageController::setHasMultiplePagesForced(bool multiple, bool force)
+{
+    if (!force && multiple == m_hasMultiplePages)
+        return;
+    if (!m_scrollView)
+        setScrollView(new QXScalingScrollView);
+    m_hasMultiplePages = multiple;
+    m_typesetter->setHasMultiplePages(multiple);
+    if (multiple)
+        switchToPages();
+    else
+        switchToScrollingView();
+    m_scrollView->setPageSize(printInfo().paperSize);
+    for (QWidget* ruler : { m_scrollView->horizontalRuler(), m_scrollView->verticalRuler() }) {
+        if (auto* pageRuler = dynamic_cast<QVRulerView*>(ruler))
+            pageRuler->setInPageMode(multiple);
+    }
+    if (qv::TextView* view = firstTextView())
+        view->setFocus();
+}
+
+void QVPageController::switchToScrollingView()
+{
+    const QSize content = m_scrollView->viewport()->size();
+    const double zoom = zoomFactor() > 0 ? zoomFactor() : 1.0;
+    const double width = std::max(1.0, content.width() / zoom);
+    auto container = qv::TextContainer::create(QSizeF(width, UnboundedHeight));
+    container->setLineFragmentPadding(ScrollingPadding);
+    m_layoutManager->insertTextContainer(container, 0);
+    if (QVPageView* pages = dynamic_cast<QVPageView*>(m_scrollView->widget())) {
+        for (qint64 i = m_layoutManager->textContainers().size() - 1; i >= 1; --i)
+            m_layoutManager->removeTextContainerAtIndex(i);
+        Q_UNUSED(pages);
+    }
+    qv::TextView* view = QVMakeTextView(*container, nullptr);
+    m_scrollingTextView = view;
+    m_scrollView->setWidgetResizable(true);
+    m_scrollView->setWidget(view);  // deletes the page view, and with it the pages
+    m_layoutManager->setDisplayInvalidationHandler({});
+    // The view's own invalidation handler is installed by attaching it again.
+    view->replaceTextContainer(*container);
+    view->setDelegate(nullptr);
+    view->scrollRangeToVisible(view->selectedRange());
+}
+
+void QVPageController::switchToPages()
+{
+    const bool hadTextView = bool(m_scrollingTextView);
+    const qv::PrintInfo info = printInfo();
+    auto* pages = new QVPageView;
+    pages->setMirrorPages(m_masterPage->pageLayout() && m_masterPage->pageLayout()->pageUsage() == QVPageLayout::MirroredUsage);
+    pages->setMasterPage(m_masterPage.get());
+    pages->setPageSize(m_masterPage->pageLayout() ? m_masterPage->pageLayout()->pageSize() : info.paperSize);
+    pages->setShowsInvisibles(m_showsInvisibles);
+    m_scrollView->setWidgetResizable(false);
+    m_scrollView->setWidget(pages);  // deletes the scrolling text view; its container stays until the pages are laid out
+    m_scrollingTextView = nullptr;
+    m_isPerformingPageLayout = true;
+    if (m_textStorage->length() <= ImmediateLayoutLimit || m_forceImmediatePageLayout) {
+        performPageLayout(hadTextView);
+        return;
+    }
+    QPointer<QVPageView> guard(pages);
+    QTimer::singleShot(0, pages, [this, guard, hadTextView] {
+        if (guard && guard == pageView())
+            performPageLayout(hadTextView);
+    });
+}
+
+void QVPageController::performPageLayout(bool hadTextView)
+{
+    QVPageView* pages = pageView();
+    pages->beginPageLayout();
+    addPage();
+    if (hadTextView || m_layoutManager->textContainers().size() > 1)
+        m_layoutManager->removeTextContainerAtIndex(0);
+    else if (qv::TextView* view = pages->pageAtIndex(0)->bodyView())
+        view->setTypingAttributes(defaultTypingAttributes());
+    m_layoutManager->ensureLayoutForCharacterRange({ 0, m_textStorage->length() });
+    pages->endPageLayout();
+    m_isPerformingPageLayout = false;
+    installDisplayHandler();
+    didFinishPageLayout();
+}
+
+void QVPageController::installDisplayHandler()
+{
+    QPointer<QVPageView> pages(pageView());
+    if (!pages)
+        return;
+    m_layoutManager->setDisplayInvalidationHandler([pages](qv::Range) {
+        if (!pages)
+            return;
+        for (QVPage* page : pages->pages()) {
+            if (qv::TextView* body = page->bodyView())
+                body->viewport()->update();
+        }
+    });
+}
+
+double QVPageController::zoomFactor() const { return m_scrollView ? m_scrollView->zoomFactor() : 1.0; }
+
+void QVPageController::setZoomFactor(double factor)
+{
+    if (m_scrollView)
+        m_scrollView->setZoomFactor(factor);
+}
+
+void QVPageController::setShowsInvisibles(bool shows)
+{
+    m_showsInvisibles = shows;
+    m_layoutManager->setShowsInvisibles(shows);
+    if (QVPageView* pages = pageView())
+        pages->setShowsInvisibles(shows);
+}
+
+bool QVPageController::isRulerVisible() const { return m_scrollView && m_scrollView->rulersVisible(); }
+
+void QVPageController::setRulerVisible(bool visible)
+{
+    if (m_scrollView)
+        m_scrollView->setRulersVisible(visible);
+}
+
+// Pages ---------------------------------------------------------------------------------------------------
+
+quint64 QVPageController::numberOfPages() const
+{
+    QVPageView* pages = pageView();
+    return pages ? quint64(pages->numberOfPages()) : 1;
+}
+
+QVPage* QVPageController::pageAtIndex(qint64 index) const
+{
+    QVPageView* pages = pageView();
+    return pages ? pages->pageAtIndex(index) : nullptr;
+}
+
+void QVPageController::addPage()
+{
+    QVPageView* pages = pageView();
+    if (!pages)
+        assertion(QStringLiteral("addPage called, but not in page mode"));
+    m_needsPageCountUpdate = true;
+    auto* page = new QVPage(*m_masterPage, quint64(pages->numberOfPages()));
+    pages->addPage(page);
+    m_layoutManager->addTextContainer(page->bodyTextContainer());
+    page->layoutPage();
+    if (!m_isPerformingPageLayout)
+        installDisplayHandler();
+}
+
+void QVPageController::removePage()
+{
+    QVPageView* pages = pageView();
+    if (!pages)
+        assertion(QStringLiteral("removePage called, but not in page mode"));
+    m_needsPageCountUpdate = true;
+    const qint64 count = pages->numberOfPages();
+    if (count < 1 || m_layoutManager->textContainers().size() <= 1)
+        assertion(QStringLiteral("removePage Error"));
+    m_layoutManager->removeTextContainerAtIndex(count - 1);
+    pages->removePage(pages->pageAtIndex(count - 1));
+    if (!m_isPerformingPageLayout)
+        installDisplayHandler();
+}
+
+void QVPageController::adjustPagesToFit()
+{
+    if (!pageView())
+        return;
+    const qint64 glyphs = m_layoutManager->numberOfGlyphs();
+    qv::TextContainer* last = m_layoutManager->textContainerForGlyphAtIndex(glyphs > 0 ? glyphs - 1 : 0);
+    if (!last)
+        return;
+    const qint64 index = m_layoutManager->indexOfTextContainer(*last);
+    while (qint64(numberOfPages()) > index + 1)
+        removePage();
+}
+
+quint64 QVPageController::estimatePageCount()
+{
+    if (m_hasMultiplePages)
+        return numberOfPages();
+    if (m_layoutManager->textContainers().isEmpty())
+        return 1;
+    const QRectF used = m_layoutManager->usedRectForTextContainer(*m_layoutManager->textContainers().first());
+    std::unique_ptr<QVPage> page(QVPage::pageWithMasterPage(*m_masterPage, 0));
+    const QSizeF document = page->documentSize();
+    if (document.width() <= 0 || document.height() <= 0)
+        return 1;
+    return quint64(std::ceil(used.width() * used.height() / document.width() / document.height() - 1e-9));
+}
+
+void QVPageController::doPageLayout()
+{
+    QVPageView* pages = pageView();
+    if (!pages)
+        return;
+    pages->setMirrorPages(m_masterPage->pageLayout() && m_masterPage->pageLayout()->pageUsage() == QVPageLayout::MirroredUsage);
+    if (m_masterPage->pageLayout())
+        pages->setPageSize(m_masterPage->pageLayout()->pageSize());
+    const QList<QVPage*> all = pages->pages();
+    for (QVPage* page : all) {
+        page->setFixedSize(pages->pageSize().toSize());
+        page->bodyTextContainer().setContainerSize(QVPage::bodyTextContainerSizeForMasterPage(*m_masterPage));
+        page->layoutPage();
+    }
+    pages->layoutPages();
+    pages->update();
+}
+
+void QVPageController::pageLayoutDidChange()
+{
+    if (!m_hasMultiplePages)
+        return;
+    if (m_forceImmediatePageLayout) {
+        doPageLayout();
+        return;
+    }
+    QPointer<QVPageView> pages(pageView());
+    QTimer::singleShot(0, pages, [this, pages] {
+        if (pages && pages == pageView())
+            doPageLayout();
+    });
+}
+
+// Pagination ----------------------------------------------------------------------------------------------
+
+void QVPageController::processEditingForTextStorage(qv::TextStorage&, quint64, qv::Range, qint64, qv::Range) { ++m_layoutPass; }
+
+void QVPageController::layoutManagerDidCompleteLayoutForTextContainer(qv::LayoutManager& layoutManager, qv::TextContainer* container, bool atEnd)
+{
+    if (!m_hasMultiplePages || !pageView())
+        return;
+    if (container && m_postProcessesContainers) {
+        auto* page = dynamic_cast<QVTextContainer*>(container);
+        if (page && page->layoutPassOfLastTouch() == m_layoutPass && processTextContainer(*container))
+            return;
+    }
+    const auto& containers = layoutManager.textContainers();
+    if (container && atEnd) {
+        const qint64 index = layoutManager.indexOfTextContainer(*container);
+        for (qint64 extra = containers.size() - index - 1; extra > 0; --extra)
+            removePage();
+    } else if (!containers.isEmpty() && (!container || container == containers.last().ptr())) {
+        const qv::Range glyphs = layoutManager.glyphRangeForTextContainer(*containers.last(), true);
+        if (glyphs.location != qv::NotFound && glyphs.length > 0)
+            addPage();
+    }
+    if (atEnd && m_needsPageCountUpdate) {
+        updatePageCount(numberOfPages());
+        m_needsPageCountUpdate = false;
+    }
+}
+
+qv::Range QVPageController::paragraphRangeAt(qint64 index) const
+{
+    return qv::paragraphRangeForRange(m_textStorage->string(), { index, 0 });
+}
+
+QRectF QVPageController::lineFragment(qint64 glyph, qv::Range* lineGlyphs) const
+{
+    return m_layoutManager->lineFragmentRectForGlyphAtIndex(glyph, lineGlyphs, true);
+}
+
+bool QVPageController::processTextContainer(qv::TextContainer& container)
+{
+    const qv::Range glyphs = m_layoutManager->glyphRangeForTextContainer(container, true);
+    if (glyphs.location == qv::NotFound || glyphs.length == 0)
+        return false;
+    const qv::Range characters = m_layoutManager->characterRangeForGlyphRange(glyphs);
+    const qint64 index = m_layoutManager->indexOfTextContainer(container);
+    if (index > 0) {
+        auto* previous = dynamic_cast<QVTextContainer*>(m_layoutManager->textContainers()[index - 1].ptr());
+        if (previous && previous->layoutPass() != m_layoutPass && processWidowsForTextContainer(container, glyphs, characters))
+            return true;
+    }
+    return processOrphansAndKeepNextForTextContainer(container, glyphs, characters);
+}
+
+bool QVPageController::processOrphansAndKeepNextForTextContainer(qv::TextContainer& container, qv::Range glyphRange, qv::Range charRange)
+{
+    const qint64 c0 = charRange.location, limitEnd = charRange.end();
+    if (charRange.length <= 0)
+        return false;
+    qv::Range paragraph = paragraphRangeAt(limitEnd - 1);
+    if (paragraph.location < c0)
+        return false;  // one paragraph fills the whole page
+    const qint64 textLength = m_textStorage->length();
+    qint64 limit = limitEnd;
+    double height = 0;
+    for (;;) {
+        QVStyle* style = styleAt(*m_textStorage, paragraph.location);
+        if (!style)
+            break;
+        const qint64 first = m_layoutManager->glyphIndexForCharacterAtIndex(paragraph.location);
+        if (style->keepWithNextGivenPagiationStyle() && paragraph.end() < textLength && paragraph.end() >= limit) {
+            height = lineFragment(first).y();
+            limit = paragraph.location;
+        } else if (style->avoidsWidowsAndOrphansGivenPagiationStyle() && paragraph.end() > limit) {
+            qv::Range line;
+            const QRectF fragment = lineFragment(first, &line);
+            if (line.location != qv::NotFound && line.end() < glyphRange.end())
+                break;  // the paragraph has a second line on this page
+            height = fragment.y();
+            limit = paragraph.location;
+        } else {
+            break;
+        }
+        if (paragraph.location == 0)
+            break;
+        paragraph = paragraphRangeAt(paragraph.location - 1);
+        if (paragraph.location < c0)
+            return false;  // the whole page would move
+    }
+    auto* page = dynamic_cast<QVTextContainer*>(&container);
+    if (!page || paragraph.location <= c0 || height == 0)
+        return false;
+    page->setOrphanLayoutHeight(height, m_layoutPass);
+    m_layoutManager->textContainerChangedGeometry(container);
+    return true;
+}
+
+bool QVPageController::processWidowsForTextContainer(qv::TextContainer& container, qv::Range glyphRange, qv::Range charRange)
+{
+    const qint64 c0 = charRange.location, g0 = glyphRange.location;
+    QVStyle* style = styleAt(*m_textStorage, c0);
+    if (!style || !style->avoidsWidowsAndOrphansGivenPagiationStyle())
+        return false;
+    const qv::Range paragraph = paragraphRangeAt(c0);
+    if (paragraph.location >= c0 || paragraph.end() >= charRange.end())
+        return false;
+    qv::Range firstLine;
+    lineFragment(g0, &firstLine);
+    if (firstLine.location == qv::NotFound || firstLine.end() < paragraph.end())
+        return false;  // two or more lines of the paragraph on this page
+    const qint64 index = m_layoutManager->indexOfTextContainer(container);
+    if (index <= 0 || g0 == 0)
+        return false;
+    auto* previous = dynamic_cast<QVTextContainer*>(m_layoutManager->textContainers()[index - 1].ptr());
+    if (!previous)
+        return false;
+    qv::Range lastLine;
+    const double y = lineFragment(g0 - 1, &lastLine).y();
+    const qint64 L = lastLine.location;
+    const qv::Range previousGlyphs = m_layoutManager->glyphRangeForTextContainer(*previous, true);
+    if (L == qv::NotFound || previousGlyphs.location == qv::NotFound)
+        return false;
+    const qint64 s = previousGlyphs.location;
+    const qv::Range shortened { s, L - s };
+    if (shortened.length > 0
+        && processOrphansAndKeepNextForTextContainer(*previous, shortened, m_layoutManager->characterRangeForGlyphRange(shortened)))
+        return true;
+    if (L > s && y != 0) {
+        previous->setOrphanLayoutHeight(y, m_layoutPass);
+        m_layoutManager->textContainerChangedGeometry(*previous);
+        return true;
+    }
+    return false;
+}
+
+// Printing ------------------------------------------------------------------------------------------------
+
+namespace {
+
+// Flows the text into containers of one size, as a temporary second layout of the same storage.
+class PrintFlow : public qv::LayoutManagerDelegate {
+public:
+    explicit PrintFlow(QSizeF body) : m_body(body) { }
+    void layoutManagerDidCompleteLayoutForTextContainer(qv::LayoutManager& layoutManager, qv::TextContainer* container, bool) override
+    {
+        if (!container)
+            layoutManager.addTextContainer(makeContainer());
+    }
+    qv::Ref<qv::TextContainer> makeContainer() const
+    {
+        auto container = qv::TextContainer::create(m_body);
+        container->setLineFragmentPadding(0);
+        return container;
+    }
+
+private:
+    QSizeF m_body;
+};
+
+} // namespace
+
+bool QVPageController::printToPrinter(QPrinter& printer)
+{
+    const qv::PrintInfo info = printInfo();
+    QVPageView* pages = pageView();
+    const QSizeF paper = pages ? pages->pageSize() : info.paperSize;
+    printer.setFullPage(true);
+    printer.setPageSize(QPageSize(paper, QPageSize::Point, QString(), QPageSize::ExactMatch));
+    printer.setPageOrientation(paper.width() > paper.height() ? QPageLayout::Landscape : QPageLayout::Portrait);
+    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    const double scale = printer.resolution() / 72.0;
+    painter.scale(scale, scale);
+    if (pages) {
+        // The pages as drawn, with their own margins, headers and footers.
+        m_layoutManager->ensureLayoutForCharacterRange({ 0, m_textStorage->length() });
+        for (qint64 i = 0; i < pages->numberOfPages(); ++i) {
+            if (i > 0)
+                printer.newPage();
+            pages->pageAtIndex(i)->drawPage(painter);
+        }
+        painter.end();
+        return true;
+    }
+    // The scrolling text flowed into the paper inside its margins.
+    const QSizeF body(paper.width() - (info.leftMargin + info.rightMargin), paper.height() - (info.topMargin + info.bottomMargin));
+    PrintFlow flow(body);
+    auto layoutManager = qv::LayoutManager::create();
+    layoutManager->setDelegate(&flow);
+    m_textStorage->addLayoutManager(layoutManager);
+    layoutManager->addTextContainer(flow.makeContainer());
+    layoutManager->ensureLayoutForCharacterRange({ 0, m_textStorage->length() });
+    const auto containers = layoutManager->textContainers();
+    for (qsizetype i = 0; i < containers.size(); ++i) {
+        if (i > 0)
+            printer.newPage();
+        const qv::Range glyphs = layoutManager->glyphRangeForTextContainer(*containers[i], true);
+        if (glyphs.location == qv::NotFound || glyphs.length == 0)
+            continue;
+        const QPointF origin(info.leftMargin, info.topMargin);
+        layoutManager->drawBackgroundForGlyphRange(glyphs, origin, painter);
+        layoutManager->drawGlyphsForGlyphRange(glyphs, origin, painter);
+    }
+    painter.end();
+    m_textStorage->removeLayoutManager(*layoutManager);
+    return true;
+}
+
+bool QVPageController::printToPDF(const QString& path, qv::Error* error)
+{
+    const QFileInfo target(path);
+    // Written beside the target, then renamed over it: a failed print leaves the old file alone.
+    const QString temporary = target.absolutePath() + QStringLiteral("/.%1.%2.tmp").arg(target.fileName(), QUuid::createUuid().toString(QUuid::Id128));
+    bool done = false;
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(temporary);
+        printer.setCreator(QStringLiteral("Quorvel"));
+        done = printToPrinter(printer);
+    }
+    if (done && QFileInfo::exists(temporary)) {
+        QFile::remove(path);
+        done = QFile::rename(temporary, path);
+    } else {
+        done = false;
+    }
+    QFile::remove(temporary);
+    if (!done && error)
+        *error = qv::Error(QStringLiteral("NSCocoaErrorDomain"), 512, QStringLiteral("The text could not be printed to \"%1\".").arg(target.fileName()));
+    return done;
+}
+
+// View state ----------------------------------------------------------------------------------------------
+
+void QVPageController::encodeWorkspace(qv::ValueDictionary& workspace)
+{
+    workspace.insert(QVWorkspaceShowsInvisibleCharactersKey, m_showsInvisibles);
+    workspace.insert(QVWorkspaceIsRulerVisibleKey, isRulerVisible());
+    if (qv::TextView* view = firstTextView())
+        workspace.insert(QXWorkspaceSelectedRangeKey, view->selectedRange().toString());
+    workspace.insert(QXWorkspaceScrollPointKey, pointString(scrollPoint()));
+}
+
+void QVPageController::decodeWorkspace(const qv::ValueDictionary& workspace)
+{
+    m_pendingShowsInvisibles = workspace.value(QVWorkspaceShowsInvisibleCharactersKey).toBool();
+    m_pendingShowRulers = workspace.value(QVWorkspaceIsRulerVisibleKey).toBool();
+    if (workspace.contains(QXWorkspaceSelectedRangeKey)) {
+        const qv::Range range = qv::Range::fromString(workspace.value(QXWorkspaceSelectedRangeKey).toString());
+        if (range.location != qv::NotFound && range.location >= 0 && range.length >= 0) {
+            const qint64 length = m_textStorage->length();
+            if (range.length > 0) {
+                const qint64 start = std::min(range.location, length);
+                m_pendingSelectedRange = { start, std::min(range.end(), length) - start };
+            } else {
+                m_pendingSelectedRange = { std::min(range.location, length), 0 };
+            }
+        }
+    }
+    if (workspace.contains(QXWorkspaceScrollPointKey)) {
+        if (auto point = pointFromString(workspace.value(QXWorkspaceScrollPointKey).toString())) {
+            m_pendingScrollLocation = 2;
+            m_pendingScrollPoint = *point;
+        }
+    }
+    if (!m_isPerformingPageLayout)
+        updatePendingDisplayValues();
+}
+
+void QVPageController::updatePendingDisplayValues()
+{
+    if (m_pendingShowsInvisibles != m_showsInvisibles)
+        setShowsInvisibles(m_pendingShowsInvisibles);
+    if (m_pendingShowRulers != isRulerVisible())
+        setRulerVisible(m_pendingShowRulers);
+    qv::TextView* view = firstTextView();
+    if (view && m_pendingSelectedRange.location != qv::NotFound)
+        view->setSelectedRange(m_pendingSelectedRange);
+    if (view) {
+        if (m_pendingScrollLocation == 1)
+            scrollLocationToTopQuarter(view->selectedRange().location);
+        else if (m_pendingScrollLocation == 2)
+            scrollToPoint(m_pendingScrollPoint);
+        else if (!m_hasMultiplePages)
+            view->scrollRangeToVisible(view->selectedRange());
+        else
+            scrollLocationToTopQuarter(view->selectedRange().location);
+    }
+    m_pendingSelectedRange = { qv::NotFound, 0 };
+    m_pendingScrollLocation = 0;
+}
+
+void QVPageController::didFinishPageLayout() { updatePendingDisplayValues(); }
+
+QPointF QVPageController::scrollPoint() const
+{
+    if (!m_scrollView)
+        return {};
+    if (!m_hasMultiplePages && m_scrollingTextView)
+        return QPointF(m_scrollingTextView->horizontalScrollBar()->value(), m_scrollingTextView->verticalScrollBar()->value());
+    return QPointF(m_scrollView->horizontalScrollBar()->value(), m_scrollView->verticalScrollBar()->value());
+}
+
+void QVPageController::scrollToPoint(QPointF point)
+{
+    if (!m_scrollView)
+        return;
+    // The scroll bars keep the point inside the document.
+    QAbstractScrollArea* area = !m_hasMultiplePages && m_scrollingTextView ? static_cast<QAbstractScrollArea*>(m_scrollingTextView.data())
+                                                                          : static_cast<QAbstractScrollArea*>(m_scrollView.data());
+    area->horizontalScrollBar()->setValue(int(std::floor(point.x())));
+    area->verticalScrollBar()->setValue(int(std::floor(point.y())));
+}
+
+std::optional<double> QVPageController::documentYForGlyph(qint64 glyph)
+{
+    qv::TextContainer* container = m_layoutManager->textContainerForGlyphAtIndex(glyph);
+    if (!container)
+        return std::nullopt;
+    const double y = m_layoutManager->lineFragmentRectForGlyphAtIndex(glyph).y();
+    if (QVPageView* pages = pageView()) {
+        const qint64 index = m_layoutManager->indexOfTextContainer(*container);
+        QVPage* page = pages->pageAtIndex(index);
+        return page ? page->y() + page->bodyRect().y() + y : y;
+    }
+    return y;
+}
+
+void QVPageController::scrollLocationTo(qint64 location, bool topQuarter)
+{
+    if (location < 0 || location >= m_layoutManager->numberOfGlyphs())
+        return;
+    const std::optional<double> y = documentYForGlyph(location);
+    if (!y)
+        return;
+    double target = *y;
+    if (topQuarter) {
+        double height = m_scrollView ? m_scrollView->viewport()->height() : 0;
+        if (QVPageView* pages = pageView(); pages && pages->numberOfPages() > 0)
+            height = pages->pageAtIndex(0)->bodyRect().height();
+        target = std::max(0.0, target - height / 4);
+    }
+    scrollToPoint(QPointF(scrollPoint().x(), target));
+}
+
+quint64 QVPageController::visiblePageNumber() const
+{
+    QVPageView* pages = pageView();
+    if (!pages || !m_scrollView)
+        return 1;
+    const QPoint centre = pages->mapFrom(m_scrollView->viewport(), m_scrollView->viewport()->rect().center());
+    for (qint64 i = 0; i < pages->numberOfPages(); ++i) {
+        if (pages->pageAtIndex(i)->geometry().contains(centre))
+            return quint64(i + 1);
+    }
+    return 1;
+}
+
+void QVPageController::goToPage(quint64 pageNumber)
+{
+    QVPageView* pages = pageView();
+    if (!pages || pages->numberOfPages() == 0)
+        return;
+    const qint64 index = std::min<qint64>(std::max<quint64>(pageNumber, 1), pages->numberOfPages()) - 1;
+    scrollToPoint(QPointF(scrollPoint().x(), pages->pageAtIndex(index)->y()));
+}

@@ -1,0 +1,191 @@
+#pragma once
+
+// The controller under every rich-text editor: it owns one text system (storage, QVLayoutManager whose
+// delegate it is, QVTypesetter, master page, print settings) and shows the text in a QXScalingScrollView
+// in one of three view modes: 0 one scrolling text view, 1 pages one-up, 2 pages two-up.
+//
+// Pages: in the page modes each page contributes one QVTextContainer to the layout manager, in page
+// order. As the delegate of the layout manager the controller adds a page whenever text is left over,
+// removes the pages the text no longer reaches, and keeps the last paragraph of a page from leaving its
+// first line alone at the bottom (orphan) or its last line alone at the top of the next page (widow), and
+// a keep-with-next paragraph with the one after it, by cutting the page short for the current layout pass
+// (one pass per processed edit). Cut pages are laid out again; the cuts converge within a pass.
+//
+// Switching to a page mode lays the whole text out at once for up to 30,000 characters; a longer text is
+// laid out after the current event (unless `forceImmediatePageLayout`). View state restored meanwhile
+// (selection, scroll point, invisibles, rulers) waits for the end of that layout.
+//
+// Printing draws the pages as shown (page modes) or the text flowed into pages of the paper inside its
+// margins (scrolling mode) through QtPrintSupport; "print to PDF" writes a PDF file.
+
+#include "QVAppKit/pages/QVRulerView.h"
+
+#include "QVWP/controllers/QXViewController.h"
+#include "QVWP/layout/PrintInfo.h"
+#include "QVWP/layout/QVLayoutManager.h"
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Range.h"
+
+#include <QPointF>
+#include <QPointer>
+
+#include <optional>
+
+class QPrinter;
+class QVMasterPage;
+class QVPage;
+class QVPageView;
+class QVTypesetter;
+class QXScalingScrollView;
+
+namespace qv {
+class Error;
+class TextStorage;
+class TextView;
+}
+
+// Workspace keys of the text pages (besides the selection and scroll point of every content controller).
+inline const QString QVWorkspaceShowsInvisibleCharactersKey = QStringLiteral("showsInvisibleCharacters");
+inline const QString QVWorkspaceIsRulerVisibleKey = QStringLiteral("isRulerVisible");
+
+class QVPageController : public QXViewController, public QVLayoutManagerDelegate {
+public:
+    static constexpr qint64 ImmediateLayoutLimit = 30000;
+
+    QVPageController();
+    ~QVPageController() override;
+
+    // The text system.
+    qv::TextStorage& textStorage() const { return *m_textStorage; }
+    virtual void setTextStorage(qv::Ref<qv::TextStorage> storage) { m_textStorage = std::move(storage); }
+    // Moves the layout manager onto `storage` (none: off the current one) and keeps it.
+    void replaceTextStorage(qv::RefPtr<qv::TextStorage> storage);
+    QVLayoutManager& layoutManager() const { return *m_layoutManager; }
+    QVTypesetter& typesetter() const { return *m_typesetter; }
+    QVMasterPage& masterPage() const { return *m_masterPage; }
+    virtual void setMasterPage(qv::Ref<QVMasterPage> masterPage);
+    const qv::ValueDictionary& documentAttributes() const { return m_documentAttributes; }
+    // Margins among the attributes go to the master page's layout, which is then laid out at once.
+    virtual void setDocumentAttributes(const qv::ValueDictionary& attributes);
+
+    // The print settings (the default ones, 90-point margins, when none were given).
+    qv::PrintInfo printInfo() const;
+    void setPrintInfo(std::optional<qv::PrintInfo> printInfo);
+
+    // The scroll view (owned from now on).
+    QXScalingScrollView* scrollView() const { return m_scrollView; }
+    void setScrollView(QXScalingScrollView* scrollView);
+    QVPageView* pageView() const;
+    // The scrolling text view, or the first page's body view.
+    qv::TextView* firstTextView() const;
+    qv::ValueDictionary defaultTypingAttributes() const;
+
+    // View modes.
+    quint64 viewMode() const;
+    void setViewMode(quint64 mode);
+    bool hasMultiplePages() const { return m_hasMultiplePages; }
+    virtual void setHasMultiplePages(bool multiple);
+    bool isPerformingPageLayout() const { return m_isPerformingPageLayout; }
+    bool forceImmediatePageLayout() const { return m_forceImmediatePageLayout; }
+    void setForceImmediatePageLayout(bool force) { m_forceImmediatePageLayout = force; }
+    double zoomFactor() const;
+    void setZoomFactor(double factor);
+    bool showsInvisibles() const { return m_showsInvisibles; }
+    void setShowsInvisibles(bool shows);
+    bool isRulerVisible() const;
+    void setRulerVisible(bool visible);
+
+    // Pages.
+    quint64 numberOfPages() const;
+    QVPage* pageAtIndex(qint64 index) const;
+    void addPage();
+    void removePage();
+    void adjustPagesToFit();
+    quint64 estimatePageCount();
+    // Told the page count at the end of a layout that added or removed pages; nothing here.
+    virtual void updatePageCount(quint64 count) { }
+    bool postProcessesContainers() const { return m_postProcessesContainers; }
+    void setPostProcessesContainers(bool on) { m_postProcessesContainers = on; }
+    // Lays every page out again from the master page (after a change of the page layout).
+    void doPageLayout();
+
+    // The layout manager's delegate.
+    qint32 layoutPass() const override { return m_layoutPass; }
+    void processEditingForTextStorage(qv::TextStorage& storage, quint64 editedMask, qv::Range newCharRange, qint64 changeInLength,
+        qv::Range invalidatedCharRange) override;
+    void layoutManagerDidCompleteLayoutForTextContainer(qv::LayoutManager& layoutManager, qv::TextContainer* container, bool atEnd) override;
+    bool processTextContainer(qv::TextContainer& container);
+    bool processWidowsForTextContainer(qv::TextContainer& container, qv::Range glyphRange, qv::Range charRange);
+    bool processOrphansAndKeepNextForTextContainer(qv::TextContainer& container, qv::Range glyphRange, qv::Range charRange);
+
+    // Printing. Prints every page to the printer (its page size and margins are set here); false when
+    // nothing could be drawn.
+    bool printToPrinter(QPrinter& printer);
+    // Writes the text as a PDF file of the shown pages.
+    bool printToPDF(const QString& path, qv::Error* error);
+
+    // View state.
+    void encodeWorkspace(qv::ValueDictionary& workspace) override;
+    void decodeWorkspace(const qv::ValueDictionary& workspace) override;
+    virtual void updatePendingDisplayValues();
+    qv::Range pendingSelectedRange() const { return m_pendingSelectedRange; }
+    void setPendingSelectedRange(qv::Range range) { m_pendingSelectedRange = range; }
+    quint64 pendingScrollLocation() const { return m_pendingScrollLocation; }
+    void setPendingScrollLocation(quint64 location) { m_pendingScrollLocation = location; }
+    QPointF pendingScrollPoint() const { return m_pendingScrollPoint; }
+    void setPendingScrollPoint(QPointF point) { m_pendingScrollPoint = point; }
+    bool pendingShowsInvisibles() const { return m_pendingShowsInvisibles; }
+    void setPendingShowsInvisibles(bool shows) { m_pendingShowsInvisibles = shows; }
+    bool pendingShowRulers() const { return m_pendingShowRulers; }
+    void setPendingShowRulers(bool shows) { m_pendingShowRulers = shows; }
+    // The scroll position: the visible area's top-left point in the document view.
+    QPointF scrollPoint() const;
+    void scrollToPoint(QPointF point);
+    void scrollLocationToTop(qint64 location) { scrollLocationTo(location, false); }
+    void scrollLocationToTopQuarter(qint64 location) { scrollLocationTo(location, true); }
+    quint64 visiblePageNumber() const;
+    void goToPage(quint64 pageNumber);
+
+    QString className() const override { return QStringLiteral("QVPageController"); }
+
+protected:
+    virtual void didFinishPageLayout();
+
+private:
+    void switchToScrollingView();
+    void switchToPages();
+    void performPageLayout(bool hadTextView);
+    void setHasMultiplePagesForced(bool multiple, bool force);
+    void pageLayoutDidChange();
+    void installDisplayHandler();
+    std::vector<QVRulerView::PageSpan> rulerSpans(bool horizontal) const;
+    void scrollLocationTo(qint64 location, bool topQuarter);
+    // The y of a glyph's line in the document view; none when it is not laid out.
+    std::optional<double> documentYForGlyph(qint64 glyph);
+    qv::Range paragraphRangeAt(qint64 index) const;
+    QRectF lineFragment(qint64 glyph, qv::Range* lineGlyphs = nullptr) const;
+
+    bool m_needsPageCountUpdate { true };
+    qv::ValueDictionary m_documentAttributes;
+    std::optional<qv::PrintInfo> m_printInfo;
+    QPointer<QXScalingScrollView> m_scrollView;
+    qv::RefPtr<QVMasterPage> m_masterPage;
+    qv::Ref<qv::TextStorage> m_textStorage;
+    qint32 m_layoutPass { 0 };
+    bool m_hasMultiplePages { false };
+    bool m_multiplePagesInitialized { false };
+    qv::Ref<QVTypesetter> m_typesetter;
+    bool m_showsInvisibles { false };
+    qv::Ref<QVLayoutManager> m_layoutManager;
+    bool m_postProcessesContainers { true };
+    qv::Range m_pendingSelectedRange { 0, 0 };
+    quint64 m_pendingScrollLocation { 0 };
+    QPointF m_pendingScrollPoint;
+    bool m_isPerformingPageLayout { false };
+    bool m_forceImmediatePageLayout { false };
+    bool m_pendingShowsInvisibles { false };
+    bool m_pendingShowRulers { false };
+    QPointer<qv::TextView> m_scrollingTextView;
+    qv::NotificationCenter::Token m_pageLayoutObservation {};
+};

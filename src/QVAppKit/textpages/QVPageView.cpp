@@ -1,0 +1,166 @@
+#include "QVAppKit/textpages/QVPageView.h"
+
+#include "QVAppKit/pages/QVPage.h"
+
+#include "QVWP/layout/QVMasterPage.h"
+
+#include "platform/foundation/Exception.h"
+#include "platform/foundation/NotificationCenter.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <cmath>
+
+QVPageView::QVPageView(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    sizeToFit();
+}
+
+QVPageView::~QVPageView() = default;
+
+void QVPageView::setMasterPage(QVMasterPage* masterPage) { m_masterPage = masterPage; }
+
+void QVPageView::masterPageDidChangeHeaderFooter(const QString& keyPath)
+{
+    const QList<QVPage*> pages = m_pages;
+    for (QVPage* page : pages)
+        page->didUpdateHeaderFooter(keyPath);
+}
+
+void QVPageView::setShowTwoUp(bool twoUp)
+{
+    if (twoUp == m_showTwoUp)
+        return;
+    m_showTwoUp = twoUp;
+    layoutPages();
+}
+
+void QVPageView::setShowPageGuides(bool show)
+{
+    if (show == m_showPageGuides)
+        return;
+    m_showPageGuides = show;
+    for (QVPage* page : m_pages)
+        page->setShowPageGuides(show);
+    qv::NotificationCenter::defaultCenter().post(QVPageGuideModeDidChangeNotification);
+}
+
+void QVPageView::setShowsInvisibles(bool shows)
+{
+    if (shows == m_showsInvisibles)
+        return;
+    m_showsInvisibles = shows;
+    for (QVPage* page : m_pages)
+        page->setShowsInvisibles(shows);
+}
+
+void QVPageView::setMarginColor(const QColor& color)
+{
+    if (color == m_marginColor)
+        return;
+    m_marginColor = color;
+    for (QVPage* page : m_pages)
+        page->setPageColor(color);
+    update();
+}
+
+void QVPageView::setBackgroundColor(const QColor& color)
+{
+    m_backgroundColor = color;
+    update();
+}
+
+QVPage* QVPageView::pageAtIndex(qint64 index) const { return index >= 0 && index < m_pages.size() ? m_pages[index] : nullptr; }
+
+QRectF QVPageView::pageRectForPageNumber(qint64 pageNumber) const
+{
+    const double w = m_pageSize.width(), h = m_pageSize.height(), gap = PageSeparatorHeight;
+    qint64 column = 0, row = pageNumber;
+    if (m_showTwoUp) {
+        const qint64 k = m_mirrorPages ? pageNumber + 1 : pageNumber;
+        column = k % 2;
+        row = k / 2;
+    }
+    const QRectF rect(column == 0 ? 0 : w + gap, row * (h + gap), w, h);
+    const double left = std::floor(rect.left()), top = std::floor(rect.top());
+    return QRectF(left, top, std::ceil(rect.right()) - left, std::ceil(rect.bottom()) - top);
+}
+
+QRectF QVPageView::documentRectForPageNumber(qint64 pageNumber) const
+{
+    QVPage* page = pageAtIndex(pageNumber);
+    if (!page)
+        qv::raise(QString::fromLatin1(qv::ExceptionName::InternalInconsistency), QStringLiteral("page error"));
+    return page->documentRect().translated(page->pos());
+}
+
+void QVPageView::addPage(QVPage* page)
+{
+    page->setPageNumber(m_pages.size());
+    page->setShowPageGuides(m_showPageGuides);
+    page->setShowsInvisibles(m_showsInvisibles);
+    page->setPageColor(m_marginColor);
+    page->setParent(this);
+    page->move(pageRectForPageNumber(m_pages.size()).topLeft().toPoint());
+    m_pages.append(page);
+    if (m_layoutNesting > 0)
+        return;  // shown when the bracket closes
+    page->show();
+    sizeToFit();
+    update(page->geometry().adjusted(-3, -3, 3, 3));
+}
+
+void QVPageView::removePage(QVPage* page)
+{
+    if (m_pages.isEmpty() || m_pages.last() != page)
+        qv::raise(QString::fromLatin1(qv::ExceptionName::InternalInconsistency), QStringLiteral("page error"));
+    const QRect old = page->geometry();
+    m_pages.removeLast();
+    delete page;
+    sizeToFit();
+    update(old.adjusted(-3, -3, 3, 3));
+}
+
+void QVPageView::layoutPages()
+{
+    for (qint64 i = 0; i < m_pages.size(); ++i) {
+        m_pages[i]->setPageNumber(i);
+        m_pages[i]->move(pageRectForPageNumber(i).topLeft().toPoint());
+    }
+    sizeToFit();
+    update();
+}
+
+void QVPageView::sizeToFit()
+{
+    const double width = m_showTwoUp ? 2 * m_pageSize.width() + PageSeparatorHeight : m_pageSize.width();
+    const double height = m_pages.isEmpty() ? m_pageSize.height() : pageRectForPageNumber(m_pages.size() - 1).bottom() + PageSeparatorHeight;
+    resize(int(std::ceil(width)), int(std::ceil(height)));
+}
+
+void QVPageView::endPageLayout()
+{
+    if (m_layoutNesting > 0)
+        --m_layoutNesting;
+    if (m_layoutNesting > 0)
+        return;
+    layoutPages();
+    for (QVPage* page : m_pages)
+        page->show();
+}
+
+void QVPageView::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    painter.fillRect(event->rect(), m_backgroundColor);
+    // The page shadow: black at 30% opacity, one point down, softened over two points.
+    for (QVPage* page : m_pages) {
+        const QRect frame = page->geometry();
+        if (!frame.adjusted(-3, -3, 3, 3).intersects(event->rect()))
+            continue;
+        for (int blur = 2; blur >= 1; --blur)
+            painter.fillRect(frame.translated(0, 1).adjusted(-blur, -blur, blur, blur), QColor(0, 0, 0, 40 / blur));
+    }
+}

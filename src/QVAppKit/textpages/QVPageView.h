@@ -1,0 +1,90 @@
+#pragma once
+
+// The document view of the text pages: one QVPage per page, in page order (index = page number), placed
+// in one column or two to a row (two-up), with mirrored spreads that begin with the first page alone on
+// the right. It keeps page guides, invisibles and the paper colour alike on every page, and draws the
+// gaps and the page shadows behind them.
+//
+// Page-layout brackets: between `beginPageLayout` and the outermost `endPageLayout` added pages are not
+// shown one by one; the pages are placed and shown once when the bracket closes. Removing a page other
+// than the last is a programming error ("page error").
+
+#include "platform/foundation/Object.h"
+
+#include <QColor>
+#include <QList>
+#include <QSizeF>
+#include <QWidget>
+
+class QVMasterPage;
+class QVPage;
+
+inline const QString QVPageGuideModeDidChangeNotification = QStringLiteral("QVPageGuideModeDidChange");
+
+class QVPageView : public QWidget {
+public:
+    explicit QVPageView(QWidget* parent = nullptr);
+    ~QVPageView() override;
+
+    static constexpr double PageSeparatorHeight = 8.0;
+    double pageSeparatorHeight() const { return PageSeparatorHeight; }
+
+    QVMasterPage* masterPage() const { return m_masterPage.get(); }
+    void setMasterPage(QVMasterPage* masterPage);
+    // A header or footer text of the master page changed: every page hears of it, in page order.
+    void masterPageDidChangeHeaderFooter(const QString& keyPath);
+
+    QSizeF pageSize() const { return m_pageSize; }
+    void setPageSize(QSizeF size) { m_pageSize = size; }
+    bool mirrorPages() const { return m_mirrorPages; }
+    void setMirrorPages(bool mirror) { m_mirrorPages = mirror; }
+    bool showTwoUp() const { return m_showTwoUp; }
+    void setShowTwoUp(bool twoUp);
+    bool showPageGuides() const { return m_showPageGuides; }
+    void setShowPageGuides(bool show);
+    void togglePageGuides() { setShowPageGuides(!m_showPageGuides); }
+    bool showsInvisibles() const { return m_showsInvisibles; }
+    void setShowsInvisibles(bool shows);
+    QColor marginColor() const { return m_marginColor; }
+    void setMarginColor(const QColor& color);
+    // The colour between and around the pages.
+    QColor backgroundColor() const { return m_backgroundColor; }
+    void setBackgroundColor(const QColor& color);
+
+    const QList<QVPage*>& pages() const { return m_pages; }
+    qint64 numberOfPages() const { return m_pages.size(); }
+    // Null past the end.
+    QVPage* pageAtIndex(qint64 index) const;
+    QRectF pageRectForPageNumber(qint64 pageNumber) const;
+    QRectF documentRectForPageNumber(qint64 pageNumber) const;
+
+    // Takes the page (the view owns it from now on).
+    void addPage(QVPage* page);
+    // Only the last page; deletes it.
+    void removePage(QVPage* page);
+    void layoutPages();
+    void sizeToFit();
+
+    void beginPageLayout() { ++m_layoutNesting; }
+    void endPageLayout();
+    qint64 layoutNesting() const { return m_layoutNesting; }
+
+    // Printing: pages are numbered from 1.
+    qint64 printPageCount() const { return numberOfPages(); }
+    QRectF rectForPage(qint64 page) const { return pageRectForPageNumber(page - 1); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    qv::RefPtr<QVMasterPage> m_masterPage;
+    QList<QVPage*> m_pages;
+    QSizeF m_pageSize { 612, 792 };
+    bool m_mirrorPages { false };
+    bool m_showTwoUp { false };
+    bool m_showPageGuides { false };
+    bool m_showsInvisibles { false };
+    QColor m_marginColor { Qt::white };
+    QColor m_backgroundColor { 232, 232, 232 };
+    qint64 m_layoutNesting { 0 };
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+// What a layout manager asks while it sets lines, beyond the paragraph style: a typesetter may change the
+// spacing before a paragraph's first line (to push a paragraph to the next container, for instance).
+// Owned by the layout manager that it is given to; asked only while that manager lays out.
+
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
+
+#include <QRectF>
+
+namespace qv {
+
+class LayoutManager;
+class TextContainer;
+
+class Typesetter : public Object {
+public:
+    // The spacing before the first line of the paragraph `paragraphRange` (characters), proposed at
+    // `proposedRect` (its y the next free place) in `container`; `spacing` is the style's answer (0 for
+    // the text's first paragraph). A spacing taller than the room left makes the container refuse the
+    // line, which then goes to the next container.
+    virtual double spacingBeforeParagraph(LayoutManager& layoutManager, TextContainer& container, Range paragraphRange,
+        const QRectF& proposedRect, double spacing)
+    {
+        return spacing;
+    }
+
+    QString className() const override { return QStringLiteral("Typesetter"); }
+};
+
+} // namespace qv
