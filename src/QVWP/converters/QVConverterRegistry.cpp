@@ -3,6 +3,7 @@
 #include "QVWP/converters/QVConverterDocumentAttributes.h"
 #include "QVWP/converters/fcf/QVFCFConverters.h"
 #include "QVWP/converters/fdx/QXFDXConverters.h"
+#include "QVWP/converters/epub/QVEPubWriter.h"
 #include "QVWP/converters/fountain/QXFountainConverters.h"
 #include "QVWP/converters/html/QXHTMLWriter.h"
 #include "QVWP/converters/markdown/QXMarkdownWriter.h"
@@ -138,6 +139,10 @@ void QVConverterRegistry::registerStandardConverters(QVConverterRegistry& regist
             return writer->fileWrapperFromRange(qv::Range { 0, text.length() }, typed, error);
         });
     }
+    registry.registerWriter(QStringLiteral("org.idpf.epub-container"), [](const qv::AttributedString& text, const qv::ValueDictionary& attributes, qv::Error* error) -> qv::RefPtr<qv::FileWrapper> {
+        std::optional<QByteArray> data = QVEPubWriter().dataFromAttributedString(text, attributes, error);
+        return data ? qv::RefPtr<qv::FileWrapper>(qv::FileWrapper::createRegularFile(*data)) : nullptr;
+    });
     registerFountainConverters(registry);
     registerFDXConverters(registry);
     registerFCFConverters(registry);

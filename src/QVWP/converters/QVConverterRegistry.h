@@ -58,7 +58,7 @@ public:
     // Runs the writer of the type; without one, error NoWriterForType naming the type.
     qv::RefPtr<qv::FileWrapper> write(const QString& type, const qv::AttributedString& text, const qv::ValueDictionary& documentAttributes, qv::Error* error) const;
 
-    // Registers RTF reading and RTF, RTFD, HTML, XHTML, Markdown and TextBundle writing.
+    // Registers RTF reading and RTF, RTFD, HTML, XHTML, Markdown, TextBundle and ePub writing (and Fountain).
     static void registerStandardConverters(QVConverterRegistry& registry);
 
 private:

@@ -46,7 +46,8 @@ bool zipItemAtPath(const QString& directory, const QString& archive, qv::Error* 
 
 // Starts the next entry of an archive being written with minizip (`archive` is its zipFile handle): a file
 // (deflated) or a folder (stored, no data), with its modification date, Unix permissions and a UTF-8 name.
-// False when minizip refuses it. Both our zippers write their entries through it.
-bool openZipEntry(void* archive, const QString& name, const QDateTime& modified, bool isFile);
+// False when minizip refuses it. Our zippers write their entries through it. A file entry asked
+// `stored` is kept uncompressed and without extra fields (formats that need a readable first entry, such as ePub's "mimetype").
+bool openZipEntry(void* archive, const QString& name, const QDateTime& modified, bool isFile, bool stored = false);
 
 } // namespace QVWPAdditions

@@ -415,7 +415,7 @@ bool zipItemAtPath(const QString& directory, const QString& archive, qv::Error* 
     return true;
 }
 
-bool openZipEntry(void* archive, const QString& name, const QDateTime& modified, bool isFile)
+bool openZipEntry(void* archive, const QString& name, const QDateTime& modified, bool isFile, bool stored)
 {
     zip_fileinfo info {};
     info.tmz_date.tm_sec = uInt(modified.time().second());
@@ -430,8 +430,8 @@ bool openZipEntry(void* archive, const QString& name, const QDateTime& modified,
     const QByteArray rawName = name.toUtf8();
     constexpr uLong utf8NamesFlag = 1 << 11;
     return zipOpenNewFileInZip4_64(static_cast<zipFile>(archive), rawName.constData(), &info, nullptr, 0, nullptr, 0,
-               nullptr, isFile ? Z_DEFLATED : 0, isFile ? Z_DEFAULT_COMPRESSION : 0, 0, -MAX_WBITS, DEF_MEM_LEVEL,
-               Z_DEFAULT_STRATEGY, nullptr, 0, (unixHost << 8) | 20, utf8NamesFlag, 1)
+               nullptr, isFile && !stored ? Z_DEFLATED : 0, isFile && !stored ? Z_DEFAULT_COMPRESSION : 0, 0, -MAX_WBITS, DEF_MEM_LEVEL,
+               Z_DEFAULT_STRATEGY, nullptr, 0, (unixHost << 8) | 20, utf8NamesFlag, stored ? 0 : 1)
         == ZIP_OK;
 }
 
