@@ -112,6 +112,8 @@ public:
 
     // The layout manager's delegate.
     qint32 layoutPass() const override { return m_layoutPass; }
+    // The widow, orphan and keep-with-next cuts depend on the text of the pages alone.
+    bool cutsFollowFromText() const override { return true; }
     void processEditingForTextStorage(qv::TextStorage& storage, quint64 editedMask, qv::Range newCharRange, qint64 changeInLength,
         qv::Range invalidatedCharRange) override;
     void layoutManagerDidCompleteLayoutForTextContainer(qv::LayoutManager& layoutManager, qv::TextContainer* container, bool atEnd) override;

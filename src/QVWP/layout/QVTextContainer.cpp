@@ -40,4 +40,14 @@ void QVTextContainer::setLineFragmentRect(const QRectF&, qv::Range glyphRange)
     m_lastGlyphRange = glyphRange;
 }
 
-bool QVTextContainer::allowsTakingBackPages() const { return !(m_orphanLayoutHeight > 0 && currentLayoutPass() == m_layoutPass); }
+// A cut of the current pass still holds; an older one is lifted, so the page may take more lines unless
+// the delegate's rules cut it alike again from the same text.
+bool QVTextContainer::allowsTakingBackPages() const
+{
+    if (m_orphanLayoutHeight <= 0)
+        return true;
+    if (currentLayoutPass() == m_layoutPass)
+        return false;
+    auto* delegate = layoutManager() ? dynamic_cast<QVLayoutManagerDelegate*>(layoutManager()->delegate()) : nullptr;
+    return delegate && delegate->cutsFollowFromText();
+}

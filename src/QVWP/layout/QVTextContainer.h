@@ -33,7 +33,8 @@ public:
     // Asked for every line, so that the orphan height is seen.
     bool isSimpleRectangularTextContainer() const override { return false; }
     // A page filled before an edit fills alike wherever the same line begins it again, unless it is cut
-    // short in the current pass.
+    // short in this pass, or was cut in an earlier one by a delegate whose cuts do not follow from the
+    // text alone.
     bool allowsTakingBackPages() const override;
 
     QString className() const override { return QStringLiteral("QVTextContainer"); }

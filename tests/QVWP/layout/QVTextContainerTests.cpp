@@ -21,7 +21,9 @@ public:
         if (onComplete)
             onComplete(layoutManager, container, atEnd);
     }
+    bool cutsFollowFromText() const override { return cutsFollow; }
     qint32 pass = 0;
+    bool cutsFollow = false;
     std::function<void(LayoutManager&, TextContainer*, bool)> onComplete;
 };
 
@@ -131,12 +133,15 @@ TEST(QVTextContainerTests, PlacedLinesRecordThePassAndAnOrphanHeightPushesLinesO
     EXPECT_DOUBLE_EQ(pages.first->orphanLayoutHeight(), lineHeight * 4);  // kept, but inert
 }
 
-TEST(QVTextContainerTests, APageCutShortInTheCurrentPassIsNotTakenBackAsItWas)
+TEST(QVTextContainerTests, APageCutShortIsNotTakenBackAsItWas)
 {
     Pages pages(QStringLiteral("text"));
     EXPECT_TRUE(pages.first->allowsTakingBackPages());
     pages.first->setOrphanLayoutHeight(300, pages.controller.pass);
     EXPECT_FALSE(pages.first->allowsTakingBackPages());
-    pages.storage->replaceCharactersInRange({ 0, 0 }, QStringLiteral("x"));  // a new pass lifts the cut
+    // A new pass lifts the cut: more may fit, unless the delegate's rules cut the same text alike.
+    pages.storage->replaceCharactersInRange({ 0, 0 }, QStringLiteral("x"));
+    EXPECT_FALSE(pages.first->allowsTakingBackPages());
+    pages.controller.cutsFollow = true;
     EXPECT_TRUE(pages.first->allowsTakingBackPages());
 }
