@@ -31,6 +31,7 @@
 #include <QRectF>
 
 #include <functional>
+#include <memory>
 
 class QWidget;
 
@@ -39,12 +40,17 @@ namespace qv {
 class TrackingArea;
 
 // What a tracking area reports to.
+// Areas hold their owner weakly: an owner that goes first is simply no longer told.
 class TrackingOwner {
 public:
     virtual ~TrackingOwner() = default;
     virtual void mouseEntered(TrackingArea&, QPointF /*location*/) { }
     virtual void mouseExited(TrackingArea&, QPointF /*location*/) { }
     virtual void mouseMoved(TrackingArea&, QPointF /*location*/) { }
+
+private:
+    friend class TrackingArea;
+    std::shared_ptr<const bool> m_alive { std::make_shared<const bool>(true) };
 };
 
 class TrackingArea : public Object {
@@ -60,15 +66,15 @@ public:
         InVisibleRect = 0x200,
     };
 
-    // The owner is not kept alive; remove the area before the owner goes.
+    // The owner is not kept alive; once it is gone the area tells nobody.
     TrackingArea(const QRectF& rect, unsigned options, TrackingOwner* owner, ValueDictionary userInfo = { })
-        : m_rect(rect), m_options(options), m_owner(owner), m_userInfo(std::move(userInfo))
+        : m_rect(rect), m_options(options), m_owner(owner), m_ownerAlive(owner ? owner->m_alive : nullptr), m_userInfo(std::move(userInfo))
     {
     }
 
     QRectF rect() const { return m_rect; }
     unsigned options() const { return m_options; }
-    TrackingOwner* owner() const { return m_owner; }
+    TrackingOwner* owner() const { return m_ownerAlive.expired() ? nullptr : m_owner; }
     const ValueDictionary& userInfo() const { return m_userInfo; }
 
     QString className() const override { return QStringLiteral("TrackingArea"); }
@@ -78,6 +84,7 @@ private:
     QRectF m_rect;
     unsigned m_options;
     TrackingOwner* m_owner;
+    std::weak_ptr<const bool> m_ownerAlive;
     ValueDictionary m_userInfo;
     bool m_inside { false };
 };

@@ -58,6 +58,25 @@ TEST(TrackingAreas, TellTheirOwnersOfEnteringMovingAndLeaving)
     EXPECT_EQ(owner.log, (QStringList { "entered:left", "exited:left" }));
 }
 
+TEST(TrackingAreas, AnOwnerThatGoesFirstIsNoLongerTold)
+{
+    QWidget view;
+    view.resize(200, 100);
+    ASSERT_TRUE(showAndActivate(&view));
+    auto& tracking = qv::ViewTracking::of(&view);
+    {
+        auto owner = std::make_unique<Recorder>();
+        tracking.addTrackingArea(area({ 0, 0, 50, 50 }, qv::TrackingArea::MouseEnteredAndExited | qv::TrackingArea::ActiveAlways, owner.get(), "gone"));
+        QTest::mouseMove(&view, QPoint(10, 10));
+        EXPECT_EQ(owner->log, QStringList { "entered:gone" });
+        EXPECT_EQ(tracking.trackingAreas().first()->owner(), owner.get());
+    }
+    EXPECT_EQ(tracking.trackingAreas().first()->owner(), nullptr);
+    // Leaving the area and hiding the view reach no destroyed owner.
+    QTest::mouseMove(&view, QPoint(150, 80));
+    view.hide();
+}
+
 TEST(TrackingAreas, AnAreaOfTheActiveWindowIsLeftWhenTheWindowIsNot)
 {
     QWidget view;
