@@ -17,7 +17,7 @@
 
 #include <algorithm>
 
-static qv::ClassRegistration<QuorvelDocument> registration(QStringLiteral("QuorvelDocument"));
+static qv::ClassRegistration<QuorvelDocument> QuorvelDocumentRegistration(QStringLiteral("QuorvelDocument"));
 
 namespace {
 

@@ -59,7 +59,7 @@ int hexDigit(char c)
     return -1;
 }
 
-double twips(qint64 value)
+double pointsFromTwips(qint64 value)
 {
     return double(value) / 20.0;
 }
@@ -67,7 +67,7 @@ double twips(qint64 value)
 // Page lengths stay within what a page can be (22 inches a side at most).
 double pageLength(qint64 value)
 {
-    return std::clamp(twips(value), 0.0, 1584.0);
+    return std::clamp(pointsFromTwips(value), 0.0, 1584.0);
 }
 
 } // namespace
@@ -682,11 +682,11 @@ void QVRTFDocument::endDestination(QVRTFDestination& child)
         break;
     case QVRTFListTableDestination:
         if (auto* table = dynamic_cast<QVRTFListTable*>(&child))
-            m_listTable = table;
+            m_listTable = qv::RefPtr<QVRTFListTable>(table);
         break;
     case QVRTFListOverrideTableDestination:
         if (auto* table = dynamic_cast<QVRTFListOverrideTable*>(&child))
-            m_listOverrideTable = table;
+            m_listOverrideTable = qv::RefPtr<QVRTFListOverrideTable>(table);
         break;
     case QVRTFShpPictDestination:
         if (child.textStorage() && textStorage())

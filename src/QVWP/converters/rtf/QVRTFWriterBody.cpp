@@ -1,4 +1,5 @@
 #include "QVWP/converters/rtf/QVRTFWriter.h"
+#include "QVWP/converters/rtf/QVRTFWriterUnits.h"
 
 #include "QVWP/converters/rtf/QVRTFTextEncoding.h"
 #include "QVWP/converters/rtf/QVStyleRTFAdditions.h"
@@ -28,15 +29,8 @@
 
 namespace {
 
-QByteArray number(qint64 value)
-{
-    return QByteArray::number(value);
-}
-
-qint64 twips(double points)
-{
-    return qint64(points * 20.0);
-}
+using QVRTFWriterUnits::number;
+using QVRTFWriterUnits::twips;
 
 QUrl linkURL(const qv::Value& value)
 {
