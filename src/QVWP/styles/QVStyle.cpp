@@ -5,6 +5,7 @@
 #include "QVWP/styles/QVStyleStrings.h"
 
 #include "platform/text/FontManager.h"
+#include "platform/text/TextTab.h"
 
 namespace {
 
@@ -365,6 +366,13 @@ void QVStyle::addTabStop(const qv::Ref<qv::TextTab>& tab)
             m_paragraphStyle->addTabStop(tab);
         define(TabStops);
     });
+}
+
+void QVStyle::updateTabStopsDefinition()
+{
+    if (!definesTabStops() || !m_parentStyle || !qv::tabStopsEqual(m_parentStyle->tabStops(), tabStops()))
+        return;
+    changeValue(propertyName(TabStops), [&] { m_defines &= ~(1u << TabStops); });
 }
 
 void QVStyle::removeTabStop(const qv::TextTab& tab)

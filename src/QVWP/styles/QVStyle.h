@@ -215,6 +215,8 @@ public:
     void setTabStops(const qv::TextTabList& tabStops);
     void addTabStop(const qv::Ref<qv::TextTab>& tab);
     void removeTabStop(const qv::TextTab& tab);
+    // Stops defining tab stops when the parent's are the same, so the style inherits them from then on.
+    void updateTabStopsDefinition();
     qint64 alignment() const;
     void setAlignment(qint64 value);
     double lineSpacing() const;

@@ -201,6 +201,7 @@ void fixStylesRTF(QVStylesheet& stylesheet)
             if (parent && (parent.get() == style.ptr() || parent->isDescendantOfStyle(style.ptr())))
                 parent = nullptr;
             style->setParentStyle(parent);
+            style->updateTabStopsDefinition();
         } else {
             style->setIsDefaultStyle(true);
             style->setParentStyle(nullptr);

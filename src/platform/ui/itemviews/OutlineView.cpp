@@ -1,5 +1,7 @@
 #include "platform/ui/itemviews/OutlineView.h"
 
+#include "platform/ui/itemviews/ArrayController.h"
+
 #include <QHeaderView>
 
 namespace qv {
@@ -27,13 +29,44 @@ void OutlineView::bind(const Ref<TreeController>& controller, const QList<TableC
     m_model = new ItemViewModel(controller, columns, this);
     setModel(m_model);
     delete previous;
-    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { rememberState(); });
-    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { restoreState(); });
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        m_modelChanging = true;
+        rememberState();
+    });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        restoreState();
+        m_modelChanging = false;
+    });
+    bindSelection(dynamic_cast<ArrayController*>(controller.ptr()));
     header()->setVisible(columns.size() > 1 || (!columns.isEmpty() && !columns.first().title.isEmpty()));
     // The first column (the titles) takes the room; the others are as wide as what they show.
     header()->setStretchLastSection(false);
     for (int column = 0; column < columns.size(); ++column)
         header()->setSectionResizeMode(column, column == 0 ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
+}
+
+void OutlineView::bindSelection(ArrayController* controller)
+{
+    m_selectionObservation.invalidate();
+    if (!controller)
+        return;
+    // While rows come and go the view's own selection changes are the model's doing, not the user's;
+    // the controller settles its selection afterwards and the view follows that.
+    for (auto [about, done] : { std::pair(&QAbstractItemModel::rowsAboutToBeInserted, &QAbstractItemModel::rowsInserted),
+             std::pair(&QAbstractItemModel::rowsAboutToBeRemoved, &QAbstractItemModel::rowsRemoved) }) {
+        connect(m_model, about, this, [this] { m_modelChanging = true; });
+        connect(m_model, done, this, [this] { m_modelChanging = false; });
+    }
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this, controller] {
+        if (m_modelChanging || m_followingController)
+            return;
+        controller->setSelectedObjects(selectedObjects());
+    });
+    m_selectionObservation = controller->observe(QStringLiteral("selectedObjects"), KeyValueObservingOption::Initial, [this, controller](Object&, const KeyValueChange&) {
+        m_followingController = true;
+        selectObjects(controller->selectedObjects());
+        m_followingController = false;
+    });
 }
 
 TreeController* OutlineView::treeController() const

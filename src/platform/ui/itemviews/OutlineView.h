@@ -11,6 +11,7 @@
 // selection and expanded rows across the controller's insertions, removals and resets, by object.
 // With a drag delegate, rows drag within and between views and files drop in from the file manager.
 // `TableView` is the flat form (no disclosure triangles; its controller has no children key path).
+// Bound to an `ArrayController`, a view shares the controller's selection both ways.
 
 #include "platform/ui/itemviews/ItemViewModel.h"
 #include "platform/ui/responder/Responder.h"
@@ -18,6 +19,8 @@
 #include <QTreeView>
 
 namespace qv {
+
+class ArrayController;
 
 class OutlineView : public QTreeView, public Responder {
 public:
@@ -42,8 +45,13 @@ public:
 private:
     void rememberState();
     void restoreState();
+    // Bound to an array controller, the view and the controller share one selection.
+    void bindSelection(ArrayController* controller);
 
     ItemViewModel* m_model { nullptr };
+    KeyValueObservation m_selectionObservation;
+    bool m_modelChanging { false };
+    bool m_followingController { false };
     QList<WeakPtr<Object>> m_savedSelection;
     QList<WeakPtr<Object>> m_savedExpansion;
 };

@@ -80,11 +80,26 @@ void TreeController::bindContent(Object& object, const QString& keyPath)
     resetChildren(&m_root);
 }
 
+ValueArray TreeController::contentObjects() const
+{
+    return m_contentObject ? m_contentObject->valueForKeyPath(m_contentKeyPath).toArray() : m_content;
+}
+
+void TreeController::replaceContentObjects(const ValueArray& objects)
+{
+    if (m_contentObject) {
+        m_contentObject->setValueForKeyPath(Value(objects), m_contentKeyPath);
+        return;
+    }
+    m_content = objects;
+    resetChildren(&m_root);
+}
+
 ValueArray TreeController::childObjects(const TreeNode* node) const
 {
     ValueArray objects;
     if (node == &m_root)
-        objects = m_contentObject ? m_contentObject->valueForKeyPath(m_contentKeyPath).toArray() : m_content;
+        objects = contentObjects();
     else if (node->m_object && !m_childrenKeyPath.isEmpty() && !isLeaf(const_cast<TreeNode*>(node)))
         objects = node->m_object->valueForKeyPath(m_childrenKeyPath).toArray();
     return sorted(std::move(objects));
@@ -197,6 +212,7 @@ void TreeController::insertChildren(TreeNode* node, const std::vector<qint64>& i
 {
     // The inserted objects are read again from the new array when the notice did not carry them.
     const ValueArray current = objects.size() == qsizetype(indexes.size()) ? ValueArray() : childObjects(node);
+    willChangeArrangement(node);
     for (size_t i = 0; i < indexes.size(); ++i) {
         const qint64 at = std::clamp<qint64>(indexes[i], 0, qint64(node->m_children.size()));
         const Value object = current.isEmpty() ? objects[qsizetype(i)] : current.value(qsizetype(indexes[i]));
@@ -206,10 +222,12 @@ void TreeController::insertChildren(TreeNode* node, const std::vector<qint64>& i
         for (TreeControllerListener* listener : m_listeners)
             listener->childrenInserted(node);
     }
+    didChangeArrangement(node);
 }
 
 void TreeController::removeChildren(TreeNode* node, const std::vector<qint64>& indexes)
 {
+    willChangeArrangement(node);
     for (auto it = indexes.rbegin(); it != indexes.rend(); ++it) {
         const qint64 at = *it;
         if (at < 0 || at >= qint64(node->m_children.size()))
@@ -221,16 +239,19 @@ void TreeController::removeChildren(TreeNode* node, const std::vector<qint64>& i
         for (TreeControllerListener* listener : m_listeners)
             listener->childrenRemoved(node);
     }
+    didChangeArrangement(node);
 }
 
 void TreeController::resetChildren(TreeNode* node)
 {
+    willChangeArrangement(node);
     for (TreeControllerListener* listener : m_listeners)
         listener->childrenWillReset(node);
     unload(node);
     load(node);
     for (TreeControllerListener* listener : m_listeners)
         listener->childrenReset(node);
+    didChangeArrangement(node);
 }
 
 } // namespace qv

@@ -95,6 +95,16 @@ public:
 
     QString className() const override { return QStringLiteral("TreeController"); }
 
+protected:
+    // The unsorted, unfiltered root objects: the bound array, or the content set.
+    ValueArray contentObjects() const;
+    // Replaces the root objects: through key-value coding on the bound object (its key must be
+    // writable), else as the content.
+    void replaceContentObjects(const ValueArray& objects);
+    // Around every change of a level's arranged children, after the listeners have heard of it.
+    virtual void willChangeArrangement(TreeNode*) { }
+    virtual void didChangeArrangement(TreeNode*) { }
+
 private:
     void load(TreeNode* node);
     void unload(TreeNode* node);

@@ -10,6 +10,7 @@
 #include "QVWP/text/QVAttributeNames.h"
 
 #include "platform/text/AttributeNames.h"
+#include "platform/text/TextTab.h"
 #include "platform/text/FileWrapper.h"
 #include "platform/text/MutableAttributedString.h"
 #include "platform/text/ParagraphStyle.h"
@@ -56,6 +57,32 @@ TEST(QVRTFFontTableTests, CharsetsMapToEncodings)
     };
     for (auto [charset, encoding] : cases)
         EXPECT_EQ(QVRTFTextEncoding::encodingForCharset(charset), encoding) << charset;
+}
+
+TEST(QVRTFStylesheetTests, StyleWithItsParentsTabStopsInheritsThem)
+{
+    // Style 1 repeats its parent's stops, style 2 has stops of its own, style 3 repeats them on a
+    // parent (222) that does not exist.
+    auto document = readDocument("{\\rtf1{\\stylesheet{\\s0\\tx720\\tx1440 Normal;}{\\s1\\sbasedon0\\tx720\\tx1440 Body;}"
+                                 "{\\s2\\sbasedon0\\tx720 Quote;}{\\s3\\sbasedon222\\tx720\\tx1440 Loose;}} x}");
+    qv::RefPtr<QVStylesheet> sheet = document->stylesheet();
+    ASSERT_TRUE(sheet);
+    ASSERT_EQ(sheet->styles().size(), 4);
+    const auto& normal = sheet->styles()[0];
+    const auto& body = sheet->styles()[1];
+    const auto& quote = sheet->styles()[2];
+    const auto& loose = sheet->styles()[3];
+    EXPECT_TRUE(normal->definesTabStops());
+    EXPECT_FALSE(body->definesTabStops());
+    EXPECT_EQ(body->tabStops().size(), 2); // inherited from Normal
+    EXPECT_TRUE(quote->definesTabStops());
+    EXPECT_EQ(quote->tabStops().size(), 1);
+    EXPECT_TRUE(loose->definesTabStops());
+
+    // Once inherited, the parent's later stops are the style's.
+    normal->addTabStop(qv::TextTab::create(qv::TextTab::Left, 108));
+    EXPECT_EQ(body->tabStops().size(), 3);
+    EXPECT_EQ(quote->tabStops().size(), 1);
 }
 
 TEST(QVRTFStylesheetTests, StylesWithNumbersParentsAndNames)
