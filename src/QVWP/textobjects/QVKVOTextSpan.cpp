@@ -40,7 +40,7 @@ void QVKVOTextSpan::moveObservation(qv::RefPtr<qv::Object>& observed, QString& o
     observedKeyPath.clear();
     observed = object;
     if (observed && !keyPath.isEmpty()) {
-        observed->addObserver(*this, keyPath, 0, context);
+        observed->addObserver(*this, keyPath, qv::KeyValueObservingOption::UncheckedKeys, context); // the document names it
         observedKeyPath = keyPath;
     }
 }

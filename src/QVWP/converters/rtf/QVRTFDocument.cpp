@@ -1,4 +1,5 @@
 #include "QVWP/converters/rtf/QVRTFDocument.h"
+#include "QVWP/converters/rtf/QVRTFUnits.h"
 
 #include "QVWP/converters/rtf/QVRTFListDestinations.h"
 #include "QVWP/converters/rtf/QVRTFPictureDestinations.h"
@@ -29,6 +30,8 @@ public:
 
 namespace {
 
+using QVRTFUnits::pointsFromTwips;
+
 // The input ended before the groups it opened were closed.
 struct TruncatedInput { };
 
@@ -57,11 +60,6 @@ int hexDigit(char c)
     if (c >= 'A' && c <= 'F')
         return c - 'A' + 10;
     return -1;
-}
-
-double pointsFromTwips(qint64 value)
-{
-    return double(value) / 20.0;
 }
 
 // Page lengths stay within what a page can be (22 inches a side at most).

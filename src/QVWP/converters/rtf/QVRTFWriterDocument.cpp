@@ -1,5 +1,5 @@
 #include "QVWP/converters/rtf/QVRTFWriter.h"
-#include "QVWP/converters/rtf/QVRTFWriterUnits.h"
+#include "QVWP/converters/rtf/QVRTFUnits.h"
 
 #include "QVWP/converters/QVConverterDocumentAttributes.h"
 #include "QVWP/converters/rtf/QVRTFTextEncoding.h"
@@ -23,9 +23,9 @@
 
 namespace {
 
-using QVRTFWriterUnits::number;
-using QVRTFWriterUnits::twips;
-using QVRTFWriterUnits::twips16;
+using QVRTFUnits::number;
+using QVRTFUnits::twips;
+using QVRTFUnits::twips16;
 
 QByteArray familyForFontName(const QString& name)
 {

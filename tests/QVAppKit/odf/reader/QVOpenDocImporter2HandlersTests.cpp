@@ -10,10 +10,12 @@
 TEST(QVOpenDocImporter2Handlers, EveryTableHandlerIsRegisteredAndEveryRegisteredHandlerIsInTheTable)
 {
     QSet<QString> named;
-    for (const QVXMLImporterInfo& record : QVOpenDocImporter2Records()) {
-        for (const char* handler : { record.startHandler, record.endHandler }) {
-            if (handler)
-                named.insert(QString::fromUtf8(handler));
+    for (std::span<const QVXMLImporterInfo> table : { QVOpenDocImporter2Records(), QVOpenDocImporter2ExtraTextRecords() }) {
+        for (const QVXMLImporterInfo& record : table) {
+            for (const char* handler : { record.startHandler, record.endHandler }) {
+                if (handler)
+                    named.insert(QString::fromUtf8(handler));
+            }
         }
     }
     auto importer = qv::make<QVOpenDocImporter2>();

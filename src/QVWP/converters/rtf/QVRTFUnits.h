@@ -1,12 +1,12 @@
 #pragma once
 
-// The numbers the RTF writer puts after its control words, shared by the body and the document header.
+// RTF's numbers: what the writer puts after its control words, and lengths in twips both ways.
 
 #include <QByteArray>
 
 #include <algorithm>
 
-namespace QVRTFWriterUnits {
+namespace QVRTFUnits {
 
 inline QByteArray number(qint64 value)
 {
@@ -24,4 +24,10 @@ inline qint64 twips16(double points)
     return std::clamp<qint64>(twips(points), -32768, 32767);
 }
 
-} // namespace QVRTFWriterUnits
+// A length read in twips, in points.
+inline double pointsFromTwips(qint64 twips)
+{
+    return double(twips) / 20.0;
+}
+
+} // namespace QVRTFUnits
