@@ -1,7 +1,7 @@
 #pragma once
 
 // One mouse-tracking region of a view: a rectangle whose owner hears when the mouse enters and leaves
-// it, with the user information handed back each time (TrackingAreas.h keeps them for a view).
+// it, with the user information handed back each time (the trackable table view keeps them).
 
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Value.h"
