@@ -3,13 +3,27 @@
 # Sources are collected from a library's folder tree, so adding a file needs no edit here; the
 # CONFIGURE_DEPENDS flag makes a new file re-run the configure step on its own.
 
-function(qv_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+# Unity builds: a target's sources compile in batches, so the headers they share are parsed once per batch
+# instead of once per file. Names at file scope must then be unique within a target (anonymous
+# namespaces included). QV_UNITY_BUILD=OFF builds file by file, e.g. to check a file's own includes.
+option(QV_UNITY_BUILD "Compile each target's sources in batches" ON)
+
+function(qv_unity target)
+  if(QV_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+  endif()
 endfunction()
 
-# qv_library(NAME <name> DIR <folder> [PCH <headers...>] [LINK <targets...>] [PUBLIC_LINK <targets...>])
+function(qv_warnings target)
+  # A dropped Result or error-reporting bool is an error, not a warning.
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter -Werror=unused-result)
+endfunction()
+
+# qv_library(NAME <name> DIR <folder> [PCH <headers...>] [LINK <targets...>] [PUBLIC_LINK <targets...>]
+#            [PCH_FROM <target>] [NO_UNITY])
+# PCH_FROM shares another target's precompiled header instead of building one of its own.
 function(qv_library)
-  cmake_parse_arguments(ARG "" "NAME;DIR" "PCH;LINK;PUBLIC_LINK" ${ARGN})
+  cmake_parse_arguments(ARG "NO_UNITY" "NAME;DIR;PCH_FROM" "PCH;LINK;PUBLIC_LINK" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp ${ARG_DIR}/*.h)
   if(NOT sources)
     # A layer that is still empty builds as an empty library so the ones above it can link it already.
@@ -18,31 +32,62 @@ function(qv_library)
     set(sources ${empty})
   endif()
   add_library(${ARG_NAME} SHARED ${sources})
+  # No <name>_EXPORTS macro: nothing uses it, and a per-library macro would stop the libraries from sharing
+  # one precompiled header (GCC refuses a header made under other macro definitions).
+  set_target_properties(${ARG_NAME} PROPERTIES DEFINE_SYMBOL "")
   target_include_directories(${ARG_NAME} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${ARG_NAME} PUBLIC ${ARG_PUBLIC_LINK} PRIVATE ${ARG_LINK})
   if(ARG_PCH)
     target_precompile_headers(${ARG_NAME} PRIVATE ${ARG_PCH})
+  elseif(ARG_PCH_FROM)
+    target_precompile_headers(${ARG_NAME} REUSE_FROM ${ARG_PCH_FROM})
   endif()
   qv_warnings(${ARG_NAME})
+  if(NOT ARG_NO_UNITY)
+    qv_unity(${ARG_NAME})
+  endif()
 endfunction()
 
-# qv_test(NAME <name> DIR <folder> APP <QCoreApplication|QGuiApplication|QApplication> LINK <targets...>):
+# qv_test(NAME <name> DIR <folder> APP <QCoreApplication|QGuiApplication|QApplication> LINK <targets...>
+#         [PCH <headers...> | PCH_FROM <target>] [NO_UNITY]):
 # one GoogleTest executable per library, with the application object its library needs.
 function(qv_test)
-  cmake_parse_arguments(ARG "" "NAME;DIR;APP" "LINK;PCH" ${ARGN})
+  cmake_parse_arguments(ARG "NO_UNITY" "NAME;DIR;APP;PCH_FROM" "LINK;PCH" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp ${ARG_DIR}/*.h)
   if(NOT sources)
     return()
   endif()
-  add_executable(${ARG_NAME} ${sources} ${PROJECT_SOURCE_DIR}/tests/support/TestMain.cpp)
+  # The main, with the application class this executable needs. It is a file of its own (outside the unity
+  # batches and their shared precompiled header, whose macros must not differ between executables).
+  set(main ${CMAKE_CURRENT_BINARY_DIR}/${ARG_NAME}_main.cpp)
+  set(main_text "#define QV_TEST_APPLICATION ${ARG_APP}\n#define QV_TEST_APPLICATION_HEADER <${ARG_APP}>\n#include \"support/TestMain.cpp\"\n")
+  if(NOT EXISTS ${main})
+    file(WRITE ${main} "${main_text}")
+  else()
+    file(READ ${main} old_main_text)
+    if(NOT old_main_text STREQUAL main_text)
+      file(WRITE ${main} "${main_text}")
+    endif()
+  endif()
+  add_executable(${ARG_NAME} ${sources} ${main})
+  set_source_files_properties(${main} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LINK} GTest::gtest GTest::gmock)
-  target_compile_definitions(${ARG_NAME} PRIVATE QV_TEST_APPLICATION=${ARG_APP} QV_TEST_APPLICATION_HEADER=<${ARG_APP}>)
+  if(ARG_APP STREQUAL "QApplication")
+    target_link_libraries(${ARG_NAME} PRIVATE Qt6::Widgets)
+  elseif(ARG_APP STREQUAL "QGuiApplication")
+    target_link_libraries(${ARG_NAME} PRIVATE Qt6::Gui)
+  endif()
   target_include_directories(${ARG_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_compile_definitions(${ARG_NAME} PRIVATE QV_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
   if(ARG_PCH)
     target_precompile_headers(${ARG_NAME} PRIVATE ${ARG_PCH})
+  elseif(ARG_PCH_FROM)
+    target_precompile_headers(${ARG_NAME} REUSE_FROM ${ARG_PCH_FROM})
   endif()
   qv_warnings(${ARG_NAME})
+  if(NOT ARG_NO_UNITY)
+    qv_unity(${ARG_NAME})
+  endif()
   add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME} --gtest_brief=1)
   set_tests_properties(${ARG_NAME} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 900)
 endfunction()

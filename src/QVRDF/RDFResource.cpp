@@ -6,6 +6,7 @@
 #include "QVRDF/RDFVocabulary.h"
 
 #include "platform/foundation/Exception.h"
+#include "platform/foundation/KeyValueCoding.h"
 
 #include <QUuid>
 
@@ -207,6 +208,12 @@ QStringList RDFResource::keyPathsForValuesAffectingValueForKey(const QString& ke
     if (key == u"isLeaf")
         return { QStringLiteral("showOutline") };
     return qv::Object::keyPathsForValuesAffectingValueForKey(key);
+}
+
+const qv::KeyTable& RDFResource::keyTable() const
+{
+    static const qv::KeyTable table = qv::KeyTableBuilder<RDFResource>(RDFItem::keyTable()).openEnded().build();
+    return table;
 }
 
 qv::Value RDFResource::valueForKey(const QString& key) const

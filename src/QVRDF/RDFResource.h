@@ -122,6 +122,8 @@ public:
     void setValueForKey(const qv::Value& value, const QString& key) override;
     // "children" follows "items" and "showOutline"; "isLeaf" follows "showOutline".
     QStringList keyPathsForValuesAffectingValueForKey(const QString& key) const override;
+    // Open-ended: any vocabulary key, and any other key an object keeps for itself.
+    const qv::KeyTable& keyTable() const override;
     // Key-value observers (the platform's) beside the statement observers above.
     using qv::Object::addObserver;
     using qv::Object::removeObserver;

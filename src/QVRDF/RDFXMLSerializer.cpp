@@ -10,7 +10,7 @@
 
 namespace {
 
-void handleLog(void* userData, raptor_log_message* message) noexcept
+void handleSerializerLog(void* userData, raptor_log_message* message) noexcept
 {
     auto& firstError = *static_cast<QString*>(userData);
     if (message->level < RAPTOR_LOG_LEVEL_ERROR || !firstError.isEmpty())
@@ -155,7 +155,7 @@ RDFXMLSerializer::RDFXMLSerializer(const QString& baseURI)
         s.firstError = QStringLiteral("The RDF writer could not start.");
         return;
     }
-    raptor_world_set_log_handler(s.world, &s.firstError, handleLog);
+    raptor_world_set_log_handler(s.world, &s.firstError, handleSerializerLog);
     s.serializer = raptor_new_serializer(s.world, "rdfxml-abbrev");
     if (!s.serializer) {
         s.firstError = QStringLiteral("The RDF writer could not start.");

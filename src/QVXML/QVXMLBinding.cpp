@@ -26,7 +26,7 @@ QVXMLErrorTrap* gInnermostTrap = nullptr;
 void retainNewWrapper(xmlNodePtr node, QVXMLNode* wrapper)
 {
     node->_private = wrapper;
-    wrapper->retainForNode();
+    wrapper->adoptForNode();
 }
 
 extern "C" void xmlRegisterNode(xmlNodePtr node)

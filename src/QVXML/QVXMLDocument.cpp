@@ -27,11 +27,6 @@ using qv::RefPtr;
 
 namespace {
 
-[[noreturn]] void programmingError(const QString& reason)
-{
-    qv::raise(QString::fromLatin1(qv::ExceptionName::InternalInconsistency), reason);
-}
-
 // SAX callbacks that call libxml2's own and then keep the binding in step.
 void startDocument(void* context)
 {
@@ -134,7 +129,7 @@ void QVXMLDocument::setClassMapFrom(const qv::ValueDictionary& arguments)
 {
     auto map = arguments.constFind(DefaultElementClassesKey);
     if (map != arguments.constEnd() && map->object<QVXMLElementClassMap>())
-        m_elementClasses = map->object<QVXMLElementClassMap>();
+        m_elementClasses = qv::RefPtr<QVXMLElementClassMap>(map->object<QVXMLElementClassMap>());
     else
         m_elementClasses = defaultNodeClasses();
 }
@@ -239,7 +234,7 @@ quint16 QVXMLDocument::nodeType() const
 
 Ref<QVXMLNode> QVXMLDocument::copy() const
 {
-    programmingError(QStringLiteral("copy not implemented in QVXMLDocument"));
+    qv::raiseInternalInconsistency(QStringLiteral("copy not implemented in QVXMLDocument"));
 }
 
 void QVXMLDocument::encodeWithWriter(QVXMLWriter& writer)
@@ -249,7 +244,7 @@ void QVXMLDocument::encodeWithWriter(QVXMLWriter& writer)
     for (const Ref<QVXMLNode>& node : childNodes())
         node->encodeWithWriter(writer);
     if (writer.endDocument() == -1)
-        programmingError(QStringLiteral("Could not write document end tag"));
+        qv::raiseInternalInconsistency(QStringLiteral("Could not write document end tag"));
     writer.flush();
 }
 
@@ -303,7 +298,7 @@ void QVXMLDocument::setDocumentElement(QVXMLElement& element)
 {
     xmlNodePtr node = element.xmlNode();
     if (!m_doc || !node)
-        programmingError(QStringLiteral("setDocumentElement needs a document and an element with a node"));
+        qv::raiseInternalInconsistency(QStringLiteral("setDocumentElement needs a document and an element with a node"));
     Ref<QVXMLElement> keep(element);
     if (RefPtr<QVXMLNode> parent = element.parentNode(); parent && parent.get() != this)
         parent->removeChild(element);
@@ -346,7 +341,7 @@ RefPtr<QVXMLElement> QVXMLDocument::createElement(const QString& qualifiedName, 
         return nullptr;
     xmlNsPtr ns = xmlNewNs(nullptr, QVXMLUTF8(uri), QVXMLUTF8(prefixForQName(qualifiedName)));
     if (!ns)
-        programmingError(QStringLiteral("Could not create new namespace structure"));
+        qv::raiseInternalInconsistency(QStringLiteral("Could not create new namespace structure"));
     xmlNodePtr node = xmlNewDocNode(m_doc, ns, QVXMLUTF8(local), nullptr);
     checkNode();
     RefPtr<QVXMLElement> element = takeNewWrapper<QVXMLElement>(node);
@@ -365,17 +360,17 @@ Ref<QVXMLText> QVXMLDocument::createTextNode(const QString& text)
     if (!wrapper) {
         if (node)
             xmlFreeNode(node);
-        programmingError(QStringLiteral("Couldn't create text node"));
+        qv::raiseInternalInconsistency(QStringLiteral("Couldn't create text node"));
     }
     return wrapper.releaseNonNull();
 }
 
-void QVXMLDocument::createComment(const QString&) { programmingError(QStringLiteral("createComment is unimplemented")); }
-void QVXMLDocument::createAttribute(const QString&) { programmingError(QStringLiteral("createAttribute is unimplemented")); }
-void QVXMLDocument::createAttribute(const QString&, const QString&) { programmingError(QStringLiteral("createAttribute is unimplemented")); }
-void QVXMLDocument::getElementsByTagName(const QString&) const { programmingError(QStringLiteral("This function is unimplemented")); }
-void QVXMLDocument::getElementsByTagName(const QString&, const QString&) const { programmingError(QStringLiteral("This function is unimplemented")); }
-void QVXMLDocument::importNode(QVXMLNode&, bool) { programmingError(QStringLiteral("This function is unimplemented")); }
+void QVXMLDocument::createComment(const QString&) { qv::raiseInternalInconsistency(QStringLiteral("createComment is unimplemented")); }
+void QVXMLDocument::createAttribute(const QString&) { qv::raiseInternalInconsistency(QStringLiteral("createAttribute is unimplemented")); }
+void QVXMLDocument::createAttribute(const QString&, const QString&) { qv::raiseInternalInconsistency(QStringLiteral("createAttribute is unimplemented")); }
+void QVXMLDocument::getElementsByTagName(const QString&) const { qv::raiseInternalInconsistency(QStringLiteral("This function is unimplemented")); }
+void QVXMLDocument::getElementsByTagName(const QString&, const QString&) const { qv::raiseInternalInconsistency(QStringLiteral("This function is unimplemented")); }
+void QVXMLDocument::importNode(QVXMLNode&, bool) { qv::raiseInternalInconsistency(QStringLiteral("This function is unimplemented")); }
 
 qv::Ref<QVXMLRange> QVXMLDocument::createRange()
 {
@@ -478,7 +473,7 @@ void QVXMLDocument::fixElementClass(xmlNodePtr node)
     if (!replacement)
         return;
     node->_private = replacement;
-    replacement->retainForNode();
+    replacement->adoptForNode();
     current->setXMLNode(nullptr);
     current->releaseFromNode();
 }

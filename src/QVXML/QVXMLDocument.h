@@ -77,9 +77,9 @@ public:
     // `init`, then the class map from the arguments (or `defaultNodeClasses`) and the base URL.
     virtual void initWithArguments(const qv::ValueDictionary& arguments);
     // Reads a file URL and parses it with the URL as base. False (with the read error) when unreadable.
-    virtual bool initWithContentsOfURL(const QUrl& url, const qv::ValueDictionary& arguments, qv::Error* error);
+    [[nodiscard]] virtual bool initWithContentsOfURL(const QUrl& url, const qv::ValueDictionary& arguments, qv::Error* error);
     // The designated parsing initialiser. False when libxml2 made no document.
-    virtual bool initWithData(const QByteArray& data, const QUrl& baseURL, const qv::ValueDictionary& arguments, qv::Error* error);
+    [[nodiscard]] virtual bool initWithData(const QByteArray& data, const QUrl& baseURL, const qv::ValueDictionary& arguments, qv::Error* error);
     // Binds to an existing libxml2 document, which the wrapper then owns; no class map.
     void initWithDocImpl(xmlDocPtr document);
 

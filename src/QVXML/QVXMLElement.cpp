@@ -13,11 +13,6 @@ using qv::RefPtr;
 
 namespace {
 
-[[noreturn]] void programmingError(const QString& reason)
-{
-    qv::raise(QString::fromLatin1(qv::ExceptionName::InternalInconsistency), reason);
-}
-
 // Creates an element node for a self-binding wrapper, with wrapper creation suspended. `ns` receives the
 // namespace record made for a namespaced element.
 xmlNodePtr newElementNode(const QString& qualifiedName, const QString& uri, xmlNsPtr* ns)
@@ -25,18 +20,18 @@ xmlNodePtr newElementNode(const QString& qualifiedName, const QString& uri, xmlN
     QVXMLRegistrationSuspender suspended;
     if (uri.isNull()) {
         if (qualifiedName.isNull())
-            programmingError(QStringLiteral("nil parameter in initWithName"));
+            qv::raiseInternalInconsistency(QStringLiteral("nil parameter in initWithName"));
         return xmlNewNode(nullptr, QVXMLUTF8(qualifiedName));
     }
     const QString local = QVXMLNode::localNameForQName(qualifiedName);
     if (local.isEmpty())
-        programmingError(QStringLiteral("Error initializing QVXMLElement"));
+        qv::raiseInternalInconsistency(QStringLiteral("Error initializing QVXMLElement"));
     *ns = xmlNewNs(nullptr, QVXMLUTF8(uri), QVXMLUTF8(QVXMLNode::prefixForQName(qualifiedName)));
     xmlNodePtr node = *ns ? xmlNewNode(*ns, QVXMLUTF8(local)) : nullptr;
     if (!node) {
         if (*ns)
             xmlFreeNs(std::exchange(*ns, nullptr));
-        programmingError(QStringLiteral("Error initializing QVXMLElement"));
+        qv::raiseInternalInconsistency(QStringLiteral("Error initializing QVXMLElement"));
     }
     return node;
 }
@@ -108,13 +103,13 @@ Ref<QVXMLNode> QVXMLElement::copy() const
 void QVXMLElement::encodeWithWriter(QVXMLWriter& writer)
 {
     if (writer.startElement(localName(), prefix(), namespaceURI()) == -1)
-        programmingError(QStringLiteral("Could not write element start tag"));
+        qv::raiseInternalInconsistency(QStringLiteral("Could not write element start tag"));
     for (const Ref<QVXMLNode>& attribute : attributes())
         attribute->encodeWithWriter(writer);
     for (const Ref<QVXMLNode>& child : childNodes())
         child->encodeWithWriter(writer);
     if (writer.endElement() == -1)
-        programmingError(QStringLiteral("Could not write element end tag"));
+        qv::raiseInternalInconsistency(QStringLiteral("Could not write element end tag"));
 }
 
 bool QVXMLElement::hasChildNodes() const
@@ -182,7 +177,7 @@ void QVXMLElement::setAttribute(const QString& qualifiedName, const QString& uri
     if (!ns || !xmlStrEqual(ns->href, QVXMLUTF8(uri))) {
         ns = xmlNewNs(nullptr, QVXMLUTF8(uri), QVXMLUTF8(prefix));
         if (!ns)
-            programmingError(QStringLiteral("Could not create new namespace structure"));
+            qv::raiseInternalInconsistency(QStringLiteral("Could not create new namespace structure"));
         m_ownedNamespaces.push_back(ns);
     }
     xmlSetNsProp(node, ns, QVXMLUTF8(local), QVXMLUTF8(value));
@@ -228,7 +223,7 @@ RefPtr<QVXMLAttr> QVXMLElement::firstAttribute() const
 
 static void unimplemented()
 {
-    programmingError(QStringLiteral("This function is unimplemented"));
+    qv::raiseInternalInconsistency(QStringLiteral("This function is unimplemented"));
 }
 
 void QVXMLElement::getElementsByTagName(const QString&) const { unimplemented(); }
@@ -283,7 +278,7 @@ void QVXMLElement::setInnerXML(const QString& xml)
     if (!copies || !xmlAddChildList(node, copies)) {
         if (copies)
             xmlFreeNodeList(copies);
-        programmingError(QStringLiteral("Could not add children to element"));
+        qv::raiseInternalInconsistency(QStringLiteral("Could not add children to element"));
     }
     reconcileNamespace();
 }
@@ -319,7 +314,7 @@ RefPtr<QVXMLNode> QVXMLElement::splitAtIndex(quint64 index, QVXMLNode* into)
     if (!into)
         return nullptr;
     if (!dynamic_cast<QVXMLElement*>(into))
-        programmingError(QStringLiteral("Invalid parameter not satisfying: [node isKindOfClass:[QVXMLElement class]]"));
+        qv::raiseInternalInconsistency(QStringLiteral("Invalid parameter not satisfying: [node isKindOfClass:[QVXMLElement class]]"));
     Ref<QVXMLNode> target(*into);
     if (RefPtr<QVXMLNode> parent = parentNode()) {
         RefPtr<QVXMLNode> following = nextSibling();
@@ -341,7 +336,7 @@ RefPtr<QVXMLNode> QVXMLElement::splitAtIndex(quint64 index)
 void QVXMLElement::mergeWithNode(QVXMLNode& other)
 {
     if (!dynamic_cast<QVXMLElement*>(&other))
-        programmingError(QStringLiteral("Merging element with non-element"));
+        qv::raiseInternalInconsistency(QStringLiteral("Merging element with non-element"));
     Ref<QVXMLNode> keep(other);
     appendChildrenFromNode(other);
     if (RefPtr<QVXMLNode> parent = other.parentNode())

@@ -7,12 +7,12 @@ QVXMLEvent::~QVXMLEvent() = default;
 
 void QVXMLEvent::setTarget(QVXMLNode* target)
 {
-    m_target = target;
+    m_target = qv::RefPtr<QVXMLNode>(target);
 }
 
 void QVXMLMutationEvent::setRelatedNode(QVXMLNode* node)
 {
-    m_relatedNode = node;
+    m_relatedNode = qv::RefPtr<QVXMLNode>(node);
 }
 
 namespace {

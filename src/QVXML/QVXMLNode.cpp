@@ -12,11 +12,6 @@ using qv::RefPtr;
 
 namespace {
 
-[[noreturn]] void programmingError(const QString& reason)
-{
-    qv::raise(QString::fromLatin1(qv::ExceptionName::InternalInconsistency), reason);
-}
-
 bool isDocumentNode(const xmlNode* node)
 {
     return node && (node->type == XML_DOCUMENT_NODE || node->type == XML_HTML_DOCUMENT_NODE);
@@ -94,7 +89,7 @@ xmlNodePtr QVXMLNode::requireNode(const char* operation) const
 {
     xmlNodePtr node = treeNode();
     if (!node)
-        programmingError(QStringLiteral("%1 called on a node that was freed").arg(QString::fromLatin1(operation)));
+        qv::raiseInternalInconsistency(QStringLiteral("%1 called on a node that was freed").arg(QString::fromLatin1(operation)));
     return node;
 }
 
@@ -104,6 +99,12 @@ void QVXMLNode::retainForNode()
         return;
     m_heldByNode = true;
     ref();
+}
+
+void QVXMLNode::adoptForNode()
+{
+    QV_DEBUG_ASSERT(!m_heldByNode && refCount() == 1);
+    m_heldByNode = true;
 }
 
 void QVXMLNode::releaseFromNode()
@@ -116,7 +117,7 @@ void QVXMLNode::releaseFromNode()
 
 Ref<QVXMLNode> QVXMLNode::copy() const
 {
-    programmingError(QStringLiteral("QVXMLNode copyWithZone called"));
+    qv::raiseInternalInconsistency(QStringLiteral("QVXMLNode copyWithZone called"));
 }
 
 void QVXMLNode::encodeWithWriter(QVXMLWriter&)
@@ -325,17 +326,17 @@ bool QVXMLNode::hasChildNodes() const
 
 RefPtr<QVXMLNode> QVXMLNode::splitAtIndex(quint64, QVXMLNode*)
 {
-    programmingError(QStringLiteral("subclass responsibility"));
+    qv::raiseInternalInconsistency(QStringLiteral("subclass responsibility"));
 }
 
 RefPtr<QVXMLNode> QVXMLNode::splitAtIndex(quint64)
 {
-    programmingError(QStringLiteral("subclass responsibility"));
+    qv::raiseInternalInconsistency(QStringLiteral("subclass responsibility"));
 }
 
 void QVXMLNode::mergeWithNode(QVXMLNode&)
 {
-    programmingError(QStringLiteral("subclass responsibility"));
+    qv::raiseInternalInconsistency(QStringLiteral("subclass responsibility"));
 }
 
 Ref<QVXMLNode> QVXMLNode::copyNode(bool deep) const
@@ -396,7 +397,7 @@ bool QVXMLNode::isDescendantOfNode(const QVXMLNode* other) const
 RefPtr<QVXMLNode> QVXMLNode::commonAncestorWithNode(QVXMLNode* other) const
 {
     if (other == this)
-        programmingError(QStringLiteral("asking for common ancestor of self"));
+        qv::raiseInternalInconsistency(QStringLiteral("asking for common ancestor of self"));
     if (!other || !treeNode() || !other->treeNode())
         return nullptr;
     for (xmlNodePtr mine = treeNode(); mine; mine = mine->parent) {
@@ -411,7 +412,7 @@ RefPtr<QVXMLNode> QVXMLNode::commonAncestorWithNode(QVXMLNode* other) const
 RefPtr<QVXMLNode> QVXMLNode::childAncestorOfNode(QVXMLNode* other) const
 {
     if (other == this)
-        programmingError(QStringLiteral("Requesting child ancestor of self"));
+        qv::raiseInternalInconsistency(QStringLiteral("Requesting child ancestor of self"));
     xmlNodePtr self = treeNode();
     if (!other || !self)
         return nullptr;
@@ -426,7 +427,7 @@ int QVXMLNode::depth() const
 {
     xmlNodePtr node = treeNode();
     if (!node || isDocumentNode(node))
-        programmingError(QStringLiteral("Can't call depth on document"));
+        qv::raiseInternalInconsistency(QStringLiteral("Can't call depth on document"));
     int result = 0;
     for (xmlNodePtr parent = node->parent; parent && !isDocumentNode(parent); parent = parent->parent)
         ++result;
@@ -437,7 +438,7 @@ RefPtr<QVXMLNode> QVXMLNode::ancestorAtDepth(int wanted) const
 {
     int own = depth();
     if (wanted >= own)
-        programmingError(QStringLiteral("ancestorAtDepth depth too shallow"));
+        qv::raiseInternalInconsistency(QStringLiteral("ancestorAtDepth depth too shallow"));
     xmlNodePtr node = treeNode();
     for (; own > wanted; --own)
         node = node->parent;
@@ -530,7 +531,7 @@ void QVXMLNode::addListener(QVXMLEventListener* listener, int events, bool useCa
 void QVXMLNode::removeListener(QVXMLEventListener* listener, int events, bool useCapture)
 {
     if (!m_hasHadListeners)
-        programmingError(QStringLiteral("removeListener called before listener added"));
+        qv::raiseInternalInconsistency(QStringLiteral("removeListener called before listener added"));
     for (auto it = m_listeners.begin(); it != m_listeners.end(); ++it) {
         if ((*it)->listener() != listener)
             continue;

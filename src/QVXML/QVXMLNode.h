@@ -117,6 +117,8 @@ public:
     // Gives the wrapper the reference its node holds (once) and takes it back.
     void retainForNode();
     void releaseFromNode();
+    // For a wrapper just made for its node: the reference it was created with becomes the node's.
+    void adoptForNode();
     // The libxml2 node navigation starts from: the node, or the document of a document wrapper.
     virtual xmlNodePtr treeNode() const { return m_impl; }
 

@@ -136,7 +136,7 @@ void QVXMLRange::setStart(QVXMLNode* container, quint64 offset)
 {
     if (!container)
         removeListeners();
-    m_startContainer = container;
+    m_startContainer = qv::RefPtr<QVXMLNode>(container);
     m_startOffset = offset;
     if (m_startContainer && m_endContainer) {
         if (m_startContainer->ownerDocument() != m_endContainer->ownerDocument())
@@ -153,7 +153,7 @@ void QVXMLRange::setEnd(QVXMLNode* container, quint64 offset)
 {
     if (!container)
         removeListeners();
-    m_endContainer = container;
+    m_endContainer = qv::RefPtr<QVXMLNode>(container);
     m_endOffset = offset;
     if (m_startContainer && m_endContainer) {
         if (m_startContainer->ownerDocument() != m_endContainer->ownerDocument())

@@ -88,12 +88,12 @@ Ref<QVXMLWriter> QVXMLWriter::writerWithURL(const QUrl& url)
             return writer.releaseNonNull();
         }
     }
-    return Ref<QVXMLWriter>(*new QVXMLWriter()); // no output: every call answers -1
+    return qv::adoptRef(*new QVXMLWriter()); // no output: every call answers -1
 }
 
 RefPtr<QVXMLWriter> QVXMLWriter::writerToMemory()
 {
-    Ref<QVXMLWriter> writer(*new QVXMLWriter());
+    Ref<QVXMLWriter> writer = qv::adoptRef(*new QVXMLWriter());
     writer->m_data = std::make_shared<QByteArray>();
     xmlOutputBufferPtr output = xmlOutputBufferCreateIO(appendToData, closeNothing, writer->m_data.get(), nullptr);
     if (!output)
@@ -108,7 +108,7 @@ RefPtr<QVXMLWriter> QVXMLWriter::writerToMemory()
 
 RefPtr<QVXMLWriter> QVXMLWriter::writerToXMLDocument()
 {
-    Ref<QVXMLWriter> writer(*new QVXMLWriter());
+    Ref<QVXMLWriter> writer = qv::adoptRef(*new QVXMLWriter());
     xmlDocPtr document = nullptr;
     writer->m_writer = xmlNewTextWriterDoc(&document, 0);
     if (!writer->m_writer || !document)
@@ -123,7 +123,7 @@ RefPtr<QVXMLWriter> QVXMLWriter::writerToElement(QVXMLElement& element)
     xmlNodePtr node = element.xmlNode();
     if (!node || !node->doc)
         return nullptr;
-    Ref<QVXMLWriter> writer(*new QVXMLWriter());
+    Ref<QVXMLWriter> writer = qv::adoptRef(*new QVXMLWriter());
     writer->m_writer = xmlNewTextWriterTree(node->doc, node, 0);
     if (!writer->m_writer)
         return nullptr;

@@ -11,7 +11,7 @@
 #include <array>
 #include <cmath>
 
-static qv::ClassRegistration<QXResizableTextAttachmentCell> registration(QStringLiteral("QXResizableTextAttachmentCell"));
+static qv::ClassRegistration<QXResizableTextAttachmentCell> QXResizableTextAttachmentCellRegistration(QStringLiteral("QXResizableTextAttachmentCell"));
 
 namespace {
 

@@ -53,7 +53,7 @@ QString hexStringValueForColor(const qv::Color* color)
         return white;
     if (color->isSystemTextColor())
         return QStringLiteral("#000000");
-    qv::RefPtr<const qv::Color> rgb = color;
+    qv::RefPtr<const qv::Color> rgb(color);
     if (color->colorSpace() != qv::Color::Space::CalibratedRGB && color->colorSpace() != qv::Color::Space::DeviceRGB)
         rgb = color->colorUsingColorSpace(qv::Color::Space::CalibratedRGB);
     if (!rgb)

@@ -1,12 +1,14 @@
 #include "QVAppKit/odf/QVAttribute.h"
 
+#include "QVAppKit/odf/ODFNamespaces.h"
+
 #include "platform/foundation/ClassRegistry.h"
 #include "platform/foundation/KeyedArchiver.h"
 #include "platform/foundation/KeyedUnarchiver.h"
 
 #include <QHash>
 
-static qv::ClassRegistration<QVAttribute> registration(QStringLiteral("QVAttribute"));
+static qv::ClassRegistration<QVAttribute> QVAttributeRegistration(QStringLiteral("QVAttribute"));
 
 QVAttribute::QVAttribute(QString localName, QString prefix, QString namespaceURI, QString value)
     : m_localName(std::move(localName))
@@ -85,3 +87,8 @@ QString valueFor(const QVAttributeList& list, const QString& localName, const QS
 }
 
 } // namespace QVAttributes
+
+qv::Ref<QVAttribute> ODFFOAttribute(const QString& localName, const QString& value)
+{
+    return QVAttribute::create(localName, ODFOPrefix, ODFONamespace, value);
+}

@@ -46,6 +46,10 @@ private:
     QString m_value;
 };
 
+// An attribute in the XSL-FO namespace ("fo:<localName>"), as the style and page-layout writers make them.
+qv::Ref<QVAttribute> ODFFOAttribute(const QString& localName, const QString& value);
+
+
 using QVAttributeList = QList<qv::Ref<QVAttribute>>;
 
 namespace QVAttributes {

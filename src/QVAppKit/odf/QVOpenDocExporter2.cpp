@@ -60,7 +60,7 @@ qv::Result<QByteArray> QVOpenDocExporter2::ODFFromAttributedString(const qv::Att
         m_sink = &sink;
         m_sourceString = &string;
 
-        m_stylesheet = documentAttributes.value(QVStylesheetDocumentAttribute).object<QVStylesheet>();
+        m_stylesheet = qv::RefPtr<QVStylesheet>(documentAttributes.value(QVStylesheetDocumentAttribute).object<QVStylesheet>());
         if (!m_stylesheet)
             m_stylesheet = QVStylesheet::defaultStylesheet();
         m_baseURL = documentAttributes.value(NSBaseURLDocumentOption).toUrl();
@@ -216,20 +216,34 @@ void QVOpenDocExporter2::emitConfigItem(const qv::Value& value, const QString& n
         text = value.toString();
         break;
     case qv::Value::Kind::Bool:
-        type = QStringLiteral("boolean");
-        text = value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-        break;
-    case qv::Value::Kind::Integer: {
-        // Values know one integer kind: it is written as the narrowest ODF type that holds it.
-        const qint64 number = value.toInteger();
-        const bool fitsInt = number >= std::numeric_limits<qint32>::min() && number <= std::numeric_limits<qint32>::max();
-        type = fitsInt ? QStringLiteral("int") : QStringLiteral("long");
-        text = QString::number(number);
-        break;
-    }
+    case qv::Value::Kind::Integer:
     case qv::Value::Kind::Double:
-        type = QStringLiteral("double");
-        text = QString::asprintf("%f", value.toDouble());
+        // The number's own C type names the config type, whatever its value.
+        switch (value.numberType()) {
+        case 'c':
+            type = QStringLiteral("boolean");
+            text = value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+            break;
+        case 's':
+            type = QStringLiteral("short");
+            text = QString::number(qint16(value.toInteger()));
+            break;
+        case 'i':
+            type = QStringLiteral("int");
+            text = QString::number(qint32(value.toInteger()));
+            break;
+        case 'q':
+            type = QStringLiteral("long");
+            text = QString::number(value.toInteger());
+            break;
+        case 'd':
+            type = QStringLiteral("double");
+            text = QString::asprintf("%f", value.toDouble());
+            break;
+        default:
+            qWarning().noquote() << QStringLiteral("ODF exporter couldn't encode config item %1").arg(QLatin1Char(value.numberType()));
+            break;
+        }
         break;
     default:
         qWarning().noquote() << QStringLiteral("Unhandled config-time type: %1").arg(value.debugString());

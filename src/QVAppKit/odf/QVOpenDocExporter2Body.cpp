@@ -108,7 +108,7 @@ qint64 QVOpenDocExporter2::encodeListInRange(qint64 location, qint64 end)
     const quint64 outerLevel = m_listLevel++;
     m_sink->startElement(ODTextPrefix, QStringLiteral("list"));
     if (m_listLevel == 1) {
-        m_listStyle = &listStyleForList(list, location);
+        m_listStyle = listStyleForList(list, location);
         m_sink->attribute(ODTextPrefix, QStringLiteral("style-name"), m_listStyle->styleName());
     }
     const qv::Range listRange = m_sourceString->rangeOfTextList(list, location);
@@ -242,14 +242,14 @@ void QVOpenDocExporter2::encodeTextMarkersAtLocation(qint64 location)
         }
         break;
     case QXTextMarker::IconAfter:
-        m_currentMarker = marker;
+        m_currentMarker = qv::RefPtr<QXTextMarker>(marker);
         marker->setRange(run);
         break;
     default: {
         qv::Range longest;
         m_sourceString->attribute(QXTextMarkerAttributeName, location, &longest, qv::Range(location, m_sourceString->length() - location));
         marker->setRange(longest);
-        m_currentMarker = marker;
+        m_currentMarker = qv::RefPtr<QXTextMarker>(marker);
         if (type == QXTextMarker::Bookmark)
             emitBookmarkStart(*marker);
         else

@@ -20,11 +20,6 @@
 
 namespace {
 
-[[noreturn]] void raiseInconsistency(const QString& reason)
-{
-    qv::raise(QString::fromLatin1(qv::ExceptionName::InternalInconsistency), reason);
-}
-
 // The prefix under which the root declares a namespace; empty for one it does not declare.
 QString declaredPrefix(const QString& namespaceURI)
 {
@@ -63,7 +58,7 @@ void QVOpenDocExporter2::emitAutomaticStyles(ODFStreamSink& sink)
         emitGraphicStyle(sink, style, true);
     for (const qv::Ref<QVListStyle>& style : m_automatic.listStyles()) {
         if (style->isOutlineStyle())
-            raiseInconsistency(QStringLiteral("Outline style found in automatic styles"));
+            qv::raiseInternalInconsistency(QStringLiteral("Outline style found in automatic styles"));
         emitListStyle(sink, style, true);
     }
     for (const qv::Ref<QVPageLayout>& layout : m_automatic.pageLayouts())
@@ -242,7 +237,7 @@ void QVOpenDocExporter2::emitListLevelStyle(ODFElementSink& sink, const QVListLe
         optional(ODStylePrefix, QStringLiteral("num-suffix"), number->numSuffix());
         sink.attribute(ODStylePrefix, QStringLiteral("num-format"), number->numFormat());
     } else {
-        raiseInconsistency(QStringLiteral("Unsupported list level style"));
+        qv::raiseInternalInconsistency(QStringLiteral("Unsupported list level style"));
     }
     sink.endElement();
 }
@@ -252,7 +247,7 @@ void QVOpenDocExporter2::emitOutlineStyle(ODFElementSink& sink, const QVListStyl
     sink.startElement(ODTextPrefix, QStringLiteral("outline-style"));
     for (const qv::Ref<QVListLevelStyle>& level : style.listLevelStyles()) {
         if (!dynamic_cast<const QVListNumberLevelStyle*>(level.ptr()))
-            raiseInconsistency(QStringLiteral("Unsupported outline level style"));
+            qv::raiseInternalInconsistency(QStringLiteral("Unsupported outline level style"));
         sink.startElement(ODTextPrefix, QStringLiteral("outline-level-style"));
         sink.attribute(ODTextPrefix, QStringLiteral("level"), QString::number(level->level()));
         const QVAttributeList properties = ODFAdditions::attributes(level->listLevelProperties());

@@ -11,11 +11,6 @@ namespace ODFAdditions {
 
 namespace {
 
-qv::Ref<QVAttribute> fo(const QString& localName, const QString& value)
-{
-    return QVAttribute::create(localName, ODFOPrefix, ODFONamespace, value);
-}
-
 qv::Ref<QVAttribute> style(const QString& localName, const QString& value)
 {
     return QVAttribute::create(localName, ODStylePrefix, ODStyleNamespace, value);
@@ -64,12 +59,12 @@ quint64 leadingInteger(const QString& text)
 QVAttributeList pageLayoutProperties(const QVPageLayout& layout)
 {
     QVAttributeList list {
-        fo(QStringLiteral("page-width"), ODFValues::points(layout.pageWidth())),
-        fo(QStringLiteral("page-height"), ODFValues::points(layout.pageHeight())),
-        fo(QStringLiteral("margin-top"), ODFValues::points(layout.topMargin())),
-        fo(QStringLiteral("margin-bottom"), ODFValues::points(layout.bottomMargin())),
-        fo(QStringLiteral("margin-left"), ODFValues::points(layout.leftMargin())),
-        fo(QStringLiteral("margin-right"), ODFValues::points(layout.rightMargin())),
+        ODFFOAttribute(QStringLiteral("page-width"), ODFValues::points(layout.pageWidth())),
+        ODFFOAttribute(QStringLiteral("page-height"), ODFValues::points(layout.pageHeight())),
+        ODFFOAttribute(QStringLiteral("margin-top"), ODFValues::points(layout.topMargin())),
+        ODFFOAttribute(QStringLiteral("margin-bottom"), ODFValues::points(layout.bottomMargin())),
+        ODFFOAttribute(QStringLiteral("margin-left"), ODFValues::points(layout.leftMargin())),
+        ODFFOAttribute(QStringLiteral("margin-right"), ODFValues::points(layout.rightMargin())),
         style(QStringLiteral("print-orientation"), layout.orientation() == 1 ? QStringLiteral("landscape") : QStringLiteral("portrait")),
     };
     const qint64 usage = layout.pageUsage();
@@ -108,11 +103,11 @@ void setPageLayoutProperties(QVPageLayout& layout, const QVAttributeList& attrib
 QVAttributeList propertyAttributes(const QVHeaderFooterStyle& box)
 {
     return {
-        fo(QStringLiteral("margin-top"), ODFValues::points(box.topMargin())),
-        fo(QStringLiteral("margin-bottom"), ODFValues::points(box.bottomMargin())),
-        fo(QStringLiteral("margin-left"), ODFValues::points(box.leftMargin())),
-        fo(QStringLiteral("margin-right"), ODFValues::points(box.rightMargin())),
-        fo(QStringLiteral("min-height"), ODFValues::points(box.minimumHeight())),
+        ODFFOAttribute(QStringLiteral("margin-top"), ODFValues::points(box.topMargin())),
+        ODFFOAttribute(QStringLiteral("margin-bottom"), ODFValues::points(box.bottomMargin())),
+        ODFFOAttribute(QStringLiteral("margin-left"), ODFValues::points(box.leftMargin())),
+        ODFFOAttribute(QStringLiteral("margin-right"), ODFValues::points(box.rightMargin())),
+        ODFFOAttribute(QStringLiteral("min-height"), ODFValues::points(box.minimumHeight())),
         style(QStringLiteral("dynamic-spacing"), box.dynamicSpacing() ? QStringLiteral("true") : QStringLiteral("false")),
     };
 }

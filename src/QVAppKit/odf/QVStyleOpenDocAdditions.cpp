@@ -25,19 +25,9 @@ const std::array<QLatin1String, 14> understoodParagraphNames { QLatin1String("ma
     QLatin1String("line-height"), QLatin1String("break-before"), QLatin1String("break-after"), QLatin1String("line-height-at-least"),
     QLatin1String("keep-with-next"), QLatin1String("pagination"), QLatin1String("widows"), QLatin1String("orphans") };
 
-qv::Ref<QVAttribute> fo(const QString& localName, const QString& value)
-{
-    return QVAttribute::create(localName, ODFOPrefix, ODFONamespace, value);
-}
-
 qv::Ref<QVAttribute> styleAttribute(const QString& localName, const QString& value)
 {
     return QVAttribute::create(localName, ODStylePrefix, ODStyleNamespace, value);
-}
-
-[[noreturn]] void raiseInconsistency(const QString& reason)
-{
-    qv::raise(QString::fromLatin1(qv::ExceptionName::InternalInconsistency), reason);
 }
 
 // A length in points; nothing for text that is not one. A percentage is refused.
@@ -46,7 +36,7 @@ std::optional<double> absoluteLength(const QString& text)
     bool percent = false;
     std::optional<double> points = ODFValues::scanLength(text, &percent);
     if (points && percent)
-        raiseInconsistency(QStringLiteral("Percent values not supported"));
+        qv::raiseInternalInconsistency(QStringLiteral("Percent values not supported"));
     return points;
 }
 
@@ -87,17 +77,17 @@ QVAttributeList paragraphProperties(const QVStyle& style)
 {
     QVAttributeList list;
     if (style.definesParagraphSpacingBefore())
-        list.append(fo(QStringLiteral("margin-top"), ODFValues::points(style.paragraphSpacingBefore())));
+        list.append(ODFFOAttribute(QStringLiteral("margin-top"), ODFValues::points(style.paragraphSpacingBefore())));
     if (style.definesParagraphSpacing())
-        list.append(fo(QStringLiteral("margin-bottom"), ODFValues::points(style.paragraphSpacing())));
+        list.append(ODFFOAttribute(QStringLiteral("margin-bottom"), ODFValues::points(style.paragraphSpacing())));
     if (style.definesHeadIndent())
-        list.append(fo(QStringLiteral("margin-left"), ODFValues::points(style.headIndent())));
+        list.append(ODFFOAttribute(QStringLiteral("margin-left"), ODFValues::points(style.headIndent())));
     // The tail indent and first-line indent go out as the paragraph record means them (trailing-edge
     // or leading-edge measures), unconverted.
     if (style.definesTailIndent())
-        list.append(fo(QStringLiteral("margin-right"), ODFValues::points(style.tailIndent())));
+        list.append(ODFFOAttribute(QStringLiteral("margin-right"), ODFValues::points(style.tailIndent())));
     if (style.definesFirstLineHeadIndent())
-        list.append(fo(QStringLiteral("text-indent"), ODFValues::points(style.firstLineHeadIndent())));
+        list.append(ODFFOAttribute(QStringLiteral("text-indent"), ODFValues::points(style.firstLineHeadIndent())));
     if (style.definesAlignment()) {
         QString align = QStringLiteral("left");
         switch (style.alignment()) {
@@ -106,29 +96,29 @@ QVAttributeList paragraphProperties(const QVStyle& style)
         case 3: align = QStringLiteral("justify"); break;
         case 4: align = QStringLiteral("start"); break;
         }
-        list.append(fo(QStringLiteral("text-align"), align));
+        list.append(ODFFOAttribute(QStringLiteral("text-align"), align));
     }
     if (style.definesLineHeightMultiple() && style.lineHeightMultiple() != 0) {
-        list.append(fo(QStringLiteral("line-height"), ODFValues::number(style.lineHeightMultiple() * 100) + u'%'));
+        list.append(ODFFOAttribute(QStringLiteral("line-height"), ODFValues::number(style.lineHeightMultiple() * 100) + u'%'));
     } else if (style.definesMinimumLineHeight()) {
         const double minimum = style.minimumLineHeight();
         if (minimum > 0 && style.definesMaximumLineHeight() && style.maximumLineHeight() == minimum)
-            list.append(fo(QStringLiteral("line-height"), ODFValues::points(minimum)));
+            list.append(ODFFOAttribute(QStringLiteral("line-height"), ODFValues::points(minimum)));
         else
             // Kept in the fo namespace, where the reader looks for it.
-            list.append(fo(QStringLiteral("line-height-at-least"), ODFValues::points(minimum)));
+            list.append(ODFFOAttribute(QStringLiteral("line-height-at-least"), ODFValues::points(minimum)));
     }
     if (style.definesPageBreakBefore())
-        list.append(fo(QStringLiteral("break-before"), style.pageBreakBefore() ? QStringLiteral("page") : QStringLiteral("auto")));
+        list.append(ODFFOAttribute(QStringLiteral("break-before"), style.pageBreakBefore() ? QStringLiteral("page") : QStringLiteral("auto")));
     // A page break after is stored as the break before: reading maps both attributes to it.
     if (style.definesPageBreakAfter())
-        list.append(fo(QStringLiteral("break-after"), style.pageBreakBefore() ? QStringLiteral("page") : QStringLiteral("auto")));
+        list.append(ODFFOAttribute(QStringLiteral("break-after"), style.pageBreakBefore() ? QStringLiteral("page") : QStringLiteral("auto")));
     if (style.definesKeepWithNext())
-        list.append(fo(QStringLiteral("keep-with-next"), style.keepWithNext() ? QStringLiteral("always") : QStringLiteral("auto")));
+        list.append(ODFFOAttribute(QStringLiteral("keep-with-next"), style.keepWithNext() ? QStringLiteral("always") : QStringLiteral("auto")));
     if (style.definesAvoidsWidowsAndOrphans()) {
         const QString lines = style.avoidsWidowsAndOrphans() ? QStringLiteral("2") : QStringLiteral("1");
-        list.append(fo(QStringLiteral("orphans"), lines));
-        list.append(fo(QStringLiteral("widows"), lines));
+        list.append(ODFFOAttribute(QStringLiteral("orphans"), lines));
+        list.append(ODFFOAttribute(QStringLiteral("widows"), lines));
     }
     if (style.definesPaginationStyle())
         list.append(QVAttribute::create(QStringLiteral("pagination"), QVQuorvelPrefix, QVQuorvelNamespace, paginationKeyword(style.paginationStyle())));
@@ -208,14 +198,14 @@ QVAttributeList textProperties(const QVStyle& style)
             list.append(styleAttribute(QStringLiteral("font-name"), font->fontName()));
     }
     if (style.definesFontSize())
-        list.append(fo(QStringLiteral("font-size"), ODFValues::points(style.fontSize())));
+        list.append(ODFFOAttribute(QStringLiteral("font-size"), ODFValues::points(style.fontSize())));
     if (style.definesHasItalicFontStyle())
-        list.append(fo(QStringLiteral("font-style"), style.hasItalicFontStyle() ? QStringLiteral("italic") : QStringLiteral("normal")));
+        list.append(ODFFOAttribute(QStringLiteral("font-style"), style.hasItalicFontStyle() ? QStringLiteral("italic") : QStringLiteral("normal")));
     if (style.definesHasBoldFontWeight())
-        list.append(fo(QStringLiteral("font-weight"), style.hasBoldFontWeight() ? QStringLiteral("bold") : QStringLiteral("normal")));
+        list.append(ODFFOAttribute(QStringLiteral("font-weight"), style.hasBoldFontWeight() ? QStringLiteral("bold") : QStringLiteral("normal")));
     if (style.definesForegroundColor()) {
         if (qv::RefPtr<qv::Color> color = style.foregroundColor())
-            list.append(fo(QStringLiteral("color"), hexStringValueForColor(color.get())));
+            list.append(ODFFOAttribute(QStringLiteral("color"), hexStringValueForColor(color.get())));
     }
     if (style.definesUnderlineStyle()) {
         const quint64 underline = style.underlineStyle();
@@ -248,7 +238,7 @@ QVAttributeList textProperties(const QVStyle& style)
         case 2: transform = QStringLiteral("uppercase"); break;
         case 3: transform = QStringLiteral("capitalize"); break;
         }
-        list.append(fo(QStringLiteral("text-transform"), transform));
+        list.append(ODFFOAttribute(QStringLiteral("text-transform"), transform));
     }
     return list;
 }
@@ -288,7 +278,7 @@ void setTextProperties(QVStyle& style, const QVAttributeList& attributes, const 
             if (std::optional<double> size = ODFValues::scanLength(value, &percent)) {
                 if (percent) {
                     if (!style.parentStyle())
-                        raiseInconsistency(QStringLiteral("Must have a parent style for percentage font-size values."));
+                        qv::raiseInternalInconsistency(QStringLiteral("Must have a parent style for percentage font-size values."));
                     style.setFontSize(style.parentStyle()->fontSize() * *size / 100);
                 } else {
                     style.setFontSize(*size);

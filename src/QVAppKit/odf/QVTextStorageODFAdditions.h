@@ -37,7 +37,7 @@ namespace OpenDocAdditions {
 // failed read answers false with the error "Quorvel IO" 100 (its failure reason is the message of the
 // failure); the storage then holds what was read before the failure. `documentAttributes` may be null:
 // then the style additions and the outline template are not processed.
-bool initWithODF(qv::TextStorage& storage, const QByteArray& data, const qv::ValueDictionary& options,
+[[nodiscard]] bool initWithODF(qv::TextStorage& storage, const QByteArray& data, const qv::ValueDictionary& options,
     qv::ValueDictionary* documentAttributes, qv::Error* error);
 
 // The flat ODF document of `range` of `text` with the document attributes; none when writing fails.

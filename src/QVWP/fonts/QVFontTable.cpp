@@ -5,7 +5,7 @@
 
 #include <QStringList>
 
-static qv::ClassRegistration<QVFontTable> registration(QStringLiteral("QVFontTable"));
+static qv::ClassRegistration<QVFontTable> QVFontTableRegistration(QStringLiteral("QVFontTable"));
 
 void QVFontTable::encodeWithCoder(qv::KeyedArchiver& coder) const
 {

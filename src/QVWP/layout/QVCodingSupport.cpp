@@ -55,7 +55,7 @@ qv::RefPtr<qv::AttributedString> decodeText(qv::KeyedUnarchiver& coder, const QS
     const qv::Value value = coder.decodeValueForKey(key);
     if (value.kind() == qv::Value::Kind::String)
         return qv::AttributedString::create(value.toString());
-    return value.object<qv::AttributedString>();
+    return qv::RefPtr<qv::AttributedString>(value.object<qv::AttributedString>());
 }
 
 void encodeFont(qv::KeyedArchiver& coder, const qv::RefPtr<qv::Font>& font, const QString& key)
@@ -74,7 +74,7 @@ qv::RefPtr<qv::Font> decodeFont(qv::KeyedUnarchiver& coder, const QString& key)
         const QString name = plain.value(FontNameKey).toString();
         return name.isEmpty() ? nullptr : qv::Font::fontWithName(name, plain.value(PointSizeKey).toDouble());
     }
-    return value.object<qv::Font>();
+    return qv::RefPtr<qv::Font>(value.object<qv::Font>());
 }
 
 void encodeTextList(qv::KeyedArchiver& coder, const qv::RefPtr<qv::TextList>& list, const QString& key)
@@ -92,7 +92,7 @@ qv::RefPtr<qv::TextList> decodeTextList(qv::KeyedUnarchiver& coder, const QStrin
         const qv::ValueDictionary plain = value.toDictionary();
         return qv::TextList::create(plain.value(MarkerFormatKey).toString(), quint64(plain.value(ListOptionsKey).toInteger()));
     }
-    return value.object<qv::TextList>();
+    return qv::RefPtr<qv::TextList>(value.object<qv::TextList>());
 }
 
 } // namespace QVCoding

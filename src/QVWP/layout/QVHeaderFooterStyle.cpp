@@ -5,18 +5,18 @@
 #include "platform/foundation/KeyedArchiver.h"
 #include "platform/foundation/KeyedUnarchiver.h"
 
-static qv::ClassRegistration<QVHeaderFooterStyle> registration(QStringLiteral("QVHeaderFooterStyle"));
+static qv::ClassRegistration<QVHeaderFooterStyle> QVHeaderFooterStyleRegistration(QStringLiteral("QVHeaderFooterStyle"));
 
 const qv::KeyTable& QVHeaderFooterStyle::keyTable() const
 {
     using Box = QVHeaderFooterStyle;
     static const qv::KeyTable table = qv::KeyTableBuilder<Box>(QVStyleObject::keyTable())
-        .property(QStringLiteral("minimumHeight"), &Box::minimumHeight, &Box::setMinimumHeight)
-        .property(QStringLiteral("topMargin"), &Box::topMargin, &Box::setTopMargin)
-        .property(QStringLiteral("bottomMargin"), &Box::bottomMargin, &Box::setBottomMargin)
-        .property(QStringLiteral("leftMargin"), &Box::leftMargin, &Box::setLeftMargin)
-        .property(QStringLiteral("rightMargin"), &Box::rightMargin, &Box::setRightMargin)
-        .property(QStringLiteral("dynamicSpacing"), &Box::dynamicSpacing, &Box::setDynamicSpacing)
+        .property(Key::minimumHeight, &Box::minimumHeight, &Box::setMinimumHeight)
+        .property(Key::topMargin, &Box::topMargin, &Box::setTopMargin)
+        .property(Key::bottomMargin, &Box::bottomMargin, &Box::setBottomMargin)
+        .property(Key::leftMargin, &Box::leftMargin, &Box::setLeftMargin)
+        .property(Key::rightMargin, &Box::rightMargin, &Box::setRightMargin)
+        .property(Key::dynamicSpacing, &Box::dynamicSpacing, &Box::setDynamicSpacing)
         .build();
     return table;
 }

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <QTextLayout>
+#include <QFont>
 
 namespace {
 

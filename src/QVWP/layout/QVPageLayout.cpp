@@ -15,12 +15,7 @@
 #include <cmath>
 #include <optional>
 
-static qv::ClassRegistration<QVPageLayout> registration(QStringLiteral("QVPageLayout"));
-
-namespace {
-const QString ContentTopMarginKey = QStringLiteral("contentTopMargin");
-const QString ContentBottomMarginKey = QStringLiteral("contentBottomMargin");
-}
+static qv::ClassRegistration<QVPageLayout> QVPageLayoutRegistration(QStringLiteral("QVPageLayout"));
 
 QVPageLayout::QVPageLayout()
     : m_headerStyle(qv::make<QVHeaderFooterStyle>())
@@ -54,7 +49,7 @@ void QVPageLayout::watchBoxes()
     const auto watch = [this](const qv::RefPtr<QVHeaderFooterStyle>& box, const QString& key) {
         if (!box)
             return qv::KeyValueObservation();
-        return box->observe(QStringLiteral("minimumHeight"), qv::KeyValueObservingOption::Prior,
+        return box->observe(QVHeaderFooterStyle::Key::minimumHeight, qv::KeyValueObservingOption::Prior,
             [this, key](qv::Object&, const qv::KeyValueChange& change) {
                 if (change.isPrior) {
                     m_boxNotices.push_back(m_holdingContentMargins == 0);
@@ -68,8 +63,8 @@ void QVPageLayout::watchBoxes()
                 }
             });
     };
-    m_headerWatch = watch(m_headerStyle, ContentTopMarginKey);
-    m_footerWatch = watch(m_footerStyle, ContentBottomMarginKey);
+    m_headerWatch = watch(m_headerStyle, Key::contentTopMargin);
+    m_footerWatch = watch(m_footerStyle, Key::contentBottomMargin);
 }
 
 qv::Ref<QVPageLayout> QVPageLayout::pageLayoutWithPrintInfo(const qv::PrintInfo& printInfo)
@@ -111,7 +106,7 @@ void QVPageLayout::setStateWithPrintInfo(const qv::PrintInfo& printInfo)
     // Roughly 35 pt of each printable margin goes to the header or footer box.
     if (const double top = printInfo.topMargin; top > 0) {
         const double margin = std::floor(top - 35.0);
-        changeContentMargin(ContentTopMarginKey, [&] {
+        changeContentMargin(Key::contentTopMargin, [&] {
             holdContentMargins([&] {
                 setTopMargin(margin);
                 if (m_headerStyle) {
@@ -123,7 +118,7 @@ void QVPageLayout::setStateWithPrintInfo(const qv::PrintInfo& printInfo)
     }
     if (const double bottom = printInfo.bottomMargin; bottom > 0) {
         const double margin = std::floor(bottom - 35.0);
-        changeContentMargin(ContentBottomMarginKey, [&] {
+        changeContentMargin(Key::contentBottomMargin, [&] {
             holdContentMargins([&] {
                 setBottomMargin(margin);
                 if (m_footerStyle) {
@@ -138,69 +133,69 @@ void QVPageLayout::setStateWithPrintInfo(const qv::PrintInfo& printInfo)
 
 void QVPageLayout::setPageSize(const QSizeF& size)
 {
-    changeValueForKey(QStringLiteral("pageSize"), [&] { m_pageSize = size; });
+    changeValueForKey(Key::pageSize, [&] { m_pageSize = size; });
     _notifyDidChange();
 }
 
 void QVPageLayout::setPageWidth(double width)
 {
-    changeValueForKey(QStringLiteral("pageSize"), [&] { m_pageSize.setWidth(width); });
+    changeValueForKey(Key::pageSize, [&] { m_pageSize.setWidth(width); });
     _notifyDidChange();
 }
 
 void QVPageLayout::setPageHeight(double height)
 {
-    changeValueForKey(QStringLiteral("pageSize"), [&] { m_pageSize.setHeight(height); });
+    changeValueForKey(Key::pageSize, [&] { m_pageSize.setHeight(height); });
     _notifyDidChange();
 }
 
 void QVPageLayout::setOrientation(qint64 orientation)
 {
-    changeValueForKey(QStringLiteral("orientation"), [&] { m_orientation = orientation; });
+    changeValueForKey(Key::orientation, [&] { m_orientation = orientation; });
     _notifyDidChange();
 }
 
 void QVPageLayout::setTopMargin(double margin)
 {
-    changeContentMargin(ContentTopMarginKey, [&] { changeValueForKey(QStringLiteral("topMargin"), [&] { m_topMargin = margin; }); });
+    changeContentMargin(Key::contentTopMargin, [&] { changeValueForKey(Key::topMargin, [&] { m_topMargin = margin; }); });
     _notifyDidChange();
 }
 
 void QVPageLayout::setBottomMargin(double margin)
 {
-    changeContentMargin(ContentBottomMarginKey, [&] { changeValueForKey(QStringLiteral("bottomMargin"), [&] { m_bottomMargin = margin; }); });
+    changeContentMargin(Key::contentBottomMargin, [&] { changeValueForKey(Key::bottomMargin, [&] { m_bottomMargin = margin; }); });
     _notifyDidChange();
 }
 
 void QVPageLayout::setLeftMargin(double margin)
 {
-    changeValueForKey(QStringLiteral("leftMargin"), [&] { m_leftMargin = margin; });
+    changeValueForKey(Key::leftMargin, [&] { m_leftMargin = margin; });
     _notifyDidChange();
 }
 
 void QVPageLayout::setRightMargin(double margin)
 {
-    changeValueForKey(QStringLiteral("rightMargin"), [&] { m_rightMargin = margin; });
+    changeValueForKey(Key::rightMargin, [&] { m_rightMargin = margin; });
     _notifyDidChange();
 }
 
 void QVPageLayout::setHeaderStyle(qv::RefPtr<QVHeaderFooterStyle> style)
 {
-    changeContentMargin(ContentTopMarginKey, [&] { changeValueForKey(QStringLiteral("headerStyle"), [&] { m_headerStyle = std::move(style); }); });
+    changeContentMargin(Key::contentTopMargin, [&] { changeValueForKey(Key::headerStyle, [&] { m_headerStyle = std::move(style); }); });
     watchBoxes();
     _notifyDidChange();
 }
 
 void QVPageLayout::setFooterStyle(qv::RefPtr<QVHeaderFooterStyle> style)
 {
-    changeContentMargin(ContentBottomMarginKey, [&] { changeValueForKey(QStringLiteral("footerStyle"), [&] { m_footerStyle = std::move(style); }); });
+    changeContentMargin(Key::contentBottomMargin, [&] { changeValueForKey(Key::footerStyle, [&] { m_footerStyle = std::move(style); }); });
     watchBoxes();
     _notifyDidChange();
 }
 
 void QVPageLayout::setPageUsage(qint64 usage)
 {
-    changeValueForKey(QStringLiteral("pageUsage"), [&] { m_pageUsage = usage; });
+    changeValueForKey(Key::pageUsage, [&] { m_pageUsage = usage; });
     _notifyDidChange();
 }
 
@@ -217,7 +212,7 @@ void QVPageLayout::setBackgroundImage(const QImage& image)
 
 void QVPageLayout::setFirstPageNumber(quint64 number)
 {
-    changeValueForKey(QStringLiteral("firstPageNumber"), [&] { m_firstPageNumber = number; });
+    changeValueForKey(Key::firstPageNumber, [&] { m_firstPageNumber = number; });
     _notifyDidChange();
 }
 
@@ -251,7 +246,7 @@ double QVPageLayout::contentTopMargin() const
 
 void QVPageLayout::setContentTopMargin(double margin)
 {
-    changeContentMargin(ContentTopMarginKey, [&] {
+    changeContentMargin(Key::contentTopMargin, [&] {
         holdContentMargins([&] {
             if (m_headerStyle)
                 m_headerStyle->setMinimumHeight(margin - m_topMargin);
@@ -267,7 +262,7 @@ double QVPageLayout::contentBottomMargin() const
 
 void QVPageLayout::setContentBottomMargin(double margin)
 {
-    changeContentMargin(ContentBottomMarginKey, [&] {
+    changeContentMargin(Key::contentBottomMargin, [&] {
         holdContentMargins([&] {
             if (m_footerStyle)
                 m_footerStyle->setMinimumHeight(margin - m_bottomMargin);
@@ -377,46 +372,45 @@ bool QVPageLayout::validateContentBottomMargin(qv::Value& value, qv::Error* erro
 const qv::KeyTable& QVPageLayout::keyTable() const
 {
     using L = QVPageLayout;
-    const QString pageSize = QStringLiteral("pageSize");
     static const qv::KeyTable table = qv::KeyTableBuilder<L>(QVStyleObject::keyTable())
-        .property(pageSize, &L::pageSize, &L::setPageSize)
-        .property(QStringLiteral("pageWidth"), &L::pageWidth, &L::setPageWidth)
-        .affectedBy(QStringLiteral("pageWidth"), { pageSize })
-        .property(QStringLiteral("pageHeight"), &L::pageHeight, &L::setPageHeight)
-        .affectedBy(QStringLiteral("pageHeight"), { pageSize })
-        .property(QStringLiteral("orientation"), &L::orientation, &L::setOrientation)
-        .property(QStringLiteral("topMargin"), &L::topMargin, &L::setTopMargin)
-        .property(QStringLiteral("bottomMargin"), &L::bottomMargin, &L::setBottomMargin)
-        .property(QStringLiteral("leftMargin"), &L::leftMargin, &L::setLeftMargin)
-        .validator(QStringLiteral("leftMargin"), &L::validateLeftMargin)
-        .property(QStringLiteral("rightMargin"), &L::rightMargin, &L::setRightMargin)
-        .validator(QStringLiteral("rightMargin"), &L::validateRightMargin)
-        .property(QStringLiteral("headerStyle"), &L::headerStyle, &L::setHeaderStyle)
-        .property(QStringLiteral("footerStyle"), &L::footerStyle, &L::setFooterStyle)
-        .property(QStringLiteral("pageUsage"), &L::pageUsage, &L::setPageUsage)
-        .property(QStringLiteral("shouldMirrorPages"), &L::shouldMirrorPages, &L::setShouldMirrorPages)
-        .affectedBy(QStringLiteral("shouldMirrorPages"), { QStringLiteral("pageUsage") })
+        .property(Key::pageSize, &L::pageSize, &L::setPageSize)
+        .property(Key::pageWidth, &L::pageWidth, &L::setPageWidth)
+        .affectedBy(Key::pageWidth, { Key::pageSize })
+        .property(Key::pageHeight, &L::pageHeight, &L::setPageHeight)
+        .affectedBy(Key::pageHeight, { Key::pageSize })
+        .property(Key::orientation, &L::orientation, &L::setOrientation)
+        .property(Key::topMargin, &L::topMargin, &L::setTopMargin)
+        .property(Key::bottomMargin, &L::bottomMargin, &L::setBottomMargin)
+        .property(Key::leftMargin, &L::leftMargin, &L::setLeftMargin)
+        .validator(Key::leftMargin, &L::validateLeftMargin)
+        .property(Key::rightMargin, &L::rightMargin, &L::setRightMargin)
+        .validator(Key::rightMargin, &L::validateRightMargin)
+        .property(Key::headerStyle, &L::headerStyle, &L::setHeaderStyle)
+        .property(Key::footerStyle, &L::footerStyle, &L::setFooterStyle)
+        .property(Key::pageUsage, &L::pageUsage, &L::setPageUsage)
+        .property(Key::shouldMirrorPages, &L::shouldMirrorPages, &L::setShouldMirrorPages)
+        .affectedBy(Key::shouldMirrorPages, { Key::pageUsage })
         .property(
-            QStringLiteral("firstPageNumber"), [](const L& layout) { return qint64(layout.firstPageNumber()); },
+            Key::firstPageNumber, [](const L& layout) { return qint64(layout.firstPageNumber()); },
             [](L& layout, const qv::Value& value) { layout.setFirstPageNumber(quint64(std::max<qint64>(0, value.toInteger()))); })
-        .property(QStringLiteral("firstPageIsOnLeft"), &L::firstPageIsOnLeft, &L::setFirstPageIsOnLeft)
-        .property(QStringLiteral("headerSpacing"), &L::headerSpacing, &L::setHeaderSpacing)
-        .affectedBy(QStringLiteral("headerSpacing"), { QStringLiteral("topMargin") })
-        .validator(QStringLiteral("headerSpacing"), &L::validateHeaderSpacing)
-        .property(QStringLiteral("footerSpacing"), &L::footerSpacing, &L::setFooterSpacing)
-        .affectedBy(QStringLiteral("footerSpacing"), { QStringLiteral("bottomMargin") })
-        .validator(QStringLiteral("footerSpacing"), &L::validateFooterSpacing)
-        .property(ContentTopMarginKey, &L::contentTopMargin, &L::setContentTopMargin)
-        .validator(ContentTopMarginKey, &L::validateContentTopMargin)
-        .property(ContentBottomMarginKey, &L::contentBottomMargin, &L::setContentBottomMargin)
-        .validator(ContentBottomMarginKey, &L::validateContentBottomMargin)
-        .readOnly(QStringLiteral("maxHeaderSpacing"), &L::maxHeaderSpacing)
-        .affectedBy(QStringLiteral("maxHeaderSpacing"), { pageSize })
-        .readOnly(QStringLiteral("maxFooterSpacing"), &L::maxFooterSpacing)
-        .affectedBy(QStringLiteral("maxFooterSpacing"), { pageSize })
-        .readOnly(QStringLiteral("pageSizeDescription"), &L::pageSizeDescription)
-        .affectedBy(QStringLiteral("pageSizeDescription"), { pageSize })
-        .readOnly(QStringLiteral("editNesting"), &L::editNesting)
+        .property(Key::firstPageIsOnLeft, &L::firstPageIsOnLeft, &L::setFirstPageIsOnLeft)
+        .property(Key::headerSpacing, &L::headerSpacing, &L::setHeaderSpacing)
+        .affectedBy(Key::headerSpacing, { Key::topMargin })
+        .validator(Key::headerSpacing, &L::validateHeaderSpacing)
+        .property(Key::footerSpacing, &L::footerSpacing, &L::setFooterSpacing)
+        .affectedBy(Key::footerSpacing, { Key::bottomMargin })
+        .validator(Key::footerSpacing, &L::validateFooterSpacing)
+        .property(Key::contentTopMargin, &L::contentTopMargin, &L::setContentTopMargin)
+        .validator(Key::contentTopMargin, &L::validateContentTopMargin)
+        .property(Key::contentBottomMargin, &L::contentBottomMargin, &L::setContentBottomMargin)
+        .validator(Key::contentBottomMargin, &L::validateContentBottomMargin)
+        .readOnly(Key::maxHeaderSpacing, &L::maxHeaderSpacing)
+        .affectedBy(Key::maxHeaderSpacing, { Key::pageSize })
+        .readOnly(Key::maxFooterSpacing, &L::maxFooterSpacing)
+        .affectedBy(Key::maxFooterSpacing, { Key::pageSize })
+        .readOnly(Key::pageSizeDescription, &L::pageSizeDescription)
+        .affectedBy(Key::pageSizeDescription, { Key::pageSize })
+        .readOnly(Key::editNesting, &L::editNesting)
         .build();
     return table;
 }

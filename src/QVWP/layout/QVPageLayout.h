@@ -43,6 +43,32 @@ inline const QString QVPageLayoutDidChangeNotification = QStringLiteral("QVPageL
 
 class QVPageLayout : public QVStyleObject {
 public:
+    // The keys of its key table; setters notify and callers observe them by these names.
+    struct Key : QVStyleObject::Key {
+        static inline const QString firstPageIsOnLeft = QStringLiteral("firstPageIsOnLeft");
+        static inline const QString pageSize = QStringLiteral("pageSize");
+        static inline const QString orientation = QStringLiteral("orientation");
+        static inline const QString topMargin = QStringLiteral("topMargin");
+        static inline const QString bottomMargin = QStringLiteral("bottomMargin");
+        static inline const QString leftMargin = QStringLiteral("leftMargin");
+        static inline const QString rightMargin = QStringLiteral("rightMargin");
+        static inline const QString headerStyle = QStringLiteral("headerStyle");
+        static inline const QString footerStyle = QStringLiteral("footerStyle");
+        static inline const QString pageUsage = QStringLiteral("pageUsage");
+        static inline const QString firstPageNumber = QStringLiteral("firstPageNumber");
+        static inline const QString pageWidth = QStringLiteral("pageWidth");
+        static inline const QString pageHeight = QStringLiteral("pageHeight");
+        static inline const QString shouldMirrorPages = QStringLiteral("shouldMirrorPages");
+        static inline const QString headerSpacing = QStringLiteral("headerSpacing");
+        static inline const QString footerSpacing = QStringLiteral("footerSpacing");
+        static inline const QString maxHeaderSpacing = QStringLiteral("maxHeaderSpacing");
+        static inline const QString maxFooterSpacing = QStringLiteral("maxFooterSpacing");
+        static inline const QString pageSizeDescription = QStringLiteral("pageSizeDescription");
+        static inline const QString editNesting = QStringLiteral("editNesting");
+        static inline const QString contentTopMargin = QStringLiteral("contentTopMargin");
+        static inline const QString contentBottomMargin = QStringLiteral("contentBottomMargin");
+    };
+
     // `pageUsage` values: all pages alike, or left and right pages mirrored (the others come from files).
     static constexpr qint64 AllPagesUsage = 0;
     static constexpr qint64 MirroredUsage = 3;
@@ -104,7 +130,7 @@ public:
     bool firstPageIsOnLeft() const { return m_firstPageIsOnLeft; }
     void setFirstPageIsOnLeft(bool onLeft)
     {
-        changeValueForKey(QStringLiteral("firstPageIsOnLeft"), [&] { m_firstPageIsOnLeft = onLeft; });
+        changeValueForKey(Key::firstPageIsOnLeft, [&] { m_firstPageIsOnLeft = onLeft; });
     }
 
     // Header and footer spacing are the top and bottom margins; setting one moves the box's edge and
@@ -136,12 +162,12 @@ public:
     // 0.4 x page height). An absent (null) proposal is left alone; text that reads as a number becomes
     // that number. A proposal that is no number (other text, an object, NaN) is refused with a
     // key-value validation error (code 1024) rather than stored as 0.
-    bool validateLeftMargin(qv::Value& value, qv::Error* error) const;
-    bool validateRightMargin(qv::Value& value, qv::Error* error) const;
-    bool validateHeaderSpacing(qv::Value& value, qv::Error* error) const;
-    bool validateFooterSpacing(qv::Value& value, qv::Error* error) const;
-    bool validateContentTopMargin(qv::Value& value, qv::Error* error) const;
-    bool validateContentBottomMargin(qv::Value& value, qv::Error* error) const;
+    [[nodiscard]] bool validateLeftMargin(qv::Value& value, qv::Error* error) const;
+    [[nodiscard]] bool validateRightMargin(qv::Value& value, qv::Error* error) const;
+    [[nodiscard]] bool validateHeaderSpacing(qv::Value& value, qv::Error* error) const;
+    [[nodiscard]] bool validateFooterSpacing(qv::Value& value, qv::Error* error) const;
+    [[nodiscard]] bool validateContentTopMargin(qv::Value& value, qv::Error* error) const;
+    [[nodiscard]] bool validateContentBottomMargin(qv::Value& value, qv::Error* error) const;
 
     void beginEditing();
     // An unmatched `endEditing` leaves the nesting negative and the layout silent until a `beginEditing`

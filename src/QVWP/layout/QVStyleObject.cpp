@@ -4,7 +4,7 @@
 
 #include "platform/foundation/KeyValueCoding.h"
 
-static qv::ClassRegistration<QVStyleObject> registration(QStringLiteral("QVStyleObject"));
+static qv::ClassRegistration<QVStyleObject> QVStyleObjectRegistration(QStringLiteral("QVStyleObject"));
 
 void QVStyleObject::encodeWithCoder(qv::KeyedArchiver& coder) const
 {
@@ -23,11 +23,11 @@ void QVStyleObject::initWithCoder(qv::KeyedUnarchiver& coder)
 const qv::KeyTable& QVStyleObject::keyTable() const
 {
     static const qv::KeyTable table = qv::KeyTableBuilder<QVStyleObject>(Object::keyTable())
-        .property(QStringLiteral("name"), &QVStyleObject::name, &QVStyleObject::setName)
-        .property(QStringLiteral("displayName"), &QVStyleObject::displayName, &QVStyleObject::setDisplayName)
-        .affectedBy(QStringLiteral("displayName"), { QStringLiteral("name") })
+        .property(Key::name, &QVStyleObject::name, &QVStyleObject::setName)
+        .property(Key::displayName, &QVStyleObject::displayName, &QVStyleObject::setDisplayName)
+        .affectedBy(Key::displayName, { Key::name })
         .property(
-            QStringLiteral("properties"),
+            Key::properties,
             [](const QVStyleObject& object) { return object.properties() ? qv::Value(*object.properties()) : qv::Value(); },
             [](QVStyleObject& object, const qv::Value& value) {
                 object.setProperties(value.isNull() ? std::nullopt : std::optional(value.toDictionary()));

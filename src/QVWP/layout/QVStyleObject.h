@@ -16,23 +16,30 @@
 
 class QVStyleObject : public qv::Object, public qv::Coding {
 public:
+    // The keys of its key table; setters notify and callers observe them by these names.
+    struct Key {
+        static inline const QString name = QStringLiteral("name");
+        static inline const QString displayName = QStringLiteral("displayName");
+        static inline const QString properties = QStringLiteral("properties");
+    };
+
     const QString& name() const { return m_name; }
     void setName(const QString& name)
     {
-        changeValueForKey(QStringLiteral("name"), [&] { m_name = name; });
+        changeValueForKey(Key::name, [&] { m_name = name; });
     }
     // The display name when one is set, else the internal name.
     QString displayName() const { return m_displayName.isNull() ? m_name : m_displayName; }
     void setDisplayName(const QString& displayName)
     {
-        changeValueForKey(QStringLiteral("displayName"), [&] { m_displayName = displayName; });
+        changeValueForKey(Key::displayName, [&] { m_displayName = displayName; });
     }
 
     // The extra properties; absent until someone sets a dictionary (nothing here makes one).
     const std::optional<qv::ValueDictionary>& properties() const { return m_properties; }
     void setProperties(std::optional<qv::ValueDictionary> properties)
     {
-        changeValueForKey(QStringLiteral("properties"), [&] { m_properties = std::move(properties); });
+        changeValueForKey(Key::properties, [&] { m_properties = std::move(properties); });
     }
     // Both do nothing while there is no properties dictionary.
     void setProperty(const qv::Value& value, const QString& key);

@@ -20,8 +20,8 @@ ScheduledTimer::ScheduledTimer(double interval, bool repeats, Action action)
 
 Ref<ScheduledTimer> ScheduledTimer::schedule(double interval, bool repeats, Action action)
 {
-    Ref<ScheduledTimer> timer = *new ScheduledTimer(interval, repeats, std::move(action));
-    timer->m_schedule = timer.ptr();
+    Ref<ScheduledTimer> timer = qv::adoptRef(*new ScheduledTimer(interval, repeats, std::move(action)));
+    timer->m_schedule = timer;
     timer->m_timer->start();
     return timer;
 }

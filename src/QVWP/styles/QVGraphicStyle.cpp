@@ -6,7 +6,7 @@
 #include "platform/foundation/ClassRegistry.h"
 
 namespace {
-const qv::ClassRegistration<QVGraphicStyle> registration(QStringLiteral("QVGraphicStyle"));
+const qv::ClassRegistration<QVGraphicStyle> QVGraphicStyleRegistration(QStringLiteral("QVGraphicStyle"));
 }
 
 qv::Ref<QVStyle> QVGraphicStyle::makeEmpty() const
@@ -17,7 +17,7 @@ qv::Ref<QVStyle> QVGraphicStyle::makeEmpty() const
 qv::Ref<QVGraphicStyle> QVGraphicStyle::derivedGraphicStyleWithAttachment(const qv::TextAttachment*) const
 {
     auto style = qv::make<QVGraphicStyle>();
-    style->setParentStyle(const_cast<QVGraphicStyle*>(this));
+    style->setParentStyle(const_cast<QVGraphicStyle&>(*this));
     return style;
 }
 

@@ -10,37 +10,37 @@
 namespace {
 
 const QString propertyNames[QVStyle::PropertyCount] = {
-    QStringLiteral("alignment"),
-    QStringLiteral("lineSpacing"),
-    QStringLiteral("paragraphSpacingBefore"),
-    QStringLiteral("paragraphSpacing"),
-    QStringLiteral("headIndent"),
-    QStringLiteral("tailIndent"),
-    QStringLiteral("firstLineHeadIndent"),
-    QStringLiteral("minimumLineHeight"),
-    QStringLiteral("maximumLineHeight"),
-    QStringLiteral("defaultTabInterval"),
-    QStringLiteral("lineHeightMultiple"),
-    QStringLiteral("hyphenationFactor"),
-    QStringLiteral("headerLevel"),
-    QStringLiteral("tighteningFactor"),
-    QStringLiteral("pageBreakBefore"),
-    QStringLiteral("pageBreakAfter"),
-    QStringLiteral("keepWithNext"),
-    QStringLiteral("avoidsWidowsAndOrphans"),
-    QStringLiteral("tabStops"),
-    QStringLiteral("baseWritingDirection"),
-    QStringLiteral("paginationStyle"),
-    QStringLiteral("font"),
-    QStringLiteral("fontSize"),
-    QStringLiteral("hasBoldFontWeight"),
-    QStringLiteral("hasItalicFontStyle"),
-    QStringLiteral("underlineStyle"),
-    QStringLiteral("underlinePattern"),
-    QStringLiteral("underlineMask"),
-    QStringLiteral("underlineColor"),
-    QStringLiteral("foregroundColor"),
-    QStringLiteral("textTransform"),
+    QVStyle::Key::alignment,
+    QVStyle::Key::lineSpacing,
+    QVStyle::Key::paragraphSpacingBefore,
+    QVStyle::Key::paragraphSpacing,
+    QVStyle::Key::headIndent,
+    QVStyle::Key::tailIndent,
+    QVStyle::Key::firstLineHeadIndent,
+    QVStyle::Key::minimumLineHeight,
+    QVStyle::Key::maximumLineHeight,
+    QVStyle::Key::defaultTabInterval,
+    QVStyle::Key::lineHeightMultiple,
+    QVStyle::Key::hyphenationFactor,
+    QVStyle::Key::headerLevel,
+    QVStyle::Key::tighteningFactor,
+    QVStyle::Key::pageBreakBefore,
+    QVStyle::Key::pageBreakAfter,
+    QVStyle::Key::keepWithNext,
+    QVStyle::Key::avoidsWidowsAndOrphans,
+    QVStyle::Key::tabStops,
+    QVStyle::Key::baseWritingDirection,
+    QVStyle::Key::paginationStyle,
+    QVStyle::Key::font,
+    QVStyle::Key::fontSize,
+    QVStyle::Key::hasBoldFontWeight,
+    QVStyle::Key::hasItalicFontStyle,
+    QVStyle::Key::underlineStyle,
+    QVStyle::Key::underlinePattern,
+    QVStyle::Key::underlineMask,
+    QVStyle::Key::underlineColor,
+    QVStyle::Key::foregroundColor,
+    QVStyle::Key::textTransform,
 };
 
 constexpr double defaultFontSize = 12.0;
@@ -241,7 +241,7 @@ QString QVStyle::description() const
 
 void QVStyle::setStyleName(const QString& name)
 {
-    changeValue(QStringLiteral("styleName"), [&] { m_styleName = name; });
+    changeValue(Key::styleName, [&] { m_styleName = name; });
 }
 
 QString QVStyle::displayName() const
@@ -251,37 +251,37 @@ QString QVStyle::displayName() const
 
 void QVStyle::setDisplayName(const QString& name)
 {
-    changeValue(QStringLiteral("displayName"), [&] { m_displayName = name; });
+    changeValue(Key::displayName, [&] { m_displayName = name; });
 }
 
 void QVStyle::setParentStyle(const qv::RefPtr<QVStyle>& style)
 {
-    changeValue(QStringLiteral("parentStyle"), [&] { m_parentStyle = style; });
+    changeValue(Key::parentStyle, [&] { m_parentStyle = style; });
 }
 
 void QVStyle::setNextStyle(const qv::RefPtr<QVStyle>& style)
 {
-    changeValue(QStringLiteral("nextStyle"), [&] { m_nextStyle = style; });
+    changeValue(Key::nextStyle, [&] { m_nextStyle = style; });
 }
 
 void QVStyle::setTabStyle(const qv::RefPtr<QVStyle>& style)
 {
-    changeValue(QStringLiteral("tabStyle"), [&] { m_tabStyle = style; });
+    changeValue(Key::tabStyle, [&] { m_tabStyle = style; });
 }
 
 void QVStyle::setStyleType(qint64 type)
 {
-    changeValue(QStringLiteral("styleType"), [&] { m_styleType = type; });
+    changeValue(Key::styleType, [&] { m_styleType = type; });
 }
 
 void QVStyle::setIsDefaultStyle(bool value)
 {
-    changeValue(QStringLiteral("isDefaultStyle"), [&] { m_isDefaultStyle = value; });
+    changeValue(Key::isDefaultStyle, [&] { m_isDefaultStyle = value; });
 }
 
 void QVStyle::setIsAutomaticStyle(bool value)
 {
-    changeValue(QStringLiteral("isAutomaticStyle"), [&] { m_isAutomaticStyle = value; });
+    changeValue(Key::isAutomaticStyle, [&] { m_isAutomaticStyle = value; });
 }
 
 void QVStyle::setObject(const qv::Value& value, const QString& key)

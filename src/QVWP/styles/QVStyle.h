@@ -31,6 +31,51 @@ inline constexpr quint64 QVUnderlineByWordMask = 0x8000;
 
 class QVStyle : public qv::Object, public qv::Coding {
 public:
+    // The keys of its key table; setters notify and callers observe them by these names.
+    struct Key {
+        static inline const QString styleName = QStringLiteral("styleName");
+        static inline const QString displayName = QStringLiteral("displayName");
+        static inline const QString parentStyle = QStringLiteral("parentStyle");
+        static inline const QString nextStyle = QStringLiteral("nextStyle");
+        static inline const QString tabStyle = QStringLiteral("tabStyle");
+        static inline const QString styleType = QStringLiteral("styleType");
+        static inline const QString isDefaultStyle = QStringLiteral("isDefaultStyle");
+        static inline const QString isAutomaticStyle = QStringLiteral("isAutomaticStyle");
+        static inline const QString alignment = QStringLiteral("alignment");
+        static inline const QString lineSpacing = QStringLiteral("lineSpacing");
+        static inline const QString paragraphSpacingBefore = QStringLiteral("paragraphSpacingBefore");
+        static inline const QString paragraphSpacing = QStringLiteral("paragraphSpacing");
+        static inline const QString headIndent = QStringLiteral("headIndent");
+        static inline const QString tailIndent = QStringLiteral("tailIndent");
+        static inline const QString firstLineHeadIndent = QStringLiteral("firstLineHeadIndent");
+        static inline const QString minimumLineHeight = QStringLiteral("minimumLineHeight");
+        static inline const QString maximumLineHeight = QStringLiteral("maximumLineHeight");
+        static inline const QString defaultTabInterval = QStringLiteral("defaultTabInterval");
+        static inline const QString lineHeightMultiple = QStringLiteral("lineHeightMultiple");
+        static inline const QString hyphenationFactor = QStringLiteral("hyphenationFactor");
+        static inline const QString headerLevel = QStringLiteral("headerLevel");
+        static inline const QString outlineLevel = QStringLiteral("outlineLevel");
+        static inline const QString tighteningFactor = QStringLiteral("tighteningFactor");
+        static inline const QString pageBreakBefore = QStringLiteral("pageBreakBefore");
+        static inline const QString pageBreakAfter = QStringLiteral("pageBreakAfter");
+        static inline const QString keepWithNext = QStringLiteral("keepWithNext");
+        static inline const QString avoidsWidowsAndOrphans = QStringLiteral("avoidsWidowsAndOrphans");
+        static inline const QString tabStops = QStringLiteral("tabStops");
+        static inline const QString baseWritingDirection = QStringLiteral("baseWritingDirection");
+        static inline const QString paginationStyle = QStringLiteral("paginationStyle");
+        static inline const QString font = QStringLiteral("font");
+        static inline const QString fontSize = QStringLiteral("fontSize");
+        static inline const QString hasBoldFontWeight = QStringLiteral("hasBoldFontWeight");
+        static inline const QString hasItalicFontStyle = QStringLiteral("hasItalicFontStyle");
+        static inline const QString underlineStyle = QStringLiteral("underlineStyle");
+        static inline const QString underlinePattern = QStringLiteral("underlinePattern");
+        static inline const QString underlineMask = QStringLiteral("underlineMask");
+        static inline const QString underlineColor = QStringLiteral("underlineColor");
+        static inline const QString foregroundColor = QStringLiteral("foregroundColor");
+        static inline const QString textTransform = QStringLiteral("textTransform");
+        static inline const QString textDefinition = QStringLiteral("textDefinition");
+    };
+
     // The defines bits. Their names, behind "defines.", are the archive keys of the bits.
     enum Property : int {
         Alignment = 0,

@@ -304,7 +304,7 @@ void QVStyle::recordTextPropertyDiffsWithAttributes(const qv::ValueDictionary& a
     // The very font the style gives needs no comparison of family or traits.
     if (font != this->font().get()) {
         if (familyOf(font) != familyOf(this->font().get()))
-            target.setFont(font);
+            target.setFont(qv::RefPtr<qv::Font>(font));
         if (const bool bold = hasTrait(font, qv::FontTrait::Bold); bold != hasBoldFontWeight())
             target.setHasBoldFontWeight(bold);
         if (const bool italic = hasTrait(font, qv::FontTrait::Italic); italic != hasItalicFontStyle())
@@ -315,7 +315,7 @@ void QVStyle::recordTextPropertyDiffsWithAttributes(const qv::ValueDictionary& a
 
     qv::Color* foreground = colorIn(attributes, qv::ForegroundColorAttributeName);
     if (!qv::objectsEqual(foreground, foregroundColor().get()))
-        target.setForegroundColor(foreground);
+        target.setForegroundColor(qv::RefPtr<qv::Color>(foreground));
 
     const quint64 underline = underlineIn(attributes);
     if ((underline & QVUnderlineStyleMask) != underlineStyle())
@@ -327,7 +327,7 @@ void QVStyle::recordTextPropertyDiffsWithAttributes(const qv::ValueDictionary& a
 
     qv::Color* underlineColour = colorIn(attributes, qv::UnderlineColorAttributeName);
     if (!qv::objectsEqual(underlineColour, underlineColor().get()))
-        target.setUnderlineColor(underlineColour);
+        target.setUnderlineColor(qv::RefPtr<qv::Color>(underlineColour));
 }
 
 // MARK: Derived styles
@@ -346,7 +346,7 @@ qv::Ref<QVStyle> derive(const QVStyle& base, const qv::ValueDictionary& attribut
     if (recordings & TextRecording)
         base.recordTextPropertyDiffsWithAttributes(attributes, style);
     style->setStyleType(type);
-    style->setParentStyle(const_cast<QVStyle*>(parent));
+    style->setParentStyle(qv::RefPtr<QVStyle>(const_cast<QVStyle*>(parent)));
     return style;
 }
 

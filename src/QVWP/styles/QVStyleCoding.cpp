@@ -11,7 +11,7 @@
 
 namespace {
 
-const qv::ClassRegistration<QVStyle> registration(QStringLiteral("QVStyle"));
+const qv::ClassRegistration<QVStyle> QVStyleRegistration(QStringLiteral("QVStyle"));
 
 struct FlagKey {
     const char* key;

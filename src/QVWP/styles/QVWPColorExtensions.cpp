@@ -4,6 +4,7 @@
 
 #include "platform/foundation/Exception.h"
 
+#include <QImage>
 #include <QPainter>
 
 #include <cmath>

@@ -6,7 +6,7 @@
 
 #include "platform/text/Color.h"
 
-#include <QImage>
+class QImage;
 #include <QString>
 
 namespace QVWPExtensions {

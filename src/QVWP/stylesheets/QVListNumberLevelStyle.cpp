@@ -2,7 +2,7 @@
 
 #include "QVWP/layout/QVCodingSupport.h"
 
-static qv::ClassRegistration<QVListNumberLevelStyle> registration(QStringLiteral("QVListNumberLevelStyle"));
+static qv::ClassRegistration<QVListNumberLevelStyle> QVListNumberLevelStyleRegistration(QStringLiteral("QVListNumberLevelStyle"));
 
 QVListNumberLevelStyle::QVListNumberLevelStyle(const qv::TextList& list)
 {

@@ -11,8 +11,6 @@
 
 namespace {
 
-const QString StylesKey = QStringLiteral("styles");
-const QString PageLayoutStylesKey = QStringLiteral("pageLayoutStyles");
 const QString ImportStyleMapKey = QStringLiteral("importStyleMap");
 const QString OutlineLevelSettingsKey = QStringLiteral("outlineLevelSettings");
 
@@ -95,41 +93,41 @@ const qv::KeyTable& QVStylesheet::keyTable() const
     using S = QVStylesheet;
     static const qv::KeyTable table = qv::KeyTableBuilder<S>(Object::keyTable())
         .property(
-            StylesKey, [](const S& sheet) { return arrayOf(sheet.styles()); },
+            Key::styles, [](const S& sheet) { return arrayOf(sheet.styles()); },
             [](S& sheet, const qv::Value& value) { sheet.setStyles(listOf<QVStyle>(value)); })
         .property(
-            PageLayoutStylesKey, [](const S& sheet) { return arrayOf(sheet.pageLayoutStyles()); },
+            Key::pageLayoutStyles, [](const S& sheet) { return arrayOf(sheet.pageLayoutStyles()); },
             [](S& sheet, const qv::Value& value) { sheet.setPageLayoutStyles(listOf<QVPageLayout>(value)); })
-        .readOnly(QStringLiteral("listStyles"), [](const S& sheet) { return arrayOf(sheet.listStyles()); })
-        .readOnly(QStringLiteral("graphicStyles"), [](const S& sheet) { return arrayOf(sheet.graphicStyles()); })
-        .property(QStringLiteral("displayName"), &S::displayName, &S::setDisplayName)
-        .property(QStringLiteral("fontTable"), &S::fontTable, &S::setFontTable)
-        .readOnly(QStringLiteral("properties"), [](const S& sheet) { return sheet.properties(); })
+        .readOnly(Key::listStyles, [](const S& sheet) { return arrayOf(sheet.listStyles()); })
+        .readOnly(Key::graphicStyles, [](const S& sheet) { return arrayOf(sheet.graphicStyles()); })
+        .property(Key::displayName, &S::displayName, &S::setDisplayName)
+        .property(Key::fontTable, &S::fontTable, &S::setFontTable)
+        .readOnly(Key::properties, [](const S& sheet) { return sheet.properties(); })
         .build();
     return table;
 }
 
 void QVStylesheet::setStyles(QVStyleList styles)
 {
-    changeValueForKey(StylesKey, [&] { m_styles = std::move(styles); });
+    changeValueForKey(Key::styles, [&] { m_styles = std::move(styles); });
 }
 
 void QVStylesheet::setPageLayoutStyles(QList<qv::Ref<QVPageLayout>> layouts)
 {
-    changeValueForKey(PageLayoutStylesKey, [&] { m_pageLayoutStyles = std::move(layouts); });
+    changeValueForKey(Key::pageLayoutStyles, [&] { m_pageLayoutStyles = std::move(layouts); });
 }
 
 void QVStylesheet::setDisplayName(const QString& name)
 {
-    changeValueForKey(QStringLiteral("displayName"), [&] { m_displayName = name; });
+    changeValueForKey(Key::displayName, [&] { m_displayName = name; });
 }
 
 void QVStylesheet::setFontTable(qv::RefPtr<QVFontTable> table)
 {
-    changeValueForKey(QStringLiteral("fontTable"), [&] { m_fontTable = std::move(table); });
+    changeValueForKey(Key::fontTable, [&] { m_fontTable = std::move(table); });
 }
 
-static qv::ClassRegistration<QVStylesheet> registration(QStringLiteral("QVStylesheet"));
+static qv::ClassRegistration<QVStylesheet> QVStylesheetRegistration(QStringLiteral("QVStylesheet"));
 
 QVStylesheet::QVStylesheet(qv::RefPtr<QVFontTable> fontTable)
     : m_fontTable(std::move(fontTable))
@@ -280,12 +278,12 @@ void QVStylesheet::addStyle(const qv::Ref<QVStyle>& style)
 {
     if (m_styles.contains(style))
         return;
-    announceChange(qv::KeyValueChangeKind::Insertion, qv::IndexSet(m_styles.size()), StylesKey, [&] { m_styles.append(style); });
+    announceChange(qv::KeyValueChangeKind::Insertion, qv::IndexSet(m_styles.size()), Key::styles, [&] { m_styles.append(style); });
 }
 
 void QVStylesheet::removeStyle(const QVStyle& style)
 {
-    announceChange(qv::KeyValueChangeKind::Removal, positionsOf(m_styles, style), StylesKey, [&] {
+    announceChange(qv::KeyValueChangeKind::Removal, positionsOf(m_styles, style), Key::styles, [&] {
         for (const qv::Ref<QVStyle>& each : m_styles) {
             if (each.ptr() == &style)
                 continue;
@@ -391,7 +389,7 @@ void QVStylesheet::recordImport(const QString& sourceName, const qv::Ref<QVStyle
 
 qv::RefPtr<QVStyle> QVStylesheet::importedStyleNamed(const QString& sourceName) const
 {
-    return m_properties.value(ImportStyleMapKey).toDictionary().value(sourceName).object<QVStyle>();
+    return qv::RefPtr<QVStyle>(m_properties.value(ImportStyleMapKey).toDictionary().value(sourceName).object<QVStyle>());
 }
 
 qv::ValueDictionary QVStylesheet::importStyles(const QVStyleList& styles, bool replaceDuplicates)
@@ -530,13 +528,13 @@ void QVStylesheet::addPageLayoutStyle(const qv::Ref<QVPageLayout>& layout)
 {
     if (m_pageLayoutStyles.contains(layout))
         return;
-    announceChange(qv::KeyValueChangeKind::Insertion, qv::IndexSet(m_pageLayoutStyles.size()), PageLayoutStylesKey,
+    announceChange(qv::KeyValueChangeKind::Insertion, qv::IndexSet(m_pageLayoutStyles.size()), Key::pageLayoutStyles,
         [&] { m_pageLayoutStyles.append(layout); });
 }
 
 void QVStylesheet::removePageLayoutStyle(const QVPageLayout& layout)
 {
-    announceChange(qv::KeyValueChangeKind::Removal, positionsOf(m_pageLayoutStyles, layout), PageLayoutStylesKey, [&] {
+    announceChange(qv::KeyValueChangeKind::Removal, positionsOf(m_pageLayoutStyles, layout), Key::pageLayoutStyles, [&] {
         m_pageLayoutStyles.removeIf([&](const qv::Ref<QVPageLayout>& each) { return each.ptr() == &layout; });
     });
 }

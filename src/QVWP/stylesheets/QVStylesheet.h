@@ -40,6 +40,17 @@ using QVStyleList = QList<qv::Ref<QVStyle>>;
 
 class QVStylesheet : public qv::Object, public qv::Coding {
 public:
+    // The keys of its key table; setters notify and callers observe them by these names.
+    struct Key {
+        static inline const QString styles = QStringLiteral("styles");
+        static inline const QString pageLayoutStyles = QStringLiteral("pageLayoutStyles");
+        static inline const QString listStyles = QStringLiteral("listStyles");
+        static inline const QString graphicStyles = QStringLiteral("graphicStyles");
+        static inline const QString displayName = QStringLiteral("displayName");
+        static inline const QString fontTable = QStringLiteral("fontTable");
+        static inline const QString properties = QStringLiteral("properties");
+    };
+
     explicit QVStylesheet(qv::RefPtr<QVFontTable> fontTable = nullptr);
     ~QVStylesheet() override;
 

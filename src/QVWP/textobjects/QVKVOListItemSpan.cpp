@@ -48,6 +48,12 @@ void bindPart(QVKVOTextSpan& part, QVKVOListItemSpan& item)
 
 QVKVOListItemSpan::QVKVOListItemSpan() = default;
 
+const qv::KeyTable& QVKVOListItemSpan::keyTable() const
+{
+    static const qv::KeyTable table = qv::KeyTableBuilder<QVKVOListItemSpan>(QVKVOTextSpan::keyTable()).openEnded().build();
+    return table;
+}
+
 qv::Value QVKVOListItemSpan::valueForUndefinedKey(const QString& key) const
 {
     return m_variables.value(key);

@@ -13,6 +13,8 @@ class QVKVOListItemSpan : public QVKVOTextSpan, public QVTextSpanDelegate {
 public:
     QVKVOListItemSpan();
 
+    // Its keys are the variables a template names: the table is open-ended.
+    const qv::KeyTable& keyTable() const override;
     qv::Value valueForUndefinedKey(const QString& key) const override;
     void setValueForUndefinedKey(const qv::Value& value, const QString& key) override;
 

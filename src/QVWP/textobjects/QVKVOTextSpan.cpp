@@ -4,7 +4,7 @@
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/KeyValueObserving.h"
 
-static qv::ClassRegistration<QVKVOTextSpan> registration(QStringLiteral("QVKVOTextSpan"));
+static qv::ClassRegistration<QVKVOTextSpan> QVKVOTextSpanRegistration(QStringLiteral("QVKVOTextSpan"));
 
 namespace {
 // Compared by address: this class's observations among those of its subclasses.
@@ -40,7 +40,7 @@ void QVKVOTextSpan::moveObservation(qv::RefPtr<qv::Object>& observed, QString& o
     observedKeyPath.clear();
     observed = object;
     if (observed && !keyPath.isEmpty()) {
-        observed->addObserver(*this, keyPath, 0, context);
+        observed->addObserver(*this, keyPath, qv::KeyValueObservingOption::UncheckedKeys, context); // the document names it
         observedKeyPath = keyPath;
     }
 }

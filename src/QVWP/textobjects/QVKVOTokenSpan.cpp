@@ -10,7 +10,7 @@
 #include "platform/text/AttributeNames.h"
 #include "platform/text/MutableAttributedString.h"
 
-static qv::ClassRegistration<QVKVOTokenSpan> registration(QStringLiteral("QVKVOTokenSpan"));
+static qv::ClassRegistration<QVKVOTokenSpan> QVKVOTokenSpanRegistration(QStringLiteral("QVKVOTokenSpan"));
 
 namespace {
 
@@ -101,7 +101,7 @@ void QVKVOTokenSpan::setPropertyValues(const QList<qv::Ref<qv::Object>>& values)
         old->removeObserver(*this, m_valueTitleKey, QVKVOTokenSpanObservationContext);
     m_propertyValues = values;
     for (const qv::Ref<qv::Object>& value : m_propertyValues)
-        value->addObserver(*this, m_valueTitleKey, 0, QVKVOTokenSpanObservationContext);
+        value->addObserver(*this, m_valueTitleKey, qv::KeyValueObservingOption::UncheckedKeys, QVKVOTokenSpanObservationContext);
 }
 
 qv::Ref<qv::AttributedString> QVKVOTokenSpan::attributedStringWithAttributes(const qv::ValueDictionary& attributes)

@@ -7,7 +7,7 @@
 #include "platform/foundation/KeyedArchiver.h"
 #include "platform/foundation/KeyedUnarchiver.h"
 
-static qv::ClassRegistration<QXTextMarker> registration(QStringLiteral("QXTextMarker"));
+static qv::ClassRegistration<QXTextMarker> QXTextMarkerRegistration(QStringLiteral("QXTextMarker"));
 
 QXTextMarker::QXTextMarker(qv::Range range) : m_range(range) { }
 

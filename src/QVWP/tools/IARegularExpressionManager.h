@@ -61,7 +61,7 @@ template<typename M>
 qv::RefPtr<M> IARegularExpressionManager::makeSharedManager()
 {
     try {
-        return qv::RefPtr<M>(new M(M::regularExpressions(), 0));
+        return qv::adoptRef(new M(M::regularExpressions(), 0));
     } catch (const qv::Exception&) {
         return nullptr; // the assertion handler has logged why
     }

@@ -25,31 +25,31 @@ public:
 
     // Straight quotes (U+0027, U+0022) in the range become opening or closing typographic quotes, chosen
     // by the character before each one. The changes form one editing batch.
-    static bool changeToSmartQuotesInRange(qv::Range range, qv::TextStorage& storage, QVTextViewInterface* view, qv::Error* error = nullptr);
+    [[nodiscard]] static bool changeToSmartQuotesInRange(qv::Range range, qv::TextStorage& storage, QVTextViewInterface* view, qv::Error* error = nullptr);
     // Typographic quotes in the range become straight, one change at a time.
-    static bool changeToStraightQuotesInRange(qv::Range range, qv::TextStorage& storage, QVTextViewInterface* view, qv::Error* error = nullptr);
+    [[nodiscard]] static bool changeToStraightQuotesInRange(qv::Range range, qv::TextStorage& storage, QVTextViewInterface* view, qv::Error* error = nullptr);
 
     // Italic type in the range becomes upright type with a single underline.
-    static bool changeToUnderlineInRange(qv::Range range, qv::TextStorage& storage, QVTextViewInterface* view, qv::Error* error = nullptr);
+    [[nodiscard]] static bool changeToUnderlineInRange(qv::Range range, qv::TextStorage& storage, QVTextViewInterface* view, qv::Error* error = nullptr);
     // Underlined type in the range becomes italic, not underlined.
-    static bool changeToItalicsInRange(qv::Range range, qv::TextStorage& storage, QVTextViewInterface* view, qv::Error* error = nullptr);
+    [[nodiscard]] static bool changeToItalicsInRange(qv::Range range, qv::TextStorage& storage, QVTextViewInterface* view, qv::Error* error = nullptr);
 
     // Left-aligned body paragraphs (header level 0) that meet the range and do not start with a tab get a
     // leading tab in place of their first-line indent, which becomes a left tab stop when the paragraph
     // has no left tab stop.
-    static bool addLeadingTabsInRange(qv::Range range, qv::TextStorage& storage, QVTextViewInterface* view, qv::Error* error = nullptr);
+    [[nodiscard]] static bool addLeadingTabsInRange(qv::Range range, qv::TextStorage& storage, QVTextViewInterface* view, qv::Error* error = nullptr);
     // Body paragraphs that meet the range and start with a tab lose it and get a first-line indent of
     // their default tab interval (0.5 when that is 0).
-    static bool removeLeadingTabsInRange(qv::Range range, qv::TextStorage& storage, QVTextViewInterface* view, qv::Error* error = nullptr);
+    [[nodiscard]] static bool removeLeadingTabsInRange(qv::Range range, qv::TextStorage& storage, QVTextViewInterface* view, qv::Error* error = nullptr);
 
     // Markdown bold and italic markup (the simple-Markdown definitions) becomes bold and italic type; bold
     // first, then italic, each from the last match to the first. One editing batch.
-    static bool convertFromMarkdownSyntaxInRange(qv::Range range, qv::TextStorage& storage, QVTextViewInterface* view, qv::Error* error = nullptr);
+    [[nodiscard]] static bool convertFromMarkdownSyntaxInRange(qv::Range range, qv::TextStorage& storage, QVTextViewInterface* view, qv::Error* error = nullptr);
 
     // Every occurrence of `search` in the range (exact UTF-16 units) is replaced by `replacement`; the
     // search goes on after the inserted text, so a replacement holding the search string is not searched
     // again. An empty search string finds nothing.
-    static bool replaceOccurrencesOfString(const QString& search, const QString& replacement, qv::Range range, qv::TextStorage& storage,
+    [[nodiscard]] static bool replaceOccurrencesOfString(const QString& search, const QString& replacement, qv::Range range, qv::TextStorage& storage,
         QVTextViewInterface* view, qv::Error* error = nullptr);
 
     // The typographic form of a straight quote after `previous` (0 at the start of the text): opening after

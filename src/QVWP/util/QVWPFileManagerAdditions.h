@@ -37,12 +37,12 @@ struct UnpackLimits {
 // checked before anything is written and the bytes actually unpacked while writing), or a file cannot be
 // written; false without error when the destination exists and is not a directory. Entries without Unix
 // file-type bits are regular files (or folders by their DOS attribute).
-bool unzipItemAtPath(const QString& archive, const QString& destination, qv::Error* error);
-bool unzipItemAtPath(const QString& archive, const QString& destination, const UnpackLimits& limits, qv::Error* error);
+[[nodiscard]] bool unzipItemAtPath(const QString& archive, const QString& destination, qv::Error* error);
+[[nodiscard]] bool unzipItemAtPath(const QString& archive, const QString& destination, const UnpackLimits& limits, qv::Error* error);
 
 // Packs everything inside `directory` (not the directory itself) into a new archive at `archive`,
 // written atomically. False with `error` set on failure.
-bool zipItemAtPath(const QString& directory, const QString& archive, qv::Error* error);
+[[nodiscard]] bool zipItemAtPath(const QString& directory, const QString& archive, qv::Error* error);
 
 // Starts the next entry of an archive being written with minizip (`archive` is its zipFile handle): a file
 // (deflated) or a folder (stored, no data), with its modification date, Unix permissions and a UTF-8 name.

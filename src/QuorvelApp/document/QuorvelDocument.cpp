@@ -26,7 +26,7 @@
 
 #include <algorithm>
 
-static qv::ClassRegistration<QuorvelDocument> registration(QStringLiteral("QuorvelDocument"));
+static qv::ClassRegistration<QuorvelDocument> QuorvelDocumentRegistration(QStringLiteral("QuorvelDocument"));
 
 // Projects made from templates (and copies of backups) are projects of their own.
 static const bool registeredDocumentType = [] {

@@ -104,7 +104,7 @@ qv::RefPtr<RDFResource> QuorvelDocument::manifestResource() const
 {
     if (!m_contents)
         return nullptr;
-    return m_contents->createResource(RDFResource::URIForPath(m_contentsURL.toLocalFile())).ptr();
+    return m_contents->createResource(RDFResource::URIForPath(m_contentsURL.toLocalFile()));
 }
 
 QString QuorvelDocument::projectVersionString() const
@@ -163,7 +163,7 @@ void QuorvelDocument::updateContents()
     qv::RefPtr<RDFItem> old = manifest->valueForProperty(QVManuscriptProperty);
     const QString manuscript = m_manuscriptURL.isEmpty() ? QString() : RDFResource::URIForPath(m_manuscriptURL.toLocalFile());
     if ((old ? old->stringValue() : QString()) != manuscript) {
-        qv::RefPtr<RDFResource> replacement = manuscript.isEmpty() ? nullptr : m_contents->createResource(manuscript).ptr();
+        qv::RefPtr<RDFResource> replacement = manuscript.isEmpty() ? nullptr : qv::RefPtr<RDFResource>(m_contents->createResource(manuscript));
         manifest->replaceValue(old.get(), QVManuscriptProperty, replacement.get());
     }
 }

@@ -410,7 +410,7 @@ qv::Result<QByteArray> QXStyledTextObject::dataOfType(const QString&)
 const qv::KeyTable& QXStyledTextObject::keyTable() const
 {
     static const qv::KeyTable table = qv::KeyTableBuilder<QXStyledTextObject>(qv::Object::keyTable())
-        .readOnly("markers", [](const QXStyledTextObject& self) -> qv::Value {
+        .readOnly(Key::markers, [](const QXStyledTextObject& self) -> qv::Value {
             qv::ValueArray array;
             for (const auto& marker : self.markers())
                 array.append(marker);

@@ -88,6 +88,10 @@ class QXStyledTextObject : public qv::Object,
                            public QVTextSpanDelegate,
                            public RDFStatementObserver {
 public:
+    struct Key {
+        static inline const QString markers = QStringLiteral("markers");
+    };
+
     QXStyledTextObject();
     ~QXStyledTextObject() override;
 

@@ -103,14 +103,14 @@ QString QXStyledTextObject::uniqueCommentID() const
 
 void QXStyledTextObject::setMarker(const qv::RefPtr<QXTextMarker>& marker, const QString& identifier)
 {
-    willChangeValueForKey(QStringLiteral("markers"));
+    willChangeValueForKey(Key::markers);
     qv::ValueDictionary table = references();
     if (marker)
         table.insert(identifier, marker);
     else
         table.remove(identifier);
     setReferences(table);
-    didChangeValueForKey(QStringLiteral("markers"));
+    didChangeValueForKey(Key::markers);
 
     auto resource = m_model && !m_baseURL.isEmpty() ? m_model->findResource(uriForIdentifier(identifier)) : nullptr;
     if (marker && !resource)
@@ -242,9 +242,9 @@ void QXStyledTextObject::didImportObject()
         }
         it = table.erase(it);
     }
-    willChangeValueForKey(QStringLiteral("markers"));
+    willChangeValueForKey(Key::markers);
     setReferences(table);
-    didChangeValueForKey(QStringLiteral("markers"));
+    didChangeValueForKey(Key::markers);
     for (const auto& marker : markers())
         noteNewMarker(*marker);
     if (m_undoManager)

@@ -1,7 +1,8 @@
 #pragma once
 
 // A failure the user can meet: domain, code, description, failure reason and an underlying error.
-// Fallible operations return `Result<T>` (a value or an Error) or take an `Error*` out-parameter.
+// Fallible operations return `Result<T>` (a value or an Error) or take an `Error*` out-parameter and
+// answer a `[[nodiscard]] bool`; new code uses `Result<T>`.
 
 #include <QString>
 
@@ -36,8 +37,17 @@ private:
     std::shared_ptr<const Error> m_underlying;
 };
 
+// A value or the Error that prevented it. It cannot be dropped unread: a caller that truly does not care
+// says so with `static_cast<void>(...)`.
 template<typename T>
-using Result = std::expected<T, Error>;
+class [[nodiscard]] Result : public std::expected<T, Error> {
+    using Base = std::expected<T, Error>;
+
+public:
+    using Base::Base;
+    Result(const Base& other) : Base(other) { }
+    Result(Base&& other) : Base(std::move(other)) { }
+};
 
 inline std::unexpected<Error> failure(Error error) { return std::unexpected<Error>(std::move(error)); }
 

@@ -21,6 +21,11 @@ void raiseRange(const QString& reason)
     throw Exception(QString::fromLatin1(ExceptionName::Range), reason);
 }
 
+void raiseInternalInconsistency(const QString& reason)
+{
+    throw Exception(QString::fromLatin1(ExceptionName::InternalInconsistency), reason);
+}
+
 void failAssertion(const QString& reason, const char* file, int line)
 {
     qWarning().noquote() << QStringLiteral("*** Assertion failure at %1:%2: %3").arg(QString::fromUtf8(file)).arg(line).arg(reason);

@@ -38,6 +38,8 @@ private:
 
 [[noreturn]] void raise(const QString& name, const QString& reason);
 [[noreturn]] void raiseRange(const QString& reason);
+// Our own code misused another part of it: NSInternalInconsistencyException with `reason`.
+[[noreturn]] void raiseInternalInconsistency(const QString& reason);
 
 // The assertion handler: a failed parameter check raises NSInternalInconsistencyException with
 // "Invalid parameter not satisfying: <condition>" and logs the source file and line.

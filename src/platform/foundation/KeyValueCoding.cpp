@@ -77,6 +77,14 @@ void setValueAtKeyPath(const Value& target, const Value& value, const QString& k
 
 } // namespace
 
+void Object::assertKnownKey(const QString& key) const
+{
+    if (keyTable().knows(key))
+        return;
+    const QByteArray what = QStringLiteral("%1 has no key \"%2\" in its key table").arg(className(), key).toUtf8();
+    failDebugAssertion(what.constData(), __FILE__, __LINE__);
+}
+
 const KeyTable& Object::keyTable() const
 {
     static const KeyTable empty;

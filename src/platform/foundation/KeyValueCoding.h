@@ -32,6 +32,13 @@
 // Getters and setters are member functions or lambdas (`(const Person&) -> Value`,
 // `(Person&, const Value&)`). Setters notify observers themselves (see KeyValueObserving.h), so a
 // change made through KVC and one made by calling the setter are observed alike.
+//
+// The key names are declared once, as constants beside the table (`Person::Key::name`), and the table,
+// the setters' change notices and callers all use them. The table is the class's whole list of keys: a
+// key answered by an override of `valueForKey` is still listed (`declared(key)`). In builds with debug
+// assertions a change notice or an observation of a key the table does not list aborts with the class
+// and key named. Classes whose keys are open-ended (preferences, RDF resources, loose value bags) say so
+// with `openEnded()` and are not checked.
 
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Exception.h"
@@ -65,8 +72,14 @@ public:
     QStringList keys() const { return m_accessors.keys(); }
     KeyAccessor& entry(const QString& key) { return m_accessors[key]; }
 
+    // Whether `key` may be notified and observed on the class.
+    bool knows(const QString& key) const { return m_openEnded || m_accessors.contains(key); }
+    bool isOpenEnded() const { return m_openEnded; }
+    void setOpenEnded() { m_openEnded = true; }
+
 private:
     QHash<QString, KeyAccessor> m_accessors;
+    bool m_openEnded { false };
 };
 
 namespace detail {
@@ -176,6 +189,21 @@ public:
         m_table.entry(key).validate = [validator](const Object& object, Value& value, Error* error) {
             return std::invoke(validator, static_cast<const T&>(object), value, error);
         };
+        return *this;
+    }
+
+    // A key the class answers through its own `valueForKey`/`setValueForKey` overrides or notifies
+    // without a getter here (to-many keys edited in place).
+    KeyTableBuilder& declared(const QString& key)
+    {
+        m_table.entry(key);
+        return *this;
+    }
+
+    // The class takes keys nobody can list in advance: its notices and observations are not checked.
+    KeyTableBuilder& openEnded()
+    {
+        m_table.setOpenEnded();
         return *this;
     }
 

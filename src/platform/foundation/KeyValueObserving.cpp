@@ -121,6 +121,8 @@ void ObservationInfo::attach(const std::shared_ptr<KeyValueRegistration>& regist
         link->index = i;
         link->object = WeakPtr<Object>(object);
         link->key = registration->keys.at(i);
+        if (!(registration->options & KeyValueObservingOption::UncheckedKeys))
+            object->checkKnownKey(link->key);
         registration->links.push_back(link);
         ObservationInfo& info = object->observationInfo();
         info.m_links[link->key].push_back(link);

@@ -1,5 +1,6 @@
 #include "platform/foundation/Object.h"
 
+#include "platform/foundation/Exception.h"
 #include "platform/foundation/ObservationInfo.h"
 
 #include <typeinfo>
@@ -30,6 +31,11 @@ WeakLink* Object::weakLink() const
 QString Object::description() const
 {
     return QStringLiteral("<%1: %2>").arg(className(), QString::number(reinterpret_cast<quintptr>(this), 16));
+}
+
+void failNullReference()
+{
+    raise(QString::fromLatin1(ExceptionName::InternalInconsistency), QStringLiteral("A null reference was taken as a non-null one"));
 }
 
 bool objectsEqual(const Object* a, const Object* b)

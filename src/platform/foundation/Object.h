@@ -4,7 +4,10 @@
 //
 // Objects are reference counted intrusively: `Ref<T>` is a non-null owning pointer, `RefPtr<T>` a nullable
 // one, `WeakPtr<T>` a pointer that turns null when its object is destroyed. A new object starts with a
-// count of zero; the first `Ref`/`RefPtr` that takes it owns it. Create objects with `make<T>(...)`.
+// count of one, the reference its creator holds, which `make<T>(...)` (or `adoptRef`) hands over as the
+// first `Ref` without counting again; so a constructor may take and drop references to itself without the
+// object dying before it is finished. Moving a `Ref`/`RefPtr` passes the reference on with no count change;
+// a raw pointer becomes a `RefPtr` only when asked to explicitly.
 //
 // Equality is virtual: `isEqual` is identity unless a class overrides it (value classes such as fonts,
 // colours and paragraph styles do), and `hash` must agree with it. `className` names the class for the
@@ -14,6 +17,8 @@
 // key table or its own overrides, key paths, change notices to observers. The contract lives in
 // KeyValueCoding.h and KeyValueObserving.h; include those to use it. An object nobody observes pays one
 // null pointer for it.
+
+#include "platform/foundation/Assertions.h"
 
 #include <QString>
 #include <QStringList>
@@ -84,10 +89,10 @@ public:
     virtual Value valueForUndefinedKey(const QString& key) const;
     virtual void setValueForUndefinedKey(const Value& value, const QString& key);
     virtual void setNilValueForKey(const QString& key);
-    virtual bool validateValueForKey(Value& value, const QString& key, Error* error = nullptr) const;
+    [[nodiscard]] virtual bool validateValueForKey(Value& value, const QString& key, Error* error = nullptr) const;
     Value valueForKeyPath(const QString& keyPath) const;
     void setValueForKeyPath(const Value& value, const QString& keyPath);
-    bool validateValueForKeyPath(Value& value, const QString& keyPath, Error* error = nullptr) const;
+    [[nodiscard]] bool validateValueForKeyPath(Value& value, const QString& keyPath, Error* error = nullptr) const;
 
     // Key-value observing (KeyValueObserving.h).
     virtual QStringList keyPathsForValuesAffectingValueForKey(const QString& key) const;
@@ -100,6 +105,7 @@ public:
 
     void willChangeValueForKey(const QString& key)
     {
+        checkKnownKey(key);
         if (m_observationInfo)
             noteWillChange(key, nullptr, nullptr);
     }
@@ -110,6 +116,7 @@ public:
     }
     void willChange(KeyValueChangeKind kind, const IndexSet& indexes, const QString& key)
     {
+        checkKnownKey(key);
         if (m_observationInfo)
             noteWillChange(key, &kind, &indexes);
     }
@@ -126,13 +133,21 @@ public:
 
     bool isObserved() const;
 
+    // With debug assertions: aborts unless the class's key table lists `key` (or is open-ended).
+    void checkKnownKey(const QString& key) const
+    {
+        if constexpr (debugAssertionsEnabled)
+            assertKnownKey(key);
+    }
+
 private:
+    void assertKnownKey(const QString& key) const;
     friend class detail::ObservationInfo;
     void noteWillChange(const QString& key, const KeyValueChangeKind* kind, const IndexSet* indexes);
     void noteDidChange(const QString& key);
     detail::ObservationInfo& observationInfo();
 
-    mutable std::atomic<int> m_refCount { 0 };
+    mutable std::atomic<int> m_refCount { 1 }; // the creator's reference, adopted by make/adoptRef
     mutable WeakLink* m_weakLink { nullptr };
     detail::ObservationInfo* m_observationInfo { nullptr };
 };
@@ -140,29 +155,58 @@ private:
 template<typename T>
 class RefPtr;
 
-// A non-null owning pointer.
+// Marks the constructors that take over the creator's reference instead of counting a new one.
+struct AdoptTag {
+    explicit AdoptTag() = default;
+};
+inline constexpr AdoptTag Adopt {};
+
+// Raised (in every build) when a null RefPtr is asked for a Ref.
+[[noreturn]] void failNullReference();
+
+// A non-null owning pointer. A moved-from Ref holds nothing and may only be destroyed or assigned to.
 template<typename T>
 class Ref {
 public:
     Ref(T& object) : m_ptr(&object) { m_ptr->ref(); }
+    Ref(AdoptTag, T& object) : m_ptr(&object) { }
     template<typename U>
     Ref(const Ref<U>& other) : m_ptr(other.ptr()) { m_ptr->ref(); }
+    template<typename U>
+    Ref(Ref<U>&& other) noexcept : m_ptr(other.leakRef()) { }
     Ref(const Ref& other) : m_ptr(other.m_ptr) { m_ptr->ref(); }
-    Ref(Ref&& other) noexcept : m_ptr(other.m_ptr) { m_ptr->ref(); }
-    ~Ref() { m_ptr->deref(); }
+    Ref(Ref&& other) noexcept : m_ptr(other.leakRef()) { }
+    ~Ref()
+    {
+        if (m_ptr)
+            m_ptr->deref();
+    }
     Ref& operator=(const Ref& other)
     {
         Ref copy(other);
         std::swap(m_ptr, copy.m_ptr);
         return *this;
     }
+    Ref& operator=(Ref&& other) noexcept
+    {
+        Ref moved(std::move(other));
+        std::swap(m_ptr, moved.m_ptr);
+        return *this;
+    }
 
-    T* ptr() const { return m_ptr; }
-    T* operator->() const { return m_ptr; }
-    T& operator*() const { return *m_ptr; }
-    operator T&() const { return *m_ptr; }
+    T* ptr() const
+    {
+        QV_DEBUG_ASSERT(m_ptr);
+        return m_ptr;
+    }
+    T* operator->() const { return ptr(); }
+    T& operator*() const { return *ptr(); }
+    operator T&() const { return *ptr(); }
 
     bool operator==(const Ref& other) const { return m_ptr == other.m_ptr; }
+
+    // Gives up ownership without counting down: the caller now holds the reference.
+    [[nodiscard]] T* leakRef() { return std::exchange(m_ptr, nullptr); }
 
 private:
     T* m_ptr;
@@ -174,14 +218,19 @@ class RefPtr {
 public:
     RefPtr() = default;
     RefPtr(std::nullptr_t) { }
-    RefPtr(T* object) : m_ptr(object) { retain(); }
+    explicit RefPtr(T* object) : m_ptr(object) { retain(); }
+    RefPtr(AdoptTag, T* object) : m_ptr(object) { }
     RefPtr(T& object) : m_ptr(&object) { retain(); }
     template<typename U>
     RefPtr(const Ref<U>& other) : m_ptr(other.ptr()) { retain(); }
     template<typename U>
+    RefPtr(Ref<U>&& other) noexcept : m_ptr(other.leakRef()) { }
+    template<typename U>
     RefPtr(const RefPtr<U>& other) : m_ptr(other.get()) { retain(); }
+    template<typename U>
+    RefPtr(RefPtr<U>&& other) noexcept : m_ptr(other.leakRef()) { }
     RefPtr(const RefPtr& other) : m_ptr(other.m_ptr) { retain(); }
-    RefPtr(RefPtr&& other) noexcept : m_ptr(std::exchange(other.m_ptr, nullptr)) { }
+    RefPtr(RefPtr&& other) noexcept : m_ptr(other.leakRef()) { }
     ~RefPtr() { release(); }
 
     RefPtr& operator=(RefPtr other) noexcept
@@ -195,11 +244,27 @@ public:
     T& operator*() const { return *m_ptr; }
     explicit operator bool() const { return m_ptr != nullptr; }
     bool operator!() const { return m_ptr == nullptr; }
-    Ref<T> releaseNonNull() const { return Ref<T>(*m_ptr); }
+
+    // The object as a Ref; a null pointer raises. The rvalue form hands over this pointer's reference.
+    Ref<T> releaseNonNull() const&
+    {
+        if (!m_ptr)
+            failNullReference();
+        return Ref<T>(*m_ptr);
+    }
+    Ref<T> releaseNonNull() &&
+    {
+        if (!m_ptr)
+            failNullReference();
+        return Ref<T>(Adopt, *leakRef());
+    }
 
     bool operator==(const RefPtr& other) const { return m_ptr == other.m_ptr; }
     bool operator==(std::nullptr_t) const { return m_ptr == nullptr; }
     bool operator==(const T* other) const { return m_ptr == other; }
+
+    // Gives up ownership without counting down: the caller now holds the reference (if any).
+    [[nodiscard]] T* leakRef() { return std::exchange(m_ptr, nullptr); }
 
 private:
     void retain()
@@ -215,6 +280,19 @@ private:
     T* m_ptr { nullptr };
 };
 
+// Takes over the reference a new object starts with (see the top of this file).
+template<typename T>
+Ref<T> adoptRef(T& object)
+{
+    return Ref<T>(Adopt, object);
+}
+
+template<typename T>
+RefPtr<T> adoptRef(T* object)
+{
+    return RefPtr<T>(Adopt, object);
+}
+
 // A pointer that does not keep its object alive and reads null once the object is gone.
 // Use it from the thread that owns the object.
 template<typename T>
@@ -225,7 +303,7 @@ public:
     WeakPtr(const T* object)
     {
         if (object)
-            m_link = object->weakLink();
+            m_link = RefPtr<WeakLink>(object->weakLink());
     }
     WeakPtr(const T& object) : WeakPtr(&object) { }
     template<typename U>
@@ -245,7 +323,7 @@ private:
 template<typename T, typename... Args>
 Ref<T> make(Args&&... args)
 {
-    return Ref<T>(*new T(std::forward<Args>(args)...));
+    return adoptRef(*new T(std::forward<Args>(args)...));
 }
 
 // Null-safe equality of two objects by `isEqual`.

@@ -1,6 +1,7 @@
 #include "platform/foundation/UserDefaults.h"
 
 #include "platform/foundation/Exception.h"
+#include "platform/foundation/KeyValueCoding.h"
 #include "platform/foundation/NotificationCenter.h"
 
 #include <QDataStream>
@@ -365,6 +366,12 @@ void UserDefaults::announce(const QString& key, bool isPrior)
     }
     if (!isPrior)
         NotificationCenter::defaultCenter().post(UserDefaultsDidChangeNotification, this);
+}
+
+const KeyTable& UserDefaults::keyTable() const
+{
+    static const KeyTable table = KeyTableBuilder<UserDefaults>(Object::keyTable()).openEnded().build();
+    return table;
 }
 
 } // namespace qv

@@ -79,6 +79,8 @@ public:
     Value valueForKey(const QString& key) const override { return objectForKey(key); }
     void setValueForKey(const Value& value, const QString& key) override { setObject(value, key); }
     QString className() const override { return QStringLiteral("UserDefaults"); }
+    // Every preference name is a key.
+    const KeyTable& keyTable() const override;
 
 private:
     void announce(const QString& key, bool isPrior);

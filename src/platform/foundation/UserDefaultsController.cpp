@@ -22,6 +22,11 @@ public:
             m_controller->defaults().setObject(value, key);
     }
     QString className() const override { return QStringLiteral("UserDefaultsValues"); }
+    const KeyTable& keyTable() const override
+    {
+        static const KeyTable table = KeyTableBuilder<UserDefaultsValues>(Object::keyTable()).openEnded().build();
+        return table;
+    }
 
 private:
     UserDefaultsController* m_controller;
@@ -96,8 +101,8 @@ void UserDefaultsController::revertToInitialValues()
 const KeyTable& UserDefaultsController::keyTable() const
 {
     static const KeyTable table = KeyTableBuilder<UserDefaultsController>(Object::keyTable())
-        .readOnly("values", [](const UserDefaultsController& controller) { return Value(RefPtr<Object>(&controller.values())); })
-        .readOnly("initialValues", &UserDefaultsController::initialValues)
+        .readOnly(Key::values, [](const UserDefaultsController& controller) { return Value(RefPtr<Object>(&controller.values())); })
+        .readOnly(Key::initialValues, &UserDefaultsController::initialValues)
         .build();
     return table;
 }

@@ -17,6 +17,12 @@ namespace qv {
 
 class UserDefaultsController : public Object {
 public:
+    // The keys of its key table.
+    struct Key {
+        static inline const QString values = QStringLiteral("values");
+        static inline const QString initialValues = QStringLiteral("initialValues");
+    };
+
     // The controller over `UserDefaults::standardUserDefaults()`, made on first use.
     static UserDefaultsController& sharedUserDefaultsController();
 

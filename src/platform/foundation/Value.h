@@ -35,10 +35,12 @@ public:
 
     Value() = default;
     Value(std::nullptr_t) { }
-    Value(bool b) : m_data(b) { }
-    Value(int i) : m_data(qint64(i)) { }
-    Value(qint64 i) : m_data(i) { }
-    Value(double d) : m_data(d) { }
+    Value(bool b) : m_data(b), m_numberType('c') { }
+    Value(short i) : m_data(qint64(i)), m_numberType('s') { }
+    Value(int i) : m_data(qint64(i)), m_numberType('i') { }
+    Value(qint64 i) : m_data(i), m_numberType('q') { }
+    Value(float f) : m_data(double(f)), m_numberType('f') { }
+    Value(double d) : m_data(d), m_numberType('d') { }
     Value(const char* s) : m_data(QString::fromUtf8(s)) { }
     Value(QString s) : m_data(std::move(s)) { }
     Value(QByteArray d) : m_data(std::move(d)) { }
@@ -59,6 +61,10 @@ public:
     Kind kind() const { return static_cast<Kind>(m_data.index()); }
     bool isNull() const { return kind() == Kind::Null; }
     bool isNumber() const { return kind() == Kind::Bool || kind() == Kind::Integer || kind() == Kind::Double; }
+    // The C type a number was made from, as its type code: 'c' (bool), 's' (short), 'i' (int), 'q' (64-bit
+    // integer), 'f' (float), 'd' (double); 0 for other kinds. Numbers compare by value whatever their type;
+    // writers whose format names the type (the text format's settings) read it.
+    char numberType() const { return isNumber() ? m_numberType : 0; }
 
     // Typed readers answer the type's empty value (false, 0, "", ...) when the kind differs; numbers
     // convert among bool, integer and double.
@@ -97,6 +103,7 @@ private:
     std::variant<std::monostate, bool, qint64, double, QString, QByteArray, QDateTime, QUrl, qv::Range, QPointF, QSizeF, QRectF,
         RefPtr<qv::Object>, std::shared_ptr<const ValueArray>, std::shared_ptr<const ValueDictionary>>
         m_data;
+    char m_numberType { 0 };
 };
 
 } // namespace qv

@@ -86,9 +86,9 @@ Result<plist_t> dateNode(const std::string& text)
     return newDate(date.toTimeZone(QTimeZone::utc()));
 }
 
-class Reader {
+class XMLPlistReader {
 public:
-    explicit Reader(xmlParserCtxtPtr parser) : m_parser(parser) { }
+    explicit XMLPlistReader(xmlParserCtxtPtr parser) : m_parser(parser) { }
 
     Result<Node> finish(bool wellFormed)
     {
@@ -265,9 +265,9 @@ private:
     std::optional<Error> m_error;
 };
 
-Reader& readerOf(void* context)
+XMLPlistReader& readerOf(void* context)
 {
-    return *static_cast<Reader*>(context);
+    return *static_cast<XMLPlistReader*>(context);
 }
 
 void startElement(void* context, const xmlChar* localName, const xmlChar*, const xmlChar*, int, const xmlChar**, int, int, const xmlChar**)
@@ -326,7 +326,7 @@ Result<Node> parseXML(const QByteArray& data)
     if (!parser)
         return failure(readError(QStringLiteral("malformed XML property list")));
     xmlCtxtUseOptions(parser, XMLSafety::parserOptions());
-    Reader reader(parser);
+    XMLPlistReader reader(parser);
     xmlSAXHandlerPtr ownHandler = std::exchange(parser->sax, &handler);
     void* ownUserData = std::exchange(parser->userData, &reader);
     parser->dictNames = 0;

@@ -157,6 +157,7 @@ void LayoutManager::processEditingForTextStorage(TextStorage& storage, quint64 e
     if (m_paragraphs.empty() || storage.length() == 0) {
         rebuildParagraphs();
         invalidateDisplayForCharacterRange({ 0, storage.length() });
+        checkBookkeeping();
         return;
     }
     const qint64 oldLength = storage.length() - changeInLength;
@@ -194,6 +195,49 @@ void LayoutManager::processEditingForTextStorage(TextStorage& storage, quint64 e
             m_layoutParagraphEnd = std::max<qint64>(first, m_layoutParagraphEnd + paragraphDelta);
     }
     invalidateDisplayForCharacterRange({ start, storage.length() - start });
+    checkBookkeeping();
+}
+
+void LayoutManager::checkBookkeeping() const
+{
+    if constexpr (!debugAssertionsEnabled)
+        return;
+    const TextStorage* storage = textStorage();
+    const qint64 length = storage ? storage->length() : 0;
+    QV_DEBUG_ASSERT(m_temporaryAttributes.length() == length || (!storage && m_temporaryAttributes.length() == 0));
+
+    // The paragraphs tile the text, each ending at a paragraph break (the last may end with the text).
+    const QString text = storage ? storage->string() : QString();
+    qint64 next = 0;
+    for (const Paragraph& paragraph : m_paragraphs) {
+        QV_DEBUG_ASSERT(paragraph.range.location == next && paragraph.range.length > 0);
+        next = paragraph.range.end();
+        QV_DEBUG_ASSERT(endsParagraphAt(text, next));
+    }
+    QV_DEBUG_ASSERT(next == length);
+    QV_DEBUG_ASSERT(m_layoutParagraphEnd >= 0 && m_layoutParagraphEnd <= qint64(m_paragraphs.size()));
+
+    // Laid-out lines run from the text's start without gaps, in container order, inside their paragraphs;
+    // the lines put aside follow in the same way from where they start.
+    auto checkLines = [&](const std::vector<Line>& lines, qint64 from) {
+        qint64 glyph = from;
+        qint64 container = 0;
+        for (const Line& line : lines) {
+            QV_DEBUG_ASSERT(line.glyphRange.location == glyph);
+            QV_DEBUG_ASSERT(line.container >= container);
+            QV_DEBUG_ASSERT(line.paragraph >= 0 && line.paragraph < qint64(m_paragraphs.size()));
+            const Range paragraph = m_paragraphs[line.paragraph].range;
+            QV_DEBUG_ASSERT(line.glyphRange.location >= paragraph.location && line.glyphRange.end() <= paragraph.end());
+            glyph = line.glyphRange.end();
+            container = line.container;
+        }
+        QV_DEBUG_ASSERT(glyph <= length);
+    };
+    checkLines(m_lines, 0);
+    if (!m_staleLines.empty()) {
+        QV_DEBUG_ASSERT(m_staleLines.front().glyphRange.location >= firstUnlaidGlyphIndex());
+        checkLines(m_staleLines, m_staleLines.front().glyphRange.location);
+    }
 }
 
 // Containers -------------------------------------------------------------------------------------------
@@ -606,7 +650,7 @@ QTextLayout& LayoutManager::layoutForParagraph(qint64 index)
         return *paragraph.layout;
     const QString text = textStorage()->string();
     TextLayoutFormats::ParagraphInput input = TextLayoutFormats::paragraphInput(*textStorage(), text, paragraph.range);
-    paragraph.style = &const_cast<ParagraphStyle&>(
+    paragraph.style = const_cast<ParagraphStyle&>(
         TextLayoutFormats::paragraphStyleForAttributes(textStorage()->attributesAtIndex(paragraph.range.location)));
     paragraph.attachments = std::move(input.attachments);
     paragraph.layout = std::make_unique<QTextLayout>(input.layoutText, input.baseFont, TextLayoutFormats::layoutDevice());

@@ -223,6 +223,8 @@ private:
     using DisplayRunVisitor = std::function<void(Range range, const ValueDictionary& stored, const ValueDictionary& temporary)>;
     void forEachDisplayRun(Range range, const DisplayRunVisitor& visit) const;
     void checkCharacterRange(Range range, const char* operation) const;
+    // With debug assertions: the paragraph and line records agree with the text after an edit.
+    void checkBookkeeping() const;
 
     QList<Ref<TextContainer>> m_containers;
     LayoutManagerDelegate* m_delegate { nullptr };

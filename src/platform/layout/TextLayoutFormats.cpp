@@ -10,6 +10,7 @@
 
 #include <QFontMetricsF>
 #include <QImage>
+#include <QFont>
 
 namespace qv::TextLayoutFormats {
 

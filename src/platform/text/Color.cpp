@@ -29,9 +29,9 @@ Color::Color(Space space, double red, double green, double blue, double alpha)
 {
 }
 
-Ref<Color> Color::colorWithCalibratedRed(double r, double g, double b, double a) { return Ref<Color>(*new Color(Space::CalibratedRGB, r, g, b, a)); }
-Ref<Color> Color::colorWithDeviceRed(double r, double g, double b, double a) { return Ref<Color>(*new Color(Space::DeviceRGB, r, g, b, a)); }
-Ref<Color> Color::colorWithSRGBRed(double r, double g, double b, double a) { return Ref<Color>(*new Color(Space::SRGB, r, g, b, a)); }
+Ref<Color> Color::colorWithCalibratedRed(double r, double g, double b, double a) { return adoptRef(*new Color(Space::CalibratedRGB, r, g, b, a)); }
+Ref<Color> Color::colorWithDeviceRed(double r, double g, double b, double a) { return adoptRef(*new Color(Space::DeviceRGB, r, g, b, a)); }
+Ref<Color> Color::colorWithSRGBRed(double r, double g, double b, double a) { return adoptRef(*new Color(Space::SRGB, r, g, b, a)); }
 Ref<Color> Color::colorWithCalibratedWhite(double w, double a) { return colorWithCalibratedRed(w, w, w, a); }
 Ref<Color> Color::colorWithCalibratedHue(double h, double s, double v, double a) { return fromHSB(Space::CalibratedRGB, h, s, v, a); }
 Ref<Color> Color::colorWithDeviceHue(double h, double s, double v, double a) { return fromHSB(Space::DeviceRGB, h, s, v, a); }
@@ -41,7 +41,7 @@ Ref<Color> Color::colorWithCatalogName(const QString& listName, const QString& c
     auto* color = new Color(Space::Catalog, rgb.redF(), rgb.greenF(), rgb.blueF(), rgb.alphaF());
     color->m_catalog = listName;
     color->m_name = colorName;
-    return Ref<Color>(*color);
+    return adoptRef(*color);
 }
 
 Ref<Color> Color::colorWithQColor(const QColor& c, Space space)
@@ -60,7 +60,7 @@ Ref<Color> Color::textColor()
         auto* color = new Color(Space::SystemText, 0, 0, 0, 1);
         color->m_catalog = QStringLiteral("System");
         color->m_name = QStringLiteral("textColor");
-        return Ref<Color>(*color);
+        return adoptRef(*color);
     }();
     return sentinel;
 }
@@ -109,7 +109,7 @@ RefPtr<Color> Color::colorUsingColorSpace(Space space) const
         return RefPtr<Color>(const_cast<Color*>(this));
     if (space == Space::Catalog || space == Space::SystemText)
         return nullptr;
-    return RefPtr<Color>(new Color(space, m_red, m_green, m_blue, m_alpha));
+    return adoptRef(new Color(space, m_red, m_green, m_blue, m_alpha));
 }
 
 Ref<Color> Color::colorWithAlphaComponent(double alpha) const
@@ -119,7 +119,7 @@ Ref<Color> Color::colorWithAlphaComponent(double alpha) const
         color->m_catalog = m_catalog;
         color->m_name = m_name;
     }
-    return Ref<Color>(*color);
+    return adoptRef(*color);
 }
 
 QColor Color::toQColor() const

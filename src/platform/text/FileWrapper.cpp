@@ -31,7 +31,7 @@ Ref<FileWrapper> FileWrapper::createRegularFile(const QByteArray& contents, cons
     auto* wrapper = new FileWrapper(Kind::RegularFile);
     wrapper->m_contents = contents;
     wrapper->m_preferredFilename = preferredFilename;
-    return Ref<FileWrapper>(*wrapper);
+    return adoptRef(*wrapper);
 }
 
 Ref<FileWrapper> FileWrapper::createDirectory(const QMap<QString, Ref<FileWrapper>>& children)
@@ -42,14 +42,14 @@ Ref<FileWrapper> FileWrapper::createDirectory(const QMap<QString, Ref<FileWrappe
             it.value()->m_preferredFilename = it.key();
         wrapper->m_children.insert(it.key(), it.value());
     }
-    return Ref<FileWrapper>(*wrapper);
+    return adoptRef(*wrapper);
 }
 
 Ref<FileWrapper> FileWrapper::createSymbolicLink(const QString& destination)
 {
     auto* wrapper = new FileWrapper(Kind::SymbolicLink);
     wrapper->m_linkDestination = destination;
-    return Ref<FileWrapper>(*wrapper);
+    return adoptRef(*wrapper);
 }
 
 Result<Ref<FileWrapper>> FileWrapper::createWithPath(const QString& path) { return read(path, 0); }

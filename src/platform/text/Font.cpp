@@ -3,6 +3,7 @@
 #include "platform/text/FontCatalog.h"
 
 #include <QHash>
+#include <QFont>
 
 namespace qv {
 
@@ -37,7 +38,7 @@ FontFace regularFace(const QString& family)
 
 Font::Font(FontFace face, double size) : m_face(std::move(face)), m_size(effectiveSize(size)) { }
 
-Ref<Font> Font::fontWithFace(const FontFace& face, double size) { return Ref<Font>(*new Font(face, size)); }
+Ref<Font> Font::fontWithFace(const FontFace& face, double size) { return adoptRef(*new Font(face, size)); }
 
 RefPtr<Font> Font::fontWithName(const QString& name, double size)
 {

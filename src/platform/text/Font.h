@@ -10,7 +10,7 @@
 #include "platform/foundation/Object.h"
 #include "platform/text/FontFace.h"
 
-#include <QFont>
+class QFont;
 #include <QString>
 
 namespace qv {

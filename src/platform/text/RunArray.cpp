@@ -1,5 +1,7 @@
 #include "platform/text/RunArray.h"
 
+#include "platform/foundation/Assertions.h"
+
 #include <algorithm>
 
 namespace qv {
@@ -287,6 +289,19 @@ bool RunArray::replaceTail(Range range, std::vector<Run>& runs)
 }
 
 void RunArray::replace(Range range, std::vector<Run> runs)
+{
+    qint64 expectedLength = length() - range.length;
+    for (const Run& run : runs)
+        expectedLength += run.length;
+    replaceRuns(range, std::move(runs));
+    // Every edit of a text passes here, so the randomized and fuzz tests check the tree on each step. The
+    // whole-tree walk is skipped for very large tables, where it would make debug builds quadratic; the
+    // same code runs on small ones.
+    QV_DEBUG_ASSERT(length() == expectedLength);
+    QV_DEBUG_ASSERT(m_runCount > FullCheckRunLimit || isConsistent());
+}
+
+void RunArray::replaceRuns(Range range, std::vector<Run> runs)
 {
     if (replaceTail(range, runs))
         return;

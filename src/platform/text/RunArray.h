@@ -68,6 +68,9 @@ private:
     // Adds `delta` to the running lengths above `node`, whose length changed by it.
     static void shiftUpwards(Node* node, qint64 delta);
     Leaf* findLeaf(qint64 index, qint64* leafStart) const;
+    void replaceRuns(Range range, std::vector<Run> runs);
+    // Up to this many runs, builds with debug assertions check the whole tree after every replace.
+    static constexpr qint64 FullCheckRunLimit = 20000;
     // Appending to the text or replacing its end inside the last leaf, the commonest edit while a text is
     // read or typed, changes that leaf's tail in place; false when the edit is not of that kind.
     bool replaceTail(Range range, std::vector<Run>& runs);

@@ -91,6 +91,24 @@ TEST_F(ODFWriterTest, SettingsBecomeConfigItems)
     EXPECT_TRUE(write(attributes).contains(QStringLiteral("<office:settings/>")));
 }
 
+TEST_F(ODFWriterTest, ConfigTypesComeFromTheNumbersTypeNotItsValue)
+{
+    append(QStringLiteral("x"));
+    qv::ValueDictionary attributes = documentAttributes();
+    attributes.insert(QVSettingsDocumentAttribute,
+        qv::ValueDictionary { { QStringLiteral("documentSettings"),
+            qv::ValueDictionary { { QStringLiteral("small"), short(-3) }, { QStringLiteral("wide"), qint64(3) },
+                { QStringLiteral("plain"), 3 }, { QStringLiteral("ratio"), 0.5f }, { QStringLiteral("whole"), 2.0 } } } });
+    const QString document = lines(write(attributes)).join(QString());
+    for (const char* item : { "<config:config-item config:name=\"small\" config:type=\"short\">-3</config:config-item>",
+             "<config:config-item config:name=\"wide\" config:type=\"long\">3</config:config-item>",
+             "<config:config-item config:name=\"plain\" config:type=\"int\">3</config:config-item>",
+             "<config:config-item config:name=\"whole\" config:type=\"double\">2.000000</config:config-item>",
+             // A float has no config type of its own: the item keeps only its name.
+             "<config:config-item config:name=\"ratio\"/>" })
+        EXPECT_TRUE(document.contains(QString::fromUtf8(item))) << item;
+}
+
 TEST_F(ODFWriterTest, HeadingsAndOutlineEntries)
 {
     const qv::Range title = append(QStringLiteral("Title"), style("Heading 1"));

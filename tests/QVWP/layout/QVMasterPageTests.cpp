@@ -4,7 +4,7 @@
 
 namespace {
 
-qv::Ref<qv::AttributedString> text(const char* string)
+qv::Ref<qv::AttributedString> headerText(const char* string)
 {
     return qv::AttributedString::create(QString::fromUtf8(string));
 }
@@ -45,14 +45,14 @@ TEST(MasterPage, VariantSwitchesStartFromTheCommonText)
     };
     for (const Case& c : cases) {
         qv::Ref<QVMasterPage> page = qv::make<QVMasterPage>();
-        const qv::Ref<qv::AttributedString> first = text("Chapter");
+        const qv::Ref<qv::AttributedString> first = headerText("Chapter");
         ((*page).*c.setSource)(first);
         ((*page).*c.toggle)(true);
         // The same object, not a copy.
         EXPECT_EQ(((*page).*c.variant)().get(), first.ptr()) << c.name;
 
         // Switching on again keeps the variant even though the common text changed.
-        ((*page).*c.setSource)(text("Changed"));
+        ((*page).*c.setSource)(headerText("Changed"));
         ((*page).*c.toggle)(true);
         EXPECT_EQ(((*page).*c.variant)().get(), first.ptr()) << c.name;
 
@@ -67,8 +67,8 @@ TEST(MasterPage, VariantSwitchesStartFromTheCommonText)
 TEST(MasterPage, SwitchingOffWithoutAVariantLeavesTextsAlone)
 {
     qv::Ref<QVMasterPage> page = qv::make<QVMasterPage>();
-    page->setHeader(text("Header"));
-    page->setFirstHeader(text("Own first"));
+    page->setHeader(headerText("Header"));
+    page->setFirstHeader(headerText("Own first"));
     page->setDifferentFirstHeader(false);
     EXPECT_EQ(page->firstHeader()->string(), QStringLiteral("Own first"));
     EXPECT_EQ(page->header()->string(), QStringLiteral("Header"));

@@ -23,7 +23,7 @@ public:
     int count { 0 };
 };
 
-qv::Ref<QVPageLayout> letterLayout()
+qv::Ref<QVPageLayout> letterPageLayout()
 {
     return QVPageLayout::pageLayoutWithPrintInfo(qv::PrintInfo::defaultPrintInfo());
 }
@@ -72,7 +72,7 @@ TEST(PageLayout, PrintSettingsSplitMarginsBetweenPageAndBoxes)
 
 TEST(PageLayout, DefaultPrintSettingsGiveLetterWithInchMargins)
 {
-    qv::Ref<QVPageLayout> layout = letterLayout();
+    qv::Ref<QVPageLayout> layout = letterPageLayout();
     EXPECT_EQ(layout->pageSize(), QSizeF(612, 792));
     EXPECT_EQ(layout->orientation(), 0);
     EXPECT_EQ(layout->leftMargin(), 72);
@@ -83,7 +83,7 @@ TEST(PageLayout, DefaultPrintSettingsGiveLetterWithInchMargins)
 
 TEST(PageLayout, NonPositivePrintMarginsLeaveTopAndBottomAlone)
 {
-    qv::Ref<QVPageLayout> layout = letterLayout();
+    qv::Ref<QVPageLayout> layout = letterPageLayout();
     qv::PrintInfo info;
     info.paperSize = QSizeF(595, 842);
     info.orientation = qv::PrintInfo::Landscape;
@@ -103,7 +103,7 @@ TEST(PageLayout, NonPositivePrintMarginsLeaveTopAndBottomAlone)
 
 TEST(PageLayout, ValidatorsClampToTheLimitsOfALetterPage)
 {
-    qv::Ref<QVPageLayout> layout = letterLayout();
+    qv::Ref<QVPageLayout> layout = letterPageLayout();
     using Validator = bool (QVPageLayout::*)(qv::Value&, qv::Error*) const;
     struct Case {
         const char* name;
@@ -139,7 +139,7 @@ TEST(PageLayout, ValidatorsClampToTheLimitsOfALetterPage)
 
 TEST(PageLayout, NestedBatchesPostExactlyOneChange)
 {
-    qv::Ref<QVPageLayout> layout = letterLayout();
+    qv::Ref<QVPageLayout> layout = letterPageLayout();
     ChangeCounter changes(*layout);
     layout->beginEditing();
     layout->setLeftMargin(10);
@@ -162,7 +162,7 @@ TEST(PageLayout, NestedBatchesPostExactlyOneChange)
 
 TEST(PageLayout, SilentSettersAndUnmatchedEndEditing)
 {
-    qv::Ref<QVPageLayout> layout = letterLayout();
+    qv::Ref<QVPageLayout> layout = letterPageLayout();
     ChangeCounter changes(*layout);
     layout->setFirstPageIsOnLeft(true);
     layout->setEditNesting(0);
@@ -179,7 +179,7 @@ TEST(PageLayout, SilentSettersAndUnmatchedEndEditing)
 
 TEST(PageLayout, HeaderAndFooterSpacingKeepTheBodyInPlace)
 {
-    qv::Ref<QVPageLayout> layout = letterLayout();
+    qv::Ref<QVPageLayout> layout = letterPageLayout();
     ChangeCounter changes(*layout);
     double heightSeenByObserver = -1;
     qv::NotificationCenter::defaultCenter().addObserver(&heightSeenByObserver, QVPageLayoutDidChangeNotification, layout.ptr(),
@@ -210,7 +210,7 @@ TEST(PageLayout, HeaderAndFooterSpacingKeepTheBodyInPlace)
 
 TEST(PageLayout, WithoutAHeaderBoxTheBodyStartsAtTheMargin)
 {
-    qv::Ref<QVPageLayout> layout = letterLayout();
+    qv::Ref<QVPageLayout> layout = letterPageLayout();
     layout->setHeaderStyle(nullptr);
     ChangeCounter changes(*layout);
     EXPECT_EQ(layout->contentTopMargin(), 37);
@@ -223,7 +223,7 @@ TEST(PageLayout, WithoutAHeaderBoxTheBodyStartsAtTheMargin)
 
 TEST(PageLayout, MirroredMarginsSwapOnEveryOtherPage)
 {
-    qv::Ref<QVPageLayout> layout = letterLayout();
+    qv::Ref<QVPageLayout> layout = letterPageLayout();
     layout->setLeftMargin(54);
     layout->setRightMargin(72);
     struct Case {
@@ -252,7 +252,7 @@ TEST(PageLayout, MirroredMarginsSwapOnEveryOtherPage)
 
 TEST(PageLayout, MirroringSwitchSetsThePageUsage)
 {
-    qv::Ref<QVPageLayout> layout = letterLayout();
+    qv::Ref<QVPageLayout> layout = letterPageLayout();
     layout->setPageUsage(1);
     EXPECT_FALSE(layout->shouldMirrorPages());
     layout->setShouldMirrorPages(false);
@@ -266,7 +266,7 @@ TEST(PageLayout, PageSizeDescriptionUsesTheUsersUnits)
 {
     const QLocale saved;
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    EXPECT_EQ(letterLayout()->pageSizeDescription(), QStringLiteral("8.5 x 11 inches"));
+    EXPECT_EQ(letterPageLayout()->pageSizeDescription(), QStringLiteral("8.5 x 11 inches"));
     QLocale::setDefault(saved);
 }
 
@@ -294,7 +294,7 @@ namespace {
 
 TEST(PageLayout, CopyHasItsOwnBoxesAndAnnouncesNothing)
 {
-    qv::Ref<QVPageLayout> layout = letterLayout();
+    qv::Ref<QVPageLayout> layout = letterPageLayout();
     layout->setName(QStringLiteral("pm1"));
     layout->setShouldMirrorPages(true);
     layout->setFirstPageNumber(3);

@@ -10,14 +10,14 @@ namespace {
 using qv::make;
 namespace Option = qv::KeyValueObservingOption;
 
-struct Heard {
+struct StyleHeard {
     int count { 0 };
     int prior { 0 };
     qv::Value lastNew;
     qv::Value lastOld;
 };
 
-qv::KeyValueObservation listen(QVStyle& style, const char* key, Heard& heard, unsigned options = Option::New | Option::Old)
+qv::KeyValueObservation listenToStyle(QVStyle& style, const char* key, StyleHeard& heard, unsigned options = Option::New | Option::Old)
 {
     return style.observe(QString::fromLatin1(key), options, [&heard](qv::Object&, const qv::KeyValueChange& change) {
         if (change.isPrior) {
@@ -59,10 +59,10 @@ TEST(QVStyleKeys, EverySetterNotifiesItsKey)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
         auto style = make<QVStyle>();
-        Heard heard;
+        StyleHeard heard;
         const QString key = QString::fromLatin1(c.key);
         const qv::Value before = style->valueForKey(key);
-        auto observation = listen(*style, c.key, heard, Option::New | Option::Old | Option::Prior);
+        auto observation = listenToStyle(*style, c.key, heard, Option::New | Option::Old | Option::Prior);
         c.set(*style);
         EXPECT_EQ(heard.count, 1);
         EXPECT_EQ(heard.prior, 1);
@@ -77,14 +77,14 @@ TEST(QVStyleKeys, NoticesCarryTheEffectiveValues)
     parent->setFontSize(20);
     auto style = make<QVStyle>();
     style->setParentStyle(parent);
-    Heard heard;
-    auto observation = listen(*style, "fontSize", heard);
+    StyleHeard heard;
+    auto observation = listenToStyle(*style, "fontSize", heard);
     style->setFontSize(14);
     EXPECT_EQ(heard.lastOld, qv::Value(20.0));
     EXPECT_EQ(heard.lastNew, qv::Value(14.0));
 
-    Heard tabs;
-    auto tabObservation = listen(*style, "tabStops", tabs);
+    StyleHeard tabs;
+    auto tabObservation = listenToStyle(*style, "tabStops", tabs);
     style->addTabStop(qv::TextTab::create(qv::TextTab::Right, 50));
     EXPECT_EQ(tabs.lastOld.toArray().size(), 0);
     ASSERT_EQ(tabs.lastNew.toArray().size(), 1);

@@ -11,7 +11,7 @@ namespace {
 
 using qv::make;
 
-constexpr quint32 bit(QVStyle::Property property) { return 1u << property; }
+constexpr quint32 propertyBit(QVStyle::Property property) { return 1u << property; }
 
 qv::Ref<QVStyle> named(const char* name)
 {
@@ -111,7 +111,7 @@ TEST(QVStyle, GettersInheritFromTheParentChain)
     child->setParentStyle(middle);
     child->setHasBoldFontWeight(true);
 
-    EXPECT_EQ(child->defines(), bit(QVStyle::HasBoldFontWeight));
+    EXPECT_EQ(child->defines(), propertyBit(QVStyle::HasBoldFontWeight));
     EXPECT_EQ(child->font()->familyName(), root->font()->familyName());
     EXPECT_EQ(child->fontSize(), 14.0);
     EXPECT_EQ(child->alignment(), 2);
@@ -166,7 +166,7 @@ TEST(QVStyle, UnderlinePartsShareOneInteger)
     EXPECT_EQ(style->underlinePattern(), 0x200u);
     style->setUnderlineMask(0x8000);
     EXPECT_EQ(style->underlineMask(), 0x8000u);
-    EXPECT_EQ(style->defines(), bit(QVStyle::UnderlineStyle) | bit(QVStyle::UnderlinePattern) | bit(QVStyle::UnderlineMask));
+    EXPECT_EQ(style->defines(), propertyBit(QVStyle::UnderlineStyle) | propertyBit(QVStyle::UnderlinePattern) | propertyBit(QVStyle::UnderlineMask));
     // An undefined part comes from the parent even when the child defines another part.
     auto parent = make<QVStyle>();
     parent->setUnderlinePattern(0x100);
@@ -222,10 +222,10 @@ TEST(QVStyle, SettersSetTheirBitAndNeverClearOne)
     for (const auto& setter : setters) {
         auto single = make<QVStyle>();
         setter.set(*single);
-        EXPECT_EQ(single->defines(), bit(setter.property)) << QVStyle::propertyName(setter.property).toStdString();
+        EXPECT_EQ(single->defines(), propertyBit(setter.property)) << QVStyle::propertyName(setter.property).toStdString();
         EXPECT_TRUE(single->definesProperty(setter.property));
         setter.set(*accumulated);
-        expected |= bit(setter.property);
+        expected |= propertyBit(setter.property);
         EXPECT_EQ(accumulated->defines(), expected);
     }
     EXPECT_EQ(accumulated->defines(), 0x7fffffffu);

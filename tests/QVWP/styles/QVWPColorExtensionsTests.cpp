@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Exception.h"
 
+#include <QImage>
 #include <gtest/gtest.h>
 
 namespace {

@@ -58,7 +58,7 @@ struct ListFollower {
     qv::KeyValueObservation observation;
 };
 
-qv::Ref<QVStyle> named(const char* displayName)
+qv::Ref<QVStyle> styleNamed(const char* displayName)
 {
     auto style = qv::make<QVStyle>();
     style->setDisplayName(QString::fromUtf8(displayName));
@@ -74,9 +74,9 @@ QVStyle* styleAt(const qv::ValueArray& array, qsizetype i)
 TEST(QVStylesheetKeys, AddingAndRemovingStylesAreInsertionsAndRemovalsByIndex)
 {
     auto sheet = qv::make<QVStylesheet>();
-    auto a = named("A");
-    auto b = named("B");
-    auto c = named("C");
+    auto a = styleNamed("A");
+    auto b = styleNamed("B");
+    auto c = styleNamed("C");
     sheet->setStyles({ a, b });
     ListFollower follower(*sheet, QStringLiteral("styles"));
 
@@ -103,11 +103,11 @@ TEST(QVStylesheetKeys, AddingAndRemovingStylesAreInsertionsAndRemovalsByIndex)
 TEST(QVStylesheetKeys, ReplacingIsARemovalThenAnInsertionAtTheEnd)
 {
     auto sheet = qv::make<QVStylesheet>();
-    auto old = named("Old");
-    auto other = named("Other");
+    auto old = styleNamed("Old");
+    auto other = styleNamed("Other");
     sheet->setStyles({ old, other });
     ListFollower follower(*sheet, QStringLiteral("styles"));
-    auto replacement = named("New");
+    auto replacement = styleNamed("New");
     sheet->replaceStyle(old, replacement);
     ASSERT_EQ(follower.notices.size(), 2u);
     EXPECT_EQ(follower.notices[0].kind, Kind::Removal);
@@ -123,18 +123,18 @@ TEST(QVStylesheetKeys, AnObserverFollowsAnImportRowByRow)
         SCOPED_TRACE(replace);
         auto target = qv::make<QVStylesheet>();
         auto targetDefault = target->defaultParagraphStyle();
-        auto targetNotes = named("Notes");
+        auto targetNotes = styleNamed("Notes");
         targetNotes->setParentStyle(targetDefault);
         targetNotes->setParagraphSpacingBefore(12);
         target->addStyle(targetNotes);
-        target->addStyle(named("Tail"));
+        target->addStyle(styleNamed("Tail"));
 
         auto source = qv::make<QVStylesheet>();
         auto sourceDefault = source->defaultParagraphStyle();
-        auto notes = named("Notes");
+        auto notes = styleNamed("Notes");
         notes->setParentStyle(sourceDefault);
         notes->setParagraphSpacingBefore(24);
-        auto aside = named("Aside");
+        auto aside = styleNamed("Aside");
         aside->setParentStyle(sourceDefault);
         notes->setNextStyle(aside);
         source->addStyle(notes);
@@ -195,7 +195,7 @@ TEST(QVStylesheetKeys, OtherListsAreNotAnnounced)
 TEST(QVStylesheetKeys, ValuesByKey)
 {
     auto sheet = qv::make<QVStylesheet>();
-    auto a = named("A");
+    auto a = styleNamed("A");
     // Values that are not styles are left out.
     sheet->setValueForKey(qv::ValueArray { qv::Value(a), qv::Value(QStringLiteral("x")), qv::Value(qv::make<QVPageLayout>()) },
         QStringLiteral("styles"));

@@ -15,7 +15,7 @@ namespace {
 
 using Command = void (*)(QVTextViewInterface&, const qv::Object*);
 
-qv::Ref<qv::TextStorage> bodyText(const QString& text)
+qv::Ref<qv::TextStorage> commandBodyText(const QString& text)
 {
     auto style = qv::ParagraphStyle::defaultParagraphStyle()->mutableCopy();
     style->setTabStops({});
@@ -41,7 +41,7 @@ TEST(QVWPTextViewCommands, RunTheirToolOnTheSelectionOrTheWholeText)
         { "remove tabs", &removeLeadingTabs, QStringLiteral("\ta\n\tb"), QStringLiteral("\ta\nb"), QStringLiteral("a\nb") },
     };
     for (const Case& c : cases) {
-        auto storage = bodyText(c.text);
+        auto storage = commandBodyText(c.text);
         TestTextView view(storage);
         const qint64 second = c.text.indexOf(QLatin1Char('\n')) + 1;
         view.userChangeRange = { second, storage->length() - second };
@@ -49,7 +49,7 @@ TEST(QVWPTextViewCommands, RunTheirToolOnTheSelectionOrTheWholeText)
         EXPECT_EQ(storage->string(), c.selected) << c.name;
         EXPECT_TRUE(view.log.contains(QStringLiteral("did change"))) << c.name; // through the change protocol
 
-        auto whole = bodyText(c.text);
+        auto whole = commandBodyText(c.text);
         TestTextView wholeView(whole);
         wholeView.userChangeRange = { 1, 0 };
         c.command(wholeView, nullptr);
@@ -60,7 +60,7 @@ TEST(QVWPTextViewCommands, RunTheirToolOnTheSelectionOrTheWholeText)
 TEST(QVWPTextViewCommands, ConvertItalicsAndUnderline)
 {
     auto& fonts = qv::FontManager::sharedFontManager();
-    auto storage = bodyText(QStringLiteral("ab"));
+    auto storage = commandBodyText(QStringLiteral("ab"));
     storage->addAttribute(qv::FontAttributeName, fonts.convertFontToHaveTrait(*qv::Font::userFontOfSize(12), qv::FontTrait::Italic), { 0, 2 });
     TestTextView view(storage);
     view.userChangeRange = { 1, 1 };
@@ -84,7 +84,7 @@ TEST(QVWPTextViewCommands, AViewWithoutTextOrThatRefusesIsLeftAlone)
     addLeadingTabs(empty);
     EXPECT_TRUE(empty.log.isEmpty());
 
-    auto storage = bodyText(QStringLiteral("\"a\""));
+    auto storage = commandBodyText(QStringLiteral("\"a\""));
     TestTextView readOnly(storage);
     readOnly.userChangeRange = { qv::NotFound, 0 };
     readOnly.allowsChanges = false;

@@ -14,6 +14,9 @@
 
 namespace {
 
+// The tools answer whether every change went through; these tests check the text itself, so the calls
+// whose answer is not the subject drop it explicitly.
+
 // A test view that refuses the changes `refuses` picks and lets the others through.
 class ChoosyTextView : public TestTextView {
 public:
@@ -29,7 +32,7 @@ public:
     Choice refuses;
 };
 
-class CountingDelegate : public qv::TextStorageDelegate {
+class ToolEditCountingDelegate : public qv::TextStorageDelegate {
 public:
     void textStorageDidProcessEditing(qv::TextStorage&, quint64, qv::Range, qint64) override { ++processed; }
     int processed { 0 };
@@ -93,14 +96,14 @@ TEST(QXTextToolsQuotes, SmartQuotesOpenAndCloseAndStaySmart)
 
     // A second run finds no straight quote left.
     view.log.clear();
-    QXTextTools::changeToSmartQuotesInRange({ 0, storage->length() }, *storage, &view);
+    static_cast<void>(QXTextTools::changeToSmartQuotesInRange({ 0, storage->length() }, *storage, &view));
     EXPECT_EQ(storage->string(), smart);
     EXPECT_TRUE(view.log.isEmpty());
 
     // And back: straight quotes give the original text, and smart quotes again the smart one.
-    QXTextTools::changeToStraightQuotesInRange({ 0, storage->length() }, *storage, nullptr);
+    static_cast<void>(QXTextTools::changeToStraightQuotesInRange({ 0, storage->length() }, *storage, nullptr));
     EXPECT_EQ(storage->string(), straight);
-    QXTextTools::changeToSmartQuotesInRange({ 0, storage->length() }, *storage, nullptr);
+    static_cast<void>(QXTextTools::changeToSmartQuotesInRange({ 0, storage->length() }, *storage, nullptr));
     EXPECT_EQ(storage->string(), smart);
 }
 
@@ -108,13 +111,13 @@ TEST(QXTextToolsQuotes, WorksOnlyInsideTheRangeAndLooksBeforeIt)
 {
     auto storage = qv::TextStorage::create(QStringLiteral("a\"b\" c \"d\""));
     // The range starts at the quote after "a": the letter before the range makes it close.
-    QXTextTools::changeToSmartQuotesInRange({ 1, 5 }, *storage, nullptr);
+    static_cast<void>(QXTextTools::changeToSmartQuotesInRange({ 1, 5 }, *storage, nullptr));
     EXPECT_EQ(storage->string(), QStringLiteral("a”b” c \"d\""));
 
     // Ranges past the text are cut to it.
-    QXTextTools::changeToSmartQuotesInRange({ 5, 100 }, *storage, nullptr);
+    static_cast<void>(QXTextTools::changeToSmartQuotesInRange({ 5, 100 }, *storage, nullptr));
     EXPECT_EQ(storage->string(), QStringLiteral("a”b” c “d”"));
-    QXTextTools::changeToStraightQuotesInRange({ 40, 3 }, *storage, nullptr);
+    static_cast<void>(QXTextTools::changeToStraightQuotesInRange({ 40, 3 }, *storage, nullptr));
     EXPECT_EQ(storage->string(), QStringLiteral("a”b” c “d”"));
 }
 
@@ -123,7 +126,7 @@ TEST(QXTextToolsQuotes, ARefusedQuoteStillPairsWithTheNext)
     // The view keeps the leading apostrophe; the double quote after it still counts as inside it.
     auto storage = qv::TextStorage::create(QStringLiteral("'\"x\"'"));
     ChoosyTextView view(storage, [](qv::Range range, const std::optional<QString>&) { return range.location == 0; });
-    QXTextTools::changeToSmartQuotesInRange({ 0, storage->length() }, *storage, &view);
+    static_cast<void>(QXTextTools::changeToSmartQuotesInRange({ 0, storage->length() }, *storage, &view));
     EXPECT_EQ(storage->string(), QStringLiteral("'“x”’"));
     EXPECT_EQ(view.log.first(), QStringLiteral("should change {0, 1} to ‘"));
     EXPECT_EQ(view.log.count(QStringLiteral("did change")), 3);
@@ -132,12 +135,12 @@ TEST(QXTextToolsQuotes, ARefusedQuoteStillPairsWithTheNext)
 TEST(QXTextToolsQuotes, SmartQuotesAreOneEditStraightQuotesOneEditEach)
 {
     auto storage = qv::TextStorage::create(QStringLiteral("'a' \"b\""));
-    CountingDelegate delegate;
+    ToolEditCountingDelegate delegate;
     storage->setDelegate(&delegate);
-    QXTextTools::changeToSmartQuotesInRange({ 0, storage->length() }, *storage, nullptr);
+    static_cast<void>(QXTextTools::changeToSmartQuotesInRange({ 0, storage->length() }, *storage, nullptr));
     EXPECT_EQ(delegate.processed, 1);
     delegate.processed = 0;
-    QXTextTools::changeToStraightQuotesInRange({ 0, storage->length() }, *storage, nullptr);
+    static_cast<void>(QXTextTools::changeToStraightQuotesInRange({ 0, storage->length() }, *storage, nullptr));
     EXPECT_EQ(delegate.processed, 4);
     storage->setDelegate(nullptr);
 }
@@ -146,7 +149,7 @@ TEST(QXTextToolsQuotes, KeepTheAttributesOfTheQuote)
 {
     auto storage = qv::TextStorage::create(QStringLiteral("\"x\""));
     storage->addAttribute(qv::UnderlineStyleAttributeName, qv::UnderlineStyle::Single, { 0, 1 });
-    QXTextTools::changeToSmartQuotesInRange({ 0, 3 }, *storage, nullptr);
+    static_cast<void>(QXTextTools::changeToSmartQuotesInRange({ 0, 3 }, *storage, nullptr));
     EXPECT_EQ(storage->attribute(qv::UnderlineStyleAttributeName, 0).toInteger(), qv::UnderlineStyle::Single);
     EXPECT_TRUE(storage->attribute(qv::UnderlineStyleAttributeName, 1).isNull());
 }
@@ -162,7 +165,7 @@ TEST(QXTextToolsEmphasis, ItalicsBecomeUprightUnderlinedType)
     ASSERT_EQ(traitsAt(*storage, 6) & BoldItalic, BoldItalic);
 
     TestTextView view(storage);
-    QXTextTools::changeToUnderlineInRange({ 0, storage->length() }, *storage, &view);
+    static_cast<void>(QXTextTools::changeToUnderlineInRange({ 0, storage->length() }, *storage, &view));
     EXPECT_EQ(view.log, (QStringList { QStringLiteral("should change {6, 5} to (attributes)"), QStringLiteral("did change"),
                             QStringLiteral("should change {11, 5} to (attributes)"), QStringLiteral("did change") }));
     EXPECT_EQ(traitsAt(*storage, 6) & BoldItalic, qv::FontTrait::Bold);
@@ -173,7 +176,7 @@ TEST(QXTextToolsEmphasis, ItalicsBecomeUprightUnderlinedType)
     EXPECT_TRUE(storage->attribute(qv::UnderlineStyleAttributeName, 0).isNull());
 
     // And back: italic again, underline gone.
-    QXTextTools::changeToItalicsInRange({ 0, storage->length() }, *storage, nullptr);
+    static_cast<void>(QXTextTools::changeToItalicsInRange({ 0, storage->length() }, *storage, nullptr));
     EXPECT_EQ(traitsAt(*storage, 6) & BoldItalic, BoldItalic);
     EXPECT_EQ(traitsAt(*storage, 11) & BoldItalic, qv::FontTrait::Italic);
     EXPECT_EQ(traitsAt(*storage, 0) & BoldItalic, 0u);
@@ -188,7 +191,7 @@ TEST(QXTextToolsEmphasis, OnlyTheRangeAndOnlyUnderlinedRunsChange)
     storage->removeAttribute(qv::FontAttributeName, { 9, 3 }); // "two" has no font
 
     TestTextView view(storage);
-    QXTextTools::changeToItalicsInRange({ 0, 10 }, *storage, &view);
+    static_cast<void>(QXTextTools::changeToItalicsInRange({ 0, 10 }, *storage, &view));
     EXPECT_EQ(view.log.first(), QStringLiteral("should change {5, 5} to (attributes)"));
     EXPECT_EQ(storage->attribute(qv::UnderlineStyleAttributeName, 0).toInteger(), 0); // value 0 is left as it is
     EXPECT_EQ(traitsAt(*storage, 0) & qv::FontTrait::Italic, 0u);
@@ -199,7 +202,7 @@ TEST(QXTextToolsEmphasis, OnlyTheRangeAndOnlyUnderlinedRunsChange)
 
     // A view that refuses keeps the text as it was.
     view.allowsChanges = false;
-    QXTextTools::changeToItalicsInRange({ 10, 2 }, *storage, &view);
+    static_cast<void>(QXTextTools::changeToItalicsInRange({ 10, 2 }, *storage, &view));
     EXPECT_EQ(storage->attribute(qv::UnderlineStyleAttributeName, 10).toInteger(), qv::UnderlineStyle::Double);
 }
 
@@ -249,7 +252,7 @@ TEST_F(LeadingTabsTest, OnlyLeftAlignedBodyParagraphsWithoutATabChange)
         c.style(*style);
         auto storage = storageWith(c.text, *style);
         TestTextView view(storage);
-        QXTextTools::addLeadingTabsInRange({ 0, storage->length() }, *storage, &view);
+        static_cast<void>(QXTextTools::addLeadingTabsInRange({ 0, storage->length() }, *storage, &view));
         if (!c.changes) {
             EXPECT_EQ(storage->string(), c.text) << c.name;
             EXPECT_TRUE(view.log.isEmpty()) << c.name;
@@ -277,7 +280,7 @@ TEST_F(LeadingTabsTest, EveryParagraphOfTheRangeGetsItsTabAtItsStart)
     style->addTabStop(qv::TextTab::create(qv::TextTab::Left, 56));
     auto storage = storageWith(QStringLiteral("one\ntwo\nthree\nfour"), *style);
     storage->addAttribute(qv::UnderlineStyleAttributeName, qv::UnderlineStyle::Single, { 4, 1 });
-    QXTextTools::addLeadingTabsInRange({ 1, 9 }, *storage, nullptr);
+    static_cast<void>(QXTextTools::addLeadingTabsInRange({ 1, 9 }, *storage, nullptr));
     EXPECT_EQ(storage->string(), QStringLiteral("\tone\n\ttwo\n\tthree\nfour"));
     // The tab takes the attributes of the paragraph's first character.
     EXPECT_EQ(storage->attribute(qv::UnderlineStyleAttributeName, 5).toInteger(), qv::UnderlineStyle::Single);
@@ -288,7 +291,7 @@ TEST_F(LeadingTabsTest, EveryParagraphOfTheRangeGetsItsTabAtItsStart)
     EXPECT_EQ(styleAt(*storage, 18)->firstLineHeadIndent(), 28);
 
     // Removing them gives the text back, each paragraph indented by the fallback indent.
-    QXTextTools::removeLeadingTabsInRange({ 0, storage->length() }, *storage, nullptr);
+    static_cast<void>(QXTextTools::removeLeadingTabsInRange({ 0, storage->length() }, *storage, nullptr));
     EXPECT_EQ(storage->string(), QStringLiteral("one\ntwo\nthree\nfour"));
     for (qint64 index : { 0, 4, 8 })
         EXPECT_EQ(styleAt(*storage, index)->firstLineHeadIndent(), 0.5) << index;
@@ -308,7 +311,7 @@ TEST_F(LeadingTabsTest, RemovingUsesTheDefaultTabIntervalAndSkipsHeadingsOnly)
     storage->addAttribute(qv::ParagraphStyleAttributeName, centred->copy(), { 3, 3 });
     storage->addAttribute(qv::ParagraphStyleAttributeName, heading->copy(), { 6, 2 });
 
-    QXTextTools::removeLeadingTabsInRange({ 0, storage->length() }, *storage, nullptr);
+    static_cast<void>(QXTextTools::removeLeadingTabsInRange({ 0, storage->length() }, *storage, nullptr));
     EXPECT_EQ(storage->string(), QStringLiteral("a\nb\n\tc"));
     EXPECT_EQ(styleAt(*storage, 0)->firstLineHeadIndent(), 36);
     EXPECT_EQ(styleAt(*storage, 2)->firstLineHeadIndent(), 0.5);
@@ -321,16 +324,16 @@ TEST_F(LeadingTabsTest, ARefusedTabLeavesTheIndentAlone)
     // Moving the indent into a tab stop without the tab would lose the paragraph's indent.
     auto storage = storageWith(QStringLiteral("one\ntwo"), *bodyStyle());
     ChoosyTextView view(storage, [](qv::Range range, const std::optional<QString>& replacement) { return replacement && range.location == 0; });
-    QXTextTools::addLeadingTabsInRange({ 0, storage->length() }, *storage, &view);
+    static_cast<void>(QXTextTools::addLeadingTabsInRange({ 0, storage->length() }, *storage, &view));
     EXPECT_EQ(storage->string(), QStringLiteral("one\n\ttwo"));
     EXPECT_EQ(styleAt(*storage, 0)->firstLineHeadIndent(), 28);
     EXPECT_EQ(styleAt(*storage, 4)->firstLineHeadIndent(), 0);
 
-    QXTextTools::removeLeadingTabsInRange({ 0, storage->length() }, *storage, &view);
+    static_cast<void>(QXTextTools::removeLeadingTabsInRange({ 0, storage->length() }, *storage, &view));
     view.refuses = [](qv::Range, const std::optional<QString>& replacement) { return replacement.has_value(); };
-    QXTextTools::addLeadingTabsInRange({ 0, storage->length() }, *storage, &view);
+    static_cast<void>(QXTextTools::addLeadingTabsInRange({ 0, storage->length() }, *storage, &view));
     storage->replaceCharactersInRange({ 0, 0 }, QStringLiteral("\t"));
-    QXTextTools::removeLeadingTabsInRange({ 0, storage->length() }, *storage, &view);
+    static_cast<void>(QXTextTools::removeLeadingTabsInRange({ 0, storage->length() }, *storage, &view));
     EXPECT_EQ(storage->string(), QStringLiteral("\tone\ntwo"));
     EXPECT_EQ(styleAt(*storage, 0)->firstLineHeadIndent(), 28);
 }
@@ -343,17 +346,17 @@ TEST_F(LeadingTabsTest, EmptyTextsAndEmptyLastParagraphsAreSafe)
     EXPECT_EQ(empty->length(), 0);
 
     auto storage = storageWith(QStringLiteral("a\n"), *bodyStyle());
-    QXTextTools::addLeadingTabsInRange({ 2, 0 }, *storage, nullptr);
-    QXTextTools::addLeadingTabsInRange({ 0, 2 }, *storage, nullptr);
+    static_cast<void>(QXTextTools::addLeadingTabsInRange({ 2, 0 }, *storage, nullptr));
+    static_cast<void>(QXTextTools::addLeadingTabsInRange({ 0, 2 }, *storage, nullptr));
     EXPECT_EQ(storage->string(), QStringLiteral("\ta\n"));
 
     auto unstyled = qv::TextStorage::create(QStringLiteral("a\n\tb"));
-    QXTextTools::addLeadingTabsInRange({ 0, 4 }, *unstyled, nullptr);
-    QXTextTools::removeLeadingTabsInRange({ 0, 4 }, *unstyled, nullptr);
+    static_cast<void>(QXTextTools::addLeadingTabsInRange({ 0, 4 }, *unstyled, nullptr));
+    static_cast<void>(QXTextTools::removeLeadingTabsInRange({ 0, 4 }, *unstyled, nullptr));
     EXPECT_EQ(unstyled->string(), QStringLiteral("a\n\tb")); // no paragraph style: not a body paragraph
 
     auto onlyTab = storageWith(QStringLiteral("\t"), *bodyStyle());
-    QXTextTools::removeLeadingTabsInRange({ 0, 1 }, *onlyTab, nullptr);
+    static_cast<void>(QXTextTools::removeLeadingTabsInRange({ 0, 1 }, *onlyTab, nullptr));
     EXPECT_EQ(onlyTab->length(), 0);
 }
 
@@ -393,14 +396,14 @@ TEST(QXTextToolsMarkdown, EmptyInnerTextRangeAndRefusalsAreKept)
     };
     for (const Case& c : cases) {
         auto storage = qv::TextStorage::create(c.text, { { qv::FontAttributeName, serif() } });
-        QXTextTools::convertFromMarkdownSyntaxInRange(c.range, *storage, nullptr);
+        static_cast<void>(QXTextTools::convertFromMarkdownSyntaxInRange(c.range, *storage, nullptr));
         EXPECT_EQ(storage->string(), c.expected) << c.text.toStdString();
     }
 
     auto storage = qv::TextStorage::create(QStringLiteral("**a** *b*"));
     TestTextView view(storage);
     view.allowsChanges = false;
-    QXTextTools::convertFromMarkdownSyntaxInRange({ 0, storage->length() }, *storage, &view);
+    static_cast<void>(QXTextTools::convertFromMarkdownSyntaxInRange({ 0, storage->length() }, *storage, &view));
     EXPECT_EQ(storage->string(), QStringLiteral("**a** *b*"));
     EXPECT_EQ(view.log, (QStringList { QStringLiteral("should change {0, 5} to a"), QStringLiteral("should change {6, 3} to b") }));
 }
@@ -408,7 +411,7 @@ TEST(QXTextToolsMarkdown, EmptyInnerTextRangeAndRefusalsAreKept)
 TEST(QXTextToolsMarkdown, TextWithoutAFontGetsTheUserFontEmphasised)
 {
     auto storage = qv::TextStorage::create(QStringLiteral("__x__"));
-    QXTextTools::convertFromMarkdownSyntaxInRange({ 0, 5 }, *storage, nullptr);
+    static_cast<void>(QXTextTools::convertFromMarkdownSyntaxInRange({ 0, 5 }, *storage, nullptr));
     EXPECT_EQ(storage->string(), QStringLiteral("x"));
     const qv::Font* font = storage->attribute(qv::FontAttributeName, 0).object<qv::Font>();
     ASSERT_TRUE(font);
@@ -420,7 +423,7 @@ TEST(QXTextToolsMarkdown, WorksOnTheManuscriptStorage)
 {
     auto storage = QVStyledTextStorage::create();
     storage->replaceCharactersInRange({ 0, 0 }, QStringLiteral("One *two*\nthree **four**"));
-    QXTextTools::convertFromMarkdownSyntaxInRange({ 0, storage->length() }, *storage, nullptr);
+    static_cast<void>(QXTextTools::convertFromMarkdownSyntaxInRange({ 0, storage->length() }, *storage, nullptr));
     EXPECT_EQ(storage->string(), QStringLiteral("One two\nthree four"));
     EXPECT_TRUE(traitsAt(*storage, 4) & qv::FontTrait::Italic);
     EXPECT_TRUE(traitsAt(*storage, 14) & qv::FontTrait::Bold);
@@ -463,13 +466,13 @@ TEST(QXTextToolsReplace, ARefusingViewEndsAfterOnePass)
     auto storage = qv::TextStorage::create(QStringLiteral("a--b--c"));
     TestTextView view(storage);
     view.allowsChanges = false;
-    QXTextTools::replaceOccurrencesOfString(QStringLiteral("--"), QString(), { 0, storage->length() }, *storage, &view);
+    static_cast<void>(QXTextTools::replaceOccurrencesOfString(QStringLiteral("--"), QString(), { 0, storage->length() }, *storage, &view));
     EXPECT_EQ(storage->string(), QStringLiteral("a--b--c"));
     EXPECT_EQ(view.log, (QStringList { QStringLiteral("should change {1, 2} to "), QStringLiteral("should change {4, 2} to ") }));
 
     // A view that refuses only the first: the second is still found where it is.
     ChoosyTextView choosy(storage, [](qv::Range range, const std::optional<QString>&) { return range.location == 1; });
-    QXTextTools::replaceOccurrencesOfString(QStringLiteral("--"), QStringLiteral("—"), { 0, storage->length() }, *storage, &choosy);
+    static_cast<void>(QXTextTools::replaceOccurrencesOfString(QStringLiteral("--"), QStringLiteral("—"), { 0, storage->length() }, *storage, &choosy));
     EXPECT_EQ(storage->string(), QStringLiteral("a--b—c"));
 }
 

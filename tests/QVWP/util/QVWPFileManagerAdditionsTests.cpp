@@ -54,7 +54,7 @@ TEST(QVWPFileManagerAdditions, UniqueFileNameMakesTheFolderOrReportsWhyNot)
 
     ASSERT_TRUE(writeFile(scratch.filePath("plain"), ""));
     try {
-        uniqueFileNameForFilename("a.png", scratch.filePath("plain"));
+        static_cast<void>(uniqueFileNameForFilename("a.png", scratch.filePath("plain")));
         ADD_FAILURE() << "expected a programming error";
     } catch (const qv::Exception& exception) {
         EXPECT_EQ(exception.reason(), "Plain file at directory path");

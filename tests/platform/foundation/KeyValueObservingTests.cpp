@@ -185,6 +185,27 @@ TEST(KeyValueObserving, KeyPathsFollowRelatedObjects)
     EXPECT_FALSE(b->isObserved());
 }
 
+TEST(KeyValueObserving, UnknownKeysAreRefusedUnlessTheKeyPathComesFromOutside)
+{
+    Ref<Person> a = make<Person>("A");
+    a->setBuddy(make<Person>("B"));
+    Ref<Recorder> recorder = make<Recorder>();
+    if constexpr (debugAssertionsEnabled) {
+        EXPECT_DEATH(a->addObserver(recorder, "buddy.nickname"), "has no key \"nickname\" in its key table");
+        EXPECT_DEATH(a->willChangeValueForKey("nickname"), "has no key \"nickname\" in its key table");
+    }
+    // A document's template may name any key path: it is observed, and the keys it shares with the
+    // tables still notify.
+    a->addObserver(recorder, "buddy.nickname", KeyValueObservingOption::UncheckedKeys);
+    a->addObserver(recorder, "buddy.name", KeyValueObservingOption::UncheckedKeys | New);
+    a->buddy()->setName("B2");
+    ASSERT_EQ(recorder->notices.size(), 1u);
+    EXPECT_EQ(recorder->notices[0].keyPath, "buddy.name");
+    EXPECT_EQ(recorder->notices[0].change.newValue, Value("B2"));
+    a->removeObserver(recorder, "buddy.nickname");
+    a->removeObserver(recorder, "buddy.name");
+}
+
 TEST(KeyValueObserving, ObserverMayRemoveItselfInsideItsCallback)
 {
     Ref<Person> person = make<Person>("Ann");

@@ -47,6 +47,38 @@ TEST(Value, TypedReadersAnswerEmptyValuesForOtherKinds)
     EXPECT_TRUE(Value(RefPtr<Object>()).isNull());
 }
 
+TEST(Value, NumbersKeepTheirCTypeThroughCopiesButCompareByValue)
+{
+    struct Case {
+        Value value;
+        char numberType;
+    };
+    const Case cases[] = {
+        { Value(true), 'c' },
+        { Value(short(7)), 's' },
+        { Value(7), 'i' },
+        { Value(qint64(7)), 'q' },
+        { Value(7.0f), 'f' },
+        { Value(7.0), 'd' },
+        { Value(QStringLiteral("7")), 0 },
+        { Value(), 0 },
+    };
+    for (const Case& c : cases) {
+        Value copy = c.value;
+        EXPECT_EQ(copy.numberType(), c.numberType) << copy.debugString().toStdString();
+        Value assigned;
+        assigned = c.value;
+        EXPECT_EQ(assigned.numberType(), c.numberType) << copy.debugString().toStdString();
+    }
+    EXPECT_EQ(Value(short(7)), Value(qint64(7)));
+    EXPECT_EQ(Value(7.5f), Value(7.5));
+    EXPECT_EQ(Value(short(7)).hash(), Value(7.0).hash());
+    // A value that was a number and is now a string forgets its number type.
+    Value reused(short(1));
+    reused = QStringLiteral("one");
+    EXPECT_EQ(reused.numberType(), 0);
+}
+
 TEST(Range, StringFormRoundTripsAndParsesLeniently)
 {
     EXPECT_EQ(Range({ 12, 40 }).toString(), QStringLiteral("{12, 40}"));

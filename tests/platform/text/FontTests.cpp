@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFont>
+
 using namespace qv;
 
 // These tests rely on the fonts scripts/setup installs: Courier Prime, Liberation and Symbola.

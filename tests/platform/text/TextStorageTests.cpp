@@ -13,7 +13,7 @@ using namespace qv;
 
 namespace {
 
-const QString Mark = QStringLiteral("mark");
+const QString StorageMark = QStringLiteral("mark");
 
 struct Processed {
     quint64 mask;
@@ -95,7 +95,7 @@ TEST_F(StorageFixture, TwoEditsInABatchAreProcessedOnceWithTheUnionAndSummedChan
     storage->endEditing();
     EXPECT_TRUE(layout->calls.empty()); // the outer batch is still open
     storage->replaceCharactersInRange({ 8, 0 }, QStringLiteral("!!!!"));   // +4, edited {8, 4}
-    storage->addAttribute(Mark, true, { 20, 2 });
+    storage->addAttribute(StorageMark, true, { 20, 2 });
     EXPECT_TRUE(layout->calls.empty());
     storage->endEditing();
 
@@ -160,14 +160,14 @@ TEST_F(StorageFixture, ProcessingOrderIsWillFixDidLayout)
 
 TEST_F(StorageFixture, ReplacingWithAttributedTextIsOneEditWithBothBits)
 {
-    storage->replaceCharactersInRange({ 0, 5 }, *AttributedString::create(QStringLiteral("FIRST"), { { Mark, true } }));
+    storage->replaceCharactersInRange({ 0, 5 }, *AttributedString::create(QStringLiteral("FIRST"), { { StorageMark, true } }));
     ASSERT_EQ(layout->calls.size(), 1u);
     EXPECT_EQ(layout->calls[0].mask, 3u);
     EXPECT_EQ(layout->calls[0].edited, (Range { 0, 5 }));
     EXPECT_EQ(layout->calls[0].delta, 0);
-    EXPECT_TRUE(storage->attribute(Mark, 4).toBool());
+    EXPECT_TRUE(storage->attribute(StorageMark, 4).toBool());
 
-    storage->addAttribute(Mark, true, { 6, 4 });
+    storage->addAttribute(StorageMark, true, { 6, 4 });
     ASSERT_EQ(layout->calls.size(), 2u);
     EXPECT_EQ(layout->calls[1].mask, 1u);
     EXPECT_EQ(layout->calls[1].delta, 0);
@@ -176,13 +176,13 @@ TEST_F(StorageFixture, ReplacingWithAttributedTextIsOneEditWithBothBits)
 TEST_F(StorageFixture, AppendingAStringIsOneEditWithBothBits)
 {
     const qint64 end = storage->length();
-    storage->appendString(QStringLiteral("!!"), { { Mark, true } });
+    storage->appendString(QStringLiteral("!!"), { { StorageMark, true } });
     ASSERT_EQ(layout->calls.size(), 1u);
     EXPECT_EQ(layout->calls[0].mask, 3u);
     EXPECT_EQ(layout->calls[0].edited, (Range { end, 2 }));
     EXPECT_EQ(layout->calls[0].delta, 2);
-    EXPECT_TRUE(storage->attribute(Mark, end + 1).toBool());
-    EXPECT_TRUE(storage->attribute(Mark, end - 1).isNull());
+    EXPECT_TRUE(storage->attribute(StorageMark, end + 1).toBool());
+    EXPECT_TRUE(storage->attribute(StorageMark, end - 1).isNull());
 }
 
 TEST_F(StorageFixture, ChangesDuringProcessing)
@@ -193,20 +193,20 @@ TEST_F(StorageFixture, ChangesDuringProcessing)
             s.replaceCharactersInRange({ 28, 0 }, QStringLiteral("++"));
     };
     // "Did" may change attributes; the layout managers see them.
-    delegate->onDid = [](TextStorage& s) { s.addAttribute(Mark, true, { 25, 1 }); };
+    delegate->onDid = [](TextStorage& s) { s.addAttribute(StorageMark, true, { 25, 1 }); };
     storage->replaceCharactersInRange({ 0, 1 }, QStringLiteral("F"));
     ASSERT_EQ(layout->calls.size(), 1u);
     EXPECT_EQ(layout->calls[0].edited, (Range { 0, 30 }));
     EXPECT_EQ(layout->calls[0].delta, 2);
     EXPECT_EQ(layout->calls[0].mask, 3u);
-    EXPECT_TRUE(storage->attribute(Mark, 25).toBool());
+    EXPECT_TRUE(storage->attribute(StorageMark, 25).toBool());
 
     // "Did" may not change characters.
     delegate->onWill = nullptr;
     delegate->onDid = [](TextStorage& s) { s.replaceCharactersInRange({ 0, 0 }, QStringLiteral("x")); };
     QString before = storage->string();
     try {
-        storage->addAttribute(Mark, false, { 0, 1 });
+        storage->addAttribute(StorageMark, false, { 0, 1 });
         ADD_FAILURE() << "no exception";
     } catch (const Exception& e) {
         EXPECT_EQ(e.name(), QStringLiteral("NSInternalInconsistencyException"));
@@ -231,7 +231,7 @@ TEST_F(StorageFixture, LayoutManagersMayNotChangeTheText)
     };
     storage->addLayoutManager(make<Meddler>());
     EXPECT_THROW(storage->replaceCharactersInRange({ 0, 0 }, QStringLiteral("x")), Exception);
-    EXPECT_TRUE(storage->attribute(Mark, 0).isNull());
+    EXPECT_TRUE(storage->attribute(StorageMark, 0).isNull());
 }
 
 TEST_F(StorageFixture, ParagraphStyleFixUpMakesEachParagraphUniform)
@@ -339,7 +339,7 @@ TEST_F(StorageFixture, RangeErrorsChangeNothing)
     } catch (const Exception& e) {
         EXPECT_EQ(e.name(), QStringLiteral("NSRangeException"));
     }
-    EXPECT_THROW(storage->addAttribute(Mark, true, { 0, 100 }), Exception);
+    EXPECT_THROW(storage->addAttribute(StorageMark, true, { 0, 100 }), Exception);
     EXPECT_TRUE(layout->calls.empty());
     EXPECT_EQ(storage->editingDepth(), 0);
 }

@@ -4,14 +4,7 @@
 
 #include "platform/foundation/Exception.h"
 
-namespace {
-
-[[noreturn]] void fail(const QString& reason)
-{
-    qv::raise(qv::ExceptionName::InternalInconsistency, reason);
-}
-
-} // namespace
+#include <limits>
 
 void ODFSettingsBuilder::beginSettings()
 {
@@ -24,14 +17,14 @@ void ODFSettingsBuilder::beginSettings()
 void ODFSettingsBuilder::endSettings()
 {
     if (m_stack.size() != 1)
-        fail(QStringLiteral("config logic error"));
+        qv::raiseInternalInconsistency(QStringLiteral("config logic error"));
     m_root = m_stack.takeLast().dictionary;
 }
 
 ODFSettingsBuilder::Container& ODFSettingsBuilder::top()
 {
     if (m_stack.isEmpty())
-        fail(QStringLiteral("config logic error"));
+        qv::raiseInternalInconsistency(QStringLiteral("config logic error"));
     return m_stack.last();
 }
 
@@ -54,14 +47,14 @@ void ODFSettingsBuilder::beginItemSet(const QString& name)
 void ODFSettingsBuilder::beginNamedMap(const QString& name)
 {
     if (name.isNull())
-        fail(QStringLiteral("Unnamed config-item-map-named"));
+        qv::raiseInternalInconsistency(QStringLiteral("Unnamed config-item-map-named"));
     push(Kind::Dictionary, name);
 }
 
 void ODFSettingsBuilder::beginIndexedMap(const QString& name)
 {
     if (name.isNull())
-        fail(QStringLiteral("Unnamed config-item-map-indexed"));
+        qv::raiseInternalInconsistency(QStringLiteral("Unnamed config-item-map-indexed"));
     push(Kind::Array, name);
 }
 
@@ -73,7 +66,7 @@ void ODFSettingsBuilder::beginMapEntry(const QString& name)
 void ODFSettingsBuilder::endContainer()
 {
     if (m_stack.size() < 2)
-        fail(QStringLiteral("config logic error"));
+        qv::raiseInternalInconsistency(QStringLiteral("config logic error"));
     Container closed = m_stack.takeLast();
     Container& parent = m_stack.last();
     if (closed.kind == Kind::Dropped || parent.kind == Kind::Dropped)
@@ -81,7 +74,7 @@ void ODFSettingsBuilder::endContainer()
     const qv::Value value = closed.kind == Kind::Array ? qv::Value(closed.array) : qv::Value(closed.dictionary);
     if (closed.kind != Kind::Entry) {
         if (parent.kind == Kind::Array)
-            fail(QStringLiteral("config logic error"));
+            qv::raiseInternalInconsistency(QStringLiteral("config logic error"));
         parent.dictionary.insert(closed.key, value);
         return;
     }
@@ -92,9 +85,9 @@ void ODFSettingsBuilder::endContainer()
         return;
     }
     if (parent.kind != Kind::Dictionary && parent.kind != Kind::Entry)
-        fail(QStringLiteral("Unrecognized class in settings array"));
+        qv::raiseInternalInconsistency(QStringLiteral("Unrecognized class in settings array"));
     if (closed.key.isNull())
-        fail(QStringLiteral("unnamed map entry in config-item-map-named"));
+        qv::raiseInternalInconsistency(QStringLiteral("unnamed map entry in config-item-map-named"));
     parent.dictionary.insert(closed.key, value);
 }
 
@@ -102,7 +95,7 @@ void ODFSettingsBuilder::addItem(const QString& name, const QString& type, const
 {
     Container& container = top();
     if (container.kind == Kind::Array)
-        fail(QStringLiteral("config logic error"));
+        qv::raiseInternalInconsistency(QStringLiteral("config logic error"));
     qv::Value value;
     if (type == QLatin1String("string")) {
         if (text.isNull())
@@ -110,7 +103,15 @@ void ODFSettingsBuilder::addItem(const QString& name, const QString& type, const
         value = text;
     } else if (type == QLatin1String("boolean")) {
         value = text == QLatin1String("true");
-    } else if (type == QLatin1String("short") || type == QLatin1String("int") || type == QLatin1String("long")) {
+    } else if (type == QLatin1String("short")) {
+        // Each number keeps its type, so writing the settings back names the same one; a "short" too
+        // large for one is still read whole and kept as an int.
+        const qint32 number = ODFReaderValues::leadingInt32(text);
+        const bool fitsShort = number >= std::numeric_limits<short>::min() && number <= std::numeric_limits<short>::max();
+        value = fitsShort ? qv::Value(short(number)) : qv::Value(int(number));
+    } else if (type == QLatin1String("int")) {
+        value = int(ODFReaderValues::leadingInt32(text));
+    } else if (type == QLatin1String("long")) {
         value = qint64(ODFReaderValues::leadingInt32(text));
     } else if (type == QLatin1String("double")) {
         value = ODFReaderValues::leadingDouble(text);

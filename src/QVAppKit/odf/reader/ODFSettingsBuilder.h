@@ -29,7 +29,8 @@ public:
     void endContainer();
 
     // config:config-item with its type and text: "string", "boolean", "short"/"int"/"long" (saturating
-    // 32-bit), "double"; other types store nothing.
+    // 32-bit, kept as numbers of type short, int and 64-bit so that they are written back as they came;
+    // a "short" outside its range stays an int), "double"; other types store nothing.
     void addItem(const QString& name, const QString& type, const QString& text);
 
     bool hasSettings() const { return m_hasSettings; }

@@ -104,6 +104,11 @@ constexpr QVXMLImporterInfo ExtraTextElements[] = {
 
 } // namespace
 
+std::span<const QVXMLImporterInfo> QVOpenDocImporter2ExtraTextRecords()
+{
+    return ExtraTextElements;
+}
+
 const QVXMLImporterInfo* QVOpenDocImporter2::infoForLocalName(const QString& localName, const QString& namespaceURI)
 {
     if (localName.size() <= 13 && namespaceURI == ODTextNamespace) {

@@ -360,7 +360,7 @@ void QVOpenDocImporter2::startAnnotation()
         return;
     const QString reference = attribute(QStringLiteral("annotation-reference"), QVQuorvelNamespace);
     if (!reference.isNull()) {
-        m_currentAnnotation = m_references.value(reference).object<QXTextMarker>();
+        m_currentAnnotation = qv::RefPtr<QXTextMarker>(m_references.value(reference).object<QXTextMarker>());
     } else {
         QString identifier = identifierOrNull(attribute(QStringLiteral("id"), QVQuorvelNamespace));
         if (identifier.isNull())

@@ -81,6 +81,8 @@ constexpr QVXMLImporterInfo records[] = {
     { "header-first", 0, "startHeader", "endHeaderFirst" },
 };
 // Bytes that begin or end no name weigh 127, which puts every hash with them past the last slot.
+// The tables keep their rows of sixteen.
+// clang-format off
 constexpr unsigned char weights[256] = {
     127, 127, 127, 127, 127, 127, 127, 127, 127, 127, 127, 127, 127, 127, 127, 127,
     127, 127, 127, 127, 127, 127, 127, 127, 127, 127, 127, 127, 127, 127, 127, 127,
@@ -118,6 +120,7 @@ constexpr Slot hashSlots[slotCount] = {
     { 0, 0 }, { 0, 0 }, { 42, 1 }, { 0, 0 }, { 0, 0 }, { 0, 0 }, { 0, 0 }, { 0, 0 },
     { 0, 0 }, { 0, 0 }, { 0, 0 }, { 0, 0 }, { 0, 0 }, { 0, 0 }, { 0, 0 },
 };
+// clang-format on
 
 } // namespace
 

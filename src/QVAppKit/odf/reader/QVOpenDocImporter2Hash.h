@@ -21,3 +21,6 @@ extern "C" const QVXMLImporterInfo* QVOpenDocImporter2Hash_Find(const char* name
 
 // Every record, in table order (for checks that walk them all).
 std::span<const QVXMLImporterInfo> QVOpenDocImporter2Records();
+// The text elements the reader knows beside the table (tab, spaces, line break, notes), in the text
+// namespace only.
+std::span<const QVXMLImporterInfo> QVOpenDocImporter2ExtraTextRecords();

@@ -26,11 +26,6 @@ namespace {
 
 const QString StyleIsKindOfStyle = QStringLiteral("Invalid parameter not satisfying: [style isKindOfClass:[QVStyle class]]");
 
-[[noreturn]] void fail(const QString& reason)
-{
-    qv::raise(qv::ExceptionName::InternalInconsistency, reason);
-}
-
 template<typename T>
 T& objectOfKind(qv::Object* object, const char* what)
 {
@@ -281,7 +276,7 @@ void QVOpenDocImporter2::endStyle()
 {
     qv::RefPtr<qv::Object> popped = m_styleObjects.isEmpty() ? nullptr : qv::RefPtr<qv::Object>(QVAppKitAdditions::pop(m_styleObjects));
     if (!dynamic_cast<QVStyle*>(popped.get()))
-        fail(StyleIsKindOfStyle);
+        qv::raiseInternalInconsistency(StyleIsKindOfStyle);
 }
 
 void QVOpenDocImporter2::startDefaultStyle()
@@ -298,7 +293,7 @@ QVStyle& QVOpenDocImporter2::topStyle()
 {
     auto* style = m_styleObjects.isEmpty() ? nullptr : dynamic_cast<QVStyle*>(m_styleObjects.last().ptr());
     if (!style)
-        fail(StyleIsKindOfStyle);
+        qv::raiseInternalInconsistency(StyleIsKindOfStyle);
     return *style;
 }
 

@@ -12,11 +12,6 @@
 
 namespace {
 
-[[noreturn]] void fail(const QString& reason)
-{
-    qv::raise(qv::ExceptionName::InternalInconsistency, reason);
-}
-
 } // namespace
 
 QVXMLImporter::QVXMLImporter()
@@ -38,13 +33,13 @@ void QVXMLImporter::setXmlDocument(qv::RefPtr<QVXMLDocument> document)
 
 void QVXMLImporter::error(int code)
 {
-    fail(QStringLiteral("XML parser failed with code %1").arg(code));
+    qv::raiseInternalInconsistency(QStringLiteral("XML parser failed with code %1").arg(code));
 }
 
 QVXMLReader& QVXMLImporter::currentReader() const
 {
     if (!m_reader)
-        fail(QStringLiteral("No XML reader"));
+        qv::raiseInternalInconsistency(QStringLiteral("No XML reader"));
     return *m_reader;
 }
 
@@ -99,7 +94,7 @@ void QVXMLImporter::step()
         case ElementEnd:
             return;
         default:
-            fail(QStringLiteral("Unexpected token %1").arg(token));
+            qv::raiseInternalInconsistency(QStringLiteral("Unexpected token %1").arg(token));
         }
     }
 }
@@ -119,7 +114,7 @@ QString QVXMLImporter::readElementText(bool* isText)
         skipElement();
         return {};
     case EndOfInput:
-        fail(QStringLiteral("Unexpected token %1").arg(token));
+        qv::raiseInternalInconsistency(QStringLiteral("Unexpected token %1").arg(token));
     default:
         if (isText)
             *isText = token == Text;
@@ -154,7 +149,7 @@ void QVXMLImporter::skipElement()
         case ElementEnd:
             return;
         case EndOfInput:
-            fail(QStringLiteral("Unexpected token %1").arg(token));
+            qv::raiseInternalInconsistency(QStringLiteral("Unexpected token %1").arg(token));
         default:
             break;
         }
@@ -197,14 +192,14 @@ void QVXMLImporter::endElement()
 {
     m_preserveSignificantWhiteSpace = false;
     if (m_stack.isEmpty())
-        fail(QStringLiteral("Unbalanced elements"));
+        qv::raiseInternalInconsistency(QStringLiteral("Unbalanced elements"));
     m_stack.removeLast();
 }
 
 QVXMLImporterState& QVXMLImporter::topState() const
 {
     if (m_stack.isEmpty())
-        fail(QStringLiteral("No open element"));
+        qv::raiseInternalInconsistency(QStringLiteral("No open element"));
     return *m_stack.last();
 }
 
@@ -236,6 +231,14 @@ void QVXMLImporter::registerHandler(const char* name, Handler handler)
     m_handlers.insert_or_assign(std::string_view(name), std::move(handler));
 }
 
+QStringList QVXMLImporter::handlerNames() const
+{
+    QStringList names;
+    for (const auto& [name, handler] : m_handlers)
+        names.append(QString::fromUtf8(name.data(), qsizetype(name.size())));
+    return names;
+}
+
 bool QVXMLImporter::hasHandler(const char* name) const
 {
     return m_handlers.contains(std::string_view(name));
@@ -245,6 +248,6 @@ void QVXMLImporter::callHandler(const char* name)
 {
     const auto found = m_handlers.find(std::string_view(name));
     if (found == m_handlers.end())
-        fail(QStringLiteral("No handler named %1").arg(QString::fromUtf8(name)));
+        qv::raiseInternalInconsistency(QStringLiteral("No handler named %1").arg(QString::fromUtf8(name)));
     found->second();
 }

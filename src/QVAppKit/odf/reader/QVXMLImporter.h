@@ -26,6 +26,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <functional>
@@ -113,6 +114,9 @@ public:
     void setFontTable(qv::Ref<QVFontTable> table) { m_fontTable = std::move(table); }
 
     QString className() const override { return QStringLiteral("QVXMLImporter"); }
+
+    // The names of the registered handlers (for checks that hold them against the element table).
+    QStringList handlerNames() const;
 
 protected:
     using Handler = std::function<void()>;

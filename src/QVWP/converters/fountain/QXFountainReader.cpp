@@ -318,7 +318,7 @@ void QXFountainReader::chooseAttributes()
     if (m_isNovel) {
         qv::RefPtr<QVStyle> base = m_stylesheet->styleForDisplayName(QVStyleStrings::localized("Section Text"));
         if (!base)
-            base = m_stylesheet->defaultParagraphStyle().ptr();
+            base = m_stylesheet->defaultParagraphStyle();
         for (int kind = 0; kind < SectionKind; ++kind) {
             m_kindAttributes[kind] = base->attributes();
             m_hasKindAttributes[kind] = true;
@@ -360,7 +360,7 @@ qv::RefPtr<QVStyle> QXFountainReader::sectionStyle(int level)
     heading->setDisplayName(displayName);
     heading->setStyleName(QVStylesheet::styleNameForDisplayName(displayName));
     m_stylesheet->addStyle(heading);
-    return heading.ptr();
+    return heading;
 }
 
 void QXFountainReader::startOutlineEntry(const QString& title, qint64 level)

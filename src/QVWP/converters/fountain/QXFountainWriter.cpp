@@ -91,7 +91,7 @@ QString QXFountainWriter::markupForFontTraits(quint64 traits)
 
 void QXFountainWriter::startEncoding()
 {
-    m_model = documentAttributes().value(QVRDFMetadataDocumentAttribute).object<RDFModel>();
+    m_model = qv::RefPtr<RDFModel>(documentAttributes().value(QVRDFMetadataDocumentAttribute).object<RDFModel>());
     m_elements.clear();
 }
 

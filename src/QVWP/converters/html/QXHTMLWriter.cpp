@@ -42,11 +42,6 @@ const xmlChar* xml(const QByteArray& bytes)
     return reinterpret_cast<const xmlChar*>(bytes.constData());
 }
 
-const qv::ParagraphStyle* paragraphStyleAt(const qv::AttributedString& text, qint64 index)
-{
-    return text.attribute(qv::ParagraphStyleAttributeName, index).object<qv::ParagraphStyle>();
-}
-
 bool isPictureData(const QByteArray& data)
 {
     return data.startsWith(QByteArrayLiteral("\x89PNG\r\n\x1a\n")) || data.startsWith(QByteArrayLiteral("\xff\xd8\xff"));
@@ -318,7 +313,7 @@ QString QXHTMLWriter::cssNameForStyle(const QVStyle& style)
 
 qint64 QXHTMLWriter::encodeParagraphInRange(qv::Range range)
 {
-    const qv::ParagraphStyle* paragraph = paragraphStyleAt(currentString(), range.location);
+    const qv::ParagraphStyle* paragraph = paragraphStyleAt(range.location);
     const qint64 level = paragraph ? paragraph->headerLevel() : 0;
     const QByteArray name = level >= 1 ? "h" + QByteArray::number(std::min<qint64>(level, 6)) : QByteArray("p");
     void* element = appendElement(name.constData());
@@ -352,7 +347,7 @@ qint64 QXHTMLWriter::encodeParagraphInRange(qv::Range range)
 
 qint64 QXHTMLWriter::encodeListInRange(qv::Range range)
 {
-    const qv::ParagraphStyle* style = paragraphStyleAt(currentString(), range.location);
+    const qv::ParagraphStyle* style = paragraphStyleAt(range.location);
     if (!style || style->textLists().size() <= m_listLevel)
         return qv::NotFound;
     const ParagraphBounds first = paragraphAt(range.location);
@@ -367,7 +362,7 @@ qint64 QXHTMLWriter::encodeListInRange(qv::Range range)
     qint64 location = range.location;
     while (location < listEnd) {
         pushElement(appendElement("li"));
-        const qv::ParagraphStyle* itemStyle = paragraphStyleAt(currentString(), location);
+        const qv::ParagraphStyle* itemStyle = paragraphStyleAt(location);
         const qint64 depth = itemStyle ? itemStyle->textLists().size() : 0;
         qint64 next = qv::NotFound;
         if (depth != m_listLevel)

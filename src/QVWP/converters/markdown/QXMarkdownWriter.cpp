@@ -18,11 +18,6 @@
 
 namespace {
 
-const qv::ParagraphStyle* paragraphStyleAt(const qv::AttributedString& text, qint64 index)
-{
-    return text.attribute(qv::ParagraphStyleAttributeName, index).object<qv::ParagraphStyle>();
-}
-
 // Characters Markdown (and its common extensions) reads as markup anywhere in a line.
 bool isInlineMarkup(QChar c)
 {
@@ -83,7 +78,7 @@ std::optional<QByteArray> QXMarkdownWriter::data()
 
 qint64 QXMarkdownWriter::encodeParagraphInRange(qv::Range range)
 {
-    const qv::ParagraphStyle* style = paragraphStyleAt(currentString(), range.location);
+    const qv::ParagraphStyle* style = paragraphStyleAt(range.location);
     const qint64 level = style ? style->headerLevel() : 0;
     if (level >= 1) {
         m_outputString += QString(std::min<qint64>(level, 6), QLatin1Char('#')) + QLatin1Char(' ');
@@ -156,7 +151,7 @@ qint64 QXMarkdownWriter::encodeAttachmentsInRange(qv::Range range)
 
 qint64 QXMarkdownWriter::encodeListInRange(qv::Range range)
 {
-    const qv::ParagraphStyle* style = paragraphStyleAt(currentString(), range.location);
+    const qv::ParagraphStyle* style = paragraphStyleAt(range.location);
     if (!style || style->textLists().size() <= m_listLevel)
         return qv::NotFound;
     const ParagraphBounds first = paragraphAt(range.location);
@@ -169,7 +164,7 @@ qint64 QXMarkdownWriter::encodeListInRange(qv::Range range)
     const qint64 listEnd = std::min(listRange.end(), range.end());
     qint64 location = range.location;
     while (location < listEnd) {
-        const qv::ParagraphStyle* itemStyle = paragraphStyleAt(currentString(), location);
+        const qv::ParagraphStyle* itemStyle = paragraphStyleAt(location);
         const qint64 depth = itemStyle ? itemStyle->textLists().size() : 0;
         if (depth != m_listLevel) {
             const qint64 next = encodeListInRange(qv::Range { location, listEnd - location });

@@ -1,4 +1,5 @@
 #include "QVWP/converters/rtf/QVRTFDocument.h"
+#include "QVWP/converters/rtf/QVRTFUnits.h"
 
 #include "QVWP/converters/rtf/QVRTFListDestinations.h"
 #include "QVWP/converters/rtf/QVRTFPictureDestinations.h"
@@ -28,6 +29,8 @@ public:
 };
 
 namespace {
+
+using QVRTFUnits::pointsFromTwips;
 
 // The input ended before the groups it opened were closed.
 struct TruncatedInput { };
@@ -59,15 +62,10 @@ int hexDigit(char c)
     return -1;
 }
 
-double twips(qint64 value)
-{
-    return double(value) / 20.0;
-}
-
 // Page lengths stay within what a page can be (22 inches a side at most).
 double pageLength(qint64 value)
 {
-    return std::clamp(twips(value), 0.0, 1584.0);
+    return std::clamp(pointsFromTwips(value), 0.0, 1584.0);
 }
 
 } // namespace
@@ -682,11 +680,11 @@ void QVRTFDocument::endDestination(QVRTFDestination& child)
         break;
     case QVRTFListTableDestination:
         if (auto* table = dynamic_cast<QVRTFListTable*>(&child))
-            m_listTable = table;
+            m_listTable = qv::RefPtr<QVRTFListTable>(table);
         break;
     case QVRTFListOverrideTableDestination:
         if (auto* table = dynamic_cast<QVRTFListOverrideTable*>(&child))
-            m_listOverrideTable = table;
+            m_listOverrideTable = qv::RefPtr<QVRTFListOverrideTable>(table);
         break;
     case QVRTFShpPictDestination:
         if (child.textStorage() && textStorage())

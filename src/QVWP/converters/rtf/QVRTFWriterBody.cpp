@@ -1,4 +1,5 @@
 #include "QVWP/converters/rtf/QVRTFWriter.h"
+#include "QVWP/converters/rtf/QVRTFUnits.h"
 
 #include "QVWP/converters/rtf/QVRTFTextEncoding.h"
 #include "QVWP/converters/rtf/QVStyleRTFAdditions.h"
@@ -28,17 +29,10 @@
 
 namespace {
 
-QByteArray number(qint64 value)
-{
-    return QByteArray::number(value);
-}
+using QVRTFUnits::number;
+using QVRTFUnits::twips;
 
-qint64 twips(double points)
-{
-    return qint64(points * 20.0);
-}
-
-QUrl linkURL(const qv::Value& value)
+QUrl rtfLinkURL(const qv::Value& value)
 {
     if (value.kind() == qv::Value::Kind::Url)
         return value.toUrl();
@@ -101,7 +95,7 @@ qint64 QVRTFDWriter::encodeInlinesInRange(qv::Range range)
 qint64 QVRTFDWriter::encodeLinkInRange(qv::Range range)
 {
     qv::Range linkRange;
-    const QUrl url = linkURL(m_source->attribute(qv::LinkAttributeName, range.location, &linkRange, range));
+    const QUrl url = rtfLinkURL(m_source->attribute(qv::LinkAttributeName, range.location, &linkRange, range));
     if (!url.isValid() || url.isEmpty())
         return qv::NotFound;
     QByteArray target = url.toString(QUrl::FullyEncoded).toLatin1();

@@ -1,4 +1,5 @@
 #include "QVWP/converters/rtf/QVRTFWriter.h"
+#include "QVWP/converters/rtf/QVRTFUnits.h"
 
 #include "QVWP/converters/QVConverterDocumentAttributes.h"
 #include "QVWP/converters/rtf/QVRTFTextEncoding.h"
@@ -22,21 +23,9 @@
 
 namespace {
 
-QByteArray number(qint64 value)
-{
-    return QByteArray::number(value);
-}
-
-// Lengths in twips, cut toward zero; the 16-bit words keep their values in 16 bits.
-qint64 twips(double points)
-{
-    return qint64(points * 20.0);
-}
-
-qint64 twips16(double points)
-{
-    return std::clamp<qint64>(twips(points), -32768, 32767);
-}
+using QVRTFUnits::number;
+using QVRTFUnits::twips;
+using QVRTFUnits::twips16;
 
 QByteArray familyForFontName(const QString& name)
 {
@@ -92,10 +81,10 @@ std::optional<QByteArray> QVRTFDWriter::RTFDFromAttributedString(const qv::Attri
         numberForColor(*qv::Color::blackColor());
         m_documentAttributes = documentAttributes;
         if (documentAttributes) {
-            m_stylesheet = documentAttributes->value(QVStylesheetDocumentAttribute).object<QVStylesheet>();
+            m_stylesheet = qv::RefPtr<QVStylesheet>(documentAttributes->value(QVStylesheetDocumentAttribute).object<QVStylesheet>());
             const qv::Value pages = documentAttributes->value(QVMasterPagesKey);
             if (pages.kind() == qv::Value::Kind::Dictionary)
-                m_masterPage = pages.toDictionary().value(QStringLiteral("Standard")).object<QVMasterPage>();
+                m_masterPage = qv::RefPtr<QVMasterPage>(pages.toDictionary().value(QStringLiteral("Standard")).object<QVMasterPage>());
             m_enableScrivenerScriptHack = documentAttributes->value(QXScrivenerScriptHackDocumentAttribute).toBool();
         }
         if (m_stylesheet)

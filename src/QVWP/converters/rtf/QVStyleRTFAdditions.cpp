@@ -1,4 +1,5 @@
 #include "QVWP/converters/rtf/QVStyleRTFAdditions.h"
+#include "QVWP/converters/rtf/QVRTFUnits.h"
 
 #include "QVWP/converters/rtf/QVRTFControlTable.h"
 #include "QVWP/converters/rtf/QVRTFDocument.h"
@@ -15,17 +16,14 @@
 
 namespace {
 
+using QVRTFUnits::pointsFromTwips;
+
 const QString TabTypeKey = QStringLiteral("tabType");
 
 qint64 integerProperty(const QVStyle& style, const QString& key, qint64 fallback)
 {
     const qv::Value value = style.objectForKey(key);
     return value.isNumber() ? value.toInteger() : fallback;
-}
-
-double points(qint64 twips)
-{
-    return double(twips) / 20.0;
 }
 
 } // namespace
@@ -78,12 +76,12 @@ void setProperty(QVStyle& style, const QVRTFControlWord& word, qint64 v)
     case QVRTFItalic: style.setHasItalicFontStyle(v != 0); break;
     case QVRTFUnderline: style.setUnderlineStyle(v != 0 ? 1 : 0); break;
     case QVRTFUnderlineNone: style.setUnderlineStyle(0); break;
-    case QVRTFFirstIndent: style.setFirstLineHeadIndent(style.headIndent() + points(v)); break;
+    case QVRTFFirstIndent: style.setFirstLineHeadIndent(style.headIndent() + pointsFromTwips(v)); break;
     case QVRTFLeftIndent: {
         // The first-line indent keeps its distance from the new head indent.
         const double firstLineOffset = style.firstLineHeadIndent() - style.headIndent();
-        style.setHeadIndent(points(v));
-        style.setFirstLineHeadIndent(points(v) + firstLineOffset);
+        style.setHeadIndent(pointsFromTwips(v));
+        style.setFirstLineHeadIndent(pointsFromTwips(v) + firstLineOffset);
         break;
     }
     case QVRTFRightIndent: {
@@ -94,7 +92,7 @@ void setProperty(QVStyle& style, const QVRTFControlWord& word, qint64 v)
         }
         QVPageLayout& layout = pageLayout(style);
         const double textWidth = layout.pageWidth() - layout.leftMargin() - layout.rightMargin();
-        style.setTailIndent(std::clamp(textWidth - points(v), 0.0, std::max(0.0, layout.pageWidth())));
+        style.setTailIndent(std::clamp(textWidth - pointsFromTwips(v), 0.0, std::max(0.0, layout.pageWidth())));
         break;
     }
     case QVRTFWidowControlParagraph: style.setAvoidsWidowsAndOrphans(true); break;
@@ -134,17 +132,17 @@ void setProperty(QVStyle& style, const QVRTFControlWord& word, qint64 v)
         const auto type = qv::TextTab::Type(integerProperty(style, TabTypeKey, qv::TextTab::Left));
         style.removeObjectForKey(TabTypeKey);
         if (style.tabStops().size() < QVRTFDocument::maxTabStops)
-            style.addTabStop(qv::TextTab::create(type, points(v)));
+            style.addTabStop(qv::TextTab::create(type, pointsFromTwips(v)));
         break;
     }
-    case QVRTFSpaceAfter: style.setParagraphSpacing(points(v)); break;
-    case QVRTFSpaceBefore: style.setParagraphSpacingBefore(points(v)); break;
+    case QVRTFSpaceAfter: style.setParagraphSpacing(pointsFromTwips(v)); break;
+    case QVRTFSpaceBefore: style.setParagraphSpacingBefore(pointsFromTwips(v)); break;
     case QVRTFLineSpacing:
         if (v < 0) {
-            style.setMinimumLineHeight(points(-v));
-            style.setMaximumLineHeight(points(-v));
+            style.setMinimumLineHeight(pointsFromTwips(-v));
+            style.setMaximumLineHeight(pointsFromTwips(-v));
         } else if (v > 0) {
-            style.setMinimumLineHeight(points(v));
+            style.setMinimumLineHeight(pointsFromTwips(v));
         }
         break;
     case QVRTFLineSpacingMultiple:
@@ -155,7 +153,7 @@ void setProperty(QVStyle& style, const QVRTFControlWord& word, qint64 v)
         }
         break;
     case QVRTFCaps: style.setTextTransform(QVStyle::TransformUpperCase); break;
-    case QVRTFDefaultTab: style.setDefaultTabInterval(points(v)); break;
+    case QVRTFDefaultTab: style.setDefaultTabInterval(pointsFromTwips(v)); break;
     default: break;
     }
 }

@@ -9,6 +9,7 @@
 #include "platform/foundation/Exception.h"
 #include "platform/text/AttributeNames.h"
 #include "platform/text/AttributedString.h"
+#include "platform/text/ParagraphStyle.h"
 #include "platform/text/TextList.h"
 
 QXAttributedStringWriter::QXAttributedStringWriter(qv::Ref<qv::AttributedString> attributedString)
@@ -48,6 +49,11 @@ qv::Ref<qv::AttributedString> QXAttributedStringWriter::popAttributedString()
     qv::Ref<qv::AttributedString> current = m_attributedString;
     m_attributedString = m_attributedStringStack.takeLast();
     return current;
+}
+
+const qv::ParagraphStyle* QXAttributedStringWriter::paragraphStyleAt(qint64 index) const
+{
+    return currentString().attribute(qv::ParagraphStyleAttributeName, index).object<qv::ParagraphStyle>();
 }
 
 QXAttributedStringWriter::ParagraphBounds QXAttributedStringWriter::paragraphAt(qint64 location) const

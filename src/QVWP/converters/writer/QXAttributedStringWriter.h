@@ -33,6 +33,7 @@
 
 namespace qv {
 class AttributedString;
+class ParagraphStyle;
 class TextList;
 }
 class QVStylesheet;
@@ -105,6 +106,8 @@ protected:
         qint64 contentsEnd { 0 };
     };
     ParagraphBounds paragraphAt(qint64 location) const;
+    // The paragraph style of the current string at `index`, if it has one.
+    const qv::ParagraphStyle* paragraphStyleAt(qint64 index) const;
     // The item text of the list paragraph at `index`: after its "\t<marker>\t" prefix when it has one.
     // `contentEnd`, when given, receives the paragraph's contents end.
     qv::Range rangeOfItemTextInTextList(const qv::TextList& list, qint64 index, qint64* contentEnd) const;

@@ -49,7 +49,7 @@ public:
     ~Document() override;
 
     // Makes the document from a file: records URL and type, then `readFromURL`. The change count stays 0.
-    bool initWithContentsOfURL(const QUrl& url, const QString& type, Error* error);
+    [[nodiscard]] bool initWithContentsOfURL(const QUrl& url, const QString& type, Error* error);
 
     QUrl fileURL() const { return m_fileURL; }
     virtual void setFileURL(const QUrl& url) { m_fileURL = url; }
@@ -69,8 +69,8 @@ public:
     virtual void setPrintInfo(const Ref<DocumentPrintInfo>& printInfo) { m_printInfo = printInfo; }
 
     // Subclass responsibility.
-    virtual bool readFromURL(const QUrl& url, const QString& type, Error* error);
-    virtual bool writeToURL(const QUrl& url, const QString& type, Error* error);
+    [[nodiscard]] virtual bool readFromURL(const QUrl& url, const QString& type, Error* error);
+    [[nodiscard]] virtual bool writeToURL(const QUrl& url, const QString& type, Error* error);
     virtual bool canAsynchronouslyWriteToURL(const QUrl& url, const QString& type, SaveOperationType operation) const;
 
     virtual void saveToURL(const QUrl& url, const QString& type, SaveOperationType operation, SaveCompletion completion);
@@ -92,7 +92,7 @@ public:
     struct PendingSave; // the state an asynchronous save shares with its writer thread
 
 private:
-    bool writeSafely(const QUrl& url, const QString& type, Error* error);
+    [[nodiscard]] bool writeSafely(const QUrl& url, const QString& type, Error* error);
     void finishSave(const std::optional<Error>& error, const QUrl& url, const QString& type, SaveOperationType operation, const SaveCompletion& completion);
     void deliverPendingSave(PendingSave* which);
 

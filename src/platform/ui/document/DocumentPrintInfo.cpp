@@ -10,7 +10,7 @@
 
 namespace qv {
 
-static ClassRegistration<DocumentPrintInfo> registration(QStringLiteral("DocumentPrintInfo"));
+static ClassRegistration<DocumentPrintInfo> DocumentPrintInfoRegistration(QStringLiteral("DocumentPrintInfo"));
 
 DocumentPrintInfo::DocumentPrintInfo(QSizeF paperSize, QMarginsF margins, PrintOrientation orientation)
     : m_paperSize(paperSize)

@@ -74,7 +74,7 @@ void TreeController::setContent(const QList<Ref<Object>>& roots)
 
 void TreeController::bindContent(Object& object, const QString& keyPath)
 {
-    m_contentObject = &object;
+    m_contentObject = object;
     m_contentKeyPath = keyPath;
     m_content.clear();
     resetChildren(&m_root);

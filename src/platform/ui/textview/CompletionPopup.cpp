@@ -82,7 +82,7 @@ void CompletionPopup::finish(int movement)
 
 namespace {
 
-const TextViewCommandRegistration registration {
+const TextViewCommandRegistration completionCommands {
     { "complete:", [](TextView& view) { view.complete(); } },
     // Escape ends a completion; otherwise it is there for the delegate.
     { "cancelOperation:", [](TextView& view) {

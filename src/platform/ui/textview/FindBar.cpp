@@ -224,7 +224,7 @@ namespace {
 
 FindBar& barOf(TextView& view) { return view.findBar(); }
 
-const TextViewCommandRegistration registration {
+const TextViewCommandRegistration findBarCommands {
     { "showFindBar:", [](TextView& view) { view.showFindBar(); } },
     { "hideFindBar:", [](TextView& view) { view.hideFindBar(); } },
     { "findNext:", [](TextView& view) { barOf(view).findNext(true); } },

@@ -76,7 +76,7 @@ Ref<AttributedString> attributedStringFromHTML(const QString& html, const ValueD
     QTextDocument document;
     document.setHtml(html);
     auto text = MutableAttributedString::create();
-    RefPtr<Font> baseFont = base.value(FontAttributeName).object<Font>();
+    RefPtr<Font> baseFont(base.value(FontAttributeName).object<Font>());
     if (!baseFont)
         baseFont = Font::userFontOfSize(Font::DefaultSize);
     FontManager& fonts = FontManager::sharedFontManager();

@@ -328,7 +328,7 @@ void toggle(TextView& view)
     (checker.*Set)(!(checker.*Get)());
 }
 
-const TextViewCommandRegistration registration {
+const TextViewCommandRegistration checkingCommands {
     { "toggleContinuousSpellChecking:",
         &toggle<&TextChecker::isContinuousSpellCheckingEnabled, &TextChecker::setContinuousSpellCheckingEnabled> },
     { "toggleGrammarChecking:", &toggle<&TextChecker::isGrammarCheckingEnabled, &TextChecker::setGrammarCheckingEnabled> },

@@ -68,9 +68,9 @@ void TextView::setUp(TextContainer& container)
 
 void TextView::attachToContainer(TextContainer& container)
 {
-    m_container = &container;
-    m_layoutManager = container.layoutManager();
-    m_storage = m_layoutManager ? m_layoutManager->textStorage() : nullptr;
+    m_container = container;
+    m_layoutManager = RefPtr<LayoutManager>(container.layoutManager());
+    m_storage = RefPtr<TextStorage>(m_layoutManager ? m_layoutManager->textStorage() : nullptr);
     container.setTextView(this);
     if (m_layoutManager) {
         QPointer<TextView> self(this);
@@ -138,7 +138,7 @@ UndoManager* TextView::undoManager() const
 void TextView::setUndoManager(UndoManager* undoManager)
 {
     breakUndoCoalescing();
-    m_undoManager = undoManager;
+    m_undoManager = RefPtr<UndoManager>(undoManager);
 }
 
 // Geometry ---------------------------------------------------------------------------------------------

@@ -1,7 +1,8 @@
 #pragma once
 
 // Commands that the text view's facets (pasteboard, find, checking, completion) add to the view's own
-// table, each from its own source file: `static TextViewCommandRegistration r { { "copy:", &copy } };`.
+// table, each from its own source file: `const TextViewCommandRegistration pasteboardCommands { { "copy:", &copy } };`
+// in an anonymous namespace, under a name of its own (the files share unity batches).
 
 #include <QHash>
 #include <QString>

@@ -116,7 +116,7 @@ QString upper(const QString& text) { return CaseMapping::uppercase(text); }
 QString lower(const QString& text) { return CaseMapping::lowercase(text); }
 QString capitalized(const QString& text) { return CaseMapping::capitalized(text); }
 
-const TextViewCommandRegistration registration {
+const TextViewCommandRegistration formattingCommands {
     { "underline:", &underline },
     { "alignLeft:", &align<0> },
     { "alignRight:", &align<1> },

@@ -190,7 +190,7 @@ void paste(TextView& view, bool plainOnly)
         QApplication::beep();
 }
 
-const TextViewCommandRegistration registration {
+const TextViewCommandRegistration pasteboardCommands {
     { "copy:", &copySelection },
     { "cut:", &cutSelection },
     { "paste:", [](TextView& view) { paste(view, false); } },

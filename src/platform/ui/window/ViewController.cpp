@@ -84,12 +84,12 @@ void ViewController::setView(QWidget* view)
 
 void ViewController::setRepresentedObject(const Value& object)
 {
-    changeValueForKey(QStringLiteral("representedObject"), [&] { m_representedObject = object; });
+    changeValueForKey(Key::representedObject, [&] { m_representedObject = object; });
 }
 
 void ViewController::setTitle(const QString& title)
 {
-    changeValueForKey(QStringLiteral("title"), [&] { m_title = title; });
+    changeValueForKey(Key::title, [&] { m_title = title; });
 }
 
 void ViewController::addChildViewController(const Ref<ViewController>& child)
@@ -133,8 +133,8 @@ ViewController* ViewController::controllerOfView(const QWidget* view)
 const KeyTable& ViewController::keyTable() const
 {
     static const KeyTable table = KeyTableBuilder<ViewController>(Object::keyTable())
-        .property("representedObject", &ViewController::representedObject, &ViewController::setRepresentedObject)
-        .property("title", &ViewController::title, &ViewController::setTitle)
+        .property(Key::representedObject, &ViewController::representedObject, &ViewController::setRepresentedObject)
+        .property(Key::title, &ViewController::title, &ViewController::setTitle)
         .build();
     return table;
 }

@@ -24,6 +24,11 @@ namespace qv {
 
 class ViewController : public Object, public Responder {
 public:
+    struct Key {
+        static inline const QString representedObject = QStringLiteral("representedObject");
+        static inline const QString title = QStringLiteral("title");
+    };
+
     ViewController();
     ~ViewController() override;
 

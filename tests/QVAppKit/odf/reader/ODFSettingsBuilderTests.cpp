@@ -152,3 +152,29 @@ TEST(ODFSettingsBuilder, MalformedStructuresFailWithTheirMessages)
     ODFSettingsBuilder outside;
     EXPECT_EQ(failureReason([&] { outside.addItem("k", "string", "v"); }), "config logic error");
 }
+
+TEST(ODFSettingsBuilder, NumbersKeepTheTypeTheFileGaveThem)
+{
+    struct Case {
+        const char* type;
+        const char* text;
+        char numberType;
+        qint64 value;
+    };
+    const Case cases[] = {
+        { "short", "-7", 's', -7 },
+        { "short", "40000", 'i', 40000 }, // read whole; too large for a short
+        { "int", "7", 'i', 7 },
+        { "long", "7", 'q', 7 },
+        { "boolean", "true", 'c', 1 },
+    };
+    for (const Case& c : cases) {
+        ODFSettingsBuilder builder;
+        builder.beginSettings();
+        builder.addItem("k", c.type, c.text);
+        builder.endSettings();
+        const qv::Value value = builder.settings().value("k");
+        EXPECT_EQ(value.numberType(), c.numberType) << c.type << " " << c.text;
+        EXPECT_EQ(value.toInteger(), c.value) << c.type << " " << c.text;
+    }
+}

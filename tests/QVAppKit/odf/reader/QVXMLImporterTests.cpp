@@ -82,7 +82,7 @@ public:
 
 // The reason of the exception `body` raises; empty when it raises none.
 template<typename Body>
-QString failureReason(Body body)
+QString importFailureReason(Body body)
 {
     try {
         body();
@@ -184,7 +184,7 @@ TEST(QVXMLImporter, CommentsAreIgnoredAndOtherTokensInsideElementsFail)
     };
     for (const Case& c : cases) {
         TestImporter importer(c.xml);
-        EXPECT_EQ(failureReason([&] { importer.parse(); }), QString::fromUtf8(c.reason)) << c.xml;
+        EXPECT_EQ(importFailureReason([&] { importer.parse(); }), QString::fromUtf8(c.reason)) << c.xml;
     }
 }
 
@@ -215,9 +215,9 @@ TEST(QVXMLImporter, MalformedOrTooDeepInputFailsWithoutCrashing)
 TEST(QVXMLImporter, ReaderFailuresAndMismatchedTokensUseTheParserMessage)
 {
     TestImporter importer("<p/>");
-    EXPECT_EQ(failureReason([&] { importer.match(QVXMLImporter::ElementStart); }), "XML parser failed with code -1");
-    EXPECT_EQ(failureReason([&] { importer.error(7); }), "XML parser failed with code 7");
-    EXPECT_EQ(failureReason([&] { importer.topState(); }), "No open element");
+    EXPECT_EQ(importFailureReason([&] { importer.match(QVXMLImporter::ElementStart); }), "XML parser failed with code -1");
+    EXPECT_EQ(importFailureReason([&] { importer.error(7); }), "XML parser failed with code 7");
+    EXPECT_EQ(importFailureReason([&] { importer.topState(); }), "No open element");
 }
 
 TEST(QVXMLImporter, DocumentTypesNamingHttpAreNotFetched)
@@ -270,6 +270,6 @@ TEST(QVXMLImporterState, ListLevelsMustBalance)
     state.incrementListLevel();
     state.decrementListLevel();
     EXPECT_EQ(state.listLevel(), 0u);
-    EXPECT_EQ(failureReason([&] { state.decrementListLevel(); }), "Unbalanced lists");
+    EXPECT_EQ(importFailureReason([&] { state.decrementListLevel(); }), "Unbalanced lists");
     EXPECT_EQ(state.listLevel(), 0u);
 }

@@ -17,7 +17,7 @@ namespace {
 
 const QChar LineSeparator(0x2028);
 
-quint64 traitsAt(const qv::AttributedString& text, qint64 index)
+quint64 fountainTraitsAt(const qv::AttributedString& text, qint64 index)
 {
     const auto* font = text.attribute(qv::FontAttributeName, index).object<qv::Font>();
     return font ? qv::FontManager::sharedFontManager().traitsOfFont(*font) & 3 : 0;
@@ -56,7 +56,7 @@ TEST_P(QXFountainMarkupTests, MarkersBecomeFormatting)
     const ReadFountain read = readFountain(QString::fromUtf8(c.source));
     ASSERT_TRUE(read.text);
     EXPECT_EQ(read.text->string(), QString::fromUtf8(c.text) + QLatin1Char('\n'));
-    EXPECT_EQ(traitsAt(*read.text, c.probe), c.traits);
+    EXPECT_EQ(fountainTraitsAt(*read.text, c.probe), c.traits);
     EXPECT_EQ(underlinedAt(*read.text, c.probe), c.underlined);
 }
 

@@ -11,7 +11,7 @@ struct Expected {
     const char* text;
 };
 
-struct ParseCase {
+struct ScriptParseCase {
     const char* name;
     const char* source;
     std::vector<Expected> elements;
@@ -25,11 +25,11 @@ QString describe(const QList<QXFountainElement>& elements)
     return parts.join(QStringLiteral(" | "));
 }
 
-class QXFountainParseTests : public ::testing::TestWithParam<ParseCase> { };
+class QXFountainParseTests : public ::testing::TestWithParam<ScriptParseCase> { };
 
 TEST_P(QXFountainParseTests, SplitsElements)
 {
-    const ParseCase& c = GetParam();
+    const ScriptParseCase& c = GetParam();
     const QXFountainScript script = QXFountainScript::parse(QString::fromUtf8(c.source));
     ASSERT_EQ(script.elements.size(), qsizetype(c.elements.size())) << describe(script.elements).toStdString();
     for (size_t i = 0; i < c.elements.size(); ++i) {
@@ -40,33 +40,33 @@ TEST_P(QXFountainParseTests, SplitsElements)
 
 INSTANTIATE_TEST_SUITE_P(Syntax, QXFountainParseTests,
     ::testing::Values(
-        ParseCase { "SceneHeading", "INT. KITCHEN - NIGHT\n\nShe waits.", { { Type::SceneHeading, "INT. KITCHEN - NIGHT" }, { Type::Action, "She waits." } } },
-        ParseCase { "HeadingWithoutBlankAfterIsACue", "INT. KITCHEN - NIGHT\nShe waits.", { { Type::Character, "INT. KITCHEN - NIGHT" }, { Type::Dialogue, "She waits." } } },
-        ParseCase { "ForcedSceneHeading", ".SNIPER SCOPE POV\n\nA dot.", { { Type::SceneHeading, "SNIPER SCOPE POV" }, { Type::Action, "A dot." } } },
-        ParseCase { "EllipsisIsNotForced", "...and then\n", { { Type::Action, "...and then" } } },
-        ParseCase { "SceneNumberDropped", "EXT. PARK - DAY #12A#\n", { { Type::SceneHeading, "EXT. PARK - DAY" } } },
-        ParseCase { "ForcedAction", "!INT. NOT A HEADING\n", { { Type::Action, "INT. NOT A HEADING" } } },
-        ParseCase { "ActionKeepsIndentation", "    Indented.\nNext line.", { { Type::Action, "    Indented.\nNext line." } } },
-        ParseCase { "CharacterAndDialogue", "MARY (V.O.)\n(softly)\nHello\nthere.", { { Type::Character, "MARY (V.O.)" }, { Type::Parenthetical, "(softly)" }, { Type::Dialogue, "Hello\nthere." } } },
-        ParseCase { "CueNeedsDialogue", "MARY\n\nAction.", { { Type::Action, "MARY" }, { Type::Action, "Action." } } },
-        ParseCase { "ForcedCharacter", "@McCLANE\nYippee.", { { Type::Character, "McCLANE" }, { Type::Dialogue, "Yippee." } } },
-        ParseCase { "DualDialogue", "BRICK\nScrew retirement.\n\nSTEEL ^\nScrew retirement.", { { Type::Character, "BRICK" }, { Type::Dialogue, "Screw retirement." }, { Type::Character, "STEEL" }, { Type::Dialogue, "Screw retirement." } } },
-        ParseCase { "HeldBlankLineInDialogue", "DEALER\nOne.\n  \nTwo.", { { Type::Character, "DEALER" }, { Type::Dialogue, "One.\n\nTwo." } } },
-        ParseCase { "Transition", "Action.\n\nCUT TO:\n\nMore.", { { Type::Action, "Action." }, { Type::Transition, "CUT TO:" }, { Type::Action, "More." } } },
-        ParseCase { "ForcedTransition", "> Burn to white.", { { Type::Transition, "Burn to white." } } },
-        ParseCase { "Centered", "> THE END <", { { Type::Action, "THE END" } } },
-        ParseCase { "Lyrics", "~Willy Wonka!", { { Type::Lyrics, "Willy Wonka!" } } },
-        ParseCase { "NoteBlock", "[[A note\nover two lines]]", { { Type::Comment, "A note\nover two lines" } } },
-        ParseCase { "InlineNoteStaysInText", "Text [[note]] more.", { { Type::Action, "Text [[note]] more." } } },
-        ParseCase { "NoteFollowedByText", "[[note]] then text.", { { Type::Action, "[[note]] then text." } } },
-        ParseCase { "Boneyard", "Before.\n\n/* hidden\n\nINT. GONE - DAY\n*/\n\nAfter.", { { Type::Action, "Before." }, { Type::Action, "After." } } },
-        ParseCase { "EscapedBoneyardIsText", "a \\/* b", { { Type::Action, "a \\/* b" } } },
-        ParseCase { "UnclosedBoneyard", "Before.\n\n/* to the end\nINT. X - DAY", { { Type::Action, "Before." } } },
-        ParseCase { "SectionsAndSynopsis", "# Act One\n\n## Sequence\n\n= The hero leaves.", { { Type::SectionHeading, "Act One" }, { Type::SectionHeading, "Sequence" }, { Type::Synopsis, "The hero leaves." } } },
-        ParseCase { "PageBreak", "One.\n\n===\n\nTwo.", { { Type::Action, "One." }, { Type::PageBreak, "" }, { Type::Action, "Two." } } },
-        ParseCase { "EmphasisStaysInText", "**bold *both* bold** _under_", { { Type::Action, "**bold *both* bold** _under_" } } },
-        ParseCase { "CarriageReturns", "INT. A - DAY\r\n\r\nText.\rMore.", { { Type::SceneHeading, "INT. A - DAY" }, { Type::Action, "Text.\nMore." } } }),
-    [](const ::testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
+        ScriptParseCase { "SceneHeading", "INT. KITCHEN - NIGHT\n\nShe waits.", { { Type::SceneHeading, "INT. KITCHEN - NIGHT" }, { Type::Action, "She waits." } } },
+        ScriptParseCase { "HeadingWithoutBlankAfterIsACue", "INT. KITCHEN - NIGHT\nShe waits.", { { Type::Character, "INT. KITCHEN - NIGHT" }, { Type::Dialogue, "She waits." } } },
+        ScriptParseCase { "ForcedSceneHeading", ".SNIPER SCOPE POV\n\nA dot.", { { Type::SceneHeading, "SNIPER SCOPE POV" }, { Type::Action, "A dot." } } },
+        ScriptParseCase { "EllipsisIsNotForced", "...and then\n", { { Type::Action, "...and then" } } },
+        ScriptParseCase { "SceneNumberDropped", "EXT. PARK - DAY #12A#\n", { { Type::SceneHeading, "EXT. PARK - DAY" } } },
+        ScriptParseCase { "ForcedAction", "!INT. NOT A HEADING\n", { { Type::Action, "INT. NOT A HEADING" } } },
+        ScriptParseCase { "ActionKeepsIndentation", "    Indented.\nNext line.", { { Type::Action, "    Indented.\nNext line." } } },
+        ScriptParseCase { "CharacterAndDialogue", "MARY (V.O.)\n(softly)\nHello\nthere.", { { Type::Character, "MARY (V.O.)" }, { Type::Parenthetical, "(softly)" }, { Type::Dialogue, "Hello\nthere." } } },
+        ScriptParseCase { "CueNeedsDialogue", "MARY\n\nAction.", { { Type::Action, "MARY" }, { Type::Action, "Action." } } },
+        ScriptParseCase { "ForcedCharacter", "@McCLANE\nYippee.", { { Type::Character, "McCLANE" }, { Type::Dialogue, "Yippee." } } },
+        ScriptParseCase { "DualDialogue", "BRICK\nScrew retirement.\n\nSTEEL ^\nScrew retirement.", { { Type::Character, "BRICK" }, { Type::Dialogue, "Screw retirement." }, { Type::Character, "STEEL" }, { Type::Dialogue, "Screw retirement." } } },
+        ScriptParseCase { "HeldBlankLineInDialogue", "DEALER\nOne.\n  \nTwo.", { { Type::Character, "DEALER" }, { Type::Dialogue, "One.\n\nTwo." } } },
+        ScriptParseCase { "Transition", "Action.\n\nCUT TO:\n\nMore.", { { Type::Action, "Action." }, { Type::Transition, "CUT TO:" }, { Type::Action, "More." } } },
+        ScriptParseCase { "ForcedTransition", "> Burn to white.", { { Type::Transition, "Burn to white." } } },
+        ScriptParseCase { "Centered", "> THE END <", { { Type::Action, "THE END" } } },
+        ScriptParseCase { "Lyrics", "~Willy Wonka!", { { Type::Lyrics, "Willy Wonka!" } } },
+        ScriptParseCase { "NoteBlock", "[[A note\nover two lines]]", { { Type::Comment, "A note\nover two lines" } } },
+        ScriptParseCase { "InlineNoteStaysInText", "Text [[note]] more.", { { Type::Action, "Text [[note]] more." } } },
+        ScriptParseCase { "NoteFollowedByText", "[[note]] then text.", { { Type::Action, "[[note]] then text." } } },
+        ScriptParseCase { "Boneyard", "Before.\n\n/* hidden\n\nINT. GONE - DAY\n*/\n\nAfter.", { { Type::Action, "Before." }, { Type::Action, "After." } } },
+        ScriptParseCase { "EscapedBoneyardIsText", "a \\/* b", { { Type::Action, "a \\/* b" } } },
+        ScriptParseCase { "UnclosedBoneyard", "Before.\n\n/* to the end\nINT. X - DAY", { { Type::Action, "Before." } } },
+        ScriptParseCase { "SectionsAndSynopsis", "# Act One\n\n## Sequence\n\n= The hero leaves.", { { Type::SectionHeading, "Act One" }, { Type::SectionHeading, "Sequence" }, { Type::Synopsis, "The hero leaves." } } },
+        ScriptParseCase { "PageBreak", "One.\n\n===\n\nTwo.", { { Type::Action, "One." }, { Type::PageBreak, "" }, { Type::Action, "Two." } } },
+        ScriptParseCase { "EmphasisStaysInText", "**bold *both* bold** _under_", { { Type::Action, "**bold *both* bold** _under_" } } },
+        ScriptParseCase { "CarriageReturns", "INT. A - DAY\r\n\r\nText.\rMore.", { { Type::SceneHeading, "INT. A - DAY" }, { Type::Action, "Text.\nMore." } } }),
+    [](const ::testing::TestParamInfo<ScriptParseCase>& info) { return std::string(info.param.name); });
 
 TEST(QXFountainScriptTests, TitlePageKeysAreLowerCaseWithTheirValues)
 {

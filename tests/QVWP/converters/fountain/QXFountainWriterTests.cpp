@@ -56,7 +56,7 @@ QString body(const QString& fountain)
     return fountain.trimmed();
 }
 
-struct EmphasisCase {
+struct FountainEmphasisCase {
     const char* name;
     quint64 firstTraits;
     bool firstUnderlined;
@@ -67,11 +67,11 @@ struct EmphasisCase {
     const char* expected;
 };
 
-class QXFountainWriterEmphasisTests : public ::testing::TestWithParam<EmphasisCase> { };
+class QXFountainWriterEmphasisTests : public ::testing::TestWithParam<FountainEmphasisCase> { };
 
 TEST_P(QXFountainWriterEmphasisTests, WritesMarkup)
 {
-    const EmphasisCase& c = GetParam();
+    const FountainEmphasisCase& c = GetParam();
     ScreenplayText s;
     const qv::ValueDictionary action = s.style("Action");
     s.paragraph({ { QString::fromUtf8(c.first), ScreenplayText::with(action, c.firstTraits, c.firstUnderlined) },
@@ -81,13 +81,13 @@ TEST_P(QXFountainWriterEmphasisTests, WritesMarkup)
 
 INSTANTIATE_TEST_SUITE_P(Runs, QXFountainWriterEmphasisTests,
     ::testing::Values(
-        EmphasisCase { "ItalicAfterPlain", 0, false, "plain ", 1, false, "word", "plain *word*" },
-        EmphasisCase { "SpaceAfterItalicStaysOutside", 1, false, "word ", 0, false, "plain", "*word* plain" },
-        EmphasisCase { "ItalicThenBoldItalicShareOnePair", 1, false, "it", 3, false, "both", "*itboth*" },
-        EmphasisCase { "UnderscoresOutsideAsterisks", 1, true, "ui", 0, false, " x", "_*ui*_ x" },
-        EmphasisCase { "BlankEmphasisWritesNoMarks", 0, false, "a", 1, false, "  ", "a" },
-        EmphasisCase { "MarkupCharactersEscaped", 0, false, "2*3 [[no]] a_b \\ c/", 1, false, "d", "2\\*3 \\[\\[no\\]\\] a\\_b \\\\ c\\/*d*" }),
-    [](const ::testing::TestParamInfo<EmphasisCase>& info) { return std::string(info.param.name); });
+        FountainEmphasisCase { "ItalicAfterPlain", 0, false, "plain ", 1, false, "word", "plain *word*" },
+        FountainEmphasisCase { "SpaceAfterItalicStaysOutside", 1, false, "word ", 0, false, "plain", "*word* plain" },
+        FountainEmphasisCase { "ItalicThenBoldItalicShareOnePair", 1, false, "it", 3, false, "both", "*itboth*" },
+        FountainEmphasisCase { "UnderscoresOutsideAsterisks", 1, true, "ui", 0, false, " x", "_*ui*_ x" },
+        FountainEmphasisCase { "BlankEmphasisWritesNoMarks", 0, false, "a", 1, false, "  ", "a" },
+        FountainEmphasisCase { "MarkupCharactersEscaped", 0, false, "2*3 [[no]] a_b \\ c/", 1, false, "d", "2\\*3 \\[\\[no\\]\\] a\\_b \\\\ c\\/*d*" }),
+    [](const ::testing::TestParamInfo<FountainEmphasisCase>& info) { return std::string(info.param.name); });
 
 TEST(QXFountainWriterTests, ParagraphStylesChooseElementTypes)
 {

@@ -23,7 +23,7 @@
 
 namespace {
 
-QString text(const char* rtf)
+QString plainTextOfRTF(const char* rtf)
 {
     RTFRead read = readRTF(QByteArray(rtf));
     EXPECT_TRUE(read.ok()) << rtf << " " << read.error.localizedFailureReason().toStdString();
@@ -77,7 +77,7 @@ TEST(QVRTFReaderTests, TokensAndCharacters)
         { "{\\rtf1 {\\upr{ansi}{\\*\\ud{\\u955 x}}}.}", QString::fromUtf8("\u03bb.") },
     };
     for (const Case& c : cases)
-        EXPECT_EQ(text(c.rtf), c.expected) << c.rtf;
+        EXPECT_EQ(plainTextOfRTF(c.rtf), c.expected) << c.rtf;
 }
 
 TEST(QVRTFReaderTests, StructuralFaultsFailTheRead)
@@ -112,9 +112,9 @@ TEST(QVRTFReaderTests, HostileInputStaysBounded)
     // Nesting far deeper than the limit, a huge fallback count, an endless name and a giant parameter.
     QByteArray deep = "{\\rtf1 a" + QByteArray(100000, '{') + "x" + QByteArray(100000, '}') + "b}";
     EXPECT_EQ(readRTF(deep).text(), QStringLiteral("ab"));
-    EXPECT_EQ(text("{\\rtf1 \\uc2147483647\\u65 x}"), QStringLiteral("A"));
+    EXPECT_EQ(plainTextOfRTF("{\\rtf1 \\uc2147483647\\u65 x}"), QStringLiteral("A"));
     EXPECT_EQ(readRTF("{\\rtf1 \\" + QByteArray(5000, 'q') + " z}").text(), QStringLiteral("z"));
-    EXPECT_EQ(text("{\\rtf1 \\fs99999999999999999999 \\li-99999999999999 big}"), QStringLiteral("big"));
+    EXPECT_EQ(plainTextOfRTF("{\\rtf1 \\fs99999999999999999999 \\li-99999999999999 big}"), QStringLiteral("big"));
     QByteArray fields = "{\\rtf1 ";
     for (int i = 0; i < 2000; ++i)
         fields += "\\field";

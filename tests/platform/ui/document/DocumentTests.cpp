@@ -86,7 +86,7 @@ public:
     QString className() const override { return QStringLiteral("TextDocument"); }
 };
 
-qv::ClassRegistration<TextDocument> registration(QStringLiteral("TextDocument"));
+qv::ClassRegistration<TextDocument> TextDocumentRegistration(QStringLiteral("TextDocument"));
 
 struct SaveResult {
     bool called { false };

@@ -253,7 +253,7 @@ TEST(OutlineView, ADragWithACustomTypeBetweenTwoViewsLandsWhereDropped)
     target.setDragDelegate(&targetDelegate);
     target.setGeometry(source.view.geometry().translated(380, 0));
     target.show();
-    QTest::qWaitForWindowExposed(&target);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&target));
 
     // The dragged data carries the type as an application/x- MIME type.
     const QModelIndex partTwo = source.view.itemModel()->indexForObject(source.partTwo.ptr());

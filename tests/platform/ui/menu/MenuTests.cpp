@@ -125,7 +125,7 @@ public:
     }
 };
 
-struct RecordingDelegate : qv::MenuDelegate {
+struct RecordingMenuDelegate : qv::MenuDelegate {
     int updates { 0 };
     void menuNeedsUpdate(qv::Menu& menu) override
     {
@@ -139,7 +139,7 @@ TEST(Menus, ADelegateFillsTheMenuAndValidationShowsTheStateWhenItOpens)
 {
     SwitchResponder window;
     showAndActivate(&window);
-    RecordingDelegate delegate;
+    RecordingMenuDelegate delegate;
     auto* menu = new qv::Menu(QStringLiteral("Context"), &window);
     menu->setDelegate(&delegate);
 

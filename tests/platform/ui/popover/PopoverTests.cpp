@@ -18,7 +18,7 @@ using namespace uitest;
 
 namespace {
 
-struct RecordingDelegate : qv::PopoverDelegate {
+struct RecordingPopoverDelegate : qv::PopoverDelegate {
     QStringList events;
     bool mayClose { true };
     bool mayDetach { false };
@@ -37,7 +37,7 @@ struct PopoverFixture {
     QPushButton* anchor = new QPushButton(QStringLiteral("Goal…"));
     QLabel* elsewhere = new QLabel(QStringLiteral("Somewhere else in the window"));
     qv::Popover popover;
-    RecordingDelegate delegate;
+    RecordingPopoverDelegate delegate;
     QLineEdit* field = new QLineEdit(QStringLiteral("50,000"));
 
     PopoverFixture()
@@ -62,7 +62,7 @@ struct PopoverFixture {
     {
         popover.setBehavior(behavior);
         popover.showRelativeToRect(anchor->rect(), anchor, qv::RectEdge::MaxY);
-        QTest::qWaitForWindowExposed(popover.window());
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(popover.window()));
     }
 };
 
@@ -99,7 +99,7 @@ TEST(Popover, ClosingRulesFollowTheBehaviour)
         QWidget other;
         other.setGeometry(700, 100, 200, 200);
         other.show();
-        QTest::qWaitForWindowExposed(&other);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&other));
         fixture.show(c.behavior);
         QTest::mouseClick(c.clickInAnchorWindow ? static_cast<QWidget*>(fixture.elsewhere) : &other, Qt::LeftButton, { }, QPoint(10, 10));
         EXPECT_EQ(fixture.popover.isShown(), c.stillShown) << int(c.behavior) << " " << c.clickInAnchorWindow;

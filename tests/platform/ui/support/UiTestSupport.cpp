@@ -2,6 +2,8 @@
 
 #include "platform/foundation/UserDefaults.h"
 
+#include <gtest/gtest.h>
+
 #include <QAbstractItemView>
 #include <QAction>
 #include <QDropEvent>
@@ -36,7 +38,7 @@ void pressShortcut(QWidget* widget, int key, Qt::KeyboardModifiers modifiers)
 void clickMenuItem(QMenu* menu, QAction* item)
 {
     menu->popup(QPoint(0, 0));
-    QTest::qWaitForWindowExposed(menu, 2000);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(menu, 2000));
     const QRect rect = menu->actionGeometry(item);
     QTest::mouseClick(menu, Qt::LeftButton, { }, rect.center());
 }

@@ -11,7 +11,7 @@ using namespace qv::test;
 
 namespace {
 
-class RefusingDelegate : public TextViewDelegate {
+class RefusingTextViewDelegate : public TextViewDelegate {
 public:
     bool textViewShouldChangeTextInRanges(TextView&, const QList<Range>&, const std::optional<QStringList>&) override { return false; }
 };
@@ -87,7 +87,7 @@ TEST(FindBarTests, ReplaceAndReplaceAllGoThroughTheChangeProtocol)
     EXPECT_EQ(shown.text(), QStringLiteral("a dog, a cat, a cat"));
 
     // A veto holds: nothing is replaced.
-    RefusingDelegate refusing;
+    RefusingTextViewDelegate refusing;
     shown.view->setDelegate(&refusing);
     EXPECT_EQ(bar.replaceAll(), 0);
     shown.view->setSelectedRange({ 9, 3 });

@@ -85,7 +85,7 @@ TEST(QVTrackableCell, ShowsTheArrowThatFitsTheRow)
     table.setItemDelegateForColumn(0, &cell);
     table.resize(300, 100);
     table.show();
-    QTest::qWaitForWindowExposed(&table);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&table));
     const QRect frame = table.visualRect(model.index(0, 0));
     const QRectF arrowFrame = cell.trackingRectForFrame(frame);
     for (const Case& c : cases) {
@@ -126,7 +126,7 @@ struct TrackingFixture {
         table.setSelectionBehavior(QAbstractItemView::SelectRows);
         table.resize(320, 140);
         table.show();
-        QTest::qWaitForWindowExposed(&table);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&table));
     }
     ~TrackingFixture() { table.setItemDelegateForColumn(0, nullptr); }
     qsizetype ownRegions() const

@@ -56,7 +56,7 @@ struct SplitFixture {
         split.resize(800, 400);
         split.setSizes({ 200, 400, 198 });
         split.show();
-        QTest::qWaitForWindowExposed(&split);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&split));
     }
 };
 

@@ -72,7 +72,7 @@ TEST(Window, ConvertsPointsToAndFromTheScreen)
     qv::Window window;
     window.setGeometry(200, 150, 300, 200);
     window.show();
-    QTest::qWaitForWindowExposed(&window);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
     const QPointF origin = window.mapToGlobal(QPointF(0, 0));
     EXPECT_EQ(QVWPAdditions::qxConvertPointToScreen(window, QPointF(10, 20)), origin + QPointF(10, 20));
     EXPECT_EQ(QVWPAdditions::qxConvertPointFromScreen(window, origin + QPointF(10, 20)), QPointF(10, 20));
@@ -107,7 +107,7 @@ TEST(Window, UndoAndRedoGoThroughTheDocumentsUndoManager)
     EXPECT_EQ(undoItem.title(), QStringLiteral("Undo"));
 }
 
-struct RefusingDelegate : qv::WindowDelegate {
+struct RefusingWindowDelegate : qv::WindowDelegate {
     bool allow { false };
     int willClose { 0 };
     bool windowShouldClose(qv::Window&) override { return allow; }
@@ -117,7 +117,7 @@ struct RefusingDelegate : qv::WindowDelegate {
 TEST(Window, CloseAsksTheDelegate)
 {
     qv::Window window;
-    RefusingDelegate delegate;
+    RefusingWindowDelegate delegate;
     window.setDelegate(&delegate);
     showAndActivate(&window);
     window.performClose();
