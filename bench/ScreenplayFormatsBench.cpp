@@ -95,7 +95,7 @@ const Script& script()
         const auto read = QVConverterRegistry::shared().read(FountainType, script.fountain, nullptr);
         if (!read)
             return script;
-        script.text = read->textStorage.ptr();
+        script.text = read->textStorage;
         script.attributes = read->documentAttributes;
         if (const qv::RefPtr<qv::FileWrapper> fdx = QVConverterRegistry::shared().write(FDXType, *script.text, script.attributes, nullptr))
             script.fdx = fdx->regularFileContents();

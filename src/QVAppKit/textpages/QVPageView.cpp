@@ -20,7 +20,7 @@ QVPageView::QVPageView(QWidget* parent) : QWidget(parent)
 
 QVPageView::~QVPageView() = default;
 
-void QVPageView::setMasterPage(QVMasterPage* masterPage) { m_masterPage = masterPage; }
+void QVPageView::setMasterPage(QVMasterPage* masterPage) { m_masterPage = qv::RefPtr<QVMasterPage>(masterPage); }
 
 void QVPageView::masterPageDidChangeHeaderFooter(const QString& keyPath)
 {

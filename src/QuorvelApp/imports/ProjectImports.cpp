@@ -169,7 +169,7 @@ QUrl ProjectImports::importTextStorage(QVStyledTextStorage& text, const qv::Valu
         qv::Ref<QVStylesheet> sheet = QVStylesheet::defaultStylesheet();
         text.addAttribute(QVParagraphStyleAttributeName, defaultStyleOf(sheet), qv::Range(0, text.length()));
         attributes.insert(QVStylesheetDocumentAttribute, sheet);
-        stylesheet = sheet.ptr();
+        stylesheet = sheet;
     }
     attributes.insert(NSBaseURLDocumentOption, url);
     qv::ValueDictionary settings = attributes.value(QVSettingsDocumentAttribute).toDictionary();
@@ -235,7 +235,7 @@ qv::RefPtr<RDFResource> ProjectImports::addURL(const QUrl& url, RDFResource* par
         const QUrl imported = importURLToProject(url, m_document.notesDirectory(), 0);
         if (imported.isEmpty())
             return nullptr;
-        item = types.resourceWithURL(imported, type, QFileInfo(imported.toLocalFile()).completeBaseName(), QString(), QUrl()).ptr();
+        item = types.resourceWithURL(imported, type, QFileInfo(imported.toLocalFile()).completeBaseName(), QString(), QUrl());
         if (auto* note = dynamic_cast<RDFNote*>(item.get()))
             note->setShowOutline(true);
         m_document.syncOutlineOfTextAtURL(imported);
@@ -243,13 +243,13 @@ qv::RefPtr<RDFResource> ProjectImports::addURL(const QUrl& url, RDFResource* par
         const QUrl copy = m_document.importURLToProject(url, m_document.imagesDirectory());
         if (copy.isEmpty())
             return nullptr;
-        item = types.resourceWithURL(copy, type, title, QString(), copy).ptr();
+        item = types.resourceWithURL(copy, type, title, QString(), copy);
     } else {
         qv::ValueDictionary attributes;
         qv::RefPtr<QVStyledTextStorage> text = importURL(url, &attributes, nullptr);
         if (!text)
             return nullptr;
-        item = types.resourceWithURL(QUrl(), type, title, text->string(), QUrl()).ptr();
+        item = types.resourceWithURL(QUrl(), type, title, text->string(), QUrl());
     }
     if (parent && item)
         ProjectItemEdits::of(m_document).makeParentInsertTrashableChild(*parent, *item, index);

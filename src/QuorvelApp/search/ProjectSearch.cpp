@@ -56,7 +56,7 @@ qv::RefPtr<QVSearchResultGroup> ProjectSearch::searchContainer(const RDFResource
     }
     if (found.isEmpty())
         return nullptr;
-    return makeGroup(container, found).ptr();
+    return makeGroup(container, found);
 }
 
 qv::RefPtr<QVSearchResultGroup> ProjectSearch::searchNote(const RDFResource& text, const QString& pattern)
@@ -86,7 +86,7 @@ qv::RefPtr<QVSearchResultGroup> ProjectSearch::searchNote(const RDFResource& tex
     }
     if (results.isEmpty())
         return nullptr;
-    return makeGroup(text, results).ptr();
+    return makeGroup(text, results);
 }
 
 qv::RefPtr<QVSearchResultGroup> ProjectSearch::searchResource(const RDFResource& item, const QString& pattern)
@@ -113,7 +113,7 @@ qv::RefPtr<QVSearchResultGroup> ProjectSearch::searchResource(const RDFResource&
     }
     if (results.isEmpty())
         return nullptr;
-    return makeGroup(item, results).ptr();
+    return makeGroup(item, results);
 }
 
 QUrl ProjectSearch::urlForResource(const RDFResource& item, const QString&, qv::Range range)

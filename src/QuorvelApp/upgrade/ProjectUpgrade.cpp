@@ -115,9 +115,9 @@ void ProjectUpgrade::updateVersion1Model()
     qv::RefPtr<RDFResource> manuscript;
     bool screenplay = false;
     if (const QUrl url = m_document.manuscriptURL(); url.isLocalFile()) {
-        manuscript = model.createResource(RDFResource::URIForPath(url.toLocalFile()), QVNoteClass).ptr();
+        manuscript = model.createResource(RDFResource::URIForPath(url.toLocalFile()), QVNoteClass);
         if (manuscript->resourceType() != QVNoteClass)
-            manuscript = model.convertResource(*manuscript, QVNoteClass).ptr();
+            manuscript = model.convertResource(*manuscript, QVNoteClass);
         qv::RefPtr<QXStyledTextObject> text = m_document.styledTextObjectForURL(url);
         screenplay = text && text->isScreenplay();
         if (manuscript->title().isEmpty())
@@ -204,7 +204,7 @@ void ProjectUpgrade::createImageResources()
     RDFModel& model = *m_document.model();
     qv::RefPtr<RDFResource> target = model.findResource(ImagesURI);
     if (!target)
-        target = model.createResource(ProjectItemsURI, RDFSeqClass).ptr();
+        target = model.createResource(ProjectItemsURI, RDFSeqClass);
     const QDir images(m_document.imagesDirectory());
     if (!images.exists())
         return;
@@ -296,7 +296,7 @@ void ProjectUpgrade::migrateSectionsFromOutlineContainer(RDFResource& outline, R
         qv::RefPtr<RDFResource> sheet = model.moveResourceWithURI(uri);
         if (!sheet)
             continue;
-        sheet = model.convertResource(*sheet, isScreenplay ? QVSceneSheetClass : QVSectionSheetClass).ptr();
+        sheet = model.convertResource(*sheet, isScreenplay ? QVSceneSheetClass : QVSectionSheetClass);
         qv::Ref<RDFResource> fragment = model.createResource(uri, QVQuorvelObjectClass);
         fragment->setTitle(sheet->title());
         if (qv::RefPtr<RDFItem> summary = sheet->valueForProperty(QVSummaryProperty))

@@ -59,7 +59,7 @@ protected:
 
     void SetUp() override
     {
-        registry = qv::make<QXBackupRegistry>(folder.filePath(QStringLiteral("Backup"))).ptr();
+        registry = qv::make<QXBackupRegistry>(folder.filePath(QStringLiteral("Backup")));
         QDir().mkpath(registry->backupFolder());
         registry->setClock([this] {
             now = now.addSecs(90);
@@ -71,7 +71,7 @@ protected:
         file.write("project bytes");
         file.close();
         project.registry = registry.get();
-        controller = qv::make<QVBackupController>(project, *registry).ptr();
+        controller = qv::make<QVBackupController>(project, *registry);
         controller->window()->setWindowTitle(controller->windowTitleForDocumentDisplayName(project.backupDisplayName()));
         controller->showWindow();
     }

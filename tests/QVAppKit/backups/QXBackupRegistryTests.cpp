@@ -57,7 +57,7 @@ protected:
     {
         backupFolder = home.filePath(QStringLiteral("Backup"));
         QDir().mkpath(backupFolder);
-        registry = qv::make<QXBackupRegistry>(backupFolder).ptr();
+        registry = qv::make<QXBackupRegistry>(backupFolder);
         registry->setClock([this] { return now; });
         qv::NotificationCenter::defaultCenter().addObserver(this, QXBackupRegistryDidChangeNotification, registry.get(),
             [this](const qv::Notification&) { ++changes; });

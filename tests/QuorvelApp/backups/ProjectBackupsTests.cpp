@@ -30,7 +30,7 @@ protected:
 
     void SetUp() override
     {
-        registry = qv::make<QXBackupRegistry>(folder.filePath(QStringLiteral("Backup"))).ptr();
+        registry = qv::make<QXBackupRegistry>(folder.filePath(QStringLiteral("Backup")));
         QDir().mkpath(registry->backupFolder());
         projectURL = QUrl::fromLocalFile(folder.filePath(QStringLiteral("Novel.quorv")));
     }

@@ -41,7 +41,7 @@ TEST_F(TokenItemsTest, ATitleFindsItsItemOrTheProjectMakesOne)
     qv::Ref<RDFResource> cast = folder("Cast");
     qv::Ref<RDFResource> anna = item("Anna", cast);
     qv::Ref<CastPlugin> plugin = qv::make<CastPlugin>();
-    plugin->cast = cast.ptr();
+    plugin->cast = cast;
     plugin->initWithDocument(*document);
     ProjectPlugins::of(*document).setRdfTypeHandlers({ { QVCharacterClass, qv::Ref<QVPlugin>(*plugin) } });
     qv::Ref<QXStyledTextObject> text = textOf(textFile("scene.xml", { { "Body Text", "Anna meets Ben.\n" } }));

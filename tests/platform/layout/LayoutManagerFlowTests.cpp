@@ -13,16 +13,6 @@ using namespace qv::test;
 
 namespace {
 
-// The height of one line of the fixed font, as the layout manager lays it out.
-double lineHeight()
-{
-    auto storage = fixedStorage(QStringLiteral("x"));
-    auto layoutManager = LayoutManager::create();
-    storage->addLayoutManager(layoutManager);
-    layoutManager->addTextContainer(TextContainer::create());
-    return layoutManager->lineFragmentRectForGlyphAtIndex(0).height();
-}
-
 // `count` one-line paragraphs "line 0\n", "line 1\n", ... (the last without a newline).
 QString shortParagraphs(int count)
 {

@@ -33,6 +33,16 @@ inline Ref<TextStorage> fixedStorage(const QString& text, ValueDictionary extra 
     return TextStorage::create(text, extra);
 }
 
+// The height of one line of the fixed font, as the layout manager lays it out.
+inline double lineHeight()
+{
+    auto storage = fixedStorage(QStringLiteral("x"));
+    auto layoutManager = LayoutManager::create();
+    storage->addLayoutManager(layoutManager);
+    layoutManager->addTextContainer(TextContainer::create());
+    return layoutManager->lineFragmentRectForGlyphAtIndex(0).height();
+}
+
 // A container without padding that remembers every line placed in it.
 class RecordingContainer : public TextContainer {
 public:

@@ -33,15 +33,6 @@ public:
 constexpr double LinesPerPage = 6;
 constexpr double PageWidth = 100;  // 13 characters of the fixed font
 
-double lineHeight()
-{
-    auto storage = fixedStorage(QStringLiteral("x"));
-    auto layoutManager = LayoutManager::create();
-    storage->addLayoutManager(layoutManager);
-    layoutManager->addTextContainer(TextContainer::create());
-    return layoutManager->lineFragmentRectForGlyphAtIndex(0).height();
-}
-
 // Adds a page whenever text is left over and drops the pages after the end, as pagination does.
 struct Pages : LayoutManagerDelegate {
     Ref<TextStorage> storage;

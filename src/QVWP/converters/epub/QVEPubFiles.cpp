@@ -41,4 +41,10 @@ QString escapedMarkup(const QString& text)
     return xmlCharacters(text).toHtmlEscaped();
 }
 
+QString stringValue(const qv::ValueDictionary& attributes, const QString& key)
+{
+    const qv::Value value = attributes.value(key);
+    return value.kind() == qv::Value::Kind::String ? value.toString() : QString();
+}
+
 } // namespace QVEPubFiles

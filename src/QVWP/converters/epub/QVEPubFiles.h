@@ -3,6 +3,7 @@
 // File and XML helpers shared by the ePub writer and its package documents.
 
 #include "platform/foundation/Error.h"
+#include "platform/foundation/Value.h"
 
 #include <QByteArray>
 #include <QString>
@@ -14,6 +15,8 @@ bool writeFile(const QString& path, const QByteArray& contents, qv::Error* error
 // The text without the characters XML 1.0 cannot hold (controls other than tab and line ends, lone
 // surrogates, U+FFFE and U+FFFF).
 QString xmlCharacters(const QString& text);
+// The attribute's string, or an empty string when it is absent or not a string.
+QString stringValue(const qv::ValueDictionary& attributes, const QString& key);
 // The text with "&", "<", ">" and quotes escaped, for text placed into markup by substitution.
 QString escapedMarkup(const QString& text);
 

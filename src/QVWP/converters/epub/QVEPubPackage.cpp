@@ -13,6 +13,8 @@
 
 #include <memory>
 
+using QVEPubFiles::stringValue;
+
 namespace {
 
 const char* const opfNamespace = "http://www.idpf.org/2007/opf";
@@ -89,11 +91,6 @@ bool isIdentifierCharacter(QChar character)
     return character.isLetterOrNumber() || character == QLatin1Char('-') || character == QLatin1Char('_') || character == QLatin1Char('.');
 }
 
-QString stringValue(const qv::ValueDictionary& attributes, const QString& key)
-{
-    const qv::Value value = attributes.value(key);
-    return value.kind() == qv::Value::Kind::String ? value.toString() : QString();
-}
 
 } // namespace
 

@@ -23,6 +23,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+using QVEPubFiles::stringValue;
+
 namespace {
 
 qv::Error workingDirectoryError()
@@ -31,13 +33,7 @@ qv::Error workingDirectoryError()
         QStringLiteral("Could not create working directory."));
 }
 
-QString stringValue(const qv::ValueDictionary& attributes, const QString& key)
-{
-    const qv::Value value = attributes.value(key);
-    return value.kind() == qv::Value::Kind::String ? value.toString() : QString();
-}
-
-QString capitalized(const QString& text)
+QString withCapitalInitial(const QString& text)
 {
     return text.isEmpty() ? text : text.left(1).toUpper() + text.mid(1);
 }
@@ -454,7 +450,7 @@ bool QVEPubWriter::encodeImage(const QVEPubItem& item, qv::Error* error)
     const QString pageName = QFileInfo(*pagePath).fileName();
     QString title = stringValue(item.documentAttributes, NSTitleDocumentAttribute);
     if (role == QXCoverPublicationRole || title.isEmpty())
-        title = capitalized(basename);
+        title = withCapitalInitial(basename);
     m_package.addTOCItem(QVEPubTOCItem { title, basename, QFileInfo(pageName).completeBaseName(), pageName, 1 });
     if (page.isNull()) {
         qv::setError(error, qv::Error(qv::ErrorDomain::Cocoa, 642, QStringLiteral("The page “%1” couldn't be saved.").arg(pageName)));

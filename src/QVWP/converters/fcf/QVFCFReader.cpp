@@ -113,5 +113,5 @@ qv::RefPtr<QVStyledTextStorage> QVFCFReader::attributedStringWithData(const QByt
             { QVMasterPagesKey, qv::ValueDictionary { { QStringLiteral("Standard"), screenplayMasterPage() } } },
         };
     }
-    return result.ptr();
+    return result;
 }

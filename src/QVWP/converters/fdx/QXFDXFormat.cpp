@@ -128,14 +128,14 @@ qv::RefPtr<qv::Color> colorWithString(const QString& string)
             return nullptr;
         components[i] = value / 65535.0;
     }
-    return qv::Color::colorWithDeviceRed(components[0], components[1], components[2], 1.0).ptr();
+    return qv::Color::colorWithDeviceRed(components[0], components[1], components[2], 1.0);
 }
 
 qv::RefPtr<qv::Color> mappedColorWithString(const QString& string)
 {
     for (const SceneColor& scene : SceneColors) {
         if (string == QLatin1String(scene.fdxColor))
-            return qv::Color::colorWithCalibratedRed(scene.red / 255.0, scene.green / 255.0, scene.blue / 255.0, 1.0).ptr();
+            return qv::Color::colorWithCalibratedRed(scene.red / 255.0, scene.green / 255.0, scene.blue / 255.0, 1.0);
     }
     return colorWithString(string);
 }

@@ -200,15 +200,15 @@ void QXFDXReader::parseElementSettings(Element* element)
     qv::RefPtr<QVStyle> style = type.isEmpty() ? nullptr : m_stylesheet->styleForDisplayName(type);
     if (!style) {
         if (type == QLatin1String("Default Style") || type == QVStyleStrings::localized("Default Style")) {
-            style = m_stylesheet->defaultParagraphStyle().ptr();
+            style = m_stylesheet->defaultParagraphStyle();
         } else {
             auto made = qv::make<QVStyle>();
             const QString displayName = m_stylesheet->uniqueDisplayNameForName(type.isEmpty() ? QVStyleStrings::localized("Untitled") : type);
             made->setDisplayName(displayName);
             made->setStyleName(QVStylesheet::styleNameForDisplayName(displayName));
-            made->setParentStyle(m_stylesheet->defaultParagraphStyle().ptr());
+            made->setParentStyle(m_stylesheet->defaultParagraphStyle());
             m_stylesheet->addStyle(made);
-            style = made.ptr();
+            style = made;
         }
     }
     if (xmlNode* font = lastChild(element, "FontSpec"))
@@ -318,16 +318,16 @@ void QXFDXReader::parseHeaderAndFooter(Element* element)
     const auto isNo = [](const std::optional<QString>& value) { return value && value->compare(QLatin1String("No"), Qt::CaseInsensitive) == 0; };
     if (isNo(attribute(element, "HeaderFirstPage"))) {
         m_masterPage->setDifferentFirstHeader(true);
-        m_masterPage->setFirstHeader(QVStyledTextStorage::create().ptr());
+        m_masterPage->setFirstHeader(QVStyledTextStorage::create());
     }
     if (isNo(attribute(element, "FooterFirstPage"))) {
         m_masterPage->setDifferentFirstFooter(true);
-        m_masterPage->setFirstFooter(QVStyledTextStorage::create().ptr());
+        m_masterPage->setFirstFooter(QVStyledTextStorage::create());
     }
     const auto readText = [&](xmlNode* part) -> qv::RefPtr<qv::AttributedString> {
         pushAttributedString(QVStyledTextStorage::create());
         forEachChild(part, "Paragraph", [&](xmlNode* paragraph) { parseParagraph(paragraph); });
-        return popAttributedString().ptr();
+        return popAttributedString();
     };
     // Outline entries belong to the script alone.
     const qv::RefPtr<QVOutline> scene = std::exchange(m_currentSceneOutline, nullptr);

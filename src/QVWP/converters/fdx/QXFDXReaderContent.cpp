@@ -1,6 +1,7 @@
 // The script content of an FDX file: paragraphs, text runs, scene outline entries, notes, scene
 // properties, bookmarks and tab stops.
 
+#include "QVWP/converters/QVConverterIdentifiers.h"
 #include "QVWP/converters/fdx/QXFDXReader.h"
 
 #include "QVWP/converters/fdx/QXFDXFormat.h"
@@ -31,16 +32,8 @@ using namespace QXFDXXML;
 
 namespace {
 
-int commentCounter = 1;
-int bookmarkCounter = 1;
-
-QString uniqueID(const QString& prefix, int& counter, const qv::ValueDictionary& references)
-{
-    QString identifier = prefix + QString::number(counter);
-    while (references.contains(identifier))
-        identifier = prefix + QString::number(++counter);
-    return identifier;
-}
+int fdxCommentCounter = 1;
+int fdxBookmarkCounter = 1;
 
 qv::TextTab::Type tabTypeForString(const QString& type)
 {
@@ -57,26 +50,26 @@ qv::TextTab::Type tabTypeForString(const QString& type)
 
 QString QXFDXReader::uniqueCommentID(const qv::ValueDictionary& references)
 {
-    return uniqueID(QStringLiteral("comment"), commentCounter, references);
+    return QVConverterIdentifiers::unusedIdentifier(QStringLiteral("comment"), fdxCommentCounter, references);
 }
 
 QString QXFDXReader::uniqueBookmarkID(const qv::ValueDictionary& references)
 {
-    return uniqueID(QStringLiteral("bookmark"), bookmarkCounter, references);
+    return QVConverterIdentifiers::unusedIdentifier(QStringLiteral("bookmark"), fdxBookmarkCounter, references);
 }
 
 void QXFDXReader::pushAttributedString(qv::Ref<qv::MutableAttributedString> string)
 {
     QV_ASSERT_PARAMETER(m_attributedString);
     m_stringStack.append(qv::Ref<qv::MutableAttributedString>(*m_attributedString));
-    m_attributedString = string.ptr();
+    m_attributedString = string;
 }
 
 qv::Ref<qv::MutableAttributedString> QXFDXReader::popAttributedString()
 {
     QV_ASSERT_PARAMETER(!m_stringStack.isEmpty());
     qv::Ref<qv::MutableAttributedString> current(*m_attributedString);
-    m_attributedString = m_stringStack.takeLast().ptr();
+    m_attributedString = m_stringStack.takeLast();
     return current;
 }
 
@@ -122,7 +115,7 @@ void QXFDXReader::parseParagraph(Element* paragraph)
         qv::Ref<QVOutline> entry = QVOutline::entryWithRange(qv::Range { start, 0 }, 0);
         const std::optional<QString> number = attribute(paragraph, "Number");
         entry->setIdentifier(QStringLiteral("scene") + (number ? *number : QVWPAdditions::uniqueID()));
-        m_currentSceneOutline = entry.ptr();
+        m_currentSceneOutline = entry;
     }
 
     qv::Value cached = m_styleCache.value(style->styleName());

@@ -77,7 +77,7 @@ double QXFDXWriter::pageWidthMinusRightMargin() const
 void QXFDXWriter::startEncoding()
 {
     m_elementStack.clear();
-    m_model = documentAttributes().value(QVRDFMetadataDocumentAttribute).object<RDFModel>();
+    m_model = qv::RefPtr<RDFModel>(documentAttributes().value(QVRDFMetadataDocumentAttribute).object<RDFModel>());
     m_stylesheet = stylesheet();
     m_nesting = 0;
     m_inHeaderFooter = false;

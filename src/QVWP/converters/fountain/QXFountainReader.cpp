@@ -1,5 +1,6 @@
 #include "QVWP/converters/fountain/QXFountainReader.h"
 
+#include "QVWP/converters/QVConverterIdentifiers.h"
 #include "QVWP/converters/QVConverterDocumentAttributes.h"
 #include "QVWP/controllers/QVCompletionController.h"
 #include "QVWP/converters/fountain/QXFountainScript.h"
@@ -152,16 +153,8 @@ QStringList splitLines(const QString& text)
     return normalized.split(QLatin1Char('\n'));
 }
 
-int sceneCounter = 1;
-int commentCounter = 1;
-
-QString uniqueID(const QString& prefix, int& counter, const qv::ValueDictionary& references)
-{
-    QString identifier = prefix + QString::number(counter);
-    while (references.contains(identifier))
-        identifier = prefix + QString::number(++counter);
-    return identifier;
-}
+int fountainSceneCounter = 1;
+int fountainCommentCounter = 1;
 
 } // namespace
 
@@ -194,12 +187,12 @@ void QXFountainReader::setStylesheet(qv::RefPtr<QVStylesheet> sheet)
 
 QString QXFountainReader::uniqueCommentID(const qv::ValueDictionary& references)
 {
-    return uniqueID(QStringLiteral("comment"), commentCounter, references);
+    return QVConverterIdentifiers::unusedIdentifier(QStringLiteral("comment"), fountainCommentCounter, references);
 }
 
 QString QXFountainReader::uniqueSceneID(const qv::ValueDictionary& references)
 {
-    return uniqueID(QStringLiteral("scene"), sceneCounter, references);
+    return QVConverterIdentifiers::unusedIdentifier(QStringLiteral("scene"), fountainSceneCounter, references);
 }
 
 qv::RefPtr<QVStyledTextStorage> QXFountainReader::attributedStringWithData(const QByteArray& data, const qv::ValueDictionary*, qv::ValueDictionary* documentAttributes, qv::Error* error)

@@ -19,16 +19,6 @@ using namespace QXScrivenerXML;
 
 namespace {
 
-const xmlChar* X(const char* text)
-{
-    return reinterpret_cast<const xmlChar*>(text);
-}
-
-void setAttribute(xmlNode* element, const char* name, const QString& value)
-{
-    xmlSetProp(element, X(name), X(value.toUtf8().constData()));
-}
-
 xmlNode* appendTextChild(xmlNode* parent, const char* name, const QString& text)
 {
     return xmlNewTextChild(parent, nullptr, X(name), X(text.toUtf8().constData()));

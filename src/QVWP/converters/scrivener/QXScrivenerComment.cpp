@@ -18,16 +18,6 @@ using namespace QXScrivenerXML;
 
 namespace {
 
-const xmlChar* X(const char* text)
-{
-    return reinterpret_cast<const xmlChar*>(text);
-}
-
-void setAttribute(xmlNode* element, const char* name, const QString& value)
-{
-    xmlSetProp(element, X(name), X(value.toUtf8().constData()));
-}
-
 // A comment whose text holds "]]>" would end the section early: its ">" is written as the RTF escape of
 // that character, which reads back as the same text.
 void addCDATA(xmlNode* element, QByteArray data)

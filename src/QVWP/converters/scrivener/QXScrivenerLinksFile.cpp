@@ -1,5 +1,7 @@
 #include "QXScrivenerLinksFile.h"
 
+#include "QXScrivenerXML.h"
+
 #include <QStringList>
 
 #include <libxml/tree.h>
@@ -7,11 +9,6 @@
 using namespace QXScrivenerXML;
 
 namespace {
-
-const xmlChar* X(const char* text)
-{
-    return reinterpret_cast<const xmlChar*>(text);
-}
 
 std::optional<qv::Range> rangeWithString(const QString& text)
 {

@@ -103,4 +103,9 @@ QByteArray formattedData(_xmlDoc* document, const char* indent)
     return data;
 }
 
+void setAttribute(xmlNode* element, const char* name, const QString& value)
+{
+    xmlSetProp(element, X(name), X(value.toUtf8().constData()));
+}
+
 } // namespace QXScrivenerXML

@@ -37,6 +37,10 @@ QString attributeForName(const char* name, const _xmlNode* node);
 _xmlNode* childOfElement(const _xmlNode* element, const char* name);
 // True for an element node with that local name.
 bool isElementNamed(const _xmlNode* node, const char* name);
+// libxml2's name for UTF-8 text.
+inline const unsigned char* X(const char* text) { return reinterpret_cast<const unsigned char*>(text); }
+// Sets the element's attribute to the text.
+void setAttribute(_xmlNode* element, const char* name, const QString& value);
 // The document as UTF-8 with its declaration, indented by `indent` (two or four spaces); empty when
 // nothing was produced. The thread's libxml2 output defaults are restored afterwards.
 QByteArray formattedData(_xmlDoc* document, const char* indent);

@@ -20,7 +20,7 @@
 
 namespace {
 
-QString styleNameAt(const qv::AttributedString& text, qint64 index)
+QString styleDisplayNameAt(const qv::AttributedString& text, qint64 index)
 {
     const auto* style = text.attribute(QVParagraphStyleAttributeName, index).object<QVStyle>();
     return style ? style->displayName() : QString();
@@ -65,7 +65,7 @@ TEST(QXFDXReaderTests, ScriptParagraphsKeepTheirElementTypes)
     const QString string = read.text->string();
     qint64 start = 0;
     for (const QString& type : types) {
-        EXPECT_EQ(styleNameAt(*read.text, start), type) << "paragraph at " << start;
+        EXPECT_EQ(styleDisplayNameAt(*read.text, start), type) << "paragraph at " << start;
         start = string.indexOf(QLatin1Char('\n'), start) + 1;
     }
 }
@@ -283,7 +283,7 @@ TEST(QXFDXReaderTests, MinimalDocumentsGetTheDefaults)
     // An unknown type uses the default paragraph style.
     const ReadFDX unknown = readFDX(fdxDocument(QStringLiteral("<Paragraph Type=\"Nothing\"><Text>x</Text></Paragraph>")));
     ASSERT_TRUE(unknown.text);
-    EXPECT_EQ(styleNameAt(*unknown.text, 0), sheetOf(unknown).defaultParagraphStyle()->displayName());
+    EXPECT_EQ(styleDisplayNameAt(*unknown.text, 0), sheetOf(unknown).defaultParagraphStyle()->displayName());
 }
 
 TEST(QXFDXReaderTests, BadDocumentsFailWithAClearError)
