@@ -20,6 +20,8 @@ struct Ratio {
     std::string floor;
     std::string label;
     double target;
+    // Wall time instead of CPU time: for floors that run in another process (a converter program).
+    bool wallTime = false;
 };
 
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -31,10 +33,13 @@ public:
         for (const Run& run : runs) {
             if (run.error_occurred)
                 continue;
-            if (run.run_type == Run::RT_Iteration)
-                keepLeast(m_times, run);
-            else if (run.aggregate_name == "median")
-                keepLeast(m_medians, run);
+            if (run.run_type == Run::RT_Iteration) {
+                keepLeast(m_times, run, run.GetAdjustedCPUTime());
+                keepLeast(m_wallTimes, run, run.GetAdjustedRealTime());
+            } else if (run.aggregate_name == "median") {
+                keepLeast(m_medians, run, run.GetAdjustedCPUTime());
+                keepLeast(m_wallMedians, run, run.GetAdjustedRealTime());
+            }
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -43,12 +48,13 @@ public:
     {
         ConsoleReporter::Finalize();
         for (const Ratio& ratio : m_ratios) {
-            for (const auto* times : { &m_times, &m_medians }) {
+            const auto sets = ratio.wallTime ? std::vector { &m_wallTimes, &m_wallMedians } : std::vector { &m_times, &m_medians };
+            for (const auto* times : sets) {
                 const auto measured = times->find(ratio.measured);
                 const auto floor = times->find(ratio.floor);
                 if (measured != times->end() && floor != times->end() && floor->second > 0) {
                     const double value = measured->second / floor->second;
-                    std::printf("%s: %.2fx CPU time (target: at most %gx) %s\n", ratio.label.c_str(), value, ratio.target,
+                    std::printf("%s: %.2fx %s time (target: at most %gx) %s\n", ratio.label.c_str(), value, ratio.wallTime ? "wall" : "CPU", ratio.target,
                         value <= ratio.target ? "met" : "MISSED");
                     break;
                 }
@@ -57,17 +63,19 @@ public:
     }
 
 private:
-    static void keepLeast(std::map<std::string, double>& times, const Run& run)
+    static void keepLeast(std::map<std::string, double>& times, const Run& run, double time)
     {
         const std::string name = run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
-        const auto [entry, inserted] = times.emplace(name, run.GetAdjustedCPUTime());
+        const auto [entry, inserted] = times.emplace(name, time);
         if (!inserted)
-            entry->second = std::min(entry->second, run.GetAdjustedCPUTime());
+            entry->second = std::min(entry->second, time);
     }
 
     std::vector<Ratio> m_ratios;
     std::map<std::string, double> m_times;
     std::map<std::string, double> m_medians;
+    std::map<std::string, double> m_wallTimes;
+    std::map<std::string, double> m_wallMedians;
 };
 
 } // namespace qvbench
