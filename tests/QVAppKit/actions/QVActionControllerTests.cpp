@@ -1,3 +1,4 @@
+#include "ActionsTestInput.h"
 #include "QVAppKit/actions/QVActionController.h"
 #include "QVAppKit/actions/QVEditToolHost.h"
 
@@ -23,25 +24,10 @@
 
 #include <gtest/gtest.h>
 
+using actionstest::click;
+using actionstest::pressKey;
+
 namespace {
-
-// Input as the user gives it: the events a key press or a click deliver to the widget.
-void pressKey(QWidget* widget, Qt::Key key)
-{
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
-    QCoreApplication::sendEvent(widget, &press);
-    QCoreApplication::sendEvent(widget, &release);
-}
-
-void click(QWidget* widget)
-{
-    const QPointF centre = QRectF(widget->rect()).center();
-    QMouseEvent press(QEvent::MouseButtonPress, centre, widget->mapToGlobal(centre), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, centre, widget->mapToGlobal(centre), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(widget, &press);
-    QCoreApplication::sendEvent(widget, &release);
-}
 
 // An edit tool that records each run's input and upper-cases the range it is given (or the whole text).
 class UpperCaseTool : public QVAction {

@@ -1,3 +1,4 @@
+#include "ActionsTestInput.h"
 #include "QVAppKit/actions/QVActionPreferencesController.h"
 
 #include "QVWP/actions/QVActionRegistry.h"
@@ -19,25 +20,10 @@
 
 #include <gtest/gtest.h>
 
+using actionstest::click;
+using actionstest::pressKey;
+
 namespace {
-
-// Input as the user gives it: the events a key press or a click deliver to the widget.
-void pressKey(QWidget* widget, Qt::Key key)
-{
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
-    QCoreApplication::sendEvent(widget, &press);
-    QCoreApplication::sendEvent(widget, &release);
-}
-
-void click(QWidget* widget)
-{
-    const QPointF centre = QRectF(widget->rect()).center();
-    QMouseEvent press(QEvent::MouseButtonPress, centre, widget->mapToGlobal(centre), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, centre, widget->mapToGlobal(centre), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(widget, &press);
-    QCoreApplication::sendEvent(widget, &release);
-}
 
 struct PaneFixture {
     QTemporaryDir folder;
