@@ -26,7 +26,8 @@ struct Ratio {
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
-    explicit RatioReporter(std::vector<Ratio> ratios) : m_ratios(std::move(ratios)) { }
+    explicit RatioReporter(std::vector<Ratio> ratios)
+        : m_ratios(std::move(ratios)) { }
 
     void ReportRuns(const std::vector<Run>& runs) override
     {

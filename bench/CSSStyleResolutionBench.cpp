@@ -19,7 +19,6 @@
 
 #include <libxml/tree.h>
 
-
 namespace {
 
 const char* const kTags[] = { "p", "h1", "h2", "ul", "li", "span", "em", "div", "table", "td" };

@@ -70,8 +70,7 @@ void BM_PandocMarkdownToEPub2(benchmark::State& state)
     source.close();
     for (auto _ : state) {
         QProcess process;
-        process.start(pandoc, { QStringLiteral("-f"), QStringLiteral("markdown"), QStringLiteral("-t"), QStringLiteral("epub2"), QStringLiteral("--metadata"),
-                                  QStringLiteral("title=The Long Harbour"), QStringLiteral("-o"), folder.filePath(QStringLiteral("novel.epub")), source.fileName() });
+        process.start(pandoc, { QStringLiteral("-f"), QStringLiteral("markdown"), QStringLiteral("-t"), QStringLiteral("epub2"), QStringLiteral("--metadata"), QStringLiteral("title=The Long Harbour"), QStringLiteral("-o"), folder.filePath(QStringLiteral("novel.epub")), source.fileName() });
         if (!process.waitForFinished(600000) || process.exitCode() != 0) {
             state.SkipWithError("pandoc failed");
             return;

@@ -29,7 +29,6 @@
 #include <benchmark/benchmark.h>
 #include <libxml/xmlreader.h>
 
-
 namespace {
 
 constexpr int BodyParagraphs = 6000;

@@ -38,7 +38,7 @@ const QStringList vocabulary = [] {
         "all were we one said there would when so what an their out up into been more no could then them some time "
         "little over down about only like very now after night house door hand eyes face light water long room "
         "morning letter garden window street again never before always something nothing already another mother")
-                             .split(u' ');
+                            .split(u' ');
     return words;
 }();
 

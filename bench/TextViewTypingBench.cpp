@@ -156,7 +156,7 @@ void BM_Keystroke(benchmark::State& state)
         state.SetIterationTime(elapsed / 1000.0);
         latencies.push_back(elapsed);
         ++count;
-        QApplication::processEvents();  // the event loop turns between keys, as for a person typing
+        QApplication::processEvents(); // the event loop turns between keys, as for a person typing
     }
     report(state, latencies, "keystroke/" + std::to_string(words));
 }

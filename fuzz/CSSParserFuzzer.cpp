@@ -36,7 +36,7 @@ void resolveAll(const CSS::StyleResolver& resolver, xmlNodePtr node, const CSS::
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) { });
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     static QGuiApplication* application = new QGuiApplication(*argc, *argv);
     (void)application;
     static const char xml[] = "<html xmlns='http://www.w3.org/1999/xhtml'><head/><body class='a b' id='top'>"

@@ -12,7 +12,7 @@ namespace fuzzsupport {
 inline void initialize(int* argc, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) { });
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     static QGuiApplication* application = new QGuiApplication(*argc, *argv);
     (void)application;
 }

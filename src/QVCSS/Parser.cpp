@@ -256,8 +256,8 @@ void Parser::ParseSelector(Selector& selector)
     ParseCompound(selector, TypeSelector::None);
     while (m_token == S || m_token == PLUS || m_token == GREATER) {
         const int combinator = m_token == S ? TypeSelector::Descendant
-            : m_token == GREATER             ? TypeSelector::Child
-                                             : TypeSelector::AdjacentSibling;
+            : m_token == GREATER            ? TypeSelector::Child
+                                            : TypeSelector::AdjacentSibling;
         Advance();
         SkipWhite();
         ParseCompound(selector, combinator);
@@ -391,8 +391,22 @@ void Parser::ParseExpression(AST& parent)
     ParseTerm(*parent.AddChild());
     for (;;) {
         switch (m_token) {
-        case COMMA: case QUOTED: case IDENT: case HASH: case EMS: case EXS: case LENGTH: case ANGLE: case TIME:
-        case FREQ: case PERCENTAGE: case NUMBER: case URI: case FUNCTION: case '/': case '-':
+        case COMMA:
+        case QUOTED:
+        case IDENT:
+        case HASH:
+        case EMS:
+        case EXS:
+        case LENGTH:
+        case ANGLE:
+        case TIME:
+        case FREQ:
+        case PERCENTAGE:
+        case NUMBER:
+        case URI:
+        case FUNCTION:
+        case '/':
+        case '-':
             break;
         default:
             return;
@@ -421,8 +435,17 @@ void Parser::ParseTerm(AST& node)
         minus = true;
     }
     switch (m_token) {
-    case NUMBER: case PERCENTAGE: case LENGTH: case EMS: case EXS: case ANGLE: case TIME: case FREQ: case QUOTED:
-    case IDENT: case URI:
+    case NUMBER:
+    case PERCENTAGE:
+    case LENGTH:
+    case EMS:
+    case EXS:
+    case ANGLE:
+    case TIME:
+    case FREQ:
+    case QUOTED:
+    case IDENT:
+    case URI:
         node.type = m_token;
         node.text = minus ? "-" : "";
         ReadToken(node.text);

@@ -27,7 +27,8 @@ class Stylesheet;
 
 class ParseError : public std::exception {
 public:
-    explicit ParseError(std::string message) : m_message(std::move(message)) { }
+    explicit ParseError(std::string message)
+        : m_message(std::move(message)) { }
     const char* what() const noexcept override { return m_message.c_str(); }
 
 private:

@@ -36,7 +36,8 @@ FontImpl::FontImpl()
     Font::SetFamily(qv::Font::userFontOfSize(12)->familyName().toStdString());
 }
 
-FontImpl::FontImpl(const FontImpl& other) : Font(other), m_font(other.m_font) { }
+FontImpl::FontImpl(const FontImpl& other)
+    : Font(other), m_font(other.m_font) { }
 
 FontImpl::~FontImpl() = default;
 

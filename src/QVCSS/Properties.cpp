@@ -69,13 +69,22 @@ void Longhand<Id>::applyToStyle(Style& style)
         style.SetLineHeight(value->FloatValue());
     } else if constexpr (Id == PropertyListStyleType) {
         static constexpr std::pair<ValueID, QVCSSListStyleType> kTypes[] = {
-            { KeywordBox, QVCSSListStyleBox }, { KeywordCheck, QVCSSListStyleCheck }, { KeywordCircle, QVCSSListStyleCircle },
-            { KeywordDiamond, QVCSSListStyleDiamond }, { KeywordDisc, QVCSSListStyleDisc }, { KeywordHyphen, QVCSSListStyleHyphen },
-            { KeywordSquare, QVCSSListStyleSquare }, { KeywordLowerHexadecimal, QVCSSListStyleLowerHexadecimal },
-            { KeywordUpperHexadecimal, QVCSSListStyleUpperHexadecimal }, { KeywordOctal, QVCSSListStyleOctal },
-            { KeywordLowerAlpha, QVCSSListStyleLowerAlpha }, { KeywordLowerLatin, QVCSSListStyleLowerLatin },
-            { KeywordUpperAlpha, QVCSSListStyleUpperAlpha }, { KeywordUpperLatin, QVCSSListStyleUpperLatin },
-            { KeywordLowerRoman, QVCSSListStyleLowerRoman }, { KeywordUpperRoman, QVCSSListStyleUpperRoman },
+            { KeywordBox, QVCSSListStyleBox },
+            { KeywordCheck, QVCSSListStyleCheck },
+            { KeywordCircle, QVCSSListStyleCircle },
+            { KeywordDiamond, QVCSSListStyleDiamond },
+            { KeywordDisc, QVCSSListStyleDisc },
+            { KeywordHyphen, QVCSSListStyleHyphen },
+            { KeywordSquare, QVCSSListStyleSquare },
+            { KeywordLowerHexadecimal, QVCSSListStyleLowerHexadecimal },
+            { KeywordUpperHexadecimal, QVCSSListStyleUpperHexadecimal },
+            { KeywordOctal, QVCSSListStyleOctal },
+            { KeywordLowerAlpha, QVCSSListStyleLowerAlpha },
+            { KeywordLowerLatin, QVCSSListStyleLowerLatin },
+            { KeywordUpperAlpha, QVCSSListStyleUpperAlpha },
+            { KeywordUpperLatin, QVCSSListStyleUpperLatin },
+            { KeywordLowerRoman, QVCSSListStyleLowerRoman },
+            { KeywordUpperRoman, QVCSSListStyleUpperRoman },
             { KeywordDecimal, QVCSSListStyleDecimal },
         };
         for (const auto& [word, type] : kTypes) {

@@ -8,7 +8,8 @@ namespace CSS {
 
 class PropGeneric : public Property {
 public:
-    explicit PropGeneric(std::string name) : Property(PropertyUnknown), m_name(std::move(name)) { }
+    explicit PropGeneric(std::string name)
+        : Property(PropertyUnknown), m_name(std::move(name)) { }
     void applyToStyle(Style&) override { }
     bool validate(AST*) override { return false; }
     bool validate(AST* term, AST** next) override;
@@ -22,7 +23,8 @@ private:
 template<PropertyID Id>
 class Longhand : public Property {
 public:
-    Longhand() : Property(Id) { }
+    Longhand()
+        : Property(Id) { }
     void applyToStyle(Style& style) override;
 };
 
@@ -47,7 +49,8 @@ using PropWidth = Longhand<PropertyWidth>;
 
 class PropBackgroundColor : public Property {
 public:
-    PropBackgroundColor() : Property(PropertyBackgroundColor) { }
+    PropBackgroundColor()
+        : Property(PropertyBackgroundColor) { }
     void applyToStyle(Style&) override { }
     using Property::validate;
     bool validate(AST* term, AST** next) override;
@@ -55,7 +58,8 @@ public:
 
 class PropColor : public Property {
 public:
-    PropColor() : Property(PropertyColor) { }
+    PropColor()
+        : Property(PropertyColor) { }
     void applyToStyle(Style& style) override;
     using Property::validate;
     bool validate(AST* term, AST** next) override;
@@ -63,7 +67,8 @@ public:
 
 class PropContent : public Property {
 public:
-    PropContent() : Property(PropertyContent) { }
+    PropContent()
+        : Property(PropertyContent) { }
     void applyToStyle(Style&) override { }
     bool validate(AST* expression) override;
     using Property::validate;
@@ -73,7 +78,8 @@ public:
 
 class PropFontFamily : public Property {
 public:
-    PropFontFamily() : Property(PropertyFontFamily) { }
+    PropFontFamily()
+        : Property(PropertyFontFamily) { }
     void applyToStyle(Style& style) override;
     bool validate(AST* expression) override;
     bool validate(AST* term, AST** next) override;
@@ -81,7 +87,8 @@ public:
 
 class PropFontWeight : public Property {
 public:
-    PropFontWeight() : Property(PropertyFontWeight) { }
+    PropFontWeight()
+        : Property(PropertyFontWeight) { }
     void applyToStyle(Style& style) override;
     using Property::validate;
     bool validate(AST* term, AST** next) override;
@@ -89,7 +96,8 @@ public:
 
 class PropFont : public ShorthandProperty {
 public:
-    PropFont() : ShorthandProperty(PropertyFont) { }
+    PropFont()
+        : ShorthandProperty(PropertyFont) { }
     void applyToStyle(Style& style) override;
     bool validate(AST* expression) override;
     using Property::validate;
@@ -106,7 +114,8 @@ private:
 
 class PropMargin : public ShorthandProperty {
 public:
-    PropMargin() : ShorthandProperty(PropertyMargin) { }
+    PropMargin()
+        : ShorthandProperty(PropertyMargin) { }
     void applyToStyle(Style& style) override;
     bool validate(AST* expression) override;
     using Property::validate;

@@ -63,7 +63,8 @@ const ValidValues validValues[26] = {
 
 int32_t Property::gOrderCounter = 0;
 
-Property::Property(PropertyID id) : m_id(id), m_order(gOrderCounter++) { }
+Property::Property(PropertyID id)
+    : m_id(id), m_order(gOrderCounter++) { }
 
 std::string Property::name() const
 {

@@ -7,7 +7,8 @@
 #include "platform/text/Font.h"
 #include "platform/text/FontManager.h"
 
-QVCSSStyle::QVCSSStyle(CSS::Style* style) : m_style(style)
+QVCSSStyle::QVCSSStyle(CSS::Style* style)
+    : m_style(style)
 {
     m_style->Retain();
 }

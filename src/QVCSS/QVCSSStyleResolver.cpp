@@ -7,7 +7,8 @@
 
 #include "QVXML/QVXMLNode.h"
 
-QVCSSStyleResolver::QVCSSStyleResolver() : m_styleResolver(new CSS::StyleResolver())
+QVCSSStyleResolver::QVCSSStyleResolver()
+    : m_styleResolver(new CSS::StyleResolver())
 {
     m_styleResolver->Retain();
 }

@@ -77,7 +77,9 @@ enum : unsigned {
     AfterCR = 1u << 8, // a string's backslash and carriage return; a line feed may follow
 };
 
-enum class Body { Name, String, URL };
+enum class Body { Name,
+    String,
+    URL };
 
 // One step of the body automaton; `plain` tells the characters that stand for themselves.
 template<typename Plain>
@@ -247,9 +249,21 @@ int Scanner::ScanNumeric(size_t at, size_t* length) const
     if (const size_t unit = MatchName(unitAt, true)) {
         const std::string_view letters = std::string_view(m_text).substr(unitAt, unit);
         static constexpr std::pair<std::string_view, int> kUnits[] = {
-            { "em", EMS }, { "ex", EXS }, { "px", LENGTH }, { "cm", LENGTH }, { "mm", LENGTH }, { "in", LENGTH },
-            { "pt", LENGTH }, { "pc", LENGTH }, { "deg", ANGLE }, { "rad", ANGLE }, { "grad", ANGLE }, { "ms", TIME },
-            { "s", TIME }, { "hz", FREQ }, { "khz", FREQ },
+            { "em", EMS },
+            { "ex", EXS },
+            { "px", LENGTH },
+            { "cm", LENGTH },
+            { "mm", LENGTH },
+            { "in", LENGTH },
+            { "pt", LENGTH },
+            { "pc", LENGTH },
+            { "deg", ANGLE },
+            { "rad", ANGLE },
+            { "grad", ANGLE },
+            { "ms", TIME },
+            { "s", TIME },
+            { "hz", FREQ },
+            { "khz", FREQ },
         };
         *length = number + unit;
         for (const auto& [word, token] : kUnits) {
@@ -327,7 +341,11 @@ int Scanner::NextToken()
             if (matchesWord(text, at, "-->"))
                 take(CDC, 3);
         } else if ((c == '~' || c == '|' || c == '^' || c == '$' || c == '*') && at + 1 < text.size() && text[at + 1] == '=') {
-            take(c == '~' ? INCLUDES : c == '|' ? DASHMATCH : c == '^' ? PREFIXMATCH : c == '$' ? SUFFIXMATCH : CONTAINSMATCH, 2);
+            take(c == '~' ? INCLUDES : c == '|' ? DASHMATCH
+                    : c == '^'                  ? PREFIXMATCH
+                    : c == '$'                  ? SUFFIXMATCH
+                                                : CONTAINSMATCH,
+                2);
         } else if (c == '{') {
             take(LBRACE, 1);
         } else if (c == '+') {

@@ -37,7 +37,10 @@ private:
 // One compound selector: an element name ("*" for any) with its attached simple selectors.
 class TypeSelector : public SimpleSelector {
 public:
-    enum Combinator : int32_t { None = 0, Descendant = 1, Child = 2, AdjacentSibling = 3 };
+    enum Combinator : int32_t { None = 0,
+        Descendant = 1,
+        Child = 2,
+        AdjacentSibling = 3 };
 
     TypeSelector(std::string elementName, Combinator combinator);
     ~TypeSelector() override;
@@ -75,7 +78,8 @@ private:
 
 class AttributeSelector : public SimpleSelector {
 public:
-    AttributeSelector(std::string name, std::string value) : m_name(std::move(name)), m_value(std::move(value)) { }
+    AttributeSelector(std::string name, std::string value)
+        : m_name(std::move(name)), m_value(std::move(value)) { }
     uint16_t Specificity() const override { return 32; }
     const std::string& Name() const { return m_name; }
     const std::string& Value() const { return m_value; }
@@ -138,7 +142,8 @@ public:
 // The name is the token text, "#" included.
 class IDSelector : public SimpleSelector {
 public:
-    explicit IDSelector(std::string name) : m_name(std::move(name)) { }
+    explicit IDSelector(std::string name)
+        : m_name(std::move(name)) { }
     bool Match(_xmlNode* node) const override;
     uint16_t Specificity() const override { return 1024; }
     const std::string& Name() const { return m_name; }
@@ -150,7 +155,8 @@ private:
 // Every pseudo-class and pseudo-element; it never matches.
 class PseudoElement : public SimpleSelector {
 public:
-    explicit PseudoElement(std::string name) : m_name(std::move(name)) { }
+    explicit PseudoElement(std::string name)
+        : m_name(std::move(name)) { }
     bool Match(_xmlNode*) const override { return false; }
     uint16_t Specificity() const override { return 1; }
     const std::string& Name() const { return m_name; }

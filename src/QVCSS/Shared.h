@@ -14,7 +14,8 @@ namespace CSS {
 class SharedObject {
 public:
     SharedObject() = default;
-    SharedObject(const SharedObject&) : m_refCount(0) { }
+    SharedObject(const SharedObject&)
+        : m_refCount(0) { }
     SharedObject& operator=(const SharedObject&) { return *this; }
     virtual ~SharedObject();
 
@@ -35,15 +36,21 @@ class SharedPtr {
 public:
     SharedPtr() = default;
     SharedPtr(std::nullptr_t) { }
-    SharedPtr(T* object) : m_object(object)
+    SharedPtr(T* object)
+        : m_object(object)
     {
         if (m_object)
             m_object->Retain();
     }
-    SharedPtr(const SharedPtr& other) : SharedPtr(other.m_object) { }
-    SharedPtr(SharedPtr&& other) noexcept : m_object(std::exchange(other.m_object, nullptr)) { }
+    SharedPtr(const SharedPtr& other)
+        : SharedPtr(other.m_object) { }
+    SharedPtr(SharedPtr&& other) noexcept
+        : m_object(std::exchange(other.m_object, nullptr)) { }
     template<typename U>
-    SharedPtr(const SharedPtr<U>& other) : SharedPtr(static_cast<T*>(other.Get())) { }
+    SharedPtr(const SharedPtr<U>& other)
+        : SharedPtr(static_cast<T*>(other.Get()))
+    {
+    }
     ~SharedPtr()
     {
         if (m_object)

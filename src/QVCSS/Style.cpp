@@ -15,7 +15,8 @@ SharedPtr<BoxDimensions>& defaultDimensions()
 
 } // namespace
 
-Style::Style() : m_box(defaultDimensions()) { }
+Style::Style()
+    : m_box(defaultDimensions()) { }
 
 Style::~Style() = default;
 

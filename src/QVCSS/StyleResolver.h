@@ -20,14 +20,16 @@ class StyleDeclaration;
 
 class ProcessedRule : public SharedObject {
 public:
-    ProcessedRule(StyleRule* rule, Stylesheet::Origin origin) : rule(rule), origin(origin) { }
+    ProcessedRule(StyleRule* rule, Stylesheet::Origin origin)
+        : rule(rule), origin(origin) { }
     SharedPtr<StyleRule> rule;
     Stylesheet::Origin origin;
 };
 
 class SortedProperty : public SharedObject {
 public:
-    SortedProperty(Property* property, uint32_t priority, int32_t order) : property(property), priority(priority), order(order) { }
+    SortedProperty(Property* property, uint32_t priority, int32_t order)
+        : property(property), priority(priority), order(order) { }
     SharedPtr<Property> property;
     uint32_t priority;
     int32_t order;

@@ -34,14 +34,28 @@ enum QVCSSLengthUnits : int32_t {
     QVCSSPicas = 6,
 };
 
-enum QVCSSDisplay : int32_t { QVCSSDisplayBlock = 0, QVCSSDisplayInline = 1, QVCSSDisplayNone = 2 };
-enum QVCSSTextAlign : int32_t { QVCSSTextAlignLeft = 0, QVCSSTextAlignRight = 1, QVCSSTextAlignCenter = 2, QVCSSTextAlignJustify = 3 };
-enum QVCSSVerticalAlign : int32_t { QVCSSVerticalAlignTop = 0, QVCSSVerticalAlignMiddle = 1, QVCSSVerticalAlignBottom = 2 };
-enum QVCSSTextDecoration : int32_t { QVCSSTextDecorationNone = 0, QVCSSTextDecorationUnderline = 1 };
-enum QVCSSPageBreakAfter : int32_t { QVCSSPageBreakAfterAuto = 0, QVCSSPageBreakAfterAlways = 1, QVCSSPageBreakAfterInherit = 2 };
-enum QVCSSPageBreakBefore : int32_t { QVCSSPageBreakBeforeAuto = 0, QVCSSPageBreakBeforeAlways = 1, QVCSSPageBreakBeforeInherit = 2 };
-enum QVCSSFontStyle : int32_t { QVCSSFontStyleNormal = 0, QVCSSFontStyleItalic = 1 };
-enum QVCSSFontWeight : int32_t { QVCSSFontWeightNormal = 0, QVCSSFontWeightBold = 1 };
+enum QVCSSDisplay : int32_t { QVCSSDisplayBlock = 0,
+    QVCSSDisplayInline = 1,
+    QVCSSDisplayNone = 2 };
+enum QVCSSTextAlign : int32_t { QVCSSTextAlignLeft = 0,
+    QVCSSTextAlignRight = 1,
+    QVCSSTextAlignCenter = 2,
+    QVCSSTextAlignJustify = 3 };
+enum QVCSSVerticalAlign : int32_t { QVCSSVerticalAlignTop = 0,
+    QVCSSVerticalAlignMiddle = 1,
+    QVCSSVerticalAlignBottom = 2 };
+enum QVCSSTextDecoration : int32_t { QVCSSTextDecorationNone = 0,
+    QVCSSTextDecorationUnderline = 1 };
+enum QVCSSPageBreakAfter : int32_t { QVCSSPageBreakAfterAuto = 0,
+    QVCSSPageBreakAfterAlways = 1,
+    QVCSSPageBreakAfterInherit = 2 };
+enum QVCSSPageBreakBefore : int32_t { QVCSSPageBreakBeforeAuto = 0,
+    QVCSSPageBreakBeforeAlways = 1,
+    QVCSSPageBreakBeforeInherit = 2 };
+enum QVCSSFontStyle : int32_t { QVCSSFontStyleNormal = 0,
+    QVCSSFontStyleItalic = 1 };
+enum QVCSSFontWeight : int32_t { QVCSSFontWeightNormal = 0,
+    QVCSSFontWeightBold = 1 };
 
 // In the order of the platform's text-list marker formats.
 enum QVCSSListStyleType : int32_t {

@@ -17,7 +17,8 @@ class Rule : public SharedObject { };
 
 class StyleRule : public Rule {
 public:
-    StyleRule() : m_declaration(new MutableStyleDeclaration()) { }
+    StyleRule()
+        : m_declaration(new MutableStyleDeclaration()) { }
     std::vector<SharedPtr<Selector>>& Selectors() { return m_selectors; }
     const std::vector<SharedPtr<Selector>>& Selectors() const { return m_selectors; }
     MutableStyleDeclaration* Declaration() const { return m_declaration.Get(); }
@@ -29,7 +30,8 @@ private:
 
 class PageRule : public Rule {
 public:
-    PageRule() : m_declaration(new MutableStyleDeclaration()) { }
+    PageRule()
+        : m_declaration(new MutableStyleDeclaration()) { }
     MutableStyleDeclaration* Declaration() const { return m_declaration.Get(); }
 
 private:
@@ -51,7 +53,9 @@ public:
 
 class Stylesheet : public SharedObject {
 public:
-    enum Origin : int32_t { UserAgent = 0, User = 1, Author = 2 };
+    enum Origin : int32_t { UserAgent = 0,
+        User = 1,
+        Author = 2 };
 
     std::vector<SharedPtr<StyleRule>> styleRules;
     std::vector<SharedPtr<MediaRule>> mediaRules;

@@ -12,11 +12,52 @@ namespace {
 
 // The keywords, alphabetical: "always" is 36, "upper-roman" 82.
 constexpr std::string_view kKeywords[] = {
-    "always", "auto", "block", "bold", "bottom", "box", "caption", "center", "check", "circle", "close-quote",
-    "decimal", "diamond", "disc", "hyphen", "icon", "inherit", "inline", "italic", "justify", "left", "lower-alpha",
-    "lower-hexadecimal", "lower-latin", "lower-roman", "menu", "message-box", "middle", "no-close-quote",
-    "no-open-quote", "none", "normal", "octal", "open-quote", "right", "small-caps", "small-caption", "square",
-    "static", "status-bar", "top", "transparent", "underline", "upper-alpha", "upper-hexadecimal", "upper-latin",
+    "always",
+    "auto",
+    "block",
+    "bold",
+    "bottom",
+    "box",
+    "caption",
+    "center",
+    "check",
+    "circle",
+    "close-quote",
+    "decimal",
+    "diamond",
+    "disc",
+    "hyphen",
+    "icon",
+    "inherit",
+    "inline",
+    "italic",
+    "justify",
+    "left",
+    "lower-alpha",
+    "lower-hexadecimal",
+    "lower-latin",
+    "lower-roman",
+    "menu",
+    "message-box",
+    "middle",
+    "no-close-quote",
+    "no-open-quote",
+    "none",
+    "normal",
+    "octal",
+    "open-quote",
+    "right",
+    "small-caps",
+    "small-caption",
+    "square",
+    "static",
+    "status-bar",
+    "top",
+    "transparent",
+    "underline",
+    "upper-alpha",
+    "upper-hexadecimal",
+    "upper-latin",
     "upper-roman",
 };
 static_assert(std::size(kKeywords) == 47);
@@ -24,13 +65,17 @@ constexpr ValueID kFirstKeyword = 36;
 
 } // namespace
 
-PrimitiveValue::PrimitiveValue(ValueID ident) : m_unitType(CSS_IDENT), m_ident(ident) { }
+PrimitiveValue::PrimitiveValue(ValueID ident)
+    : m_unitType(CSS_IDENT), m_ident(ident) { }
 
-PrimitiveValue::PrimitiveValue(float number, uint16_t unitType) : m_unitType(unitType), m_number(number) { }
+PrimitiveValue::PrimitiveValue(float number, uint16_t unitType)
+    : m_unitType(unitType), m_number(number) { }
 
-PrimitiveValue::PrimitiveValue(std::string_view text, uint16_t unitType) : m_unitType(unitType), m_string(text) { }
+PrimitiveValue::PrimitiveValue(std::string_view text, uint16_t unitType)
+    : m_unitType(unitType), m_string(text) { }
 
-PrimitiveValue::PrimitiveValue(Counter* counter) : m_unitType(CSS_COUNTER), m_counter(counter) { }
+PrimitiveValue::PrimitiveValue(Counter* counter)
+    : m_unitType(CSS_COUNTER), m_counter(counter) { }
 
 PrimitiveValue* PrimitiveValue::FromColor(CSSColor color)
 {
@@ -98,8 +143,14 @@ PrimitiveValue* PrimitiveValue::ParseNumFromString(std::string_view text)
         const std::string_view rest = text.substr(unitStart);
         const std::string_view two = rest.substr(0, 2);
         static constexpr std::pair<std::string_view, uint16_t> kUnits[] = {
-            { "pt", CSS_PT }, { "in", CSS_IN }, { "px", CSS_PX }, { "cm", CSS_CM },
-            { "mm", CSS_MM }, { "pc", CSS_PC }, { "em", CSS_EMS }, { "ex", CSS_EXS },
+            { "pt", CSS_PT },
+            { "in", CSS_IN },
+            { "px", CSS_PX },
+            { "cm", CSS_CM },
+            { "mm", CSS_MM },
+            { "pc", CSS_PC },
+            { "em", CSS_EMS },
+            { "ex", CSS_EXS },
         };
         unit = 0;
         for (const auto& [letters, type] : kUnits) {

@@ -107,7 +107,10 @@ inline const QString RDFModelVocabularyKey = QStringLiteral("RDFModelVocabularyK
 // Errors of reading and writing models.
 inline const QString RDFErrorDomain = QStringLiteral("com.quorvel.rdf.ErrorDomain");
 namespace RDFErrorCode {
-enum : qint64 { ReadFailed = 1, NotRDFXML = 2, UnsafeDocument = 3, WriteFailed = 4 };
+enum : qint64 { ReadFailed = 1,
+    NotRDFXML = 2,
+    UnsafeDocument = 3,
+    WriteFailed = 4 };
 }
 
 namespace QVRDF {

@@ -27,8 +27,6 @@
 #include <QSet>
 #include <QUrl>
 
-
-
 class RDFModel : public qv::Object {
 public:
     explicit RDFModel(const QUrl& baseURL = {}, qv::RefPtr<RDFVocabulary> vocabulary = {});
@@ -114,7 +112,10 @@ private:
     void willChangeKey(RDFResource& subject, const QString& key);
     void didChangeKey(RDFResource& subject, const QString& key);
     struct PropertyChange;
-    enum class ItemChange { Setting = 1, Insertion = 2, Removal = 3, Replacement = 4 };
+    enum class ItemChange { Setting = 1,
+        Insertion = 2,
+        Removal = 3,
+        Replacement = 4 };
     void willChangeItems(RDFResource& container, ItemChange kind, qsizetype index);
     void didChangeItems(RDFResource& container, ItemChange kind, qsizetype index);
 

@@ -14,7 +14,8 @@
 // Fills a new model from parsed triples without telling anyone: nobody observes a model being read.
 class RDFModelLoader {
 public:
-    explicit RDFModelLoader(RDFModel& model) : m_model(model) { }
+    explicit RDFModelLoader(RDFModel& model)
+        : m_model(model) { }
 
     void load(const QList<RDFParsedTriple>& triples)
     {

@@ -16,7 +16,8 @@ class RDFModel;
 class RDFResourceProxy : public qv::Object {
 public:
     static qv::Ref<RDFResourceProxy> proxyWithResource(const RDFResource& resource);
-    explicit RDFResourceProxy(QString identifier) : m_identifier(std::move(identifier)) { }
+    explicit RDFResourceProxy(QString identifier)
+        : m_identifier(std::move(identifier)) { }
 
     const QString& identifier() const { return m_identifier; }
     // The resource in the model, or null when the model has none of that URI.

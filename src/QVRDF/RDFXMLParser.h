@@ -12,7 +12,9 @@
 #include <QString>
 
 struct RDFParsedTerm {
-    enum class Kind { URI, Blank, Literal } kind { Kind::URI };
+    enum class Kind { URI,
+        Blank,
+        Literal } kind { Kind::URI };
     QString value; // URI, blank node id (with "_:"), or literal form
     QString language;
     QString datatype;

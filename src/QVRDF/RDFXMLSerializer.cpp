@@ -168,8 +168,11 @@ RDFXMLSerializer::RDFXMLSerializer(const QString& baseURI)
         const QString& uri;
         const char* prefix;
     } namespaces[] = {
-        { RDFNamespace::RDF, "rdf" }, { RDFNamespace::RDFS, "rdfs" }, { RDFNamespace::OWL, "owl" },
-        { QuorvelNamespace, "qv" }, { QVQuorvelExtensionsNamespace, "qvx" },
+        { RDFNamespace::RDF, "rdf" },
+        { RDFNamespace::RDFS, "rdfs" },
+        { RDFNamespace::OWL, "owl" },
+        { QuorvelNamespace, "qv" },
+        { QVQuorvelExtensionsNamespace, "qvx" },
     };
     for (const auto& ns : namespaces) {
         raptor_uri* uri = raptor_new_uri(s.world, reinterpret_cast<const unsigned char*>(ns.uri.toUtf8().constData()));

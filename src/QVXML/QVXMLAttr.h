@@ -8,7 +8,8 @@ class QVXMLElement;
 
 class QVXMLAttr : public QVXMLNode {
 public:
-    explicit QVXMLAttr(xmlNodePtr node) : QVXMLNode(node) { }
+    explicit QVXMLAttr(xmlNodePtr node)
+        : QVXMLNode(node) { }
     QString className() const override { return QStringLiteral("QVXMLAttr"); }
 
     void encodeWithWriter(QVXMLWriter& writer) override;

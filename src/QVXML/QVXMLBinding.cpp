@@ -156,7 +156,8 @@ QVXMLNode* QVXMLWrapperOf(const void* node)
     return node ? static_cast<QVXMLNode*>(static_cast<const xmlNode*>(node)->_private) : nullptr;
 }
 
-QVXMLUTF8::QVXMLUTF8(const QString& text) : m_isNull(text.isNull())
+QVXMLUTF8::QVXMLUTF8(const QString& text)
+    : m_isNull(text.isNull())
 {
     m_bytes.resize(text.size() + 1);
     for (qsizetype i = 0; i < text.size(); ++i) {

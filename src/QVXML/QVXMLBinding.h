@@ -34,7 +34,8 @@ inline const QString QVXMLExceptionName = QStringLiteral("XML Exception");
 // Turns wrapper creation off for its lifetime and restores the previous setting afterwards.
 class QVXMLRegistrationSuspender {
 public:
-    QVXMLRegistrationSuspender() : m_previous(setRegisterNode(0)) { }
+    QVXMLRegistrationSuspender()
+        : m_previous(setRegisterNode(0)) { }
     ~QVXMLRegistrationSuspender() { setRegisterNode(m_previous); }
     QVXMLRegistrationSuspender(const QVXMLRegistrationSuspender&) = delete;
     QVXMLRegistrationSuspender& operator=(const QVXMLRegistrationSuspender&) = delete;

@@ -7,7 +7,8 @@
 
 class QVXMLCharacterData : public QVXMLNode {
 public:
-    explicit QVXMLCharacterData(xmlNodePtr node) : QVXMLNode(node) { }
+    explicit QVXMLCharacterData(xmlNodePtr node)
+        : QVXMLNode(node) { }
     QString className() const override { return QStringLiteral("QVXMLCharacterData"); }
 
     // The node's text; none without node or content.

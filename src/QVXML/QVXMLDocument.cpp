@@ -153,15 +153,13 @@ bool QVXMLDocument::initWithContentsOfURL(const QUrl& url, const qv::ValueDictio
     if (error)
         *error = qv::Error();
     if (!url.isLocalFile()) {
-        qv::setError(error, qv::Error(qv::ErrorDomain::Cocoa, 262, QStringLiteral("The file couldn't be opened because the URL type isn't supported."),
-            QStringLiteral("Only files on this computer can be read: %1").arg(url.toString())));
+        qv::setError(error, qv::Error(qv::ErrorDomain::Cocoa, 262, QStringLiteral("The file couldn't be opened because the URL type isn't supported."), QStringLiteral("Only files on this computer can be read: %1").arg(url.toString())));
         return false;
     }
     // Opened without blocking: a FIFO or device is refused rather than waited on.
     const qv::Result<QByteArray> data = qv::RegularFile::read(url.toLocalFile());
     if (!data) {
-        qv::setError(error, qv::Error(qv::ErrorDomain::Cocoa, data.error().code(),
-            QStringLiteral("The file \"%1\" couldn't be opened.").arg(url.fileName()), data.error().localizedFailureReason()));
+        qv::setError(error, qv::Error(qv::ErrorDomain::Cocoa, data.error().code(), QStringLiteral("The file \"%1\" couldn't be opened.").arg(url.fileName()), data.error().localizedFailureReason()));
         return false;
     }
     return initWithData(*data, url, arguments, error);

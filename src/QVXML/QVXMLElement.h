@@ -41,7 +41,10 @@ public:
     QString className() const override { return QStringLiteral("QVXMLElement"); }
 
     template<typename T = QVXMLElement>
-    static qv::Ref<T> elementWithName(const QString& name) { return qv::make<T>(name); }
+    static qv::Ref<T> elementWithName(const QString& name)
+    {
+        return qv::make<T>(name);
+    }
     template<typename T = QVXMLElement>
     static qv::Ref<T> elementWithQualifiedName(const QString& qualifiedName, const QString& uri)
     {

@@ -31,7 +31,8 @@ public:
     QVXMLElement* wrap(xmlNodePtr node) const { return m_factory(node); }
 
 private:
-    QVXMLElementClass(const std::type_info& type, Factory factory) : m_type(&type), m_factory(std::move(factory)) { }
+    QVXMLElementClass(const std::type_info& type, Factory factory)
+        : m_type(&type), m_factory(std::move(factory)) { }
     const std::type_info* m_type;
     Factory m_factory;
 };

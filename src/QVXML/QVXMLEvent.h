@@ -119,7 +119,8 @@ public:
 // One listener's registration on one node.
 class QVXMLEventListenerData : public qv::Object {
 public:
-    explicit QVXMLEventListenerData(QVXMLEventListener* listener) : m_listener(listener) { }
+    explicit QVXMLEventListenerData(QVXMLEventListener* listener)
+        : m_listener(listener) { }
     QString className() const override { return QStringLiteral("QVXMLEventListenerData"); }
 
     QVXMLEventListener* listener() const { return m_listener; }

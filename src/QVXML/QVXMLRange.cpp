@@ -93,7 +93,8 @@ int QVXMLRange::compareContainer(QVXMLNode* a, quint64 offsetA, QVXMLNode* b, qu
     if (!b)
         programmingError(QStringLiteral("containerB is nil in comparison"));
     if (a == b)
-        return offsetA < offsetB ? -1 : offsetA == offsetB ? 0 : 1;
+        return offsetA < offsetB ? -1 : offsetA == offsetB ? 0
+                                                           : 1;
     if (a->isAncestorOfNode(b)) {
         const quint64 i = indexInParent(*a->childAncestorOfNode(b), *a);
         return i < offsetA ? 1 : -1;

@@ -58,7 +58,10 @@ public:
     void selectNodeContents(QVXMLNode& node);
 
     bool isEqualToRange(const QVXMLRange& other) const;
-    enum How { StartToStart = 0, StartToEnd = 1, EndToEnd = 2, EndToStart = 3 };
+    enum How { StartToStart = 0,
+        StartToEnd = 1,
+        EndToEnd = 2,
+        EndToStart = 3 };
     // A point of this range against a point of `other`: -1, 0 or 1.
     int compareToRange(const QVXMLRange& other, int how) const;
     static int compareContainer(QVXMLNode* a, quint64 offsetA, QVXMLNode* b, quint64 offsetB);

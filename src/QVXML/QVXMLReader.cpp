@@ -85,12 +85,21 @@ auto QVXMLReader::guarded(Call call, decltype(call(nullptr)) failure)
     return result;
 }
 
-#define QV_READER_INT(method, function) \
-    int QVXMLReader::method() { return guarded([](xmlTextReaderPtr r) { return function(r); }, -1); }
-#define QV_READER_BOOL(method, function) \
-    bool QVXMLReader::method() { return narrowed(guarded([](xmlTextReaderPtr r) { return function(r); }, -1)); }
-#define QV_READER_CONST_STRING(method, function) \
-    QString QVXMLReader::method() { return guarded([](xmlTextReaderPtr r) { return QVXMLString(function(r)); }, QString()); }
+#define QV_READER_INT(method, function)                                     \
+    int QVXMLReader::method()                                               \
+    {                                                                       \
+        return guarded([](xmlTextReaderPtr r) { return function(r); }, -1); \
+    }
+#define QV_READER_BOOL(method, function)                                              \
+    bool QVXMLReader::method()                                                        \
+    {                                                                                 \
+        return narrowed(guarded([](xmlTextReaderPtr r) { return function(r); }, -1)); \
+    }
+#define QV_READER_CONST_STRING(method, function)                                                \
+    QString QVXMLReader::method()                                                               \
+    {                                                                                           \
+        return guarded([](xmlTextReaderPtr r) { return QVXMLString(function(r)); }, QString()); \
+    }
 
 QV_READER_INT(read, xmlTextReaderRead)
 QV_READER_INT(readAttributeValue, xmlTextReaderReadAttributeValue)

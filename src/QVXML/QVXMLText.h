@@ -7,16 +7,24 @@
 
 class QVXMLText : public QVXMLCharacterData {
 public:
-    explicit QVXMLText(xmlNodePtr node) : QVXMLCharacterData(node) { }
+    explicit QVXMLText(xmlNodePtr node)
+        : QVXMLCharacterData(node) { }
     // A new text node (not in a tree) bound to this wrapper; a null string gives an empty text.
     explicit QVXMLText(const QString& string);
-    QVXMLText() : QVXMLText(QString()) { }
+    QVXMLText()
+        : QVXMLText(QString()) { }
     QString className() const override { return QStringLiteral("QVXMLText"); }
 
     template<typename T = QVXMLText>
-    static qv::Ref<T> textWithString(const QString& string) { return qv::make<T>(string); }
+    static qv::Ref<T> textWithString(const QString& string)
+    {
+        return qv::make<T>(string);
+    }
     template<typename T = QVXMLText>
-    static qv::Ref<T> text() { return qv::make<T>(); }
+    static qv::Ref<T> text()
+    {
+        return qv::make<T>();
+    }
 
     qv::Ref<QVXMLNode> copy() const override;
     void encodeWithWriter(QVXMLWriter& writer) override;

@@ -58,7 +58,13 @@ std::string flatTerm(int type, const std::string& text)
     case QUOTED: return "string:" + stripQuotes(text);
     case NUMBER: return "number:" + text;
     case PERCENTAGE: return "percentage:" + text.substr(0, text.size() - 1);
-    case EMS: case EXS: case LENGTH: case ANGLE: case TIME: case FREQ: case DIMENSION: return dimension(text);
+    case EMS:
+    case EXS:
+    case LENGTH:
+    case ANGLE:
+    case TIME:
+    case FREQ:
+    case DIMENSION: return dimension(text);
     case URI: return url(text);
     case FUNCTION: return "function:" + (text.ends_with('(') ? text.substr(0, text.size() - 1) : text);
     default: return "unknown:" + text;
@@ -73,12 +79,18 @@ std::vector<std::string> flatTokens(std::string_view text)
         case S:
             out.push_back("ws");
             break;
-        case LBRACE: case PLUS: case GREATER: case COMMA:
+        case LBRACE:
+        case PLUS:
+        case GREATER:
+        case COMMA:
             if (tokenText.size() > 1)
                 out.push_back("ws");
             out.push_back("literal:" + tokenText.substr(tokenText.size() - 1));
             break;
-        case IMPORT_SYM: case PAGE_SYM: case MEDIA_SYM: case CHARSET_SYM:
+        case IMPORT_SYM:
+        case PAGE_SYM:
+        case MEDIA_SYM:
+        case CHARSET_SYM:
             out.push_back("at:" + lower(tokenText.substr(1)));
             break;
         case IMPORTANT_SYM:
@@ -87,7 +99,13 @@ std::vector<std::string> flatTokens(std::string_view text)
                 out.push_back("ws");
             out.push_back("ident:" + tokenText.substr(tokenText.size() - 9));
             break;
-        case CDO: case CDC: case INCLUDES: case DASHMATCH: case PREFIXMATCH: case SUFFIXMATCH: case CONTAINSMATCH:
+        case CDO:
+        case CDC:
+        case INCLUDES:
+        case DASHMATCH:
+        case PREFIXMATCH:
+        case SUFFIXMATCH:
+        case CONTAINSMATCH:
             out.push_back("literal:" + tokenText);
             break;
         default:

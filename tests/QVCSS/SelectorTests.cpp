@@ -25,8 +25,18 @@ TEST(CSSSelector, Specificity)
         uint16_t specificity;
     };
     const Case cases[] = {
-        { "*", 0 }, { "p", 1 }, { "div p", 2 }, { "p.a", 33 }, { "#x", 1024 }, { "p.a.b", 65 }, { "*.a", 32 },
-        { "p#x", 1025 }, { "p[title]", 33 }, { "p:hover", 2 }, { "ul > li + li", 3 }, { "#a #b .c", 2080 },
+        { "*", 0 },
+        { "p", 1 },
+        { "div p", 2 },
+        { "p.a", 33 },
+        { "#x", 1024 },
+        { "p.a.b", 65 },
+        { "*.a", 32 },
+        { "p#x", 1025 },
+        { "p[title]", 33 },
+        { "p:hover", 2 },
+        { "ul > li + li", 3 },
+        { "#a #b .c", 2080 },
     };
     for (const Case& item : cases) {
         SharedPtr<Selector> parsed = selector(item.text);

@@ -19,9 +19,17 @@ TEST(CSSValue, NumbersWithUnits)
         uint16_t unit;
     };
     const Case cases[] = {
-        { "12pt", 12, CSS_PT }, { "0.5em", 0.5f, CSS_EMS }, { "5%", 5, CSS_PERCENTAGE }, { "-3px", -3, CSS_PX },
-        { "7", 7, CSS_NUMBER }, { "0", 0, CSS_NUMBER }, { "2.54cm", 2.54f, CSS_CM }, { "1in", 1, CSS_IN },
-        { "3mm", 3, CSS_MM }, { "2pc", 2, CSS_PC }, { "4ex", 4, CSS_EXS },
+        { "12pt", 12, CSS_PT },
+        { "0.5em", 0.5f, CSS_EMS },
+        { "5%", 5, CSS_PERCENTAGE },
+        { "-3px", -3, CSS_PX },
+        { "7", 7, CSS_NUMBER },
+        { "0", 0, CSS_NUMBER },
+        { "2.54cm", 2.54f, CSS_CM },
+        { "1in", 1, CSS_IN },
+        { "3mm", 3, CSS_MM },
+        { "2pc", 2, CSS_PC },
+        { "4ex", 4, CSS_EXS },
         // Characters after a two-letter unit are not looked at.
         { "12ptx", 12, CSS_PT },
     };
@@ -68,10 +76,20 @@ TEST(CSSColor, TextsToColours)
         CSSColor color;
     };
     const Case cases[] = {
-        { "red", 0xFFFF0000u }, { "Red", 0 }, { "#f00", 0xFFFF0000u }, { "#ff0000", 0xFFFF0000u },
-        { "#12345", 0 }, { "#gggggg", 0 }, { "transparent", 0 }, { "mediumpurple", 0xFF9370D8u },
-        { "palevioletred", 0xFFD87093u }, { "violetred", 0xFFD02090u }, { "lightslateblue", 0xFF8470FFu },
-        { "#", 0 }, { "", 0 }, { "#ABCDEF", 0xFFABCDEFu },
+        { "red", 0xFFFF0000u },
+        { "Red", 0 },
+        { "#f00", 0xFFFF0000u },
+        { "#ff0000", 0xFFFF0000u },
+        { "#12345", 0 },
+        { "#gggggg", 0 },
+        { "transparent", 0 },
+        { "mediumpurple", 0xFF9370D8u },
+        { "palevioletred", 0xFFD87093u },
+        { "violetred", 0xFFD02090u },
+        { "lightslateblue", 0xFF8470FFu },
+        { "#", 0 },
+        { "", 0 },
+        { "#ABCDEF", 0xFFABCDEFu },
     };
     for (const Case& item : cases)
         EXPECT_EQ(CSSColorFromText(item.text), item.color) << item.text;

@@ -45,7 +45,7 @@ TEST(RDFKeyValueObservingTest, TitleObserverSeesOldAndNewForSetReplaceRemoveAndT
     resource->replaceValue(one.get(), QVTitleProperty, two.ptr());
     resource->replaceValue(two.ptr(), QVTitleProperty, one.get()); // undo of the replacement
     resource->setValueForKey(qv::Value(), QStringLiteral("title"));
-    resource->addValue(*one, QVTitleProperty);                       // undo of the removal
+    resource->addValue(*one, QVTitleProperty); // undo of the removal
 
     const struct {
         qv::Value oldValue;

@@ -29,13 +29,13 @@ TEST(RDFStatementObserverTest, TitleObserverSeesOldAndNewForEveryChangeAndItsRev
     Recorder recorder;
     resource->addObserver(&recorder, QVTitleProperty);
 
-    resource->setTitle(QStringLiteral("One"));                                   // set
+    resource->setTitle(QStringLiteral("One")); // set
     auto one = resource->valueForProperty(QVTitleProperty);
     auto two = model->createLiteral(QStringLiteral("Two"));
-    resource->replaceValue(one.get(), QVTitleProperty, two.ptr());               // replace
-    resource->replaceValue(two.ptr(), QVTitleProperty, one.get());               // its undo
-    resource->removeValue(*one, QVTitleProperty);                                // remove
-    resource->addValue(*one, QVTitleProperty);                                   // its undo
+    resource->replaceValue(one.get(), QVTitleProperty, two.ptr()); // replace
+    resource->replaceValue(two.ptr(), QVTitleProperty, one.get()); // its undo
+    resource->removeValue(*one, QVTitleProperty); // remove
+    resource->addValue(*one, QVTitleProperty); // its undo
     resource->setValueForKey(QStringLiteral("ignored"), QStringLiteral("summary")); // another property
 
     ASSERT_EQ(recorder.events.size(), 5);

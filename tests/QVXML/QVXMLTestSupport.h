@@ -75,7 +75,8 @@ QStringList nodeNames(const Nodes& nodes)
 // Records every event it is handed as "<label>:<eventID>@<target name>/phase".
 class RecordingListener : public QVXMLEventListener {
 public:
-    RecordingListener(QStringList* log, QString label) : m_log(log), m_label(std::move(label)) { }
+    RecordingListener(QStringList* log, QString label)
+        : m_log(log), m_label(std::move(label)) { }
     void handleEvent(QVXMLEvent& event) override
     {
         m_log->append(QStringLiteral("%1:%2@%3/%4").arg(m_label).arg(event.eventID()).arg(event.target() ? event.target()->nodeName() : QStringLiteral("-")).arg(event.phase()));

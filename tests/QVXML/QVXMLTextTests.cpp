@@ -69,7 +69,10 @@ TEST(QVXMLText, NormalizeContent)
         { "<p><b/>  after\tthe\r\nbreak</p>", " after thebreak" }, // not a first child: leading run kept as one space; breaks dropped
         { "<p><b/> \n\t </p>", "" }, // whitespace only: leading run skipped even when not first
         { "<p xml:space=\"preserve\">  kept\n  as is </p>", "  kept\n  as is " },
-        { "<p>a\x01" "b</p>", "a\x01" "b" },
+        { "<p>a\x01"
+          "b</p>",
+            "a\x01"
+            "b" },
     };
     for (const Case& c : cases) {
         QByteArray xml = QByteArray("<r>") + c.xml + "</r>";

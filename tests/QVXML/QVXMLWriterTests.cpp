@@ -42,8 +42,9 @@ TEST(QVXMLWriter, NestedPrefixedElementsDeclareTheirNamespaceOnce)
     writer->endElement();
     EXPECT_EQ(written(*writer),
         "<root><office:document xmlns:office=\"" + office + "\"><office:body office:name=\"v\"/></office:document>"
-        "<office:document xmlns:office=\"" + office + "\"/>"
-        "<p xmlns=\"urn:default\"><p xmlns=\"urn:default\"/></p></root>");
+                                                            "<office:document xmlns:office=\""
+            + office + "\"/>"
+                       "<p xmlns=\"urn:default\"><p xmlns=\"urn:default\"/></p></root>");
 }
 
 TEST(QVXMLWriter, TextIsCleanedAndEscaped)

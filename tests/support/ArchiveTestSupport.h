@@ -24,7 +24,8 @@ qv::RefPtr<T> archiveRoundTrip(const qv::Ref<T>& object)
 template<typename Base>
 class PartialRecord : public Base {
 public:
-    explicit PartialRecord(std::function<void(qv::KeyedArchiver&)> write) : m_write(std::move(write)) { }
+    explicit PartialRecord(std::function<void(qv::KeyedArchiver&)> write)
+        : m_write(std::move(write)) { }
     void encodeWithCoder(qv::KeyedArchiver& coder) const override { m_write(coder); }
 
 private:

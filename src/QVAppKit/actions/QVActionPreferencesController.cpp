@@ -10,7 +10,8 @@
 
 #include <algorithm>
 
-QVActionPreferencesController::QVActionPreferencesController(QVActionRegistry& registry) : m_registry(registry)
+QVActionPreferencesController::QVActionPreferencesController(QVActionRegistry& registry)
+    : m_registry(registry)
 {
     setTitle(QStringLiteral("Converters"));
 }

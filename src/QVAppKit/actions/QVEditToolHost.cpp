@@ -13,7 +13,8 @@
 
 #include <QDialog>
 
-QVTextViewReference::QVTextViewReference(qv::TextView* textView) : m_textView(textView) { }
+QVTextViewReference::QVTextViewReference(qv::TextView* textView)
+    : m_textView(textView) { }
 
 qv::TextView* QVTextViewReference::textView() const
 {

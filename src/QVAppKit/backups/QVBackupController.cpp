@@ -115,9 +115,9 @@ qv::Window* QVBackupController::loadWindow()
 
     m_table = new qv::TableView(window);
     m_table->bind(m_availableBackupsController, {
-        { QStringLiteral("date"), qv::localizedString(QStringLiteral("Date")), QStringLiteral("dateString"), false },
-        { QStringLiteral("comment"), qv::localizedString(QStringLiteral("Comment")), QStringLiteral("commentString"), false },
-    });
+                                                    { QStringLiteral("date"), qv::localizedString(QStringLiteral("Date")), QStringLiteral("dateString"), false },
+                                                    { QStringLiteral("comment"), qv::localizedString(QStringLiteral("Comment")), QStringLiteral("commentString"), false },
+                                                });
     m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_table->setAlternatingRowColors(true);
     m_table->header()->setStretchLastSection(true);

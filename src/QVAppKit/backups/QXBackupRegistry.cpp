@@ -259,8 +259,7 @@ bool QXBackupRegistry::deleteVersions(const QList<qv::Ref<QXBackupInfo>>& backup
         const QString path = backup->version().url.toLocalFile();
         // The version is its copy: removing the one removes the other.
         if (QFileInfo(path).dir() != QDir(m_backupFolder) || (QFileInfo::exists(path) && !QFile::remove(path))) {
-            qv::setError(error, qv::Error(qv::ErrorDomain::Cocoa, 513, qv::localizedString(QStringLiteral("The version could not be removed.")),
-                qv::localizedString(QStringLiteral("\"%1\" could not be removed from the Backup folder.")).arg(QFileInfo(path).fileName())));
+            qv::setError(error, qv::Error(qv::ErrorDomain::Cocoa, 513, qv::localizedString(QStringLiteral("The version could not be removed.")), qv::localizedString(QStringLiteral("\"%1\" could not be removed from the Backup folder.")).arg(QFileInfo(path).fileName())));
             removedAll = false;
             break;
         }

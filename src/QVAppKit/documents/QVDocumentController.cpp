@@ -138,7 +138,6 @@ QString QVDocumentController::typeForContentsOfURL(const QUrl& url, qv::Error* e
             }
         }
     }
-    qv::setError(error, qv::Error(qv::ErrorDomain::Cocoa, 256,
-        qv::localizedString(QStringLiteral("The file “%1” couldn’t be opened because there is no document type for it.")).arg(QFileInfo(url.path()).fileName())));
+    qv::setError(error, qv::Error(qv::ErrorDomain::Cocoa, 256, qv::localizedString(QStringLiteral("The file “%1” couldn’t be opened because there is no document type for it.")).arg(QFileInfo(url.path()).fileName())));
     return {};
 }

@@ -37,7 +37,9 @@ QRectF integralRect(const QRectF& rect)
     return QRectF(left, top, std::ceil(rect.right()) - left, std::ceil(rect.bottom()) - top);
 }
 
-enum class Lead { Width, Height, None };
+enum class Lead { Width,
+    Height,
+    None };
 
 // Which dimension leads for a corner handle dragged by (dx, dy) from its corner.
 Lead cornerLead(unsigned handle, double dx, double dy)
@@ -234,10 +236,19 @@ QRectF QXResizableTextAttachmentCell::resizeByMovingHandle(unsigned* handlePtr, 
 
     double newX = x, newY = y;
     switch (*handle) {
-    case 1: newX = x + w - newWidth; newY = y + h - newHeight; break;
-    case 2: newX = x + (w - newWidth) / 2; newY = py; break;
+    case 1:
+        newX = x + w - newWidth;
+        newY = y + h - newHeight;
+        break;
+    case 2:
+        newX = x + (w - newWidth) / 2;
+        newY = py;
+        break;
     case 3: newY = y + h - newHeight; break;
-    case 4: newX = x + w - newWidth; newY = y + (h - newHeight) / 2; break;
+    case 4:
+        newX = x + w - newWidth;
+        newY = y + (h - newHeight) / 2;
+        break;
     case 5: newY = y + (h - newHeight) / 2; break;
     case 6: newX = x + w - newWidth; break;
     default: break;

@@ -75,7 +75,12 @@ void registerLinkReplacement(qv::UndoManager& undo, const qv::Ref<qv::TextStorag
 }
 
 const QStringList LinkableClasses {
-    QVCharacterClass, QVPlotPointClass, QVSectionSheetClass, QVSceneSheetClass, QVSettingClass, QVNoteClass,
+    QVCharacterClass,
+    QVPlotPointClass,
+    QVSectionSheetClass,
+    QVSceneSheetClass,
+    QVSettingClass,
+    QVNoteClass,
 };
 
 } // namespace
@@ -296,7 +301,7 @@ std::optional<QVLinkDescription> QVLinkManager::linkForTypedCharacter(const QStr
         *info = found;
     const QString title = text.mid(found.displayRange.location, found.displayRange.length).trimmed();
     const QString target = found.targetRange.location == qv::NotFound ? QString()
-                                                                       : text.mid(found.targetRange.location, found.targetRange.length).trimmed();
+                                                                      : text.mid(found.targetRange.location, found.targetRange.length).trimmed();
     // "[[]]" names nothing: no item is looked up or made for an empty title.
     if (target.isEmpty() && title.isEmpty())
         return std::nullopt;

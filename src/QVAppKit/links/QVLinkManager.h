@@ -46,9 +46,9 @@ inline const QString QVLinkControllerLastLinkType = QStringLiteral("QVLinkContro
 // A link being typed: kind 0 nothing, 1 "[" after "[", 2 "]" after "]" closing a link.
 struct QVLinkInfo {
     quint64 kind { 0 };
-    qv::Range linkRange;    // "[[" up to the "]" before the typed one: what the link replaces
-    qv::Range innerRange;   // between "[[" and that "]"
-    qv::Range targetRange;  // before the first "|"; (NotFound, 0) without one
+    qv::Range linkRange; // "[[" up to the "]" before the typed one: what the link replaces
+    qv::Range innerRange; // between "[[" and that "]"
+    qv::Range targetRange; // before the first "|"; (NotFound, 0) without one
     qv::Range displayRange; // after that "|"; the inner range without one
 };
 

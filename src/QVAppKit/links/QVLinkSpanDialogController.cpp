@@ -25,7 +25,8 @@ constexpr int HelpButtonTag = 1000;
 
 } // namespace
 
-QVLinkSpanDialogController::QVLinkSpanDialogController(QWidget* parent) : QDialog(parent)
+QVLinkSpanDialogController::QVLinkSpanDialogController(QWidget* parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("QVLinkSpanDialog"));
     setWindowTitle(qv::localizedString(QStringLiteral("Insert Link")));

@@ -16,7 +16,11 @@
 
 class ODFAutomaticNames {
 public:
-    enum List { Styles, GraphicStyles, ListStyles, PageLayouts, ListCount };
+    enum List { Styles,
+        GraphicStyles,
+        ListStyles,
+        PageLayouts,
+        ListCount };
 
     // Records that an object of `list` bears `name` (a page layout that comes with its own name).
     void noteName(List list, const QString& name);

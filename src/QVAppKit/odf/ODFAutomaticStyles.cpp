@@ -179,7 +179,8 @@ QByteArray textSettingsKey(const qv::ValueDictionary& attributes)
 
 void ODFAutomaticStyles::addStyle(const qv::Ref<QVStyle>& style)
 {
-    const QString prefix = style->isParagraphStyle() ? QStringLiteral("P") : style->isTextStyle() ? QStringLiteral("T") : QStringLiteral("U");
+    const QString prefix = style->isParagraphStyle() ? QStringLiteral("P") : style->isTextStyle() ? QStringLiteral("T")
+                                                                                                  : QStringLiteral("U");
     style->setStyleName(m_names.nextName(ODFAutomaticNames::Styles, prefix));
     style->setIsAutomaticStyle(true);
     m_order.insert(style.ptr(), m_styles.size());

@@ -58,8 +58,8 @@ private:
     ODFAutomaticNames m_names;
 
     QHash<QByteArray, Bucket> m_byParagraphSettings; // parent and paragraph values
-    QHash<QByteArray, Bucket> m_byTextDefinitions;   // character styles only
-    QHash<QByteArray, Bucket> m_byTextSettings;      // styles with a font
-    Bucket m_withoutFont;                             // their family matches any run's
+    QHash<QByteArray, Bucket> m_byTextDefinitions; // character styles only
+    QHash<QByteArray, Bucket> m_byTextSettings; // styles with a font
+    Bucket m_withoutFont; // their family matches any run's
     QHash<const QVStyle*, qsizetype> m_order;
 };

@@ -44,7 +44,8 @@ void ODFElementSink::emptyElement(const QString& prefix, const QString& localNam
     endElement();
 }
 
-ODFStreamSink::ODFStreamSink(int depth) : m_depth(depth) { }
+ODFStreamSink::ODFStreamSink(int depth)
+    : m_depth(depth) { }
 
 ODFStreamSink::~ODFStreamSink() = default;
 

@@ -31,7 +31,8 @@
 
 class ODFWriteFailure : public std::runtime_error {
 public:
-    explicit ODFWriteFailure(const QString& what) : std::runtime_error(what.toStdString()) { }
+    explicit ODFWriteFailure(const QString& what)
+        : std::runtime_error(what.toStdString()) { }
 };
 
 class ODFElementSink {

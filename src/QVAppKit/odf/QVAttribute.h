@@ -49,7 +49,6 @@ private:
 // An attribute in the XSL-FO namespace ("fo:<localName>"), as the style and page-layout writers make them.
 qv::Ref<QVAttribute> ODFFOAttribute(const QString& localName, const QString& value);
 
-
 using QVAttributeList = QList<qv::Ref<QVAttribute>>;
 
 namespace QVAttributes {

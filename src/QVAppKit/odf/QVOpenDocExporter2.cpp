@@ -26,7 +26,6 @@ qv::Error writeError(const QString& reason)
     return qv::Error(qv::ErrorDomain::QuorvelIO, 101, QStringLiteral("The text could not be written."), reason);
 }
 
-
 } // namespace
 
 QVOpenDocExporter2::QVOpenDocExporter2() = default;

@@ -299,7 +299,7 @@ void QVPage::layoutPage()
         m_bodyView = QVMakeTextView(*m_bodyTextContainer, this);
         m_bodyView->setContainerTracksView(false);
         if (m_bodyTextContainer->containerSize() != bodySize)
-            m_bodyTextContainer->setContainerSize(bodySize);  // the view took its own width when it was made
+            m_bodyTextContainer->setContainerSize(bodySize); // the view took its own width when it was made
         m_bodyView->setTextContainerInset(QSizeF(0, 0));
         m_bodyView->setFrameShape(QFrame::NoFrame);
         m_bodyView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -381,5 +381,5 @@ void QVPage::drawPage(QPainter& painter, bool drawBody)
 void QVPage::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    drawPage(painter, false);  // the body view draws the body
+    drawPage(painter, false); // the body view draws the body
 }

@@ -31,10 +31,10 @@ Unit unitNamed(const QString& name);
 double stepForIndex(int index, const std::vector<double>& stepUpCycle, const std::vector<double>& stepDownCycle);
 
 struct HashSpec {
-    double docViewToRulerConversion { 0 };  // ruler length of one unit
+    double docViewToRulerConversion { 0 }; // ruler length of one unit
     std::vector<double> hashSizeCycle;
     double hashSpacing { 0 };
-    double labelInterval { 0 };  // in marks
+    double labelInterval { 0 }; // in marks
 };
 // The marks for a unit whose length on the ruler is `unitLength`.
 HashSpec calculateHashSpec(const Unit& unit, double unitLength);
@@ -43,7 +43,8 @@ HashSpec calculateHashSpec(const Unit& unit, double unitLength);
 
 class QVRulerView : public QWidget {
 public:
-    enum Orientation { Horizontal, Vertical };
+    enum Orientation { Horizontal,
+        Vertical };
     static constexpr int Thickness = 22;
 
     QVRulerView(QAbstractScrollArea& scrollView, Orientation orientation, QWidget* parent = nullptr);

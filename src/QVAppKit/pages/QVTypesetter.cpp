@@ -21,6 +21,6 @@ double QVTypesetter::spacingBeforeParagraph(qv::LayoutManager& layoutManager, qv
         return spacing;
     m_pageBreakBefore = true;
     if (proposedRect.y() > 0)
-        return container.containerSize().height();  // cannot fit: the line goes to the next page
+        return container.containerSize().height(); // cannot fit: the line goes to the next page
     return qv::TextLayoutFormats::paragraphStyleForAttributes(attributes).paragraphSpacingBefore();
 }

@@ -6,7 +6,6 @@
 #include "platform/foundation/UndoManager.h"
 #include "platform/ui/document/Document.h"
 
-
 namespace {
 
 // "plot point" → "PlotPoint": each space-separated word capitalised, then only letters, marks and digits.

@@ -15,13 +15,20 @@
 namespace {
 
 const QStringList PageBackgroundKeys {
-    QStringLiteral("pageBackgroundColor"), QStringLiteral("pageBackgroundImagePath"), QStringLiteral("pageBackgroundShouldUseImage"),
-    QStringLiteral("fullScreenPageBackgroundColor"), QStringLiteral("fullScreenPageBackgroundImagePath"),
+    QStringLiteral("pageBackgroundColor"),
+    QStringLiteral("pageBackgroundImagePath"),
+    QStringLiteral("pageBackgroundShouldUseImage"),
+    QStringLiteral("fullScreenPageBackgroundColor"),
+    QStringLiteral("fullScreenPageBackgroundImagePath"),
     QStringLiteral("fullScreenPageBackgroundShouldUseImage"),
 };
 const QStringList PaperKeys {
-    QStringLiteral("paperColor"), QStringLiteral("paperImagePath"), QStringLiteral("paperShouldUseImage"),
-    QStringLiteral("fullScreenPaperColor"), QStringLiteral("fullScreenPaperImagePath"), QStringLiteral("fullScreenPaperShouldUseImage"),
+    QStringLiteral("paperColor"),
+    QStringLiteral("paperImagePath"),
+    QStringLiteral("paperShouldUseImage"),
+    QStringLiteral("fullScreenPaperColor"),
+    QStringLiteral("fullScreenPaperImagePath"),
+    QStringLiteral("fullScreenPaperShouldUseImage"),
 };
 
 QPalette paletteForAppearance(int appearance)
@@ -65,7 +72,7 @@ QBrush QVPageColors::paperBrush(bool fullScreen) const
 QBrush QVPageColors::pageBackgroundBrush(bool fullScreen) const
 {
     return fullScreen ? brush(m_theme.fullScreenPageBackgroundShouldUseImage, m_theme.fullScreenPageBackgroundImagePath,
-                            m_theme.fullScreenPageBackgroundColor)
+               m_theme.fullScreenPageBackgroundColor)
                       : brush(m_theme.pageBackgroundShouldUseImage, m_theme.pageBackgroundImagePath, m_theme.pageBackgroundColor);
 }
 

@@ -8,7 +8,8 @@
 #include <QFormLayout>
 #include <QPushButton>
 
-QXPageNumberFormatChooser::QXPageNumberFormatChooser(QWidget* parent) : QDialog(parent)
+QXPageNumberFormatChooser::QXPageNumberFormatChooser(QWidget* parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("QXPageNumberFormatChooser"));
     setWindowTitle(qv::localizedString(QStringLiteral("Insert Page Number")));

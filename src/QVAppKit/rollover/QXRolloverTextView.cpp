@@ -23,9 +23,11 @@
 
 using qv::Range;
 
-QXRolloverTextView::QXRolloverTextView(QWidget* parent) : TextView(parent) { setUpRollover(); }
+QXRolloverTextView::QXRolloverTextView(QWidget* parent)
+    : TextView(parent) { setUpRollover(); }
 
-QXRolloverTextView::QXRolloverTextView(qv::TextContainer& container, QWidget* parent) : TextView(container, parent)
+QXRolloverTextView::QXRolloverTextView(qv::TextContainer& container, QWidget* parent)
+    : TextView(container, parent)
 {
     setUpRollover();
 }

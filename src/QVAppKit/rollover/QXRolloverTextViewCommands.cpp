@@ -84,8 +84,8 @@ void QXRolloverTextView::registerActions()
         addActionHandler(action, [this, action](QObject*) { toggleTextChecking(action); });
     }
     addActionHandler(QStringLiteral("dumpTextStorage"), [this](QObject*) { qInfo().noquote() << dumpTextStorage(); });
-    addActionHandler(QStringLiteral("dumpUndoStack"), [](QObject*) { });
-    addActionHandler(QStringLiteral("dumpRedoStack"), [](QObject*) { });
+    addActionHandler(QStringLiteral("dumpUndoStack"), [](QObject*) {});
+    addActionHandler(QStringLiteral("dumpRedoStack"), [](QObject*) {});
     addActionHandler(QStringLiteral("logLineFragmentRect"), [this](QObject*) { qInfo().noquote() << logLineFragmentRect(); });
 }
 

@@ -18,7 +18,8 @@ const QString Ellipsis = QStringLiteral("...");
 // Draws a result: its icon (groups), its text, and a highlight behind the match (hits).
 class QVSearchController::RowDelegate final : public QStyledItemDelegate {
 public:
-    RowDelegate(QVSearchController& controller, QObject* parent) : QStyledItemDelegate(parent), m_controller(controller) { }
+    RowDelegate(QVSearchController& controller, QObject* parent)
+        : QStyledItemDelegate(parent), m_controller(controller) { }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
@@ -63,7 +64,8 @@ private:
 // Space chooses the selected row and never reaches the view.
 class QVSearchController::KeyFilter final : public QObject {
 public:
-    KeyFilter(QVSearchController& controller, QObject* parent) : QObject(parent), m_controller(controller) { }
+    KeyFilter(QVSearchController& controller, QObject* parent)
+        : QObject(parent), m_controller(controller) { }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {

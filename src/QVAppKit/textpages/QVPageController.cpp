@@ -128,7 +128,7 @@ void QVPageController::setDocumentAttributes(const qv::ValueDictionary& attribut
         changed = true;
     };
     const bool force = m_forceImmediatePageLayout;
-    m_forceImmediatePageLayout = true;  // the layout follows at once, below
+    m_forceImmediatePageLayout = true; // the layout follows at once, below
     layout->beginEditing();
     apply(NSLeftMarginDocumentAttribute, &QVPageLayout::setLeftMargin);
     apply(NSRightMarginDocumentAttribute, &QVPageLayout::setRightMargin);
@@ -294,7 +294,7 @@ void QVPageController::switchToScrollingView()
     qv::TextView* view = QVMakeTextView(*container, nullptr);
     m_scrollingTextView = view;
     m_scrollView->setWidgetResizable(true);
-    m_scrollView->setWidget(view);  // deletes the page view, and with it the pages
+    m_scrollView->setWidget(view); // deletes the page view, and with it the pages
     m_layoutManager->setDisplayInvalidationHandler({});
     // The view's own invalidation handler is installed by attaching it again.
     view->replaceTextContainer(*container);
@@ -312,7 +312,7 @@ void QVPageController::switchToPages()
     pages->setPageSize(m_masterPage->pageLayout() ? m_masterPage->pageLayout()->pageSize() : info.paperSize);
     pages->setShowsInvisibles(m_showsInvisibles);
     m_scrollView->setWidgetResizable(false);
-    m_scrollView->setWidget(pages);  // deletes the scrolling text view; its container stays until the pages are laid out
+    m_scrollView->setWidget(pages); // deletes the scrolling text view; its container stays until the pages are laid out
     m_scrollingTextView = nullptr;
     m_isPerformingPageLayout = true;
     if (m_textStorage->length() <= ImmediateLayoutLimit || m_forceImmediatePageLayout) {
@@ -545,7 +545,7 @@ bool QVPageController::processOrphansAndKeepNextForTextContainer(qv::TextContain
         return false;
     qv::Range paragraph = paragraphRangeAt(limitEnd - 1);
     if (paragraph.location < c0)
-        return false;  // one paragraph fills the whole page
+        return false; // one paragraph fills the whole page
     const qint64 textLength = m_textStorage->length();
     qint64 limit = limitEnd;
     double height = 0;
@@ -561,7 +561,7 @@ bool QVPageController::processOrphansAndKeepNextForTextContainer(qv::TextContain
             qv::Range line;
             const QRectF fragment = lineFragment(first, &line);
             if (line.location != qv::NotFound && line.end() < glyphRange.end())
-                break;  // the paragraph has a second line on this page
+                break; // the paragraph has a second line on this page
             height = fragment.y();
             limit = paragraph.location;
         } else {
@@ -571,7 +571,7 @@ bool QVPageController::processOrphansAndKeepNextForTextContainer(qv::TextContain
             break;
         paragraph = paragraphRangeAt(paragraph.location - 1);
         if (paragraph.location < c0)
-            return false;  // the whole page would move
+            return false; // the whole page would move
     }
     auto* page = dynamic_cast<QVTextContainer*>(&container);
     if (!page || paragraph.location <= c0 || height == 0)
@@ -593,7 +593,7 @@ bool QVPageController::processWidowsForTextContainer(qv::TextContainer& containe
     qv::Range firstLine;
     lineFragment(g0, &firstLine);
     if (firstLine.location == qv::NotFound || firstLine.end() < paragraph.end())
-        return false;  // two or more lines of the paragraph on this page
+        return false; // two or more lines of the paragraph on this page
     const qint64 index = m_layoutManager->indexOfTextContainer(container);
     if (index <= 0 || g0 == 0)
         return false;
@@ -626,7 +626,8 @@ namespace {
 // Flows the text into containers of one size, as a temporary second layout of the same storage.
 class PrintFlow : public qv::LayoutManagerDelegate {
 public:
-    explicit PrintFlow(QSizeF body) : m_body(body) { }
+    explicit PrintFlow(QSizeF body)
+        : m_body(body) { }
     void layoutManagerDidCompleteLayoutForTextContainer(qv::LayoutManager& layoutManager, qv::TextContainer* container, bool) override
     {
         if (!container)
@@ -796,7 +797,7 @@ void QVPageController::scrollToPoint(QPointF point)
         return;
     // The scroll bars keep the point inside the document.
     QAbstractScrollArea* area = !m_hasMultiplePages && m_scrollingTextView ? static_cast<QAbstractScrollArea*>(m_scrollingTextView.data())
-                                                                          : static_cast<QAbstractScrollArea*>(m_scrollView.data());
+                                                                           : static_cast<QAbstractScrollArea*>(m_scrollView.data());
     area->horizontalScrollBar()->setValue(int(std::floor(point.x())));
     area->verticalScrollBar()->setValue(int(std::floor(point.y())));
 }

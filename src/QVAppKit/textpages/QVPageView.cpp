@@ -12,7 +12,8 @@
 
 #include <cmath>
 
-QVPageView::QVPageView(QWidget* parent) : QWidget(parent)
+QVPageView::QVPageView(QWidget* parent)
+    : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     sizeToFit();
@@ -106,7 +107,7 @@ void QVPageView::addPage(QVPage* page)
     page->move(pageRectForPageNumber(m_pages.size()).topLeft().toPoint());
     m_pages.append(page);
     if (m_layoutNesting > 0)
-        return;  // shown when the bracket closes
+        return; // shown when the bracket closes
     page->show();
     sizeToFit();
     update(page->geometry().adjusted(-3, -3, 3, 3));

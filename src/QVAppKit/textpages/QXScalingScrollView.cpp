@@ -28,7 +28,8 @@ void post(const QString& name) { qv::NotificationCenter::defaultCenter().post(na
 
 } // namespace
 
-QXScalingScrollView::QXScalingScrollView(QWidget* parent) : QXScrollView(parent)
+QXScalingScrollView::QXScalingScrollView(QWidget* parent)
+    : QXScrollView(parent)
 {
     setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     installEventObservers();

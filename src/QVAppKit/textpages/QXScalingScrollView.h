@@ -22,7 +22,9 @@ inline const QString QVRulerModeDidChangeNotification = QStringLiteral("QVRulerM
 
 class QXScalingScrollView : public QXScrollView {
 public:
-    enum ZoomMode : quint64 { FreeZoom = 0, FitPage = 1, FitWidth = 2 };
+    enum ZoomMode : quint64 { FreeZoom = 0,
+        FitPage = 1,
+        FitWidth = 2 };
     static constexpr std::array<double, 9> ScaleFactors { 0.25, 0.5, 0.75, 1.0, 1.25, 1.5, 1.75, 2.0, 4.0 };
     static constexpr double MinimumZoom = 0.25;
     static constexpr double MaximumZoom = 4.0;

@@ -6,7 +6,8 @@
 
 #include <cmath>
 
-QXScrollView::QXScrollView(QWidget* parent) : QScrollArea(parent) { }
+QXScrollView::QXScrollView(QWidget* parent)
+    : QScrollArea(parent) { }
 
 QXScrollView::~QXScrollView() { removeEventObservers(); }
 
@@ -83,7 +84,8 @@ void QXScrollView::resizeEvent(QResizeEvent* event)
     tile();
 }
 
-QXOverlayView::QXOverlayView(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
+QXOverlayView::QXOverlayView(QWidget* parent)
+    : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
 
 void QXOverlayView::setTitle(const QString& title)
 {

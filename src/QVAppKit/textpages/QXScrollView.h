@@ -13,7 +13,7 @@ public:
     ~QXScrollView() override;
 
     static constexpr int CommandBarHeight = 26;
-    static constexpr int CommandBarBottomOffset = 39;  // 13 points above the bottom of the visible area
+    static constexpr int CommandBarBottomOffset = 39; // 13 points above the bottom of the visible area
 
     QWidget* commandBar() const { return m_commandBar; }
     // Replaces the bar (the old one is deleted); the view owns the new one.

@@ -13,7 +13,8 @@
 class QVAttributeRun : public qv::Object, public qv::Coding {
 public:
     QVAttributeRun() = default;
-    QVAttributeRun(qv::Value object, qv::Range range) : m_object(std::move(object)), m_range(range) { }
+    QVAttributeRun(qv::Value object, qv::Range range)
+        : m_object(std::move(object)), m_range(range) { }
     static qv::Ref<QVAttributeRun> create(qv::Value object, qv::Range range)
     {
         return qv::make<QVAttributeRun>(std::move(object), range);

@@ -47,7 +47,8 @@ public:
 
 class QVAction : public qv::Object {
 public:
-    explicit QVAction(qv::Ref<QVActionBundle> bundle) : m_bundle(std::move(bundle)), m_parameters(m_bundle->defaultParameters) { }
+    explicit QVAction(qv::Ref<QVActionBundle> bundle)
+        : m_bundle(std::move(bundle)), m_parameters(m_bundle->defaultParameters) { }
 
     const QVActionBundle& bundle() const { return *m_bundle; }
     qv::ValueDictionary& parameters() { return m_parameters; }

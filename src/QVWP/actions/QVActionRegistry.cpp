@@ -222,8 +222,7 @@ qv::RefPtr<QVAction> QVActionRegistry::importActionForType(const QString& fileTy
 {
     qv::RefPtr<QVAction> action = preferredActionForConversionFromUTI(fileType);
     if (!action)
-        qv::setError(error, qv::Error(QVConverterErrorDomain, QVConverterRegistry::NoReaderForType, QStringLiteral("An importer for this format is not registered with Quorvel."),
-                                QStringLiteral("No action imports files of the type “%1”.").arg(fileType)));
+        qv::setError(error, qv::Error(QVConverterErrorDomain, QVConverterRegistry::NoReaderForType, QStringLiteral("An importer for this format is not registered with Quorvel."), QStringLiteral("No action imports files of the type “%1”.").arg(fileType)));
     return action;
 }
 
@@ -231,8 +230,7 @@ qv::RefPtr<QVAction> QVActionRegistry::exportActionForType(const QString& fileTy
 {
     qv::RefPtr<QVAction> action = preferredActionForConversionToUTI(fileType);
     if (!action)
-        qv::setError(error, qv::Error(QVConverterErrorDomain, QVConverterRegistry::NoWriterForType, QStringLiteral("Export failed. An exporter for this format is not registered with Quorvel."),
-                                QStringLiteral("No action exports files of the type “%1”.").arg(fileType)));
+        qv::setError(error, qv::Error(QVConverterErrorDomain, QVConverterRegistry::NoWriterForType, QStringLiteral("Export failed. An exporter for this format is not registered with Quorvel."), QStringLiteral("No action exports files of the type “%1”.").arg(fileType)));
     return action;
 }
 

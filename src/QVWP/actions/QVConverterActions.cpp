@@ -51,7 +51,8 @@ QString typeDescription(const QString& type)
 
 class ImportAction : public QVAction {
 public:
-    ImportAction(qv::Ref<QVActionBundle> bundle, const QVConverterRegistry& converters) : QVAction(std::move(bundle)), m_converters(converters) { }
+    ImportAction(qv::Ref<QVActionBundle> bundle, const QVConverterRegistry& converters)
+        : QVAction(std::move(bundle)), m_converters(converters) { }
 
     std::optional<qv::Value> runWithInput(const qv::Value& input, qv::Error* error) override
     {
@@ -61,8 +62,7 @@ public:
             const QString path = item.kind() == qv::Value::Kind::Url ? item.toUrl().toLocalFile() : item.toString();
             QFile handle(path);
             if (!QFileInfo(path).isFile() || QFileInfo(path).size() > maximumImportSize || !handle.open(QIODevice::ReadOnly)) {
-                qv::setError(error, qv::Error(qv::ErrorDomain::Cocoa, 256, QStringLiteral("The file “%1” couldn't be opened.").arg(QFileInfo(path).fileName()),
-                                        QFileInfo(path).size() > maximumImportSize ? QStringLiteral("The file is too large to import.") : handle.errorString()));
+                qv::setError(error, qv::Error(qv::ErrorDomain::Cocoa, 256, QStringLiteral("The file “%1” couldn't be opened.").arg(QFileInfo(path).fileName()), QFileInfo(path).size() > maximumImportSize ? QStringLiteral("The file is too large to import.") : handle.errorString()));
                 return std::nullopt;
             }
             const QByteArray data = handle.readAll();
@@ -80,12 +80,13 @@ private:
 
 class ExportAction : public QVAction {
 public:
-    ExportAction(qv::Ref<QVActionBundle> bundle, const QVConverterRegistry& converters) : QVAction(std::move(bundle)), m_converters(converters) { }
+    ExportAction(qv::Ref<QVActionBundle> bundle, const QVConverterRegistry& converters)
+        : QVAction(std::move(bundle)), m_converters(converters) { }
 
     std::optional<qv::Value> runWithInput(const qv::Value& input, qv::Error* error) override
     {
         const QString type = parameters().value(QStringLiteral("outputUTI")).toString().isEmpty() ? bundle().providedTypes.value(0)
-                                                                                                 : parameters().value(QStringLiteral("outputUTI")).toString();
+                                                                                                  : parameters().value(QStringLiteral("outputUTI")).toString();
         const qv::Value first = input.kind() == qv::Value::Kind::Array && !input.toArray().isEmpty() ? input.toArray().first() : input;
         const auto* text = first.toDictionary().value(QVActionTextStorageKey).object<qv::AttributedString>();
         if (!text) {

@@ -234,8 +234,8 @@ void applyStyleTransformToText(qv::TextStorage& storage)
             continue;
         const QString characters = storage.string().mid(run.location, run.length);
         const QString transformed = transform == QVStyle::TransformLowerCase ? qv::CaseMapping::lowercase(characters)
-            : transform == QVStyle::TransformUpperCase                      ? qv::CaseMapping::uppercase(characters)
-                                                                            : qv::CaseMapping::capitalized(characters);
+            : transform == QVStyle::TransformUpperCase                       ? qv::CaseMapping::uppercase(characters)
+                                                                             : qv::CaseMapping::capitalized(characters);
         if (transformed == characters)
             continue;
         storage.replaceCharactersInRange(run, *qv::AttributedString::create(transformed, attributes));

@@ -59,12 +59,10 @@ qv::ValueDictionary QVCompletionController::defaultCompletions()
     return {
         { QStringLiteral("sceneIntros"), settingsDictionaryArrayWithStrings({ QStringLiteral("INT"), QStringLiteral("EXT"), QStringLiteral("I/E") }) },
         { QStringLiteral("locations"), qv::ValueArray() },
-        { QStringLiteral("times"), settingsDictionaryArrayWithStrings({ QStringLiteral("DAY"), QStringLiteral("NIGHT"), QStringLiteral("AFTERNOON"), QStringLiteral("MORNING"),
-                                       QStringLiteral("EVENING"), QStringLiteral("LATER"), QStringLiteral("MOMENTS LATER"), QStringLiteral("CONTINUOUS"), QStringLiteral("THE NEXT DAY") }) },
+        { QStringLiteral("times"), settingsDictionaryArrayWithStrings({ QStringLiteral("DAY"), QStringLiteral("NIGHT"), QStringLiteral("AFTERNOON"), QStringLiteral("MORNING"), QStringLiteral("EVENING"), QStringLiteral("LATER"), QStringLiteral("MOMENTS LATER"), QStringLiteral("CONTINUOUS"), QStringLiteral("THE NEXT DAY") }) },
         { QStringLiteral("characters"), qv::ValueArray() },
         { QStringLiteral("extensions"), settingsDictionaryArrayWithStrings({ QStringLiteral("(O.S.)"), QStringLiteral("(CONT'D)"), QStringLiteral("(V.O.)"), QStringLiteral("(O.C.)"), QStringLiteral("(SUBTITLE)") }) },
-        { QStringLiteral("transitions"), settingsDictionaryArrayWithStrings({ QStringLiteral("CUT TO:"), QStringLiteral("FADE IN:"), QStringLiteral("FADE OUT."), QStringLiteral("FADE TO:"),
-                                             QStringLiteral("DISSOLVE TO:"), QStringLiteral("BACK TO:"), QStringLiteral("MATCH CUT TO:"), QStringLiteral("JUMP CUT TO:"), QStringLiteral("FADE TO BLACK.") }) },
+        { QStringLiteral("transitions"), settingsDictionaryArrayWithStrings({ QStringLiteral("CUT TO:"), QStringLiteral("FADE IN:"), QStringLiteral("FADE OUT."), QStringLiteral("FADE TO:"), QStringLiteral("DISSOLVE TO:"), QStringLiteral("BACK TO:"), QStringLiteral("MATCH CUT TO:"), QStringLiteral("JUMP CUT TO:"), QStringLiteral("FADE TO BLACK.") }) },
     };
 }
 

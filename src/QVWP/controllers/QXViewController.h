@@ -9,7 +9,7 @@
 #include "platform/foundation/Value.h"
 
 // Keys of the workspace dictionaries of content controllers.
-inline const QString QXWorkspaceScrollPointKey = QStringLiteral("scrollPoint");     // a point's string form
+inline const QString QXWorkspaceScrollPointKey = QStringLiteral("scrollPoint"); // a point's string form
 inline const QString QXWorkspaceSelectedRangeKey = QStringLiteral("selectedRange"); // a range's string form
 
 class QXViewController : public qv::Object {

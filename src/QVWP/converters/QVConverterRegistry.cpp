@@ -75,8 +75,7 @@ std::optional<QVConverterRegistry::ReadResult> QVConverterRegistry::read(const Q
 {
     auto reader = m_readers.constFind(type.toLower());
     if (reader == m_readers.constEnd()) {
-        qv::setError(error, qv::Error(QVConverterErrorDomain, NoReaderForType, QStringLiteral("Files of type “%1” cannot be read.").arg(typeDescription(type)),
-            QStringLiteral("No reader is registered for the type “%1”.").arg(type)));
+        qv::setError(error, qv::Error(QVConverterErrorDomain, NoReaderForType, QStringLiteral("Files of type “%1” cannot be read.").arg(typeDescription(type)), QStringLiteral("No reader is registered for the type “%1”.").arg(type)));
         return std::nullopt;
     }
     return (*reader)(data, error);
@@ -86,8 +85,7 @@ qv::RefPtr<qv::FileWrapper> QVConverterRegistry::write(const QString& type, cons
 {
     auto writer = m_writers.constFind(type.toLower());
     if (writer == m_writers.constEnd()) {
-        qv::setError(error, qv::Error(QVConverterErrorDomain, NoWriterForType, QStringLiteral("Files of type “%1” cannot be written.").arg(typeDescription(type)),
-            QStringLiteral("No writer is registered for the type “%1”.").arg(type)));
+        qv::setError(error, qv::Error(QVConverterErrorDomain, NoWriterForType, QStringLiteral("Files of type “%1” cannot be written.").arg(typeDescription(type)), QStringLiteral("No writer is registered for the type “%1”.").arg(type)));
         return nullptr;
     }
     return (*writer)(text, documentAttributes, error);

@@ -31,7 +31,8 @@ inline const QString QVConverterErrorDomain = QStringLiteral("com.quorvel.quorve
 
 class QVConverterRegistry {
 public:
-    enum ErrorCode : qint64 { NoReaderForType = 1, NoWriterForType = 2 };
+    enum ErrorCode : qint64 { NoReaderForType = 1,
+        NoWriterForType = 2 };
 
     // What a reader gives: the text, its document attributes, and a note for the user when the file was
     // read only in part (empty otherwise).

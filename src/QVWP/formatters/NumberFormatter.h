@@ -13,7 +13,8 @@ namespace qv {
 
 class NumberFormatter : public Formatter {
 public:
-    enum class Style { None, Decimal };
+    enum class Style { None,
+        Decimal };
 
     NumberFormatter();
 

@@ -11,7 +11,8 @@
 namespace qv {
 
 struct PrintInfo {
-    enum Orientation : qint64 { Portrait = 0, Landscape = 1 };
+    enum Orientation : qint64 { Portrait = 0,
+        Landscape = 1 };
 
     QSizeF paperSize { 612.0, 792.0 };
     qint64 orientation { Portrait };

@@ -11,13 +11,13 @@ const qv::KeyTable& QVHeaderFooterStyle::keyTable() const
 {
     using Box = QVHeaderFooterStyle;
     static const qv::KeyTable table = qv::KeyTableBuilder<Box>(QVStyleObject::keyTable())
-        .property(Key::minimumHeight, &Box::minimumHeight, &Box::setMinimumHeight)
-        .property(Key::topMargin, &Box::topMargin, &Box::setTopMargin)
-        .property(Key::bottomMargin, &Box::bottomMargin, &Box::setBottomMargin)
-        .property(Key::leftMargin, &Box::leftMargin, &Box::setLeftMargin)
-        .property(Key::rightMargin, &Box::rightMargin, &Box::setRightMargin)
-        .property(Key::dynamicSpacing, &Box::dynamicSpacing, &Box::setDynamicSpacing)
-        .build();
+                                          .property(Key::minimumHeight, &Box::minimumHeight, &Box::setMinimumHeight)
+                                          .property(Key::topMargin, &Box::topMargin, &Box::setTopMargin)
+                                          .property(Key::bottomMargin, &Box::bottomMargin, &Box::setBottomMargin)
+                                          .property(Key::leftMargin, &Box::leftMargin, &Box::setLeftMargin)
+                                          .property(Key::rightMargin, &Box::rightMargin, &Box::setRightMargin)
+                                          .property(Key::dynamicSpacing, &Box::dynamicSpacing, &Box::setDynamicSpacing)
+                                          .build();
     return table;
 }
 

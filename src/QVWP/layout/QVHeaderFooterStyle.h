@@ -27,18 +27,36 @@ public:
     qv::Ref<QVHeaderFooterStyle> copy() const { return qv::make<QVHeaderFooterStyle>(*this); }
 
     double minimumHeight() const { return m_minimumHeight; }
-    void setMinimumHeight(double height) { changeValueForKey(Key::minimumHeight, [&] { m_minimumHeight = height; }); }
+    void setMinimumHeight(double height)
+    {
+        changeValueForKey(Key::minimumHeight, [&] { m_minimumHeight = height; });
+    }
     double topMargin() const { return m_topMargin; }
-    void setTopMargin(double margin) { changeValueForKey(Key::topMargin, [&] { m_topMargin = margin; }); }
+    void setTopMargin(double margin)
+    {
+        changeValueForKey(Key::topMargin, [&] { m_topMargin = margin; });
+    }
     double bottomMargin() const { return m_bottomMargin; }
-    void setBottomMargin(double margin) { changeValueForKey(Key::bottomMargin, [&] { m_bottomMargin = margin; }); }
+    void setBottomMargin(double margin)
+    {
+        changeValueForKey(Key::bottomMargin, [&] { m_bottomMargin = margin; });
+    }
     double leftMargin() const { return m_leftMargin; }
-    void setLeftMargin(double margin) { changeValueForKey(Key::leftMargin, [&] { m_leftMargin = margin; }); }
+    void setLeftMargin(double margin)
+    {
+        changeValueForKey(Key::leftMargin, [&] { m_leftMargin = margin; });
+    }
     double rightMargin() const { return m_rightMargin; }
-    void setRightMargin(double margin) { changeValueForKey(Key::rightMargin, [&] { m_rightMargin = margin; }); }
+    void setRightMargin(double margin)
+    {
+        changeValueForKey(Key::rightMargin, [&] { m_rightMargin = margin; });
+    }
     // The box grows with its text; on for a new box.
     bool dynamicSpacing() const { return m_dynamicSpacing; }
-    void setDynamicSpacing(bool dynamic) { changeValueForKey(Key::dynamicSpacing, [&] { m_dynamicSpacing = dynamic; }); }
+    void setDynamicSpacing(bool dynamic)
+    {
+        changeValueForKey(Key::dynamicSpacing, [&] { m_dynamicSpacing = dynamic; });
+    }
 
     void encodeWithCoder(qv::KeyedArchiver& coder) const override;
     void initWithCoder(qv::KeyedUnarchiver& coder) override;

@@ -204,7 +204,7 @@ void QVLayoutManager::drawGlyphsForGlyphRange(qv::Range glyphRange, const QPoint
                 continue;
             const QRectF fragment = lineFragmentRectForGlyphAtIndex(glyph, nullptr, true);
             if (fragment.isNull())
-                continue;  // not laid out (no container left for it)
+                continue; // not laid out (no container left for it)
             const QPointF location = locationForGlyphAtIndex(glyph);
             double x = location.x() + origin.x() + fragment.x();
             if (mark == SpaceMark || mark == NonBreakingSpaceMark) {

@@ -25,7 +25,8 @@ class QVLayoutManagerDelegate : public qv::LayoutManagerDelegate {
 public:
     virtual qint32 layoutPass() const = 0;
     virtual void processEditingForTextStorage(qv::TextStorage& storage, quint64 editedMask, qv::Range newCharRange, qint64 changeInLength,
-        qv::Range invalidatedCharRange) = 0;
+        qv::Range invalidatedCharRange)
+        = 0;
     // Whether every page cut follows from the text alone (pagination rules), so that a page cut short in
     // an earlier pass and holding the same text would be cut alike again.
     virtual bool cutsFollowFromText() const { return false; }

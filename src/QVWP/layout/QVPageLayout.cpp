@@ -38,7 +38,8 @@ void QVPageLayout::holdContentMargins(F&& change)
 {
     struct Hold {
         int& count;
-        explicit Hold(int& count) : count(count) { ++count; }
+        explicit Hold(int& count)
+            : count(count) { ++count; }
         ~Hold() { --count; }
     } hold(m_holdingContentMargins);
     change();
@@ -324,8 +325,7 @@ bool clampProposal(qv::Value& value, double limit, qv::Error* error)
         return true;
     const std::optional<double> proposed = proposedNumber(value);
     if (!proposed) {
-        qv::setError(error, qv::Error(qv::ErrorDomain::Cocoa, KeyValueValidationError,
-            QStringLiteral("“%1” is not a length.").arg(value.toString())));
+        qv::setError(error, qv::Error(qv::ErrorDomain::Cocoa, KeyValueValidationError, QStringLiteral("“%1” is not a length.").arg(value.toString())));
         return false;
     }
     if (*proposed < 0)
@@ -373,45 +373,45 @@ const qv::KeyTable& QVPageLayout::keyTable() const
 {
     using L = QVPageLayout;
     static const qv::KeyTable table = qv::KeyTableBuilder<L>(QVStyleObject::keyTable())
-        .property(Key::pageSize, &L::pageSize, &L::setPageSize)
-        .property(Key::pageWidth, &L::pageWidth, &L::setPageWidth)
-        .affectedBy(Key::pageWidth, { Key::pageSize })
-        .property(Key::pageHeight, &L::pageHeight, &L::setPageHeight)
-        .affectedBy(Key::pageHeight, { Key::pageSize })
-        .property(Key::orientation, &L::orientation, &L::setOrientation)
-        .property(Key::topMargin, &L::topMargin, &L::setTopMargin)
-        .property(Key::bottomMargin, &L::bottomMargin, &L::setBottomMargin)
-        .property(Key::leftMargin, &L::leftMargin, &L::setLeftMargin)
-        .validator(Key::leftMargin, &L::validateLeftMargin)
-        .property(Key::rightMargin, &L::rightMargin, &L::setRightMargin)
-        .validator(Key::rightMargin, &L::validateRightMargin)
-        .property(Key::headerStyle, &L::headerStyle, &L::setHeaderStyle)
-        .property(Key::footerStyle, &L::footerStyle, &L::setFooterStyle)
-        .property(Key::pageUsage, &L::pageUsage, &L::setPageUsage)
-        .property(Key::shouldMirrorPages, &L::shouldMirrorPages, &L::setShouldMirrorPages)
-        .affectedBy(Key::shouldMirrorPages, { Key::pageUsage })
-        .property(
-            Key::firstPageNumber, [](const L& layout) { return qint64(layout.firstPageNumber()); },
-            [](L& layout, const qv::Value& value) { layout.setFirstPageNumber(quint64(std::max<qint64>(0, value.toInteger()))); })
-        .property(Key::firstPageIsOnLeft, &L::firstPageIsOnLeft, &L::setFirstPageIsOnLeft)
-        .property(Key::headerSpacing, &L::headerSpacing, &L::setHeaderSpacing)
-        .affectedBy(Key::headerSpacing, { Key::topMargin })
-        .validator(Key::headerSpacing, &L::validateHeaderSpacing)
-        .property(Key::footerSpacing, &L::footerSpacing, &L::setFooterSpacing)
-        .affectedBy(Key::footerSpacing, { Key::bottomMargin })
-        .validator(Key::footerSpacing, &L::validateFooterSpacing)
-        .property(Key::contentTopMargin, &L::contentTopMargin, &L::setContentTopMargin)
-        .validator(Key::contentTopMargin, &L::validateContentTopMargin)
-        .property(Key::contentBottomMargin, &L::contentBottomMargin, &L::setContentBottomMargin)
-        .validator(Key::contentBottomMargin, &L::validateContentBottomMargin)
-        .readOnly(Key::maxHeaderSpacing, &L::maxHeaderSpacing)
-        .affectedBy(Key::maxHeaderSpacing, { Key::pageSize })
-        .readOnly(Key::maxFooterSpacing, &L::maxFooterSpacing)
-        .affectedBy(Key::maxFooterSpacing, { Key::pageSize })
-        .readOnly(Key::pageSizeDescription, &L::pageSizeDescription)
-        .affectedBy(Key::pageSizeDescription, { Key::pageSize })
-        .readOnly(Key::editNesting, &L::editNesting)
-        .build();
+                                          .property(Key::pageSize, &L::pageSize, &L::setPageSize)
+                                          .property(Key::pageWidth, &L::pageWidth, &L::setPageWidth)
+                                          .affectedBy(Key::pageWidth, { Key::pageSize })
+                                          .property(Key::pageHeight, &L::pageHeight, &L::setPageHeight)
+                                          .affectedBy(Key::pageHeight, { Key::pageSize })
+                                          .property(Key::orientation, &L::orientation, &L::setOrientation)
+                                          .property(Key::topMargin, &L::topMargin, &L::setTopMargin)
+                                          .property(Key::bottomMargin, &L::bottomMargin, &L::setBottomMargin)
+                                          .property(Key::leftMargin, &L::leftMargin, &L::setLeftMargin)
+                                          .validator(Key::leftMargin, &L::validateLeftMargin)
+                                          .property(Key::rightMargin, &L::rightMargin, &L::setRightMargin)
+                                          .validator(Key::rightMargin, &L::validateRightMargin)
+                                          .property(Key::headerStyle, &L::headerStyle, &L::setHeaderStyle)
+                                          .property(Key::footerStyle, &L::footerStyle, &L::setFooterStyle)
+                                          .property(Key::pageUsage, &L::pageUsage, &L::setPageUsage)
+                                          .property(Key::shouldMirrorPages, &L::shouldMirrorPages, &L::setShouldMirrorPages)
+                                          .affectedBy(Key::shouldMirrorPages, { Key::pageUsage })
+                                          .property(
+                                              Key::firstPageNumber, [](const L& layout) { return qint64(layout.firstPageNumber()); },
+                                              [](L& layout, const qv::Value& value) { layout.setFirstPageNumber(quint64(std::max<qint64>(0, value.toInteger()))); })
+                                          .property(Key::firstPageIsOnLeft, &L::firstPageIsOnLeft, &L::setFirstPageIsOnLeft)
+                                          .property(Key::headerSpacing, &L::headerSpacing, &L::setHeaderSpacing)
+                                          .affectedBy(Key::headerSpacing, { Key::topMargin })
+                                          .validator(Key::headerSpacing, &L::validateHeaderSpacing)
+                                          .property(Key::footerSpacing, &L::footerSpacing, &L::setFooterSpacing)
+                                          .affectedBy(Key::footerSpacing, { Key::bottomMargin })
+                                          .validator(Key::footerSpacing, &L::validateFooterSpacing)
+                                          .property(Key::contentTopMargin, &L::contentTopMargin, &L::setContentTopMargin)
+                                          .validator(Key::contentTopMargin, &L::validateContentTopMargin)
+                                          .property(Key::contentBottomMargin, &L::contentBottomMargin, &L::setContentBottomMargin)
+                                          .validator(Key::contentBottomMargin, &L::validateContentBottomMargin)
+                                          .readOnly(Key::maxHeaderSpacing, &L::maxHeaderSpacing)
+                                          .affectedBy(Key::maxHeaderSpacing, { Key::pageSize })
+                                          .readOnly(Key::maxFooterSpacing, &L::maxFooterSpacing)
+                                          .affectedBy(Key::maxFooterSpacing, { Key::pageSize })
+                                          .readOnly(Key::pageSizeDescription, &L::pageSizeDescription)
+                                          .affectedBy(Key::pageSizeDescription, { Key::pageSize })
+                                          .readOnly(Key::editNesting, &L::editNesting)
+                                          .build();
     return table;
 }
 

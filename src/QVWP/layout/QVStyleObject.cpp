@@ -23,16 +23,16 @@ void QVStyleObject::initWithCoder(qv::KeyedUnarchiver& coder)
 const qv::KeyTable& QVStyleObject::keyTable() const
 {
     static const qv::KeyTable table = qv::KeyTableBuilder<QVStyleObject>(Object::keyTable())
-        .property(Key::name, &QVStyleObject::name, &QVStyleObject::setName)
-        .property(Key::displayName, &QVStyleObject::displayName, &QVStyleObject::setDisplayName)
-        .affectedBy(Key::displayName, { Key::name })
-        .property(
-            Key::properties,
-            [](const QVStyleObject& object) { return object.properties() ? qv::Value(*object.properties()) : qv::Value(); },
-            [](QVStyleObject& object, const qv::Value& value) {
-                object.setProperties(value.isNull() ? std::nullopt : std::optional(value.toDictionary()));
-            })
-        .build();
+                                          .property(Key::name, &QVStyleObject::name, &QVStyleObject::setName)
+                                          .property(Key::displayName, &QVStyleObject::displayName, &QVStyleObject::setDisplayName)
+                                          .affectedBy(Key::displayName, { Key::name })
+                                          .property(
+                                              Key::properties,
+                                              [](const QVStyleObject& object) { return object.properties() ? qv::Value(*object.properties()) : qv::Value(); },
+                                              [](QVStyleObject& object, const qv::Value& value) {
+                                                  object.setProperties(value.isNull() ? std::nullopt : std::optional(value.toDictionary()));
+                                              })
+                                          .build();
     return table;
 }
 

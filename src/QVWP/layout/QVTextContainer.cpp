@@ -2,7 +2,8 @@
 
 #include "QVWP/layout/QVLayoutManager.h"
 
-QVTextContainer::QVTextContainer(QSizeF size) : qv::TextContainer(size) { }
+QVTextContainer::QVTextContainer(QSizeF size)
+    : qv::TextContainer(size) { }
 
 qint64 QVTextContainer::currentLayoutPass() const
 {

@@ -18,7 +18,8 @@ QString describe(const qv::ValueDictionary& attributes)
 
 } // namespace
 
-QVXMLStorage::QVXMLStorage() : m_contents(qv::MutableAttributedString::create()) { }
+QVXMLStorage::QVXMLStorage()
+    : m_contents(qv::MutableAttributedString::create()) { }
 
 QVXMLStorage::QVXMLStorage(const std::optional<QString>& string, const std::optional<qv::ValueDictionary>& attributes)
     : m_contents(string && attributes ? qv::MutableAttributedString::create(*string, *attributes) : qv::MutableAttributedString::create())

@@ -70,7 +70,8 @@ public:
     void endDeferringWordCount();
     class WordCountDeferral {
     public:
-        explicit WordCountDeferral(QVXMLStorage* storage) : m_storage(storage)
+        explicit WordCountDeferral(QVXMLStorage* storage)
+            : m_storage(storage)
         {
             if (m_storage)
                 m_storage->beginDeferringWordCount();

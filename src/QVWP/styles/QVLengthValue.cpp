@@ -55,7 +55,12 @@ bool scanSuffix(const QString& text, qsizetype pos, QStringView suffix)
 bool QVLengthValue::scanLengthValue(const QString& text, double* result, qint32* units)
 {
     static constexpr std::pair<QStringView, qint32> suffixes[] = {
-        { u"pt", Points }, { u"in", Inches }, { u"px", Pixels }, { u"cm", Centimeters }, { u"pc", Picas }, { u"%", Percent },
+        { u"pt", Points },
+        { u"in", Inches },
+        { u"px", Pixels },
+        { u"cm", Centimeters },
+        { u"pc", Picas },
+        { u"%", Percent },
     };
     qsizetype pos = 0;
     double number = 0.0;

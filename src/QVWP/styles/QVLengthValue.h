@@ -12,10 +12,17 @@
 
 class QVLengthValue : public qv::Object {
 public:
-    enum Units : qint32 { Points = 0, Inches = 1, Percent = 2, Picas = 3, Pixels = 4, Centimeters = 5, Millimeters = 6 };
+    enum Units : qint32 { Points = 0,
+        Inches = 1,
+        Percent = 2,
+        Picas = 3,
+        Pixels = 4,
+        Centimeters = 5,
+        Millimeters = 6 };
 
     QVLengthValue() = default;
-    QVLengthValue(double value, qint32 units) : m_units(units), m_value(value) { }
+    QVLengthValue(double value, qint32 units)
+        : m_units(units), m_value(value) { }
 
     double points() const { return pixelsForValue(m_value, m_units); }
 

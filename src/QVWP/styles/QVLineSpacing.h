@@ -8,7 +8,12 @@
 
 namespace QVLineSpacing {
 
-enum Mode : quint64 { Single = 0, OneAndAHalf = 1, Double = 2, AtLeast = 3, Exactly = 4, Multiple = 5 };
+enum Mode : quint64 { Single = 0,
+    OneAndAHalf = 1,
+    Double = 2,
+    AtLeast = 3,
+    Exactly = 4,
+    Multiple = 5 };
 
 struct Values {
     double lineHeightMultiple { 1.0 };

@@ -25,7 +25,7 @@
 #include <QString>
 
 // The parts of the underline integer a style keeps: line style bits, pattern bits, and the by-word bit.
-inline constexpr quint64 QVUnderlineStyleMask = 11;    // 0x0b
+inline constexpr quint64 QVUnderlineStyleMask = 11; // 0x0b
 inline constexpr quint64 QVUnderlinePatternMask = 1792; // 0x700
 inline constexpr quint64 QVUnderlineByWordMask = 0x8000;
 
@@ -116,12 +116,27 @@ public:
 
     // Style families (ODF family names): the paragraph and character ("text") styles are the ones with
     // special treatment.
-    enum StyleType : qint64 { ParagraphType = 0, SectionType = 1, TextType = 2, TableType = 3, TableRowType = 4, GraphicType = 5 };
+    enum StyleType : qint64 { ParagraphType = 0,
+        SectionType = 1,
+        TextType = 2,
+        TableType = 3,
+        TableRowType = 4,
+        GraphicType = 5 };
 
     // Screenplay pagination classes.
-    enum Pagination : qint64 { PaginateNone = 0, PaginateSceneHeading, PaginateAction, PaginateCharacter, PaginateParenthetical, PaginateDialogue, PaginateShot, PaginateTransition };
+    enum Pagination : qint64 { PaginateNone = 0,
+        PaginateSceneHeading,
+        PaginateAction,
+        PaginateCharacter,
+        PaginateParenthetical,
+        PaginateDialogue,
+        PaginateShot,
+        PaginateTransition };
 
-    enum Transform : qint64 { TransformNone = 0, TransformLowerCase = 1, TransformUpperCase = 2, TransformCapitalized = 3 };
+    enum Transform : qint64 { TransformNone = 0,
+        TransformLowerCase = 1,
+        TransformUpperCase = 2,
+        TransformCapitalized = 3 };
 
     // An empty style: defines nothing, paragraph type, a fresh paragraph record (`resetParagraphStyle`).
     QVStyle();
@@ -371,7 +386,12 @@ public:
     virtual qv::Ref<QVStyle> makeEmpty() const;
 
 private:
-    enum Flag : quint8 { BoldFlag = 0x01, ItalicFlag = 0x02, PageBreakBeforeFlag = 0x04, PageBreakAfterFlag = 0x08, KeepWithNextFlag = 0x10, WidowsFlag = 0x20 };
+    enum Flag : quint8 { BoldFlag = 0x01,
+        ItalicFlag = 0x02,
+        PageBreakBeforeFlag = 0x04,
+        PageBreakAfterFlag = 0x08,
+        KeepWithNextFlag = 0x10,
+        WidowsFlag = 0x20 };
 
     void define(Property property) { m_defines |= 1u << property; }
     bool flag(Flag which) const { return m_flags & which; }

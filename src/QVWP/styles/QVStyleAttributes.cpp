@@ -82,8 +82,8 @@ void QVStyle::applyToAttributes(qv::ValueDictionary& attributes) const
         applyParagraphPropertiesToAttributes(attributes);
 
     const QString* referenceName = m_styleType == ParagraphType ? &QVParagraphStyleAttributeName
-        : m_styleType == TextType                                ? &QVTextStyleAttributeName
-                                                                 : nullptr;
+        : m_styleType == TextType                               ? &QVTextStyleAttributeName
+                                                                : nullptr;
     if (!referenceName)
         return;
     if (!m_isAutomaticStyle) {
@@ -333,7 +333,8 @@ void QVStyle::recordTextPropertyDiffsWithAttributes(const qv::ValueDictionary& a
 // MARK: Derived styles
 
 namespace {
-enum Recording { ParagraphRecording = 1, TextRecording = 2 };
+enum Recording { ParagraphRecording = 1,
+    TextRecording = 2 };
 }
 
 namespace {

@@ -21,7 +21,8 @@ class QVListStyle;
 
 class QVListLevelStyle : public qv::Object, public qv::Coding {
 public:
-    enum class LevelClass { Bullet, Number };
+    enum class LevelClass { Bullet,
+        Number };
 
     QVListLevelStyle();
 

@@ -92,18 +92,18 @@ const qv::KeyTable& QVStylesheet::keyTable() const
 {
     using S = QVStylesheet;
     static const qv::KeyTable table = qv::KeyTableBuilder<S>(Object::keyTable())
-        .property(
-            Key::styles, [](const S& sheet) { return arrayOf(sheet.styles()); },
-            [](S& sheet, const qv::Value& value) { sheet.setStyles(listOf<QVStyle>(value)); })
-        .property(
-            Key::pageLayoutStyles, [](const S& sheet) { return arrayOf(sheet.pageLayoutStyles()); },
-            [](S& sheet, const qv::Value& value) { sheet.setPageLayoutStyles(listOf<QVPageLayout>(value)); })
-        .readOnly(Key::listStyles, [](const S& sheet) { return arrayOf(sheet.listStyles()); })
-        .readOnly(Key::graphicStyles, [](const S& sheet) { return arrayOf(sheet.graphicStyles()); })
-        .property(Key::displayName, &S::displayName, &S::setDisplayName)
-        .property(Key::fontTable, &S::fontTable, &S::setFontTable)
-        .readOnly(Key::properties, [](const S& sheet) { return sheet.properties(); })
-        .build();
+                                          .property(
+                                              Key::styles, [](const S& sheet) { return arrayOf(sheet.styles()); },
+                                              [](S& sheet, const qv::Value& value) { sheet.setStyles(listOf<QVStyle>(value)); })
+                                          .property(
+                                              Key::pageLayoutStyles, [](const S& sheet) { return arrayOf(sheet.pageLayoutStyles()); },
+                                              [](S& sheet, const qv::Value& value) { sheet.setPageLayoutStyles(listOf<QVPageLayout>(value)); })
+                                          .readOnly(Key::listStyles, [](const S& sheet) { return arrayOf(sheet.listStyles()); })
+                                          .readOnly(Key::graphicStyles, [](const S& sheet) { return arrayOf(sheet.graphicStyles()); })
+                                          .property(Key::displayName, &S::displayName, &S::setDisplayName)
+                                          .property(Key::fontTable, &S::fontTable, &S::setFontTable)
+                                          .readOnly(Key::properties, [](const S& sheet) { return sheet.properties(); })
+                                          .build();
     return table;
 }
 

@@ -6,7 +6,6 @@
 
 static qv::ClassRegistration<QVKVOPlainTextSpan> QVKVOPlainTextSpanRegistration(QStringLiteral("QVKVOPlainTextSpan"));
 
-
 void QVKVOPlainTextSpan::valueForKeyPathDidChange()
 {
     m_text = objectValue() ? objectValue()->valueForKeyPath(keyPath()).toString() : QString();

@@ -6,7 +6,8 @@
 
 static qv::ClassRegistration<QVLinkSpan> QVLinkSpanRegistration(QStringLiteral("QVLinkSpan"));
 
-QVLinkSpan::QVLinkSpan(const qv::Value& link) : m_link(link) { setEditable(true); }
+QVLinkSpan::QVLinkSpan(const qv::Value& link)
+    : m_link(link) { setEditable(true); }
 
 void QVLinkSpan::beginEditingAtLocation(qint64 location, qv::Range range, QVTextViewInterface& textView)
 {

@@ -6,7 +6,8 @@
 
 static qv::ClassRegistration<QVOutline> QVOutlineRegistration(QStringLiteral("QVOutline"));
 
-QVOutline::QVOutline(qv::Range range, qint64 level) : m_range(range), m_level(level) { }
+QVOutline::QVOutline(qv::Range range, qint64 level)
+    : m_range(range), m_level(level) { }
 
 void QVOutline::encodeWithCoder(qv::KeyedArchiver& coder) const
 {

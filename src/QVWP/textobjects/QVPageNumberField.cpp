@@ -13,7 +13,8 @@ constexpr qint64 LargestRomanNumber = 99999;
 
 } // namespace
 
-QVPageNumberField::QVPageNumberField(qint64 pageNumber) : m_pageNumber(pageNumber), m_pageAdjust(1) { }
+QVPageNumberField::QVPageNumberField(qint64 pageNumber)
+    : m_pageNumber(pageNumber), m_pageAdjust(1) { }
 
 void QVPageNumberField::encodeWithCoder(qv::KeyedArchiver& coder) const
 {

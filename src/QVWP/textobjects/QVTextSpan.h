@@ -46,7 +46,10 @@ public:
 
 class QVTextSpan : public qv::Object, public qv::Coding, public QXRollover {
 public:
-    enum SelectionState : quint16 { SelectionElsewhere = 0, CaretAtStart = 1, CaretAtEnd = 2, SelectionInside = 4 };
+    enum SelectionState : quint16 { SelectionElsewhere = 0,
+        CaretAtStart = 1,
+        CaretAtEnd = 2,
+        SelectionInside = 4 };
 
     QVTextSpan() = default;
     ~QVTextSpan() override;

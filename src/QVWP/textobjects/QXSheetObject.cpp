@@ -21,7 +21,8 @@ qv::Error pasteboardError(const QString& reason)
 
 } // namespace
 
-QXSheetObject::QXSheetObject(const qv::ValueDictionary& dictionary) : m_type(dictionary.value(TypeKey).toString()) { }
+QXSheetObject::QXSheetObject(const qv::ValueDictionary& dictionary)
+    : m_type(dictionary.value(TypeKey).toString()) { }
 
 qv::Result<qv::Ref<QXSheetObject>> QXSheetObject::createWithPasteboardPropertyList(const qv::Value& propertyList, const QString& type)
 {

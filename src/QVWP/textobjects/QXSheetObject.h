@@ -28,7 +28,9 @@ inline const QString QXSheetObjectPasteboardType = QStringLiteral("com.quorvel.q
 class QXSheetObject : public qv::Object {
 public:
     // How pasteboard data of a type is to be read.
-    enum class PasteboardReading { AsData, AsString, AsPropertyList };
+    enum class PasteboardReading { AsData,
+        AsString,
+        AsPropertyList };
 
     QXSheetObject() = default;
     // `type` from the "type" entry; `isBlock` is NO whatever the dictionary holds.

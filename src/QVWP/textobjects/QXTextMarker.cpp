@@ -9,7 +9,8 @@
 
 static qv::ClassRegistration<QXTextMarker> QXTextMarkerRegistration(QStringLiteral("QXTextMarker"));
 
-QXTextMarker::QXTextMarker(qv::Range range) : m_range(range) { }
+QXTextMarker::QXTextMarker(qv::Range range)
+    : m_range(range) { }
 
 qv::Ref<QXTextMarker> QXTextMarker::textMarkerWithIdentifier(const QString& identifier, qv::Range range)
 {

@@ -23,8 +23,13 @@
 
 class QXTextMarker : public qv::Object, public qv::Coding {
 public:
-    enum Type : quint64 { ReferenceMark = 0, Comment = 1, Bookmark = 2, Scene = 3 };
-    enum Location : quint64 { CoversRange = 0, IconBefore = 1, IconAfter = 2 };
+    enum Type : quint64 { ReferenceMark = 0,
+        Comment = 1,
+        Bookmark = 2,
+        Scene = 3 };
+    enum Location : quint64 { CoversRange = 0,
+        IconBefore = 1,
+        IconAfter = 2 };
 
     QXTextMarker() = default;
     explicit QXTextMarker(qv::Range range);

@@ -335,8 +335,7 @@ bool QXTextTools::convertFromMarkdownSyntaxInRange(qv::Range range, qv::TextStor
     const auto bold = manager ? manager->boldExpression() : std::nullopt;
     const auto italic = manager ? manager->italicExpression() : std::nullopt;
     if (!bold || !italic) {
-        qv::setError(error, qv::Error(qv::ErrorDomain::Cocoa, qv::RegularExpression::InvalidPatternErrorCode,
-                                QStringLiteral("The Markdown emphasis rules are not available.")));
+        qv::setError(error, qv::Error(qv::ErrorDomain::Cocoa, qv::RegularExpression::InvalidPatternErrorCode, QStringLiteral("The Markdown emphasis rules are not available.")));
         return false;
     }
 

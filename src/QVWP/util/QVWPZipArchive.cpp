@@ -28,7 +28,10 @@ namespace {
 constexpr int chunkSize = 64 * 1024;
 constexpr int unixHost = 3;
 
-enum class EntryKind { Directory, File, SymbolicLink, Other };
+enum class EntryKind { Directory,
+    File,
+    SymbolicLink,
+    Other };
 
 struct Entry {
     QString name;
@@ -214,9 +217,10 @@ qv::Result<void> extractFile(unzFile zip, const Entry& entry, const QString& pat
 
 // An archive read through a descriptor opened beforehand, so minizip never opens the path itself.
 struct OpenArchive {
-    explicit OpenArchive(int descriptor) : fd(descriptor)
+    explicit OpenArchive(int descriptor)
+        : fd(descriptor)
     {
-        struct stat status {};
+        struct stat status { };
         size = ::fstat(fd, &status) == 0 ? qint64(status.st_size) : 0;
         zlib_filefunc64_def functions {};
         fill_fopen64_filefunc(&functions);
@@ -260,9 +264,7 @@ bool unzipItemAtPath(const QString& archive, const QString& destination, const U
     // Opened without blocking, and only a regular file: a FIFO or device in the archive's place is refused.
     qv::Result<int> descriptor = qv::RegularFile::open(archive);
     if (!descriptor) {
-        qv::setError(error, descriptor.error().code() == 260
-                ? fileError(260, QStringLiteral("The file “%1” couldn't be opened because there is no such file.").arg(QFileInfo(archive).fileName()))
-                : refusal(archive, descriptor.error().localizedFailureReason()));
+        qv::setError(error, descriptor.error().code() == 260 ? fileError(260, QStringLiteral("The file “%1” couldn't be opened because there is no such file.").arg(QFileInfo(archive).fileName())) : refusal(archive, descriptor.error().localizedFailureReason()));
         return false;
     }
     OpenArchive opened(*descriptor);
@@ -326,7 +328,8 @@ namespace {
 
 class ArchiveWriter {
 public:
-    explicit ArchiveWriter(zipFile zip) : m_zip(zip) { }
+    explicit ArchiveWriter(zipFile zip)
+        : m_zip(zip) { }
 
     qv::Result<void> addFolderContents(const QString& folder, const QString& prefix)
     {

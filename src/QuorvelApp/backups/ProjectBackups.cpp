@@ -178,11 +178,13 @@ void ProjectBackups::backUpWithComment(const QString& comment)
     if (!canBackUp())
         return;
     qv::WeakPtr<QuorvelDocument> document(&m_document);
-    registry().backupDocument(m_document, comment, [document](const std::optional<qv::Error>& error) {
-        QuorvelDocument* alive = document.get();
-        if (error && alive)
-            alive->presenter().presentError(*alive, *error);
-    }, backupDocumentIdentifier());
+    registry().backupDocument(
+        m_document, comment, [document](const std::optional<qv::Error>& error) {
+            QuorvelDocument* alive = document.get();
+            if (error && alive)
+                alive->presenter().presentError(*alive, *error);
+        },
+        backupDocumentIdentifier());
 }
 
 void ProjectBackups::openCopyOfBackup(const QUrl& copy)

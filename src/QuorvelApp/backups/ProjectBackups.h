@@ -30,7 +30,8 @@ class Document;
 
 class ProjectBackups final : public QuorvelDocumentComponent, public QVBackupDocument {
 public:
-    explicit ProjectBackups(QuorvelDocument& document) : m_document(document) { }
+    explicit ProjectBackups(QuorvelDocument& document)
+        : m_document(document) { }
 
     // The registry backups go to: the process's own unless a test sets another.
     QXBackupRegistry& registry() const;

@@ -26,7 +26,8 @@ public:
     // freedesktop Trash; tests install their own.
     using Recycler = std::function<std::optional<qv::Error>(const QList<QUrl>& urls)>;
 
-    explicit ProjectCleanUp(QuorvelDocument& document) : m_document(document) { }
+    explicit ProjectCleanUp(QuorvelDocument& document)
+        : m_document(document) { }
 
     void setRecycler(Recycler recycler) { m_recycler = std::move(recycler); }
 

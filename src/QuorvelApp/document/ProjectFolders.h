@@ -21,7 +21,8 @@ class AttributedString;
 
 class ProjectFolders final {
 public:
-    explicit ProjectFolders(QuorvelDocument& document) : m_document(document) { }
+    explicit ProjectFolders(QuorvelDocument& document)
+        : m_document(document) { }
 
     // "notes" for notes and merged texts, "images" for image items; neither path is made here. A null
     // string without a working copy.

@@ -30,7 +30,8 @@ bool hasReadableStartDate(const qv::ValueDictionary& dictionary, const QXSession
 
 } // namespace
 
-ProjectSessions::ProjectSessions(QuorvelDocument& document) : m_document(document)
+ProjectSessions::ProjectSessions(QuorvelDocument& document)
+    : m_document(document)
 {
     resetSessions();
 }

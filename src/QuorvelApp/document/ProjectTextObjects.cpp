@@ -210,8 +210,7 @@ qv::RefPtr<QVStyledTextStorage> ProjectTextObjects::readURL(const QUrl& url, qv:
         // Every other format is read by the converter registry's reader of its type.
         const QVConverterRegistry& registry = QVConverterRegistry::shared();
         if (type.isEmpty() || !registry.canRead(type)) {
-            qv::setError(error, qv::Error(qv::ErrorDomain::Quorvel, NoImporterErrorCode,
-                qv::localizedString(QStringLiteral("An importer for this format is not registered with Quorvel."))));
+            qv::setError(error, qv::Error(qv::ErrorDomain::Quorvel, NoImporterErrorCode, qv::localizedString(QStringLiteral("An importer for this format is not registered with Quorvel."))));
             return nullptr;
         }
         qv::Result<QByteArray> data = qv::RegularFile::read(path);

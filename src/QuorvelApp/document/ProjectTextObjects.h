@@ -36,7 +36,8 @@ public:
     // Writes an open object of another kind to its URL.
     using OpenObjectWriter = std::function<bool(qv::Object& object, const QUrl& url, qv::Error* error)>;
 
-    explicit ProjectTextObjects(QuorvelDocument& document) : m_document(document) { }
+    explicit ProjectTextObjects(QuorvelDocument& document)
+        : m_document(document) { }
     ~ProjectTextObjects() override;
 
     // An importer that takes the place of the converter registry's reader for a file type (e.g.
@@ -87,7 +88,8 @@ private:
     // A text object for the file read from disk, wired to the document; not entered in `openURLs`. Only a
     // shared object reports its word-count changes to the project: a private copy's edits are not the
     // project's.
-    enum class TextObjectUse { Shared, PrivateCopy };
+    enum class TextObjectUse { Shared,
+        PrivateCopy };
     qv::RefPtr<QXStyledTextObject> readStyledTextObject(const QUrl& url, TextObjectUse use);
     qv::Ref<QXStyledTextObject> wireStyledTextObject(const qv::Ref<QVStyledTextStorage>& storage,
         const std::optional<qv::ValueDictionary>& documentAttributes, const QUrl& baseURL, TextObjectUse use);

@@ -15,7 +15,8 @@ class RDFResource;
 
 class ProjectViewStates final : public QuorvelDocumentComponent {
 public:
-    explicit ProjectViewStates(QuorvelDocument& document) : m_document(document) { }
+    explicit ProjectViewStates(QuorvelDocument& document)
+        : m_document(document) { }
 
     QString viewStatesPath() const;
     QXViewStates& viewStates();

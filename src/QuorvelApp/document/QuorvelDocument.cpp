@@ -30,7 +30,8 @@ static qv::ClassRegistration<QuorvelDocument> QuorvelDocumentRegistration(QStrin
 
 // Projects made from templates (and copies of backups) are projects of their own.
 static const bool registeredDocumentType = [] {
-    QVDocumentController::shared().registerDocumentType(QVProjectDocumentType,
+    QVDocumentController::shared().registerDocumentType(
+        QVProjectDocumentType,
         [] { return qv::RefPtr<qv::Document>(qv::make<QuorvelDocument>()); },
         [](qv::Document& document) {
             if (auto* project = dynamic_cast<QuorvelDocument*>(&document))

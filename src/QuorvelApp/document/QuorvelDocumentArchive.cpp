@@ -17,7 +17,8 @@ qv::Error archiveError(const QString& description, const QString& reason = {})
 
 class ProjectArchiveWriter {
 public:
-    ProjectArchiveWriter(zipFile zip, const QHash<QString, QDateTime>& dates) : m_zip(zip), m_dates(dates) { }
+    ProjectArchiveWriter(zipFile zip, const QHash<QString, QDateTime>& dates)
+        : m_zip(zip), m_dates(dates) { }
 
     // A member tree: a folder's own entry, then its children sorted by name; a file as one entry.
     qv::Result<void> addMember(const qv::FileWrapper& wrapper, const QString& path)

@@ -23,16 +23,16 @@ class QXStyledTextObject;
 class QXViewController;
 
 enum class QXEditorKind {
-    TextEditor,         // a text file or heading, or another item kept in a file: its text
-    FolderView,         // a container in text mode
-    PDFEditionEditor,   // a PDF book
-    ImageViewer,        // an image
-    SheetEditor,        // the sheet of an item's plug-in
-    OutlineEditor,      // every item in outline mode
+    TextEditor, // a text file or heading, or another item kept in a file: its text
+    FolderView, // a container in text mode
+    PDFEditionEditor, // a PDF book
+    ImageViewer, // an image
+    SheetEditor, // the sheet of an item's plug-in
+    OutlineEditor, // every item in outline mode
     ResourceStoryboard, // a leaf and its related items
-    TextStoryboard,     // the headings of a text
-    Storyboard,         // the items of a container
-    Unsupported,        // nothing shows the item in this mode
+    TextStoryboard, // the headings of a text
+    Storyboard, // the items of a container
+    Unsupported, // nothing shows the item in this mode
 };
 
 // What a maker gets to make and set up an editor.
@@ -52,7 +52,8 @@ class ProjectEditors final : public QuorvelDocumentComponent {
 public:
     using Maker = std::function<qv::RefPtr<QXViewController>(const QXEditorRequest& request)>;
 
-    explicit ProjectEditors(QuorvelDocument& document) : m_document(document) { }
+    explicit ProjectEditors(QuorvelDocument& document)
+        : m_document(document) { }
     static ProjectEditors& of(QuorvelDocument& document);
 
     // The maker of one kind of editor, process-wide; an empty function removes it.

@@ -55,7 +55,8 @@ qv::Ref<QVStyle> defaultStyleOf(QVStylesheet& stylesheet)
 
 } // namespace
 
-ProjectImports::ProjectImports(QuorvelDocument& document) : m_document(document)
+ProjectImports::ProjectImports(QuorvelDocument& document)
+    : m_document(document)
 {
     document.setManuscriptImporter([](QuorvelDocument& owner, const QUrl& url, qint64 tag) {
         return of(owner).importManuscriptURLToProject(url, tag);

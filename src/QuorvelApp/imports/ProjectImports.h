@@ -26,7 +26,8 @@ class QVStylesheet;
 
 // Error codes of the document's domain raised here.
 namespace QuorvelImportError {
-enum : qint64 { NoImporter = 262, ImportFailed = 10002 };
+enum : qint64 { NoImporter = 262,
+    ImportFailed = 10002 };
 }
 
 class ProjectImports final : public QuorvelDocumentComponent {

@@ -25,7 +25,8 @@ class MutableAttributedString;
 
 class ProjectImages final : public QuorvelDocumentComponent {
 public:
-    explicit ProjectImages(QuorvelDocument& document) : m_document(document) { }
+    explicit ProjectImages(QuorvelDocument& document)
+        : m_document(document) { }
     static ProjectImages& of(QuorvelDocument& document);
 
     // Stores the picture (JPEG, or PNG when it has transparency, which JPEG would lose) named after the

@@ -19,7 +19,8 @@ class QuorvelDocument;
 
 class ProjectItemCopies final : public QuorvelDocumentComponent {
 public:
-    explicit ProjectItemCopies(QuorvelDocument& document) : m_document(document) { }
+    explicit ProjectItemCopies(QuorvelDocument& document)
+        : m_document(document) { }
     static ProjectItemCopies& of(QuorvelDocument& document);
 
     // Removes the item for good, with its file where it has one inside the working copy. A file that

@@ -33,7 +33,8 @@ inline const QString QXProjectTrashURI = QStringLiteral("urn:quorvel:trash");
 
 class ProjectItemEdits final : public QuorvelDocumentComponent {
 public:
-    explicit ProjectItemEdits(QuorvelDocument& document) : m_document(document) { }
+    explicit ProjectItemEdits(QuorvelDocument& document)
+        : m_document(document) { }
     // The document's facet (every document has one).
     static ProjectItemEdits& of(QuorvelDocument& document);
 

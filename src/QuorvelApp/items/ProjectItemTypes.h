@@ -23,7 +23,8 @@ inline const QString QXSettingsContainerURI = QStringLiteral("urn:quorvel:settin
 
 class ProjectItemTypes final : public QuorvelDocumentComponent {
 public:
-    explicit ProjectItemTypes(QuorvelDocument& document) : m_document(document) { }
+    explicit ProjectItemTypes(QuorvelDocument& document)
+        : m_document(document) { }
     static ProjectItemTypes& of(QuorvelDocument& document);
 
     // "Folder", "Text File", "Character Sheet", ... (localized); the empty string for other types.

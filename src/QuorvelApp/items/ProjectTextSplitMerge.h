@@ -17,7 +17,8 @@ class QXStyledTextObject;
 
 class ProjectTextSplitMerge final : public QuorvelDocumentComponent {
 public:
-    explicit ProjectTextSplitMerge(QuorvelDocument& document) : m_document(document) { }
+    explicit ProjectTextSplitMerge(QuorvelDocument& document)
+        : m_document(document) { }
     static ProjectTextSplitMerge& of(QuorvelDocument& document);
 
     // The new item holding the text from `index` on, or null (no item, no copy, the view refused the cut).

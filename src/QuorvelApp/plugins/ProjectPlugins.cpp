@@ -6,7 +6,8 @@
 #include "platform/foundation/ClassRegistry.h"
 #include "platform/foundation/Exception.h"
 
-ProjectPlugins::ProjectPlugins(QuorvelDocument& document) : m_document(document) { }
+ProjectPlugins::ProjectPlugins(QuorvelDocument& document)
+    : m_document(document) { }
 ProjectPlugins::~ProjectPlugins() = default;
 
 ProjectPlugins& ProjectPlugins::of(QuorvelDocument& document)

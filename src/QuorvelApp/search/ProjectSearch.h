@@ -31,7 +31,8 @@ class ProjectSearch final : public QuorvelDocumentComponent, public QVSearchResu
 public:
     using IconProvider = std::function<QIcon(const RDFResource& resource)>;
 
-    explicit ProjectSearch(QuorvelDocument& document) : m_document(document) { }
+    explicit ProjectSearch(QuorvelDocument& document)
+        : m_document(document) { }
 
     // The groups of the root's items that hold matches; none when nothing matches (or the string is empty).
     std::optional<QList<qv::Ref<QVSearchResult>>> search(const QString& searchString) override;

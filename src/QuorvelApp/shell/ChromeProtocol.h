@@ -21,7 +21,9 @@ inline constexpr qint64 NSURLErrorResourceUnavailable = -1008;
 
 class ChromeProtocol {
 public:
-    enum class CacheStoragePolicy { Allowed, AllowedInMemoryOnly, NotAllowed };
+    enum class CacheStoragePolicy { Allowed,
+        AllowedInMemoryOnly,
+        NotAllowed };
 
     struct Response {
         QUrl url; // the chrome: URL asked for, not the file's

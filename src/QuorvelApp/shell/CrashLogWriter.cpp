@@ -100,8 +100,8 @@ bool install(const QString& folder, const QString& applicationName)
     const QDateTime started = QDateTime::currentDateTime();
     const QByteArray path = QDir(folder)
                                 .filePath(QStringLiteral("%1_%2_%3.crash")
-                                        .arg(applicationName, started.toString(QStringLiteral("yyyy-MM-dd-HHmmss")))
-                                        .arg(QCoreApplication::applicationPid()))
+                                              .arg(applicationName, started.toString(QStringLiteral("yyyy-MM-dd-HHmmss")))
+                                              .arg(QCoreApplication::applicationPid()))
                                 .toLocal8Bit();
     const QByteArray header = QStringLiteral("Process: %1 [%2]\nStarted: %3\n")
                                   .arg(applicationName)
@@ -122,7 +122,7 @@ bool install(const QString& folder, const QString& applicationName)
     stack.ss_size = sizeof alternateStack;
     ::sigaltstack(&stack, nullptr);
 
-    struct sigaction action {};
+    struct sigaction action { };
     action.sa_handler = handleFatalSignal;
     action.sa_flags = SA_RESETHAND | SA_ONSTACK;
     sigemptyset(&action.sa_mask);

@@ -26,7 +26,8 @@ qv::Value preference(const QString& key) { return defaultsController().valueForV
 // The desktop's light or dark choice reaches the application as a palette change.
 class AppearanceWatcher : public QObject {
 public:
-    explicit AppearanceWatcher(QuorvelControllerHost& host) : m_host(host) { }
+    explicit AppearanceWatcher(QuorvelControllerHost& host)
+        : m_host(host) { }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override

@@ -6,7 +6,10 @@
 
 #include "platform/foundation/Value.h"
 
-enum class QuorvelLaunchWindow { None, Onboarding, WhatsNew, Welcome };
+enum class QuorvelLaunchWindow { None,
+    Onboarding,
+    WhatsNew,
+    Welcome };
 
 namespace QuorvelLaunch {
 

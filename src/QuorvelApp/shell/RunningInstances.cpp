@@ -22,7 +22,8 @@ QString RunningInstances::defaultFolder()
     return workingCopies.isNull() ? QString() : workingCopies + QStringLiteral("/.running");
 }
 
-RunningInstances::RunningInstances(QString folder) : m_folder(std::move(folder)) { }
+RunningInstances::RunningInstances(QString folder)
+    : m_folder(std::move(folder)) { }
 
 RunningInstances::~RunningInstances() = default;
 

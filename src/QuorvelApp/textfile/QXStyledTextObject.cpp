@@ -410,12 +410,12 @@ qv::Result<QByteArray> QXStyledTextObject::dataOfType(const QString&)
 const qv::KeyTable& QXStyledTextObject::keyTable() const
 {
     static const qv::KeyTable table = qv::KeyTableBuilder<QXStyledTextObject>(qv::Object::keyTable())
-        .readOnly(Key::markers, [](const QXStyledTextObject& self) -> qv::Value {
-            qv::ValueArray array;
-            for (const auto& marker : self.markers())
-                array.append(marker);
-            return array;
-        })
-        .build();
+                                          .readOnly(Key::markers, [](const QXStyledTextObject& self) -> qv::Value {
+                                              qv::ValueArray array;
+                                              for (const auto& marker : self.markers())
+                                                  array.append(marker);
+                                              return array;
+                                          })
+                                          .build();
     return table;
 }

@@ -25,7 +25,8 @@ const QString SectionSeparatorStyleName = QStringLiteral("Section_20_Separator")
 // Keeps an outline batch balanced when an edit inside it raises.
 class OutlineBatch {
 public:
-    explicit OutlineBatch(QXStyledTextObject& object) : m_object(object) { m_object.beginEditing(); }
+    explicit OutlineBatch(QXStyledTextObject& object)
+        : m_object(object) { m_object.beginEditing(); }
     ~OutlineBatch() { m_object.endEditing(); }
     OutlineBatch(const OutlineBatch&) = delete;
     OutlineBatch& operator=(const OutlineBatch&) = delete;

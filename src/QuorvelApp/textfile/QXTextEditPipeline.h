@@ -19,7 +19,8 @@ class QXReentryGuard {
 public:
     class [[nodiscard]] Scope {
     public:
-        explicit Scope(QXReentryGuard& guard) : m_guard(guard) { ++m_guard.m_depth; }
+        explicit Scope(QXReentryGuard& guard)
+            : m_guard(guard) { ++m_guard.m_depth; }
         ~Scope() { --m_guard.m_depth; }
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;

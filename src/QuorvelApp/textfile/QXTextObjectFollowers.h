@@ -19,7 +19,8 @@ class QXStyledTextObject;
 
 class QXSelectionKeeping final : public QXTextEditStage {
 public:
-    explicit QXSelectionKeeping(QXStyledTextObject& object) : m_object(object) { }
+    explicit QXSelectionKeeping(QXStyledTextObject& object)
+        : m_object(object) { }
     void charactersEdited(QVXMLStorage& storage, qv::Range range, qint64 changeInLength) override;
 
 private:
@@ -28,7 +29,8 @@ private:
 
 class QXMarkerMirror final : public QXTextEditStage {
 public:
-    explicit QXMarkerMirror(QXStyledTextObject& object) : m_object(object) { }
+    explicit QXMarkerMirror(QXStyledTextObject& object)
+        : m_object(object) { }
     void didProcessEditing(const QXProcessedEdit& edit) override;
 
 private:
@@ -37,7 +39,8 @@ private:
 
 class QXOutlineMirror final : public QXTextEditStage {
 public:
-    explicit QXOutlineMirror(QXStyledTextObject& object) : m_object(object) { }
+    explicit QXOutlineMirror(QXStyledTextObject& object)
+        : m_object(object) { }
 
     // A batch of outline changes (`beginEditing`/`endEditing`) rebuilds once, at its end.
     QXReentryGuard& batch() { return m_batch; }
@@ -68,7 +71,8 @@ private:
 
 class QXWordCounts final : public QXTextEditStage {
 public:
-    explicit QXWordCounts(QXStyledTextObject& object) : m_object(object) { }
+    explicit QXWordCounts(QXStyledTextObject& object)
+        : m_object(object) { }
 
     // The text's word count as last followed.
     qint64 wordCount() const { return m_wordCount; }

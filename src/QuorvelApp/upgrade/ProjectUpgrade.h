@@ -30,7 +30,8 @@ inline const QString QVShouldRemoveSectionTitlesOnUpgrade = QStringLiteral("QVSh
 
 class ProjectUpgrade final : public QuorvelDocumentComponent {
 public:
-    explicit ProjectUpgrade(QuorvelDocument& document) : m_document(document) { }
+    explicit ProjectUpgrade(QuorvelDocument& document)
+        : m_document(document) { }
 
     void upgradeProject(const QuorvelProjectReading& reading) override;
 

@@ -22,16 +22,16 @@ inline constexpr bool debugAssertionsEnabled = false;
 } // namespace qv
 
 #if QV_DEBUG_ASSERTIONS
-#define QV_DEBUG_ASSERT(condition)                                          \
-    do {                                                                    \
-        if (!(condition)) [[unlikely]]                                      \
-            ::qv::failDebugAssertion(#condition, __FILE__, __LINE__);       \
+#define QV_DEBUG_ASSERT(condition)                                    \
+    do {                                                              \
+        if (!(condition)) [[unlikely]]                                \
+            ::qv::failDebugAssertion(#condition, __FILE__, __LINE__); \
     } while (0)
 #else
 // Still parsed, so a check never rots, but never evaluated.
-#define QV_DEBUG_ASSERT(condition)                                          \
-    do {                                                                    \
-        if (false)                                                          \
-            static_cast<void>(condition);                                   \
+#define QV_DEBUG_ASSERT(condition)        \
+    do {                                  \
+        if (false)                        \
+            static_cast<void>(condition); \
     } while (0)
 #endif

@@ -9,7 +9,10 @@ namespace qv::CaseMapping {
 
 namespace {
 
-enum class Mapping { Upper, Lower, Title, WholeStringTitle };
+enum class Mapping { Upper,
+    Lower,
+    Title,
+    WholeStringTitle };
 
 QString map(const QString& text, const QString& locale, Mapping mapping)
 {
@@ -19,18 +22,22 @@ QString map(const QString& text, const QString& locale, Mapping mapping)
     UErrorCode status = U_ZERO_ERROR;
     QString result;
     if (mapping == Mapping::Upper || mapping == Mapping::Lower) {
-        result = icu::fillString(icu::length(text) + 8, [&](UChar* buffer, int32_t capacity, UErrorCode& s) {
-            return mapping == Mapping::Upper
-                ? u_strToUpper(buffer, capacity, icu::chars(text), icu::length(text), localeId.constData(), &s)
-                : u_strToLower(buffer, capacity, icu::chars(text), icu::length(text), localeId.constData(), &s);
-        }, status);
+        result = icu::fillString(
+            icu::length(text) + 8, [&](UChar* buffer, int32_t capacity, UErrorCode& s) {
+                return mapping == Mapping::Upper
+                    ? u_strToUpper(buffer, capacity, icu::chars(text), icu::length(text), localeId.constData(), &s)
+                    : u_strToLower(buffer, capacity, icu::chars(text), icu::length(text), localeId.constData(), &s);
+            },
+            status);
     } else {
         uint32_t options = mapping == Mapping::WholeStringTitle ? U_TITLECASE_WHOLE_STRING : 0;
         UCaseMap* caseMap = ucasemap_open(localeId.constData(), options, &status);
         if (U_SUCCESS(status)) {
-            result = icu::fillString(icu::length(text) + 8, [&](UChar* buffer, int32_t capacity, UErrorCode& s) {
-                return ucasemap_toTitle(caseMap, buffer, capacity, icu::chars(text), icu::length(text), &s);
-            }, status);
+            result = icu::fillString(
+                icu::length(text) + 8, [&](UChar* buffer, int32_t capacity, UErrorCode& s) {
+                    return ucasemap_toTitle(caseMap, buffer, capacity, icu::chars(text), icu::length(text), &s);
+                },
+                status);
         }
         ucasemap_close(caseMap);
     }

@@ -51,10 +51,12 @@ Result<QString> decode(const QByteArray& data, const QString& encoding)
     // Stop at the first invalid sequence instead of substituting, so a wrong guess shows as an error.
     ucnv_setToUCallBack(converter, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
     int32_t size = static_cast<int32_t>(std::min<qsizetype>(data.size(), INT32_MAX / 2));
-    QString text = icu::fillString(size + 1, [&](UChar* buffer, int32_t capacity, UErrorCode& s) {
-        ucnv_resetToUnicode(converter);
-        return ucnv_toUChars(converter, buffer, capacity, data.constData(), size, &s);
-    }, status);
+    QString text = icu::fillString(
+        size + 1, [&](UChar* buffer, int32_t capacity, UErrorCode& s) {
+            ucnv_resetToUnicode(converter);
+            return ucnv_toUChars(converter, buffer, capacity, data.constData(), size, &s);
+        },
+        status);
     ucnv_close(converter);
     if (U_FAILURE(status))
         return failure(icu::error(status, QStringLiteral("The text is not valid %1.").arg(encoding)));

@@ -18,7 +18,7 @@ namespace qv::CharsetDetection {
 
 struct DecodedText {
     QString encoding; // ICU's name: "UTF-8", "ISO-8859-1", "UTF-16LE", "Shift_JIS" ...
-    QString text;     // without a byte-order mark
+    QString text; // without a byte-order mark
     int confidence { 0 };
 };
 

@@ -52,9 +52,11 @@ QString DateFormatter::stringFromDate(const QDateTime& date) const
         return {};
     UDate instant = static_cast<UDate>(date.toMSecsSinceEpoch());
     UErrorCode status = U_ZERO_ERROR;
-    return icu::fillString(64, [&](UChar* buffer, int32_t capacity, UErrorCode& s) {
-        return udat_format(m_handle->format, instant, buffer, capacity, nullptr, &s);
-    }, status);
+    return icu::fillString(
+        64, [&](UChar* buffer, int32_t capacity, UErrorCode& s) {
+            return udat_format(m_handle->format, instant, buffer, capacity, nullptr, &s);
+        },
+        status);
 }
 
 std::optional<QDateTime> DateFormatter::dateFromString(const QString& text) const

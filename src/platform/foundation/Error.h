@@ -45,8 +45,10 @@ class [[nodiscard]] Result : public std::expected<T, Error> {
 
 public:
     using Base::Base;
-    Result(const Base& other) : Base(other) { }
-    Result(Base&& other) : Base(std::move(other)) { }
+    Result(const Base& other)
+        : Base(other) { }
+    Result(Base&& other)
+        : Base(std::move(other)) { }
 };
 
 inline std::unexpected<Error> failure(Error error) { return std::unexpected<Error>(std::move(error)); }

@@ -48,16 +48,16 @@ private:
 
 } // namespace qv
 
-#define QV_ASSERT_PARAMETER(condition)                                      \
-    do {                                                                    \
-        if (!(condition))                                                   \
-            ::qv::failParameterAssertion(#condition, __FILE__, __LINE__);   \
+#define QV_ASSERT_PARAMETER(condition)                                    \
+    do {                                                                  \
+        if (!(condition))                                                 \
+            ::qv::failParameterAssertion(#condition, __FILE__, __LINE__); \
     } while (0)
 
-#define QV_ASSERT(condition, reason)                                        \
-    do {                                                                    \
-        if (!(condition))                                                   \
-            ::qv::failAssertion((reason), __FILE__, __LINE__);              \
+#define QV_ASSERT(condition, reason)                           \
+    do {                                                       \
+        if (!(condition))                                      \
+            ::qv::failAssertion((reason), __FILE__, __LINE__); \
     } while (0)
 
 // For abstract methods that subclasses must override.

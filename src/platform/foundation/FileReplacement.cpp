@@ -113,7 +113,7 @@ Result<void> Temporary::commit()
 {
     const QByteArray target = QFile::encodeName(m_target);
     const QByteArray path = QFile::encodeName(m_path);
-    struct stat previous {};
+    struct stat previous { };
     const unsigned mode = ::stat(target.constData(), &previous) == 0 ? unsigned(previous.st_mode & 07777) : newFileMode();
     if (::fchmod(m_fd, mode_t(mode)) != 0)
         return failure(replacementError(m_target, errnoText()));
@@ -143,7 +143,7 @@ int removeLeftovers(const QString& target)
         const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0)
             continue;
-        struct stat status {};
+        struct stat status { };
         // Only our own regular files, and only those no running save holds.
         if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == ::geteuid() && ::flock(fd, LOCK_EX | LOCK_NB) == 0
             && ::unlink(path.constData()) == 0)

@@ -163,7 +163,8 @@ Value toValue(R&& result)
 template<typename T>
 class KeyTableBuilder {
 public:
-    explicit KeyTableBuilder(const KeyTable& base) : m_table(base) { }
+    explicit KeyTableBuilder(const KeyTable& base)
+        : m_table(base) { }
 
     template<typename Getter, typename Setter>
     KeyTableBuilder& property(const QString& key, Getter getter, Setter setter)

@@ -40,12 +40,19 @@
 
 namespace qv {
 
-enum class KeyValueChangeKind : int { Setting = 1, Insertion = 2, Removal = 3, Replacement = 4 };
+enum class KeyValueChangeKind : int { Setting = 1,
+    Insertion = 2,
+    Removal = 3,
+    Replacement = 4 };
 
 namespace KeyValueObservingOption {
 // UncheckedKeys: the key path comes from outside (a template in a document names it), so its keys are
 // not held against the key tables in builds with debug assertions; an unknown key simply never changes.
-enum : unsigned { New = 0x01, Old = 0x02, Initial = 0x04, Prior = 0x08, UncheckedKeys = 0x10 };
+enum : unsigned { New = 0x01,
+    Old = 0x02,
+    Initial = 0x04,
+    Prior = 0x08,
+    UncheckedKeys = 0x10 };
 }
 
 struct KeyValueChange {

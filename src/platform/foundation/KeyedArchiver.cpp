@@ -163,7 +163,8 @@ struct KeyedArchiver::State {
     void set(const QString& key, plist_t node) { plist_dict_set_item(currentKeys, key.toUtf8().constData(), node); }
 };
 
-KeyedArchiver::KeyedArchiver() : m_state(std::make_unique<State>()) { }
+KeyedArchiver::KeyedArchiver()
+    : m_state(std::make_unique<State>()) { }
 KeyedArchiver::~KeyedArchiver() = default;
 
 Result<QByteArray> KeyedArchiver::archivedDataWithRootObject(const Value& root, PropertyListFormat format)

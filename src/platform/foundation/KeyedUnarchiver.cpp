@@ -51,7 +51,8 @@ std::optional<QList<double>> numbers(plist_t node, uint32_t count)
 } // namespace
 
 struct KeyedUnarchiver::State {
-    explicit State(const ClassRegistry& registry) : registry(registry) { }
+    explicit State(const ClassRegistry& registry)
+        : registry(registry) { }
 
     const ClassRegistry& registry;
     std::optional<QSet<QString>> allowedClasses;
@@ -63,7 +64,8 @@ struct KeyedUnarchiver::State {
     int depth { 0 };
 };
 
-KeyedUnarchiver::KeyedUnarchiver(const ClassRegistry& registry) : m_state(std::make_unique<State>(registry)) { }
+KeyedUnarchiver::KeyedUnarchiver(const ClassRegistry& registry)
+    : m_state(std::make_unique<State>(registry)) { }
 KeyedUnarchiver::~KeyedUnarchiver() = default;
 
 Error KeyedUnarchiver::corruptError(const QString& reason)
@@ -136,7 +138,8 @@ std::optional<uint64_t> referenceOf(plist_t node)
 
 class KeyedUnarchiverReader {
 public:
-    explicit KeyedUnarchiverReader(KeyedUnarchiver& coder) : m_coder(coder), m_state(*coder.m_state) { }
+    explicit KeyedUnarchiverReader(KeyedUnarchiver& coder)
+        : m_coder(coder), m_state(*coder.m_state) { }
 
     Value item(plist_t node)
     {

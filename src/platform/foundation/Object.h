@@ -46,7 +46,8 @@ class ObservationInfo;
 // The control block a WeakPtr shares with its object; `object` is cleared when the object dies.
 class WeakLink {
 public:
-    explicit WeakLink(Object* object) : object(object) { }
+    explicit WeakLink(Object* object)
+        : object(object) { }
     void ref() const { m_count.fetch_add(1, std::memory_order_relaxed); }
     void deref() const
     {
@@ -62,7 +63,8 @@ private:
 class Object {
 public:
     Object() = default;
-    Object(const Object&) : Object() { }
+    Object(const Object&)
+        : Object() { }
     Object& operator=(const Object&) { return *this; }
     virtual ~Object();
 
@@ -168,14 +170,25 @@ inline constexpr AdoptTag Adopt {};
 template<typename T>
 class Ref {
 public:
-    Ref(T& object) : m_ptr(&object) { m_ptr->ref(); }
-    Ref(AdoptTag, T& object) : m_ptr(&object) { }
+    Ref(T& object)
+        : m_ptr(&object) { m_ptr->ref(); }
+    Ref(AdoptTag, T& object)
+        : m_ptr(&object) { }
     template<typename U>
-    Ref(const Ref<U>& other) : m_ptr(other.ptr()) { m_ptr->ref(); }
+    Ref(const Ref<U>& other)
+        : m_ptr(other.ptr())
+    {
+        m_ptr->ref();
+    }
     template<typename U>
-    Ref(Ref<U>&& other) noexcept : m_ptr(other.leakRef()) { }
-    Ref(const Ref& other) : m_ptr(other.m_ptr) { m_ptr->ref(); }
-    Ref(Ref&& other) noexcept : m_ptr(other.leakRef()) { }
+    Ref(Ref<U>&& other) noexcept
+        : m_ptr(other.leakRef())
+    {
+    }
+    Ref(const Ref& other)
+        : m_ptr(other.m_ptr) { m_ptr->ref(); }
+    Ref(Ref&& other) noexcept
+        : m_ptr(other.leakRef()) { }
     ~Ref()
     {
         if (m_ptr)
@@ -218,19 +231,38 @@ class RefPtr {
 public:
     RefPtr() = default;
     RefPtr(std::nullptr_t) { }
-    explicit RefPtr(T* object) : m_ptr(object) { retain(); }
-    RefPtr(AdoptTag, T* object) : m_ptr(object) { }
-    RefPtr(T& object) : m_ptr(&object) { retain(); }
+    explicit RefPtr(T* object)
+        : m_ptr(object) { retain(); }
+    RefPtr(AdoptTag, T* object)
+        : m_ptr(object) { }
+    RefPtr(T& object)
+        : m_ptr(&object) { retain(); }
     template<typename U>
-    RefPtr(const Ref<U>& other) : m_ptr(other.ptr()) { retain(); }
+    RefPtr(const Ref<U>& other)
+        : m_ptr(other.ptr())
+    {
+        retain();
+    }
     template<typename U>
-    RefPtr(Ref<U>&& other) noexcept : m_ptr(other.leakRef()) { }
+    RefPtr(Ref<U>&& other) noexcept
+        : m_ptr(other.leakRef())
+    {
+    }
     template<typename U>
-    RefPtr(const RefPtr<U>& other) : m_ptr(other.get()) { retain(); }
+    RefPtr(const RefPtr<U>& other)
+        : m_ptr(other.get())
+    {
+        retain();
+    }
     template<typename U>
-    RefPtr(RefPtr<U>&& other) noexcept : m_ptr(other.leakRef()) { }
-    RefPtr(const RefPtr& other) : m_ptr(other.m_ptr) { retain(); }
-    RefPtr(RefPtr&& other) noexcept : m_ptr(other.leakRef()) { }
+    RefPtr(RefPtr<U>&& other) noexcept
+        : m_ptr(other.leakRef())
+    {
+    }
+    RefPtr(const RefPtr& other)
+        : m_ptr(other.m_ptr) { retain(); }
+    RefPtr(RefPtr&& other) noexcept
+        : m_ptr(other.leakRef()) { }
     ~RefPtr() { release(); }
 
     RefPtr& operator=(RefPtr other) noexcept
@@ -305,11 +337,18 @@ public:
         if (object)
             m_link = RefPtr<WeakLink>(object->weakLink());
     }
-    WeakPtr(const T& object) : WeakPtr(&object) { }
+    WeakPtr(const T& object)
+        : WeakPtr(&object) { }
     template<typename U>
-    WeakPtr(const RefPtr<U>& object) : WeakPtr(object.get()) { }
+    WeakPtr(const RefPtr<U>& object)
+        : WeakPtr(object.get())
+    {
+    }
     template<typename U>
-    WeakPtr(const Ref<U>& object) : WeakPtr(object.ptr()) { }
+    WeakPtr(const Ref<U>& object)
+        : WeakPtr(object.ptr())
+    {
+    }
 
     T* get() const { return m_link && m_link->object ? static_cast<T*>(m_link->object) : nullptr; }
     RefPtr<T> strong() const { return RefPtr<T>(get()); }
@@ -343,6 +382,9 @@ bool sameObjects(const QList<Ref<T>>& a, const QList<Ref<T>>& b)
 }
 
 template<typename T, typename U>
-T* dynamicCast(const RefPtr<U>& p) { return dynamic_cast<T*>(p.get()); }
+T* dynamicCast(const RefPtr<U>& p)
+{
+    return dynamic_cast<T*>(p.get());
+}
 
 } // namespace qv

@@ -48,7 +48,8 @@ struct KeyValueRegistration {
 
 class ObservationInfo {
 public:
-    explicit ObservationInfo(Object& owner) : m_owner(owner) { }
+    explicit ObservationInfo(Object& owner)
+        : m_owner(owner) { }
     ~ObservationInfo();
 
     static ObservationInfo* of(const Object& object) { return object.m_observationInfo; }

@@ -127,7 +127,9 @@ Result<void> checkBinary(const QByteArray& data)
     // Depth and the node count once shared objects are expanded, by an iterative depth-first walk
     // that remembers finished objects; an object met again on its own path is a cycle.
     const quint64 nodeLimit = quint64(data.size()) * 2 + 1024;
-    enum : char { Unseen, Open, Done };
+    enum : char { Unseen,
+        Open,
+        Done };
     std::vector<char> state(objectCount, Unseen);
     std::vector<quint64> expanded(objectCount, 0);
     std::vector<int> height(objectCount, 0);

@@ -14,7 +14,8 @@
 
 namespace qv {
 
-enum class PropertyListFormat { Xml = 100, Binary = 200 };
+enum class PropertyListFormat { Xml = 100,
+    Binary = 200 };
 
 namespace PropertyListSerialization {
 

@@ -82,9 +82,7 @@ public:
             status = U_REGEX_TIME_OUT;
         if (U_FAILURE(status)) {
             m_done = true;
-            return failure(icu::error(status, status == U_REGEX_TIME_OUT
-                    ? QStringLiteral("The regular expression took too long to match.")
-                    : QStringLiteral("The regular expression could not be matched.")));
+            return failure(icu::error(status, status == U_REGEX_TIME_OUT ? QStringLiteral("The regular expression took too long to match.") : QStringLiteral("The regular expression could not be matched.")));
         }
         if (!found) {
             m_done = true;

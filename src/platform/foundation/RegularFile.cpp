@@ -28,7 +28,8 @@ Error errnoError(const QString& path, int number)
 
 class Descriptor {
 public:
-    explicit Descriptor(int fd) : m_fd(fd) { }
+    explicit Descriptor(int fd)
+        : m_fd(fd) { }
     ~Descriptor()
     {
         if (m_fd >= 0)
@@ -53,7 +54,7 @@ Result<int> open(const QString& path)
     Descriptor fd(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (fd.get() < 0)
         return failure(errnoError(path, errno));
-    struct stat status {};
+    struct stat status { };
     if (::fstat(fd.get(), &status) != 0)
         return failure(errnoError(path, errno));
     if (!S_ISREG(status.st_mode))
@@ -70,7 +71,7 @@ Result<QByteArray> read(const QString& path, qint64 maximumSize)
     if (!opened)
         return failure(opened.error());
     Descriptor fd(*opened);
-    struct stat status {};
+    struct stat status { };
     if (::fstat(fd.get(), &status) != 0)
         return failure(errnoError(path, errno));
     if (status.st_size > maximumSize)

@@ -12,7 +12,8 @@ namespace qv {
 class TextCheckingResult {
 public:
     TextCheckingResult() = default;
-    explicit TextCheckingResult(QList<Range> ranges) : m_ranges(std::move(ranges)) { }
+    explicit TextCheckingResult(QList<Range> ranges)
+        : m_ranges(std::move(ranges)) { }
 
     Range range() const { return rangeAtIndex(0); }
     qint64 numberOfRanges() const { return m_ranges.size(); }

@@ -27,8 +27,8 @@ public:
         QString identifier;
         QStringList conformsTo;
         QStringList extensions; // preferred first, without a dot
-        QStringList mimeTypes;  // preferred first
-        QString description;    // English; answered through localizedString
+        QStringList mimeTypes; // preferred first
+        QString description; // English; answered through localizedString
     };
 
     // The program's registry, seeded with the standard declarations.
@@ -63,9 +63,9 @@ public:
 
 private:
     const Declaration* find(const QString& identifier) const;
-    QHash<QString, Declaration> m_declarations;   // by lower-cased identifier
-    QHash<QString, QStringList> m_byExtension;     // lower-cased extension -> identifiers, in order
-    QHash<QString, QStringList> m_byMimeType;      // lower-cased MIME type -> identifiers, in order
+    QHash<QString, Declaration> m_declarations; // by lower-cased identifier
+    QHash<QString, QStringList> m_byExtension; // lower-cased extension -> identifiers, in order
+    QHash<QString, QStringList> m_byMimeType; // lower-cased MIME type -> identifiers, in order
 };
 
 } // namespace qv

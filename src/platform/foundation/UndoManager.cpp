@@ -18,7 +18,8 @@ namespace {
 
 } // namespace
 
-UndoManager::UndoManager(NotificationCenter& center) : m_center(center), m_alive(std::make_shared<bool>(true)) { }
+UndoManager::UndoManager(NotificationCenter& center)
+    : m_center(center), m_alive(std::make_shared<bool>(true)) { }
 
 UndoManager::~UndoManager()
 {

@@ -95,7 +95,9 @@ private:
         std::vector<Item> items;
         QString actionName;
     };
-    enum class State { Collecting, Undoing, Redoing };
+    enum class State { Collecting,
+        Undoing,
+        Redoing };
     using Stack = std::deque<std::shared_ptr<Group>>;
 
     void post(const QString& name);

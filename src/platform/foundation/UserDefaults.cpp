@@ -184,7 +184,8 @@ void UserDefaults::setStandardUserDefaults(RefPtr<UserDefaults> defaults)
     standardSlot() = std::move(defaults);
 }
 
-UserDefaults::UserDefaults(const QString& filePath) : m_filePath(filePath)
+UserDefaults::UserDefaults(const QString& filePath)
+    : m_filePath(filePath)
 {
     m_settings = std::make_unique<QSettings>(filePath, defaultsFormat());
     if (m_settings->status() == QSettings::FormatError) {

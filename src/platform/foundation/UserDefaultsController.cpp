@@ -9,7 +9,8 @@ namespace {
 // The object behind "values": every key is a preference.
 class UserDefaultsValues : public Object {
 public:
-    explicit UserDefaultsValues(UserDefaultsController& controller) : m_controller(&controller) { }
+    explicit UserDefaultsValues(UserDefaultsController& controller)
+        : m_controller(&controller) { }
     void detach() { m_controller = nullptr; }
 
     Value valueForKey(const QString& key) const override
@@ -101,9 +102,9 @@ void UserDefaultsController::revertToInitialValues()
 const KeyTable& UserDefaultsController::keyTable() const
 {
     static const KeyTable table = KeyTableBuilder<UserDefaultsController>(Object::keyTable())
-        .readOnly(Key::values, [](const UserDefaultsController& controller) { return Value(RefPtr<Object>(&controller.values())); })
-        .readOnly(Key::initialValues, &UserDefaultsController::initialValues)
-        .build();
+                                      .readOnly(Key::values, [](const UserDefaultsController& controller) { return Value(RefPtr<Object>(&controller.values())); })
+                                      .readOnly(Key::initialValues, &UserDefaultsController::initialValues)
+                                      .build();
     return table;
 }
 

@@ -24,8 +24,10 @@ Value::Value(RefPtr<qv::Object> o)
         m_data = std::move(o);
 }
 
-Value::Value(ValueArray a) : m_data(std::make_shared<const ValueArray>(std::move(a))) { }
-Value::Value(ValueDictionary d) : m_data(std::make_shared<const ValueDictionary>(std::move(d))) { }
+Value::Value(ValueArray a)
+    : m_data(std::make_shared<const ValueArray>(std::move(a))) { }
+Value::Value(ValueDictionary d)
+    : m_data(std::make_shared<const ValueDictionary>(std::move(d))) { }
 
 bool Value::toBool() const
 {

@@ -31,30 +31,65 @@ using ValueDictionary = QMap<QString, Value>;
 
 class Value {
 public:
-    enum class Kind { Null, Bool, Integer, Double, String, Data, Date, Url, Range, Point, Size, Rect, Object, Array, Dictionary };
+    enum class Kind { Null,
+        Bool,
+        Integer,
+        Double,
+        String,
+        Data,
+        Date,
+        Url,
+        Range,
+        Point,
+        Size,
+        Rect,
+        Object,
+        Array,
+        Dictionary };
 
     Value() = default;
     Value(std::nullptr_t) { }
-    Value(bool b) : m_data(b), m_numberType('c') { }
-    Value(short i) : m_data(qint64(i)), m_numberType('s') { }
-    Value(int i) : m_data(qint64(i)), m_numberType('i') { }
-    Value(qint64 i) : m_data(i), m_numberType('q') { }
-    Value(float f) : m_data(double(f)), m_numberType('f') { }
-    Value(double d) : m_data(d), m_numberType('d') { }
-    Value(const char* s) : m_data(QString::fromUtf8(s)) { }
-    Value(QString s) : m_data(std::move(s)) { }
-    Value(QByteArray d) : m_data(std::move(d)) { }
-    Value(QDateTime d) : m_data(std::move(d)) { }
-    Value(QUrl u) : m_data(std::move(u)) { }
-    Value(qv::Range r) : m_data(r) { }
-    Value(QPointF p) : m_data(p) { }
-    Value(QSizeF s) : m_data(s) { }
-    Value(QRectF r) : m_data(r) { }
+    Value(bool b)
+        : m_data(b), m_numberType('c') { }
+    Value(short i)
+        : m_data(qint64(i)), m_numberType('s') { }
+    Value(int i)
+        : m_data(qint64(i)), m_numberType('i') { }
+    Value(qint64 i)
+        : m_data(i), m_numberType('q') { }
+    Value(float f)
+        : m_data(double(f)), m_numberType('f') { }
+    Value(double d)
+        : m_data(d), m_numberType('d') { }
+    Value(const char* s)
+        : m_data(QString::fromUtf8(s)) { }
+    Value(QString s)
+        : m_data(std::move(s)) { }
+    Value(QByteArray d)
+        : m_data(std::move(d)) { }
+    Value(QDateTime d)
+        : m_data(std::move(d)) { }
+    Value(QUrl u)
+        : m_data(std::move(u)) { }
+    Value(qv::Range r)
+        : m_data(r) { }
+    Value(QPointF p)
+        : m_data(p) { }
+    Value(QSizeF s)
+        : m_data(s) { }
+    Value(QRectF r)
+        : m_data(r) { }
     Value(RefPtr<qv::Object> o);
     template<typename T>
-    Value(const Ref<T>& o) : Value(RefPtr<qv::Object>(o.ptr())) { }
+    Value(const Ref<T>& o)
+        : Value(RefPtr<qv::Object>(o.ptr()))
+    {
+    }
     template<typename T>
-    Value(const RefPtr<T>& o) : Value(RefPtr<qv::Object>(o.get())) { }
+    Value(const RefPtr<T>& o)
+        : Value(RefPtr<qv::Object>(o.get()))
+    {
+    }
     Value(ValueArray a);
     Value(ValueDictionary d);
 
@@ -91,7 +126,10 @@ public:
 
     // The object, when this is an object of class T.
     template<typename T>
-    T* object() const { return dynamic_cast<T*>(objectPointer()); }
+    T* object() const
+    {
+        return dynamic_cast<T*>(objectPointer());
+    }
 
     bool operator==(const Value& other) const;
     size_t hash() const;

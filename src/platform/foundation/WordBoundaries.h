@@ -47,7 +47,7 @@ private:
         qint64 end;
         bool isWord;
     };
-    Segment segmentAt(qint64 index) const;      // 0 <= index < length
+    Segment segmentAt(qint64 index) const; // 0 <= index < length
     Segment segmentStartingAt(qint64 start) const; // start is a boundary
 
     QString m_text;

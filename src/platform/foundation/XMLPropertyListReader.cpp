@@ -31,14 +31,33 @@ namespace qv::plist {
 
 namespace {
 
-enum class Element { Plist, Dict, Array, Key, String, Integer, Real, True, False, Date, Data, Unknown };
+enum class Element { Plist,
+    Dict,
+    Array,
+    Key,
+    String,
+    Integer,
+    Real,
+    True,
+    False,
+    Date,
+    Data,
+    Unknown };
 
 Element elementNamed(const char* name)
 {
     static const std::pair<const char*, Element> table[] = {
-        { "plist", Element::Plist }, { "dict", Element::Dict }, { "array", Element::Array }, { "key", Element::Key },
-        { "string", Element::String }, { "integer", Element::Integer }, { "real", Element::Real }, { "true", Element::True },
-        { "false", Element::False }, { "date", Element::Date }, { "data", Element::Data },
+        { "plist", Element::Plist },
+        { "dict", Element::Dict },
+        { "array", Element::Array },
+        { "key", Element::Key },
+        { "string", Element::String },
+        { "integer", Element::Integer },
+        { "real", Element::Real },
+        { "true", Element::True },
+        { "false", Element::False },
+        { "date", Element::Date },
+        { "data", Element::Data },
     };
     for (const auto& [text, element] : table) {
         if (std::strcmp(text, name) == 0)
@@ -88,7 +107,8 @@ Result<plist_t> dateNode(const std::string& text)
 
 class XMLPlistReader {
 public:
-    explicit XMLPlistReader(xmlParserCtxtPtr parser) : m_parser(parser) { }
+    explicit XMLPlistReader(xmlParserCtxtPtr parser)
+        : m_parser(parser) { }
 
     Result<Node> finish(bool wellFormed)
     {

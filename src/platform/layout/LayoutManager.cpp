@@ -26,14 +26,15 @@ struct LayoutManager::Line {
     QRectF usedRect;
     Range glyphRange;
     qint64 paragraph;
-    int lineNumber;  // in the paragraph's QTextLayout
+    int lineNumber; // in the paragraph's QTextLayout
     double textWidth;
-    QPointF position;  // of the QTextLine, in container coordinates
+    QPointF position; // of the QTextLine, in container coordinates
     double baseline;
 };
 
 struct LayoutManager::Paragraph {
-    explicit Paragraph(Range range) : range(range) { }
+    explicit Paragraph(Range range)
+        : range(range) { }
     Range range;
     // Made when the paragraph's first line is laid out; dropped with its lines.
     std::unique_ptr<QTextLayout> layout;
@@ -297,7 +298,7 @@ void LayoutManager::invalidateFromContainer(qint64 index)
     if (firstLine != m_lines.end())
         truncateLayout(firstLine->glyphRange.location);
     else if (m_nextContainer < index)
-        return;  // layout has not reached the container yet
+        return; // layout has not reached the container yet
     else
         layoutChanged();
     // The container is laid out again from its top, whatever room was left in the one before it.
@@ -438,7 +439,7 @@ LayoutManager::TakeBack LayoutManager::takeBackStaleLines(qint64 glyph)
         return takeBackStalePages(glyph);
     const Line& next = m_staleLines.front();
     if (next.glyphRange.location > glyph)
-        return TakeBack::Nothing;  // the edited paragraphs are not laid out yet
+        return TakeBack::Nothing; // the edited paragraphs are not laid out yet
     // The old lines hold when layout reaches the place of the first of them, and every container they
     // (and the old end of layout) reach answers by its size alone.
     bool simple = true;
@@ -678,9 +679,7 @@ QTextLayout& LayoutManager::layoutForParagraph(qint64 index)
 bool LayoutManager::layOutNextLine()
 {
     const qint64 glyph = firstUnlaidGlyphIndex();
-    const qint64 index = m_lines.empty() ? 0 : (m_lines.back().glyphRange.end() >= m_paragraphs[m_lines.back().paragraph].range.end()
-                                                          ? m_lines.back().paragraph + 1
-                                                          : m_lines.back().paragraph);
+    const qint64 index = m_lines.empty() ? 0 : (m_lines.back().glyphRange.end() >= m_paragraphs[m_lines.back().paragraph].range.end() ? m_lines.back().paragraph + 1 : m_lines.back().paragraph);
     if (m_paragraphs[index].layout) {
         // A layout that does not match the recorded lines is made again rather than trusted.
         qint64 recorded = 0;
@@ -960,7 +959,7 @@ void LayoutManager::enumerateLineFragmentsForGlyphRange(Range glyphRange, const 
             break;
         if (found->glyphRange.end() <= glyphRange.location)
             continue;
-        Line line = *found;  // the visitor may change the layout
+        Line line = *found; // the visitor may change the layout
         visit(line.rect, line.usedRect, *m_containers[line.container], line.glyphRange, stop);
     }
 }

@@ -178,7 +178,10 @@ public:
 private:
     struct Line;
     struct Paragraph;
-    enum class Step { ContainerFull, TextEnded, OutOfContainers, TargetReached };
+    enum class Step { ContainerFull,
+        TextEnded,
+        OutOfContainers,
+        TargetReached };
 
     void rebuildParagraphs();
     void updateParagraphs(Range oldRange, qint64 changeInLength);
@@ -189,7 +192,9 @@ private:
     void truncateLayout(qint64 glyphIndex, qint64 keepFrom = NotFound);
     void resetParagraphLayouts(qint64 from, qint64 to);
     void discardStaleLines();
-    enum class TakeBack { Nothing, Taken, ContainerFull };
+    enum class TakeBack { Nothing,
+        Taken,
+        ContainerFull };
     TakeBack takeBackStaleLines(qint64 glyphIndex);
     // Takes the set-aside lines back moved down by `dy` (up when negative); false when they cannot move.
     bool moveStaleLines(double dy);

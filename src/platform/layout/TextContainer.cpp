@@ -4,7 +4,8 @@
 
 namespace qv {
 
-TextContainer::TextContainer(QSizeF size) : m_size(size) { }
+TextContainer::TextContainer(QSizeF size)
+    : m_size(size) { }
 
 void TextContainer::setContainerSize(QSizeF size)
 {

@@ -29,8 +29,15 @@ class LayoutManager;
 
 // The direction in which lines advance and in which fragments are swept; only the horizontal text
 // directions are laid out, the values say what a proposal means.
-enum class LineSweepDirection { Left, Right, Down, Up };
-enum class LineMovementDirection { DoesNotMove, MovesLeft, MovesRight, MovesDown, MovesUp };
+enum class LineSweepDirection { Left,
+    Right,
+    Down,
+    Up };
+enum class LineMovementDirection { DoesNotMove,
+    MovesLeft,
+    MovesRight,
+    MovesDown,
+    MovesUp };
 
 class TextContainer : public Object {
 public:

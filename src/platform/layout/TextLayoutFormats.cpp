@@ -96,7 +96,7 @@ QTextOption textOptionForParagraphStyle(const ParagraphStyle& style, double line
     }
     option.setAlignment(alignment | Qt::AlignAbsolute);
     option.setWrapMode(style.lineBreakMode() == LineBreakMode::ByCharWrapping ? QTextOption::WrapAnywhere
-                                                                               : QTextOption::WrapAtWordBoundaryOrAnywhere);
+                                                                              : QTextOption::WrapAtWordBoundaryOrAnywhere);
     // Qt measures tab stops from the start of each line; ours count from the text's leading edge.
     QList<QTextOption::Tab> tabs;
     for (const auto& tab : style.tabStops()) {
@@ -108,7 +108,10 @@ QTextOption textOptionForParagraphStyle(const ParagraphStyle& style, double line
         switch (tab->tabStopType()) {
         case TextTab::Right: type = QTextOption::RightTab; break;
         case TextTab::Center: type = QTextOption::CenterTab; break;
-        case TextTab::Decimal: type = QTextOption::DelimiterTab; delimiter = QLatin1Char('.'); break;
+        case TextTab::Decimal:
+            type = QTextOption::DelimiterTab;
+            delimiter = QLatin1Char('.');
+            break;
         default: break;
         }
         tabs.append(QTextOption::Tab(location * tabStopScale(), type, delimiter));

@@ -51,9 +51,9 @@ const ParagraphStyle& paragraphStyleForAttributes(const ValueDictionary& attribu
 QTextOption textOptionForParagraphStyle(const ParagraphStyle& style, double lineIndent);
 
 struct Attachment {
-    qint64 offset;  // in the paragraph
+    qint64 offset; // in the paragraph
     QSizeF size;
-    TextAttachmentCell* cell;  // kept alive by the text
+    TextAttachmentCell* cell; // kept alive by the text
 };
 
 // The layout of the paragraph `range` of `text`, its formats set, not yet broken into lines.

@@ -23,7 +23,8 @@ public:
     // it is now, the change in length, and the range whose layout is no longer valid (the edited range
     // widened to whole paragraphs).
     virtual void processEditingForTextStorage(TextStorage& storage, quint64 editedMask, Range newCharRange, qint64 changeInLength,
-        Range invalidatedCharRange) = 0;
+        Range invalidatedCharRange)
+        = 0;
 
     QString className() const override { return QStringLiteral("AbstractLayoutManager"); }
 

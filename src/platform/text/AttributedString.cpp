@@ -78,13 +78,15 @@ void enumerateRuns(const AttributedString& string, Range range, quint64 options,
 
 } // namespace
 
-AttributedString::AttributedString(const QString& string, const ValueDictionary& attributes) : m_string(string)
+AttributedString::AttributedString(const QString& string, const ValueDictionary& attributes)
+    : m_string(string)
 {
     if (!string.isEmpty())
         m_runs.replace({ 0, 0 }, { { string.size(), attributes } });
 }
 
-AttributedString::AttributedString(const AttributedString& other) : Object(), m_string(other.string())
+AttributedString::AttributedString(const AttributedString& other)
+    : Object(), m_string(other.string())
 {
     m_runs.replace({ 0, 0 }, other.runsInRange({ 0, other.length() }));
 }

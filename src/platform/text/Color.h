@@ -24,7 +24,11 @@ namespace qv {
 
 class Color : public Object {
 public:
-    enum class Space { CalibratedRGB, DeviceRGB, SRGB, Catalog, SystemText };
+    enum class Space { CalibratedRGB,
+        DeviceRGB,
+        SRGB,
+        Catalog,
+        SystemText };
 
     static Ref<Color> colorWithCalibratedRed(double red, double green, double blue, double alpha = 1.0);
     static Ref<Color> colorWithDeviceRed(double red, double green, double blue, double alpha = 1.0);

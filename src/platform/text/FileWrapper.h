@@ -20,7 +20,9 @@ namespace qv {
 
 class FileWrapper : public Object {
 public:
-    enum class Kind { RegularFile, Directory, SymbolicLink };
+    enum class Kind { RegularFile,
+        Directory,
+        SymbolicLink };
 
     static Ref<FileWrapper> createRegularFile(const QByteArray& contents, const QString& preferredFilename = {});
     static Ref<FileWrapper> createDirectory(const QMap<QString, Ref<FileWrapper>>& children = {});
@@ -59,7 +61,8 @@ public:
     QString className() const override { return QStringLiteral("FileWrapper"); }
 
 private:
-    explicit FileWrapper(Kind kind) : m_kind(kind) { }
+    explicit FileWrapper(Kind kind)
+        : m_kind(kind) { }
     static Result<Ref<FileWrapper>> read(const QString& path, int depth);
 
     Kind m_kind;

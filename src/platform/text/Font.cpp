@@ -36,7 +36,8 @@ FontFace regularFace(const QString& family)
 
 } // namespace
 
-Font::Font(FontFace face, double size) : m_face(std::move(face)), m_size(effectiveSize(size)) { }
+Font::Font(FontFace face, double size)
+    : m_face(std::move(face)), m_size(effectiveSize(size)) { }
 
 Ref<Font> Font::fontWithFace(const FontFace& face, double size) { return adoptRef(*new Font(face, size)); }
 

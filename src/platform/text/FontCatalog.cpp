@@ -110,7 +110,8 @@ bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::Case
 
 } // namespace
 
-FontCatalog::FontCatalog(std::vector<FontFace> faces) : m_faces(std::move(faces)) { }
+FontCatalog::FontCatalog(std::vector<FontFace> faces)
+    : m_faces(std::move(faces)) { }
 
 const FontCatalog& FontCatalog::system()
 {

@@ -10,9 +10,9 @@ namespace qv {
 
 struct FontFace {
     QString family;
-    QString style;           // the face name: "Regular", "Bold Italic", ...
-    QString postScriptName;  // "LiberationSerif-BoldItalic"
-    QString fullName;        // "Liberation Serif Bold Italic"
+    QString style; // the face name: "Regular", "Bold Italic", ...
+    QString postScriptName; // "LiberationSerif-BoldItalic"
+    QString fullName; // "Liberation Serif Bold Italic"
     int weight { 80 };
     int slant { 0 };
     int width { 100 };

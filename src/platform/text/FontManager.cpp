@@ -4,7 +4,8 @@
 
 namespace qv {
 
-FontManager::FontManager(const FontCatalog& catalog) : m_catalog(catalog) { }
+FontManager::FontManager(const FontCatalog& catalog)
+    : m_catalog(catalog) { }
 
 FontManager& FontManager::sharedFontManager()
 {

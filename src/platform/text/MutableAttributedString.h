@@ -19,7 +19,8 @@ public:
     MutableAttributedString() = default;
     explicit MutableAttributedString(const QString& string, const ValueDictionary& attributes = {})
         : AttributedString(string, attributes) { }
-    MutableAttributedString(const AttributedString& other) : AttributedString(other) { }
+    MutableAttributedString(const AttributedString& other)
+        : AttributedString(other) { }
 
     static Ref<MutableAttributedString> create(const QString& string = {}, const ValueDictionary& attributes = {})
     {

@@ -105,7 +105,8 @@ protected:
 class MutableParagraphStyle : public ParagraphStyle {
 public:
     MutableParagraphStyle() = default;
-    explicit MutableParagraphStyle(const ParagraphStyle& other) : ParagraphStyle(other) { }
+    explicit MutableParagraphStyle(const ParagraphStyle& other)
+        : ParagraphStyle(other) { }
     static Ref<MutableParagraphStyle> create() { return make<MutableParagraphStyle>(); }
 
     void setAlignment(qint64 value) { m_alignment = value; }

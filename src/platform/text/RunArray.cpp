@@ -56,23 +56,26 @@ void prefetchLines(const T* entries, int count)
 } // namespace
 
 struct RunArray::Node {
-    explicit Node(bool leaf) : isLeaf(leaf) { }
+    explicit Node(bool leaf)
+        : isLeaf(leaf) { }
     Inner* parent { nullptr };
     const bool isLeaf;
     int count { 0 };
 };
 
 struct RunArray::Leaf : Node {
-    Leaf() : Node(true) { }
+    Leaf()
+        : Node(true) { }
     Leaf* previous { nullptr };
     Leaf* next { nullptr };
-    qint64 ends[LeafCapacity];                  // run ends relative to the leaf's start
+    qint64 ends[LeafCapacity]; // run ends relative to the leaf's start
     ValueDictionary attributes[LeafCapacity];
 };
 
 struct RunArray::Inner : Node {
-    Inner() : Node(false) { }
-    qint64 ends[InnerCapacity];                 // running lengths of the children
+    Inner()
+        : Node(false) { }
+    qint64 ends[InnerCapacity]; // running lengths of the children
     Node* children[InnerCapacity];
 };
 

@@ -4,7 +4,8 @@
 
 namespace qv {
 
-TextAttachment::TextAttachment(RefPtr<FileWrapper> fileWrapper) : m_fileWrapper(std::move(fileWrapper))
+TextAttachment::TextAttachment(RefPtr<FileWrapper> fileWrapper)
+    : m_fileWrapper(std::move(fileWrapper))
 {
     QImage image;
     if (m_fileWrapper && m_fileWrapper->isRegularFile())

@@ -21,7 +21,8 @@ class TextAttachment;
 class TextAttachmentCell : public Object {
 public:
     TextAttachmentCell() = default;
-    explicit TextAttachmentCell(const QImage& image) : m_image(image) { }
+    explicit TextAttachmentCell(const QImage& image)
+        : m_image(image) { }
     static Ref<TextAttachmentCell> createImageCell(const QImage& image) { return make<TextAttachmentCell>(image); }
 
     const QImage& image() const { return m_image; }

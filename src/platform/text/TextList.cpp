@@ -69,7 +69,8 @@ QString formatNumber(const QString& keyword, qint64 n)
 
 } // namespace
 
-TextList::TextList(QString markerFormat, quint64 options) : m_markerFormat(std::move(markerFormat)), m_options(options) { }
+TextList::TextList(QString markerFormat, quint64 options)
+    : m_markerFormat(std::move(markerFormat)), m_options(options) { }
 
 QString TextList::keyword() const
 {

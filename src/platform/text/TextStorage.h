@@ -52,8 +52,10 @@ public:
 class TextStorage : public MutableAttributedString {
 public:
     TextStorage() = default;
-    explicit TextStorage(const QString& string, const ValueDictionary& attributes = {}) : MutableAttributedString(string, attributes) { }
-    explicit TextStorage(const AttributedString& string) : MutableAttributedString(string) { }
+    explicit TextStorage(const QString& string, const ValueDictionary& attributes = {})
+        : MutableAttributedString(string, attributes) { }
+    explicit TextStorage(const AttributedString& string)
+        : MutableAttributedString(string) { }
     ~TextStorage() override;
 
     static Ref<TextStorage> create(const QString& string = {}, const ValueDictionary& attributes = {})
@@ -102,7 +104,11 @@ protected:
     virtual void processEditing();
 
 private:
-    enum class Phase { Idle, WillProcess, Fixing, DidProcess, Notifying };
+    enum class Phase { Idle,
+        WillProcess,
+        Fixing,
+        DidProcess,
+        Notifying };
 
     void resetEdit();
 

@@ -10,7 +10,10 @@ namespace qv {
 
 class TextTab : public Object {
 public:
-    enum Type : qint64 { Left = 0, Right = 1, Center = 2, Decimal = 3 };
+    enum Type : qint64 { Left = 0,
+        Right = 1,
+        Center = 2,
+        Decimal = 3 };
 
     TextTab(Type type, double location, ValueDictionary options = {});
     static Ref<TextTab> create(Type type, double location, ValueDictionary options = {})

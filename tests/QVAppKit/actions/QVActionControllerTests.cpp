@@ -32,7 +32,8 @@ namespace {
 // An edit tool that records each run's input and upper-cases the range it is given (or the whole text).
 class UpperCaseTool : public QVAction {
 public:
-    explicit UpperCaseTool(bool withOptions) : QVAction(makeBundle())
+    explicit UpperCaseTool(bool withOptions)
+        : QVAction(makeBundle())
     {
         if (withOptions) {
             m_view = std::make_unique<QWidget>();

@@ -80,10 +80,12 @@ protected:
     {
         std::optional<qv::Error> result;
         bool called = false;
-        registry->backupDocument(document, comment, [&](const std::optional<qv::Error>& error) {
-            called = true;
-            result = error;
-        }, identifier);
+        registry->backupDocument(
+            document, comment, [&](const std::optional<qv::Error>& error) {
+                called = true;
+                result = error;
+            },
+            identifier);
         document.waitForPendingSave();
         EXPECT_TRUE(called);
         now = now.addSecs(60);

@@ -97,7 +97,8 @@ TEST_F(DocumentControllerTest, DocumentsFromTemplatesAreUntitledProjectsOfTheirO
 {
     qv::RefPtr<TemplateDocument> made;
     int resets = 0;
-    controller.registerDocumentType("com.quorvel.quorvel.document",
+    controller.registerDocumentType(
+        "com.quorvel.quorvel.document",
         [&] { made = qv::make<TemplateDocument>(); return qv::RefPtr<qv::Document>(made.get()); },
         [&](qv::Document&) { ++resets; });
     int shown = 0;

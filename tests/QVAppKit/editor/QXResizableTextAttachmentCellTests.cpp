@@ -87,10 +87,18 @@ TEST(QXResizableTextAttachmentCell, HitTestFindsHandlesOnlyInsideAResizableCell)
         unsigned handle;
     };
     const Case cases[] = {
-        { { 11, 21 }, 1 }, { { 32, 21 }, 2 }, { { 55, 21 }, 3 }, { { 11, 37 }, 4 }, { { 55, 37 }, 5 },
-        { { 11, 55 }, 6 }, { { 32, 55 }, 7 }, { { 55, 55 }, 8 }, { { 30, 35 }, 0 },
+        { { 11, 21 }, 1 },
+        { { 32, 21 }, 2 },
+        { { 55, 21 }, 3 },
+        { { 11, 37 }, 4 },
+        { { 55, 37 }, 5 },
+        { { 11, 55 }, 6 },
+        { { 32, 55 }, 7 },
+        { { 55, 55 }, 8 },
+        { { 30, 35 }, 0 },
         // Outside the cell, even where a handle of a larger rectangle would be.
-        { { 56, 56 }, 0 }, { { 9, 21 }, 0 },
+        { { 56, 56 }, 0 },
+        { { 9, 21 }, 0 },
     };
     for (const Case& c : cases)
         EXPECT_EQ(cell->hitTestForHandleAtPoint(c.point, rect), c.handle) << c.point.x() << "," << c.point.y();

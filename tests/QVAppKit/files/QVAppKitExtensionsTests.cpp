@@ -12,7 +12,8 @@ namespace {
 // Points the data home at a fresh folder for one test and restores it afterwards.
 class DataHome {
 public:
-    DataHome() : m_previous(qgetenv("XDG_DATA_HOME")) { qputenv("XDG_DATA_HOME", m_folder.path().toUtf8()); }
+    DataHome()
+        : m_previous(qgetenv("XDG_DATA_HOME")) { qputenv("XDG_DATA_HOME", m_folder.path().toUtf8()); }
     ~DataHome() { qputenv("XDG_DATA_HOME", m_previous); }
     QString processFolder() const
     {

@@ -22,7 +22,8 @@
 // Standard user defaults in a temporary file while it lives.
 class TemporaryDefaults {
 public:
-    TemporaryDefaults() : m_previous(&qv::UserDefaults::standardUserDefaults())
+    TemporaryDefaults()
+        : m_previous(&qv::UserDefaults::standardUserDefaults())
     {
         qv::UserDefaults::setStandardUserDefaults(qv::make<qv::UserDefaults>(m_folder.filePath(QStringLiteral("defaults.plist"))));
     }
@@ -35,7 +36,8 @@ private:
 
 class LinkingOwner : public QXRolloverTextViewDelegate, public QVLinkManagerDelegate {
 public:
-    LinkingOwner() : defaults(), model(qv::make<RDFModel>()), manager(qv::make<QVLinkManager>())
+    LinkingOwner()
+        : defaults(), model(qv::make<RDFModel>()), manager(qv::make<QVLinkManager>())
     {
         view = new QXRolloverTextView;
         view->resize(480, 240);

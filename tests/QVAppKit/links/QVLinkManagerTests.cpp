@@ -215,9 +215,14 @@ TEST(QVLinkManager, ClickOpensItemsThroughTheOwnerAndOnlyWebAddressesOutside)
         const char* link;
         bool opens;
     } cases[] = {
-        { "https://example.com/a", true }, { "http://example.com", true }, { "mailto:me@example.com", true },
-        { "file:///etc/passwd", false }, { "file:///home/me/run.desktop", false }, { "javascript:alert(1)", false },
-        { "smb://host/share", false }, { "https://", false },
+        { "https://example.com/a", true },
+        { "http://example.com", true },
+        { "mailto:me@example.com", true },
+        { "file:///etc/passwd", false },
+        { "file:///home/me/run.desktop", false },
+        { "javascript:alert(1)", false },
+        { "smb://host/share", false },
+        { "https://", false },
     };
     for (const Case& test : cases) {
         opened.clear();
@@ -283,7 +288,7 @@ TEST_F(LinkTyping, LinkPanelInsertsTheChosenElementOverTheSelection)
     QVLinkSpanDialogController* dialog = owner.manager->linkSpanDialogController();
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->linkType(), 1u);
-    EXPECT_FALSE(dialog->autoUpdates());  // a plain selection
+    EXPECT_FALSE(dialog->autoUpdates()); // a plain selection
     EXPECT_EQ(dialog->displayString(), QStringLiteral("her"));
     ASSERT_EQ(dialog->elementList()->count(), 2);
     dialog->elementList()->setCurrentRow(0);
@@ -293,7 +298,7 @@ TEST_F(LinkTyping, LinkPanelInsertsTheChosenElementOverTheSelection)
     EXPECT_EQ(owner.view->textStorage()->string(), QStringLiteral("Meet her."));
     QVLinkSpan* span = linkSpanAt(*owner.view, 5);
     ASSERT_TRUE(span);
-    EXPECT_TRUE(span->isEditable());  // auto-update off
+    EXPECT_TRUE(span->isEditable()); // auto-update off
     EXPECT_EQ(QVLinkString(span->link()), QStringLiteral("urn:anna"));
     // The caret after the editable link edits it in place (without its link); moving away puts it back.
     owner.view->setSelectedRange({ 0, 0 });

@@ -217,5 +217,5 @@ TEST(LibreOfficeFixtures, BulletsShowTheirCharacterAlone)
     const QStringList lines = text->storage->string().split(u'\n');
     EXPECT_TRUE(lines.contains(QStringLiteral("\t\u2022\ta lantern"))) << text->storage->string().toStdString();
     for (const QString& line : lines)
-        EXPECT_FALSE(line.startsWith(QStringLiteral("\t\u2022.")) ) << line.toStdString();
+        EXPECT_FALSE(line.startsWith(QStringLiteral("\t\u2022."))) << line.toStdString();
 }

@@ -447,8 +447,7 @@ std::optional<QString> convertedByLibreOffice(const QString& document)
     file.close();
     QProcess office;
     office.setWorkingDirectory(folder.path());
-    office.start(soffice, { QStringLiteral("-env:UserInstallation=file://") + folder.filePath(QStringLiteral("profile")), QStringLiteral("--headless"),
-                              QStringLiteral("--convert-to"), QStringLiteral("txt:Text (encoded):UTF8"), QStringLiteral("--outdir"), folder.path(), path });
+    office.start(soffice, { QStringLiteral("-env:UserInstallation=file://") + folder.filePath(QStringLiteral("profile")), QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("txt:Text (encoded):UTF8"), QStringLiteral("--outdir"), folder.path(), path });
     if (!office.waitForFinished(180000)) {
         ADD_FAILURE() << "soffice did not finish";
         return std::nullopt;

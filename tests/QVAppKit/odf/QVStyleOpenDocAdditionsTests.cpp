@@ -53,8 +53,8 @@ TEST(QVStyleOpenDocAdditions, FamiliesByStyleType)
 
 TEST(QVStyleOpenDocAdditions, AStyleThatDefinesNothingWritesEmptySets)
 {
-    EXPECT_TRUE(paragraphSet([](QVStyle&) { }).isEmpty());
-    EXPECT_TRUE(textSet([](QVStyle&) { }).isEmpty());
+    EXPECT_TRUE(paragraphSet([](QVStyle&) {}).isEmpty());
+    EXPECT_TRUE(textSet([](QVStyle&) {}).isEmpty());
 }
 
 TEST(QVStyleOpenDocAdditions, ParagraphSetInItsOrder)

@@ -64,7 +64,8 @@ TEST(QVPageTests, HeaderBodyAndFooterFollowTheMasterPage)
     auto page = laidOutPage(*master, 0);
     const QVPageLayout& layout = *master->pageLayout();
     const double lineHeight = QVPage::heightForTextStorage(*qv::TextStorage::create(QStringLiteral("x"),
-        { { qv::FontAttributeName, qv::Font::fontWithName(QStringLiteral("Liberation Mono"), 12) } }), 400);
+                                                               { { qv::FontAttributeName, qv::Font::fontWithName(QStringLiteral("Liberation Mono"), 12) } }),
+        400);
     ASSERT_GT(lineHeight, 10);
     EXPECT_EQ(page->headerRect(), QRectF(80, layout.headerSpacing(), 612 - 60 - 80, lineHeight));
     // An empty footer keeps a 14-point area, so that it can be clicked.
@@ -146,7 +147,7 @@ TEST(QVTypesetterTests, APageBreakBeforeAppliesOnlyWithPagesAndNotAtAPageTop)
     layoutManager->addTextContainer(container);
     QVTypesetter typesetter;
     const QRectF midPage(0, 120, 300, 0), pageTop(0, 0, 300, 0);
-    EXPECT_EQ(typesetter.spacingBeforeParagraph(*layoutManager, *container, { 0, 8 }, midPage, 30), 30);  // scrolling view
+    EXPECT_EQ(typesetter.spacingBeforeParagraph(*layoutManager, *container, { 0, 8 }, midPage, 30), 30); // scrolling view
     typesetter.setHasMultiplePages(true);
     EXPECT_EQ(typesetter.spacingBeforeParagraph(*layoutManager, *container, { 0, 8 }, midPage, 30), 500);
     EXPECT_TRUE(typesetter.pageBreakBefore());

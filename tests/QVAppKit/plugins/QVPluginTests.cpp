@@ -16,7 +16,8 @@ namespace {
 
 class NamedPlugin : public QVPlugin {
 public:
-    explicit NamedPlugin(QString name) : m_name(std::move(name)) { }
+    explicit NamedPlugin(QString name)
+        : m_name(std::move(name)) { }
     QString name() const override { return m_name; }
 
 private:

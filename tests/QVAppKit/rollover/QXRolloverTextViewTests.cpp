@@ -100,7 +100,7 @@ TEST_F(RolloverTextView, TypingAttributesCarryASpanOnlyWhileItIsEdited)
 
     setText(QStringLiteral("ab cd ef"));
     addSpan({ 3, 2 });
-    view->setSelectedRange({ 5, 0 });  // right after a span that is not being edited
+    view->setSelectedRange({ 5, 0 }); // right after a span that is not being edited
     EXPECT_FALSE(view->typingAttributes().contains(QVTextSpanAttributeName));
     QTest::keyClicks(view, QStringLiteral("X"));
     EXPECT_EQ(text().string(), QStringLiteral("ab cdX ef"));
@@ -142,7 +142,7 @@ TEST_F(RolloverTextView, RolloverRectsCoverVisibleSpansAndReportThePointer)
     setText(QStringLiteral("plain words and a span here"));
     auto span = addSpan({ 16, 6 });
     view->resetRolloverRects();
-    EXPECT_TRUE(view->rolloverRects().isEmpty());  // spans are tracked only when switched on
+    EXPECT_TRUE(view->rolloverRects().isEmpty()); // spans are tracked only when switched on
     view->setTextSpansCanHaveRollovers(true);
     view->resetRolloverRects();
     ASSERT_EQ(view->rolloverRects().size(), 1);

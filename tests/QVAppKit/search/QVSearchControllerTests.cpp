@@ -81,9 +81,9 @@ TEST(SearchRows, LongLinesLoseTheirStartOnlyWhenTheMatchDoesNotFit)
         int width;
         bool shortened;
     } cases[] = {
-        { 12, 10, false },         // at 12 or less: never shortened
-        { at, 10000, false },      // fits
-        { at, 50, true },          // does not fit
+        { 12, 10, false }, // at 12 or less: never shortened
+        { at, 10000, false }, // fits
+        { at, 50, true }, // does not fit
         { 13, 20, true },
     };
     for (const auto& test : cases) {
@@ -109,10 +109,9 @@ protected:
     qv::Ref<QVSearchController> controller = qv::make<QVSearchController>();
     std::unique_ptr<qv::OutlineView> view = std::make_unique<qv::OutlineView>();
     qv::Ref<QVSearchResultGroup> chapter = group(QStringLiteral("Chapter One"), {
-        hit(QStringLiteral("It rained on the harbour all night.\n"), { 17, 7 }, QStringLiteral("file:///p/one.xml?range=%7B17,%207%7D")),
-        hit(QStringLiteral("The harbour master never slept, and when the fog finally lifted over the harbour he went home.\n"), { 73, 7 },
-            QStringLiteral("file:///p/one.xml?range=%7B120,%207%7D")),
-    });
+                                                                                    hit(QStringLiteral("It rained on the harbour all night.\n"), { 17, 7 }, QStringLiteral("file:///p/one.xml?range=%7B17,%207%7D")),
+                                                                                    hit(QStringLiteral("The harbour master never slept, and when the fog finally lifted over the harbour he went home.\n"), { 73, 7 }, QStringLiteral("file:///p/one.xml?range=%7B120,%207%7D")),
+                                                                                });
 
     void SetUp() override
     {

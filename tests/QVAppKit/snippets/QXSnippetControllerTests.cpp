@@ -100,7 +100,7 @@ TEST(QXSnippetController, ReadsElementsInOrderAndDropsIncompleteOnesWhenWriting)
     QFile written(target.toLocalFile());
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     const QByteArray data = written.readAll();
-    EXPECT_TRUE(data.contains("\n"));  // pretty-printed
+    EXPECT_TRUE(data.contains("\n")); // pretty-printed
     auto parsed = qv::JSONSerialization::JSONObjectWithData(data);
     ASSERT_TRUE(parsed.has_value());
     ASSERT_EQ(parsed->toArray().size(), 1);
@@ -161,7 +161,7 @@ TEST(QXSnippet, ExpansionTurnsPlaceholdersIntoTokens)
     const qv::ValueDictionary attributes { { QStringLiteral("custom"), 1 }, { qv::AttachmentAttributeName, QStringLiteral("stale") } };
     struct Case {
         QString snippet;
-        QString expected;   // U+FFFC shown as "@"
+        QString expected; // U+FFFC shown as "@"
         QStringList tokens;
     } cases[] = {
         { QStringLiteral("\"<#dialog#>,\" he said.<# #>"), QStringLiteral("\"@,\" he said.@"), { "dialog", " " } },

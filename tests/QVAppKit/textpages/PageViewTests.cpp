@@ -15,7 +15,7 @@ TEST(PageViewTests, PagesArePlacedOneUpTwoUpAndInMirroredSpreads)
     struct Case {
         bool twoUp;
         bool mirrored;
-        QList<QPointF> origins;  // of pages 0, 1, 2
+        QList<QPointF> origins; // of pages 0, 1, 2
     };
     const Case cases[] = {
         { false, false, { { 0, 0 }, { 0, 208 }, { 0, 416 } } },
@@ -39,7 +39,7 @@ TEST(PageViewTests, TheViewEndsOneGapBelowTheLastPageAndOnlyTheLastPageGoes)
     view.beginPageLayout();
     for (int i = 0; i < 3; ++i)
         view.addPage(new QVPage(*master, 99));
-    EXPECT_EQ(view.height(), 792);  // placed when the bracket closes
+    EXPECT_EQ(view.height(), 792); // placed when the bracket closes
     view.endPageLayout();
     EXPECT_EQ(view.height(), 3 * 792 + 2 * 8 + 8);
     EXPECT_EQ(view.pageAtIndex(2)->pageNumber(), 2u);

@@ -16,9 +16,9 @@ QString threeLines() { return QStringLiteral("lorem ipsum dolor ").repeated(8); 
 
 struct RuleCase {
     const char* name;
-    int fillerLines;          // one-line paragraphs before the subject
-    std::function<void(StyledText&, int)> build;  // adds the subject paragraphs
-    qint64 expectedPageOfFirst;  // page of the first subject paragraph's first character
+    int fillerLines; // one-line paragraphs before the subject
+    std::function<void(StyledText&, int)> build; // adds the subject paragraphs
+    qint64 expectedPageOfFirst; // page of the first subject paragraph's first character
     bool postProcess;
 };
 

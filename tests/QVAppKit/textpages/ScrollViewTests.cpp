@@ -84,7 +84,7 @@ TEST(ScalingScrollViewTests, PrintableZoomAndModeNotificationsOncePerChange)
 
     NotificationCount viewModes(QVViewModeDidChangeNotification), zoomModes(QVZoomModeDidChangeNotification),
         rulers(QVRulerModeDidChangeNotification);
-    view.oneUp();  // in the scrolling mode: nothing
+    view.oneUp(); // in the scrolling mode: nothing
     EXPECT_EQ(viewModes.count, 0);
     view.setViewMode(1);
     view.setViewMode(1);
@@ -138,7 +138,7 @@ TEST(ScrollViewTests, TheCommandBarHidesDuringOverlappingGesturesAndComesBackAsI
     view.viewDidScroll();
     EXPECT_FALSE(bar->isHidden());
 
-    bar->hide();  // hidden by its owner
+    bar->hide(); // hidden by its owner
     view.viewWillStartLiveResize();
     view.viewDidEndLiveResize();
     EXPECT_TRUE(bar->isHidden());

@@ -61,10 +61,10 @@ TEST(QVAttributeRun, RunsInRangeAreCutToTheRange)
         QList<qv::Range> expected;
     } cases[] = {
         { { 0, 9 }, { { 0, 3 }, { 3, 3 }, { 6, 3 } } },
-        { { 1, 3 }, { { 1, 2 }, { 3, 1 } } },   // starts inside the first run
+        { { 1, 3 }, { { 1, 2 }, { 3, 1 } } }, // starts inside the first run
         { { 4, 4 }, { { 4, 2 }, { 6, 2 } } },
-        { { 5, 0 }, {} },                       // empty range
-        { { 7, 10 }, { { 7, 2 } } },            // past the end: cut to the text
+        { { 5, 0 }, {} }, // empty range
+        { { 7, 10 }, { { 7, 2 } } }, // past the end: cut to the text
     };
     for (const Case& test : cases) {
         QList<qv::Range> found;
@@ -94,7 +94,7 @@ TEST(QVUndoAddAttribute, UndoPutsBackEveryAttributeAndRedoAddsAgain)
     EXPECT_EQ(text->attribute(Mark, 2).toString(), QStringLiteral("y"));
     EXPECT_EQ(text->attribute(Mark, 7).toString(), QStringLiteral("y"));
     EXPECT_EQ(text->attribute(Mark, 8).toString(), QStringLiteral("x"));
-    EXPECT_TRUE(text->attribute(Bold, 2).toBool());  // untouched attributes stay
+    EXPECT_TRUE(text->attribute(Bold, 2).toBool()); // untouched attributes stay
 
     undo->undo();
     const auto after = QVAppKitExtensions::attributeRunsInRange(*text, { 0, 9 });

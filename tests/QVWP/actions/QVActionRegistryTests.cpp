@@ -138,7 +138,10 @@ TEST(QVActionRegistryTests, PreferencesPersistWholeAndStartFromDefaults)
 TEST(QVActionRegistryTests, TypesExtensionsAndDisplayNames)
 {
     const std::pair<const char*, const char*> extensions[] = {
-        { "FoUnTaIn", "com.quoteunquoteapps.fountain" }, { "fountain", "com.quoteunquoteapps.fountain" }, { "rtf", "public.rtf" }, { "nosuchextension", "" },
+        { "FoUnTaIn", "com.quoteunquoteapps.fountain" },
+        { "fountain", "com.quoteunquoteapps.fountain" },
+        { "rtf", "public.rtf" },
+        { "nosuchextension", "" },
     };
     for (const auto& [extension, type] : extensions)
         EXPECT_EQ(QVActionRegistry::UTIForExtension(QString::fromUtf8(extension)), QString::fromUtf8(type)) << extension;

@@ -107,9 +107,18 @@ TEST(ParagraphStyleAdditions, TellsOrderedListsByTheirKeyword)
         bool ordered;
     };
     const Case cases[] = {
-        { "{decimal}", true }, { "Part {upper-roman}.", true }, { "({ lower-alpha\t})", true }, { "{lower-latin}", true },
-        { "{octal}", true }, { "{upper-hexadecimal}", true }, { "{disc}", false }, { "1.", false }, { "{decimal", false },
-        { "decimal}", false }, { "{\ndecimal}", false }, { "{}", false },
+        { "{decimal}", true },
+        { "Part {upper-roman}.", true },
+        { "({ lower-alpha\t})", true },
+        { "{lower-latin}", true },
+        { "{octal}", true },
+        { "{upper-hexadecimal}", true },
+        { "{disc}", false },
+        { "1.", false },
+        { "{decimal", false },
+        { "decimal}", false },
+        { "{\ndecimal}", false },
+        { "{}", false },
     };
     for (const Case& c : cases)
         EXPECT_EQ(QVWPAdditions::isOrderedList(*qv::TextList::create(QString::fromUtf8(c.format))), c.ordered) << c.format;
@@ -121,11 +130,11 @@ TEST(ParagraphStyleAdditions, CommentChangesTakeInNeighbouringMarkers)
     auto storage = qv::TextStorage::create(QStringLiteral("Some commented words here"));
     storage->addAttribute(QXTextMarkerAttributeName, QXTextMarker::textMarkerWithIdentifier(QStringLiteral("c"), { 5, 9 }), { 5, 9 });
     TestTextView view(storage);
-    view.userChangeRange = { 14, 0 };  // right after the commented word
+    view.userChangeRange = { 14, 0 }; // right after the commented word
     EXPECT_EQ(QVWPAdditions::rangeForUserCommentChange(view), (qv::Range { 5, 9 }));
-    view.userChangeRange = { 15, 5 };  // "words": no marker next to it
+    view.userChangeRange = { 15, 5 }; // "words": no marker next to it
     EXPECT_EQ(QVWPAdditions::rangeForUserCommentChange(view), (qv::Range { 15, 5 }));
-    view.userChangeRange = { 0, 5 };   // "Some ": the marker after it
+    view.userChangeRange = { 0, 5 }; // "Some ": the marker after it
     EXPECT_EQ(QVWPAdditions::rangeForUserCommentChange(view), (qv::Range { 0, 14 }));
     view.userChangeRange = { qv::NotFound, 0 };
     EXPECT_EQ(QVWPAdditions::rangeForUserCommentChange(view), (qv::Range { qv::NotFound, 0 }));

@@ -76,7 +76,8 @@ void expectStory(const RTFRead& read)
     const QString text = read.text();
     for (const char* expected : { "Chapter One", "The Café", "She ordered a café crème and said “déjà vu” twice — Привет, 東京.", "First bullet", "Second bullet", "Step one",
              "Step two", "Braces {like these} and a back\\slash stay text." })
-        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n"
+                                                                << text.toStdString();
     EXPECT_GE(paragraphs(text).size(), 10);
 
     auto header = [&](const char* word) {

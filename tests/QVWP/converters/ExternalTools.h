@@ -41,8 +41,8 @@ inline std::optional<ToolRun> runTool(const QString& program, const QStringList&
     return ToolRun { process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError() };
 }
 
-#define QV_REQUIRE_TOOL(name)                                                                       \
-    do {                                                                                            \
-        if (toolPath(QStringLiteral(name)).isEmpty())                                               \
+#define QV_REQUIRE_TOOL(name)                                                                      \
+    do {                                                                                           \
+        if (toolPath(QStringLiteral(name)).isEmpty())                                              \
             GTEST_SKIP() << name << " is not installed (scripts/setup installs it); test skipped"; \
     } while (false)

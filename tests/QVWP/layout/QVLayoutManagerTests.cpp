@@ -115,7 +115,8 @@ TEST(QVLayoutManagerTests, EachInvisibleCharacterGetsItsMarkWhenShown)
         char16_t mark;
     };
     const std::vector<Expected> expected {
-        { 1, 0x2022 }, { 3, 0x2192 }, { 5, 0x21B5 }, { 7, 0x21A1 }, { 9, 0x02FD }, { 13, 0x00B6 }, { 14, 0x00B6 }, { 16, 0x00B6 } };
+        { 1, 0x2022 }, { 3, 0x2192 }, { 5, 0x21B5 }, { 7, 0x21A1 }, { 9, 0x02FD }, { 13, 0x00B6 }, { 14, 0x00B6 }, { 16, 0x00B6 }
+    };
     ASSERT_EQ(editor.layoutManager->marks.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
         const DrawnMark& drawn = editor.layoutManager->marks[i];
@@ -148,11 +149,11 @@ TEST(QVLayoutManagerTests, ShowingInvisiblesDrawsMarksAndOnlyRedraws)
     editor.redrawn.clear();
     editor.layoutManager->setShowsInvisibles(true);
     EXPECT_EQ(editor.redrawn, (std::vector<Range> { { 0, 4 } }));
-    EXPECT_EQ(editor.controller.pass, 0);  // no edit, no layout pass
+    EXPECT_EQ(editor.controller.pass, 0); // no edit, no layout pass
     EXPECT_EQ(editor.layoutManager->firstUnlaidGlyphIndex(), unlaidBefore);
     const QImage marked = editor.draw();
     EXPECT_TRUE(hasInk(marked, space));
-    EXPECT_TRUE(hasInk(marked, newline.adjusted(0, 0, 12, 0)));  // the pilcrow is wider than the space it stands on
+    EXPECT_TRUE(hasInk(marked, newline.adjusted(0, 0, 12, 0))); // the pilcrow is wider than the space it stands on
     // The glyphs themselves are drawn as before.
     const QRectF a = editor.layoutManager->boundingRectForGlyphRange({ 0, 1 }, *editor.container);
     EXPECT_EQ(marked.copy(a.toAlignedRect()), plain.copy(a.toAlignedRect()));
@@ -194,7 +195,7 @@ TEST(QVLayoutManagerTests, AlternateAttributesCoverBlackAndUncolouredTextOnly)
     editor.layoutManager->applyAlternateTextAttributes(std::nullopt);
     EXPECT_FALSE(editor.layoutManager->alternateTextAttributes());
     editor.storage->replaceCharactersInRange({ 13, 4 }, QString());
-    EXPECT_EQ(editor.draw(), before);  // the display is restored exactly
+    EXPECT_EQ(editor.draw(), before); // the display is restored exactly
     for (qint64 i = 0; i < editor.storage->length(); ++i)
         EXPECT_TRUE(editor.layoutManager->temporaryAttributesAtCharacterIndex(i).isEmpty()) << i;
 }
@@ -240,7 +241,7 @@ TEST(QVLayoutManagerTests, EditsReachTheDelegateBeforeTheLayoutManagerProcessesT
     editor.storage->replaceCharactersInRange({ 9, 0 }, QStringLiteral("y"));
     editor.storage->endEditing();
     editor.storage->replaceCharactersInRange({ 0, 0 }, QStringLiteral("z"));
-    EXPECT_EQ(editor.controller.pass, 2);  // once per processed edit
+    EXPECT_EQ(editor.controller.pass, 2); // once per processed edit
     // The first edit found the whole text laid out still; the second found the layout dropped from line 2 on.
     EXPECT_EQ(editor.controller.unlaidWhenTold, (std::vector<qint64> { 13, 4 }));
 }
@@ -249,7 +250,8 @@ namespace {
 
 class ColourableCell : public TextAttachmentCell, public QVAlternateTextColorCell {
 public:
-    ColourableCell() : TextAttachmentCell(QImage(10, 10, QImage::Format_ARGB32)) { }
+    ColourableCell()
+        : TextAttachmentCell(QImage(10, 10, QImage::Format_ARGB32)) { }
     void setAlternateTextColor(RefPtr<Color> color) override { current = color; }
     void drawWithFrame(QPainter&, const QRectF&, qint64) const override { colourWhileDrawing = current; }
     RefPtr<Color> current;

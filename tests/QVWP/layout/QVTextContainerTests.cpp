@@ -60,8 +60,8 @@ TEST(QVTextContainerTests, TheSmallestOrphanHeightOfAPassWins)
     const Case cases[] = {
         { { { 500, 7 }, { 450, 7 } }, 450, 7 },
         { { { 450, 7 }, { 500, 7 } }, 450, 7 },
-        { { { 0.0005, 7 }, { 500, 7 } }, 500, 7 },  // a height of 0.001 or less counts as none
-        { { { 450, 7 }, { 500, 8 } }, 500, 8 },     // a new pass starts afresh
+        { { { 0.0005, 7 }, { 500, 7 } }, 500, 7 }, // a height of 0.001 or less counts as none
+        { { { 450, 7 }, { 500, 8 } }, 500, 8 }, // a new pass starts afresh
         { { { 500, 7 }, { 450, 7 }, { 480, 7 } }, 450, 7 },
     };
     for (const auto& c : cases) {
@@ -87,7 +87,7 @@ TEST(QVTextContainerTests, ALineBelowTheOrphanHeightIsRefusedInItsPassOnly)
     const Case cases[] = {
         { 7, QRectF(0, 480, 400, 30), true },
         { 8, QRectF(0, 480, 400, 30), false },
-        { 7, QRectF(0, 470, 400, 30), false },  // ends exactly at the height
+        { 7, QRectF(0, 470, 400, 30), false }, // ends exactly at the height
         { 6, QRectF(0, 480, 400, 30), false },
     };
     for (const auto& c : cases) {
@@ -110,8 +110,8 @@ TEST(QVTextContainerTests, PlacedLinesRecordThePassAndAnOrphanHeightPushesLinesO
     const double lineHeight = pages.layoutManager->lineFragmentRectForGlyphAtIndex(0).height();
     pages.layoutManager->ensureLayoutForTextContainer(*pages.first);
     EXPECT_EQ(pages.first->layoutPassOfLastTouch(), 3);
-    EXPECT_EQ(pages.first->lastGlyphRange(), (Range { 63, 6 }));  // "line 9"
-    EXPECT_EQ(pages.second->layoutPassOfLastTouch(), 0);            // no line reached it
+    EXPECT_EQ(pages.first->lastGlyphRange(), (Range { 63, 6 })); // "line 9"
+    EXPECT_EQ(pages.second->layoutPassOfLastTouch(), 0); // no line reached it
 
     // Pagination's move: cut the first page below its fourth line in this pass and lay it out again.
     pages.controller.onComplete = [&](LayoutManager& layoutManager, TextContainer* container, bool) {
@@ -130,7 +130,7 @@ TEST(QVTextContainerTests, PlacedLinesRecordThePassAndAnOrphanHeightPushesLinesO
     pages.storage->replaceCharactersInRange({ 0, 1 }, QStringLiteral("L"));
     EXPECT_EQ(pages.controller.pass, 4);
     EXPECT_EQ(pages.layoutManager->glyphRangeForTextContainer(*pages.first), (Range { 0, 69 }));
-    EXPECT_DOUBLE_EQ(pages.first->orphanLayoutHeight(), lineHeight * 4);  // kept, but inert
+    EXPECT_DOUBLE_EQ(pages.first->orphanLayoutHeight(), lineHeight * 4); // kept, but inert
 }
 
 TEST(QVTextContainerTests, APageCutShortIsNotTakenBackAsItWas)

@@ -203,7 +203,7 @@ TEST(QXSession, WeakTargetTicksItsLiveSession)
 {
     const auto session = qv::make<QXSession>();
     const auto target = qv::make<QXWeakTimerTarget>(session.ptr());
-    auto timer = qv::ScheduledTimer::schedule(60, true, [](qv::ScheduledTimer&) { });
+    auto timer = qv::ScheduledTimer::schedule(60, true, [](qv::ScheduledTimer&) {});
     target->timerDidFire(timer);
     target->timerDidFire(timer);
     EXPECT_EQ(session->elapsedTime(), 2.0);

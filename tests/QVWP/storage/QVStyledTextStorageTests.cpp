@@ -32,7 +32,10 @@ protected:
         QString letters;
         for (qint64 i = 0; i < text.length(); ++i) {
             auto* style = text.attribute(QVParagraphStyleAttributeName, i).object<QVStyle>();
-            letters += !style ? u'.' : style == a.ptr() ? u'A' : style == b.ptr() ? u'B' : style->isDefaultStyle() ? u'D' : u'?';
+            letters += !style ? u'.' : style == a.ptr() ? u'A'
+                : style == b.ptr()                      ? u'B'
+                : style->isDefaultStyle()               ? u'D'
+                                                        : u'?';
         }
         return letters;
     }
@@ -47,14 +50,14 @@ TEST_F(StyledTextStorageTest, GivesEveryParagraphOfTheRangeOneStyle)
         const char* after;
     };
     const Case cases[] = {
-        { "abcd\n", "ABBBB", { 0, 5 }, "AAAAA" },             // the first character's style wins
-        { "abcd\n", "..BBB", { 2, 1 }, "BBBBB" },             // unstyled start: the style after it
-        { "abcd\n", "....B", { 0, 5 }, "DDDDD" },             // a style only on the newline: default
-        { "abcd\n", ".....", { 0, 0 }, "DDDDD" },             // no style at all: default (an empty range still fixes)
-        { "abcd\n", "...B.", { 0, 5 }, "DDDDD" },             // one styled character with nothing after it: default
-        { "ab\ncd\nef", "AB.BBBA.", { 0, 6 }, "AAABBBA." },  // paragraph by paragraph, only those of the range
-        { "ab\ncd\nef", "AB.BBBA.", { 7, 1 }, "AB.BBBAA" },  // a last paragraph without terminator
-        { "abc", "AAA", { 0, 3 }, "AAA" },                     // already uniform
+        { "abcd\n", "ABBBB", { 0, 5 }, "AAAAA" }, // the first character's style wins
+        { "abcd\n", "..BBB", { 2, 1 }, "BBBBB" }, // unstyled start: the style after it
+        { "abcd\n", "....B", { 0, 5 }, "DDDDD" }, // a style only on the newline: default
+        { "abcd\n", ".....", { 0, 0 }, "DDDDD" }, // no style at all: default (an empty range still fixes)
+        { "abcd\n", "...B.", { 0, 5 }, "DDDDD" }, // one styled character with nothing after it: default
+        { "ab\ncd\nef", "AB.BBBA.", { 0, 6 }, "AAABBBA." }, // paragraph by paragraph, only those of the range
+        { "ab\ncd\nef", "AB.BBBA.", { 7, 1 }, "AB.BBBAA" }, // a last paragraph without terminator
+        { "abc", "AAA", { 0, 3 }, "AAA" }, // already uniform
     };
     for (const Case& c : cases) {
         auto text = storage(QString::fromUtf8(c.text), QString::fromUtf8(c.before));
@@ -99,8 +102,8 @@ TEST_F(StyledTextStorageTest, FixesEveryProcessedEditUnlessSuppressed)
 {
     auto text = storage(QStringLiteral("first\nsecond\n"), QStringLiteral("AAAAAABBBBBBB"));
     text->beginEditing();
-    text->setAttributes({}, { 0, 2 });                                        // unstyled start of the first paragraph
-    text->addAttribute(QVParagraphStyleAttributeName, a, { 8, 2 });           // a stray style inside the second
+    text->setAttributes({}, { 0, 2 }); // unstyled start of the first paragraph
+    text->addAttribute(QVParagraphStyleAttributeName, a, { 8, 2 }); // a stray style inside the second
     text->endEditing();
     EXPECT_EQ(pattern(*text), QStringLiteral("AAAAAABBBBBBB"));
 

@@ -21,12 +21,12 @@ TEST(WordAdditions, CountsWordsInsideTheTextOnly)
         { "", { 0, 0 }, 0 },
         { "", { 0, 10 }, 0 },
         { "one two three", { 0, 13 }, 3 },
-        { "one two three", { 4, 100 }, 2 },          // reaching past the end
-        { "one two three", { 2, 3 }, 2 },            // cut words count once each
-        { "one two three", { 20, 5 }, 0 },           // starting past the end
-        { "one two three", { 5, 0 }, 0 },            // empty range inside a word
-        { "  , ; -- ", { 0, 9 }, 0 },                // punctuation and blanks only
-        { "don't stop 42 times", { 0, 19 }, 4 },     // apostrophe inside a word, numbers are words
+        { "one two three", { 4, 100 }, 2 }, // reaching past the end
+        { "one two three", { 2, 3 }, 2 }, // cut words count once each
+        { "one two three", { 20, 5 }, 0 }, // starting past the end
+        { "one two three", { 5, 0 }, 0 }, // empty range inside a word
+        { "  , ; -- ", { 0, 9 }, 0 }, // punctuation and blanks only
+        { "don't stop 42 times", { 0, 19 }, 4 }, // apostrophe inside a word, numbers are words
     };
     for (const Case& c : cases)
         EXPECT_EQ(wordsInRange(*text(c.text), c.range), c.words) << c.text << " " << c.range.toString().toStdString();
@@ -40,14 +40,14 @@ TEST(WordAdditions, WidensRangesToTheWordsTouchingThem)
         qv::Range widened;
     };
     const Case cases[] = {
-        { "", { 3, 2 }, { 3, 2 } },                      // empty text: unchanged
-        { "hello world", { 3, 5 }, { 0, 11 } },          // both ends inside words
-        { "hello world", { 2, 0 }, { 0, 5 } },           // a caret inside a word
-        { "hello world", { 5, 0 }, { 0, 11 } },          // a caret after a word: that word and the next
-        { "hello world", { 6, 0 }, { 6, 5 } },           // a word starting exactly there counts as before it
-        { "hello world", { 11, 0 }, { 6, 5 } },          // at the end: the last word
-        { "alpha beta  ", { 12, 0 }, { 6, 6 } },         // trailing blanks: no word after, keeps the end
-        { "   ", { 1, 1 }, { 0, 2 } },                   // no words at all
+        { "", { 3, 2 }, { 3, 2 } }, // empty text: unchanged
+        { "hello world", { 3, 5 }, { 0, 11 } }, // both ends inside words
+        { "hello world", { 2, 0 }, { 0, 5 } }, // a caret inside a word
+        { "hello world", { 5, 0 }, { 0, 11 } }, // a caret after a word: that word and the next
+        { "hello world", { 6, 0 }, { 6, 5 } }, // a word starting exactly there counts as before it
+        { "hello world", { 11, 0 }, { 6, 5 } }, // at the end: the last word
+        { "alpha beta  ", { 12, 0 }, { 6, 6 } }, // trailing blanks: no word after, keeps the end
+        { "   ", { 1, 1 }, { 0, 2 } }, // no words at all
     };
     for (const Case& c : cases)
         EXPECT_EQ(wordRangeForCharRange(*text(c.text), c.range), c.widened) << c.text << " " << c.range.toString().toStdString();

@@ -36,10 +36,10 @@ TEST(XMLStorage, KeepsTheCountAcrossEditsThatSplitAndJoinWords)
     };
     const Case cases[] = {
         { { 3, 5 }, "p, wo", 2, "help, world" }, // replacing 'lo wo'
-        { { 5, 1 }, "", 1, "helloworld" },        // removing the space
-        { { 2, 0 }, " ", 3, "he llo world" },     // a space inside the first word
-        { { 11, 0 }, "s", 2, "hello worlds" },    // extending the last word
-        { { 0, 11 }, "a b c d", 4, "a b c d" },   // replacing everything
+        { { 5, 1 }, "", 1, "helloworld" }, // removing the space
+        { { 2, 0 }, " ", 3, "he llo world" }, // a space inside the first word
+        { { 11, 0 }, "s", 2, "hello worlds" }, // extending the last word
+        { { 0, 11 }, "a b c d", 4, "a b c d" }, // replacing everything
     };
     for (const Case& c : cases) {
         auto storage = QVXMLStorage::create();
@@ -215,7 +215,7 @@ TEST(XMLStorage, AppendingIsOneCountedEditThatItsDelegateSees)
     RecordingDelegate delegate;
     storage->setDelegate(&delegate);
     storage->appendString(QStringLiteral("gh there"), { { QStringLiteral("k"), 1 } }); // joins the word "hi"
-    storage->appendString(QString(), { { QStringLiteral("k"), 2 } });                 // nothing to append: no edit
+    storage->appendString(QString(), { { QStringLiteral("k"), 2 } }); // nothing to append: no edit
     storage->setDelegate(nullptr);
     const QStringList expected {
         QStringLiteral("will replace {2, 0} with \"gh there\" in \"hi\""),

@@ -52,7 +52,12 @@ TEST(QVLineSpacing, NotANumberMultipleIsMultiple)
 TEST(QVLineSpacing, ValuesOfEachModeFoldBackToTheMode)
 {
     const std::pair<quint64, qv::Value> modes[] = {
-        { Single, {} }, { OneAndAHalf, {} }, { Double, {} }, { AtLeast, 14.0 }, { Exactly, 16.0 }, { Multiple, 1.2 },
+        { Single, {} },
+        { OneAndAHalf, {} },
+        { Double, {} },
+        { AtLeast, 14.0 },
+        { Exactly, 16.0 },
+        { Multiple, 1.2 },
     };
     for (const auto& [mode, info] : modes) {
         SCOPED_TRACE(mode);

@@ -70,7 +70,8 @@ TEST(QVRDFColorCoding, StoredForms)
 TEST(QVRDFColorCoding, AMalformedStoredColourReadsAsItsText)
 {
     const QByteArray file = R"(<?xml version="1.0"?>
-<rdf:RDF xmlns:rdf="http://www.w3.org/1999/02/22-rdf-syntax-ns#" xmlns:qv=")" + QuorvelNamespace.toUtf8() + R"(">
+<rdf:RDF xmlns:rdf="http://www.w3.org/1999/02/22-rdf-syntax-ns#" xmlns:qv=")"
+        + QuorvelNamespace.toUtf8() + R"(">
   <rdf:Description rdf:about="urn:note"><qv:color>not a colour</qv:color></rdf:Description>
 </rdf:RDF>)";
     auto model = RDFModel::modelWithData(file, QUrl(QStringLiteral("file:///p/s.rdf")));

@@ -26,7 +26,8 @@ qv::RefPtr<QVStyle> roundTrip(const qv::Ref<QVStyle>& style)
 // Writes the given keys under the class name "QVStyle", as a damaged or foreign archive would.
 class ForeignStyle : public qv::Object, public qv::Coding {
 public:
-    explicit ForeignStyle(qv::ValueDictionary keys = {}) : m_keys(std::move(keys)) { }
+    explicit ForeignStyle(qv::ValueDictionary keys = {})
+        : m_keys(std::move(keys)) { }
     void encodeWithCoder(qv::KeyedArchiver& coder) const override
     {
         for (auto it = m_keys.begin(); it != m_keys.end(); ++it)

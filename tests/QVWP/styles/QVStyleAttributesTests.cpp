@@ -253,7 +253,7 @@ TEST(QVStyleApply, UnderlineParts)
         { "style replaces only the style bits", 0x8201, [](QVStyle& s) { s.setUnderlineStyle(0x09); }, 0x8209 },
         { "by-word on an absent attribute", std::nullopt, [](QVStyle& s) { s.setUnderlineMask(0x8000); }, 0x8000 },
         { "all three", 0x0, [](QVStyle& s) { s.setUnderlineStyle(2); s.setUnderlinePattern(0x100); s.setUnderlineMask(0x8000); }, 0x8102 },
-        { "nothing defined leaves it", 0x201, [](QVStyle&) { }, 0x201 },
+        { "nothing defined leaves it", 0x201, [](QVStyle&) {}, 0x201 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -270,9 +270,19 @@ TEST(QVStyle, OutlineLevelReadsTheOwnRecord)
 TEST(QVStyle, PaginationQueries)
 {
     const std::pair<const char*, qint64> names[] = {
-        { "scene heading", 1 }, { "SCENE HEADING", 1 }, { "Action", 2 }, { "Character", 3 }, { "character name", 3 },
-        { "Parenthetical", 4 }, { "Dialogue", 5 }, { "Dialog", 5 }, { "Shot", 6 }, { "Transition", 7 },
-        { "General", 0 }, { "Notes", 0 }, { "Scene Heading 2", 0 },
+        { "scene heading", 1 },
+        { "SCENE HEADING", 1 },
+        { "Action", 2 },
+        { "Character", 3 },
+        { "character name", 3 },
+        { "Parenthetical", 4 },
+        { "Dialogue", 5 },
+        { "Dialog", 5 },
+        { "Shot", 6 },
+        { "Transition", 7 },
+        { "General", 0 },
+        { "Notes", 0 },
+        { "Scene Heading 2", 0 },
     };
     for (const auto& [name, pagination] : names) {
         auto style = make<QVStyle>();

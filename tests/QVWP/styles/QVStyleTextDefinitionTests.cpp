@@ -23,7 +23,7 @@ struct Case {
 TEST(QVStyleTextDefinition, PiecesInOrder)
 {
     const Case cases[] = {
-        { "nothing", [](QVStyle&) { }, "" },
+        { "nothing", [](QVStyle&) {}, "" },
         { "font and size", [](QVStyle& s) { s.setFont(qv::Font::userFixedPitchFontOfSize(12)); s.setFontSize(12); },
             "Font: Liberation Mono, 12.0 pt" },
         { "not bold", [](QVStyle& s) { s.setHasBoldFontWeight(false); }, "Not Bold" },

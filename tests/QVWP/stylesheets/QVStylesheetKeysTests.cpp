@@ -169,7 +169,11 @@ TEST(QVStylesheetKeys, PageLayoutStylesAreAnnouncedByIndex)
         Kind kind;
         std::vector<qint64> indexes;
     } expected[] = {
-        { Kind::Insertion, { 0 } }, { Kind::Insertion, { 1 } }, { Kind::Removal, { 0 } }, { Kind::Removal, {} }, { Kind::Setting, {} },
+        { Kind::Insertion, { 0 } },
+        { Kind::Insertion, { 1 } },
+        { Kind::Removal, { 0 } },
+        { Kind::Removal, {} },
+        { Kind::Setting, {} },
     };
     for (size_t i = 0; i < 5; ++i) {
         EXPECT_EQ(follower.notices[i].kind, expected[i].kind) << i;

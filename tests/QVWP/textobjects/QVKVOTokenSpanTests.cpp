@@ -19,7 +19,8 @@ namespace {
 // A model object with a title and a link target.
 class Person : public qv::Object {
 public:
-    Person(QString title, QString url) : m_title(std::move(title)), m_url(std::move(url)) { }
+    Person(QString title, QString url)
+        : m_title(std::move(title)), m_url(std::move(url)) { }
     QString title() const { return m_title; }
     void setTitle(const QString& title)
     {

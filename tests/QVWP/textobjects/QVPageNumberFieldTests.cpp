@@ -34,13 +34,13 @@ TEST(PageNumberField, ShowsTheAdjustedNumberInItsFormat)
         { "I", 1992, 1, "MCMXCIII" },
         { "i", 13, 1, "xiv" },
         { "I", 3998, 1, "MMMCMXCIX" },
-        { "a", 6, 1, "7" },       // letter formats show digits
+        { "a", 6, 1, "7" }, // letter formats show digits
         { "", 6, 1, "7" },
-        { "1", 6, 0, "6" },       // no adjustment: the page index itself
+        { "1", 6, 0, "6" }, // no adjustment: the page index itself
         { "1", -1, 5, "#" },
         { "I", -1, 1, "#" },
         { "i", -1, 1, "#" },
-        { "I", 0, -3, "-3" },     // below 1: no roman numeral, and no wrapped unsigned number
+        { "I", 0, -3, "-3" }, // below 1: no roman numeral, and no wrapped unsigned number
         { "1", 2, -5, "-3" },
         { "I", 199999, 1, "200000" }, // too large to write in letters
     };

@@ -45,17 +45,17 @@ TEST_F(TextSpanTest, DecidesWhichChangesMayTouchTheRun)
         bool allowed;
     };
     const Case cases[] = {
-        { 0, true, { 8, 0 }, true },    // an insertion inside the run, in any state
+        { 0, true, { 8, 0 }, true }, // an insertion inside the run, in any state
         { 0, false, { 8, 0 }, true },
-        { 0, true, { 0, 3 }, true },    // elsewhere
-        { 0, true, { 12, 2 }, true },   // touching the run's end only
-        { 0, false, { 6, 6 }, true },   // the whole run
-        { 2, true, { 4, 10 }, true },   // more than the whole run
-        { 0, true, { 7, 2 }, false },   // part of it, not being edited
+        { 0, true, { 0, 3 }, true }, // elsewhere
+        { 0, true, { 12, 2 }, true }, // touching the run's end only
+        { 0, false, { 6, 6 }, true }, // the whole run
+        { 2, true, { 4, 10 }, true }, // more than the whole run
+        { 0, true, { 7, 2 }, false }, // part of it, not being edited
         { 1, true, { 7, 2 }, false },
-        { 4, true, { 7, 2 }, true },    // part of it while selected inside
-        { 4, false, { 7, 2 }, false },  // ... but only when editable
-        { 4, true, { 10, 4 }, false },  // reaching out of the run
+        { 4, true, { 7, 2 }, true }, // part of it while selected inside
+        { 4, false, { 7, 2 }, false }, // ... but only when editable
+        { 4, true, { 10, 4 }, false }, // reaching out of the run
     };
     for (const Case& c : cases) {
         span.setSelectionState(c.state);
@@ -198,10 +198,10 @@ TEST_F(TextSpanTest, ContentEndsBeforeOneTrailingBlank)
     auto text = qv::TextStorage::create(QStringLiteral("ab cd  ef\n"));
     TestTextView textView(text);
     QVTextSpan span;
-    EXPECT_EQ(span.endOfContentInSpanRange({ 0, 3 }, textView), 2);  // "ab "
-    EXPECT_EQ(span.endOfContentInSpanRange({ 3, 4 }, textView), 6);  // "cd  ": only the last blank
-    EXPECT_EQ(span.endOfContentInSpanRange({ 0, 2 }, textView), 2);  // no trailing blank
-    EXPECT_EQ(span.endOfContentInSpanRange({ 7, 3 }, textView), 9);  // a line break counts too
+    EXPECT_EQ(span.endOfContentInSpanRange({ 0, 3 }, textView), 2); // "ab "
+    EXPECT_EQ(span.endOfContentInSpanRange({ 3, 4 }, textView), 6); // "cd  ": only the last blank
+    EXPECT_EQ(span.endOfContentInSpanRange({ 0, 2 }, textView), 2); // no trailing blank
+    EXPECT_EQ(span.endOfContentInSpanRange({ 7, 3 }, textView), 9); // a line break counts too
     EXPECT_EQ(span.endOfContentInSpanRange({ 0, 0 }, textView), 0);
     EXPECT_EQ(span.endOfContentInSpanRange({ qv::NotFound, 0 }, textView), qv::NotFound);
 }

@@ -23,12 +23,12 @@ TEST(SheetObject, AllowsChangesThatStartInsideAndStayInside)
         bool allowed;
     };
     const Case cases[] = {
-        { { 12, 3 }, true },  // ends exactly at the object's end
-        { { 10, 0 }, true },  // an insertion at its start
-        { { 10, 5 }, true },  // all of it
+        { { 12, 3 }, true }, // ends exactly at the object's end
+        { { 10, 0 }, true }, // an insertion at its start
+        { { 10, 5 }, true }, // all of it
         { { 12, 4 }, false }, // runs past 15
         { { 15, 0 }, false }, // starts at the end
-        { { 9, 2 }, false },  // starts before
+        { { 9, 2 }, false }, // starts before
     };
     for (const Case& c : cases)
         EXPECT_EQ(object.textViewShouldChangeTextInRange(view, c.change, QStringLiteral("x"), objectRange), c.allowed) << c.change.toString().toStdString();

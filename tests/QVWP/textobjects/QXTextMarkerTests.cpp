@@ -95,11 +95,11 @@ TEST(TextMarker, PasteboardDataMustNameAMarkerThatFitsTheText)
     EXPECT_EQ((*pasted)->range(), (qv::Range { 5, 4 }));
     EXPECT_EQ((*pasted)->representedObject().toString(), QStringLiteral("Check this"));
 
-    EXPECT_FALSE(QXTextMarker::markerFromPasteboardData(*data, 8));      // the range runs past a shorter text
+    EXPECT_FALSE(QXTextMarker::markerFromPasteboardData(*data, 8)); // the range runs past a shorter text
     EXPECT_FALSE(QXTextMarker::markerFromPasteboardData("garbage", 100)); // not an archive
     auto other = qv::KeyedArchiver::archivedDataWithRootObject(qv::Value(QStringLiteral("just text")));
     ASSERT_TRUE(other);
-    EXPECT_FALSE(QXTextMarker::markerFromPasteboardData(*other, 100));   // an archive of something else
+    EXPECT_FALSE(QXTextMarker::markerFromPasteboardData(*other, 100)); // an archive of something else
 
     // Only the marker class may be made: a registered class riding inside it is refused too.
     marker->setRepresentedObject(qv::Value(QVOutline::entryWithRange({ 0, 1 }, 1)));

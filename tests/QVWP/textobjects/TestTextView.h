@@ -9,7 +9,8 @@
 
 class TestTextView : public QVTextViewInterface {
 public:
-    explicit TestTextView(qv::RefPtr<qv::TextStorage> storage) : storage(std::move(storage)) { }
+    explicit TestTextView(qv::RefPtr<qv::TextStorage> storage)
+        : storage(std::move(storage)) { }
 
     qv::TextStorage* textStorage() const override { return storage.get(); }
 

@@ -158,7 +158,7 @@ TEST(IARegularExpressionManager, SharedManagersLoadEveryPropertyFromTheirResourc
 struct EmphasisCase {
     const char* name;
     const char16_t* text;
-    const char16_t* bold;   // group 2 of each bold match, joined by "|"
+    const char16_t* bold; // group 2 of each bold match, joined by "|"
     const char16_t* italic; // the same for italic
 };
 

@@ -21,7 +21,8 @@ namespace {
 class ChoosyTextView : public TestTextView {
 public:
     using Choice = std::function<bool(qv::Range range, const std::optional<QString>& replacement)>;
-    ChoosyTextView(qv::RefPtr<qv::TextStorage> storage, Choice refuses) : TestTextView(std::move(storage)), refuses(std::move(refuses)) { }
+    ChoosyTextView(qv::RefPtr<qv::TextStorage> storage, Choice refuses)
+        : TestTextView(std::move(storage)), refuses(std::move(refuses)) { }
 
     bool shouldChangeTextInRange(qv::Range range, const std::optional<QString>& replacement) override
     {
@@ -166,8 +167,7 @@ TEST(QXTextToolsEmphasis, ItalicsBecomeUprightUnderlinedType)
 
     TestTextView view(storage);
     static_cast<void>(QXTextTools::changeToUnderlineInRange({ 0, storage->length() }, *storage, &view));
-    EXPECT_EQ(view.log, (QStringList { QStringLiteral("should change {6, 5} to (attributes)"), QStringLiteral("did change"),
-                            QStringLiteral("should change {11, 5} to (attributes)"), QStringLiteral("did change") }));
+    EXPECT_EQ(view.log, (QStringList { QStringLiteral("should change {6, 5} to (attributes)"), QStringLiteral("did change"), QStringLiteral("should change {11, 5} to (attributes)"), QStringLiteral("did change") }));
     EXPECT_EQ(traitsAt(*storage, 6) & BoldItalic, qv::FontTrait::Bold);
     EXPECT_EQ(traitsAt(*storage, 11) & BoldItalic, 0u);
     EXPECT_EQ(storage->attribute(qv::FontAttributeName, 11).object<qv::Font>()->familyName(), serif()->familyName());
@@ -240,12 +240,12 @@ TEST_F(LeadingTabsTest, OnlyLeftAlignedBodyParagraphsWithoutATabChange)
         bool changes;
     };
     const Case cases[] = {
-        { "body", [](qv::MutableParagraphStyle&) { }, QStringLiteral("Body"), true },
+        { "body", [](qv::MutableParagraphStyle&) {}, QStringLiteral("Body"), true },
         { "natural alignment", [](qv::MutableParagraphStyle& s) { s.setAlignment(qv::TextAlignment::Natural); }, QStringLiteral("Body"), true },
         { "centred", [](qv::MutableParagraphStyle& s) { s.setAlignment(qv::TextAlignment::Center); }, QStringLiteral("Title"), false },
         { "justified", [](qv::MutableParagraphStyle& s) { s.setAlignment(qv::TextAlignment::Justified); }, QStringLiteral("Body"), false },
         { "heading", [](qv::MutableParagraphStyle& s) { s.setHeaderLevel(1); }, QStringLiteral("Chapter"), false },
-        { "tab already", [](qv::MutableParagraphStyle&) { }, QStringLiteral("\tBody"), false },
+        { "tab already", [](qv::MutableParagraphStyle&) {}, QStringLiteral("\tBody"), false },
     };
     for (const Case& c : cases) {
         auto style = bodyStyle();
@@ -260,8 +260,7 @@ TEST_F(LeadingTabsTest, OnlyLeftAlignedBodyParagraphsWithoutATabChange)
             continue;
         }
         EXPECT_EQ(storage->string(), "\t" + c.text) << c.name;
-        EXPECT_EQ(view.log, (QStringList { QStringLiteral("should change {0, 0} to \t"), QStringLiteral("did change"),
-                                QStringLiteral("should change {0, 5} to (attributes)"), QStringLiteral("did change") }))
+        EXPECT_EQ(view.log, (QStringList { QStringLiteral("should change {0, 0} to \t"), QStringLiteral("did change"), QStringLiteral("should change {0, 5} to (attributes)"), QStringLiteral("did change") }))
             << c.name;
         const qv::ParagraphStyle* tabbed = styleAt(*storage, 0);
         EXPECT_EQ(tabbed->firstLineHeadIndent(), 0) << c.name;

@@ -79,10 +79,10 @@ TEST_F(ZipArchive, SymbolicLinkMembersAreSkipped)
 {
     QDir().mkpath(path("outside"));
     ASSERT_TRUE(writeFile(path("links.zip"), buildZip({
-        { "link", path("outside").toUtf8(), S_IFLNK | 0777 },
-        { "link/inner.txt", "inside" },
-        { "fifo", "", S_IFIFO | 0644 },
-    })));
+                                                 { "link", path("outside").toUtf8(), S_IFLNK | 0777 },
+                                                 { "link/inner.txt", "inside" },
+                                                 { "fifo", "", S_IFIFO | 0644 },
+                                             })));
     qv::Error error;
     ASSERT_TRUE(unzipItemAtPath(path("links.zip"), path("dest"), &error)) << error.message().toStdString();
     EXPECT_EQ(tree(path("dest")), (QStringList { "link/", "link/inner.txt" }));
@@ -139,11 +139,11 @@ TEST_F(ZipArchive, EntriesWithoutFileTypeBitsArePlainFilesOrFolders)
 {
     ZipMember folder { "notes/", "", 0755 };
     ASSERT_TRUE(writeFile(path("repacked.zip"), buildZip({
-        { "story.rdf", "<rdf/>", 0644 },
-        folder,
-        { "notes/note-1.fodt", "note", 0600 },
-        { "plain", "no mode at all", 0 },
-    })));
+                                                    { "story.rdf", "<rdf/>", 0644 },
+                                                    folder,
+                                                    { "notes/note-1.fodt", "note", 0600 },
+                                                    { "plain", "no mode at all", 0 },
+                                                })));
     qv::Error error;
     ASSERT_TRUE(unzipItemAtPath(path("repacked.zip"), path("dest"), &error)) << error.message().toStdString();
     EXPECT_EQ(tree(path("dest")), (QStringList { "notes/", "notes/note-1.fodt", "plain", "story.rdf" }));

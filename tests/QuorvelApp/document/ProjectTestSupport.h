@@ -29,7 +29,8 @@ namespace projecttest {
 // Points the application-support folder (and so "WorkingCopies") into a temporary folder for one test.
 class DataHome {
 public:
-    DataHome() : m_previous(qgetenv("XDG_DATA_HOME")) { qputenv("XDG_DATA_HOME", m_folder.path().toUtf8()); }
+    DataHome()
+        : m_previous(qgetenv("XDG_DATA_HOME")) { qputenv("XDG_DATA_HOME", m_folder.path().toUtf8()); }
     ~DataHome() { qputenv("XDG_DATA_HOME", m_previous); }
     QString path() const { return m_folder.path(); }
 
@@ -108,7 +109,9 @@ public:
             cleanUps.repair = [this](const QuorvelProjectReading& reading) {
                 if (reading.mayLackTextTypes())
                     calls << "validateTextFiles";
-                calls << "trashOrphanedImages" << "trashOrphanedResources" << "trashOrphanedNotes";
+                calls << "trashOrphanedImages"
+                      << "trashOrphanedResources"
+                      << "trashOrphanedNotes";
                 if (!reportedMissingNotes.isEmpty())
                     presentMissingNotesLater(reportedMissingNotes);
             };
@@ -143,7 +146,8 @@ private:
     // Prompts join the calls; the version warning goes to the default presenter, as for any document.
     class CallPresenter : public QuorvelDocumentPresenter {
     public:
-        explicit CallPresenter(QStringList& calls) : m_calls(calls) { }
+        explicit CallPresenter(QStringList& calls)
+            : m_calls(calls) { }
         void presentVersionWarning(const QString& message, const QString& informative) override
         {
             QuorvelDocument::defaultPresenter().presentVersionWarning(message, informative);

@@ -12,7 +12,6 @@ using projecttest::addProjectItem;
 using projecttest::DataHome;
 using projecttest::makeEmptyProject;
 
-
 class CleanUpTest : public ::testing::Test {
 protected:
     DataHome home;
@@ -91,8 +90,7 @@ TEST_F(CleanUpTest, ImagesNoItemUsesGoToTheTrashTogether)
 
     document->trashOrphanedImages();
     ASSERT_EQ(recycled.size(), 1);
-    EXPECT_EQ(recycled.first(), (QList<QUrl> { QUrl::fromLocalFile(inWorkingCopy("images/stray.png")),
-                                    QUrl::fromLocalFile(inWorkingCopy("images/unused.png")) }));
+    EXPECT_EQ(recycled.first(), (QList<QUrl> { QUrl::fromLocalFile(inWorkingCopy("images/stray.png")), QUrl::fromLocalFile(inWorkingCopy("images/unused.png")) }));
     EXPECT_TRUE(find(fileURI("images/unused.png"))) << "the items of trashed files are not touched here";
 }
 

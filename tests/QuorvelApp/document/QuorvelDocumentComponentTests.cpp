@@ -10,7 +10,8 @@ using namespace projecttest;
 // Writes down every step it is called at; can fail the update of the working copy.
 class StepLog : public QuorvelDocumentComponent {
 public:
-    explicit StepLog(QStringList& log) : m_log(log) { }
+    explicit StepLog(QStringList& log)
+        : m_log(log) { }
     std::optional<qv::Error> failure;
 
     void prepareProject(const QuorvelProjectReading& reading) override { m_log << QStringLiteral("prepare %1").arg(reading.version); }

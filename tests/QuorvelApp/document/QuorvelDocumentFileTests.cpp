@@ -90,7 +90,7 @@ TEST_F(ProjectFileTest, EachOpeningGetsItsOwnPrivateWorkingCopyNamedAfterTheFile
         const QFileInfo info(folder);
         EXPECT_EQ(info.absolutePath(), workingCopies);
         EXPECT_TRUE(QRegularExpression(QStringLiteral("^Novel[A-Za-z0-9]{6}$")).match(info.fileName()).hasMatch()) << info.fileName().toStdString();
-        struct stat status {};
+        struct stat status { };
         ASSERT_EQ(stat(QFile::encodeName(folder).constData(), &status), 0);
         EXPECT_EQ(status.st_mode & 0777, 0700u) << "only the owner may read a working copy";
     }
@@ -212,20 +212,23 @@ TEST_F(ProjectFileTest, OpeningAndZippingFailuresCarryTheirErrors)
     };
     const Case cases[] = {
         { "a folder in place of a project file", [&](qv::Error& error) {
-              return bool(openProject(url(QStringLiteral("Folder.quorv")), &error));
-          }, 11 },
+             return bool(openProject(url(QStringLiteral("Folder.quorv")), &error));
+         },
+            11 },
         { "no WorkingCopies folder", [&](qv::Error& error) {
-              const QString processFolder = QFileInfo(QVAppKitExtensions::processWorkingCopiesFolder()).absolutePath();
-              QDir(processFolder + "/WorkingCopies").removeRecursively();
-              writeFile(processFolder + "/WorkingCopies", "a plain file in the way");
-              const bool opened = bool(openProject(url(QStringLiteral("Novel.quorv")), &error));
-              QFile::remove(processFolder + "/WorkingCopies");
-              return opened;
-          }, 3 },
+             const QString processFolder = QFileInfo(QVAppKitExtensions::processWorkingCopiesFolder()).absolutePath();
+             QDir(processFolder + "/WorkingCopies").removeRecursively();
+             writeFile(processFolder + "/WorkingCopies", "a plain file in the way");
+             const bool opened = bool(openProject(url(QStringLiteral("Novel.quorv")), &error));
+             QFile::remove(processFolder + "/WorkingCopies");
+             return opened;
+         },
+            3 },
         { "a wrapper without a listing", [&](qv::Error& error) {
-              auto file = qv::FileWrapper::createRegularFile("not a folder");
-              return QuorvelDocument::zipFileWrapper(file, url(QStringLiteral("Broken.quorv")), &error);
-          }, 10 },
+             auto file = qv::FileWrapper::createRegularFile("not a folder");
+             return QuorvelDocument::zipFileWrapper(file, url(QStringLiteral("Broken.quorv")), &error);
+         },
+            10 },
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);

@@ -105,8 +105,7 @@ TEST_F(GoalsTest, StatisticsAreDecimalStringsWithZerosLeftOutAndComeBackWithTheP
     const QJsonArray sessions = stats.value("sessions").toArray();
     ASSERT_EQ(sessions.size(), 2);
     EXPECT_EQ(sessions[0].toObject(), QJsonObject({ { "startDate", stamp(at(1, 9)) } }));
-    EXPECT_EQ(sessions[1].toObject(), QJsonObject({ { "startDate", stamp(at(2, 8, 30)) }, { "elapsedTime", "90.5" },
-        { "startWordCount", "1200" }, { "endWordCount", "1750" }, { "wordCountGoal", "500" } }));
+    EXPECT_EQ(sessions[1].toObject(), QJsonObject({ { "startDate", stamp(at(2, 8, 30)) }, { "elapsedTime", "90.5" }, { "startWordCount", "1200" }, { "endWordCount", "1750" }, { "wordCountGoal", "500" } }));
     EXPECT_FALSE(readFile(statsPath()).contains('\n')) << "written compact";
 
     const QUrl projectURL = QUrl::fromLocalFile(home.path() + "/Novel.quorv");
@@ -223,9 +222,7 @@ TEST_F(GoalsTest, AGoalIsAnnouncedOnlyByTheChangeThatCrossesIt)
     // Falling below and crossing again announces again; so does the project's goal.
     document->updateProjectWordCount(-20);
     document->updateProjectWordCount(600);
-    EXPECT_EQ(notices, QStringList({ "Daily Word Count Goal Reached | You've reached your daily word count goal!",
-                           "Project Word Count Goal Reached | You've reached your project word count goal!",
-                           "Daily Word Count Goal Reached | You've reached your daily word count goal!" }));
+    EXPECT_EQ(notices, QStringList({ "Daily Word Count Goal Reached | You've reached your daily word count goal!", "Project Word Count Goal Reached | You've reached your project word count goal!", "Daily Word Count Goal Reached | You've reached your daily word count goal!" }));
 }
 
 TEST_F(GoalsTest, TheProjectCountTakesCountedItemsAndSkipsTheirChildren)

@@ -71,10 +71,17 @@ TEST_F(ItemTypesTest, OnlyTopLevelContainersReceiveItemsOfTheirPreferredType)
 TEST_F(ItemTypesTest, TypesHaveTheirNamesAndOthersNone)
 {
     const std::pair<QString, QString> cases[] = {
-        { RDFSeqClass, "Folder" }, { QVNoteClass, "Text File" }, { QVCharacterClass, "Character Sheet" },
-        { QVPlotPointClass, "Plot Sheet" }, { QVSettingClass, "Setting Sheet" }, { QVSceneSheetClass, "Scene Sheet" },
-        { QVSectionSheetClass, "Section Sheet" }, { QVImageClass, "Image" }, { QVAnnotationClass, "Comment" },
-        { QVBookClass, "" }, { "urn:test:unknown", "" },
+        { RDFSeqClass, "Folder" },
+        { QVNoteClass, "Text File" },
+        { QVCharacterClass, "Character Sheet" },
+        { QVPlotPointClass, "Plot Sheet" },
+        { QVSettingClass, "Setting Sheet" },
+        { QVSceneSheetClass, "Scene Sheet" },
+        { QVSectionSheetClass, "Section Sheet" },
+        { QVImageClass, "Image" },
+        { QVAnnotationClass, "Comment" },
+        { QVBookClass, "" },
+        { "urn:test:unknown", "" },
     };
     for (const auto& [type, name] : cases)
         EXPECT_EQ(ProjectItemTypes::localizedNameForResourceType(type), name) << type.toStdString();

@@ -59,8 +59,7 @@ TEST_F(SplitMergeTest, SplittingAndMergingBackGivesTheTextStylesAndMarkers)
     qv::Ref<RDFResource> bookmarks = folder("Bookmarks");
     bookmarks->addValue(model.createLiteral(QVBookmarkClass), QVPreferredItemTypeProperty);
     item("Before", root());
-    qv::Ref<RDFResource> text = textFile("story.xml", { { "Heading 1", "Arrival\n" }, { "Body Text", "It rained all day.\n" },
-        { "Heading 1", "The Storm\n" }, { "Body Text", "Thunder rolled in.\n" } });
+    qv::Ref<RDFResource> text = textFile("story.xml", { { "Heading 1", "Arrival\n" }, { "Body Text", "It rained all day.\n" }, { "Heading 1", "The Storm\n" }, { "Body Text", "Thunder rolled in.\n" } });
     item("After", root());
     qv::Ref<QXStyledTextObject> original = textOf(text);
     addMarker(original, original->uniqueCommentID(), QXTextMarker::Comment, qv::Range(11, 6));

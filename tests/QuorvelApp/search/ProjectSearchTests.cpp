@@ -83,11 +83,11 @@ TEST_F(ProjectSearchTest, EveryOccurrenceIsFoundOnceIgnoringCase)
     addText(QStringLiteral("Notes"), QStringLiteral("Rain, RAIN and rain.\nNo r-a-i-n here.\naaaa\n"));
     const struct {
         const char* pattern;
-        QList<qint64> locations;   // in the line
+        QList<qint64> locations; // in the line
         QStringList lines;
     } cases[] = {
         { "rain", { 0, 6, 15 }, { "Rain, RAIN and rain.\n", "Rain, RAIN and rain.\n", "Rain, RAIN and rain.\n" } },
-        { "aa", { 0, 2 }, { "aaaa\n", "aaaa\n" } },   // the search goes on after each match
+        { "aa", { 0, 2 }, { "aaaa\n", "aaaa\n" } }, // the search goes on after each match
         { "here.\na", { 11 }, { "No r-a-i-n here.\naaaa\n" } }, // a match across lines shows both
     };
     for (const auto& test : cases) {

@@ -13,7 +13,11 @@ QString fixtures() { return QStringLiteral(QV_TEST_SOURCE_DIR "/fixtures/chrome"
 // Log lines written while a block runs.
 class LogCapture {
 public:
-    LogCapture() { m_previous = qInstallMessageHandler(&LogCapture::handle); s_lines = &lines; }
+    LogCapture()
+    {
+        m_previous = qInstallMessageHandler(&LogCapture::handle);
+        s_lines = &lines;
+    }
     ~LogCapture()
     {
         qInstallMessageHandler(m_previous);

@@ -18,7 +18,8 @@ namespace {
 // forked, not started afresh.
 class CrashLogWriterDeathTest : public ShellTest {
 protected:
-    CrashLogWriterDeathTest() : m_style(GTEST_FLAG_GET(death_test_style)) { GTEST_FLAG_SET(death_test_style, "fast"); }
+    CrashLogWriterDeathTest()
+        : m_style(GTEST_FLAG_GET(death_test_style)) { GTEST_FLAG_SET(death_test_style, "fast"); }
     ~CrashLogWriterDeathTest() override { GTEST_FLAG_SET(death_test_style, m_style); }
 
 private:

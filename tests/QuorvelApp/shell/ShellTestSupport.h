@@ -35,7 +35,8 @@ public:
 
 class ScopedEnvironment {
 public:
-    ScopedEnvironment(const char* name, const QString& value) : m_name(name), m_previous(qgetenv(name)), m_wasSet(qEnvironmentVariableIsSet(name))
+    ScopedEnvironment(const char* name, const QString& value)
+        : m_name(name), m_previous(qgetenv(name)), m_wasSet(qEnvironmentVariableIsSet(name))
     {
         qputenv(name, value.toUtf8());
     }

@@ -164,8 +164,9 @@ TEST_F(QXStyledTextObjectMarkersTest, NewBookmarksAreNamedAndGoToTheBookmarkCont
 
     auto bookmarks = model->createResource(QStringLiteral("urn:quorvel:bookmarks"), RDFSeqClass);
     object->setDocument(QXStyledTextObjectDocument { {}, [&](const QString& type) {
-        return type == QVBookmarkClass ? qv::RefPtr<RDFResource>(bookmarks) : nullptr;
-    }, {} });
+                                                        return type == QVBookmarkClass ? qv::RefPtr<RDFResource>(bookmarks) : nullptr;
+                                                    },
+        {} });
     auto named = QXTextMarker::textMarkerWithIdentifier(QStringLiteral("bookmark41"), qv::Range(0, 1));
     named->setTextMarkerType(QXTextMarker::Bookmark);
     named->setRepresentedObject(QStringLiteral("Climax"));

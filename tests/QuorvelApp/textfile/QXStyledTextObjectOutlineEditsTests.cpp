@@ -110,8 +110,8 @@ TEST_F(QXStyledTextObjectOutlineEditsTest, MovingASectionEndsItWithTheSeparatorI
         const qv::Ref<qv::AttributedString> before = storage->copy();
         auto beta = resourceStartingWith(QStringLiteral("beta"));
         auto container = c.destination == QStringLiteral("outline") ? qv::Ref<RDFResource>(*object->outlineResource())
-            : c.destination == QStringLiteral("file")                ? qv::Ref<RDFResource>(*file)
-                                                                      : resourceStartingWith(c.destination);
+            : c.destination == QStringLiteral("file")               ? qv::Ref<RDFResource>(*file)
+                                                                    : resourceStartingWith(c.destination);
 
         asOneEdit([&] { object->undoableMoveResources({ beta }, *container, c.index); });
         EXPECT_EQ(storage->string(), c.expected);

@@ -60,8 +60,7 @@ TEST(QXStyledTextObjectSettingsTest, SettersStoreNumbersUnderTheirKeysAndTemplat
     object->setDocumentAttributes(qv::ValueDictionary {});
     EXPECT_TRUE(object->outlineTemplate().isEmpty());
     EXPECT_TRUE(object->completions().isEmpty());
-    EXPECT_EQ(object->documentAttributes().value(QStringLiteral("settings")).toDictionary().value(QStringLiteral("outlineSettings"))
-                  .toDictionary().value(QStringLiteral("outlineLevelSettings")).kind(),
+    EXPECT_EQ(object->documentAttributes().value(QStringLiteral("settings")).toDictionary().value(QStringLiteral("outlineSettings")).toDictionary().value(QStringLiteral("outlineLevelSettings")).kind(),
         qv::Value::Kind::Array);
 
     object->setTabCommandsEnabled(true);

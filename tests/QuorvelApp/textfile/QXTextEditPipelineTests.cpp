@@ -16,7 +16,8 @@ namespace {
 
 class NamedStage : public QXTextEditStage {
 public:
-    NamedStage(QString name, QStringList& log) : m_name(std::move(name)), m_log(log) { }
+    NamedStage(QString name, QStringList& log)
+        : m_name(std::move(name)), m_log(log) { }
     std::function<void()> onProcessed;
 
     void charactersEdited(QVXMLStorage&, qv::Range range, qint64 changeInLength) override

@@ -136,8 +136,7 @@ TEST_F(ProjectUpgradeTest, DISABLED_AFirstVersionProjectOpensUpgradedAndSavesAsT
     QStringList uris;
     for (const qv::Ref<RDFResource>& item : root->items())
         uris << item->stringValue();
-    EXPECT_EQ(uris, (QStringList { QStringLiteral("urn:quorvel:manuscripts"), QStringLiteral("urn:quorvel:sheets"), CastURI,
-                        QStringLiteral("urn:quorvel:images"), QStringLiteral("urn:quorvel:bookmarks") }));
+    EXPECT_EQ(uris, (QStringList { QStringLiteral("urn:quorvel:manuscripts"), QStringLiteral("urn:quorvel:sheets"), CastURI, QStringLiteral("urn:quorvel:images"), QStringLiteral("urn:quorvel:bookmarks") }));
     qv::Ref<RDFResource> manuscripts = model.createResource(QStringLiteral("urn:quorvel:manuscripts"), RDFSeqClass);
     EXPECT_EQ(manuscripts->title(), QStringLiteral("Manuscripts"));
     ASSERT_EQ(manuscripts->itemCount(), 1);

@@ -6,7 +6,10 @@ using namespace qv;
 
 TEST(CaseMapping, MappingsFollowUnicodeAndLocale)
 {
-    enum Kind { Upper, Lower, Title, Capitalized };
+    enum Kind { Upper,
+        Lower,
+        Title,
+        Capitalized };
     struct Case {
         Kind kind;
         const char* text;
@@ -14,11 +17,11 @@ TEST(CaseMapping, MappingsFollowUnicodeAndLocale)
         const char* expected;
     };
     const Case cases[] = {
-        { Upper, "stra\u00DFe", "", "STRASSE" },              // grows by one unit
+        { Upper, "stra\u00DFe", "", "STRASSE" }, // grows by one unit
         { Upper, "istanbul", "", "ISTANBUL" },
-        { Upper, "istanbul", "tr", "\u0130STANBUL" },         // dotted capital I
-        { Lower, "I\u0130", "", "ii\u0307" },                 // root keeps the dot as a combining mark
-        { Lower, "I", "tr", "\u0131" },                       // dotless i
+        { Upper, "istanbul", "tr", "\u0130STANBUL" }, // dotted capital I
+        { Lower, "I\u0130", "", "ii\u0307" }, // root keeps the dot as a combining mark
+        { Lower, "I", "tr", "\u0131" }, // dotless i
         { Lower, "\u03A3\u0391\u03A3", "", "\u03C3\u03B1\u03C2" }, // final sigma
         { Title, "hello wORLD-wide", "", "Hello World-Wide" },
         { Title, "don't stop", "", "Don't Stop" },

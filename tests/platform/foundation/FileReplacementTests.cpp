@@ -27,7 +27,7 @@ protected:
     }
     static unsigned modeOf(const QString& file)
     {
-        struct stat status {};
+        struct stat status { };
         return ::stat(QFile::encodeName(file).constData(), &status) == 0 ? unsigned(status.st_mode & 07777) : 0;
     }
     QTemporaryDir m_folder;

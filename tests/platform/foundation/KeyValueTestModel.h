@@ -11,7 +11,8 @@ namespace qv::test {
 
 class Person : public Object {
 public:
-    explicit Person(QString name = {}) : m_name(std::move(name)) { }
+    explicit Person(QString name = {})
+        : m_name(std::move(name)) { }
 
     QString name() const { return m_name; }
     void setName(const QString& name)
@@ -63,24 +64,24 @@ public:
     const KeyTable& keyTable() const override
     {
         static const KeyTable table = KeyTableBuilder<Person>(Object::keyTable())
-            .property("name", &Person::name, &Person::setName)
-            .property("title", &Person::title, &Person::setTitle)
-            .property("age", &Person::age, &Person::setAge)
-            .property("buddy", &Person::buddy, &Person::setBuddy)
-            .readOnly("items", &Person::items)
-            .readOnly("fullName", &Person::fullName)
-            .affectedBy("fullName", { "name", "title" })
-            .validator("age", [](const Person&, Value& value, Error* error) {
-                if (value.toInteger() >= 0)
-                    return true;
-                setError(error, Error(ErrorDomain::Cocoa, 1024, "The age must not be negative."));
-                return false;
-            })
-            .validator("name", [](const Person&, Value& value, Error*) {
-                value = value.toString().trimmed();
-                return true;
-            })
-            .build();
+                                          .property("name", &Person::name, &Person::setName)
+                                          .property("title", &Person::title, &Person::setTitle)
+                                          .property("age", &Person::age, &Person::setAge)
+                                          .property("buddy", &Person::buddy, &Person::setBuddy)
+                                          .readOnly("items", &Person::items)
+                                          .readOnly("fullName", &Person::fullName)
+                                          .affectedBy("fullName", { "name", "title" })
+                                          .validator("age", [](const Person&, Value& value, Error* error) {
+                                              if (value.toInteger() >= 0)
+                                                  return true;
+                                              setError(error, Error(ErrorDomain::Cocoa, 1024, "The age must not be negative."));
+                                              return false;
+                                          })
+                                          .validator("name", [](const Person&, Value& value, Error*) {
+                                              value = value.toString().trimmed();
+                                              return true;
+                                          })
+                                          .build();
         return table;
     }
 
@@ -102,7 +103,8 @@ public:
         const void* context;
     };
 
-    explicit Recorder(const void* context = nullptr) : m_context(context) { }
+    explicit Recorder(const void* context = nullptr)
+        : m_context(context) { }
 
     void observeValueForKeyPath(const QString& keyPath, Object* object, const KeyValueChange& change, const void* context) override
     {

@@ -280,7 +280,8 @@ TEST_F(KeyedArchiverTest, BadArchivesAreErrors)
     auto xmlArchive = [](const char* objects, const char* top = "<key>root</key><dict><key>CF$UID</key><integer>1</integer></dict>") {
         return QByteArray(R"(<?xml version="1.0"?><plist version="1.0"><dict>
             <key>archiver</key><string>QVKeyedArchiver</string><key>version</key><integer>1</integer>
-            <key>top</key><dict>)") + top + "</dict><key>objects</key><array><dict><key>kind</key><string>null</string></dict>" + objects + "</array></dict></plist>";
+            <key>top</key><dict>)")
+            + top + "</dict><key>objects</key><array><dict><key>kind</key><string>null</string></dict>" + objects + "</array></dict></plist>";
     };
     struct Case {
         const char* name;
@@ -303,8 +304,7 @@ TEST_F(KeyedArchiverTest, BadArchivesAreErrors)
         { "later version", QByteArray(valid).replace("QVKeyedArchiver", "QVKeyedArchiveX") },
         // An 8 KB file that crashed by freeing its tree recursively.
         { "XML nested 200,000 deep", xmlArchive("", QByteArray("<key>root</key>" + QByteArray("<dict><key>a</key>").repeated(200000) + "<true/>" + QByteArray("</dict>").repeated(200000)).constData()) },
-        { "entity bomb", QByteArray(R"(<?xml version="1.0"?><!DOCTYPE plist [<!ENTITY a "aaaaaaaaaa"><!ENTITY b "&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;">]>)")
-                + xmlArchive("<dict><key>kind</key><string>url</string><key>value</key><string>&b;&b;&b;</string></dict>").mid(21) },
+        { "entity bomb", QByteArray(R"(<?xml version="1.0"?><!DOCTYPE plist [<!ENTITY a "aaaaaaaaaa"><!ENTITY b "&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;">]>)") + xmlArchive("<dict><key>kind</key><string>url</string><key>value</key><string>&b;&b;&b;</string></dict>").mid(21) },
     };
     for (const Case& c : cases) {
         auto decoded = KeyedUnarchiver::unarchivedValue(c.data, {}, registry);

@@ -9,7 +9,8 @@ using namespace qv;
 namespace {
 
 struct Tracked : Object {
-    explicit Tracked(int* deaths) : deaths(deaths) { }
+    explicit Tracked(int* deaths)
+        : deaths(deaths) { }
     ~Tracked() override { ++*deaths; }
     int* deaths;
 };

@@ -234,7 +234,10 @@ TEST(PropertyListSerialization, MalformedAndHostileInputIsAnError)
         { "text beside values", "<plist><array>loose<true/></array></plist>" },
         { "malformed date", "<plist><date>yesterday</date></plist>" },
         // Keys libplist would assert on (found by the fuzzer): a NUL inside a key, a key that is no string.
-        { "NUL in a dictionary key", binaryPlist({ QByteArray("\xD1\x01\x02", 3), QByteArray("\x53" "a\0b", 4), QByteArray("\x09", 1) }) },
+        { "NUL in a dictionary key", binaryPlist({ QByteArray("\xD1\x01\x02", 3), QByteArray("\x53"
+                                                                                             "a\0b",
+                                                                                      4),
+                                         QByteArray("\x09", 1) }) },
         { "NUL in a UTF-16 key", binaryPlist({ QByteArray("\xD1\x01\x02", 3), QByteArray("\x62\x00\x61\x00\x00", 5), QByteArray("\x09", 1) }) },
         { "number as a key", binaryPlist({ QByteArray("\xD1\x01\x02", 3), QByteArray("\x10\x05", 2), QByteArray("\x09", 1) }) },
         // Sixty arrays each holding the next twice: 2^60 nodes once expanded.
@@ -252,7 +255,10 @@ TEST(PropertyListSerialization, MalformedAndHostileInputIsAnError)
     auto shared = PropertyListSerialization::propertyListWithData(chainOfArrays(8, 2));
     EXPECT_TRUE(shared.has_value());
     // A dictionary with a proper key still reads, in either string form.
-    auto keyed = PropertyListSerialization::propertyListWithData(binaryPlist({ QByteArray("\xD1\x01\x02", 3), QByteArray("\x51" "k", 2), QByteArray("\x09", 1) }));
+    auto keyed = PropertyListSerialization::propertyListWithData(binaryPlist({ QByteArray("\xD1\x01\x02", 3), QByteArray("\x51"
+                                                                                                                         "k",
+                                                                                                                  2),
+        QByteArray("\x09", 1) }));
     ASSERT_TRUE(keyed.has_value());
     EXPECT_EQ(*keyed, Value(ValueDictionary { { QStringLiteral("k"), true } }));
     auto wide = PropertyListSerialization::propertyListWithData(binaryPlist({ QByteArray("\xD1\x01\x02", 3), QByteArray("\x61\x00\x6B", 3), QByteArray("\x09", 1) }));

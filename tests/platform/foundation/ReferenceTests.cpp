@@ -10,14 +10,16 @@ using namespace qv;
 namespace {
 
 struct Counted : Object {
-    explicit Counted(int* deaths) : deaths(deaths) { }
+    explicit Counted(int* deaths)
+        : deaths(deaths) { }
     ~Counted() override { ++*deaths; }
     int* deaths;
 };
 
 // Hands a reference to itself around while it is being made, as objects that register with others do.
 struct SelfReferencing : Object {
-    explicit SelfReferencing(int* deaths, int* countInside) : deaths(deaths)
+    explicit SelfReferencing(int* deaths, int* countInside)
+        : deaths(deaths)
     {
         Ref<SelfReferencing> temporary(*this);
         *countInside = refCount();

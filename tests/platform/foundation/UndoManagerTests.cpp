@@ -256,11 +256,18 @@ TEST_F(UndoManagerTest, NotificationsTellTheStepsInOrder)
     NotificationCenter::defaultCenter().removeObserver(this);
 
     const QStringList expected {
-        "CheckpointNotification", "DidOpenUndoGroupNotification",
-        "CheckpointNotification", "WillCloseUndoGroupNotification", "DidCloseUndoGroupNotification",
-        "CheckpointNotification", "WillUndoChangeNotification",
-        "CheckpointNotification(undoing)", "DidOpenUndoGroupNotification(undoing)",
-        "CheckpointNotification(undoing)", "WillCloseUndoGroupNotification(undoing)", "DidCloseUndoGroupNotification(undoing)",
+        "CheckpointNotification",
+        "DidOpenUndoGroupNotification",
+        "CheckpointNotification",
+        "WillCloseUndoGroupNotification",
+        "DidCloseUndoGroupNotification",
+        "CheckpointNotification",
+        "WillUndoChangeNotification",
+        "CheckpointNotification(undoing)",
+        "DidOpenUndoGroupNotification(undoing)",
+        "CheckpointNotification(undoing)",
+        "WillCloseUndoGroupNotification(undoing)",
+        "DidCloseUndoGroupNotification(undoing)",
         "DidUndoChangeNotification",
     };
     EXPECT_EQ(names, expected) << names.join(", ").toStdString();

@@ -172,9 +172,9 @@ TEST_F(UserDefaultsControllerTest, ObserverOfValuesKeySeesEachChangeOnce)
         });
 
     controller->setValueForKeyPath(false, "values.QVApplyStyleOnCreate"); // through the controller
-    defaults->setBool(true, "QVApplyStyleOnCreate");                     // through the defaults
-    controller->revertToInitialValues();                                  // removal: back to the initial value
-    controller->setInitialValues({ { "QVApplyStyleOnCreate", false } });  // a new initial value
+    defaults->setBool(true, "QVApplyStyleOnCreate"); // through the defaults
+    controller->revertToInitialValues(); // removal: back to the initial value
+    controller->setInitialValues({ { "QVApplyStyleOnCreate", false } }); // a new initial value
     controller->setValueForKeyPath(3, "values.Unrelated");
 
     const std::vector<std::pair<Value, Value>> expected {

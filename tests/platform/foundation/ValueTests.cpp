@@ -7,7 +7,8 @@ using namespace qv;
 namespace {
 
 struct Point3 : Object {
-    Point3(int x) : x(x) { }
+    Point3(int x)
+        : x(x) { }
     bool isEqual(const Object& other) const override
     {
         auto* p = dynamic_cast<const Point3*>(&other);

@@ -56,18 +56,18 @@ TEST(WordBoundaries, NextWordFromIndex)
         qint64 expected;
     };
     const Case cases[] = {
-        { 0, true, 5 },        // the word that follows
-        { 3, true, 5 },        // inside a word: its end
-        { 2, true, 5 },        // at a word's start: that word
-        { 5, true, 10 },       // at a word's end: the next one
+        { 0, true, 5 }, // the word that follows
+        { 3, true, 5 }, // inside a word: its end
+        { 2, true, 5 }, // at a word's start: that word
+        { 5, true, 10 }, // at a word's end: the next one
         { 10, true, NotFound },
         { 12, true, NotFound },
-        { 4, false, 2 },       // inside a word: its start
-        { 5, false, 2 },       // a word ending exactly here counts as before
+        { 4, false, 2 }, // inside a word: its start
+        { 5, false, 2 }, // a word ending exactly here counts as before
         { 6, false, 2 },
-        { 7, false, 7 },       // a word starting here contains the index
+        { 7, false, 7 }, // a word starting here contains the index
         { 12, false, 7 },
-        { 1, false, 0 },       // nothing before
+        { 1, false, 0 }, // nothing before
         { 0, false, 0 },
     };
     for (const Case& c : cases)

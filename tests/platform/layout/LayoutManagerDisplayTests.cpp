@@ -16,12 +16,13 @@ using namespace qv::test;
 namespace {
 
 struct Display {
-    std::vector<Range> invalidated;  // outlives the storage, which tells of its last change as it goes
+    std::vector<Range> invalidated; // outlives the storage, which tells of its last change as it goes
     Ref<TextStorage> storage;
     Ref<LayoutManager> layoutManager = LayoutManager::create();
     Ref<RecordingContainer> container = make<RecordingContainer>(QSizeF(300, 200));
 
-    explicit Display(const QString& text) : storage(fixedStorage(text))
+    explicit Display(const QString& text)
+        : storage(fixedStorage(text))
     {
         storage->addLayoutManager(layoutManager);
         layoutManager->addTextContainer(container);
@@ -70,7 +71,7 @@ TEST(LayoutManagerDisplayTests, TemporaryAttributesAreKeptBesideTheTextAndFollow
     EXPECT_EQ(effective, (Range { 2, 3 }));
     EXPECT_TRUE(layoutManager.temporaryAttributesAtCharacterIndex(5).isEmpty());
     EXPECT_EQ(display.invalidated, (std::vector<Range> { { 2, 3 } }));
-    EXPECT_EQ(display.storage->attribute(ForegroundColorAttributeName, 3), Value());  // the text is untouched
+    EXPECT_EQ(display.storage->attribute(ForegroundColorAttributeName, 3), Value()); // the text is untouched
 
     // Inserting before shifts them; replacing one of their characters drops it alone.
     display.storage->replaceCharactersInRange({ 0, 0 }, QStringLiteral("XY"));
@@ -91,7 +92,7 @@ TEST(LayoutManagerDisplayTests, TemporaryAttributesAreKeptBesideTheTextAndFollow
     fragments(layoutManager);
     layoutManager.addTemporaryAttribute(ForegroundColorAttributeName, red, { 0, 4 });
     fragments(layoutManager);
-    EXPECT_EQ(display.container->placed.size(), laidForEdits + 1);  // the one line laid after the second edit
+    EXPECT_EQ(display.container->placed.size(), laidForEdits + 1); // the one line laid after the second edit
 
     EXPECT_THROW(layoutManager.addTemporaryAttribute(ForegroundColorAttributeName, red, { 5, 20 }), Exception);
     EXPECT_THROW(layoutManager.temporaryAttributesAtCharacterIndex(display.storage->length()), Exception);
@@ -111,10 +112,10 @@ TEST(LayoutManagerDisplayTests, GlyphsDrawInTheirColoursWithTemporaryOnesOnTop)
         QColor present, absent;
     };
     const Case cases[] = {
-        { 0, blue, red },   // stored colour
-        { 1, red, blue },   // temporary over stored
-        { 2, red, blue },   // temporary over none
-        { 3, green, red },  // temporary background behind a black glyph
+        { 0, blue, red }, // stored colour
+        { 1, red, blue }, // temporary over stored
+        { 2, red, blue }, // temporary over none
+        { 3, green, red }, // temporary background behind a black glyph
     };
     for (const auto& c : cases) {
         EXPECT_GT(display.pixelsOf(image, c.glyph, c.present), 3) << c.glyph;
@@ -148,7 +149,7 @@ TEST(LayoutManagerDisplayTests, AnAttachmentCellTakesItsWidthAndDrawsInItsFrame)
 TEST(LayoutManagerDisplayTests, UnderlinedTextDrawsALineBelowTheBaseline)
 {
     auto inkBelowBaseline = [](qint64 underline) {
-        Display display(QStringLiteral("ace"));  // no descenders
+        Display display(QStringLiteral("ace")); // no descenders
         if (underline)
             display.storage->addAttribute(UnderlineStyleAttributeName, underline, { 0, 3 });
         QImage image = display.draw();

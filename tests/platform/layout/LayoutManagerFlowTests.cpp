@@ -100,13 +100,14 @@ TEST(LayoutManagerFlowTests, TheDelegateSeesEachContainerCompleteAndTheEndOnce)
     chain.layoutManager->ensureLayoutForCharacterRange({ 0, chain.storage->length() });
     chain.layoutManager->ensureLayoutForTextContainer(*chain.containers[2]);
     std::vector<Completion> expected {
-        { chain.containers[0].ptr(), false }, { chain.containers[1].ptr(), false }, { chain.containers[2].ptr(), true } };
+        { chain.containers[0].ptr(), false }, { chain.containers[1].ptr(), false }, { chain.containers[2].ptr(), true }
+    };
     EXPECT_EQ(chain.delegate.completions, expected);
 
     // An edit in the second paragraph of the last container lays out (and reports) that container alone.
     chain.delegate.completions.clear();
     chain.storage->replaceCharactersInRange({ chain.storage->length() - 1, 1 }, QStringLiteral("X"));
-    EXPECT_TRUE(chain.delegate.completions.empty());  // nothing is laid out before it is asked for
+    EXPECT_TRUE(chain.delegate.completions.empty()); // nothing is laid out before it is asked for
     chain.layoutManager->ensureLayoutForCharacterRange({ 0, chain.storage->length() });
     EXPECT_EQ(chain.delegate.completions, (std::vector<Completion> { { chain.containers[2].ptr(), true } }));
 }
@@ -117,7 +118,7 @@ TEST(LayoutManagerFlowTests, RunningOutOfContainersIsReportedOnceAndANewContaine
     chain.layoutManager->ensureLayoutForCharacterRange({ 0, chain.storage->length() });
     chain.layoutManager->ensureLayoutForCharacterRange({ 0, chain.storage->length() });
     EXPECT_EQ(chain.delegate.completions, (std::vector<Completion> { { chain.containers[0].ptr(), false }, { nullptr, false } }));
-    EXPECT_EQ(chain.layoutManager->firstUnlaidGlyphIndex(), 21);  // three lines of "line n\n"
+    EXPECT_EQ(chain.layoutManager->firstUnlaidGlyphIndex(), 21); // three lines of "line n\n"
 
     // A delegate that adds a container whenever text is left over, as pagination does.
     chain.delegate.completions.clear();
@@ -146,7 +147,8 @@ namespace {
 // Refuses every line that would reach below `limit`, however tall it is.
 class BandContainer : public RecordingContainer {
 public:
-    BandContainer(double limit, double x = 0, double width = 0) : RecordingContainer(QSizeF(100, 1000)), limit(limit), x(x), width(width) { }
+    BandContainer(double limit, double x = 0, double width = 0)
+        : RecordingContainer(QSizeF(100, 1000)), limit(limit), x(x), width(width) { }
     QRectF lineFragmentRectForProposedRect(const QRectF& proposed, LineSweepDirection sweep, LineMovementDirection movement,
         QRectF* remaining) const override
     {
@@ -169,12 +171,12 @@ TEST(LayoutManagerFlowTests, ARefusedFragmentMovesTheLineOnAndANarrowedOneBreaks
     storage->addLayoutManager(layoutManager);
     const double height = lineHeight();
     auto twoLines = make<BandContainer>(height * 2.5);
-    auto narrow = make<BandContainer>(1000, 40, 50);  // 50 points from x 40: six characters a line
+    auto narrow = make<BandContainer>(1000, 40, 50); // 50 points from x 40: six characters a line
     layoutManager->addTextContainer(twoLines);
     layoutManager->addTextContainer(narrow);
 
     EXPECT_EQ(layoutManager->glyphRangeForTextContainer(*twoLines), (Range { 0, 20 }));
-    EXPECT_TRUE(narrow->placed.empty());  // laid out as far as asked only
+    EXPECT_TRUE(narrow->placed.empty()); // laid out as far as asked only
     layoutManager->ensureLayoutForTextContainer(*narrow);
     ASSERT_EQ(twoLines->placed.size(), 2u);
     ASSERT_FALSE(narrow->placed.empty());
@@ -183,7 +185,7 @@ TEST(LayoutManagerFlowTests, ARefusedFragmentMovesTheLineOnAndANarrowedOneBreaks
     for (const auto& placed : narrow->placed) {
         EXPECT_EQ(placed.rect.x(), 40);
         EXPECT_EQ(placed.rect.width(), 50);
-        EXPECT_LE(placed.glyphRange.length, 6 + 1);  // six characters and the space that hangs
+        EXPECT_LE(placed.glyphRange.length, 6 + 1); // six characters and the space that hangs
         EXPECT_DOUBLE_EQ(layoutManager->locationForGlyphAtIndex(placed.glyphRange.location).x(), 0);
     }
     EXPECT_EQ(narrow->placed.back().glyphRange.end(), storage->length());
@@ -202,7 +204,7 @@ TEST(LayoutManagerFlowTests, AnEditInParagraphThreeKeepsTheFragmentsBeforeIt)
 
     chain.storage->replaceCharactersInRange({ third + 4, 0 }, QStringLiteral("XYZW "));
     for (auto& container : chain.containers)
-        EXPECT_TRUE(container->placed.empty());  // invalidation is lazy
+        EXPECT_TRUE(container->placed.empty()); // invalidation is lazy
     std::vector<Fragment> after = fragments(*chain.layoutManager);
 
     size_t kept = 0;
@@ -212,7 +214,7 @@ TEST(LayoutManagerFlowTests, AnEditInParagraphThreeKeepsTheFragmentsBeforeIt)
     EXPECT_EQ(std::vector<Fragment>(after.begin(), after.begin() + kept), std::vector<Fragment>(before.begin(), before.begin() + kept));
     for (auto& container : chain.containers) {
         for (const auto& placed : container->placed)
-            EXPECT_GE(placed.glyphRange.location, third);  // only paragraph 3 on was laid out again
+            EXPECT_GE(placed.glyphRange.location, third); // only paragraph 3 on was laid out again
     }
     EXPECT_EQ(after, freshFragments(*chain.storage, sizesOf(*chain.layoutManager)));
 }
@@ -377,7 +379,7 @@ TEST(LayoutManagerFlowTests, ASeriesOfEditsKeepsTheLayoutOfTheSameTextLaidOutAfr
         const qint64 removed = std::min<qint64>(next(4), length - at);
         chain.storage->replaceCharactersInRange({ at, removed }, inserts[next(4)]);
         if (step % 3 == 2)
-            continue;  // the next edit comes before any layout
+            continue; // the next edit comes before any layout
         ASSERT_EQ(fragments(*chain.layoutManager), freshFragments(*chain.storage, sizesOf(*chain.layoutManager))) << "step " << step;
     }
 }

@@ -20,7 +20,7 @@ struct Laid {
         , container(TextContainer::create(size))
     {
         storage->addLayoutManager(layoutManager);
-        layoutManager->addTextContainer(container);  // padding 5
+        layoutManager->addTextContainer(container); // padding 5
     }
     // The glyph's x in the container.
     double x(qint64 glyph) { return layoutManager->lineFragmentRectForGlyphAtIndex(glyph).x() + layoutManager->locationForGlyphAtIndex(glyph).x(); }
@@ -42,7 +42,7 @@ TEST(LayoutManagerGeometryTests, IndentsPlaceAndNarrowTheLines)
     struct Case {
         const char* name;
         double firstLine, head, tail;
-        double textWidth;  // of the lines after the first
+        double textWidth; // of the lines after the first
     };
     const Case cases[] = {
         { "none", 0, 0, 0, 190 },
@@ -71,7 +71,7 @@ TEST(LayoutManagerGeometryTests, AlignmentPlacesTheLineInItsWidth)
 {
     struct Case {
         qint64 alignment;
-        double expectedX;  // of "abc" (21.6 wide) in the 190 points between the paddings
+        double expectedX; // of "abc" (21.6 wide) in the 190 points between the paddings
     };
     const Case cases[] = {
         { TextAlignment::Left, 5 },
@@ -112,7 +112,7 @@ TEST(LayoutManagerGeometryTests, SpacingAndLineHeightsShapeTheFragments)
     QRectF first = laid.layoutManager->lineFragmentRectForGlyphAtIndex(0);
     QRectF second = laid.layoutManager->lineFragmentRectForGlyphAtIndex(4);
     EXPECT_DOUBLE_EQ(first.y(), 0);
-    EXPECT_NEAR(first.height(), natural + 2 + 4, 0.01);  // no spacing before the text's first paragraph
+    EXPECT_NEAR(first.height(), natural + 2 + 4, 0.01); // no spacing before the text's first paragraph
     EXPECT_DOUBLE_EQ(second.y(), first.bottom());
     EXPECT_NEAR(second.height(), 6 + natural + 2 + 4, 0.01);
     // The baseline sits below the spacing before.
@@ -184,14 +184,14 @@ TEST(LayoutManagerGeometryTests, AFinalParagraphEndGetsAnExtraLineFragment)
              Case { "a\nb\n", true, 2 } }) {
         Laid laid(QString::fromUtf8(c.text));
         const double height = Laid(QStringLiteral("x")).layoutManager->lineFragmentRectForGlyphAtIndex(0).height();
-        EXPECT_EQ(laid.layoutManager->extraLineFragmentTextContainer(), nullptr) << c.text;  // not before layout reaches the end
+        EXPECT_EQ(laid.layoutManager->extraLineFragmentTextContainer(), nullptr) << c.text; // not before layout reaches the end
         laid.layoutManager->ensureLayoutForTextContainer(*laid.container);
         QRectF extra = laid.layoutManager->extraLineFragmentRect();
         EXPECT_EQ(laid.layoutManager->extraLineFragmentTextContainer(), c.extra ? laid.container.ptr() : nullptr) << c.text;
         EXPECT_EQ(extra.isNull(), !c.extra) << c.text;
         if (c.extra) {
             EXPECT_NEAR(extra.y(), c.linesBefore * height, 0.01) << c.text;
-            if (c.linesBefore > 0) {  // an empty text has no font of its own: the user font's height
+            if (c.linesBefore > 0) { // an empty text has no font of its own: the user font's height
                 EXPECT_NEAR(extra.height(), height, 0.01) << c.text;
             }
             EXPECT_GT(extra.height(), 10) << c.text;

@@ -46,7 +46,8 @@ inline double lineHeight()
 // A container without padding that remembers every line placed in it.
 class RecordingContainer : public TextContainer {
 public:
-    explicit RecordingContainer(QSizeF size) : TextContainer(size) { setLineFragmentPadding(0); }
+    explicit RecordingContainer(QSizeF size)
+        : TextContainer(size) { setLineFragmentPadding(0); }
     void setLineFragmentRect(const QRectF& rect, Range glyphRange) override { placed.push_back({ rect, glyphRange }); }
     struct Placed {
         QRectF rect;

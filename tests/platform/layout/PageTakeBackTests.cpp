@@ -31,7 +31,7 @@ public:
 };
 
 constexpr double LinesPerPage = 6;
-constexpr double PageWidth = 100;  // 13 characters of the fixed font
+constexpr double PageWidth = 100; // 13 characters of the fixed font
 
 // Adds a page whenever text is left over and drops the pages after the end, as pagination does.
 struct Pages : LayoutManagerDelegate {
@@ -39,7 +39,8 @@ struct Pages : LayoutManagerDelegate {
     Ref<LayoutManager> layoutManager = LayoutManager::create();
     std::vector<Ref<PageContainer>> pages;
 
-    explicit Pages(const QString& text) : storage(fixedStorage(text))
+    explicit Pages(const QString& text)
+        : storage(fixedStorage(text))
     {
         layoutManager->setTypesetter(make<ChapterTypesetter>());
         layoutManager->setDelegate(this);

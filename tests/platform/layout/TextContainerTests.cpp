@@ -17,11 +17,11 @@ TEST(TextContainerTests, ProposalsAreClippedToTheWidthAndRefusedBelowTheBottom)
     };
     const Case cases[] = {
         { QRectF(0, 0, 200, 20), QRectF(0, 0, 200, 20) },
-        { QRectF(0, 10, 500, 20), QRectF(0, 10, 200, 20) },   // wider than the container
-        { QRectF(-20, 10, 100, 20), QRectF(0, 10, 80, 20) },  // starts left of it
-        { QRectF(0, 80, 200, 20), QRectF(0, 80, 200, 20) },   // ends exactly at the bottom
-        { QRectF(0, 81, 200, 20), QRectF() },                 // passes the bottom
-        { QRectF(250, 0, 20, 20), QRectF() },                 // right of it
+        { QRectF(0, 10, 500, 20), QRectF(0, 10, 200, 20) }, // wider than the container
+        { QRectF(-20, 10, 100, 20), QRectF(0, 10, 80, 20) }, // starts left of it
+        { QRectF(0, 80, 200, 20), QRectF(0, 80, 200, 20) }, // ends exactly at the bottom
+        { QRectF(0, 81, 200, 20), QRectF() }, // passes the bottom
+        { QRectF(250, 0, 20, 20), QRectF() }, // right of it
     };
     for (const auto& c : cases) {
         QRectF remaining(1, 1, 1, 1);

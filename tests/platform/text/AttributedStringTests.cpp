@@ -249,7 +249,7 @@ TEST(AttributedString, RangeErrorsRaiseTheRangeException)
     expectRangeException([&] { text->replaceCharactersInRange({ 4, 0 }, QStringLiteral("x")); }, "replace past end");
     expectRangeException([&] { text->deleteCharactersInRange({ 1, -1 }); }, "negative length");
     expectRangeException([&] { text->attributedSubstringFromRange({ 1, 3 }); }, "substring past end");
-    expectRangeException([&] { text->enumerateAttribute(Bold, { 0, 9 }, 0, [](const Value&, Range, bool&) { }); }, "enumerate");
+    expectRangeException([&] { text->enumerateAttribute(Bold, { 0, 9 }, 0, [](const Value&, Range, bool&) {}); }, "enumerate");
     expectRangeException([&] { text->paragraphRangeForRange({ 2, 2 }); }, "paragraph");
     EXPECT_EQ(text->string(), QStringLiteral("abc")); // nothing changed
     EXPECT_THROW(text->addAttribute(Bold, Value(), { 0, 1 }), Exception);
@@ -275,7 +275,7 @@ TEST(AttributedString, Paragraphs)
         { u"a\r\nb", { 1, 0 }, 0, 3, 1 },
         { u"a\r\nb", { 3, 0 }, 3, 4, 4 },
         { u"a\rb\nc", { 1, 3 }, 0, 4, 3 }, // a range over two paragraphs
-        { u"ab\n", { 3, 0 }, 3, 3, 3 },   // the empty paragraph after a final separator
+        { u"ab\n", { 3, 0 }, 3, 3, 3 }, // the empty paragraph after a final separator
         { u"", { 0, 0 }, 0, 0, 0 },
         { u"x\n\ny", { 2, 0 }, 2, 3, 2 },
         { u"a\r\n", { 1, 2 }, 0, 3, 1 },
@@ -405,7 +405,9 @@ TEST(AttributedString, RandomEditsMatchAPerCharacterModel)
             break;
         case 3: {
             // Plain replacement: the new characters take the attributes of their place.
-            qint64 inherited = span ? marks[location] : location ? marks[location - 1] : length ? marks[0] : -1;
+            qint64 inherited = span ? marks[location] : location ? marks[location - 1]
+                : length                                         ? marks[0]
+                                                                 : -1;
             text->replaceCharactersInRange({ location, span }, QStringLiteral("xyz"));
             characters.replace(location, span, QStringLiteral("xyz"));
             marks.erase(marks.begin() + location, marks.begin() + location + span);

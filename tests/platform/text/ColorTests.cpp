@@ -23,8 +23,15 @@ TEST(Color, HexParsing)
         const char* text;
         const char* expected; // nullptr: not a colour
     } cases[] = {
-        { "#abc", "#aabbcc" }, { "#ABCDEF", "#abcdef" }, { "#000000", "#000000" }, { "#ab", nullptr }, { "#abcd", nullptr },
-        { "#zzzzzz", nullptr }, { "#12zzzz", nullptr }, { "aabbcc", nullptr }, { "", nullptr },
+        { "#abc", "#aabbcc" },
+        { "#ABCDEF", "#abcdef" },
+        { "#000000", "#000000" },
+        { "#ab", nullptr },
+        { "#abcd", nullptr },
+        { "#zzzzzz", nullptr },
+        { "#12zzzz", nullptr },
+        { "aabbcc", nullptr },
+        { "", nullptr },
     };
     for (const auto& c : cases) {
         RefPtr<Color> color = Color::colorWithHexString(QString::fromUtf8(c.text));

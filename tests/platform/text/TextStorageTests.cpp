@@ -48,7 +48,8 @@ struct LoggingStorage : TextStorage {
 };
 
 struct LoggingDelegate : TextStorageDelegate {
-    explicit LoggingDelegate(std::vector<std::string>& log) : log(log) { }
+    explicit LoggingDelegate(std::vector<std::string>& log)
+        : log(log) { }
     void textStorageWillProcessEditing(TextStorage& storage, quint64, Range, qint64) override
     {
         log.push_back("will");
@@ -91,10 +92,10 @@ TEST_F(StorageFixture, TwoEditsInABatchAreProcessedOnceWithTheUnionAndSummedChan
 {
     storage->beginEditing();
     storage->beginEditing();
-    storage->replaceCharactersInRange({ 0, 5 }, QStringLiteral("1st"));    // -2, edited {0, 3}
+    storage->replaceCharactersInRange({ 0, 5 }, QStringLiteral("1st")); // -2, edited {0, 3}
     storage->endEditing();
     EXPECT_TRUE(layout->calls.empty()); // the outer batch is still open
-    storage->replaceCharactersInRange({ 8, 0 }, QStringLiteral("!!!!"));   // +4, edited {8, 4}
+    storage->replaceCharactersInRange({ 8, 0 }, QStringLiteral("!!!!")); // +4, edited {8, 4}
     storage->addAttribute(StorageMark, true, { 20, 2 });
     EXPECT_TRUE(layout->calls.empty());
     storage->endEditing();
@@ -122,10 +123,10 @@ TEST_F(StorageFixture, EditedRangeFollowsLaterEdits)
         Range expected;
         qint64 delta;
     } cases[] = {
-        { { 10, 2 }, 2, { 0, 4 }, 1, { 0, 9 }, -3 },   // an earlier edit moves the recorded range
-        { { 2, 2 }, 5, { 3, 1 }, 0, { 2, 4 }, 2 },    // an edit inside the recorded range
-        { { 2, 2 }, 2, { 20, 0 }, 3, { 2, 21 }, 3 },  // a later edit extends it
-        { { 5, 3 }, 3, { 2, 10 }, 1, { 2, 1 }, -9 },  // an edit swallowing it
+        { { 10, 2 }, 2, { 0, 4 }, 1, { 0, 9 }, -3 }, // an earlier edit moves the recorded range
+        { { 2, 2 }, 5, { 3, 1 }, 0, { 2, 4 }, 2 }, // an edit inside the recorded range
+        { { 2, 2 }, 2, { 20, 0 }, 3, { 2, 21 }, 3 }, // a later edit extends it
+        { { 5, 3 }, 3, { 2, 10 }, 1, { 2, 1 }, -9 }, // an edit swallowing it
     };
     for (const auto& c : cases) {
         auto s = TextStorage::create(QStringLiteral("0123456789abcdefghijklmnopqrstuvwxyz"));
@@ -241,8 +242,8 @@ TEST_F(StorageFixture, ParagraphStyleFixUpMakesEachParagraphUniform)
     auto right = ParagraphStyle::defaultParagraphStyle()->mutableCopy();
     right->setAlignment(TextAlignment::Right);
     storage->beginEditing();
-    storage->addAttribute(ParagraphStyleAttributeName, centred->copy(), { 0, 3 });   // start of line 1
-    storage->addAttribute(ParagraphStyleAttributeName, right->copy(), { 15, 3 });    // inside line 2
+    storage->addAttribute(ParagraphStyleAttributeName, centred->copy(), { 0, 3 }); // start of line 1
+    storage->addAttribute(ParagraphStyleAttributeName, right->copy(), { 15, 3 }); // inside line 2
     storage->endEditing();
     Range longest;
     Value first = storage->attribute(ParagraphStyleAttributeName, 0, &longest, { 0, storage->length() });

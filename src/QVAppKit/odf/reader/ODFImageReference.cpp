@@ -45,7 +45,7 @@ std::optional<QByteArray> readRegularFile(const QByteArray& path, const struct s
     const int descriptor = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (descriptor < 0)
         return std::nullopt;
-    struct stat opened {};
+    struct stat opened { };
     std::optional<QByteArray> result;
     if (::fstat(descriptor, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_dev == expected.st_dev && opened.st_ino == expected.st_ino
         && opened.st_size <= MaximumImageFileSize) {
@@ -86,7 +86,7 @@ std::optional<QByteArray> readConfinedFile(const QString& reference, const QUrl&
     const QByteArray prefix = root->endsWith('/') ? *root : *root + '/';
     if (!target->startsWith(prefix))
         return std::nullopt;
-    struct stat status {};
+    struct stat status { };
     if (::stat(target->constData(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > MaximumImageFileSize)
         return std::nullopt;
     return readRegularFile(*target, status);

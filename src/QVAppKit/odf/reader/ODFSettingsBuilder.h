@@ -37,7 +37,10 @@ public:
     const qv::ValueDictionary& settings() const { return m_root; }
 
 private:
-    enum class Kind { Dictionary, Array, Entry, Dropped };
+    enum class Kind { Dictionary,
+        Array,
+        Entry,
+        Dropped };
     struct Container {
         Kind kind;
         QString key;

@@ -141,7 +141,12 @@ private:
     void startMasterPage();
     void endMasterPage();
     void startHeaderFooter();
-    enum class HeaderFooterPart { Header, HeaderLeft, HeaderFirst, Footer, FooterLeft, FooterFirst };
+    enum class HeaderFooterPart { Header,
+        HeaderLeft,
+        HeaderFirst,
+        Footer,
+        FooterLeft,
+        FooterFirst };
     void endHeaderFooter(HeaderFooterPart part);
     QVStyle& topStyle();
     QVListStyle* lastListStyle() const;

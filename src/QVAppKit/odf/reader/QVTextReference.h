@@ -10,7 +10,8 @@
 
 class QVTextReference : public qv::Object {
 public:
-    QVTextReference(QString identifier, qv::Range range) : m_identifier(std::move(identifier)), m_range(range) { }
+    QVTextReference(QString identifier, qv::Range range)
+        : m_identifier(std::move(identifier)), m_range(range) { }
     static qv::Ref<QVTextReference> referenceWithIdentifier(const QString& identifier, qv::Range range)
     {
         return qv::make<QVTextReference>(identifier, range);

@@ -91,7 +91,6 @@ bool isIdentifierCharacter(QChar character)
     return character.isLetterOrNumber() || character == QLatin1Char('-') || character == QLatin1Char('_') || character == QLatin1Char('.');
 }
 
-
 } // namespace
 
 QVEPubPackage::QVEPubPackage() = default;
@@ -175,8 +174,7 @@ bool QVEPubPackage::encodeMetaInf(const QString& workingDirectory, const QString
 {
     const QString folder = QDir(workingDirectory).filePath(QStringLiteral("META-INF"));
     if (!QDir().mkdir(folder)) {
-        qv::setError(error, qv::Error(QStringLiteral("com.quorvel.converter.epub"), 100, QStringLiteral("The file could not be created because a working directory could not be created."),
-                                QStringLiteral("Could not create working directory.")));
+        qv::setError(error, qv::Error(QStringLiteral("com.quorvel.converter.epub"), 100, QStringLiteral("The file could not be created because a working directory could not be created."), QStringLiteral("Could not create working directory.")));
         return false;
     }
     Document document = newDocument();

@@ -427,8 +427,7 @@ bool QVEPubWriter::encodeImage(const QVEPubItem& item, qv::Error* error)
             image.load(source);
         const QByteArray png = image.isNull() ? QByteArray() : QXBitmapConversion::PNGDataWithInterlacing(image, false);
         if (png.isEmpty()) {
-            qv::setError(error, qv::Error(qv::ErrorDomain::Cocoa, 642, QStringLiteral("The image of the “%1” page couldn't be written.").arg(role),
-                                    QStringLiteral("The item has no image the book may use.")));
+            qv::setError(error, qv::Error(qv::ErrorDomain::Cocoa, 642, QStringLiteral("The image of the “%1” page couldn't be written.").arg(role), QStringLiteral("The item has no image the book may use.")));
             return false;
         }
         if (!QVEPubFiles::writeFile(*imagePath, png, error))

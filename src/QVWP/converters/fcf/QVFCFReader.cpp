@@ -50,8 +50,7 @@ qv::ValueDictionary QVFCFReader::defaultScreenplaySettings()
     completions.remove(QStringLiteral("characters"));
     completions.remove(QStringLiteral("locations"));
     return {
-        { QStringLiteral("outlineSettings"), qv::ValueDictionary { { QStringLiteral("outlineLevelSettings"),
-                                                  qv::ValueArray { qv::ValueDictionary { { QStringLiteral("defaultStyle"), QStringLiteral("Scene_20_Heading") }, { QStringLiteral("displayName"), QStringLiteral("Scene") } } } } } },
+        { QStringLiteral("outlineSettings"), qv::ValueDictionary { { QStringLiteral("outlineLevelSettings"), qv::ValueArray { qv::ValueDictionary { { QStringLiteral("defaultStyle"), QStringLiteral("Scene_20_Heading") }, { QStringLiteral("displayName"), QStringLiteral("Scene") } } } } } },
         { QStringLiteral("documentSettings"), qv::ValueDictionary { { QStringLiteral("defaultContentStyle"), QStringLiteral("Action") }, { QStringLiteral("completions"), completions } } },
     };
 }

@@ -223,7 +223,9 @@ void QXFDXWriter::encodeTabstops(const qv::TextTabList& tabs)
     for (const qv::Ref<qv::TextTab>& tab : tabs) {
         QXXMLElement& stop = list.appendElement(QStringLiteral("Tabstop"));
         stop.setAttribute(QStringLiteral("Position"), QXFDXFormat::inchString(tab->location()));
-        const char* type = tab->tabStopType() == qv::TextTab::Right ? "Right" : tab->tabStopType() == qv::TextTab::Center ? "Center" : tab->tabStopType() == qv::TextTab::Decimal ? "Decimal" : "Left";
+        const char* type = tab->tabStopType() == qv::TextTab::Right ? "Right" : tab->tabStopType() == qv::TextTab::Center ? "Center"
+            : tab->tabStopType() == qv::TextTab::Decimal                                                                  ? "Decimal"
+                                                                                                                          : "Left";
         stop.setAttribute(QStringLiteral("Type"), QLatin1String(type));
     }
 }
@@ -236,7 +238,7 @@ void QXFDXWriter::writeScriptNote(QXTextMarker& marker)
     if (object.isNull())
         return;
     const QString note = object.kind() == qv::Value::Kind::String ? object.toString()
-        : object.object<qv::AttributedString>()                  ? object.object<qv::AttributedString>()->string()
+        : object.object<qv::AttributedString>()                   ? object.object<qv::AttributedString>()->string()
                                                                   : QString();
     if (note.isEmpty())
         return;

@@ -41,7 +41,7 @@ inline QString stringValue(const xmlNode* node)
 }
 
 // Calls `body` for every element child named `name`, in document order.
-template <typename Body>
+template<typename Body>
 void forEachChild(const xmlNode* element, const char* name, Body body)
 {
     if (!element)

@@ -80,7 +80,14 @@ public:
     static QString uniqueSceneID(const qv::ValueDictionary& references);
 
 private:
-    enum Kind { SceneHeadingKind, ActionKind, CharacterKind, ParentheticalKind, DialogueKind, TransitionKind, SectionKind, KindCount };
+    enum Kind { SceneHeadingKind,
+        ActionKind,
+        CharacterKind,
+        ParentheticalKind,
+        DialogueKind,
+        TransitionKind,
+        SectionKind,
+        KindCount };
 
     void processTitlePage(const QList<std::pair<QString, QStringList>>& titlePage);
     void chooseAttributes();

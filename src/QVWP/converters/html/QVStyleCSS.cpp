@@ -69,7 +69,9 @@ QString cssDeclarations(const QVStyle& style)
     if (qv::RefPtr<qv::Color> color = style.foregroundColor())
         css += QStringLiteral("color:%1; ").arg(hexColor(*color));
     const qint64 alignment = style.alignment();
-    const char* align = alignment == 1 ? "right" : alignment == 2 ? "center" : alignment == 3 ? "justify" : "left";
+    const char* align = alignment == 1 ? "right" : alignment == 2 ? "center"
+        : alignment == 3                                          ? "justify"
+                                                                  : "left";
     css += QStringLiteral("text-align: %1; ").arg(QLatin1String(align));
     css += QStringLiteral("margin-top: %1pt; ").arg(style.paragraphSpacingBefore(), 0, 'f', 0);
     css += QStringLiteral("margin-bottom: %1pt; ").arg(style.paragraphSpacing(), 0, 'f', 0);

@@ -435,7 +435,7 @@ qint64 QXHTMLWriter::encodeLinkInRange(qv::Range range)
         return qv::NotFound;
     void* anchor = appendElement("a");
     const QString target = value.kind() == qv::Value::Kind::String && value.toString().startsWith(QLatin1Char('#')) ? value.toString()
-                                                                                                                  : QVWPAdditions::relativePathToURL(url, baseURL());
+                                                                                                                    : QVWPAdditions::relativePathToURL(url, baseURL());
     setAttribute(anchor, "href", target);
     pushElement(anchor);
     qint64 location = linkRange.location;

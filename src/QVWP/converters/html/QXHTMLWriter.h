@@ -26,7 +26,8 @@ inline const QString QXHTMLImagesDirectory = QStringLiteral("QXHTMLImagesDirecto
 
 class QXHTMLWriter : public QXAttributedStringWriter {
 public:
-    enum Profile : int32_t { StandardProfile = 1, KindleProfile = 2 };
+    enum Profile : int32_t { StandardProfile = 1,
+        KindleProfile = 2 };
 
     explicit QXHTMLWriter(qv::Ref<qv::AttributedString> attributedString);
     ~QXHTMLWriter() override;

@@ -22,8 +22,24 @@ namespace {
 bool isInlineMarkup(QChar c)
 {
     switch (c.unicode()) {
-    case '\\': case '`': case '*': case '_': case '{': case '}': case '[': case ']': case '<': case '>':
-    case '#': case '|': case '~': case '^': case '$': case '@': case '&': case '!':
+    case '\\':
+    case '`':
+    case '*':
+    case '_':
+    case '{':
+    case '}':
+    case '[':
+    case ']':
+    case '<':
+    case '>':
+    case '#':
+    case '|':
+    case '~':
+    case '^':
+    case '$':
+    case '@':
+    case '&':
+    case '!':
         return true;
     default:
         return false;
@@ -102,7 +118,9 @@ qint64 QXMarkdownWriter::encodeSpanInRange(qv::Range range)
         const quint64 traits = qv::FontManager::sharedFontManager().traitsOfFont(*font);
         const bool bold = traits & qv::FontTrait::Bold;
         const bool italic = traits & qv::FontTrait::Italic;
-        marker = bold && italic ? QStringLiteral("***") : bold ? QStringLiteral("**") : italic ? QStringLiteral("*") : QString();
+        marker = bold && italic ? QStringLiteral("***") : bold ? QStringLiteral("**")
+            : italic                                           ? QStringLiteral("*")
+                                                               : QString();
     }
     // Emphasis markers must touch the words they mark: blanks at the run's ends stand outside them.
     qsizetype first = 0;

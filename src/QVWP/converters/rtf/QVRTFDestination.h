@@ -96,7 +96,9 @@ private:
 
 class QVRTFField : public QVRTFDestination {
 public:
-    enum FieldType : int32_t { NoField = 0, HyperlinkField = 1, PageNumberField = 2 };
+    enum FieldType : int32_t { NoField = 0,
+        HyperlinkField = 1,
+        PageNumberField = 2 };
 
     QVRTFField(QVRTFDocument* document, qv::RefPtr<QVStyle> sharedStyle);
 

@@ -24,7 +24,8 @@
 // A fault in the input's structure, with the code the error reports.
 class QVRTFDocument::ParseError {
 public:
-    explicit ParseError(qint64 code) : code(code) { }
+    explicit ParseError(qint64 code)
+        : code(code) { }
     qint64 code;
 };
 

@@ -38,7 +38,8 @@ bool isJPEGData(const QByteArray& data)
 // The image of PNG or JPEG data, checked for its size before a pixel is decoded; null for anything else.
 QImage decodeImage(const QByteArray& data)
 {
-    const char* format = isPNGData(data) ? "png" : isJPEGData(data) ? "jpeg" : nullptr;
+    const char* format = isPNGData(data) ? "png" : isJPEGData(data) ? "jpeg"
+                                                                    : nullptr;
     if (!format)
         return {};
     QBuffer buffer;

@@ -200,8 +200,11 @@ void QVRTFDWriter::encodeInfo()
     const qv::ValueDictionary& attributes = *m_documentAttributes;
     QByteArray info = "{\\info ";
     const std::pair<const QString*, const char*> strings[] = {
-        { &NSTitleDocumentAttribute, "title" }, { &NSSubjectDocumentAttribute, "subject" }, { &NSAuthorDocumentAttribute, "author" },
-        { &NSCompanyDocumentAttribute, "company" }, { &NSEditorDocumentAttribute, "operator" },
+        { &NSTitleDocumentAttribute, "title" },
+        { &NSSubjectDocumentAttribute, "subject" },
+        { &NSAuthorDocumentAttribute, "author" },
+        { &NSCompanyDocumentAttribute, "company" },
+        { &NSEditorDocumentAttribute, "operator" },
     };
     for (const auto& [key, word] : strings) {
         const qv::Value value = attributes.value(*key);

@@ -34,7 +34,8 @@ public:
     _xmlNode* commentsAndFootnotesNode() const;
 
 private:
-    explicit QXScrivenerLinksFile(QXScrivenerXML::DocumentPtr document) : m_document(std::move(document)) { }
+    explicit QXScrivenerLinksFile(QXScrivenerXML::DocumentPtr document)
+        : m_document(std::move(document)) { }
 
     QXScrivenerXML::DocumentPtr m_document;
     QMap<QString, QXScrivenerComment> m_comments;

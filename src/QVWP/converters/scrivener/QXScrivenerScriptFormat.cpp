@@ -71,9 +71,7 @@ struct FormatKey {
     static FormatKey of(const Source& p)
     {
         const qint64 alignment = p.alignment() == qv::TextAlignment::Natural ? qv::TextAlignment::Left : p.alignment();
-        return { alignment, { std::round(p.lineSpacing()), std::round(p.paragraphSpacingBefore()), std::round(p.paragraphSpacing()),
-                                std::round(p.headIndent()), std::round(p.tailIndent()), std::round(p.firstLineHeadIndent()),
-                                std::round(p.minimumLineHeight()), std::round(p.maximumLineHeight()), std::round(p.lineHeightMultiple()) } };
+        return { alignment, { std::round(p.lineSpacing()), std::round(p.paragraphSpacingBefore()), std::round(p.paragraphSpacing()), std::round(p.headIndent()), std::round(p.tailIndent()), std::round(p.firstLineHeadIndent()), std::round(p.minimumLineHeight()), std::round(p.maximumLineHeight()), std::round(p.lineHeightMultiple()) } };
     }
 };
 
@@ -167,7 +165,8 @@ void QXScrivenerScriptFormat::readXMLForm(const _xmlNode* root)
         m_stylesheet->setDisplayName(stringValueForNode(name));
     if (const xmlNode* units = childOfElement(root, "Units")) {
         const QString text = stringValueForNode(units);
-        m_units = text == u"CM" ? QVLengthValue::Centimeters : text == u"Points" ? QVLengthValue::Points : QVLengthValue::Inches;
+        m_units = text == u"CM" ? QVLengthValue::Centimeters : text == u"Points" ? QVLengthValue::Points
+                                                                                 : QVLengthValue::Inches;
     }
     const xmlNode* elements = childOfElement(root, "ScriptElements");
     for (const xmlNode* element = elements ? elements->children : nullptr; element; element = element->next) {

@@ -10,7 +10,9 @@
 #include <QString>
 
 struct QXScrivenerStyleMarker {
-    enum class Kind { Heading, ParagraphStyle, CharacterStyle };
+    enum class Kind { Heading,
+        ParagraphStyle,
+        CharacterStyle };
     qv::Range range;
     bool isEnd { false };
     Kind kind { Kind::Heading };

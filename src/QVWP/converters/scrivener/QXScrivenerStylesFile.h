@@ -37,7 +37,8 @@ public:
     void fixStylesInTextStorage(qv::MutableAttributedString& text, const QStringList& stylesMap) const;
 
 private:
-    explicit QXScrivenerStylesFile(qv::Ref<QVStylesheet> stylesheet) : m_stylesheet(std::move(stylesheet)) { }
+    explicit QXScrivenerStylesFile(qv::Ref<QVStylesheet> stylesheet)
+        : m_stylesheet(std::move(stylesheet)) { }
 
     QMap<QString, QXScrivenerStyle> m_styles;
     qv::Ref<QVStylesheet> m_stylesheet;

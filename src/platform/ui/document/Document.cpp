@@ -172,9 +172,11 @@ void Document::saveToURL(const QUrl& url, const QString& type, SaveOperationType
                 save->error = error;
         }
         save->changed.notify_all();
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [save, holder = std::move(holder)]() {
-            holder->deliverPendingSave(save.get());
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [save, holder = std::move(holder)]() {
+                holder->deliverPendingSave(save.get());
+            },
+            Qt::QueuedConnection);
     });
     std::unique_lock lock(save->mutex);
     save->changed.wait(lock, [&] { return save->unblocked || save->finished; });

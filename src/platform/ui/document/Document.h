@@ -37,9 +37,15 @@
 
 namespace qv {
 
-enum class DocumentChangeType { Done, Undone, Redone, Cleared };
+enum class DocumentChangeType { Done,
+    Undone,
+    Redone,
+    Cleared };
 
-enum class SaveOperationType { Save, SaveAs, SaveTo, AutosaveInPlace };
+enum class SaveOperationType { Save,
+    SaveAs,
+    SaveTo,
+    AutosaveInPlace };
 
 class Document : public Object {
 public:

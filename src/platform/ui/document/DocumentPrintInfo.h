@@ -13,7 +13,8 @@
 
 namespace qv {
 
-enum class PrintOrientation { Portrait = 0, Landscape = 1 };
+enum class PrintOrientation { Portrait = 0,
+    Landscape = 1 };
 
 class DocumentPrintInfo : public Object, public Coding {
 public:

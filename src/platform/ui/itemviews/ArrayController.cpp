@@ -209,18 +209,18 @@ void ArrayController::changeSelection(QList<WeakPtr<Object>> selection)
 const KeyTable& ArrayController::keyTable() const
 {
     static const KeyTable table = KeyTableBuilder<ArrayController>(TreeController::keyTable())
-        .readOnly(arrangedObjectsKey, [](const ArrayController& controller) {
-            return Value(valuesOf(const_cast<ArrayController&>(controller).arrangedObjects()));
-        })
-        .readOnly(selectedObjectsKey, [](const ArrayController& controller) { return Value(valuesOf(controller.selectedObjects())); })
-        .readOnly(selectionIndexesKey, [](const ArrayController& controller) {
-            ValueArray indexes;
-            const_cast<ArrayController&>(controller).selectionIndexes().forEachIndex([&](qint64 index) { indexes.append(Value(index)); });
-            return Value(indexes);
-        })
-        .readOnly(selectionIndexKey, [](const ArrayController& controller) { return Value(const_cast<ArrayController&>(controller).selectionIndex()); })
-        .readOnly(canRemoveKey, &ArrayController::canRemove)
-        .build();
+                                      .readOnly(arrangedObjectsKey, [](const ArrayController& controller) {
+                                          return Value(valuesOf(const_cast<ArrayController&>(controller).arrangedObjects()));
+                                      })
+                                      .readOnly(selectedObjectsKey, [](const ArrayController& controller) { return Value(valuesOf(controller.selectedObjects())); })
+                                      .readOnly(selectionIndexesKey, [](const ArrayController& controller) {
+                                          ValueArray indexes;
+                                          const_cast<ArrayController&>(controller).selectionIndexes().forEachIndex([&](qint64 index) { indexes.append(Value(index)); });
+                                          return Value(indexes);
+                                      })
+                                      .readOnly(selectionIndexKey, [](const ArrayController& controller) { return Value(const_cast<ArrayController&>(controller).selectionIndex()); })
+                                      .readOnly(canRemoveKey, &ArrayController::canRemove)
+                                      .build();
     return table;
 }
 

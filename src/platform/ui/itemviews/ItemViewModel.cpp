@@ -11,7 +11,7 @@ namespace qv {
 QVariant variantFromValue(const Value& value)
 {
     switch (value.kind()) {
-    case Value::Kind::Null: return { };
+    case Value::Kind::Null: return {};
     case Value::Kind::Bool: return value.toBool();
     case Value::Kind::Integer: return value.toInteger();
     case Value::Kind::Double: return value.toDouble();
@@ -56,7 +56,7 @@ TreeNode* ItemViewModel::nodeForIndex(const QModelIndex& index) const
 QModelIndex ItemViewModel::indexForNode(TreeNode* node, int column) const
 {
     if (!node || node == m_controller->arrangedRoot())
-        return { };
+        return {};
     return createIndex(int(node->index()), column, node);
 }
 
@@ -73,7 +73,7 @@ QModelIndex ItemViewModel::indexForObject(const Object* object, int column) cons
 QModelIndex ItemViewModel::index(int row, int column, const QModelIndex& parent) const
 {
     if (column < 0 || column >= m_columns.size())
-        return { };
+        return {};
     TreeNode* child = m_controller->child(nodeForIndex(parent), row);
     return child ? createIndex(row, column, child) : QModelIndex();
 }
@@ -81,7 +81,7 @@ QModelIndex ItemViewModel::index(int row, int column, const QModelIndex& parent)
 QModelIndex ItemViewModel::parent(const QModelIndex& child) const
 {
     if (!child.isValid())
-        return { };
+        return {};
     return indexForNode(nodeForIndex(child)->parentNode());
 }
 
@@ -106,7 +106,7 @@ bool ItemViewModel::hasChildren(const QModelIndex& parent) const
 QVariant ItemViewModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
-        return { };
+        return {};
     Object* object = objectForIndex(index);
     const QString& keyPath = m_columns[index.column()].keyPath;
     return object && !keyPath.isEmpty() ? variantFromValue(object->valueForKeyPath(keyPath)) : QVariant();
@@ -129,7 +129,7 @@ bool ItemViewModel::setData(const QModelIndex& index, const QVariant& variant, i
 QVariant ItemViewModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= m_columns.size())
-        return { };
+        return {};
     return localizedString(m_columns[section].title);
 }
 

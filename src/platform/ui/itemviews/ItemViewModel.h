@@ -51,11 +51,11 @@ public:
     Object* objectForIndex(const QModelIndex& index) const;
     QModelIndex indexForObject(const Object* object, int column = 0) const;
 
-    QModelIndex index(int row, int column, const QModelIndex& parent = { }) const override;
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex& child) const override;
-    int rowCount(const QModelIndex& parent = { }) const override;
-    int columnCount(const QModelIndex& parent = { }) const override;
-    bool hasChildren(const QModelIndex& parent = { }) const override;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    bool hasChildren(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;

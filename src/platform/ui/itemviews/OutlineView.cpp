@@ -6,7 +6,8 @@
 
 namespace qv {
 
-OutlineView::OutlineView(QWidget* parent) : QTreeView(parent)
+OutlineView::OutlineView(QWidget* parent)
+    : QTreeView(parent)
 {
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -124,7 +125,7 @@ QList<Object*> OutlineView::expandedObjects() const
             }
         }
     };
-    walk({ });
+    walk({});
     return objects;
 }
 
@@ -192,7 +193,8 @@ void OutlineView::restoreState()
     m_savedExpansion.clear();
 }
 
-TableView::TableView(QWidget* parent) : OutlineView(parent)
+TableView::TableView(QWidget* parent)
+    : OutlineView(parent)
 {
     setRootIsDecorated(false);
     setItemsExpandable(false);

@@ -46,9 +46,11 @@ Pasteboard& Pasteboard::general()
     return *pasteboard;
 }
 
-Pasteboard::Pasteboard(QMimeData* data) : m_external(data) { }
+Pasteboard::Pasteboard(QMimeData* data)
+    : m_external(data) { }
 
-Pasteboard::Pasteboard() : m_own(std::make_unique<QMimeData>()) { }
+Pasteboard::Pasteboard()
+    : m_own(std::make_unique<QMimeData>()) { }
 
 Pasteboard::~Pasteboard() = default;
 
@@ -185,7 +187,7 @@ std::optional<Value> Pasteboard::propertyListForType(const QString& type) const
 QList<QUrl> Pasteboard::URLs() const
 {
     const QMimeData* data = mimeData();
-    return data ? data->urls() : QList<QUrl> { };
+    return data ? data->urls() : QList<QUrl> {};
 }
 
 QMimeData* Pasteboard::takeMimeData()

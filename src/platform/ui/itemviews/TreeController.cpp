@@ -21,7 +21,8 @@ int compareBySortDescriptors(const Object& a, const Object& b, const QList<SortD
         const Value right = b.valueForKeyPath(descriptor.keyPath);
         int order = 0;
         if (left.isNumber() && right.isNumber())
-            order = left.toDouble() < right.toDouble() ? -1 : left.toDouble() > right.toDouble() ? 1 : 0;
+            order = left.toDouble() < right.toDouble() ? -1 : left.toDouble() > right.toDouble() ? 1
+                                                                                                 : 0;
         else
             order = collator.compare(left.toString(), right.toString());
         if (order != 0)

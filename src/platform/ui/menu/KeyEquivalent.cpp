@@ -48,7 +48,7 @@ int plainKey(char16_t unit)
 QKeySequence keySequenceForKeyEquivalent(const QString& key, unsigned modifierMask)
 {
     if (key.size() != 1)
-        return { };
+        return {};
     const QChar character = key.at(0);
     Qt::KeyboardModifiers modifiers;
     if (modifierMask & EventModifierFlag::Command)

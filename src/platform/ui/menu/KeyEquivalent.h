@@ -13,7 +13,10 @@
 namespace qv {
 
 namespace EventModifierFlag {
-enum : unsigned { Shift = 1u << 17, Control = 1u << 18, Option = 1u << 19, Command = 1u << 20 };
+enum : unsigned { Shift = 1u << 17,
+    Control = 1u << 18,
+    Option = 1u << 19,
+    Command = 1u << 20 };
 }
 
 QKeySequence keySequenceForKeyEquivalent(const QString& key, unsigned modifierMask);

@@ -6,7 +6,8 @@
 
 namespace qv {
 
-Menu::Menu(const QString& title, QWidget* parent) : QMenu(title, parent), m_title(title)
+Menu::Menu(const QString& title, QWidget* parent)
+    : QMenu(title, parent), m_title(title)
 {
     QObject::connect(this, &QMenu::aboutToShow, this, [this] { menuAboutToShow(); });
     QObject::connect(this, &QMenu::aboutToHide, this, [this] {

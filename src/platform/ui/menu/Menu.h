@@ -26,7 +26,7 @@ public:
 
 class Menu : public QMenu {
 public:
-    explicit Menu(const QString& title = { }, QWidget* parent = nullptr);
+    explicit Menu(const QString& title = {}, QWidget* parent = nullptr);
 
     QString title() const { return m_title; }
     void setTitle(const QString& title);
@@ -38,7 +38,7 @@ public:
     void setAutoenablesItems(bool autoenables) { m_autoenablesItems = autoenables; }
 
     // The item is parented to the menu.
-    MenuItem* addItem(const QString& title, const QString& action = { }, const QString& keyEquivalent = { });
+    MenuItem* addItem(const QString& title, const QString& action = {}, const QString& keyEquivalent = {});
     void addItem(MenuItem* item);
     void insertItem(MenuItem* item, qsizetype index);
     void addSeparatorItem();

@@ -18,11 +18,13 @@ namespace qv {
 
 class Menu;
 
-enum class ControlState { Mixed = -1, Off = 0, On = 1 };
+enum class ControlState { Mixed = -1,
+    Off = 0,
+    On = 1 };
 
 class MenuItem : public QAction, public UserInterfaceItem {
 public:
-    explicit MenuItem(const QString& title, const QString& action = { }, const QString& keyEquivalent = { }, QObject* parent = nullptr);
+    explicit MenuItem(const QString& title, const QString& action = {}, const QString& keyEquivalent = {}, QObject* parent = nullptr);
 
     static MenuItem* separatorItem(QObject* parent = nullptr);
 

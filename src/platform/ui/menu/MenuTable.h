@@ -36,7 +36,7 @@ struct MenuTableEntry {
     QList<MenuTableEntry> items; // a submenu when not empty
     bool isSeparator { false };
 
-    static MenuTableEntry item(const QString& title, const QString& action, const QString& keyEquivalent = { },
+    static MenuTableEntry item(const QString& title, const QString& action, const QString& keyEquivalent = {},
         unsigned modifierMask = EventModifierFlag::Command, qint64 tag = 0);
     static MenuTableEntry submenu(const QString& title, QList<MenuTableEntry> items, qint64 tag = 0);
     static MenuTableEntry separator();

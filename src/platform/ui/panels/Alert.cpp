@@ -11,7 +11,8 @@
 
 namespace qv {
 
-Alert::Alert() : m_box(new QMessageBox)
+Alert::Alert()
+    : m_box(new QMessageBox)
 {
     m_box->setIcon(QMessageBox::Warning);
     m_box->setTextFormat(Qt::PlainText);
@@ -61,14 +62,16 @@ void Alert::setAlertStyle(AlertStyle style)
 {
     m_style = style;
     m_box->setIcon(style == AlertStyle::Critical ? QMessageBox::Critical
-            : style == AlertStyle::Informational ? QMessageBox::Information : QMessageBox::Warning);
+            : style == AlertStyle::Informational ? QMessageBox::Information
+                                                 : QMessageBox::Warning);
 }
 
 QPushButton* Alert::addButtonWithTitle(const QString& title)
 {
     const bool cancel = title == localizedString("Cancel");
     const QMessageBox::ButtonRole role = m_buttons.isEmpty() ? QMessageBox::AcceptRole
-        : cancel ? QMessageBox::RejectRole : QMessageBox::ActionRole;
+        : cancel                                             ? QMessageBox::RejectRole
+                                                             : QMessageBox::ActionRole;
     QPushButton* button = m_box->addButton(title, role);
     if (m_buttons.isEmpty())
         m_box->setDefaultButton(button);

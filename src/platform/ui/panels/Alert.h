@@ -33,7 +33,9 @@ inline constexpr int AlertFirstButtonReturn = 1000;
 inline constexpr int AlertSecondButtonReturn = 1001;
 inline constexpr int AlertThirdButtonReturn = 1002;
 
-enum class AlertStyle { Warning = 0, Informational = 1, Critical = 2 };
+enum class AlertStyle { Warning = 0,
+    Informational = 1,
+    Critical = 2 };
 
 class Alert {
 public:

@@ -8,7 +8,8 @@
 
 namespace qv {
 
-ColorWell::ColorWell(QWidget* parent) : QAbstractButton(parent)
+ColorWell::ColorWell(QWidget* parent)
+    : QAbstractButton(parent)
 {
     setFocusPolicy(Qt::TabFocus);
     setAccessibleName(QStringLiteral("Color"));

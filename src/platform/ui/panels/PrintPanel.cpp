@@ -50,7 +50,8 @@ int responseOf(int dialogResult)
 
 } // namespace
 
-PrintPanel::PrintPanel(const DocumentPrintInfo& info) : m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
+PrintPanel::PrintPanel(const DocumentPrintInfo& info)
+    : m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
 {
     applyPrintInfo(info, *m_printer);
 }
@@ -85,7 +86,8 @@ void PrintPanel::beginSheetModalForWindow(QWidget* window, SheetCompletion compl
     beginSheet(window, dialog(), std::move(completion));
 }
 
-PageLayoutPanel::PageLayoutPanel(const Ref<DocumentPrintInfo>& info) : m_info(info) { }
+PageLayoutPanel::PageLayoutPanel(const Ref<DocumentPrintInfo>& info)
+    : m_info(info) { }
 
 PageLayoutPanel::~PageLayoutPanel()
 {

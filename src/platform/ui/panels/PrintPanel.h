@@ -75,7 +75,7 @@ private:
     QComboBox* m_paper { nullptr };
     QRadioButton* m_portrait { nullptr };
     QRadioButton* m_landscape { nullptr };
-    QDoubleSpinBox* m_margins[4] { };
+    QDoubleSpinBox* m_margins[4] {};
     double m_pointsPerUnit { 72.0 };
 };
 

@@ -9,9 +9,11 @@
 
 namespace qv {
 
-SavePanel::SavePanel() : SavePanel(false) { }
+SavePanel::SavePanel()
+    : SavePanel(false) { }
 
-SavePanel::SavePanel(bool opening) : m_dialog(new QFileDialog)
+SavePanel::SavePanel(bool opening)
+    : m_dialog(new QFileDialog)
 {
     m_dialog->setOption(QFileDialog::DontUseNativeDialog);
     m_dialog->setAcceptMode(opening ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
@@ -147,7 +149,8 @@ void SavePanel::beginSheetModalForWindow(QWidget* window, SheetCompletion comple
     beginSheet(window, m_dialog, std::move(completion));
 }
 
-OpenPanel::OpenPanel() : SavePanel(true) { }
+OpenPanel::OpenPanel()
+    : SavePanel(true) { }
 
 void OpenPanel::prepare()
 {

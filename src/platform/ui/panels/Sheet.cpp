@@ -48,7 +48,8 @@ void present(QWidget* window, SheetSession& session)
     sheet->setWindowModality(Qt::WindowModal);
     if (auto* dialog = qobject_cast<QDialog*>(sheet)) {
         session.finished = QObject::connect(dialog, &QDialog::finished, dialog, [dialog](int result) {
-            endSheet(dialog, result == QDialog::Accepted ? ModalResponseOK : result == QDialog::Rejected ? ModalResponseCancel : result);
+            endSheet(dialog, result == QDialog::Accepted ? ModalResponseOK : result == QDialog::Rejected ? ModalResponseCancel
+                                                                                                         : result);
         });
         dialog->open();
     } else {
@@ -67,7 +68,7 @@ void beginSheet(QWidget* window, QWidget* sheet, SheetCompletion completion)
         return;
     window = window->window();
     WindowSheets& sheets = sheetsByWindow()[window];
-    sheets.sessions.push_back({ sheet, std::move(completion), { } });
+    sheets.sessions.push_back({ sheet, std::move(completion), {} });
     if (sheets.sessions.size() == 1)
         present(window, sheets.sessions.front());
     QObject::connect(window, &QObject::destroyed, [window] { sheetsByWindow().remove(window); });

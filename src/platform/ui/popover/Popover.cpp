@@ -37,7 +37,8 @@ RectEdge opposite(RectEdge edge)
 // anchor, and notices Escape and a drag by its background.
 class Popover::Frame : public QWidget {
 public:
-    explicit Frame(Popover& popover) : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint), m_popover(popover)
+    explicit Frame(Popover& popover)
+        : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint), m_popover(popover)
     {
         setAttribute(Qt::WA_TranslucentBackground);
         setAttribute(Qt::WA_ShowWithoutActivating, false);
@@ -149,7 +150,8 @@ private:
 // Watches the program's mouse presses while the popover is shown, and the anchor's window moving.
 class Popover::OutsideClickFilter : public QObject {
 public:
-    explicit OutsideClickFilter(Popover& popover) : m_popover(popover) { qApp->installEventFilter(this); }
+    explicit OutsideClickFilter(Popover& popover)
+        : m_popover(popover) { qApp->installEventFilter(this); }
     ~OutsideClickFilter() override { qApp->removeEventFilter(this); }
 
     bool eventFilter(QObject* watched, QEvent* event) override

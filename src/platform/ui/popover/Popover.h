@@ -32,8 +32,13 @@ namespace qv {
 
 class ViewController;
 
-enum class PopoverBehavior { ApplicationDefined = 0, Transient = 1, Semitransient = 2 };
-enum class RectEdge { MinX = 0, MinY = 1, MaxX = 2, MaxY = 3 };
+enum class PopoverBehavior { ApplicationDefined = 0,
+    Transient = 1,
+    Semitransient = 2 };
+enum class RectEdge { MinX = 0,
+    MinY = 1,
+    MaxX = 2,
+    MaxY = 3 };
 
 class Popover;
 

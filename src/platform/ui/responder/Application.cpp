@@ -21,7 +21,8 @@ namespace qv {
 // reaches the shortcut map, so a shortcut never fires an item that should be disabled.
 class Application::Tracker : public QObject {
 public:
-    explicit Tracker(Application& application) : QObject(qApp), m_application(application)
+    explicit Tracker(Application& application)
+        : QObject(qApp), m_application(application)
     {
         qApp->installEventFilter(this);
         QObject::connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
@@ -57,7 +58,8 @@ Application& Application::shared()
     return *application;
 }
 
-Application::Application() : m_tracker(new Tracker(*this))
+Application::Application()
+    : m_tracker(new Tracker(*this))
 {
     addActionHandler(QStringLiteral("terminate"), [this](QObject*) {
         if (m_terminationHandler)

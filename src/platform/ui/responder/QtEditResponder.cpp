@@ -14,7 +14,8 @@ namespace {
 
 class QtEditResponder : public QObject, public Responder {
 public:
-    explicit QtEditResponder(QWidget* widget) : QObject(widget), m_widget(widget)
+    explicit QtEditResponder(QWidget* widget)
+        : QObject(widget), m_widget(widget)
     {
         if (auto* spin = qobject_cast<QAbstractSpinBox*>(widget))
             m_line = spin->findChild<QLineEdit*>();
@@ -41,9 +42,11 @@ public:
     bool validateUserInterfaceItem(UserInterfaceItem& item) override
     {
         const QString action = item.action();
-        const bool readOnly = m_line ? m_line->isReadOnly() : m_text ? m_text->isReadOnly() : m_plain && m_plain->isReadOnly();
+        const bool readOnly = m_line ? m_line->isReadOnly() : m_text ? m_text->isReadOnly()
+                                                                     : m_plain && m_plain->isReadOnly();
         const bool hasSelection = m_line ? m_line->hasSelectedText()
-            : m_text ? m_text->textCursor().hasSelection() : m_plain && m_plain->textCursor().hasSelection();
+            : m_text                     ? m_text->textCursor().hasSelection()
+                                         : m_plain && m_plain->textCursor().hasSelection();
         if (action == u"copy")
             return hasSelection;
         if (action == u"cut" || action == u"delete")
@@ -51,9 +54,11 @@ public:
         if (action == u"paste")
             return !readOnly;
         if (action == u"undo")
-            return m_line ? m_line->isUndoAvailable() : m_text ? m_text->document()->isUndoAvailable() : m_plain && m_plain->document()->isUndoAvailable();
+            return m_line ? m_line->isUndoAvailable() : m_text ? m_text->document()->isUndoAvailable()
+                                                               : m_plain && m_plain->document()->isUndoAvailable();
         if (action == u"redo")
-            return m_line ? m_line->isRedoAvailable() : m_text ? m_text->document()->isRedoAvailable() : m_plain && m_plain->document()->isRedoAvailable();
+            return m_line ? m_line->isRedoAvailable() : m_text ? m_text->document()->isRedoAvailable()
+                                                               : m_plain && m_plain->document()->isRedoAvailable();
         return true;
     }
 

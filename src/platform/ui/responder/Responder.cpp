@@ -6,7 +6,8 @@
 
 namespace qv {
 
-Responder::Responder() : m_self(std::make_shared<Responder*>(this)) { }
+Responder::Responder()
+    : m_self(std::make_shared<Responder*>(this)) { }
 
 Responder::~Responder()
 {

@@ -8,7 +8,8 @@
 
 namespace qv {
 
-CompletionPopup::CompletionPopup(TextView& view) : QFrame(&view, Qt::ToolTip | Qt::FramelessWindowHint), m_view(view)
+CompletionPopup::CompletionPopup(TextView& view)
+    : QFrame(&view, Qt::ToolTip | Qt::FramelessWindowHint), m_view(view)
 {
     setObjectName(QStringLiteral("CompletionPopup"));
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -86,9 +87,9 @@ const TextViewCommandRegistration completionCommands {
     { "complete:", [](TextView& view) { view.complete(); } },
     // Escape ends a completion; otherwise it is there for the delegate.
     { "cancelOperation:", [](TextView& view) {
-        if (CompletionPopup* popup = view.completionPopup(); popup && popup->isVisible())
-            popup->finish(TextMovement::Cancel);
-    } },
+         if (CompletionPopup* popup = view.completionPopup(); popup && popup->isVisible())
+             popup->finish(TextMovement::Cancel);
+     } },
 };
 
 } // namespace

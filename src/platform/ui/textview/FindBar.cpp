@@ -22,7 +22,8 @@ bool isWordCharacter(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char(
 
 } // namespace
 
-FindBar::FindBar(TextView& view) : QWidget(&view), m_view(view)
+FindBar::FindBar(TextView& view)
+    : QWidget(&view), m_view(view)
 {
     setObjectName(QStringLiteral("FindBar"));
     setAutoFillBackground(true);
@@ -233,9 +234,9 @@ const TextViewCommandRegistration findBarCommands {
     { "replace:", [](TextView& view) { barOf(view).replace(); } },
     { "replaceAndFind:", [](TextView& view) { barOf(view).replace(); } },
     { "useSelectionForFind:", [](TextView& view) {
-        Range range = view.selectedRange();
-        barOf(view).setFindString(view.string().mid(range.location, range.length));
-    } },
+         Range range = view.selectedRange();
+         barOf(view).setFindString(view.string().mid(range.location, range.length));
+     } },
 };
 
 } // namespace

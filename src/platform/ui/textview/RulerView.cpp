@@ -24,7 +24,8 @@ bool isIndent(const RulerMarker& marker) { return marker.representedObject.kind(
 
 } // namespace
 
-RulerView::RulerView(TextView& view, QWidget* parent) : QWidget(parent), m_view(&view)
+RulerView::RulerView(TextView& view, QWidget* parent)
+    : QWidget(parent), m_view(&view)
 {
     m_pointsPerUnit = QLocale().measurementSystem() == QLocale::MetricSystem ? PointsPerCentimetre : PointsPerInch;
     setObjectName(QStringLiteral("RulerView"));

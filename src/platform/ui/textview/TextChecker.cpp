@@ -62,7 +62,8 @@ bool isOneEditApart(const QString& a, const QString& b)
 
 } // namespace
 
-TextChecker::TextChecker(TextView& view) : m_view(view)
+TextChecker::TextChecker(TextView& view)
+    : m_view(view)
 {
     m_replacements = {
         { QStringLiteral("(c)"), QStringLiteral("©") },
@@ -321,7 +322,7 @@ void TextChecker::addSpellingItemsToMenu(QMenu& menu, qint64 index)
 
 namespace {
 
-template <bool (TextChecker::*Get)() const, void (TextChecker::*Set)(bool)>
+template<bool (TextChecker::*Get)() const, void (TextChecker::*Set)(bool)>
 void toggle(TextView& view)
 {
     TextChecker& checker = view.textChecker();

@@ -30,7 +30,8 @@ constexpr double UnboundedHeight = 1.0e7;
 
 } // namespace
 
-TextView::TextView(QWidget* parent) : QAbstractScrollArea(parent)
+TextView::TextView(QWidget* parent)
+    : QAbstractScrollArea(parent)
 {
     auto storage = TextStorage::create();
     auto layoutManager = LayoutManager::create();
@@ -40,7 +41,8 @@ TextView::TextView(QWidget* parent) : QAbstractScrollArea(parent)
     setUp(*container);
 }
 
-TextView::TextView(TextContainer& container, QWidget* parent) : QAbstractScrollArea(parent)
+TextView::TextView(TextContainer& container, QWidget* parent)
+    : QAbstractScrollArea(parent)
 {
     setUp(container);
 }
@@ -268,7 +270,7 @@ double TextView::estimatedTextHeight() const
         if (!extra.isNull())
             bottom = std::max(bottom, extra.bottom());
     } else if (laid > 0 && laid < length) {
-        bottom = bottom * double(length) / double(laid);  // the rest as high as what is laid out
+        bottom = bottom * double(length) / double(laid); // the rest as high as what is laid out
     } else if (laid == 0 && length > 0) {
         bottom = double(length) / 60.0 * 16.0;
     }

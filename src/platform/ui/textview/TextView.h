@@ -57,8 +57,11 @@ inline const QString TextDidChangeNotification = QStringLiteral("NSTextDidChange
 inline const QString TextViewDidChangeSelectionNotification = QStringLiteral("NSTextViewDidChangeSelectionNotification");
 inline const QString TextViewDidChangeTypingAttributesNotification = QStringLiteral("NSTextViewDidChangeTypingAttributesNotification");
 
-enum class SelectionAffinity { Upstream, Downstream };
-enum class SelectionGranularity { Character, Word, Paragraph };
+enum class SelectionAffinity { Upstream,
+    Downstream };
+enum class SelectionGranularity { Character,
+    Word,
+    Paragraph };
 
 class TextView : public QAbstractScrollArea {
 public:
@@ -305,7 +308,7 @@ private:
     SelectionAffinity m_affinity { SelectionAffinity::Downstream };
     SelectionGranularity m_granularity { SelectionGranularity::Character };
     ValueDictionary m_typingAttributes;
-    std::optional<double> m_goalX;  // kept across consecutive moves up and down
+    std::optional<double> m_goalX; // kept across consecutive moves up and down
     Range m_markedRange { NotFound, 0 };
     QList<Range> m_lastChanges;
     Range m_findIndicator { NotFound, 0 };

@@ -5,7 +5,8 @@
 
 namespace qv {
 
-TextViewAccessible::TextViewAccessible(TextView& view) : QAccessibleWidget(&view, QAccessible::EditableText) { }
+TextViewAccessible::TextViewAccessible(TextView& view)
+    : QAccessibleWidget(&view, QAccessible::EditableText) { }
 
 TextView& TextViewAccessible::view() const { return *static_cast<TextView*>(widget()); }
 

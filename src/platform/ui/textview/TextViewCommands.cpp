@@ -109,7 +109,7 @@ struct TextViewCommands {
         view.moveInsertionTo(index, extend);
         view.m_goalX = goal;
     }
-    template <bool Forward, bool Extend>
+    template<bool Forward, bool Extend>
     static void byCharacter(TextView& view)
     {
         Range range = view.selectedRange();
@@ -119,25 +119,25 @@ struct TextViewCommands {
         }
         view.moveInsertionTo(characterStep(view, Extend ? view.selectionFocus() : range.location, Forward), Extend);
     }
-    template <bool Forward, bool Extend>
+    template<bool Forward, bool Extend>
     static void byWord(TextView& view)
     {
         qint64 from = Extend ? view.selectionFocus() : (Forward ? view.m_selectedRanges.last().end() : view.m_selectedRanges.first().location);
         view.moveInsertionTo(wordStep(view, from, Forward), Extend);
     }
-    template <bool End, bool Extend>
+    template<bool End, bool Extend>
     static void toLineEdge(TextView& view)
     {
         qint64 from = Extend ? view.selectionFocus() : (End ? view.m_selectedRanges.last().end() : view.m_selectedRanges.first().location);
         view.moveInsertionTo(End ? lineEnd(view, from) : lineStart(view, from), Extend);
     }
-    template <bool End, bool Extend>
+    template<bool End, bool Extend>
     static void toParagraphEdge(TextView& view)
     {
         qint64 from = Extend ? view.selectionFocus() : (End ? view.m_selectedRanges.last().end() : view.m_selectedRanges.first().location);
         view.moveInsertionTo(End ? paragraphContentsEnd(view, from) : paragraph(view, from).location, Extend);
     }
-    template <bool Forward, bool Extend>
+    template<bool Forward, bool Extend>
     static void byParagraph(TextView& view)
     {
         qint64 from = Extend ? view.selectionFocus() : (Forward ? view.m_selectedRanges.last().end() : view.m_selectedRanges.first().location);
@@ -146,19 +146,19 @@ struct TextViewCommands {
                             : (from > current.location ? current.location : paragraph(view, std::max<qint64>(0, current.location - 1)).location);
         view.moveInsertionTo(to, Extend);
     }
-    template <bool End, bool Extend>
+    template<bool End, bool Extend>
     static void toDocumentEdge(TextView& view)
     {
         view.moveInsertionTo(End ? length(view) : 0, Extend);
     }
-    template <bool Down, bool Extend>
+    template<bool Down, bool Extend>
     static void byLine(TextView& view)
     {
         qint64 from = Extend ? view.selectionFocus() : (Down ? view.m_selectedRanges.last().end() : view.m_selectedRanges.first().location);
         const double lineStep = 1;
         move(view, verticalStep(view, from, Down ? lineStep : -lineStep), Extend);
     }
-    template <bool Down, bool Extend>
+    template<bool Down, bool Extend>
     static void byPage(TextView& view)
     {
         const double page = std::max(1, view.viewport()->height() - 16);
@@ -275,7 +275,7 @@ struct TextViewCommands {
         view.updateScrollRange();
         view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
     }
-    template <bool Down>
+    template<bool Down>
     static void scrollPage(TextView& view)
     {
         QScrollBar* bar = view.verticalScrollBar();
@@ -384,7 +384,7 @@ const QHash<QString, TextViewCommands::Command>& TextViewCommands::table()
         { QStringLiteral("centerSelectionInVisibleArea:"), &C::centerSelectionInVisibleArea },
         { QStringLiteral("undo:"), &C::undo },
         { QStringLiteral("redo:"), &C::redo },
-        { QStringLiteral("noop:"), [](TextView&) { } },
+        { QStringLiteral("noop:"), [](TextView&) {} },
     };
     return commands;
 }

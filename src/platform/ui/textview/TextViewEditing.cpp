@@ -62,7 +62,7 @@ bool TextView::shouldChangeTextInRanges(const QList<Range>& ranges, const std::o
         shift += newLength - ranges[i].length;
     }
     if (m_inTypingChange)
-        return true;  // typing keeps its own undo step
+        return true; // typing keeps its own undo step
     breakUndoCoalescing();
     UndoManager* undo = undoManager();
     if (!undo || undo->isUndoing() || undo->isRedoing() || !undo->isUndoRegistrationEnabled())

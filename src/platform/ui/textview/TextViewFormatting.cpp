@@ -67,7 +67,7 @@ void underline(TextView& view)
     });
 }
 
-template <qint64 Alignment>
+template<qint64 Alignment>
 void align(TextView& view)
 {
     TextStorage& storage = *view.textStorage();
@@ -89,7 +89,7 @@ void align(TextView& view)
     });
 }
 
-template <QString (*Transform)(const QString&)>
+template<QString (*Transform)(const QString&)>
 void changeCaseOfWords(TextView& view)
 {
     TextStorage& storage = *view.textStorage();

@@ -60,7 +60,7 @@ void TextView::keyPressEvent(QKeyEvent* event)
     if (m_editable && isTypedText(event->text()) && !(event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))) {
         insertText(event->text());
         if (m_completion && m_completion->isVisible())
-            m_completion->showCompletions();  // the list follows the partial word
+            m_completion->showCompletions(); // the list follows the partial word
         event->accept();
         return;
     }
@@ -80,7 +80,7 @@ void TextView::inputMethodEvent(QInputMethodEvent* event)
         } else if (!event->commitString().isEmpty()) {
             insertText(event->commitString());
         } else {
-            setMarkedText(QString(), 0);  // composition cancelled
+            setMarkedText(QString(), 0); // composition cancelled
         }
     }
     if (!event->preeditString().isEmpty()) {

@@ -9,7 +9,7 @@ namespace {
 
 constexpr Qt::KeyboardModifiers Bound = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
 
-using Key = std::pair<int, int>;  // key, modifiers
+using Key = std::pair<int, int>; // key, modifiers
 
 const QHash<Key, QString>& bindings()
 {

@@ -72,7 +72,7 @@ void TextView::mousePressEvent(QMouseEvent* event)
         m_mouseOrigin = rangeForGranularity(index, m_granularity);
         m_anchor = m_mouseOrigin.location;
         if (event->modifiers() & Qt::ControlModifier)
-            m_mouseKeptRanges = m_selectedRanges;  // Ctrl adds a range to the selection
+            m_mouseKeptRanges = m_selectedRanges; // Ctrl adds a range to the selection
     }
     m_mouseSelecting = true;
     extendMouseSelection(event->position());

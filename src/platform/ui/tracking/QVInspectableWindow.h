@@ -10,7 +10,8 @@ inline constexpr double QVInterfaceKitVersionNumber = 2299.0;
 
 class QVInspectableWindow : public qv::Window {
 public:
-    explicit QVInspectableWindow(QWidget* parent = nullptr) : qv::Window(parent) { }
+    explicit QVInspectableWindow(QWidget* parent = nullptr)
+        : qv::Window(parent) { }
 
     bool constrainingToScreenSuspended() const { return m_constrainingToScreenSuspended; }
     void setConstrainingToScreenSuspended(bool suspended) { m_constrainingToScreenSuspended = suspended; }

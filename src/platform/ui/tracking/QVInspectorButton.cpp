@@ -23,7 +23,8 @@ QColor grey(double g)
 
 } // namespace
 
-QVInspectorButton::QVInspectorButton(const QString& title, QWidget* parent) : QPushButton(title, parent) { }
+QVInspectorButton::QVInspectorButton(const QString& title, QWidget* parent)
+    : QPushButton(title, parent) { }
 
 QGradientStops QVInspectorButton::aquaSelectedGradient()
 {
@@ -42,7 +43,8 @@ QGradientStops QVInspectorButton::aquaNormalGradient()
 
 void QVInspectorButton::drawBezelWithFrame(QPainter& painter, const QRectF& frame) const
 {
-    const QGradientStops gradientStops = isChecked() ? aquaSelectedGradient() : isDown() ? aquaPressedGradient() : aquaNormalGradient();
+    const QGradientStops gradientStops = isChecked() ? aquaSelectedGradient() : isDown() ? aquaPressedGradient()
+                                                                                         : aquaNormalGradient();
     QLinearGradient gradient(frame.topLeft(), frame.bottomLeft());
     // Qt keeps the later of two stops at one position: nudge the first middle stop just before it.
     QGradientStops nudged = gradientStops;

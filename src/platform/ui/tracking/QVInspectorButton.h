@@ -8,7 +8,7 @@
 
 class QVInspectorButton : public QPushButton {
 public:
-    explicit QVInspectorButton(const QString& title = { }, QWidget* parent = nullptr);
+    explicit QVInspectorButton(const QString& title = {}, QWidget* parent = nullptr);
 
     static QGradientStops aquaSelectedGradient();
     static QGradientStops aquaPressedGradient();

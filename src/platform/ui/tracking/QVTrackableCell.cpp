@@ -24,7 +24,8 @@ QImage loadArrow(const QString& name)
 
 } // namespace
 
-QVTrackableCell::QVTrackableCell(QObject* parent) : QStyledItemDelegate(parent)
+QVTrackableCell::QVTrackableCell(QObject* parent)
+    : QStyledItemDelegate(parent)
 {
     commonInit();
 }
@@ -60,7 +61,7 @@ QImage QVTrackableCell::infoButtonImage(bool highlighted) const
         return m_modified ? m_arrowOverModified : m_arrowOver;
     if (highlighted || m_mouseHoveredInCell)
         return m_modified ? m_arrowModified : m_arrow;
-    return { };
+    return {};
 }
 
 QRectF QVTrackableCell::textFrameForCellFrame(const QRectF& cellFrame, QRectF* imageFrame, QRectF* disclosureFrame) const

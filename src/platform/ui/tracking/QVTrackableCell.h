@@ -17,7 +17,10 @@
 #include <functional>
 
 namespace QVCellHit {
-enum : unsigned { None = 0, ContentArea = 1 << 0, EditableTextArea = 1 << 1, TrackableArea = 1 << 2 };
+enum : unsigned { None = 0,
+    ContentArea = 1 << 0,
+    EditableTextArea = 1 << 1,
+    TrackableArea = 1 << 2 };
 }
 
 class QVTrackableCell : public QStyledItemDelegate {

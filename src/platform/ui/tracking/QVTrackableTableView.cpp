@@ -13,7 +13,8 @@ const QString ColumnKey = QStringLiteral("Col");
 
 } // namespace
 
-QVTrackableTableView::QVTrackableTableView(QWidget* parent) : QTableView(parent)
+QVTrackableTableView::QVTrackableTableView(QWidget* parent)
+    : QTableView(parent)
 {
     setFocusPolicy(Qt::NoFocus);
     setMouseTracking(true);

@@ -19,7 +19,8 @@ ViewTracking& ViewTracking::of(QWidget* view)
     return *new ViewTracking(view);
 }
 
-ViewTracking::ViewTracking(QWidget* view) : QObject(view), m_view(view)
+ViewTracking::ViewTracking(QWidget* view)
+    : QObject(view), m_view(view)
 {
     setObjectName(trackingObjectName);
     view->setMouseTracking(true);
@@ -74,7 +75,7 @@ QString ViewTracking::toolTipAt(QPointF location) const
         if (it->rect.contains(location))
             return it->text;
     }
-    return { };
+    return {};
 }
 
 bool ViewTracking::isActive(const TrackingArea& area) const

@@ -67,7 +67,7 @@ public:
     };
 
     // The owner is not kept alive; once it is gone the area tells nobody.
-    TrackingArea(const QRectF& rect, unsigned options, TrackingOwner* owner, ValueDictionary userInfo = { })
+    TrackingArea(const QRectF& rect, unsigned options, TrackingOwner* owner, ValueDictionary userInfo = {})
         : m_rect(rect), m_options(options), m_owner(owner), m_ownerAlive(owner ? owner->m_alive : nullptr), m_userInfo(std::move(userInfo))
     {
     }

@@ -52,7 +52,7 @@ QColor namedColor(const QString& name)
 {
     const auto it = table().constFind(name);
     if (it == table().cend())
-        return { };
+        return {};
     return (*it)(QApplication::palette(), isDarkAppearance());
 }
 

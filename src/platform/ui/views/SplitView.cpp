@@ -13,7 +13,8 @@ QString framesKey(const QString& name)
 
 } // namespace
 
-SplitView::SplitView(Qt::Orientation orientation, QWidget* parent) : QSplitter(orientation, parent)
+SplitView::SplitView(Qt::Orientation orientation, QWidget* parent)
+    : QSplitter(orientation, parent)
 {
     setChildrenCollapsible(false);
     setHandleWidth(1);

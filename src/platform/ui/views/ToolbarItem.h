@@ -12,7 +12,7 @@ namespace qv {
 
 class ToolbarItem : public QAction, public UserInterfaceItem {
 public:
-    ToolbarItem(const QString& itemIdentifier, const QString& label, const QString& action = { }, QObject* parent = nullptr);
+    ToolbarItem(const QString& itemIdentifier, const QString& label, const QString& action = {}, QObject* parent = nullptr);
 
     QString itemIdentifier() const { return m_itemIdentifier; }
     QString label() const { return text(); }

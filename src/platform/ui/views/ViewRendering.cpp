@@ -9,7 +9,7 @@ namespace qv {
 QImage imageOfView(QWidget* view, const QRect& rect)
 {
     if (!view)
-        return { };
+        return {};
     view->ensurePolished();
     if (!view->testAttribute(Qt::WA_WState_Created) || !view->isVisible()) {
         // A view never shown has not been laid out yet.

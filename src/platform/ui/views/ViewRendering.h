@@ -12,6 +12,6 @@ class QWidget;
 namespace qv {
 
 // The part `rect` of `view` (the whole view when empty), children included.
-QImage imageOfView(QWidget* view, const QRect& rect = { });
+QImage imageOfView(QWidget* view, const QRect& rect = {});
 
 } // namespace qv

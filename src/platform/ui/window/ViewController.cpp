@@ -20,7 +20,8 @@ QHash<const QWidget*, ViewController*>& controllersByView()
 // Tells the controller when its view is shown or hidden.
 class ViewController::LifecycleFilter : public QObject {
 public:
-    LifecycleFilter(ViewController& controller, QWidget* view) : QObject(view), m_controller(&controller) { }
+    LifecycleFilter(ViewController& controller, QWidget* view)
+        : QObject(view), m_controller(&controller) { }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -133,9 +134,9 @@ ViewController* ViewController::controllerOfView(const QWidget* view)
 const KeyTable& ViewController::keyTable() const
 {
     static const KeyTable table = KeyTableBuilder<ViewController>(Object::keyTable())
-        .property(Key::representedObject, &ViewController::representedObject, &ViewController::setRepresentedObject)
-        .property(Key::title, &ViewController::title, &ViewController::setTitle)
-        .build();
+                                      .property(Key::representedObject, &ViewController::representedObject, &ViewController::setRepresentedObject)
+                                      .property(Key::title, &ViewController::title, &ViewController::setTitle)
+                                      .build();
     return table;
 }
 

@@ -30,7 +30,8 @@ void post(const QString& name, WindowController* controller)
 
 } // namespace
 
-Window::Window(QWidget* parent) : QMainWindow(parent)
+Window::Window(QWidget* parent)
+    : QMainWindow(parent)
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
 }
@@ -228,7 +229,7 @@ ActionHandler Window::handlerForAction(const QString& action) const
                 undo ? manager->undo() : manager->redo();
         };
     }
-    return { };
+    return {};
 }
 
 bool Window::validateMenuItem(MenuItem& item)

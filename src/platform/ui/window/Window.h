@@ -36,10 +36,16 @@ inline const QString WindowDidResignKeyNotification = QStringLiteral("NSWindowDi
 inline const QString WindowWillCloseNotification = QStringLiteral("NSWindowWillCloseNotification");
 
 namespace WindowStyleMask {
-enum : unsigned { Titled = 1u << 0, Closable = 1u << 1, Miniaturizable = 1u << 2, Resizable = 1u << 3, FullScreen = 1u << 14 };
+enum : unsigned { Titled = 1u << 0,
+    Closable = 1u << 1,
+    Miniaturizable = 1u << 2,
+    Resizable = 1u << 3,
+    FullScreen = 1u << 14 };
 }
 
-enum class WindowOrderingMode { Below = -1, Out = 0, Above = 1 };
+enum class WindowOrderingMode { Below = -1,
+    Out = 0,
+    Above = 1 };
 
 // What a window tells its delegate (usually its window controller). Every hook is optional.
 class WindowDelegate {

@@ -38,9 +38,23 @@ TEST(QVOpenDocImporter2Hash, EveryRecordIsFoundUnderItsOwnName)
 TEST(QVOpenDocImporter2Hash, NamesOutsideTheTableMiss)
 {
     const std::string misses[] = {
-        "P", "", "Style", "styl", "styles-", "header-footer-propertie", "header-footer-propertiesX",
-        std::string(25, 'a'), "span", "s", "tab", "line-break", "user-index", "text-user", "a\xC3\xA9",
-        std::string("p\0", 2), "\xFFp",
+        "P",
+        "",
+        "Style",
+        "styl",
+        "styles-",
+        "header-footer-propertie",
+        "header-footer-propertiesX",
+        std::string(25, 'a'),
+        "span",
+        "s",
+        "tab",
+        "line-break",
+        "user-index",
+        "text-user",
+        "a\xC3\xA9",
+        std::string("p\0", 2),
+        "\xFFp",
     };
     for (const std::string& name : misses)
         EXPECT_EQ(find(name), nullptr) << name;

@@ -421,8 +421,7 @@ TEST(QVOpenDocImporter2, StylesByFamilyDefaultStylesAndFontFaces)
     QStringList styles;
     for (const qv::Ref<QVStyle>& style : sheet->styles())
         styles << QStringLiteral("%1 %2 %3").arg(style->styleName()).arg(style->styleType()).arg(style->isDefaultStyle());
-    EXPECT_EQ(styles, (QStringList { QStringLiteral("Default_20_Style 0 1"), QStringLiteral("Scene_20_Heading 0 0"), QStringLiteral("Action 0 0"),
-                          QStringLiteral("Strong 2 0"), QStringLiteral("NoFamily 0 0") }));
+    EXPECT_EQ(styles, (QStringList { QStringLiteral("Default_20_Style 0 1"), QStringLiteral("Scene_20_Heading 0 0"), QStringLiteral("Action 0 0"), QStringLiteral("Strong 2 0"), QStringLiteral("NoFamily 0 0") }));
     const QList<qv::Ref<QVGraphicStyle>> graphics = sheet->graphicStyles();
     ASSERT_EQ(graphics.size(), 2);
     EXPECT_EQ(graphics.at(0)->styleName(), "Default_20_Style");

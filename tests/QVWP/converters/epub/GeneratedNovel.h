@@ -22,7 +22,8 @@ struct GeneratedNovel {
             "the a of and to in was he she it that with his her for on as at by they had from this but not "
             "river lantern morning quiet harbour letters winter garden shadow window question promise silver "
             "remembered walked whispered carried opened waited turned laughed followed listened watched "
-            "slowly never always almost suddenly perhaps together beyond against through across").split(QLatin1Char(' '));
+            "slowly never always almost suddenly perhaps together beyond against through across")
+                                                  .split(QLatin1Char(' '));
         GeneratedNovel novel;
         std::uint32_t state = 2463534242u;
         const auto next = [&state] {

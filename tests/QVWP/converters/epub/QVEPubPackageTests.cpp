@@ -82,7 +82,8 @@ TEST(QVEPubPackageTests, MetadataFromDocumentAttributesEscaped)
              QStringLiteral("<dc:language>fr</dc:language>"),
              QStringLiteral("<meta name=\"cover\" content=\"images-cover\"/>"),
          })
-        EXPECT_TRUE(opf.contains(expected)) << expected.toStdString() << "\n" << opf.toStdString();
+        EXPECT_TRUE(opf.contains(expected)) << expected.toStdString() << "\n"
+                                            << opf.toStdString();
     EXPECT_FALSE(opf.contains(QStringLiteral("not written")));
     EXPECT_LT(opf.indexOf(QStringLiteral("<dc:language>en")), opf.indexOf(QStringLiteral("<dc:language>fr")));
 }
@@ -106,7 +107,8 @@ TEST(QVEPubPackageTests, NavigationNestsByLevelAndSharesPlayOrderPerSource)
     const QStringList orders { QStringLiteral("id=\"cover\" playOrder=\"1\""), QStringLiteral("id=\"a\" playOrder=\"2\""), QStringLiteral("id=\"b\" playOrder=\"3\""),
         QStringLiteral("id=\"c\" playOrder=\"4\""), QStringLiteral("id=\"d\" playOrder=\"5\""), QStringLiteral("id=\"e\" playOrder=\"5\"") };
     for (const QString& order : orders)
-        EXPECT_TRUE(ncx.contains(order)) << order.toStdString() << "\n" << ncx.toStdString();
+        EXPECT_TRUE(ncx.contains(order)) << order.toStdString() << "\n"
+                                         << ncx.toStdString();
     // "b" inside "a", and "c" (four levels down) inside the deepest open entry "b"; "d" back at the top.
     const qsizetype a = ncx.indexOf(QStringLiteral("id=\"a\"")), b = ncx.indexOf(QStringLiteral("id=\"b\"")), c = ncx.indexOf(QStringLiteral("id=\"c\""));
     const qsizetype d = ncx.indexOf(QStringLiteral("id=\"d\""));

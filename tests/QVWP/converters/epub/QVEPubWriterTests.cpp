@@ -273,8 +273,10 @@ void expectEpubcheckPasses(const QByteArray& data, const char* what)
     const std::optional<ToolRun> run = jar ? runTool(toolPath(QStringLiteral("java")), { QStringLiteral("-jar"), program, book.archivePath }, {}, 600000)
                                            : runTool(program, { book.archivePath }, {}, 600000);
     ASSERT_TRUE(run) << what;
-    EXPECT_EQ(run->exitCode, 0) << what << "\n" << run->output.toStdString() << run->errors.toStdString();
-    EXPECT_FALSE(run->output.contains("ERROR") || run->errors.contains("ERROR")) << what << "\n" << run->output.toStdString() << run->errors.toStdString();
+    EXPECT_EQ(run->exitCode, 0) << what << "\n"
+                                << run->output.toStdString() << run->errors.toStdString();
+    EXPECT_FALSE(run->output.contains("ERROR") || run->errors.contains("ERROR")) << what << "\n"
+                                                                                 << run->output.toStdString() << run->errors.toStdString();
 }
 
 TEST(QVEPubWriterTests, GeneratedNovelPassesEpubcheck)

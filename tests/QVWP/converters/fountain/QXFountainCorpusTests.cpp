@@ -45,10 +45,22 @@ TEST(QXFountainCorpusTests, PeerScriptsReadWithPlausibleElements)
         using Type = QXFountainElement::Type;
         for (const QXFountainElement& element : script.elements) {
             switch (element.type) {
-            case Type::SceneHeading: ++scenes; ++styled; break;
-            case Type::Character: ++cues; ++styled; break;
-            case Type::Dialogue: ++dialogue; ++styled; break;
-            case Type::Action: case Type::Parenthetical: case Type::Transition: case Type::SectionHeading: ++styled; break;
+            case Type::SceneHeading:
+                ++scenes;
+                ++styled;
+                break;
+            case Type::Character:
+                ++cues;
+                ++styled;
+                break;
+            case Type::Dialogue:
+                ++dialogue;
+                ++styled;
+                break;
+            case Type::Action:
+            case Type::Parenthetical:
+            case Type::Transition:
+            case Type::SectionHeading: ++styled; break;
             default: break;
             }
         }

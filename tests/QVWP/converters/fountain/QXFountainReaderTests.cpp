@@ -42,9 +42,9 @@ QList<QXTextMarker*> comments(const ReadFountain& read)
 struct MarkupCase {
     const char* name;
     const char* source;
-    const char* text;          // the paragraph after reading
-    qint64 probe;              // a position inside the marked text
-    quint64 traits;            // italic 1, bold 2
+    const char* text; // the paragraph after reading
+    qint64 probe; // a position inside the marked text
+    quint64 traits; // italic 1, bold 2
     bool underlined;
 };
 
@@ -242,7 +242,8 @@ TEST(QXFountainReaderTests, CompletionsAreLearntMostRecentFirst)
 {
     QXFountainReader reader;
     const ReadFountain read = readFountain(QStringLiteral(
-        "INT. KITCHEN - NIGHT\n\nMARY (V.O.)\nHi.\n\nint. hall - dusk\n\nBOB (V.O.\nYo.\n\nCARL\nHey.\n\nEXT. PARK - DUSK\n\n>  smash cut to:  \n\n> FADE IN:\n"), &reader);
+                                               "INT. KITCHEN - NIGHT\n\nMARY (V.O.)\nHi.\n\nint. hall - dusk\n\nBOB (V.O.\nYo.\n\nCARL\nHey.\n\nEXT. PARK - DUSK\n\n>  smash cut to:  \n\n> FADE IN:\n"),
+        &reader);
     ASSERT_TRUE(read.text);
     EXPECT_EQ(reader.locations(), (QStringList { QStringLiteral("FADE IN:"), QStringLiteral("PARK"), QStringLiteral("HALL"), QStringLiteral("KITCHEN") }));
     EXPECT_EQ(reader.times().mid(0, 2), (QStringList { QStringLiteral("DUSK"), QStringLiteral("NIGHT") }));

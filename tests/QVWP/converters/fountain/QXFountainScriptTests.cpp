@@ -123,7 +123,8 @@ TEST(QXFountainScriptTests, GeneratedTextParsesBackToTheSameElements)
     const QXFountainScript read = QXFountainScript::parse(script.fountainText());
     ASSERT_EQ(read.elements.size(), script.elements.size()) << script.fountainText().toStdString();
     for (qsizetype i = 0; i < script.elements.size(); ++i) {
-        EXPECT_EQ(read.elements[i].type, script.elements[i].type) << i << "\n" << script.fountainText().toStdString();
+        EXPECT_EQ(read.elements[i].type, script.elements[i].type) << i << "\n"
+                                                                  << script.fountainText().toStdString();
         EXPECT_EQ(read.elements[i].text, script.elements[i].text) << i;
         EXPECT_EQ(read.elements[i].isCentered, script.elements[i].isCentered) << i;
         EXPECT_EQ(read.elements[i].sectionDepth, script.elements[i].sectionDepth) << i;

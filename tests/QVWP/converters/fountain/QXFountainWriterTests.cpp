@@ -150,8 +150,7 @@ TEST(QXFountainWriterTests, NovelScenesAndSynopsesComeFromTheModel)
     QStringList elements;
     for (const QXFountainElement& element : script.elements)
         elements.append(QXFountainScript::typeName(element.type) + QStringLiteral(": ") + element.text);
-    EXPECT_EQ(elements, (QStringList { QStringLiteral("Action: #"), QStringLiteral("Scene Heading: Kitchen"), QStringLiteral("Synopsis: She \\*waits\\*."),
-                            QStringLiteral("Action: Prose one."), QStringLiteral("Action: #"), QStringLiteral("Action: Prose two.") }));
+    EXPECT_EQ(elements, (QStringList { QStringLiteral("Action: #"), QStringLiteral("Scene Heading: Kitchen"), QStringLiteral("Synopsis: She \\*waits\\*."), QStringLiteral("Action: Prose one."), QStringLiteral("Action: #"), QStringLiteral("Action: Prose two.") }));
 
     // Without the model: no headings, no synopses.
     read.attributes.remove(QVRDFMetadataDocumentAttribute);

@@ -74,7 +74,12 @@ TEST(QXHTMLWriterTests, StyleClassesAndAutomaticStyles)
 TEST(QXHTMLWriterTests, ClassNames)
 {
     const std::pair<const char*, const char*> cases[] = {
-        { "Scene Heading", "sceneHeading" }, { "block quote 2", "blockQuote2" }, { "INT./EXT. Line", "intextLine" }, { "P1", "p1" }, { "!!!", "style" }, { "2nd", "s2nd" },
+        { "Scene Heading", "sceneHeading" },
+        { "block quote 2", "blockQuote2" },
+        { "INT./EXT. Line", "intextLine" },
+        { "P1", "p1" },
+        { "!!!", "style" },
+        { "2nd", "s2nd" },
     };
     for (auto [name, expected] : cases) {
         auto style = qv::make<QVStyle>();

@@ -88,11 +88,9 @@ TEST(QXPagesReaderTests, BadPackagesAndDocumentsGiveClearErrors)
         { "missing file", folder.filePath(QStringLiteral("missing.pages")), 1 },
         { "no index.xml", package(folder, QStringLiteral("empty.pages"), { { QStringLiteral("other.xml"), document("") } }), 2 },
         { "not XML", package(folder, QStringLiteral("broken.pages"), { { QStringLiteral("index.xml"), "<sl:document" } }), 6 },
-        { "entity expansion", package(folder, QStringLiteral("entities.pages"),
-                                  { { QStringLiteral("index.xml"), "<?xml version=\"1.0\"?><!DOCTYPE d [<!ENTITY a \"aaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;\">]><d>&b;</d>" } }),
+        { "entity expansion", package(folder, QStringLiteral("entities.pages"), { { QStringLiteral("index.xml"), "<?xml version=\"1.0\"?><!DOCTYPE d [<!ENTITY a \"aaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;\">]><d>&b;</d>" } }),
             5 },
-        { "external entity", package(folder, QStringLiteral("external.pages"),
-                                 { { QStringLiteral("index.xml"), "<?xml version=\"1.0\"?><!DOCTYPE d [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><d>&x;</d>" } }),
+        { "external entity", package(folder, QStringLiteral("external.pages"), { { QStringLiteral("index.xml"), "<?xml version=\"1.0\"?><!DOCTYPE d [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><d>&x;</d>" } }),
             5 },
     };
     for (const Case& test : cases) {

@@ -51,9 +51,14 @@ TEST(QVRTFFontTableTests, EntriesWithAndWithoutGroups)
 TEST(QVRTFFontTableTests, CharsetsMapToEncodings)
 {
     const std::pair<qint64, QVRTFEncoding> cases[] = {
-        { 0, QVRTFEncoding::Windows1252 }, { 77, QVRTFEncoding::MacRoman }, { 1, QVRTFEncoding::MacRoman },
-        { 238, QVRTFEncoding::Windows1250 }, { 128, QVRTFEncoding::ShiftJIS }, { 204, QVRTFEncoding::Windows1251 },
-        { 1253, QVRTFEncoding::Windows1253 }, { 2, QVRTFEncoding::Symbol },
+        { 0, QVRTFEncoding::Windows1252 },
+        { 77, QVRTFEncoding::MacRoman },
+        { 1, QVRTFEncoding::MacRoman },
+        { 238, QVRTFEncoding::Windows1250 },
+        { 128, QVRTFEncoding::ShiftJIS },
+        { 204, QVRTFEncoding::Windows1251 },
+        { 1253, QVRTFEncoding::Windows1253 },
+        { 2, QVRTFEncoding::Symbol },
     };
     for (auto [charset, encoding] : cases)
         EXPECT_EQ(QVRTFTextEncoding::encodingForCharset(charset), encoding) << charset;
@@ -178,8 +183,10 @@ TEST(QVRTFPictureTests, ShapePicturesBecomeAttachments)
     const QByteArray hex = pngData(40, 20).toHex();
     const QByteArray split = hex.left(10) + "\n" + hex.mid(10);
     auto document = readDocument("{\\rtf1 a{\\*\\shppict{\\pict\\picw40\\pich20\\picwgoal2880\\pichgoal1440\\pngblip " + split + "}}b"
-                                 "{\\*\\shppict{\\pict{\\*\\nisusfilename ../../scene}\\jpegblip " + hex + "}}"
-                                 "{\\pict\\pngblip " + hex + "}c{\\*\\shppict{\\pict\\wmetafile8 0100090000}}d}");
+                                                                                                                                 "{\\*\\shppict{\\pict{\\*\\nisusfilename ../../scene}\\jpegblip "
+        + hex + "}}"
+                "{\\pict\\pngblip "
+        + hex + "}c{\\*\\shppict{\\pict\\wmetafile8 0100090000}}d}");
     const auto& body = *document->textStorage();
     ASSERT_EQ(body.string(), QString(QStringLiteral("a\uFFFCb\uFFFCcd")));
     auto* first = body.attribute(qv::AttachmentAttributeName, 1).object<qv::TextAttachment>();

@@ -103,13 +103,12 @@ TEST(QXScrivenerBinderTests, TextWithChildrenBecomesFolderHoldingItselfFirst)
 {
     QTemporaryDir package;
     RDFModel model;
-    ImportedBinder imported = importBinder(model, package.path(), binderXML(QStringLiteral("1.5"),
-        QStringLiteral("<BinderItem ID=\"0\" Type=\"DraftFolder\"><Title>Draft</Title><Children>"
-                       "<BinderItem ID=\"5\" Type=\"Text\"><Title>Chapter</Title><Children>"
-                       "<BinderItem ID=\"6\" Type=\"Text\"><Title>Scene A</Title></BinderItem>"
-                       "<BinderItem ID=\"9\" Type=\"Text\"><Title>Scene B</Title></BinderItem>"
-                       "</Children></BinderItem></Children></BinderItem>"
-                       "<BinderItem ID=\"1\" Type=\"ResearchFolder\"><Title>Research</Title></BinderItem>")));
+    ImportedBinder imported = importBinder(model, package.path(), binderXML(QStringLiteral("1.5"), QStringLiteral("<BinderItem ID=\"0\" Type=\"DraftFolder\"><Title>Draft</Title><Children>"
+                                                                                                                  "<BinderItem ID=\"5\" Type=\"Text\"><Title>Chapter</Title><Children>"
+                                                                                                                  "<BinderItem ID=\"6\" Type=\"Text\"><Title>Scene A</Title></BinderItem>"
+                                                                                                                  "<BinderItem ID=\"9\" Type=\"Text\"><Title>Scene B</Title></BinderItem>"
+                                                                                                                  "</Children></BinderItem></Children></BinderItem>"
+                                                                                                                  "<BinderItem ID=\"1\" Type=\"ResearchFolder\"><Title>Research</Title></BinderItem>")));
     ASSERT_EQ(imported.resources.size(), 2);
     const RDFResource& draft = *imported.resources[0];
     ASSERT_EQ(draft.itemCount(), 1);
@@ -139,13 +138,12 @@ TEST(QXScrivenerBinderTests, LeavesReadByType)
 {
     QTemporaryDir package;
     RDFModel model;
-    ImportedBinder imported = importBinder(model, package.path(), binderXML(QStringLiteral("1.5"),
-        QStringLiteral("<BinderItem ID=\"3\" Type=\"Image\"><Title>Map</Title><MetaData><FileExtension>png</FileExtension></MetaData></BinderItem>"
-                       "<BinderItem ID=\"4\" Type=\"Image\"><Title>Bare</Title></BinderItem>"
-                       "<BinderItem ID=\"5\" Type=\"PDF\"><Title>Paper</Title><MetaData><FileExtension>pdf</FileExtension></MetaData></BinderItem>"
-                       "<BinderItem ID=\"6\" Type=\"Media\"><Title>Song</Title><MetaData><FileExtension>mp3</FileExtension></MetaData></BinderItem>"
-                       "<BinderItem ID=\"7\" Type=\"WebArchive\"><Title>Page</Title></BinderItem>"
-                       "<BinderItem ID=\"8\" Type=\"Text\"><Title>Plain</Title><TextSettings><TextMode>Normal</TextMode></TextSettings></BinderItem>")));
+    ImportedBinder imported = importBinder(model, package.path(), binderXML(QStringLiteral("1.5"), QStringLiteral("<BinderItem ID=\"3\" Type=\"Image\"><Title>Map</Title><MetaData><FileExtension>png</FileExtension></MetaData></BinderItem>"
+                                                                                                                  "<BinderItem ID=\"4\" Type=\"Image\"><Title>Bare</Title></BinderItem>"
+                                                                                                                  "<BinderItem ID=\"5\" Type=\"PDF\"><Title>Paper</Title><MetaData><FileExtension>pdf</FileExtension></MetaData></BinderItem>"
+                                                                                                                  "<BinderItem ID=\"6\" Type=\"Media\"><Title>Song</Title><MetaData><FileExtension>mp3</FileExtension></MetaData></BinderItem>"
+                                                                                                                  "<BinderItem ID=\"7\" Type=\"WebArchive\"><Title>Page</Title></BinderItem>"
+                                                                                                                  "<BinderItem ID=\"8\" Type=\"Text\"><Title>Plain</Title><TextSettings><TextMode>Normal</TextMode></TextSettings></BinderItem>")));
     ASSERT_EQ(imported.resources.size(), 5);
     EXPECT_TRUE(imported.resources[0]->hasResourceType(QVImageClass));
     EXPECT_EQ(localPath(*imported.resources[0]), package.path() + QStringLiteral("/Files/Docs/3.png"));
@@ -162,9 +160,8 @@ TEST(QXScrivenerBinderTests, ScriptModeMarksTheTextAndTheBinder)
 {
     QTemporaryDir package;
     RDFModel model;
-    ImportedBinder imported = importBinder(model, package.path(), binderXML(QStringLiteral("1.5"),
-        QStringLiteral("<BinderItem ID=\"3\" Type=\"Text\" Created=\"2014-06-14 07:15:33 +0000\"><Title>Pilot</Title>"
-                       "<TextSettings><TextMode>Script</TextMode></TextSettings></BinderItem>")));
+    ImportedBinder imported = importBinder(model, package.path(), binderXML(QStringLiteral("1.5"), QStringLiteral("<BinderItem ID=\"3\" Type=\"Text\" Created=\"2014-06-14 07:15:33 +0000\"><Title>Pilot</Title>"
+                                                                                                                  "<TextSettings><TextMode>Script</TextMode></TextSettings></BinderItem>")));
     ASSERT_EQ(imported.resources.size(), 1);
     EXPECT_TRUE(imported.binder->hasScripts());
     EXPECT_TRUE(imported.resources[0]->valueForKey(ScrivBinderScreenplayKey).toBool());
@@ -190,8 +187,7 @@ TEST(QXScrivenerBinderTests, PathsNeverLeaveThePackage)
     for (const QString& item : items) {
         SCOPED_TRACE(item.toStdString());
         RDFModel model;
-        ImportedBinder imported = importBinder(model, package.path(), binderXML(QStringLiteral("1.5"),
-            item + QStringLiteral("<BinderItem ID=\"1\" Type=\"ResearchFolder\"><Title>Kept</Title></BinderItem>")));
+        ImportedBinder imported = importBinder(model, package.path(), binderXML(QStringLiteral("1.5"), item + QStringLiteral("<BinderItem ID=\"1\" Type=\"ResearchFolder\"><Title>Kept</Title></BinderItem>")));
         ASSERT_EQ(imported.resources.size(), 1);
         EXPECT_EQ(imported.resources[0]->title(), u"Kept");
         EXPECT_EQ(imported.binder->problems().size(), 1);

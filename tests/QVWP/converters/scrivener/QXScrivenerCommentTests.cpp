@@ -23,11 +23,14 @@ QString textOf(const QXScrivenerComment& comment)
 TEST(QXScrivenerCommentTests, CommentsFileReadsEachComment)
 {
     const QByteArray data = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Comments>"
-                            "<Comment ID=\"A\" Color=\"1 0 0\"><![CDATA[" + rtf(QStringLiteral("First note")) + "]]></Comment>"
-                            "<Comment ID=\"B\" Footnote=\"No\"><![CDATA[" + rtf(QStringLiteral("Second")) + "]]></Comment>"
-                            "<Comment ID=\"C\" Footnote=\"Yes\" Color=\"0.5 0.5\"><![CDATA[" + rtf(QStringLiteral("Foot")) + "]]></Comment>"
-                            "<Comment><![CDATA[{\\rtf1 x}]]></Comment>"
-                            "<Other ID=\"D\"/></Comments>";
+                            "<Comment ID=\"A\" Color=\"1 0 0\"><![CDATA["
+        + rtf(QStringLiteral("First note")) + "]]></Comment>"
+                                              "<Comment ID=\"B\" Footnote=\"No\"><![CDATA["
+        + rtf(QStringLiteral("Second")) + "]]></Comment>"
+                                          "<Comment ID=\"C\" Footnote=\"Yes\" Color=\"0.5 0.5\"><![CDATA["
+        + rtf(QStringLiteral("Foot")) + "]]></Comment>"
+                                        "<Comment><![CDATA[{\\rtf1 x}]]></Comment>"
+                                        "<Other ID=\"D\"/></Comments>";
     const std::optional<QXScrivenerCommentsFile> file = QXScrivenerCommentsFile::read(data);
     ASSERT_TRUE(file);
     ASSERT_EQ(file->comments().size(), 4);
@@ -105,7 +108,8 @@ TEST(QXScrivenerCommentTests, LinksFileReadsLinksWhereverTheyStand)
                             "<ScrivenerLinks><TextLinks><LinkID Range=\"4,6\">17</LinkID><LinkID>18</LinkID>"
                             "<LinkID Range=\"x\">19</LinkID><LinkID Range=\"1,2\"></LinkID></TextLinks></ScrivenerLinks>"
                             "<CommentsAndFootnotes><Comment ID=\"K\" IsFootnote=\"No\" Collapsed=\"No\"><Range>0,4</Range>"
-                            "<RTF><![CDATA[" + rtf(QStringLiteral("Hi")) + "]]></RTF></Comment></CommentsAndFootnotes></Links>";
+                            "<RTF><![CDATA["
+        + rtf(QStringLiteral("Hi")) + "]]></RTF></Comment></CommentsAndFootnotes></Links>";
     const std::optional<QXScrivenerLinksFile> file = QXScrivenerLinksFile::read(data);
     ASSERT_TRUE(file);
     ASSERT_EQ(file->links().size(), 1);

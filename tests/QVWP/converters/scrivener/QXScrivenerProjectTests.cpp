@@ -40,9 +40,7 @@ TEST(QXScrivenerProjectTests, EmptyFoldersGiveTheBareLayout)
     qv::Error error;
     const QString package = folder.path() + QStringLiteral("/My Novel.scriv");
     ASSERT_TRUE(project.saveToURL(QUrl::fromLocalFile(package), &error)) << error.message().toStdString();
-    EXPECT_EQ(entriesBelow(package), QStringList({ QStringLiteral("Files"), QStringLiteral("Files/Docs"), QStringLiteral("Files/ProjectNotes"),
-                                          QStringLiteral("Files/version.txt"), QStringLiteral("My Novel.scrivx"), QStringLiteral("QuickLook"),
-                                          QStringLiteral("Settings"), QStringLiteral("Snapshots") }));
+    EXPECT_EQ(entriesBelow(package), QStringList({ QStringLiteral("Files"), QStringLiteral("Files/Docs"), QStringLiteral("Files/ProjectNotes"), QStringLiteral("Files/version.txt"), QStringLiteral("My Novel.scrivx"), QStringLiteral("QuickLook"), QStringLiteral("Settings"), QStringLiteral("Snapshots") }));
     QFile version(package + QStringLiteral("/Files/version.txt"));
     ASSERT_TRUE(version.open(QIODevice::ReadOnly));
     EXPECT_EQ(version.readAll(), QByteArray("16"));

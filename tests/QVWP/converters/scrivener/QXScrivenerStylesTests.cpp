@@ -24,7 +24,8 @@ namespace {
 QByteArray styleElement(const QString& id, const QString& name, const QString& type, const QString& fontChange, const QString& marker = {})
 {
     const QByteArray sample = "{\\rtf1\\ansi{\\fonttbl\\f0\\fmodern Courier;}{\\colortbl;\\red255\\green0\\blue0;}"
-                              "\\pard\\qc\\li720\\f0\\fs36\\cf1 " + marker.toUtf8() + " Attributes\\par}";
+                              "\\pard\\qc\\li720\\f0\\fs36\\cf1 "
+        + marker.toUtf8() + " Attributes\\par}";
     return QStringLiteral("<Style ID=\"%1\" Name=\"%2\" Type=\"%3\" FontChange=\"%4\"><Format><![CDATA[").arg(id, name, type, fontChange).toUtf8()
         + sample + "]]></Format></Style>";
 }

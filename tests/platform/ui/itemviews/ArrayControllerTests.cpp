@@ -15,7 +15,8 @@ namespace {
 
 class Style : public qv::Object {
 public:
-    explicit Style(QString name) : m_name(std::move(name)) { }
+    explicit Style(QString name)
+        : m_name(std::move(name)) { }
     QString name() const { return m_name; }
 
     const qv::KeyTable& keyTable() const override
@@ -32,7 +33,10 @@ private:
 class Sheet : public qv::Object {
 public:
     qv::ValueArray styles() const { return m_styles; }
-    void setStyles(const qv::ValueArray& styles) { changeValueForKey(QStringLiteral("styles"), [&] { m_styles = styles; }); }
+    void setStyles(const qv::ValueArray& styles)
+    {
+        changeValueForKey(QStringLiteral("styles"), [&] { m_styles = styles; });
+    }
     qv::Ref<Style> add(const QString& name)
     {
         auto style = qv::make<Style>(name);
@@ -133,7 +137,7 @@ TEST(ArrayController, AddsAndRemovesThroughTheBoundArray)
     EXPECT_EQ(namesOf(controller.selectedObjects()), QStringList { "Heading" });
 
     // A change made to the array elsewhere is followed too.
-    fixture.sheet->setStyles({ });
+    fixture.sheet->setStyles({});
     EXPECT_EQ(controller.arrangedCount(), 0);
     EXPECT_TRUE(controller.selectedObjects().isEmpty());
 }
@@ -150,7 +154,7 @@ TEST(ArrayController, ATableViewSharesItsSelection)
 
     // A click in the view selects in the controller.
     const QRect quote = view.visualRect(view.itemModel()->indexForObject(controller.arrangedObjectAt(2)));
-    QTest::mouseClick(view.viewport(), Qt::LeftButton, { }, quote.center());
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, quote.center());
     EXPECT_EQ(namesOf(controller.selectedObjects()), QStringList { "Quote" });
 
     // The controller's selection shows in the view, also after a removal.

@@ -21,9 +21,13 @@ namespace {
 // A project item: a title and an ordered list of children, observable as a to-many key.
 class Item : public qv::Object {
 public:
-    explicit Item(QString title = { }, qint64 words = 0) : m_title(std::move(title)), m_words(words) { }
+    explicit Item(QString title = {}, qint64 words = 0)
+        : m_title(std::move(title)), m_words(words) { }
     QString title() const { return m_title; }
-    void setTitle(const QString& title) { changeValueForKey(QStringLiteral("title"), [&] { m_title = title; }); }
+    void setTitle(const QString& title)
+    {
+        changeValueForKey(QStringLiteral("title"), [&] { m_title = title; });
+    }
     qint64 words() const { return m_words; }
     qv::ValueArray children() const { return m_children; }
     bool isLeaf() const { return false; }
@@ -51,11 +55,11 @@ public:
     const qv::KeyTable& keyTable() const override
     {
         static const qv::KeyTable table = qv::KeyTableBuilder<Item>(qv::Object::keyTable())
-            .property("title", &Item::title, &Item::setTitle)
-            .readOnly("words", &Item::words)
-            .readOnly("children", &Item::children)
-            .validator("title", [](const Item&, qv::Value& value, qv::Error*) { return !value.toString().trimmed().isEmpty(); })
-            .build();
+                                              .property("title", &Item::title, &Item::setTitle)
+                                              .readOnly("words", &Item::words)
+                                              .readOnly("children", &Item::children)
+                                              .validator("title", [](const Item&, qv::Value& value, qv::Error*) { return !value.toString().trimmed().isEmpty(); })
+                                              .build();
         return table;
     }
 
@@ -65,7 +69,7 @@ private:
     qv::ValueArray m_children;
 };
 
-QStringList titles(const qv::OutlineView& view, const QModelIndex& parent = { })
+QStringList titles(const qv::OutlineView& view, const QModelIndex& parent = {})
 {
     QStringList result;
     const QAbstractItemModel* model = view.model();
@@ -181,7 +185,7 @@ TEST(OutlineView, SelectsSeveralRowsWithTheModifierKeys)
     OutlineFixture fixture;
     const QRect first = fixture.view.visualRect(fixture.view.itemModel()->indexForObject(fixture.partOne.ptr()));
     const QRect second = fixture.view.visualRect(fixture.view.itemModel()->indexForObject(fixture.partTwo.ptr()));
-    QTest::mouseClick(fixture.view.viewport(), Qt::LeftButton, { }, first.center());
+    QTest::mouseClick(fixture.view.viewport(), Qt::LeftButton, {}, first.center());
     QTest::mouseClick(fixture.view.viewport(), Qt::LeftButton, Qt::ControlModifier, second.center());
     EXPECT_EQ(titlesOf(fixture.view.selectedObjects()), (QStringList { "Part One", "Part Two" }));
 }
@@ -210,7 +214,8 @@ TEST(TableView, ShowsAFlatListOfItsContent)
 // file dropped from the file manager.
 struct TitleDragDelegate : qv::ItemViewDragDelegate {
     Item& root;
-    explicit TitleDragDelegate(Item& root) : root(root) { }
+    explicit TitleDragDelegate(Item& root)
+        : root(root) { }
     QStringList draggedTypes() const override { return { QStringLiteral("com.quorvel.test-item-titles") }; }
     bool writeItems(const QList<qv::Object*>& items, qv::Pasteboard& pasteboard) override
     {

@@ -45,10 +45,9 @@ TEST(Menus, AreBuiltFromATableWithTagsShortcutsAndSubmenus)
 {
     qv::Window window;
     qv::fillMenuBar(*window.menuBar(), {
-        qv::MenuTableEntry::submenu("File", { qv::MenuTableEntry::item("Save", "saveDocument", "s"), qv::MenuTableEntry::separator(),
-                                                qv::MenuTableEntry::submenu("Recent", { qv::MenuTableEntry::item("Clear", "clearRecentDocuments") }) }),
-        qv::MenuTableEntry::submenu("Help", { qv::MenuTableEntry::item("About", "orderFrontAboutPanel", "", 0, 101) }, 500),
-    });
+                                           qv::MenuTableEntry::submenu("File", { qv::MenuTableEntry::item("Save", "saveDocument", "s"), qv::MenuTableEntry::separator(), qv::MenuTableEntry::submenu("Recent", { qv::MenuTableEntry::item("Clear", "clearRecentDocuments") }) }),
+                                           qv::MenuTableEntry::submenu("Help", { qv::MenuTableEntry::item("About", "orderFrontAboutPanel", "", 0, 101) }, 500),
+                                       });
     ASSERT_EQ(window.menuBar()->actions().size(), 2);
     qv::Menu* help = qv::menuOfMenuBar(*window.menuBar(), 500);
     ASSERT_NE(help, nullptr);
@@ -72,11 +71,10 @@ TEST(Menus, DisabledItemsStayInTheOpenMenu)
     window.setTitle(QStringLiteral("Untitled Project"));
     window.setContentView(new QWidget);
     qv::fillMenuBar(*window.menuBar(), {
-        qv::MenuTableEntry::submenu("&File", { qv::MenuTableEntry::item("Save", "saveDocument", "s"), qv::MenuTableEntry::separator(),
-                                                 qv::MenuTableEntry::item("Close", "performClose", "w") }),
-        qv::MenuTableEntry::submenu("&Edit", { qv::MenuTableEntry::item("Undo", "undo", "z"), qv::MenuTableEntry::item("Redo", "redo", "Z") }),
-        qv::MenuTableEntry::submenu("&Window", { qv::MenuTableEntry::item("Minimize", "performMiniaturize", "m") }),
-    });
+                                           qv::MenuTableEntry::submenu("&File", { qv::MenuTableEntry::item("Save", "saveDocument", "s"), qv::MenuTableEntry::separator(), qv::MenuTableEntry::item("Close", "performClose", "w") }),
+                                           qv::MenuTableEntry::submenu("&Edit", { qv::MenuTableEntry::item("Undo", "undo", "z"), qv::MenuTableEntry::item("Redo", "redo", "Z") }),
+                                           qv::MenuTableEntry::submenu("&Window", { qv::MenuTableEntry::item("Minimize", "performMiniaturize", "m") }),
+                                       });
     window.resize(520, 300);
     showAndActivate(&window);
     renderToPNG(&window, QStringLiteral("menu-bar"));

@@ -76,7 +76,7 @@ TEST(Popover, ATransientPopoverClosesOnAnOutsideClickAndNotOnAnInsideOne)
     QTest::mouseClick(fixture.field, Qt::LeftButton);
     EXPECT_TRUE(fixture.popover.isShown()) << "a click inside keeps it";
 
-    QTest::mouseClick(fixture.elsewhere, Qt::LeftButton, { }, QPoint(20, 20));
+    QTest::mouseClick(fixture.elsewhere, Qt::LeftButton, {}, QPoint(20, 20));
     EXPECT_FALSE(fixture.popover.isShown());
     EXPECT_EQ(fixture.delegate.events, (QStringList { "willShow", "didShow", "willClose", "didClose" }));
 }
@@ -101,7 +101,7 @@ TEST(Popover, ClosingRulesFollowTheBehaviour)
         other.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&other));
         fixture.show(c.behavior);
-        QTest::mouseClick(c.clickInAnchorWindow ? static_cast<QWidget*>(fixture.elsewhere) : &other, Qt::LeftButton, { }, QPoint(10, 10));
+        QTest::mouseClick(c.clickInAnchorWindow ? static_cast<QWidget*>(fixture.elsewhere) : &other, Qt::LeftButton, {}, QPoint(10, 10));
         EXPECT_EQ(fixture.popover.isShown(), c.stillShown) << int(c.behavior) << " " << c.clickInAnchorWindow;
     }
 }
@@ -154,12 +154,12 @@ TEST(Popover, ADetachedPopoverStaysOpenOnOutsideClicks)
     fixture.show(qv::PopoverBehavior::Transient);
     QWidget* frame = fixture.popover.window();
     // Drag the popover away by its background.
-    QTest::mousePress(frame, Qt::LeftButton, { }, QPoint(4, 40));
+    QTest::mousePress(frame, Qt::LeftButton, {}, QPoint(4, 40));
     QTest::mouseMove(frame, QPoint(60, 120));
-    QTest::mouseRelease(frame, Qt::LeftButton, { }, QPoint(60, 120));
+    QTest::mouseRelease(frame, Qt::LeftButton, {}, QPoint(60, 120));
     EXPECT_TRUE(fixture.popover.isDetached());
     EXPECT_TRUE(fixture.delegate.events.contains(QStringLiteral("didDetach")));
-    QTest::mouseClick(fixture.elsewhere, Qt::LeftButton, { }, QPoint(20, 20));
+    QTest::mouseClick(fixture.elsewhere, Qt::LeftButton, {}, QPoint(20, 20));
     EXPECT_TRUE(fixture.popover.isShown());
     fixture.popover.performClose();
     EXPECT_FALSE(fixture.popover.isShown());

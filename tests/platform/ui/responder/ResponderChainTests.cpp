@@ -111,10 +111,10 @@ TEST(MenuValidation, AnItemIsEnabledByTheResponderThatWouldPerformIt)
     ChainFixture fixture;
     qv::Window* window = fixture.windowController->window();
     qv::fillMenuBar(*window->menuBar(), { qv::MenuTableEntry::submenu("Edit", {
-        qv::MenuTableEntry::item("Shared", "shared"),
-        qv::MenuTableEntry::item("Document", "documentOnly"),
-        qv::MenuTableEntry::item("Nobody", "nobodyAnswers"),
-    }) });
+                                                                                  qv::MenuTableEntry::item("Shared", "shared"),
+                                                                                  qv::MenuTableEntry::item("Document", "documentOnly"),
+                                                                                  qv::MenuTableEntry::item("Nobody", "nobodyAnswers"),
+                                                                              }) });
     qv::Menu* menu = qv::Menu::submenuOfItem(window->menuBar()->actions().first());
     ASSERT_NE(menu, nullptr);
     fixture.view->validation = [](qv::UserInterfaceItem&) { return false; };

@@ -45,7 +45,8 @@ private:
 
 class ResponderView : public QWidget, public qv::Responder {
 public:
-    explicit ResponderView(QWidget* parent = nullptr) : QWidget(parent) { setFocusPolicy(Qt::StrongFocus); }
+    explicit ResponderView(QWidget* parent = nullptr)
+        : QWidget(parent) { setFocusPolicy(Qt::StrongFocus); }
     using qv::Responder::addActionHandler;
 };
 

@@ -40,7 +40,7 @@ void clickMenuItem(QMenu* menu, QAction* item)
     menu->popup(QPoint(0, 0));
     EXPECT_TRUE(QTest::qWaitForWindowExposed(menu, 2000));
     const QRect rect = menu->actionGeometry(item);
-    QTest::mouseClick(menu, Qt::LeftButton, { }, rect.center());
+    QTest::mouseClick(menu, Qt::LeftButton, {}, rect.center());
 }
 
 bool dropData(QWidget* target, QPoint at, const QMimeData& data, Qt::DropActions actions)
@@ -60,7 +60,7 @@ bool dropData(QWidget* target, QPoint at, const QMimeData& data, Qt::DropActions
 
 void dragItems(QAbstractItemView* source, QPoint from, QWidget* target, QPoint to)
 {
-    QTest::mouseClick(source->viewport(), Qt::LeftButton, { }, from);
+    QTest::mouseClick(source->viewport(), Qt::LeftButton, {}, from);
     const QModelIndexList indexes = source->selectionModel()->selectedIndexes();
     std::unique_ptr<QMimeData> data(source->model()->mimeData(indexes));
     if (data)
@@ -86,7 +86,8 @@ void processEvents()
     QCoreApplication::processEvents();
 }
 
-UserDefaultsScope::UserDefaultsScope() : m_previous(&qv::UserDefaults::standardUserDefaults())
+UserDefaultsScope::UserDefaultsScope()
+    : m_previous(&qv::UserDefaults::standardUserDefaults())
 {
     qv::UserDefaults::setStandardUserDefaults(qv::make<qv::UserDefaults>(m_folder.filePath(QStringLiteral("defaults.plist"))));
 }

@@ -65,8 +65,7 @@ TEST(TextViewRenderingTests, AStyledTextWithASelectionAMisspellingAndTheFindBar)
         { ParagraphStyleAttributeName, Value(Ref<ParagraphStyle>(body)) } };
     TextStorage& storage = *view->textStorage();
     storage.beginEditing();
-    storage.appendString(QStringLiteral("Chapter One\n"), { { FontAttributeName, font(QStringLiteral("Liberation Sans Bold"), 20) },
-                                                            { ParagraphStyleAttributeName, Value(Ref<ParagraphStyle>(heading)) } });
+    storage.appendString(QStringLiteral("Chapter One\n"), { { FontAttributeName, font(QStringLiteral("Liberation Sans Bold"), 20) }, { ParagraphStyleAttributeName, Value(Ref<ParagraphStyle>(heading)) } });
     storage.appendString(QStringLiteral("The rain had not stopped for three days, and the river below the house ran brown and fast. "
                                         "Mara stood at the window with her coffee going cold, counting the boats that had broken loose "
                                         "upstream.\n"),
@@ -102,6 +101,6 @@ TEST(TextViewRenderingTests, AStyledTextWithASelectionAMisspellingAndTheFindBar)
     const qint64 misspelt = storage.string().indexOf(QStringLiteral("emty"));
     Range run;
     EXPECT_EQ(view->layoutManager()->temporaryAttribute(SpellingStateAttributeName, misspelt, &run).toInteger(), SpellingStateSpellingFlag);
-    EXPECT_GT(pixelsLike(image, QColor(220, 30, 30), 40), 8);  // the wave under the misspelt word
+    EXPECT_GT(pixelsLike(image, QColor(220, 30, 30), 40), 8); // the wave under the misspelt word
     EXPECT_TRUE(view->isFindBarVisible());
 }

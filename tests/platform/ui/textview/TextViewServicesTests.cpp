@@ -40,8 +40,7 @@ TEST(TextViewServicesTests, TheCompletionListFiltersAsTheUserTypesAndInsertsTheC
     ASSERT_NE(popup, nullptr);
     EXPECT_TRUE(popup->isVisible());
     EXPECT_EQ(delegate.asked, (Range { 24, 2 }));
-    EXPECT_EQ(popup->words(), (QStringList { QStringLiteral("paragraph"), QStringLiteral("partial"), QStringLiteral("party"),
-                                  QStringLiteral("parliament") }));
+    EXPECT_EQ(popup->words(), (QStringList { QStringLiteral("paragraph"), QStringLiteral("partial"), QStringLiteral("party"), QStringLiteral("parliament") }));
     shown.type(QStringLiteral("rt"));
     EXPECT_EQ(popup->words(), (QStringList { QStringLiteral("partial"), QStringLiteral("party"), QStringLiteral("parliament") }));
     shown.key(Qt::Key_Down);

@@ -146,14 +146,14 @@ TEST(TextViewTypingTests, RunsOfTypingEndWhenTheSelectionMovesACommandRunsOrTheU
     ShownTextView shown;
     shown.type(QStringLiteral("ab"));
     shown.key(Qt::Key_Left);
-    shown.type(QStringLiteral("c"));  // a new run after the move
+    shown.type(QStringLiteral("c")); // a new run after the move
     shown.key(Qt::Key_End);
-    shown.key(Qt::Key_Delete, Qt::ControlModifier | Qt::ShiftModifier);  // nothing to delete: no step
+    shown.key(Qt::Key_Delete, Qt::ControlModifier | Qt::ShiftModifier); // nothing to delete: no step
     shown.key(Qt::Key_Return);
     shown.type(QStringLiteral("d"));
     shown.view->setTypingPauseInterval(0);
     QTest::qWait(5);
-    shown.type(QStringLiteral("e"));  // after a pause
+    shown.type(QStringLiteral("e")); // after a pause
     EXPECT_EQ(shown.text(), QStringLiteral("acb\nde"));
     const QStringList expected { QStringLiteral("acb\nd"), QStringLiteral("acb"), QStringLiteral("ab"), QString() };
     for (const QString& text : expected) {

@@ -90,7 +90,8 @@ TEST(QVTrackableCell, ShowsTheArrowThatFitsTheRow)
     const QRectF arrowFrame = cell.trackingRectForFrame(frame);
     for (const Case& c : cases) {
         cell.setModified(c.modified);
-        const QPoint mouse = c.overArrow ? arrowFrame.center().toPoint() : c.overCell ? QPoint(frame.left() + 20, frame.center().y()) : QPoint(5, 90);
+        const QPoint mouse = c.overArrow ? arrowFrame.center().toPoint() : c.overCell ? QPoint(frame.left() + 20, frame.center().y())
+                                                                                      : QPoint(5, 90);
         QTest::mouseMove(table.viewport(), mouse);
         QImage canvas(table.viewport()->size(), QImage::Format_ARGB32);
         QPainter painter(&canvas);
@@ -102,7 +103,9 @@ TEST(QVTrackableCell, ShowsTheArrowThatFitsTheRow)
         const QImage shown = cell.infoButtonImage(c.selected);
         const QString expected = QString::fromUtf8(c.expected);
         const QImage wanted = expected == u"arrowOverModified" ? cell.arrowOverModified() : expected == u"arrowModified" ? cell.arrowModified()
-            : expected == u"arrowOver" ? cell.arrowOver() : expected == u"arrow" ? cell.arrow() : QImage();
+            : expected == u"arrowOver"                                                                                   ? cell.arrowOver()
+            : expected == u"arrow"                                                                                       ? cell.arrow()
+                                                                                                                         : QImage();
         EXPECT_EQ(shown, wanted) << c.modified << c.overArrow << c.selected << c.overCell;
     }
     table.setItemDelegateForColumn(0, nullptr);

@@ -50,8 +50,8 @@ struct SplitFixture {
     qv::SplitView split;
     SplitFixture()
     {
-        split.addArrangedSubview(new QTreeWidget, 120, true);   // binder
-        split.addArrangedSubview(new QTextEdit, 230, false);    // editor
+        split.addArrangedSubview(new QTreeWidget, 120, true); // binder
+        split.addArrangedSubview(new QTextEdit, 230, false); // editor
         split.addArrangedSubview(new QLabel(QStringLiteral("Inspector")), 57, true);
         split.resize(800, 400);
         split.setSizes({ 200, 400, 198 });

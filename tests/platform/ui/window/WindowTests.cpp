@@ -81,7 +81,7 @@ TEST(Window, ConvertsPointsToAndFromTheScreen)
 TEST(Window, UndoAndRedoGoThroughTheDocumentsUndoManager)
 {
     ActionLog log;
-    auto document = qv::make<RecordingDocument>(QStringLiteral("document"), log, QStringList { });
+    auto document = qv::make<RecordingDocument>(QStringLiteral("document"), log, QStringList {});
     auto controller = qv::make<qv::WindowController>();
     controller->setDocument(document.ptr());
     qv::Window* window = controller->window();
@@ -155,7 +155,7 @@ TEST(WindowController, OwnsItsLazilyLoadedWindowAndTitlesItAfterTheDocument)
     auto controller = qv::make<Controller>();
     EXPECT_FALSE(controller->isWindowLoaded());
     ActionLog log;
-    auto document = qv::make<RecordingDocument>(QStringLiteral("document"), log, QStringList { });
+    auto document = qv::make<RecordingDocument>(QStringLiteral("document"), log, QStringList {});
     controller->setDocument(document.ptr());
     qv::Window* window = controller->window();
     controller->window();
