@@ -79,6 +79,9 @@ function(qv_test)
   endif()
   target_include_directories(${ARG_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_compile_definitions(${ARG_NAME} PRIVATE QV_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+  # Test fixtures live in their files' anonymous namespaces; inside a unity batch GCC would warn that the
+  # test classes generated from them derive from a type of another file's namespace.
+  target_compile_options(${ARG_NAME} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   if(ARG_PCH)
     target_precompile_headers(${ARG_NAME} PRIVATE ${ARG_PCH})
   elseif(ARG_PCH_FROM)

@@ -181,15 +181,17 @@ TEST(QXSnippet, ExpansionTurnsPlaceholdersIntoTokens)
             ASSERT_TRUE(cell);
             found.append(cell->stringValue());
             EXPECT_EQ(cell->tokenText()->string(), cell->stringValue());
-            if (!cell->stringValue().isEmpty())
+            if (!cell->stringValue().isEmpty()) {
                 EXPECT_EQ(cell->tokenText()->attribute(QStringLiteral("custom"), 0).toInteger(), 1);
+            }
         }
         EXPECT_EQ(found, test.tokens) << test.snippet.toStdString();
         // Text between tokens keeps the given attributes, less the attachment.
         for (qint64 i = 0; i < text->length(); ++i) {
             EXPECT_EQ(text->attribute(QStringLiteral("custom"), i).toInteger(), 1);
-            if (text->string().at(i) != QChar(qv::AttachmentCharacter))
+            if (text->string().at(i) != QChar(qv::AttachmentCharacter)) {
                 EXPECT_TRUE(text->attribute(qv::AttachmentAttributeName, i).isNull());
+            }
         }
     }
 }

@@ -110,8 +110,9 @@ TEST(QVEPubWriterTests, LevelOneHeadingsSplitChaptersAndLevelTwoHeadingsLinkInsi
     EXPECT_EQ(sources.at(2), QStringLiteral("main-2.xhtml"));
     // Each fragment names the heading's id in its chapter file.
     for (const QString& source : sources) {
-        if (const qsizetype hash = source.indexOf(QLatin1Char('#')); hash > 0)
+        if (const qsizetype hash = source.indexOf(QLatin1Char('#')); hash > 0) {
             EXPECT_TRUE(book.text(QStringLiteral("OPS/") + source.left(hash)).contains(QStringLiteral("id=\"%1\"").arg(source.mid(hash + 1)))) << source.toStdString();
+        }
     }
     // Scene A nests under Part One.
     const qsizetype one = ncx.indexOf(QStringLiteral("Part One")), sceneA = ncx.indexOf(QStringLiteral("Scene A")), two = ncx.indexOf(QStringLiteral("Part Two"));
