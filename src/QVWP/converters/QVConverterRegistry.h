@@ -47,6 +47,21 @@ public:
 
     static QVConverterRegistry& shared();
 
+    // The reader for a class whose `attributedStringWithData(data, options, attributes, error)` makes a
+    // styled text or none; `warning` (optional) says what the finished reader left unread.
+    template<typename TextReader>
+    static Reader styledTextReader(QString (*warning)(const TextReader&) = nullptr)
+    {
+        return [warning](const QByteArray& data, qv::Error* error) -> std::optional<ReadResult> {
+            TextReader reader;
+            qv::ValueDictionary attributes;
+            qv::RefPtr<QVStyledTextStorage> storage = reader.attributedStringWithData(data, nullptr, &attributes, error);
+            if (!storage)
+                return std::nullopt;
+            return ReadResult { std::move(storage).releaseNonNull(), attributes, warning ? warning(reader) : QString() };
+        };
+    }
+
     void registerReader(const QString& type, Reader reader);
     void registerWriter(const QString& type, Writer writer);
     bool canRead(const QString& type) const;

@@ -12,15 +12,9 @@
 void registerFCFConverters(QVConverterRegistry& registry)
 {
     const QString type = QString::fromLatin1(QVFCFFileType);
-    registry.registerReader(type, [](const QByteArray& data, qv::Error* error) -> std::optional<QVConverterRegistry::ReadResult> {
-        QVFCFReader reader;
-        qv::ValueDictionary attributes;
-        qv::RefPtr<QVStyledTextStorage> storage = reader.attributedStringWithData(data, nullptr, &attributes, error);
-        if (!storage)
-            return std::nullopt;
-        const QString warning = reader.wasTruncated() ? QStringLiteral("The screenplay ends early: the rest of the file is damaged and was not read.") : QString();
-        return QVConverterRegistry::ReadResult { qv::Ref<QVStyledTextStorage>(*storage), attributes, warning };
-    });
+    registry.registerReader(type, QVConverterRegistry::styledTextReader<QVFCFReader>([](const QVFCFReader& reader) {
+        return reader.wasTruncated() ? QStringLiteral("The screenplay ends early: the rest of the file is damaged and was not read.") : QString();
+    }));
     registry.registerWriter(type, [](const qv::AttributedString& text, const qv::ValueDictionary& attributes, qv::Error*) -> qv::RefPtr<qv::FileWrapper> {
         QVFCFWriter writer(text.copy());
         return qv::FileWrapper::createRegularFile(writer.dataFromRange(qv::Range { 0, text.length() }, attributes));

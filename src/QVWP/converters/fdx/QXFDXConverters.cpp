@@ -12,14 +12,7 @@
 void registerFDXConverters(QVConverterRegistry& registry)
 {
     const QString type = QString::fromLatin1(QXFDXFileType);
-    registry.registerReader(type, [](const QByteArray& data, qv::Error* error) -> std::optional<QVConverterRegistry::ReadResult> {
-        QXFDXReader reader;
-        qv::ValueDictionary attributes;
-        qv::RefPtr<QVStyledTextStorage> storage = reader.attributedStringWithData(data, nullptr, &attributes, error);
-        if (!storage)
-            return std::nullopt;
-        return QVConverterRegistry::ReadResult { qv::Ref<QVStyledTextStorage>(*storage), attributes, QString() };
-    });
+    registry.registerReader(type, QVConverterRegistry::styledTextReader<QXFDXReader>());
     registry.registerWriter(type, [](const qv::AttributedString& text, const qv::ValueDictionary& attributes, qv::Error* error) -> qv::RefPtr<qv::FileWrapper> {
         auto writer = qv::make<QXFDXWriter>(text.copy());
         std::optional<QByteArray> data = writer->dataFromRange(qv::Range { 0, text.length() }, attributes, error);

@@ -27,14 +27,7 @@ bool writesScreenplay(const qv::ValueDictionary& attributes)
 void registerFountainConverters(QVConverterRegistry& registry)
 {
     const QString type = QString::fromLatin1(QXFountainFileType);
-    registry.registerReader(type, [](const QByteArray& data, qv::Error* error) -> std::optional<QVConverterRegistry::ReadResult> {
-        QXFountainReader reader;
-        qv::ValueDictionary attributes;
-        qv::RefPtr<QVStyledTextStorage> storage = reader.attributedStringWithData(data, nullptr, &attributes, error);
-        if (!storage)
-            return std::nullopt;
-        return QVConverterRegistry::ReadResult { qv::Ref<QVStyledTextStorage>(*storage), attributes, QString() };
-    });
+    registry.registerReader(type, QVConverterRegistry::styledTextReader<QXFountainReader>());
     registry.registerWriter(type, [](const qv::AttributedString& text, const qv::ValueDictionary& attributes, qv::Error* error) -> qv::RefPtr<qv::FileWrapper> {
         auto writer = qv::make<QXFountainWriter>(text.copy());
         writer->setIsScreenplay(writesScreenplay(attributes));
