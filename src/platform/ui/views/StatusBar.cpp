@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QTimer>
 
 #include <cmath>
@@ -60,6 +61,14 @@ void StatusBar::clearMessage()
 {
     m_messageTimer->stop();
     m_message->clear();
+}
+
+void StatusBar::paintEvent(QPaintEvent* event)
+{
+    QStatusBar::paintEvent(event);
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::Mid));
+    painter.drawLine(0, 0, width() - 1, 0);
 }
 
 QString StatusBar::message() const

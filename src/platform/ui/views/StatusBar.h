@@ -29,6 +29,10 @@ public:
     void clearMessage();
     QString message() const;
 
+protected:
+    // A hairline along the top sets the bar apart from the content above it.
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     QHBoxLayout* m_row;
     QLabel* m_message;

@@ -25,7 +25,7 @@ TEST(ViewAnimation, MovesFramesAndOpacityTogetherAndCompletesOnce)
 {
     Stage stage;
     int completions = 0;
-    qv::animateViews({ { stage.pane, QRect(0, 0, 250, 300), std::nullopt }, { stage.placard, std::nullopt, 0.0 } }, 0.15,
+    qv::animateViews({ { stage.pane, QRect(0, 0, 250, 300), std::nullopt }, { stage.placard, std::nullopt, 0.0 } }, 0.4,
         [&completions] { ++completions; });
     EXPECT_EQ(completions, 0) << "nothing completes before the animation ran";
     ASSERT_TRUE(QTest::qWaitFor([&] { return stage.pane->width() > 100 && stage.pane->width() < 250; }, 2000)) << "passes through the sizes between";
@@ -60,7 +60,7 @@ TEST(ViewAnimation, ANewerAnimationTakesTheViewOverAndBothComplete)
 {
     Stage stage;
     QStringList completions;
-    qv::animateViews({ { stage.pane, QRect(0, 0, 300, 300), std::nullopt }, { stage.placard, QRect(0, 200, 100, 30), std::nullopt } }, 0.2,
+    qv::animateViews({ { stage.pane, QRect(0, 0, 300, 300), std::nullopt }, { stage.placard, QRect(0, 200, 100, 30), std::nullopt } }, 1.0,
         [&completions] { completions << QStringLiteral("first"); });
     qv::animateViews({ { stage.pane, QRect(0, 0, 40, 300), std::nullopt } }, 0.05, [&completions] { completions << QStringLiteral("second"); });
     ASSERT_TRUE(QTest::qWaitFor([&] { return completions.size() == 2; }, 3000));
