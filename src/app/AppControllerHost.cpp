@@ -1,13 +1,43 @@
 #include "AppControllerHost.h"
 
+#include "platform/foundation/LocalizedString.h"
+#include "platform/ui/panels/Alert.h"
+#include "platform/ui/responder/Application.h"
+#include "platform/ui/window/Window.h"
+
 #include <QApplication>
 #include <QDebug>
+
+AppControllerHost::AppControllerHost() = default;
+AppControllerHost::~AppControllerHost() = default;
 
 void AppControllerHost::showOnboardingWindow() { qInfo("Launch window: onboarding"); }
 
 void AppControllerHost::showWhatsNewWindow() { qInfo("Launch window: what's new"); }
 
 void AppControllerHost::showWelcomeWindow() { qInfo("Launch window: welcome"); }
+
+void AppControllerHost::showAboutPanel()
+{
+    // One panel at a time; it ends by its button and lets itself go.
+    if (m_aboutPanel)
+        return;
+    m_aboutPanel = std::make_unique<qv::Alert>();
+    m_aboutPanel->setAlertStyle(qv::AlertStyle::Informational);
+    m_aboutPanel->setMessageText(QApplication::applicationName());
+    m_aboutPanel->setInformativeText(qv::localizedString("Version %1").arg(QApplication::applicationVersion()));
+    m_aboutPanel->addButtonWithTitle(qv::localizedString("OK"));
+    qv::Window* window = qv::Application::shared().mainWindow();
+    if (!window) {
+        static_cast<void>(m_aboutPanel->runModal()); // only OK
+        m_aboutPanel.reset();
+        return;
+    }
+    m_aboutPanel->beginSheetModalForWindow(window, [this](int) {
+        QMetaObject::invokeMethod(
+            qApp, [this] { m_aboutPanel.reset(); }, Qt::QueuedConnection);
+    });
+}
 
 void AppControllerHost::showCrashReporter(const QString& crashLogPath)
 {

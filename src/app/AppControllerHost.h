@@ -6,11 +6,20 @@
 
 #include "QuorvelApp/shell/QuorvelControllerHost.h"
 
+#include <memory>
+
+namespace qv {
+class Alert;
+}
+
 class AppControllerHost : public QuorvelControllerHost {
 public:
+    AppControllerHost();
+    ~AppControllerHost() override;
     void showOnboardingWindow() override;
     void showWhatsNewWindow() override;
     void showWelcomeWindow() override;
+    void showAboutPanel() override;
     void closeOnboardingWindow() override { }
     void showCrashReporter(const QString& crashLogPath) override;
     qsizetype numberOfDocuments() const override { return 0; }
@@ -21,4 +30,5 @@ public:
 
 private:
     bool m_shouldAvoidOpenDocument { false };
+    std::unique_ptr<qv::Alert> m_aboutPanel;
 };

@@ -12,6 +12,8 @@
 
 #include "platform/ui/responder/Application.h"
 #include "platform/ui/window/Window.h"
+#include "platform/ui/window/WindowController.h"
+#include "platform/ui/window/WindowRestoration.h"
 
 #include <QApplication>
 #include <QMenuBar>
@@ -37,14 +39,21 @@ int main(int argc, char** argv)
     const qv::Ref<QuorvelController> controller = qv::make<QuorvelController>(host);
     controller->applicationWillFinishLaunching();
 
-    // Every command of the menu bar travels the responder chain; those nobody answers yet are disabled.
-    qv::Application::shared().setTerminationHandler([&controller] { controller->doTerminate(); });
-    qv::Window window;
+    // Every command of the menu bar travels the responder chain, which ends in the controller (it answers
+    // Quit and About); the commands nobody answers yet are disabled. The window comes back where and as
+    // it was when the program last quit.
+    const qv::Ref<qv::WindowController> mainWindowController = qv::make<qv::WindowController>();
+    mainWindowController->setRestorationIdentifier(QStringLiteral("QuorvelMainWindow"));
+    qv::Window& window = *mainWindowController->window();
     window.setTitle(QStringLiteral("Quorvel"));
     window.resize(900, 640);
     window.setContentView(new QWidget);
     qv::fillMenuBar(*window.menuBar(), quorvelMainMenu());
-    QObject::connect(&application, &QCoreApplication::aboutToQuit, [&controller] { controller->applicationWillTerminate(); });
+    static_cast<void>(qv::WindowRestoration::restoreSavedState(*mainWindowController)); // first launch: as made
+    QObject::connect(&application, &QCoreApplication::aboutToQuit, [&controller] {
+        qv::WindowRestoration::saveOpenWindows();
+        controller->applicationWillTerminate();
+    });
     window.show();
     qv::Application::shared().updateWindowItems(&window);
 

@@ -27,7 +27,7 @@
 class QVDateSpanDialogController;
 class QXRolloverTextViewDelegate;
 
-class QXRolloverTextView : public qv::TextView, public qv::Responder, public QVTextViewInterface {
+class QXRolloverTextView : public qv::TextView, public QVTextViewInterface {
 public:
     explicit QXRolloverTextView(QWidget* parent = nullptr);
     explicit QXRolloverTextView(qv::TextContainer& container, QWidget* parent = nullptr);

@@ -108,7 +108,7 @@ bool QXRolloverTextView::validateMenuItem(qv::MenuItem& item)
             return true;
         }
     }
-    return Responder::validateMenuItem(item);
+    return TextView::validateMenuItem(item);
 }
 
 // Fixed text, dates and page numbers ------------------------------------------------------------------

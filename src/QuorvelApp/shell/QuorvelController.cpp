@@ -9,6 +9,7 @@
 #include "QVAppKit/files/QVAppKitExtensions.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaultsController.h"
+#include "platform/ui/responder/Application.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -75,7 +76,10 @@ QuorvelController::QuorvelController(QuorvelControllerHost& host, QString resour
     , m_runningInstances(qv::RunningInstances::defaultFolder())
 {
     QuorvelAdditions::setApplicationDelegate(this);
+    qv::Application::shared().setDelegate(this);
     m_updater.setDelegate(this);
+    addActionHandler(QStringLiteral("terminate"), [this](QObject*) { doTerminate(); });
+    addActionHandler(QStringLiteral("orderFrontAboutPanel"), [this](QObject*) { m_host.showAboutPanel(); });
 }
 
 QuorvelController::~QuorvelController()
@@ -84,6 +88,8 @@ QuorvelController::~QuorvelController()
     qv::NotificationCenter::defaultCenter().removeObserver(this);
     if (QuorvelAdditions::applicationDelegate() == this)
         QuorvelAdditions::setApplicationDelegate(nullptr);
+    if (qv::Application::shared().delegate() == this)
+        qv::Application::shared().setDelegate(nullptr);
 }
 
 QString QuorvelController::feedURLStringForUpdater(const qv::SoftwareUpdateService&) const

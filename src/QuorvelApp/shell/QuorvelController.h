@@ -10,6 +10,8 @@
 // - `applicationDidFinishLaunching` follows the desktop's appearance, starts crash reporting if the user
 //   agreed, offers one new crash log, and then (at once, or after the document controller's window
 //   restoration) opens the one launch window that `showLaunchSplashWindow` chooses.
+// - It is the last link of every responder chain (the application's delegate): it answers "terminate"
+//   (through `doTerminate`) and "orderFrontAboutPanel" (the host shows the about panel).
 // - `doTerminate` posts "CloseTemplatePickers" (sender: this delegate, which stands for the application)
 //   and then terminates.
 //
@@ -26,6 +28,7 @@
 
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Value.h"
+#include "platform/ui/responder/Responder.h"
 
 #include <QString>
 #include <QStringList>
@@ -37,7 +40,7 @@
 class QuorvelControllerHost;
 class QObject;
 
-class QuorvelController : public qv::Object, public qv::SoftwareUpdateService::Delegate {
+class QuorvelController : public qv::Object, public qv::Responder, public qv::SoftwareUpdateService::Delegate {
 public:
     // Sets the initial values on the shared user-defaults controller, once for each such controller.
     static void initialize();

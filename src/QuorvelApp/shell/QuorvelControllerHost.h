@@ -26,6 +26,8 @@ public:
     virtual void showOnboardingWindow() = 0;
     virtual void showWhatsNewWindow() = 0;
     virtual void showWelcomeWindow() = 0;
+    // The program's name, version and credits.
+    virtual void showAboutPanel() = 0;
     // Closes the onboarding window and lets its controller go.
     virtual void closeOnboardingWindow() = 0;
     // Shows the crash reporter with one crash log. When its window closes the host tells the delegate

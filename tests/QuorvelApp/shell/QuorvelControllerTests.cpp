@@ -1,11 +1,17 @@
 #include "ShellTestSupport.h"
 
 #include "QuorvelApp/shell/QuorvelAdditions.h"
+#include "QuorvelApp/shell/QuorvelMainMenu.h"
+#include "platform/ui/menu/Menu.h"
+#include "platform/ui/menu/MenuItem.h"
+#include "platform/ui/responder/Application.h"
+#include "platform/ui/window/Window.h"
 
 #include "platform/foundation/NotificationCenter.h"
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QMenuBar>
 
 namespace {
 
@@ -164,6 +170,32 @@ TEST_F(Launch, TheLivingControllerIsTheApplicationsDelegate)
     const QUrl file = QUrl::fromLocalFile(QStringLiteral("/tmp/x.html"));
     EXPECT_EQ(QuorvelAdditions::resolveURL(file), file);
     EXPECT_FALSE(QuorvelAdditions::resolveURL(QUrl(QStringLiteral("chrome:/global/content"))));
+}
+
+TEST_F(Launch, TheControllerEndsEveryResponderChainAndAnswersQuitAndAbout)
+{
+    auto controller = makeController();
+    qv::Window window;
+    qv::fillMenuBar(*window.menuBar(), quorvelMainMenu());
+    window.setContentView(new QWidget);
+    window.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(qv::Application::shared().responderChain(&window).constLast(), controller.ptr());
+
+    qv::Menu* help = qv::menuOfMenuBar(*window.menuBar(), QuorvelHelpMenuTag);
+    ASSERT_NE(help, nullptr);
+    qv::MenuItem* about = help->itemWithTag(QuorvelAboutItemTag);
+    qv::Application::shared().updateWindowItems(&window);
+    EXPECT_TRUE(about->isEnabled());
+    about->trigger();
+    EXPECT_EQ(host.calls, QStringList { QStringLiteral("about") });
+
+    // Quit goes through the delegate, so the template pickers close first.
+    qv::NotificationCenter::defaultCenter().addObserver(this, CloseTemplatePickers, nullptr,
+        [&](const qv::Notification&) { host.calls << QStringLiteral("closePickers"); });
+    EXPECT_TRUE(qv::Application::shared().sendAction(QStringLiteral("terminate"), nullptr, nullptr));
+    qv::NotificationCenter::defaultCenter().removeObserver(this);
+    EXPECT_EQ(host.calls, (QStringList { QStringLiteral("about"), QStringLiteral("closePickers"), QStringLiteral("terminate") }));
 }
 
 } // namespace

@@ -20,6 +20,7 @@ public:
     void showOnboardingWindow() override { calls << QStringLiteral("onboarding"); }
     void showWhatsNewWindow() override { calls << QStringLiteral("whatsNew"); }
     void showWelcomeWindow() override { calls << QStringLiteral("welcome"); }
+    void showAboutPanel() override { calls << QStringLiteral("about"); }
     void closeOnboardingWindow() override { calls << QStringLiteral("closeOnboarding"); }
     void showCrashReporter(const QString& path) override { calls << QStringLiteral("crashReporter ") + path; }
     qsizetype numberOfDocuments() const override { return documents; }

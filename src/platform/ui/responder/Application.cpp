@@ -69,6 +69,15 @@ Application::Application()
     });
 }
 
+ActionHandler Application::handlerForAction(const QString& action) const
+{
+    if (action == u"terminate") {
+        if (Responder* delegate = m_delegate.get(); delegate && delegate->respondsToAction(action))
+            return {};
+    }
+    return Responder::handlerForAction(action);
+}
+
 Responder* Application::delegate() const
 {
     return m_delegate.get();

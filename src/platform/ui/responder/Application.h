@@ -38,7 +38,8 @@ public:
     Responder* delegate() const;
     void setDelegate(Responder* delegate);
 
-    // What "terminate" does (the Quit item's action); by default the event loop ends.
+    // What "terminate" does (the Quit item's action) when the delegate does not answer it; by default
+    // the event loop ends.
     void setTerminationHandler(std::function<void()> handler) { m_terminationHandler = std::move(handler); }
 
     // The active window when it is one of ours, else null.
@@ -50,6 +51,9 @@ public:
     QList<Responder*> responderChain(QWidget* window = nullptr) const;
     // The first link of that chain that answers `action`, or null.
     Responder* targetForAction(const QString& action, QWidget* window = nullptr) const;
+
+    // "terminate" is left to the delegate when it answers it.
+    ActionHandler handlerForAction(const QString& action) const override;
 
     // Answers whether some responder performed the action.
     bool sendAction(const QString& action, Responder* target, QObject* sender);

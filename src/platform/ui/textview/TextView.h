@@ -22,10 +22,16 @@
 // Commands are named by their selectors ("moveWordForward:", "deleteBackward:", ...) and reach the view
 // through `doCommandBySelector`, which offers each to the delegate first; keys are bound to them by
 // TextViewKeyBindings.
+//
+// The view is a link of the responder chain: an action that names one of its commands ("copy" for
+// "copy:", "selectAll", "performFindPanelAction") reaches `doCommandBySelector` when the view has the
+// focus, and the items that send it are validated here (cut, copy and delete need a selection, the
+// editing ones an editable view, undo and redo something to undo and redo) (TextViewResponder.cpp).
 
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Range.h"
 #include "platform/foundation/Value.h"
+#include "platform/ui/responder/Responder.h"
 
 #include <QAbstractScrollArea>
 #include <QElapsedTimer>
@@ -63,7 +69,7 @@ enum class SelectionGranularity { Character,
     Word,
     Paragraph };
 
-class TextView : public QAbstractScrollArea {
+class TextView : public QAbstractScrollArea, public Responder {
 public:
     explicit TextView(QWidget* parent = nullptr);
     // Shows `container` (which must be in a layout manager's chain, whose storage it edits).
@@ -126,6 +132,11 @@ public:
     // Runs a command: the delegate's first, then the view's own; an unknown one beeps.
     virtual void doCommandBySelector(const QString& selector);
     bool hasCommand(const QString& selector) const;
+
+    // The responder chain: registered actions first, then the view's commands by action name.
+    ActionHandler handlerForAction(const QString& action) const override;
+    bool validateUserInterfaceItem(UserInterfaceItem& item) override;
+    bool validateMenuItem(MenuItem& item) override;
 
     // Input-method text being composed; it lives in the storage, marked, until committed or cancelled.
     bool hasMarkedText() const { return m_markedRange.location != NotFound; }

@@ -2,6 +2,8 @@
 
 #include "platform/ui/responder/Application.h"
 
+#include <QWidget>
+
 namespace qv {
 
 ToolbarItem::ToolbarItem(const QString& itemIdentifier, const QString& label, const QString& action, QObject* parent)
@@ -15,6 +17,19 @@ ToolbarItem::ToolbarItem(const QString& itemIdentifier, const QString& label, co
             return;
         application.sendAction(m_action, target(), this);
     });
+}
+
+ToolbarItem::~ToolbarItem()
+{
+    if (m_view && !m_view->parent())
+        delete m_view.data();
+}
+
+void ToolbarItem::setView(QWidget* view)
+{
+    if (m_view && m_view != view && !m_view->parent())
+        delete m_view.data();
+    m_view = view;
 }
 
 } // namespace qv

@@ -1,12 +1,15 @@
 #pragma once
 
 // A toolbar item: a QAction with an identifier, a label and an action sent through the responder
-// chain, validated like a menu item (Application.h) whenever the window's state may have changed.
+// chain, validated like a menu item (Application.h) whenever the window's state may have changed. An
+// item may show a view of its own (a pop-up, a placard) in place of a button; the toolbar then shows
+// the view and the item keeps it.
 
 #include "platform/ui/responder/Responder.h"
 #include "platform/ui/responder/UserInterfaceItem.h"
 
 #include <QAction>
+#include <QPointer>
 
 namespace qv {
 
@@ -26,6 +29,11 @@ public:
     Responder* target() const override { return m_target.get(); }
     void setTarget(Responder* target) { m_target = target; }
     void setEnabled(bool enabled) override { QAction::setEnabled(enabled); }
+    QWidget* view() const { return m_view; }
+    // The item takes the view (it goes with the item unless a toolbar shows it then).
+    void setView(QWidget* view);
+    ~ToolbarItem() override;
+
     // Toolbar items whose action the chain cannot validate may be kept enabled by hand.
     bool autovalidates() const { return m_autovalidates; }
     void setAutovalidates(bool autovalidates) { m_autovalidates = autovalidates; }
@@ -36,6 +44,7 @@ private:
     qint64 m_tag { 0 };
     WeakResponder m_target;
     bool m_autovalidates { true };
+    QPointer<QWidget> m_view;
 };
 
 } // namespace qv

@@ -2,11 +2,14 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UndoManager.h"
+#include "platform/ui/responder/UndoItemValidation.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/ui/document/Document.h"
 #include "platform/ui/menu/MenuItem.h"
 #include "platform/ui/responder/Application.h"
+#include "platform/ui/views/StatusBar.h"
+#include "platform/ui/views/Toolbar.h"
 #include "platform/ui/window/WindowController.h"
 
 #include <QCloseEvent>
@@ -209,6 +212,33 @@ UndoManager* Window::undoManager() const
     return document ? &document->undoManager() : nullptr;
 }
 
+Toolbar* Window::toolbar() const
+{
+    return m_toolbar.data();
+}
+
+void Window::setToolbar(Toolbar* toolbar)
+{
+    if (m_toolbar == toolbar)
+        return;
+    if (m_toolbar) {
+        removeToolBar(m_toolbar);
+        delete m_toolbar.data();
+    }
+    m_toolbar = toolbar;
+    if (toolbar)
+        addToolBar(Qt::TopToolBarArea, toolbar);
+}
+
+StatusBar* Window::statusBarArea()
+{
+    if (auto* area = findChild<StatusBar*>(QString(), Qt::FindDirectChildrenOnly))
+        return area;
+    auto* area = new StatusBar;
+    setStatusBar(area);
+    return area;
+}
+
 ActionHandler Window::handlerForAction(const QString& action) const
 {
     if (ActionHandler handler = Responder::handlerForAction(action))
@@ -222,6 +252,16 @@ ActionHandler Window::handlerForAction(const QString& action) const
         return [self](QObject*) { self->isMaximized() ? self->showNormal() : self->showMaximized(); };
     if (action == u"toggleFullScreen")
         return [self](QObject*) { self->toggleFullScreen(); };
+    if (m_toolbar && action == u"toggleToolbarShown")
+        return [self](QObject*) {
+            if (Toolbar* toolbar = self->toolbar())
+                toolbar->setShown(!toolbar->isShown());
+        };
+    if (m_toolbar && action == u"runToolbarCustomizationPalette")
+        return [self](QObject*) {
+            if (Toolbar* toolbar = self->toolbar())
+                toolbar->runCustomizationPalette();
+        };
     if ((action == u"undo" || action == u"redo") && undoManager()) {
         const bool undo = action == u"undo";
         return [self, undo](QObject*) {
@@ -238,14 +278,14 @@ bool Window::validateMenuItem(MenuItem& item)
         item.setTitle(isInFullScreen() ? localizedString("Exit Full Screen") : localizedString("Enter Full Screen"));
         return true;
     }
-    if (item.action() == u"undo" || item.action() == u"redo") {
-        UndoManager* manager = undoManager();
-        const bool undo = item.action() == u"undo";
-        const QString name = manager ? (undo ? manager->undoActionName() : manager->redoActionName()) : QString();
-        const QString verb = undo ? localizedString("Undo") : localizedString("Redo");
-        item.setTitle(name.isEmpty() ? verb : verb + u' ' + name);
-        return manager && (undo ? manager->canUndo() : manager->canRedo());
+    if (item.action() == u"toggleToolbarShown") {
+        item.setTitle(m_toolbar && m_toolbar->isShown() ? localizedString("Hide Toolbar") : localizedString("Show Toolbar"));
+        return m_toolbar != nullptr;
     }
+    if (item.action() == u"runToolbarCustomizationPalette")
+        return m_toolbar && m_toolbar->allowsUserCustomization() && m_toolbar->isShown() && !m_toolbar->customizationPaletteIsRunning();
+    if (isUndoOrRedoAction(item.action()))
+        return validateUndoMenuItem(item, undoManager());
     return Responder::validateMenuItem(item);
 }
 

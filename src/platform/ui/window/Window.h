@@ -16,6 +16,8 @@
 //   leaving post WindowDidEnterFullScreenNotification and WindowDidExitFullScreenNotification (sender:
 //   the window controller) and tell the delegate.
 // - Sheets (Sheet.h) and child windows stay on top of it and move with it.
+// - Its toolbar (Toolbar.h), when it has one, is shown and hidden by "toggleToolbarShown" (titled "Show
+//   Toolbar" or "Hide Toolbar") and arranged by "runToolbarCustomizationPalette".
 
 #include "platform/ui/responder/Responder.h"
 
@@ -26,6 +28,8 @@ class QScreen;
 
 namespace qv {
 
+class StatusBar;
+class Toolbar;
 class UndoManager;
 class WindowController;
 
@@ -100,6 +104,13 @@ public:
     void saveFrameUsingName(const QString& name) const;
     bool setFrameUsingName(const QString& name);
 
+    Toolbar* toolbar() const;
+    // The window takes the toolbar (and deletes the one before).
+    void setToolbar(Toolbar* toolbar);
+
+    // The status-bar area at the window's foot, made on first use.
+    StatusBar* statusBarArea();
+
     // A window that stays above this one and moves with it (tool palettes, the find bar).
     virtual void addChildWindow(QWidget* child, WindowOrderingMode ordering);
     void removeChildWindow(QWidget* child);
@@ -123,6 +134,7 @@ private:
     WindowDelegate* m_delegate { nullptr };
     QString m_frameAutosaveName;
     QList<QPointer<QWidget>> m_childWindows;
+    QPointer<Toolbar> m_toolbar;
     QPoint m_lastPosition;
     bool m_wasFullScreen { false };
     bool m_closing { false };

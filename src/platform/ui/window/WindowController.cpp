@@ -2,6 +2,9 @@
 
 #include "platform/ui/document/Document.h"
 #include "platform/ui/window/ViewController.h"
+#include "platform/ui/window/WindowRestoration.h"
+
+#include <QCoreApplication>
 
 namespace qv {
 
@@ -48,6 +51,37 @@ void WindowController::adoptWindow(Window* window)
         window->setContentView(m_contentViewController->view());
     if (m_document)
         synchronizeWindowTitleWithDocumentName();
+}
+
+void WindowController::encodeRestorableState(ValueDictionary& state)
+{
+    if (m_window)
+        WindowRestoration::encodeWindowState(*m_window, state);
+}
+
+void WindowController::restoreState(const ValueDictionary& state)
+{
+    WindowRestoration::restoreWindowState(*window(), state);
+}
+
+void WindowController::windowWillClose(Window&)
+{
+    WindowRestoration::saveState(*this);
+}
+
+void WindowController::invalidateRestorableState()
+{
+    if (m_restorationPending || m_restorationIdentifier.isEmpty())
+        return;
+    m_restorationPending = true;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [weak = WeakPtr<WindowController>(this)] {
+            if (WindowController* controller = weak.get()) {
+                controller->m_restorationPending = false;
+                WindowRestoration::saveState(*controller);
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 Window* WindowController::loadWindow()

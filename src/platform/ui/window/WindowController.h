@@ -11,8 +11,14 @@
 // `synchronizeWindowTitleWithDocumentName` is called.
 //
 // Make controllers with qv::make; the controller is the window's delegate unless someone else is.
+//
+// Restoration (WindowRestoration.h): a controller with a restoration identifier encodes its window's
+// state (`encodeRestorableState`; subclasses add their own keys to the base's) and gets it back at the
+// next launch (`restoreState`). `invalidateRestorableState` writes the state at the next turn of the
+// event loop, once however often it is called.
 
 #include "platform/foundation/Object.h"
+#include "platform/foundation/Value.h"
 #include "platform/ui/responder/Responder.h"
 #include "platform/ui/window/Window.h"
 
@@ -50,6 +56,14 @@ public:
     QString windowFrameAutosaveName() const { return m_frameAutosaveName; }
     void setWindowFrameAutosaveName(const QString& name);
 
+    QString restorationIdentifier() const { return m_restorationIdentifier; }
+    void setRestorationIdentifier(const QString& identifier) { m_restorationIdentifier = identifier; }
+    virtual void encodeRestorableState(ValueDictionary& state);
+    virtual void restoreState(const ValueDictionary& state);
+    void invalidateRestorableState();
+    // A window that closes keeps its state for the next time it opens (subclasses call this base).
+    void windowWillClose(Window& window) override;
+
     QString className() const override { return QStringLiteral("WindowController"); }
 
 protected:
@@ -64,6 +78,8 @@ private:
     WeakPtr<Document> m_document;
     RefPtr<ViewController> m_contentViewController;
     QString m_frameAutosaveName;
+    QString m_restorationIdentifier;
+    bool m_restorationPending { false };
 };
 
 } // namespace qv
