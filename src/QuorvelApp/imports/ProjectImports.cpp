@@ -2,6 +2,8 @@
 
 #include "QuorvelApp/imports/ProjectImports.h"
 
+#include "QuorvelApp/imports/scrivener/QXScrivenerProjectImport.h"
+
 #include "QuorvelApp/document/QuorvelDocument.h"
 #include "QuorvelApp/document/QuorvelDocumentPresenter.h"
 #include "QuorvelApp/items/ProjectImages.h"
@@ -28,8 +30,10 @@
 #include "platform/text/AttributeNames.h"
 #include "platform/text/ParagraphStyle.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QTimer>
 
 namespace {
 
@@ -61,6 +65,31 @@ ProjectImports::ProjectImports(QuorvelDocument& document)
     document.setManuscriptImporter([](QuorvelDocument& owner, const QUrl& url, qint64 tag) {
         return of(owner).importManuscriptURLToProject(url, tag);
     });
+    document.setScrivenerReader([](QuorvelDocument& owner, const QUrl& url, qv::Error* error) {
+        return of(owner).readScrivenerPackage(url, error);
+    });
+}
+
+bool ProjectImports::readScrivenerPackage(const QUrl& url, qv::Error* error)
+{
+    QXScrivenerProjectImport import(m_document);
+    if (!import.readFromScrivenerURL(url, error))
+        return false;
+    if (import.leftOut().isEmpty())
+        return true;
+    // Told after opening, as the other notices of a project being opened are.
+    constexpr qsizetype listed = 20;
+    QStringList lines = import.leftOut().mid(0, listed);
+    if (import.leftOut().size() > listed)
+        lines.append(qv::localizedString(QStringLiteral("… and %1 more.")).arg(import.leftOut().size() - listed));
+    const qv::Error notice(qv::ErrorDomain::Quorvel, QuorvelImportError::ImportFailed,
+        qv::localizedString(QStringLiteral("Some parts of the Scrivener project could not be imported.")), lines.join(u'\n'));
+    qv::WeakPtr<QuorvelDocument> weakDocument(&m_document);
+    QTimer::singleShot(0, QCoreApplication::instance(), [weakDocument, notice] {
+        if (QuorvelDocument* document = weakDocument.get())
+            document->presenter().presentError(*document, notice);
+    });
+    return true;
 }
 
 ProjectImports& ProjectImports::of(QuorvelDocument& document)

@@ -32,7 +32,7 @@ enum : qint64 { NoImporter = 262,
 
 class ProjectImports final : public QuorvelDocumentComponent {
 public:
-    // Installs itself as the document's importer of manuscripts.
+    // Installs itself as the document's importer of manuscripts and reader of Scrivener packages.
     explicit ProjectImports(QuorvelDocument& document);
     static ProjectImports& of(QuorvelDocument& document);
 
@@ -54,6 +54,10 @@ public:
     qv::RefPtr<RDFResource> addURL(const QUrl& url, RDFResource* parent, qint64 index, const QString& type);
     // Several files in order; without a type, images and importable texts only.
     RDFResourceList addURLs(const QList<QUrl>& urls, RDFResource* parent, qint64 index, const QString& type = {});
+
+    // Reads a Scrivener package into the new, empty project (QXScrivenerProjectImport); the document
+    // calls it when a package is opened. What the import left out is presented once the project is open.
+    [[nodiscard]] bool readScrivenerPackage(const QUrl& url, qv::Error* error);
 
     // The type identifier of a file: by its extension, else by its contents.
     static QString typeOfFile(const QString& path);

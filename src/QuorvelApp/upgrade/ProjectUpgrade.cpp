@@ -1,7 +1,9 @@
 #include "QuorvelApp/upgrade/ProjectUpgrade.h"
 
 #include "QuorvelApp/document/QuorvelDocument.h"
+#include "QuorvelApp/imports/ProjectImports.h"
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
+#include "QuorvelApp/textfile/QXTextEditPipeline.h"
 
 #include "QVAppKit/odf/QVTextStorageODFAdditions.h"
 #include "QVRDF/RDFConstants.h"
@@ -52,8 +54,10 @@ bool isOrphanedContainer(const RDFResource& resource)
     if (resource.hasBacklinks() || resource.resourceType() != RDFSeqClass)
         return false;
     const QStringList properties = resource.allPropertyURIs();
+    // Members are properties of the stored sequence ("_1", "_2", ...) though the model keeps them apart:
+    // only a sequence without members is empty.
     if (properties == QStringList { RDFTypeProperty })
-        return true;
+        return resource.itemCount() == 0;
     const QList<qv::Ref<RDFItem>> titles = resource.valuesForProperty(QVTitleProperty);
     return titles.size() == 2 && !resource.stringValue().endsWith(QStringLiteral("#outline"))
         && titles[0]->stringValue() == QStringLiteral("Root")
@@ -176,6 +180,9 @@ void ProjectUpgrade::removeSectionTitles(RDFResource& manuscript)
     if (!text || !text->textStorage())
         return;
     QVStyledTextStorage& storage = *text->textStorage();
+    // The entries are kept here, run by run: the outline's own repair after each edit would join a
+    // section whose title line went with the section before it.
+    const QXReentryGuard::Scope quiet = text->editPipeline().internalUpdate().enter();
     qint64 position = 0;
     while (position < storage.length()) {
         qv::Range run;
@@ -190,8 +197,18 @@ void ProjectUpgrade::removeSectionTitles(RDFResource& manuscript)
             const QString line = entry->title() + u'\n';
             const QString start = storage.string().mid(run.location, line.size());
             if (line.size() <= length && start.compare(line, Qt::CaseInsensitive) == 0) {
-                storage.deleteCharactersInRange({ run.location, line.size() });
-                length -= line.size();
+                const qv::Range titleLine(run.location, line.size());
+                const qv::Ref<qv::AttributedString> removed = storage.attributedSubstringFromRange(titleLine);
+                storage.deleteCharactersInRange(titleLine);
+                // A section that only its title line set apart from the one before would run on into it
+                // (the text has no other mark between them): its line stays, and the section with it.
+                const qv::RefPtr<QVOutlineController>& outline = text->outlineController();
+                if (outline && run.location > 0 && outline->rangeOfBodyTextAtIndex(run.location).location != run.location) {
+                    storage.insertAttributedString(removed, run.location);
+                    qWarning().noquote() << "WARNING: The title line of the section" << entry->title() << "stays: without it the section would join the one before.";
+                } else {
+                    length -= line.size();
+                }
             }
         }
         entry->setRange({ run.location, length });
@@ -230,20 +247,21 @@ void ProjectUpgrade::updateNotes()
         if (!old.isLocalFile() || QFileInfo(old.path()).suffix().compare(QStringLiteral("xml"), Qt::CaseInsensitive) == 0
             || !m_document.containsPath(old.toLocalFile()) || !QFileInfo(old.toLocalFile()).isFile())
             continue;
+        // Read and written by the project's import path: its reader by type (native text files have
+        // none), then a new native text file under a free name in the notes folder.
+        ProjectImports& imports = ProjectImports::of(m_document);
         qv::ValueDictionary attributes;
         qv::Error error;
-        qv::RefPtr<QVStyledTextStorage> storage = m_document.readURL(old, &attributes, &error);
-        if (!storage)
+        qv::RefPtr<QVStyledTextStorage> storage = imports.importURL(old, &attributes, &error);
+        if (!storage || notes.isEmpty())
             continue;
-        std::optional<QByteArray> data = OpenDocAdditions::ODFFromRange(*storage, { 0, storage->length() }, attributes);
-        if (!data || notes.isEmpty() || (!QFileInfo(notes).isDir() && !QDir().mkpath(notes)))
-            continue;
-        const QString name = m_document.uniqueFileNameForFilename(QFileInfo(old.path()).completeBaseName() + QStringLiteral(".xml"), notes);
-        if (name.isEmpty())
-            continue;
-        const QString path = notes + u'/' + QFileInfo(name).fileName();
-        if (!qv::AtomicFile::write(path, *data)) {
+        const QUrl written = imports.importTextStorage(*storage, attributes, notes, old);
+        const QString path = written.toLocalFile();
+        // The import does not report a failed write: without the new file the note stays as it was.
+        if (written.isEmpty() || !QFileInfo(path).isFile() || QFileInfo(path).size() == 0) {
             qWarning().noquote() << "WARNING: The note" << old.fileName() << "could not be converted; it stays as it was.";
+            if (!written.isEmpty())
+                QFile::remove(path);
             continue;
         }
         if (!model.moveResourceWithURI(note->stringValue(), RDFResource::URIForPath(path))) {
@@ -271,7 +289,28 @@ void ProjectUpgrade::updateVersion1Manuscript()
     qv::Ref<RDFResource> outline = model.createResource(QStringLiteral("%1#%2").arg(RDFResource::URIForPath(url.toLocalFile()), QStringLiteral("outline")), RDFSeqClass);
     qv::Ref<RDFResource> sheets = model.createResource(SheetsURI, RDFSeqClass);
     migrateSectionsFromOutlineContainer(outline, sheets, text->isScreenplay());
+    replaceSheetsByStoryObjects(model.createResource(RDFResource::URIForPath(url.toLocalFile()), QVNoteClass));
     updateNoteLinksInStyledTextObject(*text);
+}
+
+void ProjectUpgrade::replaceSheetsByStoryObjects(RDFResource& container)
+{
+    // The outline shown under the manuscript's item held the old sections, which are sheets now: it names
+    // the story objects at their places instead, or the next rebuild of that outline would find the
+    // sheets unused there and delete them.
+    RDFResourceList items = container.items();
+    bool changed = false;
+    for (qv::Ref<RDFResource>& item : items) {
+        qv::RefPtr<RDFResource> bound = item->boundResource();
+        if (bound && bound->hasResourceType(QVQuorvelObjectClass) && (item->hasResourceType(QVSectionSheetClass) || item->hasResourceType(QVSceneSheetClass))) {
+            item = *bound;
+            changed = true;
+        } else if (item->isContainer()) {
+            replaceSheetsByStoryObjects(item);
+        }
+    }
+    if (changed)
+        container.setItems(items);
 }
 
 void ProjectUpgrade::migrateSectionsFromOutlineContainer(RDFResource& outline, RDFResource& sheets, bool isScreenplay)

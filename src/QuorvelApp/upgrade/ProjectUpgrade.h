@@ -53,5 +53,6 @@ private:
     QuorvelDocument& m_document;
 
     bool manuscriptIsScreenplay();
+    void replaceSheetsByStoryObjects(RDFResource& container);
     QString notesFolderPath() const;
 };

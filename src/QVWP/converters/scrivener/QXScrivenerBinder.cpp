@@ -47,6 +47,16 @@ QString stripSynopsis(QString name)
 // Depth of binder items read; libxml2 stops documents deeper than this already.
 constexpr int MaximumItemDepth = 256;
 
+// The "BinderItem" elements directly under an element ("Binder" or "Children"), in order.
+template<typename Visit>
+void forEachBinderItemElement(xmlNode* parent, Visit visit)
+{
+    for (xmlNode* child = parent ? parent->children : nullptr; child; child = child->next) {
+        if (isElementNamed(child, "BinderItem"))
+            visit(child);
+    }
+}
+
 } // namespace
 
 QXScrivenerBinder::QXScrivenerBinder()
@@ -165,12 +175,10 @@ QList<qv::Ref<RDFResource>> QXScrivenerBinder::binderResources()
     xmlNode* binder = binderElement();
     if (!binder || !m_model)
         return resources;
-    for (xmlNode* child = binder->children; child; child = child->next) {
-        if (!isElementNamed(child, "BinderItem"))
-            continue;
+    forEachBinderItemElement(binder, [&](xmlNode* child) {
         if (qv::RefPtr<RDFResource> resource = parseBinderItem(child, 0))
             resources.append(*resource);
-    }
+    });
     const QList<Patch> patches = m_binderItemsToPatch;
     for (const Patch& each : patches)
         patch(each);
@@ -219,14 +227,12 @@ qv::RefPtr<RDFResource> QXScrivenerBinder::parseBinderItem(_xmlNode* element, in
         if (children && depth >= MaximumItemDepth) {
             left(QStringLiteral("The items below “%1” are nested too deeply and were left out.").arg(title));
         } else if (children) {
-            for (xmlNode* child = children->children; child; child = child->next) {
-                if (!isElementNamed(child, "BinderItem"))
-                    continue;
+            forEachBinderItemElement(children, [&](xmlNode* child) {
                 if (qv::RefPtr<RDFResource> item = parseBinderItem(child, depth + 1)) {
                     if (item.get() != container.ptr() && !item->containsItem(*container))
                         container->addItem(*item);
                 }
-            }
+            });
         }
         if (!folderTypes().contains(type))
             m_binderItemsToPatch.append({ element, container });
@@ -267,10 +273,16 @@ qv::RefPtr<RDFResource> QXScrivenerBinder::parseLeafItem(_xmlNode* element, cons
     }
     const QString package = m_baseURL.toLocalFile();
     QString relative;
-    if (className == QVNoteClass)
+    if (className == QVNoteClass) {
         relative = m_isV2OrLater ? m_fileDocsPath + u'/' + fileId + QStringLiteral("/content.rtf") : m_fileDocsPath + u'/' + fileId + QStringLiteral(".rtf");
-    else
+    } else {
         relative = m_fileDocsPath + u'/' + fileId + u'.' + extension;
+        // Newer packages keep every item's file in a folder of its own, as "content.<extension>": that
+        // file is taken when the flat one is not there.
+        const QString inFolder = m_fileDocsPath + u'/' + fileId + QStringLiteral("/content.") + extension;
+        if (m_isV2OrLater && !QFileInfo::exists(package + u'/' + relative) && QFileInfo::exists(package + u'/' + inFolder))
+            relative = inFolder;
+    }
     const QString path = QDir::cleanPath(package + u'/' + relative);
     if (!QXScrivenerPackageFiles::isInsidePackage(package, path)) {
         left(QStringLiteral("The file of “%1” lies outside the package and was left out.").arg(title));
@@ -326,6 +338,52 @@ void QXScrivenerBinder::patch(const Patch& each)
     else
         xmlAddChild(children, old);
     m_binderItemsByIdentifier.insert(newId, wrapper);
+}
+
+void QXScrivenerBinder::walkResources(const QList<qv::Ref<RDFResource>>& resources, const std::function<bool(RDFResource&)>& visit)
+{
+    // An explicit stack: the depth of a binder read from a file is bounded, but the walk need not rely on it.
+    QList<qv::Ref<RDFResource>> pending;
+    for (qsizetype i = resources.size(); i-- > 0;)
+        pending.append(resources[i]);
+    QSet<const RDFResource*> visited;
+    while (!pending.isEmpty()) {
+        const qv::Ref<RDFResource> resource = pending.takeLast();
+        if (visited.contains(resource.ptr()))
+            continue;
+        visited.insert(resource.ptr());
+        if (!visit(resource))
+            return;
+        const RDFResourceList& items = resource->items();
+        for (qsizetype i = items.size(); i-- > 0;)
+            pending.append(items[i]);
+    }
+}
+
+qv::RefPtr<RDFResource> QXScrivenerBinder::resourceForBinderItemID(const QString& identifier, const QList<qv::Ref<RDFResource>>& resources) const
+{
+    if (identifier.isEmpty())
+        return nullptr;
+    return firstResource(resources, [&](const RDFResource& resource) { return binderIDForResource(resource).compare(identifier, Qt::CaseInsensitive) == 0; });
+}
+
+qv::RefPtr<RDFResource> QXScrivenerBinder::resourceForBinderItemUUID(const QString& uuid, const QList<qv::Ref<RDFResource>>& resources) const
+{
+    if (uuid.isEmpty())
+        return nullptr;
+    return firstResource(resources, [&](const RDFResource& resource) { return binderUUIDForResource(resource).compare(uuid, Qt::CaseInsensitive) == 0; });
+}
+
+qv::RefPtr<RDFResource> QXScrivenerBinder::firstResource(const QList<qv::Ref<RDFResource>>& resources, const std::function<bool(const RDFResource&)>& matches)
+{
+    qv::RefPtr<RDFResource> found;
+    walkResources(resources, [&](RDFResource& resource) {
+        if (!matches(resource))
+            return true;
+        found = qv::RefPtr<RDFResource>(&resource);
+        return false;
+    });
+    return found;
 }
 
 QString QXScrivenerBinder::binderIDForResource(const RDFResource& resource) const
@@ -487,20 +545,44 @@ void QXScrivenerBinder::appendItem(_xmlNode* parent, QXScrivenerBinderItem& item
         appendItem(children, *child);
 }
 
+// What an element of the binder file says of one item, from an export item or an imported resource.
+struct QXScrivenerBinder::EncodedItem {
+    const char* identifierAttribute;
+    QString identifier;
+    QString type;
+    QDateTime created;
+    QDateTime modified;
+    QString title;
+    bool isScreenplay { false };
+    QString fileExtension;
+    // Elements made while patching an imported binder describe an image in their own, shorter way.
+    bool fromResource { false };
+};
+
 void QXScrivenerBinder::encodeBinderItem(_xmlNode* element, const QXScrivenerBinderItem& item)
 {
+    encodeBinderItem(element, EncodedItem { "ID", item.identifier(), item.type(), item.creationTime(), item.modfiedTime(), item.title(), item.isScreenplay(), item.fileWrapper() ? extensionOf(item.fileWrapper()->preferredFilename()) : QString() });
+}
+
+void QXScrivenerBinder::encodeBinderItem(_xmlNode* element, const RDFResource& resource)
+{
+    encodeBinderItem(element, EncodedItem { m_isV2OrLater ? "UUID" : "ID", binderIDForResource(resource), binderTypeForResource(resource), resource.valueForKey(ScrivBinderCreationDateKey).toDate(), resource.valueForKey(ScrivBinderModificationDateKey).toDate(), resource.title(), resource.valueForKey(ScrivBinderScreenplayKey).toBool(), extensionOf(resource.URL().path()), true });
+}
+
+void QXScrivenerBinder::encodeBinderItem(_xmlNode* element, const EncodedItem& item)
+{
     const QDateTime now = QDateTime::currentDateTime();
-    setAttribute(element, "ID", item.identifier());
-    setAttribute(element, "Type", item.type());
+    setAttribute(element, item.identifierAttribute, item.identifier);
+    setAttribute(element, "Type", item.type);
     if (attributeForName("Created", element).isNull())
-        setAttribute(element, "Created", stringFromDate(item.creationTime().isValid() ? item.creationTime() : now));
-    QDateTime modified = item.modfiedTime();
+        setAttribute(element, "Created", stringFromDate(item.created.isValid() ? item.created : now));
+    QDateTime modified = item.modified;
     if (!modified.isValid())
         modified = dateFromString(attributeForName("Modified", element)).value_or(now);
     setAttribute(element, "Modified", stringFromDate(modified));
 
     xmlNode* title = xmlNewNode(nullptr, X("Title"));
-    xmlNodeAddContent(title, X(item.title().toUtf8().constData()));
+    xmlNodeAddContent(title, X(item.title.toUtf8().constData()));
     if (xmlNode* existing = childOfElement(element, "Title")) {
         xmlReplaceNode(existing, title);
         xmlFreeNode(existing);
@@ -508,7 +590,7 @@ void QXScrivenerBinder::encodeBinderItem(_xmlNode* element, const QXScrivenerBin
         xmlAddChild(element, title);
     }
 
-    if (item.type() == QXScrivenerBinderItemTextType) {
+    if (item.type == QXScrivenerBinderItemTextType) {
         if (!childOfElement(element, "MetaData")) {
             xmlNode* metaData = xmlNewChild(element, nullptr, X("MetaData"), nullptr);
             appendTextChild(metaData, "IncludeInCompile", QStringLiteral("Yes"));
@@ -516,14 +598,22 @@ void QXScrivenerBinder::encodeBinderItem(_xmlNode* element, const QXScrivenerBin
         }
         if (!childOfElement(element, "TextSettings")) {
             xmlNode* settings = xmlNewChild(element, nullptr, X("TextSettings"), nullptr);
-            if (item.isScreenplay())
+            if (item.isScreenplay)
                 appendTextChild(settings, "TextMode", QStringLiteral("Script"));
             appendTextChild(settings, "TextSelection", QStringLiteral("0,0"));
         }
-    } else if (item.type() == QXScrivenerBinderItemImageType) {
+    } else if (item.type == QXScrivenerBinderItemImageType && item.fromResource) {
         if (!childOfElement(element, "MetaData")) {
             xmlNode* metaData = xmlNewChild(element, nullptr, X("MetaData"), nullptr);
-            appendTextChild(metaData, "FileExtension", item.fileWrapper() ? extensionOf(item.fileWrapper()->preferredFilename()) : QString());
+            appendTextChild(metaData, "IncludeInCompile", QStringLiteral("Yes"));
+            appendTextChild(metaData, "FileExtension", item.fileExtension);
+            appendTextChild(metaData, "TextSelection", QStringLiteral("0,0"));
+            appendTextChild(metaData, "ShowSynopsisImage", QStringLiteral("Yes"));
+        }
+    } else if (item.type == QXScrivenerBinderItemImageType) {
+        if (!childOfElement(element, "MetaData")) {
+            xmlNode* metaData = xmlNewChild(element, nullptr, X("MetaData"), nullptr);
+            appendTextChild(metaData, "FileExtension", item.fileExtension);
             appendTextChild(metaData, "NotesTextSelection", QStringLiteral("0,0"));
             appendTextChild(metaData, "ShowSynopsisImage", QStringLiteral("Yes"));
         }
@@ -533,49 +623,6 @@ void QXScrivenerBinder::encodeBinderItem(_xmlNode* element, const QXScrivenerBin
             appendTextChild(settings, "ImageRotation", QStringLiteral("1.0"));
             appendTextChild(settings, "ImageScalesProportionally", QStringLiteral("No"));
         }
-    }
-}
-
-void QXScrivenerBinder::encodeBinderItem(_xmlNode* element, const RDFResource& resource)
-{
-    const QDateTime now = QDateTime::currentDateTime();
-    setAttribute(element, m_isV2OrLater ? "UUID" : "ID", binderIDForResource(resource));
-    const QString type = binderTypeForResource(resource);
-    setAttribute(element, "Type", type);
-    if (attributeForName("Created", element).isNull()) {
-        const QDateTime created = resource.valueForKey(ScrivBinderCreationDateKey).toDate();
-        setAttribute(element, "Created", stringFromDate(created.isValid() ? created : now));
-    }
-    QDateTime modified = resource.valueForKey(ScrivBinderModificationDateKey).toDate();
-    if (!modified.isValid())
-        modified = dateFromString(attributeForName("Modified", element)).value_or(now);
-    setAttribute(element, "Modified", stringFromDate(modified));
-    xmlNode* title = xmlNewNode(nullptr, X("Title"));
-    xmlNodeAddContent(title, X(resource.title().toUtf8().constData()));
-    if (xmlNode* existing = childOfElement(element, "Title")) {
-        xmlReplaceNode(existing, title);
-        xmlFreeNode(existing);
-    } else {
-        xmlAddChild(element, title);
-    }
-    if (type == QXScrivenerBinderItemTextType) {
-        if (!childOfElement(element, "MetaData")) {
-            xmlNode* metaData = xmlNewChild(element, nullptr, X("MetaData"), nullptr);
-            appendTextChild(metaData, "IncludeInCompile", QStringLiteral("Yes"));
-            appendTextChild(metaData, "NotesTextSelection", QStringLiteral("0,0"));
-        }
-        if (!childOfElement(element, "TextSettings")) {
-            xmlNode* settings = xmlNewChild(element, nullptr, X("TextSettings"), nullptr);
-            if (resource.valueForKey(ScrivBinderScreenplayKey).toBool())
-                appendTextChild(settings, "TextMode", QStringLiteral("Script"));
-            appendTextChild(settings, "TextSelection", QStringLiteral("0,0"));
-        }
-    } else if (type == QXScrivenerBinderItemImageType && !childOfElement(element, "MetaData")) {
-        xmlNode* metaData = xmlNewChild(element, nullptr, X("MetaData"), nullptr);
-        appendTextChild(metaData, "IncludeInCompile", QStringLiteral("Yes"));
-        appendTextChild(metaData, "FileExtension", extensionOf(resource.URL().path()));
-        appendTextChild(metaData, "TextSelection", QStringLiteral("0,0"));
-        appendTextChild(metaData, "ShowSynopsisImage", QStringLiteral("Yes"));
     }
 }
 

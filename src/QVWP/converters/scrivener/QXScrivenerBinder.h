@@ -18,12 +18,13 @@
 #include "QXScrivenerXML.h"
 
 #include "platform/foundation/DateFormatter.h"
-#include <QSet>
 
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -53,6 +54,15 @@ public:
 
     // The top-level resources in binder order (empty when the root has no "Binder").
     QList<qv::Ref<RDFResource>> binderResources();
+
+    // Every resource of the trees of `resources`, depth first and each before its members, in binder
+    // order; a resource met a second time (two items naming one file) is passed over. The visitor answers
+    // false to stop the walk.
+    static void walkResources(const QList<qv::Ref<RDFResource>>& resources, const std::function<bool(RDFResource&)>& visit);
+    // The first resource of that walk with this binder identifier or UUID (compared without case, as
+    // link URLs carry them in lower case), or null.
+    qv::RefPtr<RDFResource> resourceForBinderItemID(const QString& identifier, const QList<qv::Ref<RDFResource>>& resources) const;
+    qv::RefPtr<RDFResource> resourceForBinderItemUUID(const QString& uuid, const QList<qv::Ref<RDFResource>>& resources) const;
 
     QString binderIDForResource(const RDFResource& resource) const;
     QString binderUUIDForResource(const RDFResource& resource) const;
@@ -93,8 +103,11 @@ private:
     qv::RefPtr<RDFResource> parseLeafItem(_xmlNode* element, const QString& type, const QString& title, const QString& fileId, const QString& extension);
     void setIdentity(RDFResource& resource, const QString& fileId, const QString& uuid, const QString& type, const std::optional<QDateTime>& created, const std::optional<QDateTime>& modified, const QString& extension) const;
     void patch(const Patch& patch);
+    static qv::RefPtr<RDFResource> firstResource(const QList<qv::Ref<RDFResource>>& resources, const std::function<bool(const RDFResource&)>& matches);
+    struct EncodedItem;
     void encodeBinderItem(_xmlNode* element, const QXScrivenerBinderItem& item);
     void encodeBinderItem(_xmlNode* element, const RDFResource& resource);
+    void encodeBinderItem(_xmlNode* element, const EncodedItem& item);
     void appendItem(_xmlNode* parent, QXScrivenerBinderItem& item);
     std::optional<QDateTime> dateFromString(const QString& text) const;
     QString stringFromDate(const QDateTime& date) const;

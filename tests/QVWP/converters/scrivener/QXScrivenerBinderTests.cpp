@@ -324,3 +324,48 @@ TEST(QXScrivenerBinderTests, PeerBindersRead)
         EXPECT_GT(found, 0);
     }
 }
+
+// The walk visits every item before its members, in binder order, each resource once; look-ups take the
+// first match of that walk, without case. Files of other items are found in a folder of their own when
+// the flat file is missing (newer packages only).
+TEST(QXScrivenerBinderTests, OneWalkServesTheLookUpsAndFilesInFoldersAreFound)
+{
+    QTemporaryDir folder;
+    const QString package = folder.path() + QStringLiteral("/Walk.scriv");
+    writeFile(package + QStringLiteral("/Files/Data/IMG/content.png"), "picture");
+    writeFile(package + QStringLiteral("/Files/Data/FLAT.png"), "flat");
+    writeFile(package + QStringLiteral("/Files/Data/FLAT/content.png"), "not this one");
+    auto model = qv::make<RDFModel>();
+    ImportedBinder imported = importBinder(model, package, binderXML(QStringLiteral("2.0"), QStringLiteral(R"(
+<BinderItem UUID="D" Type="DraftFolder"><Title>Draft</Title><Children>
+  <BinderItem UUID="A" Type="Text"><Title>A</Title><Children><BinderItem UUID="B" Type="Text"><Title>B</Title></BinderItem></Children></BinderItem>
+  <BinderItem UUID="IMG" Type="Image"><Title>Img</Title><MetaData><FileExtension>png</FileExtension></MetaData></BinderItem>
+</Children></BinderItem>
+<BinderItem UUID="FLAT" Type="Image"><Title>Flat</Title><MetaData><FileExtension>png</FileExtension></MetaData></BinderItem>)")));
+    ASSERT_TRUE(imported.binder);
+    QStringList order;
+    QXScrivenerBinder::walkResources(imported.resources, [&](RDFResource& resource) {
+        order.append(resource.title());
+        return true;
+    });
+    // "A" has a member, so it is a folder holding itself first.
+    EXPECT_EQ(order.join(u' ').toStdString(), "Draft A A B Img Flat");
+    QStringList stopped;
+    QXScrivenerBinder::walkResources(imported.resources, [&](RDFResource& resource) {
+        stopped.append(resource.title());
+        return resource.title() != u"B";
+    });
+    EXPECT_EQ(stopped.join(u' ').toStdString(), "Draft A A B");
+
+    const qv::RefPtr<RDFResource> b = imported.binder->resourceForBinderItemUUID(QStringLiteral("b"), imported.resources);
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->title(), u"B");
+    EXPECT_FALSE(imported.binder->resourceForBinderItemUUID(QString(), imported.resources));
+    EXPECT_FALSE(imported.binder->resourceForBinderItemID(QStringLiteral("nothing"), imported.resources));
+
+    const qv::RefPtr<RDFResource> image = imported.binder->resourceForBinderItemUUID(QStringLiteral("IMG"), imported.resources);
+    const qv::RefPtr<RDFResource> flat = imported.binder->resourceForBinderItemUUID(QStringLiteral("FLAT"), imported.resources);
+    ASSERT_TRUE(image && flat);
+    EXPECT_EQ(localPath(*image).toStdString(), (package + QStringLiteral("/Files/Data/IMG/content.png")).toStdString());
+    EXPECT_EQ(localPath(*flat).toStdString(), (package + QStringLiteral("/Files/Data/FLAT.png")).toStdString());
+}
