@@ -16,6 +16,7 @@
 #include "QVAppKit/odf/QVOpenDocExporter2.h"
 #include "QVAppKit/odf/QVTextStorageODFAdditions.h"
 #include "QVWP/converters/QVConverterRegistry.h"
+#include "QVWP/converters/fountain/QXFountainScript.h"
 #include "QVWP/storage/QVStyledTextStorage.h"
 #include "platform/text/FileWrapper.h"
 #include "platform/text/TextStorage.h"
@@ -121,6 +122,18 @@ void BM_ReadFountainScript(benchmark::State& state)
 }
 BENCHMARK(BM_ReadFountainScript)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3)->ReportAggregatesOnly(false);
 
+// The step of our reader that matches what fountain-js does: the text split into typed elements (the
+// rest of a read builds the styled text, its outline and its style sheet). Reported, no target.
+void BM_ParseFountainElements(benchmark::State& state)
+{
+    const Script& data = script();
+    qint64 elements = 0;
+    for (auto _ : state)
+        elements = QXFountainScript::parse(QString::fromUtf8(data.fountain)).elements.size();
+    state.counters["elements"] = double(elements);
+}
+BENCHMARK(BM_ParseFountainElements)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3)->ReportAggregatesOnly(false);
+
 // fountain-js parsing the same bytes: node reads the file once and parses it several times; the best parse
 // is the iteration's time.
 void BM_FountainJsParse(benchmark::State& state)
@@ -221,6 +234,7 @@ int main(int argc, char** argv)
     QGuiApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     qvbench::RatioReporter reporter({ { "BM_ReadFountainScript", "BM_FountainJsParse", "our Fountain reader / fountain-js parse", 0.2, true },
+        { "BM_ParseFountainElements", "BM_FountainJsParse", "our Fountain parse into elements / fountain-js parse", 0, true },
         { "BM_WriteFDXScript", "BM_ReadODFScript", "FDX write / our flat ODF reader", 0, true },
         { "BM_ReadFDXScript", "BM_ReadODFScript", "FDX read / our flat ODF reader", 0, true } });
     benchmark::RunSpecifiedBenchmarks(&reporter);
