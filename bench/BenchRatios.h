@@ -19,7 +19,8 @@ struct Ratio {
     std::string measured; // benchmark name, with its arguments ("BM_WriteNovel/3000")
     std::string floor;
     std::string label;
-    double target;
+    double target; // 0: a figure to report, with no target
+
     // Wall time instead of CPU time: for floors that run in another process (a converter program).
     bool wallTime = false;
 };
@@ -55,8 +56,12 @@ public:
                 const auto floor = times->find(ratio.floor);
                 if (measured != times->end() && floor != times->end() && floor->second > 0) {
                     const double value = measured->second / floor->second;
-                    std::printf("%s: %.2fx %s time (target: at most %gx) %s\n", ratio.label.c_str(), value, ratio.wallTime ? "wall" : "CPU", ratio.target,
-                        value <= ratio.target ? "met" : "MISSED");
+                    std::printf("%s: %.3fx %s time", ratio.label.c_str(), value, ratio.wallTime ? "wall" : "CPU");
+                    if (value < 1)
+                        std::printf(" (%.1fx faster)", 1 / value);
+                    if (ratio.target > 0)
+                        std::printf(" (target: at most %gx) %s", ratio.target, value <= ratio.target ? "met" : "MISSED");
+                    std::printf("\n");
                     break;
                 }
             }

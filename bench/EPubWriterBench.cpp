@@ -1,29 +1,23 @@
-// Exporting a 150,000-word novel (chapters, scenes, pictures) as an ePub book, against pandoc converting
-// the same novel to ePub 2 from the Markdown our Markdown writer makes of it, in the same run. Ours goes
+// Exporting the 150,000-word novel of BenchInputs.h (chapters, scenes, pictures) as an ePub book, against
+// pandoc converting the same novel to ePub 2 from the Markdown our Markdown writer makes of it, in the
+// same run. Ours goes
 // through the converter registry as an export does; pandoc runs as its own process, so the ratio is of
 // wall time. Target: ours at least three times faster.
 
+#include "BenchInputs.h"
 #include "BenchRatios.h"
 
 #include "QVWP/converters/QVConverterRegistry.h"
-#include "QVWP/converters/epub/GeneratedNovel.h"
 
 #include "platform/text/FileWrapper.h"
 
+#include <QFile>
 #include <QGuiApplication>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
-
-#include <benchmark/benchmark.h>
 
 namespace {
 
-const GeneratedNovel& novel()
-{
-    static const GeneratedNovel made = GeneratedNovel::make(150000);
-    return made;
-}
+using qvbench::novel;
 
 qv::ValueDictionary bookAttributes()
 {
@@ -49,16 +43,14 @@ void BM_ExportNovelAsEPub(benchmark::State& state)
     state.counters["bytes"] = double(bytes);
     state.counters["words"] = double(novel().words);
 }
-BENCHMARK(BM_ExportNovelAsEPub)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_ExportNovelAsEPub)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3)->ReportAggregatesOnly(false);
 
 // Floor: pandoc turning the Markdown of the same novel into ePub 2.
 void BM_PandocMarkdownToEPub2(benchmark::State& state)
 {
-    const QString pandoc = QStandardPaths::findExecutable(QStringLiteral("pandoc"));
-    if (pandoc.isEmpty()) {
-        state.SkipWithError("pandoc is not installed (scripts/setup installs it)");
+    const std::optional<QString> pandoc = qvbench::requireTool(state, QStringLiteral("pandoc"));
+    if (!pandoc)
         return;
-    }
     qv::Error error;
     qv::RefPtr<qv::FileWrapper> markdown = QVConverterRegistry::shared().write(QStringLiteral("net.daringfireball.markdown"), *novel().builder.text, bookAttributes(), &error);
     QTemporaryDir folder;
@@ -69,15 +61,11 @@ void BM_PandocMarkdownToEPub2(benchmark::State& state)
     }
     source.close();
     for (auto _ : state) {
-        QProcess process;
-        process.start(pandoc, { QStringLiteral("-f"), QStringLiteral("markdown"), QStringLiteral("-t"), QStringLiteral("epub2"), QStringLiteral("--metadata"), QStringLiteral("title=The Long Harbour"), QStringLiteral("-o"), folder.filePath(QStringLiteral("novel.epub")), source.fileName() });
-        if (!process.waitForFinished(600000) || process.exitCode() != 0) {
-            state.SkipWithError("pandoc failed");
+        if (!qvbench::runTool(state, *pandoc, { QStringLiteral("-f"), QStringLiteral("markdown"), QStringLiteral("-t"), QStringLiteral("epub2"), QStringLiteral("--metadata"), QStringLiteral("title=The Long Harbour"), QStringLiteral("-o"), folder.filePath(QStringLiteral("novel.epub")), source.fileName() }))
             return;
-        }
     }
 }
-BENCHMARK(BM_PandocMarkdownToEPub2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_PandocMarkdownToEPub2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(false);
 
 } // namespace
 

@@ -9,10 +9,14 @@
 // our Fountain reader (target: ours at least 5x faster), and FDX writing and reading against the flat ODF
 // reader.
 
+#include "BenchInputs.h"
+#include "BenchRatios.h"
+
 #include "QVAppKit/odf/ODFDocumentAttributes.h"
 #include "QVAppKit/odf/QVOpenDocExporter2.h"
 #include "QVAppKit/odf/QVTextStorageODFAdditions.h"
 #include "QVWP/converters/QVConverterRegistry.h"
+#include "QVWP/converters/fountain/QXFountainScript.h"
 #include "QVWP/storage/QVStyledTextStorage.h"
 #include "platform/text/FileWrapper.h"
 #include "platform/text/TextStorage.h"
@@ -20,14 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
-
-#include <benchmark/benchmark.h>
-
-#include <cstdio>
-#include <map>
 
 namespace {
 
@@ -125,15 +122,29 @@ void BM_ReadFountainScript(benchmark::State& state)
 }
 BENCHMARK(BM_ReadFountainScript)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3)->ReportAggregatesOnly(false);
 
+// The step of our reader that matches what fountain-js does: the text split into typed elements (the
+// rest of a read builds the styled text, its outline and its style sheet). Reported, no target.
+void BM_ParseFountainElements(benchmark::State& state)
+{
+    const Script& data = script();
+    qint64 elements = 0;
+    for (auto _ : state)
+        elements = QXFountainScript::parse(QString::fromUtf8(data.fountain)).elements.size();
+    state.counters["elements"] = double(elements);
+}
+BENCHMARK(BM_ParseFountainElements)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3)->ReportAggregatesOnly(false);
+
 // fountain-js parsing the same bytes: node reads the file once and parses it several times; the best parse
 // is the iteration's time.
 void BM_FountainJsParse(benchmark::State& state)
 {
     const Script& data = script();
-    const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
+    const std::optional<QString> node = qvbench::requireTool(state, QStringLiteral("node"));
     const QString package = QStringLiteral(QV_BENCH_SOURCE_DIR "/../tools/node/node_modules/fountain-js");
-    if (node.isEmpty() || !QFile::exists(package + QStringLiteral("/package.json"))) {
-        state.SkipWithError("node or fountain-js is missing (scripts/setup installs them into tools/node)");
+    if (!node)
+        return;
+    if (!QFile::exists(package + QStringLiteral("/package.json"))) {
+        state.SkipWithError("fountain-js is missing (scripts/setup installs it into tools/node)");
         return;
     }
     const QString program = QStringLiteral(
@@ -145,19 +156,16 @@ void BM_FountainJsParse(benchmark::State& state)
         "process.stdout.write(best + ' ' + tokens);");
     double tokens = 0;
     for (auto _ : state) {
-        QProcess process;
-        process.start(node, { QStringLiteral("-e"), program, package, data.fountainPath });
-        if (!process.waitForFinished(600000) || process.exitCode() != 0) {
-            state.SkipWithError("fountain-js failed to parse the script");
+        const std::optional<QByteArray> output = qvbench::runTool(state, *node, { QStringLiteral("-e"), program, package, data.fountainPath });
+        if (!output)
             return;
-        }
-        const QStringList parts = QString::fromUtf8(process.readAllStandardOutput()).split(u' ');
+        const QStringList parts = QString::fromUtf8(*output).split(u' ');
         state.SetIterationTime(parts.value(0).toDouble());
         tokens = parts.value(1).toDouble();
     }
     state.counters["tokens"] = tokens;
 }
-BENCHMARK(BM_FountainJsParse)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_FountainJsParse)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(false);
 
 void BM_WriteFDXScript(benchmark::State& state)
 {
@@ -218,37 +226,6 @@ void BM_ReadODFScript(benchmark::State& state)
 }
 BENCHMARK(BM_ReadODFScript)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3)->ReportAggregatesOnly(false);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Iteration)
-                continue;
-            const auto [entry, inserted] = m_times.emplace(run.run_name.function_name, run.GetAdjustedRealTime());
-            if (!inserted)
-                entry->second = std::min(entry->second, run.GetAdjustedRealTime());
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        const auto time = [&](const char* name) { const auto found = m_times.find(name); return found == m_times.end() ? 0.0 : found->second; };
-        const double ours = time("BM_ReadFountainScript"), theirs = time("BM_FountainJsParse");
-        const double write = time("BM_WriteFDXScript"), read = time("BM_ReadFDXScript"), odf = time("BM_ReadODFScript");
-        if (ours > 0 && theirs > 0)
-            std::printf("fountain-js parse / our Fountain reader: %.1fx (target: at least 5x)\n", theirs / ours);
-        if (odf > 0 && write > 0)
-            std::printf("FDX write / flat ODF read: %.2fx\n", write / odf);
-        if (odf > 0 && read > 0)
-            std::printf("FDX read / flat ODF read: %.2fx\n", read / odf);
-    }
-
-private:
-    std::map<std::string, double> m_times;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -256,7 +233,10 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    qvbench::RatioReporter reporter({ { "BM_ReadFountainScript", "BM_FountainJsParse", "our Fountain reader / fountain-js parse", 0.2, true },
+        { "BM_ParseFountainElements", "BM_FountainJsParse", "our Fountain parse into elements / fountain-js parse", 0, true },
+        { "BM_WriteFDXScript", "BM_ReadODFScript", "FDX write / our flat ODF reader", 0, true },
+        { "BM_ReadFDXScript", "BM_ReadODFScript", "FDX read / our flat ODF reader", 0, true } });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

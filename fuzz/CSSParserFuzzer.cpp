@@ -3,13 +3,13 @@
 // selectors matched and its declarations applied, the way a story sheet is styled. Any crash,
 // sanitizer report, leak or hang is a finding; a parse error is the expected outcome for most inputs.
 
+#include "FuzzSupport.h"
+
 #include "QVCSS/Parser.h"
 #include "QVCSS/PlatformStyle.h"
 #include "QVCSS/StyleDeclaration.h"
 #include "QVCSS/StyleResolver.h"
 #include "QVCSS/Stylesheet.h"
-
-#include <QGuiApplication>
 
 #include <libxml/parser.h>
 
@@ -35,10 +35,7 @@ void resolveAll(const CSS::StyleResolver& resolver, xmlNodePtr node, const CSS::
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-    static QGuiApplication* application = new QGuiApplication(*argc, *argv);
-    (void)application;
+    fuzzsupport::initialize(argc, argv);
     static const char xml[] = "<html xmlns='http://www.w3.org/1999/xhtml'><head/><body class='a b' id='top'>"
                               "<h1 lang='en-US'>T</h1><!-- c --><p class='x' title='one two' style='color: red'>A <em>b</em></p>"
                               "<ul><li id='i1'>1</li><li>2<ol><li>3</li></ol></li></ul><div><p><span>s</span></p></div></body></html>";

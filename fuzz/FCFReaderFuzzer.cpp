@@ -1,35 +1,25 @@
-// libFuzzer target for the FCF reader: every input is read the way an import reads a file, and a text that
-// reads is written back. Any crash, sanitizer report, leak or hang is a finding; a read that fails with
-// an error is an expected outcome.
+// libFuzzer target for the FCF reader: every input is read the way an import reads a file, and a text
+// that reads is written back. Any crash, sanitizer report, leak or hang is a finding; a read that fails
+// with an error is an expected outcome.
+
+#include "FuzzSupport.h"
 
 #include "QVWP/converters/fcf/QVFCFReader.h"
 #include "QVWP/converters/fcf/QVFCFWriter.h"
 #include "QVWP/storage/QVStyledTextStorage.h"
-
-#include <QGuiApplication>
-
-#include <cstdint>
+#include "QVWP/styles/QVStyle.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-    static QGuiApplication* application = new QGuiApplication(*argc, *argv);
-    (void)application;
+    fuzzsupport::initialize(argc, argv);
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const QByteArray data(reinterpret_cast<const char*>(bytes), qsizetype(size));
-    QVFCFReader reader;
-    qv::ValueDictionary documentAttributes;
-    qv::Error error;
-    qv::RefPtr<QVStyledTextStorage> storage = reader.attributedStringWithData(data, nullptr, &documentAttributes, &error);
-    if (!storage)
-        return 0;
-    QVFCFWriter writer(storage->copy());
-    const QByteArray written = writer.dataFromRange(qv::Range { 0, storage->length() }, documentAttributes);
-    (void)written;
+    fuzzsupport::readThenWriteBack<QVFCFReader>(data, size, [](QVStyledTextStorage& storage, const qv::ValueDictionary& documentAttributes) {
+        QVFCFWriter writer(storage.copy());
+        (void)writer.dataFromRange(qv::Range { 0, storage.length() }, documentAttributes);
+    });
     return 0;
 }

@@ -1,36 +1,25 @@
-// libFuzzer target for the FDX reader: every input is read the way an import reads a file (text
-// storage and document attributes), and a text that reads is written back, so that what the reader builds
-// must also be something the writer can walk. Any crash, sanitizer report, leak or hang is a finding; a
-// read that fails with an error is an expected outcome.
+// libFuzzer target for the FDX reader: every input is read the way an import reads a file, and a text
+// that reads is written back. Any crash, sanitizer report, leak or hang is a finding; a read that fails
+// with an error is an expected outcome.
+
+#include "FuzzSupport.h"
 
 #include "QVWP/converters/fdx/QXFDXReader.h"
 #include "QVWP/converters/fdx/QXFDXWriter.h"
 #include "QVWP/storage/QVStyledTextStorage.h"
-
-#include <QGuiApplication>
-
-#include <cstdint>
+#include "QVWP/styles/QVStyle.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-    static QGuiApplication* application = new QGuiApplication(*argc, *argv);
-    (void)application;
+    fuzzsupport::initialize(argc, argv);
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const QByteArray data(reinterpret_cast<const char*>(bytes), qsizetype(size));
-    QXFDXReader reader;
-    qv::ValueDictionary documentAttributes;
-    qv::Error error;
-    qv::RefPtr<QVStyledTextStorage> storage = reader.attributedStringWithData(data, nullptr, &documentAttributes, &error);
-    if (!storage)
-        return 0;
-    auto writer = qv::make<QXFDXWriter>(storage->copy());
-    const std::optional<QByteArray> written = writer->dataFromRange(qv::Range { 0, storage->length() }, documentAttributes, nullptr);
-    (void)written;
+    fuzzsupport::readThenWriteBack<QXFDXReader>(data, size, [](QVStyledTextStorage& storage, const qv::ValueDictionary& documentAttributes) {
+        auto writer = qv::make<QXFDXWriter>(storage.copy());
+        (void)writer->dataFromRange(qv::Range { 0, storage.length() }, documentAttributes, nullptr);
+    });
     return 0;
 }

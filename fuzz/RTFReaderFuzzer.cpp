@@ -3,28 +3,24 @@
 // must also be something the writer can walk. Any crash, sanitizer report, leak or hang is a finding; a
 // read that fails with an error is an expected outcome.
 
+#include "FuzzSupport.h"
+
 #include "QVWP/converters/rtf/QVRTFImport.h"
 #include "QVWP/converters/rtf/QVRTFWriter.h"
 #include "QVWP/storage/QVStyledTextStorage.h"
 #include "QVWP/styles/QVStyle.h"
 
-#include <QGuiApplication>
-
 #include <cstdint>
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The reader's warnings about odd input would drown libFuzzer's status lines.
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-    static QGuiApplication* application = new QGuiApplication(*argc, *argv);
-    (void)application;
+    fuzzsupport::initialize(argc, argv);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
 {
-    const QByteArray data(reinterpret_cast<const char*>(bytes), qsizetype(size));
+    const QByteArray data = fuzzsupport::bytes(bytes, size);
     qv::ValueDictionary documentAttributes;
     qv::Error error;
     qv::RefPtr<QVStyledTextStorage> storage = RTFAdditions::initWithQVRTF(data, &documentAttributes, &error);

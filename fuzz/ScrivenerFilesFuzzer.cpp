@@ -3,6 +3,8 @@
 // an input chooses the reader, the rest is the file. Any crash, sanitizer report, leak or hang is a
 // finding; a file that does not read is an expected outcome.
 
+#include "FuzzSupport.h"
+
 #include "QVRDF/RDFModel.h"
 #include "QVRDF/RDFResource.h"
 #include "QVWP/converters/scrivener/QXScrivenerBinder.h"
@@ -13,7 +15,6 @@
 #include "platform/text/MutableAttributedString.h"
 
 #include <QDir>
-#include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <cstdint>
@@ -42,10 +43,7 @@ void readBinder(const QByteArray& data)
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-    static QGuiApplication* application = new QGuiApplication(*argc, *argv);
-    (void)application;
+    fuzzsupport::initialize(argc, argv);
     package = new QTemporaryDir();
     QDir().mkpath(package->path() + QStringLiteral("/Files/Docs"));
     QDir().mkpath(package->path() + QStringLiteral("/Files/Data"));
@@ -56,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
 {
     if (size < 1)
         return 0;
-    const QByteArray data(reinterpret_cast<const char*>(bytes) + 1, qsizetype(size - 1));
+    const QByteArray data = fuzzsupport::bytes(bytes + 1, size - 1);
     switch (bytes[0] % 5) {
     case 0:
         readBinder(data);

@@ -107,16 +107,20 @@ QString withoutLeadingBlanks(const QString& line)
 }
 
 // The marker pairs found from the start, each search going on after the last closing marker; the text
-// without them, in one pass so that a paragraph full of markers costs no more than its length.
+// without them, in one pass so that a paragraph full of markers costs no more than its length. Without
+// a pair there is no text (most paragraphs have no markup: they cost a search).
 struct MarkerPairs {
-    qv::Ref<qv::MutableAttributedString> text;
+    qv::RefPtr<qv::MutableAttributedString> text;
     QList<qv::Range> enclosed;
 };
 
 MarkerPairs withoutMarkerPairs(const qv::MutableAttributedString& paragraph, const QString& marker, const QString& closing)
 {
     const QString string = paragraph.string();
-    MarkerPairs result { qv::MutableAttributedString::create(), {} };
+    MarkerPairs result;
+    if (!string.contains(marker))
+        return result;
+    result.text = qv::MutableAttributedString::create();
     qint64 cursor = 0;
     qint64 position = 0;
     while (position < string.size()) {
@@ -207,6 +211,8 @@ qv::RefPtr<QVStyledTextStorage> QXFountainReader::attributedStringWithData(const
     m_stylesheet = m_isNovel ? QVStylesheet::defaultNovelStylesheetWithFont(font) : QVStylesheet::defaultScreenplayStylesheetWithFont(font);
     if (!m_attributedString)
         m_attributedString = QVStyledTextStorage::create();
+    m_text = qv::MutableAttributedString::create();
+    m_textStart = m_attributedString->length();
     chooseAttributes();
 
     m_pendingSectionLevel = 0;
@@ -219,7 +225,7 @@ qv::RefPtr<QVStyledTextStorage> QXFountainReader::attributedStringWithData(const
         case QXFountainElement::SceneHeading:
             if (m_isNovel) {
                 if (m_pendingSectionLevel == 0 && !m_previousParagraphOpenedSection)
-                    m_attributedString->appendString(QStringLiteral("#\n"), m_separatorAttributes);
+                    m_text->appendString(QStringLiteral("#\n"), m_separatorAttributes);
                 startOutlineEntry(element.text, 0);
                 m_previousParagraphOpenedSection = false;
             } else {
@@ -262,7 +268,7 @@ qv::RefPtr<QVStyledTextStorage> QXFountainReader::attributedStringWithData(const
             m_previousParagraphOpenedSection = false;
             break;
         case QXFountainElement::Comment:
-            addComment(unescapedText(element.text), m_attributedString->length());
+            addComment(unescapedText(element.text), textLength());
             lastWasComment = true;
             m_pendingSectionLevel = 0;
             m_previousParagraphOpenedSection = false;
@@ -275,10 +281,14 @@ qv::RefPtr<QVStyledTextStorage> QXFountainReader::attributedStringWithData(const
         }
     }
     if (lastWasComment) {
-        const qint64 length = m_attributedString->length();
-        const qv::ValueDictionary attributes = length > 0 ? m_attributedString->attributesAtIndex(length - 1) : qv::ValueDictionary();
-        m_attributedString->appendString(QStringLiteral("\n"), attributes);
+        const qint64 length = m_text->length();
+        const qv::ValueDictionary attributes = length > 0 ? m_text->attributesAtIndex(length - 1)
+            : m_textStart > 0                             ? m_attributedString->attributesAtIndex(m_textStart - 1)
+                                                          : qv::ValueDictionary();
+        m_text->appendString(QStringLiteral("\n"), attributes);
     }
+    m_attributedString->appendAttributedString(*m_text);
+    m_text = nullptr;
     endOutlineEntryAtLocation(m_attributedString->length());
     if (documentAttributes)
         *documentAttributes = settingsDictionary();
@@ -356,9 +366,14 @@ qv::RefPtr<QVStyle> QXFountainReader::sectionStyle(int level)
     return heading;
 }
 
+qint64 QXFountainReader::textLength() const
+{
+    return m_textStart + (m_text ? m_text->length() : 0);
+}
+
 void QXFountainReader::startOutlineEntry(const QString& title, qint64 level)
 {
-    const qint64 length = m_attributedString->length();
+    const qint64 length = textLength();
     endOutlineEntryAtLocation(length);
     m_currentSceneOutline = QVOutline::entryWithRange(qv::Range { length, 0 }, level);
     m_currentSceneOutline->setTitle(title);
@@ -416,15 +431,20 @@ void QXFountainReader::buildParagraph(const QString& elementText, Kind kind, con
     }
     string += QLatin1Char('\n');
 
-    auto paragraph = qv::MutableAttributedString::create(withEscapesHeld(string), *attributes);
+    // Every run of the paragraph belongs to the current outline entry (markup and comments below keep it).
+    qv::ValueDictionary paragraphAttributes = *attributes;
+    paragraphAttributes.insert(QVOutlineElementAttributeName, m_currentSceneOutline);
+    auto paragraph = qv::MutableAttributedString::create(withEscapesHeld(string), paragraphAttributes);
     if (centered)
         centerAttributedString(*paragraph);
-    processMarkup(*paragraph, m_attributedString->length());
+    processMarkup(*paragraph, textLength());
     releaseEscapes(*paragraph);
 
     if (kind == TransitionKind && paragraph->string() == QLatin1String("FADE IN:\n") && m_hasKindAttributes[SceneHeadingKind]) {
-        paragraph = qv::MutableAttributedString::create(withEscapesHeld(string), m_kindAttributes[SceneHeadingKind]);
-        processMarkup(*paragraph, m_attributedString->length());
+        paragraphAttributes = m_kindAttributes[SceneHeadingKind];
+        paragraphAttributes.insert(QVOutlineElementAttributeName, m_currentSceneOutline);
+        paragraph = qv::MutableAttributedString::create(withEscapesHeld(string), paragraphAttributes);
+        processMarkup(*paragraph, textLength());
         releaseEscapes(*paragraph);
         updateCompletionsFromSceneHeading(paragraph->string());
     } else if (kind == SceneHeadingKind) {
@@ -434,8 +454,7 @@ void QXFountainReader::buildParagraph(const QString& elementText, Kind kind, con
     } else if (kind == TransitionKind) {
         updateCompletionsFromTransition(paragraph->string());
     }
-    paragraph->addAttribute(QVOutlineElementAttributeName, m_currentSceneOutline, qv::Range { 0, paragraph->length() });
-    m_attributedString->appendAttributedString(*paragraph);
+    m_text->appendAttributedString(*paragraph);
 }
 
 void QXFountainReader::processMarkup(qv::MutableAttributedString& paragraph, qint64 offset)

@@ -122,7 +122,12 @@ private:
     QString m_title;
     QString m_author;
 
-    // Per read.
+    // Per read. The paragraphs are put together in a plain text and go into the storage in one edit at
+    // the end: an edit of the storage updates its word count, which paragraph by paragraph costs most
+    // of a read. Positions (outline entries, markers) are the storage's: m_textStart plus the offset.
+    qv::RefPtr<qv::MutableAttributedString> m_text;
+    qint64 m_textStart { 0 };
+    qint64 textLength() const;
     qv::ValueDictionary m_kindAttributes[KindCount];
     bool m_hasKindAttributes[KindCount] {};
     qv::ValueDictionary m_separatorAttributes;

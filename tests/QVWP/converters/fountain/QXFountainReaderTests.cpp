@@ -166,6 +166,32 @@ TEST(QXFountainReaderTests, ScenesAndSectionsMakeOutlineEntries)
     EXPECT_EQ(levels[0].toDictionary().value(QStringLiteral("defaultStyle")).toString(), QStringLiteral("Scene_20_Heading"));
 }
 
+// A storage handed to the reader keeps its text and the script follows it: outline entries, scene
+// markers and notes have the storage's positions, not the script's.
+TEST(QXFountainReaderTests, ReadsIntoAGivenStorageAfterItsText)
+{
+    QXFountainReader reader;
+    qv::Ref<QVStyledTextStorage> storage = QVStyledTextStorage::create();
+    storage->appendString(QStringLiteral("Kept.\n"), {});
+    reader.setAttributedString(storage);
+    const ReadFountain read = readFountain(QStringLiteral("INT. A - DAY\n\nAB[[note]]C\n"), &reader);
+    ASSERT_EQ(read.text.get(), &*storage);
+    EXPECT_EQ(read.text->string(), QStringLiteral("Kept.\nINT. A - DAY\nABC\n"));
+
+    const auto* scene = read.text->attribute(QVOutlineElementAttributeName, 6).object<QVOutline>();
+    ASSERT_TRUE(scene);
+    EXPECT_EQ(scene->range(), (qv::Range { 6, 17 }));
+    EXPECT_EQ(read.text->attribute(QVOutlineElementAttributeName, 21).object<QVOutline>(), scene);
+    const auto* sceneMarker = read.attributes.value(QVReferencesDocumentAttribute).toDictionary().value(scene->identifier()).object<QXTextMarker>();
+    ASSERT_TRUE(sceneMarker);
+    EXPECT_EQ(sceneMarker->range(), (qv::Range { 6, 17 }));
+
+    const QList<QXTextMarker*> notes = comments(read);
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_EQ(notes[0]->range(), (qv::Range { 20, 1 }));
+    EXPECT_FALSE(read.text->attribute(QXTextMarkerAttributeName, 20).isNull());
+}
+
 // The counter is process-wide and moves only past identifiers in use, so a second file goes on from the
 // number where the first stopped instead of starting at 1 again.
 TEST(QXFountainReaderTests, IdentifiersContinueAcrossReads)
