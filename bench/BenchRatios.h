@@ -84,4 +84,57 @@ private:
     std::map<std::string, double> m_wallMedians;
 };
 
+// ---- Ratios to a sum of floors ----
+// For a path that does the work of several floors at once (opening a project: unpack, parse the models,
+// read the texts): the measured wall time against the sum of the floors' wall times, each the least of
+// its repetitions. Reported, not held to a target.
+
+struct SumRatio {
+    std::string measured;
+    std::vector<std::string> floors;
+    std::string label;
+};
+
+class SumRatioReporter : public RatioReporter {
+public:
+    SumRatioReporter(std::vector<Ratio> ratios, std::vector<SumRatio> sums)
+        : RatioReporter(std::move(ratios))
+        , m_sums(std::move(sums)) { }
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            if (run.error_occurred || run.run_type != Run::RT_Iteration)
+                continue;
+            const std::string name = run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
+            const auto [entry, inserted] = m_wallTimes.emplace(name, run.GetAdjustedRealTime());
+            if (!inserted)
+                entry->second = std::min(entry->second, run.GetAdjustedRealTime());
+        }
+        RatioReporter::ReportRuns(runs);
+    }
+
+    void Finalize() override
+    {
+        RatioReporter::Finalize();
+        for (const SumRatio& sum : m_sums) {
+            const auto measured = m_wallTimes.find(sum.measured);
+            double floors = 0;
+            bool complete = measured != m_wallTimes.end();
+            for (const std::string& floor : sum.floors) {
+                const auto found = m_wallTimes.find(floor);
+                complete = complete && found != m_wallTimes.end();
+                if (found != m_wallTimes.end())
+                    floors += found->second;
+            }
+            if (complete && floors > 0)
+                std::printf("%s: %.2fx wall time (%.1f against %.1f)\n", sum.label.c_str(), measured->second / floors, measured->second, floors);
+        }
+    }
+
+private:
+    std::vector<SumRatio> m_sums;
+    std::map<std::string, double> m_wallTimes;
+};
+
 } // namespace qvbench

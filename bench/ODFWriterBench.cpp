@@ -6,8 +6,15 @@
 // 3,000 formats: with automatic-style lookups and naming that do not grow with the number of styles,
 // the time per write stays nearly flat across the arguments. The floor is libxml2 printing the tree of
 // the written document with indentation, in the same run; the ratio to it is printed at the end.
+//
+// BM_SaveNovelText writes the same novel the way saving a project's text does: read back into the styled
+// storage a text object holds, with the document attributes reading gave, and written through the format's
+// one door (what the text object's `dataOfType` calls).
 
+#include "QVAppKit/odf/ODFDocumentAttributes.h"
 #include "QVAppKit/odf/QVOpenDocExporter2.h"
+#include "QVAppKit/odf/QVTextStorageODFAdditions.h"
+#include "QVWP/storage/QVStyledTextStorage.h"
 #include "QVWP/stylesheets/QVStylesheet.h"
 #include "QVWP/text/QVAttributeNames.h"
 #include "platform/text/AttributeNames.h"
@@ -108,6 +115,30 @@ void BM_WriteNovel(benchmark::State& state)
 }
 BENCHMARK(BM_WriteNovel)->Arg(750)->Arg(1500)->Arg(3000)->Unit(benchmark::kMillisecond);
 
+void BM_SaveNovelText(benchmark::State& state)
+{
+    const QByteArray written = writeNovel(makeNovel(3000));
+    auto storage = QVStyledTextStorage::create();
+    qv::ValueDictionary attributes;
+    const qv::ValueDictionary options { { NSBaseURLDocumentOption, QUrl::fromLocalFile(QStringLiteral("/tmp/quorvel-bench/novel.fodt")) } };
+    if (!OpenDocAdditions::initWithODF(*storage, written, options, &attributes, nullptr)) {
+        state.SkipWithError("the novel did not read back");
+        return;
+    }
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        const std::optional<QByteArray> data = OpenDocAdditions::ODFFromRange(*storage, qv::Range(0, storage->length()), attributes);
+        if (!data) {
+            state.SkipWithError("the writer failed");
+            return;
+        }
+        bytes = data->size();
+    }
+    state.counters["bytes"] = double(bytes);
+    state.SetBytesProcessed(state.iterations() * bytes);
+}
+BENCHMARK(BM_SaveNovelText)->Unit(benchmark::kMillisecond);
+
 // Baseline: libxml2 formatting the very tree the writer produced (the last step of a write).
 void BM_Libxml2SerialiseSameTree(benchmark::State& state)
 {
@@ -136,7 +167,8 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
-    qvbench::RatioReporter reporter({ { "BM_WriteNovel/3000", "BM_Libxml2SerialiseSameTree", "write / libxml2 serialisation of the same tree", 4 } });
+    qvbench::RatioReporter reporter({ { "BM_WriteNovel/3000", "BM_Libxml2SerialiseSameTree", "write / libxml2 serialisation of the same tree", 4 },
+        { "BM_SaveNovelText", "BM_Libxml2SerialiseSameTree", "save a text object's storage / libxml2 serialisation", 4 } });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -6,12 +6,17 @@
 
 #include <raptor2.h>
 
+#include <cstring>
+
 namespace {
 
 struct ParseContext {
     QList<RDFParsedTriple> triples;
     QString firstError;
     QHash<QString, QString> interned; // predicates and datatypes repeat: share their strings
+    // A subject's statements come one after another: its term is made once and shared by them.
+    QByteArray lastSubjectKey;
+    RDFParsedTerm lastSubject;
 };
 
 QString fromCounted(const unsigned char* bytes, size_t length)
@@ -60,13 +65,35 @@ RDFParsedTerm term(ParseContext& context, const raptor_term* term)
     return parsed;
 }
 
+// The subject's term, shared with the statement before when both name the same node.
+RDFParsedTerm subjectTerm(ParseContext& context, const raptor_term* subject)
+{
+    const unsigned char* bytes = nullptr;
+    size_t length = 0;
+    if (subject->type == RAPTOR_TERM_TYPE_URI)
+        bytes = raptor_uri_as_counted_string(subject->value.uri, &length);
+    else if (subject->type == RAPTOR_TERM_TYPE_BLANK)
+        bytes = subject->value.blank.string, length = subject->value.blank.string_len;
+    if (!bytes)
+        return term(context, subject);
+    // The kind goes first in the key: a blank node and a URI may spell the same.
+    const char kind = subject->type == RAPTOR_TERM_TYPE_URI ? 'u' : 'b';
+    const qsizetype keyLength = qsizetype(length) + 1;
+    if (context.lastSubjectKey.size() == keyLength && context.lastSubjectKey.at(0) == kind
+        && std::memcmp(context.lastSubjectKey.constData() + 1, bytes, length) == 0)
+        return context.lastSubject;
+    context.lastSubjectKey = kind + QByteArray(reinterpret_cast<const char*>(bytes), qsizetype(length));
+    context.lastSubject = term(context, subject);
+    return context.lastSubject;
+}
+
 // C callbacks: they only record; nothing may throw through raptor.
 void handleStatement(void* userData, raptor_statement* statement) noexcept
 {
     auto& context = *static_cast<ParseContext*>(userData);
     try {
         RDFParsedTriple triple;
-        triple.subject = term(context, statement->subject);
+        triple.subject = subjectTerm(context, statement->subject);
         triple.predicate = statement->predicate->type == RAPTOR_TERM_TYPE_URI ? uriString(context, statement->predicate->value.uri, true) : QString();
         triple.object = term(context, statement->object);
         context.triples.append(std::move(triple));

@@ -45,9 +45,24 @@ QVXMLReader::QVXMLReader(const QByteArray& data, const QUrl& baseURL, qv::Error*
     open(baseURL);
 }
 
+// The declarations are checked on the document's first bytes when its root element starts within them:
+// the check stops at the root, so it sees the same bytes either way, and a long document is not copied
+// for it. Only when the check cannot tell from them (the prolog runs on) is the whole document checked.
+static qv::XMLSafety::PrologCheck checkPrologOf(const QByteArray& data)
+{
+    constexpr qsizetype PrologWindow = 64 * 1024;
+    if (data.size() > PrologWindow) {
+        const QByteArray head = QByteArray::fromRawData(data.constData(), PrologWindow);
+        qv::XMLSafety::PrologCheck check = qv::XMLSafety::checkDeclarations(head);
+        if (check.verdict != qv::XMLSafety::PrologVerdict::Unreadable)
+            return check;
+    }
+    return qv::XMLSafety::checkDeclarations(data);
+}
+
 void QVXMLReader::open(const QUrl& baseURL)
 {
-    const qv::XMLSafety::PrologCheck check = qv::XMLSafety::checkDeclarations(m_data);
+    const qv::XMLSafety::PrologCheck check = checkPrologOf(m_data);
     if (check.verdict == qv::XMLSafety::PrologVerdict::Refused) {
         m_refusal = QStringLiteral("The document was refused: %1.").arg(check.reason);
         return;

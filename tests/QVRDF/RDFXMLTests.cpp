@@ -133,6 +133,45 @@ TEST_F(RDFXMLTest, LiteralsKeepLanguageDatatypeAndXML)
     rapperTriples(path(QStringLiteral("m.rdf")));
 }
 
+// Statements of one subject usually come together; where the parser switches subjects and back (a nested
+// description, a blank node, a subject described twice) each statement still lands on its own subject.
+TEST_F(RDFXMLTest, StatementsLandOnTheirSubjectsWhereverSubjectsAlternate)
+{
+    auto model = readText(R"(<?xml version="1.0"?>
+<rdf:RDF xmlns:rdf="http://www.w3.org/1999/02/22-rdf-syntax-ns#" xmlns:p="urn:p#">
+  <rdf:Description rdf:about="urn:a">
+    <p:name>A1</p:name>
+    <p:knows><rdf:Description rdf:about="urn:b"><p:name>B</p:name></rdf:Description></p:knows>
+    <p:name>A2</p:name>
+    <p:knows rdf:nodeID="n1"/>
+  </rdf:Description>
+  <rdf:Description rdf:nodeID="n1"><p:name>blank</p:name></rdf:Description>
+  <rdf:Description rdf:about="urn:a"><p:name>A3</p:name></rdf:Description>
+</rdf:RDF>)");
+    ASSERT_TRUE(model) << model.error().message().toStdString();
+    auto names = [](const RDFResource& resource) {
+        QStringList found;
+        for (const auto& value : resource.valuesForProperty(QStringLiteral("urn:p#name")))
+            found << value->stringValue();
+        found.sort();
+        return found;
+    };
+    auto a = (*model)->findResource(QStringLiteral("urn:a"));
+    auto b = (*model)->findResource(QStringLiteral("urn:b"));
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(names(*a), (QStringList { "A1", "A2", "A3" }));
+    EXPECT_EQ(names(*b), (QStringList { "B" }));
+    // The blank node, described after urn:a, holds its own name.
+    qv::RefPtr<RDFResource> blank;
+    for (const auto& value : a->valuesForProperty(QStringLiteral("urn:p#knows"))) {
+        if (value->stringValue() != QStringLiteral("urn:b"))
+            blank = qv::RefPtr<RDFResource>(dynamic_cast<RDFResource*>(value.ptr()));
+    }
+    ASSERT_TRUE(blank);
+    EXPECT_TRUE(blank->isBlank());
+    EXPECT_EQ(names(*blank), (QStringList { "blank" }));
+}
+
 TEST_F(RDFXMLTest, TransientContainersAreNeverWritten)
 {
     auto model = qv::make<RDFModel>(fileURL(path(QStringLiteral("s.rdf"))));

@@ -85,3 +85,36 @@ TEST(QVXMLReader, ReadsLocalFilesOnly)
     EXPECT_TRUE(remote.name().isNull());
     EXPECT_TRUE(remote.hasValue()) << "an error narrowed to one byte reads as true";
 }
+
+// The declarations are looked at on the first bytes of a long document; a prolog longer than those bytes
+// is still looked at whole, so a declaration far into it is refused all the same.
+TEST(QVXMLReader, LongDocumentsAndLongPrologsAreCheckedAlike)
+{
+    const QByteArray padding = "<!-- " + QByteArray(100 * 1024, 'x') + " -->";
+    const QByteArray body = "<r>" + QByteArray("<p>some text</p>").repeated(10 * 1024) + "</r>";
+    struct Case {
+        const char* name;
+        QByteArray document;
+        bool refused;
+        int paragraphs;
+    };
+    const Case cases[] = {
+        { "long body", "<?xml version=\"1.0\"?>" + body, false, 10 * 1024 },
+        { "long prolog, no declarations", "<?xml version=\"1.0\"?>" + padding + "<r><p>x</p></r>", false, 1 },
+        { "entity after a long prolog", "<?xml version=\"1.0\"?><!DOCTYPE r [" + padding + "<!ENTITY e \"boom\">]><r><p>&e;</p></r>", true, 0 },
+        { "entity early, long body", "<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY e \"boom\">]>" + body, true, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QVXMLReader reader(c.document, QUrl());
+        int paragraphs = 0;
+        const QString reason = xmlExceptionReason([&] {
+            while (reader.read() == 1) {
+                if (reader.nodeType() == XML_READER_TYPE_ELEMENT && reader.name() == "p")
+                    ++paragraphs;
+            }
+        });
+        EXPECT_EQ(reason.contains("refused"), c.refused) << reason.toStdString();
+        EXPECT_EQ(paragraphs, c.paragraphs);
+    }
+}

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -56,7 +57,7 @@ void ODFStreamSink::fail(const char* reason)
 
 void ODFStreamSink::startDocument()
 {
-    if (!m_out.empty())
+    if (!m_out.isEmpty())
         fail("the declaration must come first");
     m_out += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
 }
@@ -65,9 +66,9 @@ void ODFStreamSink::writePad(size_t length, char first)
 {
     if (length == 0)
         return;
-    const size_t offset = m_out.size();
+    const size_t offset = size_t(m_out.size());
     m_out += first;
-    m_out.append(length - 1, ' ');
+    m_out.append(qsizetype(length - 1), ' ');
     if (!m_pads.empty() && m_pads.back().offset + m_pads.back().length == offset)
         m_pads.back().length += length;
     else
@@ -87,7 +88,7 @@ void ODFStreamSink::beforeChild(bool isText)
     if (parent.startTagOpen) {
         m_out += '>';
         parent.startTagOpen = false;
-        parent.contentStart = m_out.size();
+        parent.contentStart = size_t(m_out.size());
         parent.firstPad = m_pads.size();
         if (!parent.holdsText && !isText)
             writePad(1, '\n');
@@ -112,11 +113,11 @@ void ODFStreamSink::dropPadsFrom(size_t firstPad)
     size_t write = m_pads[firstPad].offset;
     for (size_t k = firstPad; k < m_pads.size(); ++k) {
         const size_t read = m_pads[k].offset + m_pads[k].length;
-        const size_t next = k + 1 < m_pads.size() ? m_pads[k + 1].offset : m_out.size();
+        const size_t next = k + 1 < m_pads.size() ? m_pads[k + 1].offset : size_t(m_out.size());
         std::memmove(m_out.data() + write, m_out.data() + read, next - read);
         write += next - read;
     }
-    m_out.resize(write);
+    m_out.resize(qsizetype(write));
     m_pads.resize(firstPad);
 }
 
@@ -137,11 +138,11 @@ void ODFStreamSink::openElement(const QString& prefix, const QString& localName)
     const bool holdsText = !m_open.empty() && m_open.back().holdsText;
     const int depth = m_open.empty() ? m_depth : m_open.back().depth + 1;
     const size_t nameOffset = m_names.size();
-    const size_t tagStart = m_out.size();
+    const size_t tagStart = size_t(m_out.size());
     m_out += '<';
-    const size_t nameStart = m_out.size();
+    const size_t nameStart = size_t(m_out.size());
     appendName(prefix, localName);
-    m_names.append(m_out, nameStart, std::string::npos);
+    m_names.append(m_out.constData() + nameStart, size_t(m_out.size()) - nameStart);
     m_open.push_back({ tagStart, nameOffset, m_names.size() - nameOffset, depth, true, holdsText, 0, 0 });
 }
 
@@ -151,11 +152,11 @@ void ODFStreamSink::attribute(const QString& prefix, const QString& localName, c
         qv::raise(QString::fromLatin1(qv::ExceptionName::InternalInconsistency), QStringLiteral("Invalid parameter not satisfying: content"));
     if (m_open.empty() || !m_open.back().startTagOpen)
         fail("an attribute after the element's content");
-    const size_t start = m_out.size();
+    const size_t start = size_t(m_out.size());
     m_out += ' ';
     appendName(prefix, localName);
     m_out += "=\"";
-    const size_t valueStart = m_out.size();
+    const size_t valueStart = size_t(m_out.size());
     appendEscaped(value, true);
     m_out += '"';
     // Values hold no quote, so ` name="` found earlier in the tag is that attribute.
@@ -164,10 +165,10 @@ void ODFStreamSink::attribute(const QString& prefix, const QString& localName, c
     const size_t earlier = std::string_view(m_out.data() + tagStart, start - tagStart).find(key);
     if (earlier == std::string_view::npos)
         return;
-    const std::string later = m_out.substr(valueStart, m_out.size() - 1 - valueStart);
-    m_out.resize(start);
-    const size_t oldValue = tagStart + earlier + key.size();
-    m_out.replace(oldValue, m_out.find('"', oldValue) - oldValue, later);
+    const QByteArray later = m_out.sliced(qsizetype(valueStart), m_out.size() - 1 - qsizetype(valueStart));
+    m_out.resize(qsizetype(start));
+    const qsizetype oldValue = qsizetype(tagStart + earlier + key.size());
+    m_out.replace(oldValue, m_out.indexOf('"', oldValue) - oldValue, later);
 }
 
 void ODFStreamSink::text(QStringView text)
@@ -197,7 +198,7 @@ void ODFStreamSink::endElement()
         if (!element.holdsText)
             writePad(size_t(std::min(element.depth, MaximumIndentDepth)) * 2, ' ');
         m_out += "</";
-        m_out.append(m_names, element.nameOffset, element.nameLength);
+        m_out.append(m_names.data() + element.nameOffset, qsizetype(element.nameLength));
         m_out += '>';
     }
     m_names.resize(element.nameOffset);
@@ -217,33 +218,39 @@ void ODFStreamSink::reserveSlot()
     if (m_open.empty())
         fail("a slot outside the root element");
     beforeChild(false);
-    m_slots.push_back(m_out.size());
+    m_slots.push_back(size_t(m_out.size()));
     writePad(1, '\n');
 }
 
-QByteArray ODFStreamSink::output(std::initializer_list<const ODFStreamSink*> parts) const
+QByteArray ODFStreamSink::takeOutput(std::initializer_list<const ODFStreamSink*> parts)
 {
     if (!m_open.empty() || !m_rootClosed)
         fail("the document is not complete");
     if (parts.size() != m_slots.size())
         fail("slots and parts do not match");
-    size_t size = m_out.size();
+    qsizetype added = 0;
     for (const ODFStreamSink* part : parts) {
         if (!part->m_open.empty() || !part->m_rootClosed)
             fail("a part is not complete");
-        size += part->m_out.size();
+        added += part->m_out.size();
     }
-    QByteArray result;
-    result.reserve(qsizetype(size));
-    size_t from = 0;
-    auto slot = m_slots.begin();
-    for (const ODFStreamSink* part : parts) {
-        result.append(m_out.data() + from, qsizetype(*slot - from));
-        result.append(part->m_out.data(), qsizetype(part->m_out.size()));
-        from = *slot++;
+    // From the last slot back: what follows a slot moves on by the parts at and before it, then the
+    // slot's part goes in front of it.
+    const qsizetype written = m_out.size();
+    m_out.resize(written + added);
+    char* data = m_out.data();
+    qsizetype end = written;
+    qsizetype shift = added;
+    for (qsizetype k = qsizetype(parts.size()) - 1; k >= 0; --k) {
+        const ODFStreamSink& part = *parts.begin()[k];
+        const qsizetype slot = qsizetype(m_slots[size_t(k)]);
+        std::memmove(data + slot + shift, data + slot, size_t(end - slot));
+        shift -= part.m_out.size();
+        std::memcpy(data + slot + shift, part.m_out.constData(), size_t(part.m_out.size()));
+        end = slot;
     }
-    result.append(m_out.data() + from, qsizetype(m_out.size() - from));
-    return result;
+    m_slots.clear();
+    return std::exchange(m_out, QByteArray());
 }
 
 void ODFStreamSink::appendUTF8(char32_t c)
@@ -288,8 +295,10 @@ void ODFStreamSink::appendName(const QString& prefix, const QString& localName)
 void ODFStreamSink::appendEscaped(QStringView text, bool inAttribute)
 {
     // At most six bytes for one UTF-16 unit ("&quot;"); written in place, then cut to size.
-    const size_t start = m_out.size();
-    m_out.resize_and_overwrite(start + size_t(text.size()) * 6, [&](char* buffer, size_t) {
+    const qsizetype start = m_out.size();
+    m_out.resize(start + text.size() * 6); // new bytes are left as they are: all written before being kept
+    char* const buffer = m_out.data();
+    {
         char* out = buffer + start;
         auto put = [&out](const char* literal, size_t length) {
             std::memcpy(out, literal, length);
@@ -355,6 +364,6 @@ void ODFStreamSink::appendEscaped(QStringView text, bool inAttribute)
                 *out++ = char(0x80 | (character & 0x3F));
             }
         }
-        return size_t(out - buffer);
-    });
+        m_out.resize(out - buffer);
+    }
 }

@@ -56,6 +56,9 @@ public:
     explicit ODFStreamSink(int depth = 0);
     ~ODFStreamSink() override;
 
+    // Room for that many bytes of output, so a long text is written without growing the buffer again
+    // and again.
+    void reserve(size_t bytes) { m_out.reserve(qsizetype(bytes)); }
     // The XML declaration; before the root element.
     void startDocument();
     void startElement(const QString& prefix, const QString& localName) override;
@@ -68,8 +71,9 @@ public:
     // must not come to hold text.
     void reserveSlot();
     // The output, with the slots filled by `parts` in the order they were reserved; once the root is
-    // closed.
-    QByteArray output(std::initializer_list<const ODFStreamSink*> parts = {}) const;
+    // closed. The parts are put in place in the sink's own buffer, which is handed out: the sink is
+    // empty afterwards.
+    QByteArray takeOutput(std::initializer_list<const ODFStreamSink*> parts = {});
 
 private:
     struct OpenElement {
@@ -97,7 +101,7 @@ private:
     void appendUTF8(char32_t character);
     [[noreturn]] static void fail(const char* reason);
 
-    std::string m_out;
+    QByteArray m_out; // handed out whole at the end, so a long document is never copied
     std::string m_names; // qualified names of the open elements, back to back
     std::vector<OpenElement> m_open;
     std::vector<Pad> m_pads;

@@ -56,6 +56,8 @@ qv::Result<QByteArray> QVOpenDocExporter2::ODFFromAttributedString(const qv::Att
         return qv::failure(writeError(QStringLiteral("The range %1 lies outside the text.").arg(range.toString())));
     try {
         ODFStreamSink sink;
+        // Written text takes about three bytes a character with its markup; the styles fit in the rest.
+        sink.reserve(size_t(range.length) * 3 + 64 * 1024);
         m_sink = &sink;
         m_sourceString = &string;
 
@@ -83,7 +85,7 @@ qv::Result<QByteArray> QVOpenDocExporter2::ODFFromAttributedString(const qv::Att
         emitFontFaceDecls(fontFaces);
         ODFStreamSink automaticStyles(1);
         emitAutomaticStyles(automaticStyles);
-        return sink.output({ &fontFaces, &automaticStyles });
+        return sink.takeOutput({ &fontFaces, &automaticStyles });
     } catch (const qv::Exception& exception) {
         m_sink = nullptr;
         return qv::failure(writeError(QStringLiteral("%1: %2").arg(exception.name(), exception.reason())));

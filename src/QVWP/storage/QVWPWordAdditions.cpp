@@ -73,7 +73,7 @@ qv::Range wordRangeForCharRange(const qv::AttributedString& text, qv::Range rang
 qint64 wordsInRange(const qv::WordBoundaries& words, qv::Range range)
 {
     qv::Range limited = range.clippedToLength(words.text().size());
-    return limited.length == 0 ? 0 : words.wordsInRange(limited).size();
+    return limited.length == 0 ? 0 : words.countWordsInRange(limited);
 }
 
 qint64 wordsInRange(const qv::AttributedString& text, qv::Range range)

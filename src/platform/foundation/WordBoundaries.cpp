@@ -114,29 +114,51 @@ WordBoundaries::Segment WordBoundaries::segmentAt(qint64 index) const
     return segmentStartingAt(start);
 }
 
-QList<Range> WordBoundaries::wordsInRange(Range range) const
+WordBoundaries::Segment WordBoundaries::nextSegment(qint64 start) const
 {
-    QList<Range> words;
-    qint64 length = m_text.size();
+    // Stepping on from the current boundary reads the iterator's cache; `following` would look it up.
+    int32_t end = ubrk_next(m_iterator);
+    if (end == UBRK_DONE)
+        return { start, start, false };
+    return { start, end, ubrk_getRuleStatus(m_iterator) >= UBRK_WORD_NONE_LIMIT };
+}
+
+template<typename Visit>
+void WordBoundaries::forEachWordInRange(Range range, Visit&& visit) const
+{
+    const qint64 length = m_text.size();
     if (!m_iterator || length == 0)
-        return words;
+        return;
     const Range clipped = range.clippedToLength(length);
     const qint64 start = clipped.location;
     const qint64 end = clipped.end();
     if (start == length)
-        return words;
+        return;
     Segment segment = segmentAt(start);
     while (true) {
         bool overlaps = segment.start < end || (segment.start == start && start == end);
         if (!overlaps || segment.end <= segment.start)
             break;
         if (segment.isWord)
-            words.append({ segment.start, segment.end - segment.start });
+            visit(Range { segment.start, segment.end - segment.start });
         if (segment.end >= length)
             break;
-        segment = segmentStartingAt(segment.end);
+        segment = nextSegment(segment.end);
     }
+}
+
+QList<Range> WordBoundaries::wordsInRange(Range range) const
+{
+    QList<Range> words;
+    forEachWordInRange(range, [&](Range word) { words.append(word); });
     return words;
+}
+
+qint64 WordBoundaries::countWordsInRange(Range range) const
+{
+    qint64 count = 0;
+    forEachWordInRange(range, [&](Range) { ++count; });
+    return count;
 }
 
 Range WordBoundaries::wordAtIndex(qint64 index) const

@@ -33,6 +33,9 @@ public:
     // Every word that overlaps `range` (clipped to the text), whole, in text order. An empty range
     // inside a word yields that word.
     QList<Range> wordsInRange(Range range) const;
+    // How many words `wordsInRange` would give, without making the list: a count over a whole text
+    // costs only the iterator's own walk.
+    qint64 countWordsInRange(Range range) const;
     // The word containing `index` (start <= index < end), or (NotFound, 0).
     Range wordAtIndex(qint64 index) const;
 
@@ -49,6 +52,10 @@ private:
     };
     Segment segmentAt(qint64 index) const; // 0 <= index < length
     Segment segmentStartingAt(qint64 start) const; // start is a boundary
+    Segment nextSegment(qint64 start) const; // start is the iterator's current boundary
+    // Calls `visit` with each word overlapping `range`, in order.
+    template<typename Visit>
+    void forEachWordInRange(Range range, Visit&& visit) const;
 
     QString m_text;
     QString m_locale;

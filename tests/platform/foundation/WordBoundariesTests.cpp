@@ -113,3 +113,35 @@ TEST(WordBoundaries, SetsMadeOneAfterAnotherOrTogetherEachSeeTheirOwnText)
         EXPECT_EQ(outer.nextWordFromIndex(4, true), 7);
     }
 }
+
+// The count walks the same segments as the list: the two agree on every range, clipped ones included,
+// and a text mixing scripts, numbers and punctuation is counted word by word.
+TEST(WordBoundaries, CountsAgreeWithTheListedWords)
+{
+    struct Case {
+        QString text;
+        QString locale;
+        qint64 wholeCount;
+    };
+    const Case cases[] = {
+        { QStringLiteral("Don't stop, 3.5 caf\u00E9s \u2014 \U0001F600 ok!"), QString(), 5 },
+        { QStringLiteral("alpha beta gamma"), QString(), 3 },
+        { QStringLiteral("  ...  "), QString(), 0 },
+        { QStringLiteral("2.42 is 3.5"), QString(), 3 },
+        { QStringLiteral("\u79C1\u306F\u65E5\u672C\u8A9E\u3092\u8A71\u3057\u307E\u3059"), QStringLiteral("ja"), -1 },
+        { QString(), QString(), 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        WordBoundaries words(c.text, c.locale);
+        const qint64 length = c.text.size();
+        if (c.wholeCount >= 0)
+            EXPECT_EQ(words.countWordsInRange({ 0, length }), c.wholeCount);
+        for (qint64 start = 0; start <= length + 1; ++start) {
+            for (qint64 size : { qint64(0), qint64(1), qint64(3), length }) {
+                const Range range { start, size };
+                EXPECT_EQ(words.countWordsInRange(range), words.wordsInRange(range).size()) << start << "+" << size;
+            }
+        }
+    }
+}
