@@ -221,7 +221,7 @@ QVPageView* QVPageController::pageView() const
 qv::TextView* QVPageController::firstTextView() const
 {
     if (QVPageView* pages = pageView(); pages && !m_isPerformingPageLayout)
-        return pages->numberOfPages() > 0 ? pages->pageAtIndex(0)->bodyView() : nullptr;
+        return pages->numberOfPages() > 0 ? pages->pageAtIndex(0)->ensureBodyView() : nullptr;
     return m_scrollingTextView;
 }
 
@@ -333,7 +333,7 @@ void QVPageController::performPageLayout(bool hadTextView)
     addPage();
     if (hadTextView || m_layoutManager->textContainers().size() > 1)
         m_layoutManager->removeTextContainerAtIndex(0);
-    else if (qv::TextView* view = pages->pageAtIndex(0)->bodyView())
+    else if (qv::TextView* view = pages->pageAtIndex(0)->ensureBodyView())
         view->setTypingAttributes(defaultTypingAttributes());
     m_layoutManager->ensureLayoutForCharacterRange({ 0, m_textStorage->length() });
     pages->endPageLayout();
@@ -350,8 +350,9 @@ void QVPageController::installDisplayHandler()
     m_layoutManager->setDisplayInvalidationHandler([pages](qv::Range) {
         if (!pages)
             return;
+        // Hidden pages are drawn afresh when they are shown.
         for (QVPage* page : pages->pages()) {
-            if (qv::TextView* body = page->bodyView())
+            if (qv::TextView* body = page->bodyView(); body && !page->isHidden())
                 body->viewport()->update();
         }
     });
