@@ -1,6 +1,7 @@
 #include "QVAppKit/pages/QVPage.h"
 
 #include "QVAppKit/pages/QVTextViewFactory.h"
+#include "QVAppKit/rollover/QXRolloverTextView.h"
 
 #include "QVWP/layout/QVLayoutManager.h"
 #include "QVWP/textobjects/QVPageNumberField.h"
@@ -93,6 +94,8 @@ void QVPage::setPageNumber(quint64 pageNumber)
     if (m_pageNumber == pageNumber)
         return;
     m_pageNumber = pageNumber;
+    if (auto* rollover = dynamic_cast<QXRolloverTextView*>(m_bodyView))
+        rollover->setPageNumber(qint64(pageNumber));
     update();
 }
 
@@ -317,6 +320,9 @@ qv::TextView* QVPage::ensureBodyView()
     m_bodyView = QVMakeTextView(*standIn, this);
     m_bodyView->setContainerTracksView(false);
     m_bodyView->replaceTextContainer(*m_bodyTextContainer);
+    m_bodyView->setDelegate(m_bodyViewDelegate);
+    if (auto* rollover = dynamic_cast<QXRolloverTextView*>(m_bodyView))
+        rollover->setPageNumber(qint64(m_pageNumber));
     m_bodyView->setTextContainerInset(QSizeF(0, 0));
     m_bodyView->setFrameShape(QFrame::NoFrame);
     m_bodyView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -331,6 +337,13 @@ qv::TextView* QVPage::ensureBodyView()
 }
 
 void QVPage::showEvent(QShowEvent*) { ensureBodyView(); }
+
+void QVPage::setBodyViewDelegate(qv::TextViewDelegate* delegate)
+{
+    m_bodyViewDelegate = delegate;
+    if (m_bodyView)
+        m_bodyView->setDelegate(delegate);
+}
 
 void QVPage::didUpdateHeaderFooter(const QString& key)
 {

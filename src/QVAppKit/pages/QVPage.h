@@ -38,6 +38,7 @@ class AttributedString;
 class TextContainer;
 class TextStorage;
 class TextView;
+class TextViewDelegate;
 }
 
 class QVPage : public QWidget {
@@ -67,6 +68,8 @@ public:
     qv::TextView* bodyView() const { return m_bodyView; }
     // The body view, made now when the body container is in a layout manager (null otherwise).
     qv::TextView* ensureBodyView();
+    // The delegate of the body view (unowned; the page controller), given to it when it is made.
+    void setBodyViewDelegate(qv::TextViewDelegate* delegate);
 
     // The shown header or footer of this page (first-page or left-page variants by the master page's
     // switches); setting writes that variant.
@@ -120,6 +123,7 @@ private:
     quint64 m_pageNumber;
     qv::Ref<qv::TextContainer> m_bodyTextContainer;
     qv::TextView* m_bodyView { nullptr };
+    qv::TextViewDelegate* m_bodyViewDelegate { nullptr };
     QRectF m_headerRect;
     QRectF m_footerRect;
     QRectF m_bodyRect;

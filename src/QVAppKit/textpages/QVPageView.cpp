@@ -98,8 +98,16 @@ QRectF QVPageView::documentRectForPageNumber(qint64 pageNumber) const
     return page->documentRect().translated(page->pos());
 }
 
+void QVPageView::setTextViewDelegate(qv::TextViewDelegate* delegate)
+{
+    m_textViewDelegate = delegate;
+    for (QVPage* page : m_pages)
+        page->setBodyViewDelegate(delegate);
+}
+
 void QVPageView::addPage(QVPage* page)
 {
+    page->setBodyViewDelegate(m_textViewDelegate);
     page->setPageNumber(m_pages.size());
     page->setShowPageGuides(m_showPageGuides);
     page->setShowsInvisibles(m_showsInvisibles);

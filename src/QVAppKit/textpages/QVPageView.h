@@ -24,6 +24,10 @@
 class QVMasterPage;
 class QVPage;
 
+namespace qv {
+class TextViewDelegate;
+}
+
 inline const QString QVPageGuideModeDidChangeNotification = QStringLiteral("QVPageGuideModeDidChange");
 
 class QVPageView : public QWidget {
@@ -55,6 +59,9 @@ public:
     // The colour between and around the pages.
     QColor backgroundColor() const { return m_backgroundColor; }
     void setBackgroundColor(const QColor& color);
+
+    // The delegate of every page's body view (unowned; the page controller).
+    void setTextViewDelegate(qv::TextViewDelegate* delegate);
 
     const QList<QVPage*>& pages() const { return m_pages; }
     qint64 numberOfPages() const { return m_pages.size(); }
@@ -99,4 +106,5 @@ private:
     QColor m_backgroundColor { 232, 232, 232 };
     qint64 m_layoutNesting { 0 };
     QPointer<QWidget> m_watchedParent;
+    qv::TextViewDelegate* m_textViewDelegate { nullptr };
 };
