@@ -653,7 +653,8 @@ bool QVPageController::processOrphansAndKeepNextForTextContainer(qv::TextContain
     if (!page || paragraph.location <= c0 || height == 0)
         return false;
     page->setOrphanLayoutHeight(height, m_layoutPass);
-    m_layoutManager->textContainerChangedGeometry(container);
+    // The page is cut at the first paragraph that moves: only the lines from there on are laid out again.
+    m_layoutManager->invalidateLayoutFromGlyphIndex(m_layoutManager->glyphIndexForCharacterAtIndex(limit));
     return true;
 }
 
@@ -689,7 +690,7 @@ bool QVPageController::processWidowsForTextContainer(qv::TextContainer& containe
         return true;
     if (L > s && y != 0) {
         previous->setOrphanLayoutHeight(y, m_layoutPass);
-        m_layoutManager->textContainerChangedGeometry(*previous);
+        m_layoutManager->invalidateLayoutFromGlyphIndex(L);
         return true;
     }
     return false;

@@ -610,6 +610,13 @@ void LayoutManager::invalidateLayoutForCharacterRange(Range characterRange)
     invalidateDisplayForCharacterRange({ index, numberOfGlyphs() - index });
 }
 
+void LayoutManager::invalidateLayoutFromGlyphIndex(qint64 glyphIndex)
+{
+    if (m_paragraphs.empty() || glyphIndex >= firstUnlaidGlyphIndex())
+        return;
+    truncateLayout(std::max<qint64>(0, glyphIndex));
+}
+
 void LayoutManager::ensureLayoutForTextContainer(TextContainer& container)
 {
     layOutForContainer(container, [&](qint64 index) { return m_nextContainer > index; });

@@ -99,6 +99,10 @@ public:
     void ensureLayoutForCharacterRange(Range characterRange) { ensureLayoutForGlyphRange(characterRange); }
     // Drops the layout from the paragraph holding the range's start on.
     void invalidateLayoutForCharacterRange(Range characterRange);
+    // Drops the layout from the line holding the glyph on; the lines before it stay. For a container
+    // that now refuses that line (a page cut short): cheaper than its change of geometry, which lays
+    // the whole container out again, with the same result.
+    void invalidateLayoutFromGlyphIndex(qint64 glyphIndex);
     // The first glyph not laid out (numberOfGlyphs() when all is).
     qint64 firstUnlaidGlyphIndex() const;
 
