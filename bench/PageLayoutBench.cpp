@@ -2,9 +2,9 @@
 // program runs it (page mode, pages with headers and footers from the master page):
 // - paginating the whole novel, against a plain QTextLayout pass over the same paragraphs with the same
 //   fonts and width (line breaking and shaping only): target at most 2x;
-// - one keystroke near the start of the novel with the layout brought up to the end of the text (the
-//   pages after the edit are taken back, not laid out again), against the same keystroke in a 1,500-word
-//   text: target at most 1.5x.
+// - one keystroke near the start of the novel, from the key event to the repainted window with the layout
+//   brought up to the end of the text (the pages after the edit are taken back, not laid out again),
+//   against the same keystroke in a 1,500-word text: target at most 1.5x.
 
 #include "BenchRatios.h"
 
@@ -20,10 +20,12 @@
 #include "platform/layout/TextLayoutFormats.h"
 #include "platform/text/AttributeNames.h"
 #include "platform/text/TextStorage.h"
+#include "platform/ui/textview/TextView.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QTextLayout>
 
 #include <random>
@@ -137,20 +139,39 @@ void BM_QTextLayoutBaseline(benchmark::State& state)
 }
 BENCHMARK(BM_QTextLayoutBaseline)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// One typed character in the second paragraph (the first body paragraph), laid out to the end.
+void sendKey(QWidget& widget, int key, const QString& characters)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, characters);
+    QApplication::sendEvent(&widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, characters);
+    QApplication::sendEvent(&widget, &release);
+}
+
+// One keystroke in the second paragraph (the first body paragraph), as the window takes it: the key
+// event to the first page's text view, the shown pages repainted, then the layout brought up to the end
+// of the text so that the page count follows. A typed letter and a Backspace alternate.
 void BM_KeystrokeInPages(benchmark::State& state)
 {
     auto controller = controllerFor(novelOf(state.range(0)));
     controller->setViewMode(1);
+    QXScalingScrollView& window = *controller->scrollView();
+    window.show();
     qv::TextStorage& storage = controller->textStorage();
-    const qint64 at = storage.string().indexOf(u'\n') + 30;
+    qv::TextView& view = *controller->firstTextView();
+    view.setSelectedRange({ storage.string().indexOf(u'\n') + 30, 0 });
+    view.setFocus();
+    // A first key and its undoing load what typing loads once (the spelling dictionary).
+    sendKey(view, Qt::Key_X, QStringLiteral("x"));
+    sendKey(view, Qt::Key_Backspace, QString());
+    QApplication::processEvents();
     bool insert = true;
     for (auto _ : state) {
         if (insert)
-            storage.replaceCharactersInRange({ at, 0 }, QStringLiteral("x"));
+            sendKey(view, Qt::Key_X, QStringLiteral("x"));
         else
-            storage.replaceCharactersInRange({ at, 1 }, QString());
+            sendKey(view, Qt::Key_Backspace, QString());
         insert = !insert;
+        window.viewport()->repaint();
         controller->layoutManager().ensureLayoutForCharacterRange({ 0, storage.length() });
         benchmark::DoNotOptimize(controller->numberOfPages());
     }

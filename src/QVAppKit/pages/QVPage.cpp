@@ -1,6 +1,7 @@
 #include "QVAppKit/pages/QVPage.h"
 
 #include "QVAppKit/pages/QVTextViewFactory.h"
+#include "QVAppKit/rollover/QXRolloverTextView.h"
 
 #include "QVWP/layout/QVLayoutManager.h"
 #include "QVWP/textobjects/QVPageNumberField.h"
@@ -93,6 +94,8 @@ void QVPage::setPageNumber(quint64 pageNumber)
     if (m_pageNumber == pageNumber)
         return;
     m_pageNumber = pageNumber;
+    if (auto* rollover = dynamic_cast<QXRolloverTextView*>(m_bodyView))
+        rollover->setPageNumber(qint64(pageNumber));
     update();
 }
 
@@ -294,24 +297,52 @@ void QVPage::layoutPage()
         footerRect = integral(rect);
     }
     m_bodyRect = bodyRectForHeaderRect(headerRect, footerRect);
-    if (!m_bodyView && m_bodyTextContainer->layoutManager()) {
-        const QSizeF bodySize = m_bodyTextContainer->containerSize();
-        m_bodyView = QVMakeTextView(*m_bodyTextContainer, this);
-        m_bodyView->setContainerTracksView(false);
-        if (m_bodyTextContainer->containerSize() != bodySize)
-            m_bodyTextContainer->setContainerSize(bodySize); // the view took its own width when it was made
-        m_bodyView->setTextContainerInset(QSizeF(0, 0));
-        m_bodyView->setFrameShape(QFrame::NoFrame);
-        m_bodyView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        m_bodyView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setPageColor(m_pageColor);
-    }
+    if (!m_bodyView && isVisible())
+        ensureBodyView();
     if (m_bodyView && QRectF(m_bodyView->geometry()) != m_bodyRect)
         m_bodyView->setGeometry(m_bodyRect.toRect());
     m_headerRect = headerRect;
     m_footerRect = footerRect;
     --m_inLayout;
     update();
+}
+
+qv::TextView* QVPage::ensureBodyView()
+{
+    qv::LayoutManager* layoutManager = m_bodyTextContainer->layoutManager();
+    if (m_bodyView || !layoutManager)
+        return m_bodyView;
+    // A new view takes the layout manager's display handler for itself: the owner's is put back.
+    std::function<void(qv::Range)> displayHandler = layoutManager->displayInvalidationHandler();
+    // Made over a stand-in container first: a new view gives its container the view's width, which
+    // would drop the layout from this page on.
+    auto standIn = qv::TextContainer::create(m_bodyTextContainer->containerSize());
+    m_bodyView = QVMakeTextView(*standIn, this);
+    m_bodyView->setContainerTracksView(false);
+    m_bodyView->replaceTextContainer(*m_bodyTextContainer);
+    m_bodyView->setDelegate(m_bodyViewDelegate);
+    if (auto* rollover = dynamic_cast<QXRolloverTextView*>(m_bodyView))
+        rollover->setPageNumber(qint64(m_pageNumber));
+    m_bodyView->setTextContainerInset(QSizeF(0, 0));
+    m_bodyView->setFrameShape(QFrame::NoFrame);
+    m_bodyView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_bodyView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_bodyView->setGeometry(m_bodyRect.toRect());
+    if (displayHandler)
+        layoutManager->setDisplayInvalidationHandler(std::move(displayHandler));
+    setPageColor(m_pageColor);
+    if (isVisible())
+        m_bodyView->show();
+    return m_bodyView;
+}
+
+void QVPage::showEvent(QShowEvent*) { ensureBodyView(); }
+
+void QVPage::setBodyViewDelegate(qv::TextViewDelegate* delegate)
+{
+    m_bodyViewDelegate = delegate;
+    if (m_bodyView)
+        m_bodyView->setDelegate(delegate);
 }
 
 void QVPage::didUpdateHeaderFooter(const QString& key)

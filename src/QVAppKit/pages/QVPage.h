@@ -6,6 +6,11 @@
 // views: the page draws the master page's texts itself, with the page-number fields filled in for this
 // page, through one measuring and drawing layout manager shared by all pages.
 //
+// The body view is made when the page is first shown (or asked for with `ensureBodyView`): a long text
+// has hundreds of pages, of which only those near the visible area are shown, and printing draws the
+// bodies from the layout manager without views. Making it keeps the layout manager's display handler
+// (the page controller's, which repaints all pages) in place.
+//
 // Coordinates are the page's own, in points, origin at the top-left corner, y downwards. Pages are
 // numbered from 0; the number shown in page-number fields is the index plus the page layout's first page
 // number minus one (a first page number of 0 counts as 1), plus the field's own adjustment.
@@ -33,6 +38,7 @@ class AttributedString;
 class TextContainer;
 class TextStorage;
 class TextView;
+class TextViewDelegate;
 }
 
 class QVPage : public QWidget {
@@ -58,7 +64,12 @@ public:
     void setPageNumber(quint64 pageNumber);
     qint64 adjustedPageNumber() const;
     qv::TextContainer& bodyTextContainer() const { return *m_bodyTextContainer; }
+    // The body view, null until the page has been shown or `ensureBodyView` made it.
     qv::TextView* bodyView() const { return m_bodyView; }
+    // The body view, made now when the body container is in a layout manager (null otherwise).
+    qv::TextView* ensureBodyView();
+    // The delegate of the body view (unowned; the page controller), given to it when it is made.
+    void setBodyViewDelegate(qv::TextViewDelegate* delegate);
 
     // The shown header or footer of this page (first-page or left-page variants by the master page's
     // switches); setting writes that variant.
@@ -101,6 +112,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void drawHeaderAndFooter(QPainter& painter);
@@ -111,6 +123,7 @@ private:
     quint64 m_pageNumber;
     qv::Ref<qv::TextContainer> m_bodyTextContainer;
     qv::TextView* m_bodyView { nullptr };
+    qv::TextViewDelegate* m_bodyViewDelegate { nullptr };
     QRectF m_headerRect;
     QRectF m_footerRect;
     QRectF m_bodyRect;

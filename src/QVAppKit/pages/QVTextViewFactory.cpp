@@ -1,5 +1,5 @@
 #include "QVAppKit/pages/QVTextViewFactory.h"
 
-#include "platform/ui/textview/TextView.h"
+#include "QVAppKit/rollover/QXRolloverTextView.h"
 
-qv::TextView* QVMakeTextView(qv::TextContainer& container, QWidget* parent) { return new qv::TextView(container, parent); }
+qv::TextView* QVMakeTextView(qv::TextContainer& container, QWidget* parent) { return new QXRolloverTextView(container, parent); }

@@ -10,5 +10,6 @@ class TextContainer;
 class TextView;
 }
 
-// A text view over `container` (which is in a layout manager's chain), owned by `parent`.
+// A text view over `container` (which is in a layout manager's chain), owned by `parent`: the editors'
+// rollover text view.
 qv::TextView* QVMakeTextView(qv::TextContainer& container, QWidget* parent);

@@ -4,6 +4,9 @@
 #include "QVAppKit/pages/QVRulerView.h"
 #include "QVAppKit/pages/QVTextViewFactory.h"
 #include "QVAppKit/pages/QVTypesetter.h"
+#include "QVAppKit/links/QVLinkManager.h"
+#include "QVAppKit/rollover/QVPageColors.h"
+#include "QVAppKit/rollover/QXRolloverTextView.h"
 #include "QVAppKit/textpages/QVPageView.h"
 #include "QVAppKit/textpages/QXScalingScrollView.h"
 
@@ -12,10 +15,12 @@
 #include "QVWP/layout/QVTextContainer.h"
 #include "QVWP/storage/QVXMLStorage.h"
 #include "QVWP/styles/QVStyle.h"
+#include "QVWP/textobjects/QVLinkSpan.h"
 #include "QVWP/text/QVAttributeNames.h"
 
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Exception.h"
+#include "platform/foundation/UndoManager.h"
 #include "platform/text/AttributeNames.h"
 #include "platform/text/Font.h"
 #include "platform/text/ParagraphStyle.h"
@@ -74,6 +79,7 @@ QVPageController::QVPageController()
     : m_textStorage(QVXMLStorage::create())
     , m_typesetter(QVTypesetter::create())
     , m_layoutManager(QVLayoutManager::create())
+    , m_pageColors(std::make_unique<QVPageColors>())
 {
     m_layoutManager->setDelegate(this);
     m_layoutManager->setTypesetter(m_typesetter);
@@ -85,6 +91,11 @@ QVPageController::QVPageController()
 QVPageController::~QVPageController()
 {
     qv::NotificationCenter::defaultCenter().removeObserver(this);
+    if (qv::TextView* view = m_scrollingTextView)
+        view->setDelegate(nullptr);
+    if (QVPageView* pages = pageView())
+        pages->setTextViewDelegate(nullptr);
+    setLinkManager(nullptr);
     m_layoutManager->setDelegate(nullptr);
     m_layoutManager->setDisplayInvalidationHandler({});
     delete m_scrollView.data();
@@ -101,6 +112,67 @@ void QVPageController::replaceTextStorage(qv::RefPtr<qv::TextStorage> storage)
         m_textStorage->removeLayoutManager(*m_layoutManager);
     if (storage)
         setTextStorage(qv::Ref<qv::TextStorage>(*storage));
+}
+
+void QVPageController::setLinkManager(qv::RefPtr<QVLinkManager> manager)
+{
+    if (m_linkManager && m_linkManager != manager) {
+        m_linkManager->setLinkMap(std::nullopt);
+        m_linkManager->setDelegate(nullptr);
+    }
+    m_linkManager = std::move(manager);
+}
+
+void QVPageController::setIsInFullScreenMode(bool inFullScreen)
+{
+    if (inFullScreen == isInFullScreenMode())
+        return;
+    QXViewController::setIsInFullScreenMode(inFullScreen);
+    updatePageColors();
+}
+
+bool QVPageController::textViewShouldChangeTextInRanges(qv::TextView& view, const QList<qv::Range>& ranges, const std::optional<QStringList>& replacements)
+{
+    // Undo and redo put text back as it was: no link is made of it again.
+    qv::UndoManager* undo = view.undoManager();
+    if (!m_linkManager || ranges.size() != 1 || (undo && (undo->isUndoing() || undo->isRedoing())))
+        return true;
+    return m_linkManager->textViewShouldChangeTextInRange(view, ranges.first(), replacements && !replacements->isEmpty() ? replacements->first() : QString());
+}
+
+bool QVPageController::textViewDoCommandBySelector(qv::TextView& view, const QString& selector)
+{
+    if (!m_linkManager || selector != QLatin1String("orderFrontLinkPanel:"))
+        return false;
+    m_linkManager->insertLinkInTextView(view);
+    return true;
+}
+
+bool QVPageController::qvTextViewClickedOnLink(QXRolloverTextView&, const qv::Value& link, qint64)
+{
+    return m_linkManager && m_linkManager->openLink(link);
+}
+
+void QVPageController::updatePageColors()
+{
+    QVPageColors& colors = *m_pageColors;
+    QVPageView* pages = pageView();
+    colors.setHasMultiplePages(m_hasMultiplePages);
+    colors.setTextView(dynamic_cast<QXRolloverTextView*>(firstTextView()));
+    colors.setScrollView(m_scrollView.data());
+    colors.setPageView(pages);
+    QPointer<QVPageView> guard(pages);
+    colors.setPagePaperHandler([guard](const QBrush& paper) {
+        if (guard)
+            guard->setMarginColor(paper.color());
+    });
+    colors.setIsInFullScreenMode(isInFullScreenMode());
+    colors.updateAppearance();
+    colors.updatePaperColor(isInFullScreenMode());
+    colors.updatePageBackground(isInFullScreenMode());
+    colors.updateFullScreenTextColor(isInFullScreenMode());
+    if (pages)
+        pages->setBackgroundColor(colors.pageBackgroundBrush(isInFullScreenMode()).color());
 }
 
 void QVPageController::setMasterPage(qv::Ref<QVMasterPage> masterPage)
@@ -221,7 +293,7 @@ QVPageView* QVPageController::pageView() const
 qv::TextView* QVPageController::firstTextView() const
 {
     if (QVPageView* pages = pageView(); pages && !m_isPerformingPageLayout)
-        return pages->numberOfPages() > 0 ? pages->pageAtIndex(0)->bodyView() : nullptr;
+        return pages->numberOfPages() > 0 ? pages->pageAtIndex(0)->ensureBodyView() : nullptr;
     return m_scrollingTextView;
 }
 
@@ -298,8 +370,9 @@ void QVPageController::switchToScrollingView()
     m_layoutManager->setDisplayInvalidationHandler({});
     // The view's own invalidation handler is installed by attaching it again.
     view->replaceTextContainer(*container);
-    view->setDelegate(nullptr);
+    view->setDelegate(this);
     view->scrollRangeToVisible(view->selectedRange());
+    updatePageColors();
 }
 
 void QVPageController::switchToPages()
@@ -311,6 +384,7 @@ void QVPageController::switchToPages()
     pages->setMasterPage(m_masterPage.get());
     pages->setPageSize(m_masterPage->pageLayout() ? m_masterPage->pageLayout()->pageSize() : info.paperSize);
     pages->setShowsInvisibles(m_showsInvisibles);
+    pages->setTextViewDelegate(this);
     m_scrollView->setWidgetResizable(false);
     m_scrollView->setWidget(pages); // deletes the scrolling text view; its container stays until the pages are laid out
     m_scrollingTextView = nullptr;
@@ -333,12 +407,13 @@ void QVPageController::performPageLayout(bool hadTextView)
     addPage();
     if (hadTextView || m_layoutManager->textContainers().size() > 1)
         m_layoutManager->removeTextContainerAtIndex(0);
-    else if (qv::TextView* view = pages->pageAtIndex(0)->bodyView())
+    else if (qv::TextView* view = pages->pageAtIndex(0)->ensureBodyView())
         view->setTypingAttributes(defaultTypingAttributes());
     m_layoutManager->ensureLayoutForCharacterRange({ 0, m_textStorage->length() });
     pages->endPageLayout();
     m_isPerformingPageLayout = false;
     installDisplayHandler();
+    updatePageColors();
     didFinishPageLayout();
 }
 
@@ -350,8 +425,9 @@ void QVPageController::installDisplayHandler()
     m_layoutManager->setDisplayInvalidationHandler([pages](qv::Range) {
         if (!pages)
             return;
+        // Hidden pages are drawn afresh when they are shown.
         for (QVPage* page : pages->pages()) {
-            if (qv::TextView* body = page->bodyView())
+            if (qv::TextView* body = page->bodyView(); body && !page->isHidden())
                 body->viewport()->update();
         }
     });
@@ -577,7 +653,8 @@ bool QVPageController::processOrphansAndKeepNextForTextContainer(qv::TextContain
     if (!page || paragraph.location <= c0 || height == 0)
         return false;
     page->setOrphanLayoutHeight(height, m_layoutPass);
-    m_layoutManager->textContainerChangedGeometry(container);
+    // The page is cut at the first paragraph that moves: only the lines from there on are laid out again.
+    m_layoutManager->invalidateLayoutFromGlyphIndex(m_layoutManager->glyphIndexForCharacterAtIndex(limit));
     return true;
 }
 
@@ -613,7 +690,7 @@ bool QVPageController::processWidowsForTextContainer(qv::TextContainer& containe
         return true;
     if (L > s && y != 0) {
         previous->setOrphanLayoutHeight(y, m_layoutPass);
-        m_layoutManager->textContainerChangedGeometry(*previous);
+        m_layoutManager->invalidateLayoutFromGlyphIndex(L);
         return true;
     }
     return false;

@@ -19,6 +19,7 @@
 // margins (scrolling mode) through QtPrintSupport; "print to PDF" writes a PDF file.
 
 #include "QVAppKit/pages/QVRulerView.h"
+#include "QVAppKit/rollover/QXRolloverTextViewDelegate.h"
 
 #include "QVWP/controllers/QXViewController.h"
 #include "QVWP/layout/PrintInfo.h"
@@ -30,10 +31,13 @@
 #include <QPointF>
 #include <QPointer>
 
+#include <memory>
 #include <optional>
 
 class QPrinter;
+class QVLinkManager;
 class QVMasterPage;
+class QVPageColors;
 class QVPage;
 class QVPageView;
 class QVTypesetter;
@@ -49,7 +53,12 @@ class TextView;
 inline const QString QVWorkspaceShowsInvisibleCharactersKey = QStringLiteral("showsInvisibleCharacters");
 inline const QString QVWorkspaceIsRulerVisibleKey = QStringLiteral("isRulerVisible");
 
-class QVPageController : public QXViewController, public QVLayoutManagerDelegate {
+// The views of the text (the scrolling view and every page's body view) are the editors' rollover text
+// views with the controller as their delegate: typed "[[…]]" links go to the link manager (when a
+// subclass has set one), clicked links open through it, and its insert-link sheet answers the link panel
+// command. The page colours (paper, page background, full-screen text) follow the mode and the
+// full-screen state.
+class QVPageController : public QXViewController, public QVLayoutManagerDelegate, public QXRolloverTextViewDelegate {
 public:
     static constexpr qint64 ImmediateLayoutLimit = 30000;
 
@@ -72,6 +81,19 @@ public:
     // The print settings (the default ones, 90-point margins, when none were given).
     qv::PrintInfo printInfo() const;
     void setPrintInfo(std::optional<qv::PrintInfo> printInfo);
+
+    // The link manager of the text (none until a subclass sets one); its map and delegate are cleared
+    // when the controller goes.
+    QVLinkManager* linkManager() const { return m_linkManager.get(); }
+    void setLinkManager(qv::RefPtr<QVLinkManager> manager);
+    QVPageColors& pageColors() const { return *m_pageColors; }
+    // Applies the full-screen paper, background and text colours when the state changes.
+    void setIsInFullScreenMode(bool inFullScreen) override;
+
+    // The text views' delegate.
+    bool textViewShouldChangeTextInRanges(qv::TextView& view, const QList<qv::Range>& ranges, const std::optional<QStringList>& replacements) override;
+    bool textViewDoCommandBySelector(qv::TextView& view, const QString& selector) override;
+    bool qvTextViewClickedOnLink(QXRolloverTextView& view, const qv::Value& link, qint64 characterIndex) override;
 
     // The scroll view (owned from now on).
     QXScalingScrollView* scrollView() const { return m_scrollView; }
@@ -161,6 +183,8 @@ private:
     void setHasMultiplePagesForced(bool multiple, bool force);
     void pageLayoutDidChange();
     void installDisplayHandler();
+    // Points the page colours at what the mode shows and applies them.
+    void updatePageColors();
     std::vector<QVRulerView::PageSpan> rulerSpans(bool horizontal) const;
     void scrollLocationTo(qint64 location, bool topQuarter);
     // The y of a glyph's line in the document view; none when it is not laid out.
@@ -190,4 +214,6 @@ private:
     bool m_pendingShowRulers { false };
     QPointer<qv::TextView> m_scrollingTextView;
     qv::NotificationCenter::Token m_pageLayoutObservation {};
+    qv::RefPtr<QVLinkManager> m_linkManager;
+    std::unique_ptr<QVPageColors> m_pageColors;
 };

@@ -7,6 +7,7 @@
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/NotificationCenter.h"
 
+#include <QApplication>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -97,8 +98,16 @@ QRectF QVPageView::documentRectForPageNumber(qint64 pageNumber) const
     return page->documentRect().translated(page->pos());
 }
 
+void QVPageView::setTextViewDelegate(qv::TextViewDelegate* delegate)
+{
+    m_textViewDelegate = delegate;
+    for (QVPage* page : m_pages)
+        page->setBodyViewDelegate(delegate);
+}
+
 void QVPageView::addPage(QVPage* page)
 {
+    page->setBodyViewDelegate(m_textViewDelegate);
     page->setPageNumber(m_pages.size());
     page->setShowPageGuides(m_showPageGuides);
     page->setShowsInvisibles(m_showsInvisibles);
@@ -108,8 +117,8 @@ void QVPageView::addPage(QVPage* page)
     m_pages.append(page);
     if (m_layoutNesting > 0)
         return; // shown when the bracket closes
-    page->show();
     sizeToFit();
+    updateShownPages();
     update(page->geometry().adjusted(-3, -3, 3, 3));
 }
 
@@ -131,7 +140,52 @@ void QVPageView::layoutPages()
         m_pages[i]->move(pageRectForPageNumber(i).topLeft().toPoint());
     }
     sizeToFit();
+    updateShownPages();
     update();
+}
+
+void QVPageView::updateShownPages()
+{
+    if (m_layoutNesting > 0)
+        return;
+    // The visible part of the view, widened by half a page each way so that scrolling finds the next
+    // page drawn.
+    QRect area = rect();
+    if (QWidget* parent = parentWidget())
+        area = QRect(mapFromParent(QPoint(0, 0)), parent->size());
+    const int margin = int(m_pageSize.height() / 2);
+    area.adjust(-margin, -margin, margin, margin);
+    QWidget* focus = QApplication::focusWidget();
+    for (QVPage* page : m_pages) {
+        const bool shown = page->geometry().intersects(area) || (focus && page->isAncestorOf(focus));
+        if (shown == page->isHidden())
+            page->setVisible(shown);
+    }
+}
+
+void QVPageView::moveEvent(QMoveEvent*) { updateShownPages(); }
+
+void QVPageView::resizeEvent(QResizeEvent*) { updateShownPages(); }
+
+bool QVPageView::event(QEvent* event)
+{
+    // The scroll view's viewport is the parent: its size decides what is visible.
+    if (event->type() == QEvent::ParentChange) {
+        if (m_watchedParent)
+            m_watchedParent->removeEventFilter(this);
+        m_watchedParent = parentWidget();
+        if (m_watchedParent)
+            m_watchedParent->installEventFilter(this);
+        updateShownPages();
+    }
+    return QWidget::event(event);
+}
+
+bool QVPageView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_watchedParent && event->type() == QEvent::Resize)
+        updateShownPages();
+    return QWidget::eventFilter(watched, event);
 }
 
 void QVPageView::sizeToFit()
@@ -148,8 +202,6 @@ void QVPageView::endPageLayout()
     if (m_layoutNesting > 0)
         return;
     layoutPages();
-    for (QVPage* page : m_pages)
-        page->show();
 }
 
 void QVPageView::paintEvent(QPaintEvent* event)

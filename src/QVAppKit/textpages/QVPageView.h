@@ -5,6 +5,10 @@
 // the right. It keeps page guides, invisibles and the paper colour alike on every page, and draws the
 // gaps and the page shadows behind them.
 //
+// Only the pages in or next to the visible part of the scroll view (its viewport, the page view's parent)
+// are shown, and the page holding the focus: the others stay hidden, so that a long text's hundreds of
+// pages cost neither repaints nor views (a page makes its body view when it is first shown).
+//
 // Page-layout brackets: between `beginPageLayout` and the outermost `endPageLayout` added pages are not
 // shown one by one; the pages are placed and shown once when the bracket closes. Removing a page other
 // than the last is a programming error ("page error").
@@ -13,11 +17,16 @@
 
 #include <QColor>
 #include <QList>
+#include <QPointer>
 #include <QSizeF>
 #include <QWidget>
 
 class QVMasterPage;
 class QVPage;
+
+namespace qv {
+class TextViewDelegate;
+}
 
 inline const QString QVPageGuideModeDidChangeNotification = QStringLiteral("QVPageGuideModeDidChange");
 
@@ -51,6 +60,9 @@ public:
     QColor backgroundColor() const { return m_backgroundColor; }
     void setBackgroundColor(const QColor& color);
 
+    // The delegate of every page's body view (unowned; the page controller).
+    void setTextViewDelegate(qv::TextViewDelegate* delegate);
+
     const QList<QVPage*>& pages() const { return m_pages; }
     qint64 numberOfPages() const { return m_pages.size(); }
     // Null past the end.
@@ -64,6 +76,8 @@ public:
     void removePage(QVPage* page);
     void layoutPages();
     void sizeToFit();
+    // Shows the pages near the visible area (and the focused one), hides the others.
+    void updateShownPages();
 
     void beginPageLayout() { ++m_layoutNesting; }
     void endPageLayout();
@@ -75,6 +89,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     qv::RefPtr<QVMasterPage> m_masterPage;
@@ -87,4 +105,6 @@ private:
     QColor m_marginColor { Qt::white };
     QColor m_backgroundColor { 232, 232, 232 };
     qint64 m_layoutNesting { 0 };
+    QPointer<QWidget> m_watchedParent;
+    qv::TextViewDelegate* m_textViewDelegate { nullptr };
 };

@@ -15,6 +15,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <ranges>
 
 namespace qv {
 
@@ -122,7 +123,7 @@ qint64 LayoutManager::numberOfGlyphs() const { return textStorage() ? textStorag
 
 void LayoutManager::rebuildParagraphs()
 {
-    m_staleLines.clear();
+    clearStaleLines();
     m_stalePages = false;
     m_layoutParagraphEnd = 0;
     m_lines.clear();
@@ -154,7 +155,6 @@ void LayoutManager::processEditingForTextStorage(TextStorage& storage, quint64 e
         // New characters carry no display attributes; those of the replaced ones go with them.
         m_temporaryAttributes.replace({ newCharRange.location, newCharRange.length - changeInLength }, { { newCharRange.length, {} } });
     }
-    discardStaleLines();
     if (m_paragraphs.empty() || storage.length() == 0) {
         rebuildParagraphs();
         invalidateDisplayForCharacterRange({ 0, storage.length() });
@@ -176,8 +176,13 @@ void LayoutManager::processEditingForTextStorage(TextStorage& storage, quint64 e
         while (!endsParagraphAt(text, end) && last + 1 < qint64(m_paragraphs.size()))
             end = m_paragraphs[++last].range.end() + changeInLength;
     }
-    // The lines of the paragraphs after the edited ones wait to be taken back as they are.
-    truncateLayout(start, m_paragraphs[last].range.end());
+    // The lines of the paragraphs after the edited ones wait to be taken back as they are. Lines that
+    // already wait from an earlier edit (layout has not come back to them yet) go on waiting when this
+    // edit lies before them: typing several keys before layout reaches the end keeps them.
+    const bool keepsWaitingLines = hasStaleLines() && m_paragraphs[last].range.end() <= firstStaleLine().glyphRange.location;
+    if (!keepsWaitingLines)
+        discardStaleLines();
+    truncateLayout(start, keepsWaitingLines ? NotFound : m_paragraphs[last].range.end(), keepsWaitingLines);
     if (charactersChanged) {
         std::vector<Paragraph> replacement;
         for (Range range : splitParagraphs(text, start, end))
@@ -188,9 +193,9 @@ void LayoutManager::processEditingForTextStorage(TextStorage& storage, quint64 e
         const qint64 paragraphDelta = qint64(replacement.size()) - (last - first + 1);
         m_paragraphs.insert(m_paragraphs.begin() + first, std::make_move_iterator(replacement.begin()),
             std::make_move_iterator(replacement.end()));
-        for (Line& line : m_staleLines) {
-            line.glyphRange.location += changeInLength;
-            line.paragraph += paragraphDelta;
+        for (auto line = staleBegin(); line != m_staleLines.end(); ++line) {
+            line->glyphRange.location += changeInLength;
+            line->paragraph += paragraphDelta;
         }
         if (m_layoutParagraphEnd > first)
             m_layoutParagraphEnd = std::max<qint64>(first, m_layoutParagraphEnd + paragraphDelta);
@@ -220,10 +225,10 @@ void LayoutManager::checkBookkeeping() const
 
     // Laid-out lines run from the text's start without gaps, in container order, inside their paragraphs;
     // the lines put aside follow in the same way from where they start.
-    auto checkLines = [&](const std::vector<Line>& lines, qint64 from) {
+    auto checkLines = [&](auto begin, auto end, qint64 from) {
         qint64 glyph = from;
         qint64 container = 0;
-        for (const Line& line : lines) {
+        for (const Line& line : std::ranges::subrange(begin, end)) {
             QV_DEBUG_ASSERT(line.glyphRange.location == glyph);
             QV_DEBUG_ASSERT(line.container >= container);
             QV_DEBUG_ASSERT(line.paragraph >= 0 && line.paragraph < qint64(m_paragraphs.size()));
@@ -234,10 +239,10 @@ void LayoutManager::checkBookkeeping() const
         }
         QV_DEBUG_ASSERT(glyph <= length);
     };
-    checkLines(m_lines, 0);
-    if (!m_staleLines.empty()) {
-        QV_DEBUG_ASSERT(m_staleLines.front().glyphRange.location >= firstUnlaidGlyphIndex());
-        checkLines(m_staleLines, m_staleLines.front().glyphRange.location);
+    checkLines(m_lines.begin(), m_lines.end(), 0);
+    if (hasStaleLines()) {
+        QV_DEBUG_ASSERT(firstStaleLine().glyphRange.location >= firstUnlaidGlyphIndex());
+        checkLines(m_staleLines.cbegin() + m_staleBegin, m_staleLines.cend(), firstStaleLine().glyphRange.location);
     }
 }
 
@@ -368,37 +373,51 @@ void LayoutManager::setTypesetter(RefPtr<Typesetter> typesetter)
 bool LayoutManager::keepsStaleLinesAt(qint64 glyphIndex) const
 {
     // Page lines wait through changes before them (a page cut short by pagination rules, a page added).
-    return m_stalePages && !m_staleLines.empty() && glyphIndex <= m_staleLines.front().glyphRange.location;
+    return m_stalePages && hasStaleLines() && glyphIndex <= firstStaleLine().glyphRange.location;
 }
 
-void LayoutManager::truncateLayout(qint64 glyphIndex, qint64 keepFrom)
+void LayoutManager::truncateLayout(qint64 glyphIndex, qint64 keepFrom, bool keepWaiting)
 {
-    if (keepFrom != NotFound || !keepsStaleLinesAt(glyphIndex))
+    if (!keepWaiting && (keepFrom != NotFound || !keepsStaleLinesAt(glyphIndex)))
         discardStaleLines();
     const qint64 oldNextContainer = m_nextContainer;
     const double oldNextY = m_nextY;
     auto firstDropped = firstLineEndingAfter(glyphIndex);
+    const size_t dropped = firstDropped - m_lines.begin();
+    bool swapped = false;
     if (keepFrom != NotFound) {
         auto firstKept = std::partition_point(firstDropped, m_lines.end(), [&](const Line& line) { return line.glyphRange.location < keepFrom; });
         if (firstKept != m_lines.end() && firstKept->lineNumber == 0) {
             m_staleFromContainer = firstKept == m_lines.begin() ? 0 : (firstKept - 1)->container;
             m_staleFromY = firstKept == m_lines.begin() ? 0 : (firstKept - 1)->rect.bottom();
-            m_staleLines.assign(firstKept, m_lines.end());
             m_staleNextContainer = oldNextContainer;
             m_staleNextY = oldNextY;
             const TextContainer& first = *m_containers[firstKept->container];
             m_stalePages = first.allowsTakingBackPages();
             m_stalePagesSynced = false;
             m_staleContainerSize = first.containerSize();
+            const size_t kept = firstKept - m_lines.begin();
+            if (m_lines.size() - kept > dropped) {
+                // More lines wait than stay (an edit near the start): the vectors trade places and the
+                // few lines before the edit are copied back, rather than all the others copied aside.
+                m_staleLines.swap(m_lines);
+                m_lines.assign(m_staleLines.begin(), m_staleLines.begin() + dropped);
+                m_staleBegin = kept;
+                swapped = true;
+            } else {
+                m_staleLines.assign(firstKept, m_lines.end());
+                m_staleBegin = 0;
+            }
         }
     }
-    m_lines.erase(firstDropped, m_lines.end());
+    if (!swapped)
+        m_lines.erase(m_lines.begin() + dropped, m_lines.end());
     // The paragraph of the first unlaid glyph and every later one with a layout are laid out afresh,
     // except those whose lines wait to be taken back.
     qint64 from = m_paragraphs.empty() ? 0 : paragraphIndexForCharacter(firstUnlaidGlyphIndex());
-    qint64 to = m_staleLines.empty() ? m_layoutParagraphEnd : m_staleLines.front().paragraph;
+    qint64 to = hasStaleLines() ? firstStaleLine().paragraph : m_layoutParagraphEnd;
     resetParagraphLayouts(from, to);
-    if (m_staleLines.empty())
+    if (!hasStaleLines())
         m_layoutParagraphEnd = std::min<qint64>(m_layoutParagraphEnd, from);
     if (m_lines.empty()) {
         m_nextContainer = 0;
@@ -423,21 +442,23 @@ void LayoutManager::discardStaleLines()
 {
     m_stalePages = false;
     m_stalePagesSynced = false;
-    if (m_staleLines.empty())
+    if (!hasStaleLines()) {
+        clearStaleLines();
         return;
-    const qint64 from = m_staleLines.front().paragraph;
+    }
+    const qint64 from = firstStaleLine().paragraph;
     resetParagraphLayouts(from, m_layoutParagraphEnd);
     m_layoutParagraphEnd = std::min(m_layoutParagraphEnd, from);
-    m_staleLines.clear();
+    clearStaleLines();
 }
 
 LayoutManager::TakeBack LayoutManager::takeBackStaleLines(qint64 glyph)
 {
-    if (m_staleLines.empty())
+    if (!hasStaleLines())
         return TakeBack::Nothing;
     if (m_stalePages)
         return takeBackStalePages(glyph);
-    const Line& next = m_staleLines.front();
+    const Line& next = firstStaleLine();
     if (next.glyphRange.location > glyph)
         return TakeBack::Nothing; // the edited paragraphs are not laid out yet
     // The old lines hold when layout reaches the place of the first of them, and every container they
@@ -451,10 +472,11 @@ LayoutManager::TakeBack LayoutManager::takeBackStaleLines(qint64 glyph)
         if (m_nextContainer == m_staleFromContainer && std::abs(m_nextY - m_staleFromY) < 1e-6 && next.container > m_nextContainer)
             return TakeBack::ContainerFull;
         if (m_nextContainer == next.container && std::abs(m_nextY - next.rect.y()) < 1e-6) {
-            m_lines.insert(m_lines.end(), m_staleLines.begin(), m_staleLines.end());
-            m_staleLines.clear();
-            m_nextContainer = m_staleNextContainer;
-            m_nextY = m_staleNextY;
+            const qint64 nextContainer = m_staleNextContainer;
+            const double nextY = m_staleNextY;
+            appendStaleLines(m_staleLines.end(), 0);
+            m_nextContainer = nextContainer;
+            m_nextY = nextY;
             return TakeBack::Taken;
         }
         if (m_nextContainer == next.container && moveStaleLines(m_nextY - next.rect.y()))
@@ -466,16 +488,16 @@ LayoutManager::TakeBack LayoutManager::takeBackStaleLines(qint64 glyph)
 
 LayoutManager::TakeBack LayoutManager::takeBackStalePages(qint64 glyph)
 {
-    auto passed = std::partition_point(m_staleLines.begin(), m_staleLines.end(), [&](const Line& line) { return line.glyphRange.location < glyph; });
-    if (passed != m_staleLines.begin()) {
-        m_staleLines.erase(m_staleLines.begin(), passed);
+    auto passed = std::partition_point(staleBegin(), m_staleLines.end(), [&](const Line& line) { return line.glyphRange.location < glyph; });
+    if (passed != staleBegin()) {
+        m_staleBegin = passed - m_staleLines.begin();
         m_stalePagesSynced = false;
     }
-    if (m_staleLines.empty()) {
+    if (!hasStaleLines()) {
         discardStaleLines();
         return TakeBack::Nothing;
     }
-    const Line& next = m_staleLines.front();
+    const Line& next = firstStaleLine();
     if (next.glyphRange.location != glyph)
         return TakeBack::Nothing;
     // Only a paragraph's first line (or the rest of a take-back under way) still has its paragraph's line
@@ -492,18 +514,17 @@ LayoutManager::TakeBack LayoutManager::takeBackStalePages(qint64 glyph)
         return index < m_containers.size() && m_containers[index]->allowsTakingBackPages()
             && m_containers[index]->containerSize() == m_staleContainerSize;
     };
-    auto taken = m_staleLines.begin();
-    while (taken != m_staleLines.end() && fits(taken->container + shift))
-        ++taken;
-    if (taken == m_staleLines.begin())
+    // Asked once per container, not per line.
+    auto taken = staleBegin();
+    while (taken != m_staleLines.end() && fits(taken->container + shift)) {
+        const qint64 container = taken->container;
+        taken = std::partition_point(taken, m_staleLines.end(), [&](const Line& line) { return line.container == container; });
+    }
+    if (taken == staleBegin())
         return TakeBack::Nothing;
     // Whole pages are taken (a container is in the chain or not); the rest waits for the next container.
-    for (auto line = m_staleLines.begin(); line != taken; ++line) {
-        line->container += shift;
-        m_lines.push_back(*line);
-    }
-    m_staleLines.erase(m_staleLines.begin(), taken);
-    if (m_staleLines.empty()) {
+    appendStaleLines(taken, shift);
+    if (!hasStaleLines()) {
         m_nextContainer = m_staleNextContainer + shift;
         m_nextY = m_staleNextY;
         m_stalePagesSynced = false;
@@ -516,19 +537,57 @@ LayoutManager::TakeBack LayoutManager::takeBackStalePages(qint64 glyph)
     return TakeBack::Taken;
 }
 
+bool LayoutManager::hasStaleLines() const { return m_staleBegin < m_staleLines.size(); }
+const LayoutManager::Line& LayoutManager::firstStaleLine() const { return m_staleLines[m_staleBegin]; }
+std::vector<LayoutManager::Line>::iterator LayoutManager::staleBegin() { return m_staleLines.begin() + qsizetype(m_staleBegin); }
+
+void LayoutManager::clearStaleLines()
+{
+    m_staleLines.clear();
+    m_staleBegin = 0;
+}
+
+void LayoutManager::appendStaleLines(std::vector<Line>::iterator until, qint64 shift)
+{
+    const size_t from = m_staleBegin, to = until - m_staleLines.begin();
+    if (to == m_staleLines.size() && m_lines.size() <= from && to - from > m_lines.size()) {
+        // All the rest, behind fewer laid-out lines: those go in front of them where the dropped lines
+        // were, so the waiting lines stay where they are (moved only when the count of lines changed).
+        const size_t gap = from - m_lines.size();
+        std::copy(m_lines.begin(), m_lines.end(), m_staleLines.begin() + gap);
+        if (gap > 0)
+            m_staleLines.erase(m_staleLines.begin(), m_staleLines.begin() + gap);
+        if (shift != 0) {
+            for (auto line = m_staleLines.begin() + m_lines.size(); line != m_staleLines.end(); ++line)
+                line->container += shift;
+        }
+        m_lines.swap(m_staleLines);
+        clearStaleLines();
+        return;
+    }
+    m_lines.reserve(m_lines.size() + (to - from));
+    for (auto line = staleBegin(); line != until; ++line) {
+        m_lines.push_back(*line);
+        m_lines.back().container += shift;
+    }
+    m_staleBegin = to;
+    if (m_staleBegin == m_staleLines.size())
+        clearStaleLines();
+}
+
 bool LayoutManager::moveStaleLines(double dy)
 {
     // Only within one container that answers by its size alone: there a line's place depends on nothing
     // but the line above it, so the unchanged lines after an edit that grew or shrank its paragraphs
     // keep their breaks and move by the difference. Lines that would leave the container, or that
     // reach another one, are laid out afresh.
-    const qint64 container = m_staleLines.front().container;
+    const qint64 container = firstStaleLine().container;
     if (m_staleNextContainer != container || m_staleLines.back().container != container
         || !m_containers[container]->isSimpleRectangularTextContainer())
         return false;
     if (dy > 0 && std::max(m_staleLines.back().rect.bottom(), m_staleNextY) + dy > m_containers[container]->containerSize().height())
         return false;
-    for (Line& line : m_staleLines) {
+    for (Line& line : std::ranges::subrange(staleBegin(), m_staleLines.end())) {
         line.rect.translate(0, dy);
         line.usedRect.translate(0, dy);
         line.position.ry() += dy;
@@ -536,8 +595,7 @@ bool LayoutManager::moveStaleLines(double dy)
         if (QTextLayout* layout = m_paragraphs[line.paragraph].layout.get(); layout && line.lineNumber < layout->lineCount())
             layout->lineAt(line.lineNumber).setPosition(line.position);
     }
-    m_lines.insert(m_lines.end(), m_staleLines.begin(), m_staleLines.end());
-    m_staleLines.clear();
+    appendStaleLines(m_staleLines.end(), 0);
     m_nextContainer = m_staleNextContainer;
     m_nextY = m_staleNextY + dy;
     return true;
@@ -550,6 +608,13 @@ void LayoutManager::invalidateLayoutForCharacterRange(Range characterRange)
     qint64 index = std::clamp<qint64>(characterRange.location, 0, numberOfGlyphs());
     truncateLayout(m_paragraphs[paragraphIndexForCharacter(index)].range.location);
     invalidateDisplayForCharacterRange({ index, numberOfGlyphs() - index });
+}
+
+void LayoutManager::invalidateLayoutFromGlyphIndex(qint64 glyphIndex)
+{
+    if (m_paragraphs.empty() || glyphIndex >= firstUnlaidGlyphIndex())
+        return;
+    truncateLayout(std::max<qint64>(0, glyphIndex));
 }
 
 void LayoutManager::ensureLayoutForTextContainer(TextContainer& container)

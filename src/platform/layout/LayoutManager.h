@@ -99,6 +99,10 @@ public:
     void ensureLayoutForCharacterRange(Range characterRange) { ensureLayoutForGlyphRange(characterRange); }
     // Drops the layout from the paragraph holding the range's start on.
     void invalidateLayoutForCharacterRange(Range characterRange);
+    // Drops the layout from the line holding the glyph on; the lines before it stay. For a container
+    // that now refuses that line (a page cut short): cheaper than its change of geometry, which lays
+    // the whole container out again, with the same result.
+    void invalidateLayoutFromGlyphIndex(qint64 glyphIndex);
     // The first glyph not laid out (numberOfGlyphs() when all is).
     qint64 firstUnlaidGlyphIndex() const;
 
@@ -156,6 +160,7 @@ public:
     // The views showing the range must redraw; calls the handler (no layout is done).
     virtual void invalidateDisplayForCharacterRange(Range characterRange);
     void setDisplayInvalidationHandler(std::function<void(Range)> handler) { m_displayInvalidated = std::move(handler); }
+    const std::function<void(Range)>& displayInvalidationHandler() const { return m_displayInvalidated; }
 
     // Drawing, with `origin` the origin of the glyphs' container in the painter. The range should lie in
     // one container; every laid-out glyph of it is drawn.
@@ -189,7 +194,8 @@ private:
     // Drops every line from `glyphIndex` on; the next line goes below the last kept one. Lines from
     // `keepFrom` on (a paragraph start after an edit) are put aside, to be taken back unchanged when the
     // new layout reaches their first glyph at the same place in the same container.
-    void truncateLayout(qint64 glyphIndex, qint64 keepFrom = NotFound);
+    // `keepWaiting`: lines already set aside stay so (the layout dropped lies before them).
+    void truncateLayout(qint64 glyphIndex, qint64 keepFrom = NotFound, bool keepWaiting = false);
     void resetParagraphLayouts(qint64 from, qint64 to);
     void discardStaleLines();
     enum class TakeBack { Nothing,
@@ -203,6 +209,13 @@ private:
     // with their container indexes shifted, as far as the chain reaches.
     TakeBack takeBackStalePages(qint64 glyphIndex);
     bool keepsStaleLinesAt(qint64 glyphIndex) const;
+    // The set-aside lines are m_staleLines from m_staleBegin on.
+    bool hasStaleLines() const;
+    const Line& firstStaleLine() const;
+    std::vector<Line>::iterator staleBegin();
+    void clearStaleLines();
+    // Appends the set-aside lines up to `until` to the laid-out ones, moved by `shift` containers.
+    void appendStaleLines(std::vector<Line>::iterator until, qint64 shift);
     // Drops the lines of the container at `index` and after it; layout resumes at that container's top.
     void invalidateFromContainer(qint64 index);
     void layoutChanged();
@@ -250,6 +263,7 @@ private:
     } m_extraLineFragment;
     // Lines set aside by an edit (already moved to the new text), and where layout stood then.
     std::vector<Line> m_staleLines;
+    size_t m_staleBegin { 0 };
     qint64 m_staleFromContainer { 0 };
     double m_staleFromY { 0 };
     qint64 m_staleNextContainer { 0 };

@@ -4,7 +4,9 @@
 
 #include "platform/foundation/Exception.h"
 
+#include <QApplication>
 #include <QPointer>
+#include <QScrollBar>
 
 using namespace textpages;
 
@@ -55,4 +57,45 @@ TEST(PageViewTests, TheViewEndsOneGapBelowTheLastPageAndOnlyTheLastPageGoes)
     EXPECT_TRUE(last.isNull());
     EXPECT_EQ(view.numberOfPages(), 2);
     EXPECT_EQ(view.height(), 2 * 792 + 8 + 8);
+}
+
+TEST(PageViewTests, OnlyThePagesNearTheVisibleAreaAreShownAndShowingOneKeepsTheLayout)
+{
+    StyledText text;
+    for (int i = 0; i < 600; ++i)
+        text.add(QStringLiteral("line %1 of a long text").arg(i), style());
+    auto controller = pagedController(text.storage);
+    QXScalingScrollView& window = *controller->scrollView();
+    window.resize(700, 900);
+    window.show();
+    QApplication::processEvents();
+    QVPageView& view = *controller->pageView();
+    QVLayoutManager& layout = controller->layoutManager();
+    const qint64 count = view.numberOfPages();
+    ASSERT_GT(count, 8);
+    auto shownPages = [&] {
+        QList<qint64> shown;
+        for (qint64 i = 0; i < count; ++i) {
+            if (!view.pageAtIndex(i)->isHidden())
+                shown.append(i);
+        }
+        return shown;
+    };
+    EXPECT_EQ(shownPages(), (QList<qint64> { 0, 1 }));
+    EXPECT_NE(view.pageAtIndex(0)->bodyView(), nullptr);
+    EXPECT_EQ(view.pageAtIndex(count - 1)->bodyView(), nullptr); // made when first shown
+
+    // Scrolling to the end shows the last pages (and makes their views) and hides the others but the
+    // one holding the focus; the layout of the whole text stays as it was.
+    ASSERT_TRUE(layout.isLayoutComplete());
+    window.verticalScrollBar()->setValue(window.verticalScrollBar()->maximum());
+    QApplication::processEvents();
+    const QList<qint64> atEnd = shownPages();
+    ASSERT_FALSE(atEnd.isEmpty());
+    EXPECT_EQ(atEnd.last(), count - 1);
+    EXPECT_FALSE(atEnd.contains(1));
+    EXPECT_EQ(atEnd.contains(0), QApplication::focusWidget() && view.pageAtIndex(0)->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_NE(view.pageAtIndex(count - 1)->bodyView(), nullptr);
+    EXPECT_TRUE(layout.isLayoutComplete()) << "a new page view dropped the layout";
+    EXPECT_EQ(layout.firstUnlaidGlyphIndex(), text.storage->length());
 }

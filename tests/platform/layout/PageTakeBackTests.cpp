@@ -162,3 +162,60 @@ TEST(PageTakeBackTests, RandomEditsAlwaysMatchAFreshLayout)
         ASSERT_EQ(fragments(*pages.layoutManager), freshLayout(*pages.storage)) << "step " << step;
     }
 }
+
+TEST(PageTakeBackTests, EditsBeforeLayoutComesBackKeepThePagesWaiting)
+{
+    // Keys typed before layout reaches the pages after them: the pages set aside by the first edit are
+    // still taken back when the next edit lies before them, and dropped when it lies among them.
+    struct Edit {
+        qint64 location;
+        qint64 length;
+        QString replacement;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Edit> edits;
+        size_t maxPagesLaidOut; // 0: no bound (the pages are laid out afresh)
+    };
+    const Case cases[] = {
+        { "a letter and its deletion", { { 20, 0, QStringLiteral("x") }, { 20, 1, QString() } }, 1 },
+        { "two letters in one paragraph", { { 20, 0, QStringLiteral("x") }, { 22, 0, QStringLiteral("y") } }, 1 },
+        { "a letter, then a new paragraph before it", { { 30, 0, QStringLiteral("x") }, { 12, 0, QStringLiteral("new\n") } }, 5 },
+        { "a letter, then an edit pages further on", { { 20, 0, QStringLiteral("x") }, { 400, 0, QStringLiteral("y") } }, 0 },
+    };
+    const QString text = chapters(12, 6);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Pages pages(text);
+        pages.layOutAll();
+        pages.forgetPlacedLines();
+        for (const Edit& edit : c.edits)
+            pages.storage->replaceCharactersInRange({ edit.location, edit.length }, edit.replacement);
+        pages.layOutAll();
+        EXPECT_EQ(fragments(*pages.layoutManager), freshLayout(*pages.storage));
+        if (c.maxPagesLaidOut > 0)
+            EXPECT_LE(pages.linesPlaced(), size_t(c.maxPagesLaidOut * LinesPerPage));
+    }
+}
+
+TEST(PageTakeBackTests, RandomPairsOfEditsBeforeLayoutMatchAFreshLayout)
+{
+    std::mt19937 random(23);
+    Pages pages(chapters(6, 5));
+    pages.layOutAll();
+    const QString pieces[] = { QStringLiteral("x"), QStringLiteral("\n"), QStringLiteral("more words here "), QStringLiteral("\n#Chap\n") };
+    for (int step = 0; step < 40; ++step) {
+        for (int edit = 0; edit < 2; ++edit) {
+            const qint64 length = pages.storage->length();
+            const qint64 at = std::uniform_int_distribution<qint64>(0, length - 1)(random);
+            const bool remove = (step + edit) % 3 == 2;
+            const qint64 count = remove ? std::min<qint64>(std::uniform_int_distribution<qint64>(1, 40)(random), length - at) : 0;
+            const QString& piece = pieces[std::uniform_int_distribution<int>(0, 3)(random)];
+            pages.storage->replaceCharactersInRange({ at, count }, remove ? QString() : piece);
+            if (edit == 0 && step % 2 == 0) // sometimes a view lays out part of the text between the two
+                pages.layoutManager->ensureLayoutForCharacterRange({ 0, std::min<qint64>(at + 5, pages.storage->length()) });
+        }
+        pages.layOutAll();
+        ASSERT_EQ(fragments(*pages.layoutManager), freshLayout(*pages.storage)) << "step " << step;
+    }
+}
