@@ -23,12 +23,12 @@ public:
             m_line = qobject_cast<QLineEdit*>(widget);
         m_text = qobject_cast<QTextEdit*>(widget);
         m_plain = qobject_cast<QPlainTextEdit*>(widget);
-        add(QStringLiteral("undo"), &QLineEdit::undo, &QTextEdit::undo, &QPlainTextEdit::undo);
-        add(QStringLiteral("redo"), &QLineEdit::redo, &QTextEdit::redo, &QPlainTextEdit::redo);
-        add(QStringLiteral("cut"), &QLineEdit::cut, &QTextEdit::cut, &QPlainTextEdit::cut);
-        add(QStringLiteral("copy"), &QLineEdit::copy, &QTextEdit::copy, &QPlainTextEdit::copy);
-        add(QStringLiteral("paste"), &QLineEdit::paste, &QTextEdit::paste, &QPlainTextEdit::paste);
-        add(QStringLiteral("selectAll"), &QLineEdit::selectAll, &QTextEdit::selectAll, &QPlainTextEdit::selectAll);
+        add(QStringLiteral("undo"), [](auto& edit) { edit.undo(); });
+        add(QStringLiteral("redo"), [](auto& edit) { edit.redo(); });
+        add(QStringLiteral("cut"), [](auto& edit) { edit.cut(); });
+        add(QStringLiteral("copy"), [](auto& edit) { edit.copy(); });
+        add(QStringLiteral("paste"), [](auto& edit) { edit.paste(); });
+        add(QStringLiteral("selectAll"), [](auto& edit) { edit.selectAll(); });
         addActionHandler(QStringLiteral("delete"), [this](QObject*) {
             if (m_line)
                 m_line->del();
@@ -63,16 +63,18 @@ public:
     }
 
 private:
-    template<typename L, typename T, typename P>
-    void add(const QString& action, L line, T text, P plain)
+    // `perform` is called with whichever of the three editors the widget is. (A generic lambda, not
+    // pointers to member functions: calls through those to Qt's slots went wrong in the sanitizer build.)
+    template<typename Perform>
+    void add(const QString& action, Perform perform)
     {
-        addActionHandler(action, [this, line, text, plain](QObject*) {
+        addActionHandler(action, [this, perform](QObject*) {
             if (m_line)
-                (m_line->*line)();
+                perform(*m_line);
             else if (m_text)
-                (m_text->*text)();
+                perform(*m_text);
             else if (m_plain)
-                (m_plain->*plain)();
+                perform(*m_plain);
         });
     }
 
