@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -169,7 +171,10 @@ TEST(Popover, ShowsAViewControllersView)
 {
     PopoverFixture fixture;
     auto controller = qv::make<qv::ViewController>();
+    // A replaced content view goes back to whoever set it.
+    std::unique_ptr<QWidget> form(fixture.popover.contentView());
     fixture.popover.setContentViewController(controller);
+    EXPECT_EQ(form->parent(), nullptr);
     fixture.popover.setContentSize(QSize(200, 80));
     fixture.show(qv::PopoverBehavior::Transient);
     EXPECT_EQ(controller->view()->window(), fixture.popover.window());
