@@ -11,6 +11,7 @@
 
 #include "BenchInputs.h"
 #include "BenchRatios.h"
+#include "FlatODFFloor.h"
 
 #include "QVAppKit/odf/ODFDocumentAttributes.h"
 #include "QVAppKit/odf/QVOpenDocExporter2.h"
@@ -94,21 +95,7 @@ BENCHMARK(BM_PandocRTFToPlain)->Unit(benchmark::kMillisecond)->UseRealTime()->It
 // Our own reader of the native format on the same novel.
 void BM_ReadODFNovel(benchmark::State& state)
 {
-    const Novel& data = novel();
-    const qv::ValueDictionary options { { NSBaseURLDocumentOption, QUrl::fromLocalFile(QStringLiteral("/tmp/quorvel-bench/novel.fodt")) } };
-    qint64 characters = 0;
-    for (auto _ : state) {
-        auto storage = qv::TextStorage::create();
-        qv::ValueDictionary documentAttributes;
-        qv::Error error;
-        if (!OpenDocAdditions::initWithODF(*storage, data.odf, options, &documentAttributes, &error)) {
-            state.SkipWithError("the flat ODF reader failed");
-            return;
-        }
-        characters = storage->length();
-    }
-    state.counters["characters"] = double(characters);
-    state.counters["bytes"] = double(data.odf.size());
+    qvbench::readFlatODF(state, novel().odf, QStringLiteral("novel.fodt"));
 }
 BENCHMARK(BM_ReadODFNovel)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3)->ReportAggregatesOnly(false);
 

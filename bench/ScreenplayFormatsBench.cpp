@@ -11,6 +11,7 @@
 
 #include "BenchInputs.h"
 #include "BenchRatios.h"
+#include "FlatODFFloor.h"
 
 #include "QVAppKit/odf/ODFDocumentAttributes.h"
 #include "QVAppKit/odf/QVOpenDocExporter2.h"
@@ -208,21 +209,7 @@ BENCHMARK(BM_ReadFDXScript)->Unit(benchmark::kMillisecond)->UseRealTime()->Repet
 // The floor: our flat ODF reader on the same text.
 void BM_ReadODFScript(benchmark::State& state)
 {
-    const Script& data = script();
-    const qv::ValueDictionary options { { NSBaseURLDocumentOption, QUrl::fromLocalFile(QStringLiteral("/tmp/quorvel-bench/script.fodt")) } };
-    qint64 characters = 0;
-    for (auto _ : state) {
-        auto storage = qv::TextStorage::create();
-        qv::ValueDictionary documentAttributes;
-        qv::Error error;
-        if (!OpenDocAdditions::initWithODF(*storage, data.odf, options, &documentAttributes, &error)) {
-            state.SkipWithError("the flat ODF reader failed");
-            return;
-        }
-        characters = storage->length();
-    }
-    state.counters["characters"] = double(characters);
-    state.counters["bytes"] = double(data.odf.size());
+    qvbench::readFlatODF(state, script().odf, QStringLiteral("script.fodt"));
 }
 BENCHMARK(BM_ReadODFScript)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3)->ReportAggregatesOnly(false);
 

@@ -140,6 +140,9 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
 
 private:
+    // Replaces the range for user change by `text` carrying `span` over the typing attributes, through the
+    // change protocol, and puts the insertion point after it; answers whether it did.
+    bool insertTextWithSpan(const QString& text, const qv::Value& span);
     void setUpRollover();
     void registerActions();
     void observeStorage();

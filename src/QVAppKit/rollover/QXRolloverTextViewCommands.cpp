@@ -113,22 +113,27 @@ bool QXRolloverTextView::validateMenuItem(qv::MenuItem& item)
 
 // Fixed text, dates and page numbers ------------------------------------------------------------------
 
-bool QXRolloverTextView::insertFixedSpanText(const QString& text)
+bool QXRolloverTextView::insertTextWithSpan(const QString& text, const qv::Value& span)
 {
     qv::TextStorage* storage = textStorage();
     const Range range = rangeForUserTextChange();
     if (!storage || range.location == qv::NotFound)
         return false;
-    qv::Ref<QVTextSpan> span = qv::make<QVTextSpan>();
-    span->setEditable(false);
     qv::ValueDictionary attributes = typingAttributes();
-    attributes.insert(QVTextSpanAttributeName, qv::Value(span));
+    attributes.insert(QVTextSpanAttributeName, span);
     if (!shouldChangeTextInRange(range, text))
         return false;
     storage->replaceCharactersInRange(range, text, attributes);
     TextView::setSelectedRange({ range.location + text.size(), 0 });
     didChangeText();
     return true;
+}
+
+bool QXRolloverTextView::insertFixedSpanText(const QString& text)
+{
+    qv::Ref<QVTextSpan> span = qv::make<QVTextSpan>();
+    span->setEditable(false);
+    return insertTextWithSpan(text, qv::Value(span));
 }
 
 void QXRolloverTextView::insertDateTime(QObject*)
@@ -147,24 +152,12 @@ void QXRolloverTextView::insertDateTime(QObject*)
 
 bool QXRolloverTextView::insertPageNumberField(const QString& numberFormat)
 {
-    qv::TextStorage* storage = textStorage();
-    const Range range = rangeForUserTextChange();
-    if (!storage || range.location == qv::NotFound)
-        return false;
     // A view without a page shows "#": the field's "no page number".
     const qint64 page = m_pageNumber < 0 ? qint64(QVPageNumberField::NoPage) : m_pageNumber;
     qv::Ref<QVPageNumberField> field = qv::make<QVPageNumberField>(page);
     if (!numberFormat.isEmpty())
         field->setNumFormat(numberFormat);
-    const QString text = field->stringValueForPageNumber(page);
-    qv::ValueDictionary attributes = typingAttributes();
-    attributes.insert(QVTextSpanAttributeName, qv::Value(field));
-    if (!shouldChangeTextInRange(range, text))
-        return false;
-    storage->replaceCharactersInRange(range, text, attributes);
-    TextView::setSelectedRange({ range.location + text.size(), 0 });
-    didChangeText();
-    return true;
+    return insertTextWithSpan(field->stringValueForPageNumber(page), qv::Value(field));
 }
 
 void QXRolloverTextView::insertPageNumber(QObject*)
