@@ -98,7 +98,9 @@ void BM_Raptor2ParseBaseline(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * data.size());
 }
-BENCHMARK(BM_Raptor2ParseBaseline)->Unit(benchmark::kMillisecond);
+// Reading and its floor take the least of five repetitions each: one iteration of either is a fraction of a
+// second, and on a shared machine a single one says more about the neighbours than about the code.
+BENCHMARK(BM_Raptor2ParseBaseline)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 // The statements of the story model as raptor2 holds them, parsed once.
 struct RaptorStatements {
@@ -167,7 +169,7 @@ void BM_ModelRead(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * data.size());
 }
-BENCHMARK(BM_ModelRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ModelRead)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 void BM_ModelWrite(benchmark::State& state)
 {

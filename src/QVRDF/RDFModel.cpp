@@ -17,7 +17,15 @@ RDFModel::RDFModel(const QUrl& baseURL, qv::RefPtr<RDFVocabulary> vocabulary)
 RDFModel::~RDFModel()
 {
     // Resources refer to each other; empty them so that the cycles break, and detach the ones callers keep.
-    for (auto& resource : m_resources) {
+    // They go in the order they came (the order they were allocated, when read from a file): walking
+    // memory in order is several times faster than the hash table's order for a large model.
+    std::vector<qv::Ref<RDFResource>> resources;
+    resources.reserve(size_t(m_resources.size()));
+    for (auto& resource : m_resources)
+        resources.push_back(resource);
+    std::sort(resources.begin(), resources.end(), [](const auto& a, const auto& b) { return a->m_sequence < b->m_sequence; });
+    m_resources.clear();
+    for (auto& resource : resources) {
         resource->m_properties.clear();
         resource->m_items.clear();
         resource->m_model = nullptr;

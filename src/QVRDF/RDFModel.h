@@ -14,6 +14,7 @@
 // Main thread only.
 
 #include "QVRDF/RDFItem.h"
+#include "QVRDF/RDFReferrerCounts.h"
 #include "QVRDF/RDFResource.h"
 #include "QVRDF/RDFStatement.h"
 #include "QVRDF/RDFVocabulary.h"
@@ -107,6 +108,7 @@ private:
     // Index upkeep without notification (also used by bulk loading).
     void indexValue(RDFResource& subject, const QString& predicate, RDFItem& object, int delta);
     void indexItem(RDFResource& container, RDFResource& item, int delta);
+    void countReferrer(const RDFResource& object, RDFResource& referrer, int delta);
     void notifyStatement(RDFResource& subject, const RDFStatement* oldStatement, const RDFStatement* newStatement);
     // Key-value observing hooks: a key of a resource, and the "items" list by index.
     void willChangeKey(RDFResource& subject, const QString& key);
@@ -122,7 +124,7 @@ private:
     QUrl m_baseURL;
     qv::Ref<RDFVocabulary> m_vocabulary;
     QHash<QString, qv::Ref<RDFResource>> m_resources;
-    QHash<const RDFResource*, QHash<RDFResource*, int>> m_referrers;
+    QHash<const RDFResource*, RDFReferrerCounts> m_referrers;
     QHash<QString, QHash<RDFResource*, int>> m_subjectsByPredicate;
     QHash<QString, QSet<RDFResource*>> m_resourcesByType;
     qint64 m_statementCount { 0 };

@@ -33,23 +33,26 @@ void RDFModel::indexValue(RDFResource& subject, const QString& predicate, RDFIte
             }
         }
     }
-    auto& referrers = m_referrers[resource];
-    if ((referrers[&subject] += delta) <= 0) {
-        referrers.remove(&subject);
-        if (referrers.isEmpty())
-            m_referrers.remove(resource);
+    countReferrer(*resource, subject, delta);
+}
+
+void RDFModel::countReferrer(const RDFResource& object, RDFResource& referrer, int delta)
+{
+    auto it = m_referrers.find(&object);
+    if (it == m_referrers.end()) {
+        if (delta <= 0)
+            return;
+        it = m_referrers.insert(&object, {});
     }
+    it->add(&referrer, delta);
+    if (it->isEmpty())
+        m_referrers.erase(it);
 }
 
 void RDFModel::indexItem(RDFResource& container, RDFResource& item, int delta)
 {
     m_statementCount += delta;
-    auto& referrers = m_referrers[&item];
-    if ((referrers[&container] += delta) <= 0) {
-        referrers.remove(&container);
-        if (referrers.isEmpty())
-            m_referrers.remove(&item);
-    }
+    countReferrer(item, container, delta);
 }
 
 void RDFModel::notifyStatement(RDFResource& subject, const RDFStatement* oldStatement, const RDFStatement* newStatement)
@@ -163,7 +166,8 @@ bool RDFModel::removeValue(RDFResource& subject, const QString& predicate, const
         if (!property->values[i]->isEqual(value))
             continue;
         PropertyChange change(*this, subject, predicate, qv::KeyValueChangeKind::Removal, i);
-        qv::Ref<RDFItem> object = property->values.takeAt(i);
+        qv::Ref<RDFItem> object = *property->values[i];
+        property->values.remove(i);
         indexValue(subject, predicate, *object, -1);
         const RDFStatement statement { subject, predicate, object };
         notifyStatement(subject, &statement, nullptr);
@@ -200,7 +204,7 @@ void RDFModel::replaceValue(RDFResource& subject, const QString& predicate, cons
     if (auto* resource = dynamic_cast<RDFResource*>(object.ptr()))
         revive(*resource);
     PropertyChange change(*this, subject, predicate, qv::KeyValueChangeKind::Replacement, index);
-    qv::Ref<RDFItem> old = property->values[index];
+    qv::Ref<RDFItem> old = *property->values[index];
     property->values[index] = object;
     indexValue(subject, predicate, *old, -1);
     indexValue(subject, predicate, *object, +1);
@@ -282,8 +286,8 @@ RDFStatementList RDFModel::deleteResource(RDFResource& resource)
             continue; // its own statements are listed already
         for (const auto& property : referrer->m_properties) {
             for (const auto& value : property.values) {
-                if (value.ptr() == &resource)
-                    removed.append(RDFStatement { referrer, property.predicate, value });
+                if (value.get() == &resource)
+                    removed.append(RDFStatement { referrer, property.predicate, *value });
             }
         }
         for (qsizetype i = 0; i < referrer->m_items.size(); ++i) {

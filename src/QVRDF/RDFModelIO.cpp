@@ -11,73 +11,140 @@
 #include <QFile>
 #include <QSaveFile>
 
-// Fills a new model from parsed triples without telling anyone: nobody observes a model being read.
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
+namespace {
+
+// Entries noted under small integer keys, visited key by key.
+struct KeyedEntry {
+    qint32 key;
+    qint32 value;
+};
+
+// Calls `visit(key, values, count)` for each key that has entries, its values in the order noted.
+template<typename Visit>
+void forEachKey(const std::vector<KeyedEntry>& entries, size_t keyCount, Visit visit)
+{
+    std::vector<qint32> starts(keyCount + 1, 0);
+    for (const auto& entry : entries)
+        ++starts[size_t(entry.key) + 1];
+    std::partial_sum(starts.begin(), starts.end(), starts.begin());
+    std::vector<qint32> values(entries.size());
+    std::vector<qint32> next(starts.begin(), starts.end() - 1);
+    for (const auto& entry : entries)
+        values[size_t(next[size_t(entry.key)]++)] = entry.value;
+    for (size_t key = 0; key < keyCount; ++key) {
+        if (starts[key] < starts[key + 1])
+            visit(key, values.data() + starts[key], starts[key + 1] - starts[key]);
+    }
+}
+
+} // namespace
+
+// Fills a new model from a read document without telling anyone: nobody observes a model being read. The
+// model's indexes (predicate, type, backlinks) are built in bulk: each statement notes what it adds to
+// them by number, and each index entry is then filled once at its final size.
 class RDFModelLoader {
 public:
     explicit RDFModelLoader(RDFModel& model)
         : m_model(model) { }
 
-    void load(const QList<RDFParsedTriple>& triples)
+    void load(const RDFParsedGraph& graph)
     {
-        // The kind of each object follows the subject's first type, so find the types first.
-        for (const auto& triple : triples) {
-            if (triple.predicate == RDFTypeProperty && triple.object.kind != RDFParsedTerm::Kind::Literal && !m_types.contains(triple.subject.value))
-                m_types.insert(triple.subject.value, triple.object.value);
+        // One object per node, of the kind its first type asks for, registered in the order the nodes
+        // first appear.
+        std::vector<RDFResource*> resources;
+        resources.reserve(graph.nodes.size());
+        m_model.m_resources.reserve(m_model.m_resources.size() + qsizetype(graph.nodes.size()));
+        for (const auto& node : graph.nodes)
+            resources.push_back(&resource(node.value, node.type >= 0 ? graph.nodes[size_t(node.type)].value : QString()));
+
+        // Room for each resource's properties and items, made once.
+        std::vector<qint32> valueCounts(graph.nodes.size()), itemCounts(graph.nodes.size());
+        for (const auto& statement : graph.statements) {
+            const bool membership = !statement.hasLiteralObject() && graph.predicates[size_t(statement.predicate)].membershipPosition;
+            ++(membership ? itemCounts : valueCounts)[size_t(statement.subject)];
         }
+        for (size_t i = 0; i < resources.size(); ++i) {
+            resources[i]->m_properties.reserve(valueCounts[i]);
+            resources[i]->m_items.reserve(itemCounts[i]);
+        }
+
+        std::vector<bool> typePredicates;
+        for (const auto& predicate : graph.predicates)
+            typePredicates.push_back(predicate.uri == RDFTypeProperty);
+        std::vector<KeyedEntry> subjectsByPredicate, referrersByObject, resourcesByType;
+        subjectsByPredicate.reserve(graph.statements.size());
+        referrersByObject.reserve(graph.statements.size());
+
         struct Membership {
+            qint32 container;
             qint64 position;
-            RDFResource* item;
+            qint32 item;
         };
-        QHash<RDFResource*, QList<Membership>> memberships;
-        m_model.m_resources.reserve(m_types.size() + 16);
-        // A subject's statements come one after another: the last subject is looked up once.
-        const QString* lastURI = nullptr;
-        RDFResource* lastSubject = nullptr;
-        for (const auto& triple : triples) {
-            if (!lastURI || triple.subject.value != *lastURI) {
-                lastSubject = &resource(triple.subject.value);
-                lastURI = &triple.subject.value;
-            }
-            RDFResource& subject = *lastSubject;
-            if (triple.object.kind != RDFParsedTerm::Kind::Literal) {
-                RDFResource& object = resource(triple.object.value);
-                if (const qint64 position = QVRDF::membershipPosition(triple.predicate)) {
-                    memberships[&subject].append(Membership { position, &object });
-                    continue;
-                }
-                append(subject, triple.predicate, object);
+        std::vector<Membership> memberships;
+        for (const auto& statement : graph.statements) {
+            RDFResource& subject = *resources[size_t(statement.subject)];
+            const auto& predicate = graph.predicates[size_t(statement.predicate)];
+            if (statement.hasLiteralObject()) {
+                const auto& literal = graph.literals[size_t(statement.literal())];
+                subject.ensureProperty(predicate.uri).values.append(m_model.createLiteral(literal.value, literal.language, literal.datatype));
+                subjectsByPredicate.push_back({ statement.predicate, statement.subject });
+            } else if (predicate.membershipPosition) {
+                memberships.push_back({ statement.subject, predicate.membershipPosition, statement.object });
             } else {
-                append(subject, triple.predicate, *m_model.createLiteral(triple.object.value, triple.object.language, triple.object.datatype));
+                subject.ensureProperty(predicate.uri).values.append(*resources[size_t(statement.object)]);
+                subjectsByPredicate.push_back({ statement.predicate, statement.subject });
+                referrersByObject.push_back({ statement.object, statement.subject });
+                if (typePredicates[size_t(statement.predicate)])
+                    resourcesByType.push_back({ statement.object, statement.subject });
             }
         }
-        for (auto it = memberships.begin(); it != memberships.end(); ++it) {
-            std::stable_sort(it->begin(), it->end(), [](const auto& a, const auto& b) { return a.position < b.position; });
-            for (const auto& membership : *it) {
-                it.key()->m_items.append(*membership.item);
-                m_model.indexItem(*it.key(), *membership.item, +1);
-            }
+        // Items in the order of their positions; a position given twice keeps the document's order.
+        std::stable_sort(memberships.begin(), memberships.end(), [](const Membership& a, const Membership& b) {
+            return a.container != b.container ? a.container < b.container : a.position < b.position;
+        });
+        for (const auto& membership : memberships) {
+            resources[size_t(membership.container)]->m_items.append(*resources[size_t(membership.item)]);
+            referrersByObject.push_back({ membership.item, membership.container });
         }
+        m_model.m_statementCount += qint64(graph.statements.size());
+
+        forEachKey(subjectsByPredicate, graph.predicates.size(), [&](size_t predicate, const qint32* subjects, qint32 count) {
+            auto& counts = m_model.m_subjectsByPredicate[graph.predicates[predicate].uri];
+            counts.reserve(counts.size() + count);
+            for (qint32 i = 0; i < count; ++i)
+                ++counts[resources[size_t(subjects[i])]];
+        });
+        m_model.m_referrers.reserve(m_model.m_referrers.size() + qsizetype(graph.nodes.size()));
+        forEachKey(referrersByObject, graph.nodes.size(), [&](size_t object, const qint32* referrers, qint32 count) {
+            auto& counts = m_model.m_referrers[resources[object]];
+            counts.reserve(count);
+            for (qint32 i = 0; i < count; ++i)
+                counts.add(resources[size_t(referrers[i])], 1);
+        });
+        forEachKey(resourcesByType, graph.nodes.size(), [&](size_t type, const qint32* subjects, qint32 count) {
+            auto& typed = m_model.m_resourcesByType[resources[type]->m_uri];
+            typed.reserve(typed.size() + count);
+            for (qint32 i = 0; i < count; ++i)
+                typed.insert(resources[size_t(subjects[i])]);
+        });
     }
 
 private:
-    RDFResource& resource(const QString& uri)
+    RDFResource& resource(const QString& uri, const QString& type)
     {
         auto it = m_model.m_resources.constFind(uri);
         if (it != m_model.m_resources.cend())
             return *it.value();
-        auto made = m_model.makeResource(uri, m_types.value(uri));
+        auto made = m_model.makeResource(uri, type);
         m_model.registerResource(*made);
         return *made;
     }
 
-    void append(RDFResource& subject, const QString& predicate, RDFItem& object)
-    {
-        subject.ensureProperty(predicate).values.append(object);
-        m_model.indexValue(subject, predicate, object, +1);
-    }
-
     RDFModel& m_model;
-    QHash<QString, QString> m_types;
 };
 
 static qv::Error readError(const QUrl& url, const QString& reason)
@@ -88,11 +155,11 @@ static qv::Error readError(const QUrl& url, const QString& reason)
 
 qv::Result<qv::Ref<RDFModel>> RDFModel::modelWithData(const QByteArray& data, const QUrl& baseURL, qv::RefPtr<RDFVocabulary> vocabulary)
 {
-    auto triples = RDFXMLParser::parse(data, baseURL.toString(QUrl::FullyEncoded));
-    if (!triples)
-        return qv::failure(triples.error());
+    auto graph = RDFXMLParser::parse(data, baseURL.toString(QUrl::FullyEncoded));
+    if (!graph)
+        return qv::failure(graph.error());
     auto model = qv::make<RDFModel>(baseURL, vocabulary);
-    RDFModelLoader(*model).load(*triples);
+    RDFModelLoader(*model).load(*graph);
     return model;
 }
 

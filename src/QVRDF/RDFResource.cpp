@@ -51,7 +51,13 @@ RDFResource::PropertyValues& RDFResource::ensureProperty(const QString& predicat
 QList<qv::Ref<RDFItem>> RDFResource::valuesForProperty(const QString& property) const
 {
     const auto* values = findProperty(property);
-    return values ? values->values : QList<qv::Ref<RDFItem>>();
+    QList<qv::Ref<RDFItem>> list;
+    if (values) {
+        list.reserve(values->values.size());
+        for (const auto& value : values->values)
+            list.append(*value);
+    }
+    return list;
 }
 
 qv::RefPtr<RDFItem> RDFResource::valueForProperty(const QString& property) const
@@ -84,7 +90,7 @@ RDFStatementList RDFResource::statements() const
     auto self = qv::Ref<RDFResource>(const_cast<RDFResource&>(*this));
     for (const auto& property : m_properties) {
         for (const auto& value : property.values)
-            statements.append(RDFStatement { self, property.predicate, value });
+            statements.append(RDFStatement { self, property.predicate, *value });
     }
     for (qsizetype i = 0; i < m_items.size(); ++i)
         statements.append(RDFStatement { self, QVRDF::membershipProperty(i + 1), m_items[i] });
@@ -146,7 +152,7 @@ RDFResourceList RDFResource::backlinks() const
     auto it = m_model->m_referrers.constFind(this);
     if (it == m_model->m_referrers.cend())
         return list;
-    for (auto* referrer : it.value().keys())
+    for (auto* referrer : it.value().referrers())
         list.append(*referrer);
     std::sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a->m_sequence < b->m_sequence; });
     return list;

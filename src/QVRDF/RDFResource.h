@@ -19,6 +19,7 @@
 #include <QList>
 #include <QSet>
 #include <QStringList>
+#include <QVarLengthArray>
 #include <QString>
 #include <QUrl>
 
@@ -131,9 +132,10 @@ public:
     QString className() const override { return QStringLiteral("RDFResource"); }
 
 protected:
+    // Nearly every property of a resource holds one value: it is kept inline. Never null.
     struct PropertyValues {
         QString predicate;
-        QList<qv::Ref<RDFItem>> values;
+        QVarLengthArray<qv::RefPtr<RDFItem>, 1> values;
     };
 
 private:

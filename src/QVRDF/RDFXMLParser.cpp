@@ -6,100 +6,156 @@
 
 #include <raptor2.h>
 
-#include <cstring>
+#include <QHash>
+
+#include <limits>
 
 namespace {
 
+// Strings by their UTF-8 bytes, looked up without copying the bytes raptor hands over.
+template<typename T>
+using ByteKeyed = QHash<QByteArray, T>;
+
+QByteArrayView bytesOf(const unsigned char* bytes, size_t length)
+{
+    return { reinterpret_cast<const char*>(bytes), qsizetype(length) };
+}
+
+template<typename T>
+const T* findByBytes(const ByteKeyed<T>& table, QByteArrayView key)
+{
+    auto it = table.constFind(QByteArray::fromRawData(key.data(), key.size()));
+    return it == table.cend() ? nullptr : &it.value();
+}
+
 struct ParseContext {
-    QList<RDFParsedTriple> triples;
+    RDFParsedGraph graph;
     QString firstError;
-    QHash<QString, QString> interned; // predicates and datatypes repeat: share their strings
-    // A subject's statements come one after another: its term is made once and shared by them.
+    ByteKeyed<qint32> nodes;
+    ByteKeyed<qint32> predicates;
+    ByteKeyed<QString> literalTags; // datatypes and languages repeat: their strings are shared
+    std::vector<bool> typePredicates; // by predicate index: rdf:type
+    QByteArray blankKey; // "_:" and a blank node's id, made in place
+    // A subject's statements come one after another: the last subject is found without a lookup.
     QByteArray lastSubjectKey;
-    RDFParsedTerm lastSubject;
+    qint32 lastSubject { -1 };
 };
 
-QString fromCounted(const unsigned char* bytes, size_t length)
+constexpr size_t IndexLimit = size_t(std::numeric_limits<qint32>::max());
+
+struct TooLarge { };
+
+qint32 nextIndex(size_t size)
 {
-    return QString::fromUtf8(reinterpret_cast<const char*>(bytes), qsizetype(length));
+    if (size >= IndexLimit)
+        throw TooLarge();
+    return qint32(size);
 }
 
-QString uriString(ParseContext& context, raptor_uri* uri, bool intern)
+// The key of a node: a URI's bytes, or "_:" and a blank node's id; empty for any other term.
+QByteArrayView nodeKey(ParseContext& context, const raptor_term* term)
 {
-    if (!uri)
-        return {};
-    size_t length = 0;
-    const unsigned char* bytes = raptor_uri_as_counted_string(uri, &length);
-    QString string = fromCounted(bytes, length);
-    if (!intern)
-        return string;
-    auto it = context.interned.constFind(string);
-    if (it != context.interned.cend())
-        return it.value();
-    context.interned.insert(string, string);
-    return string;
-}
-
-RDFParsedTerm term(ParseContext& context, const raptor_term* term)
-{
-    RDFParsedTerm parsed;
-    switch (term->type) {
-    case RAPTOR_TERM_TYPE_URI:
-        parsed.kind = RDFParsedTerm::Kind::URI;
-        parsed.value = uriString(context, term->value.uri, false);
-        break;
-    case RAPTOR_TERM_TYPE_BLANK:
-        parsed.kind = RDFParsedTerm::Kind::Blank;
-        parsed.value = QStringLiteral("_:") + fromCounted(term->value.blank.string, term->value.blank.string_len);
-        break;
-    case RAPTOR_TERM_TYPE_LITERAL:
-        parsed.kind = RDFParsedTerm::Kind::Literal;
-        parsed.value = fromCounted(term->value.literal.string, term->value.literal.string_len);
-        parsed.datatype = uriString(context, term->value.literal.datatype, true);
-        if (term->value.literal.language)
-            parsed.language = fromCounted(term->value.literal.language, term->value.literal.language_len);
-        break;
-    default:
-        break;
+    if (term->type == RAPTOR_TERM_TYPE_URI) {
+        size_t length = 0;
+        const unsigned char* bytes = raptor_uri_as_counted_string(term->value.uri, &length);
+        return bytesOf(bytes, length);
     }
-    return parsed;
+    if (term->type == RAPTOR_TERM_TYPE_BLANK) {
+        context.blankKey.truncate(2);
+        context.blankKey.append(reinterpret_cast<const char*>(term->value.blank.string), qsizetype(term->value.blank.string_len));
+        return context.blankKey;
+    }
+    return {};
 }
 
-// The subject's term, shared with the statement before when both name the same node.
-RDFParsedTerm subjectTerm(ParseContext& context, const raptor_term* subject)
+qint32 nodeIndex(ParseContext& context, QByteArrayView key)
 {
-    const unsigned char* bytes = nullptr;
-    size_t length = 0;
-    if (subject->type == RAPTOR_TERM_TYPE_URI)
-        bytes = raptor_uri_as_counted_string(subject->value.uri, &length);
-    else if (subject->type == RAPTOR_TERM_TYPE_BLANK)
-        bytes = subject->value.blank.string, length = subject->value.blank.string_len;
-    if (!bytes)
-        return term(context, subject);
-    // The kind goes first in the key: a blank node and a URI may spell the same.
-    const char kind = subject->type == RAPTOR_TERM_TYPE_URI ? 'u' : 'b';
-    const qsizetype keyLength = qsizetype(length) + 1;
-    if (context.lastSubjectKey.size() == keyLength && context.lastSubjectKey.at(0) == kind
-        && std::memcmp(context.lastSubjectKey.constData() + 1, bytes, length) == 0)
+    if (const qint32* found = findByBytes(context.nodes, key))
+        return *found;
+    const qint32 index = nextIndex(context.graph.nodes.size());
+    QByteArray stored = key.toByteArray();
+    context.graph.nodes.push_back({ QString::fromUtf8(stored), -1 });
+    context.nodes.insert(std::move(stored), index);
+    return index;
+}
+
+qint32 subjectIndex(ParseContext& context, const raptor_term* subject)
+{
+    const QByteArrayView key = nodeKey(context, subject);
+    if (context.lastSubject >= 0 && key == context.lastSubjectKey)
         return context.lastSubject;
-    context.lastSubjectKey = kind + QByteArray(reinterpret_cast<const char*>(bytes), qsizetype(length));
-    context.lastSubject = term(context, subject);
+    context.lastSubject = nodeIndex(context, key);
+    context.lastSubjectKey.truncate(0);
+    context.lastSubjectKey.append(key);
     return context.lastSubject;
+}
+
+qint32 predicateIndex(ParseContext& context, const raptor_term* term)
+{
+    size_t length = 0;
+    const unsigned char* bytes = term->type == RAPTOR_TERM_TYPE_URI ? raptor_uri_as_counted_string(term->value.uri, &length) : nullptr;
+    const QByteArrayView key = bytes ? bytesOf(bytes, length) : QByteArrayView();
+    if (const qint32* found = findByBytes(context.predicates, key))
+        return *found;
+    const qint32 index = nextIndex(context.graph.predicates.size());
+    QByteArray stored = key.toByteArray();
+    QString uri = QString::fromUtf8(stored);
+    context.typePredicates.push_back(uri == RDFTypeProperty);
+    context.graph.predicates.push_back({ uri, QVRDF::membershipPosition(uri) });
+    context.predicates.insert(std::move(stored), index);
+    return index;
+}
+
+QString literalTag(ParseContext& context, QByteArrayView bytes)
+{
+    if (bytes.isEmpty())
+        return {};
+    if (const QString* found = findByBytes(context.literalTags, bytes))
+        return *found;
+    QByteArray stored = bytes.toByteArray();
+    QString tag = QString::fromUtf8(stored);
+    context.literalTags.insert(std::move(stored), tag);
+    return tag;
+}
+
+qint32 literalIndex(ParseContext& context, const raptor_term* term)
+{
+    const qint32 index = nextIndex(context.graph.literals.size());
+    const auto& literal = term->value.literal;
+    size_t datatypeLength = 0;
+    const unsigned char* datatype = literal.datatype ? raptor_uri_as_counted_string(literal.datatype, &datatypeLength) : nullptr;
+    context.graph.literals.push_back({
+        QString::fromUtf8(reinterpret_cast<const char*>(literal.string), qsizetype(literal.string_len)),
+        literal.language ? literalTag(context, bytesOf(literal.language, literal.language_len)) : QString(),
+        datatype ? literalTag(context, bytesOf(datatype, datatypeLength)) : QString(),
+    });
+    return -1 - index;
 }
 
 // C callbacks: they only record; nothing may throw through raptor.
 void handleStatement(void* userData, raptor_statement* statement) noexcept
 {
     auto& context = *static_cast<ParseContext*>(userData);
+    if (!context.firstError.isEmpty())
+        return;
     try {
-        RDFParsedTriple triple;
-        triple.subject = subjectTerm(context, statement->subject);
-        triple.predicate = statement->predicate->type == RAPTOR_TERM_TYPE_URI ? uriString(context, statement->predicate->value.uri, true) : QString();
-        triple.object = term(context, statement->object);
-        context.triples.append(std::move(triple));
+        RDFParsedGraph::Statement parsed {};
+        parsed.subject = subjectIndex(context, statement->subject);
+        parsed.predicate = predicateIndex(context, statement->predicate);
+        if (statement->object->type == RAPTOR_TERM_TYPE_LITERAL) {
+            parsed.object = literalIndex(context, statement->object);
+        } else {
+            parsed.object = nodeIndex(context, nodeKey(context, statement->object));
+            // The kind of each resource follows its first type.
+            auto& subject = context.graph.nodes[size_t(parsed.subject)];
+            if (subject.type < 0 && context.typePredicates[size_t(parsed.predicate)])
+                subject.type = parsed.object;
+        }
+        context.graph.statements.push_back(parsed);
+    } catch (const TooLarge&) {
+        context.firstError = QStringLiteral("The document holds too many statements.");
     } catch (...) {
-        if (context.firstError.isEmpty())
-            context.firstError = QStringLiteral("out of memory");
+        context.firstError = QStringLiteral("out of memory");
     }
 }
 
@@ -141,7 +197,7 @@ QString unsafeReason(const QByteArray& data)
     return {};
 }
 
-qv::Result<QList<RDFParsedTriple>> parse(const QByteArray& data, const QString& baseURI)
+qv::Result<RDFParsedGraph> parse(const QByteArray& data, const QString& baseURI)
 {
     if (data.trimmed().isEmpty())
         return qv::failure(parseError(RDFErrorCode::NotRDFXML, QStringLiteral("The file is empty.")));
@@ -149,6 +205,7 @@ qv::Result<QList<RDFParsedTriple>> parse(const QByteArray& data, const QString& 
         return qv::failure(parseError(RDFErrorCode::UnsafeDocument, QStringLiteral("The document was refused: %1.").arg(reason)));
 
     ParseContext context;
+    context.blankKey = QByteArrayLiteral("_:");
     qv::XMLSafety::ForeignParseScope foreignParse;
     raptor_world* world = raptor_new_world();
     if (!world || raptor_world_open(world)) {
@@ -184,7 +241,7 @@ qv::Result<QList<RDFParsedTriple>> parse(const QByteArray& data, const QString& 
     if (status || !context.firstError.isEmpty())
         return qv::failure(parseError(RDFErrorCode::NotRDFXML,
             context.firstError.isEmpty() ? QStringLiteral("The RDF/XML parser failed.") : context.firstError));
-    return std::move(context.triples);
+    return std::move(context.graph);
 }
 
 } // namespace RDFXMLParser

@@ -1,0 +1,211 @@
+// Reading a model builds its objects and indexes in bulk; these tests hold the result to what the same
+// statements give when made one by one.
+
+#include "QVRDF/RDFConstants.h"
+#include "QVRDF/RDFModel.h"
+#include "QVRDF/RDFReferrerCounts.h"
+
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <random>
+
+namespace {
+
+const QUrl readBase(QStringLiteral("file:///work/copy/story.rdf"));
+
+QStringList sortedURIs(const RDFResourceList& resources)
+{
+    QStringList uris;
+    for (const auto& resource : resources)
+        uris << resource->stringValue();
+    uris.sort();
+    return uris;
+}
+
+// Everything the indexes answer about one model, by URI, so that two models can be compared.
+struct IndexPicture {
+    qint64 statements { 0 };
+    std::map<QString, QString> kinds;
+    std::map<QString, QStringList> backlinks;
+    std::map<QString, QStringList> items;
+    std::map<QString, QStringList> typed;
+    QStringList subjects;
+
+    explicit IndexPicture(const RDFModel& model, const QStringList& uris, const QStringList& types)
+        : statements(model.statementCount())
+    {
+        for (const QString& uri : uris) {
+            auto resource = model.findResource(uri);
+            if (!resource)
+                continue;
+            kinds[uri] = resource->className();
+            backlinks[uri] = sortedURIs(resource->backlinks());
+            EXPECT_EQ(resource->hasBacklinks(), !backlinks[uri].isEmpty()) << uri.toStdString();
+            for (const auto& item : resource->items())
+                items[uri] << item->stringValue(); // in order
+        }
+        for (const QString& type : types)
+            typed[type] = sortedURIs(model.resourcesOfType(type));
+        // Blank nodes may be renamed by a round trip.
+        subjects = sortedURIs(model.subjects()).filter(QRegularExpression(QStringLiteral("^(?!_:)")));
+    }
+    bool operator==(const IndexPicture&) const = default;
+};
+
+void PrintTo(const IndexPicture& picture, std::ostream* out)
+{
+    *out << picture.statements << " statements";
+    for (const auto& [uri, referrers] : picture.backlinks)
+        *out << "\n  " << uri.toStdString() << " <- " << referrers.join(QStringLiteral(", ")).toStdString();
+}
+
+class RDFModelReadTest : public ::testing::Test {
+protected:
+    qv::Ref<RDFModel> original = qv::make<RDFModel>(readBase);
+    const QStringList types { RDFSeqClass, QVNoteClass, QVCharacterClass };
+    QStringList uris;
+
+    qv::Ref<RDFResource> make(const QString& uri, const QString& type = {})
+    {
+        if (!uri.startsWith(QStringLiteral("_:")))
+            uris << uri;
+        return original->createResource(uri, type);
+    }
+
+    qv::Ref<RDFModel> readBack()
+    {
+        auto data = original->dataRepresentation();
+        EXPECT_TRUE(data);
+        auto read = RDFModel::modelWithData(data ? *data : QByteArray(), readBase);
+        EXPECT_TRUE(read) << (read ? "" : read.error().localizedFailureReason().toStdString());
+        return read ? *read : qv::make<RDFModel>(readBase);
+    }
+};
+
+// Items in two containers and twice in one, a resource named by one subject twice and by several
+// subjects, a resource of two types, a blank node: the read model answers every index as the one it
+// was written from, and keeps doing so through the same edits on both.
+TEST_F(RDFModelReadTest, IndexesOfAReadModelMatchTheModelItWasWrittenFrom)
+{
+    auto root = make(QStringLiteral("urn:quorvel:projectItems"), RDFSeqClass);
+    auto folder = make(QStringLiteral("urn:quorvel:folder"), RDFSeqClass);
+    auto a = make(QStringLiteral("a.xml"), QVNoteClass);
+    auto b = make(QStringLiteral("b.xml"), QVNoteClass);
+    auto anna = make(QStringLiteral("urn:quorvel:anna"), QVCharacterClass);
+    auto blank = make(QStringLiteral("_:b1"));
+    anna->addValue(*original->createResource(QVNoteClass), RDFTypeProperty); // a second type
+    root->addItem(*folder);
+    root->addItem(*a);
+    folder->addItem(*a);
+    folder->addItem(*b);
+    folder->addItem(*a); // twice in one container
+    a->setTitle(QStringLiteral("A"));
+    a->addValue(*anna, QVRelatedResourceProperty);
+    a->addValue(*anna, QVBoundResourceProperty);
+    b->addValue(*anna, QVRelatedResourceProperty);
+    b->addValue(*blank, QVRelatedResourceProperty);
+    blank->setTitle(QStringLiteral("blank"));
+    uris << QVNoteClass << RDFSeqClass << QVCharacterClass;
+
+    auto read = readBack();
+    ASSERT_EQ(IndexPicture(*read, uris, types), IndexPicture(*original, uris, types));
+    EXPECT_EQ(read->findResource(QStringLiteral("a.xml"))->className(), QStringLiteral("RDFNote"));
+    EXPECT_EQ(read->findResource(QStringLiteral("urn:quorvel:anna"))->className(), QStringLiteral("RDFQuorvelObject"));
+
+    // The same edits on both: a membership of a twice-held item, one of two links from one subject, a
+    // second type, a whole resource.
+    const struct {
+        const char* what;
+        std::function<void(RDFModel&)> edit;
+    } edits[] = {
+        { "one membership of a twice-held item", [](RDFModel& m) { m.findResource(QStringLiteral("urn:quorvel:folder"))->removeObjectFromItemsAtIndex(0); } },
+        { "one of two links", [](RDFModel& m) {
+             auto anna = m.findResource(QStringLiteral("urn:quorvel:anna"));
+             m.findResource(QStringLiteral("a.xml"))->removeValue(*anna, QVRelatedResourceProperty);
+         } },
+        { "a second type", [](RDFModel& m) {
+             m.findResource(QStringLiteral("urn:quorvel:anna"))->removeValue(*m.createResource(QVNoteClass), RDFTypeProperty);
+         } },
+        { "a resource", [](RDFModel& m) { (void)m.deleteResource(*m.findResource(QStringLiteral("b.xml"))); } },
+        { "the last link", [](RDFModel& m) {
+             auto anna = m.findResource(QStringLiteral("urn:quorvel:anna"));
+             m.findResource(QStringLiteral("a.xml"))->removeValue(*anna, QVBoundResourceProperty);
+         } },
+    };
+    for (const auto& step : edits) {
+        step.edit(*original);
+        step.edit(*read);
+        ASSERT_EQ(IndexPicture(*read, uris, types), IndexPicture(*original, uris, types)) << step.what;
+    }
+    EXPECT_FALSE(read->findResource(QStringLiteral("urn:quorvel:anna"))->hasBacklinks());
+}
+
+// A resource named before its type is read is made as its first type's kind, and the container holds
+// that same object; items come in the order of their positions, a position given twice in document order.
+TEST_F(RDFModelReadTest, KindsFollowTheFirstTypeAndItemsTheirPositions)
+{
+    auto model = RDFModel::modelWithData(R"(<?xml version="1.0"?>
+<rdf:RDF xmlns:rdf="http://www.w3.org/1999/02/22-rdf-syntax-ns#">
+  <rdf:Description rdf:about="urn:root">
+    <rdf:type rdf:resource="http://www.w3.org/1999/02/22-rdf-syntax-ns#Seq"/>
+    <rdf:_3 rdf:resource="urn:c"/>
+    <rdf:_1 rdf:resource="urn:a"/>
+    <rdf:_2 rdf:resource="urn:b1"/>
+    <rdf:_2 rdf:resource="urn:b2"/>
+  </rdf:Description>
+  <rdf:Description rdf:about="urn:a">
+    <rdf:type rdf:resource="http://www.w3.org/1999/02/22-rdf-syntax-ns#Seq"/>
+    <rdf:type rdf:resource="urn:other-type"/>
+  </rdf:Description>
+  <rdf:Description rdf:about="urn:c">
+    <rdf:type rdf:resource="urn:other-type"/>
+    <rdf:type rdf:resource="http://www.w3.org/1999/02/22-rdf-syntax-ns#Seq"/>
+  </rdf:Description>
+</rdf:RDF>)",
+        readBase);
+    ASSERT_TRUE(model) << model.error().localizedFailureReason().toStdString();
+    auto root = (*model)->findResource(QStringLiteral("urn:root"));
+    ASSERT_TRUE(root);
+    QStringList order;
+    for (const auto& item : root->items())
+        order << item->stringValue();
+    EXPECT_EQ(order, (QStringList { "urn:a", "urn:b1", "urn:b2", "urn:c" }));
+    EXPECT_EQ(root->items().first().ptr(), (*model)->findResource(QStringLiteral("urn:a")).get());
+    EXPECT_EQ((*model)->findResource(QStringLiteral("urn:a"))->className(), QStringLiteral("RDFContainer"));
+    EXPECT_EQ((*model)->findResource(QStringLiteral("urn:c"))->className(), QStringLiteral("RDFResource"));
+    EXPECT_EQ(sortedURIs((*model)->resourcesOfType(QStringLiteral("urn:other-type"))), (QStringList { "urn:a", "urn:c" }));
+    EXPECT_EQ((*model)->statementCount(), 9);
+}
+
+// The referrer table against a plain map, through random additions and removals of a few referrers.
+TEST(RDFReferrerCounts, MatchesAPlainCountingMap)
+{
+    std::mt19937 random(5);
+    RDFResource* referrers[4];
+    for (size_t i = 0; i < 4; ++i)
+        referrers[i] = reinterpret_cast<RDFResource*>(quintptr(0x1000 * (i + 1)));
+    RDFReferrerCounts counts;
+    std::map<RDFResource*, int> expected;
+    for (int step = 0; step < 2000; ++step) {
+        RDFResource* referrer = referrers[random() % 4];
+        const int delta = int(random() % 5) - 2; // -2 ... 2
+        counts.add(referrer, delta);
+        if (expected.contains(referrer) || delta > 0) {
+            if ((expected[referrer] += delta) <= 0)
+                expected.erase(referrer);
+        }
+        QList<RDFResource*> listed = counts.referrers();
+        std::sort(listed.begin(), listed.end());
+        QList<RDFResource*> wanted;
+        for (const auto& entry : expected)
+            wanted << entry.first;
+        ASSERT_EQ(listed, wanted) << "step " << step;
+        ASSERT_EQ(counts.isEmpty(), expected.empty());
+    }
+}
+
+} // namespace
