@@ -51,6 +51,16 @@ QXRolloverTextViewDelegate* QXRolloverTextView::rolloverDelegate() const
     return dynamic_cast<QXRolloverTextViewDelegate*>(delegate());
 }
 
+qv::UndoManager* QXRolloverTextView::undoManager() const
+{
+    qv::UndoManager* own = TextView::undoManager(); // null while undo is not allowed
+    if (!own)
+        return nullptr;
+    QXRolloverTextViewDelegate* hooks = rolloverDelegate();
+    qv::UndoManager* owners = hooks ? hooks->undoManagerForTextView(const_cast<QXRolloverTextView&>(*this)) : nullptr;
+    return owners ? owners : own;
+}
+
 Range QXRolloverTextView::fullRange() const
 {
     qv::TextStorage* storage = textStorage();

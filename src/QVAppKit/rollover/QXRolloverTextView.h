@@ -78,7 +78,8 @@ public:
     bool readSelectionFromMimeData(const QMimeData& data, qv::Range range, bool plainOnly = false) override;
     qv::Range rangeForUserCompletion() const override;
     void insertCompletion(const QString& word, qv::Range range, int movement, bool isFinal) override;
-    qv::UndoManager* undoManager() const override { return TextView::undoManager(); }
+    // The owner's undo manager when it names one (views of one text share it), else the view's own.
+    qv::UndoManager* undoManager() const override;
     qv::TextStorage* textStorage() const override { return TextView::textStorage(); }
 
     // QVTextViewInterface (what spans and tools ask of the view).

@@ -86,6 +86,8 @@ QVPageController::QVPageController()
     m_textStorage->addLayoutManager(m_layoutManager);
     setMasterPage(QVMasterPage::masterPageWithPrintInfo(printInfo()));
     QVPage::setTextContainerClass([](QSizeF size) -> qv::Ref<qv::TextContainer> { return QVTextContainer::create(size); });
+    registerCommands();
+    observeFullScreen();
 }
 
 QVPageController::~QVPageController()
@@ -142,6 +144,11 @@ bool QVPageController::textViewShouldChangeTextInRanges(qv::TextView& view, cons
 
 bool QVPageController::textViewDoCommandBySelector(qv::TextView& view, const QString& selector)
 {
+    // A page's body view has no scroll range of its own: the pages scroll.
+    if (m_hasMultiplePages && selector == QLatin1String("centerSelectionInVisibleArea:")) {
+        centerSelectionInVisibleArea();
+        return true;
+    }
     if (!m_linkManager || selector != QLatin1String("orderFrontLinkPanel:"))
         return false;
     m_linkManager->insertLinkInTextView(view);
@@ -246,6 +253,7 @@ void QVPageController::setScrollView(QXScalingScrollView* scrollView)
     m_scrollView = scrollView;
     if (!scrollView)
         return;
+    scrollView->setNextResponder(this); // the controller follows its view in the responder chain
     scrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scrollView->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scrollView->setPageSize(printInfo().paperSize);
@@ -365,6 +373,7 @@ void QVPageController::switchToScrollingView()
     }
     qv::TextView* view = QVMakeTextView(*container, nullptr);
     m_scrollingTextView = view;
+    m_isPerformingPageLayout = false; // a deferred page layout not yet done ends with its page view
     m_scrollView->setWidgetResizable(true);
     m_scrollView->setWidget(view); // deletes the page view, and with it the pages
     m_layoutManager->setDisplayInvalidationHandler({});
@@ -394,13 +403,23 @@ void QVPageController::switchToPages()
         return;
     }
     QPointer<QVPageView> guard(pages);
+    pages->initializePageLayout();
     QTimer::singleShot(0, pages, [this, guard, hadTextView] {
-        if (guard && guard == pageView())
-            performPageLayout(hadTextView);
+        if (guard && guard == pageView()) {
+            beginPageLayoutStep(hadTextView);
+            continueDeferredPageLayout();
+        }
     });
 }
 
 void QVPageController::performPageLayout(bool hadTextView)
+{
+    beginPageLayoutStep(hadTextView);
+    m_layoutManager->ensureLayoutForCharacterRange({ 0, m_textStorage->length() });
+    finishPageLayoutStep();
+}
+
+void QVPageController::beginPageLayoutStep(bool hadTextView)
 {
     QVPageView* pages = pageView();
     pages->beginPageLayout();
@@ -409,12 +428,17 @@ void QVPageController::performPageLayout(bool hadTextView)
         m_layoutManager->removeTextContainerAtIndex(0);
     else if (qv::TextView* view = pages->pageAtIndex(0)->ensureBodyView())
         view->setTypingAttributes(defaultTypingAttributes());
-    m_layoutManager->ensureLayoutForCharacterRange({ 0, m_textStorage->length() });
+}
+
+void QVPageController::finishPageLayoutStep()
+{
+    QVPageView* pages = pageView();
     pages->endPageLayout();
     m_isPerformingPageLayout = false;
     installDisplayHandler();
     updatePageColors();
     didFinishPageLayout();
+    pages->finalizePageLayout();
 }
 
 void QVPageController::installDisplayHandler()
@@ -753,6 +777,7 @@ bool QVPageController::printToPrinter(QPrinter& printer)
     PrintFlow flow(body);
     auto layoutManager = qv::LayoutManager::create();
     layoutManager->setDelegate(&flow);
+    layoutManager->setGlyphGenerator(qv::RefPtr<qv::GlyphGenerator>(m_layoutManager->glyphGenerator())); // printed as shown
     m_textStorage->addLayoutManager(layoutManager);
     layoutManager->addTextContainer(flow.makeContainer());
     layoutManager->ensureLayoutForCharacterRange({ 0, m_textStorage->length() });

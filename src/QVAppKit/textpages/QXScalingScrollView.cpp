@@ -33,6 +33,7 @@ QXScalingScrollView::QXScalingScrollView(QWidget* parent)
 {
     setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     installEventObservers();
+    registerCommands();
 }
 
 QXScalingScrollView::~QXScalingScrollView() { removeEventObservers(); }
