@@ -276,11 +276,11 @@ std::vector<QVRulerView::PageSpan> QVPageController::rulerSpans(bool horizontal)
     }
     if (qv::TextView* view = m_scrollingTextView) {
         const QPoint origin = view->viewport()->mapTo(viewport, QPoint(0, 0));
-        const double padding = view->textContainer() ? view->textContainer()->lineFragmentPadding() : 0;
+        const double padding = (view->textContainer() ? view->textContainer()->lineFragmentPadding() : 0) * view->scale();
         if (horizontal)
             spans.push_back({ origin.x() + padding, double(view->viewport()->width()) - 2 * padding });
         else
-            spans.push_back({ double(origin.y() - view->verticalScrollBar()->value()), 1.0e7 });
+            spans.push_back({ double(origin.y() - view->verticalScrollBar()->value() * view->scale()), 1.0e7 });
     }
     return spans;
 }
@@ -799,6 +799,12 @@ bool QVPageController::printToPDF(const QString& path, qv::Error* error)
 
 // View state ----------------------------------------------------------------------------------------------
 
+double QVPageController::pageScale() const
+{
+    QVPageView* pages = pageView();
+    return pages ? pages->scale() : 1.0;
+}
+
 void QVPageController::encodeWorkspace(qv::ValueDictionary& workspace)
 {
     workspace.insert(QVWorkspaceShowsInvisibleCharactersKey, m_showsInvisibles);
@@ -865,7 +871,7 @@ QPointF QVPageController::scrollPoint() const
         return {};
     if (!m_hasMultiplePages && m_scrollingTextView)
         return QPointF(m_scrollingTextView->horizontalScrollBar()->value(), m_scrollingTextView->verticalScrollBar()->value());
-    return QPointF(m_scrollView->horizontalScrollBar()->value(), m_scrollView->verticalScrollBar()->value());
+    return QPointF(m_scrollView->horizontalScrollBar()->value(), m_scrollView->verticalScrollBar()->value()) / pageScale();
 }
 
 void QVPageController::scrollToPoint(QPointF point)
@@ -875,8 +881,9 @@ void QVPageController::scrollToPoint(QPointF point)
     // The scroll bars keep the point inside the document.
     QAbstractScrollArea* area = !m_hasMultiplePages && m_scrollingTextView ? static_cast<QAbstractScrollArea*>(m_scrollingTextView.data())
                                                                            : static_cast<QAbstractScrollArea*>(m_scrollView.data());
-    area->horizontalScrollBar()->setValue(int(std::floor(point.x())));
-    area->verticalScrollBar()->setValue(int(std::floor(point.y())));
+    const double scale = area == m_scrollView.data() ? pageScale() : 1.0;
+    area->horizontalScrollBar()->setValue(int(std::floor(point.x() * scale)));
+    area->verticalScrollBar()->setValue(int(std::floor(point.y() * scale)));
 }
 
 std::optional<double> QVPageController::documentYForGlyph(qint64 glyph)
@@ -888,7 +895,7 @@ std::optional<double> QVPageController::documentYForGlyph(qint64 glyph)
     if (QVPageView* pages = pageView()) {
         const qint64 index = m_layoutManager->indexOfTextContainer(*container);
         QVPage* page = pages->pageAtIndex(index);
-        return page ? page->y() + page->bodyRect().y() + y : y;
+        return page ? pages->pageRectForPageNumber(index).y() + page->bodyRect().y() + y : y;
     }
     return y;
 }
@@ -902,7 +909,7 @@ void QVPageController::scrollLocationTo(qint64 location, bool topQuarter)
         return;
     double target = *y;
     if (topQuarter) {
-        double height = m_scrollView ? m_scrollView->viewport()->height() : 0;
+        double height = m_scrollView ? m_scrollView->viewport()->height() / pageScale() : 0;
         if (QVPageView* pages = pageView(); pages && pages->numberOfPages() > 0)
             height = pages->pageAtIndex(0)->bodyRect().height();
         target = std::max(0.0, target - height / 4);
@@ -929,5 +936,5 @@ void QVPageController::goToPage(quint64 pageNumber)
     if (!pages || pages->numberOfPages() == 0)
         return;
     const qint64 index = std::min<qint64>(std::max<quint64>(pageNumber, 1), pages->numberOfPages()) - 1;
-    scrollToPoint(QPointF(scrollPoint().x(), pages->pageAtIndex(index)->y()));
+    scrollToPoint(QPointF(scrollPoint().x(), pages->pageRectForPageNumber(index).y()));
 }

@@ -163,7 +163,8 @@ public:
     void setPendingShowsInvisibles(bool shows) { m_pendingShowsInvisibles = shows; }
     bool pendingShowRulers() const { return m_pendingShowRulers; }
     void setPendingShowRulers(bool shows) { m_pendingShowRulers = shows; }
-    // The scroll position: the visible area's top-left point in the document view.
+    // The scroll position: the visible area's top-left point in the document view, in points (the same
+    // at every zoom).
     QPointF scrollPoint() const;
     void scrollToPoint(QPointF point);
     void scrollLocationToTop(qint64 location) { scrollLocationTo(location, false); }
@@ -187,6 +188,8 @@ private:
     void updatePageColors();
     std::vector<QVRulerView::PageSpan> rulerSpans(bool horizontal) const;
     void scrollLocationTo(qint64 location, bool topQuarter);
+    // The page view's zoom (1 outside the page modes): scroll-bar pixels per point.
+    double pageScale() const;
     // The y of a glyph's line in the document view; none when it is not laid out.
     std::optional<double> documentYForGlyph(qint64 glyph);
     qv::Range paragraphRangeAt(qint64 index) const;

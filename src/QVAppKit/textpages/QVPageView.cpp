@@ -1,26 +1,98 @@
 #include "QVAppKit/textpages/QVPageView.h"
 
 #include "QVAppKit/pages/QVPage.h"
+#include "QVAppKit/rollover/QXRolloverTextView.h"
 
+#include "QVWP/layout/QVLayoutManager.h"
 #include "QVWP/layout/QVMasterPage.h"
 
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/layout/TextContainer.h"
+#include "platform/text/TextStorage.h"
 
 #include <QApplication>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <cmath>
+#include <optional>
+
+namespace {
+
+QXRolloverTextView* makeHeaderFooterEditor(QWidget* parent)
+{
+    auto storage = qv::TextStorage::create();
+    auto layoutManager = QVLayoutManager::create();
+    storage->addLayoutManager(layoutManager);
+    auto container = qv::TextContainer::create(QSizeF(100, 1.0e7));
+    container->setLineFragmentPadding(0);
+    layoutManager->addTextContainer(container);
+    auto* editor = new QXRolloverTextView(*container, parent);
+    editor->setIsHeaderFooter(true);
+    editor->setAllowsUndo(true);
+    editor->setTextContainerInset(QSizeF(0, 0));
+    editor->setFrameShape(QFrame::NoFrame);
+    editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    editor->hide();
+    return editor;
+}
+
+} // namespace
 
 QVPageView::QVPageView(QWidget* parent)
     : QWidget(parent)
+    , m_headerFooterEditor(makeHeaderFooterEditor(this))
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     sizeToFit();
 }
 
-QVPageView::~QVPageView() = default;
+QVPageView::~QVPageView()
+{
+    // Pages end their editing as they go; the editor (a child of this view) outlives them.
+    endHeaderFooterEditing();
+    m_headerFooterEditor->setDelegate(nullptr);
+}
+
+QVPage* QVPageView::pageEditingHeaderFooter() const { return dynamic_cast<QVPage*>(m_headerFooterEditor->parentWidget()); }
+
+void QVPageView::endHeaderFooterEditing()
+{
+    if (QVPage* page = pageEditingHeaderFooter())
+        page->endHeaderFooterEditing(*m_headerFooterEditor);
+}
+
+QSizeF QVPageView::documentSize() const
+{
+    const double width = m_showTwoUp ? 2 * m_pageSize.width() + PageSeparatorHeight : m_pageSize.width();
+    const double height = m_pages.isEmpty() ? m_pageSize.height() : pageRectForPageNumber(m_pages.size() - 1).bottom() + PageSeparatorHeight;
+    return { width, height };
+}
+
+void QVPageView::setScale(double scale)
+{
+    if (scale <= 0 || scale == m_scale)
+        return;
+    // The document point at the centre of the visible area stays there.
+    auto* area = parentWidget() ? dynamic_cast<QScrollArea*>(parentWidget()->parentWidget()) : nullptr;
+    std::optional<QPointF> centre;
+    if (area && area->widget() == this)
+        centre = QPointF(area->horizontalScrollBar()->value() + area->viewport()->width() / 2.0,
+                     area->verticalScrollBar()->value() + area->viewport()->height() / 2.0)
+            / m_scale;
+    m_scale = scale;
+    for (QVPage* page : m_pages)
+        page->setScale(scale);
+    layoutPages();
+    if (centre) {
+        area->horizontalScrollBar()->setValue(int(std::round(centre->x() * scale - area->viewport()->width() / 2.0)));
+        area->verticalScrollBar()->setValue(int(std::round(centre->y() * scale - area->viewport()->height() / 2.0)));
+    }
+}
 
 void QVPageView::setMasterPage(QVMasterPage* masterPage) { m_masterPage = qv::RefPtr<QVMasterPage>(masterPage); }
 
@@ -95,12 +167,13 @@ QRectF QVPageView::documentRectForPageNumber(qint64 pageNumber) const
     QVPage* page = pageAtIndex(pageNumber);
     if (!page)
         qv::raise(QString::fromLatin1(qv::ExceptionName::InternalInconsistency), QStringLiteral("page error"));
-    return page->documentRect().translated(page->pos());
+    return page->documentRect().translated(pageRectForPageNumber(pageNumber).topLeft());
 }
 
 void QVPageView::setTextViewDelegate(qv::TextViewDelegate* delegate)
 {
     m_textViewDelegate = delegate;
+    m_headerFooterEditor->setDelegate(delegate);
     for (QVPage* page : m_pages)
         page->setBodyViewDelegate(delegate);
 }
@@ -112,8 +185,9 @@ void QVPageView::addPage(QVPage* page)
     page->setShowPageGuides(m_showPageGuides);
     page->setShowsInvisibles(m_showsInvisibles);
     page->setPageColor(m_marginColor);
+    page->setScale(m_scale);
     page->setParent(this);
-    page->move(pageRectForPageNumber(m_pages.size()).topLeft().toPoint());
+    page->move(scaledPosition(pageRectForPageNumber(m_pages.size()).topLeft()));
     m_pages.append(page);
     if (m_layoutNesting > 0)
         return; // shown when the bracket closes
@@ -137,8 +211,10 @@ void QVPageView::layoutPages()
 {
     for (qint64 i = 0; i < m_pages.size(); ++i) {
         m_pages[i]->setPageNumber(i);
-        m_pages[i]->move(pageRectForPageNumber(i).topLeft().toPoint());
+        m_pages[i]->move(scaledPosition(pageRectForPageNumber(i).topLeft()));
     }
+    if (QVPage* editing = pageEditingHeaderFooter())
+        editing->updateHeaderFooterFrame(*m_headerFooterEditor);
     sizeToFit();
     updateShownPages();
     update();
@@ -153,7 +229,7 @@ void QVPageView::updateShownPages()
     QRect area = rect();
     if (QWidget* parent = parentWidget())
         area = QRect(mapFromParent(QPoint(0, 0)), parent->size());
-    const int margin = int(m_pageSize.height() / 2);
+    const int margin = int(m_pageSize.height() * m_scale / 2);
     area.adjust(-margin, -margin, margin, margin);
     QWidget* focus = QApplication::focusWidget();
     for (QVPage* page : m_pages) {
@@ -190,10 +266,11 @@ bool QVPageView::eventFilter(QObject* watched, QEvent* event)
 
 void QVPageView::sizeToFit()
 {
-    const double width = m_showTwoUp ? 2 * m_pageSize.width() + PageSeparatorHeight : m_pageSize.width();
-    const double height = m_pages.isEmpty() ? m_pageSize.height() : pageRectForPageNumber(m_pages.size() - 1).bottom() + PageSeparatorHeight;
-    resize(int(std::ceil(width)), int(std::ceil(height)));
+    const QSizeF size = documentSize() * m_scale;
+    resize(int(std::ceil(size.width())), int(std::ceil(size.height())));
 }
+
+QPoint QVPageView::scaledPosition(QPointF point) const { return QPoint(int(std::round(point.x() * m_scale)), int(std::round(point.y() * m_scale))); }
 
 void QVPageView::endPageLayout()
 {

@@ -6,6 +6,10 @@
 // after a pinch, with an overlay that shows the percentage while zooming. In the page modes the zoom is
 // the magnification; in the scrolling mode it is the stored factor.
 //
+// The zoom is drawn by the document view: a page view takes the magnification as its scale, a scrolling
+// text view the stored factor (its text then wraps at the viewport's width divided by it). A new document
+// view takes the zoom when it is set; the rulers follow it.
+//
 // Notifications (no user information): "QVViewModeDidChange", "QVZoomModeDidChange",
 // "QVRulerModeDidChange", each when the value changes.
 
@@ -80,9 +84,14 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void stepTo(double factor);
+    // Gives the document view (and the rulers) the zoom it shows.
+    void applyZoom();
+    // The document view's width in points (unscaled).
+    double documentWidth() const;
     void placeRulers();
 
     double m_zoomFactor { 1.0 };

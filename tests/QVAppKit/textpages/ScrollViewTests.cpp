@@ -10,6 +10,8 @@
 
 #include <QPointer>
 
+#include <cmath>
+
 namespace {
 
 struct NotificationCount {
@@ -110,12 +112,17 @@ TEST(ScalingScrollViewTests, FittingFollowsTheContentSize)
     view.setWidget(pages);
     view.show();
     view.setViewMode(1);
+    // The factor counts the page view's width in points; the view is then as wide as the content.
+    const double widthFactor = double(view.viewport()->width()) / pages->documentSize().width();
     view.zoomFitWidth();
-    EXPECT_DOUBLE_EQ(view.zoomFactor(), double(view.viewport()->width()) / pages->width());
+    EXPECT_DOUBLE_EQ(view.zoomFactor(), widthFactor);
+    EXPECT_EQ(pages->width(), int(std::ceil(612 * widthFactor)));
     EXPECT_EQ(view.zoomMode(), quint64(QXScalingScrollView::FitWidth));
     view.setPageSize(QSizeF(612, 792));
+    const double heightFactor = double(view.viewport()->height()) / 792;
     view.zoomFitPage();
-    EXPECT_DOUBLE_EQ(view.zoomFactor(), double(view.viewport()->height()) / 792);
+    EXPECT_DOUBLE_EQ(view.zoomFactor(), heightFactor);
+    EXPECT_DOUBLE_EQ(pages->scale(), heightFactor);
     view.twoUp();
     EXPECT_TRUE(pages->showTwoUp());
     EXPECT_EQ(view.viewMode(), 2u);
