@@ -57,12 +57,15 @@ QVPage::QVPage(QVMasterPage& masterPage, quint64 pageNumber, QWidget* parent)
     setFixedSize(size.toSize());
     m_bodyTextContainer->setLineFragmentPadding(0);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true); // the I-beam over the header and footer
 }
 
 QVPage::~QVPage()
 {
-    // The shared editor belongs to the page view: it must not go with this page.
-    if (m_editor)
+    // The shared editor belongs to the page view: it must not go with this page, unless the page view
+    // is going as well (it is then no longer a page view).
+    disconnect(m_focusObservation);
+    if (m_editor && dynamic_cast<QVPageView*>(parentWidget()))
         endHeaderFooterEditing(*m_editor);
     qv::NotificationCenter::defaultCenter().removeObserver(this);
 }
@@ -501,6 +504,15 @@ void QVPage::mousePressEvent(QMouseEvent* event)
     QWidget::mousePressEvent(event);
 }
 
+void QVPage::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPointF point = event->position() / m_scale;
+    const bool overText = (!m_headerRect.isEmpty() && m_headerRect.contains(point)) || (!m_footerRect.isEmpty() && m_footerRect.contains(point));
+    if (overText != (cursor().shape() == Qt::IBeamCursor))
+        setCursor(overText ? Qt::IBeamCursor : Qt::ArrowCursor);
+    QWidget::mouseMoveEvent(event);
+}
+
 void QVPage::editHeaderWithTextView(QXRolloverTextView& editor, std::optional<QPointF> press)
 {
     beginHeaderFooterEditing(editor, true, press);
@@ -601,6 +613,9 @@ void QVPage::endHeaderFooterEditing(QXRolloverTextView& editor)
 {
     if (editor.parentWidget() != this)
         return;
+    // Hiding the editor moves the focus: that must not end the editing a second time.
+    disconnect(m_focusObservation);
+    m_focusObservation = {};
     if (qv::TextStorage* storage = editor.textStorage()) {
         if (qv::UndoManager* undo = editor.undoManager())
             undo->removeAllActionsWithTarget(storage);
@@ -617,6 +632,4 @@ void QVPage::endHeaderFooterEditing(QXRolloverTextView& editor)
     m_isEditingHeader = m_isEditingFooter = false;
     update(scaledRect(header.adjusted(-2, -2, 2, 2)));
     update(scaledRect(footer.adjusted(-2, -2, 2, 2)));
-    disconnect(m_focusObservation);
-    m_focusObservation = {};
 }

@@ -148,6 +148,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
     void beginHeaderFooterEditing(QXRolloverTextView& editor, bool header, std::optional<QPointF> press);

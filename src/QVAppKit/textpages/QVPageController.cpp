@@ -22,6 +22,7 @@
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/UndoManager.h"
 #include "platform/text/AttributeNames.h"
+#include "platform/text/Color.h"
 #include "platform/text/Font.h"
 #include "platform/text/ParagraphStyle.h"
 #include "platform/text/Paragraphs.h"
@@ -173,6 +174,19 @@ void QVPageController::updatePageColors()
     colors.updateFullScreenTextColor(isInFullScreenMode());
     if (pages)
         pages->setBackgroundColor(colors.pageBackgroundBrush(isInFullScreenMode()).color());
+    updateHeaderFooterTextColor();
+}
+
+void QVPageController::updateHeaderFooterTextColor()
+{
+    QVPageView* pages = pageView();
+    if (!pages)
+        return;
+    const std::optional<QColor>& color = m_pageColors->theme().fullScreenTextColor;
+    if (isInFullScreenMode() && color)
+        pages->applyAlternateTextAttributes({ { qv::ForegroundColorAttributeName, qv::Value(qv::Color::colorWithQColor(*color)) } });
+    else
+        pages->removeAlternateTextAttributes();
 }
 
 void QVPageController::setMasterPage(qv::Ref<QVMasterPage> masterPage)
@@ -864,6 +878,38 @@ void QVPageController::updatePendingDisplayValues()
 }
 
 void QVPageController::didFinishPageLayout() { updatePendingDisplayValues(); }
+
+void QVPageController::takeWindowSettings(const QVPageWindowSettings& settings)
+{
+    if (settings.fullScreen != isInFullScreenMode())
+        setIsInFullScreenMode(settings.fullScreen);
+    if (!m_scrollView)
+        setScrollView(new QXScalingScrollView);
+    m_scrollView->setZoomFactor(settings.zoomFactor);
+    m_scrollView->setZoomMode(settings.zoomMode);
+    setViewMode(settings.viewMode);
+    // The page modes show their own magnification: set before a switch into them, the factor would
+    // reach only the scrolling mode's zoom, and the pages would come up at their old size.
+    if (settings.zoomMode == QXScalingScrollView::FreeZoom && m_scrollView->zoomFactor() != settings.zoomFactor)
+        m_scrollView->setZoomFactor(settings.zoomFactor);
+    m_pendingShowRulers = settings.rulersVisible;
+    if (QVPageView* pages = pageView(); pages && pages->showPageGuides() != settings.pageGuidesVisible)
+        pages->setShowPageGuides(settings.pageGuidesVisible);
+    if (!m_isPerformingPageLayout)
+        updatePendingDisplayValues();
+}
+
+QVPageWindowSettings QVPageController::windowSettings() const
+{
+    QVPageWindowSettings settings;
+    settings.zoomFactor = zoomFactor();
+    settings.zoomMode = m_scrollView ? m_scrollView->zoomMode() : 0;
+    settings.viewMode = viewMode();
+    settings.rulersVisible = isRulerVisible();
+    settings.pageGuidesVisible = pageView() && pageView()->showPageGuides();
+    settings.fullScreen = isInFullScreenMode();
+    return settings;
+}
 
 QPointF QVPageController::scrollPoint() const
 {

@@ -9,6 +9,8 @@
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/layout/TextContainer.h"
+#include "platform/text/AttributeNames.h"
+#include "platform/text/Color.h"
 #include "platform/text/TextStorage.h"
 
 #include <QApplication>
@@ -53,8 +55,8 @@ QVPageView::QVPageView(QWidget* parent)
 
 QVPageView::~QVPageView()
 {
-    // Pages end their editing as they go; the editor (a child of this view) outlives them.
-    endHeaderFooterEditing();
+    // The editor goes with the view (or with the page that holds it): ending the editing now would move
+    // the focus inside a window that may be going too.
     m_headerFooterEditor->setDelegate(nullptr);
 }
 
@@ -64,6 +66,45 @@ void QVPageView::endHeaderFooterEditing()
 {
     if (QVPage* page = pageEditingHeaderFooter())
         page->endHeaderFooterEditing(*m_headerFooterEditor);
+}
+
+void QVPageView::endHeaderFooterEditingForColourChange()
+{
+    if (!pageEditingHeaderFooter())
+        return;
+    endHeaderFooterEditing();
+    qv::NotificationCenter::defaultCenter().post(QVPageDidEndEditingHeaderFooterNotification);
+}
+
+void QVPageView::applyAlternateTextAttributes(const qv::ValueDictionary& attributes)
+{
+    QVPage::sharedLayoutManager().applyAlternateTextAttributes(attributes);
+    const qv::Color* colour = attributes.value(qv::ForegroundColorAttributeName).object<qv::Color>();
+    const QColor color = colour ? colour->toQColor() : QColor(Qt::black);
+    QColor selection = color;
+    selection.setAlphaF(0.5);
+    m_headerFooterEditor->setSelectedTextBackgroundColor(selection);
+    m_headerFooterEditor->setInsertionPointColor(color);
+    if (auto* layoutManager = dynamic_cast<QVLayoutManager*>(m_headerFooterEditor->layoutManager()))
+        layoutManager->applyAlternateTextAttributes(attributes);
+    endHeaderFooterEditingForColourChange();
+    update();
+    for (QVPage* page : m_pages)
+        page->update();
+}
+
+void QVPageView::removeAlternateTextAttributes()
+{
+    if (QVPage::sharedLayoutManager().alternateTextAttributes())
+        QVPage::sharedLayoutManager().removeAlternateTextAttributes();
+    m_headerFooterEditor->setSelectedTextBackgroundColor(QColor());
+    m_headerFooterEditor->setInsertionPointColor(Qt::black);
+    if (auto* layoutManager = dynamic_cast<QVLayoutManager*>(m_headerFooterEditor->layoutManager()); layoutManager && layoutManager->alternateTextAttributes())
+        layoutManager->removeAlternateTextAttributes();
+    endHeaderFooterEditingForColourChange();
+    update();
+    for (QVPage* page : m_pages)
+        page->update();
 }
 
 QSizeF QVPageView::documentSize() const

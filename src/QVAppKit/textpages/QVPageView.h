@@ -21,6 +21,7 @@
 // than the last is a programming error ("page error").
 
 #include "platform/foundation/Object.h"
+#include "platform/foundation/Value.h"
 
 #include <QColor>
 #include <QList>
@@ -76,6 +77,10 @@ public:
     QVPage* pageEditingHeaderFooter() const;
     // Ends any editing of a header or footer.
     void endHeaderFooterEditing();
+    // The full-screen text colour (the attributes' foreground colour) on the headers, footers and their
+    // editor; either ends any editing of a header or footer.
+    void applyAlternateTextAttributes(const qv::ValueDictionary& attributes);
+    void removeAlternateTextAttributes();
 
     // Widget pixels per point (the zoom; 1 by default).
     double scale() const { return m_scale; }
@@ -116,6 +121,8 @@ protected:
 
 private:
     QPoint scaledPosition(QPointF point) const;
+    // Ends editing as a change of the text colours does: with the end-editing notice.
+    void endHeaderFooterEditingForColourChange();
 
     qv::RefPtr<QVMasterPage> m_masterPage;
     QList<QVPage*> m_pages;

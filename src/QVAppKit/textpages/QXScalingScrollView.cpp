@@ -178,6 +178,16 @@ void QXScalingScrollView::zoomOut()
 
 void QXScalingScrollView::zoomActualSize() { stepTo(1.0); }
 
+void QXScalingScrollView::zoomPopUpAction(const qv::Value& representedObject)
+{
+    if (!representedObject.isNumber())
+        qv::raise(QString::fromLatin1(qv::ExceptionName::InternalInconsistency), QStringLiteral("selectedFactorObject"));
+    setZoomMode(FreeZoom);
+    if (m_allowsMagnification)
+        setZoomFactor(representedObject.toDouble());
+    updateZoomOverlay();
+}
+
 void QXScalingScrollView::oneUp()
 {
     auto* pageView = dynamic_cast<QVPageView*>(widget());

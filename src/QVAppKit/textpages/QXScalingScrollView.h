@@ -15,6 +15,8 @@
 
 #include "QVAppKit/textpages/QXScrollView.h"
 
+#include "platform/foundation/Value.h"
+
 #include <QPointer>
 #include <QSizeF>
 
@@ -54,6 +56,8 @@ public:
     void zoomIn();
     void zoomOut();
     void zoomActualSize();
+    // A zoom menu's choice: the item's represented number (none is a programming error); page modes only.
+    void zoomPopUpAction(const qv::Value& representedObject);
     void oneUp();
     void twoUp();
 

@@ -4,6 +4,7 @@
 
 #include "TextPagesTestSupport.h"
 
+#include "QVAppKit/rollover/QVPageColors.h"
 #include "QVAppKit/rollover/QXRolloverTextView.h"
 
 #include "QVWP/text/QVAttributeNames.h"
@@ -17,6 +18,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -145,6 +147,16 @@ TEST(HeaderFooterEditingTests, FootersKeepEachPagesNumberAndAClickElsewhereMoves
     QVPage& first = *pages.pageAtIndex(0);
     QVPage& third = *pages.pageAtIndex(2);
 
+    // The pointer is an I-beam over the header and footer only.
+    auto cursorAt = [&](QPointF point) {
+        QMouseEvent move(QEvent::MouseMove, pixel(first, point), first.mapToGlobal(pixel(first, point)), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&first, &move);
+        return first.cursor().shape();
+    };
+    EXPECT_EQ(cursorAt(first.footerRect().center()), Qt::IBeamCursor);
+    EXPECT_EQ(cursorAt(QPointF(4, 4)), Qt::ArrowCursor);
+    EXPECT_EQ(cursorAt(first.headerRect().center()), Qt::IBeamCursor);
+
     // Editing the header of the first page, then a click into the footer of the third.
     QTest::mouseClick(&first, Qt::LeftButton, Qt::NoModifier, pixel(first, first.headerRect().center()));
     ASSERT_TRUE(first.isEditingHeader());
@@ -211,4 +223,27 @@ TEST(HeaderFooterEditingTests, ControlTabPassesOverTheHeaderEditor)
     QTest::keyRelease(window.windowHandle(), Qt::Key_Control, Qt::NoModifier);
     editor.setFocus(Qt::TabFocusReason);
     EXPECT_EQ(QApplication::focusWidget(), &editor);
+}
+
+TEST(HeaderFooterEditingTests, FullScreenTextColoursEndTheEditingAndColourTheHeaders)
+{
+    auto controller = dressedController(1.0);
+    QVPageView& pages = *controller->pageView();
+    QXRolloverTextView& editor = pages.sharedHeaderFooterEditor();
+    QVPageTheme theme = controller->pageColors().theme();
+    theme.fullScreenTextColor = QColor(200, 180, 40);
+    controller->pageColors().setTheme(theme);
+    Counter ended(QVPageDidEndEditingHeaderFooterNotification);
+
+    for (bool fullScreen : { true, false }) {
+        QVPage& page = *pages.pageAtIndex(0);
+        QTest::mouseClick(&page, Qt::LeftButton, Qt::NoModifier, pixel(page, page.headerRect().center()), 600);
+        ASSERT_TRUE(page.isEditingHeader()) << fullScreen;
+        const int before = ended.count;
+        controller->setIsInFullScreenMode(fullScreen);
+        EXPECT_FALSE(page.isEditingHeader()) << fullScreen;
+        EXPECT_EQ(ended.count, before + 1) << fullScreen;
+        EXPECT_EQ(QVPage::sharedLayoutManager().alternateTextAttributes().has_value(), fullScreen);
+        EXPECT_EQ(editor.insertionPointColor(), fullScreen ? QColor(200, 180, 40) : QColor(Qt::black));
+    }
 }

@@ -101,7 +101,7 @@ TEST(PageZoomTests, PagesAndBodiesArePlacedAtTheZoomAndClicksAndTypingLandOnTheW
 
         QVPage& second = *pages.pageAtIndex(1);
         const qint64 secondStart = controller->layoutManager().characterRangeForGlyphRange(
-            controller->layoutManager().glyphRangeForTextContainer(second.bodyTextContainer()))
+                                                                  controller->layoutManager().glyphRangeForTextContainer(second.bodyTextContainer()))
                                        .location;
         const qint64 secondBeta = storage->string().indexOf(QStringLiteral("alpha beta"), secondStart + 30) + 6;
         hit = clickAt(pages, pagePixelOfCharacter(*controller, 1, secondBeta), Qt::NoModifier, 600);
@@ -188,4 +188,40 @@ TEST(PageZoomTests, TheScrollingViewWrapsAtTheZoomedWidthAndEachModeShowsItsOwnZ
     controller->setViewMode(0);
     EXPECT_DOUBLE_EQ(controller->firstTextView()->scale(), 0.5);
     EXPECT_DOUBLE_EQ(controller->zoomFactor(), 0.5);
+}
+
+TEST(PageZoomTests, AControllerTakesItsWindowsZoomModeAndRulersWhenShown)
+{
+    struct Case {
+        quint64 viewMode;
+        double zoom;
+    };
+    for (const Case& c : { Case { 1, 1.5 }, Case { 2, 0.75 }, Case { 0, 2.0 } }) {
+        auto controller = std::make_unique<CountingPageController>();
+        controller->setForceImmediatePageLayout(true);
+        controller->replaceTextStorage(lines(1.2));
+        auto* scrollView = new QXScalingScrollView;
+        scrollView->resize(900, 700);
+        controller->setScrollView(scrollView);
+        QVPageWindowSettings settings;
+        settings.zoomFactor = c.zoom;
+        settings.viewMode = c.viewMode;
+        settings.rulersVisible = true;
+        settings.pageGuidesVisible = true;
+        controller->takeWindowSettings(settings);
+
+        EXPECT_EQ(controller->viewMode(), c.viewMode);
+        EXPECT_DOUBLE_EQ(controller->zoomFactor(), c.zoom) << c.viewMode;
+        if (c.viewMode == 0) {
+            EXPECT_DOUBLE_EQ(controller->firstTextView()->scale(), c.zoom);
+        } else {
+            ASSERT_NE(controller->pageView(), nullptr);
+            EXPECT_DOUBLE_EQ(controller->pageView()->scale(), c.zoom) << c.viewMode;
+            EXPECT_TRUE(controller->pageView()->showPageGuides());
+        }
+        EXPECT_TRUE(controller->isRulerVisible());
+        const QVPageWindowSettings back = controller->windowSettings();
+        EXPECT_DOUBLE_EQ(back.zoomFactor, c.zoom);
+        EXPECT_EQ(back.viewMode, c.viewMode);
+    }
 }

@@ -4,6 +4,7 @@
 #include "QVAppKit/textpages/QVPageView.h"
 #include "QVAppKit/textpages/QXScalingScrollView.h"
 
+#include "platform/foundation/Exception.h"
 #include "platform/foundation/NotificationCenter.h"
 
 #include <gtest/gtest.h>
@@ -158,4 +159,17 @@ TEST(ScrollViewTests, TheCommandBarHidesDuringOverlappingGesturesAndComesBackAsI
     EXPECT_EQ(second->parentWidget(), &view);
     EXPECT_EQ(second->height(), QXScrollView::CommandBarHeight);
     EXPECT_EQ(second->x(), (view.width() - second->sizeHint().width()) / 2);
+}
+
+TEST(ScalingScrollViewTests, AZoomMenuChoiceSetsTheMagnificationAndAMissingNumberIsAnError)
+{
+    QXScalingScrollView view;
+    view.setViewMode(1);
+    view.setZoomMode(QXScalingScrollView::FitPage);
+    view.zoomPopUpAction(qv::Value(1.75));
+    EXPECT_DOUBLE_EQ(view.zoomFactor(), 1.75);
+    EXPECT_EQ(view.zoomMode(), quint64(QXScalingScrollView::FreeZoom));
+    EXPECT_EQ(view.zoomOverlay().title(), QStringLiteral("175%"));
+    EXPECT_THROW(view.zoomPopUpAction(qv::Value()), qv::Exception);
+    EXPECT_DOUBLE_EQ(view.zoomFactor(), 1.75);
 }
