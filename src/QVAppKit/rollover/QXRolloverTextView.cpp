@@ -490,7 +490,13 @@ void QXRolloverTextView::focusInEvent(QFocusEvent* event)
     const Qt::KeyboardModifiers modifiers = QApplication::keyboardModifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     const bool tabbing = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
     if (m_isHeaderFooter && tabbing && modifiers == Qt::ControlModifier) {
-        QWidget* next = event->reason() == Qt::TabFocusReason ? nextInFocusChain() : previousInFocusChain();
+        // The next widget of the chain that takes tab focus, outside this view (its viewport and scroll
+        // bars hand the focus back to it).
+        const bool forward = event->reason() == Qt::TabFocusReason;
+        QWidget* next = forward ? nextInFocusChain() : previousInFocusChain();
+        while (next && next != this
+            && (next == this || isAncestorOf(next) || !(next->focusPolicy() & Qt::TabFocus) || !next->isVisible() || !next->isEnabled()))
+            next = forward ? next->nextInFocusChain() : next->previousInFocusChain();
         if (next && next != this) {
             next->setFocus(event->reason());
             return;

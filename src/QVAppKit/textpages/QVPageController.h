@@ -56,6 +56,17 @@ class UndoManager;
 inline const QString QVWorkspaceShowsInvisibleCharactersKey = QStringLiteral("showsInvisibleCharacters");
 inline const QString QVWorkspaceIsRulerVisibleKey = QStringLiteral("isRulerVisible");
 
+// The display settings an editor pane keeps for its whole window and gives the controller it shows
+// (zoom, zoom mode, view mode, rulers, page guides, full screen).
+struct QVPageWindowSettings {
+    double zoomFactor { 1.0 };
+    quint64 zoomMode { 0 };
+    quint64 viewMode { 0 };
+    bool rulersVisible { false };
+    bool pageGuidesVisible { false };
+    bool fullScreen { false };
+};
+
 // The views of the text (the scrolling view and every page's body view) are the editors' rollover text
 // views with the controller as their delegate: typed "[[…]]" links go to the link manager (when a
 // subclass has set one), clicked links open through it, and its insert-link sheet answers the link panel
@@ -164,6 +175,12 @@ public:
     void encodeWorkspace(qv::ValueDictionary& workspace) override;
     void decodeWorkspace(const qv::ValueDictionary& workspace) override;
     virtual void updatePendingDisplayValues();
+    // Before the controller is shown in a pane: takes the pane's window-wide settings (full screen, zoom
+    // factor then zoom mode, view mode, rulers, page guides) and applies the pending values unless a page
+    // layout runs.
+    void takeWindowSettings(const QVPageWindowSettings& settings);
+    // What the controller gives back to the pane for its window: the zoom factor and zoom mode shown.
+    QVPageWindowSettings windowSettings() const;
     qv::Range pendingSelectedRange() const { return m_pendingSelectedRange; }
     void setPendingSelectedRange(qv::Range range) { m_pendingSelectedRange = range; }
     quint64 pendingScrollLocation() const { return m_pendingScrollLocation; }
@@ -174,7 +191,8 @@ public:
     void setPendingShowsInvisibles(bool shows) { m_pendingShowsInvisibles = shows; }
     bool pendingShowRulers() const { return m_pendingShowRulers; }
     void setPendingShowRulers(bool shows) { m_pendingShowRulers = shows; }
-    // The scroll position: the visible area's top-left point in the document view.
+    // The scroll position: the visible area's top-left point in the document view, in points (the same
+    // at every zoom).
     QPointF scrollPoint() const;
     void scrollToPoint(QPointF point);
     void scrollLocationToTop(qint64 location) { scrollLocationTo(location, false); }
@@ -225,8 +243,12 @@ private:
     void installDisplayHandler();
     // Points the page colours at what the mode shows and applies them.
     void updatePageColors();
+    // The full-screen text colour on the headers and footers (ends their editing).
+    void updateHeaderFooterTextColor();
     std::vector<QVRulerView::PageSpan> rulerSpans(bool horizontal) const;
     void scrollLocationTo(qint64 location, bool topQuarter);
+    // The page view's zoom (1 outside the page modes): scroll-bar pixels per point.
+    double pageScale() const;
     // The y of a glyph's line in the document view; none when it is not laid out.
     std::optional<double> documentYForGlyph(qint64 glyph);
     qv::Range paragraphRangeAt(qint64 index) const;

@@ -6,6 +6,10 @@
 // after a pinch, with an overlay that shows the percentage while zooming. In the page modes the zoom is
 // the magnification; in the scrolling mode it is the stored factor.
 //
+// The zoom is drawn by the document view: a page view takes the magnification as its scale, a scrolling
+// text view the stored factor (its text then wraps at the viewport's width divided by it). A new document
+// view takes the zoom when it is set; the rulers follow it.
+//
 // Notifications (no user information): "QVViewModeDidChange", "QVZoomModeDidChange",
 // "QVRulerModeDidChange", each when the value changes.
 //
@@ -17,6 +21,7 @@
 #include "QVAppKit/textpages/QXScrollView.h"
 
 #include "platform/ui/responder/Responder.h"
+#include "platform/foundation/Value.h"
 
 #include <QPointer>
 #include <QSizeF>
@@ -57,6 +62,8 @@ public:
     void zoomIn();
     void zoomOut();
     void zoomActualSize();
+    // A zoom menu's choice: the item's represented number (none is a programming error); page modes only.
+    void zoomPopUpAction(const qv::Value& representedObject);
     void oneUp();
     void twoUp();
 
@@ -91,10 +98,15 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void registerCommands();
     void stepTo(double factor);
+    // Gives the document view (and the rulers) the zoom it shows.
+    void applyZoom();
+    // The document view's width in points (unscaled).
+    double documentWidth() const;
     void placeRulers();
 
     double m_zoomFactor { 1.0 };
