@@ -219,8 +219,6 @@ public:
     qv::UndoManager& undoManager() const;
     void setUndoManager(qv::RefPtr<qv::UndoManager> undoManager);
     qv::UndoManager* undoManagerForTextView(QXRolloverTextView& view) override;
-    // A header or footer editor ended: the steps of its text leave the shared undo stack.
-    void discardUndoOfHeaderFooterText(const qv::TextStorage& headerFooterText);
 
     QString className() const override { return QStringLiteral("QVPageController"); }
 

@@ -194,9 +194,3 @@ void QVPageController::setUndoManager(qv::RefPtr<qv::UndoManager> manager)
 }
 
 qv::UndoManager* QVPageController::undoManagerForTextView(QXRolloverTextView&) { return &undoManager(); }
-
-void QVPageController::discardUndoOfHeaderFooterText(const qv::TextStorage& headerFooterText)
-{
-    // The text views register their steps with the edited storage as target.
-    undoManager().removeAllActionsWithTarget(&headerFooterText);
-}

@@ -227,8 +227,9 @@ TEST(PageControllerCommandsTests, EnclosingGroupAtTheStartOtherwiseTheCaretGoesT
         ASSERT_TRUE(send(QStringLiteral("goToEnclosingGroup")));
         EXPECT_EQ(pane->asked, c.paneAsked);
         EXPECT_EQ(view->selectedRange(), qv::Range(0, 0));
-        if (c.paneAsked == 0)
+        if (c.paneAsked == 0) {
             EXPECT_EQ(controller.scrollPoint().y(), 0) << "the start of the text is shown";
+        }
     }
 }
 
@@ -349,41 +350,6 @@ TEST(PageControllerCommandsTests, TypingOnTwoPagesUndoesInOrderFromOneStack)
     EXPECT_FALSE(controller.undoManager().canUndo());
 }
 
-TEST(PageControllerCommandsTests, AnEndedHeaderEditLeavesNoStepsOnTheSharedStack)
-{
-    ShownController shown(linesText(5), 1);
-    QVPageController& controller = *shown.controller;
-    qv::TextView* body = controller.firstTextView();
-    QTest::keyClicks(body, QStringLiteral("B"));
-    QApplication::processEvents();
-
-    // A header editor of the controller's (its own text, the controller its delegate).
-    auto header = qv::TextStorage::create(QStringLiteral("Header"));
-    auto headerLayout = qv::LayoutManager::create();
-    header->addLayoutManager(headerLayout);
-    auto headerContainer = qv::TextContainer::create(QSizeF(300, 40));
-    headerLayout->addTextContainer(headerContainer);
-    auto* editor = new QXRolloverTextView(*headerContainer, controller.pageAtIndex(0));
-    editor->setIsHeaderFooter(true);
-    editor->setDelegate(&controller);
-    editor->setGeometry(10, 10, 300, 40);
-    editor->show();
-    editor->setFocus();
-    editor->setSelectedRange({ 6, 0 });
-    QTest::keyClicks(editor, QStringLiteral("H"));
-    QApplication::processEvents();
-    EXPECT_EQ(editor->undoManager(), &controller.undoManager());
-    EXPECT_EQ(header->string(), QStringLiteral("HeaderH"));
-
-    controller.discardUndoOfHeaderFooterText(*header);
-    ASSERT_TRUE(controller.undoManager().canUndo());
-    controller.undoManager().undo();
-    EXPECT_EQ(header->string(), QStringLiteral("HeaderH")) << "the ended edit is not undone";
-    EXPECT_FALSE(controller.textStorage().string().contains(u'B'));
-    EXPECT_FALSE(controller.undoManager().canUndo());
-    delete editor;
-}
-
 // A text longer than `length` in a shown window whose controller has just switched to one-up pages,
 // without forcing the layout (so it is deferred behind the progress display).
 struct LongTextSwitchingToPages {
@@ -496,8 +462,11 @@ TEST(PageControllerCommandsTests, ClosingTheLayoutBracketKeepsTheSpinnerLastAndH
     ASSERT_NE(spinner, nullptr);
     const QObjectList children = pages.children();
     QList<QWidget*> shownOrder;
+    // The header and footer editor is the view's only while no page edits: hidden, and no subview of the pages'.
+    QWidget* editor = &pages.sharedHeaderFooterEditor();
+    EXPECT_TRUE(editor->isHidden());
     for (QObject* child : children) {
-        if (auto* widget = qobject_cast<QWidget*>(child))
+        if (auto* widget = qobject_cast<QWidget*>(child); widget && widget != editor)
             shownOrder.append(widget);
     }
     ASSERT_EQ(shownOrder.size(), 4);
