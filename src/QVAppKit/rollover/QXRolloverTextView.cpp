@@ -330,7 +330,8 @@ void QXRolloverTextView::insertText(const QString& text, Range replacementRange)
 
 void QXRolloverTextView::doCommandBySelector(const QString& selector)
 {
-    TextView::doCommandBySelector(selector);
+    if (!scrollEnclosingDocument(selector))
+        TextView::doCommandBySelector(selector);
     if (QXRolloverTextViewDelegate* hooks = rolloverDelegate())
         hooks->qvTextViewDidInsertTextOrDoCommand(*this);
 }

@@ -69,6 +69,9 @@ public:
     void didChangeText() override;
     void insertText(const QString& text, qv::Range replacementRange = { qv::NotFound, 0 }) override;
     void doCommandBySelector(const QString& selector) override;
+    // In the page modes the pages scroll, not the page's body: scrolling to the start or end of the text
+    // (and moving the caret to its end) scrolls the enclosing scroll view. True when it did.
+    bool scrollEnclosingDocument(const QString& selector);
     void setSelectedRanges(const QList<qv::Range>& ranges, qv::SelectionAffinity affinity, bool stillSelecting) override;
     using TextView::setSelectedRanges;
     QList<qv::Range> rangesForUserTextChange() const override;

@@ -419,21 +419,12 @@ void QVPageController::switchToPages()
     QPointer<QVPageView> guard(pages);
     pages->initializePageLayout();
     QTimer::singleShot(0, pages, [this, guard, hadTextView] {
-        if (guard && guard == pageView()) {
-            beginPageLayoutStep(hadTextView);
-            continueDeferredPageLayout();
-        }
+        if (guard && guard == pageView())
+            performPageLayout(hadTextView);
     });
 }
 
 void QVPageController::performPageLayout(bool hadTextView)
-{
-    beginPageLayoutStep(hadTextView);
-    m_layoutManager->ensureLayoutForCharacterRange({ 0, m_textStorage->length() });
-    finishPageLayoutStep();
-}
-
-void QVPageController::beginPageLayoutStep(bool hadTextView)
 {
     QVPageView* pages = pageView();
     pages->beginPageLayout();
@@ -442,11 +433,7 @@ void QVPageController::beginPageLayoutStep(bool hadTextView)
         m_layoutManager->removeTextContainerAtIndex(0);
     else if (qv::TextView* view = pages->pageAtIndex(0)->ensureBodyView())
         view->setTypingAttributes(defaultTypingAttributes());
-}
-
-void QVPageController::finishPageLayoutStep()
-{
-    QVPageView* pages = pageView();
+    m_layoutManager->ensureLayoutForCharacterRange({ 0, m_textStorage->length() });
     pages->endPageLayout();
     m_isPerformingPageLayout = false;
     installDisplayHandler();

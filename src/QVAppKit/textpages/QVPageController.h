@@ -231,11 +231,6 @@ private:
     void switchToScrollingView();
     void switchToPages();
     void performPageLayout(bool hadTextView);
-    void beginPageLayoutStep(bool hadTextView);
-    void finishPageLayoutStep();
-    // A long layout goes on in slices of a few hundredths of a second, the event loop turning between
-    // them, so that the progress display spins and the window answers.
-    void continueDeferredPageLayout();
     void setHasMultiplePagesForced(bool multiple, bool force);
     void pageLayoutDidChange();
     void installDisplayHandler();

@@ -18,9 +18,6 @@
 #include "platform/ui/window/Window.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QPointer>
-#include <QTimer>
 
 void QVPageController::registerCommands()
 {
@@ -129,37 +126,6 @@ void QVPageController::centerSelectionInVisibleArea()
     const double bodyTop = page->y() + page->bodyRect().y();
     const double glyphTop = m_layoutManager->boundingRectForGlyphRange(range, *container).y();
     scrollToPoint(QPointF(scrollPoint().x(), bodyTop + glyphTop - m_scrollView->viewport()->height() / 2.0));
-}
-
-// Deferred page layout -------------------------------------------------------------------------------------
-
-void QVPageController::continueDeferredPageLayout()
-{
-    constexpr qint64 SliceCharacters = 4000;
-    constexpr qint64 SliceMilliseconds = 40;
-    QElapsedTimer clock;
-    clock.start();
-    for (;;) {
-        const qint64 from = m_layoutManager->firstUnlaidGlyphIndex();
-        if (from >= m_layoutManager->numberOfGlyphs())
-            break;
-        if (clock.elapsed() >= SliceMilliseconds) {
-            // A timer, not a queued call: the spinner's frames and the repaints are timers and events too,
-            // and get their turn before it.
-            QPointer<QVPageView> pages(pageView());
-            QTimer::singleShot(1, pages, [this, pages] {
-                // A switch back to the scrolling text meanwhile dropped this page view, and the layout.
-                if (pages && pages == pageView())
-                    continueDeferredPageLayout();
-            });
-            return;
-        }
-        m_layoutManager->ensureLayoutForCharacterRange({ 0, std::min(m_textStorage->length(), from + SliceCharacters) });
-        if (m_layoutManager->firstUnlaidGlyphIndex() <= from)
-            break; // no headway by slices: the rest in one go
-    }
-    m_layoutManager->ensureLayoutForCharacterRange({ 0, m_textStorage->length() });
-    finishPageLayoutStep();
 }
 
 // Full screen -----------------------------------------------------------------------------------------------

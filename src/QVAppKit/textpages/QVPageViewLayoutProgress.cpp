@@ -29,6 +29,10 @@ void QVPageView::initializePageLayout()
     m_layoutProgressIndicator->raise();
     m_layoutProgressIndicator->show();
     m_layoutProgressIndicator->startAnimation();
+    // Drawn now: the layout it stands for holds the event loop (widgets draw on the main thread only),
+    // and would otherwise run before the window's next repaint.
+    if (isVisible())
+        m_layoutProgressIndicator->repaint();
 }
 
 void QVPageView::finalizePageLayout()

@@ -271,6 +271,38 @@ TEST(PageControllerCommandsTests, CentringPutsTheSelectionInTheMiddleOfThePagesB
     EXPECT_EQ(scrolling->verticalScrollBar()->value(), 40) << "the scrolling view is left alone";
 }
 
+// The document-edge commands of a page's body scroll the pages; moving to the end puts the caret at the
+// end of the text in the last page's view. The scrolling view scrolls itself.
+TEST(PageControllerCommandsTests, DocumentEdgeCommandsScrollThePages)
+{
+    ShownController shown(linesText(300), 1);
+    QVPageController& controller = *shown.controller;
+    QScrollBar* pagesBar = controller.scrollView()->verticalScrollBar();
+    ASSERT_GT(pagesBar->maximum(), 0);
+    qv::TextView* first = controller.firstTextView();
+    first->doCommandBySelector(QStringLiteral("scrollToEndOfDocument:"));
+    EXPECT_EQ(pagesBar->value(), pagesBar->maximum());
+    EXPECT_EQ(first->selectedRange(), qv::Range(0, 0)) << "scrolling leaves the caret";
+    first->doCommandBySelector(QStringLiteral("scrollToBeginningOfDocument:"));
+    EXPECT_EQ(pagesBar->value(), 0);
+
+    first->doCommandBySelector(QStringLiteral("moveToEndOfDocument:"));
+    QApplication::processEvents();
+    EXPECT_EQ(pagesBar->value(), pagesBar->maximum());
+    const qint64 length = controller.textStorage().length();
+    qv::TextView* last = controller.pageAtIndex(qint64(controller.numberOfPages()) - 1)->bodyView();
+    ASSERT_NE(last, nullptr);
+    EXPECT_TRUE(last->hasFocus());
+    EXPECT_EQ(last->selectedRange(), qv::Range(length, 0));
+
+    controller.setViewMode(0);
+    QApplication::processEvents();
+    qv::TextView* scrolling = controller.firstTextView();
+    scrolling->doCommandBySelector(QStringLiteral("scrollToEndOfDocument:"));
+    EXPECT_GT(scrolling->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(controller.scrollView()->verticalScrollBar()->value(), 0);
+}
+
 TEST(PageControllerCommandsTests, OnlyItsOwnWindowsFullScreenChangesTheColours)
 {
     ShownController shown(linesText(3), 1);
@@ -374,7 +406,19 @@ struct LongTextSwitchingToPages {
 
 TEST(PageControllerCommandsTests, ALongLayoutSpinsInTheMiddleOfTheVisibleAreaUntilThePagesAreLaidOut)
 {
+    // Paints of the spinner before the layout holds the event loop.
+    struct PaintCounter : QObject {
+        int paints { 0 };
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            paints += event->type() == QEvent::Paint && dynamic_cast<qv::ProgressIndicator*>(watched);
+            return false;
+        }
+    } counter;
+    qApp->installEventFilter(&counter);
     LongTextSwitchingToPages shown(QVPageController::ImmediateLayoutLimit);
+    qApp->removeEventFilter(&counter);
+    EXPECT_GE(counter.paints, 1) << "drawn before the layout runs";
     QVPageController* controller = shown.controller.get();
     QXScalingScrollView* scrollView = shown.scrollView;
 
@@ -388,6 +432,7 @@ TEST(PageControllerCommandsTests, ALongLayoutSpinsInTheMiddleOfTheVisibleAreaUnt
     EXPECT_EQ(spinner->size(), QSize(32, 32));
     const QRect visible = QRect(pages->mapFromParent(QPoint(0, 0)), scrollView->viewport()->size()).intersected(pages->rect());
     EXPECT_LE((spinner->geometry().center() - visible.center()).manhattanLength(), 2);
+    EXPECT_TRUE(shown.window.grab().save(renderPath(QStringLiteral("text-pages-layout-progress"))));
 
     EXPECT_TRUE(QTest::qWaitFor([&] { return !controller->isPerformingPageLayout(); }, 20000));
     EXPECT_EQ(pages->layoutProgressIndicator(), nullptr);
@@ -395,54 +440,23 @@ TEST(PageControllerCommandsTests, ALongLayoutSpinsInTheMiddleOfTheVisibleAreaUnt
     EXPECT_EQ(controller->layoutManager().firstUnlaidGlyphIndex(), controller->layoutManager().numberOfGlyphs());
 }
 
-// A long text is laid out in slices: between them the event loop turns (the spinner spins, the window
-// answers) with the pages partly laid out; a switch back to the scrolling text meanwhile ends it cleanly.
-TEST(PageControllerCommandsTests, ALongLayoutLetsTheEventLoopTurnAndCanBeLeftHalfWay)
+// Going back to the scrolling text before a deferred page layout has run ends it: the controller is not
+// left waiting for pages that will never be laid out, and one container remains.
+TEST(PageControllerCommandsTests, LeavingThePagesBeforeTheirDeferredLayoutEndsIt)
 {
-    LongTextSwitchingToPages shown(400000);
+    LongTextSwitchingToPages shown(QVPageController::ImmediateLayoutLimit);
     QVPageController* controller = shown.controller.get();
-
-    const qint64 glyphs = controller->layoutManager().numberOfGlyphs();
-    ASSERT_NE(controller->pageView()->layoutProgressIndicator(), nullptr);
-    // The spinner's frames (timer events) and the event loop's turns while the pages are half laid out.
-    qint64 turnsMidway = 0, spinnerFrames = 0;
-    struct FrameCounter : QObject {
-        qint64* frames;
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            if (event->type() == QEvent::Timer)
-                ++*frames;
-            return false;
-        }
-    } counter;
-    counter.frames = &spinnerFrames;
-    controller->pageView()->layoutProgressIndicator()->installEventFilter(&counter);
-    QTimer ticker;
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        const qint64 laid = controller->layoutManager().firstUnlaidGlyphIndex();
-        if (controller->isPerformingPageLayout() && laid > 0 && laid < glyphs)
-            ++turnsMidway;
-    });
-    ticker.start(0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !controller->isPerformingPageLayout(); }, 60000));
-    ticker.stop();
-    EXPECT_GE(turnsMidway, 1);
-    EXPECT_GE(spinnerFrames, 1) << "the spinner moved on while the pages were laid out";
-    EXPECT_EQ(controller->layoutManager().firstUnlaidGlyphIndex(), glyphs);
-    EXPECT_EQ(controller->pageView()->layoutProgressIndicator(), nullptr);
-
-    // Leaving for the scrolling text half-way.
-    controller->setViewMode(0);
-    controller->setViewMode(1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return controller->layoutManager().firstUnlaidGlyphIndex() > 0; }, 10000));
     ASSERT_TRUE(controller->isPerformingPageLayout());
     controller->setViewMode(0);
     EXPECT_FALSE(controller->isPerformingPageLayout());
-    QTest::qWait(100);
+    QApplication::processEvents();
     EXPECT_EQ(controller->layoutManager().textContainers().size(), 1);
     qv::TextView* scrolling = controller->firstTextView();
     ASSERT_NE(scrolling, nullptr);
     EXPECT_EQ(scrolling->textContainer(), controller->layoutManager().textContainers().first().ptr());
+    // Restored view state is applied at once again.
+    controller->decodeWorkspace({ { QXWorkspaceSelectedRangeKey, QStringLiteral("{12, 0}") } });
+    EXPECT_EQ(scrolling->selectedRange(), qv::Range(12, 0));
 }
 
 TEST(PageControllerCommandsTests, ClosingTheLayoutBracketKeepsTheSpinnerLastAndHidden)
