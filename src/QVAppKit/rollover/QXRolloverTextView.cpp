@@ -51,6 +51,16 @@ QXRolloverTextViewDelegate* QXRolloverTextView::rolloverDelegate() const
     return dynamic_cast<QXRolloverTextViewDelegate*>(delegate());
 }
 
+qv::UndoManager* QXRolloverTextView::undoManager() const
+{
+    qv::UndoManager* own = TextView::undoManager(); // null while undo is not allowed
+    if (!own)
+        return nullptr;
+    QXRolloverTextViewDelegate* hooks = rolloverDelegate();
+    qv::UndoManager* owners = hooks ? hooks->undoManagerForTextView(const_cast<QXRolloverTextView&>(*this)) : nullptr;
+    return owners ? owners : own;
+}
+
 Range QXRolloverTextView::fullRange() const
 {
     qv::TextStorage* storage = textStorage();
@@ -320,7 +330,8 @@ void QXRolloverTextView::insertText(const QString& text, Range replacementRange)
 
 void QXRolloverTextView::doCommandBySelector(const QString& selector)
 {
-    TextView::doCommandBySelector(selector);
+    if (!scrollEnclosingDocument(selector))
+        TextView::doCommandBySelector(selector);
     if (QXRolloverTextViewDelegate* hooks = rolloverDelegate())
         hooks->qvTextViewDidInsertTextOrDoCommand(*this);
 }

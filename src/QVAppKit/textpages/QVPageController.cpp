@@ -87,6 +87,8 @@ QVPageController::QVPageController()
     m_textStorage->addLayoutManager(m_layoutManager);
     setMasterPage(QVMasterPage::masterPageWithPrintInfo(printInfo()));
     QVPage::setTextContainerClass([](QSizeF size) -> qv::Ref<qv::TextContainer> { return QVTextContainer::create(size); });
+    registerCommands();
+    observeFullScreen();
 }
 
 QVPageController::~QVPageController()
@@ -143,6 +145,11 @@ bool QVPageController::textViewShouldChangeTextInRanges(qv::TextView& view, cons
 
 bool QVPageController::textViewDoCommandBySelector(qv::TextView& view, const QString& selector)
 {
+    // A page's body view has no scroll range of its own: the pages scroll.
+    if (m_hasMultiplePages && selector == QLatin1String("centerSelectionInVisibleArea:")) {
+        centerSelectionInVisibleArea();
+        return true;
+    }
     if (!m_linkManager || selector != QLatin1String("orderFrontLinkPanel:"))
         return false;
     m_linkManager->insertLinkInTextView(view);
@@ -260,6 +267,7 @@ void QVPageController::setScrollView(QXScalingScrollView* scrollView)
     m_scrollView = scrollView;
     if (!scrollView)
         return;
+    scrollView->setNextResponder(this); // the controller follows its view in the responder chain
     scrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scrollView->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scrollView->setPageSize(printInfo().paperSize);
@@ -379,6 +387,7 @@ void QVPageController::switchToScrollingView()
     }
     qv::TextView* view = QVMakeTextView(*container, nullptr);
     m_scrollingTextView = view;
+    m_isPerformingPageLayout = false; // a deferred page layout not yet done ends with its page view
     m_scrollView->setWidgetResizable(true);
     m_scrollView->setWidget(view); // deletes the page view, and with it the pages
     m_layoutManager->setDisplayInvalidationHandler({});
@@ -408,6 +417,7 @@ void QVPageController::switchToPages()
         return;
     }
     QPointer<QVPageView> guard(pages);
+    pages->initializePageLayout();
     QTimer::singleShot(0, pages, [this, guard, hadTextView] {
         if (guard && guard == pageView())
             performPageLayout(hadTextView);
@@ -429,6 +439,7 @@ void QVPageController::performPageLayout(bool hadTextView)
     installDisplayHandler();
     updatePageColors();
     didFinishPageLayout();
+    pages->finalizePageLayout();
 }
 
 void QVPageController::installDisplayHandler()
@@ -767,6 +778,7 @@ bool QVPageController::printToPrinter(QPrinter& printer)
     PrintFlow flow(body);
     auto layoutManager = qv::LayoutManager::create();
     layoutManager->setDelegate(&flow);
+    layoutManager->setGlyphGenerator(qv::RefPtr<qv::GlyphGenerator>(m_layoutManager->glyphGenerator())); // printed as shown
     m_textStorage->addLayoutManager(layoutManager);
     layoutManager->addTextContainer(flow.makeContainer());
     layoutManager->ensureLayoutForCharacterRange({ 0, m_textStorage->length() });

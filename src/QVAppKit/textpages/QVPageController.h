@@ -27,6 +27,7 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Range.h"
+#include "platform/ui/responder/Responder.h"
 
 #include <QPointF>
 #include <QPointer>
@@ -41,12 +42,14 @@ class QVPageColors;
 class QVPage;
 class QVPageView;
 class QVTypesetter;
+class QXHistoryViewController;
 class QXScalingScrollView;
 
 namespace qv {
 class Error;
 class TextStorage;
 class TextView;
+class UndoManager;
 }
 
 // Workspace keys of the text pages (besides the selection and scroll point of every content controller).
@@ -69,7 +72,15 @@ struct QVPageWindowSettings {
 // subclass has set one), clicked links open through it, and its insert-link sheet answers the link panel
 // command. The page colours (paper, page background, full-screen text) follow the mode and the
 // full-screen state.
-class QVPageController : public QXViewController, public QVLayoutManagerDelegate, public QXRolloverTextViewDelegate {
+//
+// In the responder chain the controller follows its scroll view: it answers the view-mode commands
+// ("normalView", "pageView", "pageViewTwoUp", "oneUp", "twoUp"), "toggleShowInvisibles", "toggleRuler",
+// "editTextSpacing" and "goToEnclosingGroup", and checks and titles their menu items. All its views share
+// one undo manager (the document's, once set), so undo follows the user's edits across pages.
+class QVPageController : public QXViewController,
+                         public QVLayoutManagerDelegate,
+                         public QXRolloverTextViewDelegate,
+                         public qv::Responder {
 public:
     static constexpr qint64 ImmediateLayoutLimit = 30000;
 
@@ -189,12 +200,34 @@ public:
     quint64 visiblePageNumber() const;
     void goToPage(quint64 pageNumber);
 
+    // Commands and navigation (QVPageControllerCommands.cpp).
+    bool validateMenuItem(qv::MenuItem& item) override;
+    // The nearest history pane up the chain from the controller (its next responders, then the views
+    // around the scroll view and their controllers); null when the controller is shown in none.
+    QXHistoryViewController* enclosingHistoryViewController() const;
+    // At the start of the text: the pane goes to the enclosing group; elsewhere the caret goes to the start.
+    void goToEnclosingGroup(QObject* sender = nullptr);
+    // Nothing here; the styled editor opens its spacing sheet.
+    virtual void editTextSpacing() { }
+    // Page modes only: the top of the selection to the vertical middle of the visible area.
+    void centerSelectionInVisibleArea();
+    // The view of the text the user works in: the focused one among the controller's views (a page's
+    // body keeps its own selection), else the first.
+    qv::TextView* activeTextView() const;
+
+    // The undo manager of every view of the text (the controller's own until the document's is set).
+    qv::UndoManager& undoManager() const;
+    void setUndoManager(qv::RefPtr<qv::UndoManager> undoManager);
+    qv::UndoManager* undoManagerForTextView(QXRolloverTextView& view) override;
+
     QString className() const override { return QStringLiteral("QVPageController"); }
 
 protected:
     virtual void didFinishPageLayout();
 
 private:
+    void registerCommands();
+    void observeFullScreen();
     void switchToScrollingView();
     void switchToPages();
     void performPageLayout(bool hadTextView);
@@ -238,4 +271,5 @@ private:
     qv::NotificationCenter::Token m_pageLayoutObservation {};
     qv::RefPtr<QVLinkManager> m_linkManager;
     std::unique_ptr<QVPageColors> m_pageColors;
+    mutable qv::RefPtr<qv::UndoManager> m_undoManager; // made on first use
 };

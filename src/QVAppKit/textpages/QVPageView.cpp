@@ -51,6 +51,7 @@ QVPageView::QVPageView(QWidget* parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     sizeToFit();
+    registerCommands();
 }
 
 QVPageView::~QVPageView()
@@ -280,9 +281,17 @@ void QVPageView::updateShownPages()
     }
 }
 
-void QVPageView::moveEvent(QMoveEvent*) { updateShownPages(); }
+void QVPageView::moveEvent(QMoveEvent*)
+{
+    updateShownPages();
+    centreProgressIndicator();
+}
 
-void QVPageView::resizeEvent(QResizeEvent*) { updateShownPages(); }
+void QVPageView::resizeEvent(QResizeEvent*)
+{
+    updateShownPages();
+    centreProgressIndicator();
+}
 
 bool QVPageView::event(QEvent* event)
 {
@@ -300,8 +309,10 @@ bool QVPageView::event(QEvent* event)
 
 bool QVPageView::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_watchedParent && event->type() == QEvent::Resize)
+    if (watched == m_watchedParent && event->type() == QEvent::Resize) {
         updateShownPages();
+        centreProgressIndicator();
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -320,6 +331,7 @@ void QVPageView::endPageLayout()
     if (m_layoutNesting > 0)
         return;
     layoutPages();
+    endProgressDisplay();
 }
 
 void QVPageView::paintEvent(QPaintEvent* event)

@@ -18,9 +18,13 @@
 //
 // Page-layout brackets: between `beginPageLayout` and the outermost `endPageLayout` added pages are not
 // shown one by one; the pages are placed and shown once when the bracket closes. Removing a page other
-// than the last is a programming error ("page error").
+// than the last is a programming error ("page error"). A long layout shows a spinning indicator in the
+// middle of the visible area from `initializePageLayout` to `finalizePageLayout`.
+//
+// In the responder chain it answers "togglePageGuides" (titled "Hide Page Guides" or "Show Page Guides").
 
 #include "platform/foundation/Object.h"
+#include "platform/ui/responder/Responder.h"
 #include "platform/foundation/Value.h"
 
 #include <QColor>
@@ -34,12 +38,13 @@ class QVPage;
 class QXRolloverTextView;
 
 namespace qv {
+class ProgressIndicator;
 class TextViewDelegate;
 }
 
 inline const QString QVPageGuideModeDidChangeNotification = QStringLiteral("QVPageGuideModeDidChange");
 
-class QVPageView : public QWidget {
+class QVPageView : public QWidget, public qv::Responder {
 public:
     explicit QVPageView(QWidget* parent = nullptr);
     ~QVPageView() override;
@@ -108,6 +113,15 @@ public:
     void endPageLayout();
     qint64 layoutNesting() const { return m_layoutNesting; }
 
+    // The progress of a long page layout (QVPageViewLayoutProgress.cpp): the indicator is made, centred and
+    // started by `initializePageLayout`, kept last and hidden when the bracket closes, and dropped by
+    // `finalizePageLayout`.
+    void initializePageLayout();
+    void finalizePageLayout();
+    qv::ProgressIndicator* layoutProgressIndicator() const;
+
+    bool validateMenuItem(qv::MenuItem& item) override;
+
     // Printing: pages are numbered from 1.
     qint64 printPageCount() const { return numberOfPages(); }
     QRectF rectForPage(qint64 page) const { return pageRectForPageNumber(page - 1); }
@@ -120,6 +134,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void registerCommands();
+    void centreProgressIndicator();
+    void endProgressDisplay();
     QPoint scaledPosition(QPointF point) const;
     // Ends editing as a change of the text colours does: with the end-editing notice.
     void endHeaderFooterEditingForColourChange();
@@ -136,6 +153,7 @@ private:
     qint64 m_layoutNesting { 0 };
     QPointer<QWidget> m_watchedParent;
     qv::TextViewDelegate* m_textViewDelegate { nullptr };
+    QPointer<qv::ProgressIndicator> m_layoutProgressIndicator;
     double m_scale { 1.0 };
     QXRolloverTextView* m_headerFooterEditor { nullptr };
 };

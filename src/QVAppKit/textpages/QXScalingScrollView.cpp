@@ -37,6 +37,7 @@ QXScalingScrollView::QXScalingScrollView(QWidget* parent)
 {
     setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     installEventObservers();
+    registerCommands();
     viewport()->installEventFilter(this);
 }
 

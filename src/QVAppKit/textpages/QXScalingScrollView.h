@@ -12,9 +12,15 @@
 //
 // Notifications (no user information): "QVViewModeDidChange", "QVZoomModeDidChange",
 // "QVRulerModeDidChange", each when the value changes.
+//
+// In the responder chain it answers the zoom commands ("zoomIn", "zoomOut", "zoomActualSize",
+// "zoomFitWidth", "zoomFitPage", "zoomPopUpAction" with the factor as the item's represented object)
+// and "oneUp"/"twoUp", all enabled, the fit and page-display items checked by the current modes
+// (QXScalingScrollViewCommands.cpp).
 
 #include "QVAppKit/textpages/QXScrollView.h"
 
+#include "platform/ui/responder/Responder.h"
 #include "platform/foundation/Value.h"
 
 #include <QPointer>
@@ -26,7 +32,7 @@ inline const QString QVViewModeDidChangeNotification = QStringLiteral("QVViewMod
 inline const QString QVZoomModeDidChangeNotification = QStringLiteral("QVZoomModeDidChange");
 inline const QString QVRulerModeDidChangeNotification = QStringLiteral("QVRulerModeDidChange");
 
-class QXScalingScrollView : public QXScrollView {
+class QXScalingScrollView : public QXScrollView, public qv::Responder {
 public:
     enum ZoomMode : quint64 { FreeZoom = 0,
         FitPage = 1,
@@ -86,11 +92,16 @@ public:
     // The title the overlay shows for a factor: the nearest standard factor within 0.03, else the factor.
     static QString zoomTitleForFactor(double factor);
 
+    // A zoom menu's item: the factor is its represented object.
+    void zoomPopUpAction(QObject* sender);
+    bool validateMenuItem(qv::MenuItem& item) override;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void registerCommands();
     void stepTo(double factor);
     // Gives the document view (and the rulers) the zoom it shows.
     void applyZoom();

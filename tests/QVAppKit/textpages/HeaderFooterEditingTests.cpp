@@ -252,3 +252,37 @@ TEST(HeaderFooterEditingTests, FullScreenTextColoursEndTheEditingAndColourTheHea
         EXPECT_EQ(editor.insertionPointColor(), fullScreen ? QColor(200, 180, 40) : QColor(Qt::black));
     }
 }
+
+TEST(HeaderFooterEditingTests, AnEndedHeaderEditLeavesTheBodysStepsOnTheSharedStack)
+{
+    auto controller = dressedController(1.0);
+    QVPageView& pages = *controller->pageView();
+    QXRolloverTextView& editor = pages.sharedHeaderFooterEditor();
+    quietChecking(editor);
+    qv::TextView* body = pages.pageAtIndex(0)->ensureBodyView();
+    quietChecking(*body);
+    const QString original = controller->textStorage().string();
+    body->setFocus();
+    body->setSelectedRange({ 0, 0 });
+    QTest::keyClicks(body, QStringLiteral("B"));
+    QApplication::processEvents();
+    ASSERT_TRUE(controller->textStorage().string().startsWith(u'B'));
+
+    QVPage& page = *pages.pageAtIndex(1);
+    const QRectF header = page.headerRect();
+    QTest::mouseClick(&page, Qt::LeftButton, Qt::NoModifier, pixel(page, header.topLeft() + QPointF(10, header.height() / 2)));
+    ASSERT_TRUE(page.isEditingHeader());
+    EXPECT_EQ(editor.undoManager(), &controller->undoManager()) << "one stack for every view of the text";
+    QTest::keyClick(&editor, Qt::Key_End);
+    QTest::keyClicks(&editor, QStringLiteral("H"));
+    EXPECT_EQ(controller->masterPage().header()->string(), QStringLiteral("Running headH"));
+
+    QTest::mouseClick(body->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+    QApplication::processEvents();
+    ASSERT_FALSE(page.isEditingHeader());
+    ASSERT_TRUE(controller->undoManager().canUndo()) << "the body's typing stays";
+    controller->undoManager().undo();
+    EXPECT_EQ(controller->textStorage().string(), original);
+    EXPECT_EQ(controller->masterPage().header()->string(), QStringLiteral("Running headH")) << "the ended edit is not undone";
+    EXPECT_FALSE(controller->undoManager().canUndo());
+}

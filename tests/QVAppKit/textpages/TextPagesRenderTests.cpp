@@ -22,15 +22,6 @@ using namespace textpages;
 
 namespace {
 
-QString renderPath(const QString& name)
-{
-    QString folder = qEnvironmentVariable("QV_UI_RENDER_DIR");
-    if (folder.isEmpty())
-        folder = QDir::current().filePath(QStringLiteral("ui-renders"));
-    QDir().mkpath(folder);
-    return QDir(folder).filePath(name + QStringLiteral(".png"));
-}
-
 qv::Ref<qv::TextStorage> novelSample()
 {
     auto sheet = QVStylesheet::defaultNovelStylesheetWithFont(qv::Font::fontWithName(QStringLiteral("Liberation Serif"), 12));

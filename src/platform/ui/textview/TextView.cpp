@@ -523,6 +523,10 @@ void TextView::focusInEvent(QFocusEvent* event)
 void TextView::focusOutEvent(QFocusEvent* event)
 {
     QAbstractScrollArea::focusOutEvent(event);
+    // Views may share an undo manager: typing elsewhere must not land inside this view's step, nor this
+    // view's later typing grow a step that is no longer the last one. A menu opening keeps the run.
+    if (event->reason() != Qt::PopupFocusReason)
+        breakUndoCoalescing();
     restartCaretBlink();
 }
 
