@@ -370,6 +370,16 @@ void LayoutManager::setTypesetter(RefPtr<Typesetter> typesetter)
         truncateLayout(0);
 }
 
+void LayoutManager::setGlyphGenerator(RefPtr<GlyphGenerator> generator)
+{
+    m_glyphGenerator = std::move(generator);
+    if (m_paragraphs.empty())
+        return;
+    truncateLayout(0);
+    resetParagraphLayouts(0, qint64(m_paragraphs.size()));
+    invalidateDisplayForCharacterRange({ 0, numberOfGlyphs() });
+}
+
 bool LayoutManager::keepsStaleLinesAt(qint64 glyphIndex) const
 {
     // Page lines wait through changes before them (a page cut short by pagination rules, a page added).
@@ -716,6 +726,12 @@ QTextLayout& LayoutManager::layoutForParagraph(qint64 index)
         return *paragraph.layout;
     const QString text = textStorage()->string();
     TextLayoutFormats::ParagraphInput input = TextLayoutFormats::paragraphInput(*textStorage(), text, paragraph.range);
+    if (m_glyphGenerator) {
+        QString shown = input.layoutText;
+        m_glyphGenerator->generateGlyphs(*textStorage(), paragraph.range, shown);
+        if (shown.size() == input.layoutText.size())
+            input.layoutText = std::move(shown);
+    }
     paragraph.style = const_cast<ParagraphStyle&>(
         TextLayoutFormats::paragraphStyleForAttributes(textStorage()->attributesAtIndex(paragraph.range.location)));
     paragraph.attachments = std::move(input.attachments);
