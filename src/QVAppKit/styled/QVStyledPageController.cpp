@@ -1,7 +1,7 @@
 #include "QVAppKit/styled/QVStyledPageController.h"
 
+#include "QVAppKit/pages/QVGlyphGenerator.h"
 #include "QVAppKit/styled/QVCommandInvocation.h"
-#include "QVAppKit/styled/QVGlyphGenerator.h"
 
 #include "QVWP/additions/QVWPTextAdditions.h"
 #include "QVWP/controllers/QVCompletionController.h"
@@ -14,13 +14,8 @@
 #include "platform/foundation/UndoManager.h"
 #include "platform/foundation/UserDefaultsController.h"
 #include "platform/text/TextStorage.h"
-#include "platform/ui/document/Document.h"
 #include "platform/ui/itemviews/ArrayController.h"
 #include "platform/ui/textview/TextView.h"
-#include "platform/ui/window/Window.h"
-#include "platform/ui/window/WindowController.h"
-
-#include "QVAppKit/textpages/QXScalingScrollView.h"
 
 #include <QDebug>
 #include <QUuid>
@@ -58,9 +53,7 @@ QVStyledPageController::QVStyledPageController()
     setStyleController(qv::make<qv::ArrayController>());
     setStylesheet(QVStylesheet::defaultScreenplayStylesheet());
     // Text transforms show at display time, over whatever generator the layout manager had.
-    auto generator = QVGlyphGenerator::create();
-    generator->setGlyphGenerator(qv::RefPtr<qv::GlyphGenerator>(layoutManager().glyphGenerator()));
-    layoutManager().setGlyphGenerator(generator);
+    QVGlyphGenerator::installInLayoutManager(layoutManager());
     observeDefaults();
     qv::NotificationCenter::defaultCenter().addObserver(this, QVCloseTemplatePickersNotification, nullptr, [this](const qv::Notification&) { appWillQuit(); });
 }
@@ -154,47 +147,10 @@ qv::ValueDictionary QVStyledPageController::defaultTypingAttributes() const
     return attributes;
 }
 
-qv::TextView* QVStyledPageController::activeTextView() const
-{
-    QWidget* window = scrollView() ? scrollView()->window() : nullptr;
-    QWidget* focus = window ? window->focusWidget() : nullptr;
-    for (QWidget* widget = focus; widget && widget != window; widget = widget->parentWidget()) {
-        if (auto* view = dynamic_cast<qv::TextView*>(widget))
-            return view;
-    }
-    return nullptr;
-}
-
-qv::UndoManager* QVStyledPageController::undoManager() const
-{
-    if (m_undoManager)
-        return m_undoManager.get();
-    qv::TextView* view = firstTextView();
-    auto* window = view ? dynamic_cast<qv::Window*>(view->window()) : nullptr;
-    qv::WindowController* windowController = window ? window->windowController() : nullptr;
-    if (qv::Document* document = windowController ? windowController->document() : nullptr)
-        return &document->undoManager();
-    // Without a document the editor's views still share one history.
-    if (!m_ownUndoManager)
-        m_ownUndoManager = qv::make<qv::UndoManager>();
-    return m_ownUndoManager.get();
-}
-
-void QVStyledPageController::setUndoManager(qv::UndoManager* undoManager) { m_undoManager = qv::RefPtr<qv::UndoManager>(undoManager); }
-
 bool QVStyledPageController::isUndoManagerActive() const
 {
-    qv::UndoManager* undo = undoManager();
-    return undo && (undo->isUndoing() || undo->isRedoing());
-}
-
-bool QVStyledPageController::textViewShouldChangeTextInRanges(qv::TextView& view, const QList<qv::Range>& ranges,
-    const std::optional<QStringList>& replacements)
-{
-    // Before the view records the undo of the change.
-    if (qv::UndoManager* undo = undoManager(); view.undoManager() != undo)
-        view.setUndoManager(undo);
-    return QVPageController::textViewShouldChangeTextInRanges(view, ranges, replacements);
+    const qv::UndoManager& undo = undoManager();
+    return undo.isUndoing() || undo.isRedoing();
 }
 
 void QVStyledPageController::textViewDidChangeSelection(qv::TextView& view)

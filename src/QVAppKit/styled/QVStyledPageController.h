@@ -16,7 +16,7 @@
 // after, so undo and redo restore it on both sides of the change.
 //
 // The controller is the delegate of its text views; every view of the editor registers its undo with the
-// controller's `undoManager` (the owner's, else the window's document's, else one of the controller's own).
+// page controller's `undoManager` (the owner sets the document's).
 //
 // The Return and Tab shortcuts, outline entries and sections, completion, the placards, pasteboard data and
 // key commands are filled in by the operations marked below as hooks; here they do the least the rest
@@ -69,15 +69,10 @@ public:
     // The first outline level's default style, else the sheet's default paragraph style, applied to the
     // base's attributes.
     qv::ValueDictionary defaultTypingAttributes() const override;
-    // The text view that has the keyboard focus (the body or a header or footer editor), or null.
-    qv::TextView* activeTextView() const;
     quint64 wordCount() const { return m_wordCount; }
     // A changed count shows in the word-count placard while nothing is selected.
     void setWordCount(quint64 count);
-
-    // Undo: the owner's manager, else the window's document's, else the controller's own.
-    qv::UndoManager* undoManager() const;
-    void setUndoManager(qv::UndoManager* undoManager);
+    // The shared undo manager is undoing or redoing.
     bool isUndoManagerActive() const;
 
     // Document attributes, style sheet and style list ---------------------------------------------------
@@ -164,7 +159,6 @@ public:
     void appWillQuit();
 
     // The text views' delegate.
-    bool textViewShouldChangeTextInRanges(qv::TextView& view, const QList<qv::Range>& ranges, const std::optional<QStringList>& replacements) override;
     void textViewDidChangeSelection(qv::TextView& view) override;
 
     // Hooks the later operations of the editor fill in ----------------------------------------------------
@@ -202,8 +196,6 @@ private:
     bool m_tabStyleShortcutEnabled { false };
     bool m_typewriterScrollingEnabled { false };
     bool m_isCompleting { false };
-    qv::RefPtr<qv::UndoManager> m_undoManager;
-    mutable qv::RefPtr<qv::UndoManager> m_ownUndoManager;
     QUrl m_baseURL;
     quint64 m_wordCount { 0 };
     qv::ValueArray m_outlineTemplate;

@@ -60,8 +60,6 @@ void QVStyledPageController::applyStyle(QVStyle& style, qv::TextView& view)
     const qv::Range range = rangeForUserParagraphAttributeChange(view);
     if (range.location == qv::NotFound)
         return;
-    if (qv::UndoManager* undo = undoManager(); view.undoManager() != undo)
-        view.setUndoManager(undo);
     if (range.location >= view.textStorage()->length())
         applyStyleToTypingAttributes(style, view, range);
     else
@@ -91,9 +89,7 @@ void QVStyledPageController::applyStyleToParagraphs(QVStyle& style, qv::TextView
         if (target)
             controller.applyStyle(*style, range, *target);
     });
-    qv::UndoManager* undo = undoManager();
-    if (undo)
-        undo->setActionName(qv::localizedString(QStringLiteral("Style Change")));
+    undoManager().setActionName(qv::localizedString(QStringLiteral("Style Change")));
     if (view.shouldChangeTextInRange(range, std::nullopt)) {
         invokeTextCommand();
         view.didChangeText();
@@ -134,28 +130,24 @@ void QVStyledPageController::splitSectionForStyle(QVStyle& style, qv::Range rang
 
 void QVStyledPageController::setTypingAttributes(const qv::ValueDictionary& attributes, qv::TextView& view)
 {
-    if (qv::UndoManager* undo = undoManager()) {
-        qv::WeakPtr<QVStyledPageController> controller(this);
-        QPointer<qv::TextView> target(&view);
-        undo->registerUndo(this, [controller, target, old = view.typingAttributes()] {
-            if (controller && target)
-                controller->setTypingAttributes(old, *target);
-        });
-    }
+    qv::WeakPtr<QVStyledPageController> controller(this);
+    QPointer<qv::TextView> target(&view);
+    undoManager().registerUndo(this, [controller, target, old = view.typingAttributes()] {
+        if (controller && target)
+            controller->setTypingAttributes(old, *target);
+    });
     view.setTypingAttributes(attributes);
     updateStuff(view);
 }
 
 void QVStyledPageController::setSelection(qv::Range range, qv::TextView& view)
 {
-    if (qv::UndoManager* undo = undoManager()) {
-        qv::WeakPtr<QVStyledPageController> controller(this);
-        QPointer<qv::TextView> target(&view);
-        undo->registerUndo(this, [controller, target, old = view.selectedRange()] {
-            if (controller && target)
-                controller->setSelection(old, *target);
-        });
-    }
+    qv::WeakPtr<QVStyledPageController> controller(this);
+    QPointer<qv::TextView> target(&view);
+    undoManager().registerUndo(this, [controller, target, old = view.selectedRange()] {
+        if (controller && target)
+            controller->setSelection(old, *target);
+    });
     view.setSelectedRange(range);
 }
 

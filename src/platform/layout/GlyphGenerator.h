@@ -1,9 +1,9 @@
 #pragma once
 
-// What a layout manager shows of a paragraph's characters: a glyph generator may rewrite them for display
-// (a heading shown in capitals, say) while the stored text stays as typed. Layout keeps one glyph per
-// character, so a generator keeps the number of characters it is given; a rewrite of another length is
-// ignored. Owned by the layout manager that it is given to; asked only while that manager lays out.
+// What a layout manager shapes for each paragraph. Every character is one glyph, so a generator may only
+// put other characters in the place of the stored ones (a case shown other than typed, say), never add or
+// drop any: positions, selections and the caret keep counting the stored characters. The default shows
+// the characters as they are. Owned by the layout managers it is given to.
 
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Range.h"
@@ -16,9 +16,9 @@ class AttributedString;
 
 class GlyphGenerator : public Object {
 public:
-    // `shown` holds the characters of `paragraphRange` of `text` as they are about to be laid out; the
-    // generator rewrites them in place.
-    virtual void generateGlyphs(const AttributedString& text, Range paragraphRange, QString& shown) { }
+    // `glyphs` holds the characters of `characterRange` of `text` as they are shaped (breaks and
+    // attachments already spaces); a generator changes them in place, keeping their number.
+    virtual void generateGlyphs(const AttributedString& text, Range characterRange, QString& glyphs) { }
 
     QString className() const override { return QStringLiteral("GlyphGenerator"); }
 };

@@ -375,6 +375,8 @@ void LayoutManager::setGlyphGenerator(RefPtr<GlyphGenerator> generator)
     m_glyphGenerator = std::move(generator);
     if (m_paragraphs.empty())
         return;
+    // Every paragraph's shaped text changes: nothing laid out, set aside or cached may be kept.
+    discardStaleLines();
     truncateLayout(0);
     resetParagraphLayouts(0, qint64(m_paragraphs.size()));
     invalidateDisplayForCharacterRange({ 0, numberOfGlyphs() });
@@ -727,10 +729,10 @@ QTextLayout& LayoutManager::layoutForParagraph(qint64 index)
     const QString text = textStorage()->string();
     TextLayoutFormats::ParagraphInput input = TextLayoutFormats::paragraphInput(*textStorage(), text, paragraph.range);
     if (m_glyphGenerator) {
-        QString shown = input.layoutText;
-        m_glyphGenerator->generateGlyphs(*textStorage(), paragraph.range, shown);
-        if (shown.size() == input.layoutText.size())
-            input.layoutText = std::move(shown);
+        const qsizetype length = input.layoutText.size();
+        m_glyphGenerator->generateGlyphs(*textStorage(), paragraph.range, input.layoutText);
+        if (input.layoutText.size() != length) // one glyph per character: positions would not match
+            input.layoutText = TextLayoutFormats::paragraphInput(*textStorage(), text, paragraph.range).layoutText;
     }
     paragraph.style = const_cast<ParagraphStyle&>(
         TextLayoutFormats::paragraphStyleForAttributes(textStorage()->attributesAtIndex(paragraph.range.location)));

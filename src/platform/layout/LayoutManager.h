@@ -34,9 +34,9 @@
 // never change the layout; changing them only invalidates the display. An edit drops them from the
 // characters it replaced.
 
+#include "platform/layout/GlyphGenerator.h"
 #include "platform/layout/LayoutManagerDelegate.h"
 #include "platform/layout/RulerMarker.h"
-#include "platform/layout/GlyphGenerator.h"
 #include "platform/layout/TextContainer.h"
 #include "platform/layout/Typesetter.h"
 #include "platform/text/AbstractLayoutManager.h"
@@ -85,8 +85,8 @@ public:
     // The typesetter asked about spacing before paragraphs; none by default. Setting one drops the layout.
     Typesetter* typesetter() const { return m_typesetter.get(); }
     void setTypesetter(RefPtr<Typesetter> typesetter);
-    // The glyph generator that rewrites paragraphs for display; none by default. Setting one drops the
-    // layout.
+    // What each paragraph shows in place of its characters (none: the characters themselves). Setting
+    // one lays the whole text out again.
     GlyphGenerator* glyphGenerator() const { return m_glyphGenerator.get(); }
     void setGlyphGenerator(RefPtr<GlyphGenerator> generator);
     void setDelegate(LayoutManagerDelegate* delegate) { m_delegate = delegate; }

@@ -61,7 +61,7 @@ TEST_P(ThreeParagraphs, AStyleForTheSelectionIsOneUndoStepThatRestoresParagraphs
     EXPECT_EQ(view.selectedRange(), selection);
     EXPECT_EQ(controller->textCommand(), nullptr);
     qv::UndoManager* undo = view.undoManager();
-    ASSERT_EQ(undo, controller->undoManager());
+    ASSERT_EQ(undo, &controller->undoManager());
     EXPECT_EQ(undo->undoActionName(), QStringLiteral("Style Change"));
 
     undo->undo();

@@ -2,8 +2,6 @@
 
 #include "StyledTestSupport.h"
 
-#include "QVAppKit/styled/QVGlyphGenerator.h"
-
 #include <QImage>
 #include <QPainter>
 #include <QTest>
@@ -11,12 +9,6 @@
 using namespace styled;
 
 namespace {
-
-// Rewrites every character to "x" so that a wrapped generator's part can be seen.
-class Crossing : public qv::GlyphGenerator {
-public:
-    void generateGlyphs(const qv::AttributedString&, qv::Range, QString& shown) override { shown.fill(u'x'); }
-};
 
 // What the text view shows, as an image.
 QImage shownText(QVStyledPageController& controller)
@@ -27,51 +19,6 @@ QImage shownText(QVStyledPageController& controller)
 }
 
 } // namespace
-
-TEST(TextTransformTests, TransformsKeepTheNumberOfCharacters)
-{
-    struct Case {
-        QString run;
-        qint64 transform;
-        QString expected;
-    };
-    const Case cases[] = {
-        { QStringLiteral("int. House"), QVStyle::TransformUpperCase, QStringLiteral("INT. HOUSE") },
-        { QStringLiteral("BOB Enters"), QVStyle::TransformLowerCase, QStringLiteral("bob enters") },
-        { QStringLiteral("the DARK night"), QVStyle::TransformCapitalized, QStringLiteral("The Dark Night") },
-        { QStringLiteral("as typed"), QVStyle::TransformNone, QStringLiteral("as typed") },
-        { QStringLiteral("as typed"), 9, QStringLiteral("as typed") },
-        // Upper-casing "ß" gives two letters: the run is shown as typed.
-        { QStringLiteral("straße"), QVStyle::TransformUpperCase, QStringLiteral("straße") },
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(QVGlyphGenerator::transformedString(c.run, c.transform), c.expected) << c.run.toStdString() << " " << c.transform;
-}
-
-TEST(TextTransformTests, OnlyRunsWithATransformingStyleAreRewritten)
-{
-    Screenplay play;
-    const qv::Range heading = play.add(QStringLiteral("int. house"), "Scene_20_Heading");
-    const qv::Range action = play.add(QStringLiteral("He waits."), "Action");
-    auto plain = qv::TextStorage::create(QStringLiteral("no style here\n"));
-    auto generator = QVGlyphGenerator::create();
-
-    QString text = play.storage->string().mid(heading.location, heading.length);
-    generator->generateGlyphs(*play.storage, heading, text);
-    EXPECT_EQ(text, QStringLiteral("INT. HOUSE\n"));
-    text = play.storage->string().mid(action.location, action.length);
-    generator->generateGlyphs(*play.storage, action, text);
-    EXPECT_EQ(text, QStringLiteral("He waits.\n"));
-    text = plain->string();
-    generator->generateGlyphs(*plain, { 0, plain->length() }, text);
-    EXPECT_EQ(text, QStringLiteral("no style here\n"));
-
-    // The generator it wraps still makes the glyphs it leaves alone.
-    generator->setGlyphGenerator(qv::make<Crossing>());
-    text = play.storage->string().mid(action.location, action.length);
-    generator->generateGlyphs(*play.storage, action, text);
-    EXPECT_EQ(text, QStringLiteral("xxxxxxxxxx"));
-}
 
 TEST(TextTransformTests, AnUpperCaseStyleShowsCapitalsButStoresWhatWasTyped)
 {

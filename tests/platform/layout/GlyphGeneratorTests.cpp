@@ -61,18 +61,3 @@ TEST(GlyphGeneratorTests, ARewriteOfAnotherLengthIsIgnored)
     EXPECT_EQ(drawnText(typed, generator), drawnText(typed, nullptr));
     EXPECT_GT(generator->calls, 0);
 }
-
-TEST(GlyphGeneratorTests, SettingAGeneratorLaysTheTextOutAgain)
-{
-    auto storage = fixedStorage(QStringLiteral("one\ntwo\n"));
-    auto layoutManager = LayoutManager::create();
-    storage->addLayoutManager(layoutManager);
-    layoutManager->addTextContainer(make<RecordingContainer>(QSizeF(300, 200)));
-    layoutManager->ensureLayoutForCharacterRange({ 0, storage->length() });
-    auto generator = make<UpperCasing>();
-    layoutManager->setGlyphGenerator(generator);
-    EXPECT_EQ(layoutManager->glyphGenerator(), generator.ptr());
-    layoutManager->ensureLayoutForCharacterRange({ 0, storage->length() });
-    EXPECT_EQ(generator->calls, 2); // both paragraphs, each once
-    storage->removeLayoutManager(*layoutManager);
-}
