@@ -33,9 +33,14 @@ public:
     // Every word that overlaps `range` (clipped to the text), whole, in text order. An empty range
     // inside a word yields that word.
     QList<Range> wordsInRange(Range range) const;
-    // How many words `wordsInRange` would give, without making the list: a count over a whole text
-    // costs only the iterator's own walk.
+    // How many words `wordsInRange` would give, without making the list. Lines of plain text (letters,
+    // digits, blanks and common punctuation, whose rules are asked of the iterator once per locale) are
+    // counted without the iterator, the others by its walk; the count is the same.
     qint64 countWordsInRange(Range range) const;
+    // Off: every count walks the iterator (for tests that compare the two).
+    static inline thread_local bool usesPlainCounting = true;
+    // Lines counted without the iterator on this thread (for tests).
+    static inline thread_local qint64 plainLinesCounted = 0;
     // The word containing `index` (start <= index < end), or (NotFound, 0).
     Range wordAtIndex(qint64 index) const;
 

@@ -98,14 +98,6 @@ QString trimmedOfSpacesAndTabs(const QString& text)
     return text.mid(start, end - start);
 }
 
-QString withoutLeadingBlanks(const QString& line)
-{
-    qsizetype start = 0;
-    while (start < line.size() && (line[start] == QLatin1Char(' ') || line[start] == QLatin1Char('\t')))
-        ++start;
-    return line.mid(start);
-}
-
 // The marker pairs found from the start, each search going on after the last closing marker; the text
 // without them, in one pass so that a paragraph full of markers costs no more than its length. Without
 // a pair there is no text (most paragraphs have no markup: they cost a search).
@@ -147,14 +139,43 @@ MarkerPairs withoutMarkerPairs(const qv::MutableAttributedString& paragraph, con
     return result;
 }
 
-// Lines of an element's text (ended by LF, CR, CR LF or U+2029).
-QStringList splitLines(const QString& text)
+// The lines of an element's text (ended by LF, CR, CR LF or U+2029) joined by `joiner` into one paragraph
+// with its LF, each line without its leading blanks when asked.
+QString joinedLines(const QString& text, bool dropLeadingBlanks, QChar joiner)
 {
-    QString normalized = text;
-    normalized.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    normalized.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    normalized.replace(QChar(0x2029), QLatin1Char('\n'));
-    return normalized.split(QLatin1Char('\n'));
+    QString joined;
+    joined.reserve(text.size() + 1);
+    const qsizetype length = text.size();
+    qsizetype lineStart = 0;
+    for (qsizetype i = 0;; ++i) {
+        const bool end = i == length;
+        if (!end && text[i] != QLatin1Char('\n') && text[i] != QLatin1Char('\r') && text[i] != QChar(0x2029))
+            continue;
+        qsizetype start = lineStart;
+        while (dropLeadingBlanks && start < i && (text[start] == QLatin1Char(' ') || text[start] == QLatin1Char('\t')))
+            ++start;
+        joined.append(QStringView(text).mid(start, i - start));
+        if (end)
+            break;
+        joined += joiner;
+        if (text[i] == QLatin1Char('\r') && i + 1 < length && text[i + 1] == QLatin1Char('\n'))
+            ++i;
+        lineStart = i + 1;
+    }
+    joined += QLatin1Char('\n');
+    return joined;
+}
+
+// Whether a paragraph may hold emphasis, notes or escapes; one without any of their characters is
+// taken as it stands.
+bool mayHoldMarkup(const QString& text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'*' || u == u'_' || u == u'[' || u == u'\\')
+            return true;
+    }
+    return false;
 }
 
 int fountainSceneCounter = 1;
@@ -211,7 +232,8 @@ qv::RefPtr<QVStyledTextStorage> QXFountainReader::attributedStringWithData(const
     m_stylesheet = m_isNovel ? QVStylesheet::defaultNovelStylesheetWithFont(font) : QVStylesheet::defaultScreenplayStylesheetWithFont(font);
     if (!m_attributedString)
         m_attributedString = QVStyledTextStorage::create();
-    m_text = qv::MutableAttributedString::create();
+    m_string.clear();
+    m_runs.clear();
     m_textStart = m_attributedString->length();
     chooseAttributes();
 
@@ -225,7 +247,7 @@ qv::RefPtr<QVStyledTextStorage> QXFountainReader::attributedStringWithData(const
         case QXFountainElement::SceneHeading:
             if (m_isNovel) {
                 if (m_pendingSectionLevel == 0 && !m_previousParagraphOpenedSection)
-                    m_text->appendString(QStringLiteral("#\n"), m_separatorAttributes);
+                    appendRun(QStringLiteral("#\n"), m_separatorAttributes);
                 startOutlineEntry(element.text, 0);
                 m_previousParagraphOpenedSection = false;
             } else {
@@ -281,14 +303,14 @@ qv::RefPtr<QVStyledTextStorage> QXFountainReader::attributedStringWithData(const
         }
     }
     if (lastWasComment) {
-        const qint64 length = m_text->length();
-        const qv::ValueDictionary attributes = length > 0 ? m_text->attributesAtIndex(length - 1)
-            : m_textStart > 0                             ? m_attributedString->attributesAtIndex(m_textStart - 1)
-                                                          : qv::ValueDictionary();
-        m_text->appendString(QStringLiteral("\n"), attributes);
+        const qv::ValueDictionary attributes = !m_runs.empty() ? m_runs.back().attributes
+            : m_textStart > 0                                  ? m_attributedString->attributesAtIndex(m_textStart - 1)
+                                                               : qv::ValueDictionary();
+        appendRun(QStringLiteral("\n"), attributes);
     }
-    m_attributedString->appendAttributedString(*m_text);
-    m_text = nullptr;
+    m_attributedString->replaceCharactersWithRuns(qv::Range { m_textStart, 0 }, m_string, std::move(m_runs));
+    m_string.clear();
+    m_runs.clear();
     endOutlineEntryAtLocation(m_attributedString->length());
     if (documentAttributes)
         *documentAttributes = settingsDictionary();
@@ -368,7 +390,35 @@ qv::RefPtr<QVStyle> QXFountainReader::sectionStyle(int level)
 
 qint64 QXFountainReader::textLength() const
 {
-    return m_textStart + (m_text ? m_text->length() : 0);
+    return m_textStart + m_string.size();
+}
+
+const qv::ValueDictionary& QXFountainReader::paragraphAttributes(Kind kind, const qv::ValueDictionary& styleAttributes)
+{
+    // Section headings take the style of their level: only the kinds with one style are kept.
+    if (kind == SectionKind || &styleAttributes != &m_kindAttributes[kind]) {
+        m_entryAttributes[SectionKind] = styleAttributes;
+        m_entryAttributes[SectionKind].insert(QVOutlineElementAttributeName, m_currentSceneOutline);
+        return m_entryAttributes[SectionKind];
+    }
+    if (!m_hasEntryAttributes[kind]) {
+        m_entryAttributes[kind] = styleAttributes;
+        m_entryAttributes[kind].insert(QVOutlineElementAttributeName, m_currentSceneOutline);
+        m_hasEntryAttributes[kind] = true;
+    }
+    return m_entryAttributes[kind];
+}
+
+void QXFountainReader::appendRun(const QString& text, const qv::ValueDictionary& attributes)
+{
+    if (text.isEmpty())
+        return;
+    m_string += text;
+    // Neighbours holding the same dictionary join here; equal ones that are not shared join in the storage.
+    if (!m_runs.empty() && m_runs.back().attributes.isSharedWith(attributes))
+        m_runs.back().length += text.size();
+    else
+        m_runs.push_back({ text.size(), attributes });
 }
 
 void QXFountainReader::startOutlineEntry(const QString& title, qint64 level)
@@ -376,6 +426,8 @@ void QXFountainReader::startOutlineEntry(const QString& title, qint64 level)
     const qint64 length = textLength();
     endOutlineEntryAtLocation(length);
     m_currentSceneOutline = QVOutline::entryWithRange(qv::Range { length, 0 }, level);
+    for (bool& made : m_hasEntryAttributes)
+        made = false;
     m_currentSceneOutline->setTitle(title);
     m_currentSceneOutline->setIdentifier(uniqueSceneID(m_references));
     m_currentSceneProperties = {
@@ -422,39 +474,38 @@ void QXFountainReader::buildParagraph(const QString& elementText, Kind kind, con
     }
     m_previousParagraphOpenedSection = sectionFlag;
 
-    const QStringList lines = splitLines(text);
-    QString string;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        string += kind == ActionKind ? lines[i] : withoutLeadingBlanks(lines[i]);
-        if (i + 1 < lines.size())
-            string += m_isNovel ? QChar(QLatin1Char(' ')) : QChar(0x2028);
-    }
-    string += QLatin1Char('\n');
+    const QString string = joinedLines(text, kind != ActionKind, m_isNovel ? QLatin1Char(' ') : QChar(0x2028));
 
-    // Every run of the paragraph belongs to the current outline entry (markup and comments below keep it).
-    qv::ValueDictionary paragraphAttributes = *attributes;
-    paragraphAttributes.insert(QVOutlineElementAttributeName, m_currentSceneOutline);
-    auto paragraph = qv::MutableAttributedString::create(withEscapesHeld(string), paragraphAttributes);
-    if (centered)
-        centerAttributedString(*paragraph);
-    processMarkup(*paragraph, textLength());
-    releaseEscapes(*paragraph);
-
-    if (kind == TransitionKind && paragraph->string() == QLatin1String("FADE IN:\n") && m_hasKindAttributes[SceneHeadingKind]) {
-        paragraphAttributes = m_kindAttributes[SceneHeadingKind];
-        paragraphAttributes.insert(QVOutlineElementAttributeName, m_currentSceneOutline);
-        paragraph = qv::MutableAttributedString::create(withEscapesHeld(string), paragraphAttributes);
+    // Every run of the paragraph belongs to the current outline entry (markup and comments below keep
+    // it). Most paragraphs hold no markup, escapes or centring: they go in as they stand.
+    const auto build = [&](Kind styled, const qv::ValueDictionary& styleAttributes) {
+        const qv::ValueDictionary& attributes = paragraphAttributes(styled, styleAttributes);
+        if (!centered && !mayHoldMarkup(string))
+            return std::make_pair(string, std::vector<qv::RunArray::Run> { { string.size(), attributes } });
+        auto paragraph = qv::MutableAttributedString::create(withEscapesHeld(string), attributes);
+        if (centered)
+            centerAttributedString(*paragraph);
         processMarkup(*paragraph, textLength());
         releaseEscapes(*paragraph);
-        updateCompletionsFromSceneHeading(paragraph->string());
+        return std::make_pair(paragraph->string(), paragraph->runsInRange(qv::Range { 0, paragraph->length() }));
+    };
+    auto [paragraph, runs] = build(kind, *attributes);
+
+    if (kind == TransitionKind && paragraph == QLatin1String("FADE IN:\n") && m_hasKindAttributes[SceneHeadingKind]) {
+        std::tie(paragraph, runs) = build(SceneHeadingKind, m_kindAttributes[SceneHeadingKind]);
+        updateCompletionsFromSceneHeading(paragraph);
     } else if (kind == SceneHeadingKind) {
-        updateCompletionsFromSceneHeading(paragraph->string());
+        updateCompletionsFromSceneHeading(paragraph);
     } else if (kind == CharacterKind) {
-        updateCompletionsFromCharacter(paragraph->string());
+        updateCompletionsFromCharacter(paragraph);
     } else if (kind == TransitionKind) {
-        updateCompletionsFromTransition(paragraph->string());
+        updateCompletionsFromTransition(paragraph);
     }
-    m_text->appendAttributedString(*paragraph);
+    qint64 position = 0;
+    for (const qv::RunArray::Run& run : runs) {
+        appendRun(paragraph.mid(position, run.length), run.attributes);
+        position += run.length;
+    }
 }
 
 void QXFountainReader::processMarkup(qv::MutableAttributedString& paragraph, qint64 offset)
