@@ -365,6 +365,31 @@ qint64 WordBoundaries::countWordsInRange(Range range) const
     return count;
 }
 
+std::optional<Range> WordBoundaries::blankBoundedRange(Range range, qint64 reach) const
+{
+    const qint64 length = m_text.size();
+    if (range.location < 0 || range.length < 0 || range.location > length || range.length > length - range.location)
+        return std::nullopt;
+    const PlainRules& rules = plainRules(m_locale);
+    if (rules.latin1[u' '] != Separator)
+        return std::nullopt;
+    const char16_t* text = reinterpret_cast<const char16_t*>(m_text.utf16());
+    const auto blank = [&](qint64 i) { return text[i] == u' ' || text[i] == u'\t' || isLineEnd(text[i]); };
+    qint64 start = range.location;
+    while (start > 0 && !blank(start - 1)) {
+        if (range.location - start >= reach)
+            return std::nullopt;
+        --start;
+    }
+    qint64 end = range.end();
+    while (end < length && !blank(end)) {
+        if (end - range.end() >= reach)
+            return std::nullopt;
+        ++end;
+    }
+    return Range { start, end - start };
+}
+
 Range WordBoundaries::wordAtIndex(qint64 index) const
 {
     if (!m_iterator || index < 0 || index >= m_text.size())

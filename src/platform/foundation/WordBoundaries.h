@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 struct UBreakIterator;
 
@@ -43,6 +44,13 @@ public:
     static inline thread_local qint64 plainLinesCounted = 0;
     // The word containing `index` (start <= index < end), or (NotFound, 0).
     Range wordAtIndex(qint64 index) const;
+
+    // The stretch around `range` from just after the blank or line end before it (or the text's start) to
+    // the blank or line end after it (or the text's end), each looked for at most `reach` characters
+    // away. No word of this locale holds a blank or line end, so no word crosses the stretch's ends, and
+    // an edit inside `range` changes only the words inside it. Nothing when either end is farther, or when
+    // the locale's words may hold blanks.
+    std::optional<Range> blankBoundedRange(Range range, qint64 reach) const;
 
     // Forward: the end of the word that contains or follows `index`; NotFound when there is none.
     // Backward: the start of the word before `index`, where a word containing `index` or ending exactly

@@ -68,7 +68,11 @@ TEST(XMLStorage, RunningCountMatchesARecountAfterRandomEdits)
 {
     std::mt19937 random(7);
     const QStringList pieces { QStringLiteral("word"), QStringLiteral(" "), QStringLiteral("."), QStringLiteral("\n"), QStringLiteral("a"),
-        QStringLiteral("don't"), QStringLiteral(", "), QStringLiteral("42"), QStringLiteral("é"), QStringLiteral("--") };
+        QStringLiteral("don't"), QStringLiteral(", "), QStringLiteral("42"), QStringLiteral("é"), QStringLiteral("--"),
+        // Characters counted by the iterator only, a tab, and a word too long for the blanks around an
+        // edit to be looked for.
+        QStringLiteral("\u0301"), QStringLiteral("\u65E5\u672C\u8A9E"), QStringLiteral("\t"), QStringLiteral("_"), QStringLiteral("\u2019"),
+        QString(300, u'x') };
     auto storage = QVXMLStorage::create();
     for (int step = 0; step < 3000; ++step) {
         const qint64 length = storage->length();
