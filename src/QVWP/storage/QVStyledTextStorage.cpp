@@ -35,14 +35,32 @@ void QVStyledTextStorage::makeParagraphStylesUniform(qv::Range range)
     const QString text = string();
     const char16_t* characters = reinterpret_cast<const char16_t*>(text.utf16());
     const qv::Range paragraphs = qv::paragraphRangeForRange(text, range);
+    struct Stretch {
+        qint64 end;
+        qv::Value style;
+    };
+    std::vector<Stretch> stretches;
+    forEachRun(paragraphs, [&](qv::Range run, const qv::ValueDictionary& attributes) {
+        qv::Value style = attributes.value(QVParagraphStyleAttributeName);
+        if (!stretches.empty() && stretches.back().style == style)
+            stretches.back().end = run.end();
+        else
+            stretches.push_back({ run.end(), std::move(style) });
+    });
+    // The fixes change only the paragraph they are made in, before the next position: the stretches
+    // after it stay as they were found.
     qint64 position = paragraphs.location; // a paragraph start
+    size_t next = 0;
     do {
-        qv::Range stretch;
-        const qv::Value style = attribute(QVParagraphStyleAttributeName, position, &stretch, paragraphs);
-        if (!style.isNull()) {
+        while (next < stretches.size() && stretches[next].end <= position)
+            ++next;
+        if (next == stretches.size())
+            break;
+        if (!stretches[next].style.isNull()) {
             // Paragraphs starting inside the stretch are uniform up to its end; the one it ends inside
             // takes its style to the paragraph's end.
-            position = stretch.end();
+            const qv::Value& style = stretches[next].style;
+            position = stretches[next].end;
             const bool insideCRLF = characters[position - 1] == u'\r' && position < text.size() && characters[position] == u'\n';
             if (position >= paragraphs.end() || (qv::isParagraphSeparator(characters[position - 1]) && !insideCRLF))
                 continue;

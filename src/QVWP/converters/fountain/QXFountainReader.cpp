@@ -106,13 +106,51 @@ struct MarkerPairs {
     QList<qv::Range> enclosed;
 };
 
+// `paragraph` becomes `text`, in one edit.
+void replaceWith(qv::MutableAttributedString& paragraph, const qv::MutableAttributedString& text)
+{
+    paragraph.replaceCharactersWithRuns(qv::Range { 0, paragraph.length() }, text.string(), text.runsInRange(qv::Range { 0, text.length() }));
+}
+
+// The pieces of `string` (ranges, in order) joined into one attributed text, with the attributes they
+// have in `paragraph`: made in one edit instead of one append per piece.
+qv::Ref<qv::MutableAttributedString> joinedPieces(const qv::MutableAttributedString& paragraph, const QString& string, const QList<qv::Range>& pieces)
+{
+    const std::vector<qv::RunArray::Run> runs = paragraph.runsInRange(qv::Range { 0, string.size() });
+    QString text;
+    std::vector<qv::RunArray::Run> joinedRuns;
+    size_t run = 0;
+    qint64 runStart = 0;
+    for (const qv::Range& piece : pieces) {
+        text += QStringView(string).mid(piece.location, piece.length);
+        // The runs overlapping the piece, cut to it; pieces come in order, so the walk only moves on.
+        while (run < runs.size() && runStart + runs[run].length <= piece.location)
+            runStart += runs[run++].length;
+        qint64 start = runStart;
+        for (size_t r = run; r < runs.size() && start < piece.end(); start += runs[r++].length) {
+            const qint64 end = std::min(start + runs[r].length, piece.end());
+            joinedRuns.push_back({ end - std::max(start, piece.location), runs[r].attributes });
+        }
+    }
+    auto joined = qv::MutableAttributedString::create();
+    joined->replaceCharactersWithRuns(qv::Range { 0, 0 }, text, std::move(joinedRuns));
+    return joined;
+}
+
 MarkerPairs withoutMarkerPairs(const qv::MutableAttributedString& paragraph, const QString& marker, const QString& closing)
 {
     const QString string = paragraph.string();
     MarkerPairs result;
     if (!string.contains(marker))
         return result;
-    result.text = qv::MutableAttributedString::create();
+    QList<qv::Range> pieces;
+    qint64 joinedLength = 0;
+    const auto keep = [&](qint64 start, qint64 end) {
+        if (end > start) {
+            pieces.append(qv::Range { start, end - start });
+            joinedLength += end - start;
+        }
+    };
     qint64 cursor = 0;
     qint64 position = 0;
     while (position < string.size()) {
@@ -122,20 +160,17 @@ MarkerPairs withoutMarkerPairs(const qv::MutableAttributedString& paragraph, con
         const qint64 close = string.indexOf(closing, open + marker.size());
         if (close < 0)
             break;
-        if (open > cursor)
-            result.text->appendAttributedString(*paragraph.attributedSubstringFromRange(qv::Range { cursor, open - cursor }));
-        const qint64 start = result.text->length();
+        keep(cursor, open);
         const qint64 innerStart = open + marker.size();
-        if (close > innerStart)
-            result.text->appendAttributedString(*paragraph.attributedSubstringFromRange(qv::Range { innerStart, close - innerStart }));
-        result.enclosed.append(qv::Range { start, close - innerStart });
+        result.enclosed.append(qv::Range { joinedLength, close - innerStart });
+        keep(innerStart, close);
         cursor = close + closing.size();
         position = cursor;
     }
     if (result.enclosed.isEmpty())
         return result;
-    if (cursor < string.size())
-        result.text->appendAttributedString(*paragraph.attributedSubstringFromRange(qv::Range { cursor, string.size() - cursor }));
+    keep(cursor, string.size());
+    result.text = joinedPieces(paragraph, string, pieces);
     return result;
 }
 
@@ -197,6 +232,12 @@ QXFountainReader::QXFountainReader()
     m_transitions = { QStringLiteral("CUT TO:"), QStringLiteral("FADE IN:"), QStringLiteral("FADE OUT."), QStringLiteral("FADE TO:"), QStringLiteral("DISSOLVE TO:"),
         QStringLiteral("BACK TO:"), QStringLiteral("MATCH CUT TO:"), QStringLiteral("JUMP CUT TO:"), QStringLiteral("FADE TO BLACK.") };
 }
+
+struct QXFountainReader::ConvertedFont {
+    qv::Value font;
+    quint64 traits;
+    qv::Ref<qv::Font> converted;
+};
 
 QXFountainReader::~QXFountainReader() = default;
 
@@ -522,7 +563,6 @@ void QXFountainReader::replaceMarkupWithFontTraits(const QString& marker, quint6
     MarkerPairs pairs = withoutMarkerPairs(paragraph, marker, marker);
     if (pairs.enclosed.isEmpty())
         return;
-    const qv::FontManager& fonts = qv::FontManager::sharedFontManager();
     for (const qv::Range& enclosed : pairs.enclosed) {
         if (enclosed.length == 0)
             continue;
@@ -531,16 +571,29 @@ void QXFountainReader::replaceMarkupWithFontTraits(const QString& marker, quint6
             const qv::Font* font = value.object<qv::Font>();
             if (!font)
                 return;
-            qv::Ref<qv::Font> converted = fonts.convertFontToHaveTrait(*font, traits & qv::FontTrait::Bold ? qv::FontTrait::Bold : traits);
-            if (traits & qv::FontTrait::Bold && traits & qv::FontTrait::Italic)
-                converted = fonts.convertFontToHaveTrait(*converted, qv::FontTrait::Italic);
+            const qv::Ref<qv::Font> converted = convertedFont(value, *font, traits);
             if (!converted->isEqual(*font))
                 changes.append({ range, qv::Value(converted) });
         });
         for (const auto& [range, font] : changes)
             pairs.text->addAttribute(qv::FontAttributeName, font, range);
     }
-    paragraph.setAttributedString(*pairs.text);
+    replaceWith(paragraph, *pairs.text);
+}
+
+qv::Ref<qv::Font> QXFountainReader::convertedFont(const qv::Value& value, const qv::Font& font, quint64 traits)
+{
+    // A script's emphasis converts the few fonts of its styles again and again.
+    for (const ConvertedFont& known : m_convertedFonts) {
+        if (known.traits == traits && known.font == value)
+            return known.converted;
+    }
+    const qv::FontManager& fonts = qv::FontManager::sharedFontManager();
+    qv::Ref<qv::Font> converted = fonts.convertFontToHaveTrait(font, traits & qv::FontTrait::Bold ? qv::FontTrait::Bold : traits);
+    if (traits & qv::FontTrait::Bold && traits & qv::FontTrait::Italic)
+        converted = fonts.convertFontToHaveTrait(*converted, qv::FontTrait::Italic);
+    m_convertedFonts.push_back({ value, traits, converted });
+    return converted;
 }
 
 void QXFountainReader::replaceMarkupWithUnderlining(const QString& marker, qv::MutableAttributedString& paragraph)
@@ -552,7 +605,7 @@ void QXFountainReader::replaceMarkupWithUnderlining(const QString& marker, qv::M
         if (enclosed.length > 0)
             pairs.text->addAttribute(qv::UnderlineStyleAttributeName, qint64(1), enclosed);
     }
-    paragraph.setAttributedString(*pairs.text);
+    replaceWith(paragraph, *pairs.text);
 }
 
 void QXFountainReader::replaceCommentMarkup(qv::MutableAttributedString& paragraph, qint64 offset)
@@ -572,7 +625,7 @@ void QXFountainReader::replaceCommentMarkup(qv::MutableAttributedString& paragra
     }
     if (cursor < pairs.text->length())
         text->appendAttributedString(*pairs.text->attributedSubstringFromRange(qv::Range { cursor, pairs.text->length() - cursor }));
-    paragraph.setAttributedString(*text);
+    replaceWith(paragraph, *text);
 }
 
 void QXFountainReader::centerAttributedString(qv::MutableAttributedString& paragraph)

@@ -32,6 +32,7 @@ class QVStyle;
 class QVStylesheet;
 class QVStyledTextStorage;
 namespace qv {
+class Font;
 class MutableAttributedString;
 }
 
@@ -102,6 +103,8 @@ private:
     void appendRun(const QString& text, const qv::ValueDictionary& attributes);
     void processMarkup(qv::MutableAttributedString& paragraph, qint64 offset);
     void replaceMarkupWithFontTraits(const QString& marker, quint64 traits, qv::MutableAttributedString& paragraph);
+    // `font` (held by `value`) with the traits of emphasis (bold, italic or both), converted once per read.
+    qv::Ref<qv::Font> convertedFont(const qv::Value& value, const qv::Font& font, quint64 traits);
     void replaceMarkupWithUnderlining(const QString& marker, qv::MutableAttributedString& paragraph);
     void replaceCommentMarkup(qv::MutableAttributedString& paragraph, qint64 offset);
     static void centerAttributedString(qv::MutableAttributedString& paragraph);
@@ -137,6 +140,8 @@ private:
     qint64 textLength() const;
     qv::ValueDictionary m_entryAttributes[KindCount];
     bool m_hasEntryAttributes[KindCount] {};
+    struct ConvertedFont;
+    std::vector<ConvertedFont> m_convertedFonts;
     qv::ValueDictionary m_kindAttributes[KindCount];
     bool m_hasKindAttributes[KindCount] {};
     qv::ValueDictionary m_separatorAttributes;
