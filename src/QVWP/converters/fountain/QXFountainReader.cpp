@@ -274,6 +274,7 @@ qv::RefPtr<QVStyledTextStorage> QXFountainReader::attributedStringWithData(const
     if (!m_attributedString)
         m_attributedString = QVStyledTextStorage::create();
     m_string.clear();
+    m_string.reserve(string.size()); // the text is never longer than its source
     m_runs.clear();
     m_textStart = m_attributedString->length();
     chooseAttributes();
