@@ -5,6 +5,7 @@
 #include <unicode/ubrk.h>
 
 #include <array>
+#include <deque>
 #include <vector>
 
 namespace qv {
@@ -174,7 +175,7 @@ PlainRules probeRules(const QString& locale)
 
 const PlainRules& plainRules(const QString& locale)
 {
-    thread_local std::vector<std::pair<QString, PlainRules>> known;
+    thread_local std::deque<std::pair<QString, PlainRules>> known; // entries stay where they are
     for (const auto& [name, rules] : known) {
         if (name == locale)
             return rules;

@@ -174,12 +174,10 @@ MarkerPairs withoutMarkerPairs(const qv::MutableAttributedString& paragraph, con
     return result;
 }
 
-// The lines of an element's text (ended by LF, CR, CR LF or U+2029) joined by `joiner` into one paragraph
-// with its LF, each line without its leading blanks when asked.
-QString joinedLines(const QString& text, bool dropLeadingBlanks, QChar joiner)
+// Appends the lines of an element's text (ended by LF, CR, CR LF or U+2029) joined by `joiner` into one
+// paragraph with its LF, each line without its leading blanks when asked.
+void appendJoinedLines(QString& joined, const QString& text, bool dropLeadingBlanks, QChar joiner)
 {
-    QString joined;
-    joined.reserve(text.size() + 1);
     const qsizetype length = text.size();
     qsizetype lineStart = 0;
     for (qsizetype i = 0;; ++i) {
@@ -198,7 +196,6 @@ QString joinedLines(const QString& text, bool dropLeadingBlanks, QChar joiner)
         lineStart = i + 1;
     }
     joined += QLatin1Char('\n');
-    return joined;
 }
 
 // Whether a paragraph may hold emphasis, notes or escapes; one without any of their characters is
@@ -453,14 +450,19 @@ const qv::ValueDictionary& QXFountainReader::paragraphAttributes(Kind kind, cons
 
 void QXFountainReader::appendRun(const QString& text, const qv::ValueDictionary& attributes)
 {
-    if (text.isEmpty())
-        return;
     m_string += text;
+    addRun(text.size(), attributes);
+}
+
+void QXFountainReader::addRun(qint64 length, const qv::ValueDictionary& attributes)
+{
+    if (length == 0)
+        return;
     // Neighbours holding the same dictionary join here; equal ones that are not shared join in the storage.
     if (!m_runs.empty() && m_runs.back().attributes.isSharedWith(attributes))
-        m_runs.back().length += text.size();
+        m_runs.back().length += length;
     else
-        m_runs.push_back({ text.size(), attributes });
+        m_runs.push_back({ length, attributes });
 }
 
 void QXFountainReader::startOutlineEntry(const QString& title, qint64 level)
@@ -516,38 +518,57 @@ void QXFountainReader::buildParagraph(const QString& elementText, Kind kind, con
     }
     m_previousParagraphOpenedSection = sectionFlag;
 
-    const QString string = joinedLines(text, kind != ActionKind, m_isNovel ? QLatin1Char(' ') : QChar(0x2028));
+    const bool dropLeadingBlanks = kind != ActionKind;
+    const QChar joiner = m_isNovel ? QLatin1Char(' ') : QChar(0x2028);
+    const bool learns = kind == SceneHeadingKind || kind == CharacterKind || kind == TransitionKind;
 
-    // Every run of the paragraph belongs to the current outline entry (markup and comments below keep
-    // it). Most paragraphs hold no markup, escapes or centring: they go in as they stand.
+    // Most paragraphs hold no markup, escapes or centring (joining the lines adds none): they go straight
+    // into the text, all of them in one run of the current outline entry's attributes for their kind.
+    if (!centered && !mayHoldMarkup(text)) {
+        const qint64 start = m_string.size();
+        appendJoinedLines(m_string, text, dropLeadingBlanks, joiner);
+        const QString paragraph = learns ? m_string.mid(start) : QString();
+        if (kind == TransitionKind && paragraph == QLatin1String("FADE IN:\n") && m_hasKindAttributes[SceneHeadingKind]) {
+            addRun(m_string.size() - start, paragraphAttributes(SceneHeadingKind, m_kindAttributes[SceneHeadingKind]));
+            updateCompletionsFromSceneHeading(paragraph);
+            return;
+        }
+        addRun(m_string.size() - start, paragraphAttributes(kind, *attributes));
+        updateCompletions(kind, paragraph);
+        return;
+    }
+
+    QString string;
+    appendJoinedLines(string, text, dropLeadingBlanks, joiner);
+    // Every run of the paragraph belongs to the current outline entry (markup and comments below keep it).
     const auto build = [&](Kind styled, const qv::ValueDictionary& styleAttributes) {
-        const qv::ValueDictionary& attributes = paragraphAttributes(styled, styleAttributes);
-        if (!centered && !mayHoldMarkup(string))
-            return std::make_pair(string, std::vector<qv::RunArray::Run> { { string.size(), attributes } });
-        auto paragraph = qv::MutableAttributedString::create(withEscapesHeld(string), attributes);
+        auto paragraph = qv::MutableAttributedString::create(withEscapesHeld(string), paragraphAttributes(styled, styleAttributes));
         if (centered)
             centerAttributedString(*paragraph);
         processMarkup(*paragraph, textLength());
         releaseEscapes(*paragraph);
-        return std::make_pair(paragraph->string(), paragraph->runsInRange(qv::Range { 0, paragraph->length() }));
+        return paragraph;
     };
-    auto [paragraph, runs] = build(kind, *attributes);
+    qv::Ref<qv::MutableAttributedString> paragraph = build(kind, *attributes);
+    if (kind == TransitionKind && paragraph->string() == QLatin1String("FADE IN:\n") && m_hasKindAttributes[SceneHeadingKind]) {
+        paragraph = build(SceneHeadingKind, m_kindAttributes[SceneHeadingKind]);
+        updateCompletionsFromSceneHeading(paragraph->string());
+    } else {
+        updateCompletions(kind, paragraph->string());
+    }
+    m_string += paragraph->string();
+    for (qv::RunArray::Run& run : paragraph->runsInRange(qv::Range { 0, paragraph->length() }))
+        addRun(run.length, run.attributes);
+}
 
-    if (kind == TransitionKind && paragraph == QLatin1String("FADE IN:\n") && m_hasKindAttributes[SceneHeadingKind]) {
-        std::tie(paragraph, runs) = build(SceneHeadingKind, m_kindAttributes[SceneHeadingKind]);
+void QXFountainReader::updateCompletions(Kind kind, const QString& paragraph)
+{
+    if (kind == SceneHeadingKind)
         updateCompletionsFromSceneHeading(paragraph);
-    } else if (kind == SceneHeadingKind) {
-        updateCompletionsFromSceneHeading(paragraph);
-    } else if (kind == CharacterKind) {
+    else if (kind == CharacterKind)
         updateCompletionsFromCharacter(paragraph);
-    } else if (kind == TransitionKind) {
+    else if (kind == TransitionKind)
         updateCompletionsFromTransition(paragraph);
-    }
-    qint64 position = 0;
-    for (const qv::RunArray::Run& run : runs) {
-        appendRun(paragraph.mid(position, run.length), run.attributes);
-        position += run.length;
-    }
 }
 
 void QXFountainReader::processMarkup(qv::MutableAttributedString& paragraph, qint64 offset)

@@ -101,6 +101,9 @@ private:
     // The attributes of a paragraph of `kind` in the current outline entry, made once per entry and kind.
     const qv::ValueDictionary& paragraphAttributes(Kind kind, const qv::ValueDictionary& styleAttributes);
     void appendRun(const QString& text, const qv::ValueDictionary& attributes);
+    // The run of the last `length` characters of the text.
+    void addRun(qint64 length, const qv::ValueDictionary& attributes);
+    void updateCompletions(Kind kind, const QString& paragraph);
     void processMarkup(qv::MutableAttributedString& paragraph, qint64 offset);
     void replaceMarkupWithFontTraits(const QString& marker, quint64 traits, qv::MutableAttributedString& paragraph);
     // `font` (held by `value`) with the traits of emphasis (bold, italic or both), converted once per read.
