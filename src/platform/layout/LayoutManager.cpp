@@ -349,8 +349,10 @@ void LayoutManager::placeExtraLineFragment()
     if (rect.width() <= 0 || rect.height() <= 0)
         return;
     const double indent = length > 0 ? style.firstLineHeadIndent() : 0;
-    m_extraLineFragment = { m_nextContainer, rect,
-        QRectF(rect.x(), rect.y(), std::min(rect.width(), indent + 2 * container.lineFragmentPadding()), rect.height()) };
+    QRectF used(rect.x(), rect.y(), std::min(rect.width(), indent + 2 * container.lineFragmentPadding()), rect.height());
+    if (m_typesetter)
+        m_typesetter->adjustExtraLineFragment(*this, container, rect, used);
+    m_extraLineFragment = { m_nextContainer, rect, used };
 }
 
 QRectF LayoutManager::extraLineFragmentRect() const { return m_extraLineFragment.rect; }

@@ -69,11 +69,9 @@ bool hasInk(const QImage& image, const QRect& rect)
     return false;
 }
 
-} // namespace
-
-TEST(TextPagesRenderTests, TwoPagesWithHeaderFooterAndRulersAndTheScrollingView)
+// The sample novel two-up with rulers in a window of 1320 × 900.
+std::unique_ptr<QVPageController> showNovelTwoUp(QMainWindow& window)
 {
-    QMainWindow window;
     window.resize(1320, 900);
     auto controller = std::make_unique<QVPageController>();
     controller->setForceImmediatePageLayout(true);
@@ -86,6 +84,15 @@ TEST(TextPagesRenderTests, TwoPagesWithHeaderFooterAndRulersAndTheScrollingView)
     controller->setViewMode(2);
     controller->setRulerVisible(true);
     QApplication::processEvents();
+    return controller;
+}
+
+} // namespace
+
+TEST(TextPagesRenderTests, TwoPagesWithHeaderFooterAndRulersAndTheScrollingView)
+{
+    QMainWindow window;
+    auto controller = showNovelTwoUp(window);
     ASSERT_GE(controller->numberOfPages(), 2u);
 
     const QImage pages = window.grab().toImage();
@@ -113,18 +120,7 @@ TEST(TextPagesRenderTests, TwoPagesWithHeaderFooterAndRulersAndTheScrollingView)
 TEST(TextPagesRenderTests, TwoUpPagesAtZoomsAndAHeaderBeingEdited)
 {
     QMainWindow window;
-    window.resize(1320, 900);
-    auto controller = std::make_unique<QVPageController>();
-    controller->setForceImmediatePageLayout(true);
-    controller->replaceTextStorage(novelSample());
-    dressMasterPage(controller->masterPage());
-    auto* scrollView = new QXScalingScrollView;
-    controller->setScrollView(scrollView);
-    window.setCentralWidget(scrollView);
-    window.show();
-    controller->setViewMode(2);
-    controller->setRulerVisible(true);
-    QApplication::processEvents();
+    auto controller = showNovelTwoUp(window);
 
     for (const auto& [zoom, name] : { std::pair { 1.5, QStringLiteral("text-pages-two-up-150") }, std::pair { 0.75, QStringLiteral("text-pages-two-up-75") } }) {
         controller->setZoomFactor(zoom);
