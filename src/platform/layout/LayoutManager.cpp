@@ -980,6 +980,13 @@ void LayoutManager::enumerateEnclosingRectsForGlyphRange(Range glyphRange, const
     forEachLinePiece(glyphRange, [&](const Line& line, qint64 from, qint64 to) {
         double x1 = lineX(line, from);
         double x2 = lineX(line, to);
+        if (glyphRange.length == 0) {
+            // The caret stands in the letters' own height, not in the spacing before or after the line
+            // (a chapter title far down its page would otherwise get a caret reaching up to the page top).
+            const QTextLine text = m_paragraphs[line.paragraph].layout->lineAt(line.lineNumber);
+            visit(QRectF(x1, line.position.y(), 0, text.ascent() + text.descent()), line.baseline, *m_containers[line.container]);
+            return;
+        }
         visit(QRectF(std::min(x1, x2), line.rect.y(), std::abs(x2 - x1), line.rect.height()), line.baseline, *m_containers[line.container]);
     });
 }

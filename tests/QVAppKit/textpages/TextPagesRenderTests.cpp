@@ -133,7 +133,8 @@ TEST(TextPagesRenderTests, TwoUpPagesAtZoomsAndAHeaderBeingEdited)
         const QRect header = first->scaledRect(first->headerRect());
         EXPECT_TRUE(hasInk(image, QRect(first->mapTo(&window, header.topLeft()), header.size()))) << name.toStdString();
         const QRect body = first->scaledRect(first->bodyRect());
-        EXPECT_TRUE(hasInk(image, QRect(first->mapTo(&window, body.topLeft()), QSize(body.width(), body.height() / 4)))) << name.toStdString();
+        // The chapter opens a third of the way down its first page; its body text is drawn at the zoom.
+        EXPECT_TRUE(hasInk(image, QRect(first->mapTo(&window, body.topLeft() + QPoint(0, body.height() / 2)), QSize(body.width(), body.height() / 4)))) << name.toStdString();
     }
 
     // A header being edited at 100%: the editor over it with the text typed so far.
