@@ -10,6 +10,10 @@ namespace {
 
 const QString RootLocale = QStringLiteral("root");
 
+// How far from an edit the running count looks for the blanks around it, before it asks the iterator
+// for the neighbouring words instead (text without blanks: long words, ideographs).
+constexpr qint64 EditReach = 256;
+
 // The words overlapping `part` (not empty), each clipped to `range`.
 QList<qv::Range> clippedWords(const qv::WordBoundaries& words, qv::Range part, qv::Range range)
 {
@@ -98,7 +102,10 @@ qv::Range wordRangeForEdit(const qv::WordBoundaries& words, qv::Range range)
 WordCountEdit wordsBeforeEdit(const QString& text, qv::Range range)
 {
     qv::WordBoundaries words(text, wordLocale());
-    const qv::Range stretch = wordRangeForEdit(words, range);
+    // Between the blanks around the edit when they are near (no word crosses a blank, so the words
+    // outside stay as they are), else the neighbouring words found by the iterator.
+    const std::optional<qv::Range> bounded = words.blankBoundedRange(range, EditReach);
+    const qv::Range stretch = bounded ? *bounded : wordRangeForEdit(words, range);
     return { stretch, wordsInRange(words, stretch) };
 }
 

@@ -50,7 +50,8 @@ qint64 wordsInRange(const qv::WordBoundaries& words, qv::Range range);
 qv::Range wordRangeForEdit(const qv::WordBoundaries& words, qv::Range range);
 
 // The running count's work for one character edit, in two steps around the change. `wordsBeforeEdit`, on
-// the text before the change, answers the stretch the edit of `range` can change and the words in it;
+// the text before the change, answers the stretch the edit of `range` can change (between the blanks
+// around it when they are near, else `wordRangeForEdit`) and the words in it;
 // `wordsAfterEdit`, on the text after the change, answers the words of that stretch moved by the change
 // in length. The count changes by the difference. Neither step copies the text's characters.
 struct WordCountEdit {

@@ -48,23 +48,35 @@ QVXMLStorageDelegate* QVXMLStorage::xmlDelegate() const { return dynamic_cast<QV
 
 void QVXMLStorage::replaceCharactersInRange(qv::Range range, const QString& string)
 {
-    replaceCharacters(range, string, nullptr);
+    replaceCharacters(range, string, nullptr, nullptr);
 }
 
 void QVXMLStorage::replaceCharactersInRange(qv::Range range, const QString& string, const qv::ValueDictionary& attributes)
 {
-    replaceCharacters(range, string, &attributes);
+    replaceCharacters(range, string, &attributes, nullptr);
 }
 
-void QVXMLStorage::replaceCharacters(qv::Range range, const QString& string, const qv::ValueDictionary* attributes)
+void QVXMLStorage::replaceCharactersWithRuns(qv::Range range, const QString& string, std::vector<qv::RunArray::Run> runs)
 {
-    const quint64 mask = qv::TextStorageEditActions::EditedCharacters | (attributes ? qv::TextStorageEditActions::EditedAttributes : 0);
+    replaceCharacters(range, string, nullptr, &runs);
+}
+
+void QVXMLStorage::replaceCharacters(qv::Range range, const QString& string, const qv::ValueDictionary* attributes, std::vector<qv::RunArray::Run>* runs)
+{
+    const quint64 mask = qv::TextStorageEditActions::EditedCharacters | (attributes || runs ? qv::TextStorageEditActions::EditedAttributes : 0);
     qv::checkRange(range, length(), "replaceCharactersInRange");
+    if (runs)
+        checkRunsCover(*runs, string.size());
     checkEditAllowed(mask);
     if (m_log) {
         qInfo().noquote() << QStringLiteral("replaceCharactersInRange:<%1, %2> withString:\"%3\"").arg(range.location).arg(range.length).arg(string);
         if (attributes)
             qInfo().noquote() << QStringLiteral("setAttributes:%1 range:<%2, %3>").arg(describe(*attributes)).arg(range.location).arg(string.size());
+        qint64 position = range.location;
+        for (const qv::RunArray::Run& run : runs ? *runs : std::vector<qv::RunArray::Run>()) {
+            qInfo().noquote() << QStringLiteral("setAttributes:%1 range:<%2, %3>").arg(describe(run.attributes)).arg(position).arg(run.length);
+            position += run.length;
+        }
     }
     if (auto* delegate = xmlDelegate())
         delegate->textStorageWillReplaceCharactersInRange(*this, range, string);
@@ -73,7 +85,9 @@ void QVXMLStorage::replaceCharacters(qv::Range range, const QString& string, con
     // dropped before the text changes, so the text's characters are never copied.
     const bool counting = m_wordCountDeferrals == 0;
     const QVWPAdditions::WordCountEdit counted = counting ? QVWPAdditions::wordsBeforeEdit(m_contents->string(), range) : QVWPAdditions::WordCountEdit();
-    if (attributes)
+    if (runs)
+        m_contents->replaceCharactersWithRuns(range, string, std::move(*runs));
+    else if (attributes)
         m_contents->replaceCharactersInRange(range, string, *attributes);
     else
         m_contents->replaceCharactersInRange(range, string);

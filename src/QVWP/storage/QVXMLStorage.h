@@ -53,6 +53,9 @@ public:
     using qv::TextStorage::replaceCharactersInRange;
     void setAttributes(const qv::ValueDictionary& attributes, qv::Range range) override;
     void replaceCharactersInRange(qv::Range range, const QString& string, const qv::ValueDictionary& attributes) override;
+    // One counted edit, whatever the number of runs: with `log` on, one line for the characters and one
+    // per run.
+    void replaceCharactersWithRuns(qv::Range range, const QString& string, std::vector<qv::RunArray::Run> runs) override;
 
     // Adds the attribute on `contents` (without a log line) and records one attribute edit.
     void addAttribute(const QString& name, const qv::Value& value, qv::Range range);
@@ -99,8 +102,9 @@ public:
 
 private:
     QVXMLStorageDelegate* xmlDelegate() const;
-    // The character change of both replace primitives; `attributes`, when given, are the new characters'.
-    void replaceCharacters(qv::Range range, const QString& string, const qv::ValueDictionary* attributes);
+    // The character change of the replace primitives; `attributes` or `runs`, when given, are the new
+    // characters' (one or the other).
+    void replaceCharacters(qv::Range range, const QString& string, const qv::ValueDictionary* attributes, std::vector<qv::RunArray::Run>* runs);
 
     qv::Ref<qv::MutableAttributedString> m_contents;
     qint64 m_wordCount { 0 };

@@ -4,6 +4,8 @@
 
 #include <unicode/ubrk.h>
 
+#include <array>
+#include <deque>
 #include <vector>
 
 namespace qv {
@@ -54,6 +56,185 @@ IteratorPool& iteratorPool()
 {
     thread_local IteratorPool pool;
     return pool;
+}
+
+// ---- Counting words of plain text without the iterator ----
+//
+// Most text is made of letters, digits, blanks and common punctuation. There the word rules come down to
+// this: letters and digits join into words; a single punctuation character between two letters or two
+// digits may join them ("don't", "3.5", by the rules of the locale); everything else separates words;
+// line ends always do. The rules a locale's iterator actually applies to each such character are asked of
+// the iterator itself, once per locale and thread, on small probe texts, and a character that behaves
+// in any way this model does not describe is left out. Lines holding anything else are counted by the
+// iterator, so a count is always the iterator's count.
+
+enum CharacterKind : quint8 { NotPlain,
+    Letter,
+    Digit,
+    Separator,
+    JoinsLetters = 4,
+    JoinsDigits = 8 };
+
+struct PlainRules {
+    std::array<quint8, 256> latin1 {}; // kinds of U+0000..U+00FF
+    quint8 quote = NotPlain, rightQuote = NotPlain, leftDoubleQuote = NotPlain, rightDoubleQuote = NotPlain;
+    quint8 enDash = NotPlain, emDash = NotPlain, ellipsis = NotPlain;
+
+    quint8 kind(char16_t c) const
+    {
+        if (c < 0x100)
+            return latin1[c];
+        switch (c) {
+        case 0x2018: return quote;
+        case 0x2019: return rightQuote;
+        case 0x201C: return leftDoubleQuote;
+        case 0x201D: return rightDoubleQuote;
+        case 0x2013: return enDash;
+        case 0x2014: return emDash;
+        case 0x2026: return ellipsis;
+        default: return NotPlain;
+        }
+    }
+};
+
+bool isLineEnd(char16_t c) { return c == u'\n' || c == u'\r' || c == 0x2028 || c == 0x2029 || c == 0x0B || c == 0x0C || c == 0x85; }
+
+qint64 probeCount(UBreakIterator* iterator, const std::u16string& text)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    ubrk_setText(iterator, reinterpret_cast<const UChar*>(text.data()), int32_t(text.size()), &status);
+    if (U_FAILURE(status))
+        return -1;
+    qint64 words = 0;
+    for (int32_t end = ubrk_next(iterator); end != UBRK_DONE; end = ubrk_next(iterator)) {
+        if (ubrk_getRuleStatus(iterator) >= UBRK_WORD_NONE_LIMIT)
+            ++words;
+    }
+    return words;
+}
+
+// The kind of `c` under the iterator's rules, or NotPlain when it fits none.
+quint8 probedKind(UBreakIterator* iterator, char16_t c)
+{
+    const auto count = [&](std::u16string text) { return probeCount(iterator, text); };
+    const std::u16string one(1, c);
+    const bool letterOrDigit = (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= 0xC0 && c <= 0xFF && c != 0xD7 && c != 0xF7);
+    if (letterOrDigit) {
+        // A word alone, and one word with a letter or a digit on either side.
+        if (count(one) != 1 || count(one + u"a") != 1 || count(u"a" + one) != 1 || count(one + u"1") != 1 || count(u"1" + one) != 1)
+            return NotPlain;
+        return c >= u'0' && c <= u'9' ? Digit : Letter;
+    }
+    // Not a word, never part of one beside a letter or digit, joining at most letter to letter and digit
+    // to digit.
+    if (count(one) != 0 || count(one + u"a") != 1 || count(u"a" + one) != 1 || count(one + u"1") != 1 || count(u"1" + one) != 1
+        || count(one + one) != 0 || count(u"a" + one + u"1") != 2 || count(u"1" + one + u"a") != 2)
+        return NotPlain;
+    const qint64 letters = count(u"a" + one + u"b");
+    const qint64 digits = count(u"1" + one + u"2");
+    if ((letters != 1 && letters != 2) || (digits != 1 && digits != 2))
+        return NotPlain;
+    // Two joiners in a row join nothing.
+    if (letters == 1 && count(u"a" + one + one + u"b") != 2)
+        return NotPlain;
+    if (digits == 1 && count(u"1" + one + one + u"2") != 2)
+        return NotPlain;
+    return Separator | (letters == 1 ? JoinsLetters : 0) | (digits == 1 ? JoinsDigits : 0);
+}
+
+PlainRules probeRules(const QString& locale)
+{
+    PlainRules rules;
+    UErrorCode status = U_ZERO_ERROR;
+    const QByteArray localeId = icu::localeId(locale);
+    UBreakIterator* iterator = ubrk_open(UBRK_WORD, locale.isEmpty() ? nullptr : localeId.constData(), nullptr, 0, &status);
+    if (U_FAILURE(status)) {
+        if (iterator)
+            ubrk_close(iterator);
+        return rules;
+    }
+    for (char16_t c = 0x20; c < 0x100; ++c) {
+        if (c == u'_' || (c >= 0x7F && c < 0xA0) || c == 0xAD)
+            continue; // joins words of any kind, controls, the soft hyphen (hidden inside words)
+        rules.latin1[c] = probedKind(iterator, c);
+    }
+    rules.latin1[u'\t'] = probedKind(iterator, u'\t');
+    rules.quote = probedKind(iterator, 0x2018);
+    rules.rightQuote = probedKind(iterator, 0x2019);
+    rules.leftDoubleQuote = probedKind(iterator, 0x201C);
+    rules.rightDoubleQuote = probedKind(iterator, 0x201D);
+    rules.enDash = probedKind(iterator, 0x2013);
+    rules.emDash = probedKind(iterator, 0x2014);
+    rules.ellipsis = probedKind(iterator, 0x2026);
+    ubrk_close(iterator);
+    // Counting starts after a blank: blanks must separate, joining nothing.
+    if (rules.latin1[u' '] != Separator || rules.latin1[u'\t'] != Separator)
+        return PlainRules();
+    return rules;
+}
+
+const PlainRules& plainRules(const QString& locale)
+{
+    thread_local std::deque<std::pair<QString, PlainRules>> known; // entries stay where they are
+    for (const auto& [name, rules] : known) {
+        if (name == locale)
+            return rules;
+    }
+    known.emplace_back(locale, probeRules(locale));
+    return known.back().second;
+}
+
+// Counts the words of `text` that overlap [from, to) (not empty), when the line stretch from the blank
+// before `from` up to `to` is plain text; nullopt when it is not.
+std::optional<qint64> countPlainWords(const char16_t* text, qint64 length, qint64 from, qint64 to, const PlainRules& rules)
+{
+    // Start after a blank or line end (a boundary no rule looks across) at or before `from`.
+    qint64 position = from;
+    while (position > 0) {
+        const char16_t c = text[position - 1];
+        if (isLineEnd(c) || c == u' ' || c == u'\t')
+            break;
+        if (rules.kind(c) == NotPlain)
+            return std::nullopt;
+        --position;
+    }
+    qint64 words = 0;
+    quint8 last = Separator; // the kind of the word character before, or Separator outside a word
+    bool counted = false;
+    // A word reaching past `to` is followed to its end: whether it is a word at all depends on all of it.
+    for (; position < length && (position < to || last != Separator); ++position) {
+        const char16_t c = text[position];
+        if (isLineEnd(c)) {
+            last = Separator;
+            continue;
+        }
+        const quint8 kind = rules.kind(c);
+        if (kind == NotPlain)
+            return std::nullopt;
+        bool inWord = false;
+        if (kind == Letter || kind == Digit) {
+            if (last == Separator)
+                counted = false;
+            last = kind;
+            inWord = true;
+        } else if (last != Separator && position + 1 < length) {
+            // A joiner stays inside the word when the same kind of character follows it.
+            const char16_t next = text[position + 1];
+            const quint8 nextKind = isLineEnd(next) ? quint8(Separator) : rules.kind(next);
+            if (nextKind == NotPlain)
+                return std::nullopt;
+            inWord = (last == Letter && nextKind == Letter && (kind & JoinsLetters)) || (last == Digit && nextKind == Digit && (kind & JoinsDigits));
+            if (!inWord)
+                last = Separator;
+        } else {
+            last = Separator;
+        }
+        if (inWord && position >= from && position < to && !counted) {
+            ++words;
+            counted = true;
+        }
+    }
+    return words;
 }
 
 } // namespace
@@ -156,9 +337,58 @@ QList<Range> WordBoundaries::wordsInRange(Range range) const
 
 qint64 WordBoundaries::countWordsInRange(Range range) const
 {
+    const qint64 length = m_text.size();
+    const Range clipped = range.clippedToLength(length);
+    if (!m_iterator || clipped.length == 0 || !usesPlainCounting) {
+        qint64 count = 0;
+        forEachWordInRange(range, [&](Range) { ++count; });
+        return count;
+    }
+    // Line by line: plain lines are counted here, the others by the iterator. No word crosses a line end.
+    const PlainRules& rules = plainRules(m_locale);
+    const char16_t* text = reinterpret_cast<const char16_t*>(m_text.utf16());
     qint64 count = 0;
-    forEachWordInRange(range, [&](Range) { ++count; });
+    qint64 lineStart = clipped.location;
+    while (lineStart < clipped.end()) {
+        qint64 lineEnd = lineStart;
+        while (lineEnd < clipped.end() && !isLineEnd(text[lineEnd]))
+            ++lineEnd;
+        if (lineEnd > lineStart) {
+            if (const std::optional<qint64> plain = countPlainWords(text, length, lineStart, lineEnd, rules)) {
+                count += *plain;
+                ++plainLinesCounted;
+            } else {
+                forEachWordInRange({ lineStart, lineEnd - lineStart }, [&](Range) { ++count; });
+            }
+        }
+        lineStart = lineEnd + 1;
+    }
     return count;
+}
+
+std::optional<Range> WordBoundaries::blankBoundedRange(Range range, qint64 reach) const
+{
+    const qint64 length = m_text.size();
+    if (range.location < 0 || range.length < 0 || range.location > length || range.length > length - range.location)
+        return std::nullopt;
+    const PlainRules& rules = plainRules(m_locale);
+    if (rules.latin1[u' '] != Separator)
+        return std::nullopt;
+    const char16_t* text = reinterpret_cast<const char16_t*>(m_text.utf16());
+    const auto blank = [&](qint64 i) { return text[i] == u' ' || text[i] == u'\t' || isLineEnd(text[i]); };
+    qint64 start = range.location;
+    while (start > 0 && !blank(start - 1)) {
+        if (range.location - start >= reach)
+            return std::nullopt;
+        --start;
+    }
+    qint64 end = range.end();
+    while (end < length && !blank(end)) {
+        if (end - range.end() >= reach)
+            return std::nullopt;
+        ++end;
+    }
+    return Range { start, end - start };
 }
 
 Range WordBoundaries::wordAtIndex(qint64 index) const

@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 struct UBreakIterator;
 
@@ -33,11 +34,23 @@ public:
     // Every word that overlaps `range` (clipped to the text), whole, in text order. An empty range
     // inside a word yields that word.
     QList<Range> wordsInRange(Range range) const;
-    // How many words `wordsInRange` would give, without making the list: a count over a whole text
-    // costs only the iterator's own walk.
+    // How many words `wordsInRange` would give, without making the list. Lines of plain text (letters,
+    // digits, blanks and common punctuation, whose rules are asked of the iterator once per locale) are
+    // counted without the iterator, the others by its walk; the count is the same.
     qint64 countWordsInRange(Range range) const;
+    // Off: every count walks the iterator (for tests that compare the two).
+    static inline thread_local bool usesPlainCounting = true;
+    // Lines counted without the iterator on this thread (for tests).
+    static inline thread_local qint64 plainLinesCounted = 0;
     // The word containing `index` (start <= index < end), or (NotFound, 0).
     Range wordAtIndex(qint64 index) const;
+
+    // The stretch around `range` from just after the blank or line end before it (or the text's start) to
+    // the blank or line end after it (or the text's end), each looked for at most `reach` characters
+    // away. No word of this locale holds a blank or line end, so no word crosses the stretch's ends, and
+    // an edit inside `range` changes only the words inside it. Nothing when either end is farther, or when
+    // the locale's words may hold blanks.
+    std::optional<Range> blankBoundedRange(Range range, qint64 reach) const;
 
     // Forward: the end of the word that contains or follows `index`; NotFound when there is none.
     // Backward: the start of the word before `index`, where a word containing `index` or ending exactly

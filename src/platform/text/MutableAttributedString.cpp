@@ -26,6 +26,27 @@ void MutableAttributedString::replaceCharactersInRange(Range range, const QStrin
     m_runs.replace(range, { { string.size(), attributes } });
 }
 
+void MutableAttributedString::replaceCharactersWithRuns(Range range, const QString& string, std::vector<RunArray::Run> runs)
+{
+    checkRange(range, m_string.size(), "replaceCharactersInRange");
+    checkRunsCover(runs, string.size());
+    replaceCharacters(range, string);
+    m_runs.replace(range, std::move(runs));
+}
+
+void MutableAttributedString::checkRunsCover(const std::vector<RunArray::Run>& runs, qint64 length)
+{
+    qint64 covered = 0;
+    bool negative = false;
+    for (const RunArray::Run& run : runs) {
+        negative = negative || run.length < 0;
+        covered += run.length;
+    }
+    if (negative || covered != length)
+        raise(QString::fromLatin1(ExceptionName::InvalidArgument),
+            QStringLiteral("replaceCharactersWithRuns: runs cover %1 characters of %2").arg(covered).arg(length));
+}
+
 void MutableAttributedString::replaceCharacters(Range range, const QString& string)
 {
     if (range.length == 0)

@@ -31,6 +31,11 @@ public:
     virtual void replaceCharactersInRange(Range range, const QString& string);
     virtual void setAttributes(const ValueDictionary& attributes, Range range);
     virtual void replaceCharactersInRange(Range range, const QString& string, const ValueDictionary& attributes);
+    // Replaces the characters of `range` by `string`, whose attributes are `runs` (their lengths add up to
+    // the string's, else NSInvalidArgumentException), in one change: a reader puts a whole text in this
+    // way instead of setting its attributes run by run. A subclass that keeps its characters elsewhere
+    // overrides it too.
+    virtual void replaceCharactersWithRuns(Range range, const QString& string, std::vector<RunArray::Run> runs);
 
     // Built on the primitives. A null value is refused (NSInvalidArgumentException): use removeAttribute.
     void replaceCharactersInRange(Range range, const AttributedString& string);
@@ -52,6 +57,8 @@ public:
     QString className() const override { return QStringLiteral("MutableAttributedString"); }
 
 protected:
+    // Raises NSInvalidArgumentException unless `runs` are all of non-negative length and add up to `length`.
+    static void checkRunsCover(const std::vector<RunArray::Run>& runs, qint64 length);
     // Runs `changes` between beginEditing and endEditing, closing the batch also when they throw.
     void batch(const std::function<void()>& changes);
 

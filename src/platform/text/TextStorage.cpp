@@ -49,6 +49,15 @@ void TextStorage::replaceCharactersInRange(Range range, const QString& string, c
     edited(mask, range, string.size() - range.length);
 }
 
+void TextStorage::replaceCharactersWithRuns(Range range, const QString& string, std::vector<RunArray::Run> runs)
+{
+    constexpr quint64 mask = TextStorageEditActions::EditedCharacters | TextStorageEditActions::EditedAttributes;
+    checkRange(range, length(), "replaceCharactersInRange");
+    checkEditAllowed(mask);
+    MutableAttributedString::replaceCharactersWithRuns(range, string, std::move(runs));
+    edited(mask, range, string.size() - range.length);
+}
+
 void TextStorage::beginEditing() { ++m_editingDepth; }
 
 void TextStorage::endEditing()

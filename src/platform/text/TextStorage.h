@@ -67,6 +67,7 @@ public:
     using MutableAttributedString::replaceCharactersInRange;
     void setAttributes(const ValueDictionary& attributes, Range range) override;
     void replaceCharactersInRange(Range range, const QString& string, const ValueDictionary& attributes) override;
+    void replaceCharactersWithRuns(Range range, const QString& string, std::vector<RunArray::Run> runs) override;
 
     void beginEditing() override;
     void endEditing() override;

@@ -58,6 +58,10 @@ TEST_F(StyledTextStorageTest, GivesEveryParagraphOfTheRangeOneStyle)
         { "ab\ncd\nef", "AB.BBBA.", { 0, 6 }, "AAABBBA." }, // paragraph by paragraph, only those of the range
         { "ab\ncd\nef", "AB.BBBA.", { 7, 1 }, "AB.BBBAA" }, // a last paragraph without terminator
         { "abc", "AAA", { 0, 3 }, "AAA" }, // already uniform
+        { "ab\ncd\nef\n", "AAAAABBBB", { 0, 9 }, "AAAAAABBB" }, // a style running on into the next paragraph
+        { "ab\r\ncd\n", "AAABBBB", { 0, 7 }, "AAAABBB" }, // the LF of CR LF belongs to the paragraph before
+        { "ab\ncd\nef", "AAA..BBB", { 0, 8 }, "AAADDDBB" }, // an unstyled paragraph between styled ones
+        { "ab\ncd\nef", "ABA..BBB", { 4, 0 }, "ABADDDBB" }, // an empty range fixes its paragraph only
     };
     for (const Case& c : cases) {
         auto text = storage(QString::fromUtf8(c.text), QString::fromUtf8(c.before));

@@ -68,7 +68,11 @@ TEST(XMLStorage, RunningCountMatchesARecountAfterRandomEdits)
 {
     std::mt19937 random(7);
     const QStringList pieces { QStringLiteral("word"), QStringLiteral(" "), QStringLiteral("."), QStringLiteral("\n"), QStringLiteral("a"),
-        QStringLiteral("don't"), QStringLiteral(", "), QStringLiteral("42"), QStringLiteral("é"), QStringLiteral("--") };
+        QStringLiteral("don't"), QStringLiteral(", "), QStringLiteral("42"), QStringLiteral("é"), QStringLiteral("--"),
+        // Characters counted by the iterator only, a tab, and a word too long for the blanks around an
+        // edit to be looked for.
+        QStringLiteral("\u0301"), QStringLiteral("\u65E5\u672C\u8A9E"), QStringLiteral("\t"), QStringLiteral("_"), QStringLiteral("\u2019"),
+        QString(300, u'x') };
     auto storage = QVXMLStorage::create();
     for (int step = 0; step < 3000; ++step) {
         const qint64 length = storage->length();
@@ -228,6 +232,26 @@ TEST(XMLStorage, AppendingIsOneCountedEditThatItsDelegateSees)
     EXPECT_TRUE(storage->contents()->attribute(QStringLiteral("k"), 1).isNull());
 }
 
+TEST(XMLStorage, ReplacingWithRunsIsOneCountedEditThatItsDelegateSees)
+{
+    auto storage = QVXMLStorage::create();
+    storage->replaceCharactersInRange({ 0, 0 }, QStringLiteral("hi"));
+    RecordingDelegate delegate;
+    storage->setDelegate(&delegate);
+    storage->replaceCharactersWithRuns({ 2, 0 }, QStringLiteral("gh there"), { { 3, { { QStringLiteral("k"), 1 } } }, { 5, { { QStringLiteral("k"), 2 } } } });
+    storage->setDelegate(nullptr);
+    const QStringList expected {
+        QStringLiteral("will replace {2, 0} with \"gh there\" in \"hi\""),
+        QStringLiteral("edited 3 {2, 0} 8 words 2 recorded 0"),
+        QStringLiteral("processed 3 {2, 8}"),
+    };
+    EXPECT_EQ(delegate.events, expected);
+    EXPECT_EQ(storage->wordCount(), recount(*storage));
+    EXPECT_EQ(storage->contents()->attribute(QStringLiteral("k"), 4).toInteger(), 1);
+    EXPECT_EQ(storage->contents()->attribute(QStringLiteral("k"), 5).toInteger(), 2);
+    EXPECT_TRUE(storage->contents()->attribute(QStringLiteral("k"), 1).isNull());
+}
+
 QStringList* capturedLines = nullptr;
 void capture(QtMsgType, const QMessageLogContext&, const QString& message)
 {
@@ -248,9 +272,14 @@ TEST(XMLStorage, LogsPrimitiveEditsOnlyWhenAsked)
     storage->addAttribute(QStringLiteral("j"), 1, { 0, 2 });
     // Appending logs what the two primitives would.
     storage->appendString(QStringLiteral("!"), { { QStringLiteral("k"), 3 } });
+    // Putting in runs logs the characters and each run.
+    storage->replaceCharactersWithRuns({ 12, 0 }, QStringLiteral("abc"), { { 1, { { QStringLiteral("k"), 4 } } }, { 2, { { QStringLiteral("k"), 5 } } } });
     qInstallMessageHandler(previous);
     capturedLines = nullptr;
-    ASSERT_EQ(lines.size(), 4);
+    ASSERT_EQ(lines.size(), 7);
+    EXPECT_EQ(lines[4], QStringLiteral("replaceCharactersInRange:<12, 0> withString:\"abc\""));
+    EXPECT_TRUE(lines[5].endsWith(QStringLiteral("} range:<12, 1>"))) << lines[5].toStdString();
+    EXPECT_TRUE(lines[6].endsWith(QStringLiteral("} range:<13, 2>"))) << lines[6].toStdString();
     EXPECT_EQ(lines[0], QStringLiteral("replaceCharactersInRange:<5, 0> withString:\" words\""));
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("setAttributes:{k = "))) << lines[1].toStdString();
     EXPECT_TRUE(lines[1].endsWith(QStringLiteral("} range:<1, 3>"))) << lines[1].toStdString();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace qv;
 
 namespace {
@@ -144,4 +146,57 @@ TEST(WordBoundaries, CountsAgreeWithTheListedWords)
             }
         }
     }
+}
+
+// Plain text is counted without the iterator: every string over letters, digits, blanks, line ends and
+// the punctuation that joins or separates words must count as the iterator counts it, for every range,
+// in the root locale and in locales whose rules differ (Swedish joins letters across ":").
+TEST(WordBoundaries, PlainCountsEqualTheIteratorsOnEveryShortText)
+{
+    const QString alphabet = QStringLiteral("a1.:',;- \n\u00E9\u2019_\u0301");
+    const auto compare = [](const QString& text, const QString& locale) {
+        const qint64 length = text.size();
+        for (qint64 start = 0; start < length; ++start) {
+            for (qint64 end = start + 1; end <= length; ++end) {
+                const qint64 plain = WordBoundaries(text, locale).countWordsInRange({ start, end - start });
+                WordBoundaries::usesPlainCounting = false;
+                const qint64 walked = WordBoundaries(text, locale).countWordsInRange({ start, end - start });
+                WordBoundaries::usesPlainCounting = true;
+                if (plain != walked) {
+                    ADD_FAILURE() << "\"" << text.toStdString() << "\" {" << start << ", " << end - start << "} in \"" << locale.toStdString()
+                                  << "\": " << plain << " against " << walked;
+                    return false;
+                }
+            }
+        }
+        return true;
+    };
+    const qint64 plainLinesBefore = WordBoundaries::plainLinesCounted;
+    for (const QString& locale : { QString(), QStringLiteral("en_US"), QStringLiteral("sv"), QStringLiteral("fr"), QStringLiteral("en_US_POSIX") }) {
+        // Every text of up to three characters.
+        std::function<bool(const QString&)> grow = [&](const QString& text) {
+            if (!compare(text, locale))
+                return false;
+            for (qsizetype i = 0; text.size() < 3 && i < alphabet.size(); ++i) {
+                if (!grow(text + alphabet[i]))
+                    return false;
+            }
+            return true;
+        };
+        grow(QString());
+    }
+    // Longer random texts, in the root locale and Swedish.
+    quint32 seed = 7;
+    for (const QString& locale : { QString(), QStringLiteral("sv") }) {
+        for (int i = 0; i < 400; ++i) {
+            QString text;
+            for (int n = 0; n < 10; ++n) {
+                seed = seed * 1103515245 + 12345;
+                text += alphabet[(seed >> 16) % alphabet.size()];
+            }
+            if (!compare(text, locale))
+                break;
+        }
+    }
+    EXPECT_GT(WordBoundaries::plainLinesCounted - plainLinesBefore, 10000); // most of these texts were plain
 }

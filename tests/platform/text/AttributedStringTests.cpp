@@ -210,6 +210,62 @@ TEST(AttributedString, AppendingAStringWithAttributesMatchesAppendingAnAttribute
     EXPECT_EQ(runRanges(*text), (std::vector<Range> { { 0, 3 }, { 3, 1 }, { 4, 1 }, { 5, 1 } }));
 }
 
+// Putting in characters with a list of runs gives what appending them run by run gives, equal neighbours
+// (in the list and around it) joined; runs that do not cover the characters are refused before anything
+// changes.
+TEST(AttributedString, ReplacingWithRunsMatchesAppendingRunByRun)
+{
+    const ValueDictionary red { { Mark, qint64(1) } };
+    const ValueDictionary alsoRed { { Mark, 1.0 } };
+    const ValueDictionary blue { { Mark, qint64(2) } };
+    struct Case {
+        Range range;
+        QString string;
+        std::vector<RunArray::Run> runs;
+        QString result;
+        std::vector<Range> expectedRuns;
+    };
+    // The text starts as "aaXXbb": red, none, red.
+    const Case cases[] = {
+        { { 2, 2 }, QStringLiteral("ccd"), { { 2, red }, { 1, alsoRed } }, QStringLiteral("aaccdbb"), { { 0, 7 } } },
+        { { 6, 0 }, QStringLiteral("xyz"), { { 1, blue }, { 0, red }, { 2, blue } }, QStringLiteral("aaXXbbxyz"), { { 0, 2 }, { 2, 2 }, { 4, 2 }, { 6, 3 } } },
+        { { 0, 6 }, QStringLiteral("pq"), { { 1, {} }, { 1, red } }, QStringLiteral("pq"), { { 0, 1 }, { 1, 1 } } },
+        { { 0, 0 }, QString(), {}, QStringLiteral("aaXXbb"), { { 0, 2 }, { 2, 2 }, { 4, 2 } } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.result.toStdString());
+        auto text = MutableAttributedString::create(QStringLiteral("aaXXbb"), red);
+        text->setAttributes({}, { 2, 2 });
+        auto expected = text->mutableCopy();
+        expected->deleteCharactersInRange(c.range);
+        qint64 position = c.range.location;
+        for (const RunArray::Run& run : c.runs) {
+            expected->replaceCharactersInRange({ position, 0 }, c.string.mid(position - c.range.location, run.length), run.attributes);
+            position += run.length;
+        }
+        text->replaceCharactersWithRuns(c.range, c.string, c.runs);
+        EXPECT_EQ(text->string(), c.result);
+        EXPECT_TRUE(text->isEqualToAttributedString(*expected));
+        EXPECT_EQ(runRanges(*text), c.expectedRuns);
+        EXPECT_EQ(text->storedRunCount(), qint64(c.expectedRuns.size()));
+        EXPECT_TRUE(text->storedRunsAreConsistent());
+    }
+
+    auto text = MutableAttributedString::create(QStringLiteral("abc"), red);
+    for (const std::vector<RunArray::Run>& runs : { std::vector<RunArray::Run> { { 2, blue } }, std::vector<RunArray::Run> { { 4, blue } },
+             std::vector<RunArray::Run> { { 4, blue }, { -1, red } } }) {
+        try {
+            text->replaceCharactersWithRuns({ 1, 1 }, QStringLiteral("xyz"), runs);
+            ADD_FAILURE() << "no exception";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.name(), QStringLiteral("NSInvalidArgumentException"));
+        }
+    }
+    expectRangeException([&] { text->replaceCharactersWithRuns({ 2, 5 }, QStringLiteral("x"), { { 1, blue } }); }, "past the end");
+    EXPECT_EQ(text->string(), QStringLiteral("abc"));
+    EXPECT_EQ(runRanges(*text), (std::vector<Range> { { 0, 3 } }));
+}
+
 TEST(AttributedString, ReplacingWithAttributesJoinsEqualNeighboursOnBothSides)
 {
     const ValueDictionary red { { Mark, qint64(1) } };

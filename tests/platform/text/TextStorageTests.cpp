@@ -186,6 +186,18 @@ TEST_F(StorageFixture, AppendingAStringIsOneEditWithBothBits)
     EXPECT_TRUE(storage->attribute(StorageMark, end - 1).isNull());
 }
 
+TEST_F(StorageFixture, ReplacingWithRunsIsOneEditWithBothBits)
+{
+    const qint64 end = storage->length();
+    storage->replaceCharactersWithRuns({ end, 0 }, QStringLiteral("!!?"), { { 2, { { StorageMark, true } } }, { 1, {} } });
+    ASSERT_EQ(layout->calls.size(), 1u);
+    EXPECT_EQ(layout->calls[0].mask, 3u);
+    EXPECT_EQ(layout->calls[0].edited, (Range { end, 3 }));
+    EXPECT_EQ(layout->calls[0].delta, 3);
+    EXPECT_TRUE(storage->attribute(StorageMark, end + 1).toBool());
+    EXPECT_TRUE(storage->attribute(StorageMark, end + 2).isNull());
+}
+
 TEST_F(StorageFixture, ChangesDuringProcessing)
 {
     // "Will" may change characters; the change joins the edit.

@@ -98,14 +98,6 @@ QString trimmedOfSpacesAndTabs(const QString& text)
     return text.mid(start, end - start);
 }
 
-QString withoutLeadingBlanks(const QString& line)
-{
-    qsizetype start = 0;
-    while (start < line.size() && (line[start] == QLatin1Char(' ') || line[start] == QLatin1Char('\t')))
-        ++start;
-    return line.mid(start);
-}
-
 // The marker pairs found from the start, each search going on after the last closing marker; the text
 // without them, in one pass so that a paragraph full of markers costs no more than its length. Without
 // a pair there is no text (most paragraphs have no markup: they cost a search).
@@ -114,13 +106,51 @@ struct MarkerPairs {
     QList<qv::Range> enclosed;
 };
 
+// `paragraph` becomes `text`, in one edit.
+void replaceWith(qv::MutableAttributedString& paragraph, const qv::MutableAttributedString& text)
+{
+    paragraph.replaceCharactersWithRuns(qv::Range { 0, paragraph.length() }, text.string(), text.runsInRange(qv::Range { 0, text.length() }));
+}
+
+// The pieces of `string` (ranges, in order) joined into one attributed text, with the attributes they
+// have in `paragraph`: made in one edit instead of one append per piece.
+qv::Ref<qv::MutableAttributedString> joinedPieces(const qv::MutableAttributedString& paragraph, const QString& string, const QList<qv::Range>& pieces)
+{
+    const std::vector<qv::RunArray::Run> runs = paragraph.runsInRange(qv::Range { 0, string.size() });
+    QString text;
+    std::vector<qv::RunArray::Run> joinedRuns;
+    size_t run = 0;
+    qint64 runStart = 0;
+    for (const qv::Range& piece : pieces) {
+        text += QStringView(string).mid(piece.location, piece.length);
+        // The runs overlapping the piece, cut to it; pieces come in order, so the walk only moves on.
+        while (run < runs.size() && runStart + runs[run].length <= piece.location)
+            runStart += runs[run++].length;
+        qint64 start = runStart;
+        for (size_t r = run; r < runs.size() && start < piece.end(); start += runs[r++].length) {
+            const qint64 end = std::min(start + runs[r].length, piece.end());
+            joinedRuns.push_back({ end - std::max(start, piece.location), runs[r].attributes });
+        }
+    }
+    auto joined = qv::MutableAttributedString::create();
+    joined->replaceCharactersWithRuns(qv::Range { 0, 0 }, text, std::move(joinedRuns));
+    return joined;
+}
+
 MarkerPairs withoutMarkerPairs(const qv::MutableAttributedString& paragraph, const QString& marker, const QString& closing)
 {
     const QString string = paragraph.string();
     MarkerPairs result;
     if (!string.contains(marker))
         return result;
-    result.text = qv::MutableAttributedString::create();
+    QList<qv::Range> pieces;
+    qint64 joinedLength = 0;
+    const auto keep = [&](qint64 start, qint64 end) {
+        if (end > start) {
+            pieces.append(qv::Range { start, end - start });
+            joinedLength += end - start;
+        }
+    };
     qint64 cursor = 0;
     qint64 position = 0;
     while (position < string.size()) {
@@ -130,31 +160,54 @@ MarkerPairs withoutMarkerPairs(const qv::MutableAttributedString& paragraph, con
         const qint64 close = string.indexOf(closing, open + marker.size());
         if (close < 0)
             break;
-        if (open > cursor)
-            result.text->appendAttributedString(*paragraph.attributedSubstringFromRange(qv::Range { cursor, open - cursor }));
-        const qint64 start = result.text->length();
+        keep(cursor, open);
         const qint64 innerStart = open + marker.size();
-        if (close > innerStart)
-            result.text->appendAttributedString(*paragraph.attributedSubstringFromRange(qv::Range { innerStart, close - innerStart }));
-        result.enclosed.append(qv::Range { start, close - innerStart });
+        result.enclosed.append(qv::Range { joinedLength, close - innerStart });
+        keep(innerStart, close);
         cursor = close + closing.size();
         position = cursor;
     }
     if (result.enclosed.isEmpty())
         return result;
-    if (cursor < string.size())
-        result.text->appendAttributedString(*paragraph.attributedSubstringFromRange(qv::Range { cursor, string.size() - cursor }));
+    keep(cursor, string.size());
+    result.text = joinedPieces(paragraph, string, pieces);
     return result;
 }
 
-// Lines of an element's text (ended by LF, CR, CR LF or U+2029).
-QStringList splitLines(const QString& text)
+// Appends the lines of an element's text (ended by LF, CR, CR LF or U+2029) joined by `joiner` into one
+// paragraph with its LF, each line without its leading blanks when asked.
+void appendJoinedLines(QString& joined, const QString& text, bool dropLeadingBlanks, QChar joiner)
 {
-    QString normalized = text;
-    normalized.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    normalized.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    normalized.replace(QChar(0x2029), QLatin1Char('\n'));
-    return normalized.split(QLatin1Char('\n'));
+    const qsizetype length = text.size();
+    qsizetype lineStart = 0;
+    for (qsizetype i = 0;; ++i) {
+        const bool end = i == length;
+        if (!end && text[i] != QLatin1Char('\n') && text[i] != QLatin1Char('\r') && text[i] != QChar(0x2029))
+            continue;
+        qsizetype start = lineStart;
+        while (dropLeadingBlanks && start < i && (text[start] == QLatin1Char(' ') || text[start] == QLatin1Char('\t')))
+            ++start;
+        joined.append(QStringView(text).mid(start, i - start));
+        if (end)
+            break;
+        joined += joiner;
+        if (text[i] == QLatin1Char('\r') && i + 1 < length && text[i + 1] == QLatin1Char('\n'))
+            ++i;
+        lineStart = i + 1;
+    }
+    joined += QLatin1Char('\n');
+}
+
+// Whether a paragraph may hold emphasis, notes or escapes; one without any of their characters is
+// taken as it stands.
+bool mayHoldMarkup(const QString& text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'*' || u == u'_' || u == u'[' || u == u'\\')
+            return true;
+    }
+    return false;
 }
 
 int fountainSceneCounter = 1;
@@ -176,6 +229,12 @@ QXFountainReader::QXFountainReader()
     m_transitions = { QStringLiteral("CUT TO:"), QStringLiteral("FADE IN:"), QStringLiteral("FADE OUT."), QStringLiteral("FADE TO:"), QStringLiteral("DISSOLVE TO:"),
         QStringLiteral("BACK TO:"), QStringLiteral("MATCH CUT TO:"), QStringLiteral("JUMP CUT TO:"), QStringLiteral("FADE TO BLACK.") };
 }
+
+struct QXFountainReader::ConvertedFont {
+    qv::Value font;
+    quint64 traits;
+    qv::Ref<qv::Font> converted;
+};
 
 QXFountainReader::~QXFountainReader() = default;
 
@@ -211,7 +270,9 @@ qv::RefPtr<QVStyledTextStorage> QXFountainReader::attributedStringWithData(const
     m_stylesheet = m_isNovel ? QVStylesheet::defaultNovelStylesheetWithFont(font) : QVStylesheet::defaultScreenplayStylesheetWithFont(font);
     if (!m_attributedString)
         m_attributedString = QVStyledTextStorage::create();
-    m_text = qv::MutableAttributedString::create();
+    m_string.clear();
+    m_string.reserve(string.size()); // the text is never longer than its source
+    m_runs.clear();
     m_textStart = m_attributedString->length();
     chooseAttributes();
 
@@ -225,7 +286,7 @@ qv::RefPtr<QVStyledTextStorage> QXFountainReader::attributedStringWithData(const
         case QXFountainElement::SceneHeading:
             if (m_isNovel) {
                 if (m_pendingSectionLevel == 0 && !m_previousParagraphOpenedSection)
-                    m_text->appendString(QStringLiteral("#\n"), m_separatorAttributes);
+                    appendRun(QStringLiteral("#\n"), m_separatorAttributes);
                 startOutlineEntry(element.text, 0);
                 m_previousParagraphOpenedSection = false;
             } else {
@@ -281,14 +342,14 @@ qv::RefPtr<QVStyledTextStorage> QXFountainReader::attributedStringWithData(const
         }
     }
     if (lastWasComment) {
-        const qint64 length = m_text->length();
-        const qv::ValueDictionary attributes = length > 0 ? m_text->attributesAtIndex(length - 1)
-            : m_textStart > 0                             ? m_attributedString->attributesAtIndex(m_textStart - 1)
-                                                          : qv::ValueDictionary();
-        m_text->appendString(QStringLiteral("\n"), attributes);
+        const qv::ValueDictionary attributes = !m_runs.empty() ? m_runs.back().attributes
+            : m_textStart > 0                                  ? m_attributedString->attributesAtIndex(m_textStart - 1)
+                                                               : qv::ValueDictionary();
+        appendRun(QStringLiteral("\n"), attributes);
     }
-    m_attributedString->appendAttributedString(*m_text);
-    m_text = nullptr;
+    m_attributedString->replaceCharactersWithRuns(qv::Range { m_textStart, 0 }, m_string, std::move(m_runs));
+    m_string.clear();
+    m_runs.clear();
     endOutlineEntryAtLocation(m_attributedString->length());
     if (documentAttributes)
         *documentAttributes = settingsDictionary();
@@ -368,7 +429,40 @@ qv::RefPtr<QVStyle> QXFountainReader::sectionStyle(int level)
 
 qint64 QXFountainReader::textLength() const
 {
-    return m_textStart + (m_text ? m_text->length() : 0);
+    return m_textStart + m_string.size();
+}
+
+const qv::ValueDictionary& QXFountainReader::paragraphAttributes(Kind kind, const qv::ValueDictionary& styleAttributes)
+{
+    // Section headings take the style of their level: only the kinds with one style are kept.
+    if (kind == SectionKind || &styleAttributes != &m_kindAttributes[kind]) {
+        m_entryAttributes[SectionKind] = styleAttributes;
+        m_entryAttributes[SectionKind].insert(QVOutlineElementAttributeName, m_currentSceneOutline);
+        return m_entryAttributes[SectionKind];
+    }
+    if (!m_hasEntryAttributes[kind]) {
+        m_entryAttributes[kind] = styleAttributes;
+        m_entryAttributes[kind].insert(QVOutlineElementAttributeName, m_currentSceneOutline);
+        m_hasEntryAttributes[kind] = true;
+    }
+    return m_entryAttributes[kind];
+}
+
+void QXFountainReader::appendRun(const QString& text, const qv::ValueDictionary& attributes)
+{
+    m_string += text;
+    addRun(text.size(), attributes);
+}
+
+void QXFountainReader::addRun(qint64 length, const qv::ValueDictionary& attributes)
+{
+    if (length == 0)
+        return;
+    // Neighbours holding the same dictionary join here; equal ones that are not shared join in the storage.
+    if (!m_runs.empty() && m_runs.back().attributes.isSharedWith(attributes))
+        m_runs.back().length += length;
+    else
+        m_runs.push_back({ length, attributes });
 }
 
 void QXFountainReader::startOutlineEntry(const QString& title, qint64 level)
@@ -376,6 +470,8 @@ void QXFountainReader::startOutlineEntry(const QString& title, qint64 level)
     const qint64 length = textLength();
     endOutlineEntryAtLocation(length);
     m_currentSceneOutline = QVOutline::entryWithRange(qv::Range { length, 0 }, level);
+    for (bool& made : m_hasEntryAttributes)
+        made = false;
     m_currentSceneOutline->setTitle(title);
     m_currentSceneOutline->setIdentifier(uniqueSceneID(m_references));
     m_currentSceneProperties = {
@@ -422,39 +518,57 @@ void QXFountainReader::buildParagraph(const QString& elementText, Kind kind, con
     }
     m_previousParagraphOpenedSection = sectionFlag;
 
-    const QStringList lines = splitLines(text);
-    QString string;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        string += kind == ActionKind ? lines[i] : withoutLeadingBlanks(lines[i]);
-        if (i + 1 < lines.size())
-            string += m_isNovel ? QChar(QLatin1Char(' ')) : QChar(0x2028);
+    const bool dropLeadingBlanks = kind != ActionKind;
+    const QChar joiner = m_isNovel ? QLatin1Char(' ') : QChar(0x2028);
+    const bool learns = kind == SceneHeadingKind || kind == CharacterKind || kind == TransitionKind;
+
+    // Most paragraphs hold no markup, escapes or centring (joining the lines adds none): they go straight
+    // into the text, all of them in one run of the current outline entry's attributes for their kind.
+    if (!centered && !mayHoldMarkup(text)) {
+        const qint64 start = m_string.size();
+        appendJoinedLines(m_string, text, dropLeadingBlanks, joiner);
+        const QString paragraph = learns ? m_string.mid(start) : QString();
+        if (kind == TransitionKind && paragraph == QLatin1String("FADE IN:\n") && m_hasKindAttributes[SceneHeadingKind]) {
+            addRun(m_string.size() - start, paragraphAttributes(SceneHeadingKind, m_kindAttributes[SceneHeadingKind]));
+            updateCompletionsFromSceneHeading(paragraph);
+            return;
+        }
+        addRun(m_string.size() - start, paragraphAttributes(kind, *attributes));
+        updateCompletions(kind, paragraph);
+        return;
     }
-    string += QLatin1Char('\n');
 
+    QString string;
+    appendJoinedLines(string, text, dropLeadingBlanks, joiner);
     // Every run of the paragraph belongs to the current outline entry (markup and comments below keep it).
-    qv::ValueDictionary paragraphAttributes = *attributes;
-    paragraphAttributes.insert(QVOutlineElementAttributeName, m_currentSceneOutline);
-    auto paragraph = qv::MutableAttributedString::create(withEscapesHeld(string), paragraphAttributes);
-    if (centered)
-        centerAttributedString(*paragraph);
-    processMarkup(*paragraph, textLength());
-    releaseEscapes(*paragraph);
-
-    if (kind == TransitionKind && paragraph->string() == QLatin1String("FADE IN:\n") && m_hasKindAttributes[SceneHeadingKind]) {
-        paragraphAttributes = m_kindAttributes[SceneHeadingKind];
-        paragraphAttributes.insert(QVOutlineElementAttributeName, m_currentSceneOutline);
-        paragraph = qv::MutableAttributedString::create(withEscapesHeld(string), paragraphAttributes);
+    const auto build = [&](Kind styled, const qv::ValueDictionary& styleAttributes) {
+        auto paragraph = qv::MutableAttributedString::create(withEscapesHeld(string), paragraphAttributes(styled, styleAttributes));
+        if (centered)
+            centerAttributedString(*paragraph);
         processMarkup(*paragraph, textLength());
         releaseEscapes(*paragraph);
+        return paragraph;
+    };
+    qv::Ref<qv::MutableAttributedString> paragraph = build(kind, *attributes);
+    if (kind == TransitionKind && paragraph->string() == QLatin1String("FADE IN:\n") && m_hasKindAttributes[SceneHeadingKind]) {
+        paragraph = build(SceneHeadingKind, m_kindAttributes[SceneHeadingKind]);
         updateCompletionsFromSceneHeading(paragraph->string());
-    } else if (kind == SceneHeadingKind) {
-        updateCompletionsFromSceneHeading(paragraph->string());
-    } else if (kind == CharacterKind) {
-        updateCompletionsFromCharacter(paragraph->string());
-    } else if (kind == TransitionKind) {
-        updateCompletionsFromTransition(paragraph->string());
+    } else {
+        updateCompletions(kind, paragraph->string());
     }
-    m_text->appendAttributedString(*paragraph);
+    m_string += paragraph->string();
+    for (qv::RunArray::Run& run : paragraph->runsInRange(qv::Range { 0, paragraph->length() }))
+        addRun(run.length, run.attributes);
+}
+
+void QXFountainReader::updateCompletions(Kind kind, const QString& paragraph)
+{
+    if (kind == SceneHeadingKind)
+        updateCompletionsFromSceneHeading(paragraph);
+    else if (kind == CharacterKind)
+        updateCompletionsFromCharacter(paragraph);
+    else if (kind == TransitionKind)
+        updateCompletionsFromTransition(paragraph);
 }
 
 void QXFountainReader::processMarkup(qv::MutableAttributedString& paragraph, qint64 offset)
@@ -471,7 +585,6 @@ void QXFountainReader::replaceMarkupWithFontTraits(const QString& marker, quint6
     MarkerPairs pairs = withoutMarkerPairs(paragraph, marker, marker);
     if (pairs.enclosed.isEmpty())
         return;
-    const qv::FontManager& fonts = qv::FontManager::sharedFontManager();
     for (const qv::Range& enclosed : pairs.enclosed) {
         if (enclosed.length == 0)
             continue;
@@ -480,16 +593,29 @@ void QXFountainReader::replaceMarkupWithFontTraits(const QString& marker, quint6
             const qv::Font* font = value.object<qv::Font>();
             if (!font)
                 return;
-            qv::Ref<qv::Font> converted = fonts.convertFontToHaveTrait(*font, traits & qv::FontTrait::Bold ? qv::FontTrait::Bold : traits);
-            if (traits & qv::FontTrait::Bold && traits & qv::FontTrait::Italic)
-                converted = fonts.convertFontToHaveTrait(*converted, qv::FontTrait::Italic);
+            const qv::Ref<qv::Font> converted = convertedFont(value, *font, traits);
             if (!converted->isEqual(*font))
                 changes.append({ range, qv::Value(converted) });
         });
         for (const auto& [range, font] : changes)
             pairs.text->addAttribute(qv::FontAttributeName, font, range);
     }
-    paragraph.setAttributedString(*pairs.text);
+    replaceWith(paragraph, *pairs.text);
+}
+
+qv::Ref<qv::Font> QXFountainReader::convertedFont(const qv::Value& value, const qv::Font& font, quint64 traits)
+{
+    // A script's emphasis converts the few fonts of its styles again and again.
+    for (const ConvertedFont& known : m_convertedFonts) {
+        if (known.traits == traits && known.font == value)
+            return known.converted;
+    }
+    const qv::FontManager& fonts = qv::FontManager::sharedFontManager();
+    qv::Ref<qv::Font> converted = fonts.convertFontToHaveTrait(font, traits & qv::FontTrait::Bold ? qv::FontTrait::Bold : traits);
+    if (traits & qv::FontTrait::Bold && traits & qv::FontTrait::Italic)
+        converted = fonts.convertFontToHaveTrait(*converted, qv::FontTrait::Italic);
+    m_convertedFonts.push_back({ value, traits, converted });
+    return converted;
 }
 
 void QXFountainReader::replaceMarkupWithUnderlining(const QString& marker, qv::MutableAttributedString& paragraph)
@@ -501,7 +627,7 @@ void QXFountainReader::replaceMarkupWithUnderlining(const QString& marker, qv::M
         if (enclosed.length > 0)
             pairs.text->addAttribute(qv::UnderlineStyleAttributeName, qint64(1), enclosed);
     }
-    paragraph.setAttributedString(*pairs.text);
+    replaceWith(paragraph, *pairs.text);
 }
 
 void QXFountainReader::replaceCommentMarkup(qv::MutableAttributedString& paragraph, qint64 offset)
@@ -521,7 +647,7 @@ void QXFountainReader::replaceCommentMarkup(qv::MutableAttributedString& paragra
     }
     if (cursor < pairs.text->length())
         text->appendAttributedString(*pairs.text->attributedSubstringFromRange(qv::Range { cursor, pairs.text->length() - cursor }));
-    paragraph.setAttributedString(*text);
+    replaceWith(paragraph, *text);
 }
 
 void QXFountainReader::centerAttributedString(qv::MutableAttributedString& paragraph)

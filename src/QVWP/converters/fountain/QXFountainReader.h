@@ -21,6 +21,7 @@
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Range.h"
 #include "platform/foundation/Value.h"
+#include "platform/text/RunArray.h"
 
 #include <QByteArray>
 #include <QString>
@@ -31,6 +32,7 @@ class QVStyle;
 class QVStylesheet;
 class QVStyledTextStorage;
 namespace qv {
+class Font;
 class MutableAttributedString;
 }
 
@@ -96,8 +98,16 @@ private:
     void endOutlineEntryAtLocation(qint64 location);
     void addComment(const QString& text, qint64 location);
     void buildParagraph(const QString& elementText, Kind kind, const qv::ValueDictionary* attributes, bool sectionFlag, bool centered);
+    // The attributes of a paragraph of `kind` in the current outline entry, made once per entry and kind.
+    const qv::ValueDictionary& paragraphAttributes(Kind kind, const qv::ValueDictionary& styleAttributes);
+    void appendRun(const QString& text, const qv::ValueDictionary& attributes);
+    // The run of the last `length` characters of the text.
+    void addRun(qint64 length, const qv::ValueDictionary& attributes);
+    void updateCompletions(Kind kind, const QString& paragraph);
     void processMarkup(qv::MutableAttributedString& paragraph, qint64 offset);
     void replaceMarkupWithFontTraits(const QString& marker, quint64 traits, qv::MutableAttributedString& paragraph);
+    // `font` (held by `value`) with the traits of emphasis (bold, italic or both), converted once per read.
+    qv::Ref<qv::Font> convertedFont(const qv::Value& value, const qv::Font& font, quint64 traits);
     void replaceMarkupWithUnderlining(const QString& marker, qv::MutableAttributedString& paragraph);
     void replaceCommentMarkup(qv::MutableAttributedString& paragraph, qint64 offset);
     static void centerAttributedString(qv::MutableAttributedString& paragraph);
@@ -122,12 +132,19 @@ private:
     QString m_title;
     QString m_author;
 
-    // Per read. The paragraphs are put together in a plain text and go into the storage in one edit at
-    // the end: an edit of the storage updates its word count, which paragraph by paragraph costs most
-    // of a read. Positions (outline entries, markers) are the storage's: m_textStart plus the offset.
-    qv::RefPtr<qv::MutableAttributedString> m_text;
+    // Per read. The paragraphs are put together in a string and its runs and go into the storage in one
+    // edit at the end: an edit of the storage updates its word count, which paragraph by paragraph costs
+    // most of a read, and setting attributes run by run would look up and merge every run again.
+    // Paragraphs of one kind in one outline entry share one attribute dictionary. Positions (outline
+    // entries, markers) are the storage's: m_textStart plus the offset.
+    QString m_string;
+    std::vector<qv::RunArray::Run> m_runs;
     qint64 m_textStart { 0 };
     qint64 textLength() const;
+    qv::ValueDictionary m_entryAttributes[KindCount];
+    bool m_hasEntryAttributes[KindCount] {};
+    struct ConvertedFont;
+    std::vector<ConvertedFont> m_convertedFonts;
     qv::ValueDictionary m_kindAttributes[KindCount];
     bool m_hasKindAttributes[KindCount] {};
     qv::ValueDictionary m_separatorAttributes;

@@ -40,6 +40,9 @@ bool hasLetter(QStringView text)
 bool isSceneHeadingText(const QString& trimmed)
 {
     static const QRegularExpression heading(QStringLiteral("^(int|ext|est|int\\.?/ext|i/e)[. ]"), QRegularExpression::CaseInsensitiveOption);
+    // Every heading starts with "i" or "e": most lines are settled without the expression.
+    if (trimmed.isEmpty() || !QStringLiteral("iIeE").contains(trimmed[0]))
+        return false;
     return heading.match(trimmed).hasMatch();
 }
 
@@ -85,6 +88,15 @@ QString normalizedBody(const QString& text)
     out.reserve(text.size());
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
+        // Characters that stay as they are go over in one piece.
+        qsizetype plain = i;
+        while (plain < n && text[plain] != QLatin1Char('\r') && text[plain] != QChar(0x2029) && text[plain] != QChar(0x2028) && text[plain] != QLatin1Char('/'))
+            ++plain;
+        if (plain > i) {
+            out.append(QStringView(text).mid(i, plain - i));
+            i = plain - 1;
+            continue;
+        }
         const QChar c = text[i];
         if (c == QLatin1Char('\r')) {
             if (i + 1 < n && text[i + 1] == QLatin1Char('\n'))
@@ -119,6 +131,8 @@ const QRegularExpression& titleKeyPattern()
 QString withoutSceneNumber(QString heading, QString* number)
 {
     static const QRegularExpression sceneNumber(QStringLiteral("\\s*#([^#\\s]*)#\\s*$"));
+    if (!heading.contains(QLatin1Char('#')))
+        return heading.trimmed();
     const QRegularExpressionMatch match = sceneNumber.match(heading);
     if (match.hasMatch()) {
         *number = match.captured(1);
