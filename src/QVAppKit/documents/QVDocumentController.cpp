@@ -73,9 +73,11 @@ QUrl QVDocumentController::defaultTemplateURL()
     return {};
 }
 
-void QVDocumentController::registerDocumentType(const QString& type, DocumentMaker maker, IdentityReset resetIdentity)
+void QVDocumentController::registerDocumentType(const QString& type, DocumentMaker maker, IdentityReset resetIdentity, QStringList contentTypes)
 {
-    m_documentClasses.insert(type.toLower(), { std::move(maker), std::move(resetIdentity) });
+    for (QString& contentType : contentTypes)
+        contentType = contentType.toLower();
+    m_documentClasses.insert(type.toLower(), { std::move(maker), std::move(resetIdentity), std::move(contentTypes), type });
 }
 
 qv::RefPtr<qv::Document> QVDocumentController::makeDocumentFromTemplateAtPath(const QString& path, qv::Error* error)
@@ -128,8 +130,19 @@ QString QVDocumentController::typeForContentsOfURL(const QUrl& url, qv::Error* e
     const QString extension = QFileInfo(url.path()).suffix();
     const qv::TypeRegistry& types = qv::TypeRegistry::shared();
     if (!extension.isEmpty()) {
-        if (std::optional<QString> type = types.preferredIdentifierForExtension(extension); type && m_documentClasses.contains(type->toLower()))
-            return *type;
+        if (std::optional<QString> type = types.preferredIdentifierForExtension(extension)) {
+            const QString contentType = type->toLower();
+            if (m_documentClasses.contains(contentType)) {
+                qv::setError(error, qv::Error());
+                return *type;
+            }
+            for (const DocumentClass& documentClass : m_documentClasses) {
+                if (documentClass.contentTypes.contains(contentType)) {
+                    qv::setError(error, qv::Error());
+                    return documentClass.name;
+                }
+            }
+        }
         // Files that only an importer reads: the extension must be one its type declares, as written.
         for (const QString& readable : QVConverterRegistry::shared().readableTypes()) {
             if (types.extensions(readable).contains(extension, Qt::CaseSensitive)) {

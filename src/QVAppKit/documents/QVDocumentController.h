@@ -15,6 +15,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <functional>
@@ -54,8 +55,10 @@ public:
     // back to 0. Nothing otherwise.
     static QUrl defaultTemplateURL();
 
-    // The document class of a type, registered by the layer that owns it.
-    void registerDocumentType(const QString& type, DocumentMaker maker, IdentityReset resetIdentity = {});
+    // The document class of a type, registered by the layer that owns it. A type with a name of its own
+    // (such as "Scrivener Project") lists the content types it reads; a type named by its content type
+    // needs none.
+    void registerDocumentType(const QString& type, DocumentMaker maker, IdentityReset resetIdentity = {}, QStringList contentTypes = {});
     // An untitled document (no file URL) read from the template; null when the template's type has no
     // document class or reading fails (the reader's error).
     qv::RefPtr<qv::Document> makeDocumentFromTemplateAtPath(const QString& path, qv::Error* error);
@@ -66,8 +69,9 @@ public:
     void addDocument(qv::Document& document);
     void removeDocument(qv::Document& document);
 
-    // The type of a file: a registered document type named by its extension, else the type an importer
-    // reads that declares exactly this extension (case counts); null and an error otherwise.
+    // The type of a file: the registered document type named by, or reading, the content type of its
+    // extension, else the type an importer reads that declares exactly this extension (case counts); null
+    // and an error otherwise.
     QString typeForContentsOfURL(const QUrl& url, qv::Error* error) const;
 
     QString className() const override { return QStringLiteral("QVDocumentController"); }
@@ -76,6 +80,8 @@ private:
     struct DocumentClass {
         DocumentMaker make;
         IdentityReset resetIdentity;
+        QStringList contentTypes; // lower-cased
+        QString name; // as registered
     };
     QHash<QString, DocumentClass> m_documentClasses; // by lower-cased type
     QList<qv::Ref<qv::Document>> m_documents;

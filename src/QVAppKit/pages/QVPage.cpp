@@ -2,17 +2,22 @@
 
 #include "QVAppKit/pages/QVTextViewFactory.h"
 #include "QVAppKit/rollover/QXRolloverTextView.h"
+#include "QVAppKit/textpages/QVPageView.h"
 
 #include "QVWP/layout/QVLayoutManager.h"
+#include "QVWP/storage/QVStyledTextStorage.h"
 #include "QVWP/textobjects/QVPageNumberField.h"
 
 #include "platform/layout/TextContainer.h"
 #include "platform/text/AttributeNames.h"
 #include "platform/text/Font.h"
 #include "platform/text/ParagraphStyle.h"
+#include "platform/foundation/UndoManager.h"
 #include "platform/text/TextStorage.h"
 #include "platform/ui/textview/TextView.h"
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -52,9 +57,18 @@ QVPage::QVPage(QVMasterPage& masterPage, quint64 pageNumber, QWidget* parent)
     setFixedSize(size.toSize());
     m_bodyTextContainer->setLineFragmentPadding(0);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true); // the I-beam over the header and footer
 }
 
-QVPage::~QVPage() = default;
+QVPage::~QVPage()
+{
+    // The shared editor belongs to the page view: it must not go with this page, unless the page view
+    // is going as well (it is then no longer a page view).
+    disconnect(m_focusObservation);
+    if (m_editor && dynamic_cast<QVPageView*>(parentWidget()))
+        endHeaderFooterEditing(*m_editor);
+    qv::NotificationCenter::defaultCenter().removeObserver(this);
+}
 
 void QVPage::setTextContainerClass(TextContainerMaker maker) { containerMaker() = std::move(maker); }
 
@@ -162,7 +176,7 @@ QSizeF QVPage::documentSize() const
         layout->pageHeight() - (layout->topMargin() + layout->bottomMargin()) };
 }
 
-QRectF QVPage::documentRect() const { return m_bodyView ? QRectF(m_bodyView->geometry()) : QRectF(); }
+QRectF QVPage::documentRect() const { return m_bodyView ? m_bodyRect : QRectF(); }
 
 void QVPage::setShowPageGuides(bool show)
 {
@@ -299,10 +313,11 @@ void QVPage::layoutPage()
     m_bodyRect = bodyRectForHeaderRect(headerRect, footerRect);
     if (!m_bodyView && isVisible())
         ensureBodyView();
-    if (m_bodyView && QRectF(m_bodyView->geometry()) != m_bodyRect)
-        m_bodyView->setGeometry(m_bodyRect.toRect());
+    placeBodyView();
     m_headerRect = headerRect;
     m_footerRect = footerRect;
+    if (m_editor)
+        updateHeaderFooterFrame(*m_editor);
     --m_inLayout;
     update();
 }
@@ -327,7 +342,8 @@ qv::TextView* QVPage::ensureBodyView()
     m_bodyView->setFrameShape(QFrame::NoFrame);
     m_bodyView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_bodyView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_bodyView->setGeometry(m_bodyRect.toRect());
+    m_bodyView->setScale(m_scale);
+    m_bodyView->setGeometry(scaledRect(m_bodyRect));
     if (displayHandler)
         layoutManager->setDisplayInvalidationHandler(std::move(displayHandler));
     setPageColor(m_pageColor);
@@ -368,12 +384,14 @@ void QVPage::didUpdateHeaderFooter(const QString& key)
         footerRect = integral(footerRect);
     }
     const QRectF body = bodyRectForHeaderRect(headerRect, footerRect);
-    if (m_bodyView && body != QRectF(m_bodyView->geometry())) {
+    if (m_bodyView && body != m_bodyRect) {
         m_bodyRect = body;
-        m_bodyView->setGeometry(body.toRect());
+        placeBodyView();
     }
     m_headerRect = headerRect;
     m_footerRect = footerRect;
+    if (m_editor)
+        updateHeaderFooterFrame(*m_editor);
     update();
 }
 
@@ -387,15 +405,20 @@ void QVPage::drawHeaderAndFooter(QPainter& painter)
 
 void QVPage::drawPage(QPainter& painter, bool drawBody)
 {
-    painter.fillRect(rect(), m_pageColor);
+    const QSizeF size = m_masterPage->pageLayout() ? m_masterPage->pageLayout()->pageSize() : QSizeF(612, 792);
+    painter.fillRect(QRectF(QPointF(0, 0), size), m_pageColor);
     drawHeaderAndFooter(painter);
+    painter.setPen(QColor::fromRgbF(0.9, 0.9, 0.9));
     if (m_showPageGuides) {
-        painter.setPen(QColor::fromRgbF(0.9, 0.9, 0.9));
         if (m_masterPage->hasHeaders() && !m_headerRect.isNull())
             painter.drawRect(m_headerRect.adjusted(-1, -1, 1, 1));
         if (m_masterPage->hasFooters() && !m_footerRect.isNull())
             painter.drawRect(m_footerRect.adjusted(-1, -1, 1, 1));
         painter.drawRect(m_bodyRect.adjusted(-1, -1, 1, 1));
+    } else if (m_isEditingHeader && m_masterPage->hasHeaders()) {
+        painter.drawRect(m_headerRect.adjusted(-1, -1, 1, 1));
+    } else if (m_isEditingFooter && m_masterPage->hasFooters()) {
+        painter.drawRect(m_footerRect.adjusted(-1, -1, 1, 1));
     }
     if (!drawBody)
         return;
@@ -412,5 +435,201 @@ void QVPage::drawPage(QPainter& painter, bool drawBody)
 void QVPage::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    painter.scale(m_scale, m_scale);
     drawPage(painter, false); // the body view draws the body
+}
+
+// Zoom ----------------------------------------------------------------------------------------------------
+
+QRect QVPage::scaledRect(const QRectF& rect) const
+{
+    const double left = std::round(rect.left() * m_scale), top = std::round(rect.top() * m_scale);
+    return QRect(int(left), int(top), int(std::round(rect.right() * m_scale) - left), int(std::round(rect.bottom() * m_scale) - top));
+}
+
+void QVPage::setScale(double scale)
+{
+    if (scale <= 0 || scale == m_scale)
+        return;
+    m_scale = scale;
+    const QSizeF size = m_masterPage->pageLayout() ? m_masterPage->pageLayout()->pageSize() : QSizeF(612, 792);
+    setFixedSize(int(std::ceil(size.width() * scale)), int(std::ceil(size.height() * scale)));
+    if (m_bodyView)
+        m_bodyView->setScale(scale);
+    placeBodyView();
+    if (m_editor) {
+        m_editor->setScale(scale);
+        updateHeaderFooterFrame(*m_editor);
+    }
+    update();
+}
+
+void QVPage::placeBodyView()
+{
+    if (m_bodyView && m_bodyView->geometry() != scaledRect(m_bodyRect))
+        m_bodyView->setGeometry(scaledRect(m_bodyRect));
+}
+
+// In-place editing of headers and footers ---------------------------------------------------------------
+
+QXRolloverTextView* QVPage::sharedEditor() const
+{
+    auto* pageView = dynamic_cast<QVPageView*>(parentWidget());
+    return pageView ? &pageView->sharedHeaderFooterEditor() : nullptr;
+}
+
+QString QVPage::shownHeaderFooterKey(bool header) const
+{
+    if (header) {
+        if (m_pageNumber == 0 && m_masterPage->differentFirstHeader())
+            return QStringLiteral("firstHeader");
+        return isLeftPage() && m_masterPage->differentHeaders() ? QStringLiteral("leftHeader") : QStringLiteral("header");
+    }
+    if (m_pageNumber == 0 && m_masterPage->differentFirstFooter())
+        return QStringLiteral("firstFooter");
+    return isLeftPage() && m_masterPage->differentFooters() ? QStringLiteral("leftFooter") : QStringLiteral("footer");
+}
+
+void QVPage::mousePressEvent(QMouseEvent* event)
+{
+    const QPointF point = event->position() / m_scale;
+    const bool inHeader = m_masterPage->hasHeaders() && !m_headerRect.isEmpty() && m_headerRect.contains(point);
+    const bool inFooter = !inHeader && m_masterPage->hasFooters() && !m_footerRect.isEmpty() && m_footerRect.contains(point);
+    QXRolloverTextView* editor = inHeader || inFooter ? sharedEditor() : nullptr;
+    if (editor) {
+        if (auto* editing = dynamic_cast<QVPage*>(editor->parentWidget()))
+            editing->endHeaderFooterEditing(*editor);
+        beginHeaderFooterEditing(*editor, inHeader, event->position());
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void QVPage::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPointF point = event->position() / m_scale;
+    const bool overText = (!m_headerRect.isEmpty() && m_headerRect.contains(point)) || (!m_footerRect.isEmpty() && m_footerRect.contains(point));
+    if (overText != (cursor().shape() == Qt::IBeamCursor))
+        setCursor(overText ? Qt::IBeamCursor : Qt::ArrowCursor);
+    QWidget::mouseMoveEvent(event);
+}
+
+void QVPage::editHeaderWithTextView(QXRolloverTextView& editor, std::optional<QPointF> press)
+{
+    beginHeaderFooterEditing(editor, true, press);
+}
+
+void QVPage::editFooterWithTextView(QXRolloverTextView& editor, std::optional<QPointF> press)
+{
+    beginHeaderFooterEditing(editor, false, press);
+}
+
+void QVPage::beginHeaderFooterEditing(QXRolloverTextView& editor, bool header, std::optional<QPointF> press)
+{
+    if (auto* editing = dynamic_cast<QVPage*>(editor.parentWidget()); editing && editing != this)
+        editing->endHeaderFooterEditing(editor);
+    else if (editing == this)
+        endHeaderFooterEditing(editor);
+    editor.setPageNumber(adjustedPageNumber());
+    if (auto* layoutManager = dynamic_cast<QVLayoutManager*>(editor.layoutManager()))
+        layoutManager->setShowsInvisibles(m_showsInvisibles);
+    QPalette palette = editor.palette();
+    palette.setColor(QPalette::Base, m_bodyView ? m_bodyView->palette().color(QPalette::Base) : m_pageColor);
+    editor.setPalette(palette);
+    // The editor works on a copy with this page's numbers; each edit goes back to the master page.
+    const QVMasterPage::Text shown = header ? this->header() : footer();
+    auto storage = QVStyledTextStorage::create();
+    if (shown)
+        storage->setAttributedString(*updatePageNumber(*shown));
+    if (qv::LayoutManager* layoutManager = editor.layoutManager())
+        layoutManager->replaceTextStorage(*storage);
+    editor.replaceTextContainer(*editor.textContainer()); // the view takes the new storage
+    editor.setSelectedRange({ 0, 0 });
+    if (storage->length() == 0)
+        editor.setTypingAttributes(defaultHeaderFooterAttributes());
+    m_editor = &editor;
+    m_isEditingHeader = header;
+    m_isEditingFooter = !header;
+    editor.setScale(m_scale);
+    editor.setParent(this);
+    updateHeaderFooterFrame(editor);
+    m_editorObservation = qv::NotificationCenter::defaultCenter().addObserver(this, qv::TextStorageDidProcessEditingNotification, storage.ptr(),
+        [this](const qv::Notification&) { headerFooterTextDidChange(); });
+    editor.show();
+    editor.raise();
+    editor.setFocus(Qt::MouseFocusReason);
+    if (press) {
+        const QPointF inViewport = editor.viewport()->mapFrom(this, press->toPoint());
+        QMouseEvent down(QEvent::MouseButtonPress, inViewport, editor.viewport()->mapToGlobal(inViewport), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(editor.viewport(), &down);
+        QMouseEvent up(QEvent::MouseButtonRelease, inViewport, editor.viewport()->mapToGlobal(inViewport), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(editor.viewport(), &up);
+    }
+    // Editing ends when the focus goes to any other widget (not when it leaves the program).
+    if (!m_focusObservation) {
+        m_focusObservation = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+            if (!now || !m_editor || now == m_editor || m_editor->isAncestorOf(now))
+                return;
+            QPointer<QXRolloverTextView> editor = m_editor;
+            endHeaderFooterEditing(*editor);
+            qv::NotificationCenter::defaultCenter().post(QVPageDidEndEditingHeaderFooterNotification);
+        });
+    }
+    qv::NotificationCenter::defaultCenter().post(QVPageDidBeginEditingHeaderFooterNotification);
+    update(scaledRect((header ? m_headerRect : m_footerRect).adjusted(-1, -1, 1, 1)));
+}
+
+void QVPage::headerFooterTextDidChange()
+{
+    if (!m_editor || (!m_isEditingHeader && !m_isEditingFooter))
+        return;
+    qv::TextStorage* storage = m_editor->textStorage();
+    if (!storage)
+        return;
+    auto text = qv::make<qv::AttributedString>(*storage);
+    const bool header = m_isEditingHeader;
+    if (header)
+        setHeader(QVMasterPage::Text(text));
+    else
+        setFooter(QVMasterPage::Text(text));
+    // Every page showing the same variant follows (this one included).
+    if (auto* pageView = dynamic_cast<QVPageView*>(parentWidget()))
+        pageView->masterPageDidChangeHeaderFooter(shownHeaderFooterKey(header));
+    else
+        didUpdateHeaderFooter(shownHeaderFooterKey(header));
+    if (m_editor)
+        updateHeaderFooterFrame(*m_editor);
+}
+
+void QVPage::updateHeaderFooterFrame(QXRolloverTextView& editor)
+{
+    if (editor.parentWidget() != this)
+        return;
+    const QRectF rect = m_isEditingHeader ? m_headerRect : m_footerRect;
+    if (editor.geometry() != scaledRect(rect))
+        editor.setGeometry(scaledRect(rect));
+}
+
+void QVPage::endHeaderFooterEditing(QXRolloverTextView& editor)
+{
+    if (editor.parentWidget() != this)
+        return;
+    // Hiding the editor moves the focus: that must not end the editing a second time.
+    disconnect(m_focusObservation);
+    m_focusObservation = {};
+    if (qv::TextStorage* storage = editor.textStorage()) {
+        if (qv::UndoManager* undo = editor.undoManager())
+            undo->removeAllActionsWithTarget(storage);
+    }
+    if (m_editorObservation)
+        qv::NotificationCenter::defaultCenter().removeObserver(m_editorObservation);
+    m_editorObservation = {};
+    QWidget* home = parentWidget();
+    editor.hide();
+    editor.setParent(home);
+    editor.hide();
+    m_editor = nullptr;
+    const QRectF header = m_headerRect, footer = m_footerRect;
+    m_isEditingHeader = m_isEditingFooter = false;
+    update(scaledRect(header.adjusted(-2, -2, 2, 2)));
+    update(scaledRect(footer.adjusted(-2, -2, 2, 2)));
 }

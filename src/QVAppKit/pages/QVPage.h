@@ -11,7 +11,9 @@
 // bodies from the layout manager without views. Making it keeps the layout manager's display handler
 // (the page controller's, which repaints all pages) in place.
 //
-// Coordinates are the page's own, in points, origin at the top-left corner, y downwards. Pages are
+// Coordinates are the page's own, in points, origin at the top-left corner, y downwards. At a zoom
+// (`setScale`) the widget is the page's size times the scale and paints through it; its body view shows
+// the text at the same scale; rectangles and the page's geometry stay in points. Pages are
 // numbered from 0; the number shown in page-number fields is the index plus the page layout's first page
 // number minus one (a first page number of 0 counts as 1), plus the field's own adjustment.
 //
@@ -19,19 +21,30 @@
 // of the page height), between the page margins and the box's own margins, as high as the shown header
 // measures (14 points when it is empty). The footer likewise from the bottom. The body lies between the
 // content margins, below the header and above the footer (each cut off at 45% and 55% of the page height).
+//
+// Headers and footers are edited in place: a press in the header or footer rectangle puts the page
+// view's shared editor (`QVPageView::sharedHeaderFooterEditor`) over it, on a copy of the shown text
+// with this page's numbers; every edit goes back to the master page at once (and the page view tells
+// every page). Editing ends when the focus moves elsewhere, or on `endHeaderFooterEditing`; it also
+// ends when the page goes away.
 
 #include "QVWP/layout/QVMasterPage.h"
 
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Value.h"
 
+#include "platform/foundation/NotificationCenter.h"
+
 #include <QColor>
+#include <QPointer>
 #include <QRectF>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QVLayoutManager;
+class QXRolloverTextView;
 
 namespace qv {
 class AttributedString;
@@ -40,6 +53,9 @@ class TextStorage;
 class TextView;
 class TextViewDelegate;
 }
+
+inline const QString QVPageDidBeginEditingHeaderFooterNotification = QStringLiteral("QVPageDidBeginEditingHeaderFooter");
+inline const QString QVPageDidEndEditingHeaderFooterNotification = QStringLiteral("QVPageDidEndEditingHeaderFooter");
 
 class QVPage : public QWidget {
 public:
@@ -110,11 +126,37 @@ public:
     // Paints the page without its widgets (for printing): paper, header, footer and the body's text.
     void drawPage(QPainter& painter, bool drawBody = true);
 
+    // Zoom: widget pixels per point (1 by default).
+    double scale() const { return m_scale; }
+    void setScale(double scale);
+    // A rectangle of the page (points) in the widget's pixels.
+    QRect scaledRect(const QRectF& rect) const;
+
+    // In-place editing of the header and footer with the page view's shared editor.
+    bool isEditingHeader() const { return m_isEditingHeader; }
+    bool isEditingFooter() const { return m_isEditingFooter; }
+    // Puts `editor` over the header (or footer) on a copy of its text; `press` (page pixels), when given,
+    // places the insertion point as a click there would.
+    void editHeaderWithTextView(QXRolloverTextView& editor, std::optional<QPointF> press = std::nullopt);
+    void editFooterWithTextView(QXRolloverTextView& editor, std::optional<QPointF> press = std::nullopt);
+    // Moves the editor over the rectangle it edits.
+    void updateHeaderFooterFrame(QXRolloverTextView& editor);
+    // Ends the editing when `editor` is on this page: its undo steps go, it leaves the page.
+    void endHeaderFooterEditing(QXRolloverTextView& editor);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
+    void beginHeaderFooterEditing(QXRolloverTextView& editor, bool header, std::optional<QPointF> press);
+    void headerFooterTextDidChange();
+    // The master page's key of the header (or footer) variant this page shows.
+    QString shownHeaderFooterKey(bool header) const;
+    QXRolloverTextView* sharedEditor() const;
+    void placeBodyView();
     void drawHeaderAndFooter(QPainter& painter);
     QRectF measuredRect(const QVMasterPage::Text& text, QRectF rect, bool minimum) const;
     bool isLeftPage() const { return m_pageNumber % 2 == 1; }
@@ -131,4 +173,10 @@ private:
     bool m_showPageGuides { false };
     bool m_showsInvisibles { false };
     QColor m_pageColor { Qt::white };
+    double m_scale { 1.0 };
+    bool m_isEditingHeader { false };
+    bool m_isEditingFooter { false };
+    QPointer<QXRolloverTextView> m_editor;
+    qv::NotificationCenter::Token m_editorObservation {};
+    QMetaObject::Connection m_focusObservation;
 };

@@ -51,6 +51,16 @@ QXRolloverTextViewDelegate* QXRolloverTextView::rolloverDelegate() const
     return dynamic_cast<QXRolloverTextViewDelegate*>(delegate());
 }
 
+qv::UndoManager* QXRolloverTextView::undoManager() const
+{
+    qv::UndoManager* own = TextView::undoManager(); // null while undo is not allowed
+    if (!own)
+        return nullptr;
+    QXRolloverTextViewDelegate* hooks = rolloverDelegate();
+    qv::UndoManager* owners = hooks ? hooks->undoManagerForTextView(const_cast<QXRolloverTextView&>(*this)) : nullptr;
+    return owners ? owners : own;
+}
+
 Range QXRolloverTextView::fullRange() const
 {
     qv::TextStorage* storage = textStorage();
@@ -320,7 +330,8 @@ void QXRolloverTextView::insertText(const QString& text, Range replacementRange)
 
 void QXRolloverTextView::doCommandBySelector(const QString& selector)
 {
-    TextView::doCommandBySelector(selector);
+    if (!scrollEnclosingDocument(selector))
+        TextView::doCommandBySelector(selector);
     if (QXRolloverTextViewDelegate* hooks = rolloverDelegate())
         hooks->qvTextViewDidInsertTextOrDoCommand(*this);
 }
@@ -480,7 +491,13 @@ void QXRolloverTextView::focusInEvent(QFocusEvent* event)
     const Qt::KeyboardModifiers modifiers = QApplication::keyboardModifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     const bool tabbing = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
     if (m_isHeaderFooter && tabbing && modifiers == Qt::ControlModifier) {
-        QWidget* next = event->reason() == Qt::TabFocusReason ? nextInFocusChain() : previousInFocusChain();
+        // The next widget of the chain that takes tab focus, outside this view (its viewport and scroll
+        // bars hand the focus back to it).
+        const bool forward = event->reason() == Qt::TabFocusReason;
+        QWidget* next = forward ? nextInFocusChain() : previousInFocusChain();
+        while (next && next != this
+            && (next == this || isAncestorOf(next) || !(next->focusPolicy() & Qt::TabFocus) || !next->isVisible() || !next->isEnabled()))
+            next = forward ? next->nextInFocusChain() : next->previousInFocusChain();
         if (next && next != this) {
             next->setFocus(event->reason());
             return;

@@ -69,6 +69,9 @@ public:
     void didChangeText() override;
     void insertText(const QString& text, qv::Range replacementRange = { qv::NotFound, 0 }) override;
     void doCommandBySelector(const QString& selector) override;
+    // In the page modes the pages scroll, not the page's body: scrolling to the start or end of the text
+    // (and moving the caret to its end) scrolls the enclosing scroll view. True when it did.
+    bool scrollEnclosingDocument(const QString& selector);
     void setSelectedRanges(const QList<qv::Range>& ranges, qv::SelectionAffinity affinity, bool stillSelecting) override;
     using TextView::setSelectedRanges;
     QList<qv::Range> rangesForUserTextChange() const override;
@@ -78,7 +81,8 @@ public:
     bool readSelectionFromMimeData(const QMimeData& data, qv::Range range, bool plainOnly = false) override;
     qv::Range rangeForUserCompletion() const override;
     void insertCompletion(const QString& word, qv::Range range, int movement, bool isFinal) override;
-    qv::UndoManager* undoManager() const override { return TextView::undoManager(); }
+    // The owner's undo manager when it names one (views of one text share it), else the view's own.
+    qv::UndoManager* undoManager() const override;
     qv::TextStorage* textStorage() const override { return TextView::textStorage(); }
 
     // QVTextViewInterface (what spans and tools ask of the view).

@@ -22,6 +22,8 @@
 
 #include <QDebug>
 #include <QFontMetricsF>
+#include <QScrollArea>
+#include <QScrollBar>
 
 using qv::Range;
 
@@ -109,6 +111,40 @@ bool QXRolloverTextView::validateMenuItem(qv::MenuItem& item)
         }
     }
     return TextView::validateMenuItem(item);
+}
+
+// Scrolling the pages ----------------------------------------------------------------------------------
+
+bool QXRolloverTextView::scrollEnclosingDocument(const QString& selector)
+{
+    const bool toStart = selector == u"scrollToBeginningOfDocument:";
+    const bool moveToEnd = selector == u"moveToEndOfDocument:";
+    if (m_isHeaderFooter || (!toStart && !moveToEnd && selector != u"scrollToEndOfDocument:"))
+        return false;
+    // The scroll view around this view, when it shows another view (the pages) holding this one.
+    QScrollArea* area = nullptr;
+    for (QWidget* parent = parentWidget(); parent && !area; parent = parent->parentWidget())
+        area = qobject_cast<QScrollArea*>(parent);
+    if (!area || !area->widget() || area->widget() == this || !area->widget()->isAncestorOf(this))
+        return false;
+    QScrollBar* bar = area->verticalScrollBar();
+    bar->setValue(toStart ? bar->minimum() : bar->maximum());
+    if (!moveToEnd)
+        return true;
+    // The caret goes to the end of the text, in the view of the page that holds it (shown by now).
+    qv::TextStorage* storage = textStorage();
+    qv::LayoutManager* manager = layoutManager();
+    if (!storage || !manager)
+        return true;
+    const qint64 length = storage->length();
+    qv::TextContainer* container = manager->textContainerForGlyphAtIndex(std::max<qint64>(0, length - 1));
+    auto* target = container ? dynamic_cast<TextView*>(container->textView()) : nullptr;
+    if (!target)
+        target = this;
+    target->setSelectedRange({ length, 0 });
+    if (target != this && hasFocus())
+        target->setFocus();
+    return true;
 }
 
 // Fixed text, dates and page numbers ------------------------------------------------------------------

@@ -19,8 +19,14 @@ class QObject;
 class QWidget;
 class QXRolloverTextView;
 
+namespace qv {
+class UndoManager;
+}
+
 class QXRolloverTextViewDelegate : public qv::TextViewDelegate {
 public:
+    // The undo manager the view records its edits with; null leaves the view's own (or the one set on it).
+    virtual qv::UndoManager* undoManagerForTextView(QXRolloverTextView& view) { return nullptr; }
     // The ranges the user may change (the view's by default); an empty list forbids the change.
     virtual QList<qv::Range> qvTextViewFilteredRangesForUserTextChange(QXRolloverTextView& view, const QList<qv::Range>& ranges)
     {

@@ -22,6 +22,7 @@
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/UndoManager.h"
 #include "platform/text/AttributeNames.h"
+#include "platform/text/Color.h"
 #include "platform/text/Font.h"
 #include "platform/text/ParagraphStyle.h"
 #include "platform/text/Paragraphs.h"
@@ -86,6 +87,8 @@ QVPageController::QVPageController()
     m_textStorage->addLayoutManager(m_layoutManager);
     setMasterPage(QVMasterPage::masterPageWithPrintInfo(printInfo()));
     QVPage::setTextContainerClass([](QSizeF size) -> qv::Ref<qv::TextContainer> { return QVTextContainer::create(size); });
+    registerCommands();
+    observeFullScreen();
 }
 
 QVPageController::~QVPageController()
@@ -142,6 +145,11 @@ bool QVPageController::textViewShouldChangeTextInRanges(qv::TextView& view, cons
 
 bool QVPageController::textViewDoCommandBySelector(qv::TextView& view, const QString& selector)
 {
+    // A page's body view has no scroll range of its own: the pages scroll.
+    if (m_hasMultiplePages && selector == QLatin1String("centerSelectionInVisibleArea:")) {
+        centerSelectionInVisibleArea();
+        return true;
+    }
     if (!m_linkManager || selector != QLatin1String("orderFrontLinkPanel:"))
         return false;
     m_linkManager->insertLinkInTextView(view);
@@ -173,6 +181,19 @@ void QVPageController::updatePageColors()
     colors.updateFullScreenTextColor(isInFullScreenMode());
     if (pages)
         pages->setBackgroundColor(colors.pageBackgroundBrush(isInFullScreenMode()).color());
+    updateHeaderFooterTextColor();
+}
+
+void QVPageController::updateHeaderFooterTextColor()
+{
+    QVPageView* pages = pageView();
+    if (!pages)
+        return;
+    const std::optional<QColor>& color = m_pageColors->theme().fullScreenTextColor;
+    if (isInFullScreenMode() && color)
+        pages->applyAlternateTextAttributes({ { qv::ForegroundColorAttributeName, qv::Value(qv::Color::colorWithQColor(*color)) } });
+    else
+        pages->removeAlternateTextAttributes();
 }
 
 void QVPageController::setMasterPage(qv::Ref<QVMasterPage> masterPage)
@@ -246,6 +267,7 @@ void QVPageController::setScrollView(QXScalingScrollView* scrollView)
     m_scrollView = scrollView;
     if (!scrollView)
         return;
+    scrollView->setNextResponder(this); // the controller follows its view in the responder chain
     scrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scrollView->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scrollView->setPageSize(printInfo().paperSize);
@@ -276,11 +298,11 @@ std::vector<QVRulerView::PageSpan> QVPageController::rulerSpans(bool horizontal)
     }
     if (qv::TextView* view = m_scrollingTextView) {
         const QPoint origin = view->viewport()->mapTo(viewport, QPoint(0, 0));
-        const double padding = view->textContainer() ? view->textContainer()->lineFragmentPadding() : 0;
+        const double padding = (view->textContainer() ? view->textContainer()->lineFragmentPadding() : 0) * view->scale();
         if (horizontal)
             spans.push_back({ origin.x() + padding, double(view->viewport()->width()) - 2 * padding });
         else
-            spans.push_back({ double(origin.y() - view->verticalScrollBar()->value()), 1.0e7 });
+            spans.push_back({ double(origin.y() - view->verticalScrollBar()->value() * view->scale()), 1.0e7 });
     }
     return spans;
 }
@@ -365,6 +387,7 @@ void QVPageController::switchToScrollingView()
     }
     qv::TextView* view = QVMakeTextView(*container, nullptr);
     m_scrollingTextView = view;
+    m_isPerformingPageLayout = false; // a deferred page layout not yet done ends with its page view
     m_scrollView->setWidgetResizable(true);
     m_scrollView->setWidget(view); // deletes the page view, and with it the pages
     m_layoutManager->setDisplayInvalidationHandler({});
@@ -394,6 +417,7 @@ void QVPageController::switchToPages()
         return;
     }
     QPointer<QVPageView> guard(pages);
+    pages->initializePageLayout();
     QTimer::singleShot(0, pages, [this, guard, hadTextView] {
         if (guard && guard == pageView())
             performPageLayout(hadTextView);
@@ -415,6 +439,7 @@ void QVPageController::performPageLayout(bool hadTextView)
     installDisplayHandler();
     updatePageColors();
     didFinishPageLayout();
+    pages->finalizePageLayout();
 }
 
 void QVPageController::installDisplayHandler()
@@ -753,6 +778,7 @@ bool QVPageController::printToPrinter(QPrinter& printer)
     PrintFlow flow(body);
     auto layoutManager = qv::LayoutManager::create();
     layoutManager->setDelegate(&flow);
+    layoutManager->setGlyphGenerator(qv::RefPtr<qv::GlyphGenerator>(m_layoutManager->glyphGenerator())); // printed as shown
     m_textStorage->addLayoutManager(layoutManager);
     layoutManager->addTextContainer(flow.makeContainer());
     layoutManager->ensureLayoutForCharacterRange({ 0, m_textStorage->length() });
@@ -798,6 +824,12 @@ bool QVPageController::printToPDF(const QString& path, qv::Error* error)
 }
 
 // View state ----------------------------------------------------------------------------------------------
+
+double QVPageController::pageScale() const
+{
+    QVPageView* pages = pageView();
+    return pages ? pages->scale() : 1.0;
+}
 
 void QVPageController::encodeWorkspace(qv::ValueDictionary& workspace)
 {
@@ -859,13 +891,45 @@ void QVPageController::updatePendingDisplayValues()
 
 void QVPageController::didFinishPageLayout() { updatePendingDisplayValues(); }
 
+void QVPageController::takeWindowSettings(const QVPageWindowSettings& settings)
+{
+    if (settings.fullScreen != isInFullScreenMode())
+        setIsInFullScreenMode(settings.fullScreen);
+    if (!m_scrollView)
+        setScrollView(new QXScalingScrollView);
+    m_scrollView->setZoomFactor(settings.zoomFactor);
+    m_scrollView->setZoomMode(settings.zoomMode);
+    setViewMode(settings.viewMode);
+    // The page modes show their own magnification: set before a switch into them, the factor would
+    // reach only the scrolling mode's zoom, and the pages would come up at their old size.
+    if (settings.zoomMode == QXScalingScrollView::FreeZoom && m_scrollView->zoomFactor() != settings.zoomFactor)
+        m_scrollView->setZoomFactor(settings.zoomFactor);
+    m_pendingShowRulers = settings.rulersVisible;
+    if (QVPageView* pages = pageView(); pages && pages->showPageGuides() != settings.pageGuidesVisible)
+        pages->setShowPageGuides(settings.pageGuidesVisible);
+    if (!m_isPerformingPageLayout)
+        updatePendingDisplayValues();
+}
+
+QVPageWindowSettings QVPageController::windowSettings() const
+{
+    QVPageWindowSettings settings;
+    settings.zoomFactor = zoomFactor();
+    settings.zoomMode = m_scrollView ? m_scrollView->zoomMode() : 0;
+    settings.viewMode = viewMode();
+    settings.rulersVisible = isRulerVisible();
+    settings.pageGuidesVisible = pageView() && pageView()->showPageGuides();
+    settings.fullScreen = isInFullScreenMode();
+    return settings;
+}
+
 QPointF QVPageController::scrollPoint() const
 {
     if (!m_scrollView)
         return {};
     if (!m_hasMultiplePages && m_scrollingTextView)
         return QPointF(m_scrollingTextView->horizontalScrollBar()->value(), m_scrollingTextView->verticalScrollBar()->value());
-    return QPointF(m_scrollView->horizontalScrollBar()->value(), m_scrollView->verticalScrollBar()->value());
+    return QPointF(m_scrollView->horizontalScrollBar()->value(), m_scrollView->verticalScrollBar()->value()) / pageScale();
 }
 
 void QVPageController::scrollToPoint(QPointF point)
@@ -875,8 +939,9 @@ void QVPageController::scrollToPoint(QPointF point)
     // The scroll bars keep the point inside the document.
     QAbstractScrollArea* area = !m_hasMultiplePages && m_scrollingTextView ? static_cast<QAbstractScrollArea*>(m_scrollingTextView.data())
                                                                            : static_cast<QAbstractScrollArea*>(m_scrollView.data());
-    area->horizontalScrollBar()->setValue(int(std::floor(point.x())));
-    area->verticalScrollBar()->setValue(int(std::floor(point.y())));
+    const double scale = area == m_scrollView.data() ? pageScale() : 1.0;
+    area->horizontalScrollBar()->setValue(int(std::floor(point.x() * scale)));
+    area->verticalScrollBar()->setValue(int(std::floor(point.y() * scale)));
 }
 
 std::optional<double> QVPageController::documentYForGlyph(qint64 glyph)
@@ -888,7 +953,7 @@ std::optional<double> QVPageController::documentYForGlyph(qint64 glyph)
     if (QVPageView* pages = pageView()) {
         const qint64 index = m_layoutManager->indexOfTextContainer(*container);
         QVPage* page = pages->pageAtIndex(index);
-        return page ? page->y() + page->bodyRect().y() + y : y;
+        return page ? pages->pageRectForPageNumber(index).y() + page->bodyRect().y() + y : y;
     }
     return y;
 }
@@ -902,7 +967,7 @@ void QVPageController::scrollLocationTo(qint64 location, bool topQuarter)
         return;
     double target = *y;
     if (topQuarter) {
-        double height = m_scrollView ? m_scrollView->viewport()->height() : 0;
+        double height = m_scrollView ? m_scrollView->viewport()->height() / pageScale() : 0;
         if (QVPageView* pages = pageView(); pages && pages->numberOfPages() > 0)
             height = pages->pageAtIndex(0)->bodyRect().height();
         target = std::max(0.0, target - height / 4);
@@ -929,5 +994,5 @@ void QVPageController::goToPage(quint64 pageNumber)
     if (!pages || pages->numberOfPages() == 0)
         return;
     const qint64 index = std::min<qint64>(std::max<quint64>(pageNumber, 1), pages->numberOfPages()) - 1;
-    scrollToPoint(QPointF(scrollPoint().x(), pages->pageAtIndex(index)->y()));
+    scrollToPoint(QPointF(scrollPoint().x(), pages->pageRectForPageNumber(index).y()));
 }

@@ -27,6 +27,7 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Range.h"
+#include "platform/ui/responder/Responder.h"
 
 #include <QPointF>
 #include <QPointer>
@@ -41,24 +42,45 @@ class QVPageColors;
 class QVPage;
 class QVPageView;
 class QVTypesetter;
+class QXHistoryViewController;
 class QXScalingScrollView;
 
 namespace qv {
 class Error;
 class TextStorage;
 class TextView;
+class UndoManager;
 }
 
 // Workspace keys of the text pages (besides the selection and scroll point of every content controller).
 inline const QString QVWorkspaceShowsInvisibleCharactersKey = QStringLiteral("showsInvisibleCharacters");
 inline const QString QVWorkspaceIsRulerVisibleKey = QStringLiteral("isRulerVisible");
 
+// The display settings an editor pane keeps for its whole window and gives the controller it shows
+// (zoom, zoom mode, view mode, rulers, page guides, full screen).
+struct QVPageWindowSettings {
+    double zoomFactor { 1.0 };
+    quint64 zoomMode { 0 };
+    quint64 viewMode { 0 };
+    bool rulersVisible { false };
+    bool pageGuidesVisible { false };
+    bool fullScreen { false };
+};
+
 // The views of the text (the scrolling view and every page's body view) are the editors' rollover text
 // views with the controller as their delegate: typed "[[…]]" links go to the link manager (when a
 // subclass has set one), clicked links open through it, and its insert-link sheet answers the link panel
 // command. The page colours (paper, page background, full-screen text) follow the mode and the
 // full-screen state.
-class QVPageController : public QXViewController, public QVLayoutManagerDelegate, public QXRolloverTextViewDelegate {
+//
+// In the responder chain the controller follows its scroll view: it answers the view-mode commands
+// ("normalView", "pageView", "pageViewTwoUp", "oneUp", "twoUp"), "toggleShowInvisibles", "toggleRuler",
+// "editTextSpacing" and "goToEnclosingGroup", and checks and titles their menu items. All its views share
+// one undo manager (the document's, once set), so undo follows the user's edits across pages.
+class QVPageController : public QXViewController,
+                         public QVLayoutManagerDelegate,
+                         public QXRolloverTextViewDelegate,
+                         public qv::Responder {
 public:
     static constexpr qint64 ImmediateLayoutLimit = 30000;
 
@@ -153,6 +175,12 @@ public:
     void encodeWorkspace(qv::ValueDictionary& workspace) override;
     void decodeWorkspace(const qv::ValueDictionary& workspace) override;
     virtual void updatePendingDisplayValues();
+    // Before the controller is shown in a pane: takes the pane's window-wide settings (full screen, zoom
+    // factor then zoom mode, view mode, rulers, page guides) and applies the pending values unless a page
+    // layout runs.
+    void takeWindowSettings(const QVPageWindowSettings& settings);
+    // What the controller gives back to the pane for its window: the zoom factor and zoom mode shown.
+    QVPageWindowSettings windowSettings() const;
     qv::Range pendingSelectedRange() const { return m_pendingSelectedRange; }
     void setPendingSelectedRange(qv::Range range) { m_pendingSelectedRange = range; }
     quint64 pendingScrollLocation() const { return m_pendingScrollLocation; }
@@ -163,7 +191,8 @@ public:
     void setPendingShowsInvisibles(bool shows) { m_pendingShowsInvisibles = shows; }
     bool pendingShowRulers() const { return m_pendingShowRulers; }
     void setPendingShowRulers(bool shows) { m_pendingShowRulers = shows; }
-    // The scroll position: the visible area's top-left point in the document view.
+    // The scroll position: the visible area's top-left point in the document view, in points (the same
+    // at every zoom).
     QPointF scrollPoint() const;
     void scrollToPoint(QPointF point);
     void scrollLocationToTop(qint64 location) { scrollLocationTo(location, false); }
@@ -171,12 +200,34 @@ public:
     quint64 visiblePageNumber() const;
     void goToPage(quint64 pageNumber);
 
+    // Commands and navigation (QVPageControllerCommands.cpp).
+    bool validateMenuItem(qv::MenuItem& item) override;
+    // The nearest history pane up the chain from the controller (its next responders, then the views
+    // around the scroll view and their controllers); null when the controller is shown in none.
+    QXHistoryViewController* enclosingHistoryViewController() const;
+    // At the start of the text: the pane goes to the enclosing group; elsewhere the caret goes to the start.
+    void goToEnclosingGroup(QObject* sender = nullptr);
+    // Nothing here; the styled editor opens its spacing sheet.
+    virtual void editTextSpacing() { }
+    // Page modes only: the top of the selection to the vertical middle of the visible area.
+    void centerSelectionInVisibleArea();
+    // The view of the text the user works in: the focused one among the controller's views (a page's
+    // body keeps its own selection), else the first.
+    qv::TextView* activeTextView() const;
+
+    // The undo manager of every view of the text (the controller's own until the document's is set).
+    qv::UndoManager& undoManager() const;
+    void setUndoManager(qv::RefPtr<qv::UndoManager> undoManager);
+    qv::UndoManager* undoManagerForTextView(QXRolloverTextView& view) override;
+
     QString className() const override { return QStringLiteral("QVPageController"); }
 
 protected:
     virtual void didFinishPageLayout();
 
 private:
+    void registerCommands();
+    void observeFullScreen();
     void switchToScrollingView();
     void switchToPages();
     void performPageLayout(bool hadTextView);
@@ -185,8 +236,12 @@ private:
     void installDisplayHandler();
     // Points the page colours at what the mode shows and applies them.
     void updatePageColors();
+    // The full-screen text colour on the headers and footers (ends their editing).
+    void updateHeaderFooterTextColor();
     std::vector<QVRulerView::PageSpan> rulerSpans(bool horizontal) const;
     void scrollLocationTo(qint64 location, bool topQuarter);
+    // The page view's zoom (1 outside the page modes): scroll-bar pixels per point.
+    double pageScale() const;
     // The y of a glyph's line in the document view; none when it is not laid out.
     std::optional<double> documentYForGlyph(qint64 glyph);
     qv::Range paragraphRangeAt(qint64 index) const;
@@ -216,4 +271,5 @@ private:
     qv::NotificationCenter::Token m_pageLayoutObservation {};
     qv::RefPtr<QVLinkManager> m_linkManager;
     std::unique_ptr<QVPageColors> m_pageColors;
+    mutable qv::RefPtr<qv::UndoManager> m_undoManager; // made on first use
 };

@@ -1,26 +1,140 @@
 #include "QVAppKit/textpages/QVPageView.h"
 
 #include "QVAppKit/pages/QVPage.h"
+#include "QVAppKit/rollover/QXRolloverTextView.h"
 
+#include "QVWP/layout/QVLayoutManager.h"
 #include "QVWP/layout/QVMasterPage.h"
 
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/layout/TextContainer.h"
+#include "platform/text/AttributeNames.h"
+#include "platform/text/Color.h"
+#include "platform/text/TextStorage.h"
 
 #include <QApplication>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <cmath>
+#include <optional>
+
+namespace {
+
+QXRolloverTextView* makeHeaderFooterEditor(QWidget* parent)
+{
+    auto storage = qv::TextStorage::create();
+    auto layoutManager = QVLayoutManager::create();
+    storage->addLayoutManager(layoutManager);
+    auto container = qv::TextContainer::create(QSizeF(100, 1.0e7));
+    container->setLineFragmentPadding(0);
+    layoutManager->addTextContainer(container);
+    auto* editor = new QXRolloverTextView(*container, parent);
+    editor->setIsHeaderFooter(true);
+    editor->setAllowsUndo(true);
+    editor->setTextContainerInset(QSizeF(0, 0));
+    editor->setFrameShape(QFrame::NoFrame);
+    editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    editor->hide();
+    return editor;
+}
+
+} // namespace
 
 QVPageView::QVPageView(QWidget* parent)
     : QWidget(parent)
+    , m_headerFooterEditor(makeHeaderFooterEditor(this))
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     sizeToFit();
+    registerCommands();
 }
 
-QVPageView::~QVPageView() = default;
+QVPageView::~QVPageView()
+{
+    // The editor goes with the view (or with the page that holds it): ending the editing now would move
+    // the focus inside a window that may be going too.
+    m_headerFooterEditor->setDelegate(nullptr);
+}
+
+QVPage* QVPageView::pageEditingHeaderFooter() const { return dynamic_cast<QVPage*>(m_headerFooterEditor->parentWidget()); }
+
+void QVPageView::endHeaderFooterEditing()
+{
+    if (QVPage* page = pageEditingHeaderFooter())
+        page->endHeaderFooterEditing(*m_headerFooterEditor);
+}
+
+void QVPageView::endHeaderFooterEditingForColourChange()
+{
+    if (!pageEditingHeaderFooter())
+        return;
+    endHeaderFooterEditing();
+    qv::NotificationCenter::defaultCenter().post(QVPageDidEndEditingHeaderFooterNotification);
+}
+
+void QVPageView::applyAlternateTextAttributes(const qv::ValueDictionary& attributes)
+{
+    QVPage::sharedLayoutManager().applyAlternateTextAttributes(attributes);
+    const qv::Color* colour = attributes.value(qv::ForegroundColorAttributeName).object<qv::Color>();
+    const QColor color = colour ? colour->toQColor() : QColor(Qt::black);
+    QColor selection = color;
+    selection.setAlphaF(0.5);
+    m_headerFooterEditor->setSelectedTextBackgroundColor(selection);
+    m_headerFooterEditor->setInsertionPointColor(color);
+    if (auto* layoutManager = dynamic_cast<QVLayoutManager*>(m_headerFooterEditor->layoutManager()))
+        layoutManager->applyAlternateTextAttributes(attributes);
+    endHeaderFooterEditingForColourChange();
+    update();
+    for (QVPage* page : m_pages)
+        page->update();
+}
+
+void QVPageView::removeAlternateTextAttributes()
+{
+    if (QVPage::sharedLayoutManager().alternateTextAttributes())
+        QVPage::sharedLayoutManager().removeAlternateTextAttributes();
+    m_headerFooterEditor->setSelectedTextBackgroundColor(QColor());
+    m_headerFooterEditor->setInsertionPointColor(Qt::black);
+    if (auto* layoutManager = dynamic_cast<QVLayoutManager*>(m_headerFooterEditor->layoutManager()); layoutManager && layoutManager->alternateTextAttributes())
+        layoutManager->removeAlternateTextAttributes();
+    endHeaderFooterEditingForColourChange();
+    update();
+    for (QVPage* page : m_pages)
+        page->update();
+}
+
+QSizeF QVPageView::documentSize() const
+{
+    const double width = m_showTwoUp ? 2 * m_pageSize.width() + PageSeparatorHeight : m_pageSize.width();
+    const double height = m_pages.isEmpty() ? m_pageSize.height() : pageRectForPageNumber(m_pages.size() - 1).bottom() + PageSeparatorHeight;
+    return { width, height };
+}
+
+void QVPageView::setScale(double scale)
+{
+    if (scale <= 0 || scale == m_scale)
+        return;
+    // The document point at the centre of the visible area stays there.
+    auto* area = parentWidget() ? dynamic_cast<QScrollArea*>(parentWidget()->parentWidget()) : nullptr;
+    std::optional<QPointF> centre;
+    if (area && area->widget() == this)
+        centre = QPointF(area->horizontalScrollBar()->value() + area->viewport()->width() / 2.0,
+                     area->verticalScrollBar()->value() + area->viewport()->height() / 2.0)
+            / m_scale;
+    m_scale = scale;
+    for (QVPage* page : m_pages)
+        page->setScale(scale);
+    layoutPages();
+    if (centre) {
+        area->horizontalScrollBar()->setValue(int(std::round(centre->x() * scale - area->viewport()->width() / 2.0)));
+        area->verticalScrollBar()->setValue(int(std::round(centre->y() * scale - area->viewport()->height() / 2.0)));
+    }
+}
 
 void QVPageView::setMasterPage(QVMasterPage* masterPage) { m_masterPage = qv::RefPtr<QVMasterPage>(masterPage); }
 
@@ -95,12 +209,13 @@ QRectF QVPageView::documentRectForPageNumber(qint64 pageNumber) const
     QVPage* page = pageAtIndex(pageNumber);
     if (!page)
         qv::raise(QString::fromLatin1(qv::ExceptionName::InternalInconsistency), QStringLiteral("page error"));
-    return page->documentRect().translated(page->pos());
+    return page->documentRect().translated(pageRectForPageNumber(pageNumber).topLeft());
 }
 
 void QVPageView::setTextViewDelegate(qv::TextViewDelegate* delegate)
 {
     m_textViewDelegate = delegate;
+    m_headerFooterEditor->setDelegate(delegate);
     for (QVPage* page : m_pages)
         page->setBodyViewDelegate(delegate);
 }
@@ -112,8 +227,9 @@ void QVPageView::addPage(QVPage* page)
     page->setShowPageGuides(m_showPageGuides);
     page->setShowsInvisibles(m_showsInvisibles);
     page->setPageColor(m_marginColor);
+    page->setScale(m_scale);
     page->setParent(this);
-    page->move(pageRectForPageNumber(m_pages.size()).topLeft().toPoint());
+    page->move(scaledPosition(pageRectForPageNumber(m_pages.size()).topLeft()));
     m_pages.append(page);
     if (m_layoutNesting > 0)
         return; // shown when the bracket closes
@@ -137,8 +253,10 @@ void QVPageView::layoutPages()
 {
     for (qint64 i = 0; i < m_pages.size(); ++i) {
         m_pages[i]->setPageNumber(i);
-        m_pages[i]->move(pageRectForPageNumber(i).topLeft().toPoint());
+        m_pages[i]->move(scaledPosition(pageRectForPageNumber(i).topLeft()));
     }
+    if (QVPage* editing = pageEditingHeaderFooter())
+        editing->updateHeaderFooterFrame(*m_headerFooterEditor);
     sizeToFit();
     updateShownPages();
     update();
@@ -153,7 +271,7 @@ void QVPageView::updateShownPages()
     QRect area = rect();
     if (QWidget* parent = parentWidget())
         area = QRect(mapFromParent(QPoint(0, 0)), parent->size());
-    const int margin = int(m_pageSize.height() / 2);
+    const int margin = int(m_pageSize.height() * m_scale / 2);
     area.adjust(-margin, -margin, margin, margin);
     QWidget* focus = QApplication::focusWidget();
     for (QVPage* page : m_pages) {
@@ -163,9 +281,17 @@ void QVPageView::updateShownPages()
     }
 }
 
-void QVPageView::moveEvent(QMoveEvent*) { updateShownPages(); }
+void QVPageView::moveEvent(QMoveEvent*)
+{
+    updateShownPages();
+    centreProgressIndicator();
+}
 
-void QVPageView::resizeEvent(QResizeEvent*) { updateShownPages(); }
+void QVPageView::resizeEvent(QResizeEvent*)
+{
+    updateShownPages();
+    centreProgressIndicator();
+}
 
 bool QVPageView::event(QEvent* event)
 {
@@ -183,17 +309,20 @@ bool QVPageView::event(QEvent* event)
 
 bool QVPageView::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_watchedParent && event->type() == QEvent::Resize)
+    if (watched == m_watchedParent && event->type() == QEvent::Resize) {
         updateShownPages();
+        centreProgressIndicator();
+    }
     return QWidget::eventFilter(watched, event);
 }
 
 void QVPageView::sizeToFit()
 {
-    const double width = m_showTwoUp ? 2 * m_pageSize.width() + PageSeparatorHeight : m_pageSize.width();
-    const double height = m_pages.isEmpty() ? m_pageSize.height() : pageRectForPageNumber(m_pages.size() - 1).bottom() + PageSeparatorHeight;
-    resize(int(std::ceil(width)), int(std::ceil(height)));
+    const QSizeF size = documentSize() * m_scale;
+    resize(int(std::ceil(size.width())), int(std::ceil(size.height())));
 }
+
+QPoint QVPageView::scaledPosition(QPointF point) const { return QPoint(int(std::round(point.x() * m_scale)), int(std::round(point.y() * m_scale))); }
 
 void QVPageView::endPageLayout()
 {
@@ -202,6 +331,7 @@ void QVPageView::endPageLayout()
     if (m_layoutNesting > 0)
         return;
     layoutPages();
+    endProgressDisplay();
 }
 
 void QVPageView::paintEvent(QPaintEvent* event)

@@ -9,11 +9,23 @@
 // are shown, and the page holding the focus: the others stay hidden, so that a long text's hundreds of
 // pages cost neither repaints nor views (a page makes its body view when it is first shown).
 //
+// Zoom (`setScale`): page rectangles stay in points; the page widgets are placed and sized at the scale,
+// and the view is as large as its pages at that scale. Changing the scale keeps the document point at
+// the centre of the visible area where it is.
+//
+// The view owns the one editor of headers and footers (`sharedHeaderFooterEditor`): hidden until a page
+// puts it over its header or footer (QVPage).
+//
 // Page-layout brackets: between `beginPageLayout` and the outermost `endPageLayout` added pages are not
 // shown one by one; the pages are placed and shown once when the bracket closes. Removing a page other
-// than the last is a programming error ("page error").
+// than the last is a programming error ("page error"). A long layout shows a spinning indicator in the
+// middle of the visible area from `initializePageLayout` to `finalizePageLayout`.
+//
+// In the responder chain it answers "togglePageGuides" (titled "Hide Page Guides" or "Show Page Guides").
 
 #include "platform/foundation/Object.h"
+#include "platform/ui/responder/Responder.h"
+#include "platform/foundation/Value.h"
 
 #include <QColor>
 #include <QList>
@@ -23,14 +35,16 @@
 
 class QVMasterPage;
 class QVPage;
+class QXRolloverTextView;
 
 namespace qv {
+class ProgressIndicator;
 class TextViewDelegate;
 }
 
 inline const QString QVPageGuideModeDidChangeNotification = QStringLiteral("QVPageGuideModeDidChange");
 
-class QVPageView : public QWidget {
+class QVPageView : public QWidget, public qv::Responder {
 public:
     explicit QVPageView(QWidget* parent = nullptr);
     ~QVPageView() override;
@@ -60,8 +74,24 @@ public:
     QColor backgroundColor() const { return m_backgroundColor; }
     void setBackgroundColor(const QColor& color);
 
-    // The delegate of every page's body view (unowned; the page controller).
+    // The delegate of every page's body view and of the header and footer editor (unowned; the page
+    // controller).
     void setTextViewDelegate(qv::TextViewDelegate* delegate);
+    QXRolloverTextView& sharedHeaderFooterEditor() const { return *m_headerFooterEditor; }
+    // The page whose header or footer is being edited, if any.
+    QVPage* pageEditingHeaderFooter() const;
+    // Ends any editing of a header or footer.
+    void endHeaderFooterEditing();
+    // The full-screen text colour (the attributes' foreground colour) on the headers, footers and their
+    // editor; either ends any editing of a header or footer.
+    void applyAlternateTextAttributes(const qv::ValueDictionary& attributes);
+    void removeAlternateTextAttributes();
+
+    // Widget pixels per point (the zoom; 1 by default).
+    double scale() const { return m_scale; }
+    void setScale(double scale);
+    // The view's size in points (its pages' extent at scale 1).
+    QSizeF documentSize() const;
 
     const QList<QVPage*>& pages() const { return m_pages; }
     qint64 numberOfPages() const { return m_pages.size(); }
@@ -83,6 +113,15 @@ public:
     void endPageLayout();
     qint64 layoutNesting() const { return m_layoutNesting; }
 
+    // The progress of a long page layout (QVPageViewLayoutProgress.cpp): the indicator is made, centred and
+    // started by `initializePageLayout`, kept last and hidden when the bracket closes, and dropped by
+    // `finalizePageLayout`.
+    void initializePageLayout();
+    void finalizePageLayout();
+    qv::ProgressIndicator* layoutProgressIndicator() const;
+
+    bool validateMenuItem(qv::MenuItem& item) override;
+
     // Printing: pages are numbered from 1.
     qint64 printPageCount() const { return numberOfPages(); }
     QRectF rectForPage(qint64 page) const { return pageRectForPageNumber(page - 1); }
@@ -95,6 +134,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void registerCommands();
+    void centreProgressIndicator();
+    void endProgressDisplay();
+    QPoint scaledPosition(QPointF point) const;
+    // Ends editing as a change of the text colours does: with the end-editing notice.
+    void endHeaderFooterEditingForColourChange();
+
     qv::RefPtr<QVMasterPage> m_masterPage;
     QList<QVPage*> m_pages;
     QSizeF m_pageSize { 612, 792 };
@@ -107,4 +153,7 @@ private:
     qint64 m_layoutNesting { 0 };
     QPointer<QWidget> m_watchedParent;
     qv::TextViewDelegate* m_textViewDelegate { nullptr };
+    QPointer<qv::ProgressIndicator> m_layoutProgressIndicator;
+    double m_scale { 1.0 };
+    QXRolloverTextView* m_headerFooterEditor { nullptr };
 };

@@ -1,12 +1,16 @@
 #include "QVAppKit/textpages/QXScalingScrollView.h"
 
+#include "QVAppKit/pages/QVRulerView.h"
 #include "QVAppKit/textpages/QVPageView.h"
 
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/textview/TextView.h"
 
 #include <QApplication>
+#include <QChildEvent>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 
 #include <algorithm>
@@ -33,6 +37,8 @@ QXScalingScrollView::QXScalingScrollView(QWidget* parent)
 {
     setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     installEventObservers();
+    registerCommands();
+    viewport()->installEventFilter(this);
 }
 
 QXScalingScrollView::~QXScalingScrollView() { removeEventObservers(); }
@@ -43,6 +49,7 @@ void QXScalingScrollView::setViewMode(quint64 mode)
         return;
     m_viewMode = mode;
     m_allowsMagnification = isPageMode();
+    applyZoom();
     post(QVViewModeDidChangeNotification);
 }
 
@@ -64,7 +71,40 @@ void QXScalingScrollView::setZoomFactor(double factor)
             qv::raise(QString::fromLatin1(qv::ExceptionName::InternalInconsistency),
                 QStringLiteral("Invalid parameter not satisfying: %1").arg(QStringLiteral("_zoomFactor == self.magnification")));
     }
+    applyZoom();
     updateZoomOverlay();
+}
+
+void QXScalingScrollView::applyZoom()
+{
+    if (auto* pages = dynamic_cast<QVPageView*>(widget()))
+        pages->setScale(m_magnification);
+    else if (auto* text = dynamic_cast<qv::TextView*>(widget()))
+        text->setScale(m_zoomFactor);
+    for (QWidget* ruler : { m_horizontalRuler.data(), m_verticalRuler.data() }) {
+        if (auto* pageRuler = dynamic_cast<QVRulerView*>(ruler))
+            pageRuler->setZoom(zoomFactor());
+    }
+}
+
+bool QXScalingScrollView::eventFilter(QObject* watched, QEvent* event)
+{
+    // A new document view (QScrollArea::setWidget puts it into the viewport) shows the current zoom.
+    if (watched == viewport() && event->type() == QEvent::ChildAdded) {
+        QObject* child = static_cast<QChildEvent*>(event)->child();
+        if (auto* pages = dynamic_cast<QVPageView*>(child))
+            pages->setScale(m_magnification);
+        else if (auto* text = dynamic_cast<qv::TextView*>(child))
+            text->setScale(m_zoomFactor);
+    }
+    return QXScrollView::eventFilter(watched, event);
+}
+
+double QXScalingScrollView::documentWidth() const
+{
+    if (auto* pages = dynamic_cast<QVPageView*>(widget()))
+        return pages->documentSize().width();
+    return widget() ? widget()->width() : 0;
 }
 
 void QXScalingScrollView::setPageSize(QSizeF size)
@@ -80,8 +120,13 @@ void QXScalingScrollView::setPageSize(QSizeF size)
 
 void QXScalingScrollView::zoomFitWidth()
 {
-    const double documentWidth = widget() ? widget()->width() : 0;
-    const double factor = documentWidth > 0 ? viewport()->width() / documentWidth : MaximumZoom;
+    const double width = documentWidth();
+    double available = viewport()->width();
+    // Pages taller than the view at the fitted width bring the vertical scroll bar, which takes its width.
+    if (auto* pages = dynamic_cast<QVPageView*>(widget()); pages && width > 0 && !verticalScrollBar()->isVisible()
+        && verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && pages->documentSize().height() * available / width > viewport()->height())
+        available -= style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    const double factor = width > 0 ? available / width : MaximumZoom;
     setZoomMode(FitWidth);
     setZoomFactor(factor);
 }
@@ -133,6 +178,16 @@ void QXScalingScrollView::zoomOut()
 }
 
 void QXScalingScrollView::zoomActualSize() { stepTo(1.0); }
+
+void QXScalingScrollView::zoomPopUpAction(const qv::Value& representedObject)
+{
+    if (!representedObject.isNumber())
+        qv::raise(QString::fromLatin1(qv::ExceptionName::InternalInconsistency), QStringLiteral("selectedFactorObject"));
+    setZoomMode(FreeZoom);
+    if (m_allowsMagnification)
+        setZoomFactor(representedObject.toDouble());
+    updateZoomOverlay();
+}
 
 void QXScalingScrollView::oneUp()
 {
@@ -278,6 +333,7 @@ void QXScalingScrollView::setLiveMagnification(double magnification)
     if (!m_allowsMagnification)
         return;
     m_magnification = std::clamp(magnification, MinimumZoom, MaximumZoom);
+    applyZoom();
     if (m_shouldUpdateZoomOverlay)
         updateZoomOverlay();
 }

@@ -6,10 +6,22 @@
 // after a pinch, with an overlay that shows the percentage while zooming. In the page modes the zoom is
 // the magnification; in the scrolling mode it is the stored factor.
 //
+// The zoom is drawn by the document view: a page view takes the magnification as its scale, a scrolling
+// text view the stored factor (its text then wraps at the viewport's width divided by it). A new document
+// view takes the zoom when it is set; the rulers follow it.
+//
 // Notifications (no user information): "QVViewModeDidChange", "QVZoomModeDidChange",
 // "QVRulerModeDidChange", each when the value changes.
+//
+// In the responder chain it answers the zoom commands ("zoomIn", "zoomOut", "zoomActualSize",
+// "zoomFitWidth", "zoomFitPage", "zoomPopUpAction" with the factor as the item's represented object)
+// and "oneUp"/"twoUp", all enabled, the fit and page-display items checked by the current modes
+// (QXScalingScrollViewCommands.cpp).
 
 #include "QVAppKit/textpages/QXScrollView.h"
+
+#include "platform/ui/responder/Responder.h"
+#include "platform/foundation/Value.h"
 
 #include <QPointer>
 #include <QSizeF>
@@ -20,7 +32,7 @@ inline const QString QVViewModeDidChangeNotification = QStringLiteral("QVViewMod
 inline const QString QVZoomModeDidChangeNotification = QStringLiteral("QVZoomModeDidChange");
 inline const QString QVRulerModeDidChangeNotification = QStringLiteral("QVRulerModeDidChange");
 
-class QXScalingScrollView : public QXScrollView {
+class QXScalingScrollView : public QXScrollView, public qv::Responder {
 public:
     enum ZoomMode : quint64 { FreeZoom = 0,
         FitPage = 1,
@@ -50,6 +62,8 @@ public:
     void zoomIn();
     void zoomOut();
     void zoomActualSize();
+    // A zoom menu's choice: the item's represented number (none is a programming error); page modes only.
+    void zoomPopUpAction(const qv::Value& representedObject);
     void oneUp();
     void twoUp();
 
@@ -78,11 +92,21 @@ public:
     // The title the overlay shows for a factor: the nearest standard factor within 0.03, else the factor.
     static QString zoomTitleForFactor(double factor);
 
+    // A zoom menu's item: the factor is its represented object.
+    void zoomPopUpAction(QObject* sender);
+    bool validateMenuItem(qv::MenuItem& item) override;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void registerCommands();
     void stepTo(double factor);
+    // Gives the document view (and the rulers) the zoom it shows.
+    void applyZoom();
+    // The document view's width in points (unscaled).
+    double documentWidth() const;
     void placeRulers();
 
     double m_zoomFactor { 1.0 };

@@ -28,15 +28,16 @@
 
 static qv::ClassRegistration<QuorvelDocument> QuorvelDocumentRegistration(QStringLiteral("QuorvelDocument"));
 
-// Projects made from templates (and copies of backups) are projects of their own.
-static const bool registeredDocumentType = [] {
-    QVDocumentController::shared().registerDocumentType(
-        QVProjectDocumentType,
-        [] { return qv::RefPtr<qv::Document>(qv::make<QuorvelDocument>()); },
-        [](qv::Document& document) {
-            if (auto* project = dynamic_cast<QuorvelDocument*>(&document))
-                project->resetDocumentUUID();
-        });
+// Projects made from templates (and copies of backups) are projects of their own. A Scrivener package
+// opens as a new, untitled project of ours.
+static const bool registeredDocumentTypes = [] {
+    const auto makeProject = [] { return qv::RefPtr<qv::Document>(qv::make<QuorvelDocument>()); };
+    QVDocumentController& controller = QVDocumentController::shared();
+    controller.registerDocumentType(QVProjectDocumentType, makeProject, [](qv::Document& document) {
+        if (auto* project = dynamic_cast<QuorvelDocument*>(&document))
+            project->resetDocumentUUID();
+    });
+    controller.registerDocumentType(QVScrivenerProjectType, makeProject, {}, { QStringLiteral("com.literatureandlatte.scrivener2") });
     return true;
 }();
 

@@ -370,6 +370,18 @@ void LayoutManager::setTypesetter(RefPtr<Typesetter> typesetter)
         truncateLayout(0);
 }
 
+void LayoutManager::setGlyphGenerator(RefPtr<GlyphGenerator> generator)
+{
+    m_glyphGenerator = std::move(generator);
+    if (m_paragraphs.empty())
+        return;
+    // Every paragraph's shaped text changes: nothing laid out, set aside or cached may be kept.
+    discardStaleLines();
+    truncateLayout(0);
+    resetParagraphLayouts(0, qint64(m_paragraphs.size()));
+    invalidateDisplayForCharacterRange({ 0, numberOfGlyphs() });
+}
+
 bool LayoutManager::keepsStaleLinesAt(qint64 glyphIndex) const
 {
     // Page lines wait through changes before them (a page cut short by pagination rules, a page added).
@@ -716,6 +728,12 @@ QTextLayout& LayoutManager::layoutForParagraph(qint64 index)
         return *paragraph.layout;
     const QString text = textStorage()->string();
     TextLayoutFormats::ParagraphInput input = TextLayoutFormats::paragraphInput(*textStorage(), text, paragraph.range);
+    if (m_glyphGenerator) {
+        const qsizetype length = input.layoutText.size();
+        m_glyphGenerator->generateGlyphs(*textStorage(), paragraph.range, input.layoutText);
+        if (input.layoutText.size() != length) // one glyph per character: positions would not match
+            input.layoutText = TextLayoutFormats::paragraphInput(*textStorage(), text, paragraph.range).layoutText;
+    }
     paragraph.style = const_cast<ParagraphStyle&>(
         TextLayoutFormats::paragraphStyleForAttributes(textStorage()->attributesAtIndex(paragraph.range.location)));
     paragraph.attachments = std::move(input.attachments);

@@ -34,6 +34,7 @@
 // never change the layout; changing them only invalidates the display. An edit drops them from the
 // characters it replaced.
 
+#include "platform/layout/GlyphGenerator.h"
 #include "platform/layout/LayoutManagerDelegate.h"
 #include "platform/layout/RulerMarker.h"
 #include "platform/layout/TextContainer.h"
@@ -84,6 +85,10 @@ public:
     // The typesetter asked about spacing before paragraphs; none by default. Setting one drops the layout.
     Typesetter* typesetter() const { return m_typesetter.get(); }
     void setTypesetter(RefPtr<Typesetter> typesetter);
+    // What each paragraph shows in place of its characters (none: the characters themselves). Setting
+    // one lays the whole text out again.
+    GlyphGenerator* glyphGenerator() const { return m_glyphGenerator.get(); }
+    void setGlyphGenerator(RefPtr<GlyphGenerator> generator);
     void setDelegate(LayoutManagerDelegate* delegate) { m_delegate = delegate; }
 
     // Glyphs (one per character).
@@ -273,6 +278,7 @@ private:
     bool m_stalePagesSynced { false };
     QSizeF m_staleContainerSize;
     RefPtr<Typesetter> m_typesetter;
+    RefPtr<GlyphGenerator> m_glyphGenerator;
     RunArray m_temporaryAttributes;
     std::function<void(Range)> m_displayInvalidated;
 };

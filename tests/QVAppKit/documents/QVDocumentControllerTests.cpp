@@ -139,4 +139,16 @@ TEST_F(DocumentControllerTest, FilesOnlyAnImporterReadsGetItsTypeByTheExactExten
     EXPECT_TRUE(controller.typeForContentsOfURL(QUrl::fromLocalFile("/x/noextension"), nullptr).isEmpty());
 }
 
+TEST_F(DocumentControllerTest, ADocumentTypeWithANameOfItsOwnIsFoundThroughTheContentTypesItReads)
+{
+    qv::Error error;
+    ASSERT_TRUE(controller.typeForContentsOfURL(QUrl::fromLocalFile("/x/Book.scriv"), &error).isEmpty()) << "nothing reads it yet";
+    controller.registerDocumentType("Scrivener Project", [] { return qv::RefPtr<qv::Document>(qv::make<TemplateDocument>()); }, {},
+        { "com.LiteratureAndLatte.scrivener2" });
+    error = qv::Error("test", 9, "left over");
+    EXPECT_EQ(controller.typeForContentsOfURL(QUrl::fromLocalFile("/x/Book.scriv"), &error), "Scrivener Project") << "as registered, matched in any case";
+    EXPECT_TRUE(error.domain().isEmpty());
+    EXPECT_EQ(controller.typeForContentsOfURL(QUrl::fromLocalFile("/x/script.fountain"), &error), "com.quoteunquoteapps.fountain") << "other types are unchanged";
+}
+
 } // namespace

@@ -4,11 +4,14 @@
 #include "QVAppKit/textpages/QVPageView.h"
 #include "QVAppKit/textpages/QXScalingScrollView.h"
 
+#include "platform/foundation/Exception.h"
 #include "platform/foundation/NotificationCenter.h"
 
 #include <gtest/gtest.h>
 
 #include <QPointer>
+
+#include <cmath>
 
 namespace {
 
@@ -110,12 +113,17 @@ TEST(ScalingScrollViewTests, FittingFollowsTheContentSize)
     view.setWidget(pages);
     view.show();
     view.setViewMode(1);
+    // The factor counts the page view's width in points; the view is then as wide as the content.
+    const double widthFactor = double(view.viewport()->width()) / pages->documentSize().width();
     view.zoomFitWidth();
-    EXPECT_DOUBLE_EQ(view.zoomFactor(), double(view.viewport()->width()) / pages->width());
+    EXPECT_DOUBLE_EQ(view.zoomFactor(), widthFactor);
+    EXPECT_EQ(pages->width(), int(std::ceil(612 * widthFactor)));
     EXPECT_EQ(view.zoomMode(), quint64(QXScalingScrollView::FitWidth));
     view.setPageSize(QSizeF(612, 792));
+    const double heightFactor = double(view.viewport()->height()) / 792;
     view.zoomFitPage();
-    EXPECT_DOUBLE_EQ(view.zoomFactor(), double(view.viewport()->height()) / 792);
+    EXPECT_DOUBLE_EQ(view.zoomFactor(), heightFactor);
+    EXPECT_DOUBLE_EQ(pages->scale(), heightFactor);
     view.twoUp();
     EXPECT_TRUE(pages->showTwoUp());
     EXPECT_EQ(view.viewMode(), 2u);
@@ -151,4 +159,17 @@ TEST(ScrollViewTests, TheCommandBarHidesDuringOverlappingGesturesAndComesBackAsI
     EXPECT_EQ(second->parentWidget(), &view);
     EXPECT_EQ(second->height(), QXScrollView::CommandBarHeight);
     EXPECT_EQ(second->x(), (view.width() - second->sizeHint().width()) / 2);
+}
+
+TEST(ScalingScrollViewTests, AZoomMenuChoiceSetsTheMagnificationAndAMissingNumberIsAnError)
+{
+    QXScalingScrollView view;
+    view.setViewMode(1);
+    view.setZoomMode(QXScalingScrollView::FitPage);
+    view.zoomPopUpAction(qv::Value(1.75));
+    EXPECT_DOUBLE_EQ(view.zoomFactor(), 1.75);
+    EXPECT_EQ(view.zoomMode(), quint64(QXScalingScrollView::FreeZoom));
+    EXPECT_EQ(view.zoomOverlay().title(), QStringLiteral("175%"));
+    EXPECT_THROW(view.zoomPopUpAction(qv::Value()), qv::Exception);
+    EXPECT_DOUBLE_EQ(view.zoomFactor(), 1.75);
 }

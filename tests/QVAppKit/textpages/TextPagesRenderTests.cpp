@@ -10,24 +10,17 @@
 
 #include "platform/text/AttributeNames.h"
 #include "platform/ui/textview/TextView.h"
+#include "QVAppKit/rollover/QXRolloverTextView.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QMainWindow>
 #include <QScrollBar>
+#include <QTest>
 
 using namespace textpages;
 
 namespace {
-
-QString renderPath(const QString& name)
-{
-    QString folder = qEnvironmentVariable("QV_UI_RENDER_DIR");
-    if (folder.isEmpty())
-        folder = QDir::current().filePath(QStringLiteral("ui-renders"));
-    QDir().mkpath(folder);
-    return QDir(folder).filePath(name + QStringLiteral(".png"));
-}
 
 qv::Ref<qv::TextStorage> novelSample()
 {
@@ -115,4 +108,50 @@ TEST(TextPagesRenderTests, TwoPagesWithHeaderFooterAndRulersAndTheScrollingView)
     qv::TextView* view = controller->firstTextView();
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(hasInk(scrolling, QRect(view->viewport()->mapTo(&window, QPoint(0, 0)), QSize(300, 120))));
+}
+
+TEST(TextPagesRenderTests, TwoUpPagesAtZoomsAndAHeaderBeingEdited)
+{
+    QMainWindow window;
+    window.resize(1320, 900);
+    auto controller = std::make_unique<QVPageController>();
+    controller->setForceImmediatePageLayout(true);
+    controller->replaceTextStorage(novelSample());
+    dressMasterPage(controller->masterPage());
+    auto* scrollView = new QXScalingScrollView;
+    controller->setScrollView(scrollView);
+    window.setCentralWidget(scrollView);
+    window.show();
+    controller->setViewMode(2);
+    controller->setRulerVisible(true);
+    QApplication::processEvents();
+
+    for (const auto& [zoom, name] : { std::pair { 1.5, QStringLiteral("text-pages-two-up-150") }, std::pair { 0.75, QStringLiteral("text-pages-two-up-75") } }) {
+        controller->setZoomFactor(zoom);
+        controller->scrollToPoint(QPointF(0, 0));
+        QApplication::processEvents();
+        const QImage image = window.grab().toImage();
+        ASSERT_TRUE(image.save(renderPath(name)));
+        // The header of the first page is drawn at the zoom: its text inside the scaled rectangle.
+        QVPage* first = controller->pageAtIndex(0);
+        const QRect header = first->scaledRect(first->headerRect());
+        EXPECT_TRUE(hasInk(image, QRect(first->mapTo(&window, header.topLeft()), header.size()))) << name.toStdString();
+        const QRect body = first->scaledRect(first->bodyRect());
+        EXPECT_TRUE(hasInk(image, QRect(first->mapTo(&window, body.topLeft()), QSize(body.width(), body.height() / 4)))) << name.toStdString();
+    }
+
+    // A header being edited at 100%: the editor over it with the text typed so far.
+    controller->setZoomFactor(1.0);
+    controller->scrollToPoint(QPointF(0, 0));
+    QApplication::processEvents();
+    QVPage* second = controller->pageAtIndex(1);
+    QTest::mouseClick(second, Qt::LeftButton, Qt::NoModifier, second->scaledRect(second->headerRect()).bottomRight() - QPoint(2, 2));
+    QXRolloverTextView& editor = controller->pageView()->sharedHeaderFooterEditor();
+    ASSERT_EQ(editor.parentWidget(), second);
+    QTest::keyClick(&editor, Qt::Key_End);
+    QTest::keyClicks(&editor, QStringLiteral(" (draft)"));
+    QApplication::processEvents();
+    const QImage editing = window.grab().toImage();
+    ASSERT_TRUE(editing.save(renderPath(QStringLiteral("text-pages-header-editing"))));
+    EXPECT_EQ(controller->masterPage().header()->string(), QStringLiteral("Quinn / THE FERRY (draft)"));
 }

@@ -15,12 +15,24 @@
 #include "platform/text/Font.h"
 #include "platform/text/TextStorage.h"
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 
 namespace textpages {
+
+// Where a rendered picture goes: QV_UI_RENDER_DIR, else "ui-renders" in the working folder.
+inline QString renderPath(const QString& name)
+{
+    QString folder = qEnvironmentVariable("QV_UI_RENDER_DIR");
+    if (folder.isEmpty())
+        folder = QDir::current().filePath(QStringLiteral("ui-renders"));
+    QDir().mkpath(folder);
+    return QDir(folder).filePath(name + QStringLiteral(".png"));
+}
 
 inline qv::Ref<QVStyle> style(const std::function<void(QVStyle&)>& configure = {})
 {

@@ -7,6 +7,7 @@
 #include "QuorvelApp/imports/ProjectImports.h"
 #include "QuorvelApp/imports/scrivener/QXScrivenerProjectImport.h"
 
+#include "QVAppKit/documents/QVDocumentController.h"
 #include "QVAppKit/odf/ODFDocumentAttributes.h"
 #include "QVRDF/RDFModel.h"
 #include "QVRDF/RDFResource.h"
@@ -166,6 +167,8 @@ TEST(QXScrivenerProjectImportTests, APackageOurWriterMadeReadsBack)
     qv::Error error;
     ASSERT_TRUE(project.saveToURL(QUrl::fromLocalFile(package), &error)) << error.message().toStdString();
     ASSERT_EQ(chapter->identifier(), u"3");
+    // Opening the package names its type as the application declares it.
+    EXPECT_EQ(QVDocumentController::shared().typeForContentsOfURL(QUrl::fromLocalFile(package), &error), QVScrivenerProjectType);
 
     ImportedPackage imported = importPackage(package);
     ASSERT_TRUE(imported.ok) << imported.error.message().toStdString();

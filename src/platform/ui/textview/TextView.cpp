@@ -85,7 +85,7 @@ void TextView::attachToContainer(TextContainer& container)
     m_anchor = 0;
     updateTypingAttributesFromSelection();
     if (viewport()->width() > 0 && m_containerTracksView)
-        container.setContainerSize(QSizeF(std::max(1.0, viewport()->width() - 2 * m_textContainerInset.width()), UnboundedHeight));
+        container.setContainerSize(QSizeF(std::max(1.0, visibleRect().width() - 2 * m_textContainerInset.width()), UnboundedHeight));
     updateScrollRange();
     viewport()->update();
     m_checker->visibleRangeChanged();
@@ -155,17 +155,34 @@ void TextView::setTextContainerInset(QSizeF inset)
 
 QRectF TextView::visibleRect() const
 {
-    return QRectF(horizontalScrollBar()->value(), verticalScrollBar()->value(), viewport()->width(), viewport()->height());
+    return QRectF(horizontalScrollBar()->value(), verticalScrollBar()->value(), viewport()->width() / m_scale, viewport()->height() / m_scale);
 }
 
 QPointF TextView::viewPointFromViewport(const QPointF& point) const
 {
-    return point + QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    return point / m_scale + QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value());
 }
 
 QPointF TextView::viewportPointFromView(const QPointF& point) const
 {
-    return point - QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    return (point - QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value())) * m_scale;
+}
+
+QRectF TextView::viewportRectFromView(const QRectF& rect) const
+{
+    return QRectF(viewportPointFromView(rect.topLeft()), rect.size() * m_scale);
+}
+
+void TextView::setScale(double scale)
+{
+    scale = std::clamp(scale, 0.05, 20.0);
+    if (scale == m_scale)
+        return;
+    // The top of the visible text stays where it is.
+    const double top = verticalScrollBar()->value();
+    m_scale = scale;
+    resizeEvent(nullptr);
+    verticalScrollBar()->setValue(int(top));
 }
 
 std::optional<QRectF> TextView::boundingRectForCharacterRange(Range range) const
@@ -251,11 +268,12 @@ void TextView::scrollRangeToVisible(Range range)
         target = target.united(insertionRectForCharacterIndex(range.end()));
     updateScrollRange();
     QScrollBar* bar = verticalScrollBar();
-    const double top = bar->value(), bottom = top + viewport()->height();
+    const double height = visibleRect().height();
+    const double top = bar->value(), bottom = top + height;
     if (target.top() < top)
         bar->setValue(int(std::floor(target.top())));
     else if (target.bottom() > bottom)
-        bar->setValue(int(std::ceil(std::min(target.bottom() - viewport()->height(), target.top()))));
+        bar->setValue(int(std::ceil(std::min(target.bottom() - height, target.top()))));
 }
 
 double TextView::estimatedTextHeight() const
@@ -280,7 +298,7 @@ double TextView::estimatedTextHeight() const
 void TextView::updateScrollRange()
 {
     QScrollBar* bar = verticalScrollBar();
-    const int page = viewport()->height();
+    const int page = int(visibleRect().height());
     bar->setPageStep(page);
     bar->setRange(0, std::max(0, int(std::ceil(estimatedTextHeight())) - page));
 }
@@ -291,7 +309,7 @@ void TextView::resizeEvent(QResizeEvent* event)
         QAbstractScrollArea::resizeEvent(event);
     placeFindBar();
     if (m_container && m_containerTracksView) {
-        const double width = std::max(1.0, viewport()->width() - 2 * m_textContainerInset.width());
+        const double width = std::max(1.0, visibleRect().width() - 2 * m_textContainerInset.width());
         if (std::abs(m_container->containerSize().width() - width) > 1e-6)
             m_container->setContainerSize(QSizeF(width, UnboundedHeight));
     }
@@ -357,8 +375,10 @@ void TextView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(viewport());
     const QRectF visible = visibleRect();
+    painter.scale(m_scale, m_scale);
     painter.translate(-visible.topLeft());
-    drawViewBackgroundInRect(painter, QRectF(event->rect()).translated(visible.topLeft()));
+    const QRectF dirty(QPointF(event->rect().topLeft()) / m_scale, QSizeF(event->rect().size()) / m_scale);
+    drawViewBackgroundInRect(painter, dirty.translated(visible.topLeft()));
     if (!m_layoutManager || !m_container || !m_storage)
         return;
     const QPointF origin = textContainerOrigin();
@@ -503,6 +523,10 @@ void TextView::focusInEvent(QFocusEvent* event)
 void TextView::focusOutEvent(QFocusEvent* event)
 {
     QAbstractScrollArea::focusOutEvent(event);
+    // Views may share an undo manager: typing elsewhere must not land inside this view's step, nor this
+    // view's later typing grow a step that is no longer the last one. A menu opening keeps the run.
+    if (event->reason() != Qt::PopupFocusReason)
+        breakUndoCoalescing();
     restartCaretBlink();
 }
 

@@ -9,7 +9,9 @@
 // storage (each with its own layout manager).
 //
 // Coordinates: "view" coordinates are those of the whole text (the document the scroll area scrolls);
-// the container's origin lies at `textContainerOrigin()` in them. Only the lines the viewport shows are
+// the container's origin lies at `textContainerOrigin()` in them. A view may show its text at a scale
+// (`setScale`, the zoom of a page or of the scrolling text): view coordinates stay the unscaled points of
+// the text, the scroll bars count them, and only the viewport's pixels are scaled. Only the lines the viewport shows are
 // laid out and drawn; the scroll range is estimated from what is laid out until the layout reaches the
 // end.
 //
@@ -176,9 +178,14 @@ public:
     // The insertion point's rectangle for a character index, in view coordinates.
     QRectF insertionRectForCharacterIndex(qint64 index) const;
     void scrollRangeToVisible(Range range);
-    // Viewport coordinates <-> view coordinates.
+    // Viewport coordinates <-> view coordinates (the scale applied).
     QPointF viewPointFromViewport(const QPointF& point) const;
     QPointF viewportPointFromView(const QPointF& point) const;
+    QRectF viewportRectFromView(const QRectF& rect) const;
+    // The factor from view points to viewport pixels (1 by default; limited to 0.05 ... 20). A container
+    // that tracks the view takes the viewport's width divided by the scale.
+    double scale() const { return m_scale; }
+    void setScale(double scale);
 
     // Display-only attributes in the layout manager.
     void addTemporaryAttribute(const QString& name, const Value& value, Range range);
@@ -313,6 +320,7 @@ private:
     QColor m_insertionPointColor;
     QColor m_selectedTextBackgroundColor;
     bool m_containerTracksView { true };
+    double m_scale { 1.0 };
 
     QList<Range> m_selectedRanges { Range { 0, 0 } };
     qint64 m_anchor { 0 };

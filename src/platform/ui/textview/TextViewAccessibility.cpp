@@ -96,8 +96,8 @@ QRect TextViewAccessible::characterRect(int offset) const
     std::optional<QRectF> rect = view().boundingRectForCharacterRange({ offset, 1 });
     if (!rect)
         return {};
-    const QPointF topLeft = view().viewportPointFromView(rect->topLeft() + view().textContainerOrigin());
-    return QRect(view().viewport()->mapToGlobal(topLeft.toPoint()), rect->size().toSize());
+    const QRectF shown = view().viewportRectFromView(rect->translated(view().textContainerOrigin()));
+    return QRect(view().viewport()->mapToGlobal(shown.topLeft().toPoint()), shown.size().toSize());
 }
 
 int TextViewAccessible::offsetAtPoint(const QPoint& point) const

@@ -161,7 +161,7 @@ struct TextViewCommands {
     template<bool Down, bool Extend>
     static void byPage(TextView& view)
     {
-        const double page = std::max(1, view.viewport()->height() - 16);
+        const double page = std::max(1.0, view.visibleRect().height() - 16);
         qint64 from = Extend ? view.selectionFocus() : view.selectedRange().location;
         QScrollBar* bar = view.verticalScrollBar();
         bar->setValue(bar->value() + int(Down ? page : -page));
@@ -279,12 +279,12 @@ struct TextViewCommands {
     static void scrollPage(TextView& view)
     {
         QScrollBar* bar = view.verticalScrollBar();
-        bar->setValue(bar->value() + (Down ? 1 : -1) * std::max(1, view.viewport()->height() - 16));
+        bar->setValue(bar->value() + (Down ? 1 : -1) * int(std::max(1.0, view.visibleRect().height() - 16)));
     }
     static void centerSelectionInVisibleArea(TextView& view)
     {
         QRectF caret = view.insertionRectForCharacterIndex(view.selectedRange().location);
-        view.verticalScrollBar()->setValue(int(caret.center().y() - view.viewport()->height() / 2.0));
+        view.verticalScrollBar()->setValue(int(caret.center().y() - view.visibleRect().height() / 2.0));
     }
 
     // Undo --------------------------------------------------------------------------------------------

@@ -105,7 +105,7 @@ QVariant TextView::inputMethodQuery(Qt::InputMethodQuery query) const
         return m_editable;
     case Qt::ImCursorRectangle: {
         QRectF caret = insertionRectForCharacterIndex(range.location);
-        return QRectF(viewportPointFromView(caret.topLeft()), caret.size()).translated(viewport()->pos()).toRect();
+        return viewportRectFromView(caret).translated(viewport()->pos()).toRect();
     }
     case Qt::ImSurroundingText:
         return m_storage->string().mid(paragraph.location, paragraph.length);

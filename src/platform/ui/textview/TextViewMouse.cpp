@@ -115,9 +115,9 @@ void TextView::mouseMoveEvent(QMouseEvent* event)
     // Dragging past the viewport's edge scrolls.
     QScrollBar* bar = verticalScrollBar();
     if (event->position().y() < 0)
-        bar->setValue(bar->value() + int(event->position().y()));
+        bar->setValue(bar->value() + int(event->position().y() / scale()));
     else if (event->position().y() > viewport()->height())
-        bar->setValue(bar->value() + int(event->position().y() - viewport()->height()));
+        bar->setValue(bar->value() + int((event->position().y() - viewport()->height()) / scale()));
     extendMouseSelection(event->position());
 }
 

@@ -36,6 +36,8 @@ void post(const QString& name, WindowController* controller)
 Window::Window(QWidget* parent)
     : QMainWindow(parent)
 {
+    static qint64 lastWindowNumber = 0;
+    m_windowNumber = ++lastWindowNumber;
     setAttribute(Qt::WA_DeleteOnClose, false);
 }
 
@@ -109,7 +111,25 @@ unsigned Window::styleMask() const
 
 void Window::toggleFullScreen()
 {
+    const bool entering = !isInFullScreen();
+    m_announcedFullScreen = !entering; // announced afresh even after a change the desktop refused
+    announceFullScreen(entering);
     setWindowState(windowState() ^ Qt::WindowFullScreen);
+}
+
+void Window::announceFullScreen(bool entering)
+{
+    if (m_announcedFullScreen == entering)
+        return;
+    m_announcedFullScreen = entering;
+    postFullScreenChange(entering ? WindowWillEnterFullScreenNotification : WindowWillExitFullScreenNotification);
+    if (m_delegate)
+        entering ? m_delegate->windowWillEnterFullScreen(*this) : m_delegate->windowWillExitFullScreen(*this);
+}
+
+void Window::postFullScreenChange(const QString& name)
+{
+    NotificationCenter::defaultCenter().post(name, windowController(), { { WindowNumberKey, m_windowNumber } });
 }
 
 QRectF Window::frame() const
@@ -323,7 +343,8 @@ void Window::changeEvent(QEvent* event)
     if (event->type() != QEvent::WindowStateChange || isInFullScreen() == m_wasFullScreen)
         return;
     m_wasFullScreen = isInFullScreen();
-    post(m_wasFullScreen ? WindowDidEnterFullScreenNotification : WindowDidExitFullScreenNotification, windowController());
+    announceFullScreen(m_wasFullScreen);
+    postFullScreenChange(m_wasFullScreen ? WindowDidEnterFullScreenNotification : WindowDidExitFullScreenNotification);
     if (m_delegate)
         m_wasFullScreen ? m_delegate->windowDidEnterFullScreen(*this) : m_delegate->windowDidExitFullScreen(*this);
 }

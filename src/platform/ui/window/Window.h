@@ -13,8 +13,11 @@
 //   "NSWindow Frame <name>" (x y width height) and written back whenever the window moves or resizes.
 //   Every frame that is set goes through `constrainFrameRect`, which keeps the title bar on a screen.
 // - Full screen: `styleMask` carries FullScreen (1 << 14) while the window is full screen; entering and
-//   leaving post WindowDidEnterFullScreenNotification and WindowDidExitFullScreenNotification (sender:
-//   the window controller) and tell the delegate.
+//   leaving post WindowWillEnterFullScreenNotification / WindowWillExitFullScreenNotification before the
+//   change (when the desktop changed it on its own, just before the "did" one) and
+//   WindowDidEnterFullScreenNotification / WindowDidExitFullScreenNotification after it (sender: the window
+//   controller; user information: WindowNumberKey, the window's `windowNumber`, so that observers can
+//   tell their own window's from another's) and tell the delegate.
 // - Sheets (Sheet.h) and child windows stay on top of it and move with it.
 // - Its toolbar (Toolbar.h), when it has one, is shown and hidden by "toggleToolbarShown" (titled "Show
 //   Toolbar" or "Hide Toolbar") and arranged by "runToolbarCustomizationPalette".
@@ -33,11 +36,14 @@ class Toolbar;
 class UndoManager;
 class WindowController;
 
+inline const QString WindowWillEnterFullScreenNotification = QStringLiteral("NSWindowWillEnterFullScreenNotification");
+inline const QString WindowWillExitFullScreenNotification = QStringLiteral("NSWindowWillExitFullScreenNotification");
 inline const QString WindowDidEnterFullScreenNotification = QStringLiteral("NSWindowDidEnterFullScreenNotification");
 inline const QString WindowDidExitFullScreenNotification = QStringLiteral("NSWindowDidExitFullScreenNotification");
 inline const QString WindowDidBecomeKeyNotification = QStringLiteral("NSWindowDidBecomeKeyNotification");
 inline const QString WindowDidResignKeyNotification = QStringLiteral("NSWindowDidResignKeyNotification");
 inline const QString WindowWillCloseNotification = QStringLiteral("NSWindowWillCloseNotification");
+inline const QString WindowNumberKey = QStringLiteral("windowNumber");
 
 namespace WindowStyleMask {
 enum : unsigned { Titled = 1u << 0,
@@ -59,6 +65,8 @@ public:
     virtual void windowWillClose(Window&) { }
     virtual void windowDidBecomeKey(Window&) { }
     virtual void windowDidResignKey(Window&) { }
+    virtual void windowWillEnterFullScreen(Window&) { }
+    virtual void windowWillExitFullScreen(Window&) { }
     virtual void windowDidEnterFullScreen(Window&) { }
     virtual void windowDidExitFullScreen(Window&) { }
     virtual void windowDidResize(Window&) { }
@@ -89,6 +97,8 @@ public:
     // Closes the window when the delegate agrees.
     void performClose();
 
+    // A number no other window of the program has had.
+    qint64 windowNumber() const { return m_windowNumber; }
     unsigned styleMask() const;
     bool isInFullScreen() const { return (windowState() & Qt::WindowFullScreen) != 0; }
     void toggleFullScreen();
@@ -129,6 +139,9 @@ protected:
 private:
     UndoManager* undoManager() const;
     void frameDidChange();
+    void postFullScreenChange(const QString& name);
+    // Posts the "will" notification of a change to `entering` unless it went out already.
+    void announceFullScreen(bool entering);
 
     WeakResponder m_windowController;
     WindowDelegate* m_delegate { nullptr };
@@ -137,6 +150,8 @@ private:
     QPointer<Toolbar> m_toolbar;
     QPoint m_lastPosition;
     bool m_wasFullScreen { false };
+    bool m_announcedFullScreen { false };
+    qint64 m_windowNumber { 0 };
     bool m_closing { false };
 };
 

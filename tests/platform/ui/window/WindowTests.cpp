@@ -13,6 +13,8 @@
 
 #include <QTest>
 
+#include <functional>
+
 using namespace uitest;
 
 namespace {
@@ -64,6 +66,53 @@ TEST(Window, FullScreenSetsTheStyleBitAndTellsObservers)
     window->toggleFullScreen();
     EXPECT_FALSE(QVWPAdditions::isFullScreen(*window));
     EXPECT_EQ(heard, (QStringList { qv::WindowDidEnterFullScreenNotification, qv::WindowDidExitFullScreenNotification }));
+    center.removeObserver(&heard);
+}
+
+// Observers hear "will" before the change and "did" after it, each once, with the number of the window that
+// changed, whether the program or the desktop (setWindowState) made the change.
+TEST(Window, AnnouncesFullScreenChangesBeforeAndAfterWithItsNumber)
+{
+    auto controller = qv::make<qv::WindowController>();
+    qv::Window* window = controller->window();
+    qv::Window other;
+    EXPECT_NE(window->windowNumber(), other.windowNumber());
+    showAndActivate(window);
+    struct Heard {
+        QString name;
+        qint64 windowNumber;
+        bool fullScreenThen;
+    };
+    QList<Heard> heard;
+    auto& center = qv::NotificationCenter::defaultCenter();
+    for (const QString& name : { qv::WindowWillEnterFullScreenNotification, qv::WindowDidEnterFullScreenNotification,
+             qv::WindowWillExitFullScreenNotification, qv::WindowDidExitFullScreenNotification }) {
+        center.addObserver(&heard, name, nullptr, [&heard, window](const qv::Notification& n) {
+            heard.append({ n.name, n.userInfo.value(qv::WindowNumberKey).toInteger(), window->isInFullScreen() });
+        });
+    }
+
+    const std::function<void()> changes[] = {
+        [window] { window->toggleFullScreen(); },
+        [window] { window->setWindowState(window->windowState() ^ Qt::WindowFullScreen); },
+    };
+    for (const auto& change : changes) {
+        heard.clear();
+        change(); // in
+        change(); // out
+        ASSERT_EQ(heard.size(), 4);
+        const QString expected[] = { qv::WindowWillEnterFullScreenNotification, qv::WindowDidEnterFullScreenNotification,
+            qv::WindowWillExitFullScreenNotification, qv::WindowDidExitFullScreenNotification };
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(heard[i].name, expected[i]);
+            EXPECT_EQ(heard[i].windowNumber, window->windowNumber());
+        }
+        // The program's own change is announced while the window is still as it was.
+        if (&change == &changes[0]) {
+            EXPECT_FALSE(heard[0].fullScreenThen);
+            EXPECT_TRUE(heard[2].fullScreenThen);
+        }
+    }
     center.removeObserver(&heard);
 }
 
