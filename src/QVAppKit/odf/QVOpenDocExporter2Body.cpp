@@ -75,6 +75,8 @@ QString freshIdentifier()
 // The values of a run that writing it reads, found in one walk over its dictionary: a run's keys are
 // mostly the very name strings below, told by their storage before their characters are compared.
 struct QVOpenDocExporter2::RunValues {
+    // Record and Outline are not read from here: they are named so that the keys of most runs are found
+    // by their storage alone.
     enum Name { Font,
         Foreground,
         UnderlineColor,
@@ -85,13 +87,16 @@ struct QVOpenDocExporter2::RunValues {
         Attachment,
         Link,
         TextSpan,
+        Record,
+        Outline,
         Count };
 
     explicit RunValues(const qv::ValueDictionary& attributes)
     {
         static const QString* const names[Count] = { &qv::FontAttributeName, &qv::ForegroundColorAttributeName, &qv::UnderlineColorAttributeName,
             &qv::UnderlineStyleAttributeName, &QVTextStyleAttributeName, &QVParagraphStyleAttributeName, &QXTextMarkerAttributeName,
-            &qv::AttachmentAttributeName, &qv::LinkAttributeName, &QVTextSpanAttributeName };
+            &qv::AttachmentAttributeName, &qv::LinkAttributeName, &QVTextSpanAttributeName, &qv::ParagraphStyleAttributeName,
+            &QVOutlineElementAttributeName };
         for (auto entry = attributes.constBegin(); entry != attributes.constEnd(); ++entry) {
             const QString& key = entry.key();
             int found = -1;

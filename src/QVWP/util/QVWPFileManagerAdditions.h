@@ -40,8 +40,8 @@ struct UnpackLimits {
 [[nodiscard]] bool unzipItemAtPath(const QString& archive, const QString& destination, qv::Error* error);
 [[nodiscard]] bool unzipItemAtPath(const QString& archive, const QString& destination, const UnpackLimits& limits, qv::Error* error);
 
-// Unpacks the archive as `unzipItemAtPath` does, into a folder that is new at `destination`, which must
-// not exist or be an empty folder (a name reserved for it). The files are written plainly, without being
+// Unpacks the archive as `unzipItemAtPath` does, into a folder that is new at `destination` in an existing
+// folder: the destination must not exist or be an empty folder (a name reserved for it). The files are written plainly, without being
 // synced one by one, into a hidden private folder beside the destination, which takes the destination's
 // place once the whole archive is in it; on any failure it is removed and the destination is left as it
 // was. For working copies of files that stay where they are: a crash loses nothing but the copy.

@@ -225,8 +225,9 @@ TEST_F(ZipArchive, UnpackingIntoANewFolderShowsItOnlyWhenWhole)
         SCOPED_TRACE(name);
         const QString destination = path(QStringLiteral("unpacked/") + name);
         QDir().mkpath(path("unpacked"));
-        if (QByteArray(name) == "reserved")
+        if (QByteArray(name) == "reserved") {
             ASSERT_TRUE(QDir().mkdir(destination));
+        }
         ASSERT_TRUE(unzipItemIntoNewFolder(path("ok.zip"), destination, &error)) << error.message().toStdString();
         EXPECT_EQ(tree(destination), (QStringList { "contents.rdf", "notes/", "notes/a.fodt" }));
         EXPECT_EQ(readFile(destination + "/contents.rdf"), "<rdf/>");
@@ -254,8 +255,9 @@ TEST_F(ZipArchive, AFailedUnpackingIntoANewFolderLeavesNothing)
             SCOPED_TRACE(std::string(archive) + (reserved ? " into a reserved folder" : " into a new one"));
             QTemporaryDir run(path("runXXXXXX"));
             const QString destination = run.filePath("copy");
-            if (reserved)
+            if (reserved) {
                 ASSERT_TRUE(QDir().mkdir(destination));
+            }
             qv::Error error;
             EXPECT_FALSE(unzipItemIntoNewFolder(path(archive), destination, &error));
             EXPECT_FALSE(error.domain().isEmpty());
