@@ -3,6 +3,8 @@
 // The typesetter of the page controllers' layout managers: while pages are shown, a paragraph whose style
 // asks for a page break before it starts at the top of the next page. At the top of a page already it
 // keeps its style's spacing before (no empty page). In the scrolling view it sets like any paragraph.
+// The empty line after the last paragraph end takes the spacing before of the style the first text view
+// will type in, when that style breaks the page, in every mode.
 //
 // Line fragments reach the page containers directly from the layout manager (QVTextContainer records the
 // pass and glyphs of its last line), so the typesetter has no part in that.
@@ -21,6 +23,7 @@ public:
 
     double spacingBeforeParagraph(qv::LayoutManager& layoutManager, qv::TextContainer& container, qv::Range paragraphRange,
         const QRectF& proposedRect, double spacing) override;
+    void adjustExtraLineFragment(qv::LayoutManager& layoutManager, qv::TextContainer& container, QRectF& rect, QRectF& usedRect) override;
 
     QString className() const override { return QStringLiteral("QVTypesetter"); }
 

@@ -91,7 +91,7 @@ public:
     qv::TextStorage& textStorage() const { return *m_textStorage; }
     virtual void setTextStorage(qv::Ref<qv::TextStorage> storage) { m_textStorage = std::move(storage); }
     // Moves the layout manager onto `storage` (none: off the current one) and keeps it.
-    void replaceTextStorage(qv::RefPtr<qv::TextStorage> storage);
+    virtual void replaceTextStorage(qv::RefPtr<qv::TextStorage> storage);
     QVLayoutManager& layoutManager() const { return *m_layoutManager; }
     QVTypesetter& typesetter() const { return *m_typesetter; }
     QVMasterPage& masterPage() const { return *m_masterPage; }
@@ -123,7 +123,7 @@ public:
     QVPageView* pageView() const;
     // The scrolling text view, or the first page's body view.
     qv::TextView* firstTextView() const;
-    qv::ValueDictionary defaultTypingAttributes() const;
+    virtual qv::ValueDictionary defaultTypingAttributes() const;
 
     // View modes.
     quint64 viewMode() const;

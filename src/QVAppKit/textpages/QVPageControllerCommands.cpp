@@ -120,12 +120,15 @@ void QVPageController::centerSelectionInVisibleArea()
     if (range.location == qv::NotFound || range.end() >= glyphs)
         return;
     qv::TextContainer* container = m_layoutManager->textContainerForGlyphAtIndex(range.location);
-    QVPage* page = container ? pages->pageAtIndex(m_layoutManager->indexOfTextContainer(*container)) : nullptr;
+    const qint64 index = container ? m_layoutManager->indexOfTextContainer(*container) : qv::NotFound;
+    QVPage* page = container ? pages->pageAtIndex(index) : nullptr;
     if (!page)
         return;
-    const double bodyTop = page->y() + page->bodyRect().y();
+    // In the pages' own points, whatever the zoom.
+    const double bodyTop = pages->pageRectForPageNumber(index).y() + page->bodyRect().y();
     const double glyphTop = m_layoutManager->boundingRectForGlyphRange(range, *container).y();
-    scrollToPoint(QPointF(scrollPoint().x(), bodyTop + glyphTop - m_scrollView->viewport()->height() / 2.0));
+    const double visibleHeight = m_scrollView->viewport()->height() / pageScale();
+    scrollToPoint(QPointF(scrollPoint().x(), bodyTop + glyphTop - visibleHeight / 2.0));
 }
 
 // Full screen -----------------------------------------------------------------------------------------------

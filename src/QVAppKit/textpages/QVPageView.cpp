@@ -204,6 +204,33 @@ QRectF QVPageView::pageRectForPageNumber(qint64 pageNumber) const
     return QRectF(left, top, std::ceil(rect.right()) - left, std::ceil(rect.bottom()) - top);
 }
 
+QRectF QVPageView::rectForSmartMagnificationAtPoint(QPointF point, const QRectF& visible) const
+{
+    if (m_pages.isEmpty())
+        return visible;
+    const qint64 last = m_pages.size() - 1;
+    const double pitch = m_pageSize.height() + PageSeparatorHeight;
+    const qint64 lastRow = qint64(pageRectForPageNumber(last).top() / pitch);
+    const qint64 row = point.y() < 0 ? 0 : point.y() >= documentSize().height() ? lastRow
+                                                                                : std::min(lastRow, qint64(point.y() / pitch));
+    qint64 page = row;
+    if (m_showTwoUp) {
+        // The page of that row on the point's side.
+        const qint64 column = point.x() >= m_pageSize.width() + PageSeparatorHeight / 2 ? 1 : 0;
+        page = std::clamp<qint64>(row * 2 + column - (m_mirrorPages ? 1 : 0), 0, last);
+    }
+    QRectF rect = pageRectForPageNumber(page);
+    if (rect.contains(point))
+        return rect;
+    if (visible.right() > rect.right())
+        rect.setRight(visible.right());
+    if (page != last)
+        rect.setHeight(rect.height() + PageSeparatorHeight);
+    if (point.y() > rect.bottom())
+        rect.setHeight(std::ceil(point.y() - rect.top()));
+    return rect;
+}
+
 QRectF QVPageView::documentRectForPageNumber(qint64 pageNumber) const
 {
     QVPage* page = pageAtIndex(pageNumber);

@@ -99,6 +99,10 @@ public:
     QVPage* pageAtIndex(qint64 index) const;
     QRectF pageRectForPageNumber(qint64 pageNumber) const;
     QRectF documentRectForPageNumber(qint64 pageNumber) const;
+    // What a smart-magnify gesture at `point` zooms to (`visible`: the visible rectangle; both in points):
+    // the page there, or when the point lies beside or between pages, the page above it widened to the
+    // visible right edge and grown down to the point.
+    QRectF rectForSmartMagnificationAtPoint(QPointF point, const QRectF& visible) const;
 
     // Takes the page (the view owns it from now on).
     void addPage(QVPage* page);

@@ -88,6 +88,9 @@ public:
     void viewDidMagnify() override;
     // Sets the magnification as a pinch does (page modes only).
     void setLiveMagnification(double magnification);
+    // A smart-magnify gesture (a two-finger double tap) at a point of the viewport: zooms the pages so the
+    // page rectangle there fills the width; at that zoom already, back to actual size (page modes only).
+    void smartMagnifyAtPoint(QPointF viewportPoint);
 
     // The title the overlay shows for a factor: the nearest standard factor within 0.03, else the factor.
     static QString zoomTitleForFactor(double factor);
@@ -99,6 +102,8 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Touchpad gestures (QXScalingScrollViewGestures.cpp): a pinch is a live magnification.
+    bool viewportEvent(QEvent* event) override;
 
 private:
     void registerCommands();

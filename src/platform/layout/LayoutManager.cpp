@@ -349,8 +349,10 @@ void LayoutManager::placeExtraLineFragment()
     if (rect.width() <= 0 || rect.height() <= 0)
         return;
     const double indent = length > 0 ? style.firstLineHeadIndent() : 0;
-    m_extraLineFragment = { m_nextContainer, rect,
-        QRectF(rect.x(), rect.y(), std::min(rect.width(), indent + 2 * container.lineFragmentPadding()), rect.height()) };
+    QRectF used(rect.x(), rect.y(), std::min(rect.width(), indent + 2 * container.lineFragmentPadding()), rect.height());
+    if (m_typesetter)
+        m_typesetter->adjustExtraLineFragment(*this, container, rect, used);
+    m_extraLineFragment = { m_nextContainer, rect, used };
 }
 
 QRectF LayoutManager::extraLineFragmentRect() const { return m_extraLineFragment.rect; }
@@ -978,6 +980,13 @@ void LayoutManager::enumerateEnclosingRectsForGlyphRange(Range glyphRange, const
     forEachLinePiece(glyphRange, [&](const Line& line, qint64 from, qint64 to) {
         double x1 = lineX(line, from);
         double x2 = lineX(line, to);
+        if (glyphRange.length == 0) {
+            // The caret stands in the letters' own height, not in the spacing before or after the line
+            // (a chapter title far down its page would otherwise get a caret reaching up to the page top).
+            const QTextLine text = m_paragraphs[line.paragraph].layout->lineAt(line.lineNumber);
+            visit(QRectF(x1, line.position.y(), 0, text.ascent() + text.descent()), line.baseline, *m_containers[line.container]);
+            return;
+        }
         visit(QRectF(std::min(x1, x2), line.rect.y(), std::abs(x2 - x1), line.rect.height()), line.baseline, *m_containers[line.container]);
     });
 }

@@ -138,8 +138,9 @@ public:
     bool isLayoutComplete() const { return m_textLaidOut || m_outOfContainers; }
 
     // One rectangle per line that the glyph range touches (line fragment height, from the first glyph's
-    // edge to the last's), with the line's baseline and container; an empty range gives the caret's line
-    // and a zero-width rectangle. Costs the lines touched, not the lines of the container.
+    // edge to the last's), with the line's baseline and container; an empty range gives the caret: a
+    // zero-width rectangle as high as the line's letters (without the spacing around the line). Costs the
+    // lines touched, not the lines of the container.
     using EnclosingRectVisitor = std::function<void(const QRectF& rect, double baseline, TextContainer& container)>;
     void enumerateEnclosingRectsForGlyphRange(Range glyphRange, const EnclosingRectVisitor& visit);
 

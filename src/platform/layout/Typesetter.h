@@ -1,7 +1,8 @@
 #pragma once
 
 // What a layout manager asks while it sets lines, beyond the paragraph style: a typesetter may change the
-// spacing before a paragraph's first line (to push a paragraph to the next container, for instance).
+// spacing before a paragraph's first line (to push a paragraph to the next container, for instance) and
+// the empty line after the text's last paragraph end.
 // Owned by the layout manager that it is given to; asked only while that manager lays out.
 
 #include "platform/foundation/Object.h"
@@ -25,6 +26,10 @@ public:
     {
         return spacing;
     }
+
+    // The empty line after the last paragraph end (where the next typed paragraph goes), as placed in
+    // `container`: `rect` its line fragment, `usedRect` the part the caret stands in. May move or grow them.
+    virtual void adjustExtraLineFragment(LayoutManager& layoutManager, TextContainer& container, QRectF& rect, QRectF& usedRect) { }
 
     QString className() const override { return QStringLiteral("Typesetter"); }
 };

@@ -124,6 +124,11 @@ TEST(HeaderFooterEditingTests, AnEditedHeaderGoesToTheMasterPageAndEveryPageFoll
             EXPECT_GT(pages.pageAtIndex(i)->headerRect().height(), headerHeight) << "page " << i;
         }
         EXPECT_EQ(editor.geometry(), page.scaledRect(page.headerRect())) << "the editor grows with its header";
+        // Zooming while editing keeps the editor over its header at the new scale.
+        controller->setZoomFactor(1.25);
+        EXPECT_DOUBLE_EQ(editor.scale(), 1.25);
+        EXPECT_EQ(editor.geometry(), page.scaledRect(page.headerRect()));
+        EXPECT_TRUE(page.isEditingHeader());
 
         // A click into a body ends the editing; its undo steps go with it.
         qv::TextView* body = pages.pageAtIndex(0)->ensureBodyView();

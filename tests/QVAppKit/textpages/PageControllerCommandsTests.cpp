@@ -271,6 +271,28 @@ TEST(PageControllerCommandsTests, CentringPutsTheSelectionInTheMiddleOfThePagesB
     EXPECT_EQ(scrolling->verticalScrollBar()->value(), 40) << "the scrolling view is left alone";
 }
 
+// At any zoom the selection's line comes to the middle of what the window shows.
+TEST(PageControllerCommandsTests, CentringFindsTheMiddleAtEveryZoom)
+{
+    ShownController shown(linesText(300), 1);
+    QVPageController& controller = *shown.controller;
+    const qint64 location = controller.layoutManager().glyphRangeForTextContainer(controller.pageAtIndex(2)->bodyTextContainer()).location + 20;
+    QScrollBar* bar = controller.scrollView()->verticalScrollBar();
+    for (double zoom : { 0.5, 2.0, 1.25 }) {
+        SCOPED_TRACE(zoom);
+        controller.setZoomFactor(zoom);
+        QApplication::processEvents();
+        controller.firstTextView()->setFocus();
+        controller.firstTextView()->setSelectedRange({ location, 0 });
+        bar->setValue(0);
+        controller.centerSelectionInVisibleArea();
+        const double lineTop = controller.pageView()->pageRectForPageNumber(2).y() + controller.pageAtIndex(2)->bodyRect().y()
+            + controller.layoutManager().lineFragmentRectForGlyphAtIndex(location).y();
+        const double middle = controller.scrollView()->viewport()->height() / 2.0;
+        EXPECT_NEAR(bar->value(), std::clamp(lineTop * zoom - middle, 0.0, double(bar->maximum())), 1.0);
+    }
+}
+
 // The document-edge commands of a page's body scroll the pages; moving to the end puts the caret at the
 // end of the text in the last page's view. The scrolling view scrolls itself.
 TEST(PageControllerCommandsTests, DocumentEdgeCommandsScrollThePages)

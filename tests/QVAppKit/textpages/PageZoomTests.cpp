@@ -1,6 +1,7 @@
 // The text pages at a zoom: pages and their bodies are placed and drawn at the scale, a click at a word of
 // any page puts the insertion point there and typing goes there, the zoom commands scale the pages, the
-// scroll point is kept in points, and the scrolling view wraps its text at the zoomed width.
+// scroll point is kept in points, the scrolling view wraps its text at the zoomed width, and touchpad
+// pinches and smart magnification zoom the pages.
 
 #include "TextPagesTestSupport.h"
 
@@ -10,6 +11,8 @@
 #include "platform/ui/textview/TextView.h"
 
 #include <QApplication>
+#include <QNativeGestureEvent>
+#include <QPointingDevice>
 #include <QScrollBar>
 #include <QTest>
 
@@ -224,4 +227,73 @@ TEST(PageZoomTests, AControllerTakesItsWindowsZoomModeAndRulersWhenShown)
         EXPECT_DOUBLE_EQ(back.zoomFactor, c.zoom);
         EXPECT_EQ(back.viewMode, c.viewMode);
     }
+}
+
+TEST(PageZoomTests, SmartMagnificationTakesThePageUnderThePointOrThePageAboveGrownToIt)
+{
+    auto controller = shownController(lines(3.5), 1);
+    QVPageView& pages = *controller->pageView();
+    ASSERT_EQ(pages.numberOfPages(), 4);
+    const QRectF first = pages.pageRectForPageNumber(0), last = pages.pageRectForPageNumber(3);
+    const double gap = pages.pageSeparatorHeight();
+    const QRectF visible(0, 0, first.width() + 200, 600); // wider than a page
+    struct Case {
+        const char* name;
+        QPointF point;
+        QRectF expected;
+    };
+    const Case cases[] = {
+        { "on the first page", first.center(), first },
+        { "on the last page", last.center(), last },
+        { "right of the first page", QPointF(first.right() + 50, first.center().y()), QRectF(0, 0, visible.right(), first.height() + gap) },
+        { "in the gap below the first page", QPointF(20, first.bottom() + gap / 2), QRectF(0, 0, visible.right(), first.height() + gap) },
+        { "above the view", QPointF(20, -30), QRectF(0, 0, visible.right(), first.height() + gap) },
+        { "below the view", QPointF(20, last.bottom() + 3 * gap + 0.5), QRectF(0, last.top(), visible.right(), std::ceil(3 * gap + 0.5 + last.height())) },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(pages.rectForSmartMagnificationAtPoint(c.point, visible), c.expected) << c.name;
+    // Two pages to a row: the page on the point's side of its row.
+    controller->setViewMode(2);
+    QVPageView& twoUp = *controller->pageView();
+    for (qint64 page : { 0, 1, 2, 3 }) {
+        const QRectF rect = twoUp.pageRectForPageNumber(page);
+        EXPECT_EQ(twoUp.rectForSmartMagnificationAtPoint(rect.center(), visible), rect) << page;
+    }
+}
+
+TEST(PageZoomTests, APinchZoomsLiveAndSnapsAndASmartMagnificationFitsThePageThenGoesBack)
+{
+    auto controller = shownController(lines(3), 1);
+    QXScalingScrollView& scrollView = *controller->scrollView();
+    QWidget* viewport = scrollView.viewport();
+    const QPointF middle(viewport->width() / 2.0, viewport->height() / 2.0);
+    auto gesture = [&](Qt::NativeGestureType type, double value, QPointF at) {
+        QNativeGestureEvent event(type, QPointingDevice::primaryPointingDevice(), 2, at, viewport->mapTo(scrollView.window(), at),
+            viewport->mapToGlobal(at), value, QPointF());
+        return QApplication::sendEvent(viewport, &event);
+    };
+    // A pinch: the zoom follows the fingers with the overlay; at the end it snaps to 100 %.
+    gesture(Qt::BeginNativeGesture, 0, middle);
+    EXPECT_TRUE(gesture(Qt::ZoomNativeGesture, 0.2, middle));
+    EXPECT_TRUE(scrollView.inLiveMagnify());
+    EXPECT_NEAR(scrollView.zoomFactor(), 1.2, 1e-9);
+    EXPECT_NEAR(controller->pageView()->scale(), 1.2, 1e-9);
+    gesture(Qt::ZoomNativeGesture, -0.18, middle);
+    gesture(Qt::EndNativeGesture, 0, middle);
+    EXPECT_FALSE(scrollView.inLiveMagnify());
+    EXPECT_DOUBLE_EQ(scrollView.zoomFactor(), 1.0) << "0.984 snaps to the standard factor";
+    EXPECT_EQ(scrollView.zoomMode(), quint64(QXScalingScrollView::FreeZoom));
+
+    // A smart magnification on the first page fits it to the width; a second goes back to actual size.
+    QVPageView& pages = *controller->pageView();
+    const QPointF onPage = pages.mapTo(viewport, pages.pageRectForPageNumber(0).center() * pages.scale());
+    EXPECT_TRUE(gesture(Qt::SmartZoomNativeGesture, 0, onPage));
+    EXPECT_NEAR(scrollView.zoomFactor(), viewport->width() / pages.pageRectForPageNumber(0).width(), 1e-6);
+    EXPECT_TRUE(gesture(Qt::SmartZoomNativeGesture, 0, middle));
+    EXPECT_DOUBLE_EQ(scrollView.zoomFactor(), 1.0);
+
+    // The scrolling text has no magnification: a pinch leaves it alone.
+    controller->setViewMode(0);
+    EXPECT_FALSE(gesture(Qt::ZoomNativeGesture, 0.5, middle));
+    EXPECT_DOUBLE_EQ(scrollView.zoomFactor(), 1.0);
 }

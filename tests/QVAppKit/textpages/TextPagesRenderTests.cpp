@@ -69,11 +69,9 @@ bool hasInk(const QImage& image, const QRect& rect)
     return false;
 }
 
-} // namespace
-
-TEST(TextPagesRenderTests, TwoPagesWithHeaderFooterAndRulersAndTheScrollingView)
+// The sample novel two-up with rulers in a window of 1320 × 900.
+std::unique_ptr<QVPageController> showNovelTwoUp(QMainWindow& window)
 {
-    QMainWindow window;
     window.resize(1320, 900);
     auto controller = std::make_unique<QVPageController>();
     controller->setForceImmediatePageLayout(true);
@@ -86,6 +84,15 @@ TEST(TextPagesRenderTests, TwoPagesWithHeaderFooterAndRulersAndTheScrollingView)
     controller->setViewMode(2);
     controller->setRulerVisible(true);
     QApplication::processEvents();
+    return controller;
+}
+
+} // namespace
+
+TEST(TextPagesRenderTests, TwoPagesWithHeaderFooterAndRulersAndTheScrollingView)
+{
+    QMainWindow window;
+    auto controller = showNovelTwoUp(window);
     ASSERT_GE(controller->numberOfPages(), 2u);
 
     const QImage pages = window.grab().toImage();
@@ -113,18 +120,7 @@ TEST(TextPagesRenderTests, TwoPagesWithHeaderFooterAndRulersAndTheScrollingView)
 TEST(TextPagesRenderTests, TwoUpPagesAtZoomsAndAHeaderBeingEdited)
 {
     QMainWindow window;
-    window.resize(1320, 900);
-    auto controller = std::make_unique<QVPageController>();
-    controller->setForceImmediatePageLayout(true);
-    controller->replaceTextStorage(novelSample());
-    dressMasterPage(controller->masterPage());
-    auto* scrollView = new QXScalingScrollView;
-    controller->setScrollView(scrollView);
-    window.setCentralWidget(scrollView);
-    window.show();
-    controller->setViewMode(2);
-    controller->setRulerVisible(true);
-    QApplication::processEvents();
+    auto controller = showNovelTwoUp(window);
 
     for (const auto& [zoom, name] : { std::pair { 1.5, QStringLiteral("text-pages-two-up-150") }, std::pair { 0.75, QStringLiteral("text-pages-two-up-75") } }) {
         controller->setZoomFactor(zoom);
@@ -137,7 +133,8 @@ TEST(TextPagesRenderTests, TwoUpPagesAtZoomsAndAHeaderBeingEdited)
         const QRect header = first->scaledRect(first->headerRect());
         EXPECT_TRUE(hasInk(image, QRect(first->mapTo(&window, header.topLeft()), header.size()))) << name.toStdString();
         const QRect body = first->scaledRect(first->bodyRect());
-        EXPECT_TRUE(hasInk(image, QRect(first->mapTo(&window, body.topLeft()), QSize(body.width(), body.height() / 4)))) << name.toStdString();
+        // The chapter opens a third of the way down its first page; its body text is drawn at the zoom.
+        EXPECT_TRUE(hasInk(image, QRect(first->mapTo(&window, body.topLeft() + QPoint(0, body.height() / 2)), QSize(body.width(), body.height() / 4)))) << name.toStdString();
     }
 
     // A header being edited at 100%: the editor over it with the text typed so far.

@@ -118,6 +118,19 @@ TEST(LayoutManagerGeometryTests, SpacingAndLineHeightsShapeTheFragments)
     // The baseline sits below the spacing before.
     EXPECT_NEAR(laid.layoutManager->locationForGlyphAtIndex(4).y() - laid.layoutManager->locationForGlyphAtIndex(0).y(), 6, 0.01);
 
+    // The caret stands in the letters, not in the spacing around them: at both paragraph starts it is as
+    // high as a plain line's letters and ends at the same distance below its baseline.
+    QRectF carets[2];
+    for (qint64 index : { 0, 4 }) {
+        laid.layoutManager->enumerateEnclosingRectsForGlyphRange({ index, 0 }, [&](const QRectF& rect, double baseline, TextContainer&) {
+            carets[index / 4] = rect;
+            EXPECT_GT(rect.bottom(), baseline);
+        });
+    }
+    EXPECT_LT(carets[0].height(), natural + 0.01);
+    EXPECT_DOUBLE_EQ(carets[1].height(), carets[0].height());
+    EXPECT_NEAR(carets[1].top() - second.top(), 6 + (carets[0].top() - first.top()), 0.01) << "below the spacing before";
+
     struct Case {
         const char* name;
         std::function<void(MutableParagraphStyle&)> set;

@@ -193,8 +193,9 @@ TEST(PageTakeBackTests, EditsBeforeLayoutComesBackKeepThePagesWaiting)
             pages.storage->replaceCharactersInRange({ edit.location, edit.length }, edit.replacement);
         pages.layOutAll();
         EXPECT_EQ(fragments(*pages.layoutManager), freshLayout(*pages.storage));
-        if (c.maxPagesLaidOut > 0)
+        if (c.maxPagesLaidOut > 0) {
             EXPECT_LE(pages.linesPlaced(), size_t(c.maxPagesLaidOut * LinesPerPage));
+        }
     }
 }
 

@@ -1,0 +1,212 @@
+#pragma once
+
+// The controller of one editor of a style-sheet-driven text: a page controller that also offers the
+// text's named styles, applies a paragraph style to the selection as one undoable change ("Style
+// Change"), shows each style's text transform at display time (QVGlyphGenerator in front of the layout
+// manager's generator), and keeps the screenplay completion lists and outline template of the text's
+// document attributes.
+//
+// Order of calls: the owner makes the controller (empty QVStyledTextStorage, default screenplay style
+// sheet), hands it the text with `replaceTextStorage` or `setTextStorage`, then the text's document
+// attributes with `setDocumentAttributes`, and sets `undoManager` (its document's) when it has one.
+//
+// Styled edits are deferred text commands: the change is recorded first (`prepareTextCommandWithTarget`),
+// offered to the text view (`shouldChangeTextInRange`), run only when the view agrees
+// (`invokeTextCommand`), and closed with `didChangeText`. The selection is recorded for undo before and
+// after, so undo and redo restore it on both sides of the change.
+//
+// The controller is the delegate of its text views; every view of the editor registers its undo with the
+// page controller's `undoManager` (the owner sets the document's).
+//
+// The Return and Tab shortcuts, outline entries and sections, completion, the placards, pasteboard data and
+// key commands are filled in by the operations marked below as hooks; here they do the least the rest
+// needs. Main thread only.
+
+#include "QVAppKit/textpages/QVPageController.h"
+
+#include "platform/foundation/KeyValueObserving.h"
+#include "platform/foundation/Value.h"
+
+#include <QUrl>
+#include <QtCore/qnamespace.h>
+
+#include <memory>
+
+class QVCommandInvocation;
+class QVCompletionController;
+class QVOutline;
+class QVStyle;
+class QVStylesheet;
+
+namespace qv {
+class ArrayController;
+class UndoManager;
+struct SortDescriptor;
+}
+
+// The user defaults the editor follows (key paths of the shared defaults controller).
+inline const QString QVReturnStyleShortcutEnabledKeyPath = QStringLiteral("values.QVReturnStyleShortcutEnabled");
+inline const QString QVTabStyleShortcutEnabledKeyPath = QStringLiteral("values.QVTabStyleShortcutEnabled");
+inline const QString QVTypewriterScrollingEnabledKeyPath = QStringLiteral("values.QVTypewriterScrollingEnabled");
+// Posted by the application when it quits: every editor closes its placard popover.
+inline const QString QVCloseTemplatePickersNotification = QStringLiteral("CloseTemplatePickers");
+// Document attributes read besides the style sheet.
+inline const QString QVTextCompletionsDocumentAttribute = QStringLiteral("QVTextCompletions");
+
+class QVStyledPageController : public QVPageController {
+public:
+    // Bold (1), italic (2) and underline (4) of the runs survive a style change unless Alt is held.
+    static constexpr quint64 PreservedTraits = 7;
+
+    QVStyledPageController();
+    ~QVStyledPageController() override;
+
+    // Text system ---------------------------------------------------------------------------------------
+    void setTextStorage(qv::Ref<qv::TextStorage> storage) override;
+    // Then outlines the text (`parseScreenplay`) and puts the insertion point at the start.
+    void replaceTextStorage(qv::RefPtr<qv::TextStorage> storage) override;
+    qv::TextStorage& styledStorage() const { return textStorage(); }
+    // The first outline level's default style, else the sheet's default paragraph style, applied to the
+    // base's attributes.
+    qv::ValueDictionary defaultTypingAttributes() const override;
+    quint64 wordCount() const { return m_wordCount; }
+    // A changed count shows in the word-count placard while nothing is selected.
+    void setWordCount(quint64 count);
+    // The shared undo manager is undoing or redoing.
+    bool isUndoManagerActive() const;
+
+    // Document attributes, style sheet and style list ---------------------------------------------------
+    // The style sheet ("QVStylesheet", only when present), the completion lists ("QVTextCompletions", else
+    // "settings.documentSettings.completions") and the outline template
+    // ("settings.outlineSettings.outlineLevelSettings"), then the base's page layout.
+    void setDocumentAttributes(const qv::ValueDictionary& attributes) override;
+    QVStylesheet* stylesheet() const { return m_stylesheet.get(); }
+    void setStylesheet(qv::RefPtr<QVStylesheet> stylesheet);
+    // The styles of the sheet sorted by `styleSortDescriptors`; its selection follows the paragraph styles
+    // of the selection.
+    qv::ArrayController& styleController() const { return *m_styleController; }
+    void setStyleController(qv::Ref<qv::ArrayController> controller);
+    // Outline level, then the default style after the others, then display name; all ascending.
+    static QList<qv::SortDescriptor> styleSortDescriptors();
+    const qv::ValueArray& outlineTemplate() const { return m_outlineTemplate; }
+    void setOutlineTemplate(const qv::ValueArray& outlineTemplate) { m_outlineTemplate = outlineTemplate; }
+    QVCompletionController& completionController() const { return *m_completionController; }
+    void setCompletionController(qv::Ref<QVCompletionController> controller);
+
+    // Styles of the text --------------------------------------------------------------------------------
+    // The style at `index` (at the end of a non-empty text: the last character's); null for an empty text
+    // or an index beyond the end.
+    QVStyle* styleAtIndex(qint64 index) const;
+    // The storage's styles of `range` when it lies inside the text, else the style of the view's typing
+    // attributes (none when they have none).
+    QList<qv::Ref<QVStyle>> stylesInRange(qv::Range range, const qv::TextStorage& storage, const qv::TextView& view) const;
+    // A body style named "Scene_20_Heading" or "Section_20_Title".
+    virtual bool styleStartsSection(const QVStyle& style) const;
+    // The paragraph is a section break: the two characters "#\n".
+    virtual bool paragraphEndsSection(qv::Range paragraphRange, const QVStyle* style) const;
+    QVStyle& tabStyleForStyle(QVStyle& style) const;
+    // A finished paragraph teaches the completion lists.
+    void processParagraphContentInRange(qv::Range range, QVStyle* style, qv::TextView& view);
+
+    // Applying styles -----------------------------------------------------------------------------------
+    // To the view's paragraphs (one undoable "Style Change"), or to its typing attributes when the
+    // insertion point stands after the last paragraph.
+    void applyStyle(QVStyle& style, qv::TextView& view);
+    // The recorded change: `_applyStyle`, then the range scrolled into view.
+    void applyStyle(QVStyle& style, qv::Range range, qv::TextView& view);
+    // Changes the paragraphs of `range` to `style` in one editing batch, splitting the outline section
+    // where the style starts or ends one; `preservingTraits` as `PreservedTraits`, or 0.
+    void _applyStyle(QVStyle& style, qv::Range range, qv::TextView& view);
+    // To the active text view; nothing without one. A null style is a programming error.
+    void doApplyStyle(QVStyle* style);
+    // Undoable: the view's typing attributes, then the style list and status follow them.
+    void setTypingAttributes(const qv::ValueDictionary& attributes, qv::TextView& view);
+    // Undoable: the view's selection.
+    void setSelection(qv::Range range, qv::TextView& view);
+    // The traits kept by a style change made with these keys held.
+    static quint64 preservedTraitsForModifiers(Qt::KeyboardModifiers modifiers);
+
+    // Deferred text commands ----------------------------------------------------------------------------
+    // A new pending command for `target`; a command still pending is replaced (with a warning).
+    QVCommandInvocation& prepareTextCommandWithTarget(qv::Object& target);
+    QVCommandInvocation* textCommand() const { return m_textCommand.get(); }
+    // Runs the pending command and drops it.
+    void invokeTextCommand();
+    // Drops the pending command; a subclass may keep it for a later confirmation.
+    virtual void conditionallyReleaseTextCommand();
+
+    // Settings ------------------------------------------------------------------------------------------
+    virtual bool stylePickerEnabled() const { return m_stylePickerEnabled; }
+    void setStylePickerEnabled(bool enabled) { m_stylePickerEnabled = enabled; }
+    virtual bool tabStyleShortcutEnabled() const { return m_tabStyleShortcutEnabled; }
+    void setTabStyleShortcutEnabled(bool enabled) { m_tabStyleShortcutEnabled = enabled; }
+    bool typewriterScrollingEnabled() const { return m_typewriterScrollingEnabled; }
+    void setTypewriterScrollingEnabled(bool enabled) { m_typewriterScrollingEnabled = enabled; }
+    bool isCompleting() const { return m_isCompleting; }
+    void setIsCompleting(bool completing) { m_isCompleting = completing; }
+    const QUrl& baseURL() const { return m_baseURL; }
+    void setBaseURL(const QUrl& url) { m_baseURL = url; }
+    const QString& status() const { return m_status; }
+    void setStatus(const QString& status) { m_status = status; }
+    qint64 nextInsertionIndex() const { return m_nextInsertionIndex; }
+    void setNextInsertionIndex(qint64 index) { m_nextInsertionIndex = index; }
+
+    // Identifiers of outline entries: "id" and the 32 hexadecimal digits of a new UUID.
+    static QString uniqueID();
+    // Logs the text storage.
+    void dumpTextStorage();
+    // The application quits: the placard popover closes.
+    void appWillQuit();
+
+    // The text views' delegate.
+    void textViewDidChangeSelection(qv::TextView& view) override;
+
+    // Hooks the later operations of the editor fill in ----------------------------------------------------
+    // The style list selection follows the view's selection, then the status placard its attributes.
+    virtual void updateStuff(qv::TextView& view);
+    // The placards (nothing yet).
+    virtual void updateStylePlacard() { }
+    virtual void updateWordCountPlacard(quint64 count) { }
+    virtual void updateStatusForTextView(qv::TextView& view, const qv::ValueDictionary& attributes) { }
+    virtual void closePopover() { }
+    // Outline entries: a new entry of `level` over `range` with a new identifier; splitting a section and
+    // outlining a whole text do nothing yet.
+    virtual qv::Ref<QVOutline> entryWithRange(qv::Range range, qint64 level);
+    virtual void splitSectionAtIndex(qint64 index) { }
+    virtual void parseScreenplay() { }
+    // Completion learning (nothing yet).
+    virtual void updateCompletionCandidatesForStyle(QVStyle& style, qv::Range range) { }
+
+    QString className() const override { return QStringLiteral("QVStyledPageController"); }
+
+protected:
+    // Raised by a subclass around programmatic edits it pushes through a text view.
+    qint32 internalUpdate { 0 };
+
+private:
+    void observeDefaults();
+    void defaultsDidChange(const QString& keyPath);
+    void storageDidProcessEditing();
+    void styleSheetStylesDidChange();
+    void applyStyleToTypingAttributes(QVStyle& style, qv::TextView& view, qv::Range range);
+    void applyStyleToParagraphs(QVStyle& style, qv::TextView& view, qv::Range range);
+    void splitSectionForStyle(QVStyle& style, qv::Range range, qv::TextStorage& storage);
+
+    bool m_stylePickerEnabled { false };
+    bool m_tabStyleShortcutEnabled { false };
+    bool m_typewriterScrollingEnabled { false };
+    bool m_isCompleting { false };
+    QUrl m_baseURL;
+    quint64 m_wordCount { 0 };
+    qv::ValueArray m_outlineTemplate;
+    qv::RefPtr<QVStylesheet> m_stylesheet;
+    qv::RefPtr<qv::ArrayController> m_styleController;
+    QString m_status;
+    std::unique_ptr<QVCommandInvocation> m_textCommand;
+    qv::RefPtr<QVCompletionController> m_completionController;
+    qint64 m_nextInsertionIndex { qv::NotFound };
+    std::vector<qv::KeyValueObservation> m_defaultsObservations;
+    std::vector<qv::KeyValueObservation> m_styleControllerObservations;
+    qv::KeyValueObservation m_stylesObservation;
+    qv::NotificationCenter::Token m_storageObservation {};
+};

@@ -1,0 +1,85 @@
+#pragma once
+
+// A small screenplay in the default screenplay style sheet and a styled page controller showing it, in
+// the scrolling view or in pages, with the keyboard focus in its text view.
+
+#include "QVAppKit/links/LinkTestSupport.h"
+#include "QVAppKit/styled/QVStyledPageController.h"
+#include "QVAppKit/textpages/QXScalingScrollView.h"
+
+#include "QVWP/storage/QVStyledTextStorage.h"
+#include "QVWP/styles/QVStyle.h"
+#include "QVWP/stylesheets/QVStylesheet.h"
+#include "QVWP/text/QVAttributeNames.h"
+
+#include "platform/ui/textview/TextView.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace styled {
+
+// Records what the later parts of the editor are asked to do.
+class RecordingController : public QVStyledPageController {
+public:
+    void splitSectionAtIndex(qint64 index) override { splits.append(index); }
+    void updateStatusForTextView(qv::TextView&, const qv::ValueDictionary&) override { ++statusUpdates; }
+    void updateWordCountPlacard(quint64 count) override { shownWordCounts.append(count); }
+    void closePopover() override { ++popoverCloses; }
+    void updateCompletionCandidatesForStyle(QVStyle& style, qv::Range range) override { learned.append({ style.styleName(), range }); }
+    bool textViewShouldChangeTextInRanges(qv::TextView& view, const QList<qv::Range>& ranges, const std::optional<QStringList>& replacements) override
+    {
+        return refuseChanges ? false : QVStyledPageController::textViewShouldChangeTextInRanges(view, ranges, replacements);
+    }
+
+    QList<qint64> splits;
+    int statusUpdates { 0 };
+    QList<quint64> shownWordCounts;
+    int popoverCloses { 0 };
+    QList<std::pair<QString, qv::Range>> learned;
+    bool refuseChanges { false };
+};
+
+struct Screenplay {
+    qv::Ref<QVStylesheet> sheet = QVStylesheet::defaultScreenplayStylesheet();
+    qv::Ref<QVStyledTextStorage> storage = QVStyledTextStorage::create();
+
+    QVStyle& style(const char* name) const { return *sheet->styleForName(QString::fromLatin1(name)); }
+    // Appends a paragraph (with its line feed) in the style of that internal name; returns its range.
+    qv::Range add(const QString& text, const char* styleName)
+    {
+        const qint64 start = storage->length();
+        auto piece = qv::TextStorage::create(text + QLatin1Char('\n'), style(styleName).attributes());
+        storage->replaceCharactersInRange({ start, 0 }, *piece);
+        return { start, text.size() + 1 };
+    }
+    QString styleNameAt(qint64 index) const
+    {
+        auto* found = storage->attribute(QVParagraphStyleAttributeName, index).object<QVStyle>();
+        return found ? found->styleName() : QString();
+    }
+};
+
+// The controller as its owner sets it up: the text, then its document attributes, then the view.
+inline std::unique_ptr<RecordingController> openScreenplay(Screenplay& play, quint64 mode, qv::ValueDictionary attributes = {})
+{
+    auto controller = std::make_unique<RecordingController>();
+    controller->setForceImmediatePageLayout(true);
+    controller->replaceTextStorage(play.storage);
+    attributes.insert(QVStylesheetDocumentAttribute, play.sheet);
+    controller->setDocumentAttributes(attributes);
+    auto* scrollView = new QXScalingScrollView;
+    scrollView->resize(800, 700);
+    controller->setScrollView(scrollView);
+    controller->setViewMode(mode);
+    scrollView->show();
+    scrollView->activateWindow();
+    controller->firstTextView()->setFocus();
+    QApplication::processEvents();
+    return controller;
+}
+
+} // namespace styled
