@@ -1,7 +1,9 @@
 // libFuzzer target for the project-file unpacker: every input is written to a file and unpacked into a
-// fresh folder with the limits a project is opened with, as opening a project does; the folder is then
-// removed. Any crash, sanitizer report, leak or hang is a finding, and so is a file written outside the
-// destination folder.
+// fresh folder with the limits a project is opened with, as opening a project does (inputs of even size
+// into a new folder, as opening does, those of odd size into a folder that may hold files, as book
+// templates are); the folder is then removed. Any crash, sanitizer report, leak or hang is a finding, and
+// so is a file written outside the destination folder, or a failed unpacking into a new folder that leaves
+// the folder (or anything beside it) behind.
 
 #include "FuzzSupport.h"
 
@@ -10,6 +12,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cstdlib>
@@ -43,8 +46,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QVWPAdditions::UnpackLimits limits;
     limits.maximumEntries = 2000;
     limits.ratioFloor = 4 << 20;
+    QDir().mkpath(workspace->filePath(QStringLiteral("unpacked")));
     qv::Error error;
-    QVWPAdditions::unzipItemAtPath(archive, destination, limits, &error);
+    const bool intoNewFolder = size % 2 == 0;
+    const bool unpacked = intoNewFolder ? QVWPAdditions::unzipItemIntoNewFolder(archive, destination, limits, &error)
+                                        : QVWPAdditions::unzipItemAtPath(archive, destination, limits, &error);
+    if (intoNewFolder && !unpacked && QFileInfo::exists(destination))
+        std::abort();
     // Nothing may land beside the destination: only the archive and the destination's parent exist.
     const QStringList top = QDir(workspace->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QString& name : top) {

@@ -6,6 +6,7 @@
 #include "platform/foundation/RegularFile.h"
 #include "platform/foundation/XMLSafety.h"
 
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -148,15 +149,40 @@ QV_READER_CONST_STRING(xmlVersion, xmlTextReaderConstXmlVersion)
 #undef QV_READER_BOOL
 #undef QV_READER_CONST_STRING
 
+namespace {
+
+// The namespace name of the current node, as xmlTextReaderConstNamespaceUri answers it, read from the
+// node itself: that call interns the name in the reader's dictionary each time it is asked.
+const xmlChar* currentNamespaceName(xmlTextReaderPtr reader)
+{
+    const xmlNode* node = xmlTextReaderCurrentNode(reader);
+    if (!node)
+        return nullptr;
+    if (node->type == XML_NAMESPACE_DECL)
+        return BAD_CAST "http://www.w3.org/2000/xmlns/";
+    if (node->type != XML_ELEMENT_NODE && node->type != XML_ATTRIBUTE_NODE)
+        return nullptr;
+    return node->ns ? node->ns->href : nullptr;
+}
+
+} // namespace
+
 QString QVXMLReader::namespaceURI()
 {
-    const xmlChar* name = guarded([](xmlTextReaderPtr r) { return xmlTextReaderConstNamespaceUri(r); }, nullptr);
+    const xmlChar* name = guarded([](xmlTextReaderPtr r) { return currentNamespaceName(r); }, nullptr);
     if (!name)
         return QString();
-    auto found = m_namespaceNames.constFind(name);
-    if (found == m_namespaceNames.constEnd())
-        found = m_namespaceNames.insert(name, QVXMLString(name));
-    return *found;
+    // A document uses a handful of namespaces: each is converted once, and found again by its text
+    // (a declaration's storage may be freed with its element and used again for another one).
+    const char* text = reinterpret_cast<const char*>(name);
+    for (const auto& [bytes, converted] : m_namespaceNames) {
+        if (std::strcmp(bytes.constData(), text) == 0)
+            return converted;
+    }
+    const QString converted = QString::fromUtf8(text);
+    if (m_namespaceNames.size() < 64)
+        m_namespaceNames.emplace_back(QByteArray(text), converted);
+    return converted;
 }
 
 signed char QVXMLReader::standalone()

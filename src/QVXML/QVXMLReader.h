@@ -11,11 +11,13 @@
 #include "platform/foundation/Object.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QString>
 #include <QUrl>
 
 #include <libxml/xmlreader.h>
+
+#include <utility>
+#include <vector>
 
 class QVXMLReader : public qv::Object {
 public:
@@ -68,9 +70,8 @@ private:
     auto guarded(Call call, decltype(call(nullptr)) failure);
 
     xmlTextReaderPtr m_reader { nullptr };
-    // Namespace names as libxml2 interns them in the reader's dictionary, which lives as long as the reader:
-    // each is converted once.
-    QHash<const void*, QString> m_namespaceNames;
+    // The namespace names met so far, as UTF-8 and converted.
+    std::vector<std::pair<QByteArray, QString>> m_namespaceNames;
     void open(const QUrl& baseURL);
 
     QUrl m_url;

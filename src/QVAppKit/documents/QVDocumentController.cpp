@@ -1,6 +1,7 @@
 #include "QVAppKit/documents/QVDocumentController.h"
 
 #include "QVWP/converters/QVConverterRegistry.h"
+#include "QVWP/storage/QVStyledTextStorage.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/TypeRegistry.h"

@@ -14,6 +14,7 @@ namespace {
 // a NaN, which equals nothing, makes a key no other key equals.
 class Key {
 public:
+    Key() { m_bytes.reserve(192); }
     Key& add(double value)
     {
         if (std::isnan(value)) {

@@ -275,7 +275,15 @@ void ODFStreamSink::appendUTF8(char32_t c)
 void ODFStreamSink::appendName(const QString& prefix, const QString& localName)
 {
     auto append = [this](const QString& part) {
-        for (qsizetype i = 0; i < part.size(); ++i) {
+        // Names are ASCII nearly always: their leading ASCII is copied in one piece.
+        const char16_t* units = QStringView(part).utf16();
+        const qsizetype start = m_out.size();
+        qsizetype ascii = 0;
+        while (ascii < part.size() && units[ascii] < 0x80)
+            ++ascii;
+        m_out.resize(start + ascii);
+        std::copy(units, units + ascii, m_out.data() + start);
+        for (qsizetype i = ascii; i < part.size(); ++i) {
             const char16_t c = part[i].unicode();
             if (c < 0x80)
                 m_out += char(c);

@@ -26,6 +26,7 @@
 #include "platform/foundation/Value.h"
 #include "platform/text/AttributedString.h"
 
+#include <QHash>
 #include <QList>
 #include <QUrl>
 
@@ -107,11 +108,14 @@ private:
     qint64 encodeParagraphInRange(qint64 location);
     void encodeInlinesInRange(qv::Range range);
     void encodeTextMarkersAtLocation(qint64 location);
+    void encodeTextMarkersAtLocation(qint64 location, const qv::Value* markerValue, qv::Range markerRun);
     void closeCurrentMarker();
     qint64 encodeAttachmentsInRange(qv::Range range);
     qint64 encodeLinkInRange(qv::Range range);
     qint64 encodeFieldsInRange(qv::Range range);
     qint64 encodeSpanInRange(qv::Range range);
+    struct RunValues;
+    qint64 encodeSpanWithAttributes(qv::Range range, const qv::ValueDictionary& attributes, const RunValues& values, qv::Range run);
     void emitCharacters(const QString& string, qint64 start, qint64 end);
     void emitBookmarkStart(QXTextMarker& marker);
     void emitBookmarkEnd(QXTextMarker& marker);
@@ -121,13 +125,17 @@ private:
     void emitAnnotationContents(QXTextMarker& marker);
     const QString& markerIdentifier(QXTextMarker& marker);
     QVStyle& paragraphStyleAtIndex(qint64 location);
+    QVStyle& paragraphStyleWithAttributes(const qv::ValueDictionary& attributes);
     QVStyle& paragraphStyleFor(const qv::ValueDictionary& attributes);
-    QVStyle* textStyleAtIndex(qint64 location, qv::Range* effectiveRange);
-    QVStyle* textStyleFor(const qv::ValueDictionary& attributes);
+    QVStyle& paragraphStyleForNamedStyle(QVStyle& named, const qv::ValueDictionary& attributes);
+    QVStyle* textStyleWithAttributes(const qv::ValueDictionary& attributes, const RunValues& values);
+    QVStyle* textStyleFor(const qv::ValueDictionary& attributes, const RunValues& values);
+    QVStyle* textStyleOfDifferences(const qv::Ref<QVStyle>& differences);
     qv::TextListList nestedListsForTextList(const qv::TextList& list, qint64 location) const;
     QVListStyle& listStyleForList(const qv::TextList& list, qint64 location);
     QVGraphicStyle& graphicStyleForAttachment(const qv::TextAttachment& attachment);
     QVStyle& namedParagraphStyle(const qv::ValueDictionary& attributes);
+    QVStyle& namedParagraphStyle(const qv::Value& namedValue);
     QString relativeReference(const QUrl& url) const;
 
     qv::RefPtr<QVStylesheet> m_stylesheet;
@@ -151,6 +159,48 @@ private:
         QVStyle* style { nullptr };
         bool found { false };
     } m_lastRun;
+    qv::RefPtr<QVStyle> m_sheetDefaultParagraphStyle;
+    // The styles found for the values a paragraph's or a run's style is made from, by those values: the
+    // named style (by identity, held), and the paragraph record, or the font's family, size and traits,
+    // the colours and the underline (equal objects alike).
+    struct ParagraphStyleKey {
+        qv::RefPtr<QVStyle> named;
+        qv::RefPtr<qv::Object> record;
+        bool operator==(const ParagraphStyleKey& other) const;
+    };
+    friend size_t qHash(const ParagraphStyleKey& key, size_t seed);
+    QHash<ParagraphStyleKey, QVStyle*> m_paragraphStyles;
+    struct TextStyleKey {
+        qv::RefPtr<QVStyle> named;
+        int font; // none, the named style's own, another
+        QString family;
+        double size;
+        bool bold;
+        bool italic;
+        qv::RefPtr<qv::Object> foreground;
+        qint64 underline;
+        qv::RefPtr<qv::Object> underlineColor;
+        bool operator==(const TextStyleKey& other) const;
+    };
+    friend size_t qHash(const TextStyleKey& key, size_t seed);
+    QHash<TextStyleKey, QVStyle*> m_textStyles;
+    struct TextObjectsKey {
+        const QVStyle* named;
+        const qv::Object* font;
+        const qv::Object* foreground;
+        qint64 underline;
+        const qv::Object* underlineColor;
+        bool operator==(const TextObjectsKey&) const = default;
+        friend size_t qHash(const TextObjectsKey& key, size_t seed = 0)
+        {
+            return qHashMulti(seed, key.named, key.font, key.foreground, key.underline, key.underlineColor);
+        }
+    };
+    struct FoundTextStyle {
+        qv::RefPtr<qv::Object> held[4];
+        QVStyle* style;
+    };
+    QHash<TextObjectsKey, FoundTextStyle> m_textStylesByObjects;
     // The document's stream while it is written.
     ODFStreamSink* m_sink { nullptr };
 };

@@ -15,6 +15,8 @@
 #include "QVXML/QVXMLURLExtensions.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/text/AttributeNames.h"
+#include "platform/text/Color.h"
+#include "platform/text/FontManager.h"
 #include "platform/text/ParagraphStyle.h"
 #include "platform/text/TextAttachment.h"
 
@@ -70,6 +72,59 @@ QString freshIdentifier()
 
 } // namespace
 
+// The values of a run that writing it reads, found in one walk over its dictionary: a run's keys are
+// mostly the very name strings below, told by their storage before their characters are compared.
+struct QVOpenDocExporter2::RunValues {
+    // Record and Outline are not read from here: they are named so that the keys of most runs are found
+    // by their storage alone.
+    enum Name { Font,
+        Foreground,
+        UnderlineColor,
+        Underline,
+        TextStyle,
+        NamedStyle,
+        Marker,
+        Attachment,
+        Link,
+        TextSpan,
+        Record,
+        Outline,
+        Count };
+
+    explicit RunValues(const qv::ValueDictionary& attributes)
+    {
+        static const QString* const names[Count] = { &qv::FontAttributeName, &qv::ForegroundColorAttributeName, &qv::UnderlineColorAttributeName,
+            &qv::UnderlineStyleAttributeName, &QVTextStyleAttributeName, &QVParagraphStyleAttributeName, &QXTextMarkerAttributeName,
+            &qv::AttachmentAttributeName, &qv::LinkAttributeName, &QVTextSpanAttributeName, &qv::ParagraphStyleAttributeName,
+            &QVOutlineElementAttributeName };
+        for (auto entry = attributes.constBegin(); entry != attributes.constEnd(); ++entry) {
+            const QString& key = entry.key();
+            int found = -1;
+            for (int n = 0; n < Count && found < 0; ++n) {
+                if (key.constData() == names[n]->constData() && key.size() == names[n]->size())
+                    found = n;
+            }
+            for (int n = 0; n < Count && found < 0; ++n) {
+                if (key == *names[n])
+                    found = n;
+            }
+            if (found >= 0)
+                m_values[found] = &entry.value();
+        }
+    }
+    // The value under the name, or a null value; valid while the dictionary is.
+    const qv::Value& operator[](Name name) const { return m_values[name] ? *m_values[name] : none(); }
+    bool contains(Name name) const { return m_values[name] != nullptr; }
+
+private:
+    static const qv::Value& none()
+    {
+        static const qv::Value value;
+        return value;
+    }
+    const qv::Value* m_values[Count] = {};
+};
+
 void QVOpenDocExporter2::emitBodyWithRange(qv::Range range)
 {
     m_sink->startElement(ODOfficePrefix, QStringLiteral("body"));
@@ -100,8 +155,10 @@ qint64 QVOpenDocExporter2::encodeBlocksInRange(qv::Range range)
 qint64 QVOpenDocExporter2::encodeListInRange(qint64 location, qint64 end)
 {
     const qv::TextListList lists = textListsAt(*m_sourceString, location);
+    if (qsizetype(m_listLevel) >= lists.size())
+        return qv::NotFound;
     const qv::Range paragraph = m_sourceString->paragraphRangeForRange(qv::Range(location, 0));
-    if (qsizetype(m_listLevel) >= lists.size() || paragraph.length < 3)
+    if (paragraph.length < 3)
         return qv::NotFound;
 
     const qv::Ref<qv::TextList> list = lists[qsizetype(m_listLevel)];
@@ -152,7 +209,10 @@ qint64 QVOpenDocExporter2::encodeParagraphInRange(qint64 location)
     qint64 start = 0, end = 0, contentsEnd = 0;
     m_sourceString->getParagraphStart(&start, &end, &contentsEnd, qv::Range(location, 0));
 
-    const qv::ParagraphStyle* record = recordAt(*m_sourceString, location);
+    // The paragraph's first attributes give its record, its style and an outline entry starting here.
+    const bool inText = location < m_sourceString->length();
+    const qv::ValueDictionary first = inText ? m_sourceString->attributesAtIndex(location) : qv::ValueDictionary();
+    const qv::ParagraphStyle* record = inText ? first.value(qv::ParagraphStyleAttributeName).object<qv::ParagraphStyle>() : recordAt(*m_sourceString, location);
     const qint64 headerLevel = record ? record->headerLevel() : 0;
     const bool isHeading = headerLevel > 0;
     if (isHeading) {
@@ -161,12 +221,11 @@ qint64 QVOpenDocExporter2::encodeParagraphInRange(qint64 location)
     } else {
         m_sink->startElement(ODTextPrefix, QStringLiteral("p"));
     }
-    m_sink->attribute(ODTextPrefix, QStringLiteral("style-name"), paragraphStyleAtIndex(location).styleName());
+    m_sink->attribute(ODTextPrefix, QStringLiteral("style-name"), (inText ? paragraphStyleWithAttributes(first) : paragraphStyleAtIndex(location)).styleName());
 
     // An outline entry that starts at this paragraph names it: a heading by its identifier, a plain
     // paragraph by a mark of the story outline.
-    qv::Range entryRun;
-    const qv::Value entryValue = location < m_sourceString->length() ? m_sourceString->attribute(QVOutlineElementAttributeName, location, &entryRun) : qv::Value();
+    const qv::Value entryValue = inText ? first.value(QVOutlineElementAttributeName) : qv::Value();
     if (auto* entry = entryValue.object<QVOutline>(); entry && entry->range().location == location && !entry->identifier().isEmpty()) {
         if (isHeading) {
             m_sink->attribute(ODTextPrefix, QStringLiteral("id"), entry->identifier());
@@ -189,17 +248,20 @@ void QVOpenDocExporter2::encodeInlinesInRange(qv::Range range)
 {
     qint64 location = range.location;
     while (location < range.end()) {
-        encodeTextMarkersAtLocation(location);
+        // One look at the run serves its markers, its kind and its style: most runs are plain text,
+        // and the kinds a run does not carry are not looked for.
+        qv::Range run;
+        const qv::ValueDictionary here = m_sourceString->attributesAtIndex(location, &run);
+        const RunValues values(here);
+        encodeTextMarkersAtLocation(location, &values[RunValues::Marker], run);
         const qv::Range rest(location, range.end() - location);
-        // Most runs are plain text: the kinds a run does not carry are not looked for.
-        const qv::ValueDictionary here = m_sourceString->attributesAtIndex(location);
-        qint64 next = here.contains(qv::AttachmentAttributeName) ? encodeAttachmentsInRange(rest) : qv::NotFound;
-        if (next == qv::NotFound && here.contains(qv::LinkAttributeName))
+        qint64 next = values.contains(RunValues::Attachment) ? encodeAttachmentsInRange(rest) : qv::NotFound;
+        if (next == qv::NotFound && values.contains(RunValues::Link))
             next = encodeLinkInRange(rest);
-        if (next == qv::NotFound && here.contains(QVTextSpanAttributeName))
+        if (next == qv::NotFound && values.contains(RunValues::TextSpan))
             next = encodeFieldsInRange(rest);
         if (next == qv::NotFound)
-            next = encodeSpanInRange(rest);
+            next = encodeSpanWithAttributes(rest, here, values, run);
         location = std::max(next, location + 1);
     }
 }
@@ -218,6 +280,11 @@ const QString& QVOpenDocExporter2::markerIdentifier(QXTextMarker& marker)
 
 void QVOpenDocExporter2::encodeTextMarkersAtLocation(qint64 location)
 {
+    encodeTextMarkersAtLocation(location, nullptr, qv::Range());
+}
+
+void QVOpenDocExporter2::encodeTextMarkersAtLocation(qint64 location, const qv::Value* markerValue, qv::Range markerRun)
+{
     if (!m_sourceStringStack.isEmpty())
         return;
     if (m_currentMarker && m_currentMarker->range().end() <= location)
@@ -225,8 +292,9 @@ void QVOpenDocExporter2::encodeTextMarkersAtLocation(qint64 location)
     if (location >= m_sourceString->length())
         return;
 
-    qv::Range run;
-    auto* marker = m_sourceString->attribute(QXTextMarkerAttributeName, location, &run).object<QXTextMarker>();
+    // `markerValue`, when given, is the marker attribute at `location` (or a null value), over `markerRun`.
+    qv::Range run = markerRun;
+    auto* marker = (markerValue ? *markerValue : m_sourceString->attribute(QXTextMarkerAttributeName, location, &run)).object<QXTextMarker>();
     if (!marker || marker == m_currentMarker.get())
         return;
     const quint64 type = marker->textMarkerType();
@@ -418,7 +486,13 @@ qint64 QVOpenDocExporter2::encodeFieldsInRange(qv::Range range)
 qint64 QVOpenDocExporter2::encodeSpanInRange(qv::Range range)
 {
     qv::Range run;
-    QVStyle* style = textStyleAtIndex(range.location, &run);
+    const qv::ValueDictionary attributes = m_sourceString->attributesAtIndex(range.location, &run);
+    return encodeSpanWithAttributes(range, attributes, RunValues(attributes), run);
+}
+
+qint64 QVOpenDocExporter2::encodeSpanWithAttributes(qv::Range range, const qv::ValueDictionary& attributes, const RunValues& values, qv::Range run)
+{
+    QVStyle* style = textStyleWithAttributes(attributes, values);
     const qint64 end = std::min(run.end(), range.end());
     const QString string = m_sourceString->string();
     const QStringView text = QStringView(string).mid(range.location, end - range.location);
@@ -511,10 +585,51 @@ QString QVOpenDocExporter2::relativeReference(const QUrl& url) const
 
 // MARK: Automatic styles
 
+bool QVOpenDocExporter2::ParagraphStyleKey::operator==(const ParagraphStyleKey& other) const
+{
+    return named == other.named && qv::objectsEqual(record.get(), other.record.get());
+}
+
+size_t qHash(const QVOpenDocExporter2::ParagraphStyleKey& key, size_t seed)
+{
+    return qHashMulti(seed, key.named.get(), key.record ? key.record->hash() : 0);
+}
+
+bool QVOpenDocExporter2::TextStyleKey::operator==(const TextStyleKey& other) const
+{
+    return named == other.named && font == other.font && family == other.family && size == other.size && bold == other.bold
+        && italic == other.italic && qv::objectsEqual(foreground.get(), other.foreground.get()) && underline == other.underline
+        && qv::objectsEqual(underlineColor.get(), other.underlineColor.get());
+}
+
+size_t qHash(const QVOpenDocExporter2::TextStyleKey& key, size_t seed)
+{
+    return qHashMulti(seed, key.named.get(), key.font, key.family, key.size, key.bold, key.italic, key.foreground ? key.foreground->hash() : 0,
+        key.underline, key.underlineColor ? key.underlineColor->hash() : 0);
+}
+
+QVStyle* QVOpenDocExporter2::textStyleOfDifferences(const qv::Ref<QVStyle>& differences)
+{
+    if (differences->isEmpty())
+        return nullptr;
+    if (QVStyle* automatic = m_automatic.textStyleWithDefinitionsOf(differences))
+        return automatic;
+    m_automatic.addStyle(differences);
+    return differences.ptr();
+}
+
 QVStyle& QVOpenDocExporter2::namedParagraphStyle(const qv::ValueDictionary& attributes)
 {
-    auto* named = attributes.value(QVParagraphStyleAttributeName).object<QVStyle>();
-    QVStyle& sheetDefault = m_stylesheet->defaultParagraphStyle();
+    return namedParagraphStyle(attributes.value(QVParagraphStyleAttributeName));
+}
+
+QVStyle& QVOpenDocExporter2::namedParagraphStyle(const qv::Value& namedValue)
+{
+    auto* named = namedValue.object<QVStyle>();
+    // The sheet's default is looked for once a write (the sheet gains one when it has none).
+    if (!m_sheetDefaultParagraphStyle)
+        m_sheetDefaultParagraphStyle = m_stylesheet->defaultParagraphStyle();
+    QVStyle& sheetDefault = *m_sheetDefaultParagraphStyle;
     // A default style of another sheet stands for this sheet's own.
     if (!named || (named->isDefaultStyle() && named != &sheetDefault))
         return sheetDefault;
@@ -525,7 +640,11 @@ QVStyle& QVOpenDocExporter2::paragraphStyleAtIndex(qint64 location)
 {
     if (location >= m_sourceString->length())
         location = m_sourceString->length() - 1;
-    const qv::ValueDictionary attributes = location >= 0 ? m_sourceString->attributesAtIndex(location) : qv::ValueDictionary();
+    return paragraphStyleWithAttributes(location >= 0 ? m_sourceString->attributesAtIndex(location) : qv::ValueDictionary());
+}
+
+QVStyle& QVOpenDocExporter2::paragraphStyleWithAttributes(const qv::ValueDictionary& attributes)
+{
     // Paragraphs of a text mostly share their attributes: the style found for the last ones serves.
     if (m_lastParagraph.style && attributes.isSharedWith(m_lastParagraph.attributes))
         return *m_lastParagraph.style;
@@ -537,6 +656,18 @@ QVStyle& QVOpenDocExporter2::paragraphStyleAtIndex(qint64 location)
 QVStyle& QVOpenDocExporter2::paragraphStyleFor(const qv::ValueDictionary& attributes)
 {
     QVStyle& named = namedParagraphStyle(attributes);
+    // What follows reads the named style and the paragraph record alone: an equal record met before with
+    // the same named style gets the style found then.
+    ParagraphStyleKey key { qv::RefPtr<QVStyle>(&named), qv::RefPtr<qv::Object>(attributes.value(qv::ParagraphStyleAttributeName).object<qv::ParagraphStyle>()) };
+    if (const auto found = m_paragraphStyles.constFind(key); found != m_paragraphStyles.constEnd())
+        return **found;
+    QVStyle& style = paragraphStyleForNamedStyle(named, attributes);
+    m_paragraphStyles.insert(std::move(key), &style);
+    return style;
+}
+
+QVStyle& QVOpenDocExporter2::paragraphStyleForNamedStyle(QVStyle& named, const qv::ValueDictionary& attributes)
+{
     if (!named.isDefaultStyle() && named.matchesParagraphStyle(attributes))
         return named;
     if (QVStyle* automatic = m_automatic.paragraphStyleMatching(named, attributes))
@@ -548,28 +679,46 @@ QVStyle& QVOpenDocExporter2::paragraphStyleFor(const qv::ValueDictionary& attrib
     return derived;
 }
 
-QVStyle* QVOpenDocExporter2::textStyleAtIndex(qint64 location, qv::Range* effectiveRange)
+QVStyle* QVOpenDocExporter2::textStyleWithAttributes(const qv::ValueDictionary& attributes, const RunValues& values)
 {
-    const qv::ValueDictionary attributes = m_sourceString->attributesAtIndex(location, effectiveRange);
     // Runs in the same attributes share their dictionary: the style found for the last one serves.
     if (m_lastRun.found && attributes.isSharedWith(m_lastRun.attributes))
         return m_lastRun.style;
-    QVStyle* style = textStyleFor(attributes);
+    QVStyle* style = textStyleFor(attributes, values);
     m_lastRun = { attributes, style, true };
     return style;
 }
 
-QVStyle* QVOpenDocExporter2::textStyleFor(const qv::ValueDictionary& attributes)
+QVStyle* QVOpenDocExporter2::textStyleFor(const qv::ValueDictionary& attributes, const RunValues& values)
 {
-    auto* characterStyle = attributes.value(QVTextStyleAttributeName).object<QVStyle>();
+    auto* characterStyle = values[RunValues::TextStyle].object<QVStyle>();
     if (!characterStyle) {
-        qv::Ref<QVStyle> differences = namedParagraphStyle(attributes).diffWithTextAttributes(attributes);
-        if (differences->isEmpty())
-            return nullptr;
-        if (QVStyle* automatic = m_automatic.textStyleWithDefinitionsOf(differences))
-            return automatic;
-        m_automatic.addStyle(differences);
-        return differences.ptr();
+        // The differences read the named style, the font's family, size and traits, the colours and the
+        // underline alone: the same values met before get the style found then.
+        QVStyle& named = namedParagraphStyle(values[RunValues::NamedStyle]);
+        const qv::Font* font = values[RunValues::Font].object<qv::Font>();
+        auto* foreground = values[RunValues::Foreground].object<qv::Color>();
+        auto* underlineColor = values[RunValues::UnderlineColor].object<qv::Color>();
+        const qint64 underline = values[RunValues::Underline].toInteger();
+        // The very objects met before are found without comparing them (they are held meanwhile).
+        const TextObjectsKey objects { &named, font, foreground, underline, underlineColor };
+        if (const auto found = m_textStylesByObjects.constFind(objects); found != m_textStylesByObjects.constEnd())
+            return found->style;
+        const quint64 traits = font ? qv::FontManager::sharedFontManager().traitsOfFont(*font) : 0;
+        TextStyleKey key { qv::RefPtr<QVStyle>(&named), !font ? 0 : font == named.font().get() ? 1
+                                                                                               : 2,
+            font ? font->familyName() : QString(),
+            font ? font->pointSize() : 0.0, (traits & qv::FontTrait::Bold) != 0, (traits & qv::FontTrait::Italic) != 0,
+            qv::RefPtr<qv::Object>(foreground), underline, qv::RefPtr<qv::Object>(underlineColor) };
+        const auto found = m_textStyles.constFind(key);
+        QVStyle* style = found != m_textStyles.constEnd() ? *found : textStyleOfDifferences(named.diffWithTextAttributes(attributes));
+        if (found == m_textStyles.constEnd())
+            m_textStyles.insert(std::move(key), style);
+        // Texts whose runs each hold objects of their own would only fill the table: it stays small.
+        if (m_textStylesByObjects.size() < 256)
+            m_textStylesByObjects.insert(objects,
+                { { qv::RefPtr<qv::Object>(&named), qv::RefPtr<qv::Object>(const_cast<qv::Font*>(font)), qv::RefPtr<qv::Object>(foreground), qv::RefPtr<qv::Object>(underlineColor) }, style });
+        return style;
     }
     if (characterStyle->matchesTextAttributes(attributes))
         return characterStyle;

@@ -6,7 +6,7 @@
 // Unzipping is safe with archives from other people: entries whose names are absolute, hold "..", or
 // would land outside the destination (also through a symbolic link already in it) make the whole archive
 // refused, and nothing of it is written. Symbolic-link entries are skipped when unzipping, symbolic links
-// in the folder are skipped when zipping. Files are written atomically.
+// in the folder are skipped when zipping. Files are written atomically, except into a new folder (below).
 
 #include "platform/foundation/Error.h"
 
@@ -39,6 +39,14 @@ struct UnpackLimits {
 // file-type bits are regular files (or folders by their DOS attribute).
 [[nodiscard]] bool unzipItemAtPath(const QString& archive, const QString& destination, qv::Error* error);
 [[nodiscard]] bool unzipItemAtPath(const QString& archive, const QString& destination, const UnpackLimits& limits, qv::Error* error);
+
+// Unpacks the archive as `unzipItemAtPath` does, into a folder that is new at `destination` in an existing
+// folder: the destination must not exist or be an empty folder (a name reserved for it). The files are written plainly, without being
+// synced one by one, into a hidden private folder beside the destination, which takes the destination's
+// place once the whole archive is in it; on any failure it is removed and the destination is left as it
+// was. For working copies of files that stay where they are: a crash loses nothing but the copy.
+[[nodiscard]] bool unzipItemIntoNewFolder(const QString& archive, const QString& destination, qv::Error* error);
+[[nodiscard]] bool unzipItemIntoNewFolder(const QString& archive, const QString& destination, const UnpackLimits& limits, qv::Error* error);
 
 // Packs everything inside `directory` (not the directory itself) into a new archive at `archive`,
 // written atomically. False with `error` set on failure.

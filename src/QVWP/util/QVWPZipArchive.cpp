@@ -18,7 +18,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace QVWPAdditions {
@@ -182,16 +185,39 @@ qv::Result<void> checkDeclaredSizes(const std::vector<Entry>& entries, const QSt
     return {};
 }
 
+// How entries reach their files.
+enum class WriteMode {
+    // Each file whole or not at all, synced before it takes its name: for folders that may hold files
+    // already, which an entry then replaces.
+    Atomic,
+    // Plain writes, unsynced: only into a new private folder that nothing takes for anything until the
+    // whole archive is in it, and that is removed when the archive fails.
+    Plain,
+};
+
+qv::Result<void> writePlainFile(const QString& path, const qv::AtomicFile::Writer& writer)
+{
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return qv::failure(fileError(513, QStringLiteral("The file “%1” could not be written.").arg(path), out.errorString()));
+    qv::Result<void> written = writer(out);
+    out.close();
+    if (written && out.error() != QFileDevice::NoError)
+        return qv::failure(fileError(640, QStringLiteral("The file “%1” could not be written.").arg(path), out.errorString()));
+    return written;
+}
+
 // Writes one entry; `unpacked` counts the bytes of the whole archive against `budget`, so that an archive
 // whose entries unpack to more than they declare stops at the budget all the same.
-qv::Result<void> extractFile(unzFile zip, const Entry& entry, const QString& path, quint64& unpacked, quint64 budget)
+qv::Result<void> extractFile(unzFile zip, const Entry& entry, const QString& path, quint64& unpacked, quint64 budget, WriteMode mode)
 {
     if (unzGoToFilePos64(zip, &entry.position) != UNZ_OK || unzOpenCurrentFile(zip) != UNZ_OK)
         return qv::failure(fileError(259, QStringLiteral("The entry “%1” could not be read.").arg(entry.name)));
     bool open = true;
     auto damaged = [&](const QString& reason) { return qv::failure(fileError(259, QStringLiteral("The entry “%1” is damaged.").arg(entry.name), reason)); };
-    // The checksum is known only once everything is read: check it before the file is put in place.
-    qv::Result<void> written = qv::AtomicFile::write(path, [&](QIODevice& out) -> qv::Result<void> {
+    // The checksum is known only once everything is read: an atomic write checks it before the file is
+    // put in place; a plain one leaves the file to the removal of the whole folder.
+    const qv::AtomicFile::Writer copy = [&](QIODevice& out) -> qv::Result<void> {
         QByteArray buffer(chunkSize, Qt::Uninitialized);
         for (;;) {
             const int count = unzReadCurrentFile(zip, buffer.data(), unsigned(buffer.size()));
@@ -209,7 +235,8 @@ qv::Result<void> extractFile(unzFile zip, const Entry& entry, const QString& pat
         if (unzCloseCurrentFile(zip) != UNZ_OK)
             return damaged(QStringLiteral("Its checksum does not match."));
         return {};
-    });
+    };
+    qv::Result<void> written = mode == WriteMode::Atomic ? qv::AtomicFile::write(path, copy) : writePlainFile(path, copy);
     if (open)
         unzCloseCurrentFile(zip);
     return written;
@@ -255,7 +282,10 @@ bool unzipItemAtPath(const QString& archive, const QString& destination, qv::Err
     return unzipItemAtPath(archive, destination, UnpackLimits(), error);
 }
 
-bool unzipItemAtPath(const QString& archive, const QString& destination, const UnpackLimits& limits, qv::Error* error)
+namespace {
+
+// The archive's checks, then every entry into `destination`.
+bool unpack(const QString& archive, const QString& destination, const UnpackLimits& limits, WriteMode mode, qv::Error* error)
 {
     const QFileInfo destinationInfo(destination);
     if (destinationInfo.exists() && !destinationInfo.isDir())
@@ -313,7 +343,7 @@ bool unzipItemAtPath(const QString& archive, const QString& destination, const U
             return false;
         }
         const bool existed = QFileInfo::exists(path);
-        if (qv::Result<void> extracted = extractFile(zip, entry, path, unpacked, budget); !extracted) {
+        if (qv::Result<void> extracted = extractFile(zip, entry, path, unpacked, budget, mode); !extracted) {
             qv::setError(error, extracted.error());
             return false;
         }
@@ -321,6 +351,50 @@ bool unzipItemAtPath(const QString& archive, const QString& destination, const U
             created.addFile(path);
     }
     created.keep();
+    return true;
+}
+
+} // namespace
+
+bool unzipItemAtPath(const QString& archive, const QString& destination, const UnpackLimits& limits, qv::Error* error)
+{
+    return unpack(archive, destination, limits, WriteMode::Atomic, error);
+}
+
+bool unzipItemIntoNewFolder(const QString& archive, const QString& destination, qv::Error* error)
+{
+    return unzipItemIntoNewFolder(archive, destination, UnpackLimits(), error);
+}
+
+bool unzipItemIntoNewFolder(const QString& archive, const QString& destination, const UnpackLimits& limits, qv::Error* error)
+{
+    const QFileInfo destinationInfo(destination);
+    const bool emptyFolder = destinationInfo.isDir() && !destinationInfo.isSymLink()
+        && QDir(destination).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    if (destinationInfo.exists() && !emptyFolder) {
+        qv::setError(error, fileError(516, QStringLiteral("The archive “%1” could not be unpacked.").arg(QFileInfo(archive).fileName()), QStringLiteral("“%1” is not a new folder.").arg(destination)));
+        return false;
+    }
+    // The files go into a hidden folder beside the destination, private to the user, which takes the
+    // destination's place in one rename once everything is in it: until then no one sees a folder with
+    // part of the archive under the destination's name, and a crash leaves only the hidden folder.
+    QByteArray pattern = QFile::encodeName(destinationInfo.absolutePath() + QStringLiteral("/.") + destinationInfo.fileName() + QStringLiteral(".unpacking-XXXXXX"));
+    if (!::mkdtemp(pattern.data())) {
+        qv::setError(error, fileError(513, QStringLiteral("The folder “%1” could not be created.").arg(destination), QString::fromLocal8Bit(std::strerror(errno))));
+        return false;
+    }
+    const QString staging = QFile::decodeName(pattern);
+    if (!unpack(archive, staging, limits, WriteMode::Plain, error)) {
+        QDir(staging).removeRecursively();
+        return false;
+    }
+    // An empty folder at the destination (a name reserved for it) is replaced by the rename.
+    if (::rename(pattern.constData(), QFile::encodeName(destinationInfo.absoluteFilePath()).constData()) != 0) {
+        const int reason = errno;
+        QDir(staging).removeRecursively();
+        qv::setError(error, fileError(513, QStringLiteral("The folder “%1” could not be created.").arg(destination), QString::fromLocal8Bit(std::strerror(reason))));
+        return false;
+    }
     return true;
 }
 

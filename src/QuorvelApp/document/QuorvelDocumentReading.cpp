@@ -70,8 +70,10 @@ QString QuorvelDocument::temporaryDirectoryForURL(const QUrl& url, qv::Error* er
 
 bool QuorvelDocument::unzipURL(const QUrl& url, const QString& directory, qv::Error* error)
 {
+    // The working copy is new and private, and the project file stays as it is: the files are written
+    // without syncing each one, and the copy shows up under its name only once it is whole.
     qv::Error unzipError;
-    if (QVWPAdditions::unzipItemAtPath(url.toLocalFile(), directory, &unzipError))
+    if (QVWPAdditions::unzipItemIntoNewFolder(url.toLocalFile(), directory, &unzipError))
         return true;
     // The unpacker may fail without saying why (the folder is a file); the user still learns of it.
     qv::setError(error, unzipError.domain().isEmpty() ? errorForCode(QuorvelDocumentError::ContentsUnreadable) : unzipError);

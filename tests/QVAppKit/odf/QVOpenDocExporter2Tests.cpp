@@ -11,6 +11,7 @@
 #include "platform/text/TextAttachment.h"
 
 #include "QVWP/fonts/QVFontTable.h"
+#include "platform/text/Color.h"
 #include "platform/text/FontManager.h"
 
 #include <QDir>
@@ -324,6 +325,48 @@ TEST_F(ODFWriterTest, AutomaticParagraphStylesAndTheirValues)
     // The styles' records have no tab stops, which differs from the platform's default stops.
     EXPECT_TRUE(all.contains(QStringLiteral("<style:style style:name=\"P1\" style:family=\"paragraph\"><style:paragraph-properties><style:tab-stops/></style:paragraph-properties></style:style>")));
     EXPECT_FALSE(all.contains(QStringLiteral("style:name=\"P4\"")));
+}
+
+// Runs and paragraphs are given their styles by the values they hold: equal fonts, colours and
+// records that are separate objects get the very styles shared ones get, also when runs of other
+// styles come between them.
+TEST_F(ODFWriterTest, EqualValuesInSeparateObjectsGetTheSameStyles)
+{
+    auto writeText = [&](bool shared) {
+        text = qv::make<qv::MutableAttributedString>();
+        const qv::Ref<qv::Font> base = qv::Font::userFontOfSize(12);
+        const qv::Ref<qv::Font> sharedBold = qv::FontManager::sharedFontManager().convertFontToHaveTrait(*base, qv::FontTrait::Bold);
+        const qv::Ref<qv::Color> sharedRed = qv::Color::colorWithDeviceRed(0.8, 0.1, 0.1);
+        std::optional<qv::ValueDictionary> indented;
+        for (int p = 0; p < 6; ++p) {
+            const qv::Range paragraph = append(QStringLiteral("one two three four five"), style("Body Text"), [&](qv::ValueDictionary& a) {
+                if (p % 2 == 0)
+                    return;
+                if (shared && indented) {
+                    a = *indented;
+                    return;
+                }
+                changeRecord(a, [](qv::MutableParagraphStyle& r) { r.setHeadIndent(18); });
+                indented = a;
+            });
+            const qv::Ref<qv::Font> bold = shared ? sharedBold : qv::FontManager::sharedFontManager().convertFontToHaveTrait(*qv::Font::userFontOfSize(12), qv::FontTrait::Bold);
+            const qv::Ref<qv::Color> red = shared ? sharedRed : qv::Color::colorWithDeviceRed(0.8, 0.1, 0.1);
+            addAttribute(qv::FontAttributeName, bold, qv::Range(paragraph.location + 4, 3));
+            addAttribute(qv::ForegroundColorAttributeName, red, qv::Range(paragraph.location + 14, 4));
+        }
+        return write();
+    };
+    const QString shared = writeText(true);
+    const QString separate = writeText(false);
+    EXPECT_EQ(separate, shared);
+    const QString written = body(separate);
+    EXPECT_EQ(written.count(QStringLiteral("one <text:span text:style-name=\"T1\">two</text:span> three <text:span text:style-name=\"T2\">four</text:span> five")), 6)
+        << written.toStdString();
+    EXPECT_EQ(written.count(QStringLiteral("<text:p text:style-name=\"P1\">")), 3) << written.toStdString();
+    EXPECT_EQ(written.count(QStringLiteral("<text:p text:style-name=\"Body_20_Text\">")), 3);
+    const QString all = lines(separate).join(QString());
+    EXPECT_FALSE(all.contains(QStringLiteral("style:name=\"T3\""))) << all.toStdString();
+    EXPECT_FALSE(all.contains(QStringLiteral("style:name=\"P2\"")));
 }
 
 TEST_F(ODFWriterTest, MasterPagesNameTheirLayouts)

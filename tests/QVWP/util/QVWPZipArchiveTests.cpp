@@ -215,3 +215,73 @@ TEST_F(ZipArchive, ZippingRemovesTemporariesOfKilledRunsAndKeepsTheArchivesMode)
     EXPECT_FALSE(QFileInfo::exists(path(".out.zip.Xy12Zw")));
     EXPECT_EQ(QFileInfo(path("out.zip")).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::ReadOther | QFile::ReadGroup);
 }
+
+TEST_F(ZipArchive, UnpackingIntoANewFolderShowsItOnlyWhenWhole)
+{
+    ZipMember folder { "notes/", "", S_IFDIR | 0755 };
+    ASSERT_TRUE(writeFile(path("ok.zip"), buildZip({ { "contents.rdf", "<rdf/>" }, folder, { "notes/a.fodt", "note" }, { "notes/a.fodt", "later copy" } })));
+    qv::Error error;
+    for (const char* name : { "fresh", "reserved" }) {
+        SCOPED_TRACE(name);
+        const QString destination = path(QStringLiteral("unpacked/") + name);
+        QDir().mkpath(path("unpacked"));
+        if (QByteArray(name) == "reserved") {
+            ASSERT_TRUE(QDir().mkdir(destination));
+        }
+        ASSERT_TRUE(unzipItemIntoNewFolder(path("ok.zip"), destination, &error)) << error.message().toStdString();
+        EXPECT_EQ(tree(destination), (QStringList { "contents.rdf", "notes/", "notes/a.fodt" }));
+        EXPECT_EQ(readFile(destination + "/contents.rdf"), "<rdf/>");
+        EXPECT_EQ(readFile(destination + "/notes/a.fodt"), "later copy") << "a name given twice takes the later entry, as before";
+        struct stat status { };
+        ASSERT_EQ(::stat(QFile::encodeName(destination).constData(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, 0700u) << "the new folder is private";
+    }
+    EXPECT_EQ(tree(path("unpacked")).filter(QStringLiteral("unpacking")), QStringList()) << "no hidden folder left beside";
+}
+
+TEST_F(ZipArchive, AFailedUnpackingIntoANewFolderLeavesNothing)
+{
+    // The second entry is damaged (its checksum does not match) after the first was written.
+    QByteArray damaged = buildZip({ { "contents.rdf", "<rdf/>" }, { "b.txt", "abcdef" } });
+    damaged[(30 + 12 + 6) + 30 + 5 + 2] = 'X';
+    ASSERT_TRUE(writeFile(path("damaged.zip"), damaged));
+    ASSERT_TRUE(writeFile(path("escaping.zip"), buildZip({ { "contents.rdf", "<rdf/>" }, { "../x", "out" } })));
+    ZipMember liar { "liar", QByteArray(1 << 20, 'x'), S_IFREG | 0644, 100, true };
+    ASSERT_TRUE(writeFile(path("liar.zip"), buildZip({ { "contents.rdf", "<rdf/>" }, liar })));
+    ASSERT_TRUE(writeFile(path("junk.zip"), "this is not a zip archive"));
+
+    for (const char* archive : { "damaged.zip", "escaping.zip", "liar.zip", "junk.zip", "missing.zip" }) {
+        for (bool reserved : { false, true }) {
+            SCOPED_TRACE(std::string(archive) + (reserved ? " into a reserved folder" : " into a new one"));
+            QTemporaryDir run(path("runXXXXXX"));
+            const QString destination = run.filePath("copy");
+            if (reserved) {
+                ASSERT_TRUE(QDir().mkdir(destination));
+            }
+            qv::Error error;
+            EXPECT_FALSE(unzipItemIntoNewFolder(path(archive), destination, &error));
+            EXPECT_FALSE(error.domain().isEmpty());
+            EXPECT_EQ(tree(run.path()), reserved ? QStringList { "copy/" } : QStringList()) << "the destination is as it was, with nothing beside it";
+        }
+    }
+}
+
+TEST_F(ZipArchive, UnpackingIntoANewFolderRefusesOneThatHoldsAnything)
+{
+    ASSERT_TRUE(writeFile(path("ok.zip"), buildZip({ { "contents.rdf", "<rdf/>" } })));
+    QDir().mkpath(path("held"));
+    ASSERT_TRUE(writeFile(path("held/.kept"), "mine"));
+    ASSERT_TRUE(writeFile(path("plain"), "a file"));
+    QDir().mkpath(path("target"));
+    ASSERT_TRUE(QFile::link(path("target"), path("link")));
+    for (const char* name : { "held", "plain", "link" }) {
+        SCOPED_TRACE(name);
+        qv::Error error;
+        EXPECT_FALSE(unzipItemIntoNewFolder(path("ok.zip"), path(name), &error));
+        EXPECT_EQ(error.code(), 516);
+    }
+    EXPECT_EQ(readFile(path("held/.kept")), "mine");
+    EXPECT_EQ(readFile(path("plain")), "a file");
+    EXPECT_TRUE(tree(path("target")).isEmpty());
+    EXPECT_EQ(tree(scratch.path()).filter(QStringLiteral("unpacking")), QStringList());
+}

@@ -2,12 +2,14 @@
 
 #include "ProjectTestSupport.h"
 
+#include "QuorvelApp/shell/WorkingCopySalvage.h"
 #include "QVRDF/RDFConstants.h"
 
 #include <QFileDevice>
 #include <QRegularExpression>
 
 #include <minizip/unzip.h>
+#include <minizip/zip.h>
 
 #include <sys/stat.h>
 
@@ -248,6 +250,45 @@ TEST_F(ProjectFileTest, AnArchiveThatIsNoZipFailsWithAnErrorAndLeavesNothingBehi
     EXPECT_FALSE(openProject(url(QStringLiteral("Garbage.quorv")), &error));
     EXPECT_FALSE(error.localizedDescription().isEmpty());
     EXPECT_TRUE(QDir(QVAppKitExtensions::processWorkingCopiesFolder()).isEmpty()) << "a failed opening leaves no working copy behind";
+}
+
+// The working copy is written without syncing each file, so it must never be taken for a project left
+// open unless it is whole: neither after a failed opening nor after a crash in the middle of one.
+TEST_F(ProjectFileTest, AProjectFileDamagedMidWayLeavesNoWorkingCopyToSalvage)
+{
+    // Two good entries, then one whose stored checksum does not match its data.
+    zipFile zip = zipOpen64(QFile::encodeName(path(QStringLiteral("Damaged.quorv"))).constData(), APPEND_STATUS_CREATE);
+    ASSERT_TRUE(zip);
+    const std::pair<const char*, QByteArray> entries[] = { { "contents.rdf", "<rdf/>" }, { "story.rdf", "<rdf/>" }, { "b.xml", "abcdef" } };
+    for (const auto& [name, data] : entries) {
+        const bool damaged = QByteArray(name) == "b.xml";
+        zip_fileinfo info {};
+        ASSERT_EQ(zipOpenNewFileInZip2(zip, name, &info, nullptr, 0, nullptr, 0, nullptr, 0, 0, damaged ? 1 : 0), ZIP_OK);
+        ASSERT_EQ(zipWriteInFileInZip(zip, data.constData(), unsigned(data.size())), ZIP_OK);
+        ASSERT_EQ(damaged ? zipCloseFileInZipRaw(zip, uLong(data.size()), 0x1234) : zipCloseFileInZip(zip), ZIP_OK);
+    }
+    ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
+    qv::Error error;
+    EXPECT_FALSE(openProject(url(QStringLiteral("Damaged.quorv")), &error));
+    EXPECT_TRUE(error.message().contains(QStringLiteral("b.xml"))) << "the damaged entry is named: " << error.message().toStdString();
+    const QString workingCopies = QVAppKitExtensions::processWorkingCopiesFolder();
+    const QDir::Filters everything = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
+    EXPECT_EQ(QDir(workingCopies).entryList(everything), QStringList()) << "nothing of the opening is left";
+
+    // What a crash in the middle of unpacking leaves: the hidden folder beside the reserved name, with
+    // the manifest already in it. The next start salvages neither.
+    saveNovel();
+    auto opened = openProject(url(QStringLiteral("Novel.quorv")));
+    ASSERT_TRUE(opened);
+    const QString reserved = opened->temporaryDirectory() + QStringLiteral("-reserved");
+    ASSERT_TRUE(QDir().mkdir(reserved));
+    const QString staging = workingCopies + QStringLiteral("/.") + QFileInfo(reserved).fileName() + QStringLiteral(".unpacking-Ab12Cd");
+    writeFile(staging + QStringLiteral("/contents.rdf"), readFile(opened->temporaryDirectory() + QStringLiteral("/contents.rdf")));
+    opened->close();
+    QStringList trashed;
+    EXPECT_EQ(WorkingCopySalvage::salvageWorkingCopies(workingCopies, [&](const QString& file) { trashed << file; return true; }), QStringList());
+    EXPECT_TRUE(trashed.isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("Novel.quorv")))) << "the project file stays as it was";
 }
 
 TEST_F(ProjectFileTest, SavingFailuresAreReportedAndWriteNothing)

@@ -392,6 +392,11 @@ void QVOpenDocImporter2::startDate()
     if (!m_currentAnnotation || currentReader().isEmptyElement())
         return;
     const QString text = readElementText();
+    // The form the writer stores is read directly; anything else goes to the formatter.
+    if (std::optional<QDateTime> stored = ODFReaderValues::storedDate(text)) {
+        m_currentAnnotation->setDate(*stored);
+        return;
+    }
     // The stored form the writer uses on every machine: fixed locale, Gregorian calendar.
     // Made once per read: making a formatter costs more than parsing with it.
     if (!m_dateFormatter)
