@@ -181,7 +181,7 @@ TEST(StyledPageControllerTests, SectionsSplitWhereAStyleStartsOrEndsOne)
     struct Case {
         qv::Range paragraph;
         const char* style;
-        QList<qint64> splits;
+        std::vector<qint64> splits;
     };
     const Case cases[] = {
         { action, "Chapter", { action.location } }, // a heading on body text: at the paragraph start

@@ -19,13 +19,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace styled {
 
 // Records what the later parts of the editor are asked to do.
 class RecordingController : public QVStyledPageController {
 public:
-    void splitSectionAtIndex(qint64 index) override { splits.append(index); }
+    void splitSectionAtIndex(qint64 index) override { splits.push_back(index); }
     void updateStatusForTextView(qv::TextView&, const qv::ValueDictionary&) override { ++statusUpdates; }
     void updateWordCountPlacard(quint64 count) override { shownWordCounts.append(count); }
     void closePopover() override { ++popoverCloses; }
@@ -35,7 +36,8 @@ public:
         return refuseChanges ? false : QVStyledPageController::textViewShouldChangeTextInRanges(view, ranges, replacements);
     }
 
-    QList<qint64> splits;
+    // Not a QList: Qt 6.4 compares two empty lists by memcmp on null pointers, which UBSan rejects.
+    std::vector<qint64> splits;
     int statusUpdates { 0 };
     QList<quint64> shownWordCounts;
     int popoverCloses { 0 };
