@@ -25,9 +25,9 @@
 #include <QTimeZone>
 
 #include "BenchRatios.h"
+#include "XMLReaderFloor.h"
 
 #include <benchmark/benchmark.h>
-#include <libxml/xmlreader.h>
 
 namespace {
 
@@ -148,22 +148,10 @@ void BM_Libxml2TextReaderPass(benchmark::State& state)
         return;
     qint64 nodes = 0;
     for (auto _ : state) {
-        xmlTextReaderPtr reader = xmlReaderForMemory(data.constData(), int(data.size()), "novel.fodt", "UTF-8", XML_PARSE_NONET);
-        nodes = 0;
-        size_t seen = 0;
-        int result;
-        while ((result = xmlTextReaderRead(reader)) == 1) {
-            ++nodes;
-            const xmlChar* name = xmlTextReaderConstLocalName(reader);
-            seen += name ? name[0] : 0;
-            if (xmlTextReaderHasValue(reader) == 1)
-                seen += xmlTextReaderConstValue(reader)[0];
-            while (xmlTextReaderMoveToNextAttribute(reader) == 1)
-                seen += xmlTextReaderConstValue(reader)[0];
-        }
-        xmlFreeTextReader(reader);
-        benchmark::DoNotOptimize(seen);
-        if (result != 0) {
+        const qvbench::XMLReaderPass pass = qvbench::xmlReaderPass(data, "novel.fodt");
+        nodes = pass.nodes;
+        benchmark::DoNotOptimize(pass.seen);
+        if (!pass.ok) {
             state.SkipWithError("libxml2 could not read the novel");
             return;
         }

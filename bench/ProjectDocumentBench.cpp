@@ -33,11 +33,11 @@
 #include <QTemporaryDir>
 
 #include "BenchRatios.h"
+#include "XMLReaderFloor.h"
 
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
-#include <libxml/xmlreader.h>
 #include <minizip/unzip.h>
 #include <minizip/zip.h>
 #include <raptor2.h>
@@ -334,16 +334,7 @@ void BM_FloorReadTexts(benchmark::State& state)
         texts = 0;
         size_t seen = 0;
         forEachEntry(".xml", [&](const Entry& entry) {
-            xmlTextReaderPtr reader = xmlReaderForMemory(entry.contents.constData(), int(entry.contents.size()), "text.xml", "UTF-8", XML_PARSE_NONET);
-            while (xmlTextReaderRead(reader) == 1) {
-                const xmlChar* name = xmlTextReaderConstLocalName(reader);
-                seen += name ? name[0] : 0;
-                if (xmlTextReaderHasValue(reader) == 1)
-                    seen += xmlTextReaderConstValue(reader)[0];
-                while (xmlTextReaderMoveToNextAttribute(reader) == 1)
-                    seen += xmlTextReaderConstValue(reader)[0];
-            }
-            xmlFreeTextReader(reader);
+            seen += qvbench::xmlReaderPass(entry.contents, "text.xml").seen;
             ++texts;
         });
         benchmark::DoNotOptimize(seen);
