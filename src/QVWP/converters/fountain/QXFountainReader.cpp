@@ -215,6 +215,13 @@ int fountainCommentCounter = 1;
 
 } // namespace
 
+// Complete before the constructor, which may have to destroy the list on the way out.
+struct QXFountainReader::ConvertedFont {
+    qv::Value font;
+    quint64 traits;
+    qv::Ref<qv::Font> converted;
+};
+
 QXFountainReader::QXFountainReader()
     : m_currentSceneOutline(QVOutline::entryWithRange(qv::Range { 0, 0 }, 0))
 {
@@ -229,12 +236,6 @@ QXFountainReader::QXFountainReader()
     m_transitions = { QStringLiteral("CUT TO:"), QStringLiteral("FADE IN:"), QStringLiteral("FADE OUT."), QStringLiteral("FADE TO:"), QStringLiteral("DISSOLVE TO:"),
         QStringLiteral("BACK TO:"), QStringLiteral("MATCH CUT TO:"), QStringLiteral("JUMP CUT TO:"), QStringLiteral("FADE TO BLACK.") };
 }
-
-struct QXFountainReader::ConvertedFont {
-    qv::Value font;
-    quint64 traits;
-    qv::Ref<qv::Font> converted;
-};
 
 QXFountainReader::~QXFountainReader() = default;
 
