@@ -109,10 +109,11 @@ bool QVStyledPageController::textViewDoInsertNewlineCommand(qv::TextView& view)
     qv::ValueDictionary attributes = view.typingAttributes();
     attributes.remove(QVOutlineElementAttributeName);
 
-    // An editable span takes the key first.
-    if (QVTextSpan* span = editingSpan(attributes)) {
-        const qv::Range spanRange = spanRangeAt(storage, *span, selection.location);
-        if (spanRange.location != qv::NotFound) {
+    // While a span is edited, the span of the text at the insertion point takes the key first.
+    if (editingSpan(attributes) && selection.location < storage.length()) {
+        qv::Range spanRange { qv::NotFound, 0 };
+        auto* span = storage.attribute(QVTextSpanAttributeName, selection.location, &spanRange, { 0, storage.length() }).object<QVTextSpan>();
+        if (span) {
             auto* spanView = dynamic_cast<QVTextViewInterface*>(&view);
             if (spanView && span->insertNewlineInRange(spanRange, *spanView))
                 return true;

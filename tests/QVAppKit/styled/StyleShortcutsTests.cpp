@@ -96,6 +96,20 @@ TEST_F(StyleShortcuts, ReturnAtTheEndOfASceneHeadingStartsAParagraphInItsNextSty
     EXPECT_EQ(view->selectedRange(), (qv::Range { heading.end() - 1, 0 }));
 }
 
+TEST_F(StyleShortcuts, ARefusedEditSkipsTheInsertionButReturnStillMovesOn)
+{
+    const qv::Range heading = play.add(QStringLiteral("int. house - day"), "Scene_20_Heading");
+    play.add(QStringLiteral("Bob waits."), "Action");
+    open();
+    const QString before = text();
+    controller->refuseChanges = true;
+    caretAt(heading.end() - 1);
+    EXPECT_TRUE(controller->textViewDoInsertNewlineCommand(*view));
+    EXPECT_EQ(text(), before);
+    EXPECT_EQ(view->selectedRange(), (qv::Range { heading.end(), 0 }));
+    EXPECT_EQ(controller->learned.size(), 1); // the heading was finished all the same
+}
+
 TEST_F(StyleShortcuts, ReturnInsideAParagraphSplitsItInItsOwnStyle)
 {
     play.add(QStringLiteral("int. house - day"), "Scene_20_Heading");
