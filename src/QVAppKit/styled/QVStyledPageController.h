@@ -32,6 +32,7 @@
 
 #include <memory>
 
+class QTimer;
 class QVCommandInvocation;
 class QVCompletionController;
 class QVOutline;
@@ -174,8 +175,41 @@ public:
     virtual qv::Ref<QVOutline> entryWithRange(qv::Range range, qint64 level);
     virtual void splitSectionAtIndex(qint64 index) { }
     virtual void parseScreenplay() { }
-    // Completion learning (nothing yet).
-    virtual void updateCompletionCandidatesForStyle(QVStyle& style, qv::Range range) { }
+    // Completion learning: a finished scene heading or character cue (`range`: its contents) teaches the
+    // completion lists; other styles teach nothing.
+    virtual void updateCompletionCandidatesForStyle(QVStyle& style, qv::Range range);
+
+    // Completion while typing (QVStyledPageControllerCompletion.cpp) --------------------------------------
+    // A keystroke that a candidate can continue starts a 0.25-second timer; when it fires, the text view's
+    // completion list opens with the candidates of the paragraph's style that begin with the word being
+    // typed. Any other edit, and any selection change away from the keystroke's insertion point, stops it.
+    static constexpr int CompletionDelayMilliseconds = 250;
+    // Scene headings: "Scene_20_Heading" or pagination Scene Heading; character cues: "Character" or
+    // pagination Character.
+    static bool isSceneHeadingStyle(const QVStyle& style);
+    static bool isCharacterStyle(const QVStyle& style);
+    // The candidates at `range` in a paragraph of `style`: in a scene heading the times after "- ", the
+    // locations after ". ", else the scene intros and locations; in a character cue the characters and
+    // extensions; none (nullopt) where a switched-off list applies; empty for other styles.
+    std::optional<QStringList> completionCandidatesForStyle(const QVStyle& style, qv::Range range) const;
+    // The word being typed at `index`: from after the last whitespace before it (or the text's start).
+    qv::Range rangeOfWordBeingTypedAtIndex(qint64 index) const;
+    // True for a one-character insertion into this controller's text, outside a completion, whose word
+    // (with the character) begins a candidate of the typing attributes' style, ignoring case.
+    virtual bool textViewShouldStartCompletionTimer(qv::TextView& view, qv::Range range, const QString& string);
+    // Starts (restarts) the timer for `view`'s completion list; nothing while a completion is inserted.
+    void startCompletionTimer(qv::TextView* view = nullptr);
+    void stopCompletionTimer();
+    bool isCompletionTimerPending() const;
+    // The timer fired: opens the completion list of the view that started it (else the first text view).
+    void doCompletion();
+    // Shows the completion lists' editing sheet on the editor's window.
+    void editCompletions();
+    bool textViewShouldChangeTextInRanges(qv::TextView& view, const QList<qv::Range>& ranges, const std::optional<QStringList>& replacements) override;
+    QList<qv::Range> textViewWillChangeSelection(qv::TextView& view, const QList<qv::Range>& old, const QList<qv::Range>& proposed) override;
+    QStringList textViewCompletions(qv::TextView& view, const QStringList& words, qv::Range range, qint64* index) override;
+    std::optional<qv::Range> rangeForUserCompletionForTextView(QXRolloverTextView& view) override;
+    void qvTextViewDidInsertCompletion(QXRolloverTextView& view, const QString& word, qv::Range range, int movement, bool isFinal) override;
 
     QString className() const override { return QStringLiteral("QVStyledPageController"); }
 
@@ -209,4 +243,12 @@ private:
     std::vector<qv::KeyValueObservation> m_styleControllerObservations;
     qv::KeyValueObservation m_stylesObservation;
     qv::NotificationCenter::Token m_storageObservation {};
+
+    // Completion while typing.
+    struct CompletionTimerDeleter {
+        void operator()(QTimer* timer) const;
+    };
+    void registerCompletionCommands();
+    std::unique_ptr<QTimer, CompletionTimerDeleter> m_completionTimer;
+    QPointer<qv::TextView> m_completionView;
 };

@@ -66,9 +66,10 @@ struct Screenplay {
 };
 
 // The controller as its owner sets it up: the text, then its document attributes, then the view.
-inline std::unique_ptr<RecordingController> openScreenplay(Screenplay& play, quint64 mode, qv::ValueDictionary attributes = {})
+template<class Controller = RecordingController>
+std::unique_ptr<Controller> openScreenplay(Screenplay& play, quint64 mode, qv::ValueDictionary attributes = {})
 {
-    auto controller = std::make_unique<RecordingController>();
+    auto controller = std::make_unique<Controller>();
     controller->setForceImmediatePageLayout(true);
     controller->replaceTextStorage(play.storage);
     attributes.insert(QVStylesheetDocumentAttribute, play.sheet);
