@@ -7,6 +7,8 @@
 #include "QVAppKit/styledialogs/QVStyleCompletionController.h"
 #include "QVAppKit/styledialogs/QVStyleCompletionWindow.h"
 
+#include "QVWP/controllers/QVCompletionController.h"
+
 #include "platform/foundation/UndoManager.h"
 #include "platform/ui/itemviews/ArrayController.h"
 #include "platform/text/ParagraphStyle.h"
@@ -94,6 +96,24 @@ TEST_F(StyleShortcuts, ReturnAtTheEndOfASceneHeadingStartsAParagraphInItsNextSty
     undo.undo(); // the Return
     EXPECT_EQ(text(), QStringLiteral("int. kitchen - night\nShe cooks.\n"));
     EXPECT_EQ(view->selectedRange(), (qv::Range { heading.end() - 1, 0 }));
+}
+
+TEST_F(StyleShortcuts, ReturnAfterASceneHeadingTeachesTheCompletionLists)
+{
+    const qv::Range heading = play.add(QStringLiteral("int. kitchen - night"), "Scene_20_Heading");
+    auto editor = openScreenplay<QVStyledPageController>(play, 0);
+    qv::TextView& editorView = *editor->firstTextView();
+    editorView.setSelectedRange({ heading.end() - 1, 0 });
+    QTest::keyClick(&editorView, Qt::Key_Return);
+    QApplication::processEvents();
+
+    const QVCompletionController& lists = editor->completionController();
+    ASSERT_FALSE(lists.sceneIntros().isEmpty());
+    EXPECT_EQ(lists.sceneIntros().first(), QStringLiteral("INT"));
+    ASSERT_FALSE(lists.locations().isEmpty());
+    EXPECT_EQ(lists.locations().first(), QStringLiteral("KITCHEN"));
+    ASSERT_FALSE(lists.times().isEmpty());
+    EXPECT_EQ(lists.times().first(), QStringLiteral("NIGHT"));
 }
 
 TEST_F(StyleShortcuts, ARefusedEditSkipsTheInsertionButReturnStillMovesOn)
