@@ -32,15 +32,15 @@ const QStringList StyleEditorObservedKeys {
 };
 
 // The size line-spacing conversions count with when a style has none.
-constexpr double FallbackFontSize = 12.0;
+constexpr double EditorFallbackFontSize = 12.0;
 // The step between tab stops added to a style without a default tab interval.
-constexpr double FallbackTabInterval = 36.0;
+constexpr double EditorFallbackTabInterval = 36.0;
 
 // Tab types in the order of the type pop-up: Left, Center, Right, Decimal.
-constexpr qint64 TabTypeForPopupIndex[] = { qv::TextTab::Left, qv::TextTab::Center, qv::TextTab::Right, qv::TextTab::Decimal };
+constexpr qint64 EditorTabTypeForPopupIndex[] = { qv::TextTab::Left, qv::TextTab::Center, qv::TextTab::Right, qv::TextTab::Decimal };
 
 // The row of a tab stop object in a list (tab stops compare by value, the table by row).
-qsizetype rowOfTab(const qv::TextTabList& tabs, const qv::TextTab* tab)
+qsizetype rowOfEditorTab(const qv::TextTabList& tabs, const qv::TextTab* tab)
 {
     for (qsizetype row = 0; row < tabs.size(); ++row) {
         if (tabs[row].ptr() == tab)
@@ -49,7 +49,7 @@ qsizetype rowOfTab(const qv::TextTabList& tabs, const qv::TextTab* tab)
     return -1;
 }
 
-void sortByDisplayName(QVStyleList& styles)
+void sortEditorStylesByDisplayName(QVStyleList& styles)
 {
     std::stable_sort(styles.begin(), styles.end(), [](const qv::Ref<QVStyle>& a, const qv::Ref<QVStyle>& b) {
         return a->displayName() < b->displayName();
@@ -96,7 +96,8 @@ QVStyleEditor::~QVStyleEditor()
 
 QVStyleEditor& QVStyleEditor::sharedInstance()
 {
-    static const qv::Ref<QVStyleEditor> shared = qv::make<QVStyleEditor>();
+    // Kept for the life of the process: its window must not be deleted after the application object.
+    static QVStyleEditor* const shared = qv::make<QVStyleEditor>().leakRef();
     return *shared;
 }
 
@@ -213,7 +214,7 @@ QStringList QVStyleEditor::availableFontFamilies() const
 double QVStyleEditor::editingFontSizeOrDefault() const
 {
     const double size = m_editingStyle ? m_editingStyle->fontSize() : 0.0;
-    return size > 0.0 ? size : FallbackFontSize;
+    return size > 0.0 ? size : EditorFallbackFontSize;
 }
 
 qv::Ref<qv::Font> QVStyleEditor::editingFont() const
@@ -374,12 +375,12 @@ qint64 QVStyleEditor::currentTextTabIndex() const
 
 void QVStyleEditor::setCurrentTextTabIndex(qint64 index)
 {
-    const qint64 type = index >= 0 && index < qint64(std::size(TabTypeForPopupIndex)) ? TabTypeForPopupIndex[index] : qv::TextTab::Left;
+    const qint64 type = index >= 0 && index < qint64(std::size(EditorTabTypeForPopupIndex)) ? EditorTabTypeForPopupIndex[index] : qv::TextTab::Left;
     m_currentTextTabType = quint64(type);
     if (m_internalUpdate || !m_editingStyle || !m_currentTextTab)
         return;
     const qv::TextTabList tabs = m_editingStyle->tabStops();
-    const qsizetype row = rowOfTab(tabs, m_currentTextTab.get());
+    const qsizetype row = rowOfEditorTab(tabs, m_currentTextTab.get());
     if (row < 0)
         return;
     // The tab at the selected row is replaced by one of the new type at the same place.
@@ -389,7 +390,7 @@ void QVStyleEditor::setCurrentTextTabIndex(qint64 index)
     m_editingStyle->setTabStops(changed);
     m_currentTextTab = replacement;
     updateTabTable();
-    selectTabRow(rowOfTab(m_editingStyle->tabStops(), replacement.ptr()));
+    selectTabRow(rowOfEditorTab(m_editingStyle->tabStops(), replacement.ptr()));
 }
 
 void QVStyleEditor::setCurrentTextTab(qv::RefPtr<qv::TextTab> tab)
@@ -426,7 +427,7 @@ void QVStyleEditor::setTabStopLocationAtRow(double location, qint64 row)
     updateTabTable();
     if (wasCurrent) {
         m_currentTextTab = moved;
-        selectTabRow(rowOfTab(m_editingStyle->tabStops(), moved.ptr()));
+        selectTabRow(rowOfEditorTab(m_editingStyle->tabStops(), moved.ptr()));
     }
 }
 
@@ -438,12 +439,12 @@ void QVStyleEditor::addTextTab()
     qv::TextTabList tabs = m_editingStyle->tabStops();
     const double interval = m_editingStyle->defaultTabInterval();
     const double last = tabs.isEmpty() ? 0.0 : tabs.last()->location();
-    auto tab = qv::TextTab::create(qv::TextTab::Type(m_currentTextTabType), last + (interval == 0.0 ? FallbackTabInterval : interval));
+    auto tab = qv::TextTab::create(qv::TextTab::Type(m_currentTextTabType), last + (interval == 0.0 ? EditorFallbackTabInterval : interval));
     tabs.append(tab);
     m_editingStyle->setTabStops(tabs);
     updateTabTable();
     m_currentTextTab = tab;
-    selectTabRow(rowOfTab(m_editingStyle->tabStops(), tab.ptr()));
+    selectTabRow(rowOfEditorTab(m_editingStyle->tabStops(), tab.ptr()));
     if (m_tabStopTable)
         m_tabStopTable->setFocus(Qt::OtherFocusReason);
 }
@@ -453,7 +454,7 @@ void QVStyleEditor::removeTextTab()
     if (!m_editingStyle || !m_currentTextTab)
         return;
     qv::TextTabList tabs = m_editingStyle->tabStops();
-    const qsizetype row = rowOfTab(tabs, m_currentTextTab.get());
+    const qsizetype row = rowOfEditorTab(tabs, m_currentTextTab.get());
     if (row < 0) {
         setCurrentTextTab(nullptr);
         return;
@@ -485,7 +486,7 @@ void QVStyleEditor::updateAvailableStyles()
                 m_availableStyles.append(style);
         }
     }
-    sortByDisplayName(m_availableStyles);
+    sortEditorStylesByDisplayName(m_availableStyles);
     updateStylePopups();
 }
 
@@ -501,7 +502,7 @@ void QVStyleEditor::updateAvailableParents()
             m_availableParents.append(style);
         }
     }
-    sortByDisplayName(m_availableParents);
+    sortEditorStylesByDisplayName(m_availableParents);
     updateStylePopups();
 }
 

@@ -5,14 +5,14 @@
 
 namespace {
 
-const QString MeasurementUnitsDefaultsKey = QStringLiteral("AppleMeasurementUnits");
-constexpr double PointsPerMillimetre = 2.835;
-constexpr double PointsPerCentimetre = 28.35;
-constexpr double PointsPerInch = 72.0;
+const QString TransformerMeasurementUnitsKey = QStringLiteral("AppleMeasurementUnits");
+constexpr double TransformerPointsPerMillimetre = 2.835;
+constexpr double TransformerPointsPerCentimetre = 28.35;
+constexpr double TransformerPointsPerInch = 72.0;
 
 QString measurementUnitsSetting()
 {
-    const QString stored = qv::UserDefaults::standardUserDefaults().stringForKey(MeasurementUnitsDefaultsKey);
+    const QString stored = qv::UserDefaults::standardUserDefaults().stringForKey(TransformerMeasurementUnitsKey);
     if (!stored.isEmpty())
         return stored;
     return QXMeasurementUnits::currentSetting().value_or(QString());
@@ -144,11 +144,11 @@ qv::Value QVMeasurementUnitsTransformer::transformedValue(const qv::Value& value
     const double points = value.toDouble();
     const QString units = measurementUnitsSetting();
     if (units == QLatin1String("Millimetres") || units == QLatin1String("Millimeters"))
-        return QString::asprintf("%f mm", points / PointsPerMillimetre);
+        return QString::asprintf("%f mm", points / TransformerPointsPerMillimetre);
     if (units == QLatin1String("Centimetres") || units == QLatin1String("Centimeters"))
-        return QString::asprintf("%f cm", points / PointsPerCentimetre);
+        return QString::asprintf("%f cm", points / TransformerPointsPerCentimetre);
     if (units == QLatin1String("Inches"))
-        return QString::asprintf("%f in", points / PointsPerInch);
+        return QString::asprintf("%f in", points / TransformerPointsPerInch);
     return QString::asprintf("%f", points);
 }
 
@@ -159,11 +159,11 @@ qv::Value QVMeasurementUnitsTransformer::reverseTransformedValue(const qv::Value
     const double number = scanLeadingNumber(text, &end);
     const QString unit = text.mid(end).trimmed();
     if (unit.startsWith(QLatin1String("inches")) || unit.startsWith(QLatin1String("in")))
-        return number * PointsPerInch;
+        return number * TransformerPointsPerInch;
     if (unit.startsWith(QLatin1String("cm")))
-        return number * PointsPerCentimetre;
+        return number * TransformerPointsPerCentimetre;
     if (unit.startsWith(QLatin1String("mm")))
-        return number * PointsPerMillimetre;
+        return number * TransformerPointsPerMillimetre;
     return number;
 }
 

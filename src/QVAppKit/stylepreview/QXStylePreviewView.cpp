@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr double SummaryFontSize = 12.0;
+constexpr double PreviewSummaryFontSize = 12.0;
 const QString PreviewEllipsis = QStringLiteral("…");
 
 // The text laid out for a width and height: the lines that fit, the last one elided when the text goes
@@ -181,7 +181,7 @@ qv::Ref<qv::MutableAttributedString> QXStylePreviewView::attributedString() cons
 
     if (m_summary.size() > name.size()) {
         qv::ValueDictionary summaryAttributes;
-        summaryAttributes.insert(qv::FontAttributeName, qv::Value(qv::Font::userFontOfSize(SummaryFontSize)));
+        summaryAttributes.insert(qv::FontAttributeName, qv::Value(qv::Font::userFontOfSize(PreviewSummaryFontSize)));
         summaryAttributes.insert(qv::ParagraphStyleAttributeName, qv::Value(paragraph));
         summaryAttributes.insert(qv::ForegroundColorAttributeName,
             dark ? qv::Value(qv::Color::colorWithQColor(qv::namedColor(QStringLiteral("secondaryLabelColor"))))

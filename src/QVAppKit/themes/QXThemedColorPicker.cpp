@@ -13,23 +13,23 @@
 
 namespace {
 
-constexpr int SwatchSize = 18;
-constexpr int VariationSteps = 3; // lighter ones above the base colour's row, darker ones below
+constexpr int PickerSwatchSize = 18;
+constexpr int PickerVariationSteps = 3; // lighter ones above the base colour's row, darker ones below
 
-const char* const SwatchColorProperty = "swatchColor";
+const char* const PickerSwatchColorProperty = "swatchColor";
 
 // One colour square; the border darkens under the mouse and shows the keyboard focus.
-class ColorSwatch : public QAbstractButton {
+class PickerColorSwatch : public QAbstractButton {
 public:
-    ColorSwatch(const QColor& color, QWidget* parent)
+    PickerColorSwatch(const QColor& color, QWidget* parent)
         : QAbstractButton(parent)
         , m_color(color)
     {
-        setFixedSize(SwatchSize, SwatchSize);
+        setFixedSize(PickerSwatchSize, PickerSwatchSize);
         setFocusPolicy(Qt::TabFocus);
         setCursor(Qt::PointingHandCursor);
         setAttribute(Qt::WA_Hover);
-        setProperty(SwatchColorProperty, color);
+        setProperty(PickerSwatchColorProperty, color);
         setToolTip(color.name(QColor::HexRgb));
         setAccessibleName(color.name(QColor::HexRgb));
     }
@@ -78,13 +78,13 @@ QList<QColor> QXThemedColorPicker::variationsOfColor(const QColor& color)
     };
     QList<QColor> variations;
     if (color.lightness() == 0) {
-        for (int step = 2 * VariationSteps; step >= 1; --step)
+        for (int step = 2 * PickerVariationSteps; step >= 1; --step)
             variations.append(mix(color, Qt::white, 0.13 * step));
         return variations;
     }
-    for (int step = VariationSteps; step >= 1; --step)
+    for (int step = PickerVariationSteps; step >= 1; --step)
         variations.append(mix(color, Qt::white, 0.2 * step));
-    for (int step = 1; step <= VariationSteps; ++step)
+    for (int step = 1; step <= PickerVariationSteps; ++step)
         variations.append(mix(color, Qt::black, 0.2 * step));
     return variations;
 }
@@ -116,7 +116,7 @@ void QXThemedColorPicker::loadView()
     layout->setSpacing(8);
 
     auto addSwatch = [this](QGridLayout* grid, const QColor& color, int row, int column) {
-        auto* swatch = new ColorSwatch(color, grid->parentWidget());
+        auto* swatch = new PickerColorSwatch(color, grid->parentWidget());
         QObject::connect(swatch, &QAbstractButton::clicked, swatch, [this, color] { pickColor(color); });
         grid->addWidget(swatch, row, column);
         m_swatches.append(swatch);
