@@ -55,6 +55,7 @@ QVStyledPageController::QVStyledPageController()
     // Text transforms show at display time, over whatever generator the layout manager had.
     QVGlyphGenerator::installInLayoutManager(layoutManager());
     observeDefaults();
+    registerCompletionCommands();
     qv::NotificationCenter::defaultCenter().addObserver(this, QVCloseTemplatePickersNotification, nullptr, [this](const qv::Notification&) { appWillQuit(); });
 }
 

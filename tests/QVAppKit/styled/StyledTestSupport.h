@@ -11,6 +11,7 @@
 #include "QVWP/styles/QVStyle.h"
 #include "QVWP/stylesheets/QVStylesheet.h"
 #include "QVWP/text/QVAttributeNames.h"
+#include "QVWP/textobjects/QVOutline.h"
 
 #include "platform/ui/textview/TextView.h"
 
@@ -26,7 +27,11 @@ namespace styled {
 // Records what the later parts of the editor are asked to do.
 class RecordingController : public QVStyledPageController {
 public:
-    void splitSectionAtIndex(qint64 index) override { splits.push_back(index); }
+    qv::RefPtr<QVOutline> splitSectionAtIndex(qint64 index) override
+    {
+        splits.push_back(index);
+        return nullptr;
+    }
     void updateStatusForTextView(qv::TextView&, const qv::ValueDictionary&) override { ++statusUpdates; }
     void updateWordCountPlacard(quint64 count) override { shownWordCounts.append(count); }
     void closePopover() override { ++popoverCloses; }
@@ -66,9 +71,10 @@ struct Screenplay {
 };
 
 // The controller as its owner sets it up: the text, then its document attributes, then the view.
-inline std::unique_ptr<RecordingController> openScreenplay(Screenplay& play, quint64 mode, qv::ValueDictionary attributes = {})
+template<class Controller = RecordingController>
+std::unique_ptr<Controller> openScreenplay(Screenplay& play, quint64 mode, qv::ValueDictionary attributes = {})
 {
-    auto controller = std::make_unique<RecordingController>();
+    auto controller = std::make_unique<Controller>();
     controller->setForceImmediatePageLayout(true);
     controller->replaceTextStorage(play.storage);
     attributes.insert(QVStylesheetDocumentAttribute, play.sheet);

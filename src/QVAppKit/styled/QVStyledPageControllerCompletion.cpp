@@ -1,0 +1,227 @@
+// Completion while typing a screenplay: which paragraphs complete, which list applies at the insertion
+// point, the short pause before the completion list opens, and the lists learning finished paragraphs.
+
+#include "QVAppKit/styled/QVStyledPageController.h"
+
+#include "QVAppKit/completions/QVCompletionSheet.h"
+#include "QVAppKit/rollover/QXRolloverTextView.h"
+#include "QVAppKit/textpages/QXScalingScrollView.h"
+
+#include "QVWP/controllers/QVCompletionController.h"
+#include "QVWP/styles/QVStyle.h"
+#include "QVWP/text/QVAttributeNames.h"
+
+#include "platform/foundation/Exception.h"
+#include "platform/text/TextStorage.h"
+#include "platform/ui/panels/Sheet.h"
+#include "platform/ui/textview/TextView.h"
+
+#include <QScopeGuard>
+#include <QTimer>
+
+namespace {
+
+bool isParagraphBreak(QChar c) { return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator; }
+
+QVStyle* paragraphStyleOf(const qv::ValueDictionary& attributes)
+{
+    return attributes.value(QVParagraphStyleAttributeName).object<QVStyle>();
+}
+
+} // namespace
+
+void QVStyledPageController::CompletionTimerDeleter::operator()(QTimer* timer) const { delete timer; }
+
+void QVStyledPageController::registerCompletionCommands()
+{
+    addActionHandler(QStringLiteral("editCompletions"), [this](QObject*) { editCompletions(); });
+}
+
+// Styles that complete ------------------------------------------------------------------------------------
+
+bool QVStyledPageController::isSceneHeadingStyle(const QVStyle& style)
+{
+    return style.styleName() == QLatin1String("Scene_20_Heading") || style.paginationStyle() == QVStyle::PaginateSceneHeading;
+}
+
+bool QVStyledPageController::isCharacterStyle(const QVStyle& style)
+{
+    return style.styleName() == QLatin1String("Character") || style.paginationStyle() == QVStyle::PaginateCharacter;
+}
+
+void QVStyledPageController::updateCompletionCandidatesForStyle(QVStyle& style, qv::Range range)
+{
+    const QString text = textStorage().string();
+    range = range.clippedToLength(text.size());
+    if (range.location == qv::NotFound)
+        return;
+    const QString paragraph = text.mid(range.location, range.length);
+    if (isSceneHeadingStyle(style))
+        m_completionController->updateCompletionsFromSceneHeading(paragraph);
+    else if (isCharacterStyle(style))
+        m_completionController->updateCompletionsFromCharacter(paragraph);
+}
+
+// Candidates ----------------------------------------------------------------------------------------------
+
+std::optional<QStringList> QVStyledPageController::completionCandidatesForStyle(const QVStyle& style, qv::Range range) const
+{
+    const QVCompletionController& lists = *m_completionController;
+    if (isSceneHeadingStyle(style)) {
+        const QString text = textStorage().string();
+        const qint64 end = std::clamp<qint64>(range.location, 0, text.size());
+        qint64 start = end;
+        while (start > 0 && !isParagraphBreak(text.at(start - 1)))
+            --start;
+        const QStringView prefix = QStringView(text).mid(start, end - start);
+        if (prefix.lastIndexOf(u"- ") >= 0)
+            return lists.shouldCompleteTimes() ? std::optional(lists.times()) : std::nullopt;
+        if (prefix.lastIndexOf(u". ") >= 0)
+            return lists.shouldCompleteLocations() ? std::optional(lists.locations()) : std::nullopt;
+        QStringList candidates;
+        if (lists.shouldCompleteSceneIntros())
+            candidates += lists.sceneIntros();
+        if (lists.shouldCompleteLocations())
+            candidates += lists.locations();
+        return candidates;
+    }
+    if (isCharacterStyle(style)) {
+        QStringList candidates;
+        if (lists.shouldCompleteCharacters())
+            candidates += lists.characters();
+        if (lists.shouldCompleteExtensions())
+            candidates += lists.extensions();
+        return candidates;
+    }
+    return QStringList();
+}
+
+qv::Range QVStyledPageController::rangeOfWordBeingTypedAtIndex(qint64 index) const
+{
+    const QString text = textStorage().string();
+    const qint64 end = std::clamp<qint64>(index, 0, text.size());
+    qint64 start = end;
+    while (start > 0 && !text.at(start - 1).isSpace())
+        --start;
+    return { start, end - start };
+}
+
+// The timer -----------------------------------------------------------------------------------------------
+
+bool QVStyledPageController::textViewShouldStartCompletionTimer(qv::TextView& view, qv::Range range, const QString& string)
+{
+    if (view.textStorage() != &textStorage() || string.size() != 1 || m_isCompleting)
+        return false;
+    QVStyle* style = paragraphStyleOf(view.typingAttributes());
+    if (!style)
+        return false;
+    const std::optional<QStringList> candidates = completionCandidatesForStyle(*style, range);
+    if (!candidates)
+        return false;
+    const qv::Range word = rangeOfWordBeingTypedAtIndex(range.location);
+    const QString typed = textStorage().string().mid(word.location, word.length) + string;
+    return std::any_of(candidates->begin(), candidates->end(), [&typed](const QString& candidate) { return candidate.startsWith(typed, Qt::CaseInsensitive); });
+}
+
+void QVStyledPageController::startCompletionTimer(qv::TextView* view)
+{
+    if (m_isCompleting)
+        return;
+    if (!m_completionTimer) {
+        m_completionTimer.reset(new QTimer);
+        m_completionTimer->setSingleShot(true);
+        m_completionTimer->setInterval(CompletionDelayMilliseconds);
+        QObject::connect(m_completionTimer.get(), &QTimer::timeout, [this] { doCompletion(); });
+    }
+    m_completionView = view;
+    m_completionTimer->start();
+}
+
+void QVStyledPageController::stopCompletionTimer()
+{
+    if (m_completionTimer)
+        m_completionTimer->stop();
+    m_completionView.clear();
+}
+
+bool QVStyledPageController::isCompletionTimerPending() const { return m_completionTimer && m_completionTimer->isActive(); }
+
+void QVStyledPageController::doCompletion()
+{
+    if (m_isCompleting)
+        qv::failAssertion(QStringLiteral("Invalid parameter not satisfying: !self.isCompleting"), __FILE__, __LINE__);
+    // The list opens in the view the keystroke was typed in: each page's body keeps its own selection.
+    qv::TextView* view = m_completionView ? m_completionView.data() : firstTextView();
+    stopCompletionTimer();
+    if (!view)
+        return;
+    m_isCompleting = true;
+    const auto done = qScopeGuard([this] { m_isCompleting = false; });
+    view->complete();
+}
+
+// The text views' delegate --------------------------------------------------------------------------------
+
+bool QVStyledPageController::textViewShouldChangeTextInRanges(qv::TextView& view, const QList<qv::Range>& ranges,
+    const std::optional<QStringList>& replacements)
+{
+    const bool allowed = QVPageController::textViewShouldChangeTextInRanges(view, ranges, replacements);
+    if (internalUpdate != 0)
+        return allowed;
+    const bool oneInsertion = allowed && ranges.size() == 1 && replacements && replacements->size() == 1;
+    if (oneInsertion && textViewShouldStartCompletionTimer(view, ranges.first(), replacements->first())) {
+        startCompletionTimer(&view);
+        m_nextInsertionIndex = ranges.first().location + replacements->first().size();
+    } else {
+        stopCompletionTimer();
+        m_nextInsertionIndex = qv::NotFound;
+    }
+    return allowed;
+}
+
+QList<qv::Range> QVStyledPageController::textViewWillChangeSelection(qv::TextView&, const QList<qv::Range>&, const QList<qv::Range>& proposed)
+{
+    const bool atKeystroke = proposed.size() == 1 && proposed.first().length == 0 && proposed.first().location == m_nextInsertionIndex;
+    if (!atKeystroke)
+        stopCompletionTimer();
+    return proposed;
+}
+
+std::optional<qv::Range> QVStyledPageController::rangeForUserCompletionForTextView(QXRolloverTextView& view)
+{
+    if (view.textStorage() != &textStorage())
+        return std::nullopt;
+    return rangeOfWordBeingTypedAtIndex(view.selectedRange().location);
+}
+
+QStringList QVStyledPageController::textViewCompletions(qv::TextView& view, const QStringList& words, qv::Range range, qint64*)
+{
+    QVStyle* style = paragraphStyleOf(view.typingAttributes());
+    if (!style || view.textStorage() != &textStorage())
+        return words;
+    const std::optional<QStringList> candidates = completionCandidatesForStyle(*style, range);
+    if (!candidates)
+        return words;
+    const QString partial = textStorage().string().mid(range.location, range.length);
+    QStringList matching;
+    for (const QString& candidate : *candidates) {
+        if (candidate.startsWith(partial, Qt::CaseInsensitive))
+            matching.append(candidate);
+    }
+    return matching.isEmpty() ? words : matching;
+}
+
+void QVStyledPageController::qvTextViewDidInsertCompletion(QXRolloverTextView&, const QString&, qv::Range, int, bool isFinal)
+{
+    if (isFinal)
+        stopCompletionTimer();
+}
+
+// Editing the lists ---------------------------------------------------------------------------------------
+
+void QVStyledPageController::editCompletions()
+{
+    QWidget* window = scrollView() ? scrollView()->window() : nullptr;
+    auto* sheet = new QVCompletionSheet(*m_completionController, window);
+    sheet->beginSheetForWindow(window, [sheet](int) { sheet->deleteLater(); });
+}
