@@ -3,6 +3,7 @@
 #include "platform/foundation/Assertions.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace qv {
 
@@ -13,29 +14,33 @@ constexpr int InnerCapacity = 32;
 // Rebuilt nodes are filled to three quarters so that the next edits rarely split them.
 constexpr int LeafFill = LeafCapacity * 3 / 4;
 constexpr int InnerFill = InnerCapacity * 3 / 4;
+// A leaf keeps its runs' ends as 32-bit offsets from its start; only its last run may end further.
+constexpr qint64 LeafOffsetLimit = std::numeric_limits<quint32>::max();
 
 // The number of entries of the ascending `ends` that are at most `x`: the index of the entry holding x.
-// Branch-free, so random lookups do not pay for mispredictions.
-int countAtMost(const qint64* ends, int count, qint64 x)
+// A count over the whole node rather than a binary search: no branch to mispredict and no chain of
+// dependent loads, and the compiler turns it into vector compares.
+template<typename T>
+int countAtMost(const T* ends, int count, T x)
 {
-    if (count == 0)
-        return 0;
-    const qint64* base = ends;
-    int n = count;
-    while (n > 1) {
-        int half = n / 2;
-        base = base[half - 1] <= x ? base + half : base;
-        n -= half;
-    }
-    return int(base - ends) + (*base <= x ? 1 : 0);
+    int n = 0;
+    for (int i = 0; i < count; ++i)
+        n += ends[i] <= x ? 1 : 0;
+    return n;
 }
 
-// Splits `total` items into the fewest parts of at most `capacity`, as even as possible, filling to `fill`.
-std::vector<int> partSizes(int total, int capacity, int fill)
+// Splits `total` items into the fewest parts of at most `capacity`: as even as possible, filling to
+// `fill`, or full from the left with the rest last when `packLeft`.
+std::vector<int> partSizes(int total, int capacity, int fill, bool packLeft = false)
 {
     std::vector<int> sizes;
     if (total == 0)
         return sizes;
+    if (packLeft) {
+        for (; total > 0; total -= capacity)
+            sizes.push_back(std::min(total, capacity));
+        return sizes;
+    }
     int parts = total <= capacity ? 1 : (total + fill - 1) / fill;
     for (int p = 0; p < parts; ++p)
         sizes.push_back(total / parts + (p < total % parts ? 1 : 0));
@@ -48,9 +53,10 @@ std::vector<int> partSizes(int total, int capacity, int fill)
 template<typename T>
 void prefetchLines(const T* entries, int count)
 {
-    constexpr int PerLine = 64 / int(sizeof(T)) > 0 ? 64 / int(sizeof(T)) : 1;
-    for (int i = 0; i < count; i += PerLine)
-        __builtin_prefetch(entries + i);
+    constexpr quintptr Line = 64;
+    const quintptr end = quintptr(entries + count);
+    for (quintptr line = quintptr(entries) & ~(Line - 1); line < end; line += Line)
+        __builtin_prefetch(reinterpret_cast<const void*>(line));
 }
 
 } // namespace
@@ -63,13 +69,23 @@ struct RunArray::Node {
     int count { 0 };
 };
 
-struct RunArray::Leaf : Node {
+struct alignas(64) RunArray::Leaf : Node {
     Leaf()
         : Node(true) { }
     Leaf* previous { nullptr };
     Leaf* next { nullptr };
-    qint64 ends[LeafCapacity]; // run ends relative to the leaf's start
-    ValueDictionary attributes[LeafCapacity];
+    qint64 length { 0 };
+    // Ends of the runs but the last, relative to the leaf's start; the last run ends at `length`.
+    quint32 ends[LeafCapacity];
+    Slot dictionarySlots[LeafCapacity];
+
+    qint64 runStart(int i) const { return i ? qint64(ends[i - 1]) : 0; }
+    qint64 runEnd(int i) const { return i == count - 1 ? length : qint64(ends[i]); }
+    // The run holding `offset` (from the leaf's start, inside it).
+    int runHolding(qint64 offset) const
+    {
+        return countAtMost(ends, count - 1, quint32(std::min(offset, LeafOffsetLimit)));
+    }
 };
 
 struct RunArray::Inner : Node {
@@ -83,7 +99,7 @@ qint64 RunArray::lengthOf(const Node* node)
 {
     if (!node || node->count == 0)
         return 0;
-    return node->isLeaf ? static_cast<const Leaf*>(node)->ends[node->count - 1] : static_cast<const Inner*>(node)->ends[node->count - 1];
+    return node->isLeaf ? static_cast<const Leaf*>(node)->length : static_cast<const Inner*>(node)->ends[node->count - 1];
 }
 
 qint64 RunArray::length() const { return lengthOf(m_root); }
@@ -103,7 +119,7 @@ void RunArray::destroy(Node* node)
 }
 
 RunArray::RunArray(RunArray&& other) noexcept
-    : m_root(std::exchange(other.m_root, nullptr)), m_runCount(std::exchange(other.m_runCount, 0))
+    : m_root(std::exchange(other.m_root, nullptr)), m_runCount(std::exchange(other.m_runCount, 0)), m_dictionaries(std::move(other.m_dictionaries))
 {
 }
 
@@ -111,6 +127,7 @@ RunArray& RunArray::operator=(RunArray&& other) noexcept
 {
     std::swap(m_root, other.m_root);
     std::swap(m_runCount, other.m_runCount);
+    std::swap(m_dictionaries, other.m_dictionaries);
     return *this;
 }
 
@@ -140,10 +157,10 @@ RunArray::Found RunArray::runAt(qint64 index) const
     if (!leaf)
         return { Range { 0, 0 }, nullptr };
     prefetchLines(leaf->ends, leaf->count);
-    prefetchLines(leaf->attributes, leaf->count);
-    int i = std::min(countAtMost(leaf->ends, leaf->count, index - start), leaf->count - 1);
-    qint64 runStart = i ? leaf->ends[i - 1] : 0;
-    return { Range { start + runStart, leaf->ends[i] - runStart }, &leaf->attributes[i] };
+    prefetchLines(leaf->dictionarySlots, leaf->count);
+    const int i = leaf->runHolding(index - start);
+    const qint64 runStart = leaf->runStart(i);
+    return { Range { start + runStart, leaf->runEnd(i) - runStart }, &m_dictionaries.at(leaf->dictionarySlots[i]) };
 }
 
 void RunArray::refreshUpwards(Node* node)
@@ -168,24 +185,36 @@ void RunArray::shiftUpwards(Node* node, qint64 delta)
     }
 }
 
-std::vector<RunArray::Leaf*> RunArray::makeLeaves(std::vector<Run>& runs) const
+std::vector<RunArray::Leaf*> RunArray::makeLeaves(const std::vector<SlotRun>& runs, bool packLeft)
 {
     std::vector<Leaf*> leaves;
     size_t next = 0;
-    for (int size : partSizes(int(runs.size()), LeafCapacity, LeafFill)) {
-        auto* leaf = new Leaf;
-        qint64 position = 0;
-        for (int i = 0; i < size; ++i, ++next) {
-            position += runs[next].length;
-            leaf->ends[i] = position;
-            leaf->attributes[i] = std::move(runs[next].attributes);
+    while (next < runs.size()) {
+        // A run ending past 32-bit offsets from where these leaves start must end its leaf: split the
+        // runs there first (only texts of billions of characters have such runs).
+        size_t segmentEnd = next;
+        for (qint64 position = 0; segmentEnd < runs.size();) {
+            position += runs[segmentEnd++].length;
+            if (position > LeafOffsetLimit)
+                break;
         }
-        leaf->count = size;
-        if (!leaves.empty()) {
-            leaves.back()->next = leaf;
-            leaf->previous = leaves.back();
+        for (int size : partSizes(int(segmentEnd - next), LeafCapacity, LeafFill, packLeft)) {
+            auto* leaf = new Leaf;
+            qint64 position = 0;
+            for (int i = 0; i < size; ++i, ++next) {
+                position += runs[next].length;
+                if (i + 1 < size)
+                    leaf->ends[i] = quint32(position);
+                leaf->dictionarySlots[i] = runs[next].slot;
+            }
+            leaf->count = size;
+            leaf->length = position;
+            if (!leaves.empty()) {
+                leaves.back()->next = leaf;
+                leaf->previous = leaves.back();
+            }
+            leaves.push_back(leaf);
         }
-        leaves.push_back(leaf);
     }
     return leaves;
 }
@@ -269,39 +298,42 @@ bool RunArray::replaceTail(Range range, std::vector<Run>& runs)
     if (leaf->next || range.location <= leafStart)
         return false;
     const qint64 cut = range.location - leafStart;
-    const int last = countAtMost(leaf->ends, leaf->count, cut - 1); // the run holding the character before
-    const bool joins = leaf->attributes[last] == runs.front().attributes;
-    if (!joins && last + 1 == LeafCapacity)
+    const int last = leaf->runHolding(cut - 1); // the run holding the character before
+    const bool joins = m_dictionaries.at(leaf->dictionarySlots[last]) == runs.front().attributes;
+    // A new run needs a free entry, and the run before it an end that fits the leaf's offsets.
+    if (!joins && (last + 1 == LeafCapacity || cut > LeafOffsetLimit))
         return false;
-    const qint64 oldLength = leaf->ends[leaf->count - 1];
+    const qint64 oldLength = leaf->length;
     for (int i = last + 1; i < leaf->count; ++i)
-        leaf->attributes[i] = ValueDictionary();
+        m_dictionaries.release(leaf->dictionarySlots[i]);
     m_runCount -= leaf->count - (last + 1);
     leaf->count = last + 1;
-    leaf->ends[last] = cut;
-    if (joins) {
-        leaf->ends[last] += runs.front().length;
-    } else {
-        leaf->ends[leaf->count] = cut + runs.front().length;
-        leaf->attributes[leaf->count] = std::move(runs.front().attributes);
+    leaf->length = cut + runs.front().length;
+    if (!joins) {
+        leaf->ends[last] = quint32(cut);
+        leaf->dictionarySlots[leaf->count] = m_dictionaries.acquire(runs.front().attributes);
         ++leaf->count;
         ++m_runCount;
     }
-    shiftUpwards(leaf, leaf->ends[leaf->count - 1] - oldLength);
+    shiftUpwards(leaf, leaf->length - oldLength);
     return true;
 }
 
 void RunArray::replace(Range range, std::vector<Run> runs)
 {
     qint64 expectedLength = length() - range.length;
+    qint64 inserted = 0;
     for (const Run& run : runs)
-        expectedLength += run.length;
+        inserted += std::max<qint64>(run.length, 0);
+    expectedLength += inserted;
     replaceRuns(range, std::move(runs));
-    // Every edit of a text passes here, so the randomized and fuzz tests check the tree on each step. The
-    // whole-tree walk is skipped for very large tables, where it would make debug builds quadratic; the
-    // same code runs on small ones.
+    // Every edit of a text passes here, so the randomized and fuzz tests check the tree on each step.
+    // Dictionaries are compared by value only around the edit (elsewhere nothing changed, and identical
+    // neighbours still show as equal dictionarySlots). The whole-tree walk is skipped for very large tables, where it
+    // would make debug builds quadratic; the same code runs on small ones.
     QV_DEBUG_ASSERT(length() == expectedLength);
-    QV_DEBUG_ASSERT(m_runCount > FullCheckRunLimit || isConsistent());
+    QV_DEBUG_ASSERT(m_runCount > FullCheckRunLimit ? isLocallyConsistent({ range.location - 1, inserted + 2 })
+                                                   : isConsistent({ range.location - 1, inserted + 2 }));
 }
 
 void RunArray::replaceRuns(Range range, std::vector<Run> runs)
@@ -333,44 +365,53 @@ void RunArray::replaceRuns(Range range, std::vector<Run> runs)
             gathered.push_back(last->next);
     }
 
-    std::vector<Run> old;
+    // The gathered runs, each with its use of its slot.
+    std::vector<SlotRun> old;
     for (Leaf* leaf : gathered) {
-        qint64 previous = 0;
-        for (int i = 0; i < leaf->count; ++i) {
-            old.push_back({ leaf->ends[i] - previous, std::move(leaf->attributes[i]) });
-            previous = leaf->ends[i];
-        }
+        for (int i = 0; i < leaf->count; ++i)
+            old.push_back({ leaf->runEnd(i) - leaf->runStart(i), leaf->dictionarySlots[i] });
     }
 
     // Old runs already differ from their neighbours, so only the new runs and the first old run after
-    // them can join what precedes them: comparing dictionaries is the costly part of an edit.
-    std::vector<Run> flat;
+    // them can join what precedes them: comparing dictionaries is the costly part of an edit. Each run
+    // pushed brings one use of its slot, which a join gives back.
+    std::vector<SlotRun> flat;
     flat.reserve(old.size() + runs.size() + 2);
-    auto push = [&flat](qint64 length, ValueDictionary&& attributes, bool mayJoin) {
-        if (length <= 0)
-            return;
-        if (mayJoin && !flat.empty() && flat.back().attributes == attributes)
+    auto pushOld = [&](qint64 length, Slot slot, bool mayJoin) {
+        if (mayJoin && !flat.empty() && m_dictionaries.equal(flat.back().slot, slot)) {
             flat.back().length += length;
-        else
-            flat.push_back({ length, std::move(attributes) });
+            m_dictionaries.release(slot);
+        } else {
+            flat.push_back({ length, slot });
+        }
     };
     qint64 position = base;
-    for (auto& run : old) {
+    for (const SlotRun& run : old) {
+        const qint64 end = position + run.length;
         if (position < a) {
-            const qint64 end = position + run.length;
             // A run that reaches past the range is also needed after it.
-            push(std::min(end, a) - position, end > b ? ValueDictionary(run.attributes) : std::move(run.attributes), false);
+            if (end > b)
+                m_dictionaries.retain(run.slot);
+            pushOld(std::min(end, a) - position, run.slot, false);
+        } else if (end <= b) {
+            m_dictionaries.release(run.slot); // wholly replaced
         }
-        position += run.length;
+        position = end;
     }
-    for (auto& run : runs)
-        push(run.length, std::move(run.attributes), true);
+    for (const Run& run : runs) {
+        if (run.length <= 0)
+            continue;
+        if (!flat.empty() && m_dictionaries.at(flat.back().slot) == run.attributes)
+            flat.back().length += run.length;
+        else
+            flat.push_back({ run.length, m_dictionaries.acquire(run.attributes) });
+    }
     position = base;
     bool firstAfter = true;
-    for (auto& run : old) {
-        qint64 end = position + run.length;
+    for (const SlotRun& run : old) {
+        const qint64 end = position + run.length;
         if (end > b) {
-            push(end - std::max(position, b), std::move(run.attributes), firstAfter);
+            pushOld(end - std::max(position, b), run.slot, firstAfter);
             firstAfter = false;
         }
         position = end;
@@ -379,24 +420,29 @@ void RunArray::replaceRuns(Range range, std::vector<Run> runs)
 
     // The common edit stays inside one leaf that can hold the result: rewrite that leaf in place.
     if (gathered.size() == 1 && !flat.empty() && flat.size() <= size_t(LeafCapacity)) {
-        Leaf* leaf = gathered.front();
-        const qint64 oldLength = lengthOf(leaf);
-        qint64 end = 0;
-        for (size_t i = 0; i < flat.size(); ++i) {
-            end += flat[i].length;
-            leaf->ends[i] = end;
-            leaf->attributes[i] = std::move(flat[i].attributes);
+        qint64 allButLast = 0;
+        for (size_t i = 0; i + 1 < flat.size(); ++i)
+            allButLast += flat[i].length;
+        if (allButLast <= LeafOffsetLimit) {
+            Leaf* leaf = gathered.front();
+            const qint64 oldLength = leaf->length;
+            qint64 end = 0;
+            for (size_t i = 0; i < flat.size(); ++i) {
+                end += flat[i].length;
+                if (i + 1 < flat.size())
+                    leaf->ends[i] = quint32(end);
+                leaf->dictionarySlots[i] = flat[i].slot;
+            }
+            leaf->count = int(flat.size());
+            leaf->length = end;
+            shiftUpwards(leaf, end - oldLength);
+            return;
         }
-        for (int i = int(flat.size()); i < leaf->count; ++i)
-            leaf->attributes[i] = ValueDictionary();
-        leaf->count = int(flat.size());
-        shiftUpwards(leaf, end - oldLength);
-        return;
     }
 
-    std::vector<Leaf*> leaves = makeLeaves(flat);
     Leaf* before = gathered.empty() ? nullptr : gathered.front()->previous;
     Leaf* after = gathered.empty() ? nullptr : gathered.back()->next;
+    std::vector<Leaf*> leaves = makeLeaves(flat, !after);
     if (!leaves.empty()) {
         leaves.front()->previous = before;
         leaves.back()->next = after;
@@ -455,45 +501,54 @@ void RunArray::forEachRun(Range range, const std::function<void(Range, const Val
         return;
     qint64 leafStart = 0;
     const Leaf* leaf = findLeaf(range.location, &leafStart);
-    int i = std::min(countAtMost(leaf->ends, leaf->count, range.location - leafStart), leaf->count - 1);
+    int i = leaf->runHolding(range.location - leafStart);
     for (; leaf; leaf = leaf->next, i = 0) {
         for (; i < leaf->count; ++i) {
-            const qint64 start = std::max(leafStart + (i ? leaf->ends[i - 1] : 0), range.location);
+            const qint64 start = std::max(leafStart + leaf->runStart(i), range.location);
             if (start >= range.end())
                 return;
-            const qint64 end = std::min(leafStart + leaf->ends[i], range.end());
-            visit({ start, end - start }, leaf->attributes[i]);
+            const qint64 end = std::min(leafStart + leaf->runEnd(i), range.end());
+            visit({ start, end - start }, m_dictionaries.at(leaf->dictionarySlots[i]));
         }
-        leafStart += leaf->ends[leaf->count - 1];
+        leafStart += leaf->length;
     }
 }
 
-bool RunArray::checkNode(const Node* node, const Inner* parent, const Leaf*& previousLeaf, qint64& runs) const
+bool RunArray::checkLeaf(const Leaf* leaf, const Leaf* previousLeaf, qint64 start, Range compared, std::vector<quint32>* uses) const
 {
-    if (node->parent != parent || node->count <= 0)
+    if (leaf->count <= 0 || leaf->count > LeafCapacity || leaf->previous != previousLeaf || (previousLeaf && previousLeaf->next != leaf))
         return false;
-    if (node->isLeaf) {
-        auto* leaf = static_cast<const Leaf*>(node);
-        if (leaf->previous != previousLeaf || (previousLeaf && previousLeaf->next != leaf))
+    const Slot* before = previousLeaf ? &previousLeaf->dictionarySlots[previousLeaf->count - 1] : nullptr;
+    qint64 beforeStart = previousLeaf ? start - previousLeaf->length + previousLeaf->runStart(previousLeaf->count - 1) : 0;
+    for (int i = 0; i < leaf->count; ++i) {
+        const Slot slot = leaf->dictionarySlots[i];
+        if (leaf->runEnd(i) <= leaf->runStart(i) || slot >= m_dictionaries.slotCount())
             return false;
-        qint64 previousEnd = 0;
-        for (int i = 0; i < leaf->count; ++i) {
-            if (leaf->ends[i] <= previousEnd)
-                return false;
-            previousEnd = leaf->ends[i];
-            const ValueDictionary* before = i ? &leaf->attributes[i - 1]
-                                              : (previousLeaf ? &previousLeaf->attributes[previousLeaf->count - 1] : nullptr);
-            if (before && *before == leaf->attributes[i])
+        if (before) {
+            // Neighbours holding one dictionary are always wrong; equal ones are looked for where either
+            // run meets `compared`.
+            const bool near = beforeStart < compared.end() && start + leaf->runEnd(i) > compared.location;
+            if (*before == slot || (near && m_dictionaries.equal(*before, slot)))
                 return false;
         }
-        runs += leaf->count;
-        previousLeaf = leaf;
-        return true;
+        if (uses) {
+            if (uses->size() <= slot)
+                uses->resize(slot + 1);
+            ++(*uses)[slot];
+        }
+        before = &leaf->dictionarySlots[i];
+        beforeStart = start + leaf->runStart(i);
     }
-    auto* inner = static_cast<const Inner*>(node);
+    return true;
+}
+
+bool RunArray::checkInner(const Inner* inner) const
+{
+    if (inner->count <= 0 || inner->count > InnerCapacity || (!inner->parent && inner != m_root))
+        return false;
     qint64 total = 0;
     for (int i = 0; i < inner->count; ++i) {
-        if (!checkNode(inner->children[i], inner, previousLeaf, runs))
+        if (inner->children[i]->parent != inner)
             return false;
         total += lengthOf(inner->children[i]);
         if (inner->ends[i] != total)
@@ -502,13 +557,78 @@ bool RunArray::checkNode(const Node* node, const Inner* parent, const Leaf*& pre
     return true;
 }
 
-bool RunArray::isConsistent() const
+bool RunArray::checkNode(const Node* node, const Inner* parent, qint64 start, Range compared, const Leaf*& previousLeaf,
+    qint64& runs, std::vector<quint32>* uses) const
+{
+    if (node->parent != parent)
+        return false;
+    if (node->isLeaf) {
+        auto* leaf = static_cast<const Leaf*>(node);
+        if (!checkLeaf(leaf, previousLeaf, start, compared, uses))
+            return false;
+        runs += leaf->count;
+        previousLeaf = leaf;
+        return true;
+    }
+    auto* inner = static_cast<const Inner*>(node);
+    if (!checkInner(inner))
+        return false;
+    qint64 total = 0;
+    for (int i = 0; i < inner->count; ++i) {
+        if (!checkNode(inner->children[i], inner, start + total, compared, previousLeaf, runs, uses))
+            return false;
+        total += lengthOf(inner->children[i]);
+    }
+    return true;
+}
+
+bool RunArray::isConsistent(Range compared) const
+{
+    std::vector<quint32> uses;
+    if (!m_root)
+        return m_runCount == 0 && m_dictionaries.isConsistent(uses);
+    const Leaf* previous = nullptr;
+    qint64 runs = 0;
+    return checkNode(m_root, nullptr, 0, compared, previous, runs, &uses) && !previous->next && runs == m_runCount
+        && m_dictionaries.isConsistent(uses);
+}
+
+bool RunArray::isLocallyConsistent(Range edited) const
 {
     if (!m_root)
         return m_runCount == 0;
-    const Leaf* previous = nullptr;
-    qint64 runs = 0;
-    return checkNode(m_root, nullptr, previous, runs) && !previous->next && runs == m_runCount;
+    if (m_root->parent)
+        return false;
+    qint64 start = 0;
+    const Leaf* leaf = findLeaf(std::clamp<qint64>(edited.location - 1, 0, length() - 1), &start);
+    if (leaf->previous) {
+        leaf = leaf->previous;
+        start -= leaf->length;
+    }
+    std::vector<const Inner*> ancestors;
+    bool pastEdit = false;
+    const Leaf* previous = leaf->previous;
+    for (; leaf && !pastEdit; previous = leaf, start += leaf->length, leaf = leaf->next) {
+        if (!checkLeaf(leaf, previous, start, edited, nullptr))
+            return false;
+        const Node* top = leaf;
+        for (const Inner* inner = leaf->parent; inner; top = inner, inner = inner->parent) {
+            if (std::find(ancestors.begin(), ancestors.end(), inner) != ancestors.end()) {
+                top = m_root;
+                break;
+            }
+            ancestors.push_back(inner);
+        }
+        if (top != m_root)
+            return false;
+        pastEdit = start + leaf->length > edited.end();
+    }
+    // The leaf after the one holding the end of the edit, when there is one.
+    if (leaf && !checkLeaf(leaf, previous, start, edited, nullptr))
+        return false;
+    return std::ranges::all_of(ancestors, [this](const Inner* inner) { return checkInner(inner); });
 }
+
+bool RunArray::isConsistent() const { return isConsistent({ 0, length() }); }
 
 } // namespace qv

@@ -3,16 +3,18 @@
 // The attribute runs of a text: a sequence of (length, attribute dictionary) covering the text, with no
 // empty run and no two neighbours holding equal dictionaries (equal ones merge).
 //
-// The runs live in a B+ tree: leaves hold up to 32 runs (their end offsets and dictionaries in arrays,
-// and links to their neighbour leaves), inner nodes up to 32 children with the running lengths of their
-// children; small nodes keep a lookup to a few cache lines per level. Finding the run at an index reads one node per level and searches it without branches:
-// O(log n) with a small, shallow tree. An edit gathers the leaves that hold the character before the
-// edited range to the character after it, rebuilds them from a flat list (joining equal neighbours) and
-// splices the new leaves in, splitting or dropping inner nodes on the way up: O(log n + k) for k runs
-// touched, never a pass over the whole text.
+// The runs live in a B+ tree: leaves hold up to 32 runs as 32-bit end offsets and slot numbers into the
+// table of the text's distinct dictionaries (RunDictionaryTable.h), with links to their neighbour
+// leaves; inner nodes up to 32 children with the running lengths of their children. Compact leaves keep
+// a large text's tree small enough to stay in the processor's caches. Finding the run at an index reads
+// one node per level and searches it without branches: O(log n) with a small, shallow tree. An edit
+// gathers the leaves that hold the character before the edited range to the character after it, rebuilds
+// them from a flat list (joining equal neighbours) and splices the new leaves in, splitting or dropping
+// inner nodes on the way up: O(log n + k) for k runs touched, never a pass over the whole text.
 
 #include "platform/foundation/Range.h"
 #include "platform/foundation/Value.h"
+#include "platform/text/RunDictionaryTable.h"
 
 #include <functional>
 #include <vector>
@@ -54,13 +56,19 @@ public:
     void forEachRun(Range range, const std::function<void(Range, const ValueDictionary&)>& visit) const;
 
     // Checks every structural rule (for tests): parents, running lengths, leaf links, no empty or equal
-    // neighbouring runs, the run count.
+    // neighbouring runs, the run count, the dictionary slots' use counts.
     bool isConsistent() const;
 
 private:
     struct Node;
     struct Leaf;
     struct Inner;
+    using Slot = RunDictionaryTable::Slot;
+    // A run inside the tree: its length and the slot of its dictionary, holding one use of the slot.
+    struct SlotRun {
+        qint64 length;
+        Slot slot;
+    };
 
     static qint64 lengthOf(const Node* node);
     static void destroy(Node* node);
@@ -69,17 +77,30 @@ private:
     static void shiftUpwards(Node* node, qint64 delta);
     Leaf* findLeaf(qint64 index, qint64* leafStart) const;
     void replaceRuns(Range range, std::vector<Run> runs);
-    // Up to this many runs, builds with debug assertions check the whole tree after every replace.
-    static constexpr qint64 FullCheckRunLimit = 20000;
+    // Up to this many runs, builds with debug assertions check the whole tree after every replace; above,
+    // what the replace rewrote (isLocallyConsistent).
+    static constexpr qint64 FullCheckRunLimit = 2000;
     // Appending to the text or replacing its end inside the last leaf, the commonest edit while a text is
     // read or typed, changes that leaf's tail in place; false when the edit is not of that kind.
     bool replaceTail(Range range, std::vector<Run>& runs);
-    std::vector<Leaf*> makeLeaves(std::vector<Run>& runs) const;
+    // Leaves for `runs`; `packLeft` fills them from the left (for runs at the end of the text, where
+    // appending goes on).
+    static std::vector<Leaf*> makeLeaves(const std::vector<SlotRun>& runs, bool packLeft);
     void replaceChild(Node* old, const std::vector<Node*>& replacements);
-    bool checkNode(const Node* node, const Inner* parent, const Leaf*& previousLeaf, qint64& runs) const;
+    // Every structural rule; neighbouring dictionaries are compared by value where either run meets
+    // `compared`, by slot elsewhere.
+    bool isConsistent(Range compared) const;
+    bool checkNode(const Node* node, const Inner* parent, qint64 start, Range compared, const Leaf*& previousLeaf,
+        qint64& runs, std::vector<quint32>* uses) const;
+    bool checkLeaf(const Leaf* leaf, const Leaf* previousLeaf, qint64 start, Range compared, std::vector<quint32>* uses) const;
+    bool checkInner(const Inner* inner) const;
+    // The leaves around `edited`, the range a replace rewrote, with a leaf more on each side, and every
+    // inner node above them: all that the replace changed.
+    bool isLocallyConsistent(Range edited) const;
 
     Node* m_root { nullptr };
     qint64 m_runCount { 0 };
+    RunDictionaryTable m_dictionaries;
 };
 
 } // namespace qv
