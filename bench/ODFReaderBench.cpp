@@ -6,7 +6,9 @@
 // headings with outline entries, 200 comments and 100 bookmarks over words, and 10,000 italic or bold
 // runs. The baseline visits every node and attribute of the same document with xmlTextReader, the
 // least any streaming reader of it must do; the reader does that and builds the styled text. The
-// figure we track is the ratio of the two, printed at the end of the run (target: under 4).
+// figure we track is the ratio of the two, printed at the end of the run (target: under 4). The host's
+// speed changes under a shared machine's load, so the ratio is also taken in pairs of a read and a floor
+// pass run back to back (BM_ReadNovelBesideFloor): that one is the figure to judge by.
 
 #include "QVAppKit/odf/ODFDocumentAttributes.h"
 #include "QVAppKit/odf/QVOpenDocExporter2.h"
@@ -25,6 +27,7 @@
 #include <QTimeZone>
 
 #include "BenchRatios.h"
+#include "PairedRatio.h"
 #include "XMLReaderFloor.h"
 
 #include <benchmark/benchmark.h>
@@ -114,27 +117,39 @@ bool checkNovel(benchmark::State& state, const QByteArray& data)
     return true;
 }
 
+struct NovelRead {
+    qint64 characters = 0;
+    qint64 words = 0;
+    QString error; // empty when the read succeeded
+};
+
+// One read the way the project document reads a text: into the styled storage, with its word count.
+NovelRead readNovel(const QByteArray& data)
+{
+    static const qv::ValueDictionary options { { NSBaseURLDocumentOption, QUrl::fromLocalFile(QStringLiteral("/tmp/quorvel-bench/novel.fodt")) } };
+    auto storage = QVStyledTextStorage::create();
+    qv::ValueDictionary documentAttributes;
+    qv::Error error;
+    if (!OpenDocAdditions::initWithODF(*storage, data, options, &documentAttributes, &error))
+        return { 0, 0, error.message().isEmpty() ? QStringLiteral("no text") : error.message() };
+    return { storage->length(), storage->wordCount(), QString() };
+}
+
 void BM_ReadNovel(benchmark::State& state)
 {
     const QByteArray& data = novel();
     if (!checkNovel(state, data))
         return;
-    const qv::ValueDictionary options { { NSBaseURLDocumentOption, QUrl::fromLocalFile(QStringLiteral("/tmp/quorvel-bench/novel.fodt")) } };
-    qint64 characters = 0;
-    qint64 words = 0;
+    NovelRead read;
     for (auto _ : state) {
-        auto storage = QVStyledTextStorage::create();
-        qv::ValueDictionary documentAttributes;
-        qv::Error error;
-        if (!OpenDocAdditions::initWithODF(*storage, data, options, &documentAttributes, &error)) {
-            state.SkipWithError(("the reader failed: " + error.message()).toUtf8().constData());
+        read = readNovel(data);
+        if (!read.error.isEmpty()) {
+            state.SkipWithError(("the reader failed: " + read.error).toUtf8().constData());
             return;
         }
-        characters = storage->length();
-        words = storage->wordCount();
     }
-    state.counters["characters"] = double(characters);
-    state.counters["words"] = double(words);
+    state.counters["characters"] = double(read.characters);
+    state.counters["words"] = double(read.words);
     state.counters["bytes"] = double(data.size());
     state.SetBytesProcessed(state.iterations() * data.size());
 }
@@ -161,6 +176,23 @@ void BM_Libxml2TextReaderPass(benchmark::State& state)
 }
 BENCHMARK(BM_Libxml2TextReaderPass)->Unit(benchmark::kMillisecond);
 
+// The two above in pairs, so that both halves of each ratio see the machine at the same speed.
+void BM_ReadNovelBesideFloor(benchmark::State& state)
+{
+    const QByteArray& data = novel();
+    if (!checkNovel(state, data))
+        return;
+    qvbench::runPairs(
+        state, [&] { return readNovel(data).error.isEmpty(); },
+        [&] {
+            const qvbench::XMLReaderPass pass = qvbench::xmlReaderPass(data, "novel.fodt");
+            benchmark::DoNotOptimize(pass.seen);
+            return pass.ok;
+        },
+        "the reader or libxml2 failed on the novel");
+}
+BENCHMARK(BM_ReadNovelBesideFloor)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -168,7 +200,8 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
-    qvbench::RatioReporter reporter({ { "BM_ReadNovel", "BM_Libxml2TextReaderPass", "read into the styled storage / libxml2 xmlTextReader pass", 4 } });
+    qvbench::PairedRatioReporter reporter({ { "BM_ReadNovel", "BM_Libxml2TextReaderPass", "read into the styled storage / libxml2 xmlTextReader pass", 4 } },
+        { { "BM_ReadNovelBesideFloor", "read into the styled storage / libxml2 xmlTextReader pass", 4 } });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

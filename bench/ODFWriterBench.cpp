@@ -9,7 +9,9 @@
 //
 // BM_SaveNovelText writes the same novel the way saving a project's text does: read back into the styled
 // storage a text object holds, with the document attributes reading gave, and written through the format's
-// one door (what the text object's `dataOfType` calls).
+// one door (what the text object's `dataOfType` calls). BM_SaveNovelTextBesideFloor times the same save
+// and the floor in pairs run back to back, so that a change of the shared machine's speed between the two
+// benchmarks does not enter the ratio.
 
 #include "QVAppKit/odf/ODFDocumentAttributes.h"
 #include "QVAppKit/odf/QVOpenDocExporter2.h"
@@ -26,6 +28,7 @@
 #include <QGuiApplication>
 
 #include "BenchRatios.h"
+#include "PairedRatio.h"
 
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
@@ -160,6 +163,34 @@ void BM_Libxml2SerialiseSameTree(benchmark::State& state)
 }
 BENCHMARK(BM_Libxml2SerialiseSameTree)->Unit(benchmark::kMillisecond);
 
+// Saving and its floor in pairs, so that both halves of each ratio see the machine at the same speed.
+void BM_SaveNovelTextBesideFloor(benchmark::State& state)
+{
+    const QByteArray written = writeNovel(makeNovel(3000));
+    auto storage = QVStyledTextStorage::create();
+    qv::ValueDictionary attributes;
+    const qv::ValueDictionary options { { NSBaseURLDocumentOption, QUrl::fromLocalFile(QStringLiteral("/tmp/quorvel-bench/novel.fodt")) } };
+    xmlDocPtr document = xmlReadMemory(written.constData(), int(written.size()), "novel.fodt", "UTF-8", XML_PARSE_NONET);
+    if (!document || !OpenDocAdditions::initWithODF(*storage, written, options, &attributes, nullptr)) {
+        xmlFreeDoc(document);
+        state.SkipWithError("the novel did not read back");
+        return;
+    }
+    qvbench::runPairs(
+        state, [&] { return OpenDocAdditions::ODFFromRange(*storage, qv::Range(0, storage->length()), attributes).has_value(); },
+        [&] {
+            xmlChar* buffer = nullptr;
+            int size = 0;
+            xmlDocDumpFormatMemoryEnc(document, &buffer, &size, "UTF-8", 1);
+            benchmark::DoNotOptimize(buffer);
+            xmlFree(buffer);
+            return size > 0;
+        },
+        "the writer failed");
+    xmlFreeDoc(document);
+}
+BENCHMARK(BM_SaveNovelTextBesideFloor)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -167,8 +198,9 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
-    qvbench::RatioReporter reporter({ { "BM_WriteNovel/3000", "BM_Libxml2SerialiseSameTree", "write / libxml2 serialisation of the same tree", 4 },
-        { "BM_SaveNovelText", "BM_Libxml2SerialiseSameTree", "save a text object's storage / libxml2 serialisation", 4 } });
+    qvbench::PairedRatioReporter reporter({ { "BM_WriteNovel/3000", "BM_Libxml2SerialiseSameTree", "write / libxml2 serialisation of the same tree", 4 },
+                                              { "BM_SaveNovelText", "BM_Libxml2SerialiseSameTree", "save a text object's storage / libxml2 serialisation", 4 } },
+        { { "BM_SaveNovelTextBesideFloor", "save a text object's storage / libxml2 serialisation", 4 } });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -10,10 +10,15 @@ QString ODFAutomaticNames::nextName(List list, const QString& prefix)
     qint64& number = m_nextNumber[list][prefix];
     if (number < 1)
         number = 1;
-    QString name = prefix + QString::number(number);
-    while (m_used[list].contains(name))
-        name = prefix + QString::number(++number);
-    m_used[list].insert(name);
-    ++number;
-    return name;
+    QSet<QString>& used = m_used[list];
+    for (;; ++number) {
+        QString name = prefix + QString::number(number);
+        // One hash operation per name: the set grows exactly when the name was free.
+        const qsizetype before = used.size();
+        used.insert(name);
+        if (used.size() != before) {
+            ++number;
+            return name;
+        }
+    }
 }

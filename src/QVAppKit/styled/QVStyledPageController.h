@@ -32,6 +32,7 @@
 
 #include <memory>
 
+class QMimeData;
 class QTimer;
 class QVCommandInvocation;
 class QVCompletionController;
@@ -41,6 +42,7 @@ class QVStylesheet;
 
 namespace qv {
 class ArrayController;
+class MutableAttributedString;
 class UndoManager;
 struct SortDescriptor;
 }
@@ -170,11 +172,14 @@ public:
     virtual void updateWordCountPlacard(quint64 count) { }
     virtual void updateStatusForTextView(qv::TextView& view, const qv::ValueDictionary& attributes) { }
     virtual void closePopover() { }
-    // Outline entries: a new entry of `level` over `range` with a new identifier; splitting a section and
-    // outlining a whole text do nothing yet.
+    // Outline entries: a new entry of `level` over `range` with a new identifier.
     virtual qv::Ref<QVOutline> entryWithRange(qv::Range range, qint64 level);
-    virtual void splitSectionAtIndex(qint64 index) { }
-    virtual void parseScreenplay() { }
+    // Starts a new body entry at `index` (one undoable attribute change) and returns it; the entry that
+    // already starts there; null outside the text or in a heading paragraph.
+    virtual qv::RefPtr<QVOutline> splitSectionAtIndex(qint64 index);
+    // Splits the body sections at every run of scene-heading paragraphs. Nothing of it is undoable: it
+    // outlines a text being opened.
+    virtual void parseScreenplay();
     // Completion learning: a finished scene heading or character cue (`range`: its contents) teaches the
     // completion lists; other styles teach nothing.
     virtual void updateCompletionCandidatesForStyle(QVStyle& style, qv::Range range);
@@ -210,6 +215,61 @@ public:
     QStringList textViewCompletions(qv::TextView& view, const QStringList& words, qv::Range range, qint64* index) override;
     std::optional<qv::Range> rangeForUserCompletionForTextView(QXRolloverTextView& view) override;
     void qvTextViewDidInsertCompletion(QXRolloverTextView& view, const QString& word, qv::Range range, int movement, bool isFinal) override;
+
+    // Outline entries, sections and heading moves (QVStyledPageControllerOutline.cpp,
+    // QVStyledPageControllerHeadingMoves.cpp) ---------------------------------------------------------------
+    // Every character of the text carries an entry (QVOutlineElementAttributeName); a run of the attribute
+    // is one entry. The lookups refresh the `range` of each entry they pass to its run.
+
+    // Stores the count and clears the entry's stale mark.
+    virtual void updateEntryToHaveWordCount(QVOutline& entry, qint64 count);
+    // Takes the entry's section out of the text and keeps it in the entry.
+    virtual void removeEntry(QVOutline& entry);
+    // Puts back the text `removeEntry` kept, at `location`, and clears it from the entry.
+    void insertEntry(QVOutline& entry, qint64 location);
+    // One entry per entry run meeting `range`, in text order, with fresh ranges and word counts.
+    [[nodiscard]] QList<qv::Ref<QVOutline>> entriesInRange(qv::Range range);
+    [[nodiscard]] QList<qv::Ref<QVOutline>> outlineItems();
+    void ensureEntryRanges();
+    [[nodiscard]] qv::RefPtr<QVOutline> outlineForIdentifier(const QString& identifier);
+    // A body entry's own range; a heading's with the entries after it up to the next heading of the same
+    // or a higher rank.
+    [[nodiscard]] qv::Range rangeOfEntry(QVOutline& entry);
+    // The entry at `index` of the view's text with its range refreshed; null (logged) where there is none.
+    [[nodiscard]] qv::RefPtr<QVOutline> outlineElementAtIndex(qint64 index, qv::TextView& view);
+    [[nodiscard]] qv::RefPtr<QVOutline> previousHeadingToOutlineElement(QVOutline& entry, qv::TextView& view);
+    // Sets the header level of the platform paragraph styles over `range`.
+    void applyLevel(qint64 level, qv::Range range);
+    // Raises when a run has no entry, an entry has two runs or an entry's range is not its run.
+    void verifyEntries();
+    // The insertion point from heading to heading; a beep where there is nowhere to go.
+    void moveToStartOfHeading(qv::TextView& view);
+    void moveToEndOfHeading(qv::TextView& view);
+    void moveToStartOfNextHeading(qv::TextView& view);
+    void moveToStartOfBodyOrHeadingText(qv::TextView& view);
+    void moveToEndOfBodyOrHeadingText(qv::TextView& view);
+    void moveToStartOfNextBodyOrHeadingText(qv::TextView& view);
+    // Runs the heading move named by its command ("moveToStartOfHeading:", ...); false for other commands.
+    bool doHeadingMoveCommand(const QString& selector, qv::TextView& view);
+    // A heading move found nowhere to go: the platform beep.
+    virtual void headingMoveFailed(qv::TextView& view);
+    // The heading move of an arrow key with Ctrl+Alt (Command-Option) or Meta+Alt (Control-Option).
+    static QString headingMoveCommandForKey(int key, Qt::KeyboardModifiers modifiers);
+    bool qvTextViewPerformKeyEquivalent(QXRolloverTextView& view, QKeyEvent* event) override;
+
+    // Pasteboard (QVStyledPageControllerPasteboard.cpp) ------------------------------------------------------
+    // A copy carries the named styles and the outline entries of the selection beside the view's own types
+    // (QVStyledTextPasteboard.h); a paste of rich text puts them back by style name and identifier.
+    QStringList customWritablePasteboardTypesForTextView(QXRolloverTextView& view) override;
+    // Adds the style and outline runs of the view's selection; the view then writes its own types.
+    bool qvTextViewWriteSelectionToPasteboard(QXRolloverTextView& view, QMimeData& data) override;
+    // Rich text (the native fragment, else RTF from other programs) is pasted here, as one recorded text
+    // command; anything else is left to the view.
+    bool qvTextViewReadSelectionFromPasteboard(QXRolloverTextView& view, const QMimeData& data, qv::Range range) override;
+    // The styles and entries of the pasteboard applied to the text about to be pasted.
+    virtual void applyCustomTypesFromPasteboard(qv::TextView& view, const QMimeData& data, qv::MutableAttributedString& text);
+    void addStyleRunsFromPasteboard(const QMimeData& data, qv::MutableAttributedString& text);
+    void addOutlineRunsFromPasteboard(const QMimeData& data, qv::MutableAttributedString& text);
 
     QString className() const override { return QStringLiteral("QVStyledPageController"); }
 

@@ -5,7 +5,7 @@
 #include "QVAppKit/pages/QVPage.h"
 #include "QVAppKit/textpages/QVPageController.h"
 #include "QVAppKit/textpages/QVPageView.h"
-#include "QVAppKit/textpages/QXHistoryViewController.h"
+#include "QVAppKit/workspace/QXHistoryViewController.h"
 #include "QVAppKit/textpages/QXScalingScrollView.h"
 
 #include "platform/foundation/LocalizedString.h"

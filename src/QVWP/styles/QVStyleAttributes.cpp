@@ -301,15 +301,14 @@ void QVStyle::recordParagraphPropertyDiffsWithAttributes(const qv::ValueDictiona
 void QVStyle::recordTextPropertyDiffsWithAttributes(const qv::ValueDictionary& attributes, QVStyle& target) const
 {
     qv::Font* font = fontIn(attributes);
-    // The very font the style gives needs no comparison of family or traits.
-    if (font != this->font().get()) {
-        if (familyOf(font) != familyOf(this->font().get()))
-            target.setFont(qv::RefPtr<qv::Font>(font));
-        if (const bool bold = hasTrait(font, qv::FontTrait::Bold); bold != hasBoldFontWeight())
-            target.setHasBoldFontWeight(bold);
-        if (const bool italic = hasTrait(font, qv::FontTrait::Italic); italic != hasItalicFontStyle())
-            target.setHasItalicFontStyle(italic);
-    }
+    // The traits are compared even when the run holds the style's very font: the style's own weight and
+    // slant (or an ancestor's) may differ from that font's, and a run in the plain face must keep it.
+    if (familyOf(font) != familyOf(this->font().get()))
+        target.setFont(qv::RefPtr<qv::Font>(font));
+    if (const bool bold = hasTrait(font, qv::FontTrait::Bold); bold != hasBoldFontWeight())
+        target.setHasBoldFontWeight(bold);
+    if (const bool italic = hasTrait(font, qv::FontTrait::Italic); italic != hasItalicFontStyle())
+        target.setHasItalicFontStyle(italic);
     if (const double size = font ? font->pointSize() : 0.0; differs(size, fontSize()))
         target.setFontSize(size);
 

@@ -2,8 +2,10 @@
 
 #include "platform/text/FontCatalog.h"
 
-#include <QHash>
 #include <QFont>
+#include <QHash>
+
+#include <mutex>
 
 namespace qv {
 
@@ -34,12 +36,57 @@ FontFace regularFace(const QString& family)
     return bare;
 }
 
+// Fonts never change once made, so equal requests share one object: texts read from a file hold one
+// font per face and size instead of one per run, and lookups keyed on the object (the writer's style
+// tables) find what they met before. The table is bounded: past its limit it starts afresh, and the
+// fonts already handed out live on with their holders.
+class SharedFonts {
+public:
+    static constexpr qsizetype Limit = 4096;
+
+    Ref<Font> font(const FontFace& face, double size, Ref<Font> (*make)(const FontFace&, double))
+    {
+        const Key key { face, size };
+        std::lock_guard lock(m_mutex);
+        if (const auto found = m_fonts.constFind(key); found != m_fonts.constEnd())
+            return *found;
+        if (m_fonts.size() >= Limit)
+            m_fonts.clear();
+        Ref<Font> font = make(face, size);
+        m_fonts.insert(key, font);
+        return font;
+    }
+
+    static SharedFonts& shared()
+    {
+        static SharedFonts fonts;
+        return fonts;
+    }
+
+private:
+    struct Key {
+        FontFace face;
+        double size;
+        bool operator==(const Key&) const = default;
+    };
+    friend size_t qHash(const Key& key, size_t seed)
+    {
+        return qHashMulti(seed, key.face.family, key.face.style, key.face.postScriptName, key.face.weight, key.face.slant, key.size);
+    }
+
+    std::mutex m_mutex;
+    QHash<Key, Ref<Font>> m_fonts;
+};
+
 } // namespace
 
 Font::Font(FontFace face, double size)
-    : m_face(std::move(face)), m_size(effectiveSize(size)) { }
+    : m_face(std::move(face)), m_size(size) { }
 
-Ref<Font> Font::fontWithFace(const FontFace& face, double size) { return adoptRef(*new Font(face, size)); }
+Ref<Font> Font::fontWithFace(const FontFace& face, double size)
+{
+    return SharedFonts::shared().font(face, effectiveSize(size), [](const FontFace& face, double size) { return adoptRef(*new Font(face, size)); });
+}
 
 RefPtr<Font> Font::fontWithName(const QString& name, double size)
 {

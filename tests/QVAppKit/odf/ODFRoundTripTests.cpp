@@ -300,3 +300,42 @@ TEST_F(ODFRoundTripTest, TabsSpacesAndLineBreaksComeBackExactly)
     EXPECT_TRUE(written.contains(QStringLiteral("<text:span text:style-name=\"T1\"><text:s text:c=\"2\"/>bold<text:tab/><text:s text:c=\"2\"/></text:span>words</text:p>")))
         << written.toStdString();
 }
+
+TEST_F(ODFRoundTripTest, ManyParagraphFormatsWithBoldAndItalicWords)
+{
+    // More paragraph formats than the writer keeps by object, each with a bold and an italic word, and a
+    // heading with a word out of its style's weight.
+    auto& fonts = qv::FontManager::sharedFontManager();
+    const qv::ValueDictionary base = style("Body Text").attributes();
+    const qv::Ref<qv::Font> font = *base.value(qv::FontAttributeName).object<qv::Font>();
+    const qv::Ref<qv::Font> bold = fonts.convertFontToHaveTrait(*font, qv::FontTrait::Bold);
+    const qv::Ref<qv::Font> italic = fonts.convertFontToHaveTrait(*font, qv::FontTrait::Italic);
+    for (int p = 0; p < 400; ++p) {
+        const qv::Range range = append(QStringLiteral("one two three four"), style("Body Text"), [&](qv::ValueDictionary& attributes) {
+            auto record = base.value(qv::ParagraphStyleAttributeName).object<qv::ParagraphStyle>()->mutableCopy();
+            record->setHeadIndent(1.0 + (p % 300) * 0.5);
+            attributes.insert(qv::ParagraphStyleAttributeName, record->copy());
+        });
+        text->addAttribute(qv::FontAttributeName, bold, qv::Range(range.location + 4, 3));
+        text->addAttribute(qv::FontAttributeName, italic, qv::Range(range.location + 14, 4));
+    }
+    QVStyle& heading = style("Heading 1");
+    const qv::Range title = append(QStringLiteral("A plain word"), heading);
+    const qv::Font* headingFont = text->attribute(qv::FontAttributeName, title.location).object<qv::Font>();
+    ASSERT_TRUE(headingFont);
+    const quint64 weight = fonts.traitsOfFont(*headingFont) & qv::FontTrait::Bold ? qv::FontTrait::Unbold : qv::FontTrait::Bold;
+    const qv::Ref<qv::Font> other = fonts.convertFontToHaveTrait(*headingFont, weight);
+    text->addAttribute(qv::FontAttributeName, other, qv::Range(title.location + 2, 5));
+    expectRoundTrip(documentAttributes(), false);
+    ASSERT_TRUE(readBack);
+
+    // The word keeps its weight, and the read text holds one font object per face and size.
+    const qv::Font* readWord = readBack->attribute(qv::FontAttributeName, title.location + 2).object<qv::Font>();
+    ASSERT_TRUE(readWord);
+    EXPECT_TRUE(readWord->isEqual(*other)) << readWord->description().toStdString();
+    EXPECT_FALSE(readWord->isEqual(*readBack->attribute(qv::FontAttributeName, title.location).object<qv::Font>()));
+    const qint64 last = title.location - 19; // the last body paragraph
+    EXPECT_EQ(readBack->attribute(qv::FontAttributeName, 4).object<qv::Font>(), readBack->attribute(qv::FontAttributeName, last + 4).object<qv::Font>());
+    EXPECT_EQ(readBack->attribute(qv::FontAttributeName, 14).object<qv::Font>(), readBack->attribute(qv::FontAttributeName, last + 14).object<qv::Font>());
+    EXPECT_TRUE(readBack->attribute(qv::FontAttributeName, last + 4).object<qv::Font>()->isEqual(*bold));
+}

@@ -11,6 +11,7 @@
 #include "QVWP/styles/QVStyle.h"
 #include "QVWP/stylesheets/QVStylesheet.h"
 #include "QVWP/text/QVAttributeNames.h"
+#include "QVWP/textobjects/QVOutline.h"
 
 #include "platform/ui/textview/TextView.h"
 
@@ -26,7 +27,11 @@ namespace styled {
 // Records what the later parts of the editor are asked to do.
 class RecordingController : public QVStyledPageController {
 public:
-    void splitSectionAtIndex(qint64 index) override { splits.push_back(index); }
+    qv::RefPtr<QVOutline> splitSectionAtIndex(qint64 index) override
+    {
+        splits.push_back(index);
+        return nullptr;
+    }
     void updateStatusForTextView(qv::TextView&, const qv::ValueDictionary&) override { ++statusUpdates; }
     void updateWordCountPlacard(quint64 count) override { shownWordCounts.append(count); }
     void closePopover() override { ++popoverCloses; }

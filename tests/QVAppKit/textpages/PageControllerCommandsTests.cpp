@@ -6,7 +6,7 @@
 
 #include "QVAppKit/rollover/QVPageColors.h"
 #include "QVAppKit/rollover/QXRolloverTextView.h"
-#include "QVAppKit/textpages/QXHistoryViewController.h"
+#include "QVAppKit/workspace/QXHistoryViewController.h"
 
 #include "platform/foundation/UndoManager.h"
 #include "platform/ui/views/ProgressIndicator.h"
@@ -187,7 +187,7 @@ TEST(PageControllerCommandsTests, TextSpacingIsEnabledOnlyWhileTheFocusIsInTheTe
 }
 
 // An editor pane that records being asked for the enclosing group.
-class RecordingPane : public qv::ViewController, public QXHistoryViewController {
+class RecordingPane : public QXHistoryViewController {
 public:
     void goToEnclosingGroup(QObject*) override { ++asked; }
     int asked { 0 };

@@ -472,6 +472,49 @@ TEST(QVStyleDerive, CharacterDifferences)
     EXPECT_EQ(style->diffWithTextAttributes(sized)->defines(), bit(QVStyle::FontSize));
 }
 
+TEST(QVStyleDerive, RunInTheStylesVeryFontKeepsItsOwnTraits)
+{
+    // A style whose weight or slant differs from the font it names: a run holding that very font object
+    // in its plain face differs from the style and must say so, as a run holding an equal copy does.
+    auto& fonts = qv::FontManager::sharedFontManager();
+    auto parent = QVStyle::defaultParagraphStyle();
+    const qv::Ref<qv::Font> serif = *qv::Font::fontWithName(QStringLiteral("LiberationSerif"), 12);
+    parent->setFont(serif);
+    struct Case {
+        const char* name;
+        void (QVStyle::*set)(bool);
+        quint32 recorded;
+        bool (QVStyle::*get)() const;
+    } cases[] = {
+        { "bold child", &QVStyle::setHasBoldFontWeight, bit(QVStyle::HasBoldFontWeight), &QVStyle::hasBoldFontWeight },
+        { "italic child", &QVStyle::setHasItalicFontStyle, bit(QVStyle::HasItalicFontStyle), &QVStyle::hasItalicFontStyle },
+    };
+    for (const Case& c : cases) {
+        auto child = make<QVStyle>();
+        child->setParentStyle(parent);
+        ((*child).*c.set)(true);
+        ASSERT_EQ(child->font().get(), serif.ptr()) << c.name;
+        auto attributes = child->attributes();
+        attributes.insert(qv::FontAttributeName, serif);
+        auto diff = child->diffWithTextAttributes(attributes);
+        EXPECT_EQ(diff->defines(), c.recorded) << c.name;
+        EXPECT_FALSE(((*diff).*c.get)()) << c.name;
+        // The style's own face still records nothing.
+        EXPECT_EQ(child->diffWithTextAttributes(child->attributes())->defines(), 0u) << c.name;
+        // A bold face named by a style that says "not bold": the bold run records its weight.
+        auto unbolded = make<QVStyle>();
+        unbolded->setParentStyle(parent);
+        const qv::Ref<qv::Font> bold = fonts.convertFontToHaveTrait(*serif, qv::FontTrait::Bold);
+        unbolded->setFont(bold);
+        unbolded->setHasBoldFontWeight(false);
+        auto boldRun = unbolded->attributes();
+        boldRun.insert(qv::FontAttributeName, bold);
+        auto boldDiff = unbolded->diffWithTextAttributes(boldRun);
+        EXPECT_TRUE(boldDiff->definesHasBoldFontWeight()) << c.name;
+        EXPECT_TRUE(boldDiff->hasBoldFontWeight()) << c.name;
+    }
+}
+
 TEST(QVStyleDerive, AttributesWithoutRecordReadZeros)
 {
     auto style = QVStyle::defaultParagraphStyle();

@@ -111,7 +111,7 @@ TEST_F(EditorsTest, ItemsNothingShowsGetThePlaceholder)
     auto* storyboard = dynamic_cast<QXUnsupportedResourceController*>(bookBoard.ptr());
     ASSERT_TRUE(storyboard);
     EXPECT_EQ(storyboard->message(), "A storyboard editor is not available for this item.");
-    EXPECT_FALSE(storyboard->representedObject());
+    EXPECT_TRUE(storyboard->representedObject().isNull());
 
     recordEveryKind();
     qv::Ref<QXViewController> missingEditor = editors.viewControllerWithResource(missing, 0);

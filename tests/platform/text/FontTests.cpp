@@ -6,6 +6,9 @@
 
 #include <QFont>
 
+#include <thread>
+#include <vector>
+
 using namespace qv;
 
 // These tests rely on the fonts scripts/setup installs: Courier Prime, Liberation and Symbola.
@@ -146,4 +149,71 @@ TEST(FontManager, CourierPrimeHasItsBoldAndItalicFaces)
     EXPECT_EQ(boldItalic->traits() & (FontTrait::Bold | FontTrait::Italic), FontTrait::Bold | FontTrait::Italic);
     EXPECT_TRUE(boldItalic->face().file.endsWith(QStringLiteral("Courier Prime Bold Italic.otf")));
     EXPECT_TRUE(boldItalic->toQFont().bold());
+}
+
+TEST(Font, EqualRequestsShareOneFont)
+{
+    auto& manager = FontManager::sharedFontManager();
+    auto serif = Font::fontWithName(QStringLiteral("LiberationSerif"), 12);
+    ASSERT_TRUE(serif);
+    // Every way of asking for the same face at the same size answers the same object.
+    const RefPtr<Font> same[] = {
+        Font::fontWithName(QStringLiteral("Liberation Serif"), 12),
+        Font::fontWithName(QStringLiteral("LiberationSerif"), 0), // the default size is 12
+        Font::fontWithFace(serif->face(), 12),
+        manager.convertFontToNotHaveTrait(*manager.convertFontToHaveTrait(*serif, FontTrait::Bold), FontTrait::Bold),
+        manager.convertFontToSize(*Font::fontWithName(QStringLiteral("LiberationSerif"), 20), 12),
+    };
+    for (const RefPtr<Font>& font : same)
+        EXPECT_EQ(font.get(), serif.get()) << qPrintable(font->description());
+    // Another size, face or family is another font.
+    const RefPtr<Font> other[] = {
+        Font::fontWithName(QStringLiteral("LiberationSerif"), 12.5),
+        Font::fontWithName(QStringLiteral("LiberationSerif-Bold"), 12),
+        Font::fontWithName(QStringLiteral("LiberationSans"), 12),
+    };
+    for (const RefPtr<Font>& font : other) {
+        EXPECT_NE(font.get(), serif.get()) << qPrintable(font->description());
+        EXPECT_FALSE(font->isEqual(*serif));
+    }
+    EXPECT_EQ(Font::userFontOfSize(12).ptr(), Font::userFontOfSize(12).ptr());
+}
+
+TEST(Font, SharingOutlivesManyDistinctSizes)
+{
+    // More distinct fonts than the shared table keeps: each is still right, and fonts handed out before
+    // the table started afresh keep their face and size.
+    auto first = Font::fontWithName(QStringLiteral("LiberationMono"), 7);
+    ASSERT_TRUE(first);
+    std::vector<Ref<Font>> fonts;
+    for (int i = 0; i < 5000; ++i)
+        fonts.push_back(first->fontWithSize(1000 + i * 0.5));
+    for (int i = 0; i < 5000; i += 499)
+        EXPECT_EQ(fonts[i]->pointSize(), 1000 + i * 0.5);
+    EXPECT_EQ(first->fontName(), QStringLiteral("LiberationMono"));
+    EXPECT_EQ(first->pointSize(), 7.0);
+    const RefPtr<Font> again = Font::fontWithName(QStringLiteral("LiberationMono"), 7);
+    EXPECT_TRUE(again->isEqual(*first));
+}
+
+TEST(Font, SharingFromManyThreads)
+{
+    auto serif = Font::fontWithName(QStringLiteral("LiberationSerif"), 12);
+    ASSERT_TRUE(serif);
+    const FontFace face = serif->face();
+    std::vector<std::thread> threads;
+    std::vector<std::vector<RefPtr<Font>>> seen(4);
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 2000; ++i)
+                seen[t].push_back(Font::fontWithFace(face, 30 + i % 50));
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int i = 0; i < 2000; ++i) {
+        for (int t = 1; t < 4; ++t)
+            ASSERT_EQ(seen[t][i].get(), seen[0][i].get()) << i;
+        EXPECT_EQ(seen[0][i]->pointSize(), 30 + i % 50);
+    }
 }

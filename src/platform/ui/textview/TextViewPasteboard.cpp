@@ -41,6 +41,22 @@ RichTextConverter& installedConverter()
 void setRichTextConverter(RichTextConverter converter) { installedConverter() = std::move(converter); }
 const RichTextConverter& richTextConverter() { return installedConverter(); }
 
+RefPtr<AttributedString> richTextFromMimeData(const QMimeData& data)
+{
+    const QString mimeType = mimeTypeForPasteboardType(RichTextPboardType);
+    if (!richTextConverter().read || !data.hasFormat(mimeType))
+        return nullptr;
+    RefPtr<AttributedString> text = richTextConverter().read(data.data(mimeType));
+    if (!text)
+        return nullptr;
+    // The rich format ends every paragraph it holds.
+    const QString plain = data.hasText() ? data.text() : QString();
+    const QString read = text->string();
+    if (!plain.isEmpty() && !plain.endsWith(QLatin1Char('\n')) && read.endsWith(QLatin1Char('\n')))
+        text = text->attributedSubstringFromRange({ 0, read.size() - 1 });
+    return text;
+}
+
 QStringList TextView::writablePasteboardTypes() const
 {
     if (!m_richText)
@@ -103,16 +119,9 @@ bool TextView::readSelectionFromMimeData(const QMimeData& data, Range range, boo
         return false;
     const QString action = localizedString("Paste");
     const bool rich = m_richText && !plainOnly;
-    if (rich && richTextConverter().read && data.hasFormat(mimeTypeForPasteboardType(RichTextPboardType))) {
-        if (RefPtr<AttributedString> text = richTextConverter().read(data.data(mimeTypeForPasteboardType(RichTextPboardType)))) {
-            // The rich format ends every paragraph it holds; a copy that stopped inside a paragraph is told by
-            // the plain text written beside it, and gets no paragraph end it never had.
-            const QString plain = data.hasText() ? data.text() : QString();
-            const QString& read = text->string();
-            if (!plain.isEmpty() && !plain.endsWith(QLatin1Char('\n')) && read.endsWith(QLatin1Char('\n')))
-                text = text->attributedSubstringFromRange({ 0, read.size() - 1 });
+    if (rich) {
+        if (RefPtr<AttributedString> text = richTextFromMimeData(data))
             return insertAttributedText(*text, range, action);
-        }
     }
     if (rich && data.hasHtml()) {
         Ref<AttributedString> text = HTMLTextConversion::attributedStringFromHTML(data.html(), typingAttributes());

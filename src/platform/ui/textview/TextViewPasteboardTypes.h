@@ -14,6 +14,8 @@
 #include <functional>
 #include <optional>
 
+class QMimeData;
+
 namespace qv {
 
 class AttributedString;
@@ -39,5 +41,9 @@ struct RichTextConverter {
 // Installs (or, with an empty converter, removes) the process's rich-text converter.
 void setRichTextConverter(RichTextConverter converter);
 const RichTextConverter& richTextConverter();
+// The styled text of the rich-text data in `data`, read by the installed converter; a copy that stopped
+// inside a paragraph (told by the plain text beside it) gets no paragraph end it never had. Null without
+// rich-text data or a converter, or when the data cannot be read.
+RefPtr<AttributedString> richTextFromMimeData(const QMimeData& data);
 
 } // namespace qv

@@ -1,0 +1,72 @@
+#include "QuorvelApp/editors/ProjectPaneDelegate.h"
+
+#include "QuorvelApp/document/QuorvelDocument.h"
+#include "QuorvelApp/editors/ProjectEditors.h"
+#include "QuorvelApp/editors/QXUnsupportedResourceController.h"
+#include "QuorvelApp/items/ProjectItemTypes.h"
+
+#include "QVAppKit/workspace/QXHistoryViewController.h"
+#include "QVRDF/RDFResource.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QStyle>
+
+ProjectPaneDelegate::ProjectPaneDelegate(QuorvelDocument& document)
+    : m_document(document)
+{
+}
+
+bool ProjectPaneDelegate::canCreateViewControllerWithResource(RDFResource& resource, QXHistoryViewController&)
+{
+    QuorvelDocument* document = m_document.get();
+    return document && ProjectEditors::of(*document).canCreateViewController(resource);
+}
+
+qv::Ref<QXViewController> ProjectPaneDelegate::viewControllerWithResource(RDFResource& resource, QXHistoryViewController& pane)
+{
+    if (QuorvelDocument* document = m_document.get())
+        return ProjectEditors::of(*document).viewControllerWithResource(resource, qint64(pane.historyViewMode()));
+    return qv::make<QXUnsupportedResourceController>();
+}
+
+qv::RefPtr<RDFResource> ProjectPaneDelegate::resourceForIdentifier(const QString& uri)
+{
+    QuorvelDocument* document = m_document.get();
+    return document ? ProjectEditors::of(*document).resourceForIdentifier(uri) : nullptr;
+}
+
+bool ProjectPaneDelegate::resourceIsStyledTextFragment(const RDFResource* resource)
+{
+    QuorvelDocument* document = m_document.get();
+    return document && resource && ProjectItemTypes::of(*document).resourceIsStyledTextFragment(resource);
+}
+
+bool ProjectPaneDelegate::resourceIsStyledTextObject(const RDFResource* resource)
+{
+    return ProjectItemTypes::resourceIsStyledTextObject(resource);
+}
+
+QIcon ProjectPaneDelegate::imageForResource(const RDFResource& resource)
+{
+    // Until the project's icon tables come: a folder or a file.
+    return QApplication::style()->standardIcon(resource.isLeaf() ? QStyle::SP_FileIcon : QStyle::SP_DirIcon);
+}
+
+qv::RefPtr<RDFResource> ProjectPaneDelegate::projectContainer()
+{
+    QuorvelDocument* document = m_document.get();
+    return document ? ProjectEditors::of(*document).projectContainer() : nullptr;
+}
+
+qv::RefPtr<RDFResource> ProjectPaneDelegate::trashContainer()
+{
+    QuorvelDocument* document = m_document.get();
+    return document ? ProjectEditors::of(*document).trashContainer() : nullptr;
+}
+
+QString ProjectPaneDelegate::temporaryDirectory()
+{
+    QuorvelDocument* document = m_document.get();
+    return document ? document->temporaryDirectory() : QString();
+}

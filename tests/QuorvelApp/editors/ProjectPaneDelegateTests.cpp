@@ -1,0 +1,154 @@
+// The project document as the delegate of an editor pane: a real pane on a real project navigates to a
+// text file, shows it in a text page through the editor factory, resolves a heading's URL to the text,
+// refuses items whose file is missing, and shows the placeholder where no editor fits.
+
+#include "../items/ItemsTestSupport.h"
+
+#include "QuorvelApp/editors/ProjectEditors.h"
+#include "QuorvelApp/editors/ProjectPaneDelegate.h"
+#include "QuorvelApp/editors/QXUnsupportedResourceController.h"
+#include "QuorvelApp/textfile/QXStyledTextObject.h"
+
+#include "QVAppKit/textpages/QVPageController.h"
+#include "QVAppKit/textpages/QXScalingScrollView.h"
+#include "QVAppKit/workspace/QXHistoryViewController.h"
+#include "QVAppKit/workspace/QXHistoryViewControllerClient.h"
+#include "QVAppKit/workspace/QXPaneContentView.h"
+#include "QVWP/storage/QVStyledTextStorage.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/textview/TextView.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+
+namespace {
+
+// A text editor for the pane: the text object's storage in text pages.
+class TextPagesEditor : public QVPageController, public QXHistoryViewControllerClient {
+public:
+    explicit TextPagesEditor(QXStyledTextObject& text)
+    {
+        setForceImmediatePageLayout(true);
+        replaceTextStorage(qv::RefPtr<qv::TextStorage>(text.textStorage().get()));
+    }
+    QWidget* historyContentView() override
+    {
+        if (!scrollView())
+            setScrollView(new QXScalingScrollView);
+        return scrollView();
+    }
+    qv::Value representedObject() const override { return m_represented; }
+    void setRepresentedObject(const qv::Value& object) override { m_represented = object; }
+    QWidget* initialFirstResponder() override { return firstTextView(); }
+    // Shown as the pane shows texts: its page view mode and the window's zoom.
+    void historyViewControllerWillNavigateToItem(QXHistoryViewController& pane, QXHistoryItem&) override
+    {
+        QVPageWindowSettings settings;
+        settings.viewMode = pane.viewMode();
+        settings.zoomFactor = pane.zoomFactor();
+        settings.zoomMode = pane.zoomMode();
+        takeWindowSettings(settings);
+    }
+
+private:
+    qv::Value m_represented;
+};
+
+class PaneDelegateTest : public itemstest::ProjectFixture {
+protected:
+    void SetUp() override
+    {
+        ProjectFixture::SetUp();
+        ProjectEditors::setMaker(QXEditorKind::TextEditor, [](const QXEditorRequest& request) -> qv::RefPtr<QXViewController> {
+            return request.textObject ? qv::RefPtr<QXViewController>(qv::make<TextPagesEditor>(*request.textObject).ptr()) : nullptr;
+        });
+        pane->setDelegate(projectDelegate.ptr());
+        pane->view()->resize(760, 520);
+    }
+    void TearDown() override { ProjectEditors::setMaker(QXEditorKind::TextEditor, {}); }
+
+    qv::Ref<ProjectPaneDelegate> projectDelegate = qv::make<ProjectPaneDelegate>(*document);
+    qv::Ref<QXHistoryViewController> pane = qv::make<QXHistoryViewController>();
+};
+
+QString delegateRenderPath(const QString& name)
+{
+    QString folder = qEnvironmentVariable("QV_UI_RENDER_DIR");
+    if (folder.isEmpty())
+        folder = QDir::current().filePath(QStringLiteral("ui-renders"));
+    QDir().mkpath(folder);
+    return QDir(folder).filePath(name + QStringLiteral(".png"));
+}
+
+} // namespace
+
+TEST_F(PaneDelegateTest, ATextFileOpensInItsTextEditorAndAHeadingURLInTheSameText)
+{
+    qv::Ref<RDFResource> chapter = textFile("chapter.xml", { { "Heading 1", "Arrival\n" }, { "Body Text", "The rain had not stopped for three days.\n" } });
+    const qv::Ref<RDFResource> heading = textOf(chapter)->outlineResource()->items().first();
+    QList<const qv::Object*> shownControllers;
+    qv::NotificationCenter::defaultCenter().addObserver(this, QXHistoryViewDidShowController, nullptr,
+        [&](const qv::Notification& notice) { shownControllers.append(notice.object.get()); });
+
+    pane->navigate(chapter->URL());
+    auto* editor = dynamic_cast<TextPagesEditor*>(pane->selectedViewController());
+    ASSERT_TRUE(editor) << "the text editor, made by the factory";
+    EXPECT_EQ(editor->representedObject().objectPointer(), chapter.ptr());
+    EXPECT_EQ(editor->textStorage().string(), textOf(chapter)->textStorage()->string()) << "the document's own text";
+    EXPECT_EQ(pane->defaultBackground()->contentView(), editor->scrollView());
+    EXPECT_EQ(shownControllers, QList<const qv::Object*>({ editor }));
+
+    pane->navigate(heading->URL());
+    ASSERT_EQ(pane->arrangedObjects().size(), 2);
+    const QXHistoryItem& aimed = pane->arrangedObjects().last();
+    EXPECT_EQ(aimed.resourceIdentifier(), chapter->stringValue());
+    EXPECT_EQ(aimed.secondaryResourceIdentifier(), heading->stringValue());
+    EXPECT_EQ(pane->selectedViewController(), editor) << "one editor for the text";
+    qv::NotificationCenter::defaultCenter().removeObserver(this);
+
+    pane->view()->show();
+    QApplication::processEvents();
+    const QImage picture = pane->view()->grab().toImage();
+    ASSERT_TRUE(picture.save(delegateRenderPath(QStringLiteral("editor-pane-project-text"))));
+    EXPECT_EQ(editor->viewMode(), 1u) << "the pane's page view mode: one page up";
+    ASSERT_TRUE(editor->firstTextView());
+    EXPECT_TRUE(editor->firstTextView()->isVisible());
+}
+
+TEST_F(PaneDelegateTest, MissingFilesAreRefusedAndOtherItemsGetThePlaceholder)
+{
+    qv::Ref<RDFResource> gone = model.createResource(QUrl::fromLocalFile(document->temporaryDirectory() + "/gone.xml").toString(QUrl::FullyEncoded), QVNoteClass);
+    root().addItem(gone);
+    pane->navigate(gone->URL());
+    EXPECT_TRUE(pane->arrangedObjects().isEmpty()) << "a project file that is missing is not shown";
+
+    qv::Ref<RDFResource> anna = item("Anna", root());
+    pane->navigate(anna->URL());
+    auto* placeholder = dynamic_cast<QXUnsupportedResourceController*>(pane->selectedViewController());
+    ASSERT_TRUE(placeholder);
+    EXPECT_EQ(placeholder->representedObject().objectPointer(), anna.ptr());
+    auto* label = dynamic_cast<QLabel*>(pane->defaultBackground()->contentView());
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->text(), "This item cannot be shown here.");
+}
+
+TEST_F(PaneDelegateTest, TheDelegateAnswersFromTheProject)
+{
+    qv::Ref<RDFResource> chapter = textFile("chapter.xml", { { "Heading 1", "Arrival\n" } });
+    const qv::Ref<RDFResource> heading = textOf(chapter)->outlineResource()->items().first();
+    EXPECT_EQ(projectDelegate->resourceForIdentifier(chapter->stringValue()).get(), chapter.ptr());
+    EXPECT_FALSE(projectDelegate->resourceForIdentifier(QString()));
+    EXPECT_TRUE(projectDelegate->resourceIsStyledTextObject(chapter.ptr()));
+    EXPECT_FALSE(projectDelegate->resourceIsStyledTextObject(nullptr));
+    EXPECT_TRUE(projectDelegate->resourceIsStyledTextFragment(heading.ptr()));
+    EXPECT_FALSE(projectDelegate->resourceIsStyledTextFragment(chapter.ptr()));
+    EXPECT_FALSE(projectDelegate->resourceIsStyledTextFragment(nullptr));
+    EXPECT_EQ(projectDelegate->projectContainer().get(), &root());
+    EXPECT_EQ(projectDelegate->trashContainer().get(), &trash());
+    EXPECT_EQ(projectDelegate->temporaryDirectory(), document->temporaryDirectory());
+    EXPECT_FALSE(projectDelegate->imageForResource(chapter).isNull());
+
+    // The parent of a top-level item is the root; the enclosing group of the text is the project.
+    EXPECT_EQ(pane->parentForResource(chapter).get(), &root());
+}
