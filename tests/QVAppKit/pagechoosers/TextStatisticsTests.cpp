@@ -48,7 +48,9 @@ const StatisticsCase statisticsCases[] = {
     { "an empty paragraph between two", QStringLiteral("a\n\nb"), 2, 3, 3, 2, 2 },
     { "CR LF is one break", QStringLiteral("ab\r\ncd"), 2, 2, 2, 4, 4 },
     { "a letter with its combining mark is one character", QString::fromUtf8("e\xCC\x81 a\xCC\x88"), 2, 1, 1, 3, 2 },
-    { "no-break spaces are white space", QString::fromUtf8("a\xC2\xA0" "b"), 2, 1, 1, 3, 2 },
+    { "no-break spaces are white space", QString::fromUtf8("a\xC2\xA0"
+                                                           "b"),
+        2, 1, 1, 3, 2 },
     { "an empty text", QString(), 0, 0, 0, 0, 0 },
 };
 
