@@ -2,7 +2,7 @@
 // developer actions.
 
 #include "QVAppKit/rollover/QVDateSpanDialogController.h"
-#include "QVAppKit/rollover/QXPageNumberFormatChooser.h"
+#include "QVAppKit/pagechoosers/QXPageNumberFormatChooser.h"
 #include "QVAppKit/rollover/QXRolloverTextView.h"
 #include "QVAppKit/rollover/QXRolloverTextViewDelegate.h"
 #include "QVWP/text/QVAttributeNames.h"

@@ -2,6 +2,8 @@
 
 #include "QVAppKit/pages/QVGlyphGenerator.h"
 #include "QVAppKit/styled/QVCommandInvocation.h"
+// The page controller hands out its scroll view through a guarded pointer, which needs the whole class.
+#include "QVAppKit/textpages/QXScalingScrollView.h"
 
 #include "QVWP/additions/QVWPTextAdditions.h"
 #include "QVWP/controllers/QVCompletionController.h"
