@@ -18,6 +18,7 @@
 #include "QVWP/stylesheets/QVStylesheet.h"
 
 #include "platform/foundation/Value.h"
+#include "platform/ui/document/Document.h"
 #include "platform/ui/window/WindowController.h"
 
 #include <QPointer>

@@ -46,6 +46,7 @@ qv::Window* QXChangeStylesheetController::loadWindow()
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     m_table->setSelectionMode(QAbstractItemView::NoSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setFocusPolicy(Qt::NoFocus); // the pop-ups take the focus, not the cells
     layout->addWidget(m_table);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, content);
@@ -90,6 +91,7 @@ void QXChangeStylesheetController::reloadTable()
             choices.prepend(replacement);
         auto* popUp = new QComboBox(m_table);
         popUp->setObjectName(QStringLiteral("replacementStyle%1").arg(index));
+        popUp->setPlaceholderText(qv::localizedString(QStringLiteral("No Style")));
         popUp->addItems(choices);
         popUp->setCurrentIndex(hasReplacement ? int(choices.indexOf(replacement)) : -1);
         QObject::connect(popUp, &QComboBox::activated, popUp, [this, index, popUp](int chosen) {

@@ -29,10 +29,11 @@ TEST_P(DefaultRows, FollowTheRulesInOrder)
     const qv::ValueDictionary row = change.controller->defaultMapEntryForStyle(change.current(given.styleInUse));
 
     EXPECT_EQ(row.value(QXStyleMapCurrentStyleKey).toString(), change.current(given.styleInUse).displayName());
-    if (given.expectedReplacement)
+    if (given.expectedReplacement) {
         EXPECT_EQ(row.value(QXStyleMapReplacementStyleKey).toString(), QString::fromUtf8(given.expectedReplacement));
-    else
+    } else {
         EXPECT_FALSE(row.contains(QXStyleMapReplacementStyleKey));
+    }
     // Only the body style fallback may make a style (the sheet's default paragraph style); a missing
     // heading level never adds one behind the caller's back.
     if (!given.expectedReplacement)
