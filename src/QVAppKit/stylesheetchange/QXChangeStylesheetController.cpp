@@ -157,6 +157,8 @@ void QXChangeStylesheetController::addMissingStyles()
         const qv::RefPtr<QVStyle> body = defaultStyle();
         qv::Ref<QVStyle> heading = body->copy();
         heading->setHeaderLevel(level);
+        // The body style may be the sheet's default paragraph style; its heading copy must not be a second one.
+        heading->setIsDefaultStyle(false);
         const QString displayName = QStringLiteral("Heading %1").arg(level);
         heading->setDisplayName(displayName);
         heading->setStyleName(QVStylesheet::styleNameForDisplayName(displayName));

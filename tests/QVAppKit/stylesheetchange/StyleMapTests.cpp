@@ -98,6 +98,23 @@ TEST(StyleMap, MissingHeadingLevelsGetOneHeadingStyleEach)
     EXPECT_TRUE(change.controller->validateStyleMap());
 }
 
+TEST(StyleMap, AHeadingCopiedFromTheDefaultParagraphStyleIsNotASecondDefaultStyle)
+{
+    SheetChange change({ { "Chapter", 1 } });
+    change.use({ "Body_20_Text", "Heading_20_2" });
+    const qv::Ref<QVStyle> fallback = change.replacement->defaultParagraphStyle();
+
+    change.controller->addMissingStyles();
+
+    const qv::RefPtr<QVStyle> added = change.replacement->styleForHeaderLevel(2);
+    ASSERT_TRUE(added);
+    EXPECT_EQ(added->displayName(), QStringLiteral("Heading 2"));
+    EXPECT_FALSE(added->isDefaultStyle());
+    EXPECT_TRUE(fallback->isDefaultStyle());
+    EXPECT_EQ(change.replacement->defaultParagraphStyle().ptr(), fallback.ptr());
+    EXPECT_EQ(change.controller->availableReplacementStyleNamesForHeaderLevel(2), QStringList { QStringLiteral("Heading 2") });
+}
+
 TEST(StyleMap, ValidationNeedsACompleteRowForEveryStyleInUse)
 {
     SheetChange change({ { "Body Text", 0 }, { "Heading 1", 1 } });
