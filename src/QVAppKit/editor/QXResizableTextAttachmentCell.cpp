@@ -4,6 +4,10 @@
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/KeyedArchiver.h"
 #include "platform/foundation/KeyedUnarchiver.h"
+#include "platform/layout/LayoutManager.h"
+#include "platform/layout/TextContainer.h"
+#include "platform/text/TextAttachment.h"
+#include "platform/ui/textview/TextView.h"
 
 #include <QBuffer>
 #include <QPainter>
@@ -153,6 +157,41 @@ QRectF QXResizableTextAttachmentCell::handleRect(unsigned handle, const QRectF& 
 void QXResizableTextAttachmentCell::drawWithFrame(QPainter& painter, const QRectF& frame, qint64 characterIndex) const
 {
     qv::TextAttachmentCell::drawWithFrame(painter, drawingRectForBounds(frame), characterIndex);
+}
+
+void QXResizableTextAttachmentCell::drawWithFrameInLayout(QPainter& painter, const QRectF& frame, qint64 characterIndex, qv::AbstractLayoutManager& layoutManager) const
+{
+    drawWithFrame(painter, frame, characterIndex);
+    auto* layout = dynamic_cast<qv::LayoutManager*>(&layoutManager);
+    if (!m_canResize || !layout)
+        return;
+    for (const qv::Ref<qv::TextContainer>& container : layout->textContainers()) {
+        auto* view = dynamic_cast<qv::TextView*>(container->textView());
+        if (!view || view->selectedRanges().size() != 1)
+            continue;
+        const qv::Range selected = view->selectedRange();
+        if (selected.location == characterIndex && selected.length == 1) {
+            drawResizeHandlesWithFrame(painter, frame);
+            return;
+        }
+    }
+}
+
+bool QXResizableTextAttachmentCell::setDisplayedImageSize(QSizeF size)
+{
+    if (!std::isfinite(size.width()) || !std::isfinite(size.height()) || size.width() < 1 || size.height() < 1)
+        return false;
+    QImage source;
+    if (qv::TextAttachment* owner = attachment(); owner && owner->fileWrapper())
+        source = QImage::fromData(owner->fileWrapper()->regularFileContents());
+    if (source.isNull())
+        source = image();
+    if (source.isNull())
+        return false;
+    QImage scaled = source.scaled(size.toSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    scaled.setDevicePixelRatio(1.0);
+    qv::TextAttachmentCell::setImage(scaled);
+    return true;
 }
 
 void QXResizableTextAttachmentCell::drawResizeHandlesWithFrame(QPainter& painter, const QRectF& frame) const

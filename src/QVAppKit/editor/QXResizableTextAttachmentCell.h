@@ -52,6 +52,10 @@ public:
 
     // A new image also becomes the original size.
     void setImage(const QImage& image) override;
+    // Shows the image at `size` (points), scaled from the attachment's file when it holds an image (so
+    // repeated resizing loses no detail), else from the image shown; the original size stays. An empty
+    // or non-finite size changes nothing and returns false.
+    [[nodiscard]] bool setDisplayedImageSize(QSizeF size);
     // The image's size plus the margins.
     QSizeF cellSize() const override;
     QSizeF cellSizeForBounds(const QRectF&) const { return cellSize(); }
@@ -66,9 +70,11 @@ public:
     // The square of a handle (1 to 8) on a selection rectangle; empty for any other number.
     static QRectF handleRect(unsigned handle, const QRectF& selectionRect);
 
-    // Draws the image into the drawing rectangle of the frame. The handles are drawn by the text view
-    // that knows the selection, through `drawResizeHandlesWithFrame`.
+    // Draws the image into the drawing rectangle of the frame.
     void drawWithFrame(QPainter& painter, const QRectF& frame, qint64 characterIndex) const override;
+    // In laid-out text: the image, then the handles while a text view of the layout selects exactly
+    // this one character and the cell can resize.
+    void drawWithFrameInLayout(QPainter& painter, const QRectF& frame, qint64 characterIndex, qv::AbstractLayoutManager& layoutManager) const override;
     // The eight handle squares on the selection rectangle of the frame: white, with a grey frame.
     void drawResizeHandlesWithFrame(QPainter& painter, const QRectF& frame) const;
 

@@ -1,0 +1,53 @@
+#pragma once
+
+// Resizes images in a text view by their handles. Watches the view's viewport: a press on an image cell
+// selects it; a press on a handle of the selected image starts a drag, each move asks the cell for the
+// frame the handle now asks for (keeping the image's own proportions while Shift is held), and the
+// release shows the image at that size and tells the text storage, so the text lays out again.
+
+#include "platform/foundation/Range.h"
+
+#include <QObject>
+#include <QPointF>
+#include <QPointer>
+#include <QRectF>
+
+#include <optional>
+
+class QMouseEvent;
+class QXResizableTextAttachmentCell;
+
+namespace qv {
+class TextView;
+}
+
+class QXImageResizeTracker : public QObject {
+public:
+    // Owned by the view (a child of it); watches its viewport.
+    explicit QXImageResizeTracker(qv::TextView& view);
+
+    // The resizable image cell of the character at `index`, or null.
+    QXResizableTextAttachmentCell* imageCellAtIndex(qint64 index) const;
+    // Where the view draws the cell of the character at `index` (view coordinates); none without layout.
+    std::optional<QRectF> cellFrameAtIndex(qint64 index) const;
+
+    // The handle being dragged (0 when none) and the frame it asks for so far.
+    unsigned trackedHandle() const { return m_handle; }
+    QRectF trackedFrame() const { return m_frame; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool mousePressed(QMouseEvent& event);
+    void mouseDragged(QMouseEvent& event);
+    void mouseReleased(QMouseEvent& event);
+    // The image character under a view point, or NotFound.
+    qint64 imageIndexAtPoint(const QPointF& point) const;
+
+    QPointer<qv::TextView> m_view;
+    qint64 m_index { -1 };
+    unsigned m_handle { 0 };
+    QRectF m_frame;
+    QPointF m_grabOffset;
+};
