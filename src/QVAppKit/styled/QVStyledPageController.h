@@ -32,6 +32,7 @@
 
 #include <memory>
 
+class QMenu;
 class QMimeData;
 class QTimer;
 class QVCommandInvocation;
@@ -304,6 +305,19 @@ public:
     qv::ActionHandler handlerForAction(const QString& action) const override;
     // "applyStyle" items are enabled while they carry a style and an editable text view is active.
     bool validateMenuItem(qv::MenuItem& item) override;
+    // The view's context menu: "Remove Link" becomes "Remove a Link"; the paragraph style commands follow
+    // the Font item (whose style panel and outline commands go), else close the menu after a separator.
+    QMenu* textViewMenu(qv::TextView& view, QMenu* menu, qint64 characterIndex) override;
+    // A "Paragraph Styles" item opening the style menu, both owned by `parent`.
+    qv::MenuItem* makeStyleCommandsItem(QMenu& parent);
+    // In the page modes Tab and Shift-Tab leave all the pages at once: the first view outside the scroll
+    // view (pages, bars and rulers) that takes Tab focus. Null in the scrolling view (the view's own loop).
+    QWidget* nextValidKeyViewForTextView(QXRolloverTextView& view) override;
+    QWidget* previousValidKeyViewForTextView(QXRolloverTextView& view) override;
+    QWidget* validKeyViewOutsidePages(QXRolloverTextView& view, bool forward) const;
+    // Typewriter scrolling: after typing or a command the insertion point (not a selection, not in a
+    // header or footer) is centred in the visible area.
+    void qvTextViewDidInsertTextOrDoCommand(QXRolloverTextView& view) override;
 
     QString className() const override { return QStringLiteral("QVStyledPageController"); }
 

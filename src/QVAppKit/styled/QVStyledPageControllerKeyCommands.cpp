@@ -1,8 +1,10 @@
 // The keys and menus the styled editor takes over from its text views: Backtab in an edited span, the
-// paragraph style menu with Ctrl+Meta+1 to 9 for its first nine styles, and the "applyStyle" action
-// its items send.
+// paragraph style menu with Ctrl+Meta+1 to 9 for its first nine styles, the "applyStyle" action its
+// items send, Tab out of the pages at once, and typewriter scrolling.
 
+#include "QVAppKit/rollover/QXRolloverTextView.h"
 #include "QVAppKit/styled/QVStyledPageController.h"
+#include "QVAppKit/textpages/QXScalingScrollView.h"
 
 #include "QVWP/styles/QVStyle.h"
 #include "QVWP/text/QVAttributeNames.h"
@@ -123,4 +125,47 @@ bool QVStyledPageController::validateMenuItem(qv::MenuItem& item)
         return QVPageController::validateMenuItem(item);
     const qv::TextView* view = activeTextView();
     return item.representedObject().object<QVStyle>() && view && view->isEditable();
+}
+
+// Key-view loop and typewriter scrolling ----------------------------------------------------------------
+
+QWidget* QVStyledPageController::validKeyViewOutsidePages(QXRolloverTextView& view, bool forward) const
+{
+    QXScalingScrollView* pages = scrollView();
+    if (!hasMultiplePages() || !pages)
+        return nullptr;
+    auto step = [forward](QWidget* widget) { return forward ? widget->nextInFocusChain() : widget->previousInFocusChain(); };
+    // The scroll view itself takes focus in Qt; it and its bars belong to the page area as much as the pages.
+    auto inside = [pages](QWidget* widget) { return widget == pages || pages->isAncestorOf(widget); };
+    // Past the pages, then on to the first view that takes the keyboard focus by Tab.
+    QWidget* candidate = &view;
+    for (int guard = 0; candidate && inside(candidate) && guard < 100000; ++guard)
+        candidate = step(candidate);
+    for (QWidget* start = candidate; candidate;) {
+        if (!inside(candidate) && candidate->isVisible() && candidate->isEnabled() && (candidate->focusPolicy() & Qt::TabFocus))
+            return candidate;
+        candidate = step(candidate);
+        if (candidate == start)
+            break;
+    }
+    return nullptr;
+}
+
+QWidget* QVStyledPageController::nextValidKeyViewForTextView(QXRolloverTextView& view) { return validKeyViewOutsidePages(view, true); }
+
+QWidget* QVStyledPageController::previousValidKeyViewForTextView(QXRolloverTextView& view) { return validKeyViewOutsidePages(view, false); }
+
+void QVStyledPageController::qvTextViewDidInsertTextOrDoCommand(QXRolloverTextView& view)
+{
+    // The scrolling view centres through its own command, which ends here again.
+    static bool centring = false;
+    if (centring || !typewriterScrollingEnabled() || view.selectedRange().length != 0 || view.isHeaderFooter())
+        return;
+    if (hasMultiplePages())
+        return centerSelectionInVisibleArea();
+    if (qv::TextView* first = firstTextView()) {
+        centring = true;
+        first->doCommandBySelector(QStringLiteral("centerSelectionInVisibleArea:"));
+        centring = false;
+    }
 }
