@@ -32,6 +32,7 @@
 
 #include <memory>
 
+class QMenu;
 class QMimeData;
 class QTimer;
 class QVCommandInvocation;
@@ -42,6 +43,8 @@ class QVStylesheet;
 
 namespace qv {
 class ArrayController;
+class Menu;
+class MenuItem;
 class MutableAttributedString;
 class UndoManager;
 struct SortDescriptor;
@@ -284,10 +287,37 @@ public:
     static qv::Range rangeOfTokenInRange(qv::Range range, const qv::TextStorage& storage);
     // The contents end of the last paragraph the range touches.
     qint64 endOfParagraphInRange(qv::Range range, const qv::TextView& view) const;
-    // Return, Tab and Delete Backward go through the shortcuts; every other command to the base.
+    // Return, Tab and Delete Backward go through the shortcuts; every other command to `doKeyCommand`.
     bool textViewDoCommandBySelector(qv::TextView& view, const QString& selector) override;
     // A key with nothing to do.
     virtual void beep();
+
+    // Key commands, the style menu and the context menu (QVStyledPageControllerKeyCommands.cpp) -------------
+    // Commands the Return and Tab shortcuts leave: Backtab goes to a span being edited; every other
+    // command to the page controller (which centres the selection in the page modes).
+    bool doKeyCommand(qv::TextView& view, const QString& selector);
+    // Fills `menu` with one "applyStyle" item per listed style that has a display name (represented
+    // object: the style; target: `target`); the first nine get Ctrl+Meta+1 to 9.
+    void updateStyleMenu(qv::Menu& menu, qv::Responder* target);
+    // Ctrl or Meta with one digit: the item of the style menu with that key, triggered; false when none.
+    bool performStyleKeyEquivalent(QKeyEvent* event);
+    // "applyStyle" applies the sender's represented style; other actions are the page controller's.
+    qv::ActionHandler handlerForAction(const QString& action) const override;
+    // "applyStyle" items are enabled while they carry a style and an editable text view is active.
+    bool validateMenuItem(qv::MenuItem& item) override;
+    // The view's context menu: "Remove Link" becomes "Remove a Link"; the paragraph style commands follow
+    // the Font item (whose style panel and outline commands go), else close the menu after a separator.
+    QMenu* textViewMenu(qv::TextView& view, QMenu* menu, qint64 characterIndex) override;
+    // A "Paragraph Styles" item opening the style menu, both owned by `parent`.
+    qv::MenuItem* makeStyleCommandsItem(QMenu& parent);
+    // In the page modes Tab and Shift-Tab leave all the pages at once: the first view outside the scroll
+    // view (pages, bars and rulers) that takes Tab focus. Null in the scrolling view (the view's own loop).
+    QWidget* nextValidKeyViewForTextView(QXRolloverTextView& view) override;
+    QWidget* previousValidKeyViewForTextView(QXRolloverTextView& view) override;
+    QWidget* validKeyViewOutsidePages(QXRolloverTextView& view, bool forward) const;
+    // Typewriter scrolling: after typing or a command the insertion point (not a selection, not in a
+    // header or footer) is centred in the visible area.
+    void qvTextViewDidInsertTextOrDoCommand(QXRolloverTextView& view) override;
 
     QString className() const override { return QStringLiteral("QVStyledPageController"); }
 

@@ -204,5 +204,7 @@ QString QVStyledPageController::headingMoveCommandForKey(int key, Qt::KeyboardMo
 bool QVStyledPageController::qvTextViewPerformKeyEquivalent(QXRolloverTextView& view, QKeyEvent* event)
 {
     const QString selector = headingMoveCommandForKey(event->key(), event->modifiers());
-    return !selector.isEmpty() && doHeadingMoveCommand(selector, view);
+    if (!selector.isEmpty())
+        return doHeadingMoveCommand(selector, view);
+    return performStyleKeyEquivalent(event);
 }

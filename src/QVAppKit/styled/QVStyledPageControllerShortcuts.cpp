@@ -90,7 +90,7 @@ bool QVStyledPageController::textViewDoCommandBySelector(qv::TextView& view, con
             QXLists::reformatListAtIndex(view, selection.location);
         return true;
     }
-    return QVPageController::textViewDoCommandBySelector(view, selector);
+    return doKeyCommand(view, selector);
 }
 
 void QVStyledPageController::beep() { QApplication::beep(); }
