@@ -6,6 +6,7 @@
 // The page controller hands out its scroll view through a guarded pointer, which needs the whole class.
 #include "QVAppKit/textpages/QXScalingScrollView.h"
 
+#include "QVWP/text/QVAttributeNames.h"
 #include "QVWP/textobjects/QVOutline.h"
 
 #include "platform/text/TextStorage.h"
