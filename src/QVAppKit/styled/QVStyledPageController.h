@@ -271,6 +271,24 @@ public:
     void addStyleRunsFromPasteboard(const QMimeData& data, qv::MutableAttributedString& text);
     void addOutlineRunsFromPasteboard(const QMimeData& data, qv::MutableAttributedString& text);
 
+    // Return and Tab shortcuts and list items (QVStyledPageControllerShortcuts.cpp) -----------------------
+    // Return: a new paragraph in the style's next style after the current one, the style pop-up in an
+    // empty paragraph, the next item of a numbered list. True when handled (the view does nothing more).
+    bool textViewDoInsertNewlineCommand(qv::TextView& view);
+    // Tab: a blank paragraph's tab style ("()" for a parenthetical), the next placeholder, a snippet
+    // whose shortcut was just typed, the next editable span. True when handled.
+    bool textViewDoInsertTabCommand(qv::TextView& view);
+    // The paragraph style at the index (the typing attributes' at the end of the text) has a tab stop.
+    bool canInsertTabCharacterAtIndex(qint64 index, const qv::TextView& view) const;
+    // The first character of `range` holding a placeholder token, as {index, 1}; (NotFound, 0) without.
+    static qv::Range rangeOfTokenInRange(qv::Range range, const qv::TextStorage& storage);
+    // The contents end of the last paragraph the range touches.
+    qint64 endOfParagraphInRange(qv::Range range, const qv::TextView& view) const;
+    // Return, Tab and Delete Backward go through the shortcuts; every other command to the base.
+    bool textViewDoCommandBySelector(qv::TextView& view, const QString& selector) override;
+    // A key with nothing to do.
+    virtual void beep();
+
     QString className() const override { return QStringLiteral("QVStyledPageController"); }
 
 protected:
@@ -303,6 +321,8 @@ private:
     std::vector<qv::KeyValueObservation> m_styleControllerObservations;
     qv::KeyValueObservation m_stylesObservation;
     qv::NotificationCenter::Token m_storageObservation {};
+    // Set while the view runs its own Delete Backward for the shortcuts.
+    bool m_runningViewCommand { false };
 
     // Completion while typing.
     struct CompletionTimerDeleter {

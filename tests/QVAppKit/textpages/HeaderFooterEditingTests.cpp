@@ -29,7 +29,7 @@ namespace {
 qv::ValueDictionary headerFont() { return { { qv::FontAttributeName, qv::Font::fontWithName(QStringLiteral("Liberation Mono"), 12) } }; }
 
 // "Page " and a page-number field.
-qv::Ref<qv::AttributedString> pageNumberText()
+qv::Ref<qv::AttributedString> footerPageNumberText()
 {
     auto result = qv::TextStorage::create(QStringLiteral("Page "), headerFont());
     qv::ValueDictionary field = headerFont();
@@ -51,7 +51,7 @@ std::unique_ptr<CountingPageController> dressedController(double zoom)
     master.setHasHeaders(true);
     master.setHasFooters(true);
     master.setHeader(qv::AttributedString::create(QStringLiteral("Running head"), headerFont()));
-    master.setFooter(pageNumberText());
+    master.setFooter(footerPageNumberText());
     auto* scrollView = new QXScalingScrollView;
     scrollView->resize(1300, 900);
     controller->setScrollView(scrollView);

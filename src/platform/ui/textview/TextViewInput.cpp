@@ -38,6 +38,15 @@ bool TextView::event(QEvent* event)
             return true;
         }
     }
+    // Tab and Shift-Tab are the view's commands while it can be edited (a tab character, or what the
+    // delegate makes of them), not the window's focus chain; with Control or Alt they are left to the window.
+    if (event->type() == QEvent::KeyPress && m_editable) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            keyPressEvent(key);
+            return true;
+        }
+    }
     return QAbstractScrollArea::event(event);
 }
 
