@@ -303,7 +303,8 @@ bool QXToolbarStatusView::event(QEvent* event)
     case QEvent::ChildRemoved:
         // A placard deleted by its owner leaves its slot to the others.
         if (!m_layingOut)
-            QMetaObject::invokeMethod(this, [this] { layoutItems(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { layoutItems(); }, Qt::QueuedConnection);
         break;
     default:
         break;
