@@ -260,6 +260,11 @@ void QVPageController::setPrintInfo(std::optional<qv::PrintInfo> info)
     }
 }
 
+QXScalingScrollView* QVPageController::scrollView() const
+{
+    return m_scrollView;
+}
+
 void QVPageController::setScrollView(QXScalingScrollView* scrollView)
 {
     if (scrollView == m_scrollView)

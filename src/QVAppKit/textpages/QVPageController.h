@@ -118,7 +118,7 @@ public:
     bool qvTextViewClickedOnLink(QXRolloverTextView& view, const qv::Value& link, qint64 characterIndex) override;
 
     // The scroll view (owned from now on).
-    QXScalingScrollView* scrollView() const { return m_scrollView; }
+    QXScalingScrollView* scrollView() const;
     void setScrollView(QXScalingScrollView* scrollView);
     QVPageView* pageView() const;
     // The scrolling text view, or the first page's body view.
