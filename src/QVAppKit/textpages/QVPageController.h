@@ -118,6 +118,7 @@ public:
     bool qvTextViewClickedOnLink(QXRolloverTextView& view, const qv::Value& link, qint64 characterIndex) override;
 
     // The scroll view (owned from now on).
+    // Out of line: the pointer's conversion needs the complete class.
     QXScalingScrollView* scrollView() const;
     void setScrollView(QXScalingScrollView* scrollView);
     QVPageView* pageView() const;

@@ -19,6 +19,7 @@
 #include "QVAppKit/workspace/QXHistoryItem.h"
 
 #include "QVAppKit/workspace/QXHistoryView.h"
+#include "QVWP/controllers/QXViewController.h"
 
 #include "platform/foundation/KeyValueObserving.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -33,7 +34,6 @@ class QXHistoryViewControllerContext;
 class QXHistoryViewControllerDelegate;
 class QXNavigationBarView;
 class QXPaneContentView;
-class QXViewController;
 class RDFResource;
 
 inline const QString QXHistoryViewDidShowController = QStringLiteral("QXHistoryViewDidShowController");

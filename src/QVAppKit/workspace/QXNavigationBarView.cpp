@@ -136,6 +136,16 @@ void QXNavigationBarView::setResourceMenu(qv::Menu* menu)
         layoutNow();
 }
 
+qv::MenuItem* QXNavigationBarView::selectedResourceMenuItem() const
+{
+    return m_selectedResourceItem;
+}
+
+qv::MenuItem* QXNavigationBarView::selectedOutlineMenuItem() const
+{
+    return m_selectedOutlineItem;
+}
+
 void QXNavigationBarView::setSelectedResourceMenuItem(qv::MenuItem* item)
 {
     if (m_selectedResourceItem)

@@ -44,12 +44,13 @@ public:
     // The menus are owned by the bar from now on; null removes them.
     qv::Menu* resourceMenu() const { return m_resourceMenu; }
     void setResourceMenu(qv::Menu* menu);
-    qv::MenuItem* selectedResourceMenuItem() const { return m_selectedResourceItem; }
+    // Out of line, as is the outline item's: the pointers' conversion needs the complete class.
+    qv::MenuItem* selectedResourceMenuItem() const;
     void setSelectedResourceMenuItem(qv::MenuItem* item);
     void setSelectedResourceMenuItemTitle(const QString& title);
     qv::Menu* outlineMenu() const { return m_outlineMenu; }
     void setOutlineMenu(qv::Menu* menu);
-    qv::MenuItem* selectedOutlineMenuItem() const { return m_selectedOutlineItem; }
+    qv::MenuItem* selectedOutlineMenuItem() const;
     void setSelectedOutlineMenuItem(qv::MenuItem* item);
     void setSelectedOutlineMenuItemTitle(const QString& title);
     qv::Menu* backMenu() const { return m_backMenu; }
