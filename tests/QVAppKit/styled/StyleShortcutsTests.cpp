@@ -11,6 +11,7 @@
 
 #include "platform/foundation/UndoManager.h"
 #include "platform/ui/itemviews/ArrayController.h"
+#include "platform/text/AttributeNames.h"
 #include "platform/text/ParagraphStyle.h"
 #include "platform/text/TextList.h"
 #include "platform/text/TextTab.h"
