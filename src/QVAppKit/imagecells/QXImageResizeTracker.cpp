@@ -77,6 +77,11 @@ qint64 QXImageResizeTracker::imageIndexAtPoint(const QPointF& point) const
 
 bool QXImageResizeTracker::eventFilter(QObject* watched, QEvent* event)
 {
+    // Only mouse events are looked at: others (the viewport hidden while the view is being destroyed) must not
+    // reach the view, which by then is no longer a text view.
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+        return false;
     if (!m_view || watched != m_view->viewport())
         return false;
     switch (event->type()) {

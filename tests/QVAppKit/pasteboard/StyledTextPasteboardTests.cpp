@@ -176,7 +176,12 @@ TEST_F(Scenes, CopiedScenesPasteIntoAnotherTextWithItsOwnStylesByName)
     qv::TextView& from = *source->firstTextView();
     // The other text's sheet has a scene heading style of its own and no "Action".
     OutlinedText other(QVStylesheet::defaultScreenplayStylesheet());
-    other.sheet->removeStyle(other.style("Action"));
+    const qv::Ref<QVStyle> removed(other.style("Action"));
+    other.sheet->removeStyle(removed);
+    // The removed style's own links (its next style is itself) would keep it alive in a cycle.
+    removed->setNextStyle(nullptr);
+    removed->setTabStyle(nullptr);
+    removed->setParentStyle(nullptr);
     const qv::Range note = other.add(QStringLiteral("NOTE:"), "Transition");
     auto target = openText(other);
     qv::TextView& into = *target->firstTextView();
