@@ -93,24 +93,22 @@ QXToolbarStatusView::~QXToolbarStatusView()
 
 QXToolbarStatusViewProvider* QXToolbarStatusView::currentStatusProvider() const
 {
-    return m_providerObject ? m_provider : nullptr;
+    return m_provider.get();
 }
 
 void QXToolbarStatusView::setCurrentStatusProvider(qv::Object* object, QXToolbarStatusViewProvider* provider)
 {
-    m_providerObject = object;
-    m_provider = object ? provider : nullptr;
+    m_provider.set(object, provider);
 }
 
 QXToolbarStatusViewHost* QXToolbarStatusView::host() const
 {
-    return m_hostObject ? m_host : nullptr;
+    return m_host.get();
 }
 
 void QXToolbarStatusView::setHost(qv::Object* object, QXToolbarStatusViewHost* host)
 {
-    m_hostObject = object;
-    m_host = object ? host : nullptr;
+    m_host.set(object, host);
 }
 
 void QXToolbarStatusView::setupStatusView()
@@ -230,7 +228,7 @@ void QXToolbarStatusView::didShowController(const qv::Notification& notice)
     qv::Object* controller = notice.object.get();
     if (windowOfView(viewOfController(controller)) != referenceWindow())
         return; // a pane of another window
-    if (controller && controller == m_providerObject.get())
+    if (controller && controller == m_provider.object())
         return;
     auto* provider = dynamic_cast<QXToolbarStatusViewProvider*>(controller);
     setCurrentStatusProvider(provider ? controller : nullptr, provider);

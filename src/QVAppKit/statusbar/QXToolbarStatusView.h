@@ -13,6 +13,7 @@
 #include "QVAppKit/statusbar/QXCommandBar.h"
 
 #include "platform/foundation/Object.h"
+#include "platform/foundation/WeakInterface.h"
 
 #include <optional>
 
@@ -82,10 +83,8 @@ private:
     void installWindowObservations(QWidget* window);
     QColor placardColorForKeyState() const;
 
-    qv::WeakPtr<qv::Object> m_providerObject;
-    QXToolbarStatusViewProvider* m_provider { nullptr };
-    qv::WeakPtr<qv::Object> m_hostObject;
-    QXToolbarStatusViewHost* m_host { nullptr };
+    qv::WeakInterface<QXToolbarStatusViewProvider> m_provider;
+    qv::WeakInterface<QXToolbarStatusViewHost> m_host;
     QPointer<QWidget> m_windowForFullScreen;
     QPointer<QWidget> m_observedWindow;
     bool m_layingOut { false };

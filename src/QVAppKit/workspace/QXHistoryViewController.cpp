@@ -53,24 +53,22 @@ QXHistoryViewController::~QXHistoryViewController()
 
 QXHistoryViewControllerDelegate* QXHistoryViewController::delegate() const
 {
-    return m_delegateObject ? m_delegate : nullptr;
+    return m_delegate.get();
 }
 
 void QXHistoryViewController::setDelegate(qv::Object* object, QXHistoryViewControllerDelegate* delegate)
 {
-    m_delegateObject = object;
-    m_delegate = object ? delegate : nullptr;
+    m_delegate.set(object, delegate);
 }
 
 QXHistoryViewControllerContext* QXHistoryViewController::windowController() const
 {
-    return m_contextObject ? m_context : nullptr;
+    return m_context.get();
 }
 
 void QXHistoryViewController::setWindowController(qv::Object* object, QXHistoryViewControllerContext* context)
 {
-    m_contextObject = object;
-    m_context = object ? context : nullptr;
+    m_context.set(object, context);
 }
 
 void QXHistoryViewController::registerActions()

@@ -23,6 +23,7 @@
 
 #include "platform/foundation/KeyValueObserving.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/WeakInterface.h"
 #include "platform/ui/menu/Menu.h"
 #include "platform/ui/window/ViewController.h"
 
@@ -184,10 +185,8 @@ private:
     quint64 m_viewMode { 1 };
     double m_gridZoomFactor { 1.0 };
     qv::WeakPtr<QXViewController> m_selectedViewController;
-    qv::WeakPtr<qv::Object> m_delegateObject;
-    QXHistoryViewControllerDelegate* m_delegate { nullptr };
-    qv::WeakPtr<qv::Object> m_contextObject;
-    QXHistoryViewControllerContext* m_context { nullptr };
+    qv::WeakInterface<QXHistoryViewControllerDelegate> m_delegate;
+    qv::WeakInterface<QXHistoryViewControllerContext> m_context;
     QPointer<QXPaneContentView> m_defaultBackground;
     QPointer<QWidget> m_navigationBarContainer;
     QPointer<QXHistoryView> m_historyView;
