@@ -1,7 +1,6 @@
 #include "QVWP/converters/rtf/QVRTFImport.h"
 
 #include "QVWP/converters/QVConverterDocumentAttributes.h"
-#include "QVWP/converters/QVConverterIdentifiers.h"
 #include "QVWP/converters/rtf/QVRTFDocument.h"
 #include "QVWP/layout/QVMasterPage.h"
 #include "QVWP/layout/QVPageLayout.h"
@@ -9,6 +8,7 @@
 #include "QVWP/stylesheets/QVStylesheet.h"
 #include "QVWP/text/QVAttributeNames.h"
 #include "QVWP/textobjects/QXTextMarker.h"
+#include "QVWP/util/QVWPStringAdditions.h"
 
 #include "platform/text/AttributeNames.h"
 #include "platform/text/MutableAttributedString.h"
@@ -43,17 +43,17 @@ void applyParagraphMarks(qv::MutableAttributedString& text)
 }
 
 // The notes of the body as comment markers over the characters at their places, keyed by identifier.
+// Identifiers are unique everywhere, so that pasted notes never take the place of a text's own comments.
 qv::ValueDictionary placeComments(const QList<qv::Ref<QXTextMarker>>& comments, qv::MutableAttributedString& text)
 {
     qv::ValueDictionary references;
     if (text.length() == 0)
         return references;
-    int counter = 1;
     for (const qv::Ref<QXTextMarker>& marker : comments) {
         const QXTextMarker::PointPlacement placement = QXTextMarker::placementForPoint(marker->range().location, text.length());
         marker->setRange(placement.range);
         marker->setTextMarkerLocation(placement.location);
-        marker->setIdentifier(QVConverterIdentifiers::unusedIdentifier(QStringLiteral("comment"), counter, references));
+        marker->setIdentifier(QVWPAdditions::uniqueID());
         references.insert(marker->identifier(), qv::Value(marker));
         text.addAttribute(QXTextMarkerAttributeName, qv::Value(marker), placement.range);
     }

@@ -39,6 +39,7 @@ struct Comment {
     QString text;
     qv::Range range;
     quint64 location;
+    QString identifier;
 };
 
 // The comments of a read, in text order, as the storage carries them.
@@ -53,7 +54,7 @@ QList<Comment> commentsOf(const RTFRead& read)
             return;
         EXPECT_EQ(marker->range(), range);
         EXPECT_EQ(read.attributes.value(QVReferencesDocumentAttribute).toDictionary().value(marker->identifier()).objectPointer(), marker);
-        comments.append({ marker->representedObject().toString(), range, marker->textMarkerLocation() });
+        comments.append({ marker->representedObject().toString(), range, marker->textMarkerLocation(), marker->identifier() });
     });
     return comments;
 }
@@ -113,6 +114,12 @@ TEST(QVRTFTextStructureTests, FootnotesAndAnnotationsBecomeCommentsAtTheirPlace)
     EXPECT_EQ(comments[1].text, QStringLiteral("A remark."));
     EXPECT_EQ(comments[1].range, (qv::Range { 9, 1 }));
     EXPECT_EQ(read.attributes.value(QVReferencesDocumentAttribute).toDictionary().size(), 2);
+    // Identifiers are unique across reads: notes pasted into a text never replace its own comments.
+    const QList<Comment> again = commentsOf(readRTF("{\\rtf1 a{\\footnote x}}"));
+    ASSERT_EQ(again.size(), 1);
+    EXPECT_NE(again[0].identifier, comments[0].identifier);
+    EXPECT_NE(again[0].identifier, comments[1].identifier);
+    EXPECT_NE(comments[0].identifier, comments[1].identifier);
 
     struct Case {
         const char* what;
