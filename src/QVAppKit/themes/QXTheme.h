@@ -59,6 +59,13 @@ public:
     enum Appearance : qint64 { AppearanceNone = 0,
         AppearanceLight = 1,
         AppearanceDark = 2 };
+    // Stored keys by setting name, for observers that compare a notice's changeKey.
+    struct Key {
+        static inline const QString darkMode = QXThemeDarkModeKey;
+        static inline const QString textEditorAppearance = QXThemeTextEditorAppearanceKey;
+        static inline const QString pageBackgroundColor = QXThemePageBackgroundColorKey;
+        static inline const QString paperColor = QXThemePaperColorKey;
+    };
     // Bounds on what a theme folder may hold.
     static constexpr qint64 MaximumSettingsFileSize = 1 << 20;
     static constexpr int MaximumSettingsCount = 512;
