@@ -88,10 +88,12 @@ qv::OutlineView* QXRDFOutlineController::makeOutlineView(QWidget* parent)
         const QModelIndex index = view->indexAt(point);
         m_clickedRow = index.isValid() ? rowForItem(*objectForOutlineItem(view->itemModel()->objectForIndex(index))) : -1;
         qv::Menu* menu = makeContextMenu(view);
-        QObject::connect(menu, &QMenu::aboutToHide, view, [this] {
-            // The menu's action runs after it hides; the clicked row is forgotten once it has.
-            performLater([](QXRDFOutlineController& controller) { controller.m_clickedRow = -1; });
-        }, Qt::SingleShotConnection);
+        QObject::connect(
+            menu, &QMenu::aboutToHide, view, [this] {
+                // The menu's action runs after it hides; the clicked row is forgotten once it has.
+                performLater([](QXRDFOutlineController& controller) { controller.m_clickedRow = -1; });
+            },
+            Qt::SingleShotConnection);
         menu->popup(view->viewport()->mapToGlobal(point));
     });
     new QXOutlineKeyFilter(*this, view);

@@ -68,7 +68,7 @@ void QXRDFOutlineController::registerActions()
     addAction(QStringLiteral("duplicateOutlineItem"), [this](QObject*) { duplicateOutlineItem(); });
     addAction(QStringLiteral("deleteOutlineItem"), [this](QObject*) { deleteOutlineItem(); });
     addAction(QStringLiteral("renameOutlineItem"), [this](QObject*) { renameOutlineItem(); });
-    addAction(QStringLiteral("notEnabled"), [](QObject*) { });
+    addAction(QStringLiteral("notEnabled"), [](QObject*) {});
 }
 
 void QXRDFOutlineController::showAddMenuSheet(int mode)
@@ -163,7 +163,8 @@ QList<qv::MenuItem*> QXRDFOutlineController::addMenuItemsForResource(const RDFRe
         }
         if (name.isEmpty())
             break;
-        const QString key = level == 0 ? QStringLiteral("\n") : level == 1 ? QStringLiteral("/") : QString();
+        const QString key = level == 0 ? QStringLiteral("\n") : level == 1 ? QStringLiteral("/")
+                                                                           : QString();
         auto* made = new qv::MenuItem(newForm(name), QStringLiteral("addStyledTextItem"), key, parent);
         made->setTag(level);
         items.append(made);
