@@ -210,13 +210,20 @@ void QXRDFOutlineController::setSelectedObjects(const RDFResourceList& objects)
         return;
     QList<qv::Object*> list;
     for (const auto& object : objects) {
-        // Rows inside collapsed parents appear first.
+        // Rows inside collapsed parents appear first, outermost parent first (a parent's rows exist
+        // only once it is open); a parent met again ends the climb.
+        RDFResourceList parents;
         for (qv::RefPtr<RDFResource> parent = parentOfObject(object); parent && parent.get() != rootContainer();) {
-            m_outlineView->expandObject(parent.get());
-            qv::RefPtr<RDFResource> next = parentOfObject(*parent);
-            if (next == parent)
+            if (std::any_of(parents.begin(), parents.end(), [&parent](const auto& seen) { return seen.ptr() == parent.get(); }))
                 break;
-            parent = next;
+            parents.prepend(*parent);
+            parent = parentOfObject(*parent);
+        }
+        for (const auto& parent : parents) {
+            // The view asks for a row's children only when it lays out: they are loaded here.
+            const QModelIndex index = m_outlineView->itemModel()->indexForObject(parent.ptr());
+            m_outlineView->model()->rowCount(index);
+            m_outlineView->expand(index);
         }
         list.append(object.ptr());
     }
