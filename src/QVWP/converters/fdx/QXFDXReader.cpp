@@ -128,7 +128,7 @@ qv::RefPtr<QVStyledTextStorage> QXFDXReader::attributedStringWithData(const QByt
     m_attributedString = qv::RefPtr<qv::MutableAttributedString>(m_storage.get());
 
     const qv::XMLSafety::PrologCheck prolog = qv::XMLSafety::checkDeclarations(data);
-    if (prolog.verdict == qv::XMLSafety::PrologVerdict::Refused) {
+    if (prolog.verdict != qv::XMLSafety::PrologVerdict::Accepted) {
         qv::setError(error, readError(prolog.reason));
         return nullptr;
     }

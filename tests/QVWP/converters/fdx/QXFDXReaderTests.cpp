@@ -1,5 +1,7 @@
 #include "FDXTestSupport.h"
 
+#include "support/HostileXMLPrologs.h"
+
 #include "QVWP/converters/fdx/QXFDXFormat.h"
 #include "QVWP/layout/QVMasterPage.h"
 #include "QVWP/layout/QVPageLayout.h"
@@ -299,6 +301,18 @@ TEST(QXFDXReaderTests, BadDocumentsFailWithAClearError)
         SCOPED_TRACE(data.toStdString());
         const ReadFDX read = readFDX(data);
         EXPECT_FALSE(read.text);
+        EXPECT_FALSE(read.error.localizedFailureReason().isEmpty());
+    }
+}
+
+// Declarations that once slipped past the guard: every one refuses the file with the guard's reason.
+TEST(QXFDXReaderTests, EveryEntityDeclarationIsRefused)
+{
+    for (const hostilexml::Case& c : hostilexml::cases("FinalDraft", "<FinalDraft><Content><Paragraph Type=\"Action\"><Text>@</Text></Paragraph></Content></FinalDraft>")) {
+        SCOPED_TRACE(c.name);
+        const ReadFDX read = readFDX(c.document);
+        EXPECT_FALSE(read.text);
+        EXPECT_EQ(read.error.localizedDescription(), QStringLiteral("The file is corrupted or is not an FDX screenplay."));
         EXPECT_FALSE(read.error.localizedFailureReason().isEmpty());
     }
 }
