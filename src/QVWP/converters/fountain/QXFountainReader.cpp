@@ -2,6 +2,7 @@
 
 #include "QVWP/converters/QVConverterIdentifiers.h"
 #include "QVWP/converters/QVConverterDocumentAttributes.h"
+#include "QVWP/converters/QXScreenplayAttributes.h"
 #include "QVWP/controllers/QVCompletionController.h"
 #include "QVWP/converters/fountain/QXFountainScript.h"
 #include "QVWP/layout/QVMasterPage.h"
@@ -210,6 +211,29 @@ bool mayHoldMarkup(const QString& text)
     return false;
 }
 
+// The side of every element in a dual-dialogue group (QXDualDialogueAttributeName), else 0: a cue marked
+// "^" and its lines are beside the speaker whose lines come just before, who goes first.
+std::vector<qint64> dualDialogueSides(const QList<QXFountainElement>& elements)
+{
+    using Type = QXFountainElement::Type;
+    const auto inBlock = [&](qsizetype i) { return elements[i].type == Type::Dialogue || elements[i].type == Type::Parenthetical; };
+    std::vector<qint64> sides(size_t(elements.size()), 0);
+    for (qsizetype i = 0; i < elements.size(); ++i) {
+        if (elements[i].type != Type::Character || !elements[i].isDualDialogue)
+            continue;
+        qsizetype first = i - 1;
+        while (first >= 0 && inBlock(first))
+            --first;
+        if (first >= 0 && elements[first].type == Type::Character && sides[size_t(first)] == 0) {
+            for (qsizetype j = first; j < i; ++j)
+                sides[size_t(j)] = 1;
+        }
+        for (qsizetype j = i; j < elements.size() && (j == i || inBlock(j)); ++j)
+            sides[size_t(j)] = 2;
+    }
+    return sides;
+}
+
 int fountainSceneCounter = 1;
 int fountainCommentCounter = 1;
 
@@ -281,7 +305,10 @@ qv::RefPtr<QVStyledTextStorage> QXFountainReader::attributedStringWithData(const
     m_previousParagraphOpenedSection = false;
     m_sceneCount = 0;
     bool lastWasComment = false;
-    for (const QXFountainElement& element : script.elements) {
+    const std::vector<qint64> sides = dualDialogueSides(script.elements);
+    for (qsizetype index = 0; index < script.elements.size(); ++index) {
+        const QXFountainElement& element = script.elements[index];
+        m_dualDialogueSide = sides[size_t(index)];
         lastWasComment = false;
         switch (element.type) {
         case QXFountainElement::SceneHeading:
@@ -322,7 +349,10 @@ qv::RefPtr<QVStyledTextStorage> QXFountainReader::attributedStringWithData(const
             break;
         }
         case QXFountainElement::PageBreak:
+            // A paragraph holding a form feed, the text's own page break.
             m_pendingSectionLevel = 0;
+            if (m_hasKindAttributes[ActionKind])
+                appendRun(QStringLiteral("\f\n"), paragraphAttributes(ActionKind, m_kindAttributes[ActionKind]));
             m_previousParagraphOpenedSection = false;
             break;
         case QXFountainElement::Synopsis:
@@ -360,7 +390,12 @@ qv::RefPtr<QVStyledTextStorage> QXFountainReader::attributedStringWithData(const
 
 void QXFountainReader::processTitlePage(const QList<std::pair<QString, QStringList>>& titlePage)
 {
+    m_titlePage.clear();
     for (const auto& [key, values] : titlePage) {
+        qv::ValueArray lines;
+        for (const QString& value : values)
+            lines.append(value);
+        m_titlePage.append(qv::ValueDictionary { { QStringLiteral("key"), key }, { QStringLiteral("values"), lines } });
         if (values.isEmpty())
             continue;
         if (key == QLatin1String("type") && values.last().compare(QLatin1String("novel"), Qt::CaseInsensitive) == 0)
@@ -434,6 +469,17 @@ qint64 QXFountainReader::textLength() const
 }
 
 const qv::ValueDictionary& QXFountainReader::paragraphAttributes(Kind kind, const qv::ValueDictionary& styleAttributes)
+{
+    // Paragraphs of dual dialogue, rare, get their own dictionary.
+    if (m_dualDialogueSide != 0 && kind != SectionKind) {
+        m_dualDialogueAttributes = entryAttributes(kind, styleAttributes);
+        m_dualDialogueAttributes.insert(QXDualDialogueAttributeName, m_dualDialogueSide);
+        return m_dualDialogueAttributes;
+    }
+    return entryAttributes(kind, styleAttributes);
+}
+
+const qv::ValueDictionary& QXFountainReader::entryAttributes(Kind kind, const qv::ValueDictionary& styleAttributes)
 {
     // Section headings take the style of their level: only the kinds with one style are kept.
     if (kind == SectionKind || &styleAttributes != &m_kindAttributes[kind]) {
@@ -731,6 +777,9 @@ qv::ValueDictionary QXFountainReader::settingsDictionary()
         attributes.insert(NSTitleDocumentAttribute, m_title);
     if (!m_author.isEmpty())
         attributes.insert(NSAuthorDocumentAttribute, m_author);
+    // The whole title page, every key in its order, for the writer.
+    if (!m_titlePage.isEmpty())
+        attributes.insert(QXFountainTitlePageDocumentAttribute, m_titlePage);
     return attributes;
 }
 

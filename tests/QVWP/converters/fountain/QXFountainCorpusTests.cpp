@@ -21,8 +21,8 @@ QStringList corpusFiles()
     return files;
 }
 
-// Screenplays written by other programs: each reads, every screenplay element becomes a paragraph, and
-// what a screenplay has plenty of (scenes, cues and dialogue) is there.
+// Screenplays written by other programs: each reads, every screenplay element and page break becomes a
+// paragraph, and what a screenplay has plenty of (scenes, cues and dialogue) is there.
 TEST(QXFountainCorpusTests, PeerScriptsReadWithPlausibleElements)
 {
     const QStringList files = corpusFiles();
@@ -60,7 +60,8 @@ TEST(QXFountainCorpusTests, PeerScriptsReadWithPlausibleElements)
             case Type::Action:
             case Type::Parenthetical:
             case Type::Transition:
-            case Type::SectionHeading: ++styled; break;
+            case Type::SectionHeading:
+            case Type::PageBreak: ++styled; break;
             default: break;
             }
         }
