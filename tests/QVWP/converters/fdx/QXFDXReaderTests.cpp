@@ -282,10 +282,11 @@ TEST(QXFDXReaderTests, MinimalDocumentsGetTheDefaults)
     ASSERT_TRUE(page && page->pageLayout());
     EXPECT_DOUBLE_EQ(page->pageLayout()->contentTopMargin(), 72);
     EXPECT_DOUBLE_EQ(page->pageLayout()->headerSpacing(), 36);
-    // An unknown type uses the default paragraph style.
-    const ReadFDX unknown = readFDX(fdxDocument(QStringLiteral("<Paragraph Type=\"Nothing\"><Text>x</Text></Paragraph>")));
+    // A type without element settings still names the paragraph's style; no type gives the default style.
+    const ReadFDX unknown = readFDX(fdxDocument(QStringLiteral("<Paragraph Type=\"Nothing\"><Text>x</Text></Paragraph><Paragraph><Text>y</Text></Paragraph>")));
     ASSERT_TRUE(unknown.text);
-    EXPECT_EQ(styleDisplayNameAt(*unknown.text, 0), sheetOf(unknown).defaultParagraphStyle()->displayName());
+    EXPECT_EQ(styleDisplayNameAt(*unknown.text, 0), QStringLiteral("Nothing"));
+    EXPECT_EQ(styleDisplayNameAt(*unknown.text, 2), sheetOf(unknown).defaultParagraphStyle()->displayName());
 }
 
 TEST(QXFDXReaderTests, BadDocumentsFailWithAClearError)
