@@ -31,6 +31,7 @@
 
 class QVOutline;
 class QVStyle;
+struct FountainMarkedText;
 class QVStylesheet;
 class QVStyledTextStorage;
 namespace qv {
@@ -108,13 +109,9 @@ private:
     // The run of the last `length` characters of the text.
     void addRun(qint64 length, const qv::ValueDictionary& attributes);
     void updateCompletions(Kind kind, const QString& paragraph);
-    void processMarkup(qv::MutableAttributedString& paragraph, qint64 offset);
-    void replaceMarkupWithFontTraits(const QString& marker, quint64 traits, qv::MutableAttributedString& paragraph);
+    void appendMarkedParagraph(const FountainMarkedText& marked, const qv::ValueDictionary& attributes);
     // `font` (held by `value`) with the traits of emphasis (bold, italic or both), converted once per read.
     qv::Ref<qv::Font> convertedFont(const qv::Value& value, const qv::Font& font, quint64 traits);
-    void replaceMarkupWithUnderlining(const QString& marker, qv::MutableAttributedString& paragraph);
-    void replaceCommentMarkup(qv::MutableAttributedString& paragraph, qint64 offset);
-    static void centerAttributedString(qv::MutableAttributedString& paragraph);
     void applyReferences();
     qv::ValueDictionary settingsDictionary();
     static void moveToFront(QStringList& list, const QString& word);

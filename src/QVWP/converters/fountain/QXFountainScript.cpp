@@ -128,17 +128,22 @@ const QRegularExpression& titleKeyPattern()
     return pattern;
 }
 
-QString withoutSceneNumber(QString heading, QString* number)
+// A heading ending in "#number#" (blanks around it; none and no "#" inside it) gives up the number. Scanned
+// from the end, so that a long heading costs one pass.
+QString withoutSceneNumber(const QString& heading, QString* number)
 {
-    static const QRegularExpression sceneNumber(QStringLiteral("\\s*#([^#\\s]*)#\\s*$"));
-    if (!heading.contains(QLatin1Char('#')))
+    QStringView text(heading);
+    while (!text.isEmpty() && text.back().isSpace())
+        text.chop(1);
+    if (text.size() < 2 || text.back() != QLatin1Char('#'))
         return heading.trimmed();
-    const QRegularExpressionMatch match = sceneNumber.match(heading);
-    if (match.hasMatch()) {
-        *number = match.captured(1);
-        heading.truncate(match.capturedStart());
-    }
-    return heading.trimmed();
+    qsizetype open = text.size() - 2;
+    while (open >= 0 && text[open] != QLatin1Char('#') && !text[open].isSpace())
+        --open;
+    if (open < 0 || text[open] != QLatin1Char('#'))
+        return heading.trimmed();
+    *number = text.mid(open + 1, text.size() - open - 2).toString();
+    return text.left(open).trimmed().toString();
 }
 
 class Parser {
