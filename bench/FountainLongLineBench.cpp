@@ -9,6 +9,7 @@
 
 #include "QVWP/converters/QVConverterRegistry.h"
 #include "QVWP/storage/QVStyledTextStorage.h"
+#include "QVWP/styles/QVStyle.h"
 
 #include <QGuiApplication>
 
