@@ -63,8 +63,11 @@ QString withEscapesReleased(QString text)
 
 QString withoutHeldNoncharacters(QString text)
 {
+    const auto held = [](QChar c) { return c.unicode() >= EscapeBase && c.unicode() < EscapeBase + EscapableCharacters.size(); };
+    if (std::none_of(text.cbegin(), text.cend(), held))
+        return text; // as a rule: no copy
     for (QChar& c : text) {
-        if (c.unicode() >= EscapeBase && c.unicode() < EscapeBase + EscapableCharacters.size())
+        if (held(c))
             c = QChar(0xFFFD);
     }
     return text;
@@ -147,11 +150,15 @@ void takeMarkerPairs(FountainMarkedText& marked, QStringView open, QStringView c
 FountainMarkedText markedText(const QString& heldText)
 {
     FountainMarkedText marked { heldText, std::vector<quint8>(size_t(heldText.size()), 0), {} };
-    takeMarkerPairs(marked, u"***", u"***", MarkItalic | MarkBold);
-    takeMarkerPairs(marked, u"**", u"**", MarkBold);
-    takeMarkerPairs(marked, u"*", u"*", MarkItalic);
-    takeMarkerPairs(marked, u"_", u"_", MarkUnderline);
-    takeMarkerPairs(marked, u"[[", u"]]", 0);
+    if (heldText.contains(QLatin1Char('*'))) {
+        takeMarkerPairs(marked, u"***", u"***", MarkItalic | MarkBold);
+        takeMarkerPairs(marked, u"**", u"**", MarkBold);
+        takeMarkerPairs(marked, u"*", u"*", MarkItalic);
+    }
+    if (heldText.contains(QLatin1Char('_')))
+        takeMarkerPairs(marked, u"_", u"_", MarkUnderline);
+    if (heldText.contains(QLatin1Char('[')))
+        takeMarkerPairs(marked, u"[[", u"]]", 0);
     for (QChar& c : marked.text)
         c = releasedCharacter(c);
     return marked;
@@ -175,22 +182,22 @@ qv::ValueDictionary centeredAttributes(qv::ValueDictionary attributes)
 // paragraph with its LF, each line without its leading blanks when asked.
 void appendJoinedLines(QString& joined, const QString& text, bool dropLeadingBlanks, QChar joiner)
 {
+    const char16_t* data = reinterpret_cast<const char16_t*>(text.constData());
     const qsizetype length = text.size();
-    qsizetype lineStart = 0;
-    for (qsizetype i = 0;; ++i) {
-        const bool end = i == length;
-        if (!end && text[i] != QLatin1Char('\n') && text[i] != QLatin1Char('\r') && text[i] != QChar(0x2029))
-            continue;
+    for (qsizetype lineStart = 0;;) {
+        qsizetype end = lineStart;
+        while (end < length && data[end] != u'\n' && data[end] != u'\r' && data[end] != u'\u2029')
+            ++end;
         qsizetype start = lineStart;
-        while (dropLeadingBlanks && start < i && (text[start] == QLatin1Char(' ') || text[start] == QLatin1Char('\t')))
+        while (dropLeadingBlanks && start < end && (data[start] == u' ' || data[start] == u'\t'))
             ++start;
-        joined.append(QStringView(text).mid(start, i - start));
-        if (end)
+        joined.append(QStringView(data + start, end - start));
+        if (end == length)
             break;
         joined += joiner;
-        if (text[i] == QLatin1Char('\r') && i + 1 < length && text[i + 1] == QLatin1Char('\n'))
-            ++i;
-        lineStart = i + 1;
+        if (data[end] == u'\r' && end + 1 < length && data[end + 1] == u'\n')
+            ++end;
+        lineStart = end + 1;
     }
     joined += QLatin1Char('\n');
 }
@@ -730,7 +737,9 @@ qv::ValueDictionary QXFountainReader::settingsDictionary()
 
 void QXFountainReader::moveToFront(QStringList& list, const QString& word)
 {
-    QVMoveCompletionToFront(list, word);
+    // Scripts name the same place and people over and over: most words are at the front already.
+    if (list.isEmpty() || list.first() != word)
+        QVMoveCompletionToFront(list, word);
 }
 
 bool QXFountainReader::parseSceneHeading(const QString& heading, QString* intro, QString* location, QString* time) const
@@ -746,7 +755,15 @@ bool QXFountainReader::parseCharacter(const QString& cue, QString* name, QString
 void QXFountainReader::updateCompletionsFromSceneHeading(const QString& paragraph)
 {
     QString intro, location, time;
-    parseSceneHeading(paragraph, &intro, &location, &time);
+    // The parts of a heading with one " - " at most do not depend on the order of the times: they are
+    // taken apart once per read.
+    if (const auto known = m_sceneHeadingParts.constFind(paragraph); known != m_sceneHeadingParts.cend()) {
+        std::tie(intro, location, time) = *known;
+    } else {
+        parseSceneHeading(paragraph, &intro, &location, &time);
+        if (paragraph.count(QLatin1String("- ")) <= 1)
+            m_sceneHeadingParts.insert(paragraph, { intro, location, time });
+    }
     if (!intro.isEmpty())
         moveToFront(m_sceneIntros, intro);
     if (!location.isEmpty())
@@ -758,7 +775,12 @@ void QXFountainReader::updateCompletionsFromSceneHeading(const QString& paragrap
 void QXFountainReader::updateCompletionsFromCharacter(const QString& paragraph)
 {
     QString name, extension;
-    parseCharacter(paragraph, &name, &extension);
+    if (const auto known = m_characterParts.constFind(paragraph); known != m_characterParts.cend()) {
+        std::tie(name, extension) = *known;
+    } else {
+        parseCharacter(paragraph, &name, &extension);
+        m_characterParts.insert(paragraph, { name, extension });
+    }
     if (!name.isNull())
         moveToFront(m_characters, name);
     if (!extension.isNull())

@@ -26,8 +26,12 @@
 #include "platform/text/RunArray.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
+
+#include <tuple>
+#include <utility>
 
 class QVOutline;
 class QVStyle;
@@ -128,6 +132,10 @@ private:
     QStringList m_characters;
     QStringList m_extensions;
     QStringList m_transitions;
+    // Cue and heading parts already taken apart in this read (headings only where the order of the times
+    // cannot change them).
+    QHash<QString, std::tuple<QString, QString, QString>> m_sceneHeadingParts;
+    QHash<QString, std::pair<QString, QString>> m_characterParts;
     bool m_isNovel { false };
     QString m_baseFontFamily { QStringLiteral("Courier") };
     QString m_title;
