@@ -19,6 +19,8 @@
 #include "QuorvelApp/items/ProjectItemEdits.h"
 #include "QuorvelApp/texteditor/QXTextController.h"
 
+#include "QVAppKit/pages/QVPage.h"
+#include "QVAppKit/textpages/QVPageView.h"
 #include "QVAppKit/textpages/QXScalingScrollView.h"
 #include "QVAppKit/workspace/QXHistoryViewController.h"
 #include "QVRDF/RDFConstants.h"
@@ -148,7 +150,14 @@ void BM_EditorKeystroke(benchmark::State& state)
         layout.ensureLayoutForTextContainer(*container);
     const qint64 middle = storage.paragraphRangeForRange({ storage.length() / 2, 0 }).location + 30;
     qv::TextContainer* container = layout.textContainerForGlyphAtIndex(layout.glyphIndexForCharacterAtIndex(middle));
+    editor.scrollLocationToTopQuarter(middle);
+    QApplication::processEvents();
     auto* view = container ? dynamic_cast<qv::TextView*>(container->textView()) : nullptr;
+    // A page makes the view of its body when it is first shown.
+    if (QVPageView* pages = editor.pageView(); !view && container && pages) {
+        if (QVPage* page = pages->pageAtIndex(layout.indexOfTextContainer(*container)))
+            view = page->ensureBodyView();
+    }
     if (!view) {
         state.SkipWithError("no view shows the middle of the text");
         return;

@@ -57,16 +57,6 @@ QXTextController::Warning cannotReplaceWarning()
 
 bool QXTextController::isMainTextView(const qv::TextView& view) const { return view.textStorage() == &textStorage(); }
 
-bool QXTextController::textViewDoCommandBySelector(qv::TextView& view, const QString& selector)
-{
-    if (selector == QLatin1String("orderFrontLinkPanel:")) {
-        if (QVLinkManager* links = linkManager())
-            links->insertLinkInTextView(view);
-        return true;
-    }
-    return QVStyledPageController::textViewDoCommandBySelector(view, selector);
-}
-
 // Edit checks ---------------------------------------------------------------------------------------------
 
 bool QXTextController::textViewShouldChangeTextInRanges(qv::TextView& view, const QList<qv::Range>& ranges,
