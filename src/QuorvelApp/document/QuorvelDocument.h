@@ -138,6 +138,13 @@ public:
     bool readFromArchiveDirectory(const QString& directory, qv::Error* error);
     // Empty models for a new project in the folder (made when missing); nothing is written until saved.
     bool createEmptyProjectInArchiveDirectory(const QString& directory, qv::Error* error);
+    // A new untitled project without a template: a working copy of its own with the project's standing
+    // containers, opened as a project read from a file is. False with the error when the working copy
+    // cannot be made.
+    bool makeBlankProject(qv::Error* error);
+    // The project file cannot be written (locked, or without write permission for the user): the windows
+    // say so, saving asks for another place, and editors refuse changes.
+    bool isReadOnly() const;
 
     // Saving and closing.
     void saveToURL(const QUrl& url, const QString& type, qv::SaveOperationType operation, SaveCompletion completion) override;
