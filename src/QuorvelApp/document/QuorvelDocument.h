@@ -243,6 +243,13 @@ public:
     // Reports text items whose files are missing (URIs) when the event loop next turns, if the document is
     // still there.
     void presentMissingNotesLater(const QStringList& uris);
+    // The report's list: a line "   * <title>" for each of the first four items ("<untitled file>" without
+    // a title), then "... and <n> more" for the others.
+    static QString missingFilesMessageWithFiles(const QStringList& titles);
+    // The report's texts for the items (URIs): its message and its informative text.
+    QString missingFilesInformativeText(const QStringList& uris) const;
+    // After the report: the items go for good, in order, so the next opening does not report them again.
+    void removeMissingNotes(const QStringList& uris);
 
     // Text files by URL (ProjectTextObjects).
     OpenURLs& openURLs();

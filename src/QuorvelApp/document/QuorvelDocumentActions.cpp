@@ -1,6 +1,11 @@
-// What the project document does for its windows: new blank projects and the read-only state.
+// What the project document does for its windows: new blank projects, the read-only state and the report
+// of missing files.
 
 #include "QuorvelApp/document/QuorvelDocument.h"
+
+#include "QuorvelApp/items/ProjectItemCopies.h"
+
+#include "platform/foundation/LocalizedString.h"
 
 #include <QFileInfo>
 
@@ -27,4 +32,45 @@ bool QuorvelDocument::isReadOnly() const
     const QFileInfo file(fileURL().toLocalFile());
     // The owner's write permission is the lock, also for a user whom the system would let write anyway.
     return file.exists() && (!file.isWritable() || !(file.permissions() & QFileDevice::WriteOwner));
+}
+
+QString QuorvelDocument::missingFilesMessageWithFiles(const QStringList& titles)
+{
+    constexpr qsizetype Listed = 4;
+    QString message;
+    for (qsizetype index = 0; index < std::min(Listed, titles.size()); ++index) {
+        const QString& title = titles[index];
+        message += QStringLiteral("   * %1\n").arg(title.isEmpty() ? qv::localizedString(QStringLiteral("<untitled file>")) : title);
+    }
+    if (titles.size() > Listed)
+        message += QStringLiteral("... and %1 more\n").arg(titles.size() - Listed);
+    return message;
+}
+
+QString QuorvelDocument::missingFilesInformativeText(const QStringList& uris) const
+{
+    QStringList titles;
+    for (const QString& uri : uris) {
+        const qv::RefPtr<RDFResource> resource = m_model ? m_model->findResource(uri) : nullptr;
+        titles << (resource ? resource->title() : QString());
+    }
+    return qv::localizedString(QStringLiteral("This project is missing the following files:")) + QStringLiteral("\n\n")
+        + missingFilesMessageWithFiles(titles)
+        + qv::localizedString(QStringLiteral("\nIf you edited this project with Quorvel 3.0 or later, you can use the Versions browser to locate them in a previous version of your project."));
+}
+
+void QuorvelDocument::removeMissingNotes(const QStringList& uris)
+{
+    if (!m_model)
+        return;
+    bool removed = false;
+    for (const QString& uri : uris) {
+        if (qv::RefPtr<RDFResource> resource = m_model->findResource(uri)) {
+            ProjectItemCopies::of(*this).deleteResource(*resource);
+            removed = true;
+        }
+    }
+    // The next save keeps the project without them.
+    if (removed)
+        updateChangeCount(qv::DocumentChangeType::Done);
 }

@@ -276,12 +276,28 @@ void MainWindowController::registerWindowActions()
             continue;
         addActionHandler(part.toggleAction, [this, identifier = part.identifier](QObject*) { togglePart(identifier); });
     }
+    // The trash row of the sidebar: showing it shows the sidebar too, in one command.
+    addActionHandler(QStringLiteral("toggleTrashVisible"), [this](QObject*) {
+        auto* sidebar = dynamic_cast<ProjectSidebarController*>(partController(MainWindowSidebarPart));
+        if (!sidebar)
+            return;
+        if (isPartCollapsed(MainWindowSidebarPart))
+            setPartCollapsed(MainWindowSidebarPart, false);
+        sidebar->setTrashCollapsed(!sidebar->isTrashCollapsed());
+        invalidateRestorableState();
+    });
 }
 
 bool MainWindowController::validateMenuItem(qv::MenuItem& item)
 {
     if (bool enabled = false; validateDocumentAction(item, enabled))
         return enabled;
+    if (item.action() == QStringLiteral("toggleTrashVisible")) {
+        auto* sidebar = dynamic_cast<ProjectSidebarController*>(partController(MainWindowSidebarPart));
+        const bool shown = sidebar && !isPartCollapsed(MainWindowSidebarPart) && !sidebar->isTrashCollapsed();
+        item.setTitle(shown ? qv::localizedString(QStringLiteral("Hide Project Trash")) : qv::localizedString(QStringLiteral("Show Project Trash")));
+        return sidebar != nullptr;
+    }
     for (const MainWindowPart& part : MainWindowParts::registered()) {
         if (part.toggleAction.isEmpty() || item.action() != part.toggleAction)
             continue;

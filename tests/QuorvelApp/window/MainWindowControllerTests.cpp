@@ -90,6 +90,24 @@ TEST_F(MainWindowTest, TheToggleCommandsShowAndHideTheirColumnAndSaySoInTheMenu)
     EXPECT_EQ(heard, (QList<std::pair<QString, bool>> { { MainWindowSidebarPart, false }, { MainWindowInspectorPart, true } }));
 }
 
+TEST_F(MainWindowTest, ShowingTheTrashWhileTheSidebarIsHiddenShowsBothInOneCommand)
+{
+    MainWindowController& window = newProject();
+    auto* sidebar = dynamic_cast<ProjectSidebarController*>(window.partController(MainWindowSidebarPart));
+    window.setPartCollapsed(MainWindowSidebarPart, true);
+    qv::MenuItem item("", "toggleTrashVisible");
+    window.validateMenuItem(item);
+    EXPECT_EQ(item.title(), "Show Project Trash");
+    EXPECT_TRUE(window.tryToPerform("toggleTrashVisible", nullptr));
+    EXPECT_FALSE(window.isPartCollapsed(MainWindowSidebarPart));
+    EXPECT_FALSE(sidebar->isTrashCollapsed());
+    window.validateMenuItem(item);
+    EXPECT_EQ(item.title(), "Hide Project Trash");
+    EXPECT_TRUE(window.tryToPerform("toggleTrashVisible", nullptr));
+    EXPECT_TRUE(sidebar->isTrashCollapsed());
+    EXPECT_FALSE(window.isPartCollapsed(MainWindowSidebarPart)) << "hiding the trash leaves the sidebar";
+}
+
 TEST_F(MainWindowTest, TheCurrentEditorFollowsTheFocusIntoPanesButNotIntoTheSidebar)
 {
     MainWindowController& window = newProject();
