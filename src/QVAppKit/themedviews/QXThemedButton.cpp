@@ -6,6 +6,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 
 #include <cmath>
 
@@ -40,6 +41,12 @@ void QXThemedButton::setBackgroundGradient(const QXThemeGradient& gradient)
     update();
 }
 
+void QXThemedButton::setIconIsTemplate(bool isTemplate)
+{
+    m_iconIsTemplate = isTemplate;
+    update();
+}
+
 void QXThemedButton::setAlternateIcon(const QIcon& icon)
 {
     m_alternateIcon = icon;
@@ -70,7 +77,19 @@ void QXThemedButton::paintEvent(QPaintEvent*)
     if (!image.isNull()) {
         const QSize size = iconSize().boundedTo(inner.size());
         const QRect target(inner.x() + (inner.width() - size.width()) / 2, inner.y() + (inner.height() - size.height()) / 2, size.width(), size.height());
-        image.paint(&painter, target, Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
+        if (m_iconIsTemplate) {
+            // The image's shape in the button colour.
+            const qreal scale = devicePixelRatioF();
+            QPixmap shape = image.pixmap(size, scale, isEnabled() ? QIcon::Normal : QIcon::Disabled);
+            {
+                QPainter tint(&shape);
+                tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+                tint.fillRect(QRect(QPoint(0, 0), shape.size()), QXThemeRegistry::currentTheme().headerBarButtonColor());
+            }
+            painter.drawPixmap(target, shape);
+        } else {
+            image.paint(&painter, target, Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
+        }
     }
     if (isDown())
         painter.fillRect(inner, QColor(0, 0, 0, int(0.45 * 255)));

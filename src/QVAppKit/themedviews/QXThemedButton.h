@@ -30,6 +30,9 @@ public:
     void setBackgroundGradient(const QXThemeGradient& gradient);
     QIcon alternateIcon() const { return m_alternateIcon; }
     void setAlternateIcon(const QIcon& icon);
+    // A template image is drawn as a shape in the theme's header-bar button colour (light in dark mode).
+    bool iconIsTemplate() const { return m_iconIsTemplate; }
+    void setIconIsTemplate(bool isTemplate);
     // The status border colour on all four edges.
     void setThemedDefaults();
 
@@ -46,6 +49,7 @@ private:
     QColor m_borderColor;
     QXThemeGradient m_backgroundGradient;
     QIcon m_alternateIcon;
+    bool m_iconIsTemplate { false };
 };
 
 class QXThemedActionButton : public QXThemedButton {
