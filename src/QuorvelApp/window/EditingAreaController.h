@@ -8,6 +8,7 @@
 #include "platform/ui/window/ViewController.h"
 
 class MainWindowController;
+class QuorvelDocument;
 class QXHistoryViewController;
 
 class EditingAreaController final : public qv::ViewController {
@@ -21,9 +22,11 @@ public:
     void encodeWorkspace(qv::ValueDictionary& node) const;
     void decodeWorkspace(const qv::ValueDictionary& node);
 
-    // One pane's own state: the item it shows, its mode and its editor's saved state.
-    static qv::ValueDictionary paneWorkspace(QXHistoryViewController& pane);
-    static void applyPaneWorkspace(QXHistoryViewController& pane, const qv::ValueDictionary& workspace);
+    // One pane's own state: the item it shows, its mode and its editor's saved state. Items kept in files
+    // of the project are written by their path inside it, since the project's folder differs from one
+    // opening to the next.
+    static qv::ValueDictionary paneWorkspace(QXHistoryViewController& pane, const QuorvelDocument& project);
+    static void applyPaneWorkspace(QXHistoryViewController& pane, const qv::ValueDictionary& workspace, const QuorvelDocument& project);
 
     QString className() const override { return QStringLiteral("EditingAreaController"); }
 

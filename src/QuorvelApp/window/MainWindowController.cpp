@@ -5,6 +5,7 @@
 #include "QuorvelApp/shell/QuorvelMainMenu.h"
 #include "QuorvelApp/window/EditingAreaController.h"
 #include "QuorvelApp/window/ProjectSidebarController.h"
+#include "QuorvelApp/outline/QXProjectTrashController.h"
 
 #include "QVAppKit/workspace/QXHistoryViewController.h"
 #include "QVRDF/RDFResource.h"
@@ -288,8 +289,42 @@ void MainWindowController::registerWindowActions()
     });
 }
 
+qv::Responder* MainWindowController::sidebarResponderForAction(const QString& action) const
+{
+    static const QStringList outlineActions { QStringLiteral("addTextFile"), QStringLiteral("addFolder"), QStringLiteral("addOutlineItem"),
+        QStringLiteral("addOutlineItemOfSameType"), QStringLiteral("addStorySheet"), QStringLiteral("addTextFileFromTemplate"),
+        QStringLiteral("renameOutlineItem"), QStringLiteral("duplicateOutlineItem"), QStringLiteral("deleteOutlineItem"),
+        QStringLiteral("importFiles"), QStringLiteral("toggleTextFileOutlines") };
+    const bool outline = outlineActions.contains(action);
+    if (!outline && action != QStringLiteral("emptyTrash"))
+        return nullptr;
+    const BuiltPart* built = builtPart(MainWindowSidebarPart);
+    auto* sidebar = built ? dynamic_cast<ProjectSidebarController*>(built->controller.ptr()) : nullptr;
+    if (!sidebar || !sidebar->isViewLoaded())
+        return nullptr;
+    qv::Responder* part = outline ? static_cast<qv::Responder*>(sidebar->outlineController()) : static_cast<qv::Responder*>(sidebar->trashController());
+    return part && part->respondsToAction(action) ? part : nullptr;
+}
+
+qv::ActionHandler MainWindowController::handlerForAction(const QString& action) const
+{
+    if (qv::ActionHandler own = qv::WindowController::handlerForAction(action))
+        return own;
+    if (qv::Responder* part = sidebarResponderForAction(action)) {
+        return [weakSelf = qv::WeakPtr<MainWindowController>(this), action](QObject* sender) {
+            if (MainWindowController* self = weakSelf.get()) {
+                if (qv::Responder* target = self->sidebarResponderForAction(action))
+                    target->tryToPerform(action, sender);
+            }
+        };
+    }
+    return {};
+}
+
 bool MainWindowController::validateMenuItem(qv::MenuItem& item)
 {
+    if (qv::Responder* part = sidebarResponderForAction(item.action()))
+        return part->validateMenuItem(item);
     if (bool enabled = false; validateDocumentAction(item, enabled))
         return enabled;
     if (item.action() == QStringLiteral("toggleTrashVisible")) {

@@ -18,6 +18,7 @@
 
 #include "QuorvelApp/window/MainWindowPart.h"
 #include "QuorvelApp/window/MainWindowSignal.h"
+#include "QuorvelApp/outline/QXProjectOutlineHost.h"
 
 #include "QVAppKit/workspace/QXHistoryViewControllerContext.h"
 #include "QVAppKit/workspace/QXSplitView.h"
@@ -54,7 +55,7 @@ inline const QString MainWindowEditingAreaPart = QStringLiteral("editorContainer
 inline const QString MainWindowInspectorPart = QStringLiteral("inspector");
 inline const QString MainWindowStatusBarPart = QStringLiteral("statusBar");
 
-class MainWindowController : public qv::WindowController, public QXHistoryViewControllerContext {
+class MainWindowController : public qv::WindowController, public QXHistoryViewControllerContext, public QXProjectOutlineHost {
 public:
     MainWindowController();
     ~MainWindowController() override;
@@ -86,10 +87,10 @@ public:
     // The pane that holds the responder (itself or an ancestor view), or null.
     QXHistoryViewController* historyViewControllerEnclosingWidget(const QWidget* widget) const;
     // Shows the URL in the current pane (the first one when none is current); nothing without a pane.
-    void navigate(const QUrl& url);
+    void navigate(const QUrl& url) override;
     void navigateResource(const RDFResource& resource);
     // Shows the URL in the first pane, in text mode, whichever pane is current.
-    void navigateSearch(const QUrl& url);
+    void navigateSearch(const QUrl& url) override;
 
     // Window-wide display settings; the setters write the user defaults.
     double zoomFactor() const override { return m_zoomFactor; }
@@ -135,6 +136,9 @@ public:
     bool windowShouldClose(qv::Window& window) override;
     void windowWillClose(qv::Window& window) override;
     bool validateMenuItem(qv::MenuItem& item) override;
+    // The sidebar's commands (add, rename, duplicate, delete, empty the trash) are answered here for the
+    // menu bar, by the sidebar's outlines, wherever the focus is.
+    qv::ActionHandler handlerForAction(const QString& action) const override;
 
     QString className() const override { return QStringLiteral("MainWindowController"); }
 
@@ -154,6 +158,7 @@ private:
     void focusDidChange(QWidget* now);
     const BuiltPart* builtPart(const QString& identifier) const;
     int columnIndex(const QString& identifier) const;
+    qv::Responder* sidebarResponderForAction(const QString& action) const;
 
     std::vector<BuiltPart> m_parts;
     QPointer<QXSplitView> m_mainSplit;

@@ -2,19 +2,17 @@
 
 #include "QuorvelApp/document/QuorvelDocument.h"
 #include "QuorvelApp/items/ProjectItemEdits.h"
+#include "QuorvelApp/outline/QXProjectOutlineController.h"
+#include "QuorvelApp/outline/QXProjectTrashController.h"
 #include "QuorvelApp/window/MainWindowController.h"
 
-#include "QVAppKit/workspace/QXSplitView.h"
-#include "QVRDF/RDFModel.h"
 #include "QVRDF/RDFConstants.h"
+#include "QVRDF/RDFModel.h"
 #include "QVRDF/RDFResource.h"
 
 #include "platform/foundation/LocalizedString.h"
 
-#include <QHeaderView>
-#include <QSet>
-#include <QTimer>
-#include <QTreeWidget>
+#include <QLabel>
 #include <QVBoxLayout>
 
 namespace {
@@ -27,109 +25,44 @@ const QString IdentifierKey = QStringLiteral("identifier");
 const QString OutlineContainer = QStringLiteral("projectOutlineContainer");
 const QString TrashContainer = QStringLiteral("projectTrashContainer");
 
-// Until the project outline lands: the items of a container as a plain tree, rebuilt when the items
-// change; a selected item is shown in the window's current pane.
-class SidebarOutlineStandIn final : public qv::ViewController {
-public:
-    explicit SidebarOutlineStandIn(MainWindowController& window)
-        : m_window(&window) { }
-
-    void display(qv::RefPtr<RDFResource> root)
-    {
-        m_root = std::move(root);
-        rebuild();
-    }
-    void reveal(RDFResource& resource)
-    {
-        view();
-        for (QTreeWidgetItemIterator it(m_tree); *it; ++it) {
-            if ((*it)->data(0, Qt::UserRole).toString() == resource.stringValue()) {
-                m_tree->setCurrentItem(*it);
-                return;
-            }
-        }
-    }
-
-protected:
-    void loadView() override
-    {
-        m_tree = new QTreeWidget;
-        m_tree->setHeaderHidden(true);
-        m_tree->setFrameShape(QFrame::NoFrame);
-        setView(m_tree);
-        QObject::connect(m_tree, &QTreeWidget::itemSelectionChanged, m_tree, [this] {
-            const QList<QTreeWidgetItem*> selected = m_tree->selectedItems();
-            if (selected.size() != 1 || !m_tree->hasFocus())
-                return;
-            const QUrl url(selected.first()->data(0, Qt::UserRole).toString());
-            QTimer::singleShot(0, m_tree, [window = m_window, url] {
-                if (MainWindowController* controller = window.get())
-                    controller->navigate(url);
-            });
-        });
-        auto* timer = new QTimer(m_tree);
-        QObject::connect(timer, &QTimer::timeout, m_tree, [this] { rebuild(); });
-        timer->start(500);
-    }
-
-private:
-    QString signature(const RDFResource& container, QSet<const RDFResource*>& visiting) const
-    {
-        QString text;
-        visiting.insert(&container);
-        for (const auto& item : container.items()) {
-            text += item->stringValue() + u'|' + item->title() + u'(';
-            if (!visiting.contains(item.ptr()))
-                text += signature(*item, visiting);
-            text += u')';
-        }
-        visiting.remove(&container);
-        return text;
-    }
-    void addItems(const RDFResource& container, QTreeWidgetItem* parent, QSet<const RDFResource*>& visiting)
-    {
-        // A folder that holds itself is shown once.
-        visiting.insert(&container);
-        for (const auto& item : container.items()) {
-            auto* row = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(m_tree);
-            row->setText(0, item->title().isEmpty() ? qv::localizedString(QStringLiteral("Untitled")) : item->title());
-            row->setData(0, Qt::UserRole, item->stringValue());
-            if (!visiting.contains(item.ptr()))
-                addItems(*item, row, visiting);
-        }
-        visiting.remove(&container);
-    }
-    void rebuild()
-    {
-        view();
-        QSet<const RDFResource*> visiting;
-        const QString now = m_root ? signature(*m_root, visiting) : QString();
-        if (now == m_signature)
-            return;
-        m_signature = now;
-        const QString selected = m_tree->currentItem() ? m_tree->currentItem()->data(0, Qt::UserRole).toString() : QString();
-        m_tree->clear();
-        if (m_root)
-            addItems(*m_root, nullptr, visiting);
-        m_tree->expandAll();
-        for (QTreeWidgetItemIterator it(m_tree); *it; ++it) {
-            if ((*it)->data(0, Qt::UserRole).toString() == selected)
-                m_tree->setCurrentItem(*it);
-        }
-    }
-
-    qv::WeakPtr<MainWindowController> m_window;
-    qv::RefPtr<RDFResource> m_root;
-    QPointer<QTreeWidget> m_tree;
-    QString m_signature;
-};
-
-qv::ValueDictionary containerNode(const QString& identifier)
+qv::ValueDictionary containerNode(const QString& identifier, QXViewController& outline)
 {
+    qv::ValueDictionary state;
+    outline.encodeWorkspace(state);
     qv::ValueDictionary node;
     node.insert(IdentifierKey, identifier);
-    node.insert(SubviewsKey, qv::ValueArray { qv::Value(qv::ValueDictionary()) });
+    node.insert(SubviewsKey, qv::ValueArray { qv::Value(state) });
     return node;
+}
+
+// The state an outline wrote: the last entry of its container node's "subviews".
+std::optional<qv::ValueDictionary> outlineState(const qv::ValueDictionary& sidebar, const QString& identifier)
+{
+    const qv::ValueDictionary* node = MainWindowController::itemWithIdentifier(identifier, sidebar);
+    if (!node)
+        return std::nullopt;
+    const qv::ValueArray subviews = node->value(SubviewsKey).toArray();
+    if (subviews.isEmpty() || subviews.last().kind() != qv::Value::Kind::Dictionary)
+        return std::nullopt;
+    return subviews.last().toDictionary();
+}
+
+// The trash row under a small heading, so the writer sees what the second outline is.
+QWidget* trashRow(QWidget* outline)
+{
+    auto* row = new QWidget;
+    auto* layout = new QVBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* heading = new QLabel(qv::localizedString(QStringLiteral("Trash")));
+    heading->setObjectName(QStringLiteral("projectTrashHeading"));
+    heading->setContentsMargins(8, 4, 8, 4);
+    QFont font = heading->font();
+    font.setBold(true);
+    heading->setFont(font);
+    layout->addWidget(heading);
+    layout->addWidget(outline, 1);
+    return row;
 }
 
 } // namespace
@@ -144,55 +77,64 @@ ProjectSidebarController::~ProjectSidebarController() = default;
 
 void ProjectSidebarController::loadView()
 {
-    MainWindowController* window = m_window.get();
-    m_outline = qv::make<SidebarOutlineStandIn>(*window);
-    m_outline->setTitle(qv::localizedString(QStringLiteral("Project")));
-    m_trash = qv::make<SidebarOutlineStandIn>(*window);
-    m_trash->setTitle(qv::localizedString(QStringLiteral("Trash")));
-    addChildViewController(qv::Ref<qv::ViewController>(*m_outline));
-    addChildViewController(qv::Ref<qv::ViewController>(*m_trash));
-
     m_rows = new QXSplitView(Qt::Vertical);
     m_rows->setUseThemedSplitters(false);
     m_rows->setChildrenCollapsible(true);
+    setView(m_rows);
+    MainWindowController* window = m_window.get();
+    QuorvelDocument* project = window ? window->quorvelDocument() : nullptr;
+    if (!project) {
+        m_rows->addWidget(new QWidget);
+        return;
+    }
+    m_outline = qv::make<QXProjectOutlineController>(*project);
+    m_outline->setMainWindowController(window, window);
+    m_trash = qv::make<QXProjectTrashController>(*project);
+    m_trash->setMainWindowController(window, window);
     m_rows->addArrangedSubview(m_outline->view(), 80, false);
-    m_rows->addArrangedSubview(m_trash->view(), 60, true);
+    m_rows->addArrangedSubview(trashRow(m_trash->view()), 60, true);
     m_rows->setStretchFactor(0, 1);
     m_rows->setStretchFactor(1, 0);
-    m_rows->setSizes({ 400, 140 });
+    m_rows->setSizes({ 400, 160 });
     m_rows->setSubviewCollapsed(1, true);
-    setView(m_rows);
-    setupForDocument();
+    m_outline->installKeyWindowNotifications();
+    m_outline->expandCollections();
 }
 
 bool ProjectSidebarController::isTrashCollapsed() const
 {
     const_cast<ProjectSidebarController*>(this)->view();
-    return m_rows->isSubviewCollapsed(1);
+    return m_rows->count() < 2 || m_rows->isSubviewCollapsed(1);
 }
 
 void ProjectSidebarController::setTrashCollapsed(bool collapsed)
 {
     view();
-    m_rows->setSubviewCollapsed(1, collapsed);
+    if (m_rows->count() == 2)
+        m_rows->setSubviewCollapsed(1, collapsed);
 }
 
 void ProjectSidebarController::setupForDocument()
 {
     MainWindowController* window = m_window.get();
     QuorvelDocument* project = window ? window->quorvelDocument() : nullptr;
-    if (!project || !project->model() || !isViewLoaded())
+    if (!project || !project->model() || !m_outline)
         return;
     // Both containers are found when they exist and made when they do not.
     RDFModel& model = *project->model();
-    static_cast<SidebarOutlineStandIn&>(*m_outline).display(model.createResource(ProjectRootURI, RDFSeqClass));
-    static_cast<SidebarOutlineStandIn&>(*m_trash).display(model.createResource(QXProjectTrashURI, RDFSeqClass));
+    m_outline->setModel(&model);
+    m_outline->setUndoManager(&project->undoManager());
+    m_outline->displayProject(model.createResource(ProjectRootURI, RDFSeqClass).ptr());
+    m_trash->setModel(&model);
+    m_trash->setRepresentedObject(qv::Value(model.createResource(QXProjectTrashURI, RDFSeqClass)));
+    m_outline->expandCollections();
 }
 
 void ProjectSidebarController::revealObject(RDFResource& resource)
 {
     view();
-    static_cast<SidebarOutlineStandIn&>(*m_outline).reveal(resource);
+    if (m_outline)
+        m_outline->revealObject(resource);
 }
 
 void ProjectSidebarController::encodeWorkspace(qv::ValueDictionary& node) const
@@ -200,7 +142,8 @@ void ProjectSidebarController::encodeWorkspace(qv::ValueDictionary& node) const
     const_cast<ProjectSidebarController*>(this)->view();
     node.insert(SplitViewKey, m_rows->stringWithSavedState());
     node.insert(IsVerticalKey, false);
-    node.insert(SubviewsKey, qv::ValueArray { qv::Value(containerNode(OutlineContainer)), qv::Value(containerNode(TrashContainer)) });
+    if (m_outline)
+        node.insert(SubviewsKey, qv::ValueArray { qv::Value(containerNode(OutlineContainer, *m_outline)), qv::Value(containerNode(TrashContainer, *m_trash)) });
 }
 
 void ProjectSidebarController::decodeWorkspace(const qv::ValueDictionary& node)
@@ -208,4 +151,10 @@ void ProjectSidebarController::decodeWorkspace(const qv::ValueDictionary& node)
     view();
     if (const QString state = node.value(SplitViewKey).toString(); !state.isEmpty())
         m_rows->setStateFromString(state);
+    if (!m_outline)
+        return;
+    if (const auto state = outlineState(node, OutlineContainer))
+        m_outline->decodeWorkspace(*state);
+    if (const auto state = outlineState(node, TrashContainer))
+        m_trash->decodeWorkspace(*state);
 }

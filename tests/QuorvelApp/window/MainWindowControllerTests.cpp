@@ -4,6 +4,8 @@
 #include "WindowTestSupport.h"
 
 #include "QuorvelApp/window/EditingAreaController.h"
+#include "QuorvelApp/outline/QXProjectOutlineController.h"
+#include "platform/ui/itemviews/OutlineView.h"
 #include "QuorvelApp/window/ProjectSidebarController.h"
 
 #include "QVAppKit/workspace/QXHistoryViewController.h"
@@ -118,7 +120,7 @@ TEST_F(MainWindowTest, TheCurrentEditorFollowsTheFocusIntoPanesButNotIntoTheSide
 
     window.window()->activateWindow();
     auto* sidebar = dynamic_cast<ProjectSidebarController*>(window.partController(MainWindowSidebarPart));
-    sidebar->outlineController()->view()->setFocus();
+    sidebar->outlineController()->outlineView()->setFocus();
     QCoreApplication::processEvents();
     EXPECT_EQ(window.currentEditor(), nullptr) << "the sidebar takes no pane's place";
 
@@ -128,7 +130,7 @@ TEST_F(MainWindowTest, TheCurrentEditorFollowsTheFocusIntoPanesButNotIntoTheSide
     EXPECT_EQ(window.currentEditor(), pane);
     EXPECT_EQ(heard, QList<QXHistoryViewController*> { pane });
 
-    sidebar->outlineController()->view()->setFocus();
+    sidebar->outlineController()->outlineView()->setFocus();
     QCoreApplication::processEvents();
     EXPECT_EQ(window.currentEditor(), pane) << "stays when the focus goes to the sidebar";
 }
@@ -184,6 +186,17 @@ TEST_F(MainWindowTest, AWorkspaceBringsBackTheFrameColumnsAndSidebarRows)
     other.decodeWorkspace({ { "frame", "not a frame" }, { "splitView", "3 -5 10 10" }, { "subviews", "nothing" } });
     EXPECT_EQ(other.window()->frame().size(), QSizeF(1000, 700));
     EXPECT_EQ(other.mainSplitView()->stringWithSavedState(), before);
+}
+
+TEST_F(MainWindowTest, APaneStateNamingAPathOutsideTheProjectShowsNothing)
+{
+    MainWindowController& window = newProject();
+    QXHistoryViewController& pane = *window.visiblePanes().first();
+    for (const char* stored : { "project-file:../../../etc/passwd", "project-file:/etc/passwd", "file:///etc/passwd", "urn:quorvel:no-such-item", "" }) {
+        EditingAreaController::applyPaneWorkspace(pane, { { "resourceIdentifier", stored }, { "historyViewMode", 0 } }, projectOf(window));
+        EXPECT_EQ(pane.selectedIndex(), -1) << stored;
+        EXPECT_TRUE(pane.currentURL().isEmpty()) << stored;
+    }
 }
 
 } // namespace

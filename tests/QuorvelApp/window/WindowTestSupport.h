@@ -19,6 +19,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -84,7 +85,11 @@ public:
     {
         auto* dialog = qobject_cast<QFileDialog*>(waitForSheet(window));
         ASSERT_TRUE(dialog);
-        dialog->selectFile(path);
+        // Typed into the panel's name field in its folder, as the user does.
+        dialog->setDirectory(QFileInfo(path).absolutePath());
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_TRUE(name);
+        name->setText(QFileInfo(path).fileName());
         QMetaObject::invokeMethod(dialog, "accept");
     }
     // Runs the event loop until the document's save is over.
