@@ -1,7 +1,7 @@
 #include "QuorvelApp/outline/QXRDFOutlineController.h"
 
 #include "QuorvelApp/document/QuorvelDocument.h"
-#include "QuorvelApp/editors/ProjectPaneDelegate.h"
+#include "QuorvelApp/editors/ProjectItemIcons.h"
 #include "QuorvelApp/items/ProjectItemEdits.h"
 #include "QuorvelApp/items/ProjectItemTypes.h"
 #include "QuorvelApp/outline/QXOutlineDragSession.h"
@@ -210,14 +210,7 @@ void QXRDFOutlineController::setSelectedObjects(const RDFResourceList& objects)
         return;
     QList<qv::Object*> list;
     for (const auto& object : objects) {
-        // Rows inside collapsed parents appear first.
-        for (qv::RefPtr<RDFResource> parent = parentOfObject(object); parent && parent.get() != rootContainer();) {
-            m_outlineView->expandObject(parent.get());
-            qv::RefPtr<RDFResource> next = parentOfObject(*parent);
-            if (next == parent)
-                break;
-            parent = next;
-        }
+        openParentsOf(object);
         list.append(object.ptr());
     }
     m_outlineView->selectObjects(list);
@@ -227,6 +220,37 @@ void QXRDFOutlineController::setSelectedObjects(const RDFResourceList& objects)
         m_outlineView->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
         m_outlineView->scrollTo(index);
     }
+}
+
+void QXRDFOutlineController::openParentsOf(const RDFResource& object)
+{
+    // Outermost parent first (a parent's rows exist only once it is open); a parent met again ends the
+    // climb.
+    RDFResourceList parents;
+    for (qv::RefPtr<RDFResource> parent = parentOfObject(object); parent && parent.get() != rootContainer();) {
+        if (std::any_of(parents.begin(), parents.end(), [&parent](const auto& seen) { return seen.ptr() == parent.get(); }))
+            break;
+        parents.prepend(*parent);
+        parent = parentOfObject(*parent);
+    }
+    for (const auto& parent : parents)
+        expandRow(*parent);
+}
+
+void QXRDFOutlineController::expandRow(const RDFResource& item)
+{
+    // The view asks for a row's children only when it lays out: they are loaded here.
+    const QModelIndex index = m_outlineView->itemModel()->indexForObject(&item);
+    m_outlineView->model()->rowCount(index);
+    m_outlineView->expand(index);
+}
+
+void QXRDFOutlineController::expandItem(const RDFResource& item)
+{
+    if (!outlineView())
+        return;
+    openParentsOf(item);
+    expandRow(item);
 }
 
 RDFResourceList QXRDFOutlineController::objectsForAction() const
@@ -396,11 +420,7 @@ void QXRDFOutlineController::performLater(std::function<void(QXRDFOutlineControl
 
 QIcon QXRDFOutlineController::imageForItem(const RDFResource& item) const
 {
-    QuorvelDocument* document = this->document();
-    if (!document)
-        return {};
-    ProjectPaneDelegate icons(*document);
-    return icons.imageForResource(item);
+    return ProjectItemIcons::shared().iconForResource(item, isTextFile(&item), isHeading(&item));
 }
 
 qv::Menu* QXRDFOutlineController::makeContextMenu(QWidget* parent)

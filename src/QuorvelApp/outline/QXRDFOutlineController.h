@@ -99,6 +99,8 @@ public:
     RDFResourceList objectsForAction() const;
     RDFResourceList selectedObjects() const;
     void setSelectedObjects(const RDFResourceList& objects);
+    // Opens the item's row (and the rows above it that hold it).
+    void expandItem(const RDFResource& item);
     // The item shown in a row (rows count visible items top-down from 0), or null.
     RDFResource* itemAtRow(int row) const;
     int rowForItem(const RDFResource& item) const;
@@ -216,6 +218,8 @@ protected:
 
 private:
     void registerActions();
+    void openParentsOf(const RDFResource& object);
+    void expandRow(const RDFResource& item);
     void bindContent();
     RDFResource* lastObjectForAction() const;
     RDFResource* targetOfAddAction() const;

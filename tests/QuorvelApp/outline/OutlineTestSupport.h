@@ -16,6 +16,7 @@
 #include "platform/ui/responder/Responder.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QTemporaryDir>
@@ -68,6 +69,18 @@ inline bool drop(QAbstractItemView& view, QPoint at, const QMimeData& data, Qt::
 inline std::unique_ptr<QMimeData> dragData(QAbstractItemView& source)
 {
     return std::unique_ptr<QMimeData>(source.model()->mimeData(source.selectionModel()->selectedIndexes()));
+}
+
+// Renders the widget into "<QV_UI_RENDER_DIR, else ui-renders>/<name>.png" and answers the path.
+inline QString renderToPNG(QWidget& widget, const QString& name)
+{
+    QString folder = qEnvironmentVariable("QV_UI_RENDER_DIR");
+    if (folder.isEmpty())
+        folder = QDir::current().absoluteFilePath(QStringLiteral("ui-renders"));
+    QDir().mkpath(folder);
+    const QString path = QDir(folder).absoluteFilePath(name + QStringLiteral(".png"));
+    widget.grab().toImage().save(path);
+    return path;
 }
 
 // The window controller's part: it records where the sidebar asked to navigate.
@@ -128,7 +141,9 @@ public:
         window.resize(300, 520);
         window.show();
         QApplication::setActiveWindow(&window);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&window, 2000));
+        // A desktop without a window manager may not activate it; the focus is given below.
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window, 2000));
+        static_cast<void>(QTest::qWaitForWindowActive(&window, 500));
         sidebar->installKeyWindowNotifications();
         sidebar->expandCollections();
         view().setFocus();

@@ -8,6 +8,7 @@
 #include "QuorvelApp/items/ProjectItemTypes.h"
 
 #include "QVRDF/RDFContainer.h"
+#include "QVRDF/RDFNote.h"
 
 #include <QLineEdit>
 
@@ -45,6 +46,29 @@ TEST_F(ProjectSidebar, ShowsTheProjectRootAsItsOneTopRow)
     auto second = qv::make<QXProjectOutlineController>(*document);
     EXPECT_EQ(sidebar->containerResource()->itemCount(), 1);
     EXPECT_EQ(trashOutline->rootContainer(), &trash());
+}
+
+TEST_F(ProjectSidebar, DrawsFoldersTextsAndTheTrashBelow)
+{
+    qv::Ref<RDFResource> chapter = textFile(QStringLiteral("Chapter One.xml"), { { QStringLiteral("Heading 1"), QStringLiteral("The Harbour\n") }, { QStringLiteral("Body Text"), QStringLiteral("Fog.\n") }, { QStringLiteral("Heading 1"), QStringLiteral("The Storm\n") } }, drafts.get());
+    static_cast<RDFNote&>(*chapter).setShowOutline(true);
+    document->syncOutlineOfTextAtURL(chapter->URL());
+    textFile(QStringLiteral("Chapter Two.xml"), { { QStringLiteral("Body Text"), QStringLiteral("Rain.\n") } }, drafts.get());
+    qv::Ref<RDFResource> old = item(QStringLiteral("Old Outline"), root());
+    show();
+    sidebar->setSelectedObjects({ *old });
+    sidebar->deleteOutlineItem();
+    sidebar->expandItem(*chapter);
+    sidebar->expandItem(*research);
+    sidebar->setSelectedObjects({ *chapter });
+    processEvents();
+    EXPECT_EQ(rows(view()), (QStringList { "Novel", "  Drafts", "    Chapter One", "      The Harbour", "      The Storm", "    Chapter Two", "  Research", "    Alice", "    Bob" }));
+    EXPECT_EQ(rows(trashView()), (QStringList { "Old Outline" }));
+    // Every item but the headings has an icon.
+    EXPECT_FALSE(sidebar->imageForItem(*drafts).isNull());
+    EXPECT_FALSE(sidebar->showsIconForItem(*chapter->objectInItemsAtIndex(0)));
+    const QString path = outlinetest::renderToPNG(window, QStringLiteral("project-sidebar"));
+    EXPECT_FALSE(QImage(path).isNull());
 }
 
 TEST_F(ProjectSidebar, KeyEquivalentsAddItemsWhereTheSelectionSays)
