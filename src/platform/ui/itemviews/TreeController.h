@@ -89,6 +89,9 @@ public:
     bool isLeaf(TreeNode* node) const;
     // The node of `object`, among the loaded ones, or null.
     TreeNode* nodeForObject(const Object* object);
+    // Reads the children of a loaded object again (null: the roots); bound views keep their selection
+    // and expanded rows by object.
+    void reloadChildrenOfObject(const Object* object);
 
     void addListener(TreeControllerListener* listener) { m_listeners.push_back(listener); }
     void removeListener(TreeControllerListener* listener) { std::erase(m_listeners, listener); }
