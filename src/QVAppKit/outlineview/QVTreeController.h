@@ -23,6 +23,7 @@
 
 #include "platform/foundation/UndoManager.h"
 #include "platform/ui/itemviews/ItemViewModel.h"
+#include "platform/ui/menu/Menu.h"
 #include "platform/ui/responder/Responder.h"
 
 #include <QIcon>

@@ -72,6 +72,9 @@ public:
     void setChildrenKeyPath(const QString& keyPath) { m_childrenKeyPath = keyPath; }
     QString leafKeyPath() const { return m_leafKeyPath; }
     void setLeafKeyPath(const QString& keyPath) { m_leafKeyPath = keyPath; }
+    // A key whose number is an object's count of children, read without fetching them (none: not used).
+    QString countKeyPath() const { return m_countKeyPath; }
+    void setCountKeyPath(const QString& keyPath) { m_countKeyPath = keyPath; }
     const QList<SortDescriptor>& sortDescriptors() const { return m_sortDescriptors; }
     void setSortDescriptors(const QList<SortDescriptor>& descriptors);
     using Predicate = std::function<bool(const Object&)>;
@@ -81,6 +84,9 @@ public:
     void setContent(const QList<Ref<Object>>& roots);
     // Roots taken from `object`'s to-many `keyPath`, followed as they change.
     void bindContent(Object& object, const QString& keyPath);
+
+    // The root objects as the model holds them (before sorting and filtering).
+    ValueArray content() const { return contentObjects(); }
 
     // The invisible node above the roots.
     TreeNode* arrangedRoot() { return &m_root; }
@@ -123,6 +129,7 @@ private:
     TreeNode m_root;
     QString m_childrenKeyPath { QStringLiteral("children") };
     QString m_leafKeyPath;
+    QString m_countKeyPath;
     QList<SortDescriptor> m_sortDescriptors;
     Predicate m_filterPredicate;
     ValueArray m_content;
