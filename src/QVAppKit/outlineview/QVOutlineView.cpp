@@ -62,7 +62,8 @@ void QVOutlineView::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    const DelegateKey key = delegateKeyForEvent(*event);
+    // A key that a cell's editor passed on (Return ending the edit) is not the outline's.
+    const DelegateKey key = isEditing() ? DelegateKey::None : delegateKeyForEvent(*event);
     if (key != DelegateKey::None && delegateHandlesKey(key)) {
         event->accept();
         return;
@@ -108,9 +109,9 @@ bool QVOutlineView::eventFilter(QObject* watched, QEvent* event)
                 m_swallowKeyPress = false;
                 return true;
             }
-            // Escape in a field of a row hands the focus back to the outline. (An editor the view opened
-            // itself is closed, its text dropped, by the view's own handling before this.)
-            if (key->key() == Qt::Key_Escape) {
+            // Escape in a field of a row hands the focus back to the outline. An editor the view opened
+            // itself is left to the view, which closes it and drops its text.
+            if (key->key() == Qt::Key_Escape && state() != EditingState) {
                 setFocus(Qt::OtherFocusReason);
                 return true;
             }

@@ -379,16 +379,34 @@ void QVTreeController::expandSelectAndEditItem(QVTreeNode& node)
 
 // Actions.
 
+// Rows mean something only with the rows above them expanded as they were: the expanded items are
+// restored with the selected rows, so undo puts back the selection the user saw.
 void QVTreeController::registerSelectionRestore()
 {
     qv::UndoManager* undo = undoManager();
     QVOutlineView* view = m_outlineView;
     if (!undo || !view)
         return;
-    undo->registerUndo(this, [weakSelf = qv::WeakPtr<QVTreeController>(this), rows = view->selectedRowIndexes()] {
+    QList<qv::WeakPtr<qv::Object>> expanded;
+    for (qv::Object* item : view->expandedObjects())
+        expanded.append(qv::WeakPtr<qv::Object>(item));
+    undo->registerUndo(this, [weakSelf = qv::WeakPtr<QVTreeController>(this), rows = view->selectedRowIndexes(), expanded] {
         if (QVTreeController* self = weakSelf.get())
-            self->selectRowIndexes(rows, false);
+            self->restoreSelection(rows, expanded);
     });
+}
+
+void QVTreeController::restoreSelection(const QList<int>& rows, const QList<qv::WeakPtr<qv::Object>>& expanded)
+{
+    QVOutlineView* view = m_outlineView;
+    if (!view)
+        return;
+    registerSelectionRestore();
+    for (const qv::WeakPtr<qv::Object>& item : expanded) {
+        if (qv::Object* live = item.get())
+            view->expandObject(live);
+    }
+    view->selectRowIndexes(rows, false);
 }
 
 void QVTreeController::insertNewNode(const QString& className, bool intoSelectedGroup)

@@ -184,6 +184,7 @@ private:
     void bindOutlineView();
     void outlineViewSelectionDidChange();
     void registerSelectionRestore();
+    void restoreSelection(const QList<int>& rows, const QList<qv::WeakPtr<qv::Object>>& expanded);
     void insertNewNode(const QString& className, bool intoSelectedGroup);
     QVTreeNode* selectedNode() const;
     QList<QVTreeNode*> selectedNodes() const;
@@ -191,8 +192,6 @@ private:
     // The dragged nodes of the drag in progress, from the controller it started in.
     static QList<QVTreeNode*> nodesOfCurrentDrag();
 
-    qv::Ref<QVTreeNode> m_rootNode;
-    qv::Ref<qv::TreeController> m_rows;
     QString m_pboardType { defaultPboardType() };
     qv::WeakInterface<QVTreeControllerDelegate> m_delegate;
     qv::RefPtr<qv::UndoManager> m_undoManager;
@@ -212,4 +211,7 @@ private:
     QList<qv::TableColumn> m_availableColumns;
     QStringList m_hiddenColumns;
     int m_selectionNesting { 0 };
+    // Made last: the root node copies the key paths above.
+    qv::Ref<QVTreeNode> m_rootNode;
+    qv::Ref<qv::TreeController> m_rows;
 };

@@ -3,6 +3,7 @@
 
 #include "QVAppKit/outlineview/QVOutlineView.h"
 #include "QVAppKit/outlineview/QVOutlineViewExtensions.h"
+#include "QVAppKit/outlineview/TreeTestModel.h"
 
 #include "QVAppKit/QtValuePrinting.h"
 
@@ -116,6 +117,70 @@ TEST(OutlineViewKeys, SelectionByItems)
     view.view.clearSelection();
     EXPECT_TRUE(QVAppKitExtensions::allSelectedItems(view.view).isEmpty());
     EXPECT_EQ(QVAppKitExtensions::selectedItem(view.view), nullptr);
+}
+
+// Hides the triangle of one item and names items by title for saved expansion.
+class Disclosure final : public qv::Object, public QVOutlineViewDelegate {
+public:
+    bool qxOutlineViewShouldShowOutlineCellForItem(QVOutlineView&, qv::Object* item) override { return item != hidden; }
+    qv::Value outlineViewPersistentObjectForItem(QVOutlineView&, qv::Object* item) override { return static_cast<TreeItem*>(item)->title(); }
+    qv::Object* outlineViewItemForPersistentObject(QVOutlineView&, const qv::Value& title) override
+    {
+        for (const qv::Value& child : root->children()) {
+            if (child.object<TreeItem>()->title() == title.toString())
+                return child.objectPointer();
+        }
+        return nullptr;
+    }
+    QString className() const override { return QStringLiteral("Disclosure"); }
+    TreeItem* root { nullptr };
+    qv::Object* hidden { nullptr };
+};
+
+struct Folders {
+    Folders()
+    {
+        controller->setChildrenKeyPath(TreeItem::Key::children);
+        controller->setLeafKeyPath(TreeItem::Key::isLeaf);
+        controller->bindContent(*root, TreeItem::Key::children);
+        view.bind(controller, { { TreeItem::Key::title, QString(), TreeItem::Key::title, false } });
+        delegate->root = root.ptr();
+        delegate->hidden = root->child(0);
+        view.setDelegate(delegate.ptr());
+        view.resize(300, 200);
+        view.show();
+        QApplication::processEvents();
+    }
+    qv::Ref<TreeItem> root = TreeItem::folder(QStringLiteral("root"), { TreeItem::folder(QStringLiteral("a"), { TreeItem::note(QStringLiteral("a1")) }), TreeItem::folder(QStringLiteral("b"), { TreeItem::note(QStringLiteral("b1")) }) });
+    qv::Ref<qv::TreeController> controller = qv::make<qv::TreeController>();
+    qv::Ref<Disclosure> delegate = qv::make<Disclosure>();
+    QVOutlineView view;
+};
+
+TEST(OutlineViewDisclosure, ARowWithoutTriangleIgnoresClicksWhereItWouldBe)
+{
+    Folders folders;
+    EXPECT_TRUE(folders.view.frameOfOutlineCellAtRow(0).isEmpty());
+    const QRect triangle = folders.view.frameOfOutlineCellAtRow(1);
+    ASSERT_FALSE(triangle.isEmpty());
+    QTest::mouseClick(folders.view.viewport(), Qt::LeftButton, {}, triangle.center());
+    EXPECT_TRUE(folders.view.isObjectExpanded(folders.root->child(1))) << "a shown triangle opens its row";
+    const QRect hiddenPlace(triangle.x(), folders.view.visualRect(folders.view.model()->index(0, 0)).y(), triangle.width(), triangle.height());
+    QTest::mouseClick(folders.view.viewport(), Qt::LeftButton, {}, hiddenPlace.center());
+    EXPECT_FALSE(folders.view.isObjectExpanded(folders.root->child(0)));
+    EXPECT_EQ(QVAppKitExtensions::selectedItem(folders.view), folders.root->child(0)) << "the click only selects";
+}
+
+TEST(OutlineViewDisclosure, ExpandedRowsAreSavedAndRestoredThroughTheDelegate)
+{
+    Folders folders;
+    folders.view.expandObject(folders.root->child(1));
+    const qv::ValueArray saved = QVAppKitExtensions::persistentExpandedItems(folders.view);
+    EXPECT_EQ(saved, qv::ValueArray({ qv::Value(QStringLiteral("b")) }));
+    Folders restored;
+    QVAppKitExtensions::setPersistentExpandedItems(restored.view, { qv::Value(QStringLiteral("b")), qv::Value(QStringLiteral("gone")) });
+    EXPECT_TRUE(restored.view.isObjectExpanded(restored.root->child(1)));
+    EXPECT_FALSE(restored.view.isObjectExpanded(restored.root->child(0)));
 }
 
 } // namespace
