@@ -23,6 +23,15 @@ QXSplittableViewController::QXSplittableViewController()
     addActionHandler(QStringLiteral("closeSplitView"), [this](QObject* sender) { closeSplitView(sender); });
 }
 
+QXSplittableViewController::~QXSplittableViewController()
+{
+    // A view the window still holds outlives this node: its drags must not report here.
+    if (isViewLoaded()) {
+        if (auto* themed = dynamic_cast<QXSplitView*>(view()); themed && themed->delegate() == this)
+            themed->setDelegate(nullptr);
+    }
+}
+
 qv::Ref<QXSplittableViewController> QXSplittableViewController::configuredSplittableViewController()
 {
     auto controller = qv::make<QXSplittableViewController>();

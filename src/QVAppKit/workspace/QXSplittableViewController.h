@@ -51,6 +51,7 @@ public:
 class QXSplittableViewController : public QXSplitViewController, public QXSplitViewDelegate, public QXWorkspaceCoding {
 public:
     QXSplittableViewController();
+    ~QXSplittableViewController() override;
     // A node whose split view is the themed one with thin dividers: the root of an editing area and the
     // nodes splitting makes.
     static qv::Ref<QXSplittableViewController> configuredSplittableViewController();
