@@ -1,33 +1,23 @@
 #include "FountainTestSupport.h"
 
+#include "../ScreenplayPeers.h"
+
 #include "QVWP/converters/fountain/QXFountainScript.h"
 
-#include <QDirIterator>
 #include <QFile>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-const QString CorpusFolder = QStringLiteral("/work/shared/corpus/peers");
-
-QStringList corpusFiles()
-{
-    QStringList files;
-    QDirIterator it(CorpusFolder, { QStringLiteral("*.fountain"), QStringLiteral("*.FOUNTAIN") }, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files.append(it.next());
-    files.sort();
-    return files;
-}
-
-// Screenplays written by other programs: each reads, every screenplay element becomes a paragraph, and
-// what a screenplay has plenty of (scenes, cues and dialogue) is there.
+// Screenplays written by other programs: each reads, every screenplay element and page break becomes a
+// paragraph, and what a screenplay has plenty of (scenes, cues and dialogue) is there.
 TEST(QXFountainCorpusTests, PeerScriptsReadWithPlausibleElements)
 {
-    const QStringList files = corpusFiles();
+    QString folder;
+    const QStringList files = screenplayPeerFiles({ QStringLiteral("*.fountain"), QStringLiteral("*.FOUNTAIN") }, &folder);
     if (files.isEmpty())
-        GTEST_SKIP() << "no Fountain files under " << CorpusFolder.toStdString();
+        GTEST_SKIP() << "no Fountain files under " << folder.toStdString();
     for (const QString& path : files) {
         SCOPED_TRACE(path.toStdString());
         QFile file(path);
@@ -60,7 +50,8 @@ TEST(QXFountainCorpusTests, PeerScriptsReadWithPlausibleElements)
             case Type::Action:
             case Type::Parenthetical:
             case Type::Transition:
-            case Type::SectionHeading: ++styled; break;
+            case Type::SectionHeading:
+            case Type::PageBreak: ++styled; break;
             default: break;
             }
         }
