@@ -14,7 +14,7 @@
 
 namespace {
 
-QImage paintOnWhite(QWidget& widget)
+QImage paintButton(QWidget& widget)
 {
     QImage image(widget.size(), QImage::Format_ARGB32);
     image.fill(Qt::white);
@@ -40,12 +40,12 @@ TEST(QXThemedButton, TheBorderMaskInsetsTheDrawingRectangleAndDrawsItsEdges)
     EXPECT_EQ(button.borderMask(), 15u);
     EXPECT_EQ(button.borderColor(), QXThemeRegistry::currentTheme().statusBorderColor());
     EXPECT_EQ(button.drawingRectForBounds(button.rect()), QRect(1, 1, 28, 18));
-    const QImage bordered = paintOnWhite(button);
+    const QImage bordered = paintButton(button);
     for (const QPoint& edge : { QPoint(15, 0), QPoint(0, 10), QPoint(15, 19), QPoint(29, 10) })
         EXPECT_EQ(bordered.pixelColor(edge), button.borderColor()) << edge.x() << "," << edge.y();
     button.setBorderMask(8);
     EXPECT_EQ(button.drawingRectForBounds(button.rect()), QRect(0, 0, 29, 20));
-    EXPECT_EQ(paintOnWhite(button).pixelColor(15, 0), QColor(Qt::white));
+    EXPECT_EQ(paintButton(button).pixelColor(15, 0), QColor(Qt::white));
 }
 
 TEST(QXThemedButton, APressedButtonShowsItsAlternateImageDarkenedAndAnOnToggleItsGradient)
@@ -55,9 +55,9 @@ TEST(QXThemedButton, APressedButtonShowsItsAlternateImageDarkenedAndAnOnToggleIt
     button.setIconSize(QSize(16, 16));
     button.setIcon(solidIcon(Qt::red));
     button.setAlternateIcon(solidIcon(Qt::blue));
-    EXPECT_EQ(paintOnWhite(button).pixelColor(12, 12), QColor(Qt::red));
+    EXPECT_EQ(paintButton(button).pixelColor(12, 12), QColor(Qt::red));
     button.setDown(true);
-    const QColor pressed = paintOnWhite(button).pixelColor(12, 12);
+    const QColor pressed = paintButton(button).pixelColor(12, 12);
     EXPECT_EQ(pressed.red(), 0);
     EXPECT_NEAR(pressed.blue(), 255 * 0.55, 2) << "blue under black at 45 %";
 
@@ -65,9 +65,9 @@ TEST(QXThemedButton, APressedButtonShowsItsAlternateImageDarkenedAndAnOnToggleIt
     toggle.resize(24, 24);
     toggle.setCheckable(true);
     toggle.setBackgroundGradient(QXThemeGradient(Qt::green, Qt::green));
-    EXPECT_EQ(paintOnWhite(toggle).pixelColor(2, 2), QColor(Qt::white));
+    EXPECT_EQ(paintButton(toggle).pixelColor(2, 2), QColor(Qt::white));
     toggle.setChecked(true);
-    EXPECT_EQ(paintOnWhite(toggle).pixelColor(2, 2), QColor(Qt::green));
+    EXPECT_EQ(paintButton(toggle).pixelColor(2, 2), QColor(Qt::green));
 }
 
 TEST(QXThemedActionButton, ADisabledButtonOrOneWithoutMenuOpensNothing)
@@ -85,6 +85,7 @@ TEST(QXThemedActionButton, ADisabledButtonOrOneWithoutMenuOpensNothing)
     button.setEnabled(false);
     QTest::mousePress(&button, Qt::LeftButton);
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    QTest::mouseRelease(&button, Qt::LeftButton);
     button.setEnabled(true);
     bool shownDown = false;
     QPoint shownAt;
@@ -94,6 +95,7 @@ TEST(QXThemedActionButton, ADisabledButtonOrOneWithoutMenuOpensNothing)
         menu.close();
     });
     QTest::mousePress(&button, Qt::LeftButton);
+    QTest::mouseRelease(&button, Qt::LeftButton);
     EXPECT_TRUE(shownDown) << "highlighted while the menu is open";
     EXPECT_FALSE(button.isDown());
     EXPECT_EQ(button.menuPosition(), button.mapToGlobal(QPoint(0, 23)));
