@@ -138,6 +138,13 @@ public:
     bool readFromArchiveDirectory(const QString& directory, qv::Error* error);
     // Empty models for a new project in the folder (made when missing); nothing is written until saved.
     bool createEmptyProjectInArchiveDirectory(const QString& directory, qv::Error* error);
+    // A new untitled project without a template: a working copy of its own with the project's standing
+    // containers, opened as a project read from a file is. False with the error when the working copy
+    // cannot be made.
+    bool makeBlankProject(qv::Error* error);
+    // The project file cannot be written (locked, or without write permission for the user): the windows
+    // say so, saving asks for another place, and editors refuse changes.
+    bool isReadOnly() const;
 
     // Saving and closing.
     void saveToURL(const QUrl& url, const QString& type, qv::SaveOperationType operation, SaveCompletion completion) override;
@@ -236,6 +243,13 @@ public:
     // Reports text items whose files are missing (URIs) when the event loop next turns, if the document is
     // still there.
     void presentMissingNotesLater(const QStringList& uris);
+    // The report's list: a line "   * <title>" for each of the first four items ("<untitled file>" without
+    // a title), then "... and <n> more" for the others.
+    static QString missingFilesMessageWithFiles(const QStringList& titles);
+    // The report's texts for the items (URIs): its message and its informative text.
+    QString missingFilesInformativeText(const QStringList& uris) const;
+    // After the report: the items go for good, in order, so the next opening does not report them again.
+    void removeMissingNotes(const QStringList& uris);
 
     // Text files by URL (ProjectTextObjects).
     OpenURLs& openURLs();
