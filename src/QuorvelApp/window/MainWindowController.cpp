@@ -99,17 +99,17 @@ qv::Window* MainWindowController::loadWindow()
     auto* window = new qv::Window;
     window->setObjectName(QStringLiteral("QuorvelProjectWindow"));
     qv::fillMenuBar(*window->menuBar(), quorvelMainMenu());
-    // A first window fills a good part of the screen; the saved frame replaces this when there is one.
-    QSize size(1180, 760);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        size = size.boundedTo(screen->availableSize() * 0.9);
-    window->resize(size);
     return window;
 }
 
 void MainWindowController::windowDidLoad()
 {
     buildParts();
+    // A first window fills a good part of the screen; the saved frame replaces this when there is one.
+    QSize size(1180, 760);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableSize() * 0.9);
+    window()->resize(size);
     window()->setFrameAutosaveName(FrameAutosaveName);
     m_focusConnection = QObject::connect(qApp, &QApplication::focusChanged, window(), [this](QWidget*, QWidget* now) { focusDidChange(now); });
     synchronizeWindowTitleWithDocumentName();
