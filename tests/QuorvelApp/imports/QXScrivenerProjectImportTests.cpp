@@ -3,6 +3,7 @@
 // the peer corpus.
 
 #include "../document/ProjectTestSupport.h"
+#include "support/PeerCorpus.h"
 
 #include "QuorvelApp/imports/ProjectImports.h"
 #include "QuorvelApp/imports/scrivener/QXScrivenerProjectImport.h"
@@ -438,13 +439,9 @@ TEST(QXScrivenerProjectImportTests, PackagesWithoutAReadableBinderDoNotOpen)
 // folder and its texts as files of the project.
 TEST(QXScrivenerProjectImportTests, PeerPackagesImport)
 {
-    const QString corpus = QStringLiteral("/work/shared/corpus/peers/scrivener");
-    QStringList packages;
-    QDirIterator it(corpus, { QStringLiteral("*.scriv") }, QDir::Dirs, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        packages.append(it.next());
+    const QStringList packages = testsupport::peerCorpusFiles(QStringLiteral("scrivener"), { QStringLiteral("*.scriv") }, QDir::Dirs);
     if (packages.isEmpty())
-        GTEST_SKIP() << "no Scrivener packages under " << corpus.toStdString();
+        GTEST_SKIP() << testsupport::peerCorpusSkipReason(QStringLiteral("scrivener"), "Scrivener packages");
     for (const QString& package : std::as_const(packages)) {
         SCOPED_TRACE(package.toStdString());
         DataHome home;

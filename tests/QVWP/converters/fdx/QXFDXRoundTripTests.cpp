@@ -1,6 +1,7 @@
 // FDX written by the writer and read back by the reader, and FDX files written by other programs.
 
 #include "FDXTestSupport.h"
+#include "support/PeerCorpus.h"
 
 #include "QVWP/converters/QVConverterDocumentAttributes.h"
 #include "QVWP/layout/QVMasterPage.h"
@@ -129,13 +130,9 @@ TEST(QXFDXRoundTripTests, WritingTwiceGivesTheSameDocument)
 // write and a second read keep every paragraph with its type.
 TEST(QXFDXRoundTripTests, PeerScriptsReadAndSurviveARoundTrip)
 {
-    const QString folder = QStringLiteral("/work/shared/corpus/peers");
-    QStringList files;
-    QDirIterator it(folder, { QStringLiteral("*.fdx"), QStringLiteral("*.FDX") }, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files.append(it.next());
+    const QStringList files = testsupport::peerCorpusFiles(QString(), { QStringLiteral("*.fdx"), QStringLiteral("*.FDX") });
     if (files.isEmpty())
-        GTEST_SKIP() << "no FDX files under " << folder.toStdString();
+        GTEST_SKIP() << testsupport::peerCorpusSkipReason(QString(), "FDX files");
     for (const QString& path : files) {
         SCOPED_TRACE(path.toStdString());
         QFile file(path);

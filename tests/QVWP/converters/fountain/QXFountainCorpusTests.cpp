@@ -1,4 +1,5 @@
 #include "FountainTestSupport.h"
+#include "support/PeerCorpus.h"
 
 #include "QVWP/converters/fountain/QXFountainScript.h"
 
@@ -9,16 +10,9 @@
 
 namespace {
 
-const QString CorpusFolder = QStringLiteral("/work/shared/corpus/peers");
-
 QStringList corpusFiles()
 {
-    QStringList files;
-    QDirIterator it(CorpusFolder, { QStringLiteral("*.fountain"), QStringLiteral("*.FOUNTAIN") }, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files.append(it.next());
-    files.sort();
-    return files;
+    return testsupport::peerCorpusFiles(QString(), { QStringLiteral("*.fountain"), QStringLiteral("*.FOUNTAIN") });
 }
 
 // Screenplays written by other programs: each reads, every screenplay element becomes a paragraph, and
@@ -27,7 +21,7 @@ TEST(QXFountainCorpusTests, PeerScriptsReadWithPlausibleElements)
 {
     const QStringList files = corpusFiles();
     if (files.isEmpty())
-        GTEST_SKIP() << "no Fountain files under " << CorpusFolder.toStdString();
+        GTEST_SKIP() << testsupport::peerCorpusSkipReason(QString(), "Fountain files");
     for (const QString& path : files) {
         SCOPED_TRACE(path.toStdString());
         QFile file(path);
