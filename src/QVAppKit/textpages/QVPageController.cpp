@@ -878,18 +878,20 @@ void QVPageController::updatePendingDisplayValues()
     if (m_pendingShowRulers != isRulerVisible())
         setRulerVisible(m_pendingShowRulers);
     qv::TextView* view = firstTextView();
-    if (view && m_pendingSelectedRange.location != qv::NotFound)
+    // Without a view yet (a pane restores the state before it sets the view mode) the selection and
+    // scroll position wait for the next application.
+    if (!view)
+        return;
+    if (m_pendingSelectedRange.location != qv::NotFound)
         view->setSelectedRange(m_pendingSelectedRange);
-    if (view) {
-        if (m_pendingScrollLocation == 1)
-            scrollLocationToTopQuarter(view->selectedRange().location);
-        else if (m_pendingScrollLocation == 2)
-            scrollToPoint(m_pendingScrollPoint);
-        else if (!m_hasMultiplePages)
-            view->scrollRangeToVisible(view->selectedRange());
-        else
-            scrollLocationToTopQuarter(view->selectedRange().location);
-    }
+    if (m_pendingScrollLocation == 1)
+        scrollLocationToTopQuarter(view->selectedRange().location);
+    else if (m_pendingScrollLocation == 2)
+        scrollToPoint(m_pendingScrollPoint);
+    else if (!m_hasMultiplePages)
+        view->scrollRangeToVisible(view->selectedRange());
+    else
+        scrollLocationToTopQuarter(view->selectedRange().location);
     m_pendingSelectedRange = { qv::NotFound, 0 };
     m_pendingScrollLocation = 0;
 }

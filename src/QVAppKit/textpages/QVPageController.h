@@ -20,6 +20,7 @@
 
 #include "QVAppKit/pages/QVRulerView.h"
 #include "QVAppKit/rollover/QXRolloverTextViewDelegate.h"
+#include "QVAppKit/workspace/QXHistoryViewControllerClient.h"
 
 #include "QVWP/controllers/QXViewController.h"
 #include "QVWP/layout/PrintInfo.h"
@@ -80,7 +81,8 @@ struct QVPageWindowSettings {
 class QVPageController : public QXViewController,
                          public QVLayoutManagerDelegate,
                          public QXRolloverTextViewDelegate,
-                         public qv::Responder {
+                         public qv::Responder,
+                         public QXHistoryViewControllerClient {
 public:
     static constexpr qint64 ImmediateLayoutLimit = 30000;
 
@@ -201,6 +203,20 @@ public:
     quint64 visiblePageNumber() const;
     void goToPage(quint64 pageNumber);
 
+    // In an editor pane (QVPageControllerPaneClient.cpp): the scroll view is the pane's content, the
+    // first text view takes the focus; shown for an item, the controller takes the window-wide display
+    // settings of the pane (full screen, zoom, view mode, rulers, page guides); left, it saves its
+    // workspace into the item's state and gives the pane its zoom factor.
+    QWidget* historyContentView() override;
+    qv::Value representedObject() const override { return m_representedObject; }
+    void setRepresentedObject(const qv::Value& object) override { m_representedObject = object; }
+    QWidget* initialFirstResponder() override;
+    void historyViewControllerWillNavigateToItem(QXHistoryViewController& pane, QXHistoryItem& item) override;
+    void historyViewControllerUpdateStateForItem(QXHistoryViewController& pane, QXHistoryItem& item) override;
+    void updateStateForHistoryViewController(QXHistoryViewController& pane) override;
+    // The pane's window-wide settings as this controller takes them.
+    static QVPageWindowSettings windowSettingsOfPane(QXHistoryViewController& pane);
+
     // Commands and navigation (QVPageControllerCommands.cpp).
     bool validateMenuItem(qv::MenuItem& item) override;
     // The nearest history pane up the chain from the controller (its next responders, then the views
@@ -225,6 +241,9 @@ public:
 
 protected:
     virtual void didFinishPageLayout();
+    // Replaces the stored attributes without applying their page margins (a subclass that only adds
+    // entries of its own).
+    void storeDocumentAttributes(const qv::ValueDictionary& attributes) { m_documentAttributes = attributes; }
 
 private:
     void registerCommands();
@@ -273,4 +292,5 @@ private:
     qv::RefPtr<QVLinkManager> m_linkManager;
     std::unique_ptr<QVPageColors> m_pageColors;
     mutable qv::RefPtr<qv::UndoManager> m_undoManager; // made on first use
+    qv::Value m_representedObject;
 };

@@ -7,6 +7,7 @@
 #include "QuorvelApp/items/ProjectItemEdits.h"
 #include "QuorvelApp/items/ProjectItemTypes.h"
 #include "QuorvelApp/plugins/ProjectPlugins.h"
+#include "QuorvelApp/texteditor/QXTextEditorMakers.h"
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
 
 #include "QVAppKit/plugins/QVPlugin.h"
@@ -24,6 +25,16 @@ QHash<int, ProjectEditors::Maker>& makers()
 {
     static QHash<int, ProjectEditors::Maker> table;
     return table;
+}
+
+// The editors the program has: the maker a caller set for the kind, else the program's own.
+const ProjectEditors::Maker* makerForKind(QXEditorKind kind)
+{
+    static const QHash<int, ProjectEditors::Maker> builtIn { { int(QXEditorKind::TextEditor), &QXTextEditorMakers::makeTextEditor } };
+    if (const auto set = makers().constFind(int(kind)); set != makers().cend())
+        return &*set;
+    const auto own = builtIn.constFind(int(kind));
+    return own != builtIn.cend() ? &*own : nullptr;
 }
 
 } // namespace
@@ -45,7 +56,7 @@ void ProjectEditors::setMaker(QXEditorKind kind, Maker maker)
 
 bool ProjectEditors::hasMaker(QXEditorKind kind)
 {
-    return makers().contains(int(kind));
+    return makerForKind(kind) != nullptr;
 }
 
 bool ProjectEditors::canCreateViewController(const RDFResource& resource) const
@@ -83,9 +94,9 @@ QXEditorKind ProjectEditors::editorKindForResource(const RDFResource& resource, 
     return QXEditorKind::Storyboard;
 }
 
-qv::Ref<QXViewController> ProjectEditors::viewControllerWithResource(RDFResource& resource, qint64 mode)
+qv::Ref<QXViewController> ProjectEditors::viewControllerWithResource(RDFResource& resource, qint64 mode, QXHistoryViewController* pane)
 {
-    QXEditorRequest request { m_document, qv::Ref<RDFResource>(resource), mode, editorKindForResource(resource, mode), nullptr, nullptr, QUrl() };
+    QXEditorRequest request { m_document, qv::Ref<RDFResource>(resource), mode, editorKindForResource(resource, mode), nullptr, nullptr, QUrl(), pane };
     bool ready = request.kind != QXEditorKind::Unsupported;
     if (request.kind == QXEditorKind::TextEditor || request.kind == QXEditorKind::TextStoryboard) {
         // A text editor without a text shows nothing; a storyboard of headings shows an empty board.
@@ -100,7 +111,7 @@ qv::Ref<QXViewController> ProjectEditors::viewControllerWithResource(RDFResource
     }
 
     if (ready) {
-        if (const auto maker = makers().constFind(int(request.kind)); maker != makers().cend()) {
+        if (const Maker* maker = makerForKind(request.kind)) {
             if (qv::RefPtr<QXViewController> controller = (*maker)(request))
                 return *controller;
         }
@@ -108,6 +119,8 @@ qv::Ref<QXViewController> ProjectEditors::viewControllerWithResource(RDFResource
     qv::Ref<QXUnsupportedResourceController> placeholder = qv::make<QXUnsupportedResourceController>();
     if (mode != 0 && mode != 1 && resource.isLeaf() && resource.resourceType() == QVBookClass)
         placeholder->setMessage(qv::localizedString(QStringLiteral("A storyboard editor is not available for this item.")));
+    else if (request.kind == QXEditorKind::TextEditor && !request.textObject)
+        placeholder->setMessage(QXTextEditorMakers::unreadableTextMessage(m_document, resource.URL()));
     return placeholder;
 }
 

@@ -19,6 +19,7 @@
 
 class QuorvelDocument;
 class QVPlugin;
+class QXHistoryViewController;
 class QXStyledTextObject;
 class QXViewController;
 
@@ -46,6 +47,8 @@ struct QXEditorRequest {
     // The item's plug-in and the URL of its sheet (sheet editors), else null.
     qv::RefPtr<QVPlugin> plugin;
     QUrl sheetURL;
+    // The pane that will show the editor (its delegate), or null.
+    QXHistoryViewController* pane { nullptr };
 };
 
 class ProjectEditors final : public QuorvelDocumentComponent {
@@ -56,7 +59,8 @@ public:
         : m_document(document) { }
     static ProjectEditors& of(QuorvelDocument& document);
 
-    // The maker of one kind of editor, process-wide; an empty function removes it.
+    // The maker of one kind of editor, process-wide, in place of the program's own (the text editor's,
+    // QXTextEditorMakers.h); an empty function removes it, and the program's own maker serves again.
     static void setMaker(QXEditorKind kind, Maker maker);
     static bool hasMaker(QXEditorKind kind);
 
@@ -64,8 +68,9 @@ public:
     bool canCreateViewController(const RDFResource& resource) const;
     // The kind of editor the item gets in the mode.
     QXEditorKind editorKindForResource(const RDFResource& resource, qint64 mode) const;
-    // The editor, never null: the unsupported-item controller when nothing else shows the item.
-    qv::Ref<QXViewController> viewControllerWithResource(RDFResource& resource, qint64 mode);
+    // The editor, never null: the unsupported-item controller when nothing else shows the item (with the
+    // reason when the item's text cannot be read).
+    qv::Ref<QXViewController> viewControllerWithResource(RDFResource& resource, qint64 mode, QXHistoryViewController* pane = nullptr);
 
     // Item look-ups.
     qv::RefPtr<RDFResource> resourceForIdentifier(const QString& uri) const;

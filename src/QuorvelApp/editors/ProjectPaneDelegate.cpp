@@ -26,7 +26,7 @@ bool ProjectPaneDelegate::canCreateViewControllerWithResource(RDFResource& resou
 qv::Ref<QXViewController> ProjectPaneDelegate::viewControllerWithResource(RDFResource& resource, QXHistoryViewController& pane)
 {
     if (QuorvelDocument* document = m_document.get())
-        return ProjectEditors::of(*document).viewControllerWithResource(resource, qint64(pane.historyViewMode()));
+        return ProjectEditors::of(*document).viewControllerWithResource(resource, qint64(pane.historyViewMode()), &pane);
     return qv::make<QXUnsupportedResourceController>();
 }
 

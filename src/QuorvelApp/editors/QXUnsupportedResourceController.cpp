@@ -1,19 +1,35 @@
 #include "QuorvelApp/editors/QXUnsupportedResourceController.h"
 
+#include "QVAppKit/themes/QXTheme.h"
+#include "QVAppKit/themes/QXThemeRegistry.h"
+
 #include "platform/foundation/LocalizedString.h"
+#include "platform/foundation/NotificationCenter.h"
 
 #include <QLabel>
 
+QXUnsupportedResourceController::QXUnsupportedResourceController()
+{
+    qv::NotificationCenter::defaultCenter().addObserver(this, QXThemeDidChangeNotification, nullptr,
+        [this](const qv::Notification& notice) { themeDidChange(notice.userInfo.value(QXThemeChangedKeyKey).toString()); });
+}
+
 QXUnsupportedResourceController::~QXUnsupportedResourceController()
 {
+    qv::NotificationCenter::defaultCenter().removeObserver(this);
     delete m_view.data();
+}
+
+QString QXUnsupportedResourceController::displayedMessage() const
+{
+    return m_message.isEmpty() ? qv::localizedString(QStringLiteral("An editor is not available for this item.")) : m_message;
 }
 
 void QXUnsupportedResourceController::setMessage(const QString& message)
 {
     m_message = message;
     if (m_view)
-        m_view->setText(message.isEmpty() ? qv::localizedString(QStringLiteral("This item cannot be shown here.")) : message);
+        m_view->setText(displayedMessage());
 }
 
 QWidget* QXUnsupportedResourceController::historyContentView()
@@ -22,7 +38,28 @@ QWidget* QXUnsupportedResourceController::historyContentView()
         m_view = new QLabel;
         m_view->setAlignment(Qt::AlignCenter);
         m_view->setWordWrap(true);
+        m_view->setMargin(24);
+        m_view->setAutoFillBackground(true);
         setMessage(m_message);
+        updateAppearance();
     }
     return m_view;
+}
+
+void QXUnsupportedResourceController::updateAppearance()
+{
+    if (!m_view)
+        return;
+    const QXTheme& theme = QXThemeRegistry::currentTheme();
+    QPalette palette = m_view->palette();
+    const QColor background = theme.pageBackgroundColor();
+    palette.setColor(QPalette::Window, background);
+    palette.setColor(QPalette::WindowText, background.lightnessF() < 0.5 ? QColor(Qt::white) : QColor(0x40, 0x40, 0x40));
+    m_view->setPalette(palette);
+}
+
+void QXUnsupportedResourceController::themeDidChange(const QString& changedKey)
+{
+    if (changedKey == QXTheme::Key::pageBackgroundColor || changedKey == QXThemeDarkModeKey || changedKey == QXThemeAllKeysChangedKey)
+        updateAppearance();
 }

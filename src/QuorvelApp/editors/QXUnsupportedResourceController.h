@@ -1,7 +1,9 @@
 #pragma once
 
 // The content controller an editor pane shows for an item no editor can show (yet): it represents the
-// item (or nothing) and may carry a message for the user, which its view shows.
+// item (or nothing) and carries a message for the user ("An editor is not available for this item."
+// unless the factory says more), shown centred on the theme's board background, which follows the
+// theme while the placeholder lives.
 
 #include "QVAppKit/workspace/QXHistoryViewControllerClient.h"
 #include "QVWP/controllers/QXViewController.h"
@@ -13,19 +15,25 @@ class QLabel;
 
 class QXUnsupportedResourceController : public QXViewController, public QXHistoryViewControllerClient {
 public:
+    QXUnsupportedResourceController();
     ~QXUnsupportedResourceController() override;
 
     qv::Value representedObject() const override { return m_representedObject; }
     void setRepresentedObject(const qv::Value& object) override { m_representedObject = object; }
     const QString& message() const { return m_message; }
     void setMessage(const QString& message);
+    // What the view shows: the message, or the default text without one.
+    QString displayedMessage() const;
 
-    // A centred label with the message (or "This item cannot be shown here.").
     QWidget* historyContentView() override;
+    // The background from the current theme (the boards' background: the page background colour).
+    void updateAppearance();
 
     QString className() const override { return QStringLiteral("QXUnsupportedResourceController"); }
 
 private:
+    void themeDidChange(const QString& changedKey);
+
     qv::Value m_representedObject;
     QString m_message;
     QPointer<QLabel> m_view;

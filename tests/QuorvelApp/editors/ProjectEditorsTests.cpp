@@ -117,7 +117,7 @@ TEST_F(EditorsTest, ItemsNothingShowsGetThePlaceholder)
     qv::Ref<QXViewController> missingEditor = editors.viewControllerWithResource(missing, 0);
     auto* unreadable = dynamic_cast<QXUnsupportedResourceController*>(missingEditor.ptr());
     ASSERT_TRUE(unreadable) << "a text that cannot be read has no editor";
-    EXPECT_TRUE(unreadable->message().isEmpty());
+    EXPECT_EQ(unreadable->message(), "The text “gone.xml” could not be opened. The file does not exist.") << "the placeholder says which file and why";
     EXPECT_TRUE(dynamic_cast<QXUnsupportedResourceController*>(editors.viewControllerWithResource(item("Anna", root()), 0).ptr()))
         << "no plug-in serves characters";
     EXPECT_TRUE(dynamic_cast<RecordedEditor*>(editors.viewControllerWithResource(box, 1).ptr()));

@@ -8,6 +8,7 @@
 #include "QuorvelApp/editors/ProjectEditors.h"
 #include "QuorvelApp/editors/ProjectPaneDelegate.h"
 #include "QuorvelApp/editors/QXUnsupportedResourceController.h"
+#include "QuorvelApp/texteditor/QXTextController.h"
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
 
 #include "QVAppKit/textpages/QVPageController.h"
@@ -25,50 +26,14 @@
 
 namespace {
 
-// A text editor for the pane: the text object's storage in text pages.
-class TextPagesEditor : public QVPageController, public QXHistoryViewControllerClient {
-public:
-    explicit TextPagesEditor(QXStyledTextObject& text)
-    {
-        setForceImmediatePageLayout(true);
-        replaceTextStorage(qv::RefPtr<qv::TextStorage>(text.textStorage().get()));
-    }
-    QWidget* historyContentView() override
-    {
-        if (!scrollView())
-            setScrollView(new QXScalingScrollView);
-        return scrollView();
-    }
-    qv::Value representedObject() const override { return m_represented; }
-    void setRepresentedObject(const qv::Value& object) override { m_represented = object; }
-    QWidget* initialFirstResponder() override { return firstTextView(); }
-    // Shown as the pane shows texts: its page view mode and the window's zoom.
-    void historyViewControllerWillNavigateToItem(QXHistoryViewController& pane, QXHistoryItem&) override
-    {
-        QVPageWindowSettings settings;
-        settings.viewMode = pane.viewMode();
-        settings.zoomFactor = pane.zoomFactor();
-        settings.zoomMode = pane.zoomMode();
-        takeWindowSettings(settings);
-    }
-
-private:
-    qv::Value m_represented;
-};
-
 class PaneDelegateTest : public itemstest::ProjectFixture {
 protected:
     void SetUp() override
     {
         ProjectFixture::SetUp();
-        ProjectEditors::setMaker(QXEditorKind::TextEditor, [](const QXEditorRequest& request) -> qv::RefPtr<QXViewController> {
-            return request.textObject ? qv::RefPtr<QXViewController>(qv::make<TextPagesEditor>(*request.textObject).ptr()) : nullptr;
-        });
         pane->setDelegate(projectDelegate.ptr());
         pane->view()->resize(760, 520);
     }
-    void TearDown() override { ProjectEditors::setMaker(QXEditorKind::TextEditor, {}); }
-
     qv::Ref<ProjectPaneDelegate> projectDelegate = qv::make<ProjectPaneDelegate>(*document);
     qv::Ref<QXHistoryViewController> pane = qv::make<QXHistoryViewController>();
 };
@@ -90,8 +55,10 @@ TEST_F(PaneDelegateTest, ATextFileOpensInItsTextEditorAndAHeadingURLInTheSameTex
         [&](const qv::Notification& notice) { shownControllers.append(notice.object.get()); });
 
     pane->navigate(chapter->URL());
-    auto* editor = dynamic_cast<TextPagesEditor*>(pane->selectedViewController());
+    auto* editor = dynamic_cast<QXTextController*>(pane->selectedViewController());
     ASSERT_TRUE(editor) << "the text editor, made by the factory";
+    EXPECT_EQ(editor->delegate(), pane.ptr()) << "the pane is the editor's delegate";
+    EXPECT_EQ(&editor->undoManager(), &document->undoManager());
     EXPECT_EQ(editor->representedObject().objectPointer(), chapter.ptr());
     EXPECT_EQ(editor->textStorage().string(), textOf(chapter)->textStorage()->string()) << "the document's own text";
     EXPECT_EQ(pane->defaultBackground()->contentView(), editor->scrollView());
@@ -128,7 +95,7 @@ TEST_F(PaneDelegateTest, MissingFilesAreRefusedAndOtherItemsGetThePlaceholder)
     EXPECT_EQ(placeholder->representedObject().objectPointer(), anna.ptr());
     auto* label = dynamic_cast<QLabel*>(pane->defaultBackground()->contentView());
     ASSERT_TRUE(label);
-    EXPECT_EQ(label->text(), "This item cannot be shown here.");
+    EXPECT_EQ(label->text(), "An editor is not available for this item.");
 }
 
 TEST_F(PaneDelegateTest, TheDelegateAnswersFromTheProject)

@@ -1,0 +1,210 @@
+#pragma once
+
+// The editor of one text file of a project: the styled page controller bound to the file's text object
+// (QXStyledTextObject) of the project document. Besides the styled editor it keeps what belongs to a
+// project text: outline entries mirrored as project items (through the text object), the file's own Tab
+// and Return settings, links between project items, and the reactions to items deleted for good.
+//
+// Made by the editor factory for a text shown in an editor pane's text mode (QXTextEditorMakers.h), in
+// this order: document, model, base URL, text object, undo manager (the document's), represented object
+// (the file's resource), delegate (the pane), print information.
+//
+// The operations live in several files:
+//   QXTextController.cpp            creation, binding, document attributes, outline hooks, links, notes
+//   QXTextControllerNavigation.cpp  position URLs, pending display values, the flash, workspace keys
+//   QXTextControllerGuards.cpp      the text views' delegate: edit guards, clicks, selection
+//   QXTextControllerCompletion.cpp  title completion inside token spans
+// Comments, bookmarks, images, inspectors and the context menu come with their own files later; their
+// hooks here (`toggleComments`, `textViewClickedOnMarker`, ...) do the least the rest needs.
+//
+// Main thread only.
+
+#include "QVAppKit/styled/QVStyledPageController.h"
+#include "QVAppKit/links/QVLinkManager.h"
+
+#include "QVRDF/RDFModel.h"
+#include "QVWP/textobjects/QVKVOTokenSpan.h"
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Object.h"
+
+#include <QPointer>
+#include <QUrl>
+
+#include <functional>
+
+class QuorvelDocument;
+class QVOutline;
+class QXHistoryViewController;
+class QXStyledTextObject;
+class RDFResource;
+
+class QXTextController : public QVStyledPageController, public QVLinkManagerDelegate {
+public:
+    QXTextController();
+    ~QXTextController() override;
+
+    // Partners ------------------------------------------------------------------------------------------
+    QuorvelDocument* document() const;
+    void setDocument(QuorvelDocument* document);
+    // The editor pane that shows the controller (held weakly).
+    QXHistoryViewController* delegate() const;
+    void setDelegate(QXHistoryViewController* pane);
+    RDFModel* model() const { return m_model.get(); }
+    void setModel(qv::RefPtr<RDFModel> model) { m_model = std::move(model); }
+    QXStyledTextObject* styledTextObject() const { return m_styledTextObject.get(); }
+    // Binds the text object (its document attributes, master page and text) or, with null, unbinds.
+    void setStyledTextObject(qv::RefPtr<QXStyledTextObject> textObject);
+    // Edits are refused in a project that cannot be written.
+    bool isReadOnly() const { return m_readOnly; }
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+
+    // Queries -------------------------------------------------------------------------------------------
+    // The represented object: the text file's resource.
+    RDFResource* resource() const;
+    RDFResource* observedObject() const { return resource(); }
+    QString title() const;
+    bool isScreenplay() const;
+    qv::RefPtr<RDFResource> outlineResource() const override;
+    void setOutlineResource(const qv::RefPtr<RDFResource>& container);
+    bool shouldShowOutlineInNavBar() const override;
+    // The text file's own Tab and Return settings unless it follows the application's.
+    bool stylePickerEnabled() const override;
+    bool tabStyleShortcutEnabled() const override;
+    void conditionallyReleaseTextCommand() override;
+    void resetTypingAttributes(const qv::ValueDictionary& attributes);
+
+    // Binding -------------------------------------------------------------------------------------------
+    // The settings dictionaries and the "Standard" master page are kept among the attributes.
+    void setDocumentAttributes(const qv::ValueDictionary& attributes) override;
+    void setMasterPage(qv::Ref<QVMasterPage> masterPage) override;
+    // Brings the outline entries of the new text up to date before it is installed.
+    void replaceTextStorage(qv::RefPtr<qv::TextStorage> storage) override;
+
+    // Outline entries -----------------------------------------------------------------------------------
+    qv::Ref<QVOutline> entryWithRange(qv::Range range, qint64 level) override;
+    void updateEntryToHaveWordCount(QVOutline& entry, qint64 count) override;
+    // Not supported in a project text: a programming error.
+    void removeEntry(QVOutline& entry) override;
+    bool entryHasSectionSeparator(const QVOutline* entry, const QString& separator) const;
+
+    // Links ---------------------------------------------------------------------------------------------
+    void processLinks();
+    qint64 titleUpdate() const { return m_titleUpdate; }
+    void setTitleUpdate(qint64 count) { m_titleUpdate = count; }
+    bool linkManagerShouldReplaceCharactersInRange(QVLinkManager& manager, qv::Range range, const QString& title) override;
+    qv::RefPtr<RDFResource> makeResourceOfType(const QString& type) override;
+    void linkManagerOpenResource(QVLinkManager& manager, RDFResource& resource) override;
+
+    // Deleting items ------------------------------------------------------------------------------------
+    // Whether the item carries something of the user's own that deleting its text would lose.
+    bool resourceHasNotes(const RDFResource* resource) const;
+    // Items about to be deleted for good ("resources"): a typing-attribute entry among them is replaced.
+    void willDeleteProjectResource(const qv::Notification& notification);
+
+    // Navigation and display state (QXTextControllerNavigation.cpp) ---------------------------------------
+    static qv::Range rangeForURL(const QUrl& url);
+    qv::Range lineRangeForRange(qv::Range range) const;
+    void updatePendingDisplayValues() override;
+    void didNavigateToURL(const QUrl& url);
+    void historyViewControllerWillNavigateToItem(QXHistoryViewController& pane, QXHistoryItem& item) override;
+    void historyViewControllerDidNavigateToItem(QXHistoryViewController& pane, QXHistoryItem& item) override;
+    void historyViewControllerUpdateStateForItem(QXHistoryViewController& pane, QXHistoryItem& item) override;
+    QUrl currentURL() const;
+    void encodeWorkspace(qv::ValueDictionary& workspace) override;
+    void decodeWorkspace(const qv::ValueDictionary& workspace) override;
+    // The project item the selection stands in (an outline entry's resource), or null.
+    qv::RefPtr<RDFResource> selectedResource() const;
+    qv::Value selectedObject() const override;
+    qv::RefPtr<RDFResource> sectionSheetForOutlineItem(const QVOutline& entry) const;
+    // Commands of the context menu: the sender's represented object is an outline entry.
+    void openSectionSheet(const qv::Value& representedObject);
+    void selectSection(const qv::Value& representedObject);
+    void revealInProjectPane(const qv::Value& representedObject);
+    // Comment and bookmark visibility (the marker operations fill these in).
+    virtual void toggleComments();
+    virtual void toggleBookmarks();
+
+    bool shouldHideComments() const { return m_shouldHideComments; }
+    void setShouldHideComments(bool hide) { m_shouldHideComments = hide; }
+    bool shouldHideBookmarks() const { return m_shouldHideBookmarks; }
+    void setShouldHideBookmarks(bool hide) { m_shouldHideBookmarks = hide; }
+    const QUrl& pendingURL() const { return m_pendingURL; }
+    void setPendingURL(const QUrl& url) { m_pendingURL = url; }
+    qv::Range flashRange() const { return m_flashRange; }
+    void setFlashRange(qv::Range range) { m_flashRange = range; }
+    bool flashLine() const { return m_flashLine; }
+    void setFlashLine(bool flashLine) { m_flashLine = flashLine; }
+    bool didFinishLayout() const { return m_didFinishLayout; }
+    // What the last flash highlighted (for tests and the status line); (NotFound, 0) before any.
+    qv::Range lastFlashedRange() const { return m_lastFlashedRange; }
+
+    // The text views' delegate: guards, clicks and selection (QXTextControllerGuards.cpp) -------------------
+    bool isMainTextView(const qv::TextView& view) const;
+    bool textViewDoCommandBySelector(qv::TextView& view, const QString& selector) override;
+    bool textViewShouldChangeTextInRanges(qv::TextView& view, const QList<qv::Range>& ranges, const std::optional<QStringList>& replacements) override;
+    // One range of a change; `replacement` none for a change of attributes only.
+    bool textViewShouldChangeTextInRange(qv::TextView& view, qv::Range range, const std::optional<QString>& replacement);
+    // Text typed next to a marker carries neither the marker nor its highlight.
+    qv::ValueDictionary textViewShouldChangeTypingAttributes(qv::TextView& view, const qv::ValueDictionary& attributes);
+    void textViewClickedOnCell(qv::TextView& view, qint64 characterIndex);
+    void textViewDoubleClickedOnCell(qv::TextView& view, const QString& resourceIdentifier);
+    bool qvTextViewClickedOnLink(QXRolloverTextView& view, const qv::Value& link, qint64 characterIndex) override;
+    bool qvTextViewDoMouseDown(QXRolloverTextView& view, QMouseEvent* event) override;
+    void textViewDidChangeSelection(qv::TextView& view) override;
+    // Marker hooks (the comment operations fill these in).
+    virtual void textViewClickedOnMarker(qv::TextView& view, qint64 characterIndex) { }
+    virtual void showPopoverForMarker(const qv::Value& marker, qv::Range range, bool animate) { }
+    bool deleteWarningActive() const { return m_deleteWarningActive; }
+    void setDeleteWarningActive(bool active) { m_deleteWarningActive = active; }
+    // How a warning sheet is shown: the warning's texts and buttons, and what runs with the button chosen
+    // (0 the first, 1 the second). Tests answer in place of a person.
+    struct Warning {
+        QString message;
+        QString informativeText;
+        QStringList buttons;
+        QString helpAnchor;
+    };
+    using WarningPresenter = std::function<void(const Warning& warning, std::function<void(int button)> done)>;
+    void setWarningPresenter(WarningPresenter presenter) { m_warningPresenter = std::move(presenter); }
+
+    // Title completion in token spans (QXTextControllerCompletion.cpp) -------------------------------------
+    bool textViewShouldStartCompletionTimer(qv::TextView& view, qv::Range range, const QString& string) override;
+    QStringList textViewCompletions(qv::TextView& view, const QStringList& words, qv::Range range, qint64* index) override;
+    bool qvTextViewShouldInsertCompletion(QXRolloverTextView& view, const QString& word, qv::Range range, int movement, bool isFinal) override;
+    void qvTextViewDidInsertCompletion(QXRolloverTextView& view, const QString& word, qv::Range range, int movement, bool isFinal) override;
+    QVKVOTokenSpan* textSpanBeingCompleted() const { return m_textSpanBeingCompleted.get(); }
+
+    QString className() const override { return QStringLiteral("QXTextController"); }
+
+protected:
+    void didFinishPageLayout() override;
+
+private:
+    void bindTextObject();
+    void showWarning(const Warning& warning, std::function<void(int button)> done);
+    void runDeleteWarning(qv::TextView& view, const QList<qv::Range>& ranges, const std::optional<QStringList>& replacements);
+    bool rangeDestroysEntriesWithNotes(qv::Range range);
+    qv::RefPtr<QVOutline> entryAtSelection(const qv::TextView& view) const;
+
+    qv::WeakPtr<QuorvelDocument> m_document;
+    qv::WeakPtr<QXHistoryViewController> m_delegate;
+    qv::RefPtr<RDFModel> m_model;
+    qv::RefPtr<QXStyledTextObject> m_styledTextObject;
+    bool m_readOnly { false };
+    bool m_shouldHideComments { true };
+    bool m_shouldHideBookmarks { true };
+    qv::Range m_flashRange { 0, 0 };
+    bool m_flashLine { false };
+    qv::Range m_lastFlashedRange { qv::NotFound, 0 };
+    bool m_didFinishLayout { false };
+    bool m_deleteWarningActive { false };
+    qv::RefPtr<QVKVOTokenSpan> m_textSpanBeingCompleted;
+    QUrl m_pendingURL;
+    qint64 m_titleUpdate { 0 };
+    WarningPresenter m_warningPresenter;
+    qv::NotificationCenter::Token m_markersObservation {};
+    // The selected project item last told to the pane.
+    qv::WeakPtr<RDFResource> m_toldSelection;
+    bool m_hasToldSelection { false };
+};

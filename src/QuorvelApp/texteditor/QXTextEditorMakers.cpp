@@ -1,0 +1,87 @@
+#include "QuorvelApp/texteditor/QXTextEditorMakers.h"
+
+#include "QuorvelApp/document/QuorvelDocument.h"
+#include "QuorvelApp/texteditor/QXTextController.h"
+#include "QuorvelApp/textfile/QXStyledTextObject.h"
+
+#include "QVRDF/RDFResource.h"
+#include "QVWP/storage/QVStyledTextStorage.h"
+
+#include "platform/foundation/Error.h"
+#include "platform/foundation/LocalizedString.h"
+#include "platform/ui/document/DocumentPrintInfo.h"
+
+#include <QFileInfo>
+
+namespace QXTextEditorMakers {
+
+namespace {
+
+qv::PrintInfo printInfoOf(const qv::DocumentPrintInfo& info)
+{
+    qv::PrintInfo print;
+    print.paperSize = info.paperSize();
+    print.orientation = info.orientation() == qv::PrintOrientation::Landscape ? qv::PrintInfo::Landscape : qv::PrintInfo::Portrait;
+    const QMarginsF margins = info.margins();
+    print.topMargin = margins.top();
+    print.bottomMargin = margins.bottom();
+    print.leftMargin = margins.left();
+    print.rightMargin = margins.right();
+    return print;
+}
+
+} // namespace
+
+qv::RefPtr<QXViewController> makeTextEditor(const QXEditorRequest& request)
+{
+    if (!request.textObject)
+        return nullptr;
+    QuorvelDocument& document = request.document;
+    qv::Ref<QXTextController> editor = qv::make<QXTextController>();
+    editor->setDocument(&document);
+    editor->setModel(document.model());
+    editor->setBaseURL(request.textObject->baseURL());
+    editor->setStyledTextObject(request.textObject);
+    editor->setUndoManager(qv::RefPtr<qv::UndoManager>(&document.undoManager()));
+    editor->setRepresentedObject(qv::Value(request.resource));
+    editor->setDelegate(request.pane);
+    editor->setPrintInfo(printInfoOf(*document.printInfo()));
+    editor->setReadOnly(isProjectReadOnly(document));
+    return qv::RefPtr<QXViewController>(editor.ptr());
+}
+
+QString unreadableTextMessage(QuorvelDocument& document, const QUrl& url)
+{
+    const QString path = url.toLocalFile();
+    const QString name = QFileInfo(path).fileName();
+    QString reason;
+    const QFileInfo file(path);
+    if (!url.isLocalFile() || !document.containsURL(url))
+        reason = qv::localizedString(QStringLiteral("The file is not part of the project."));
+    else if (!file.exists())
+        reason = qv::localizedString(QStringLiteral("The file does not exist."));
+    else if (!file.isFile())
+        reason = qv::localizedString(QStringLiteral("It is not a regular file."));
+    else {
+        // Read again only to learn why (a plain file: reading it cannot block).
+        qv::Error error;
+        qv::ValueDictionary attributes;
+        if (!document.readURL(url, &attributes, &error)) {
+            reason = error.localizedFailureReason().isEmpty() ? error.localizedDescription() : error.localizedFailureReason();
+        }
+        if (reason.isEmpty())
+            reason = qv::localizedString(QStringLiteral("Its contents could not be read."));
+    }
+    return qv::localizedString(QStringLiteral("The text “%1” could not be opened. %2")).arg(name, reason);
+}
+
+bool isProjectReadOnly(const QuorvelDocument& document)
+{
+    const QUrl url = document.fileURL();
+    if (!url.isLocalFile())
+        return false;
+    const QFileInfo file(url.toLocalFile());
+    return file.exists() && !file.isWritable();
+}
+
+} // namespace QXTextEditorMakers
