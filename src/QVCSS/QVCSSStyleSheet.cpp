@@ -3,7 +3,8 @@
 #include "QVCSS/Parser.h"
 #include "QVCSS/Stylesheet.h"
 
-#include <QFile>
+#include "platform/foundation/RegularFile.h"
+
 #include <QStringDecoder>
 
 QVCSSStyleSheet::~QVCSSStyleSheet()
@@ -30,26 +31,31 @@ qv::RefPtr<QVCSSStyleSheet> QVCSSStyleSheet::styleSheetWithString(const QString&
     return sheet;
 }
 
-qv::RefPtr<QVCSSStyleSheet> QVCSSStyleSheet::styleSheetWithContentsOfURL(const QUrl& url, qv::Error* error)
+const qint64 QVCSSStyleSheet::MaximumFileSize = qint64(CSS::Parser::MaximumTextLength);
+
+qv::RefPtr<QVCSSStyleSheet> QVCSSStyleSheet::styleSheetWithContentsOfURL(const QUrl& url, qv::Error* error, const URLResolver& resolver)
 {
-    const QString path = url.isLocalFile() ? url.toLocalFile() : QString();
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
-        if (error) {
-            *error = qv::Error(QStringLiteral("NSCocoaErrorDomain"), 260,
-                QStringLiteral("The file “%1” couldn’t be opened because there is no such file.").arg(url.fileName()));
-        }
+    const auto fail = [&](qint64 code, const QString& description, const QString& reason = {}) -> qv::RefPtr<QVCSSStyleSheet> {
+        if (error)
+            *error = qv::Error(QStringLiteral("NSCocoaErrorDomain"), code, description, reason);
+        return nullptr;
+    };
+    QUrl fileURL = url;
+    if (!url.isLocalFile() && resolver) {
+        const std::optional<QUrl> resolved = resolver(url);
+        fileURL = resolved ? *resolved : QUrl();
+    }
+    if (!fileURL.isLocalFile())
+        return fail(260, QStringLiteral("The file “%1” couldn’t be opened because there is no such file.").arg(url.fileName()), QStringLiteral("The URL names no file."));
+    const qv::Result<QByteArray> data = qv::RegularFile::read(fileURL.toLocalFile(), MaximumFileSize);
+    if (!data) {
+        if (error)
+            *error = data.error();
         return nullptr;
     }
-    const QByteArray data = file.readAll();
     QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString text = decoder.decode(data);
-    if (decoder.hasError()) {
-        if (error) {
-            *error = qv::Error(QStringLiteral("NSCocoaErrorDomain"), 261,
-                QStringLiteral("The file “%1” couldn’t be opened using text encoding Unicode (UTF-8).").arg(url.fileName()));
-        }
-        return nullptr;
-    }
+    const QString text = decoder.decode(*data);
+    if (decoder.hasError())
+        return fail(261, QStringLiteral("The file “%1” couldn’t be opened using text encoding Unicode (UTF-8).").arg(url.fileName()));
     return styleSheetWithString(text);
 }

@@ -89,10 +89,12 @@ QVPageController::QVPageController()
     QVPage::setTextContainerClass([](QSizeF size) -> qv::Ref<qv::TextContainer> { return QVTextContainer::create(size); });
     registerCommands();
     observeFullScreen();
+    observeTextCheckingDefaults();
 }
 
 QVPageController::~QVPageController()
 {
+    m_textCheckingObservations.clear();
     qv::NotificationCenter::defaultCenter().removeObserver(this);
     if (qv::TextView* view = m_scrollingTextView)
         view->setDelegate(nullptr);

@@ -26,6 +26,7 @@
 #include "QVWP/layout/PrintInfo.h"
 #include "QVWP/layout/QVLayoutManager.h"
 
+#include "platform/foundation/KeyValueObserving.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Range.h"
 #include "platform/ui/responder/Responder.h"
@@ -232,6 +233,11 @@ public:
     // body keeps its own selection), else the first.
     qv::TextView* activeTextView() const;
 
+    // The application-wide text-checking switches (spelling, grammar, substitutions; the user defaults of
+    // TextChecker.h): a change reaches every text view the controller shows at once.
+    static const QStringList& textCheckingKeys();
+    void applyTextCheckingDefaults();
+
     // The undo manager of every view of the text (the controller's own until the document's is set).
     qv::UndoManager& undoManager() const;
     void setUndoManager(qv::RefPtr<qv::UndoManager> undoManager);
@@ -248,6 +254,7 @@ protected:
 private:
     void registerCommands();
     void observeFullScreen();
+    void observeTextCheckingDefaults();
     void switchToScrollingView();
     void switchToPages();
     void performPageLayout(bool hadTextView);
@@ -293,4 +300,5 @@ private:
     std::unique_ptr<QVPageColors> m_pageColors;
     mutable qv::RefPtr<qv::UndoManager> m_undoManager; // made on first use
     qv::Value m_representedObject;
+    std::vector<qv::KeyValueObservation> m_textCheckingObservations;
 };

@@ -7,6 +7,8 @@
 #include "platform/foundation/KeyedArchiver.h"
 #include "platform/foundation/KeyedUnarchiver.h"
 
+#include <algorithm>
+
 static qv::ClassRegistration<QXTextMarker> QXTextMarkerRegistration(QStringLiteral("QXTextMarker"));
 
 QXTextMarker::QXTextMarker(qv::Range range)
@@ -17,6 +19,14 @@ qv::Ref<QXTextMarker> QXTextMarker::textMarkerWithIdentifier(const QString& iden
     auto marker = qv::make<QXTextMarker>(range);
     marker->setIdentifier(identifier);
     return marker;
+}
+
+QXTextMarker::PointPlacement QXTextMarker::placementForPoint(qint64 point, qint64 textLength)
+{
+    const qint64 location = std::clamp<qint64>(point, 0, textLength);
+    if (location == 0)
+        return { qv::Range { 0, 1 }, IconBefore };
+    return { qv::Range { location - 1, 1 }, IconAfter };
 }
 
 qv::Ref<QXTextMarker> QXTextMarker::copy() const

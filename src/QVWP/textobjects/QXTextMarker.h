@@ -36,6 +36,14 @@ public:
 
     static qv::Ref<QXTextMarker> textMarkerWithIdentifier(const QString& identifier, qv::Range range);
 
+    // Where a point marker at `point` goes in a text of `textLength` characters (at least 1): the
+    // character it covers and its location, as described above. A point past the end counts as the end.
+    struct PointPlacement {
+        qv::Range range;
+        Location location;
+    };
+    static PointPlacement placementForPoint(qint64 point, qint64 textLength);
+
     // A copy for the pasteboard and for undo.
     qv::Ref<QXTextMarker> copy() const;
 

@@ -80,6 +80,7 @@ QuorvelController::QuorvelController(QuorvelControllerHost& host, QString resour
     m_updater.setDelegate(this);
     addActionHandler(QStringLiteral("terminate"), [this](QObject*) { doTerminate(); });
     addActionHandler(QStringLiteral("orderFrontAboutPanel"), [this](QObject*) { m_host.showAboutPanel(); });
+    registerTextCheckingActions();
 }
 
 QuorvelController::~QuorvelController()

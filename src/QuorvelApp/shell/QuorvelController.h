@@ -26,6 +26,8 @@
 #include "QuorvelApp/shell/RunningInstances.h"
 #include "QuorvelApp/shell/SoftwareUpdateService.h"
 
+#include "QVAppKit/rollover/QXRolloverTextViewDelegate.h"
+
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/responder/Responder.h"
@@ -40,7 +42,10 @@
 class QuorvelControllerHost;
 class QObject;
 
-class QuorvelController : public qv::Object, public qv::Responder, public qv::SoftwareUpdateService::Delegate {
+class QuorvelController : public qv::Object,
+                          public qv::Responder,
+                          public qv::SoftwareUpdateService::Delegate,
+                          public QXApplicationTextChecking {
 public:
     // Sets the initial values on the shared user-defaults controller, once for each such controller.
     static void initialize();
@@ -94,10 +99,35 @@ public:
 
     QString feedURLStringForUpdater(const qv::SoftwareUpdateService& updater) const override;
 
+    // The eight text-checking switches of the whole application (QuorvelControllerTextChecking.cpp): user
+    // defaults read and written through the shared defaults controller, so that every text view of every
+    // open project follows them. The setters take the value for the application (the text views' own
+    // toggles come here); each switch also has its toggle action ("toggleSmartQuoteSubstitution", ...),
+    // and the menu items of those actions show the switch's state.
+    bool smartQuoteSubstitutionEnabled() const;
+    bool smartInsertDeleteEnabled() const;
+    bool isContinuousSpellCheckingEnabled() const;
+    bool isGrammarCheckingEnabled() const;
+    bool isAutomaticLinkDetectionEnabled() const;
+    bool isAutomaticSpellingCorrectionEnabled() const;
+    bool isAutomaticTextReplacementEnabled() const;
+    bool isAutomaticDashSubstitutionEnabled() const;
+    bool setSmartQuoteSubstitutionEnabled(bool enabled) override;
+    bool setSmartInsertDeleteEnabled(bool enabled) override;
+    bool setContinuousSpellCheckingEnabled(bool enabled) override;
+    bool setGrammarCheckingEnabled(bool enabled) override;
+    bool setAutomaticLinkDetectionEnabled(bool enabled) override;
+    bool setAutomaticSpellingCorrectionEnabled(bool enabled) override;
+    bool setAutomaticTextReplacementEnabled(bool enabled) override;
+    bool setAutomaticDashSubstitutionEnabled(bool enabled) override;
+    // The toggle items show their switch; every item that reaches the application delegate is enabled.
+    bool validateMenuItem(qv::MenuItem& item) override;
+
     QString className() const override { return QStringLiteral("QuorvelController"); }
 
 private:
     void showLaunchWindow(QuorvelLaunchWindow window);
+    void registerTextCheckingActions();
     void stopObservingAppearance();
 
     QuorvelControllerHost& m_host;

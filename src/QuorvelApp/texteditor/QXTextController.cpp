@@ -153,8 +153,8 @@ void QXTextController::replaceTextStorage(qv::RefPtr<qv::TextStorage> storage)
                 qv::RefPtr<RDFResource> resource;
                 if (!entry->identifier().isEmpty() && m_styledTextObject)
                     resource = m_styledTextObject->resourceForIdentifier(entry->identifier());
-                if (resource && m_model && resource->className() == QStringLiteral("RDFResource"))
-                    resource = qv::RefPtr<RDFResource>(m_model->convertResource(*resource, QVQuorvelObjectClass).ptr());
+                if (resource && m_model && resource->model() == m_model.get() && resource->className() == QStringLiteral("RDFResource"))
+                    resource = convertToProjectObject(*resource);
                 if (entry->title().isEmpty() && entry->level() == 0)
                     entry->setTitle(resource ? resource->title() : qv::localizedString(QStringLiteral("Untitled Section")));
             }
@@ -169,6 +169,19 @@ void QXTextController::replaceTextStorage(qv::RefPtr<qv::TextStorage> storage)
         processLinks();
         m_styledTextObject->setDisableModificationDateChanges(disabled);
     }
+}
+
+qv::RefPtr<RDFResource> QXTextController::convertToProjectObject(RDFResource& plain)
+{
+    qv::Ref<RDFResource> converted = m_model->convertResource(plain, QVQuorvelObjectClass);
+    // The text object finds the entry's item through its map from now on as well.
+    QHash<QString, qv::Ref<RDFResource>> map = m_styledTextObject->resourceMap();
+    for (auto it = map.begin(); it != map.end(); ++it) {
+        if (it.value().ptr() == &plain)
+            it.value() = converted;
+    }
+    m_styledTextObject->setResourceMap(map);
+    return qv::RefPtr<RDFResource>(converted.ptr());
 }
 
 // Queries -------------------------------------------------------------------------------------------------

@@ -182,6 +182,7 @@ protected:
 
 private:
     void bindTextObject();
+    qv::RefPtr<RDFResource> convertToProjectObject(RDFResource& plain);
     void showWarning(const Warning& warning, std::function<void(int button)> done);
     void runDeleteWarning(qv::TextView& view, const QList<qv::Range>& ranges, const std::optional<QStringList>& replacements);
     bool rangeDestroysEntriesWithNotes(qv::Range range);

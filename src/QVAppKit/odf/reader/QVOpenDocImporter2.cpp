@@ -231,14 +231,10 @@ void QVOpenDocImporter2::applyReferences()
             continue;
         qv::Range range = marker->range();
         if (range.length == 0) {
-            if (range.location == 0) {
-                range = qv::Range(0, 1);
-                marker->setTextMarkerLocation(QXTextMarker::IconBefore);
-            } else {
-                range = qv::Range(range.location - 1, 1);
-                marker->setTextMarkerLocation(QXTextMarker::IconAfter);
-            }
-            if (!m_pointBookmarks.contains(marker->identifier()) || marker->textMarkerLocation() != QXTextMarker::IconBefore)
+            const QXTextMarker::PointPlacement placement = QXTextMarker::placementForPoint(range.location, storage->length());
+            range = placement.range;
+            marker->setTextMarkerLocation(placement.location);
+            if (!m_pointBookmarks.contains(marker->identifier()) || placement.location != QXTextMarker::IconBefore)
                 marker->setRange(range);
         }
         if (range.location < 0 || range.length < 0 || range.end() > storage->length())

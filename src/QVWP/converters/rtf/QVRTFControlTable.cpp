@@ -23,6 +23,7 @@ constexpr QVRTFControlWord records[] = {
     { "endash", 0, 0, C, 150, 53 },
     { "emdash", 0, 0, C, 151, 54 },
     { "~", 0, 0, C, 160, 55 },
+    { "line", 0, 0, C, 0x2028, QVRTFTokenLine },
     { "{", 0, 0, C, 123, 95 },
     { "}", 0, 0, C, 125, 96 },
     { "\\", 0, 0, C, 92, 97 },
@@ -54,10 +55,13 @@ constexpr QVRTFControlWord records[] = {
     { "stylesheet", 0, 0, D, QVRTFStylesheetType, 86 },
     { "title", 0, 0, D, QVRTFTitle, 89 },
     { "buptim", 0, 0, D, QVRTFSkippedDestination, 60 },
+    // Pictures for readers that cannot read the picture of the "shppict" beside them.
+    { "nonshppict", 0, 0, D, QVRTFSkippedDestination, QVRTFTokenNonShapePicture },
     { "comment", 0, 0, D, QVRTFSkippedDestination, 62 },
     { "doccomm", 0, 0, D, QVRTFSkippedDestination, 64 },
     { "footerf", 0, 0, D, QVRTFSkippedDestination, 67 },
-    { "footnote", 0, 0, D, QVRTFSkippedDestination, 70 },
+    { "footnote", 0, 0, D, QVRTFFootnote, 70 },
+    { "annotation", 0, 0, D, QVRTFAnnotation, QVRTFTokenAnnotation },
     { "ftncn", 0, 0, D, QVRTFSkippedDestination, 71 },
     { "ftnsep", 0, 0, D, QVRTFSkippedDestination, 72 },
     { "ftnsepc", 0, 0, D, QVRTFSkippedDestination, 73 },
@@ -191,6 +195,7 @@ constexpr QVRTFControlWord records[] = {
     { "ilvl", 0, 0, P, QVRTFListLevelNumber, 180 },
     { "cocoartf", 0, 0, P, QVRTFCocoaVersion, 181 },
     { "pardeftab", 0, 0, P, QVRTFDefaultTab, 182 },
+    { "intbl", 1, 1, P, QVRTFInTable, QVRTFTokenInTable },
     // Words the reader handles itself.
     { "bin", 0, 0, S, 0, QVRTFTokenBin },
     { "*", 0, 0, S, 0, QVRTFTokenIgnorable },
@@ -198,18 +203,21 @@ constexpr QVRTFControlWord records[] = {
     { "u", 0, 0, S, 0, QVRTFTokenUnicode },
     { "ud", 0, 0, S, 0, QVRTFTokenUnicodeDestination },
     { "upr", 0, 0, S, 0, QVRTFTokenUnicodePair },
+    { "cell", 0, 0, S, 0, QVRTFTokenCell },
+    { "nestcell", 0, 0, S, 0, QVRTFTokenNestedCell },
+    { "row", 0, 0, S, 0, QVRTFTokenRow },
 };
 
 constexpr unsigned recordCount = sizeof(records) / sizeof(records[0]);
 constexpr unsigned minLength = 1;
 constexpr unsigned maxLength = 17;
-constexpr unsigned maxHash = 647;
-constexpr unsigned short none = 648;
+constexpr unsigned maxHash = 1015;
+constexpr unsigned short none = maxHash + 1;
 
 // Association values of the bytes; every byte that occurs in no word sends the hash past the table.
 constexpr std::array<unsigned short, 257> associationValues = [] {
     std::array<unsigned short, 257> values {};
-    values.fill(648);
+    values.fill(none);
     const std::pair<char, unsigned short> known[] = {
         { '\'', 45 },
         { '*', 35 },
@@ -233,7 +241,7 @@ constexpr std::array<unsigned short, 257> associationValues = [] {
         { 'm', 120 },
         { 'n', 20 },
         { 'o', 5 },
-        { 'p', 35 },
+        { 'p', 336 },
         { 'q', 195 },
         { 'r', 100 },
         { 's', 5 },

@@ -38,6 +38,15 @@ enum QVRTFToken : int32_t {
     QVRTFTokenUnicode = 91,
     QVRTFTokenUnicodeDestination = 92,
     QVRTFTokenUnicodePair = 93,
+    // Table structure.
+    QVRTFTokenCell = 187,
+    QVRTFTokenNestedCell = 188,
+    QVRTFTokenRow = 189,
+    // Words added after the first table, with ids of their own.
+    QVRTFTokenLine = 190,
+    QVRTFTokenInTable = 191,
+    QVRTFTokenAnnotation = 192,
+    QVRTFTokenNonShapePicture = 193,
     // Colour-table words.
     QVRTFTokenRed = 160,
     QVRTFTokenGreen = 161,
@@ -74,6 +83,9 @@ enum QVRTFDestinationType : int32_t {
     QVRTFStylesheetType = 37,
     QVRTFTitle = 40,
     QVRTFSkippedDestination = 43,
+    // Notes of other programs, read as comments at their place.
+    QVRTFFootnote = 44,
+    QVRTFAnnotation = 45,
 };
 
 // Property codes (the `index` of value words).
@@ -178,6 +190,7 @@ enum QVRTFProperty : int32_t {
     QVRTFListLevelNumber = 98,
     QVRTFCocoaVersion = 99,
     QVRTFDefaultTab = 100,
+    QVRTFInTable = 101,
 };
 
 // The record of a word, or null for an unknown one (lengths outside 1 to 17 are never known).

@@ -1,6 +1,7 @@
 #include "QVWP/converters/rtf/QVRTFDestination.h"
 
 #include "QVWP/converters/rtf/QVRTFDocument.h"
+#include "QVWP/converters/rtf/QVRTFPictureDestinations.h"
 #include "QVWP/converters/rtf/QVStyleRTFAdditions.h"
 #include "QVWP/fonts/QVFont.h"
 #include "QVWP/layout/QVPageLayout.h"
@@ -24,6 +25,9 @@ constexpr int32_t ListOverrideToken = 179;
 constexpr int32_t ListLevelToken = 180;
 constexpr int32_t UnicodeCountToken = 117;
 constexpr int32_t FontToken = 98;
+constexpr int32_t TableDepthToken = 119;
+
+constexpr char16_t LineSeparator = 0x2028;
 
 bool appliesToStyle(int32_t property)
 {
@@ -94,11 +98,18 @@ QVRTFDestination::~QVRTFDestination() = default;
 
 void QVRTFDestination::endDestination(QVRTFDestination& child)
 {
+    auto* own = textStorage();
+    if (!own)
+        return;
+    if (child.type() == QVRTFPictDestination) {
+        if (auto* picture = dynamic_cast<QVRTFPict*>(&child))
+            picture->appendImage(*own, attributes());
+        return;
+    }
     if (child.type() != QVRTFFieldDestination)
         return;
-    auto* own = textStorage();
     auto* childText = child.textStorage();
-    if (own && childText && childText->length() > 0)
+    if (childText && childText->length() > 0)
         own->appendAttributedString(*childText);
 }
 
@@ -187,6 +198,8 @@ void QVRTFDestination::setProperty(const QVRTFControlWord& word, qint64 value)
         recordProperty(StyleToken, 0);
         forgetProperty(ListOverrideToken);
         forgetProperty(ListLevelToken);
+        forgetProperty(QVRTFTokenInTable);
+        forgetProperty(TableDepthToken);
         return;
     default:
         recordProperty(word.token, value);
@@ -199,6 +212,39 @@ void QVRTFDestination::setText(const QString& text)
     if (text.isEmpty() || !textStorage())
         return;
     textStorage()->appendString(text, attributes());
+}
+
+void QVRTFDestination::paragraphBreak()
+{
+    auto* text = textStorage();
+    const bool inTable = hasRecordedProperty(QVRTFTokenInTable) || recordedProperty(TableDepthToken, 0) > 0;
+    if (!text || !inTable) {
+        setText(QStringLiteral("\n"));
+        return;
+    }
+    setText(QString(QChar(LineSeparator)));
+    m_tableParagraphEnd = text->length();
+}
+
+void QVRTFDestination::endTableCell()
+{
+    auto* text = textStorage();
+    if (!text)
+        return;
+    if (m_tableParagraphEnd == text->length() && m_tableParagraphEnd > 0)
+        text->deleteCharactersInRange(qv::Range { m_tableParagraphEnd - 1, 1 });
+    setText(QStringLiteral("\t"));
+    m_cellEnd = text->length();
+}
+
+void QVRTFDestination::endTableRow()
+{
+    auto* text = textStorage();
+    if (!text)
+        return;
+    if (m_cellEnd == text->length() && m_cellEnd > 0)
+        text->deleteCharactersInRange(qv::Range { m_cellEnd - 1, 1 });
+    setText(QStringLiteral("\n"));
 }
 
 qv::ValueDictionary QVRTFDestination::attributes()

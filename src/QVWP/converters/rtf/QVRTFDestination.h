@@ -6,8 +6,12 @@
 //
 // The base destination collects text with attributes made from its automatic style (the current
 // character and paragraph formatting) and from the properties it records ("s", "ls", "ilvl", "uc",
-// "f" ...). What a group changes is undone at its closing brace: every group saves a copy of the
+// "f", "intbl" ...). What a group changes is undone at its closing brace: every group saves a copy of the
 // properties and of the automatic style. Lengths arrive in twips (1/20 point), font sizes in half-points.
+//
+// Tables are read as text: the cells of a row are separated by tabs and the row is one paragraph (the
+// paragraphs inside a cell are joined by line separators). A picture ("pict") that ends inside a
+// destination that keeps text becomes an image attachment there (see QVRTFPictureDestinations.h).
 //
 // `QVRTFField` reads a field group: a HYPERLINK instruction makes its result a link (the URL is kept as
 // data, never opened), a PAGE instruction makes it a page-number field.
@@ -46,6 +50,12 @@ public:
     virtual void endGroup();
     virtual void setProperty(const QVRTFControlWord& word, qint64 value);
     virtual void setText(const QString& text);
+    // "par": a line feed; inside a table cell a line separator, so that a row stays one paragraph.
+    void paragraphBreak();
+    // "cell" and "nestcell": a tab after the cell's text (in place of the cell's last paragraph break).
+    void endTableCell();
+    // "row": the row's paragraph ends (in place of its last cell's tab).
+    void endTableRow();
     // The attributes of text appended now.
     virtual qv::ValueDictionary attributes();
     // The Unicode fallback count ("uc", 1 when not recorded).
@@ -92,6 +102,10 @@ private:
     qv::ValueDictionary m_cachedAttributes;
     quint64 m_cachedGeneration { 0 };
     bool m_attributesValid { false };
+    // Text lengths right after the last paragraph break inside a table and after the last cell's tab:
+    // what a cell or row end replaces, only while nothing has been appended since.
+    qint64 m_tableParagraphEnd { -1 };
+    qint64 m_cellEnd { -1 };
 };
 
 class QVRTFField : public QVRTFDestination {

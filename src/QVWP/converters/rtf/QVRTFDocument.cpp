@@ -10,6 +10,7 @@
 #include "QVWP/layout/QVPageLayout.h"
 #include "QVWP/styles/QVStyle.h"
 #include "QVWP/stylesheets/QVStylesheet.h"
+#include "QVWP/textobjects/QXTextMarker.h"
 
 #include "platform/foundation/Exception.h"
 #include "platform/text/Color.h"
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 // A fault in the input's structure, with the code the error reports.
 class QVRTFDocument::ParseError {
@@ -378,9 +380,15 @@ void QVRTFDocument::step(int depth)
     }
     switch (word->kind) {
     case QVRTFCharacterWord: {
-        const char byte = char(word->index);
-        const bool windows = (word->index >= 145 && word->index <= 151) || word->index == 160;
-        currentDestination().setText(m_codec.decode(QByteArrayView(&byte, 1), windows ? QVRTFEncoding::Windows1252 : m_stringEncoding));
+        if (word->index == '\n') {
+            currentDestination().paragraphBreak();
+        } else if (word->index > 0xff) {
+            currentDestination().setText(QString(QChar(char16_t(word->index))));
+        } else {
+            const char byte = char(word->index);
+            const bool windows = (word->index >= 145 && word->index <= 151) || word->index == 160;
+            currentDestination().setText(m_codec.decode(QByteArrayView(&byte, 1), windows ? QVRTFEncoding::Windows1252 : m_stringEncoding));
+        }
         nextToken();
         return;
     }
@@ -416,7 +424,6 @@ qv::Ref<QVRTFDestination> QVRTFDocument::makeDestination(int32_t type)
     case QVRTFListOverrideDestination: return qv::make<QVRTFListOverride>(this);
     case QVRTFListOverrideTableDestination: return qv::make<QVRTFListOverrideTable>(this);
     case QVRTFPictDestination: return qv::make<QVRTFPict>(this);
-    case QVRTFShpPictDestination: return qv::make<QVRTFShpPict>(this, shared);
     default: return qv::make<QVRTFDestination>(type, this, shared);
     }
 }
@@ -485,6 +492,15 @@ void QVRTFDocument::specialControlWord(int depth)
         return;
     case QVRTFTokenUnicodePair:
         readUnicodePair(depth);
+        return;
+    case QVRTFTokenCell:
+    case QVRTFTokenNestedCell:
+        currentDestination().endTableCell();
+        nextToken();
+        return;
+    case QVRTFTokenRow:
+        currentDestination().endTableRow();
+        nextToken();
         return;
     default:
         fail(ErrorCodeBinary);
@@ -556,13 +572,7 @@ void QVRTFDocument::readUnicodePair(int depth)
 
 qv::RefPtr<QVFont> QVRTFDocument::fontAtIndex(qint64 index) const
 {
-    if (!m_fontTable)
-        return nullptr;
-    for (const auto& font : m_fontTable->fonts()) {
-        if (font->fontNumber() == index)
-            return font;
-    }
-    return nullptr;
+    return qv::RefPtr<QVFont>(m_fontsByNumber.value(index));
 }
 
 qv::RefPtr<qv::Color> QVRTFDocument::colorAtIndex(qint64 index) const
@@ -574,9 +584,9 @@ qv::RefPtr<qv::Color> QVRTFDocument::colorAtIndex(qint64 index) const
 
 qv::RefPtr<QVStyle> QVRTFDocument::styleAtIndex(qint64 index) const
 {
-    if (!m_stylesheet)
+    if (index == QVStyleRTFAdditions::NoStyleNumber)
         return nullptr;
-    return QVStyleRTFAdditions::styleForStyleNumber(*m_stylesheet, index);
+    return qv::RefPtr<QVStyle>(m_stylesByNumber.value(index));
 }
 
 QList<qv::Ref<qv::TextList>> QVRTFDocument::listAtIndex(qint64 index) const
@@ -667,8 +677,13 @@ void QVRTFDocument::endDestination(QVRTFDestination& child)
         m_attributeCache.clear();
     switch (child.type()) {
     case QVRTFFontTableType:
-        if (auto* table = dynamic_cast<QVRTFFontTableDestination*>(&child))
+        if (auto* table = dynamic_cast<QVRTFFontTableDestination*>(&child)) {
             m_fontTable = table->fontTable();
+            m_fontsByNumber.clear();
+            const auto& fonts = m_fontTable->fonts();
+            for (auto font = fonts.rbegin(); font != fonts.rend(); ++font)
+                m_fontsByNumber.insert((*font)->fontNumber(), font->ptr());
+        }
         break;
     case QVRTFHeader:
     case QVRTFHeaderLeft:
@@ -695,8 +710,34 @@ void QVRTFDocument::endDestination(QVRTFDestination& child)
         if (auto* reader = dynamic_cast<QVRTFStylesheetDestination*>(&child)) {
             m_stylesheet = reader->stylesheet();
             QVStyleRTFAdditions::fixStylesRTF(*m_stylesheet);
+            m_stylesByNumber.clear();
+            const auto& styles = m_stylesheet->styles();
+            for (auto style = styles.rbegin(); style != styles.rend(); ++style)
+                m_stylesByNumber.insert(QVStyleRTFAdditions::styleNumber(**style), style->ptr());
         }
+        break;
+    case QVRTFFootnote:
+    case QVRTFAnnotation:
+        if (child.textStorage())
+            addComment(*child.textStorage());
         break;
     default: break;
     }
+}
+
+void QVRTFDocument::addComment(const qv::MutableAttributedString& note)
+{
+    if (!textStorage())
+        return;
+    if (m_comments.size() >= maxComments) {
+        if (!std::exchange(m_commentsLeftOut, true))
+            qWarning().noquote() << QStringLiteral("WARNING: RTF text holds more than %1 notes; the rest are left out.").arg(maxComments);
+        return;
+    }
+    // The note's own mark (its number, a tab or a space before its text) is no part of its text.
+    const QString text = note.string().trimmed();
+    auto marker = qv::make<QXTextMarker>(qv::Range { textStorage()->length(), 0 });
+    marker->setTextMarkerType(QXTextMarker::Comment);
+    marker->setRepresentedObject(text.isEmpty() ? qv::Value() : qv::Value(text));
+    m_comments.append(marker);
 }

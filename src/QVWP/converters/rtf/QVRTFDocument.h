@@ -9,10 +9,15 @@
 // 101). Input that ends inside a group is read as far as it goes: the open groups are closed, the
 // result is kept and `isTruncated` says so.
 //
+// Footnotes and annotations ("footnote", "annotation") of the body become comments at their place: a
+// point marker each, whose text is the note's text (`comments`, placed by the import).
+//
 // Bounds, so that no input makes the reader crash, hang or grow without limit: groups nest at most
 // `maxGroupDepth` deep (deeper groups are skipped whole), a picture holds at most `maxPictureBytes`, the
-// colour, font, style and list tables hold at most `maxTableEntries` entries each, a style or paragraph at
-// most `maxTabStops` tab stops, and the Unicode fallback count is at most `maxUnicodeFallback`.
+// colour, font, style and list tables hold at most `maxTableEntries` entries each (the entries past that
+// are ignored, with a warning), a style or paragraph at most `maxTabStops` tab stops, the Unicode fallback
+// count is at most `maxUnicodeFallback`, and the body at most `maxComments` comments. Style and font
+// numbers are looked up by table, so a long style sheet costs time in proportion to its length.
 
 #include "QVWP/converters/rtf/QVRTFDestination.h"
 #include "QVWP/converters/rtf/QVRTFTextEncoding.h"
@@ -24,6 +29,7 @@
 #include "platform/foundation/Range.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 
 namespace qv {
@@ -37,14 +43,16 @@ class QVPageLayout;
 class QVStylesheet;
 class QVRTFListTable;
 class QVRTFListOverrideTable;
+class QXTextMarker;
 
 class QVRTFDocument : public QVRTFDestination {
 public:
     static constexpr int maxGroupDepth = 256;
     static constexpr qsizetype maxPictureBytes = 32 * 1024 * 1024;
-    static constexpr qsizetype maxTableEntries = 8192;
+    static constexpr qsizetype maxTableEntries = 16384;
     static constexpr qsizetype maxTabStops = 64;
     static constexpr qint64 maxUnicodeFallback = 16;
+    static constexpr qsizetype maxComments = 16384;
 
     QVRTFDocument();
     ~QVRTFDocument() override;
@@ -66,6 +74,9 @@ public:
     bool isTruncated() const { return m_truncated; }
     qint64 cocoaVersionNumber() const { return m_cocoaVersionNumber; }
     const QList<qv::Ref<qv::Color>>& colorTable() const { return m_colorTable; }
+    // The comments made of the body's footnotes and annotations, in order: comment markers with empty
+    // ranges at the body's length where each note ended, and the note's text as represented object.
+    const QList<qv::Ref<QXTextMarker>>& comments() const { return m_comments; }
 
     // Lookups of the destinations.
     qv::RefPtr<QVFont> fontAtIndex(qint64 index) const;
@@ -129,6 +140,7 @@ private:
     qv::Ref<QVRTFDestination> makeDestination(int32_t type);
     QVRTFEncoding fontEncoding();
     void setHeaderFooter(qint64 type, const qv::MutableAttributedString& text);
+    void addComment(const qv::MutableAttributedString& note);
 
     // Input.
     const char* m_buffer { nullptr };
@@ -149,7 +161,11 @@ private:
     std::vector<QVRTFDestination*> m_groups;
     QList<qv::Ref<qv::Color>> m_colorTable;
     qv::RefPtr<QVFontTable> m_fontTable;
+    QHash<qint64, QVFont*> m_fontsByNumber; // the first font of each number in m_fontTable
     qv::RefPtr<QVStylesheet> m_stylesheet;
+    QHash<qint64, QVStyle*> m_stylesByNumber; // the first style of each number in m_stylesheet
+    QList<qv::Ref<QXTextMarker>> m_comments;
+    bool m_commentsLeftOut { false };
     qv::RefPtr<QVRTFListTable> m_listTable;
     qv::RefPtr<QVRTFListOverrideTable> m_listOverrideTable;
     qv::Ref<QVMasterPage> m_masterPage;

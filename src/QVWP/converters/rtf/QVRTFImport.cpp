@@ -7,6 +7,8 @@
 #include "QVWP/storage/QVStyledTextStorage.h"
 #include "QVWP/stylesheets/QVStylesheet.h"
 #include "QVWP/text/QVAttributeNames.h"
+#include "QVWP/textobjects/QXTextMarker.h"
+#include "QVWP/util/QVWPStringAdditions.h"
 
 #include "platform/text/AttributeNames.h"
 #include "platform/text/MutableAttributedString.h"
@@ -40,6 +42,24 @@ void applyParagraphMarks(qv::MutableAttributedString& text)
     }
 }
 
+// The notes of the body as comment markers over the characters at their places, keyed by identifier.
+// Identifiers are unique everywhere, so that pasted notes never take the place of a text's own comments.
+qv::ValueDictionary placeComments(const QList<qv::Ref<QXTextMarker>>& comments, qv::MutableAttributedString& text)
+{
+    qv::ValueDictionary references;
+    if (text.length() == 0)
+        return references;
+    for (const qv::Ref<QXTextMarker>& marker : comments) {
+        const QXTextMarker::PointPlacement placement = QXTextMarker::placementForPoint(marker->range().location, text.length());
+        marker->setRange(placement.range);
+        marker->setTextMarkerLocation(placement.location);
+        marker->setIdentifier(QVWPAdditions::uniqueID());
+        references.insert(marker->identifier(), qv::Value(marker));
+        text.addAttribute(QXTextMarkerAttributeName, qv::Value(marker), placement.range);
+    }
+    return references;
+}
+
 } // namespace
 
 namespace RTFAdditions {
@@ -51,6 +71,7 @@ qv::RefPtr<QVStyledTextStorage> initWithQVRTF(const QByteArray& data, qv::ValueD
         return nullptr;
 
     applyParagraphMarks(*document->textStorage());
+    const qv::ValueDictionary references = placeComments(document->comments(), *document->textStorage());
     auto storage = QVStyledTextStorage::create();
     storage->beginEditing();
     storage->setAttributedString(*document->textStorage());
@@ -71,6 +92,8 @@ qv::RefPtr<QVStyledTextStorage> initWithQVRTF(const QByteArray& data, qv::ValueD
             attributes.insert(QXSettingsDocumentAttribute,
                 qv::ValueDictionary { { QStringLiteral("documentSettings"), qv::ValueDictionary { { QStringLiteral("selectedRange"), document->selection().toString() } } } });
         }
+        if (!references.isEmpty())
+            attributes.insert(QVReferencesDocumentAttribute, references);
         if (document->hasLinks())
             attributes.insert(QStringLiteral("hasLinks"), true);
         if (document->isTruncated())

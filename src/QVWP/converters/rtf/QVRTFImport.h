@@ -10,6 +10,9 @@
 //   "settings"                        {"documentSettings": {"selectedRange": "{location, length}"}}, when
 //                                     the file names a selection
 //   "hasLinks"                        true, when a hyperlink field was read
+//   QVReferencesDocumentAttribute     {identifier: comment marker} for the body's footnotes and
+//                                     annotations (unique identifiers), when it has any; each marker is also
+//                                     the QXTextMarkerAttributeName value over the character at its place
 //   QVRTFTruncatedDocumentAttribute   true, when the file ended inside a group (the text up to there was
 //                                     read)
 

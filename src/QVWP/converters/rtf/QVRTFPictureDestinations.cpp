@@ -107,33 +107,26 @@ void QVRTFPict::setText(const QString& text)
     }
 }
 
-QVRTFShpPict::QVRTFShpPict(QVRTFDocument* document, qv::RefPtr<QVStyle> sharedStyle)
-    : QVRTFDestination(QVRTFShpPictDestination, document, std::move(sharedStyle))
+void QVRTFPict::appendImage(qv::MutableAttributedString& text, const qv::ValueDictionary& attributes) const
 {
-}
-
-void QVRTFShpPict::endDestination(QVRTFDestination& child)
-{
-    auto* pict = dynamic_cast<QVRTFPict*>(&child);
-    if (!pict || !pict->hasData() || pict->isOversized() || pict->data().isEmpty())
+    if (!m_hasData || m_oversized || m_data.isEmpty())
         return;
-    QImage image = decodeImage(pict->data());
+    QImage image = decodeImage(m_data);
     if (image.isNull())
         return;
     // The picture's file name names the file only: no folders.
-    QString name = pict->filename().section(QLatin1Char('/'), -1).section(QLatin1Char('\\'), -1);
+    QString name = m_filename.section(QLatin1Char('/'), -1).section(QLatin1Char('\\'), -1);
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         name = QStringLiteral("Image_%1").arg(QRandomGenerator::global()->bounded(65536));
-    const bool png = isPNGData(pict->data());
-    auto wrapper = qv::FileWrapper::createRegularFile(pict->data(), name + (png ? QStringLiteral(".png") : QStringLiteral(".jpg")));
+    const bool png = isPNGData(m_data);
+    auto wrapper = qv::FileWrapper::createRegularFile(m_data, name + (png ? QStringLiteral(".png") : QStringLiteral(".jpg")));
 
     // The picture shows at its goal size; without one, at its own size.
-    if (pict->widthGoal() > 0 && pict->heightGoal() > 0 && image.width() > 0)
-        image.setDevicePixelRatio(double(image.width()) / pict->widthGoal());
+    if (m_widthGoal > 0 && m_heightGoal > 0 && image.width() > 0)
+        image.setDevicePixelRatio(double(image.width()) / m_widthGoal);
     auto attachment = qv::TextAttachment::create(wrapper);
     attachment->setAttachmentCell(qv::TextAttachmentCell::createImageCell(image));
     auto character = qv::TextAttachment::attributedStringWithAttachment(attachment)->mutableCopy();
-    character->addAttributes(attributes(), qv::Range { 0, 1 });
-    if (textStorage())
-        textStorage()->appendAttributedString(*character);
+    character->addAttributes(attributes, qv::Range { 0, 1 });
+    text.appendAttributedString(*character);
 }

@@ -1,9 +1,11 @@
 #pragma once
 
-// The destinations of RTF pictures. `QVRTFPict` collects one "pict" group: the picture's bytes from its
-// hexadecimal text, its kind (PNG unless "jpegblip") and its sizes. `QVRTFShpPict`, the destination of a
-// "shppict" group, turns every picture that ends inside it into an image attachment in its own text, which
-// the document appends to the body. A "pict" group anywhere else yields nothing.
+// The destination of an RTF picture: `QVRTFPict` collects one "pict" group: the picture's bytes from its
+// hexadecimal text, its kind (PNG unless "jpegblip") and its sizes. When it ends inside a destination that
+// keeps text (the body, a "shppict" group, a field result ...), that destination appends the picture as
+// an image attachment; the document appends the text of a "shppict" group to the body. Word processors
+// write a "shppict" picture with a "nonshppict" copy for older readers beside it, which is skipped, so
+// a picture is read once; pandoc writes its pictures bare.
 //
 // Pictures are data only: the bytes become an image only when they are PNG or JPEG data (checked by
 // their signature), at most QVRTFDocument::maxPictureBytes long and at most `maxImageSide` pixels a side;
@@ -35,6 +37,10 @@ public:
     double width() const { return m_width; }
     double height() const { return m_height; }
 
+    // Appends the picture to `text` as an image attachment with `attributes`; nothing when the data are
+    // no image this reader takes.
+    void appendImage(qv::MutableAttributedString& text, const qv::ValueDictionary& attributes) const;
+
     void startGroup() override { countGroupStart(); }
     void endGroup() override { countGroupEnd(); }
     void setProperty(const QVRTFControlWord& word, qint64 value) override;
@@ -52,13 +58,4 @@ private:
     double m_heightGoal { 0 };
     double m_width { 0 };
     double m_height { 0 };
-};
-
-class QVRTFShpPict : public QVRTFDestination {
-public:
-    QVRTFShpPict(QVRTFDocument* document, qv::RefPtr<QVStyle> sharedStyle);
-
-    void endDestination(QVRTFDestination& child) override;
-
-    QString className() const override { return QStringLiteral("QVRTFShpPict"); }
 };

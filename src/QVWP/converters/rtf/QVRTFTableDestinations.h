@@ -2,7 +2,8 @@
 
 // The destinations of the RTF font table and style sheet. They fill a `QVFontTable` and a `QVStylesheet`
 // of the word-processing model directly: every group opened at their own level starts a new entry, and
-// properties and text go to the last entry. Neither records properties of its own.
+// properties and text go to the last entry. Neither records properties of its own. Entries past
+// QVRTFDocument::maxTableEntries are ignored whole, with one warning.
 
 #include "QVWP/converters/rtf/QVRTFDestination.h"
 
@@ -29,6 +30,8 @@ public:
 private:
     void addFont();
     qv::Ref<QVFontTable> m_fontTable;
+    bool m_ignoringEntry { false }; // the entry being read came past the table's limit
+    bool m_reportedLimit { false };
 };
 
 class QVRTFStylesheetDestination : public QVRTFDestination {
@@ -52,4 +55,6 @@ public:
 
 private:
     qv::Ref<QVStylesheet> m_stylesheet;
+    bool m_ignoringEntry { false }; // the entry being read came past the sheet's limit
+    bool m_reportedLimit { false };
 };

@@ -10,9 +10,13 @@
 
 #include "platform/text/TextTab.h"
 
+#include <QHash>
 #include <QStringList>
 
 #include <algorithm>
+#include <numeric>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -177,34 +181,82 @@ void setText(QVStyle& style, const QString& text)
     }
 }
 
-qv::RefPtr<QVStyle> styleForStyleNumber(const QVStylesheet& stylesheet, qint64 number)
-{
-    if (number == NoStyleNumber)
-        return nullptr;
-    for (const auto& style : stylesheet.styles()) {
-        if (styleNumber(*style) == number)
-            return style;
-    }
-    return nullptr;
-}
-
 void fixStylesRTF(QVStylesheet& stylesheet)
 {
-    for (const auto& style : stylesheet.styles()) {
-        if (nextStyleNumber(*style) != -1)
-            style->setNextStyle(styleForStyleNumber(stylesheet, nextStyleNumber(*style)));
-        if (styleNumber(*style) != 0) {
-            qv::RefPtr<QVStyle> parent = styleForStyleNumber(stylesheet, parentStyleNumber(*style));
-            // A parent that descends from the style would close a loop; such a link is dropped.
-            if (parent && (parent.get() == style.ptr() || parent->isDescendantOfStyle(style.ptr())))
-                parent = nullptr;
-            style->setParentStyle(parent);
-            style->updateTabStopsDefinition();
-        } else {
-            style->setIsDefaultStyle(true);
-            style->setParentStyle(nullptr);
-            style->ensureDefaultProperties();
+    const QList<qv::Ref<QVStyle>>& styles = stylesheet.styles();
+    const qsizetype count = styles.size();
+    // Styles by number (the first of each number) and by place in the sheet.
+    QHash<qint64, qsizetype> placeOfNumber;
+    placeOfNumber.reserve(count);
+    for (qsizetype i = count - 1; i >= 0; --i)
+        placeOfNumber.insert(styleNumber(*styles[i]), i);
+    const auto placeOf = [&](qint64 number) -> qsizetype {
+        if (number == NoStyleNumber)
+            return -1;
+        return placeOfNumber.value(number, -1);
+    };
+
+    // Parents are linked in sheet order, and a link that would close a loop is dropped. The styles linked
+    // so far form trees and a style not yet linked is the root of its own, so its link closes a loop
+    // exactly when the parent's tree has it as root. The trees are kept as disjoint sets.
+    std::vector<qsizetype> set(static_cast<size_t>(count));
+    std::vector<qsizetype> rootOfSet(static_cast<size_t>(count));
+    for (qsizetype i = 0; i < count; ++i)
+        set[size_t(i)] = rootOfSet[size_t(i)] = i;
+    const auto find = [&](qsizetype i) {
+        qsizetype top = i;
+        while (set[size_t(top)] != top)
+            top = set[size_t(top)];
+        while (set[size_t(i)] != top)
+            i = std::exchange(set[size_t(i)], top);
+        return top;
+    };
+    std::vector<qsizetype> parentOf(static_cast<size_t>(count), -1);
+    for (qsizetype i = 0; i < count; ++i) {
+        QVStyle& style = *styles[i];
+        if (nextStyleNumber(style) != -1) {
+            const qsizetype next = placeOf(nextStyleNumber(style));
+            style.setNextStyle(next < 0 ? nullptr : qv::RefPtr<QVStyle>(styles[next]));
         }
+        if (styleNumber(style) == 0) {
+            style.setIsDefaultStyle(true);
+            style.setParentStyle(nullptr);
+            style.ensureDefaultProperties();
+            continue;
+        }
+        qsizetype parent = placeOf(parentStyleNumber(style));
+        if (parent >= 0 && rootOfSet[size_t(find(parent))] == i)
+            parent = -1;
+        if (parent >= 0) {
+            const qsizetype parentSet = find(parent);
+            const qsizetype root = rootOfSet[size_t(parentSet)];
+            set[size_t(find(i))] = parentSet;
+            rootOfSet[size_t(parentSet)] = root;
+            parentOf[size_t(i)] = parent;
+        }
+        style.setParentStyle(parent < 0 ? nullptr : qv::RefPtr<QVStyle>(styles[parent]));
+    }
+
+    // A style whose tab stops equal its parent's inherits them. Children are settled before their
+    // parents, so every parent asked still holds its own tab stops and no chain is walked.
+    std::vector<qsizetype> depth(static_cast<size_t>(count), -1);
+    for (qsizetype i = 0; i < count; ++i) {
+        std::vector<qsizetype> path;
+        qsizetype at = i;
+        while (at >= 0 && depth[size_t(at)] < 0) {
+            path.push_back(at);
+            at = parentOf[size_t(at)];
+        }
+        qsizetype known = at < 0 ? -1 : depth[size_t(at)];
+        for (auto place = path.rbegin(); place != path.rend(); ++place)
+            depth[size_t(*place)] = ++known;
+    }
+    std::vector<qsizetype> deepestFirst(static_cast<size_t>(count));
+    std::iota(deepestFirst.begin(), deepestFirst.end(), 0);
+    std::stable_sort(deepestFirst.begin(), deepestFirst.end(), [&](qsizetype a, qsizetype b) { return depth[size_t(a)] > depth[size_t(b)]; });
+    for (qsizetype i : deepestFirst) {
+        if (parentOf[size_t(i)] >= 0)
+            styles[i]->updateTabStopsDefinition();
     }
 }
 

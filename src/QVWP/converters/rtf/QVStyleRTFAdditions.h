@@ -44,10 +44,9 @@ void setProperty(QVStyle& style, const QVRTFControlWord& word, qint64 value);
 // level of "heading 1" to "heading 4".
 void setText(QVStyle& style, const QString& text);
 
-// Links next and parent styles by number and makes style 0 the default style.
+// Links next and parent styles by number (the first style of a number; 222 names none) and makes style
+// 0 the default style. A parent link that would close a loop is dropped. Linear in the sheet's length.
 void fixStylesRTF(QVStylesheet& stylesheet);
-// The first style with that number (nil for 222), whatever its type.
-qv::RefPtr<QVStyle> styleForStyleNumber(const QVStylesheet& stylesheet, qint64 number);
 // Numbers the styles for writing: the default paragraph style 0, the others from 1 in sheet order.
 void numberStyles(QVStylesheet& stylesheet);
 

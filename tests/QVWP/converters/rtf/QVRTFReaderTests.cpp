@@ -32,7 +32,7 @@ QString plainTextOfRTF(const char* rtf)
 
 TEST(QVRTFControlTableTests, FindsExactWordsOnly)
 {
-    for (const char* word : { "par", "pict", "listtemplateid", "i", "'", "*", "~", "{", "\\" }) {
+    for (const char* word : { "par", "pict", "listtemplateid", "i", "'", "*", "~", "{", "\\", "line", "cell", "nestcell", "row", "intbl", "annotation", "nonshppict", "operator" }) {
         const QVRTFControlWord* record = QVRTFControlTable_Find(word, unsigned(std::strlen(word)));
         ASSERT_NE(record, nullptr) << word;
         EXPECT_STREQ(record->name, word);
@@ -41,10 +41,12 @@ TEST(QVRTFControlTableTests, FindsExactWordsOnly)
     EXPECT_EQ(QVRTFControlTable_Find("", 0), nullptr);
     EXPECT_EQ(QVRTFControlTable_Find("pars", 4), nullptr);
     EXPECT_EQ(QVRTFControlTable_Find("listoverridetables", 18), nullptr);
+    EXPECT_EQ(QVRTFControlTable_Find("rows", 4), nullptr);
+    EXPECT_EQ(QVRTFControlTable_Find("lin\xe9", 4), nullptr);
     // Every record is found under its own name and token numbers are unique.
     unsigned count = 0;
     const QVRTFControlWord* records = QVRTFControlTable_Records(&count);
-    EXPECT_EQ(count, 181u);
+    EXPECT_EQ(count, 188u);
     QSet<int> tokens;
     for (unsigned i = 0; i < count; ++i) {
         EXPECT_EQ(QVRTFControlTable_Find(records[i].name, unsigned(std::strlen(records[i].name))), &records[i]);
@@ -71,7 +73,7 @@ TEST(QVRTFReaderTests, TokensAndCharacters)
         { "{\\rtf1 \\uc2\\u8220\\'93\\'94 y}", QString::fromUtf8("\u201c y") },
         { "{\\rtf1 \\u-4064?}", QString(QChar(0xF020)) },
         { "{\\rtf1 {\\*\\unknownword hidden}shown}", "shown" },
-        { "{\\rtf1 {\\unknownword kept}\\line\\page .}", "kept." },
+        { "{\\rtf1 {\\unknownword kept}\\line\\page .}", QString::fromUtf8("kept\u2028.") },
         { "{\\rtf1 a{\\footnote note}{\\info{\\title T}}b}", "ab" },
         { "{\\rtf1\\ansi\\ansicpg1251 \xc0\\'c0}", QString::fromUtf8("\u0410\u00c0") },
         { "{\\rtf1 {\\upr{ansi}{\\*\\ud{\\u955 x}}}.}", QString::fromUtf8("\u03bb.") },

@@ -119,6 +119,69 @@ TEST(QVRTFStylesheetTests, StylesWithNumbersParentsAndNames)
     EXPECT_EQ(document->textStorage()->attribute(QVParagraphStyleAttributeName, 0).objectPointer(), heading.ptr());
 }
 
+TEST(QVRTFStylesheetTests, ParentLinksThatCloseALoopAreDropped)
+{
+    // Parents are linked in sheet order: the link that would close a loop is the one dropped.
+    auto document = readDocument("{\\rtf1{\\stylesheet{\\s0 Normal;}{\\s1\\sbasedon2 A;}{\\s2\\sbasedon1 B;}{\\s3\\sbasedon3 C;}"
+                                 "{\\s4\\sbasedon5 D;}{\\s5\\sbasedon6 E;}{\\s6\\sbasedon4 F;}{\\s7\\sbasedon6 G;}{\\s8\\sbasedon0 H;}} x}");
+    qv::RefPtr<QVStylesheet> sheet = document->stylesheet();
+    ASSERT_TRUE(sheet);
+    ASSERT_EQ(sheet->styles().size(), 9);
+    const auto parentName = [&](qint64 number) {
+        qv::RefPtr<QVStyle> parent = document->styleAtIndex(number)->parentStyle();
+        return parent ? parent->displayName() : QString();
+    };
+    const std::pair<qint64, const char*> parents[] = { { 1, "B" }, { 2, "" }, { 3, "" }, { 4, "E" }, { 5, "F" }, { 6, "" }, { 7, "F" }, { 8, "Normal" } };
+    for (auto [number, parent] : parents)
+        EXPECT_EQ(parentName(number), QString::fromUtf8(parent)) << number;
+
+    // A long chain, each style based on the one before and repeating its tab stop: every link holds and
+    // every style but the first inherits the stop. (Numbers from 1000 on: 222 names no style.)
+    QByteArray chain = "{\\rtf1{\\stylesheet{\\s0\\tx720 Normal;}";
+    constexpr int length = 3000;
+    for (int i = 1; i < length; ++i)
+        chain += "{\\s" + QByteArray::number(1000 + i) + "\\sbasedon" + QByteArray::number(i == 1 ? 0 : 999 + i) + "\\tx720 S" + QByteArray::number(i) + ";}";
+    auto chained = readDocument(chain + "} x}");
+    ASSERT_EQ(chained->stylesheet()->styles().size(), length);
+    for (int i = 1; i < length; ++i) {
+        const auto& style = chained->stylesheet()->styles()[i];
+        ASSERT_EQ(style->parentStyle().get(), chained->stylesheet()->styles()[i - 1].ptr()) << i;
+        ASSERT_FALSE(style->definesTabStops()) << i;
+    }
+    EXPECT_EQ(chained->stylesheet()->styles().last()->tabStops().size(), 1);
+}
+
+// Entries past the limit are ignored whole: never glued to the last entry kept.
+TEST(QVRTFStylesheetTests, TablesPastTheLimitKeepTheirEntriesApart)
+{
+    constexpr qsizetype limit = QVRTFDocument::maxTableEntries;
+    QByteArray rtf = "{\\rtf1{\\fonttbl";
+    for (qsizetype i = 0; i < limit + 3; ++i)
+        rtf += "{\\f" + QByteArray::number(i) + " Font" + QByteArray::number(i) + ";}";
+    rtf += "}{\\stylesheet";
+    for (qsizetype i = 0; i < limit + 3; ++i)
+        rtf += "{\\s" + QByteArray::number(i) + "\\f" + QByteArray::number(i) + " Style " + QByteArray::number(i) + ";}";
+    rtf += "}\\pard\\s" + QByteArray::number(limit - 1) + " kept\\par\\pard\\s" + QByteArray::number(limit + 1) + " past}";
+
+    testing::internal::CaptureStderr();
+    auto document = readDocument(rtf);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("style sheet holds more than"), std::string::npos) << log;
+    EXPECT_NE(log.find("font table holds more than"), std::string::npos) << log;
+
+    ASSERT_EQ(document->fontTable()->fonts().size(), limit);
+    EXPECT_EQ(document->fontAtIndex(limit - 1)->fontName(), QStringLiteral("Font%1").arg(limit - 1));
+    EXPECT_EQ(document->fontAtIndex(limit), nullptr);
+    ASSERT_EQ(document->stylesheet()->styles().size(), limit);
+    qv::RefPtr<QVStyle> last = document->styleAtIndex(limit - 1);
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->displayName(), QStringLiteral("Style %1").arg(limit - 1));
+    EXPECT_EQ(document->styleAtIndex(limit + 1), nullptr);
+    const auto& body = *document->textStorage();
+    EXPECT_EQ(body.attribute(QVParagraphStyleAttributeName, 0).objectPointer(), last.get());
+    EXPECT_EQ(body.attribute(QVParagraphStyleAttributeName, body.length() - 1).objectPointer(), document->fallbackParagraphStyle().ptr());
+}
+
 TEST(QVRTFStylesheetTests, NumberingPutsTheDefaultStyleFirst)
 {
     auto sheet = qv::make<QVStylesheet>();
@@ -188,7 +251,8 @@ TEST(QVRTFPictureTests, ShapePicturesBecomeAttachments)
                 "{\\pict\\pngblip "
         + hex + "}c{\\*\\shppict{\\pict\\wmetafile8 0100090000}}d}");
     const auto& body = *document->textStorage();
-    ASSERT_EQ(body.string(), QString(QStringLiteral("a\uFFFCb\uFFFCcd")));
+    // The bare picture (as pandoc writes them) is read too; the metafile is not.
+    ASSERT_EQ(body.string(), QString(QStringLiteral("a\uFFFCb\uFFFC\uFFFCcd")));
     auto* first = body.attribute(qv::AttachmentAttributeName, 1).object<qv::TextAttachment>();
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(first->fileWrapper()->preferredFilename().startsWith(QStringLiteral("Image_")));
