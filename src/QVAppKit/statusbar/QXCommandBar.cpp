@@ -53,7 +53,7 @@ void QXCommandBar::setRightItems(const QList<QWidget*>& items)
 QRect QXCommandBar::layoutRectForBounds(const QRect& bounds) const
 {
     if (bounds.width() <= 40)
-        return {};
+        return bounds;
     return bounds.adjusted(20, 0, -20, 0);
 }
 
@@ -64,17 +64,22 @@ QRect QXCommandBar::iconRectForBounds(const QRect&) const
 
 void QXCommandBar::layoutItems()
 {
-    const QRect area = layoutRectForBounds(rect());
+    const QRect bounds = rect();
+    const QRect area = layoutRectForBounds(bounds);
     int x = area.left();
+    int desired = 2 * area.left();
     for (QWidget* item : leftItems()) {
-        item->setGeometry(x, area.top(), item->width(), area.height());
+        item->setGeometry(x, 0, item->width(), bounds.height());
         x += item->width();
+        desired += item->width();
     }
-    int right = area.left() + area.width();
+    int right = bounds.left() + bounds.width() - 20;
     for (QWidget* item : rightItems()) {
         right -= item->width();
-        item->setGeometry(right, area.top(), item->width(), area.height());
+        item->setGeometry(right, 0, item->width(), bounds.height());
+        desired += item->width();
     }
+    m_desiredWidth = desired;
 }
 
 QSize QXCommandBar::sizeHint() const
@@ -89,8 +94,7 @@ void QXCommandBar::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF bezel = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QLinearGradient fill(bezel.topLeft(), bezel.bottomLeft());
-    fill.setColorAt(0, theme.statusBarGradient().top);
-    fill.setColorAt(1, theme.statusBarGradient().bottom);
+    fill.setStops(theme.statusBarGradient().stops);
     painter.setBrush(fill);
     painter.setPen(theme.statusBorderColor());
     painter.drawRoundedRect(bezel, 4, 4);

@@ -18,12 +18,15 @@ public:
     QList<QWidget*> rightItems() const;
     void setRightItems(const QList<QWidget*>& items);
 
-    // The area the items share: the bounds less 20 points on each side when wider than 40, else empty.
+    // The area the items share: the bounds less 20 points on each side when wider than 40, else the bounds.
     virtual QRect layoutRectForBounds(const QRect& bounds) const;
     // Where an icon would go: none in a plain bar.
     virtual QRect iconRectForBounds(const QRect& bounds) const;
-    // Places the left items side by side at their widths from the left, the right items from the right.
+    // Places the left items side by side at their widths from the left of the layout area and the right
+    // items from 20 points inside the right edge, all at the bar's full height, and sets `desiredWidth`
+    // (the items' widths plus the left margin twice).
     virtual void layoutItems();
+    double desiredWidth() const { return m_desiredWidth; }
 
     QSize sizeHint() const override;
 
@@ -34,4 +37,5 @@ protected:
 private:
     QList<QPointer<QWidget>> m_leftItems;
     QList<QPointer<QWidget>> m_rightItems;
+    double m_desiredWidth { 0 };
 };

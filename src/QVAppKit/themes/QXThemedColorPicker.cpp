@@ -3,6 +3,7 @@
 #include "QVAppKit/colorwell/QXColorWell.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/text/Color.h"
+#include "platform/ui/views/NamedColors.h"
 
 #include <QAbstractButton>
 #include <QGridLayout>
@@ -14,7 +15,6 @@
 namespace {
 
 constexpr int PickerSwatchSize = 18;
-constexpr int PickerVariationSteps = 3; // lighter ones above the base colour's row, darker ones below
 
 const char* const PickerSwatchColorProperty = "swatchColor";
 
@@ -58,34 +58,40 @@ void QXThemedColorPicker::setColorWell(QXColorWell* well)
 
 QList<QColor> QXThemedColorPicker::systemColors()
 {
-    // Red, orange, yellow, green, mint, teal, cyan, blue, indigo, purple, pink, brown, grey, black.
-    return {
-        QColor(0xff, 0x3b, 0x30), QColor(0xff, 0x95, 0x00), QColor(0xff, 0xcc, 0x00), QColor(0x28, 0xcd, 0x41),
-        QColor(0x00, 0xc7, 0xbe), QColor(0x59, 0xad, 0xc4), QColor(0x55, 0xbe, 0xf0), QColor(0x00, 0x7a, 0xff),
-        QColor(0x58, 0x56, 0xd6), QColor(0xaf, 0x52, 0xde), QColor(0xff, 0x2d, 0x55), QColor(0xa2, 0x84, 0x5e),
-        QColor(0x8e, 0x8e, 0x93), QColor(0x00, 0x00, 0x00)
-    };
+    // White, black, then the desktop's red, brown, orange, yellow, green, blue, purple and pink in the
+    // shades of the current appearance.
+    if (qv::isDarkAppearance())
+        return { Qt::white, Qt::black, QColor(0xff, 0x45, 0x3a), QColor(0xac, 0x8e, 0x68), QColor(0xff, 0x9f, 0x0a), QColor(0xff, 0xd6, 0x0a),
+            QColor(0x32, 0xd7, 0x4b), QColor(0x0a, 0x84, 0xff), QColor(0xbf, 0x5a, 0xf2), QColor(0xff, 0x37, 0x5f) };
+    return { Qt::white, Qt::black, QColor(0xff, 0x3b, 0x30), QColor(0xa2, 0x84, 0x5e), QColor(0xff, 0x95, 0x00), QColor(0xff, 0xcc, 0x00),
+        QColor(0x28, 0xcd, 0x41), QColor(0x00, 0x7a, 0xff), QColor(0xaf, 0x52, 0xde), QColor(0xff, 0x2d, 0x55) };
+}
+
+QList<double> QXThemedColorPicker::variationSteps(int column)
+{
+    if (column == 0)
+        return { -0.05, -0.15, -0.25, -0.35, -0.5 };
+    if (column == 1)
+        return { 0.5, 0.35, 0.25, 0.15, 0.05 };
+    return { 0.8, 0.6, 0.4, -0.25, -0.5 };
+}
+
+QColor QXThemedColorPicker::colorForColorAdjustedByPercent(const QColor& color, double percent)
+{
+    const QColor hsl = color.toHsl();
+    const double lightness = hsl.lightnessF();
+    const double adjusted = percent > 0 ? lightness + (1 - lightness) * percent : lightness + lightness * percent;
+    return QColor::fromHslF(hsl.hslHueF(), hsl.hslSaturationF(), float(std::clamp(adjusted, 0.0, 1.0)), hsl.alphaF()).toRgb();
 }
 
 QList<QColor> QXThemedColorPicker::variationsOfColor(const QColor& color)
 {
-    // Mixed towards white above and towards black below, in equal steps. Black has nothing darker: its
-    // column is a ramp of greys from nearly white down to nearly black.
-    auto mix = [](const QColor& from, const QColor& to, double amount) {
-        return QColor::fromRgbF(float(from.redF() + (to.redF() - from.redF()) * amount),
-            float(from.greenF() + (to.greenF() - from.greenF()) * amount),
-            float(from.blueF() + (to.blueF() - from.blueF()) * amount));
-    };
+    const QList<QColor> bases = systemColors();
+    const int column = color == bases[0] ? 0 : color == bases[1] ? 1
+                                                                 : 2;
     QList<QColor> variations;
-    if (color.lightness() == 0) {
-        for (int step = 2 * PickerVariationSteps; step >= 1; --step)
-            variations.append(mix(color, Qt::white, 0.13 * step));
-        return variations;
-    }
-    for (int step = PickerVariationSteps; step >= 1; --step)
-        variations.append(mix(color, Qt::white, 0.2 * step));
-    for (int step = 1; step <= PickerVariationSteps; ++step)
-        variations.append(mix(color, Qt::black, 0.2 * step));
+    for (double step : variationSteps(column))
+        variations.append(colorForColorAdjustedByPercent(color, step));
     return variations;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-// The colour picker a themed colour well opens in a popover: a row of the desktop's standard colours, a
-// grid of lighter and darker variations of them, a "Default Color" choice and a way on to the colour
+// The colour picker a themed colour well opens in a popover: a row of ten base colours, a grid of
+// lighter and darker variations of them, a "Default Color" choice and a way on to the colour
 // panel ("Show Colors…").
 //
 // Picking a swatch sends the well `paletteDidSetColor` with the swatch's colour and closes the popover;
@@ -29,9 +29,13 @@ public:
     QXColorWell* colorWell() const { return m_colorWell; }
     void setColorWell(QXColorWell* well);
 
-    // The base colours of the first row, and the variations of one of them: lighter ones first (the
-    // lightest at the top), the base colour's darker ones after.
+    // The ten base colours of the first row: white, black, red, brown, orange, yellow, green, blue, purple,
+    // pink. Under each, five variations of its HSL lightness, lightest first: white darkens by 5 % to 50 %,
+    // black lightens by 50 % to 5 %, the colours lighten by 80, 60 and 40 % of the way to white and darken
+    // by 25 and 50 % of the way to black.
     static QList<QColor> systemColors();
+    static QList<double> variationSteps(int column);
+    static QColor colorForColorAdjustedByPercent(const QColor& color, double percent);
     static QList<QColor> variationsOfColor(const QColor& color);
 
     // The swatch buttons (each has its colour in the "swatchColor" property), for keyboard use and tests.

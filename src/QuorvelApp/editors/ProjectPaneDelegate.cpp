@@ -2,15 +2,14 @@
 
 #include "QuorvelApp/document/QuorvelDocument.h"
 #include "QuorvelApp/editors/ProjectEditors.h"
+#include "QuorvelApp/editors/ProjectItemIcons.h"
 #include "QuorvelApp/editors/QXUnsupportedResourceController.h"
 #include "QuorvelApp/items/ProjectItemTypes.h"
 
 #include "QVAppKit/workspace/QXHistoryViewController.h"
 #include "QVRDF/RDFResource.h"
 
-#include <QApplication>
 #include <QIcon>
-#include <QStyle>
 
 ProjectPaneDelegate::ProjectPaneDelegate(QuorvelDocument& document)
     : m_document(document)
@@ -49,8 +48,9 @@ bool ProjectPaneDelegate::resourceIsStyledTextObject(const RDFResource* resource
 
 QIcon ProjectPaneDelegate::imageForResource(const RDFResource& resource)
 {
-    // Until the project's icon tables come: a folder or a file.
-    return QApplication::style()->standardIcon(resource.isLeaf() ? QStyle::SP_FileIcon : QStyle::SP_DirIcon);
+    QuorvelDocument* document = m_document.get();
+    const bool isTextFragment = document && ProjectItemTypes::of(*document).resourceIsStyledTextFragment(&resource);
+    return ProjectItemIcons::shared().iconForResource(resource, ProjectItemTypes::resourceIsStyledTextObject(&resource), isTextFragment);
 }
 
 qv::RefPtr<RDFResource> ProjectPaneDelegate::projectContainer()

@@ -7,6 +7,7 @@
 #include "QuorvelApp/shell/WorkingCopySalvage.h"
 
 #include "QVAppKit/files/QVAppKitExtensions.h"
+#include "QVAppKit/themes/QXThemeRegistry.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaultsController.h"
 #include "platform/ui/responder/Application.h"
@@ -33,8 +34,11 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == QCoreApplication::instance() && event->type() == QEvent::ApplicationPaletteChange)
+        if (watched == QCoreApplication::instance() && event->type() == QEvent::ApplicationPaletteChange) {
+            // The current theme follows the desktop's light or dark choice (when its own choice is to follow).
+            QXThemeRegistry::currentTheme().updateAppAppearance();
             m_host.updateAppAppearance();
+        }
         return false;
     }
 

@@ -61,6 +61,7 @@ bool QXTextController::textViewShouldStartCompletionTimer(qv::TextView& view, qv
     auto* span = view.typingAttributes().value(QVTextSpanAttributeName).object<QVKVOTokenSpan>();
     if (!span)
         return QVStyledPageController::textViewShouldStartCompletionTimer(view, range, string);
+    // The title typed so far: from after the last white space before the change.
     const QString text = textStorage().string();
     qint64 start = std::clamp<qint64>(range.location, 0, text.size());
     while (start > 0 && !text.at(start - 1).isSpace())
@@ -68,7 +69,7 @@ bool QXTextController::textViewShouldStartCompletionTimer(qv::TextView& view, qv
     const QString prefix = text.mid(start, std::clamp<qint64>(range.location, 0, text.size()) - start) + string;
     const std::optional<qv::ValueArray> candidates = span->completionsForPrefix(prefix);
     if (!candidates || candidates->isEmpty())
-        return false;
+        return QVStyledPageController::textViewShouldStartCompletionTimer(view, range, string);
     m_textSpanBeingCompleted = qv::RefPtr<QVKVOTokenSpan>(span);
     span->setIsAutocompleting(true);
     return true;

@@ -2,6 +2,7 @@
 
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
 
+#include "QVAppKit/themes/QXThemeRegistry.h"
 #include "QVRDF/RDFConstants.h"
 #include "QVWP/additions/QVWPTextAdditions.h"
 #include "QVWP/text/QVAttributeNames.h"
@@ -25,7 +26,8 @@ qint64 commentCounter = 0;
 
 qv::Ref<qv::Color> QXStyledTextObject::commentHighlightColor()
 {
-    static const qv::Ref<qv::Color> color = qv::Color::colorWithSRGBRed(1.0, 0.95, 0.6);
+    // The theme's comment highlight, as a device colour of the text.
+    static const qv::Ref<qv::Color> color = qv::Color::colorWithQColor(QXThemeRegistry::currentTheme().commentHighlightColor(), qv::Color::Space::DeviceRGB);
     return color;
 }
 

@@ -67,7 +67,7 @@ TEST(QXColorWell, AClickOpensThePickerBelowTheWellInsteadOfTheColourPanel)
     EXPECT_EQ(popover->behavior(), qv::PopoverBehavior::Transient);
     EXPECT_EQ(popover->shownEdge(), qv::RectEdge::MaxY);
     EXPECT_GE(popover->window()->geometry().top(), fixture.well->mapToGlobal(QPoint(0, fixture.well->height())).y());
-    EXPECT_EQ(picker.swatches().size(), QXThemedColorPicker::systemColors().size() * 7);
+    EXPECT_EQ(picker.swatches().size(), QXThemedColorPicker::systemColors().size() * 6);
     renderStyleEditorPicture(popover->window(), QStringLiteral("themed-color-picker"));
 }
 
@@ -139,16 +139,24 @@ TEST(QXColorWell, AClickOutsideClosesThePickerAndChangesNothing)
 
 TEST(QXThemedColorPicker, VariationsRunFromLighterToDarkerAroundTheBaseColour)
 {
-    for (const QColor& base : QXThemedColorPicker::systemColors()) {
+    const QList<QColor> bases = QXThemedColorPicker::systemColors();
+    ASSERT_EQ(bases.size(), 10);
+    EXPECT_EQ(bases[0], QColor(Qt::white));
+    EXPECT_EQ(bases[1], QColor(Qt::black));
+    for (const QColor& base : bases) {
         const QList<QColor> variations = QXThemedColorPicker::variationsOfColor(base);
-        ASSERT_EQ(variations.size(), 6);
+        ASSERT_EQ(variations.size(), 5);
         for (qsizetype index = 1; index < variations.size(); ++index)
-            EXPECT_LT(variations[index].lightness(), variations[index - 1].lightness()) << base.name().toStdString() << " at " << index;
-        EXPECT_GE(variations[2].lightness(), base.lightness());
-        // Black has nothing darker; every other colour has three darker variations.
-        if (base.lightness() > 0) {
-            EXPECT_LE(variations[3].lightness(), base.lightness() + 1);
-        }
+            EXPECT_LT(variations[index].lightnessF(), variations[index - 1].lightnessF()) << base.name().toStdString() << " at " << index;
+    }
+    EXPECT_NEAR(QXThemedColorPicker::variationsOfColor(Qt::white).first().lightnessF(), 0.95, 0.005);
+    EXPECT_NEAR(QXThemedColorPicker::variationsOfColor(Qt::black).first().lightnessF(), 0.5, 0.005);
+    const QColor middle = QColor::fromHslF(0.6f, 0.7f, 0.5f);
+    const QList<double> expected { 0.9, 0.8, 0.7, 0.375, 0.25 };
+    for (int row = 0; row < 5; ++row) {
+        const QColor varied = QXThemedColorPicker::colorForColorAdjustedByPercent(middle, QXThemedColorPicker::variationSteps(2)[row]);
+        EXPECT_NEAR(varied.lightnessF(), expected[row], 0.005) << row;
+        EXPECT_NEAR(varied.hslHueF(), 0.6, 0.01) << "the hue stays";
     }
 }
 

@@ -1,0 +1,74 @@
+#include "QuorvelApp/editors/ProjectItemIcons.h"
+
+#include "QVRDF/RDFConstants.h"
+#include "QVRDF/RDFResource.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QPixmap>
+#include <QStyle>
+#include <QUrl>
+
+namespace {
+
+// The desktop theme's icon of a name, else the toolkit's standard one.
+QIcon themed(const char* name, QStyle::StandardPixmap fallback)
+{
+    const QIcon icon = QIcon::fromTheme(QString::fromLatin1(name));
+    if (!icon.isNull())
+        return icon;
+    return QApplication::style() ? QApplication::style()->standardIcon(fallback) : QIcon();
+}
+
+} // namespace
+
+const ProjectItemIcons& ProjectItemIcons::shared()
+{
+    static const ProjectItemIcons icons;
+    return icons;
+}
+
+ProjectItemIcons::ProjectItemIcons()
+{
+    m_byURI.insert(QStringLiteral("urn:quorvel:projectItems"), themed("folder-documents", QStyle::SP_DirHomeIcon));
+    m_byURI.insert(QStringLiteral("urn:quorvel:manuscript"), themed("x-office-document", QStyle::SP_FileDialogContentsView));
+    m_byType.insert(QVSceneSheetClass, themed("x-office-presentation", QStyle::SP_FileDialogInfoView));
+    m_byType.insert(QVSectionSheetClass, themed("x-office-presentation", QStyle::SP_FileDialogInfoView));
+    m_byType.insert(QVCharacterClass, themed("avatar-default", QStyle::SP_DialogHelpButton));
+    m_byType.insert(QVPlotPointClass, themed("go-jump", QStyle::SP_ArrowForward));
+    m_byType.insert(QVSettingClass, themed("go-home", QStyle::SP_DriveNetIcon));
+    m_byType.insert(QVNoteClass, themed("text-x-generic", QStyle::SP_FileIcon));
+    m_byType.insert(QVBookmarkClass, themed("bookmark-new", QStyle::SP_DialogYesButton));
+    m_byType.insert(QVAnnotationClass, themed("mail-message", QStyle::SP_MessageBoxInformation));
+    m_byType.insert(QVImageClass, themed("image-x-generic", QStyle::SP_FileIcon));
+    m_byType.insert(QVBookClass, themed("application-pdf", QStyle::SP_FileDialogDetailedView));
+    m_byType.insert(RDFSeqClass, themed("folder", QStyle::SP_DirIcon));
+    m_byType.insert(TextOutlineItemsKey, themed("format-justify-left", QStyle::SP_FileDialogListView));
+}
+
+QIcon ProjectItemIcons::iconForResource(const RDFResource& resource, bool isTextFile, bool isTextFragment) const
+{
+    const QString own = resource.valueForKey(QStringLiteral("interfaceIcon")).toString();
+    if (!own.isEmpty()) {
+        const QUrl url(own);
+        const QString path = url.isLocalFile() ? url.toLocalFile() : QString();
+        // Only a plain file is read: a pipe or a device named by project data must not block the view.
+        if (!path.isEmpty() && QFileInfo(path).isFile()) {
+            const QPixmap picture(path);
+            if (!picture.isNull())
+                return QIcon(picture);
+        }
+    }
+    if (const auto byURI = m_byURI.constFind(resource.stringValue()); byURI != m_byURI.cend())
+        return *byURI;
+    if (isTextFile) {
+        const bool showsOutline = resource.valueForKey(QStringLiteral("showOutline")).toBool();
+        const QIcon text = showsOutline ? m_byURI.value(QStringLiteral("urn:quorvel:manuscript")) : m_byType.value(QVNoteClass);
+        if (!text.isNull())
+            return text;
+    }
+    const QString type = resource.resourceType();
+    if (type != QVBookmarkClass && type != QVAnnotationClass && isTextFragment)
+        return m_byType.value(TextOutlineItemsKey);
+    return m_byType.value(type);
+}

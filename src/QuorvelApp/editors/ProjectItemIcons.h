@@ -1,0 +1,36 @@
+#pragma once
+
+// The icons of project items, as outlines, panes and menus show them. Two tables, made on first use: one
+// by item URI (the project root, the manuscript as a text with its outline) and one by item type (the
+// sheets, characters, plot points, settings, texts, bookmarks, comments, images, books, folders, and
+// "_textOutlineItems" for headings inside a text). The images are the desktop theme's icons of the
+// nearest kind, with the toolkit's standard icons where the theme has none.
+
+#include <QHash>
+#include <QIcon>
+#include <QString>
+
+class RDFResource;
+
+class ProjectItemIcons {
+public:
+    static const ProjectItemIcons& shared();
+
+    // The key of headings and story objects inside a text in the type table.
+    static inline const QString TextOutlineItemsKey = QStringLiteral("_textOutlineItems");
+
+    QIcon iconForURI(const QString& uri) const { return m_byURI.value(uri); }
+    QIcon iconForType(const QString& type) const { return m_byType.value(type); }
+
+    // The item's icon, first hit wins: its own "interfaceIcon" image file (when it loads); its URI's
+    // entry; for a text file the manuscript's icon when it shows its outline, else the text files'; for a
+    // heading inside a text (neither bookmark nor comment) the outline items'; else its type's. A null
+    // icon when nothing matches. `isTextFile` and `isTextFragment` are the document's item tests.
+    QIcon iconForResource(const RDFResource& resource, bool isTextFile, bool isTextFragment) const;
+
+private:
+    ProjectItemIcons();
+
+    QHash<QString, QIcon> m_byURI;
+    QHash<QString, QIcon> m_byType;
+};

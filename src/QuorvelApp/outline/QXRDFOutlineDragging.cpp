@@ -1,0 +1,289 @@
+// Drag and drop of an outline over the story model: what a drag out of it carries, which drops it takes,
+// where they land and what they do.
+
+#include "QuorvelApp/outline/QXRDFOutlineController.h"
+
+#include "QuorvelApp/document/QuorvelDocument.h"
+#include "QuorvelApp/imports/ProjectImports.h"
+#include "QuorvelApp/items/ProjectImages.h"
+#include "QuorvelApp/items/ProjectItemCopies.h"
+#include "QuorvelApp/items/ProjectItemEdits.h"
+#include "QuorvelApp/outline/QXOutlineDragSession.h"
+#include "QuorvelApp/textfile/QXStyledTextObject.h"
+
+#include "QVRDF/RDFConstants.h"
+#include "QVRDF/RDFModel.h"
+#include "QVWP/util/QVWPURLAdditions.h"
+
+#include "platform/ui/itemviews/OutlineView.h"
+#include "platform/ui/itemviews/Pasteboard.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QMimeData>
+#include <QTemporaryDir>
+
+// The extensions of image files a drag promises (one per dragged item, all of them images).
+static const QString filesPromisePboardType = QStringLiteral("com.quorvel.quorvel.files-promise");
+
+namespace {
+
+const QStringList& imagePasteboardTypes()
+{
+    static const QStringList types { qv::PasteboardTypePNG, QStringLiteral("public.jpeg"), QStringLiteral("public.tiff") };
+    return types;
+}
+
+// The promised image files of the last drag out of any outline: written when the drag starts (the file
+// manager takes them as plain files), removed with the next drag.
+std::unique_ptr<QTemporaryDir>& promisedFilesFolder()
+{
+    static std::unique_ptr<QTemporaryDir> folder;
+    return folder;
+}
+
+} // namespace
+
+QStringList QXRDFOutlineController::acceptableDragTypes()
+{
+    return QStringList { QXResourceIdentifiersPboardType, qv::PasteboardTypeFileURL } + imagePasteboardTypes() + QStringList { qv::PasteboardTypeString };
+}
+
+void QXRDFOutlineController::registerDragTypesWithOutlineView()
+{
+    if (outlineView())
+        m_outlineView->setDragDelegate(this);
+}
+
+bool QXRDFOutlineController::writeItems(const QList<qv::Object*>& items, qv::Pasteboard& pasteboard)
+{
+    RDFResourceList resources;
+    for (qv::Object* item : items) {
+        if (RDFResource* resource = objectForOutlineItem(item); resource && item)
+            resources.append(*resource);
+    }
+    if (!writeItems(resources, pasteboard))
+        return false;
+    m_dragSession->writeSource(pasteboard);
+    return true;
+}
+
+bool QXRDFOutlineController::writeItems(const RDFResourceList& items, qv::Pasteboard& pasteboard)
+{
+    if (isReadOnly() || items.isEmpty())
+        return false;
+    qv::ValueArray identifiers;
+    qv::ValueArray extensions;
+    for (const auto& resource : items) {
+        identifiers.append(resource->stringValue());
+        if (resource->resourceType() == QVImageClass)
+            extensions.append(QFileInfo(resource->URL().path()).suffix());
+    }
+    if (!pasteboard.setPropertyList(identifiers, QXResourceIdentifiersPboardType))
+        return false;
+    if (extensions.size() == items.size()) {
+        static_cast<void>(pasteboard.setPropertyList(extensions, filesPromisePboardType));
+        // The desktop has no promised files: the copies are made now and offered as files.
+        promisedFilesFolder() = std::make_unique<QTemporaryDir>();
+        if (promisedFilesFolder()->isValid()) {
+            QList<QUrl> urls;
+            for (const QString& name : namesOfPromisedFilesDroppedAtDestination(promisedFilesFolder()->path(), items))
+                urls.append(QUrl::fromLocalFile(QDir(promisedFilesFolder()->path()).filePath(name)));
+            static_cast<void>(pasteboard.setURLs(urls));
+        }
+    }
+    return true;
+}
+
+QStringList QXRDFOutlineController::namesOfPromisedFilesDroppedAtDestination(const QString& folder, const RDFResourceList& items) const
+{
+    QStringList names;
+    for (const auto& resource : items) {
+        if (resource->resourceType() != QVImageClass)
+            continue;
+        const QString source = resource->URL().toLocalFile();
+        // The title names the file: one path component, so it cannot lead out of the folder.
+        const QString name = ProjectImages::safeBaseName(resource->title()) + QStringLiteral(".") + QFileInfo(source).suffix();
+        const QString destination = QDir(folder).filePath(name);
+        if (!QFileInfo::exists(destination))
+            static_cast<void>(QFile::copy(source, destination));
+        names.append(name);
+    }
+    return names;
+}
+
+bool QXRDFOutlineController::validateDrop(const qv::Pasteboard& pasteboard, qv::Object* parent, qsizetype childIndex)
+{
+    return validateDrop(pasteboard, parent ? objectForOutlineItem(parent) : nullptr, qint64(childIndex)) != QXDragOperation::None;
+}
+
+bool QXRDFOutlineController::acceptDrop(const qv::Pasteboard& pasteboard, qv::Object* parent, qsizetype childIndex)
+{
+    return acceptDrop(pasteboard, parent ? objectForOutlineItem(parent) : nullptr, qint64(childIndex));
+}
+
+unsigned QXRDFOutlineController::validateDrop(const qv::Pasteboard& pasteboard, RDFResource* item, qint64 childIndex)
+{
+    if (childIndex < 0)
+        return QXDragOperation::None;
+    const std::optional<QString> type = pasteboard.availableTypeFromArray(acceptableDragTypes());
+    if (!type)
+        return QXDragOperation::None;
+    RDFResource* target = item ? item : rootContainer();
+    if (!target)
+        return QXDragOperation::None;
+    const bool textTarget = isHeading(target) || isTextFile(target);
+
+    if (*type == qv::PasteboardTypeFileURL) {
+        for (const QUrl& url : pasteboard.URLs()) {
+            if (QFileInfo(url.path()).suffix().compare(QStringLiteral("pdf"), Qt::CaseInsensitive) == 0)
+                return QXDragOperation::None;
+        }
+        return textTarget ? QXDragOperation::None : QXDragOperation::Copy;
+    }
+    if (imagePasteboardTypes().contains(*type))
+        return textTarget ? QXDragOperation::None : QXDragOperation::Copy;
+
+    const std::optional<qv::Value> identifiers = pasteboard.propertyListForType(QXResourceIdentifiersPboardType);
+    if (!identifiers)
+        return QXDragOperation::None;
+    // Items only move within one project: the drag must come from an outline of this document.
+    QXRDFOutlineController* source = m_dragSession->sourceController(pasteboard);
+    if (!source || !document() || source->document() != document())
+        return QXDragOperation::None;
+    const RDFResourceList resources = resourcesForStringValues(identifiers->toArray());
+    if (isLeaf(*target) || !canMoveResources(resources, *target, childIndex))
+        return QXDragOperation::None;
+    if (target->resourceType() == QVSectionClass)
+        return QXDragOperation::Link;
+    if (source != this)
+        return QXDragOperation::Move;
+    const unsigned mask = m_dragSession->draggingSourceOperationMask(pasteboard);
+    if (mask & (QXDragOperation::Generic | QXDragOperation::Move))
+        return QXDragOperation::Move;
+    if (mask & QXDragOperation::Copy)
+        return canDuplicateResources(resources) ? QXDragOperation::Copy : QXDragOperation::None;
+    return QXDragOperation::None;
+}
+
+bool QXRDFOutlineController::acceptDrop(const qv::Pasteboard& pasteboard, RDFResource* item, qint64 childIndex)
+{
+    const unsigned operation = validateDrop(pasteboard, item, childIndex);
+    if (operation == QXDragOperation::None)
+        return false;
+    RDFResource* parent = item ? item : rootContainer();
+    const std::optional<QString> type = pasteboard.availableTypeFromArray(acceptableDragTypes());
+    if (!parent || !type)
+        return false;
+    if (*type == qv::PasteboardTypeFileURL)
+        return handleFileDrop(pasteboard, *parent, childIndex);
+    if (*type == QXResourceIdentifiersPboardType)
+        return handleResourceDrop(pasteboard, *parent, childIndex, operation);
+    if (imagePasteboardTypes().contains(*type))
+        return handleImageDrop(pasteboard, *parent, childIndex);
+    return false;
+}
+
+bool QXRDFOutlineController::handleFileDrop(const qv::Pasteboard& pasteboard, RDFResource& parent, qint64 childIndex)
+{
+    QuorvelDocument* document = this->document();
+    if (!document)
+        return false;
+    QList<QUrl> files;
+    for (const QUrl& url : pasteboard.URLs()) {
+        if (url.isLocalFile())
+            files.append(url);
+    }
+    std::sort(files.begin(), files.end(), [](const QUrl& a, const QUrl& b) { return a.toLocalFile() < b.toLocalFile(); });
+    const QStringList imageTypes = document->imageUTIs();
+    QList<QUrl> images;
+    QList<QUrl> others;
+    for (const QUrl& url : files) {
+        const std::optional<QString> identifier = QVWPAdditions::utiForExtension(url);
+        (identifier && imageTypes.contains(*identifier) ? images : others).append(url);
+    }
+    // Both go to the same place, so the other files come to stand before the images.
+    ProjectImports& imports = ProjectImports::of(*document);
+    if (!images.isEmpty())
+        static_cast<void>(imports.addURLs(images, &parent, childIndex, QVImageClass));
+    if (!others.isEmpty())
+        static_cast<void>(imports.addURLs(others, &parent, childIndex));
+    return true;
+}
+
+bool QXRDFOutlineController::handleImageDrop(const qv::Pasteboard& pasteboard, RDFResource& parent, qint64 childIndex)
+{
+    QuorvelDocument* document = this->document();
+    const QMimeData* data = pasteboard.mimeData();
+    if (!document || !data)
+        return false;
+    QImage image = qvariant_cast<QImage>(data->imageData());
+    if (image.isNull()) {
+        if (const std::optional<QByteArray> png = pasteboard.dataForType(qv::PasteboardTypePNG))
+            image.loadFromData(*png);
+    }
+    if (image.isNull())
+        return false;
+    return bool(ProjectImages::of(*document).addImage(image, &parent, childIndex));
+}
+
+bool QXRDFOutlineController::handleResourceDrop(const qv::Pasteboard& pasteboard, RDFResource& dropParent, qint64 childIndex, unsigned operation)
+{
+    QuorvelDocument* document = this->document();
+    const std::optional<qv::Value> identifiers = pasteboard.propertyListForType(QXResourceIdentifiersPboardType);
+    if (!document || !identifiers || !model())
+        return false;
+    ProjectItemEdits& edits = ProjectItemEdits::of(*document);
+    qv::Ref<RDFResource> parent(dropParent);
+    qint64 index = childIndex;
+    for (const auto& resource : resourcesForStringValues(identifiers->toArray())) {
+        if (operation == QXDragOperation::Copy) {
+            if (qv::RefPtr<RDFResource> copy = ProjectItemCopies::of(*document).duplicateResource(*resource))
+                edits.makeParentInsertTrashableChild(parent, *copy, index);
+        } else if (isHeading(resource.ptr())) {
+            qv::RefPtr<QXStyledTextObject> text = document->styledTextObjectForURL(QuorvelDocument::baseURLForURL(resource->URL()));
+            if (!text)
+                continue;
+            // A drop on the text file itself lands in the text's outline.
+            if (parent->stringValue() == text->baseURL().toString(QUrl::FullyEncoded)) {
+                if (qv::RefPtr<RDFResource> outline = text->outlineResource())
+                    parent = *outline;
+            }
+            text->undoableMoveResources({ resource }, parent, index);
+        } else {
+            qv::RefPtr<RDFResource> present;
+            if (qv::RefPtr<RDFResource> root = model()->findResource(QXProjectItemsURI))
+                present = root->containsItem(*resource) ? root : root->parentOfDescendent(*resource);
+            if (!present) {
+                if (qv::RefPtr<RDFResource> trash = model()->findResource(QXProjectTrashURI))
+                    present = trash->containsItem(*resource) ? trash : trash->parentOfDescendent(*resource);
+            }
+            if (present) {
+                const qint64 position = present->indexOfItem(*resource);
+                if (position != qv::NotFound) {
+                    if (present.get() == parent.ptr() && position < index)
+                        --index;
+                    edits.makeParentRemoveChild(*present, *resource, position);
+                }
+            }
+            edits.makeParentInsertChild(parent, *resource, std::min(index, parent->itemCount()));
+        }
+        ++index;
+    }
+    return true;
+}
+
+RDFResourceList QXRDFOutlineController::resourcesForStringValues(const qv::ValueArray& strings) const
+{
+    RDFResourceList resources;
+    RDFModel* model = this->model();
+    if (!model)
+        return resources;
+    for (const qv::Value& string : strings) {
+        if (qv::RefPtr<RDFResource> resource = model->findResource(string.toString()))
+            resources.append(*resource);
+    }
+    return resources;
+}
