@@ -1,17 +1,20 @@
-// Screenplay formats: reading a 600-scene, 60,000-word Fountain script beside fountain-js parsing the same
-// file, and writing the same script as FDX and reading that back, both beside our flat ODF reader on the
-// same text.
+// Screenplay formats: reading Fountain scripts beside fountain-js parsing the same files, and writing a
+// script as FDX and reading that back, both beside our flat ODF reader on the same text.
 //
-// Our converters run through the converter registry, the path an import or export takes (bytes in, styled
-// text and document attributes out, or the reverse). fountain-js runs in node over the same bytes; the
-// node script parses the file several times and reports its best parse, leaving node's start-up out. All
-// figures are wall time on one thread. The ratios we track are printed at the end: fountain-js against
-// our Fountain reader (target: ours at least 5x faster), and FDX writing and reading against the flat ODF
-// reader.
+// The Fountain scripts: a generated one of 600 scenes and 60,000 words, then the Fountain files of the peer
+// corpus (scripts written by other programs, in "shared/corpus/peers/fountain" above the checkout) when it
+// is there. Our reader runs through the converter registry, the path an import takes (bytes in, styled text
+// and document attributes out). fountain-js runs in node, single-threaded, over the same file; the node
+// script parses it several times (enough to last a few milliseconds for a small file) and reports its best
+// parse, leaving node's start-up out. Both sides are timed in CPU time of the thread that parses, which
+// a shared machine disturbs far less than wall time; the ratios print them under "wall time", the column
+// the two share. The ratios we track are printed at the end: our Fountain reader against fountain-js for
+// every script (target: ours at least 5x faster), and FDX writing and reading against the flat ODF reader.
 
 #include "BenchInputs.h"
 #include "BenchRatios.h"
 #include "FlatODFFloor.h"
+#include "PairedRatio.h"
 
 #include "QVAppKit/odf/ODFDocumentAttributes.h"
 #include "QVAppKit/odf/QVOpenDocExporter2.h"
@@ -23,6 +26,7 @@
 #include "platform/text/TextStorage.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -104,13 +108,51 @@ const Script& script()
     return made;
 }
 
-void BM_ReadFountainScript(benchmark::State& state)
+struct FountainScript {
+    std::string name;
+    QByteArray bytes;
+    QString path; // the file fountain-js reads
+};
+
+// The peer corpus's folder of Fountain files, searched upwards from the benchmarks' source folder.
+QString peerFountainFolder()
 {
-    const Script& data = script();
+    QDir dir(QStringLiteral(QV_BENCH_SOURCE_DIR));
+    for (int level = 0; level < 4 && dir.cdUp(); ++level) {
+        if (dir.exists(QStringLiteral("shared/corpus/peers/fountain")))
+            return dir.filePath(QStringLiteral("shared/corpus/peers/fountain"));
+    }
+    return QString();
+}
+
+// The generated script first, then every peer script, by file name.
+const std::vector<FountainScript>& fountainScripts()
+{
+    static const std::vector<FountainScript> scripts = [] {
+        std::vector<FountainScript> list { { "generated", script().fountain, script().fountainPath } };
+        const QString folder = peerFountainFolder();
+        if (folder.isEmpty()) {
+            std::fprintf(stderr, "The peer corpus was not found above %s: the generated script only.\n", QV_BENCH_SOURCE_DIR);
+            return list;
+        }
+        for (const QFileInfo& file : QDir(folder).entryInfoList({ QStringLiteral("*.fountain") }, QDir::Files, QDir::Name)) {
+            QFile input(file.filePath());
+            if (input.open(QIODevice::ReadOnly))
+                list.push_back({ file.completeBaseName().toStdString(), input.readAll(), file.filePath() });
+        }
+        return list;
+    }();
+    return scripts;
+}
+
+void readFountainScript(benchmark::State& state, const FountainScript& data)
+{
     qint64 characters = 0;
     for (auto _ : state) {
+        const double start = qvbench::threadCPUSeconds();
         qv::Error error;
-        const auto read = QVConverterRegistry::shared().read(FountainType, data.fountain, &error);
+        const auto read = QVConverterRegistry::shared().read(FountainType, data.bytes, &error);
+        state.SetIterationTime(qvbench::threadCPUSeconds() - start);
         if (!read) {
             state.SkipWithError(("the Fountain reader failed: " + error.localizedFailureReason()).toUtf8().constData());
             return;
@@ -118,10 +160,8 @@ void BM_ReadFountainScript(benchmark::State& state)
         characters = read->textStorage->length();
     }
     state.counters["characters"] = double(characters);
-    state.counters["words"] = double(data.words);
-    state.counters["bytes"] = double(data.fountain.size());
+    state.counters["bytes"] = double(data.bytes.size());
 }
-BENCHMARK(BM_ReadFountainScript)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3)->ReportAggregatesOnly(false);
 
 // The step of our reader that matches what fountain-js does: the text split into typed elements (the
 // rest of a read builds the styled text, its outline and its style sheet). Reported, no target.
@@ -129,17 +169,20 @@ void BM_ParseFountainElements(benchmark::State& state)
 {
     const Script& data = script();
     qint64 elements = 0;
-    for (auto _ : state)
+    for (auto _ : state) {
+        const double start = qvbench::threadCPUSeconds();
         elements = QXFountainScript::parse(QString::fromUtf8(data.fountain)).elements.size();
+        state.SetIterationTime(qvbench::threadCPUSeconds() - start);
+    }
     state.counters["elements"] = double(elements);
+    state.counters["words"] = double(data.words);
 }
-BENCHMARK(BM_ParseFountainElements)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3)->ReportAggregatesOnly(false);
+BENCHMARK(BM_ParseFountainElements)->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(3)->ReportAggregatesOnly(false);
 
-// fountain-js parsing the same bytes: node reads the file once and parses it several times; the best parse
-// is the iteration's time.
-void BM_FountainJsParse(benchmark::State& state)
+// fountain-js parsing the same file: node reads it once and parses it in five rounds of enough parses to
+// last a few milliseconds; the best round's CPU time per parse is the iteration's time.
+void parseWithFountainJs(benchmark::State& state, const FountainScript& data)
 {
-    const Script& data = script();
     const std::optional<QString> node = qvbench::requireTool(state, QStringLiteral("node"));
     const QString package = QStringLiteral(QV_BENCH_SOURCE_DIR "/../tools/node/node_modules/fountain-js");
     if (!node)
@@ -151,13 +194,15 @@ void BM_FountainJsParse(benchmark::State& state)
     const QString program = QStringLiteral(
         "const { Fountain } = require(process.argv[1]);"
         "const text = require('fs').readFileSync(process.argv[2], 'utf8');"
+        "const parses = Math.max(1, Math.min(1000, Math.ceil(1000000 / text.length)));"
         "let best = Infinity, tokens = 0;"
-        "for (let i = 0; i < 5; ++i) { const t = process.hrtime.bigint(); tokens = new Fountain().parse(text, true).tokens.length;"
-        "  best = Math.min(best, Number(process.hrtime.bigint() - t) / 1e9); }"
+        "for (let round = 0; round < 5; ++round) { const start = process.cpuUsage();"
+        "  for (let i = 0; i < parses; ++i) tokens = new Fountain().parse(text, true).tokens.length;"
+        "  const used = process.cpuUsage(start); best = Math.min(best, (used.user + used.system) / 1e6 / parses); }"
         "process.stdout.write(best + ' ' + tokens);");
     double tokens = 0;
     for (auto _ : state) {
-        const std::optional<QByteArray> output = qvbench::runTool(state, *node, { QStringLiteral("-e"), program, package, data.fountainPath });
+        const std::optional<QByteArray> output = qvbench::runTool(state, *node, { QStringLiteral("--single-threaded"), QStringLiteral("-e"), program, package, data.path });
         if (!output)
             return;
         const QStringList parts = QString::fromUtf8(*output).split(u' ');
@@ -166,7 +211,6 @@ void BM_FountainJsParse(benchmark::State& state)
     }
     state.counters["tokens"] = tokens;
 }
-BENCHMARK(BM_FountainJsParse)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(false);
 
 void BM_WriteFDXScript(benchmark::State& state)
 {
@@ -220,10 +264,27 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
-    qvbench::RatioReporter reporter({ { "BM_ReadFountainScript", "BM_FountainJsParse", "our Fountain reader / fountain-js parse", 0.2, true },
-        { "BM_ParseFountainElements", "BM_FountainJsParse", "our Fountain parse into elements / fountain-js parse", 0, true },
-        { "BM_WriteFDXScript", "BM_ReadODFScript", "FDX write / our flat ODF reader", 0, true },
-        { "BM_ReadFDXScript", "BM_ReadODFScript", "FDX read / our flat ODF reader", 0, true } });
+    std::vector<qvbench::Ratio> ratios;
+    for (const FountainScript& data : fountainScripts()) {
+        const std::string read = "BM_ReadFountainScript/" + data.name;
+        const std::string parse = "BM_FountainJsParse/" + data.name;
+        benchmark::RegisterBenchmark(read.c_str(), [&data](benchmark::State& state) { readFountainScript(state, data); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->Repetitions(3)
+            ->ReportAggregatesOnly(false);
+        benchmark::RegisterBenchmark(parse.c_str(), [&data](benchmark::State& state) { parseWithFountainJs(state, data); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->Iterations(1)
+            ->Repetitions(3)
+            ->ReportAggregatesOnly(false);
+        ratios.push_back({ read, parse, "our Fountain reader / fountain-js parse, " + data.name + " (CPU time of each)", 0.2, true });
+    }
+    ratios.push_back({ "BM_ParseFountainElements", "BM_FountainJsParse/generated", "our Fountain parse into elements / fountain-js parse, generated", 0, true });
+    ratios.push_back({ "BM_WriteFDXScript", "BM_ReadODFScript", "FDX write / our flat ODF reader", 0, true });
+    ratios.push_back({ "BM_ReadFDXScript", "BM_ReadODFScript", "FDX read / our flat ODF reader", 0, true });
+    qvbench::RatioReporter reporter(std::move(ratios));
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -177,32 +177,35 @@ qv::Error parseError(qint64 code, const QString& reason)
     return qv::Error(RDFErrorDomain, code, QStringLiteral("The file is not a readable RDF/XML document."), reason);
 }
 
+// Why a document is refused before parsing, or empty when nothing in its prolog forbids the parse.
+QString refusalReason(const qv::XMLSafety::PrologCheck& check)
+{
+    if (check.verdict == qv::XMLSafety::PrologVerdict::Refused)
+        return check.reason;
+    if (check.verdict == qv::XMLSafety::PrologVerdict::Accepted && check.namesExternalSubset)
+        return QStringLiteral("the document names an external document type definition");
+    return {};
+}
+
 } // namespace
 
 namespace RDFXMLParser {
 
 QString unsafeReason(const QByteArray& data)
 {
-    const qv::XMLSafety::PrologCheck check = qv::XMLSafety::checkDeclarations(data);
-    switch (check.verdict) {
-    case qv::XMLSafety::PrologVerdict::Refused:
-        return check.reason;
-    case qv::XMLSafety::PrologVerdict::Unreadable:
-        return {}; // raptor's own parse meets the same fault and reports it
-    case qv::XMLSafety::PrologVerdict::Accepted:
-        break;
-    }
-    if (check.namesExternalSubset)
-        return QStringLiteral("the document names an external document type definition");
-    return {};
+    return refusalReason(qv::XMLSafety::checkDeclarations(data));
 }
 
 qv::Result<RDFParsedGraph> parse(const QByteArray& data, const QString& baseURI)
 {
     if (data.trimmed().isEmpty())
         return qv::failure(parseError(RDFErrorCode::NotRDFXML, QStringLiteral("The file is empty.")));
-    if (const QString reason = unsafeReason(data); !reason.isEmpty())
+    const qv::XMLSafety::PrologCheck check = qv::XMLSafety::checkDeclarations(data);
+    if (const QString reason = refusalReason(check); !reason.isEmpty())
         return qv::failure(parseError(RDFErrorCode::UnsafeDocument, QStringLiteral("The document was refused: %1.").arg(reason)));
+    // A prolog libxml2 cannot read is not XML; raptor never gets to read on past it.
+    if (check.verdict == qv::XMLSafety::PrologVerdict::Unreadable)
+        return qv::failure(parseError(RDFErrorCode::NotRDFXML, check.reason));
 
     ParseContext context;
     context.blankKey = QByteArrayLiteral("_:");

@@ -12,6 +12,8 @@
 
 #include <sys/stat.h>
 
+#include "support/HostileXMLPrologs.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -275,6 +277,18 @@ TEST_F(RDFXMLTest, EveryDeclaredEntityIsRefused)
     auto plain = readText("<?xml version=\"1.0\"?>" + QByteArray(rdf).replace("&e;", "x"));
     ASSERT_TRUE(plain) << plain.error().localizedFailureReason().toStdString();
     EXPECT_EQ((*plain)->findResource(QStringLiteral("urn:a"))->valueForProperty(QStringLiteral("urn:q#t"))->stringValue(), QStringLiteral("x"));
+}
+
+TEST_F(RDFXMLTest, DeclarationsBehindErrorsAreRefusedToo)
+{
+    const QByteArray rdf = "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\" xmlns:q=\"urn:q#\">"
+                           "<rdf:Description rdf:about=\"urn:a\"><q:t>@</q:t></rdf:Description></rdf:RDF>";
+    for (const hostilexml::Case& c : hostilexml::cases("rdf:RDF", rdf)) {
+        auto result = readText(c.document);
+        ASSERT_FALSE(result) << c.name;
+        ASSERT_NE(result.error().underlyingError(), nullptr) << c.name;
+        EXPECT_EQ(result.error().underlyingError()->code(), RDFErrorCode::UnsafeDocument) << c.name;
+    }
 }
 
 TEST_F(RDFXMLTest, AModelInAFifoIsRefusedWithoutWaiting)

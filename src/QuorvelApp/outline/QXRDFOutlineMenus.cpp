@@ -4,7 +4,6 @@
 #include "QuorvelApp/outline/QXRDFOutlineController.h"
 
 #include "QuorvelApp/document/QuorvelDocument.h"
-#include "QuorvelApp/outline/QXOutlineThemeKeys.h"
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
 
 #include "QVAppKit/themes/QXTheme.h"
@@ -246,7 +245,7 @@ void QXRDFOutlineController::decodeWorkspace(const qv::ValueDictionary& workspac
 void QXRDFOutlineController::themeDidChange(const qv::Notification& notification)
 {
     const QString key = notification.userInfo.value(QXThemeChangedKeyKey).toString();
-    if (key != QXOutlineThemeKeys::textFileImageName && key != QXOutlineThemeKeys::textFileWithOutlineImageName && key != QXThemeAllKeysChangedKey)
+    if (key != QXThemeTextFileImageNameKey && key != QXThemeTextFileWithOutlineImageNameKey && key != QXThemeAllKeysChangedKey)
         return;
     performLater([](QXRDFOutlineController& controller) { controller.reloadData(); });
 }

@@ -65,13 +65,26 @@ void stopAtRoot(void* context, const xmlChar*, const xmlChar*, const xmlChar*, i
     xmlStopParser(state.parser);
 }
 
+// A fatal error ends every parse of the document at the same place, so nothing after it is ever read.
+// libxml2 goes on after any other error (a namespace error such as a colon in an entity's name, a
+// validity error), and so would the real parse, past declarations this check did not get to see: such a
+// document is refused.
 void recordError(void* context, xmlErrorPtr error)
 {
     PrologState& state = stateOf(context);
     if (!error || error->level < XML_ERR_ERROR || state.result.verdict != PrologVerdict::Accepted)
         return;
-    state.result.verdict = PrologVerdict::Unreadable;
-    state.result.reason = QString::fromUtf8(error->message ? error->message : "unknown error").trimmed();
+    // An error in the root's start tag (an undeclared prefix) comes after the prolog: the real parse meets it.
+    if (error->level != XML_ERR_FATAL && state.parser->instate == XML_PARSER_CONTENT)
+        return;
+    const QString message = QString::fromUtf8(error->message ? error->message : "unknown error").trimmed();
+    if (error->level == XML_ERR_FATAL) {
+        state.result.verdict = PrologVerdict::Unreadable;
+        state.result.reason = message;
+    } else {
+        state.result.verdict = PrologVerdict::Refused;
+        state.result.reason = QStringLiteral("an error in the document’s prolog (%1)").arg(message);
+    }
     xmlStopParser(state.parser);
 }
 

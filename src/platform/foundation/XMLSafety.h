@@ -31,9 +31,9 @@ namespace qv::XMLSafety {
 int parserOptions();
 
 enum class PrologVerdict {
-    Accepted, // no entity declared (the rest of the document is not looked at)
-    Refused, // an entity is declared
-    Unreadable, // libxml2 could not read the prolog; the document's own parse would fail there too
+    Accepted, // no entity declared and no error up to the root element (the rest is not looked at)
+    Refused, // an entity is declared, or an error that libxml2 reads on after stood in the prolog
+    Unreadable, // a fatal error in the prolog: the document's own parse fails there too
 };
 
 struct PrologCheck {
@@ -43,8 +43,10 @@ struct PrologCheck {
 };
 
 // Runs libxml2 over the document up to its root element (so it costs the prolog only), with hooks that
-// refuse any entity declaration. Any encoding libxml2 detects (UTF-16 included) is read as it reads it;
-// declarations inside comments or processing instructions are no declarations and change nothing.
+// refuse any entity declaration and any error that would not stop a parse, since the check stops there
+// and would not see a declaration after it. Readers of outside files refuse anything but Accepted.
+// Any encoding libxml2 detects (UTF-16 included) is read as it reads it; declarations inside comments
+// or processing instructions are no declarations and change nothing.
 PrologCheck checkDeclarations(const QByteArray& data);
 
 // For the time of its life, on this thread: libxml2 loads no external entity or DTD from anywhere, and

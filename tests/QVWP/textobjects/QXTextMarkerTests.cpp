@@ -109,4 +109,27 @@ TEST(TextMarker, PasteboardDataMustNameAMarkerThatFitsTheText)
     EXPECT_FALSE(QXTextMarker::markerFromPasteboardData(*carrying, 100));
 }
 
+TEST(TextMarker, PointMarkersCoverTheCharacterBeforeThemOrTheFirst)
+{
+    struct Case {
+        qint64 point;
+        qint64 length;
+        qv::Range range;
+        QXTextMarker::Location location;
+    };
+    const Case cases[] = {
+        { 0, 5, { 0, 1 }, QXTextMarker::IconBefore },
+        { 1, 5, { 0, 1 }, QXTextMarker::IconAfter },
+        { 3, 5, { 2, 1 }, QXTextMarker::IconAfter },
+        { 5, 5, { 4, 1 }, QXTextMarker::IconAfter },
+        { 9, 5, { 4, 1 }, QXTextMarker::IconAfter },
+        { -2, 5, { 0, 1 }, QXTextMarker::IconBefore },
+    };
+    for (const Case& c : cases) {
+        const QXTextMarker::PointPlacement placement = QXTextMarker::placementForPoint(c.point, c.length);
+        EXPECT_EQ(placement.range, c.range) << c.point;
+        EXPECT_EQ(placement.location, c.location) << c.point;
+    }
+}
+
 } // namespace

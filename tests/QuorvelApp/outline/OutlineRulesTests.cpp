@@ -4,8 +4,6 @@
 
 #include "OutlineTestSupport.h"
 
-#include "QuorvelApp/outline/QXOutlineThemeKeys.h"
-
 #include "QVAppKit/themes/QXTheme.h"
 #include "QVRDF/RDFNote.h"
 
@@ -188,8 +186,8 @@ TEST_F(OutlineRules, ThemeChangesOfTextFileIconsRedrawTheRows)
         qv::NotificationCenter::defaultCenter().post(QXThemeDidChangeNotification, nullptr, { { QXThemeChangedKeyKey, key } });
         processEvents();
     };
-    post(QXOutlineThemeKeys::textFileImageName);
-    post(QXOutlineThemeKeys::textFileWithOutlineImageName);
+    post(QXThemeTextFileImageNameKey);
+    post(QXThemeTextFileWithOutlineImageNameKey);
     post(QXThemeAllKeysChangedKey);
     EXPECT_EQ(outline->reloads, 3);
     post(QXThemeDarkModeKey);

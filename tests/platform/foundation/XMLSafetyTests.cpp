@@ -1,5 +1,7 @@
 #include "platform/foundation/XMLSafety.h"
 
+#include "support/HostileXMLPrologs.h"
+
 #include <gtest/gtest.h>
 
 #include <QStringEncoder>
@@ -39,6 +41,9 @@ TEST(XMLSafety, EveryEntityDeclarationIsRefusedWhereverTheParserMeetsIt)
         { "decoy in a processing instruction", "<?pi <!DOCTYPE r>?>" + Subset + "<r>&b;</r>", PrologVerdict::Refused },
         { "UTF-16", utf16("<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + Subset + "<r>&b;</r>"), PrologVerdict::Refused },
         { "UTF-16 plain document", utf16("<?xml version=\"1.0\" encoding=\"UTF-16\"?><r>fine</r>"), PrologVerdict::Accepted },
+        // An error libxml2 reads on after: the check cannot see past it, so the document is refused.
+        { "declaration after a colon in a notation's name", "<!DOCTYPE r [<!NOTATION n:m SYSTEM \"n\"><!ENTITY e \"x\">]><r>&e;</r>", PrologVerdict::Refused },
+        { "undeclared prefix on the root, after the prolog", "<a:r/>", PrologVerdict::Accepted },
         { "not XML", "just words", PrologVerdict::Unreadable },
         { "empty", "", PrologVerdict::Unreadable },
         { "unterminated document type", "<!DOCTYPE r [<!ENTITY", PrologVerdict::Unreadable },
@@ -48,6 +53,15 @@ TEST(XMLSafety, EveryEntityDeclarationIsRefusedWhereverTheParserMeetsIt)
         EXPECT_EQ(int(check.verdict), int(c.verdict)) << c.name << ": " << check.reason.toStdString();
         if (c.verdict != PrologVerdict::Accepted)
             EXPECT_FALSE(check.reason.isEmpty()) << c.name;
+    }
+}
+
+TEST(XMLSafety, DeclarationsBehindErrorsAreRefused)
+{
+    for (const hostilexml::Case& c : hostilexml::cases("r", "<r>@</r>")) {
+        const XMLSafety::PrologCheck check = XMLSafety::checkDeclarations(c.document);
+        EXPECT_EQ(int(check.verdict), int(PrologVerdict::Refused)) << c.name << ": " << check.reason.toStdString();
+        EXPECT_FALSE(check.reason.isEmpty()) << c.name;
     }
 }
 

@@ -1,5 +1,7 @@
 #include "QVWP/converters/fdx/QXFDXFormat.h"
 
+#include "QVWP/styles/QVStyle.h"
+
 #include "platform/text/Color.h"
 #include "platform/text/ParagraphStyle.h"
 
@@ -35,9 +37,37 @@ bool parseNumber(const QString& string, double* value)
     return true;
 }
 
+constexpr std::pair<const char*, qint64> Paginations[] = {
+    { "General", QVStyle::PaginateNone },
+    { "Scene Heading", QVStyle::PaginateSceneHeading },
+    { "Action", QVStyle::PaginateAction },
+    { "Character", QVStyle::PaginateCharacter },
+    { "Parenthetical", QVStyle::PaginateParenthetical },
+    { "Dialogue", QVStyle::PaginateDialogue },
+    { "Transition", QVStyle::PaginateTransition },
+};
+
 } // namespace
 
 namespace QXFDXFormat {
+
+qint64 paginationForType(const QString& type)
+{
+    for (const auto& [name, pagination] : Paginations) {
+        if (type == QLatin1String(name))
+            return pagination;
+    }
+    return QVStyle::PaginateNone;
+}
+
+QString typeForPagination(qint64 pagination)
+{
+    for (const auto& [name, value] : Paginations) {
+        if (value == pagination)
+            return QLatin1String(name);
+    }
+    return QStringLiteral("General");
+}
 
 qint64 alignmentWithString(const QString& string)
 {

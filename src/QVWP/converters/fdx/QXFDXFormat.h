@@ -14,6 +14,11 @@ class Color;
 
 namespace QXFDXFormat {
 
+// The pagination style of an element type ("PaginateAs" or a paragraph's "Type"): "General" and anything
+// unknown QVStyle::PaginateNone; and the type of a pagination style.
+qint64 paginationForType(const QString& type);
+QString typeForPagination(qint64 pagination);
+
 // "Left", "Right", "Center", "Full"; anything else left.
 qint64 alignmentWithString(const QString& string);
 QString alignmentStringForAlignment(qint64 alignment);

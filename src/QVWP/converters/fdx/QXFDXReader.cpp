@@ -1,5 +1,6 @@
 #include "QVWP/converters/fdx/QXFDXReader.h"
 
+#include "QVWP/converters/QXScreenplayAttributes.h"
 #include "QVWP/converters/fdx/QXFDXFormat.h"
 #include "QVWP/converters/fdx/QXFDXXML.h"
 #include "QVWP/layout/PrintInfo.h"
@@ -79,26 +80,6 @@ double numberOr(const std::optional<QString>& value, double fallback)
     return ok && std::isfinite(number) ? number : fallback;
 }
 
-qint64 paginationForString(const std::optional<QString>& value)
-{
-    static const std::pair<const char*, qint64> table[] = {
-        { "General", QVStyle::PaginateNone },
-        { "Scene Heading", QVStyle::PaginateSceneHeading },
-        { "Action", QVStyle::PaginateAction },
-        { "Character", QVStyle::PaginateCharacter },
-        { "Parenthetical", QVStyle::PaginateParenthetical },
-        { "Dialogue", QVStyle::PaginateDialogue },
-        { "Transition", QVStyle::PaginateTransition },
-    };
-    if (value) {
-        for (const auto& [name, pagination] : table) {
-            if (*value == QLatin1String(name))
-                return pagination;
-        }
-    }
-    return QVStyle::PaginateNone;
-}
-
 qv::ValueArray completionArray(const xmlNode* list, const char* childName)
 {
     qv::ValueArray array;
@@ -128,7 +109,7 @@ qv::RefPtr<QVStyledTextStorage> QXFDXReader::attributedStringWithData(const QByt
     m_attributedString = qv::RefPtr<qv::MutableAttributedString>(m_storage.get());
 
     const qv::XMLSafety::PrologCheck prolog = qv::XMLSafety::checkDeclarations(data);
-    if (prolog.verdict == qv::XMLSafety::PrologVerdict::Refused) {
+    if (prolog.verdict != qv::XMLSafety::PrologVerdict::Accepted) {
         qv::setError(error, readError(prolog.reason));
         return nullptr;
     }
@@ -160,6 +141,7 @@ qv::RefPtr<QVStyledTextStorage> QXFDXReader::attributedStringWithData(const QByt
     fixStylesheet();
     parsePageLayout(lastChild(root, "PageLayout"));
     parseHeaderAndFooter(lastChild(root, "HeaderAndFooter"));
+    parseTitlePage(lastChild(root, "TitlePage"));
     parseSmartType(lastChild(root, "SmartType"));
     if (xmlNode* content = lastChild(root, "Content"))
         parseContent(content);
@@ -176,6 +158,8 @@ qv::RefPtr<QVStyledTextStorage> QXFDXReader::attributedStringWithData(const QByt
             { QVMasterPagesKey, m_masterPages },
             { QVReferencesDocumentAttribute, m_references },
         };
+        if (m_titlePage)
+            documentAttributes->insert(QXFDXTitlePageDocumentAttribute, m_titlePage);
     }
     applyReferences();
     return m_storage;
@@ -194,23 +178,28 @@ qv::ValueArray QXFDXReader::outlineLevelSettingsForStylesheet(QVStylesheet& styl
 
 // MARK: Element settings
 
+bool QXFDXReader::isDefaultStyleType(const QString& type)
+{
+    return type == QLatin1String("Default Style") || type == QVStyleStrings::localized("Default Style");
+}
+
+qv::Ref<QVStyle> QXFDXReader::makeStyle(const QString& type)
+{
+    auto made = qv::make<QVStyle>();
+    const QString displayName = m_stylesheet->uniqueDisplayNameForName(type.isEmpty() ? QVStyleStrings::localized("Untitled") : type);
+    made->setDisplayName(displayName);
+    made->setStyleName(QVStylesheet::styleNameForDisplayName(displayName));
+    made->setParentStyle(m_stylesheet->defaultParagraphStyle());
+    m_stylesheet->addStyle(made);
+    return made;
+}
+
 void QXFDXReader::parseElementSettings(Element* element)
 {
     const QString type = attribute(element, "Type").value_or(QString());
     qv::RefPtr<QVStyle> style = type.isEmpty() ? nullptr : m_stylesheet->styleForDisplayName(type);
-    if (!style) {
-        if (type == QLatin1String("Default Style") || type == QVStyleStrings::localized("Default Style")) {
-            style = m_stylesheet->defaultParagraphStyle();
-        } else {
-            auto made = qv::make<QVStyle>();
-            const QString displayName = m_stylesheet->uniqueDisplayNameForName(type.isEmpty() ? QVStyleStrings::localized("Untitled") : type);
-            made->setDisplayName(displayName);
-            made->setStyleName(QVStylesheet::styleNameForDisplayName(displayName));
-            made->setParentStyle(m_stylesheet->defaultParagraphStyle());
-            m_stylesheet->addStyle(made);
-            style = made;
-        }
-    }
+    if (!style)
+        style = isDefaultStyleType(type) ? m_stylesheet->defaultParagraphStyle() : makeStyle(type);
     if (xmlNode* font = lastChild(element, "FontSpec"))
         parseFontSpec(font, *style);
     if (xmlNode* paragraph = lastChild(element, "ParagraphSpec"))
@@ -263,7 +252,7 @@ void QXFDXReader::parseParagraphSpec(Element* element, QVStyle& style)
 
 void QXFDXReader::parseBehavior(Element* element, QVStyle& style)
 {
-    style.setPaginationStyle(paginationForString(attribute(element, "PaginateAs")));
+    style.setPaginationStyle(QXFDXFormat::paginationForType(attribute(element, "PaginateAs").value_or(QString())));
     const std::optional<QString> returnKey = attribute(element, "ReturnKey");
     const QString displayName = style.displayName();
     if (returnKey && !displayName.isEmpty())
@@ -337,6 +326,20 @@ void QXFDXReader::parseHeaderAndFooter(Element* element)
         m_masterPage->setFooter(readText(footer));
     m_currentSceneOutline = scene;
     m_inHeaderFooter = false;
+}
+
+// The title page's paragraphs, kept as a text of their own for the writer; the page's own header and footer
+// are not kept.
+void QXFDXReader::parseTitlePage(Element* element)
+{
+    xmlNode* content = lastChild(element, "Content");
+    if (!content)
+        return;
+    const qv::RefPtr<QVOutline> scene = std::exchange(m_currentSceneOutline, nullptr);
+    pushAttributedString(QVStyledTextStorage::create());
+    forEachChild(content, "Paragraph", [&](xmlNode* paragraph) { parseParagraph(paragraph); });
+    m_titlePage = popAttributedString();
+    m_currentSceneOutline = scene;
 }
 
 void QXFDXReader::parseSmartType(Element* element)

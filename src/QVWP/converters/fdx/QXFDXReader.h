@@ -5,9 +5,11 @@
 // the page layout, header and footer, the settings (completion lists, saved selection, outline
 // settings) and the references: comments for the script notes, bookmarks and scene properties.
 //
-// Each FDX paragraph becomes one paragraph in the style named by its type; every scene heading opens an
-// outline entry that runs to the next heading; a dual-dialogue group gives its inner paragraphs followed
-// by the group's own (empty) paragraph.
+// Each FDX paragraph becomes one paragraph in the style named by its type (a type the element settings
+// lack gets a style of its own, paginated as the type says); every scene heading opens an outline entry
+// that runs to the next heading; a dual-dialogue group gives its inner paragraphs followed by the group's
+// own (empty) paragraph, all marked with their side (QXDualDialogueAttributeName). The title page is kept
+// as a text of its own (QXFDXTitlePageDocumentAttribute).
 //
 // The file is outside XML: it is parsed with network access and external entities off, and a file that
 // declares entities is refused (qv::XMLSafety). Data that is not well-formed gives the parser's error and
@@ -69,6 +71,7 @@ private:
     void fixStylesheet();
     void parsePageLayout(Element* element);
     void parseHeaderAndFooter(Element* element);
+    void parseTitlePage(Element* element);
     void parseSmartType(Element* element);
     void parseTextState(Element* element);
 
@@ -88,6 +91,9 @@ private:
     void emitText(const QString& text);
     static qv::ValueDictionary defaultAttributes();
     qv::Ref<QVStyle> styleForType(const QString& type);
+    static bool isDefaultStyleType(const QString& type);
+    // A new style of the sheet named after an element type, with the default paragraph style as parent.
+    qv::Ref<QVStyle> makeStyle(const QString& type);
 
     qv::RefPtr<QVStyledTextStorage> m_storage;
     qv::Ref<QVStylesheet> m_stylesheet;
@@ -102,4 +108,6 @@ private:
     QList<qv::ValueDictionary> m_attributeStack;
     qv::ValueDictionary m_references;
     bool m_inHeaderFooter { false };
+    qint64 m_dualDialogueSide { 0 };
+    qv::RefPtr<qv::MutableAttributedString> m_titlePage;
 };

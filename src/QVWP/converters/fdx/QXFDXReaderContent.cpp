@@ -2,6 +2,7 @@
 // properties, bookmarks and tab stops.
 
 #include "QVWP/converters/QVConverterIdentifiers.h"
+#include "QVWP/converters/QXScreenplayAttributes.h"
 #include "QVWP/converters/fdx/QXFDXReader.h"
 
 #include "QVWP/converters/fdx/QXFDXFormat.h"
@@ -88,11 +89,17 @@ qv::ValueDictionary QXFDXReader::defaultAttributes()
     };
 }
 
+// A paragraph's type names its style. Files without element settings for a type (as other programs write
+// them) still name it: the type gets a style of that name, which a write gives back as the same type.
 qv::Ref<QVStyle> QXFDXReader::styleForType(const QString& type)
 {
     if (const qv::RefPtr<QVStyle> style = type.isEmpty() ? nullptr : m_stylesheet->styleForDisplayName(type))
         return *style;
-    return m_stylesheet->defaultParagraphStyle();
+    if (type.isEmpty() || isDefaultStyleType(type))
+        return m_stylesheet->defaultParagraphStyle();
+    qv::Ref<QVStyle> made = makeStyle(type);
+    made->setPaginationStyle(QXFDXFormat::paginationForType(type));
+    return made;
 }
 
 void QXFDXReader::parseContent(Element* content)
@@ -126,6 +133,8 @@ void QXFDXReader::parseParagraph(Element* paragraph)
     qv::ValueDictionary attributes = cached.toDictionary();
     if (m_currentSceneOutline)
         attributes.insert(QVOutlineElementAttributeName, m_currentSceneOutline);
+    if (m_dualDialogueSide != 0)
+        attributes.insert(QXDualDialogueAttributeName, m_dualDialogueSide);
 
     const std::optional<QString> alignment = attribute(paragraph, "Alignment");
     const std::optional<QString> spacing = attribute(paragraph, "Spacing");
@@ -237,9 +246,21 @@ void QXFDXReader::parseText(Element* text)
         m_attributeStack.removeLast();
 }
 
+// The first speaker's paragraphs are side 1, those of the speakers after the second cue side 2, and the
+// group's own paragraph, whose line end follows them, side 3.
 void QXFDXReader::parseDualDialog(Element* group)
 {
-    forEachChild(group, "Paragraph", [&](xmlNode* paragraph) { parseParagraph(paragraph); });
+    const qint64 outer = m_dualDialogueSide;
+    bool cueSeen = false;
+    forEachChild(group, "Paragraph", [&](xmlNode* paragraph) {
+        if (attribute(paragraph, "Type") == QStringLiteral("Character"))
+            m_dualDialogueSide = std::exchange(cueSeen, true) ? 2 : 1;
+        else if (!cueSeen)
+            m_dualDialogueSide = 1;
+        parseParagraph(paragraph);
+    });
+    m_dualDialogueSide = outer;
+    m_attributeStack.last().insert(QXDualDialogueAttributeName, qint64(3));
 }
 
 void QXFDXReader::parseScriptNote(Element* note)

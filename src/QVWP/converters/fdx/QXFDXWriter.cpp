@@ -1,6 +1,7 @@
 #include "QVWP/converters/fdx/QXFDXWriter.h"
 
 #include "QVWP/converters/QVConverterDocumentAttributes.h"
+#include "QVWP/converters/QXScreenplayAttributes.h"
 #include "QVWP/converters/fdx/QXFDXFormat.h"
 #include "QVWP/converters/writer/QXXMLTree.h"
 #include "QVWP/layout/QVMasterPage.h"
@@ -81,6 +82,8 @@ void QXFDXWriter::startEncoding()
     m_stylesheet = stylesheet();
     m_nesting = 0;
     m_inHeaderFooter = false;
+    m_dualDialogueGroup = nullptr;
+    m_dualDialogueSide = 0;
     m_root = std::make_unique<QXXMLElement>(QStringLiteral("FinalDraft"));
     m_root->setAttribute(QStringLiteral("DocumentType"), QStringLiteral("Script"));
     m_root->setAttribute(QStringLiteral("Version"), QStringLiteral("1"));
@@ -91,7 +94,47 @@ void QXFDXWriter::encodeBodyInRange(qv::Range range)
 {
     pushElement(currentElement().appendElement(QStringLiteral("Content")));
     QXAttributedStringWriter::encodeBodyInRange(range);
+    closeDualDialogue();
     popElement();
+}
+
+// MARK: Dual dialogue
+
+void QXFDXWriter::openDualDialogue()
+{
+    QXXMLElement& group = currentElement().appendElement(QStringLiteral("Paragraph"));
+    group.setAttribute(QStringLiteral("Type"), QStringLiteral("General"));
+    pushElement(group);
+    pushElement(group.appendElement(QStringLiteral("DualDialogue")));
+    m_dualDialogueGroup = &group;
+}
+
+void QXFDXWriter::closeDualDialogue()
+{
+    if (!m_dualDialogueGroup)
+        return;
+    popElement();
+    popElement();
+    m_dualDialogueGroup = nullptr;
+    m_dualDialogueSide = 0;
+}
+
+// The paragraph element for a paragraph of the given dual-dialogue side: a new one inside the group (opened
+// when a group starts), or the group's own paragraph, which ends the group.
+QXXMLElement& QXFDXWriter::paragraphElementForSide(qint64 side)
+{
+    if (m_dualDialogueGroup && (side == 0 || side < m_dualDialogueSide))
+        closeDualDialogue();
+    if (side == 3 && m_dualDialogueGroup) {
+        popElement(); // the DualDialogue element; the group's paragraph stays on the stack for closeDualDialogue
+        pushElement(*m_dualDialogueGroup);
+        return *m_dualDialogueGroup;
+    }
+    if ((side == 1 || side == 2) && !m_dualDialogueGroup)
+        openDualDialogue();
+    if (m_dualDialogueGroup)
+        m_dualDialogueSide = side;
+    return currentElement().appendElement(QStringLiteral("Paragraph"));
 }
 
 void QXFDXWriter::endEncoding()
@@ -102,7 +145,19 @@ void QXFDXWriter::endEncoding()
     encodeTextState();
     encodeStylesheet();
     encodeScriptNoteDefinitions();
+    encodeTitlePage();
     encodeSmartType();
+    popElement();
+}
+
+void QXFDXWriter::encodeTitlePage()
+{
+    qv::AttributedString* page = documentAttributes().value(QXFDXTitlePageDocumentAttribute).object<qv::AttributedString>();
+    if (!page || page->length() == 0)
+        return;
+    QXXMLElement& element = currentElement().appendElement(QStringLiteral("TitlePage"));
+    pushElement(element.appendElement(QStringLiteral("Content")));
+    encodeNestedString(qv::Ref<qv::AttributedString>(*page), false);
     popElement();
 }
 
@@ -123,15 +178,18 @@ void QXFDXWriter::encodeNestedString(const qv::Ref<qv::AttributedString>& string
 qint64 QXFDXWriter::encodeParagraphInRange(qv::Range range)
 {
     const qint64 location = range.location;
-    QXXMLElement& paragraph = currentElement().appendElement(QStringLiteral("Paragraph"));
-    pushElement(paragraph);
-
     const qv::AttributedString& text = currentString();
     const qv::ValueDictionary attributes = location < text.length() ? text.attributesAtIndex(location) : qv::ValueDictionary();
+    const qint64 side = m_nesting == 0 ? std::clamp<qint64>(attributes.value(QXDualDialogueAttributeName).toInteger(), 0, 3) : 0;
+    const bool endsGroup = side == 3 && m_dualDialogueGroup;
+    QXXMLElement& paragraph = m_nesting == 0 ? paragraphElementForSide(side) : currentElement().appendElement(QStringLiteral("Paragraph"));
+    pushElement(paragraph);
+
     qv::RefPtr<QVStyle> style(attributes.value(QVParagraphStyleAttributeName).object<QVStyle>());
     if (!style && m_nesting == 0 && m_stylesheet)
         style = m_stylesheet->styleForDisplayName(QStringLiteral("Action"));
-    if (style)
+    // The default style is no element type: its paragraphs go without one, as other programs write them.
+    if (style && !style->isDefaultStyle())
         paragraph.setAttribute(QStringLiteral("Type"), style->displayName());
 
     const auto* record = attributes.value(qv::ParagraphStyleAttributeName).object<qv::ParagraphStyle>();
@@ -157,6 +215,8 @@ qint64 QXFDXWriter::encodeParagraphInRange(qv::Range range)
     if (m_inHeaderFooter && record)
         encodeTabstops(record->tabStops());
     popElement();
+    if (endsGroup)
+        closeDualDialogue();
     return end;
 }
 
@@ -394,17 +454,7 @@ void QXFDXWriter::encodeStyle(QVStyle& style)
     paragraph.setAttribute(QStringLiteral("StartsNewPage"), style.pageBreakBefore() ? QStringLiteral("Yes") : QStringLiteral("No"));
 
     QXXMLElement& behavior = settings.appendElement(QStringLiteral("Behavior"));
-    const char* paginate = "General";
-    switch (style.paginationStyle()) {
-    case QVStyle::PaginateSceneHeading: paginate = "Scene Heading"; break;
-    case QVStyle::PaginateAction: paginate = "Action"; break;
-    case QVStyle::PaginateCharacter: paginate = "Character"; break;
-    case QVStyle::PaginateParenthetical: paginate = "Parenthetical"; break;
-    case QVStyle::PaginateDialogue: paginate = "Dialogue"; break;
-    case QVStyle::PaginateTransition: paginate = "Transition"; break;
-    default: break;
-    }
-    behavior.setAttribute(QStringLiteral("PaginateAs"), QLatin1String(paginate));
+    behavior.setAttribute(QStringLiteral("PaginateAs"), QXFDXFormat::typeForPagination(style.paginationStyle()));
     if (style.nextStyle())
         behavior.setAttribute(QStringLiteral("ReturnKey"), style.nextStyle()->displayName());
 }

@@ -3,9 +3,10 @@
 // Writes a styled text, as a rule a screenplay, as an FDX document: the paragraphs with their element
 // types (the styles' display names), paragraph formatting where it differs from the style, text runs
 // with their fonts where they differ, script notes for comments, scene properties (colour and summary)
-// for scene headings, the header and footer with page-number labels and tab stops, the page layout, the
-// saved selection, element settings for every style, the script-note definitions and the completion
-// lists.
+// for scene headings, dual-dialogue groups (QXDualDialogueAttributeName), the header and footer with
+// page-number labels and tab stops, the page layout, the saved selection, element settings for every style,
+// the script-note definitions, the title page read with the text (QXFDXTitlePageDocumentAttribute) and the
+// completion lists. Paragraphs of the default style go without a type.
 //
 // Scene properties come from the project's RDF model when the document attributes carry one, else from
 // the scene markers among the references (what the FDX reader gives), so that a script read from FDX
@@ -58,6 +59,10 @@ private:
     static qv::ValueDictionary defaultAttributes();
 
     void encodeNestedString(const qv::Ref<qv::AttributedString>& string, bool firstParagraphOnly);
+    QXXMLElement& paragraphElementForSide(qint64 side);
+    void openDualDialogue();
+    void closeDualDialogue();
+    void encodeTitlePage();
     void writeScriptNote(QXTextMarker& marker);
     void encodeScenePropertiesForScene(const QString& identifier);
     void encodeTabstops(const qv::TextTabList& tabs);
@@ -79,4 +84,6 @@ private:
     qv::RefPtr<QVStylesheet> m_stylesheet;
     int m_nesting { 0 };
     bool m_inHeaderFooter { false };
+    QXXMLElement* m_dualDialogueGroup { nullptr }; // the open group's own paragraph element
+    qint64 m_dualDialogueSide { 0 };
 };

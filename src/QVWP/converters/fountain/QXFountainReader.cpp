@@ -2,6 +2,7 @@
 
 #include "QVWP/converters/QVConverterIdentifiers.h"
 #include "QVWP/converters/QVConverterDocumentAttributes.h"
+#include "QVWP/converters/QXScreenplayAttributes.h"
 #include "QVWP/controllers/QVCompletionController.h"
 #include "QVWP/converters/fountain/QXFountainScript.h"
 #include "QVWP/layout/QVMasterPage.h"
@@ -34,18 +35,16 @@ QString withEscapesHeld(const QString& text)
 {
     QString out;
     out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == QLatin1Char('\\') && i + 1 < text.size()) {
-            const qsizetype escaped = EscapableCharacters.indexOf(text[i + 1]);
-            if (escaped >= 0) {
-                out += QChar(char16_t(EscapeBase + escaped));
-                ++i;
-                continue;
-            }
-        }
-        out += c;
+    qsizetype copied = 0;
+    for (qsizetype i = text.indexOf(QLatin1Char('\\')); i >= 0 && i + 1 < text.size(); i = text.indexOf(QLatin1Char('\\'), i + 1)) {
+        const qsizetype escaped = EscapableCharacters.indexOf(text[i + 1]);
+        if (escaped < 0)
+            continue;
+        out.append(QStringView(text).mid(copied, i - copied));
+        out += QChar(char16_t(EscapeBase + escaped));
+        copied = ++i + 1;
     }
+    out.append(QStringView(text).mid(copied));
     return out;
 }
 
@@ -62,20 +61,13 @@ QString withEscapesReleased(QString text)
     return text;
 }
 
-void releaseEscapes(qv::MutableAttributedString& paragraph)
-{
-    const QString string = paragraph.string();
-    for (qsizetype i = 0; i < string.size(); ++i) {
-        const QChar released = releasedCharacter(string[i]);
-        if (released != string[i])
-            paragraph.replaceCharactersInRange(qv::Range { i, 1 }, QString(released));
-    }
-}
-
 QString withoutHeldNoncharacters(QString text)
 {
+    const auto held = [](QChar c) { return c.unicode() >= EscapeBase && c.unicode() < EscapeBase + EscapableCharacters.size(); };
+    if (std::none_of(text.cbegin(), text.cend(), held))
+        return text; // as a rule: no copy
     for (QChar& c : text) {
-        if (c.unicode() >= EscapeBase && c.unicode() < EscapeBase + EscapableCharacters.size())
+        if (held(c))
             c = QChar(0xFFFD);
     }
     return text;
@@ -98,102 +90,114 @@ QString trimmedOfSpacesAndTabs(const QString& text)
     return text.mid(start, end - start);
 }
 
-// The marker pairs found from the start, each search going on after the last closing marker; the text
-// without them, in one pass so that a paragraph full of markers costs no more than its length. Without
-// a pair there is no text (most paragraphs have no markup: they cost a search).
-struct MarkerPairs {
-    qv::RefPtr<qv::MutableAttributedString> text;
-    QList<qv::Range> enclosed;
+// A paragraph's text with what its markup says of each character (emphasis and underlining) and the notes
+// taken out of it, each with the position where it stood.
+enum : quint8 {
+    MarkItalic = 1,
+    MarkBold = 2,
+    MarkUnderline = 4,
 };
 
-// `paragraph` becomes `text`, in one edit.
-void replaceWith(qv::MutableAttributedString& paragraph, const qv::MutableAttributedString& text)
-{
-    paragraph.replaceCharactersWithRuns(qv::Range { 0, paragraph.length() }, text.string(), text.runsInRange(qv::Range { 0, text.length() }));
-}
+} // namespace
 
-// The pieces of `string` (ranges, in order) joined into one attributed text, with the attributes they
-// have in `paragraph`: made in one edit instead of one append per piece.
-qv::Ref<qv::MutableAttributedString> joinedPieces(const qv::MutableAttributedString& paragraph, const QString& string, const QList<qv::Range>& pieces)
-{
-    const std::vector<qv::RunArray::Run> runs = paragraph.runsInRange(qv::Range { 0, string.size() });
+struct FountainMarkedText {
     QString text;
-    std::vector<qv::RunArray::Run> joinedRuns;
-    size_t run = 0;
-    qint64 runStart = 0;
-    for (const qv::Range& piece : pieces) {
-        text += QStringView(string).mid(piece.location, piece.length);
-        // The runs overlapping the piece, cut to it; pieces come in order, so the walk only moves on.
-        while (run < runs.size() && runStart + runs[run].length <= piece.location)
-            runStart += runs[run++].length;
-        qint64 start = runStart;
-        for (size_t r = run; r < runs.size() && start < piece.end(); start += runs[r++].length) {
-            const qint64 end = std::min(start + runs[r].length, piece.end());
-            joinedRuns.push_back({ end - std::max(start, piece.location), runs[r].attributes });
-        }
+    std::vector<quint8> marks; // one per character of `text`
+    QList<std::pair<qsizetype, QString>> notes;
+};
+
+namespace {
+
+// Takes out the pairs of `open` and `close` found from the start, each search going on after the last
+// closing marker (an opening one without a closing one ends the search), and marks what each pair encloses
+// with `mark`, or, for notes (mark 0), takes that out as well. One pass over the text whatever it holds.
+void takeMarkerPairs(FountainMarkedText& marked, QStringView open, QStringView close, quint8 mark)
+{
+    const QString& text = marked.text;
+    qsizetype opening = text.indexOf(open);
+    qsizetype closing = opening < 0 ? -1 : text.indexOf(close, opening + open.size());
+    if (closing < 0)
+        return;
+    FountainMarkedText out;
+    out.text.reserve(text.size());
+    out.marks.reserve(marked.marks.size());
+    out.notes = std::move(marked.notes);
+    qsizetype cursor = 0;
+    const auto keep = [&](qsizetype from, qsizetype to, quint8 added) {
+        out.text.append(QStringView(text).mid(from, to - from));
+        const size_t first = out.marks.size();
+        out.marks.insert(out.marks.end(), marked.marks.begin() + from, marked.marks.begin() + to);
+        for (size_t i = first; i < out.marks.size(); ++i)
+            out.marks[i] |= added;
+    };
+    while (opening >= 0 && closing >= 0) {
+        keep(cursor, opening, 0);
+        const qsizetype inner = opening + open.size();
+        if (mark)
+            keep(inner, closing, mark);
+        else
+            out.notes.append({ out.text.size(), text.mid(inner, closing - inner) });
+        cursor = closing + close.size();
+        opening = text.indexOf(open, cursor);
+        closing = opening < 0 ? -1 : text.indexOf(close, opening + open.size());
     }
-    auto joined = qv::MutableAttributedString::create();
-    joined->replaceCharactersWithRuns(qv::Range { 0, 0 }, text, std::move(joinedRuns));
-    return joined;
+    keep(cursor, text.size(), 0);
+    marked = std::move(out);
 }
 
-MarkerPairs withoutMarkerPairs(const qv::MutableAttributedString& paragraph, const QString& marker, const QString& closing)
+// Emphasis ("***", "**", "*"), underlining ("_") and notes ("[[ ]]"), taken out in that order, each kind
+// from what the kinds before it left; escapes held as noncharacters never match a marker.
+FountainMarkedText markedText(const QString& heldText)
 {
-    const QString string = paragraph.string();
-    MarkerPairs result;
-    if (!string.contains(marker))
-        return result;
-    QList<qv::Range> pieces;
-    qint64 joinedLength = 0;
-    const auto keep = [&](qint64 start, qint64 end) {
-        if (end > start) {
-            pieces.append(qv::Range { start, end - start });
-            joinedLength += end - start;
-        }
-    };
-    qint64 cursor = 0;
-    qint64 position = 0;
-    while (position < string.size()) {
-        const qint64 open = string.indexOf(marker, position);
-        if (open < 0)
-            break;
-        const qint64 close = string.indexOf(closing, open + marker.size());
-        if (close < 0)
-            break;
-        keep(cursor, open);
-        const qint64 innerStart = open + marker.size();
-        result.enclosed.append(qv::Range { joinedLength, close - innerStart });
-        keep(innerStart, close);
-        cursor = close + closing.size();
-        position = cursor;
+    FountainMarkedText marked { heldText, std::vector<quint8>(size_t(heldText.size()), 0), {} };
+    if (heldText.contains(QLatin1Char('*'))) {
+        takeMarkerPairs(marked, u"***", u"***", MarkItalic | MarkBold);
+        takeMarkerPairs(marked, u"**", u"**", MarkBold);
+        takeMarkerPairs(marked, u"*", u"*", MarkItalic);
     }
-    if (result.enclosed.isEmpty())
-        return result;
-    keep(cursor, string.size());
-    result.text = joinedPieces(paragraph, string, pieces);
-    return result;
+    if (heldText.contains(QLatin1Char('_')))
+        takeMarkerPairs(marked, u"_", u"_", MarkUnderline);
+    if (heldText.contains(QLatin1Char('[')))
+        takeMarkerPairs(marked, u"[[", u"]]", 0);
+    for (QChar& c : marked.text)
+        c = releasedCharacter(c);
+    return marked;
+}
+
+// The attributes with a centred copy of their paragraph style, indents cleared.
+qv::ValueDictionary centeredAttributes(qv::ValueDictionary attributes)
+{
+    if (const auto* style = attributes.value(qv::ParagraphStyleAttributeName).object<qv::ParagraphStyle>()) {
+        qv::Ref<qv::MutableParagraphStyle> centered = style->mutableCopy();
+        centered->setAlignment(qv::TextAlignment::Center);
+        centered->setFirstLineHeadIndent(0);
+        centered->setHeadIndent(0);
+        centered->setTailIndent(0);
+        attributes.insert(qv::ParagraphStyleAttributeName, qv::Value(centered));
+    }
+    return attributes;
 }
 
 // Appends the lines of an element's text (ended by LF, CR, CR LF or U+2029) joined by `joiner` into one
 // paragraph with its LF, each line without its leading blanks when asked.
 void appendJoinedLines(QString& joined, const QString& text, bool dropLeadingBlanks, QChar joiner)
 {
+    const char16_t* data = reinterpret_cast<const char16_t*>(text.constData());
     const qsizetype length = text.size();
-    qsizetype lineStart = 0;
-    for (qsizetype i = 0;; ++i) {
-        const bool end = i == length;
-        if (!end && text[i] != QLatin1Char('\n') && text[i] != QLatin1Char('\r') && text[i] != QChar(0x2029))
-            continue;
+    for (qsizetype lineStart = 0;;) {
+        qsizetype end = lineStart;
+        while (end < length && data[end] != u'\n' && data[end] != u'\r' && data[end] != u'\u2029')
+            ++end;
         qsizetype start = lineStart;
-        while (dropLeadingBlanks && start < i && (text[start] == QLatin1Char(' ') || text[start] == QLatin1Char('\t')))
+        while (dropLeadingBlanks && start < end && (data[start] == u' ' || data[start] == u'\t'))
             ++start;
-        joined.append(QStringView(text).mid(start, i - start));
-        if (end)
+        joined.append(QStringView(data + start, end - start));
+        if (end == length)
             break;
         joined += joiner;
-        if (text[i] == QLatin1Char('\r') && i + 1 < length && text[i + 1] == QLatin1Char('\n'))
-            ++i;
-        lineStart = i + 1;
+        if (data[end] == u'\r' && end + 1 < length && data[end + 1] == u'\n')
+            ++end;
+        lineStart = end + 1;
     }
     joined += QLatin1Char('\n');
 }
@@ -208,6 +212,29 @@ bool mayHoldMarkup(const QString& text)
             return true;
     }
     return false;
+}
+
+// The side of every element in a dual-dialogue group (QXDualDialogueAttributeName), else 0: a cue marked
+// "^" and its lines are beside the speaker whose lines come just before, who goes first.
+std::vector<qint64> dualDialogueSides(const QList<QXFountainElement>& elements)
+{
+    using Type = QXFountainElement::Type;
+    const auto inBlock = [&](qsizetype i) { return elements[i].type == Type::Dialogue || elements[i].type == Type::Parenthetical; };
+    std::vector<qint64> sides(size_t(elements.size()), 0);
+    for (qsizetype i = 0; i < elements.size(); ++i) {
+        if (elements[i].type != Type::Character || !elements[i].isDualDialogue)
+            continue;
+        qsizetype first = i - 1;
+        while (first >= 0 && inBlock(first))
+            --first;
+        if (first >= 0 && elements[first].type == Type::Character && sides[size_t(first)] == 0) {
+            for (qsizetype j = first; j < i; ++j)
+                sides[size_t(j)] = 1;
+        }
+        for (qsizetype j = i; j < elements.size() && (j == i || inBlock(j)); ++j)
+            sides[size_t(j)] = 2;
+    }
+    return sides;
 }
 
 int fountainSceneCounter = 1;
@@ -281,7 +308,10 @@ qv::RefPtr<QVStyledTextStorage> QXFountainReader::attributedStringWithData(const
     m_previousParagraphOpenedSection = false;
     m_sceneCount = 0;
     bool lastWasComment = false;
-    for (const QXFountainElement& element : script.elements) {
+    const std::vector<qint64> sides = dualDialogueSides(script.elements);
+    for (qsizetype index = 0; index < script.elements.size(); ++index) {
+        const QXFountainElement& element = script.elements[index];
+        m_dualDialogueSide = sides[size_t(index)];
         lastWasComment = false;
         switch (element.type) {
         case QXFountainElement::SceneHeading:
@@ -322,7 +352,10 @@ qv::RefPtr<QVStyledTextStorage> QXFountainReader::attributedStringWithData(const
             break;
         }
         case QXFountainElement::PageBreak:
+            // A paragraph holding a form feed, the text's own page break.
             m_pendingSectionLevel = 0;
+            if (m_hasKindAttributes[ActionKind])
+                appendRun(QStringLiteral("\f\n"), paragraphAttributes(ActionKind, m_kindAttributes[ActionKind]));
             m_previousParagraphOpenedSection = false;
             break;
         case QXFountainElement::Synopsis:
@@ -360,7 +393,12 @@ qv::RefPtr<QVStyledTextStorage> QXFountainReader::attributedStringWithData(const
 
 void QXFountainReader::processTitlePage(const QList<std::pair<QString, QStringList>>& titlePage)
 {
+    m_titlePage.clear();
     for (const auto& [key, values] : titlePage) {
+        qv::ValueArray lines;
+        for (const QString& value : values)
+            lines.append(value);
+        m_titlePage.append(qv::ValueDictionary { { QStringLiteral("key"), key }, { QStringLiteral("values"), lines } });
         if (values.isEmpty())
             continue;
         if (key == QLatin1String("type") && values.last().compare(QLatin1String("novel"), Qt::CaseInsensitive) == 0)
@@ -434,6 +472,17 @@ qint64 QXFountainReader::textLength() const
 }
 
 const qv::ValueDictionary& QXFountainReader::paragraphAttributes(Kind kind, const qv::ValueDictionary& styleAttributes)
+{
+    // Paragraphs of dual dialogue, rare, get their own dictionary.
+    if (m_dualDialogueSide != 0 && kind != SectionKind) {
+        m_dualDialogueAttributes = entryAttributes(kind, styleAttributes);
+        m_dualDialogueAttributes.insert(QXDualDialogueAttributeName, m_dualDialogueSide);
+        return m_dualDialogueAttributes;
+    }
+    return entryAttributes(kind, styleAttributes);
+}
+
+const qv::ValueDictionary& QXFountainReader::entryAttributes(Kind kind, const qv::ValueDictionary& styleAttributes)
 {
     // Section headings take the style of their level: only the kinds with one style are kept.
     if (kind == SectionKind || &styleAttributes != &m_kindAttributes[kind]) {
@@ -541,25 +590,54 @@ void QXFountainReader::buildParagraph(const QString& elementText, Kind kind, con
 
     QString string;
     appendJoinedLines(string, text, dropLeadingBlanks, joiner);
-    // Every run of the paragraph belongs to the current outline entry (markup and comments below keep it).
-    const auto build = [&](Kind styled, const qv::ValueDictionary& styleAttributes) {
-        auto paragraph = qv::MutableAttributedString::create(withEscapesHeld(string), paragraphAttributes(styled, styleAttributes));
-        if (centered)
-            centerAttributedString(*paragraph);
-        processMarkup(*paragraph, textLength());
-        releaseEscapes(*paragraph);
-        return paragraph;
-    };
-    qv::Ref<qv::MutableAttributedString> paragraph = build(kind, *attributes);
-    if (kind == TransitionKind && paragraph->string() == QLatin1String("FADE IN:\n") && m_hasKindAttributes[SceneHeadingKind]) {
-        paragraph = build(SceneHeadingKind, m_kindAttributes[SceneHeadingKind]);
-        updateCompletionsFromSceneHeading(paragraph->string());
-    } else {
-        updateCompletions(kind, paragraph->string());
+    const FountainMarkedText marked = markedText(withEscapesHeld(string));
+    Kind styled = kind;
+    const qv::ValueDictionary* styleAttributes = attributes;
+    if (kind == TransitionKind && marked.text == QLatin1String("FADE IN:\n") && m_hasKindAttributes[SceneHeadingKind]) {
+        styled = SceneHeadingKind;
+        styleAttributes = &m_kindAttributes[SceneHeadingKind];
     }
-    m_string += paragraph->string();
-    for (qv::RunArray::Run& run : paragraph->runsInRange(qv::Range { 0, paragraph->length() }))
-        addRun(run.length, run.attributes);
+    // Every run of the paragraph belongs to the current outline entry.
+    const qv::ValueDictionary& entry = paragraphAttributes(styled, *styleAttributes);
+    appendMarkedParagraph(marked, centered ? centeredAttributes(entry) : entry);
+    updateCompletions(styled, marked.text);
+}
+
+// The text goes in with a run for every stretch of one formatting; the notes become comments where they
+// stood.
+void QXFountainReader::appendMarkedParagraph(const FountainMarkedText& marked, const qv::ValueDictionary& attributes)
+{
+    const qint64 start = textLength();
+    m_string += marked.text;
+    std::optional<qv::ValueDictionary> formatted[8];
+    const auto attributesFor = [&](quint8 mark) -> const qv::ValueDictionary& {
+        if (mark == 0)
+            return attributes;
+        std::optional<qv::ValueDictionary>& made = formatted[mark & 7];
+        if (!made) {
+            made = attributes;
+            const qv::Value font = attributes.value(qv::FontAttributeName);
+            const quint64 traits = (mark & MarkItalic ? qv::FontTrait::Italic : 0) | (mark & MarkBold ? qv::FontTrait::Bold : 0);
+            if (const qv::Font* current = font.object<qv::Font>(); current && traits) {
+                const qv::Ref<qv::Font> converted = convertedFont(font, *current, traits);
+                if (!converted->isEqual(*current))
+                    made->insert(qv::FontAttributeName, qv::Value(converted));
+            }
+            if (mark & MarkUnderline)
+                made->insert(qv::UnderlineStyleAttributeName, qint64(1));
+        }
+        return *made;
+    };
+    const size_t length = marked.marks.size();
+    for (size_t from = 0; from < length;) {
+        size_t to = from + 1;
+        while (to < length && marked.marks[to] == marked.marks[from])
+            ++to;
+        addRun(qint64(to - from), attributesFor(marked.marks[from]));
+        from = to;
+    }
+    for (const auto& [position, note] : marked.notes)
+        addComment(withEscapesReleased(note), start + position);
 }
 
 void QXFountainReader::updateCompletions(Kind kind, const QString& paragraph)
@@ -570,38 +648,6 @@ void QXFountainReader::updateCompletions(Kind kind, const QString& paragraph)
         updateCompletionsFromCharacter(paragraph);
     else if (kind == TransitionKind)
         updateCompletionsFromTransition(paragraph);
-}
-
-void QXFountainReader::processMarkup(qv::MutableAttributedString& paragraph, qint64 offset)
-{
-    replaceMarkupWithFontTraits(QStringLiteral("***"), qv::FontTrait::Italic | qv::FontTrait::Bold, paragraph);
-    replaceMarkupWithFontTraits(QStringLiteral("**"), qv::FontTrait::Bold, paragraph);
-    replaceMarkupWithFontTraits(QStringLiteral("*"), qv::FontTrait::Italic, paragraph);
-    replaceMarkupWithUnderlining(QStringLiteral("_"), paragraph);
-    replaceCommentMarkup(paragraph, offset);
-}
-
-void QXFountainReader::replaceMarkupWithFontTraits(const QString& marker, quint64 traits, qv::MutableAttributedString& paragraph)
-{
-    MarkerPairs pairs = withoutMarkerPairs(paragraph, marker, marker);
-    if (pairs.enclosed.isEmpty())
-        return;
-    for (const qv::Range& enclosed : pairs.enclosed) {
-        if (enclosed.length == 0)
-            continue;
-        QList<std::pair<qv::Range, qv::Value>> changes;
-        pairs.text->enumerateAttribute(qv::FontAttributeName, enclosed, 0, [&](const qv::Value& value, qv::Range range, bool&) {
-            const qv::Font* font = value.object<qv::Font>();
-            if (!font)
-                return;
-            const qv::Ref<qv::Font> converted = convertedFont(value, *font, traits);
-            if (!converted->isEqual(*font))
-                changes.append({ range, qv::Value(converted) });
-        });
-        for (const auto& [range, font] : changes)
-            pairs.text->addAttribute(qv::FontAttributeName, font, range);
-    }
-    replaceWith(paragraph, *pairs.text);
 }
 
 qv::Ref<qv::Font> QXFountainReader::convertedFont(const qv::Value& value, const qv::Font& font, quint64 traits)
@@ -617,56 +663,6 @@ qv::Ref<qv::Font> QXFountainReader::convertedFont(const qv::Value& value, const 
         converted = fonts.convertFontToHaveTrait(*converted, qv::FontTrait::Italic);
     m_convertedFonts.push_back({ value, traits, converted });
     return converted;
-}
-
-void QXFountainReader::replaceMarkupWithUnderlining(const QString& marker, qv::MutableAttributedString& paragraph)
-{
-    MarkerPairs pairs = withoutMarkerPairs(paragraph, marker, marker);
-    if (pairs.enclosed.isEmpty())
-        return;
-    for (const qv::Range& enclosed : pairs.enclosed) {
-        if (enclosed.length > 0)
-            pairs.text->addAttribute(qv::UnderlineStyleAttributeName, qint64(1), enclosed);
-    }
-    replaceWith(paragraph, *pairs.text);
-}
-
-void QXFountainReader::replaceCommentMarkup(qv::MutableAttributedString& paragraph, qint64 offset)
-{
-    MarkerPairs pairs = withoutMarkerPairs(paragraph, QStringLiteral("[["), QStringLiteral("]]"));
-    if (pairs.enclosed.isEmpty())
-        return;
-    // The brackets are gone; now the notes' texts go too, each leaving a comment where it began.
-    const QString string = pairs.text->string();
-    auto text = qv::MutableAttributedString::create();
-    qint64 cursor = 0;
-    for (const qv::Range& note : pairs.enclosed) {
-        if (note.location > cursor)
-            text->appendAttributedString(*pairs.text->attributedSubstringFromRange(qv::Range { cursor, note.location - cursor }));
-        addComment(withEscapesReleased(string.mid(note.location, note.length)), text->length() + offset);
-        cursor = note.end();
-    }
-    if (cursor < pairs.text->length())
-        text->appendAttributedString(*pairs.text->attributedSubstringFromRange(qv::Range { cursor, pairs.text->length() - cursor }));
-    replaceWith(paragraph, *text);
-}
-
-void QXFountainReader::centerAttributedString(qv::MutableAttributedString& paragraph)
-{
-    QList<std::pair<qv::Range, qv::Value>> changes;
-    paragraph.enumerateAttribute(qv::ParagraphStyleAttributeName, qv::Range { 0, paragraph.length() }, 0, [&](const qv::Value& value, qv::Range range, bool&) {
-        const qv::ParagraphStyle* style = value.object<qv::ParagraphStyle>();
-        if (!style)
-            return;
-        qv::Ref<qv::MutableParagraphStyle> centered = style->mutableCopy();
-        centered->setAlignment(qv::TextAlignment::Center);
-        centered->setFirstLineHeadIndent(0);
-        centered->setHeadIndent(0);
-        centered->setTailIndent(0);
-        changes.append({ range, qv::Value(centered) });
-    });
-    for (const auto& [range, style] : changes)
-        paragraph.addAttribute(qv::ParagraphStyleAttributeName, style, range);
 }
 
 void QXFountainReader::applyReferences()
@@ -731,6 +727,9 @@ qv::ValueDictionary QXFountainReader::settingsDictionary()
         attributes.insert(NSTitleDocumentAttribute, m_title);
     if (!m_author.isEmpty())
         attributes.insert(NSAuthorDocumentAttribute, m_author);
+    // The whole title page, every key in its order, for the writer.
+    if (!m_titlePage.isEmpty())
+        attributes.insert(QXFountainTitlePageDocumentAttribute, m_titlePage);
     return attributes;
 }
 
@@ -738,7 +737,9 @@ qv::ValueDictionary QXFountainReader::settingsDictionary()
 
 void QXFountainReader::moveToFront(QStringList& list, const QString& word)
 {
-    QVMoveCompletionToFront(list, word);
+    // Scripts name the same place and people over and over: most words are at the front already.
+    if (list.isEmpty() || list.first() != word)
+        QVMoveCompletionToFront(list, word);
 }
 
 bool QXFountainReader::parseSceneHeading(const QString& heading, QString* intro, QString* location, QString* time) const
@@ -754,7 +755,15 @@ bool QXFountainReader::parseCharacter(const QString& cue, QString* name, QString
 void QXFountainReader::updateCompletionsFromSceneHeading(const QString& paragraph)
 {
     QString intro, location, time;
-    parseSceneHeading(paragraph, &intro, &location, &time);
+    // The parts of a heading with one " - " at most do not depend on the order of the times: they are
+    // taken apart once per read.
+    if (const auto known = m_sceneHeadingParts.constFind(paragraph); known != m_sceneHeadingParts.cend()) {
+        std::tie(intro, location, time) = *known;
+    } else {
+        parseSceneHeading(paragraph, &intro, &location, &time);
+        if (paragraph.count(QLatin1String("- ")) <= 1)
+            m_sceneHeadingParts.insert(paragraph, { intro, location, time });
+    }
     if (!intro.isEmpty())
         moveToFront(m_sceneIntros, intro);
     if (!location.isEmpty())
@@ -766,7 +775,12 @@ void QXFountainReader::updateCompletionsFromSceneHeading(const QString& paragrap
 void QXFountainReader::updateCompletionsFromCharacter(const QString& paragraph)
 {
     QString name, extension;
-    parseCharacter(paragraph, &name, &extension);
+    if (const auto known = m_characterParts.constFind(paragraph); known != m_characterParts.cend()) {
+        std::tie(name, extension) = *known;
+    } else {
+        parseCharacter(paragraph, &name, &extension);
+        m_characterParts.insert(paragraph, { name, extension });
+    }
     if (!name.isNull())
         moveToFront(m_characters, name);
     if (!extension.isNull())

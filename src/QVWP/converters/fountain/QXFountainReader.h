@@ -3,8 +3,10 @@
 // Reads a Fountain file (a screenplay, or the novel variant our writer makes with "Type: Novel") into a
 // styled text: paragraphs in the styles of the default screenplay or novel style sheet, an outline entry
 // over every scene and section, comments for the notes, and document attributes holding the style sheet,
-// the settings (outline settings and the screenplay completions), the master page, the markers and the
-// title page's title and author.
+// the settings (outline settings and the screenplay completions), the master page, the markers, the
+// title page's title and author and the whole title page (QXFountainTitlePageDocumentAttribute). Dual
+// dialogue is marked on its paragraphs (QXDualDialogueAttributeName); a page break ("===") is a paragraph
+// holding a form feed.
 //
 // The completion lists start with their default words and learn, most recent first, the scene intros,
 // locations and times of the scene headings, the names and extensions of the character cues and the
@@ -24,11 +26,16 @@
 #include "platform/text/RunArray.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
+#include <tuple>
+#include <utility>
+
 class QVOutline;
 class QVStyle;
+struct FountainMarkedText;
 class QVStylesheet;
 class QVStyledTextStorage;
 namespace qv {
@@ -98,19 +105,17 @@ private:
     void endOutlineEntryAtLocation(qint64 location);
     void addComment(const QString& text, qint64 location);
     void buildParagraph(const QString& elementText, Kind kind, const qv::ValueDictionary* attributes, bool sectionFlag, bool centered);
-    // The attributes of a paragraph of `kind` in the current outline entry, made once per entry and kind.
+    // The attributes of a paragraph of `kind` in the current outline entry (and dual-dialogue group).
     const qv::ValueDictionary& paragraphAttributes(Kind kind, const qv::ValueDictionary& styleAttributes);
+    // Those of the outline entry alone, made once per entry and kind.
+    const qv::ValueDictionary& entryAttributes(Kind kind, const qv::ValueDictionary& styleAttributes);
     void appendRun(const QString& text, const qv::ValueDictionary& attributes);
     // The run of the last `length` characters of the text.
     void addRun(qint64 length, const qv::ValueDictionary& attributes);
     void updateCompletions(Kind kind, const QString& paragraph);
-    void processMarkup(qv::MutableAttributedString& paragraph, qint64 offset);
-    void replaceMarkupWithFontTraits(const QString& marker, quint64 traits, qv::MutableAttributedString& paragraph);
+    void appendMarkedParagraph(const FountainMarkedText& marked, const qv::ValueDictionary& attributes);
     // `font` (held by `value`) with the traits of emphasis (bold, italic or both), converted once per read.
     qv::Ref<qv::Font> convertedFont(const qv::Value& value, const qv::Font& font, quint64 traits);
-    void replaceMarkupWithUnderlining(const QString& marker, qv::MutableAttributedString& paragraph);
-    void replaceCommentMarkup(qv::MutableAttributedString& paragraph, qint64 offset);
-    static void centerAttributedString(qv::MutableAttributedString& paragraph);
     void applyReferences();
     qv::ValueDictionary settingsDictionary();
     static void moveToFront(QStringList& list, const QString& word);
@@ -127,10 +132,15 @@ private:
     QStringList m_characters;
     QStringList m_extensions;
     QStringList m_transitions;
+    // Cue and heading parts already taken apart in this read (headings only where the order of the times
+    // cannot change them).
+    QHash<QString, std::tuple<QString, QString, QString>> m_sceneHeadingParts;
+    QHash<QString, std::pair<QString, QString>> m_characterParts;
     bool m_isNovel { false };
     QString m_baseFontFamily { QStringLiteral("Courier") };
     QString m_title;
     QString m_author;
+    qv::ValueArray m_titlePage;
 
     // Per read. The paragraphs are put together in a string and its runs and go into the storage in one
     // edit at the end: an edit of the storage updates its word count, which paragraph by paragraph costs
@@ -148,6 +158,8 @@ private:
     qv::ValueDictionary m_kindAttributes[KindCount];
     bool m_hasKindAttributes[KindCount] {};
     qv::ValueDictionary m_separatorAttributes;
+    qint64 m_dualDialogueSide { 0 };
+    qv::ValueDictionary m_dualDialogueAttributes;
     qint64 m_pendingSectionLevel { 0 };
     bool m_previousParagraphOpenedSection { false };
     qint64 m_sceneCount { 0 };

@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include <vector>
+
 namespace {
 
 bool isBlank(QStringView line)
@@ -37,7 +39,7 @@ bool hasLetter(QStringView text)
     return false;
 }
 
-bool isSceneHeadingText(const QString& trimmed)
+bool isSceneHeadingText(QStringView trimmed)
 {
     static const QRegularExpression heading(QStringLiteral("^(int|ext|est|int\\.?/ext|i/e)[. ]"), QRegularExpression::CaseInsensitiveOption);
     // Every heading starts with "i" or "e": most lines are settled without the expression.
@@ -46,18 +48,18 @@ bool isSceneHeadingText(const QString& trimmed)
     return heading.match(trimmed).hasMatch();
 }
 
-bool isTransitionText(const QString& trimmed)
+bool isTransitionText(QStringView trimmed)
 {
     return trimmed.endsWith(QLatin1String("TO:")) && !hasLowerCaseLetter(trimmed);
 }
 
 // A character cue: upper-case letters before any extension "(...)", an optional dual-dialogue "^".
-bool isCharacterCueText(QString trimmed)
+bool isCharacterCueText(QStringView trimmed)
 {
     if (trimmed.endsWith(QLatin1Char('^')))
         trimmed.chop(1);
     const qsizetype paren = trimmed.indexOf(QLatin1Char('('));
-    const QStringView name = QStringView(trimmed).left(paren < 0 ? trimmed.size() : paren);
+    const QStringView name = trimmed.left(paren < 0 ? trimmed.size() : paren);
     return hasLetter(name) && !hasLowerCaseLetter(name);
 }
 
@@ -86,35 +88,36 @@ QString normalizedBody(const QString& text)
 {
     QString out;
     out.reserve(text.size());
+    const char16_t* data = reinterpret_cast<const char16_t*>(text.constData());
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
         // Characters that stay as they are go over in one piece.
         qsizetype plain = i;
-        while (plain < n && text[plain] != QLatin1Char('\r') && text[plain] != QChar(0x2029) && text[plain] != QChar(0x2028) && text[plain] != QLatin1Char('/'))
+        while (plain < n && data[plain] != u'\r' && data[plain] != u'\u2029' && data[plain] != u'\u2028' && data[plain] != u'/')
             ++plain;
         if (plain > i) {
-            out.append(QStringView(text).mid(i, plain - i));
+            out.append(QStringView(data + i, plain - i));
             i = plain - 1;
             continue;
         }
-        const QChar c = text[i];
-        if (c == QLatin1Char('\r')) {
-            if (i + 1 < n && text[i + 1] == QLatin1Char('\n'))
+        const char16_t c = data[i];
+        if (c == u'\r') {
+            if (i + 1 < n && data[i + 1] == u'\n')
                 ++i;
             out += QLatin1Char('\n');
-        } else if (c == QChar(0x2029) || c == QChar(0x2028)) {
+        } else if (c == u'\u2029' || c == u'\u2028') {
             out += QLatin1Char('\n');
-        } else if (c == QLatin1Char('/') && i + 1 < n && text[i + 1] == QLatin1Char('*') && !isEscaped(text, i)) {
+        } else if (c == u'/' && i + 1 < n && data[i + 1] == u'*' && !isEscaped(text, i)) {
             qsizetype end = text.indexOf(QLatin1String("*/"), i + 2);
             if (end < 0)
                 end = n;
             for (qsizetype j = i; j < end && j < n; ++j) {
-                if (text[j] == QLatin1Char('\n'))
+                if (data[j] == u'\n')
                     out += QLatin1Char('\n');
             }
             i = std::min(end + 1, n);
         } else {
-            out += c;
+            out += QChar(c);
         }
     }
     return out;
@@ -128,32 +131,55 @@ const QRegularExpression& titleKeyPattern()
     return pattern;
 }
 
-QString withoutSceneNumber(QString heading, QString* number)
+// A heading ending in "#number#" (blanks around it; none and no "#" inside it) gives up the number. Scanned
+// from the end, so that a long heading costs one pass.
+QString withoutSceneNumber(QStringView heading, QString* number)
 {
-    static const QRegularExpression sceneNumber(QStringLiteral("\\s*#([^#\\s]*)#\\s*$"));
-    if (!heading.contains(QLatin1Char('#')))
-        return heading.trimmed();
-    const QRegularExpressionMatch match = sceneNumber.match(heading);
-    if (match.hasMatch()) {
-        *number = match.captured(1);
-        heading.truncate(match.capturedStart());
-    }
-    return heading.trimmed();
+    QStringView text(heading);
+    while (!text.isEmpty() && text.back().isSpace())
+        text.chop(1);
+    if (text.size() < 2 || text.back() != QLatin1Char('#'))
+        return heading.trimmed().toString();
+    qsizetype open = text.size() - 2;
+    while (open >= 0 && text[open] != QLatin1Char('#') && !text[open].isSpace())
+        --open;
+    if (open < 0 || text[open] != QLatin1Char('#'))
+        return heading.trimmed().toString();
+    *number = text.mid(open + 1, text.size() - open - 2).toString();
+    return text.left(open).trimmed().toString();
 }
 
+// Joins lines with "\n".
+QString joinedLines(const std::vector<QStringView>& lines)
+{
+    QString text;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i)
+            text += QLatin1Char('\n');
+        text.append(lines[i]);
+    }
+    return text;
+}
+
+// Works on views of the normalised text's lines: only the elements' own texts are copied.
 class Parser {
 public:
-    explicit Parser(QStringList lines)
-        : m_lines(std::move(lines))
+    explicit Parser(QString body)
+        : m_body(std::move(body))
     {
+        const QStringView all(m_body);
+        qsizetype start = 0;
+        for (qsizetype end; (end = all.indexOf(QLatin1Char('\n'), start)) >= 0; start = end + 1)
+            m_lines.push_back(all.mid(start, end - start));
+        m_lines.push_back(all.mid(start));
     }
 
     void readTitlePage(QXFountainScript& script)
     {
-        if (m_lines.isEmpty() || !titleKeyPattern().match(m_lines.first()).hasMatch())
+        if (m_lines.empty() || !titleKeyPattern().match(m_lines.front()).hasMatch())
             return;
-        while (m_index < m_lines.size() && !isBlank(m_lines[m_index])) {
-            const QString& line = m_lines[m_index++];
+        while (m_index < lineCount() && !isBlank(m_lines[m_index])) {
+            const QStringView line = m_lines[m_index++];
             const QRegularExpressionMatch match = titleKeyPattern().match(line);
             if (match.hasMatch()) {
                 script.titlePage.append({ match.captured(1).trimmed().toLower(), {} });
@@ -161,7 +187,7 @@ public:
                 if (!value.isEmpty())
                     script.titlePage.last().second.append(value);
             } else if (!script.titlePage.isEmpty()) {
-                script.titlePage.last().second.append(line.trimmed());
+                script.titlePage.last().second.append(line.trimmed().toString());
             }
         }
     }
@@ -169,9 +195,8 @@ public:
     void readBody(QList<QXFountainElement>& elements)
     {
         bool previousBlank = true;
-        while (m_index < m_lines.size()) {
-            const QString& line = m_lines[m_index];
-            if (isBlank(line)) {
+        while (m_index < lineCount()) {
+            if (isBlank(m_lines[m_index])) {
                 previousBlank = true;
                 ++m_index;
                 continue;
@@ -182,23 +207,24 @@ public:
     }
 
 private:
+    qsizetype lineCount() const { return qsizetype(m_lines.size()); }
+
     bool nextLineIsBlank() const
     {
-        return m_index + 1 >= m_lines.size() || isBlank(m_lines[m_index + 1]);
+        return m_index + 1 >= lineCount() || isBlank(m_lines[m_index + 1]);
     }
 
-    void add(QList<QXFountainElement>& elements, QXFountainElement::Type type, const QString& text)
+    void add(QList<QXFountainElement>& elements, QXFountainElement::Type type, QString text)
     {
         QXFountainElement element;
         element.type = type;
-        element.text = text;
+        element.text = std::move(text);
         elements.append(std::move(element));
     }
 
     void readElement(QList<QXFountainElement>& elements, bool previousBlank)
     {
-        const QString line = m_lines[m_index];
-        const QString trimmed = line.trimmed();
+        const QStringView trimmed = m_lines[m_index].trimmed();
         if (isPageBreakText(trimmed)) {
             add(elements, QXFountainElement::PageBreak, QString());
             ++m_index;
@@ -206,22 +232,22 @@ private:
             qsizetype depth = 0;
             while (depth < trimmed.size() && trimmed[depth] == QLatin1Char('#'))
                 ++depth;
-            add(elements, QXFountainElement::SectionHeading, trimmed.mid(depth).trimmed());
+            add(elements, QXFountainElement::SectionHeading, trimmed.mid(depth).trimmed().toString());
             elements.last().sectionDepth = int(std::min<qsizetype>(depth, 64));
             ++m_index;
         } else if (trimmed.startsWith(QLatin1Char('='))) {
-            add(elements, QXFountainElement::Synopsis, trimmed.mid(1).trimmed());
+            add(elements, QXFountainElement::Synopsis, trimmed.mid(1).trimmed().toString());
             ++m_index;
         } else if (trimmed.startsWith(QLatin1String("[[")) && readNoteBlock(elements)) {
         } else if (trimmed.startsWith(QLatin1Char('~'))) {
-            add(elements, QXFountainElement::Lyrics, trimmed.mid(1).trimmed());
+            add(elements, QXFountainElement::Lyrics, trimmed.mid(1).trimmed().toString());
             ++m_index;
         } else if (trimmed.size() >= 2 && trimmed.startsWith(QLatin1Char('>')) && trimmed.endsWith(QLatin1Char('<'))) {
-            add(elements, QXFountainElement::Action, trimmed.mid(1, trimmed.size() - 2).trimmed());
+            add(elements, QXFountainElement::Action, trimmed.mid(1, trimmed.size() - 2).trimmed().toString());
             elements.last().isCentered = true;
             ++m_index;
         } else if (trimmed.startsWith(QLatin1Char('>'))) {
-            add(elements, QXFountainElement::Transition, trimmed.mid(1).trimmed());
+            add(elements, QXFountainElement::Transition, trimmed.mid(1).trimmed().toString());
             ++m_index;
         } else if (trimmed.startsWith(QLatin1Char('.')) && !trimmed.startsWith(QLatin1String(".."))) {
             addSceneHeading(elements, trimmed.mid(1));
@@ -234,7 +260,7 @@ private:
             addSceneHeading(elements, trimmed);
             ++m_index;
         } else if (previousBlank && nextLineIsBlank() && isTransitionText(trimmed)) {
-            add(elements, QXFountainElement::Transition, trimmed);
+            add(elements, QXFountainElement::Transition, trimmed.toString());
             ++m_index;
         } else if (previousBlank && !nextLineIsBlank() && isCharacterCueText(trimmed)) {
             readDialogue(elements, trimmed);
@@ -243,11 +269,10 @@ private:
         }
     }
 
-    void addSceneHeading(QList<QXFountainElement>& elements, const QString& text)
+    void addSceneHeading(QList<QXFountainElement>& elements, QStringView text)
     {
         QString number;
-        const QString heading = withoutSceneNumber(text, &number);
-        add(elements, QXFountainElement::SceneHeading, heading);
+        add(elements, QXFountainElement::SceneHeading, withoutSceneNumber(text, &number));
         elements.last().sceneNumber = number;
     }
 
@@ -255,10 +280,10 @@ private:
     bool readNoteBlock(QList<QXFountainElement>& elements)
     {
         qsizetype end = m_index;
-        QStringList lines;
-        while (end < m_lines.size() && !isBlank(m_lines[end]))
-            lines.append(m_lines[end++].trimmed());
-        const QString joined = lines.join(QLatin1Char('\n'));
+        std::vector<QStringView> lines;
+        while (end < lineCount() && !isBlank(m_lines[end]))
+            lines.push_back(m_lines[end++].trimmed());
+        const QString joined = joinedLines(lines);
         qsizetype close = 2;
         while ((close = joined.indexOf(QLatin1String("]]"), close)) >= 0 && isEscaped(joined, close))
             close += 2;
@@ -271,24 +296,27 @@ private:
 
     void readAction(QList<QXFountainElement>& elements, bool forced)
     {
-        QStringList lines;
-        QString first = m_lines[m_index++];
+        std::vector<QStringView> lines;
+        QString first;
         if (forced) {
-            const qsizetype bang = first.indexOf(QLatin1Char('!'));
-            first.remove(bang, 1);
+            first = m_lines[m_index].toString();
+            first.remove(first.indexOf(QLatin1Char('!')), 1);
+            lines.push_back(isBlank(first) ? QStringView() : QStringView(first));
+        } else {
+            lines.push_back(m_lines[m_index]);
         }
-        lines.append(isBlank(first) && forced ? QString() : first);
-        while (m_index < m_lines.size() && (!isBlank(m_lines[m_index]) || isHeldBlankLine(m_lines[m_index]))) {
-            const QString& line = m_lines[m_index++];
-            lines.append(isBlank(line) ? QString() : line);
+        ++m_index;
+        while (m_index < lineCount() && (!isBlank(m_lines[m_index]) || isHeldBlankLine(m_lines[m_index]))) {
+            const QStringView line = m_lines[m_index++];
+            lines.push_back(isBlank(line) ? QStringView() : line);
         }
         // Trailing held blank lines belong to nobody.
-        while (lines.size() > 1 && lines.last().isEmpty())
-            lines.removeLast();
-        add(elements, QXFountainElement::Action, lines.join(QLatin1Char('\n')));
+        while (lines.size() > 1 && lines.back().isEmpty())
+            lines.pop_back();
+        add(elements, QXFountainElement::Action, joinedLines(lines));
     }
 
-    void readDialogue(QList<QXFountainElement>& elements, QString cue)
+    void readDialogue(QList<QXFountainElement>& elements, QStringView cue)
     {
         QXFountainElement character;
         character.type = QXFountainElement::Character;
@@ -296,32 +324,33 @@ private:
             character.isDualDialogue = true;
             cue.chop(1);
         }
-        character.text = cue.trimmed();
+        character.text = cue.trimmed().toString();
         elements.append(std::move(character));
         ++m_index;
 
-        QStringList dialogue;
+        std::vector<QStringView> dialogue;
         const auto flush = [&] {
-            if (dialogue.isEmpty())
+            if (dialogue.empty())
                 return;
-            while (dialogue.size() > 1 && dialogue.last().isEmpty())
-                dialogue.removeLast();
-            add(elements, QXFountainElement::Dialogue, dialogue.join(QLatin1Char('\n')));
+            while (dialogue.size() > 1 && dialogue.back().isEmpty())
+                dialogue.pop_back();
+            add(elements, QXFountainElement::Dialogue, joinedLines(dialogue));
             dialogue.clear();
         };
-        while (m_index < m_lines.size() && (!isBlank(m_lines[m_index]) || isHeldBlankLine(m_lines[m_index]))) {
-            const QString trimmed = m_lines[m_index++].trimmed();
+        while (m_index < lineCount() && (!isBlank(m_lines[m_index]) || isHeldBlankLine(m_lines[m_index]))) {
+            const QStringView trimmed = m_lines[m_index++].trimmed();
             if (trimmed.startsWith(QLatin1Char('(')) && trimmed.endsWith(QLatin1Char(')'))) {
                 flush();
-                add(elements, QXFountainElement::Parenthetical, trimmed);
+                add(elements, QXFountainElement::Parenthetical, trimmed.toString());
             } else {
-                dialogue.append(trimmed);
+                dialogue.push_back(trimmed);
             }
         }
         flush();
     }
 
-    QStringList m_lines;
+    QString m_body;
+    std::vector<QStringView> m_lines;
     qsizetype m_index { 0 };
 };
 
@@ -365,7 +394,7 @@ QStringList blockLines(const QString& text)
 QXFountainScript QXFountainScript::parse(const QString& text)
 {
     QXFountainScript script;
-    Parser parser(normalizedBody(text).split(QLatin1Char('\n')));
+    Parser parser(normalizedBody(text));
     parser.readTitlePage(script);
     parser.readBody(script.elements);
     return script;

@@ -1,6 +1,7 @@
 #include "QVWP/converters/fountain/QXFountainWriter.h"
 
 #include "QVWP/converters/QVConverterDocumentAttributes.h"
+#include "QVWP/converters/QXScreenplayAttributes.h"
 #include "QVWP/styles/QVStyle.h"
 #include "QVWP/styles/QVStyleStrings.h"
 #include "QVWP/text/QVAttributeNames.h"
@@ -51,6 +52,14 @@ QXFountainElement elementOf(QXFountainElement::Type type, const QString& text)
     element.type = type;
     element.text = text;
     return element;
+}
+
+// A paragraph holding a form feed and nothing else is the text's page break.
+bool isPageBreakParagraph(QStringView paragraph)
+{
+    while (!paragraph.isEmpty() && (paragraph.back() == u'\n' || paragraph.back() == u'\r' || paragraph.back() == QChar(0x2029)))
+        paragraph.chop(1);
+    return paragraph == u"\f";
 }
 
 QVOutline* outlineAt(const qv::AttributedString& text, qint64 location)
@@ -110,8 +119,6 @@ qint64 QXFountainWriter::encodeParagraphInRange(qv::Range range)
     element.type = QXFountainElement::Action;
     element.text = m_paragraphString;
     if (style) {
-        if (style->textTransform() == QVStyle::TransformUpperCase)
-            element.text = element.text.toUpper();
         element.text.replace(QChar(0x2028), QLatin1Char('\n'));
         element.sectionDepth = int(style->headerLevel());
         const qint64 pagination = style->paginationStyle();
@@ -141,6 +148,15 @@ qint64 QXFountainWriter::encodeParagraphInRange(qv::Range range)
     }
     if (element.type != QXFountainElement::SectionHeading)
         element.sectionDepth = 0;
+    if (style && style->textTransform() == QVStyle::TransformUpperCase) {
+        // A cue's extension stays as written ("(cont'd)"): only the name must be upper case to read as a cue.
+        const qsizetype extension = element.type == QXFountainElement::Character ? element.text.indexOf(QLatin1Char('(')) : -1;
+        element.text = extension < 0 ? element.text.toUpper() : element.text.left(extension).toUpper() + element.text.mid(extension);
+    }
+    if (element.type == QXFountainElement::Character && location < text.length())
+        element.isDualDialogue = text.attribute(QXDualDialogueAttributeName, location).toInteger() == 2;
+    if (isPageBreakParagraph(QStringView(text.string()).mid(location, end - location)))
+        element = elementOf(QXFountainElement::PageBreak, QString());
 
     QVOutline* outline = location < text.length() ? outlineAt(text, location) : nullptr;
     const bool entryBeginsHere = outline && outline->range().location == location;
@@ -275,20 +291,62 @@ void QXFountainWriter::encodeSummaryForIdentifier(const QString& identifier)
         m_elements.append(elementOf(QXFountainElement::Synopsis, escapedRun(cleanString(summary.toString()))));
 }
 
+// The title page read with the text, in its order, with the title, author, type and font the text has now
+// in place of the ones read; those not read before go first (title and author) or last (type and font).
+QList<std::pair<QString, QStringList>> QXFountainWriter::titlePage() const
+{
+    const QString title = documentAttributes().value(NSTitleDocumentAttribute).toString();
+    const QString author = documentAttributes().value(NSAuthorDocumentAttribute).toString();
+    const QString type = m_isScreenplay ? QString() : QStringLiteral("Novel");
+    // An entry keeps the lines it was read with while their text is the value; else the value takes its place.
+    const auto valueLines = [](const QString& value, const QStringList& lines) { return lines.join(QLatin1Char(' ')) == value ? lines : QStringList { value }; };
+    QList<std::pair<QString, QStringList>> read;
+    bool hasTitle = false, hasAuthor = false, hasType = false, hasFont = false;
+    for (const qv::Value& entryValue : documentAttributes().value(QXFountainTitlePageDocumentAttribute).toArray()) {
+        const qv::ValueDictionary entry = entryValue.toDictionary();
+        const QString key = entry.value(QStringLiteral("key")).toString().toLower();
+        QStringList lines;
+        for (const qv::Value& line : entry.value(QStringLiteral("values")).toArray())
+            lines.append(line.toString());
+        if (key.isEmpty())
+            continue;
+        if (key == QLatin1String("title")) {
+            if (!std::exchange(hasTitle, true) && !title.isEmpty())
+                read.append({ key, valueLines(title, lines) });
+        } else if (key == QLatin1String("author") || key == QLatin1String("authors")) {
+            if (!std::exchange(hasAuthor, true) && !author.isEmpty())
+                read.append({ key, valueLines(author, lines) });
+        } else if (key == QLatin1String("type") && (!m_isScreenplay || lines.join(QString()).compare(QLatin1String("novel"), Qt::CaseInsensitive) == 0)) {
+            if (!std::exchange(hasType, true) && !type.isEmpty())
+                read.append({ key, { type } });
+        } else if (key == QLatin1String("font")) {
+            if (!std::exchange(hasFont, true) && !m_baseFontFamily.isEmpty())
+                read.append({ key, { m_baseFontFamily } });
+        } else {
+            read.append({ key, lines });
+        }
+    }
+    QList<std::pair<QString, QStringList>> page;
+    if (!hasTitle && !title.isEmpty())
+        page.append({ QStringLiteral("title"), { title } });
+    if (!hasAuthor && !author.isEmpty())
+        page.append({ QStringLiteral("author"), { author } });
+    page += read;
+    if (!hasType && !type.isEmpty())
+        page.append({ QStringLiteral("type"), { type } });
+    if (!hasFont && !m_baseFontFamily.isEmpty())
+        page.append({ QStringLiteral("font"), { m_baseFontFamily } });
+    // Keys as title pages spell them: "Draft date".
+    for (auto& entry : page)
+        entry.first[0] = entry.first[0].toUpper();
+    return page;
+}
+
 std::optional<QByteArray> QXFountainWriter::data()
 {
     QXFountainScript script;
     script.elements = m_elements;
     script.suppressSceneNumbers = true;
-    const QString title = documentAttributes().value(NSTitleDocumentAttribute).toString();
-    const QString author = documentAttributes().value(NSAuthorDocumentAttribute).toString();
-    if (!title.isEmpty())
-        script.titlePage.append({ QStringLiteral("Title"), { title } });
-    if (!author.isEmpty())
-        script.titlePage.append({ QStringLiteral("Author"), { author } });
-    if (!m_isScreenplay)
-        script.titlePage.append({ QStringLiteral("Type"), { QStringLiteral("Novel") } });
-    if (!m_baseFontFamily.isEmpty())
-        script.titlePage.append({ QStringLiteral("Font"), { m_baseFontFamily } });
+    script.titlePage = titlePage();
     return script.fountainText().toUtf8();
 }

@@ -8,7 +8,9 @@
 // name; anything else action). Bold and italic runs are marked with "*", "**" or "***", underlined runs
 // with "_", comments become notes ("[[ ]]"). With the project's RDF model in the document attributes,
 // outline entries bring their scene headings (novels) and synopses from it. The title page carries the
-// title, the author, "Type: Novel" and a font family other than Courier.
+// title page read with the text (QXFountainTitlePageDocumentAttribute) with the text's title, author,
+// "Type: Novel" and a font family other than Courier. Dual dialogue (QXDualDialogueAttributeName) puts "^"
+// after the cues beside the first, and a paragraph holding only a form feed is a page break ("===").
 //
 // The text itself is escaped: characters Fountain reads as markup stand behind a backslash, and an element
 // whose text would read as another type is forced, so no text changes the structure of the file.
@@ -45,6 +47,7 @@ public:
     QString className() const override { return QStringLiteral("QXFountainWriter"); }
 
 private:
+    QList<std::pair<QString, QStringList>> titlePage() const;
     void closeMarkupIfNecessary(quint64 traits, bool underlined);
     void openMarkupIfNecessary(quint64 traits, bool underlined);
     void writeNote(const QXTextMarker& marker);

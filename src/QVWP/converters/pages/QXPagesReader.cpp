@@ -96,6 +96,10 @@ qv::RefPtr<qv::MutableAttributedString> QXPagesReader::attributedStringWithData(
     m_parsed = false;
     m_visitedPrototypeChildren.clear();
     const qv::XMLSafety::PrologCheck prolog = qv::XMLSafety::checkDeclarations(data);
+    if (prolog.verdict == qv::XMLSafety::PrologVerdict::Unreadable) {
+        qv::setError(error, readError(6, prolog.reason));
+        return nullptr;
+    }
     if (prolog.verdict == qv::XMLSafety::PrologVerdict::Refused) {
         qv::setError(error, readError(5, prolog.reason));
         return nullptr;

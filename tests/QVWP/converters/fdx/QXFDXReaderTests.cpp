@@ -1,5 +1,7 @@
 #include "FDXTestSupport.h"
 
+#include "support/HostileXMLPrologs.h"
+
 #include "QVWP/converters/fdx/QXFDXFormat.h"
 #include "QVWP/layout/QVMasterPage.h"
 #include "QVWP/layout/QVPageLayout.h"
@@ -280,10 +282,11 @@ TEST(QXFDXReaderTests, MinimalDocumentsGetTheDefaults)
     ASSERT_TRUE(page && page->pageLayout());
     EXPECT_DOUBLE_EQ(page->pageLayout()->contentTopMargin(), 72);
     EXPECT_DOUBLE_EQ(page->pageLayout()->headerSpacing(), 36);
-    // An unknown type uses the default paragraph style.
-    const ReadFDX unknown = readFDX(fdxDocument(QStringLiteral("<Paragraph Type=\"Nothing\"><Text>x</Text></Paragraph>")));
+    // A type without element settings still names the paragraph's style; no type gives the default style.
+    const ReadFDX unknown = readFDX(fdxDocument(QStringLiteral("<Paragraph Type=\"Nothing\"><Text>x</Text></Paragraph><Paragraph><Text>y</Text></Paragraph>")));
     ASSERT_TRUE(unknown.text);
-    EXPECT_EQ(styleDisplayNameAt(*unknown.text, 0), sheetOf(unknown).defaultParagraphStyle()->displayName());
+    EXPECT_EQ(styleDisplayNameAt(*unknown.text, 0), QStringLiteral("Nothing"));
+    EXPECT_EQ(styleDisplayNameAt(*unknown.text, 2), sheetOf(unknown).defaultParagraphStyle()->displayName());
 }
 
 TEST(QXFDXReaderTests, BadDocumentsFailWithAClearError)
@@ -299,6 +302,18 @@ TEST(QXFDXReaderTests, BadDocumentsFailWithAClearError)
         SCOPED_TRACE(data.toStdString());
         const ReadFDX read = readFDX(data);
         EXPECT_FALSE(read.text);
+        EXPECT_FALSE(read.error.localizedFailureReason().isEmpty());
+    }
+}
+
+// Declarations that once slipped past the guard: every one refuses the file with the guard's reason.
+TEST(QXFDXReaderTests, EveryEntityDeclarationIsRefused)
+{
+    for (const hostilexml::Case& c : hostilexml::cases("FinalDraft", "<FinalDraft><Content><Paragraph Type=\"Action\"><Text>@</Text></Paragraph></Content></FinalDraft>")) {
+        SCOPED_TRACE(c.name);
+        const ReadFDX read = readFDX(c.document);
+        EXPECT_FALSE(read.text);
+        EXPECT_EQ(read.error.localizedDescription(), QStringLiteral("The file is corrupted or is not an FDX screenplay."));
         EXPECT_FALSE(read.error.localizedFailureReason().isEmpty());
     }
 }

@@ -3,7 +3,12 @@
 #include "FDXTestSupport.h"
 #include "support/PeerCorpus.h"
 
+#include "../ExternalTools.h"
+
 #include "QVWP/converters/QVConverterDocumentAttributes.h"
+#include "QVWP/converters/QXScreenplayAttributes.h"
+#include "QVWP/converters/fountain/QXFountainReader.h"
+#include "QVWP/converters/fountain/QXFountainWriter.h"
 #include "QVWP/layout/QVMasterPage.h"
 #include "QVWP/layout/QVPageLayout.h"
 #include "QVWP/styles/QVStyle.h"
@@ -15,6 +20,7 @@
 
 #include "platform/text/AttributeNames.h"
 #include "platform/text/Color.h"
+#include "platform/text/ParagraphStyle.h"
 
 #include <QDirIterator>
 #include <QRegularExpression>
@@ -47,6 +53,150 @@ QMap<quint64, QList<QXTextMarker*>> markersByType(const qv::ValueDictionary& att
             markers[marker->textMarkerType()].append(marker);
     }
     return markers;
+}
+
+// (paragraph, dual-dialogue side) of every paragraph.
+QList<std::pair<QString, qint64>> dualDialogueSides(const qv::AttributedString& text)
+{
+    QList<std::pair<QString, qint64>> sides;
+    qint64 start = 0;
+    for (const auto& paragraph : typedParagraphs(text)) {
+        sides.append({ paragraph.first, text.attribute(QXDualDialogueAttributeName, start).toInteger() });
+        start += paragraph.first.size() + 1;
+    }
+    return sides;
+}
+
+// The element types of the written content's paragraphs, in document order, nested ones included.
+QStringList writtenTypes(const QByteArray& fdx)
+{
+    QStringList types;
+    const QString content = QString::fromUtf8(fdx).section(QStringLiteral("<Content>"), 1, 1).section(QStringLiteral("</Content>"), 0, 0);
+    static const QRegularExpression paragraph(QStringLiteral("<Paragraph\\b([^>]*)>"));
+    static const QRegularExpression type(QStringLiteral(" Type=\"([^\"]*)\""));
+    for (auto it = paragraph.globalMatch(content); it.hasNext();)
+        types.append(type.match(it.next().captured(1)).captured(1));
+    return types;
+}
+
+// xmllint's verdict on a written document, where it is installed (scripts/setup installs it).
+void expectWellFormed(const QByteArray& fdx)
+{
+    const QString xmllint = toolPath(QStringLiteral("xmllint"));
+    if (xmllint.isEmpty())
+        return;
+    const std::optional<ToolRun> lint = runTool(xmllint, { QStringLiteral("--noout"), QStringLiteral("-") }, fdx);
+    ASSERT_TRUE(lint);
+    EXPECT_EQ(lint->exitCode, 0) << lint->errors.toStdString();
+}
+
+// Files of other programs often have no element settings for the types their paragraphs use: each type
+// still names the paragraphs' style, paginated as the type says, and a write gives every paragraph its type.
+TEST(QXFDXRoundTripTests, TypesWithoutElementSettingsKeepTheirNames)
+{
+    const struct {
+        const char* type;
+        qint64 pagination;
+    } types[] = {
+        { "Scene Heading", QVStyle::PaginateSceneHeading },
+        { "Action", QVStyle::PaginateAction },
+        { "Character", QVStyle::PaginateCharacter },
+        { "Parenthetical", QVStyle::PaginateParenthetical },
+        { "Dialogue", QVStyle::PaginateDialogue },
+        { "Transition", QVStyle::PaginateTransition },
+        { "General", QVStyle::PaginateNone },
+        { "Shot", QVStyle::PaginateNone },
+    };
+    QString content;
+    QStringList expected;
+    for (const auto& t : types) {
+        content += QStringLiteral("<Paragraph Type=\"%1\"><Text>%1 text</Text></Paragraph>").arg(QLatin1String(t.type));
+        expected.append(QLatin1String(t.type));
+    }
+    content += QStringLiteral("<Paragraph><Text>untyped</Text></Paragraph>");
+    expected.append(QString());
+    const ReadFDX first = readFDX(fdxDocument(content));
+    ASSERT_TRUE(first.text);
+    const auto paragraphs = typedParagraphs(*first.text);
+    ASSERT_EQ(paragraphs.size(), qsizetype(std::size(types)) + 1);
+    for (size_t i = 0; i < std::size(types); ++i) {
+        EXPECT_EQ(paragraphs[qsizetype(i)].second, QLatin1String(types[i].type));
+        const auto* style = first.text->attribute(QVParagraphStyleAttributeName, first.text->string().indexOf(paragraphs[qsizetype(i)].first)).object<QVStyle>();
+        ASSERT_TRUE(style);
+        EXPECT_EQ(style->paginationStyle(), types[i].pagination) << types[i].type;
+    }
+
+    const QByteArray written = writeFDX(*first.text, first.attributes);
+    expectWellFormed(written);
+    EXPECT_EQ(writtenTypes(written), expected) << written.toStdString();
+    const ReadFDX second = readFDX(written);
+    ASSERT_TRUE(second.text) << second.error.localizedFailureReason().toStdString();
+    EXPECT_EQ(typedParagraphs(*second.text), paragraphs);
+}
+
+const QString DualDialogueContent = QStringLiteral(
+    "<Paragraph Type=\"Action\"><Text>They face each other.</Text></Paragraph>"
+    "<Paragraph Type=\"General\"><DualDialogue>"
+    "<Paragraph Type=\"Character\"><Text>MARY</Text></Paragraph><Paragraph Type=\"Dialogue\"><Text>But Daddy--</Text></Paragraph>"
+    "<Paragraph Type=\"Character\"><Text>LOUIS</Text></Paragraph><Paragraph Type=\"Parenthetical\"><Text>(firmly)</Text></Paragraph>"
+    "<Paragraph Type=\"Dialogue\"><Text>I said get!</Text></Paragraph>"
+    "</DualDialogue></Paragraph>"
+    "<Paragraph Type=\"Character\"><Text>MARY</Text></Paragraph><Paragraph Type=\"Dialogue\"><Text>Fine.</Text></Paragraph>");
+
+const QString TitlePageContent = QStringLiteral(
+    "<TitlePage><Content><Paragraph Alignment=\"Center\"><Text>THE LONG RAIN</Text></Paragraph>"
+    "<Paragraph Alignment=\"Center\"><Text>Written by A. Writer</Text></Paragraph></Content></TitlePage>");
+
+// A dual-dialogue group and the title page, read, written and read again: the group comes back as one group
+// with the same sides, the title page with its text and alignment.
+TEST(QXFDXRoundTripTests, DualDialogueAndTitlePageSurviveAWrite)
+{
+    const ReadFDX first = readFDX(fdxDocument(DualDialogueContent, TitlePageContent));
+    ASSERT_TRUE(first.text);
+    const QList<std::pair<QString, qint64>> sides {
+        { QStringLiteral("They face each other."), 0 }, { QStringLiteral("MARY"), 1 }, { QStringLiteral("But Daddy--"), 1 }, { QStringLiteral("LOUIS"), 2 },
+        { QStringLiteral("(firmly)"), 2 }, { QStringLiteral("I said get!"), 2 }, { QString(), 3 }, { QStringLiteral("MARY"), 0 }, { QStringLiteral("Fine."), 0 }
+    };
+    EXPECT_EQ(dualDialogueSides(*first.text), sides);
+
+    const QByteArray written = writeFDX(*first.text, first.attributes);
+    expectWellFormed(written);
+    EXPECT_EQ(QString::fromUtf8(written).count(QStringLiteral("<DualDialogue>")), 1) << written.toStdString();
+    EXPECT_EQ(writtenTypes(written), (QStringList { QStringLiteral("Action"), QStringLiteral("General"), QStringLiteral("Character"), QStringLiteral("Dialogue"), QStringLiteral("Character"), QStringLiteral("Parenthetical"), QStringLiteral("Dialogue"), QStringLiteral("Character"), QStringLiteral("Dialogue") }));
+    const ReadFDX second = readFDX(written);
+    ASSERT_TRUE(second.text) << second.error.localizedFailureReason().toStdString();
+    EXPECT_EQ(typedParagraphs(*second.text), typedParagraphs(*first.text));
+    EXPECT_EQ(dualDialogueSides(*second.text), sides);
+
+    const auto* page = second.attributes.value(QXFDXTitlePageDocumentAttribute).object<qv::AttributedString>();
+    ASSERT_TRUE(page) << written.toStdString();
+    EXPECT_EQ(page->string(), QStringLiteral("THE LONG RAIN\nWritten by A. Writer\n"));
+    const auto* record = page->attribute(qv::ParagraphStyleAttributeName, 0).object<qv::ParagraphStyle>();
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->alignment(), qv::TextAlignment::Center);
+}
+
+// The mark travels between the formats: FDX's group gives Fountain's "^", and Fountain's "^" an FDX group.
+TEST(QXFDXRoundTripTests, DualDialogueCrossesToFountainAndBack)
+{
+    const ReadFDX fdx = readFDX(fdxDocument(DualDialogueContent));
+    ASSERT_TRUE(fdx.text);
+    auto fountainWriter = qv::make<QXFountainWriter>(fdx.text->copy());
+    const QString fountain = QString::fromUtf8(fountainWriter->dataFromRange(qv::Range { 0, fdx.text->length() }, fdx.attributes, nullptr).value_or(QByteArray()));
+    EXPECT_TRUE(fountain.contains(QStringLiteral("\nLOUIS ^\n"))) << fountain.toStdString();
+    EXPECT_EQ(fountain.count(QLatin1Char('^')), 1) << fountain.toStdString();
+
+    QXFountainReader reader;
+    qv::ValueDictionary attributes;
+    const qv::RefPtr<QVStyledTextStorage> text = reader.attributedStringWithData(QByteArrayLiteral("BRICK\nScrew retirement.\n\nSTEEL ^\nScrew it.\n\nThey go.\n"), nullptr, &attributes, nullptr);
+    ASSERT_TRUE(text);
+    const QByteArray written = writeFDX(*text, attributes);
+    expectWellFormed(written);
+    const ReadFDX back = readFDX(written);
+    ASSERT_TRUE(back.text) << back.error.localizedFailureReason().toStdString();
+    const QList<std::pair<QString, qint64>> sides { { QStringLiteral("BRICK"), 1 }, { QStringLiteral("Screw retirement."), 1 }, { QStringLiteral("STEEL"), 2 }, { QStringLiteral("Screw it."), 2 },
+        { QString(), 3 }, { QStringLiteral("They go."), 0 } };
+    EXPECT_EQ(dualDialogueSides(*back.text), sides) << written.toStdString();
 }
 
 TEST(QXFDXRoundTripTests, ReadWriteReadKeepsTheScript)
@@ -147,9 +297,16 @@ TEST(QXFDXRoundTripTests, PeerScriptsReadAndSurviveARoundTrip)
         EXPECT_EQ(headings, QString::fromUtf8(data).count(headingElement));
         EXPECT_GT(cues, 0);
 
-        const ReadFDX again = readFDX(writeFDX(*read.text, read.attributes));
+        const QByteArray written = writeFDX(*read.text, read.attributes);
+        expectWellFormed(written);
+        const QString source = QString::fromUtf8(data);
+        EXPECT_EQ(QString::fromUtf8(written).count(QStringLiteral("<DualDialogue>")), source.count(QStringLiteral("<DualDialogue>")));
+        EXPECT_EQ(written.contains("<TitlePage>"), source.contains(QStringLiteral("<TitlePage>")));
+        EXPECT_FALSE(writtenTypes(written).contains(QStringLiteral("Default Style")));
+        const ReadFDX again = readFDX(written);
         ASSERT_TRUE(again.text) << again.error.localizedFailureReason().toStdString();
         EXPECT_EQ(typedParagraphs(*again.text), paragraphs);
+        EXPECT_EQ(dualDialogueSides(*again.text), dualDialogueSides(*read.text));
         EXPECT_EQ(markersByType(again.attributes).value(QXTextMarker::Scene).size(), markersByType(read.attributes).value(QXTextMarker::Scene).size());
     }
 }

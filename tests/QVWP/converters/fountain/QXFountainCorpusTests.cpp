@@ -3,23 +3,17 @@
 
 #include "QVWP/converters/fountain/QXFountainScript.h"
 
-#include <QDirIterator>
 #include <QFile>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-QStringList corpusFiles()
-{
-    return testsupport::peerCorpusFiles(QString(), { QStringLiteral("*.fountain"), QStringLiteral("*.FOUNTAIN") });
-}
-
-// Screenplays written by other programs: each reads, every screenplay element becomes a paragraph, and
-// what a screenplay has plenty of (scenes, cues and dialogue) is there.
+// Screenplays written by other programs: each reads, every screenplay element and page break becomes a
+// paragraph, and what a screenplay has plenty of (scenes, cues and dialogue) is there.
 TEST(QXFountainCorpusTests, PeerScriptsReadWithPlausibleElements)
 {
-    const QStringList files = corpusFiles();
+    const QStringList files = testsupport::peerCorpusFiles(QString(), { QStringLiteral("*.fountain"), QStringLiteral("*.FOUNTAIN") });
     if (files.isEmpty())
         GTEST_SKIP() << testsupport::peerCorpusSkipReason(QString(), "Fountain files");
     for (const QString& path : files) {
@@ -54,7 +48,8 @@ TEST(QXFountainCorpusTests, PeerScriptsReadWithPlausibleElements)
             case Type::Action:
             case Type::Parenthetical:
             case Type::Transition:
-            case Type::SectionHeading: ++styled; break;
+            case Type::SectionHeading:
+            case Type::PageBreak: ++styled; break;
             default: break;
             }
         }

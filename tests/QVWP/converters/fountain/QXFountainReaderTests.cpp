@@ -73,6 +73,48 @@ INSTANTIATE_TEST_SUITE_P(Emphasis, QXFountainMarkupTests,
         MarkupCase { "EscapedStars", "\\*not\\* \\_this\\_ \\\\", "*not* _this_ \\", 1, 0, false }),
     [](const ::testing::TestParamInfo<MarkupCase>& info) { return std::string(info.param.name); });
 
+struct LongLineCase {
+    const char* name;
+    const char* unit; // repeated to make one line
+    const char* text; // one unit as read
+    qint64 probe; // a position inside the unit's text
+    quint64 traits;
+    bool underlined;
+    int notes; // per unit
+};
+
+class QXFountainLongLineTests : public ::testing::TestWithParam<LongLineCase> { };
+
+// A line of a quarter of a megabyte full of one kind of markup: every repeat of the unit comes out formatted alike,
+// in time linear in the line (this ran for minutes when each marker pair cost a pass over the line).
+TEST_P(QXFountainLongLineTests, EveryRepeatKeepsItsMarkup)
+{
+    const LongLineCase& c = GetParam();
+    constexpr int Repeats = 10000;
+    const ReadFountain read = readFountain(QString::fromUtf8(c.unit).repeated(Repeats) + QLatin1Char('\n'));
+    ASSERT_TRUE(read.text);
+    const QString unit = QString::fromUtf8(c.text);
+    ASSERT_EQ(read.text->string(), unit.repeated(Repeats) + QLatin1Char('\n'));
+    for (const int repeat : { 0, Repeats / 2, Repeats - 1 }) {
+        const qint64 at = qint64(repeat) * unit.size() + c.probe;
+        EXPECT_EQ(fountainTraitsAt(*read.text, at), c.traits) << repeat;
+        EXPECT_EQ(underlinedAt(*read.text, at), c.underlined) << repeat;
+        EXPECT_EQ(fountainTraitsAt(*read.text, qint64(repeat) * unit.size()), 0u) << repeat; // each unit starts plain
+    }
+    EXPECT_EQ(comments(read).size(), qsizetype(c.notes) * Repeats);
+}
+
+INSTANTIATE_TEST_SUITE_P(Markup, QXFountainLongLineTests,
+    ::testing::Values(
+        LongLineCase { "Italic", "a *it* ", "a it ", 2, 1, false, 0 },
+        LongLineCase { "BoldItalic", "a ***bi*** ", "a bi ", 3, 3, false, 0 },
+        LongLineCase { "Underlined", "a _un_ ", "a un ", 2, 0, true, 0 },
+        LongLineCase { "Escapes", "a \\*\\_\\[ ", "a *_[ ", 2, 0, false, 0 },
+        LongLineCase { "Notes", "a[[n]] b ", "a b ", 2, 0, false, 1 },
+        LongLineCase { "Mixed", "w *i* **b** _u_ \\* [[n]] ", "w i b u *  ", 2, 1, false, 1 },
+        LongLineCase { "UnpairedStarAfterPairs", "a *i* b ", "a i b ", 2, 1, false, 0 }),
+    [](const ::testing::TestParamInfo<LongLineCase>& info) { return std::string(info.param.name); });
+
 TEST(QXFountainReaderTests, ScreenplayElementsTakeTheirStyles)
 {
     const ReadFountain read = readFountain(QStringLiteral(

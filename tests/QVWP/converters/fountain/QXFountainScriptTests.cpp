@@ -163,4 +163,35 @@ TEST(QXFountainScriptTests, HostileInputIsReadWithoutTrouble)
     }
 }
 
+// A scene number closes a heading between two "#"; anything else with a "#" stays part of the heading.
+TEST(QXFountainScriptTests, SceneNumbersEndTheHeading)
+{
+    const struct {
+        const char* source;
+        const char* heading;
+        const char* number;
+    } cases[] = {
+        { "INT. HOUSE - DAY #1#", "INT. HOUSE - DAY", "1" },
+        { "INT. HOUSE - DAY #12A#   ", "INT. HOUSE - DAY", "12A" },
+        { "INT. HOUSE - DAY#I-1-A#", "INT. HOUSE - DAY", "I-1-A" },
+        { ".THE ROOF ##", "THE ROOF", "" },
+        { "EXT. FIELD #1 2#", "EXT. FIELD #1 2#", "" },
+        { "EXT. FIELD #1", "EXT. FIELD #1", "" },
+        { "EXT. FIELD ###", "EXT. FIELD #", "" },
+    };
+    for (const auto& c : cases) {
+        const QXFountainScript script = QXFountainScript::parse(QString::fromUtf8(c.source) + QStringLiteral("\n\nAction.\n"));
+        ASSERT_FALSE(script.elements.isEmpty()) << c.source;
+        EXPECT_EQ(script.elements[0].type, Type::SceneHeading) << c.source;
+        EXPECT_EQ(script.elements[0].text, QString::fromUtf8(c.heading)) << c.source;
+        EXPECT_EQ(script.elements[0].sceneNumber, QString::fromUtf8(c.number)) << c.source;
+    }
+    // A long run of blanks before a "#" reads in one pass (a search from every blank took the square).
+    const QString heading = QStringLiteral("X") + QString(200000, QLatin1Char(' ')) + QStringLiteral("#1# x");
+    const QXFountainScript script = QXFountainScript::parse(QLatin1Char('.') + heading + QLatin1Char('\n'));
+    ASSERT_EQ(script.elements.size(), 1);
+    EXPECT_EQ(script.elements[0].text, heading);
+    EXPECT_TRUE(script.elements[0].sceneNumber.isEmpty());
+}
+
 } // namespace

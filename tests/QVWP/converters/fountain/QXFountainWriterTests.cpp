@@ -1,6 +1,7 @@
 #include "FountainTestSupport.h"
 
 #include "QVWP/converters/QVConverterDocumentAttributes.h"
+#include "QVWP/converters/QXScreenplayAttributes.h"
 #include "QVWP/converters/QVConverterRegistry.h"
 #include "QVWP/converters/fountain/QXFountainConverters.h"
 #include "QVWP/converters/fountain/QXFountainScript.h"
@@ -229,6 +230,58 @@ TEST(QXFountainRoundTripTests, ElementsSurviveReadingAndWriting)
     // The closing note rides on the empty paragraph after the last one.
     EXPECT_TRUE(written.contains(QStringLiteral("[[closing note]]")));
 }
+
+struct FountainRoundTripCase {
+    const char* name;
+    const char* source;
+};
+
+class QXFountainRoundTripTableTests : public ::testing::TestWithParam<FountainRoundTripCase> { };
+
+// The dual-dialogue side of every paragraph: (paragraph, side).
+QList<std::pair<QString, qint64>> dualDialogueSides(const qv::AttributedString& text)
+{
+    QList<std::pair<QString, qint64>> sides;
+    qint64 start = 0;
+    for (const auto& paragraph : styledParagraphs(text)) {
+        sides.append({ paragraph.first, text.attribute(QXDualDialogueAttributeName, start).toInteger() });
+        start += paragraph.first.size() + 1;
+    }
+    return sides;
+}
+
+// Read, written and read again: the same paragraphs, styles and dual-dialogue marks, and the file written
+// has the source's elements (types, texts, dual-dialogue cues) and title page.
+TEST_P(QXFountainRoundTripTableTests, WriteThenReadKeepsElementsAndText)
+{
+    const QString source = QString::fromUtf8(GetParam().source);
+    const ReadFountain first = readFountain(source);
+    ASSERT_TRUE(first.text);
+    const QString written = writeFountain(*first.text, first.attributes);
+    SCOPED_TRACE(written.toStdString());
+    const ReadFountain second = readFountain(written);
+    ASSERT_TRUE(second.text);
+    EXPECT_EQ(second.text->string(), first.text->string());
+    EXPECT_EQ(styledParagraphs(*second.text), styledParagraphs(*first.text));
+    EXPECT_EQ(dualDialogueSides(*second.text), dualDialogueSides(*first.text));
+
+    const QXFountainScript original = QXFountainScript::parse(source);
+    const QXFountainScript again = QXFountainScript::parse(written);
+    EXPECT_EQ(again.elements, original.elements);
+    EXPECT_EQ(again.titlePage, original.titlePage);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, QXFountainRoundTripTableTests,
+    ::testing::Values(
+        FountainRoundTripCase { "DualDialogue", "INT. HALL - DAY\n\nBRICK\nScrew retirement.\n\nSTEEL ^\nScrew retirement.\n\nThey stare.\n" },
+        FountainRoundTripCase { "DualDialogueOfThreeWithParentheticals", "ANNA\n(shouting)\nNo!\n\nBEN ^\n(softly)\nYes.\n\nCARL ^\nMaybe.\n\nDORA\nEnough.\n" },
+        FountainRoundTripCase { "DualDialogueAfterAction", "A door opens.\n\nSTEEL ^\nAlone.\n" },
+        FountainRoundTripCase { "TitlePageKeys",
+            "Title:\n    _**BRICK & STEEL**_\n    _**FULL RETIRED**_\nCredit: Written by\nAuthor: Stu Maschwitz\nSource: Story by KTM\nDraft date: 1/20/2012\n"
+            "Contact:\n    Next Level Productions\n    1588 Mission Dr.\nNotes: Second draft\n\nEXT. PATIO - DAY\n\nA gorgeous day.\n" },
+        FountainRoundTripCase { "PageBreaks", "Before the break.\n\n===\n\nINT. AFTER - DAY\n\nAfter.\n\n===\n\n===\n\nLast.\n" },
+        FountainRoundTripCase { "CharacterExtensions", "MARY (cont'd)\nHello.\n\nBOB (V.O.) ^\nHi.\n\nMARY (on phone)\nBye.\n" }),
+    [](const ::testing::TestParamInfo<FountainRoundTripCase>& info) { return std::string(info.param.name); });
 
 TEST(QXFountainRoundTripTests, NovelRoundTripKeepsTypeAndFont)
 {

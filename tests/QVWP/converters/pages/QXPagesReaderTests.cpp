@@ -4,6 +4,8 @@
 
 #include "platform/text/MutableAttributedString.h"
 
+#include "support/HostileXMLPrologs.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -119,6 +121,18 @@ TEST(QXPagesReaderTests, ExternalDocumentTypeIsNeverLoaded)
     EXPECT_FALSE(reader.attributedStringWithData(data, {}, nullptr, &error));
     EXPECT_TRUE(reader.parsed()) << error.message().toStdString();
     EXPECT_EQ(reader.visitedPrototypeChildren(), QStringList { QStringLiteral("a") });
+}
+
+TEST(QXPagesReaderTests, EveryEntityDeclarationIsRefusedBeforeParsing)
+{
+    const QByteArray body = "<sl:document xmlns:sl=\"urn:x\"><sl:section-prototypes><sl:l><sl:prototype><sl:a>@</sl:a></sl:prototype></sl:l></sl:section-prototypes></sl:document>";
+    for (const hostilexml::Case& c : hostilexml::cases("sl:document", body)) {
+        QXPagesReader reader;
+        qv::Error error;
+        EXPECT_FALSE(reader.attributedStringWithData(c.document, {}, nullptr, &error)) << c.name;
+        EXPECT_FALSE(reader.parsed()) << c.name;
+        EXPECT_EQ(error.code(), 5) << c.name << ": " << error.message().toStdString();
+    }
 }
 
 } // namespace
