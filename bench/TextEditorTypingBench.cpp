@@ -19,6 +19,8 @@
 #include "QuorvelApp/items/ProjectItemEdits.h"
 #include "QuorvelApp/texteditor/QXTextController.h"
 
+#include "QVAppKit/pages/QVPage.h"
+#include "QVAppKit/textpages/QVPageView.h"
 #include "QVAppKit/textpages/QXScalingScrollView.h"
 #include "QVAppKit/workspace/QXHistoryViewController.h"
 #include "QVRDF/RDFConstants.h"
@@ -35,9 +37,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include "KeystrokeLatency.h"
+
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QKeyEvent>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -112,25 +114,6 @@ std::unique_ptr<OpenText> openText(qint64 words, quint64 viewMode)
     return open;
 }
 
-void report(benchmark::State& state, std::vector<double> latencies, const std::string& key)
-{
-    std::sort(latencies.begin(), latencies.end());
-    const double median = latencies[latencies.size() / 2];
-    const double p99 = latencies[std::min(latencies.size() - 1, latencies.size() * 99 / 100)];
-    state.counters["median_ms"] = median;
-    state.counters["p99_ms"] = p99;
-    state.counters["over_16ms"] = double(std::count_if(latencies.begin(), latencies.end(), [](double ms) { return ms > 16.0; }));
-    latenciesByRun[key] = { median, p99 };
-}
-
-void sendKey(QWidget& widget, int key, const QString& characters)
-{
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, characters);
-    QApplication::sendEvent(&widget, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, characters);
-    QApplication::sendEvent(&widget, &release);
-}
-
 void BM_EditorKeystroke(benchmark::State& state)
 {
     const qint64 words = state.range(0);
@@ -148,7 +131,14 @@ void BM_EditorKeystroke(benchmark::State& state)
         layout.ensureLayoutForTextContainer(*container);
     const qint64 middle = storage.paragraphRangeForRange({ storage.length() / 2, 0 }).location + 30;
     qv::TextContainer* container = layout.textContainerForGlyphAtIndex(layout.glyphIndexForCharacterAtIndex(middle));
+    editor.scrollLocationToTopQuarter(middle);
+    QApplication::processEvents();
     auto* view = container ? dynamic_cast<qv::TextView*>(container->textView()) : nullptr;
+    // A page makes the view of its body when it is first shown.
+    if (QVPageView* pages = editor.pageView(); !view && container && pages) {
+        if (QVPage* page = pages->pageAtIndex(layout.indexOfTextContainer(*container)))
+            view = page->ensureBodyView();
+    }
     if (!view) {
         state.SkipWithError("no view shows the middle of the text");
         return;
@@ -157,29 +147,12 @@ void BM_EditorKeystroke(benchmark::State& state)
     editor.scrollLocationToTopQuarter(middle);
     view->setFocus();
     QApplication::processEvents();
-    QWidget* shown = editor.scrollView()->viewport();
+    // The view typed into repaints, as the text view's own typing benchmark measures it.
+    QWidget* shown = view->viewport();
     shown->repaint();
 
-    std::vector<double> latencies;
-    const QString letters = QStringLiteral("the light fell across the quiet room and she waited by the door ");
-    qint64 count = 0;
-    for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        if (count % 40 == 39)
-            sendKey(*view, Qt::Key_Return, QStringLiteral("\r"));
-        else if (count % 40 == 0 && count > 0)
-            sendKey(*view, Qt::Key_Backspace, {});
-        else
-            sendKey(*view, Qt::Key_A, letters.at(count % letters.size()));
-        shown->repaint();
-        const double elapsed = timer.nsecsElapsed() / 1.0e6;
-        state.SetIterationTime(elapsed / 1000.0);
-        latencies.push_back(elapsed);
-        ++count;
-        QApplication::processEvents(); // the event loop turns between keys (and closes the undo group)
-    }
-    report(state, latencies, "mode " + std::to_string(mode) + "/" + std::to_string(words));
+    const qvbench::Latencies summary = qvbench::reportLatencies(state, qvbench::typeKeystrokes(state, *view, *shown));
+    latenciesByRun["mode " + std::to_string(mode) + "/" + std::to_string(words)] = { summary.median, summary.p99 };
 }
 BENCHMARK(BM_EditorKeystroke)
     ->Args({ ShortWords, 0 })

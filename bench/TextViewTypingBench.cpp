@@ -25,6 +25,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "KeystrokeLatency.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -101,20 +103,7 @@ std::map<std::string, double> medians;
 // Median, 99th percentile and the count over a 16 ms frame, as counters and for the closing ratios.
 void report(benchmark::State& state, std::vector<double> latencies, const std::string& key)
 {
-    std::sort(latencies.begin(), latencies.end());
-    const double median = latencies[latencies.size() / 2];
-    state.counters["median_ms"] = median;
-    state.counters["p99_ms"] = latencies[std::min(latencies.size() - 1, latencies.size() * 99 / 100)];
-    state.counters["over_16ms"] = double(std::count_if(latencies.begin(), latencies.end(), [](double ms) { return ms > 16.0; }));
-    medians[key] = median;
-}
-
-void sendKey(QWidget& widget, int key, const QString& characters)
-{
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, characters);
-    QApplication::sendEvent(&widget, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, characters);
-    QApplication::sendEvent(&widget, &release);
+    medians[key] = qvbench::reportLatencies(state, std::move(latencies)).median;
 }
 
 void BM_Keystroke(benchmark::State& state)
@@ -138,26 +127,7 @@ void BM_Keystroke(benchmark::State& state)
     QApplication::processEvents();
     view.viewport()->repaint();
 
-    std::vector<double> latencies;
-    // Real words, so that spelling (checked and corrected as the user types) sees what it usually sees.
-    const QString letters = QStringLiteral("the light fell across the quiet room and she waited by the door ");
-    qint64 count = 0;
-    for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        if (count % 40 == 39)
-            sendKey(view, Qt::Key_Return, QStringLiteral("\r"));
-        else if (count % 40 == 0 && count > 0)
-            sendKey(view, Qt::Key_Backspace, {});
-        else
-            sendKey(view, Qt::Key_A, letters.at(count % letters.size()));
-        view.viewport()->repaint();
-        const double elapsed = timer.nsecsElapsed() / 1.0e6;
-        state.SetIterationTime(elapsed / 1000.0);
-        latencies.push_back(elapsed);
-        ++count;
-        QApplication::processEvents(); // the event loop turns between keys, as for a person typing
-    }
+    std::vector<double> latencies = qvbench::typeKeystrokes(state, view, *view.viewport());
     report(state, latencies, "keystroke/" + std::to_string(words));
 }
 BENCHMARK(BM_Keystroke)->Arg(ShortWords)->Arg(NovelWords)->Iterations(2000)->UseManualTime()->Unit(benchmark::kMillisecond);

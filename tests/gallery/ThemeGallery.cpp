@@ -3,6 +3,8 @@
 // and a user theme. Usage: theme_gallery [output folder] (default /tmp/quorvel-gallery).
 
 #include "QVAppKit/colorwell/QXColorWell.h"
+#include "QVAppKit/colorwell/QXPaletteColorPicker.h"
+#include "QVAppKit/statusbar/QXSmallControls.h"
 #include "QVAppKit/statusbar/QXCommandBar.h"
 #include "QVAppKit/statusbar/QXPlacardView.h"
 #include "QVAppKit/themedviews/QXHoverTableView.h"
@@ -13,6 +15,7 @@
 #include "QVAppKit/themes/QXThemedColorPicker.h"
 #include "QVAppKit/themes/QXUITheme.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/text/Color.h"
 
 #include <QApplication>
 #include <QDir>
@@ -24,6 +27,18 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// An item whose colour label is blue.
+class BlueItem : public qv::Object {
+public:
+    qv::Value valueForKey(const QString& key) const override
+    {
+        if (key == QStringLiteral("color"))
+            return qv::Value(qv::Color::colorWithQColor(QXThemeRegistry::currentTheme().blueColor()));
+        return qv::Object::valueForKey(key);
+    }
+    QString className() const override { return QStringLiteral("BlueItem"); }
+};
 
 void saveIcons(const QString& folder, double scale)
 {
@@ -93,6 +108,12 @@ QWidget* board()
         meter->move(x, 0);
         x += 110;
     }
+    auto* clock = new QXTimePlacardView(bar);
+    clock->setTime(3725);
+    clock->resize(clock->width(), 24);
+    clock->sizeToFit();
+    clock->move(x, 0);
+    x += clock->width();
     bar->setMinimumWidth(x + 10);
     layout->addWidget(bar);
 
@@ -163,6 +184,12 @@ QWidget* board()
     list->selectionModel()->select(model->index(1, 0), QItemSelectionModel::Select);
     list->setFixedHeight(4 * QXHoverTableView::MinimumRowHeight + 8);
     layout->addWidget(list);
+
+    // The label picker of a blue item (a dot on blue; hovering is not shown here).
+    static qv::Ref<QXPaletteColorPicker> labels = QXPaletteColorPicker::create();
+    labels = QXPaletteColorPicker::create();
+    labels->setObject(qv::make<BlueItem>());
+    layout->addWidget(labels->view(), 0, Qt::AlignLeft);
 
     // The colour picker's content.
     static qv::Ref<QXThemedColorPicker> picker = QXThemedColorPicker::create();

@@ -10,6 +10,7 @@
 
 #include "QVAppKit/pagechoosers/QXTextStatistics.h"
 
+#include "platform/ui/textview/TextView.h"
 #include "platform/ui/window/ViewController.h"
 
 #include <QHash>
@@ -17,10 +18,6 @@
 
 class QFormLayout;
 class QLabel;
-
-namespace qv {
-class TextView;
-}
 
 class QXTextStatsController : public qv::ViewController {
 public:

@@ -8,6 +8,7 @@
 // The caller sets `styles`, then calls `displayCompletionsForRange`. The delegate is held weakly: a
 // delegate gone by the time of the choice gets nothing.
 
+#include "QVAppKit/styledialogs/QVStyleCompletionWindow.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Range.h"
 
@@ -18,7 +19,6 @@
 
 class QListWidget;
 class QVStyle;
-class QVStyleCompletionWindow;
 
 namespace qv {
 class TextView;

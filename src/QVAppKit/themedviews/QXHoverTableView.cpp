@@ -20,6 +20,13 @@ public:
         size.setHeight(std::max(size.height() + 12, QXHoverTableView::MinimumRowHeight));
         return size;
     }
+    // The text keeps clear of the selection's rounded ends.
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem inset = option;
+        inset.rect.adjust(10, 0, -10, 0);
+        QStyledItemDelegate::paint(painter, inset, index);
+    }
 };
 
 } // namespace
@@ -50,7 +57,7 @@ QXHoverTableView::QXHoverTableView(QWidget* parent)
     QPalette colours = palette();
     for (QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive }) {
         colours.setColor(group, QPalette::Highlight, Qt::transparent);
-        colours.setColor(group, QPalette::HighlightedText, colours.color(group, QPalette::Text));
+        colours.setColor(group, QPalette::HighlightedText, Qt::black); // dark text on the light grey selection
     }
     setPalette(colours);
 }
@@ -79,9 +86,9 @@ void QXHoverTableView::drawRow(QPainter* painter, const QStyleOptionViewItem& op
         painter->drawRoundedRect(QRectF(row).adjusted(5.5, 5.5, -5.5, -5.5), 10, 10);
         painter->restore();
     }
-    // The cells draw as on an unselected row (the view's highlight is clear), so their text stays dark.
+    // The view's highlight is clear and its highlighted text dark, so the cells draw over the grey.
     QStyleOptionViewItem plain = option;
-    plain.state &= ~(QStyle::State_Selected | QStyle::State_MouseOver | QStyle::State_HasFocus);
+    plain.state &= ~(QStyle::State_MouseOver | QStyle::State_HasFocus);
     QTreeView::drawRow(painter, plain, index);
     DrawSeparatorInRect(*painter, separatorRect(row));
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 // Lists whose rows light up under the pointer with a soft horizontal glow, are parted by a hairline that
-// fades out at both ends, and show their selection as a grey rounded rectangle (the text stays dark); no
+// fades out at both ends, and show their selection as a light grey rounded rectangle under dark text; no
 // grid. Moving within a row redraws nothing; crossing into another row redraws the two rows once each.
 //
 // `gradientWithTargetColor` builds the glow (transparent at both ends, full in the middle third) and

@@ -48,11 +48,17 @@ QXInspectorPaneHeader::QXInspectorPaneHeader(int width, QWidget* parent)
     m_titleTextField->setPalette(palette);
     m_titleTextField->setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_Hover);
+    layoutSubviews();
 }
 
 void QXInspectorPaneHeader::resizeEvent(QResizeEvent* event)
 {
     QXThemedBackgroundView::resizeEvent(event);
+    layoutSubviews();
+}
+
+void QXInspectorPaneHeader::layoutSubviews()
+{
     const int w = width(), h = height();
     m_separator->setGeometry(0, -2, w, 5); // its line along the top edge
     const int buttonHeight = m_showHideButton->height();

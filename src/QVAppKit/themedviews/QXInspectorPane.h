@@ -43,6 +43,7 @@ protected:
 
 private:
     void setButtonLabel(bool collapsed, bool highlighted);
+    void layoutSubviews();
 
     QFrame* m_separator;
     QPushButton* m_showHideButton;

@@ -141,7 +141,6 @@ public:
 
     // The text views' delegate: guards, clicks and selection (QXTextControllerGuards.cpp) -------------------
     bool isMainTextView(const qv::TextView& view) const;
-    bool textViewDoCommandBySelector(qv::TextView& view, const QString& selector) override;
     bool textViewShouldChangeTextInRanges(qv::TextView& view, const QList<qv::Range>& ranges, const std::optional<QStringList>& replacements) override;
     // One range of a change; `replacement` none for a change of attributes only.
     bool textViewShouldChangeTextInRange(qv::TextView& view, qv::Range range, const std::optional<QString>& replacement);

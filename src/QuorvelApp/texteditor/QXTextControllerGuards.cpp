@@ -57,16 +57,6 @@ QXTextController::Warning cannotReplaceWarning()
 
 bool QXTextController::isMainTextView(const qv::TextView& view) const { return view.textStorage() == &textStorage(); }
 
-bool QXTextController::textViewDoCommandBySelector(qv::TextView& view, const QString& selector)
-{
-    if (selector == QLatin1String("orderFrontLinkPanel:")) {
-        if (QVLinkManager* links = linkManager())
-            links->insertLinkInTextView(view);
-        return true;
-    }
-    return QVStyledPageController::textViewDoCommandBySelector(view, selector);
-}
-
 // Edit checks ---------------------------------------------------------------------------------------------
 
 bool QXTextController::textViewShouldChangeTextInRanges(qv::TextView& view, const QList<qv::Range>& ranges,
@@ -110,19 +100,26 @@ bool QXTextController::rangeDestroysEntriesWithNotes(qv::Range range)
     if (!m_styledTextObject)
         return false;
     const qv::TextStorage& text = textStorage();
-    const qint64 end = std::min(range.end(), text.length());
+    const qv::Range changed = range.clippedToLength(text.length());
+    const auto entryAt = [&text](qint64 index) -> QVOutline* {
+        return index >= 0 && index < text.length() ? text.attribute(QVOutlineElementAttributeName, index).object<QVOutline>() : nullptr;
+    };
+    // Only the entries the change meets are looked at, each by its run inside the change (typing stays
+    // independent of how long the sections are): whether an entry reaches beyond the change is read
+    // from the characters just outside it.
     bool first = true;
-    for (qint64 index = std::max<qint64>(range.location, 0); index < end;) {
+    for (qint64 index = changed.location; index < changed.end();) {
         qv::Range run;
-        auto* entry = text.attribute(QVOutlineElementAttributeName, index, &run, { 0, text.length() }).object<QVOutline>();
+        auto* entry = text.attribute(QVOutlineElementAttributeName, index, &run, changed).object<QVOutline>();
         index = std::max(run.end(), index + 1);
         if (!entry)
             continue;
-        entry->setRange(run);
-        bool affected = !first || (run.location >= range.location && run.end() <= range.end());
-        if (!affected && first && run.location == range.location && entry->level() == 0 && isScreenplay()) {
+        const bool startsInside = run.location > changed.location || entryAt(changed.location - 1) != entry;
+        const bool endsInside = run.end() < changed.end() || entryAt(changed.end()) != entry;
+        bool affected = !first || (startsInside && endsInside);
+        if (!affected && first && run.location == changed.location && startsInside && entry->level() == 0 && isScreenplay()) {
             const qint64 title = entry->title().isEmpty() ? 0 : entry->title().size() + 1;
-            affected = range.end() >= run.location + title;
+            affected = changed.end() >= run.location + title;
         }
         first = false;
         if (affected && resourceHasNotes(m_styledTextObject->resourceForIdentifier(entry->identifier()).get()))

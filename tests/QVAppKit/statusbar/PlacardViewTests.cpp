@@ -13,7 +13,7 @@
 
 namespace {
 
-QImage paint(QWidget& view)
+QImage paintPlacard(QWidget& view)
 {
     QImage image(view.size(), QImage::Format_ARGB32);
     image.fill(Qt::white);
@@ -21,7 +21,7 @@ QImage paint(QWidget& view)
     return image;
 }
 
-bool hasInk(const QImage& image, const QRectF& area)
+bool placardHasInk(const QImage& image, const QRectF& area)
 {
     const QRect pixels = area.toAlignedRect().intersected(image.rect());
     for (int y = pixels.top(); y <= pixels.bottom(); ++y)
@@ -78,9 +78,9 @@ TEST(QXPlacardView, DrawsAHairlineAtItsRightEdgeAndArrowsOnlyOnHoverWithTargetAn
     QApplication::setActiveWindow(&window);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
 
-    QImage image = paint(*placard);
-    EXPECT_TRUE(hasInk(image, QRectF(119, 0, 1, 22))) << "the border line";
-    EXPECT_FALSE(hasInk(image, QRectF(0, 0, 118, 22))) << "nothing else without a title";
+    QImage image = paintPlacard(*placard);
+    EXPECT_TRUE(placardHasInk(image, QRectF(119, 0, 1, 22))) << "the border line";
+    EXPECT_FALSE(placardHasInk(image, QRectF(0, 0, 118, 22))) << "nothing else without a title";
 
     placard->setShouldDrawArrows(true);
     const QRectF arrows = placard->arrowRectForBounds(placard->rect());
@@ -92,10 +92,15 @@ TEST(QXPlacardView, DrawsAHairlineAtItsRightEdgeAndArrowsOnlyOnHoverWithTargetAn
              Case { false, true, true, false } }) {
         placard->setTitle(c.title ? QStringLiteral("Words") : QString());
         placard->setTarget(c.target ? &target : nullptr);
-        QTest::mouseMove(&window, c.hover ? QPoint(70, 20) : QPoint(180, 35));
+        // Leave first, so that every case enters afresh.
+        QTest::mouseMove(&window, QPoint(180, 35));
         QApplication::processEvents();
+        if (c.hover) {
+            QTest::mouseMove(&window, QPoint(70, 20));
+            QApplication::processEvents();
+        }
         EXPECT_EQ(placard->mouseOver(), c.hover);
-        EXPECT_EQ(hasInk(paint(*placard), arrows), c.arrowsShown) << c.title << c.target << c.hover;
+        EXPECT_EQ(placardHasInk(paintPlacard(*placard), arrows), c.arrowsShown) << c.title << c.target << c.hover;
     }
 }
 
@@ -143,11 +148,11 @@ TEST(QXProgressPlacardView, TheBarIsSixPointsHighAndFillsItsProgress)
 
     placard.setProgress(0);
     EXPECT_DOUBLE_EQ(placard.fillRect().width(), 0);
-    QImage image = paint(placard);
-    EXPECT_TRUE(hasInk(image, QRectF(bar.left(), bar.top(), 1, 1))) << "the outline";
-    EXPECT_FALSE(hasInk(image, bar.adjusted(1.5, 1.5, -1.5, -1.5)));
+    QImage image = paintPlacard(placard);
+    EXPECT_TRUE(placardHasInk(image, QRectF(bar.left(), bar.top(), 1, 1))) << "the outline";
+    EXPECT_FALSE(placardHasInk(image, bar.adjusted(1.5, 1.5, -1.5, -1.5)));
     placard.setProgress(1);
     EXPECT_EQ(placard.fillRect(), bar.adjusted(1, 1, -1, -1));
-    image = paint(placard);
-    EXPECT_TRUE(hasInk(image, QRectF(bar.center(), QSizeF(1, 1))));
+    image = paintPlacard(placard);
+    EXPECT_TRUE(placardHasInk(image, QRectF(bar.center(), QSizeF(1, 1))));
 }

@@ -12,7 +12,7 @@
 namespace {
 
 // The view painted over a magenta ground, one pixel a point.
-QImage paint(QWidget& view)
+QImage paintView(QWidget& view)
 {
     QImage image(view.size(), QImage::Format_ARGB32);
     image.fill(Qt::magenta);
@@ -59,17 +59,17 @@ TEST(QXThemedBackgroundView, ANewViewDrawsTheHeaderGradientWithoutBorderAndAColo
     EXPECT_EQ(view.angle(), 270);
     EXPECT_EQ(view.borderMask(), 15u);
     EXPECT_FALSE(view.borderColor().isValid());
-    QImage image = paint(view);
+    QImage image = paintView(view);
     EXPECT_EQ(image.pixelColor(0, 0), QXThemeRegistry::currentTheme().headerBarGradient().startColor()) << "no border at the edge";
 
     view.setBackgroundGradient(QXThemeGradient());
-    image = paint(view);
+    image = paintView(view);
     EXPECT_EQ(image.pixelColor(20, 10), QColor(Qt::magenta)) << "differing start and end colours paint nothing";
 
     view.setBackgroundColor(QColor(10, 20, 30));
     view.setBorderColor(Qt::red);
     view.setBorderMask(QXBorderBottom);
-    image = paint(view);
+    image = paintView(view);
     EXPECT_EQ(image.pixelColor(20, 10), QColor(10, 20, 30));
     EXPECT_EQ(image.pixelColor(20, 19), QColor(Qt::red));
     EXPECT_EQ(image.pixelColor(20, 0), QColor(10, 20, 30));
@@ -83,7 +83,7 @@ TEST(QXThemedBackgroundView, RoundedCornersClipTheBackgroundAndCarryTheBorderOnA
     view.setBorderColor(Qt::black);
     view.setBorderMask(0);
     view.setCornerRadius(6);
-    const QImage image = paint(view);
+    const QImage image = paintView(view);
     EXPECT_EQ(image.pixelColor(0, 0), QColor(Qt::magenta)) << "the corner is cut";
     EXPECT_LT(image.pixelColor(20, 0).lightness(), 128) << "the border runs along the top despite the mask";
     EXPECT_LT(image.pixelColor(39, 15).lightness(), 128);
@@ -99,7 +99,7 @@ TEST(QXThemedBackgroundView, TheEmptyTextShowsWhileTheViewHasNoChildren)
     const QRectF textRect = view.emptyViewTextRect();
     EXPECT_EQ(textRect.x(), std::round(150 - textRect.width() / 2));
     auto hasGreyText = [&] {
-        const QImage image = paint(view);
+        const QImage image = paintView(view);
         for (int y = int(textRect.top()); y < int(textRect.bottom()); ++y)
             for (int x = int(textRect.left()); x < int(textRect.right()); ++x)
                 if (image.pixelColor(x, y) != QColor(Qt::white))

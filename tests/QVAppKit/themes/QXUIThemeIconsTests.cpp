@@ -9,7 +9,7 @@
 
 namespace {
 
-QImage render(const QSize& size, const std::function<void(QPainter&)>& draw, double scale = 1.0)
+QImage renderIcon(const QSize& size, const std::function<void(QPainter&)>& draw, double scale = 1.0)
 {
     QImage image(size * scale, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -19,7 +19,7 @@ QImage render(const QSize& size, const std::function<void(QPainter&)>& draw, dou
     return image;
 }
 
-bool hasInk(const QImage& image, const QRect& area)
+bool iconHasInk(const QImage& image, const QRect& area)
 {
     const QRect pixels = area.intersected(image.rect());
     for (int y = pixels.top(); y <= pixels.bottom(); ++y)
@@ -37,18 +37,18 @@ TEST(QXUIThemeIcons, EveryIconDrawsInsideItsBoxAtOneAndTwoTimes)
         for (double scale : { 1.0, 2.0 }) {
             const QSize box = entry.size.toSize();
             // A margin of 4 points around the box must stay empty (shadows may reach one point out).
-            const QImage image = render(
+            const QImage image = renderIcon(
                 box + QSize(8, 8), [&](QPainter& painter) {
                     painter.translate(4, 4);
                     entry.draw(painter, QRectF(QPointF(0, 0), entry.size));
                 },
                 scale);
-            EXPECT_TRUE(hasInk(image, QRect(QPoint(4, 4) * scale, box * scale))) << entry.name.toStdString() << " at " << scale;
+            EXPECT_TRUE(iconHasInk(image, QRect(QPoint(4, 4) * scale, box * scale))) << entry.name.toStdString() << " at " << scale;
             const int margin = int(3 * scale);
             const QRect inner = image.rect().adjusted(margin, margin, -margin, -margin);
             for (const QRect& outside : { QRect(0, 0, image.width(), margin), QRect(0, inner.bottom() + 1, image.width(), margin),
                      QRect(0, 0, margin, image.height()), QRect(inner.right() + 1, 0, margin, image.height()) })
-                EXPECT_FALSE(hasInk(image, outside)) << entry.name.toStdString() << " spills out at " << scale;
+                EXPECT_FALSE(iconHasInk(image, outside)) << entry.name.toStdString() << " spills out at " << scale;
         }
     }
     EXPECT_GE(QXUITheme::iconCatalogue().size(), 57);
@@ -68,13 +68,13 @@ TEST(QXUIThemeIcons, CachedImagesAreSharedAndFrameImagesIgnoreTheOrigin)
 
 TEST(QXUIThemeIcons, AnchoredArtworkKeepsToTheTopLeftAndProportionalArtworkScales)
 {
-    const QImage anchored = render(QSize(40, 40), [](QPainter& p) { QXUITheme::drawInspectorWithFrame(p, QRectF(0, 0, 40, 40)); });
-    EXPECT_TRUE(hasInk(anchored, QRect(0, 0, 32, 32)));
-    EXPECT_FALSE(hasInk(anchored, QRect(33, 0, 7, 40))) << "the right 8 points stay empty";
-    EXPECT_FALSE(hasInk(anchored, QRect(0, 33, 40, 7))) << "the bottom 8 points stay empty";
+    const QImage anchored = renderIcon(QSize(40, 40), [](QPainter& p) { QXUITheme::drawInspectorWithFrame(p, QRectF(0, 0, 40, 40)); });
+    EXPECT_TRUE(iconHasInk(anchored, QRect(0, 0, 32, 32)));
+    EXPECT_FALSE(iconHasInk(anchored, QRect(33, 0, 7, 40))) << "the right 8 points stay empty";
+    EXPECT_FALSE(iconHasInk(anchored, QRect(0, 33, 40, 7))) << "the bottom 8 points stay empty";
 
-    const QImage half = render(QSize(16, 16), [](QPainter& p) { QXUITheme::drawFileBadgeWithFrame(p, QRectF(0, 0, 16, 16)); });
-    const QImage scaled = render(QSize(16, 16), [](QPainter& p) {
+    const QImage half = renderIcon(QSize(16, 16), [](QPainter& p) { QXUITheme::drawFileBadgeWithFrame(p, QRectF(0, 0, 16, 16)); });
+    const QImage scaled = renderIcon(QSize(16, 16), [](QPainter& p) {
         p.scale(0.5, 0.5);
         QXUITheme::drawFileBadgeWithFrame(p, QRectF(0, 0, 32, 32));
     });
@@ -83,8 +83,8 @@ TEST(QXUIThemeIcons, AnchoredArtworkKeepsToTheTopLeftAndProportionalArtworkScale
 
 TEST(QXUIThemeIcons, ChevronsFillTheirPolygonAndMirrorEachOther)
 {
-    const QImage back = render(QSize(12, 15), [](QPainter& p) { QXUITheme::drawBackButton(p); });
-    const QImage forward = render(QSize(12, 15), [](QPainter& p) { QXUITheme::drawForwardButton(p); });
+    const QImage back = renderIcon(QSize(12, 15), [](QPainter& p) { QXUITheme::drawBackButton(p); });
+    const QImage forward = renderIcon(QSize(12, 15), [](QPainter& p) { QXUITheme::drawForwardButton(p); });
     const QImage mirrored = back.mirrored(true, false);
     for (int y = 0; y < 15; ++y)
         for (int x = 0; x < 12; ++x)
@@ -98,8 +98,8 @@ TEST(QXUIThemeIcons, ChevronsFillTheirPolygonAndMirrorEachOther)
 TEST(QXUIThemeIcons, TheDisabledBezelIsOneFlatGreyInsideTheSameBorder)
 {
     const QRectF frame(0, 0, 80, 24);
-    const QImage enabled = render(frame.size().toSize(), [&](QPainter& p) { QXUITheme::drawToolbarStatusViewWithFrame(p, frame, false); });
-    const QImage disabled = render(frame.size().toSize(), [&](QPainter& p) { QXUITheme::drawToolbarStatusViewWithFrame(p, frame, true); });
+    const QImage enabled = renderIcon(frame.size().toSize(), [&](QPainter& p) { QXUITheme::drawToolbarStatusViewWithFrame(p, frame, false); });
+    const QImage disabled = renderIcon(frame.size().toSize(), [&](QPainter& p) { QXUITheme::drawToolbarStatusViewWithFrame(p, frame, true); });
     const QColor top = disabled.pixelColor(40, 3), bottom = disabled.pixelColor(40, 20);
     EXPECT_EQ(top, bottom);
     EXPECT_EQ(top.red(), qRound(0.921 * 255));
@@ -111,16 +111,16 @@ TEST(QXUIThemeIcons, TheDisabledBezelIsOneFlatGreyInsideTheSameBorder)
 TEST(QXUIThemeIcons, TheFlatDisabledBezelKeepsItsLeftInsetOnNarrowFrames)
 {
     for (double width : { 40.0, 200.0, 478.0 }) {
-        const QImage image = render(QSize(int(width), 24), [&](QPainter& p) { QXUITheme::drawToolbarStatusViewDisabled10WithFrame(p, QRectF(0, 0, width, 24)); });
-        EXPECT_TRUE(hasInk(image, QRect(0, 10, 1, 4))) << width << ": the stroke straddles x 0.5";
+        const QImage image = renderIcon(QSize(int(width), 24), [&](QPainter& p) { QXUITheme::drawToolbarStatusViewDisabled10WithFrame(p, QRectF(0, 0, width, 24)); });
+        EXPECT_TRUE(iconHasInk(image, QRect(0, 10, 1, 4))) << width << ": the stroke straddles x 0.5";
     }
 }
 
 TEST(QXUIThemeIcons, TheOverlayWithoutTextIsOnlyItsRoundedRectangle)
 {
     const QRectF frame(0, 0, 120, 44);
-    const QImage plain = render(frame.size().toSize(), [&](QPainter& p) { QXUITheme::drawOverlayViewWithFrame(p, frame, QString()); });
-    const QImage titled = render(frame.size().toSize(), [&](QPainter& p) { QXUITheme::drawOverlayViewWithFrame(p, frame, QStringLiteral("150%")); });
+    const QImage plain = renderIcon(frame.size().toSize(), [&](QPainter& p) { QXUITheme::drawOverlayViewWithFrame(p, frame, QString()); });
+    const QImage titled = renderIcon(frame.size().toSize(), [&](QPainter& p) { QXUITheme::drawOverlayViewWithFrame(p, frame, QStringLiteral("150%")); });
     EXPECT_EQ(qAlpha(plain.pixel(0, 0)), 0) << "rounded corner";
     EXPECT_EQ(qAlpha(plain.pixel(60, 22)), qRound(0.6 * 255));
     EXPECT_NE(plain, titled);

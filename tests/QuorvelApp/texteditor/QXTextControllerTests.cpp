@@ -41,6 +41,17 @@ TEST_F(TextEditorTest, TypingEditsTheProjectsTextAndMarksTheProjectEdited)
 
     undo.undo();
     EXPECT_EQ(text->textStorage()->string(), "Arrival\nThe rain.\n") << "one undo takes the typing back";
+
+    // The same editor shown in pages: typing goes into the page's view of the same text.
+    pane->setViewMode(1);
+    pane->navigate(chapter->URL());
+    ASSERT_EQ(pane->selectedViewController(), &editor);
+    ASSERT_EQ(editor.viewMode(), 1u);
+    qv::TextView& page = viewOf(editor);
+    ASSERT_TRUE(editor.pageView()) << "the text shows in pages";
+    page.setSelectedRange({ 7, 0 });
+    type(page, "!");
+    EXPECT_EQ(text->textStorage()->string(), "Arrival!\nThe rain.\n");
 }
 
 TEST_F(TextEditorTest, AfterSaveAndReopenTheTextAndItsSelectionComeBack)

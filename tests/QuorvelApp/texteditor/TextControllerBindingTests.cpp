@@ -177,3 +177,41 @@ TEST_F(TextBindingTest, LinksMayBeRewrittenOnlyOutsideTitleUpdatesAndEntriesAreN
 }
 
 } // namespace
+
+namespace {
+
+class TextTrashTest : public texteditortest::TextEditorFixture { };
+
+// Emptying the trash deletes items for good: an entry about to go that the typing attributes still carry
+// is replaced by a new one of its level, so new text does not revive it; other deletions change nothing.
+TEST_F(TextTrashTest, AnEntryDeletedForGoodLeavesTheTypingAttributes)
+{
+    qv::Ref<RDFResource> chapter = textFile("chapter.xml", { { "Heading 1", "Arrival\n" }, { "Body Text", "The rain.\n" } });
+    qv::Ref<RDFResource> other = textFile("other.xml", { { "Body Text", "Else.\n" } });
+    qv::Ref<QXStyledTextObject> text = textOf(chapter);
+    QXTextController& editor = open(chapter);
+    qv::TextView& view = viewOf(editor);
+    view.setSelectedRange({ 2, 0 });
+    auto* typed = view.typingAttributes().value(QVOutlineElementAttributeName).object<QVOutline>();
+    ASSERT_TRUE(typed);
+    const QString identifier = typed->identifier();
+    qv::RefPtr<RDFResource> typedItem = text->resourceForIdentifier(identifier);
+    ASSERT_TRUE(typedItem);
+
+    auto empty = [](const RDFResource& doomed) {
+        qv::NotificationCenter::defaultCenter().post(QXWillEmptyProjectTrash, nullptr,
+            { { QStringLiteral("resources"), qv::ValueArray { qv::Value(qv::Ref<RDFResource>(const_cast<RDFResource&>(doomed))) } } });
+        QApplication::processEvents();
+    };
+    empty(other);
+    EXPECT_EQ(view.typingAttributes().value(QVOutlineElementAttributeName).object<QVOutline>(), typed) << "another item's deletion changes nothing";
+
+    empty(*typedItem);
+    auto* fresh = view.typingAttributes().value(QVOutlineElementAttributeName).object<QVOutline>();
+    ASSERT_TRUE(fresh);
+    EXPECT_NE(fresh->identifier(), identifier);
+    EXPECT_EQ(fresh->level(), typed->level());
+    EXPECT_TRUE(text->needsSync()) << "the outline is rebuilt";
+}
+
+} // namespace

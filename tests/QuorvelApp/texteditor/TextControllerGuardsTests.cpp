@@ -6,6 +6,7 @@
 
 #include "QuorvelApp/texteditor/QXTextEditorMakers.h"
 
+#include "QVAppKit/rollover/QXRolloverTextView.h"
 #include "QVAppKit/styled/QVCommandInvocation.h"
 #include "QVWP/text/QVAttributeNames.h"
 #include "QVWP/textobjects/QVOutline.h"
@@ -193,6 +194,29 @@ TEST_F(TextGuardsTest, TypingAfterACommentNeitherExtendsNorHighlightsIt)
     EXPECT_TRUE(editor->textStorage().attribute(QXTextMarkerAttributeName, rain + 4).isNull()) << "the comment is not extended";
     EXPECT_TRUE(editor->textStorage().attribute(qv::BackgroundColorAttributeName, rain + 4).isNull()) << "nor its highlight";
     EXPECT_FALSE(editor->textStorage().attribute(QXTextMarkerAttributeName, rain + 3).isNull()) << "the comment itself stays";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TextGuardsTest, AWarningOnScreenKeepsThePendingCommandAndLinksAreFollowedInThePane)
+{
+    QVCommandInvocation& command = editor->prepareTextCommandWithTarget(*editor);
+    command.setCommand([] {});
+    editor->setDeleteWarningActive(true);
+    editor->conditionallyReleaseTextCommand();
+    EXPECT_TRUE(editor->textCommand()) << "kept while the warning asks about it";
+    editor->setDeleteWarningActive(false);
+    editor->conditionallyReleaseTextCommand();
+    EXPECT_FALSE(editor->textCommand());
+
+    qv::Ref<RDFResource> notes = textFile("notes.xml", { { "Body Text", "Ideas.\n" } });
+    auto* view = dynamic_cast<QXRolloverTextView*>(editor->firstTextView());
+    ASSERT_TRUE(view);
+    EXPECT_TRUE(editor->qvTextViewClickedOnLink(*view, qv::Value(notes->URL().toString()), 0));
+    EXPECT_EQ(pane->currentURL(), notes->URL()) << "a link to a project item opens it in the pane";
+    EXPECT_FALSE(editor->qvTextViewClickedOnLink(*view, qv::Value(qint64(7)), 0)) << "other link values are the view's";
 }
 
 } // namespace

@@ -225,6 +225,12 @@ TEST(QVRTFReaderTests, PageLayoutAndSelection)
     EXPECT_EQ(plain.attributes.value(NSLeftMarginDocumentAttribute).toDouble(), 90);
     EXPECT_EQ(plain.attributes.value(NSTopMarginDocumentAttribute).toDouble(), 72);
     EXPECT_FALSE(plain.attributes.contains(QXSettingsDocumentAttribute));
+    // The paper words without digits give a US Letter page: 8.5 by 11 inches.
+    RTFRead letter = readRTF("{\\rtf1\\paperw11900\\paperh16840\\paperw\\paperh x}");
+    auto* letterPage = letter.attributes.value(QVMasterPagesKey).toDictionary().value(QStringLiteral("Standard")).object<QVMasterPage>();
+    ASSERT_NE(letterPage, nullptr);
+    EXPECT_EQ(letterPage->pageLayout()->pageWidth(), 612);
+    EXPECT_EQ(letterPage->pageLayout()->pageHeight(), 792);
 }
 
 } // namespace
