@@ -1,5 +1,7 @@
 #include "AppControllerHost.h"
 
+#include "QVAppKit/documents/QVDocumentController.h"
+
 #include "platform/foundation/LocalizedString.h"
 #include "platform/ui/panels/Alert.h"
 #include "platform/ui/responder/Application.h"
@@ -42,6 +44,26 @@ void AppControllerHost::showAboutPanel()
 void AppControllerHost::showCrashReporter(const QString& crashLogPath)
 {
     qInfo().noquote() << QStringLiteral("Crash reporter: offering %1").arg(crashLogPath);
+}
+
+qsizetype AppControllerHost::numberOfDocuments() const
+{
+    return QVDocumentController::shared().documents().size();
+}
+
+qsizetype AppControllerHost::numberOfDocumentsToRestore() const
+{
+    return QVDocumentController::numberOfDocumentsToRestore();
+}
+
+void AppControllerHost::setShouldAvoidOpenDocument(bool avoid)
+{
+    QVDocumentController::shared().setShouldAvoidOpenDocument(avoid);
+}
+
+const qv::Object* AppControllerHost::documentController() const
+{
+    return &QVDocumentController::shared();
 }
 
 void AppControllerHost::updateAppAppearance() { qInfo("Appearance: the desktop's palette changed"); }

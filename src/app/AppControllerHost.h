@@ -1,8 +1,8 @@
 #pragma once
 
-// The application delegate's host in the running program. The launch windows, the crash reporter, the
-// document controller and the theme registry are not built yet: until they are, the host logs the
-// window the launch chose, and reports no documents.
+// The application delegate's host in the running program: the documents are the document controller's.
+// The launch windows and the crash reporter are not built yet: until they are, the host logs the window
+// the launch chose.
 
 #include "QuorvelApp/shell/QuorvelControllerHost.h"
 
@@ -22,13 +22,13 @@ public:
     void showAboutPanel() override;
     void closeOnboardingWindow() override { }
     void showCrashReporter(const QString& crashLogPath) override;
-    qsizetype numberOfDocuments() const override { return 0; }
-    qsizetype numberOfDocumentsToRestore() const override { return 0; }
-    void setShouldAvoidOpenDocument(bool avoid) override { m_shouldAvoidOpenDocument = avoid; }
+    qsizetype numberOfDocuments() const override;
+    qsizetype numberOfDocumentsToRestore() const override;
+    void setShouldAvoidOpenDocument(bool avoid) override;
+    const qv::Object* documentController() const override;
     void updateAppAppearance() override;
     void terminate() override;
 
 private:
-    bool m_shouldAvoidOpenDocument { false };
     std::unique_ptr<qv::Alert> m_aboutPanel;
 };

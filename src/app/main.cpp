@@ -8,7 +8,10 @@
 #include "QuorvelApp/search/ProjectSearch.h"
 #include "QuorvelApp/upgrade/ProjectUpgrade.h"
 #include "QuorvelApp/shell/QuorvelController.h"
+#include "QuorvelApp/shell/ProjectDocumentCommands.h"
 #include "QuorvelApp/shell/QuorvelMainMenu.h"
+#include "QuorvelApp/window/MainWindowController.h"
+#include "QuorvelApp/window/ProjectWindows.h"
 
 #include "platform/ui/responder/Application.h"
 #include "platform/ui/window/Window.h"
@@ -16,6 +19,7 @@
 #include "platform/ui/window/WindowRestoration.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QMenuBar>
 
 // The application delegate runs the launch (initial preferences, salvage of left-over working copies,
@@ -40,8 +44,13 @@ int main(int argc, char** argv)
     controller->applicationWillFinishLaunching();
 
     // Every command of the menu bar travels the responder chain, which ends in the controller (it answers
-    // Quit and About); the commands nobody answers yet are disabled. The window comes back where and as
-    // it was when the program last quit.
+    // Quit and About) and then in the File menu's project commands (New Project, Open, Open Recent); the
+    // commands nobody answers yet are disabled. Each project opens in a window of its own; while no
+    // project is open the start window holds the menu bar. It comes back where and as it was when the
+    // program last quit.
+    const qv::Ref<ProjectDocumentCommands> projectCommands = qv::make<ProjectDocumentCommands>();
+    projectCommands->install();
+    controller->setNextResponder(projectCommands.ptr());
     const qv::Ref<qv::WindowController> mainWindowController = qv::make<qv::WindowController>();
     mainWindowController->setRestorationIdentifier(QStringLiteral("QuorvelMainWindow"));
     qv::Window& window = *mainWindowController->window();
@@ -49,7 +58,13 @@ int main(int argc, char** argv)
     window.resize(900, 640);
     window.setContentView(new QWidget);
     qv::fillMenuBar(*window.menuBar(), quorvelMainMenu());
+    projectCommands->installRecentDocumentsMenu(*window.menuBar());
     static_cast<void>(qv::WindowRestoration::restoreSavedState(*mainWindowController)); // first launch: as made
+    ProjectWindows::windowCountChanged().connect(nullptr, [&window, projectCommands = projectCommands.ptr()](qsizetype count) {
+        for (MainWindowController* project : ProjectWindows::windows())
+            projectCommands->installRecentDocumentsMenu(*project->window()->menuBar());
+        window.setVisible(count == 0);
+    });
     QObject::connect(&application, &QCoreApplication::aboutToQuit, [&controller] {
         qv::WindowRestoration::saveOpenWindows();
         controller->applicationWillTerminate();
@@ -58,5 +73,10 @@ int main(int argc, char** argv)
     qv::Application::shared().updateWindowItems(&window);
 
     controller->applicationDidFinishLaunching();
+    // Projects named on the command line open at once.
+    for (const QString& argument : QApplication::arguments().mid(1)) {
+        if (!argument.startsWith(u'-'))
+            projectCommands->openURL(QUrl::fromLocalFile(QFileInfo(argument).absoluteFilePath()));
+    }
     return QApplication::exec();
 }

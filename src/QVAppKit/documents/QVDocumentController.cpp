@@ -8,6 +8,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/document/Document.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -17,6 +18,12 @@ QVDocumentController::WindowRestorer s_windowRestorer;
 
 const QString TemplateOptionKey = QStringLiteral("QVDocumentTemplateOption");
 const QString TemplatePathKey = QStringLiteral("QVDocumentTemplatePath");
+const QString RecentDocumentsKey = QStringLiteral("QVRecentDocumentURLs");
+
+QString cleanedLocalPath(const QUrl& url)
+{
+    return url.isLocalFile() ? QDir::cleanPath(QFileInfo(url.toLocalFile()).absoluteFilePath()) : QString();
+}
 
 } // namespace
 
@@ -154,4 +161,83 @@ QString QVDocumentController::typeForContentsOfURL(const QUrl& url, qv::Error* e
     }
     qv::setError(error, qv::Error(qv::ErrorDomain::Cocoa, 256, qv::localizedString(QStringLiteral("The file “%1” couldn’t be opened because there is no document type for it.")).arg(QFileInfo(url.path()).fileName())));
     return {};
+}
+
+qv::Document* QVDocumentController::documentForURL(const QUrl& url) const
+{
+    const QString path = cleanedLocalPath(url);
+    if (path.isEmpty())
+        return nullptr;
+    for (const auto& document : m_documents) {
+        if (cleanedLocalPath(document->fileURL()) == path)
+            return document.ptr();
+    }
+    return nullptr;
+}
+
+qv::RefPtr<qv::Document> QVDocumentController::openUntitledDocumentAndDisplay(bool display, qv::Error* error)
+{
+    if (!m_makeUntitled) {
+        qv::setError(error, qv::Error(qv::ErrorDomain::Cocoa, 256, qv::localizedString(QStringLiteral("A new document could not be made."))));
+        return nullptr;
+    }
+    qv::RefPtr<qv::Document> document = m_makeUntitled(error);
+    if (!document)
+        return nullptr;
+    addDocument(*document);
+    if (display && m_showDocument)
+        m_showDocument(*document);
+    return document;
+}
+
+qv::RefPtr<qv::Document> QVDocumentController::openDocumentWithContentsOfURL(const QUrl& url, bool display, qv::Error* error)
+{
+    if (qv::Document* open = documentForURL(url)) {
+        if (display && m_showDocument)
+            m_showDocument(*open);
+        return qv::RefPtr<qv::Document>(open);
+    }
+    const QString type = typeForContentsOfURL(url, error);
+    const auto documentClass = m_documentClasses.constFind(type.toLower());
+    if (type.isEmpty() || documentClass == m_documentClasses.cend() || !documentClass->make)
+        return nullptr;
+    qv::RefPtr<qv::Document> document = documentClass->make();
+    if (!document || !document->initWithContentsOfURL(url, type, error))
+        return nullptr;
+    addDocument(*document);
+    if (!document->fileURL().isEmpty())
+        noteNewRecentDocumentURL(document->fileURL());
+    if (display && m_showDocument)
+        m_showDocument(*document);
+    return document;
+}
+
+QList<QUrl> QVDocumentController::recentDocumentURLs() const
+{
+    QList<QUrl> urls;
+    for (const QString& path : qv::UserDefaults::standardUserDefaults().stringArrayForKey(RecentDocumentsKey)) {
+        if (QFileInfo::exists(path))
+            urls << QUrl::fromLocalFile(path);
+    }
+    return urls;
+}
+
+void QVDocumentController::noteNewRecentDocumentURL(const QUrl& url)
+{
+    const QString path = cleanedLocalPath(url);
+    if (path.isEmpty())
+        return;
+    qv::UserDefaults& defaults = qv::UserDefaults::standardUserDefaults();
+    QStringList paths = defaults.stringArrayForKey(RecentDocumentsKey);
+    paths.removeAll(path);
+    paths.prepend(path);
+    qv::ValueArray stored;
+    for (const QString& kept : paths.first(std::min(paths.size(), MaximumRecentDocumentCount)))
+        stored << qv::Value(kept);
+    defaults.setObject(stored, RecentDocumentsKey);
+}
+
+void QVDocumentController::clearRecentDocuments()
+{
+    qv::UserDefaults::standardUserDefaults().removeObject(RecentDocumentsKey);
 }

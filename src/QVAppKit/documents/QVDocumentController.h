@@ -5,6 +5,10 @@
 // request for the open panel (so the welcome window greets the user instead), makes untitled documents
 // whose contents come from a template file, and recognises files that only an importer reads.
 //
+// It also runs the File menu's document commands: a new untitled document of the default type, opening a
+// file (a file already open brings its document's windows forward instead of reading it twice) and the
+// recent documents.
+//
 // What the desktop does (the open panel, restoring a window, showing a document) is handed in as
 // functions by the program's window code; without them those steps do nothing. Main thread only.
 
@@ -66,6 +70,27 @@ public:
     qv::RefPtr<qv::Document> openDocumentFromTemplate(const QUrl& url, bool display, qv::Error* error);
     void setDocumentShower(std::function<void(qv::Document&)> shower) { m_showDocument = std::move(shower); }
     const QList<qv::Ref<qv::Document>>& documents() const { return m_documents; }
+    // The open document whose file is the URL (local paths compared cleaned), or null.
+    qv::Document* documentForURL(const QUrl& url) const;
+
+    // New documents: the maker of an untitled document of the default type (the project document
+    // registers it). Null and the error when it fails; nothing is added then.
+    using UntitledMaker = std::function<qv::RefPtr<qv::Document>(qv::Error* error)>;
+    void setUntitledDocumentMaker(UntitledMaker maker) { m_makeUntitled = std::move(maker); }
+    qv::RefPtr<qv::Document> openUntitledDocumentAndDisplay(bool display, qv::Error* error);
+
+    // Opens a file: a document already open for it is shown again (its windows come forward); otherwise a
+    // document of the file's type is made, read, added, noted among the recent documents and shown when
+    // `display` says so. Null and the error when the type is unknown or reading fails: nothing is added,
+    // and the file is not touched.
+    qv::RefPtr<qv::Document> openDocumentWithContentsOfURL(const QUrl& url, bool display, qv::Error* error);
+
+    // Recent documents, most recent first, at most `MaximumRecentDocumentCount`, kept in the user defaults
+    // ("QVRecentDocumentURLs", file paths). Files that no longer exist are left out of the answer.
+    static constexpr qsizetype MaximumRecentDocumentCount = 10;
+    QList<QUrl> recentDocumentURLs() const;
+    void noteNewRecentDocumentURL(const QUrl& url);
+    void clearRecentDocuments();
     void addDocument(qv::Document& document);
     void removeDocument(qv::Document& document);
 
@@ -88,4 +113,5 @@ private:
     bool m_shouldAvoidOpenDocument { false };
     std::function<void()> m_openPanel;
     std::function<void(qv::Document&)> m_showDocument;
+    UntitledMaker m_makeUntitled;
 };

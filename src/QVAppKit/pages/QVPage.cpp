@@ -403,13 +403,25 @@ void QVPage::drawHeaderAndFooter(QPainter& painter)
         drawHeaderFooter(painter, *updatePageNumber(*footer()), m_footerRect, m_showsInvisibles);
 }
 
+void QVPage::drawPageForPrinting(QPainter& painter)
+{
+    drawPage(painter, true, true);
+}
+
 void QVPage::drawPage(QPainter& painter, bool drawBody)
 {
+    drawPage(painter, drawBody, false);
+}
+
+void QVPage::drawPage(QPainter& painter, bool drawBody, bool printing)
+{
     const QSizeF size = m_masterPage->pageLayout() ? m_masterPage->pageLayout()->pageSize() : QSizeF(612, 792);
-    painter.fillRect(QRectF(QPointF(0, 0), size), m_pageColor);
+    painter.fillRect(QRectF(QPointF(0, 0), size), printing ? QColor(Qt::white) : m_pageColor);
     drawHeaderAndFooter(painter);
     painter.setPen(QColor::fromRgbF(0.9, 0.9, 0.9));
-    if (m_showPageGuides) {
+    if (printing) {
+        // Guides and editing frames are for the screen.
+    } else if (m_showPageGuides) {
         if (m_masterPage->hasHeaders() && !m_headerRect.isNull())
             painter.drawRect(m_headerRect.adjusted(-1, -1, 1, 1));
         if (m_masterPage->hasFooters() && !m_footerRect.isNull())

@@ -125,6 +125,8 @@ public:
 
     // Paints the page without its widgets (for printing): paper, header, footer and the body's text.
     void drawPage(QPainter& painter, bool drawBody = true);
+    // The page as printed: white paper, without page guides or the frames of header and footer editing.
+    void drawPageForPrinting(QPainter& painter);
 
     // Zoom: widget pixels per point (1 by default).
     double scale() const { return m_scale; }
@@ -158,6 +160,7 @@ private:
     QXRolloverTextView* sharedEditor() const;
     void placeBodyView();
     void drawHeaderAndFooter(QPainter& painter);
+    void drawPage(QPainter& painter, bool drawBody, bool printing);
     QRectF measuredRect(const QVMasterPage::Text& text, QRectF rect, bool minimum) const;
     bool isLeftPage() const { return m_pageNumber % 2 == 1; }
 

@@ -1,5 +1,7 @@
 #include "QVAppKit/textpages/QVPageController.h"
 
+#include "platform/foundation/FileReplacement.h"
+
 #include "QVAppKit/pages/QVPage.h"
 #include "QVAppKit/pages/QVRulerView.h"
 #include "QVAppKit/pages/QVTextViewFactory.h"
@@ -34,7 +36,6 @@
 #include <QPrinter>
 #include <QScrollBar>
 #include <QTimer>
-#include <QUuid>
 
 #include <cmath>
 
@@ -755,6 +756,35 @@ private:
 
 } // namespace
 
+// Takes the display colours off the text while it prints and puts them back afterwards.
+class TextInOwnColours {
+public:
+    explicit TextInOwnColours(QVLayoutManager& body)
+        : m_body(body)
+        , m_bodyColours(body.alternateTextAttributes())
+        , m_headerColours(QVPage::sharedLayoutManager().alternateTextAttributes())
+    {
+        if (m_bodyColours)
+            m_body.removeAlternateTextAttributes();
+        if (m_headerColours)
+            QVPage::sharedLayoutManager().removeAlternateTextAttributes();
+    }
+    ~TextInOwnColours()
+    {
+        if (m_bodyColours)
+            m_body.applyAlternateTextAttributes(m_bodyColours);
+        if (m_headerColours)
+            QVPage::sharedLayoutManager().applyAlternateTextAttributes(m_headerColours);
+    }
+    TextInOwnColours(const TextInOwnColours&) = delete;
+    TextInOwnColours& operator=(const TextInOwnColours&) = delete;
+
+private:
+    QVLayoutManager& m_body;
+    const std::optional<qv::ValueDictionary> m_bodyColours;
+    const std::optional<qv::ValueDictionary> m_headerColours;
+};
+
 bool QVPageController::printToPrinter(QPrinter& printer)
 {
     const qv::PrintInfo info = printInfo();
@@ -769,13 +799,15 @@ bool QVPageController::printToPrinter(QPrinter& printer)
         return false;
     const double scale = printer.resolution() / 72.0;
     painter.scale(scale, scale);
+    // Printed text keeps its own colours, not those the page view shows it in (full screen, a dark theme).
+    const TextInOwnColours ownColours(*m_layoutManager);
     if (pages) {
-        // The pages as drawn, with their own margins, headers and footers.
+        // The pages with their own margins, headers and footers, on white paper without guides.
         m_layoutManager->ensureLayoutForCharacterRange({ 0, m_textStorage->length() });
         for (qint64 i = 0; i < pages->numberOfPages(); ++i) {
             if (i > 0)
                 printer.newPage();
-            pages->pageAtIndex(i)->drawPage(painter);
+            pages->pageAtIndex(i)->drawPageForPrinting(painter);
         }
         painter.end();
         return true;
@@ -808,23 +840,20 @@ bool QVPageController::printToPrinter(QPrinter& printer)
 bool QVPageController::printToPDF(const QString& path, qv::Error* error)
 {
     const QFileInfo target(path);
-    // Written beside the target, then renamed over it: a failed print leaves the old file alone.
-    const QString temporary = target.absolutePath() + QStringLiteral("/.%1.%2.tmp").arg(target.fileName(), QUuid::createUuid().toString(QUuid::Id128));
+    // Written beside the target and renamed over it once whole: the old file stays until the new one
+    // takes its place, and a failed print leaves it alone.
     bool done = false;
-    {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(temporary);
-        printer.setCreator(QStringLiteral("Quorvel"));
-        done = printToPrinter(printer);
+    qv::Result<qv::FileReplacement::Temporary> temporary = qv::FileReplacement::Temporary::create(target.absoluteFilePath());
+    if (temporary && !target.isDir()) {
+        {
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(temporary->path());
+            printer.setCreator(QStringLiteral("Quorvel"));
+            done = printToPrinter(printer);
+        }
+        done = done && QFileInfo(temporary->path()).size() > 0 && temporary->commit();
     }
-    if (done && QFileInfo::exists(temporary)) {
-        QFile::remove(path);
-        done = QFile::rename(temporary, path);
-    } else {
-        done = false;
-    }
-    QFile::remove(temporary);
     if (!done && error)
         *error = qv::Error(QStringLiteral("NSCocoaErrorDomain"), 512, QStringLiteral("The text could not be printed to \"%1\".").arg(target.fileName()));
     return done;

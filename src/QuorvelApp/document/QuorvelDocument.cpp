@@ -38,6 +38,14 @@ static const bool registeredDocumentTypes = [] {
             project->resetDocumentUUID();
     });
     controller.registerDocumentType(QVScrivenerProjectType, makeProject, {}, { QStringLiteral("com.literatureandlatte.scrivener2") });
+    // File > New Project: the default template when one is chosen, else a blank project.
+    controller.setUntitledDocumentMaker([](qv::Error* error) -> qv::RefPtr<qv::Document> {
+        qv::Ref<QuorvelDocument> project = qv::make<QuorvelDocument>();
+        project->initWithType(QVProjectDocumentType);
+        if (project->temporaryDirectory().isEmpty() && !project->makeBlankProject(error))
+            return nullptr;
+        return qv::RefPtr<qv::Document>(project.ptr());
+    });
     return true;
 }();
 

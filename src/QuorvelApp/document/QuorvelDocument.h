@@ -139,6 +139,13 @@ public:
     bool readFromArchiveDirectory(const QString& directory, qv::Error* error);
     // Empty models for a new project in the folder (made when missing); nothing is written until saved.
     bool createEmptyProjectInArchiveDirectory(const QString& directory, qv::Error* error);
+    // A new untitled project without a template: a working copy of its own with the project's standing
+    // containers, opened as a project read from a file is. False with the error when the working copy
+    // cannot be made.
+    bool makeBlankProject(qv::Error* error);
+    // The project file cannot be written (locked, or without write permission for the user): the windows
+    // say so, saving asks for another place, and editors refuse changes.
+    bool isReadOnly() const;
 
     // Saving and closing.
     void saveToURL(const QUrl& url, const QString& type, qv::SaveOperationType operation, SaveCompletion completion) override;
@@ -246,6 +253,13 @@ public:
     // Presents the error (presentError) when the event loop next turns, if the document is still there:
     // what an opening or import has to tell comes once the project is open.
     void presentErrorLater(const qv::Error& error);
+    // The report's list: a line "   * <title>" for each of the first four items ("<untitled file>" without
+    // a title), then "... and <n> more" for the others.
+    static QString missingFilesMessageWithFiles(const QStringList& titles);
+    // The report's texts for the items (URIs): its message and its informative text.
+    QString missingFilesInformativeText(const QStringList& uris) const;
+    // After the report: the items go for good, in order, so the next opening does not report them again.
+    void removeMissingNotes(const QStringList& uris);
 
     // Text files by URL (ProjectTextObjects).
     OpenURLs& openURLs();

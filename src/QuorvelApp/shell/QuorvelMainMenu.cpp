@@ -90,6 +90,8 @@ QList<MenuTableEntry> viewMenu()
         item("Customize Toolbar…", "runToolbarCustomizationPalette"),
         item("Customize Status Bar…", "customizeStatusBar"),
         separator,
+        item("Show Project View", "toggleProjectView", "p", CommandOption),
+        item("Show Project Trash", "toggleTrashVisible", "t", CommandOption),
         item("Show Inspectors", "toggleInspectors", "i", CommandOption),
         separator,
         item("Zoom In", "zoomIn", "+"),
@@ -97,6 +99,20 @@ QList<MenuTableEntry> viewMenu()
         item("Actual Size", "zoomImageToActualSize", "0"),
         separator,
         item("Enter Full Screen", "toggleFullScreen", "f", CommandControl),
+    };
+}
+
+QList<MenuTableEntry> projectMenu()
+{
+    return {
+        item("New Text File", "addTextFile", "n", CommandOption),
+        item("New Folder", "addFolder"),
+        separator,
+        item("Rename", "renameOutlineItem"),
+        item("Duplicate Item", "duplicateOutlineItem", "d"),
+        item("Move to Trash", "deleteOutlineItem"),
+        separator,
+        item("Empty Trash", "emptyTrash"),
     };
 }
 
@@ -155,6 +171,7 @@ const QList<MenuTableEntry>& quorvelMainMenu()
         submenu("&File", fileMenu()),
         submenu("&Edit", editMenu()),
         submenu("View", viewMenu()),
+        submenu("&Project", projectMenu()),
         submenu("F&ormat", formatMenu()),
         submenu("&Window", windowMenu()),
         submenu("&Help", helpMenu(), QuorvelHelpMenuTag),

@@ -151,4 +151,97 @@ TEST_F(DocumentControllerTest, ADocumentTypeWithANameOfItsOwnIsFoundThroughTheCo
     EXPECT_EQ(controller.typeForContentsOfURL(QUrl::fromLocalFile("/x/script.fountain"), &error), "com.quoteunquoteapps.fountain") << "other types are unchanged";
 }
 
+TEST_F(DocumentControllerTest, OpeningAFileAlreadyOpenShowsItsDocumentAgainInsteadOfReadingItTwice)
+{
+    int made = 0;
+    controller.registerDocumentType("com.quorvel.quorvel.document", [&] {
+        ++made;
+        return qv::RefPtr<qv::Document>(qv::make<TemplateDocument>());
+    });
+    QList<qv::Document*> shown;
+    controller.setDocumentShower([&](qv::Document& document) { shown << &document; });
+    controller.clearRecentDocuments();
+
+    const QString path = writeTemplate("Novel.quorv");
+    qv::Error error;
+    qv::RefPtr<qv::Document> first = controller.openDocumentWithContentsOfURL(QUrl::fromLocalFile(path), true, &error);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->fileURL(), QUrl::fromLocalFile(path));
+    // The same file by another spelling of its path.
+    qv::RefPtr<qv::Document> again = controller.openDocumentWithContentsOfURL(QUrl::fromLocalFile(folder.path() + "/./Novel.quorv"), true, &error);
+    EXPECT_EQ(again.get(), first.get());
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(shown, (QList<qv::Document*> { first.get(), first.get() })) << "the second request brings it forward";
+    EXPECT_EQ(controller.documents().size(), 1);
+    EXPECT_EQ(controller.recentDocumentURLs(), QList<QUrl> { QUrl::fromLocalFile(path) });
+    controller.setDocumentShower({});
+}
+
+TEST_F(DocumentControllerTest, AFileThatCannotBeReadAddsNothingAndKeepsTheReadersError)
+{
+    controller.registerDocumentType("com.quorvel.quorvel.document", [] {
+        auto failing = qv::make<TemplateDocument>();
+        failing->failRead = true;
+        return qv::RefPtr<qv::Document>(failing);
+    });
+    controller.clearRecentDocuments();
+    qv::Error error;
+    EXPECT_FALSE(controller.openDocumentWithContentsOfURL(QUrl::fromLocalFile(writeTemplate("Damaged.quorv")), true, &error));
+    EXPECT_EQ(error.localizedDescription(), "unreadable");
+    EXPECT_FALSE(controller.openDocumentWithContentsOfURL(QUrl::fromLocalFile(writeTemplate("notes.qqq")), true, &error));
+    EXPECT_FALSE(error.localizedDescription().isEmpty()) << "an unknown type says so";
+    EXPECT_TRUE(controller.documents().isEmpty());
+    EXPECT_TRUE(controller.recentDocumentURLs().isEmpty());
+}
+
+TEST_F(DocumentControllerTest, NewUntitledDocumentsComeFromTheRegisteredMaker)
+{
+    qv::Error error;
+    controller.setUntitledDocumentMaker({});
+    EXPECT_FALSE(controller.openUntitledDocumentAndDisplay(true, &error)) << "no maker, no document";
+    EXPECT_FALSE(error.localizedDescription().isEmpty());
+
+    int shown = 0;
+    controller.setDocumentShower([&](qv::Document&) { ++shown; });
+    controller.setUntitledDocumentMaker([](qv::Error*) { return qv::RefPtr<qv::Document>(qv::make<TemplateDocument>()); });
+    qv::RefPtr<qv::Document> document = controller.openUntitledDocumentAndDisplay(true, &error);
+    ASSERT_TRUE(document);
+    EXPECT_TRUE(document->fileURL().isEmpty());
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(controller.documents().size(), 1);
+
+    controller.setUntitledDocumentMaker([](qv::Error* error) {
+        qv::setError(error, qv::Error("test", 3, "no room"));
+        return qv::RefPtr<qv::Document>();
+    });
+    EXPECT_FALSE(controller.openUntitledDocumentAndDisplay(true, &error));
+    EXPECT_EQ(error.localizedDescription(), "no room");
+    EXPECT_EQ(controller.documents().size(), 1);
+    controller.setUntitledDocumentMaker({});
+    controller.setDocumentShower({});
+}
+
+TEST_F(DocumentControllerTest, RecentDocumentsKeepTheLastTenExistingFilesMostRecentFirst)
+{
+    controller.clearRecentDocuments();
+    QList<QUrl> urls;
+    for (int i = 0; i < 12; ++i) {
+        urls << QUrl::fromLocalFile(writeTemplate(QString("Project %1.quorv").arg(i)));
+        controller.noteNewRecentDocumentURL(urls.last());
+    }
+    controller.noteNewRecentDocumentURL(urls[5]); // opened again: moves to the front, once
+    QList<QUrl> recent = controller.recentDocumentURLs();
+    ASSERT_EQ(recent.size(), 10);
+    EXPECT_EQ(recent.first(), urls[5]);
+    EXPECT_EQ(recent[1], urls[11]);
+    EXPECT_EQ(recent.count(urls[5]), 1);
+    EXPECT_FALSE(recent.contains(urls[0]));
+
+    QFile::remove(urls[11].toLocalFile());
+    recent = controller.recentDocumentURLs();
+    EXPECT_FALSE(recent.contains(urls[11])) << "a deleted file is not offered";
+    controller.clearRecentDocuments();
+    EXPECT_TRUE(controller.recentDocumentURLs().isEmpty());
+}
+
 } // namespace

@@ -2,11 +2,18 @@
 
 #include "TextPagesTestSupport.h"
 
+#include "QVAppKit/pages/QVPage.h"
+#include "QVAppKit/textpages/QVPageView.h"
+
 #include "platform/foundation/Error.h"
+#include "platform/text/AttributeNames.h"
+#include "platform/text/Color.h"
 #include "platform/text/Paragraphs.h"
 #include "platform/ui/textview/TextView.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -200,4 +207,73 @@ TEST(ModeSwitchTests, TheScrollingViewKeepsOneContainerAndLongTextsWaitForTheNex
         EXPECT_GE(pages.numberOfPages(), 1u);
         EXPECT_EQ(pages.firstTextView()->selectedRange(), (qv::Range { 7, 0 })) << length;
     }
+}
+
+TEST(PrintingTests, PrintedPagesAreWhiteWithoutGuidesAndTheTextInItsOwnColours)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        GTEST_SKIP() << "pdftoppm is not installed (scripts/setup installs poppler-utils)";
+    StyledText text = shortStory();
+    auto controller = pagedController(text.storage);
+    QVPageView* pages = controller->pageView();
+    ASSERT_TRUE(pages);
+    // As a dark theme in full screen shows it: dark paper, guides, light red text.
+    for (qint64 i = 0; i < pages->numberOfPages(); ++i) {
+        pages->pageAtIndex(i)->setPageColor(QColor(25, 25, 35));
+        pages->pageAtIndex(i)->setShowPageGuides(true);
+    }
+    const qv::ValueDictionary shown { { qv::ForegroundColorAttributeName, qv::Value(qv::Color::colorWithSRGBRed(1.0, 0.2, 0.2)) } };
+    controller->layoutManager().applyAlternateTextAttributes(shown);
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("dark.pdf"));
+    ASSERT_TRUE(controller->printToPDF(pdf, nullptr));
+    int status = -1;
+    run(QStringLiteral("pdftoppm"), { QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-png"), QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-singlefile"), pdf, dir.filePath(QStringLiteral("page")) }, &status);
+    ASSERT_EQ(status, 0);
+    const QImage page(dir.filePath(QStringLiteral("page.png")));
+    ASSERT_FALSE(page.isNull());
+    qint64 dark = 0, red = 0;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor pixel = page.pixelColor(x, y);
+            if (pixel.red() > 150 && pixel.green() < 120 && pixel.blue() < 120)
+                ++red;
+            else if (pixel.lightness() < 100)
+                ++dark;
+        }
+    }
+    EXPECT_EQ(page.pixelColor(2, 2), QColor(Qt::white)) << "white paper";
+    // The margin between paper edge and text holds no guide line.
+    for (int x = 0; x < page.width(); ++x)
+        ASSERT_EQ(page.pixelColor(x, int(page.height() * 0.06)), QColor(Qt::white)) << "a guide at x " << x;
+    EXPECT_EQ(red, 0) << "the shown colour is not printed";
+    EXPECT_GT(dark, 100) << "the text prints in its own (black) colour";
+    EXPECT_TRUE(controller->layoutManager().alternateTextAttributes()) << "the screen keeps its colours";
+}
+
+TEST(PrintingTests, ANewPrintReplacesTheOldFileWithNothingLeftBeside)
+{
+    StyledText text = shortStory();
+    auto controller = pagedController(text.storage);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("story.pdf"));
+    {
+        QFile old(pdf);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("the old edition");
+    }
+    ASSERT_TRUE(controller->printToPDF(pdf, nullptr));
+    QFile printed(pdf);
+    ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(printed.readAll().startsWith("%PDF"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot), QStringList { QStringLiteral("story.pdf") });
+
+    // A folder in the file's place is not a file to replace: it stays, and the print fails.
+    const QString folder = dir.filePath(QStringLiteral("folder.pdf"));
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/inside")));
+    qv::Error error;
+    EXPECT_FALSE(controller->printToPDF(folder, &error));
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/inside")).isDir());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot), QStringList { QStringLiteral("story.pdf") });
 }

@@ -306,3 +306,16 @@ TEST(QXTheme, DamagedThemeFoldersAreRefusedOrFallBackToTheDefaults)
     EXPECT_EQ(huge.size(), builtInFabric.size()) << "the built-in image, or none where it is not installed";
     EXPECT_EQ(missing.size(), QImage(QXTheme::builtInImagesFolder() + QStringLiteral("/Paper 1.png")).size());
 }
+
+TEST(QXTheme, TheShippedBackgroundImagesAreListedInOrderAndReadable)
+{
+    QStringList names;
+    for (const QString& path : QXTheme::builtInImagePaths()) {
+        names.append(QFileInfo(path).fileName());
+        EXPECT_FALSE(QImage(path).isNull()) << path.toStdString();
+    }
+    EXPECT_EQ(names, QXTheme::builtInImageNames());
+    auto theme = QXTheme::create();
+    EXPECT_FALSE(theme->backgroundImageForKey(QXThemeStoryboardBackgroundImagePathKey).isNull()) << "the default cork";
+    EXPECT_EQ(theme->availableImagePaths(), QXTheme::builtInImagePaths()) << "a theme without folder offers only the shipped images";
+}

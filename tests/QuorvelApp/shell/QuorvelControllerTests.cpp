@@ -2,6 +2,7 @@
 
 #include "QuorvelApp/shell/QuorvelAdditions.h"
 #include "QuorvelApp/shell/QuorvelMainMenu.h"
+#include "QVAppKit/themes/QXThemeRegistry.h"
 #include "platform/ui/menu/Menu.h"
 #include "platform/ui/menu/MenuItem.h"
 #include "platform/ui/responder/Application.h"
@@ -9,6 +10,7 @@
 
 #include "platform/foundation/NotificationCenter.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMenuBar>
@@ -140,6 +142,28 @@ TEST_F(Launch, AppearanceChangesReachTheThemeUntilTermination)
     EXPECT_FALSE(controller->observersInstalled());
     QCoreApplication::sendEvent(QCoreApplication::instance(), &paletteChange);
     EXPECT_EQ(host.calls, QStringList { QStringLiteral("appearance") });
+}
+
+TEST_F(Launch, TheCurrentThemeFollowsTheDesktopsLightOrDarkChoice)
+{
+    auto controller = makeController();
+    controller->applicationDidFinishLaunching();
+    QXTheme& theme = QXThemeRegistry::currentTheme();
+    const qint64 previousChoice = theme.appAppearance();
+    theme.setAppAppearance(QXTheme::AppearanceNone);
+    const QPalette previous = QApplication::palette();
+    QPalette dark = previous;
+    dark.setColor(QPalette::Window, QColor(30, 30, 30));
+    dark.setColor(QPalette::WindowText, Qt::white);
+    QApplication::setPalette(dark); // the desktop turns dark: a palette change
+    EXPECT_TRUE(theme.darkMode());
+    QPalette light = previous;
+    light.setColor(QPalette::Window, QColor(236, 236, 236));
+    QApplication::setPalette(light);
+    EXPECT_FALSE(theme.darkMode());
+    QApplication::setPalette(previous);
+    theme.setAppAppearance(previousChoice);
+    controller->applicationWillTerminate();
 }
 
 TEST_F(Launch, QuitClosesTemplatePickersBeforeTerminating)

@@ -1,0 +1,183 @@
+// Opening a project in its window up to the first paint of its text, beside what any program must do
+// with the same files.
+//
+// The project: the generated novel (150,000 words, BenchInputs.h) as one text file of a project made
+// through the document and saved as a project file.
+//
+// Open: what File > Open does: the document controller reads the project file (unpack into a working
+// copy, manifest, story model, clean-ups), the project's window is made and shown, the text is shown in
+// its pane (the styled text read into its text object, laid out as far as the first screen needs) and the
+// window is painted once. Closing (the working copy removed) is outside the timing.
+// Floor, measured in the same run: inflating every entry of the project file into a folder, plus one
+// libxml2 xmlTextReader pass over every XML and RDF file of it. The ratio to the sum is printed at the
+// end.
+
+#include "QuorvelApp/document/ProjectFolders.h"
+#include "QuorvelApp/document/QuorvelDocument.h"
+#include "QuorvelApp/window/MainWindowController.h"
+#include "QuorvelApp/window/ProjectWindows.h"
+
+#include "QVAppKit/documents/QVDocumentController.h"
+#include "QVRDF/RDFConstants.h"
+#include "QVRDF/RDFModel.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/window/Window.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPixmap>
+#include <QTemporaryDir>
+
+#include "BenchInputs.h"
+#include "BenchRatios.h"
+#include "XMLReaderFloor.h"
+
+#include <benchmark/benchmark.h>
+#include <minizip/unzip.h>
+
+#include <memory>
+
+namespace {
+
+struct Project {
+    QTemporaryDir home; // the application-support folder and user defaults, so nothing leaves here
+    QString file;
+    QUrl textURI;
+    qint64 words = 0;
+};
+
+Project& project()
+{
+    static const std::unique_ptr<Project> made = [] {
+        auto made = std::make_unique<Project>();
+        qputenv("XDG_DATA_HOME", made->home.path().toUtf8());
+        qv::UserDefaults::setStandardUserDefaults(qv::make<qv::UserDefaults>(made->home.path() + QStringLiteral("/bench.defaults")));
+        made->file = made->home.path() + QStringLiteral("/Novel.quorv");
+        auto document = qv::make<QuorvelDocument>();
+        qv::Error error;
+        if (!document->makeBlankProject(&error))
+            return std::unique_ptr<Project>();
+        const GeneratedNovel& novel = qvbench::novel();
+        const QString path = document->temporaryDirectory() + QStringLiteral("/novel.xml");
+        const std::optional<QByteArray> data = ProjectFolders::noteFileData(QStringLiteral("Novel"), novel.builder.text.ptr(), novel.builder.sheet);
+        QFile file(path);
+        if (!data || !file.open(QIODevice::WriteOnly) || file.write(*data) != data->size())
+            return std::unique_ptr<Project>();
+        file.close();
+        RDFModel& model = *document->model();
+        qv::Ref<RDFResource> text = model.createResource(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded), QVNoteClass);
+        text->setTitle(QStringLiteral("Novel"));
+        model.createResource(QStringLiteral("urn:quorvel:projectItems"), RDFSeqClass)->addItem(text);
+        made->words = novel.words;
+        bool saved = false;
+        document->saveToURL(QUrl::fromLocalFile(made->file), QVProjectDocumentType, qv::SaveOperationType::Save,
+            [&](const std::optional<qv::Error>& failure) { saved = !failure; });
+        document->waitForPendingSave();
+        document->close();
+        return saved ? std::move(made) : std::unique_ptr<Project>();
+    }();
+    return *made;
+}
+
+bool haveProject(benchmark::State& state)
+{
+    if (!QFile::exists(project().file)) {
+        state.SkipWithError("the project could not be made");
+        return false;
+    }
+    return true;
+}
+
+void BM_OpenProjectToFirstPaint(benchmark::State& state)
+{
+    if (!haveProject(state))
+        return;
+    QVDocumentController& controller = QVDocumentController::shared();
+    controller.setDocumentShower([](qv::Document& document) { ProjectWindows::show(static_cast<QuorvelDocument&>(document)); });
+    for (auto _ : state) {
+        qv::Error error;
+        qv::RefPtr<qv::Document> document = controller.openDocumentWithContentsOfURL(QUrl::fromLocalFile(project().file), true, &error);
+        auto* project = dynamic_cast<QuorvelDocument*>(document.get());
+        MainWindowController* window = project ? ProjectWindows::windowForDocument(*project) : nullptr;
+        if (!window) {
+            state.SkipWithError("the project did not open");
+            return;
+        }
+        const auto items = project->model()->findResource(QStringLiteral("urn:quorvel:projectItems"))->items();
+        window->navigateResource(*items.first());
+        const QPixmap painted = window->window()->grab();
+        benchmark::DoNotOptimize(painted.cacheKey());
+        state.PauseTiming();
+        window->window()->close();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    controller.setDocumentShower({});
+    state.counters["words"] = double(project().words);
+}
+BENCHMARK(BM_OpenProjectToFirstPaint)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// Inflating every entry of the project file into a new folder, and the reader pass over the XML and RDF
+// files that came out.
+void BM_FloorUnzipAndReadFiles(benchmark::State& state)
+{
+    if (!haveProject(state))
+        return;
+    const QByteArray file = QFile::encodeName(project().file);
+    qint64 files = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir folder(project().home.path() + QStringLiteral("/unzipXXXXXX"));
+        state.ResumeTiming();
+        files = 0;
+        size_t seen = 0;
+        unzFile zip = unzOpen64(file.constData());
+        std::vector<char> buffer(1 << 16);
+        for (int status = zip ? unzGoToFirstFile(zip) : UNZ_END_OF_LIST_OF_FILE; status == UNZ_OK; status = unzGoToNextFile(zip)) {
+            char name[1024];
+            unz_file_info64 info;
+            if (unzGetCurrentFileInfo64(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK)
+                break;
+            const QString path = folder.path() + u'/' + QString::fromUtf8(name);
+            if (QByteArray(name).endsWith('/')) {
+                QDir().mkpath(path);
+                continue;
+            }
+            QFile out(path);
+            if (unzOpenCurrentFile(zip) != UNZ_OK || !out.open(QIODevice::WriteOnly))
+                break;
+            QByteArray contents;
+            int got;
+            while ((got = unzReadCurrentFile(zip, buffer.data(), unsigned(buffer.size()))) > 0) {
+                out.write(buffer.data(), got);
+                contents.append(buffer.data(), got);
+            }
+            unzCloseCurrentFile(zip);
+            if (path.endsWith(QLatin1String(".xml")) || path.endsWith(QLatin1String(".rdf")))
+                seen += qvbench::xmlReaderPass(contents, name).seen;
+            ++files;
+        }
+        if (zip)
+            unzClose(zip);
+        benchmark::DoNotOptimize(seen);
+        state.PauseTiming();
+        folder.remove();
+        state.ResumeTiming();
+    }
+    state.counters["files"] = double(files);
+}
+BENCHMARK(BM_FloorUnzipAndReadFiles)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    qvbench::RatioReporter reporter({ { "BM_OpenProjectToFirstPaint/min_time:2.000/real_time", "BM_FloorUnzipAndReadFiles/real_time", "open the project to the first paint of its text / unzip and reader pass", 0, true } });
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

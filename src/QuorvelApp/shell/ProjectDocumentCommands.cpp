@@ -1,0 +1,124 @@
+#include "QuorvelApp/shell/ProjectDocumentCommands.h"
+
+#include "QuorvelApp/document/QuorvelDocument.h"
+#include "QuorvelApp/window/ProjectWindows.h"
+
+#include "QVAppKit/documents/QVDocumentController.h"
+
+#include "platform/foundation/LocalizedString.h"
+#include "platform/ui/menu/MenuItem.h"
+#include "platform/ui/panels/Alert.h"
+#include "platform/ui/panels/SavePanel.h"
+#include "platform/ui/responder/Application.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMenuBar>
+
+namespace {
+
+const QString OpenRecentTitle = QStringLiteral("Open Recent");
+const QString OpenRecentAction = QStringLiteral("openRecentDocument");
+const QString ClearRecentAction = QStringLiteral("clearRecentDocuments");
+
+qv::Menu* findSubmenu(const QList<QAction*>& actions, const QString& title)
+{
+    for (QAction* action : actions) {
+        qv::Menu* submenu = qv::Menu::submenuOfItem(action);
+        if (!submenu)
+            continue;
+        if (submenu->title() == title || action->text().remove(u'&') == title)
+            return submenu;
+        if (qv::Menu* found = findSubmenu(submenu->actions(), title))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+ProjectDocumentCommands::ProjectDocumentCommands()
+{
+    addActionHandler(QStringLiteral("newDocument"), [this](QObject*) { newDocument(); });
+    addActionHandler(QStringLiteral("openDocument"), [](QObject*) { QVDocumentController::shared().openDocument(); });
+    addActionHandler(OpenRecentAction, [this](QObject* sender) {
+        if (auto* item = dynamic_cast<qv::MenuItem*>(sender))
+            openURL(QUrl::fromLocalFile(item->representedObject().toString()));
+    });
+    addActionHandler(ClearRecentAction, [](QObject*) { QVDocumentController::shared().clearRecentDocuments(); });
+}
+
+ProjectDocumentCommands::~ProjectDocumentCommands() = default;
+
+void ProjectDocumentCommands::install()
+{
+    QVDocumentController& controller = QVDocumentController::shared();
+    controller.setDocumentShower([](qv::Document& document) {
+        if (auto* project = dynamic_cast<QuorvelDocument*>(&document))
+            ProjectWindows::show(*project);
+    });
+    controller.setOpenPanelRunner([this] { runOpenPanel(); });
+}
+
+void ProjectDocumentCommands::installRecentDocumentsMenu(QMenuBar& bar)
+{
+    if (qv::Menu* recent = findSubmenu(bar.actions(), qv::localizedString(OpenRecentTitle)))
+        recent->setDelegate(this);
+}
+
+void ProjectDocumentCommands::menuNeedsUpdate(qv::Menu& menu)
+{
+    menu.removeAllItems();
+    const QList<QUrl> recent = QVDocumentController::shared().recentDocumentURLs();
+    for (const QUrl& url : recent) {
+        qv::MenuItem* item = menu.addItem(QFileInfo(url.toLocalFile()).completeBaseName(), OpenRecentAction);
+        item->setRepresentedObject(url.toLocalFile());
+        item->setToolTip(QDir::toNativeSeparators(url.toLocalFile()));
+    }
+    if (!recent.isEmpty())
+        menu.addSeparatorItem();
+    menu.addItem(qv::localizedString(QStringLiteral("Clear Menu")), ClearRecentAction);
+}
+
+bool ProjectDocumentCommands::validateMenuItem(qv::MenuItem& item)
+{
+    if (item.action() == ClearRecentAction)
+        return !QVDocumentController::shared().recentDocumentURLs().isEmpty();
+    return true;
+}
+
+void ProjectDocumentCommands::newDocument()
+{
+    qv::Error error;
+    if (!QVDocumentController::shared().openUntitledDocumentAndDisplay(true, &error))
+        presentError(error);
+}
+
+void ProjectDocumentCommands::runOpenPanel()
+{
+    qv::OpenPanel panel;
+    panel.setCanChooseFiles(true);
+    panel.setAllowedFileTypes(QuorvelDocument::readableTypes());
+    panel.setAllowsOtherFileTypes(true);
+    if (panel.runModal() != qv::ModalResponseOK)
+        return;
+    for (const QUrl& url : panel.URLs())
+        openURL(url);
+}
+
+void ProjectDocumentCommands::openURL(const QUrl& url)
+{
+    qv::Error error;
+    if (!QVDocumentController::shared().openDocumentWithContentsOfURL(url, true, &error))
+        presentError(error);
+}
+
+void ProjectDocumentCommands::presentError(const qv::Error& error)
+{
+    if (m_presentError) {
+        m_presentError(error);
+        return;
+    }
+    std::unique_ptr<qv::Alert> alert = qv::Alert::alertWithError(error);
+    static_cast<void>(alert->runModal()); // only OK
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+// The File menu's commands that need no open project: New Project, Open…, the Open Recent menu and its
+// Clear Menu. They reach the project documents through the document controller, which shows each
+// document in its project window (ProjectWindows): opening a project already open brings its window
+// forward. A project that cannot be opened is not touched; an alert says why. It sits at the end of every
+// responder chain, after the application's delegate. Main thread only.
+
+#include "platform/foundation/Object.h"
+#include "platform/ui/menu/Menu.h"
+#include "platform/ui/responder/Responder.h"
+
+#include <QUrl>
+
+#include <functional>
+
+class QMenuBar;
+
+class ProjectDocumentCommands final : public qv::Object, public qv::Responder, public qv::MenuDelegate {
+public:
+    ProjectDocumentCommands();
+    ~ProjectDocumentCommands() override;
+
+    // Shows documents in their project windows and runs the open panel for the document controller.
+    void install();
+    // The menu bar's Open Recent menu lists the recent projects each time it opens.
+    void installRecentDocumentsMenu(QMenuBar& bar);
+
+    void newDocument();
+    // The open panel (a dialog of the desktop); the chosen files open.
+    void runOpenPanel();
+    // Opens the project; an error goes to an alert (on the window the request came from, if any).
+    void openURL(const QUrl& url);
+
+    // Where failures are shown: by default an alert; tests listen here.
+    using ErrorPresenter = std::function<void(const qv::Error& error)>;
+    void setErrorPresenter(ErrorPresenter presenter) { m_presentError = std::move(presenter); }
+
+    void menuNeedsUpdate(qv::Menu& menu) override;
+    bool validateMenuItem(qv::MenuItem& item) override;
+    QString className() const override { return QStringLiteral("ProjectDocumentCommands"); }
+
+private:
+    void presentError(const qv::Error& error);
+
+    ErrorPresenter m_presentError;
+};

@@ -1,0 +1,506 @@
+#include "QuorvelApp/window/MainWindowController.h"
+
+#include "QuorvelApp/document/QuorvelDocument.h"
+#include "QuorvelApp/editors/ProjectPaneDelegate.h"
+#include "QuorvelApp/shell/QuorvelMainMenu.h"
+#include "QuorvelApp/window/EditingAreaController.h"
+#include "QuorvelApp/window/ProjectSidebarController.h"
+#include "QuorvelApp/outline/QXProjectTrashController.h"
+
+#include "QVAppKit/workspace/QXHistoryViewController.h"
+#include "QVRDF/RDFResource.h"
+#include "QVAppKit/workspace/QXSplitView.h"
+
+#include "platform/foundation/Assertions.h"
+#include "platform/foundation/LocalizedString.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/menu/MenuItem.h"
+#include "platform/ui/menu/MenuTable.h"
+#include "platform/ui/views/StatusBar.h"
+#include "platform/ui/window/ViewController.h"
+#include "platform/ui/window/Window.h"
+
+#include <QApplication>
+#include <QMenuBar>
+#include <QScreen>
+
+#include <algorithm>
+
+namespace {
+
+const QString FrameAutosaveName = QStringLiteral("MainWindow4");
+const QString MainSplitAutosaveName = QStringLiteral("MainSplitView");
+const QString FrameKey = QStringLiteral("frame");
+const QString SplitViewKey = QStringLiteral("splitView");
+const QString IsVerticalKey = QStringLiteral("isVertical");
+const QString SubviewsKey = QStringLiteral("subviews");
+const QString IdentifierKey = QStringLiteral("identifier");
+
+bool isColumn(MainWindowPartPlacement placement)
+{
+    return placement != MainWindowPartPlacement::StatusBar;
+}
+
+QString frameString(const QRectF& frame)
+{
+    return QStringLiteral("%1 %2 %3 %4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height());
+}
+
+std::optional<QRectF> frameFromString(const QString& string)
+{
+    const QStringList fields = string.split(u' ', Qt::SkipEmptyParts);
+    if (fields.size() != 4)
+        return std::nullopt;
+    double values[4];
+    for (int index = 0; index < 4; ++index) {
+        bool ok = false;
+        values[index] = fields[index].toDouble(&ok);
+        if (!ok || !std::isfinite(values[index]))
+            return std::nullopt;
+    }
+    if (values[2] <= 0 || values[3] <= 0)
+        return std::nullopt;
+    return QRectF(values[0], values[1], values[2], values[3]);
+}
+
+} // namespace
+
+struct MainWindowController::BuiltPart {
+    MainWindowPart part;
+    qv::Ref<qv::ViewController> controller;
+};
+
+MainWindowController::MainWindowController()
+{
+    readDisplaySettings();
+    registerWindowActions();
+    registerDocumentActions();
+}
+
+MainWindowController::~MainWindowController()
+{
+    QObject::disconnect(m_focusConnection);
+}
+
+QuorvelDocument* MainWindowController::quorvelDocument() const
+{
+    return dynamic_cast<QuorvelDocument*>(document());
+}
+
+void MainWindowController::setDocument(qv::Document* document)
+{
+    qv::WindowController::setDocument(document);
+    auto* project = dynamic_cast<QuorvelDocument*>(document);
+    m_paneDelegate = project ? qv::make<ProjectPaneDelegate>(*project) : qv::RefPtr<ProjectPaneDelegate>();
+}
+
+qv::Window* MainWindowController::loadWindow()
+{
+    auto* window = new qv::Window;
+    window->setObjectName(QStringLiteral("QuorvelProjectWindow"));
+    qv::fillMenuBar(*window->menuBar(), quorvelMainMenu());
+    // A first window fills a good part of the screen; the saved frame replaces this when there is one.
+    QSize size(1180, 760);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableSize() * 0.9);
+    window->resize(size);
+    return window;
+}
+
+void MainWindowController::windowDidLoad()
+{
+    buildParts();
+    window()->setFrameAutosaveName(FrameAutosaveName);
+    m_focusConnection = QObject::connect(qApp, &QApplication::focusChanged, window(), [this](QWidget*, QWidget* now) { focusDidChange(now); });
+    synchronizeWindowTitleWithDocumentName();
+}
+
+void MainWindowController::buildParts()
+{
+    QList<const MainWindowPart*> parts;
+    for (const MainWindowPart& part : MainWindowParts::registered())
+        parts << &part;
+    std::stable_sort(parts.begin(), parts.end(), [](const MainWindowPart* a, const MainWindowPart* b) { return a->placement < b->placement; });
+
+    m_mainSplit = new QXSplitView(Qt::Horizontal);
+    m_mainSplit->setObjectName(MainSplitAutosaveName);
+    m_mainSplit->setChildrenCollapsible(true);
+    QList<int> sizes;
+    QList<int> collapsed;
+    for (const MainWindowPart* part : parts) {
+        qv::Ref<qv::ViewController> controller = part->make(*this);
+        if (controller->title().isEmpty())
+            controller->setTitle(part->title);
+        m_parts.push_back({ *part, controller });
+        QWidget* view = controller->view();
+        view->setObjectName(part->identifier);
+        if (isColumn(part->placement)) {
+            const bool canCollapse = part->placement != MainWindowPartPlacement::EditingArea;
+            m_mainSplit->addArrangedSubview(view, part->minimumWidth, canCollapse);
+            m_mainSplit->setStretchFactor(m_mainSplit->count() - 1, canCollapse ? 0 : 1);
+            sizes << (part->preferredWidth > 0 ? part->preferredWidth : 600);
+            if (part->startsCollapsed)
+                collapsed << m_mainSplit->count() - 1;
+        } else {
+            window()->statusBarArea()->addLeadingView(view);
+        }
+    }
+    window()->setContentView(m_mainSplit);
+    m_mainSplit->setSizes(sizes);
+    for (int index : collapsed)
+        m_mainSplit->setSubviewCollapsed(index, true);
+}
+
+void MainWindowController::readDisplaySettings()
+{
+    const qv::UserDefaults& defaults = qv::UserDefaults::standardUserDefaults();
+    // Each setting has its own default while the key is absent; reading writes nothing back.
+    m_zoomFactor = defaults.hasStoredValue(QVZoomFactorDefaultsKey) || !defaults.objectForKey(QVZoomFactorDefaultsKey).isNull() ? defaults.doubleForKey(QVZoomFactorDefaultsKey) : 1.0;
+    if (m_zoomFactor <= 0 || !std::isfinite(m_zoomFactor))
+        m_zoomFactor = 1.0;
+    m_zoomMode = defaults.objectForKey(QVZoomModeDefaultsKey).isNull() ? 0 : quint64(std::max<qint64>(0, defaults.integerForKey(QVZoomModeDefaultsKey)));
+    m_viewMode = defaults.objectForKey(QVViewModeDefaultsKey).isNull() ? 1 : quint64(std::max<qint64>(0, defaults.integerForKey(QVViewModeDefaultsKey)));
+    m_rulerVisible = defaults.boolForKey(QVRulerModeDefaultsKey);
+    m_pageGuidesVisible = defaults.boolForKey(QVPageGuideModeDefaultsKey);
+}
+
+void MainWindowController::setZoomFactor(double factor)
+{
+    m_zoomFactor = factor;
+    qv::UserDefaults::standardUserDefaults().setObject(float(factor), QVZoomFactorDefaultsKey);
+}
+
+void MainWindowController::setZoomMode(quint64 mode)
+{
+    m_zoomMode = mode;
+    qv::UserDefaults::standardUserDefaults().setObject(int(mode), QVZoomModeDefaultsKey);
+}
+
+void MainWindowController::setViewMode(quint64 mode)
+{
+    m_viewMode = mode;
+    qv::UserDefaults::standardUserDefaults().setObject(int(mode), QVViewModeDefaultsKey);
+}
+
+void MainWindowController::setRulerVisible(bool visible)
+{
+    m_rulerVisible = visible;
+    qv::UserDefaults::standardUserDefaults().setBool(visible, QVRulerModeDefaultsKey);
+}
+
+void MainWindowController::setPageGuidesVisible(bool visible)
+{
+    m_pageGuidesVisible = visible;
+    qv::UserDefaults::standardUserDefaults().setBool(visible, QVPageGuideModeDefaultsKey);
+}
+
+// Parts.
+
+const MainWindowController::BuiltPart* MainWindowController::builtPart(const QString& identifier) const
+{
+    for (const BuiltPart& built : m_parts) {
+        if (built.part.identifier == identifier)
+            return &built;
+    }
+    return nullptr;
+}
+
+qv::ViewController* MainWindowController::partController(const QString& identifier) const
+{
+    const_cast<MainWindowController*>(this)->window(); // the parts come with the window
+    const BuiltPart* built = builtPart(identifier);
+    return built ? built->controller.ptr() : nullptr;
+}
+
+int MainWindowController::columnIndex(const QString& identifier) const
+{
+    const BuiltPart* built = builtPart(identifier);
+    if (!built || !m_mainSplit)
+        return -1;
+    return m_mainSplit->indexOf(built->controller->view());
+}
+
+bool MainWindowController::isPartCollapsed(const QString& identifier) const
+{
+    const int index = columnIndex(identifier);
+    if (index >= 0)
+        return m_mainSplit->isSubviewCollapsed(index);
+    const BuiltPart* built = builtPart(identifier);
+    return !built || built->controller->view()->isHidden();
+}
+
+void MainWindowController::setPartCollapsed(const QString& identifier, bool collapsed)
+{
+    if (isPartCollapsed(identifier) == collapsed)
+        return;
+    const int index = columnIndex(identifier);
+    if (index >= 0) {
+        // Sidebars may grow and shrink the window rather than take room from the editing area.
+        const int width = m_mainSplit->widget(index)->width();
+        const QList<int> before = m_mainSplit->sizes();
+        m_mainSplit->setSubviewCollapsed(index, collapsed);
+        if (togglingSidebarsChangeWindowSize() && window()->isVisible() && !window()->isInFullScreen()) {
+            const int remembered = collapsed ? width : m_mainSplit->sizes().value(index);
+            QRectF frame = window()->frame();
+            frame.setWidth(frame.width() + (collapsed ? -remembered : remembered));
+            window()->setFrame(frame);
+            QList<int> sizes = before;
+            sizes[index] = collapsed ? 0 : remembered;
+            m_mainSplit->setSizes(sizes);
+            m_mainSplit->setSubviewCollapsed(index, collapsed);
+        }
+    } else if (const BuiltPart* built = builtPart(identifier)) {
+        built->controller->view()->setVisible(!collapsed);
+    } else {
+        return;
+    }
+    m_partVisibilityChanged.send(identifier, !collapsed);
+    invalidateRestorableState();
+}
+
+void MainWindowController::togglePart(const QString& identifier)
+{
+    setPartCollapsed(identifier, !isPartCollapsed(identifier));
+}
+
+bool MainWindowController::togglingSidebarsChangeWindowSize()
+{
+    const qv::Value value = qv::UserDefaults::standardUserDefaults().objectForKey(QXTogglingSidebarsChangesWindowSizeKey);
+    return value.isNull() || qv::UserDefaults::standardUserDefaults().boolForKey(QXTogglingSidebarsChangesWindowSizeKey);
+}
+
+void MainWindowController::registerWindowActions()
+{
+    // Every part with a toggle action answers it; its menu item's title says what the command does now.
+    for (const MainWindowPart& part : MainWindowParts::registered()) {
+        if (part.toggleAction.isEmpty())
+            continue;
+        addActionHandler(part.toggleAction, [this, identifier = part.identifier](QObject*) { togglePart(identifier); });
+    }
+    // The trash row of the sidebar: showing it shows the sidebar too, in one command.
+    addActionHandler(QStringLiteral("toggleTrashVisible"), [this](QObject*) {
+        auto* sidebar = dynamic_cast<ProjectSidebarController*>(partController(MainWindowSidebarPart));
+        if (!sidebar)
+            return;
+        if (isPartCollapsed(MainWindowSidebarPart))
+            setPartCollapsed(MainWindowSidebarPart, false);
+        sidebar->setTrashCollapsed(!sidebar->isTrashCollapsed());
+        invalidateRestorableState();
+    });
+}
+
+qv::Responder* MainWindowController::sidebarResponderForAction(const QString& action) const
+{
+    static const QStringList outlineActions { QStringLiteral("addTextFile"), QStringLiteral("addFolder"), QStringLiteral("addOutlineItem"),
+        QStringLiteral("addOutlineItemOfSameType"), QStringLiteral("addStorySheet"), QStringLiteral("addTextFileFromTemplate"),
+        QStringLiteral("renameOutlineItem"), QStringLiteral("duplicateOutlineItem"), QStringLiteral("deleteOutlineItem"),
+        QStringLiteral("importFiles"), QStringLiteral("toggleTextFileOutlines") };
+    const bool outline = outlineActions.contains(action);
+    if (!outline && action != QStringLiteral("emptyTrash"))
+        return nullptr;
+    const BuiltPart* built = builtPart(MainWindowSidebarPart);
+    auto* sidebar = built ? dynamic_cast<ProjectSidebarController*>(built->controller.ptr()) : nullptr;
+    if (!sidebar || !sidebar->isViewLoaded())
+        return nullptr;
+    qv::Responder* part = outline ? static_cast<qv::Responder*>(sidebar->outlineController()) : static_cast<qv::Responder*>(sidebar->trashController());
+    return part && part->respondsToAction(action) ? part : nullptr;
+}
+
+qv::ActionHandler MainWindowController::handlerForAction(const QString& action) const
+{
+    if (qv::ActionHandler own = qv::WindowController::handlerForAction(action))
+        return own;
+    if (qv::Responder* part = sidebarResponderForAction(action)) {
+        return [weakSelf = qv::WeakPtr<MainWindowController>(this), action](QObject* sender) {
+            if (MainWindowController* self = weakSelf.get()) {
+                if (qv::Responder* target = self->sidebarResponderForAction(action))
+                    target->tryToPerform(action, sender);
+            }
+        };
+    }
+    return {};
+}
+
+bool MainWindowController::validateMenuItem(qv::MenuItem& item)
+{
+    if (qv::Responder* part = sidebarResponderForAction(item.action()))
+        return part->validateMenuItem(item);
+    if (bool enabled = false; validateDocumentAction(item, enabled))
+        return enabled;
+    if (item.action() == QStringLiteral("toggleTrashVisible")) {
+        auto* sidebar = dynamic_cast<ProjectSidebarController*>(partController(MainWindowSidebarPart));
+        const bool shown = sidebar && !isPartCollapsed(MainWindowSidebarPart) && !sidebar->isTrashCollapsed();
+        item.setTitle(shown ? qv::localizedString(QStringLiteral("Hide Project Trash")) : qv::localizedString(QStringLiteral("Show Project Trash")));
+        return sidebar != nullptr;
+    }
+    for (const MainWindowPart& part : MainWindowParts::registered()) {
+        if (part.toggleAction.isEmpty() || item.action() != part.toggleAction)
+            continue;
+        const QString verb = isPartCollapsed(part.identifier) ? qv::localizedString(QStringLiteral("Show")) : qv::localizedString(QStringLiteral("Hide"));
+        item.setTitle(QStringLiteral("%1 %2").arg(verb, part.title));
+        return true;
+    }
+    return qv::WindowController::validateMenuItem(item);
+}
+
+// Panes.
+
+QXHistoryViewController* MainWindowController::currentEditor() const
+{
+    return m_currentEditor.get();
+}
+
+void MainWindowController::setCurrentEditor(QXHistoryViewController* pane)
+{
+    QXHistoryViewController* before = m_currentEditor.get();
+    if (before && before != pane)
+        before->setIsActiveController(false);
+    m_currentEditor = pane;
+    if (pane)
+        pane->setIsActiveController(true);
+    if (before != pane)
+        m_currentEditorChanged.send(pane);
+}
+
+qv::Ref<QXHistoryViewController> MainWindowController::newHistoryViewController()
+{
+    qv::Ref<QXHistoryViewController> pane = qv::make<QXHistoryViewController>();
+    pane->setWindowController(this);
+    if (m_paneDelegate)
+        pane->setDelegate(m_paneDelegate.get());
+    pane->view();
+    return pane;
+}
+
+QList<QXHistoryViewController*> MainWindowController::visiblePanes() const
+{
+    auto* area = dynamic_cast<EditingAreaController*>(partController(MainWindowEditingAreaPart));
+    return area ? area->visiblePanes() : QList<QXHistoryViewController*>();
+}
+
+QXHistoryViewController* MainWindowController::historyViewControllerEnclosingWidget(const QWidget* widget) const
+{
+    for (const QWidget* view = widget; view; view = view->parentWidget()) {
+        if (auto* pane = dynamic_cast<QXHistoryViewController*>(qv::ViewController::controllerOfView(view)))
+            return pane;
+    }
+    return nullptr;
+}
+
+void MainWindowController::focusDidChange(QWidget* now)
+{
+    // The focus in the sidebar or the inspector leaves the current editor where it was.
+    if (!now || now->window() != window())
+        return;
+    if (QXHistoryViewController* pane = historyViewControllerEnclosingWidget(now); pane && pane != currentEditor())
+        setCurrentEditor(pane);
+}
+
+void MainWindowController::navigate(const QUrl& url)
+{
+    if (!currentEditor()) {
+        const QList<QXHistoryViewController*> panes = visiblePanes();
+        if (panes.isEmpty())
+            return;
+        setCurrentEditor(panes.first());
+    }
+    currentEditor()->navigate(url);
+    invalidateRestorableState();
+}
+
+void MainWindowController::navigateResource(const RDFResource& resource)
+{
+    navigate(QUrl(resource.stringValue()));
+}
+
+void MainWindowController::navigateSearch(const QUrl& url)
+{
+    const QList<QXHistoryViewController*> panes = visiblePanes();
+    if (panes.isEmpty())
+        return;
+    panes.first()->setHistoryViewMode(0);
+    panes.first()->navigate(url);
+}
+
+void MainWindowController::revealObjectInProjectPane(const qv::Value& object)
+{
+    auto* sidebar = dynamic_cast<ProjectSidebarController*>(partController(MainWindowSidebarPart));
+    if (auto* resource = object.object<RDFResource>(); sidebar && resource)
+        sidebar->revealObject(*resource);
+}
+
+void MainWindowController::invalidateRestorableState()
+{
+    qv::WindowController::invalidateRestorableState();
+}
+
+// Workspace.
+
+void MainWindowController::encodeWorkspace(qv::ValueDictionary& workspace)
+{
+    window();
+    workspace.insert(FrameKey, frameString(window()->frame()));
+    workspace.insert(SplitViewKey, m_mainSplit->stringWithSavedState());
+    workspace.insert(IsVerticalKey, false);
+    qv::ValueArray subviews;
+    for (const BuiltPart& built : m_parts) {
+        if (!built.part.encodeState)
+            continue;
+        qv::ValueDictionary node;
+        node.insert(IdentifierKey, built.part.identifier);
+        built.part.encodeState(built.controller, node);
+        subviews << qv::Value(node);
+    }
+    workspace.insert(SubviewsKey, subviews);
+}
+
+const qv::ValueDictionary* MainWindowController::itemWithIdentifier(const QString& identifier, const qv::ValueDictionary& node)
+{
+    if (node.value(IdentifierKey).toString() == identifier)
+        return &node;
+    const auto children = node.constFind(SubviewsKey);
+    if (children == node.cend() || children->kind() != qv::Value::Kind::Array)
+        return nullptr;
+    for (const qv::Value& child : children->toArray()) {
+        if (child.kind() != qv::Value::Kind::Dictionary)
+            continue;
+        if (const qv::ValueDictionary* found = itemWithIdentifier(identifier, child.toDictionary()))
+            return found;
+    }
+    return nullptr;
+}
+
+QString MainWindowController::mainSplitStateWithInspector(const QString& state)
+{
+    QStringList fields = state.split(u' ');
+    bool isNumber = false;
+    if (fields.first().toInt(&isNumber) != 2 || !isNumber)
+        return state;
+    fields.first() = QStringLiteral("3");
+    fields << QStringLiteral("225H");
+    return fields.join(u' ');
+}
+
+void MainWindowController::decodeWorkspace(const qv::ValueDictionary& workspace)
+{
+    window();
+    // Missing keys and nodes leave their part as it is.
+    if (const auto frame = frameFromString(workspace.value(FrameKey).toString()); frame && !window()->isInFullScreen())
+        window()->setFrame(*frame);
+    if (const QString state = workspace.value(SplitViewKey).toString(); !state.isEmpty())
+        m_mainSplit->setStateFromString(mainSplitStateWithInspector(state));
+    for (const BuiltPart& built : m_parts) {
+        if (!built.part.decodeState)
+            continue;
+        if (const qv::ValueDictionary* node = itemWithIdentifier(built.part.identifier, workspace))
+            built.part.decodeState(built.controller, *node);
+    }
+}
+
+QString MainWindowController::windowTitleForDocumentDisplayName(const QString& displayName) const
+{
+    const QuorvelDocument* project = quorvelDocument();
+    if (project && project->isReadOnly())
+        return qv::localizedString(QStringLiteral("%1 (Read-Only)")).arg(displayName);
+    return displayName;
+}

@@ -1,0 +1,71 @@
+#include "QuorvelApp/window/ProjectWindows.h"
+
+#include "QuorvelApp/document/QuorvelDocument.h"
+#include "QuorvelApp/window/MainWindowController.h"
+#include "QuorvelApp/window/ProjectWindowLayout.h"
+
+#include "platform/ui/window/Window.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+namespace {
+
+QList<qv::Ref<MainWindowController>>& openWindows()
+{
+    static QList<qv::Ref<MainWindowController>> windows;
+    return windows;
+}
+
+} // namespace
+
+MainWindowController* ProjectWindows::windowForDocument(const QuorvelDocument& document)
+{
+    for (const auto& window : openWindows()) {
+        if (window->document() == &document)
+            return window.ptr();
+    }
+    return nullptr;
+}
+
+QList<MainWindowController*> ProjectWindows::windows()
+{
+    QList<MainWindowController*> windows;
+    for (const auto& window : openWindows())
+        windows << window.ptr();
+    return windows;
+}
+
+MainWindowController& ProjectWindows::show(QuorvelDocument& document)
+{
+    MainWindowController* controller = windowForDocument(document);
+    if (!controller) {
+        qv::Ref<MainWindowController> made = qv::make<MainWindowController>();
+        made->setDocument(&document);
+        openWindows().append(made);
+        controller = made.ptr();
+        ProjectWindowLayout::restoreWindow(*controller);
+        windowCountChanged().send(openWindows().size());
+    }
+    controller->showWindow();
+    controller->window()->raise();
+    controller->window()->activateWindow();
+    return *controller;
+}
+
+void ProjectWindows::windowDidClose(MainWindowController& window)
+{
+    const qsizetype before = openWindows().size();
+    // The controller is in the middle of closing: it goes once the event loop turns.
+    qv::Ref<MainWindowController> keep(window);
+    QTimer::singleShot(0, QCoreApplication::instance(), [keep] {});
+    openWindows().removeIf([&](const qv::Ref<MainWindowController>& open) { return open.ptr() == &window; });
+    if (openWindows().size() != before)
+        windowCountChanged().send(openWindows().size());
+}
+
+MainWindowSignal<qsizetype>& ProjectWindows::windowCountChanged()
+{
+    static MainWindowSignal<qsizetype> signal;
+    return signal;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+// The open project windows, one per open project. The document controller shows a document through
+// `show`: the project's window is made the first time and brought forward every time. A window that
+// closes closes its project and is let go here; `windowCountChanged` tells the program (which shows its
+// start window while no project is open). Main thread only.
+
+#include "QuorvelApp/window/MainWindowSignal.h"
+
+#include "platform/foundation/Object.h"
+
+#include <QList>
+
+class MainWindowController;
+class QuorvelDocument;
+
+class ProjectWindows {
+public:
+    // The project's window, made (and its saved layout applied) when it has none; shown and made key.
+    static MainWindowController& show(QuorvelDocument& document);
+    // The project's window, or null.
+    static MainWindowController* windowForDocument(const QuorvelDocument& document);
+    static QList<MainWindowController*> windows();
+    // Called by a window as it closes: the window and its project go.
+    static void windowDidClose(MainWindowController& window);
+    static MainWindowSignal<qsizetype>& windowCountChanged();
+};

@@ -1,0 +1,108 @@
+#pragma once
+
+// What the project window's tests share: private user defaults and application-support folder, a blank
+// project opened through the document controller into its window, and the sheets a user answers.
+
+#include "../document/ProjectTestSupport.h"
+
+#include "QuorvelApp/document/QuorvelDocument.h"
+#include "QuorvelApp/shell/ProjectDocumentCommands.h"
+#include "QuorvelApp/window/MainWindowController.h"
+#include "QuorvelApp/window/ProjectWindows.h"
+
+#include "QVAppKit/documents/QVDocumentController.h"
+
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/panels/Sheet.h"
+#include "platform/ui/window/Window.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace windowtest {
+
+class WindowFixture : public ::testing::Test {
+public:
+    WindowFixture()
+    {
+        qv::UserDefaults::setStandardUserDefaults(qv::make<qv::UserDefaults>(scratch.filePath(QStringLiteral("test.defaults"))));
+        commands->install();
+        commands->setErrorPresenter([this](const qv::Error& error) { errors << error.localizedDescription() + " | " + error.localizedFailureReason(); });
+    }
+    ~WindowFixture() override
+    {
+        for (MainWindowController* window : ProjectWindows::windows()) {
+            window->document()->updateChangeCount(qv::DocumentChangeType::Cleared);
+            window->window()->close();
+        }
+        QCoreApplication::processEvents();
+        QVDocumentController::shared().setDocumentShower({});
+        QVDocumentController::shared().setOpenPanelRunner({});
+        qv::UserDefaults::setStandardUserDefaults(nullptr);
+    }
+
+    // File > New Project, as the menu sends it.
+    MainWindowController& newProject()
+    {
+        const qsizetype before = ProjectWindows::windows().size();
+        EXPECT_TRUE(commands->tryToPerform(QStringLiteral("newDocument"), nullptr));
+        EXPECT_EQ(ProjectWindows::windows().size(), before + 1);
+        MainWindowController& window = *ProjectWindows::windows().last();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.window()));
+        return window;
+    }
+    QuorvelDocument& projectOf(MainWindowController& window) { return *window.quorvelDocument(); }
+
+    // The sheet shown on the window now, once it is up.
+    static QWidget* waitForSheet(QWidget* window)
+    {
+        QWidget* sheet = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (sheet = qv::attachedSheet(window)) != nullptr; }, 2000));
+        return sheet;
+    }
+    // Clicks the alert's button with that title.
+    static void answerAlert(QWidget* window, const QString& buttonTitle)
+    {
+        auto* box = qobject_cast<QMessageBox*>(waitForSheet(window));
+        ASSERT_TRUE(box);
+        for (QAbstractButton* button : box->buttons()) {
+            if (button->text().remove(u'&') == buttonTitle) {
+                QTest::mouseClick(button, Qt::LeftButton);
+                return;
+            }
+        }
+        FAIL() << "no button " << buttonTitle.toStdString() << " in " << box->text().toStdString();
+    }
+    // Types the path into the save panel and accepts it.
+    static void answerSavePanel(QWidget* window, const QString& path)
+    {
+        auto* dialog = qobject_cast<QFileDialog*>(waitForSheet(window));
+        ASSERT_TRUE(dialog);
+        // Typed into the panel's name field in its folder, as the user does.
+        dialog->setDirectory(QFileInfo(path).absolutePath());
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_TRUE(name);
+        name->setText(QFileInfo(path).fileName());
+        QMetaObject::invokeMethod(dialog, "accept");
+    }
+    // Runs the event loop until the document's save is over.
+    static void waitForSave(qv::Document& document)
+    {
+        document.waitForPendingSave();
+        QCoreApplication::processEvents();
+    }
+
+    projecttest::DataHome home;
+    QTemporaryDir scratch;
+    qv::Ref<ProjectDocumentCommands> commands = qv::make<ProjectDocumentCommands>();
+    QStringList errors;
+};
+
+} // namespace windowtest
