@@ -1,6 +1,6 @@
 // The text pages as a person sees them: a window with a short novel in two-up page mode (header,
 // page-number footer, rulers) and in the scrolling view, rendered to PNG in the render folder
-// (QV_UI_RENDER_DIR, else "ui-renders" in the working folder) for looking at.
+// (QV_UI_RENDER_DIR, else "ui-renders" in the build tree) for looking at.
 
 #include "TextPagesTestSupport.h"
 
