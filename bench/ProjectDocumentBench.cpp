@@ -33,6 +33,7 @@
 #include <QTemporaryDir>
 
 #include "BenchRatios.h"
+#include "ProjectFileFloor.h"
 #include "XMLReaderFloor.h"
 
 #include <benchmark/benchmark.h>
@@ -254,36 +255,12 @@ void BM_FloorUnzip(benchmark::State& state)
 {
     if (!haveProject(state))
         return;
-    const QByteArray file = QFile::encodeName(project().file);
     qint64 files = 0;
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir folder(project().home.path() + QStringLiteral("/unzipXXXXXX"));
         state.ResumeTiming();
-        files = 0;
-        unzFile zip = unzOpen64(file.constData());
-        std::vector<char> buffer(1 << 16);
-        for (int status = zip ? unzGoToFirstFile(zip) : UNZ_END_OF_LIST_OF_FILE; status == UNZ_OK; status = unzGoToNextFile(zip)) {
-            char name[1024];
-            unz_file_info64 info;
-            if (unzGetCurrentFileInfo64(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK)
-                break;
-            const QString path = folder.path() + u'/' + QString::fromUtf8(name);
-            if (QByteArray(name).endsWith('/')) {
-                QDir().mkpath(path);
-                continue;
-            }
-            QFile out(path);
-            if (unzOpenCurrentFile(zip) != UNZ_OK || !out.open(QIODevice::WriteOnly))
-                break;
-            int got;
-            while ((got = unzReadCurrentFile(zip, buffer.data(), unsigned(buffer.size()))) > 0)
-                out.write(buffer.data(), got);
-            unzCloseCurrentFile(zip);
-            ++files;
-        }
-        if (zip)
-            unzClose(zip);
+        files = qvbench::unzipIntoFolder(project().file, folder.path());
         state.PauseTiming();
         folder.remove();
         state.ResumeTiming();

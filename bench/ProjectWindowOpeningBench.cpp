@@ -31,10 +31,10 @@
 
 #include "BenchInputs.h"
 #include "BenchRatios.h"
+#include "ProjectFileFloor.h"
 #include "XMLReaderFloor.h"
 
 #include <benchmark/benchmark.h>
-#include <minizip/unzip.h>
 
 #include <memory>
 
@@ -124,42 +124,16 @@ void BM_FloorUnzipAndReadFiles(benchmark::State& state)
 {
     if (!haveProject(state))
         return;
-    const QByteArray file = QFile::encodeName(project().file);
     qint64 files = 0;
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir folder(project().home.path() + QStringLiteral("/unzipXXXXXX"));
         state.ResumeTiming();
-        files = 0;
         size_t seen = 0;
-        unzFile zip = unzOpen64(file.constData());
-        std::vector<char> buffer(1 << 16);
-        for (int status = zip ? unzGoToFirstFile(zip) : UNZ_END_OF_LIST_OF_FILE; status == UNZ_OK; status = unzGoToNextFile(zip)) {
-            char name[1024];
-            unz_file_info64 info;
-            if (unzGetCurrentFileInfo64(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK)
-                break;
-            const QString path = folder.path() + u'/' + QString::fromUtf8(name);
-            if (QByteArray(name).endsWith('/')) {
-                QDir().mkpath(path);
-                continue;
-            }
-            QFile out(path);
-            if (unzOpenCurrentFile(zip) != UNZ_OK || !out.open(QIODevice::WriteOnly))
-                break;
-            QByteArray contents;
-            int got;
-            while ((got = unzReadCurrentFile(zip, buffer.data(), unsigned(buffer.size()))) > 0) {
-                out.write(buffer.data(), got);
-                contents.append(buffer.data(), got);
-            }
-            unzCloseCurrentFile(zip);
+        files = qvbench::unzipIntoFolder(project().file, folder.path(), [&](const QString& path, const QByteArray& contents) {
             if (path.endsWith(QLatin1String(".xml")) || path.endsWith(QLatin1String(".rdf")))
-                seen += qvbench::xmlReaderPass(contents, name).seen;
-            ++files;
-        }
-        if (zip)
-            unzClose(zip);
+                seen += qvbench::xmlReaderPass(contents, "file.xml").seen;
+        });
         benchmark::DoNotOptimize(seen);
         state.PauseTiming();
         folder.remove();
@@ -176,7 +150,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
-    qvbench::RatioReporter reporter({ { "BM_OpenProjectToFirstPaint/min_time:2.000/real_time", "BM_FloorUnzipAndReadFiles/real_time", "open the project to the first paint of its text / unzip and reader pass", 0, true } });
+    qvbench::RatioReporter reporter({ { "BM_OpenProjectToFirstPaint", "BM_FloorUnzipAndReadFiles", "open the project to the first paint of its text / unzip and reader pass", 0, true } });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -13,6 +13,7 @@
 
 #include "platform/foundation/Assertions.h"
 #include "platform/foundation/LocalizedString.h"
+#include "platform/foundation/UndoManager.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/menu/MenuItem.h"
 #include "platform/ui/menu/MenuTable.h"
@@ -23,6 +24,7 @@
 #include <QApplication>
 #include <QMenuBar>
 #include <QScreen>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -80,6 +82,8 @@ MainWindowController::MainWindowController()
 MainWindowController::~MainWindowController()
 {
     QObject::disconnect(m_focusConnection);
+    if (qv::Document* project = document())
+        qv::NotificationCenter::defaultCenter().removeObserver(&project->undoManager());
 }
 
 QuorvelDocument* MainWindowController::quorvelDocument() const
@@ -89,9 +93,24 @@ QuorvelDocument* MainWindowController::quorvelDocument() const
 
 void MainWindowController::setDocument(qv::Document* document)
 {
+    qv::NotificationCenter& center = qv::NotificationCenter::defaultCenter();
+    if (qv::Document* previous = this->document())
+        center.removeObserver(&previous->undoManager());
     qv::WindowController::setDocument(document);
     auto* project = dynamic_cast<QuorvelDocument*>(document);
     m_paneDelegate = project ? qv::make<ProjectPaneDelegate>(*project) : qv::RefPtr<ProjectPaneDelegate>();
+    if (!document)
+        return;
+    // The title's modified mark follows every change, undo and redo, once the document has counted it.
+    qv::WeakPtr<MainWindowController> weakSelf(this);
+    for (const QString& name : { qv::UndoManagerDidCloseUndoGroupNotification, qv::UndoManagerDidUndoChangeNotification, qv::UndoManagerDidRedoChangeNotification }) {
+        center.addObserver(&document->undoManager(), name, &document->undoManager(), [weakSelf](const qv::Notification&) {
+            QTimer::singleShot(0, QCoreApplication::instance(), [weakSelf] {
+                if (MainWindowController* self = weakSelf.get(); self && self->isWindowLoaded())
+                    self->synchronizeWindowTitleWithDocumentName();
+            });
+        });
+    }
 }
 
 qv::Window* MainWindowController::loadWindow()
@@ -99,17 +118,17 @@ qv::Window* MainWindowController::loadWindow()
     auto* window = new qv::Window;
     window->setObjectName(QStringLiteral("QuorvelProjectWindow"));
     qv::fillMenuBar(*window->menuBar(), quorvelMainMenu());
-    // A first window fills a good part of the screen; the saved frame replaces this when there is one.
-    QSize size(1180, 760);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        size = size.boundedTo(screen->availableSize() * 0.9);
-    window->resize(size);
     return window;
 }
 
 void MainWindowController::windowDidLoad()
 {
     buildParts();
+    // A first window fills a good part of the screen; the saved frame replaces this when there is one.
+    QSize size(1180, 760);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableSize() * 0.9);
+    window()->resize(size);
     window()->setFrameAutosaveName(FrameAutosaveName);
     m_focusConnection = QObject::connect(qApp, &QApplication::focusChanged, window(), [this](QWidget*, QWidget* now) { focusDidChange(now); });
     synchronizeWindowTitleWithDocumentName();

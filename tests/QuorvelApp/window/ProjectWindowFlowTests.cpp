@@ -6,6 +6,8 @@
 #include "QuorvelApp/window/ProjectSidebarController.h"
 #include "QuorvelApp/window/ProjectWindowLayout.h"
 
+#include "platform/foundation/UndoManager.h"
+
 #include <QCryptographicHash>
 
 namespace {
@@ -69,6 +71,21 @@ TEST_F(ProjectWindowFlowTest, OpeningAProjectThatIsOpenBringsItsWindowForward)
     EXPECT_EQ(ProjectWindows::windows().first(), &window);
     EXPECT_EQ(QVDocumentController::shared().documents().size(), 1);
     EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(ProjectWindowFlowTest, TheTitleMarksUnsavedChangesAsTheyComeAndGo)
+{
+    MainWindowController& window = newProject();
+    qv::UndoManager& undo = projectOf(window).undoManager();
+    EXPECT_FALSE(window.window()->isWindowModified());
+    undo.beginUndoGrouping();
+    undo.registerUndo(&window, [] {});
+    undo.endUndoGrouping();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window.window()->isWindowModified()) << "an edit marks the title";
+    undo.undo();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window.window()->isWindowModified()) << "its undo clears the mark";
 }
 
 TEST_F(ProjectWindowFlowTest, ClosingAnEditedProjectAsksFirst)

@@ -178,25 +178,20 @@ qv::ValueDictionary centeredAttributes(qv::ValueDictionary attributes)
     return attributes;
 }
 
-// Appends the lines of an element's text (ended by LF, CR, CR LF or U+2029) joined by `joiner` into one
-// paragraph with its LF, each line without its leading blanks when asked.
-void appendJoinedLines(QString& joined, const QString& text, bool dropLeadingBlanks, QChar joiner)
+// Appends the lines of an element's text (ended by "\n": the parser's texts have no other line ends)
+// joined by `joiner` into one paragraph with its LF, each line without its leading blanks when asked.
+void appendJoinedLines(QString& joined, QStringView text, bool dropLeadingBlanks, QChar joiner)
 {
-    const char16_t* data = reinterpret_cast<const char16_t*>(text.constData());
-    const qsizetype length = text.size();
     for (qsizetype lineStart = 0;;) {
-        qsizetype end = lineStart;
-        while (end < length && data[end] != u'\n' && data[end] != u'\r' && data[end] != u'\u2029')
-            ++end;
+        const qsizetype found = text.indexOf(QLatin1Char('\n'), lineStart);
+        const qsizetype end = found < 0 ? text.size() : found;
         qsizetype start = lineStart;
-        while (dropLeadingBlanks && start < end && (data[start] == u' ' || data[start] == u'\t'))
+        while (dropLeadingBlanks && start < end && (text[start] == QLatin1Char(' ') || text[start] == QLatin1Char('\t')))
             ++start;
-        joined.append(QStringView(data + start, end - start));
-        if (end == length)
+        joined.append(text.mid(start, end - start));
+        if (found < 0)
             break;
         joined += joiner;
-        if (data[end] == u'\r' && end + 1 < length && data[end + 1] == u'\n')
-            ++end;
         lineStart = end + 1;
     }
     joined += QLatin1Char('\n');
@@ -755,15 +750,11 @@ bool QXFountainReader::parseCharacter(const QString& cue, QString* name, QString
 void QXFountainReader::updateCompletionsFromSceneHeading(const QString& paragraph)
 {
     QString intro, location, time;
-    // The parts of a heading with one " - " at most do not depend on the order of the times: they are
-    // taken apart once per read.
-    if (const auto known = m_sceneHeadingParts.constFind(paragraph); known != m_sceneHeadingParts.cend()) {
-        std::tie(intro, location, time) = *known;
-    } else {
+    // The times only choose between several " - " in a heading: with one at most, none need be tried.
+    if (paragraph.count(QLatin1String("- ")) <= 1)
+        QVCompletionController::parseSceneHeading(paragraph, {}, &intro, &location, &time);
+    else
         parseSceneHeading(paragraph, &intro, &location, &time);
-        if (paragraph.count(QLatin1String("- ")) <= 1)
-            m_sceneHeadingParts.insert(paragraph, { intro, location, time });
-    }
     if (!intro.isEmpty())
         moveToFront(m_sceneIntros, intro);
     if (!location.isEmpty())

@@ -30,7 +30,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <tuple>
 #include <utility>
 
 class QVOutline;
@@ -132,9 +131,7 @@ private:
     QStringList m_characters;
     QStringList m_extensions;
     QStringList m_transitions;
-    // Cue and heading parts already taken apart in this read (headings only where the order of the times
-    // cannot change them).
-    QHash<QString, std::tuple<QString, QString, QString>> m_sceneHeadingParts;
+    // Names and extensions of the cues already taken apart in this read.
     QHash<QString, std::pair<QString, QString>> m_characterParts;
     bool m_isNovel { false };
     QString m_baseFontFamily { QStringLiteral("Courier") };

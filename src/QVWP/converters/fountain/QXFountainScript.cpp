@@ -39,13 +39,14 @@ bool hasLetter(QStringView text)
     return false;
 }
 
+// "INT", "EXT", "EST", "INT/EXT", "INT./EXT" or "I/E" in any case, then "." or " ".
 bool isSceneHeadingText(QStringView trimmed)
 {
-    static const QRegularExpression heading(QStringLiteral("^(int|ext|est|int\\.?/ext|i/e)[. ]"), QRegularExpression::CaseInsensitiveOption);
-    // Every heading starts with "i" or "e": most lines are settled without the expression.
-    if (trimmed.isEmpty() || !QStringLiteral("iIeE").contains(trimmed[0]))
-        return false;
-    return heading.match(trimmed).hasMatch();
+    const auto introduces = [&](QStringView intro) {
+        return trimmed.size() > intro.size() && trimmed.startsWith(intro, Qt::CaseInsensitive)
+            && (trimmed[intro.size()] == QLatin1Char('.') || trimmed[intro.size()] == QLatin1Char(' '));
+    };
+    return introduces(u"int") || introduces(u"ext") || introduces(u"est") || introduces(u"int/ext") || introduces(u"int./ext") || introduces(u"i/e");
 }
 
 bool isTransitionText(QStringView trimmed)
