@@ -927,7 +927,29 @@ void QVPageController::updatePendingDisplayValues()
     m_pendingScrollLocation = 0;
 }
 
-void QVPageController::didFinishPageLayout() { updatePendingDisplayValues(); }
+void QVPageController::didFinishPageLayout()
+{
+    updatePendingDisplayValues();
+    keepFirstPageBodyInView();
+}
+
+void QVPageController::keepFirstPageBodyInView()
+{
+    QVPageView* pages = pageView();
+    if (!pages || pages->numberOfPages() == 0 || !m_scrollView)
+        return;
+    const double scale = pageScale();
+    const double visibleWidth = m_scrollView->viewport()->width() / scale;
+    const QRectF page = pages->pageRectForPageNumber(0);
+    const QRectF body = pages->documentRectForPageNumber(0);
+    // A page wider than the view: the body, centred when it fits, else its left edge, stays in view.
+    if (page.width() <= visibleWidth)
+        return;
+    double x = body.x();
+    if (visibleWidth >= body.width())
+        x = std::max(body.x() - std::floor((visibleWidth - body.width()) / 2), page.x());
+    scrollToPoint(QPointF(x, scrollPoint().y()));
+}
 
 void QVPageController::takeWindowSettings(const QVPageWindowSettings& settings)
 {

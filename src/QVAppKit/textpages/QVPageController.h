@@ -203,6 +203,9 @@ public:
     void scrollLocationToTopQuarter(qint64 location) { scrollLocationTo(location, true); }
     quint64 visiblePageNumber() const;
     void goToPage(quint64 pageNumber);
+    // After a page layout: a view narrower than the page shows the first page's body (centred when it
+    // fits) rather than the page's left margin.
+    void keepFirstPageBodyInView();
 
     // In an editor pane (QVPageControllerPaneClient.cpp): the scroll view is the pane's content, the
     // first text view takes the focus; shown for an item, the controller takes the window-wide display

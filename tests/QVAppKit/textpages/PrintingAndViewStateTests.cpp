@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -179,6 +180,40 @@ TEST(ViewStateTests, GoingToAPageStaysWithinThePages)
     scrolling->goToPage(3);
     EXPECT_EQ(scrolling->scrollPoint().y(), 0);
     EXPECT_EQ(scrolling->visiblePageNumber(), 1u);
+}
+
+TEST(ViewStateTests, AViewNarrowerThanThePageShowsTheBodyAfterThePageLayout)
+{
+    StyledText text = shortStory();
+    QSet<QString> seen;
+    for (int width : { 300, 560, 900 }) {
+        auto controller = pagedController(text.storage, 0);
+        controller->scrollView()->resize(width, 500);
+        controller->scrollView()->show();
+        controller->setViewMode(1);
+        QVPageView* pages = controller->pageView();
+        ASSERT_TRUE(pages);
+        const QRectF page = pages->pageRectForPageNumber(0);
+        const QRectF body = pages->documentRectForPageNumber(0);
+        const double visible = controller->scrollView()->viewport()->width() / pages->scale();
+        if (page.width() <= visible) {
+            EXPECT_EQ(controller->scrollPoint().x(), 0) << width << ": the whole page shows";
+            seen.insert("page");
+            continue;
+        }
+        ASSERT_LT(body.width(), page.width());
+        if (visible >= body.width()) {
+            // The body is centred: as much of the margin shows on either side.
+            const double left = body.x() - controller->scrollPoint().x();
+            const double right = controller->scrollPoint().x() + visible - body.right();
+            EXPECT_NEAR(left, right, 2.0) << width;
+            seen.insert("centred");
+        } else {
+            EXPECT_NEAR(controller->scrollPoint().x(), body.x(), 1.0) << width << ": the body's left edge";
+            seen.insert("edge");
+        }
+    }
+    EXPECT_EQ(seen, QSet<QString>({ "page", "centred", "edge" })) << "each width shows one case";
 }
 
 TEST(ModeSwitchTests, TheScrollingViewKeepsOneContainerAndLongTextsWaitForTheNextEvent)
