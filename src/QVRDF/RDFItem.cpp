@@ -1,5 +1,7 @@
 #include "QVRDF/RDFItem.h"
 
+#include "QVRDF/RDFValueCoding.h"
+
 #include "QVRDF/RDFConstants.h"
 
 #include <QHash>
@@ -27,4 +29,18 @@ size_t RDFLiteral::hash() const
 RDFXMLLiteral::RDFXMLLiteral(QString xml)
     : RDFLiteral(std::move(xml), {}, RDFXMLLiteralType)
 {
+}
+
+qv::RefPtr<qv::Object> RDFXMLLiteral::attributedStringValue() const
+{
+    return RDFValueCoding::decodeXMLLiteral(m_value);
+}
+
+bool RDFXMLLiteral::setAttributedStringValue(const qv::Object& text)
+{
+    std::optional<QString> markup = RDFValueCoding::encodeXMLLiteral(text);
+    if (!markup)
+        return false;
+    m_value = std::move(*markup);
+    return true;
 }

@@ -48,5 +48,10 @@ public:
     bool isXMLLiteral() const override { return true; }
     const QString& xmlString() const { return m_value; }
     void setXMLString(QString xml) { m_value = std::move(xml); }
+    // The markup as styled text (an attributed string of the text layer, through the coder it installs,
+    // RDFValueCoding::setXMLLiteralCoder); null without a coder or for markup it cannot read.
+    qv::RefPtr<qv::Object> attributedStringValue() const;
+    // Replaces the markup in place with the text's; false, and nothing changed, when it cannot be written.
+    bool setAttributedStringValue(const qv::Object& text);
     QString className() const override { return QStringLiteral("RDFXMLLiteral"); }
 };

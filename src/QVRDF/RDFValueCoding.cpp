@@ -20,6 +20,27 @@ void setColorCoder(ColorCoder coder)
     colorCoder() = std::move(coder);
 }
 
+static XMLLiteralCoder& xmlLiteralCoder()
+{
+    static XMLLiteralCoder coder;
+    return coder;
+}
+
+void setXMLLiteralCoder(XMLLiteralCoder coder)
+{
+    xmlLiteralCoder() = std::move(coder);
+}
+
+std::optional<QString> encodeXMLLiteral(const qv::Object& text)
+{
+    return xmlLiteralCoder().encode ? xmlLiteralCoder().encode(text) : std::nullopt;
+}
+
+qv::RefPtr<qv::Object> decodeXMLLiteral(const QString& markup)
+{
+    return xmlLiteralCoder().decode ? xmlLiteralCoder().decode(markup) : nullptr;
+}
+
 static bool isIntegerType(const QString& type)
 {
     return type == XSIntegerType || type == RDFNamespace::XSD + QStringLiteral("int")

@@ -34,6 +34,16 @@ struct ColorCoder {
 };
 void setColorCoder(ColorCoder coder);
 
+// Styled text lives in platform_text too: the layer that owns it installs a coder between its attributed
+// strings and the XHTML markup of XML literals.
+struct XMLLiteralCoder {
+    std::function<std::optional<QString>(const qv::Object&)> encode; // nullopt: no styled text
+    std::function<qv::RefPtr<qv::Object>(const QString&)> decode; // null: markup it cannot read
+};
+void setXMLLiteralCoder(XMLLiteralCoder coder);
+std::optional<QString> encodeXMLLiteral(const qv::Object& text);
+qv::RefPtr<qv::Object> decodeXMLLiteral(const QString& markup);
+
 } // namespace RDFValueCoding
 
 // The stored form of a colour: the colour space's name, then its components (alpha last), separated by

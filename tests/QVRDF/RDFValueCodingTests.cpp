@@ -145,4 +145,40 @@ TEST(RDFColorStringTest, ColourObjectsRoundTripThroughTheInstalledCoder)
     EXPECT_EQ((*read)->findResource(QStringLiteral("urn:a"))->valueForKey(QStringLiteral("color")), qv::Value(QStringLiteral("sRGB 0.8 0.1 0.2 1")));
 }
 
+// Stands in for the text layer's styled text: it holds its markup upper-cased.
+class TestStyledText final : public qv::Object {
+public:
+    QString text;
+};
+
+TEST(RDFValueCodingTest, XMLLiteralsAnswerStyledTextOnlyThroughAnInstalledCoder)
+{
+    auto literal = qv::make<RDFXMLLiteral>(QStringLiteral("<p>dark</p>"));
+    auto styled = qv::make<TestStyledText>();
+    styled->text = QStringLiteral("light");
+    EXPECT_FALSE(literal->attributedStringValue());
+    EXPECT_FALSE(literal->setAttributedStringValue(*styled));
+    EXPECT_EQ(literal->xmlString(), QStringLiteral("<p>dark</p>"));
+
+    RDFValueCoding::setXMLLiteralCoder({
+        [](const qv::Object& object) -> std::optional<QString> {
+            const auto* text = dynamic_cast<const TestStyledText*>(&object);
+            return text ? std::optional<QString>(QStringLiteral("<p>%1</p>").arg(text->text)) : std::nullopt;
+        },
+        [](const QString& markup) -> qv::RefPtr<qv::Object> {
+            auto text = qv::make<TestStyledText>();
+            text->text = markup.toUpper();
+            return text;
+        },
+    });
+    auto* read = dynamic_cast<TestStyledText*>(literal->attributedStringValue().get());
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->text, QStringLiteral("<P>DARK</P>"));
+    EXPECT_TRUE(literal->setAttributedStringValue(*styled));
+    EXPECT_EQ(literal->xmlString(), QStringLiteral("<p>light</p>"));
+    EXPECT_FALSE(literal->setAttributedStringValue(*literal)) << "no styled text: nothing changes";
+    EXPECT_EQ(literal->xmlString(), QStringLiteral("<p>light</p>"));
+    RDFValueCoding::setXMLLiteralCoder({});
+}
+
 } // namespace
