@@ -46,6 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QVWPAdditions::UnpackLimits limits;
     limits.maximumEntries = 2000;
     limits.ratioFloor = 4 << 20;
+    limits.maximumTotalSize = 4 << 20;
     QDir().mkpath(workspace->filePath(QStringLiteral("unpacked")));
     qv::Error error;
     const bool intoNewFolder = size % 2 == 0;

@@ -80,6 +80,9 @@ public:
     // Every resource that is the subject of a statement, in the order they came into the model.
     RDFResourceList subjects() const;
     qint64 statementCount() const { return m_statementCount; }
+    // Memberships a read left out because they closed a cycle (a container holding itself, directly or
+    // through others): each item keeps the first place a walk from the top containers meets it.
+    const RDFStatementList& membershipsLeftOut() const { return m_membershipsLeftOut; }
     bool isEmpty() const { return m_statementCount == 0; }
 
     QString resolveURI(const QString& uri) const;
@@ -100,10 +103,11 @@ private:
     void addValue(RDFResource& subject, const QString& predicate, RDFItem& object, qsizetype at = -1);
     bool removeValue(RDFResource& subject, const QString& predicate, const RDFItem& object);
     void replaceValue(RDFResource& subject, const QString& predicate, const RDFItem* oldValue, RDFItem* newValue);
-    void insertItem(RDFResource& container, RDFResource& item, qsizetype index);
+    // The item edits refuse (false, nothing changed, a warning) what would make a resource hold itself.
+    bool insertItem(RDFResource& container, RDFResource& item, qsizetype index);
     void removeItemAt(RDFResource& container, qsizetype index);
-    void replaceItemAt(RDFResource& container, qsizetype index, RDFResource& item);
-    void setItems(RDFResource& container, const RDFResourceList& items);
+    bool replaceItemAt(RDFResource& container, qsizetype index, RDFResource& item);
+    bool setItems(RDFResource& container, const RDFResourceList& items);
 
     // Index upkeep without notification (also used by bulk loading).
     void indexValue(RDFResource& subject, const QString& predicate, RDFItem& object, int delta);
@@ -128,6 +132,7 @@ private:
     QHash<QString, QHash<RDFResource*, int>> m_subjectsByPredicate;
     QHash<QString, QSet<RDFResource*>> m_resourcesByType;
     qint64 m_statementCount { 0 };
+    RDFStatementList m_membershipsLeftOut;
     quint64 m_nextSequence { 1 };
     int m_quiet { 0 }; // while above 0 nobody is told of edits (an object being replaced)
 };

@@ -8,6 +8,8 @@
 #include "platform/foundation/IndexSet.h"
 #include "platform/foundation/KeyValueObserving.h"
 
+#include <QDebug>
+
 void RDFModel::indexValue(RDFResource& subject, const QString& predicate, RDFItem& object, int delta)
 {
     m_statementCount += delta;
@@ -213,8 +215,20 @@ void RDFModel::replaceValue(RDFResource& subject, const QString& predicate, cons
     notifyStatement(subject, &oldStatement, &newStatement);
 }
 
-void RDFModel::insertItem(RDFResource& container, RDFResource& item, qsizetype index)
+// An item that would make its container hold itself is refused: every walk down the items must end.
+static bool refusesCycle(const RDFResource& container, const RDFResource& item)
 {
+    if (container.canHoldItem(item))
+        return false;
+    qWarning().noquote() << QStringLiteral("WARNING: %1 was not put into %2, which it is or holds: the folder would contain itself.")
+                                .arg(item.stringValue(), container.stringValue());
+    return true;
+}
+
+bool RDFModel::insertItem(RDFResource& container, RDFResource& item, qsizetype index)
+{
+    if (refusesCycle(container, item))
+        return false;
     auto& adopted = static_cast<RDFResource&>(adopt(item));
     revive(adopted);
     revive(container);
@@ -222,6 +236,7 @@ void RDFModel::insertItem(RDFResource& container, RDFResource& item, qsizetype i
     container.m_items.insert(index, adopted);
     indexItem(container, adopted, +1);
     didChangeItems(container, ItemChange::Insertion, index);
+    return true;
 }
 
 void RDFModel::removeItemAt(RDFResource& container, qsizetype index)
@@ -232,8 +247,10 @@ void RDFModel::removeItemAt(RDFResource& container, qsizetype index)
     didChangeItems(container, ItemChange::Removal, index);
 }
 
-void RDFModel::replaceItemAt(RDFResource& container, qsizetype index, RDFResource& item)
+bool RDFModel::replaceItemAt(RDFResource& container, qsizetype index, RDFResource& item)
 {
+    if (refusesCycle(container, item))
+        return false;
     auto& adopted = static_cast<RDFResource&>(adopt(item));
     revive(adopted);
     willChangeItems(container, ItemChange::Replacement, index);
@@ -242,10 +259,15 @@ void RDFModel::replaceItemAt(RDFResource& container, qsizetype index, RDFResourc
     indexItem(container, old, -1);
     indexItem(container, adopted, +1);
     didChangeItems(container, ItemChange::Replacement, index);
+    return true;
 }
 
-void RDFModel::setItems(RDFResource& container, const RDFResourceList& items)
+bool RDFModel::setItems(RDFResource& container, const RDFResourceList& items)
 {
+    for (const auto& item : items) {
+        if (refusesCycle(container, item))
+            return false;
+    }
     RDFResourceList adopted;
     for (const auto& item : items) {
         auto& own = static_cast<RDFResource&>(adopt(*item));
@@ -260,6 +282,7 @@ void RDFModel::setItems(RDFResource& container, const RDFResourceList& items)
     for (const auto& item : container.m_items)
         indexItem(container, item, +1);
     didChangeItems(container, ItemChange::Setting, -1);
+    return true;
 }
 
 RDFStatementList RDFModel::deleteResource(RDFResource& resource)

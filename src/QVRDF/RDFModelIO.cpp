@@ -8,6 +8,7 @@
 
 #include "platform/foundation/RegularFile.h"
 
+#include <QDebug>
 #include <QFile>
 #include <QSaveFile>
 
@@ -79,11 +80,6 @@ public:
         subjectsByPredicate.reserve(graph.statements.size());
         referrersByObject.reserve(graph.statements.size());
 
-        struct Membership {
-            qint32 container;
-            qint64 position;
-            qint32 item;
-        };
         std::vector<Membership> memberships;
         for (const auto& statement : graph.statements) {
             RDFResource& subject = *resources[size_t(statement.subject)];
@@ -106,11 +102,21 @@ public:
         std::stable_sort(memberships.begin(), memberships.end(), [](const Membership& a, const Membership& b) {
             return a.container != b.container ? a.container < b.container : a.position < b.position;
         });
-        for (const auto& membership : memberships) {
-            resources[size_t(membership.container)]->m_items.append(*resources[size_t(membership.item)]);
+        const std::vector<bool> closing = cycleClosings(memberships, graph.nodes.size());
+        for (size_t i = 0; i < memberships.size(); ++i) {
+            const Membership& membership = memberships[i];
+            RDFResource& container = *resources[size_t(membership.container)];
+            RDFResource& item = *resources[size_t(membership.item)];
+            if (closing[i]) {
+                qWarning().noquote() << QStringLiteral("WARNING: %1 held %2, which is or holds it: that place was left out.")
+                                            .arg(container.stringValue(), item.stringValue());
+                m_model.m_membershipsLeftOut.append(RDFStatement { container, QVRDF::membershipProperty(membership.position), item });
+                continue;
+            }
+            container.m_items.append(item);
             referrersByObject.push_back({ membership.item, membership.container });
         }
-        m_model.m_statementCount += qint64(graph.statements.size());
+        m_model.m_statementCount += qint64(graph.statements.size()) - m_model.m_membershipsLeftOut.size();
 
         forEachKey(subjectsByPredicate, graph.predicates.size(), [&](size_t predicate, const qint32* subjects, qint32 count) {
             auto& counts = m_model.m_subjectsByPredicate[graph.predicates[predicate].uri];
@@ -134,6 +140,69 @@ public:
     }
 
 private:
+    struct Membership {
+        qint32 container;
+        qint64 position;
+        qint32 item;
+    };
+
+    // Which memberships (sorted by container) close a cycle. A walk goes down from the containers that no
+    // one holds, in the order they appear, then from the rest; a membership leading back to a container on
+    // the walk's current path closes a cycle, so each item keeps the place the walk met first. The walk
+    // keeps its own stack: a chain of folders in a file may be as deep as the file is long.
+    static std::vector<bool> cycleClosings(const std::vector<Membership>& memberships, size_t nodeCount)
+    {
+        std::vector<bool> closing(memberships.size(), false);
+        if (memberships.empty())
+            return closing;
+        std::vector<size_t> firstOf(nodeCount + 1, 0);
+        std::vector<bool> held(nodeCount, false);
+        for (const auto& membership : memberships) {
+            ++firstOf[size_t(membership.container) + 1];
+            held[size_t(membership.item)] = true;
+        }
+        std::partial_sum(firstOf.begin(), firstOf.end(), firstOf.begin());
+
+        enum class Mark : quint8 { Unvisited,
+            OnPath,
+            Done };
+        std::vector<Mark> marks(nodeCount, Mark::Unvisited);
+        struct Frame {
+            size_t node;
+            size_t next; // the next membership of the node to follow
+        };
+        std::vector<Frame> path;
+        const auto walkFrom = [&](size_t start) {
+            marks[start] = Mark::OnPath;
+            path.push_back({ start, firstOf[start] });
+            while (!path.empty()) {
+                Frame& frame = path.back();
+                if (frame.next == firstOf[frame.node + 1]) {
+                    marks[frame.node] = Mark::Done;
+                    path.pop_back();
+                    continue;
+                }
+                const size_t index = frame.next++;
+                const auto item = size_t(memberships[index].item);
+                if (marks[item] == Mark::OnPath) {
+                    closing[index] = true;
+                } else if (marks[item] == Mark::Unvisited) {
+                    marks[item] = Mark::OnPath;
+                    path.push_back({ item, firstOf[item] });
+                }
+            }
+        };
+        for (size_t node = 0; node < nodeCount; ++node) {
+            if (!held[node] && marks[node] == Mark::Unvisited)
+                walkFrom(node);
+        }
+        for (size_t node = 0; node < nodeCount; ++node) {
+            if (marks[node] == Mark::Unvisited)
+                walkFrom(node);
+        }
+        return closing;
+    }
+
     RDFResource& resource(const QString& uri, const QString& type)
     {
         auto it = m_model.m_resources.constFind(uri);

@@ -90,20 +90,25 @@ public:
     // Items: the ordered members. Containers are the resources that show them (RDFContainer); a text file
     // (RDFNote) holds its top-level headings this way when its outline shows under it. Indexes are from 0
     // except where said; an index out of range raises NSRangeException.
+    // No resource ever holds itself, at any depth: an edit that would make it (the item is this resource
+    // or holds it) changes nothing, warns and answers false; a read model has its cycles broken
+    // (RDFModel::membershipsLeftOut).
     const RDFResourceList& items() const { return m_items; }
-    void setItems(const RDFResourceList& items);
+    bool setItems(const RDFResourceList& items);
     qint64 itemCount() const { return m_items.size(); }
     qint64 countOfItems() const { return itemCount(); }
     qv::Ref<RDFResource> objectInItemsAtIndex(qint64 index) const;
-    void insertObject(RDFResource& item, qint64 index); // insertObject:inItemsAtIndex:
+    bool insertObject(RDFResource& item, qint64 index); // insertObject:inItemsAtIndex:
     void removeObjectFromItemsAtIndex(qint64 index);
-    void insertItem(RDFResource& item, qint64 index);
-    void insertItem(RDFResource& item, const RDFIndexPath& indexPath); // path from this resource
-    void addItem(RDFResource& item);
+    bool insertItem(RDFResource& item, qint64 index);
+    bool insertItem(RDFResource& item, const RDFIndexPath& indexPath); // path from this resource
+    bool addItem(RDFResource& item);
     void removeItem(RDFResource& item); // every membership of the item
     bool containsItem(const RDFResource& item) const;
     qint64 indexOfItem(const RDFResource& item) const; // qv::NotFound when absent
-    void replaceItemAtIndex(qint64 position, RDFResource& item); // position counts from 1
+    bool replaceItemAtIndex(qint64 position, RDFResource& item); // position counts from 1
+    // False when the item is this resource or holds it at any depth: holding it would close a cycle.
+    bool canHoldItem(const RDFResource& item) const;
     // Children as outlines show them: the items, or nothing for a leaf.
     virtual RDFResourceList children() const;
     RDFIndexPath indexPathToItem(const RDFResource& item) const; // empty when not below this resource

@@ -13,10 +13,9 @@ static void checkIndex(qint64 index, qint64 count, const char* operation)
         qv::raiseRange(QStringLiteral("%1: index %2 beyond bounds [0 .. %3]").arg(QString::fromUtf8(operation)).arg(index).arg(count - 1));
 }
 
-void RDFResource::setItems(const RDFResourceList& items)
+bool RDFResource::setItems(const RDFResourceList& items)
 {
-    if (m_model)
-        m_model->setItems(*this, items);
+    return m_model && m_model->setItems(*this, items);
 }
 
 qv::Ref<RDFResource> RDFResource::objectInItemsAtIndex(qint64 index) const
@@ -25,12 +24,11 @@ qv::Ref<RDFResource> RDFResource::objectInItemsAtIndex(qint64 index) const
     return m_items[index];
 }
 
-void RDFResource::insertObject(RDFResource& item, qint64 index)
+bool RDFResource::insertObject(RDFResource& item, qint64 index)
 {
     if (index < 0 || index > m_items.size())
         checkIndex(index, m_items.size() + 1, "insertObject");
-    if (m_model)
-        m_model->insertItem(*this, item, index);
+    return m_model && m_model->insertItem(*this, item, index);
 }
 
 void RDFResource::removeObjectFromItemsAtIndex(qint64 index)
@@ -40,12 +38,12 @@ void RDFResource::removeObjectFromItemsAtIndex(qint64 index)
         m_model->removeItemAt(*this, index);
 }
 
-void RDFResource::insertItem(RDFResource& item, qint64 index)
+bool RDFResource::insertItem(RDFResource& item, qint64 index)
 {
-    insertObject(item, index);
+    return insertObject(item, index);
 }
 
-void RDFResource::insertItem(RDFResource& item, const RDFIndexPath& indexPath)
+bool RDFResource::insertItem(RDFResource& item, const RDFIndexPath& indexPath)
 {
     QV_ASSERT_PARAMETER(!indexPath.isEmpty());
     RDFResource* parent = this;
@@ -53,13 +51,12 @@ void RDFResource::insertItem(RDFResource& item, const RDFIndexPath& indexPath)
         checkIndex(indexPath[level], parent->m_items.size(), "insertItem");
         parent = parent->m_items[indexPath[level]].ptr();
     }
-    parent->insertObject(item, indexPath.last());
+    return parent->insertObject(item, indexPath.last());
 }
 
-void RDFResource::addItem(RDFResource& item)
+bool RDFResource::addItem(RDFResource& item)
 {
-    if (m_model)
-        m_model->insertItem(*this, item, m_items.size());
+    return m_model && m_model->insertItem(*this, item, m_items.size());
 }
 
 void RDFResource::removeItem(RDFResource& item)
@@ -84,11 +81,31 @@ qint64 RDFResource::indexOfItem(const RDFResource& item) const
     return qv::NotFound;
 }
 
-void RDFResource::replaceItemAtIndex(qint64 position, RDFResource& item)
+bool RDFResource::replaceItemAtIndex(qint64 position, RDFResource& item)
 {
     checkIndex(position - 1, m_items.size(), "replaceItemAtIndex");
-    if (m_model)
-        m_model->replaceItemAt(*this, position - 1, item);
+    return m_model && m_model->replaceItemAt(*this, position - 1, item);
+}
+
+bool RDFResource::canHoldItem(const RDFResource& item) const
+{
+    if (&item == this)
+        return false;
+    // Down from the item (an explicit stack: a chain of folders may be deep), each resource once.
+    QList<const RDFResource*> pending { &item };
+    QSet<const RDFResource*> seen { &item };
+    while (!pending.isEmpty()) {
+        const RDFResource* resource = pending.takeLast();
+        for (const auto& child : resource->m_items) {
+            if (child.ptr() == this)
+                return false;
+            if (!seen.contains(child.ptr())) {
+                seen.insert(child.ptr());
+                pending.append(child.ptr());
+            }
+        }
+    }
+    return true;
 }
 
 RDFResourceList RDFResource::children() const

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 class RDFContainerTest : public ::testing::Test {
@@ -98,6 +100,66 @@ TEST_F(RDFContainerTest, CountOfDescendentsRecountsAndSurvivesCycles)
     root->updateCountOfDescendents();
     EXPECT_GE(root->countOfDescendents(), 3);
     EXPECT_TRUE(root->indexPathToItem(*item("nowhere")).isEmpty());
+}
+
+// No edit may make a folder hold itself, directly or through others: each is refused whole, changing
+// nothing, while an item held in two folders (no cycle) is fine.
+TEST_F(RDFContainerTest, AnEditThatWouldPutAFolderIntoItselfIsRefused)
+{
+    auto root = folder("root");
+    auto part = folder("part");
+    auto chapter = folder("chapter");
+    auto text = item("text");
+    auto fresh = item("fresh");
+    root->setItems({ part });
+    part->setItems({ chapter, text });
+    chapter->setItems({ text });
+    const auto picture = [&] {
+        QStringList lines;
+        for (const auto& container : { root, part, chapter, text }) {
+            QStringList names;
+            for (const auto& member : container->items())
+                names << member->stringValue();
+            lines << container->stringValue() + " > " + names.join(u',');
+        }
+        return lines;
+    };
+    const QStringList before = picture();
+    const qint64 statements = model->statementCount();
+    struct Case {
+        const char* name;
+        std::function<bool()> edit;
+    };
+    const Case cases[] = {
+        { "a folder into itself", [&] { return root->addItem(*root); } },
+        { "a folder into its child", [&] { return part->insertObject(*root, 0); } },
+        { "a folder into its grandchild", [&] { return chapter->insertItem(*root, 1); } },
+        { "by index path", [&] { return root->insertItem(*root, RDFIndexPath { 0, 0, 0 }); } },
+        { "a text holding its own folder", [&] { return text->addItem(*chapter); } },
+        { "by replacement", [&] { return chapter->replaceItemAtIndex(1, *part); } },
+        { "among other items", [&] { return chapter->setItems({ fresh, root }); } },
+        { "through key-value coding", [&] {
+             chapter->setValueForKey(qv::ValueArray { qv::Value(part) }, QStringLiteral("items"));
+             return chapter->itemCount() != 1;
+         } },
+        { "by putting a membership back", [&] {
+             model->addStatement(RDFStatement { chapter, QVRDF::membershipProperty(1), part });
+             return chapter->itemCount() != 1;
+         } },
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        EXPECT_FALSE(test.edit());
+        EXPECT_EQ(picture(), before);
+        EXPECT_EQ(model->statementCount(), statements);
+    }
+    EXPECT_FALSE(root->canHoldItem(*root));
+    EXPECT_FALSE(chapter->canHoldItem(*part));
+    EXPECT_TRUE(part->canHoldItem(*chapter)); // held already: a second place closes no cycle
+    EXPECT_TRUE(root->addItem(*text)); // one item in two folders
+    EXPECT_EQ(root->itemCount(), 2);
+    root->updateCountOfDescendents();
+    EXPECT_EQ(root->countOfDescendents(), 5);
 }
 
 TEST_F(RDFContainerTest, LeafRulesOfTheKinds)

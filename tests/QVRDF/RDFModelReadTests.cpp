@@ -181,6 +181,75 @@ TEST_F(RDFModelReadTest, KindsFollowTheFirstTypeAndItemsTheirPositions)
     EXPECT_EQ((*model)->statementCount(), 9);
 }
 
+// A file whose folders hold themselves, directly or through others, reads with each cycle broken where
+// it closes: every item keeps the place a walk from the top folders meets first, the places left out are
+// listed, and what the model writes back reads without any.
+TEST_F(RDFModelReadTest, FoldersThatHoldThemselvesAreReadWithTheirCyclesBroken)
+{
+    const QByteArray file = R"(<?xml version="1.0"?>
+<rdf:RDF xmlns:rdf="http://www.w3.org/1999/02/22-rdf-syntax-ns#">
+  <rdf:Seq rdf:about="urn:self"><rdf:_1 rdf:resource="urn:self"/><rdf:_2 rdf:resource="urn:leaf"/></rdf:Seq>
+  <rdf:Seq rdf:about="urn:b"><rdf:_1 rdf:resource="urn:a"/></rdf:Seq>
+  <rdf:Seq rdf:about="urn:root"><rdf:_1 rdf:resource="urn:a"/><rdf:_2 rdf:resource="urn:self"/></rdf:Seq>
+  <rdf:Seq rdf:about="urn:a"><rdf:_1 rdf:resource="urn:b"/><rdf:_2 rdf:resource="urn:leaf"/></rdf:Seq>
+  <rdf:Seq rdf:about="urn:x"><rdf:_1 rdf:resource="urn:y"/></rdf:Seq>
+  <rdf:Seq rdf:about="urn:y"><rdf:_1 rdf:resource="urn:x"/></rdf:Seq>
+</rdf:RDF>)";
+    auto model = RDFModel::modelWithData(file, readBase);
+    ASSERT_TRUE(model) << model.error().localizedFailureReason().toStdString();
+    const auto itemsOf = [&](const RDFModel& read, const char* uri) {
+        QStringList names;
+        for (const auto& item : read.findResource(QString::fromUtf8(uri))->items())
+            names << item->stringValue();
+        return names;
+    };
+    // "root" is held by nobody, so the walk starts there: root > a > b closes at b > a, and "self"
+    // closes at once. "x" and "y" hold only each other: the walk starts at the first to appear.
+    EXPECT_EQ(itemsOf(**model, "urn:root"), (QStringList { "urn:a", "urn:self" }));
+    EXPECT_EQ(itemsOf(**model, "urn:a"), (QStringList { "urn:b", "urn:leaf" }));
+    EXPECT_EQ(itemsOf(**model, "urn:b"), QStringList());
+    EXPECT_EQ(itemsOf(**model, "urn:self"), QStringList { "urn:leaf" });
+    EXPECT_EQ(itemsOf(**model, "urn:x"), QStringList { "urn:y" });
+    EXPECT_EQ(itemsOf(**model, "urn:y"), QStringList());
+    QStringList leftOut;
+    for (const RDFStatement& statement : (*model)->membershipsLeftOut())
+        leftOut << statement.subject->stringValue() + " " + statement.predicate.section(u'#', 1) + " " + statement.object->stringValue();
+    leftOut.sort();
+    EXPECT_EQ(leftOut, (QStringList { "urn:b _1 urn:a", "urn:self _1 urn:self", "urn:y _1 urn:x" }));
+    EXPECT_FALSE((*model)->findResource(QStringLiteral("urn:x"))->hasBacklinks());
+    EXPECT_EQ(sortedURIs((*model)->findResource(QStringLiteral("urn:a"))->backlinks()), (QStringList { "urn:root" }));
+
+    // Counting walks the whole tree and ends.
+    auto root = (*model)->findResource(QStringLiteral("urn:root"));
+    root->updateCountOfDescendents();
+    EXPECT_EQ(root->countOfDescendents(), 5); // a, b, leaf; self, leaf
+
+    auto data = (*model)->dataRepresentation();
+    ASSERT_TRUE(data);
+    auto again = RDFModel::modelWithData(*data, readBase);
+    ASSERT_TRUE(again);
+    EXPECT_TRUE((*again)->membershipsLeftOut().isEmpty());
+    EXPECT_EQ((*again)->statementCount(), (*model)->statementCount());
+    EXPECT_EQ(itemsOf(**again, "urn:root"), itemsOf(**model, "urn:root"));
+}
+
+// A chain of folders as long as the file allows, closed at its end, is read without the walk that finds
+// the cycle going deeper into the stack.
+TEST_F(RDFModelReadTest, ALongChainOfFoldersClosedAtItsEndLosesOnlyTheClosingPlace)
+{
+    constexpr int length = 20000;
+    QByteArray file = R"(<?xml version="1.0"?><rdf:RDF xmlns:rdf="http://www.w3.org/1999/02/22-rdf-syntax-ns#">)";
+    for (int i = 0; i < length; ++i)
+        file += QStringLiteral(R"(<rdf:Seq rdf:about="urn:f%1"><rdf:_1 rdf:resource="urn:f%2"/></rdf:Seq>)").arg(i).arg((i + 1) % length).toUtf8();
+    file += "</rdf:RDF>";
+    auto model = RDFModel::modelWithData(file, readBase);
+    ASSERT_TRUE(model) << model.error().localizedFailureReason().toStdString();
+    ASSERT_EQ((*model)->membershipsLeftOut().size(), 1);
+    EXPECT_EQ((*model)->membershipsLeftOut().first().subject->stringValue(), QStringLiteral("urn:f%1").arg(length - 1));
+    EXPECT_EQ((*model)->findResource(QStringLiteral("urn:f%1").arg(length - 2))->itemCount(), 1);
+    EXPECT_EQ((*model)->findResource(QStringLiteral("urn:f%1").arg(length - 1))->itemCount(), 0);
+}
+
 // The referrer table against a plain map, through random additions and removals of a few referrers.
 TEST(RDFReferrerCounts, MatchesAPlainCountingMap)
 {

@@ -1,6 +1,7 @@
 #include "QVAppKit/themes/QXThemedColorPicker.h"
 
 #include "QVAppKit/colorwell/QXColorWell.h"
+#include "QVAppKit/statusbar/QXSmallControls.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/text/Color.h"
 #include "platform/ui/views/NamedColors.h"
@@ -18,15 +19,14 @@ constexpr int PickerSwatchSize = 18;
 
 const char* const PickerSwatchColorProperty = "swatchColor";
 
-// One colour square; the border darkens under the mouse and shows the keyboard focus.
-class PickerColorSwatch : public QAbstractButton {
+// One colour swatch; a highlight frame shows the pointer over it and the keyboard focus.
+class PickerColorSwatch : public QXColorSwatch {
 public:
     PickerColorSwatch(const QColor& color, QWidget* parent)
-        : QAbstractButton(parent)
-        , m_color(color)
+        : QXColorSwatch(parent)
     {
+        setColor(color);
         setFixedSize(PickerSwatchSize, PickerSwatchSize);
-        setFocusPolicy(Qt::TabFocus);
         setCursor(Qt::PointingHandCursor);
         setAttribute(Qt::WA_Hover);
         setProperty(PickerSwatchColorProperty, color);
@@ -35,18 +35,15 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    void paintEvent(QPaintEvent* event) override
     {
+        QXColorSwatch::paintEvent(event);
+        if (!underMouse() && !hasFocus())
+            return;
         QPainter painter(this);
-        const QRect square = rect().adjusted(1, 1, -1, -1);
-        painter.fillRect(square, m_color);
-        const bool emphasised = underMouse() || hasFocus();
-        painter.setPen(emphasised ? palette().color(QPalette::Highlight) : QColor(0, 0, 0, 60));
-        painter.drawRect(square.adjusted(0, 0, -1, -1));
+        painter.setPen(palette().color(QPalette::Highlight));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
     }
-
-private:
-    QColor m_color;
 };
 
 } // namespace

@@ -21,15 +21,24 @@ namespace QVWPAdditions {
 // an error. A plain file at the directory's path is a programming error ("Plain file at directory path").
 qv::Result<QString> uniqueFileNameForFilename(const QString& name, const QString& directory);
 
-// What one archive may unpack to. The total may grow to `maximumRatio` times the archive's size, or to
-// `ratioFloor` for small archives, and never past `maximumTotalSize`. Deflate packs at most about 1,000 to 1;
-// text and story models pack 3 to 20 to 1 and images and PDF files hardly at all, so a project beyond 100
-// to 1 above 64 MiB is a bomb, not a project.
+// What one archive may unpack to: the one definition that opening and saving a project share, so that
+// whatever a save makes within these limits opens again, and a save refuses up front what an open would
+// refuse. The total may grow to `maximumRatio` times the archive's size, or to `ratioFloor` for small
+// archives, and never past `maximumTotalSize`. Deflate packs at most 1032 to 1 (258 bytes in two bits):
+// entries that come to more than that against the archive's size overlap or lie about their sizes, which
+// no zip writer does, so the ratio refuses bombs and never an archive a save wrote.
 struct UnpackLimits {
     qint64 maximumEntries { 100000 };
     qint64 maximumTotalSize { qint64(16) << 30 };
-    double maximumRatio { 100 };
+    double maximumRatio { 1032 };
     qint64 ratioFloor { qint64(64) << 20 };
+
+    // The most an archive of `archiveSize` bytes may unpack to.
+    quint64 budget(qint64 archiveSize) const;
+    // Why an archive of `entryCount` entries (folders count) that unpack to `totalSize` bytes would be
+    // refused, judged against the ratio only when its size is known (`archiveSize` of 0 or more); an
+    // empty string when it fits.
+    QString refusalReason(qint64 entryCount, quint64 totalSize, qint64 archiveSize = -1) const;
 };
 
 // Unpacks the archive into `destination` (created when missing). False with `error` set when the archive
@@ -44,7 +53,9 @@ struct UnpackLimits {
 // folder: the destination must not exist or be an empty folder (a name reserved for it). The files are written plainly, without being
 // synced one by one, into a hidden private folder beside the destination, which takes the destination's
 // place once the whole archive is in it; on any failure it is removed and the destination is left as it
-// was. For working copies of files that stay where they are: a crash loses nothing but the copy.
+// was. For working copies of files that stay where they are: a crash loses nothing but the copy. The
+// hidden folder carries the mark of an unpacking folder (qv::FileMarks) until it has taken its place, so
+// the one a killed run left can be told apart and removed.
 [[nodiscard]] bool unzipItemIntoNewFolder(const QString& archive, const QString& destination, qv::Error* error);
 [[nodiscard]] bool unzipItemIntoNewFolder(const QString& archive, const QString& destination, const UnpackLimits& limits, qv::Error* error);
 

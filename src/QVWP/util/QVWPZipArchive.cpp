@@ -3,6 +3,7 @@
 #include "QVWP/util/QVWPFileManagerAdditions.h"
 
 #include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/FileMarks.h"
 #include "platform/foundation/FileReplacement.h"
 #include "platform/foundation/RegularFile.h"
 
@@ -22,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace QVWPAdditions {
@@ -157,31 +159,22 @@ qv::Result<std::vector<Entry>> listEntries(unzFile zip, const QString& archive, 
         entry.size = entry.kind == EntryKind::File ? quint64(info.uncompressed_size) : 0;
         unzGetFilePos64(zip, &entry.position);
         entries.push_back(entry);
-        if (qint64(entries.size()) > limits.maximumEntries)
-            return qv::failure(refusal(archive, QStringLiteral("The archive holds more than %1 entries.").arg(limits.maximumEntries)));
+        if (const QString reason = limits.refusalReason(qint64(entries.size()), 0); !reason.isEmpty())
+            return qv::failure(refusal(archive, reason));
     }
     if (status != UNZ_END_OF_LIST_OF_FILE)
         return qv::failure(refusal(archive, QStringLiteral("The archive is damaged.")));
     return entries;
 }
 
-// The most an archive of `archiveSize` bytes may unpack to.
-quint64 unpackBudget(qint64 archiveSize, const UnpackLimits& limits)
-{
-    const double byRatio = double(std::max<qint64>(archiveSize, 0)) * limits.maximumRatio;
-    const double budget = std::max(double(limits.ratioFloor), byRatio);
-    return quint64(std::min(budget, double(limits.maximumTotalSize)));
-}
-
-// Refuses an archive whose declared sizes pass the budget, before anything is written.
-qv::Result<void> checkDeclaredSizes(const std::vector<Entry>& entries, const QString& archive, quint64 budget)
+// Refuses an archive whose declared sizes pass the limits, before anything is written.
+qv::Result<void> checkDeclaredSizes(const std::vector<Entry>& entries, const QString& archive, qint64 archiveSize, const UnpackLimits& limits)
 {
     quint64 total = 0;
-    for (const Entry& entry : entries) {
-        if (entry.size > budget - total)
-            return qv::failure(refusal(archive, QStringLiteral("The archive would unpack to more than %1 bytes.").arg(budget)));
-        total += entry.size;
-    }
+    for (const Entry& entry : entries)
+        total = entry.size > std::numeric_limits<quint64>::max() - total ? std::numeric_limits<quint64>::max() : total + entry.size;
+    if (const QString reason = limits.refusalReason(qint64(entries.size()), total, archiveSize); !reason.isEmpty())
+        return qv::failure(refusal(archive, reason));
     return {};
 }
 
@@ -277,6 +270,23 @@ struct OpenArchive {
 
 } // namespace
 
+quint64 UnpackLimits::budget(qint64 archiveSize) const
+{
+    const double byRatio = double(std::max<qint64>(archiveSize, 0)) * maximumRatio;
+    const double budget = std::max(double(ratioFloor), byRatio);
+    return quint64(std::max(0.0, std::min(budget, double(maximumTotalSize))));
+}
+
+QString UnpackLimits::refusalReason(qint64 entryCount, quint64 totalSize, qint64 archiveSize) const
+{
+    if (entryCount > maximumEntries)
+        return QStringLiteral("The archive holds more than %1 entries.").arg(maximumEntries);
+    const quint64 most = archiveSize >= 0 ? budget(archiveSize) : quint64(std::max<qint64>(maximumTotalSize, 0));
+    if (totalSize > most)
+        return QStringLiteral("The archive would unpack to more than %1 bytes.").arg(most);
+    return {};
+}
+
 bool unzipItemAtPath(const QString& archive, const QString& destination, qv::Error* error)
 {
     return unzipItemAtPath(archive, destination, UnpackLimits(), error);
@@ -310,8 +320,8 @@ bool unpack(const QString& archive, const QString& destination, const UnpackLimi
         qv::setError(error, entries.error());
         return false;
     }
-    const quint64 budget = unpackBudget(opened.size, limits);
-    if (qv::Result<void> fits = checkDeclaredSizes(*entries, archive, budget); !fits) {
+    const quint64 budget = limits.budget(opened.size);
+    if (qv::Result<void> fits = checkDeclaredSizes(*entries, archive, opened.size, limits); !fits) {
         qv::setError(error, fits.error());
         return false;
     }
@@ -384,6 +394,8 @@ bool unzipItemIntoNewFolder(const QString& archive, const QString& destination, 
         return false;
     }
     const QString staging = QFile::decodeName(pattern);
+    // Marked as ours, so that what a killed run leaves can be removed at the next start (and only that).
+    qv::FileMarks::mark(staging, qv::FileMarks::Kind::UnpackingFolder);
     if (!unpack(archive, staging, limits, WriteMode::Plain, error)) {
         QDir(staging).removeRecursively();
         return false;
@@ -395,6 +407,7 @@ bool unzipItemIntoNewFolder(const QString& archive, const QString& destination, 
         qv::setError(error, fileError(513, QStringLiteral("The folder “%1” could not be created.").arg(destination), QString::fromLocal8Bit(std::strerror(reason))));
         return false;
     }
+    qv::FileMarks::unmark(destinationInfo.absoluteFilePath(), qv::FileMarks::Kind::UnpackingFolder);
     return true;
 }
 

@@ -136,6 +136,15 @@ void QuorvelDocument::presentMissingNotesLater(const QStringList& uris)
     });
 }
 
+void QuorvelDocument::presentErrorLater(const qv::Error& error)
+{
+    qv::WeakPtr<QuorvelDocument> weakSelf(this);
+    QTimer::singleShot(0, QCoreApplication::instance(), [weakSelf, error] {
+        if (QuorvelDocument* document = weakSelf.get())
+            document->presenter().presentError(*document, error);
+    });
+}
+
 QStringList QuorvelDocument::readableTypes()
 {
     return { QVProjectDocumentType };

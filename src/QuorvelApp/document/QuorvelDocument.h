@@ -33,6 +33,7 @@
 #include "QuorvelApp/document/ProjectTextObjects.h"
 #include "QuorvelApp/document/QXViewState.h"
 #include "QVWP/sessions/QXSession.h"
+#include "QVWP/util/QVWPFileManagerAdditions.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Value.h"
@@ -160,12 +161,18 @@ public:
     // Writes a zip archive of the directory wrapper's contents: each folder as its own entry ("name/")
     // followed by its children sorted by name, files deflated with their modification dates (taken from
     // `modificationDates`, keyed by path relative to the wrapper, else now). Symbolic links are left out.
-    // Error 10 when the wrapper is not a directory.
+    // Error 10 when the wrapper is not a directory. Contents beyond `limits` are refused before anything
+    // is written (error 512), and an archive that came out past them fails: what is written opens again.
     static bool zipFileWrapper(const qv::FileWrapper& wrapper, const QUrl& url, qv::Error* error,
-        const QHash<QString, QDateTime>& modificationDates = {});
+        const QHash<QString, QDateTime>& modificationDates = {}, const QVWPAdditions::UnpackLimits& limits = {});
+    // The limits of a project file, the same for opening and saving: a save refuses what an open would.
+    const QVWPAdditions::UnpackLimits& archiveLimits() const { return m_archiveLimits; }
+    void setArchiveLimits(const QVWPAdditions::UnpackLimits& limits) { m_archiveLimits = limits; }
 
     // Manifest and models.
     void validateContents(RDFResource& manifest);
+    // Tells the user (later) of the places a read story model left out because they closed a cycle.
+    void reportMembershipsLeftOut(const RDFModel& model);
     void updateContents();
     // The manifest resource: the resource of `contentsURL` in `contents`, made when missing.
     qv::RefPtr<RDFResource> manifestResource() const;
@@ -243,6 +250,9 @@ public:
     // Reports text items whose files are missing (URIs) when the event loop next turns, if the document is
     // still there.
     void presentMissingNotesLater(const QStringList& uris);
+    // Presents the error (presentError) when the event loop next turns, if the document is still there:
+    // what an opening or import has to tell comes once the project is open.
+    void presentErrorLater(const qv::Error& error);
     // The report's list: a line "   * <title>" for each of the first four items ("<untitled file>" without
     // a title), then "... and <n> more" for the others.
     static QString missingFilesMessageWithFiles(const QStringList& titles);
@@ -341,6 +351,7 @@ public:
 
 private:
     QString m_temporaryDirectory;
+    QVWPAdditions::UnpackLimits m_archiveLimits;
     qv::RefPtr<RDFModel> m_contents;
     QUrl m_contentsURL;
     qv::RefPtr<RDFModel> m_preferences;

@@ -5,6 +5,7 @@
 #include "QVWP/util/QVWPFileManagerAdditions.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <minizip/zip.h>
 
@@ -60,11 +61,49 @@ private:
     const QHash<QString, QDateTime>& m_dates;
 };
 
+// The entries an archive of the wrapper's children gets, as ProjectArchiveWriter writes them, and the
+// bytes they unpack to.
+struct ArchiveTally {
+    qint64 entries { 0 };
+    quint64 bytes { 0 };
+
+    void add(const qv::FileWrapper& wrapper)
+    {
+        if (wrapper.isDirectory()) {
+            ++entries;
+            addChildren(wrapper);
+        } else if (wrapper.isRegularFile()) {
+            ++entries;
+            bytes += quint64(wrapper.regularFileContents().size());
+        }
+    }
+    void addChildren(const qv::FileWrapper& folder)
+    {
+        const auto& children = folder.fileWrappers();
+        for (auto it = children.cbegin(); it != children.cend(); ++it)
+            add(it.value());
+    }
+};
+
+// The file written is a temporary beside the project file: its name would tell the user nothing.
+qv::Error limitsError(const QString& reason)
+{
+    return archiveError(QStringLiteral("The project could not be saved."), QStringLiteral("It would not open again: %1").arg(reason));
+}
+
 } // namespace
 
 bool QuorvelDocument::zipFileWrapper(const qv::FileWrapper& wrapper, const QUrl& url, qv::Error* error,
-    const QHash<QString, QDateTime>& modificationDates)
+    const QHash<QString, QDateTime>& modificationDates, const QVWPAdditions::UnpackLimits& limits)
 {
+    // What an open would refuse is refused before a byte is written.
+    ArchiveTally tally;
+    if (wrapper.isDirectory())
+        tally.addChildren(wrapper);
+    if (const QString reason = limits.refusalReason(tally.entries, tally.bytes); !reason.isEmpty()) {
+        qv::setError(error, limitsError(reason));
+        return false;
+    }
     zipFile zip = zipOpen64(QFile::encodeName(url.toLocalFile()).constData(), APPEND_STATUS_CREATE);
     if (!zip) {
         qv::setError(error, archiveError(QStringLiteral("The project file “%1” could not be created.").arg(url.fileName())));
@@ -86,6 +125,12 @@ bool QuorvelDocument::zipFileWrapper(const qv::FileWrapper& wrapper, const QUrl&
     }
     if (zipClose(zip, nullptr) != ZIP_OK) {
         qv::setError(error, archiveError(QStringLiteral("The project file “%1” could not be written.").arg(url.fileName())));
+        return false;
+    }
+    // Deflate never packs past the ratio an open allows; should an archive ever come out so, it fails
+    // here rather than at the next open.
+    if (const QString reason = limits.refusalReason(tally.entries, tally.bytes, QFileInfo(url.toLocalFile()).size()); !reason.isEmpty()) {
+        qv::setError(error, limitsError(reason));
         return false;
     }
     return true;

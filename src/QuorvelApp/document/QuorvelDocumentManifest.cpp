@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QUuid>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -259,12 +260,34 @@ bool QuorvelDocument::readFromArchiveDirectory(const QString& directory, qv::Err
     }
     m_modelURL = modelURL;
     m_model = *model;
+    reportMembershipsLeftOut(*m_model);
 
     // 9-14: the manuscript, then the components' steps (QuorvelDocumentSteps.cpp).
     if (!manuscriptURI.isEmpty())
         m_manuscriptURL = QUrl(manuscriptURI);
     finishReadingModels(QuorvelProjectReading { parseVersionString(versionRead) });
     return true;
+}
+
+void QuorvelDocument::reportMembershipsLeftOut(const RDFModel& model)
+{
+    // Folders that held themselves had those places left out by the read, so that every walk of the
+    // project ends; the user learns which places went.
+    const RDFStatementList& leftOut = model.membershipsLeftOut();
+    if (leftOut.isEmpty())
+        return;
+    constexpr qsizetype listed = 20;
+    const auto nameOf = [](const RDFItem& item) {
+        const auto& resource = static_cast<const RDFResource&>(item);
+        return resource.title().isEmpty() ? resource.stringValue() : resource.title();
+    };
+    QStringList lines;
+    for (qsizetype i = 0; i < std::min(leftOut.size(), listed); ++i)
+        lines << qv::localizedString(QStringLiteral("“%1” no longer holds “%2”, which held it.")).arg(nameOf(*leftOut[i].subject), nameOf(*leftOut[i].object));
+    if (leftOut.size() > listed)
+        lines << qv::localizedString(QStringLiteral("… and %1 more.")).arg(leftOut.size() - listed);
+    presentErrorLater(qv::Error(qv::ErrorDomain::Quorvel, qint64(QuorvelDocumentError::ContentsUnreadable),
+        qv::localizedString(QStringLiteral("Some folders of the project held themselves.")), lines.join(u'\n')));
 }
 
 bool QuorvelDocument::createEmptyProjectInArchiveDirectory(const QString& directory, qv::Error* error)

@@ -5,6 +5,7 @@
 #include "QVAppKit/files/QVAppKitExtensions.h"
 #include "QVRDF/RDFConstants.h"
 #include "QVWP/util/QVWPFileManagerAdditions.h"
+#include "platform/foundation/FileMarks.h"
 #include "platform/foundation/LocalizedString.h"
 
 #include <QDir>
@@ -65,7 +66,11 @@ QString QuorvelDocument::temporaryDirectoryForURL(const QUrl& url, qv::Error* er
         qv::setError(error, errorForCode(QuorvelDocumentError::TemporaryDirectory));
         return {};
     }
-    return QFile::decodeName(pattern);
+    // An opening killed before the project is in leaves the name reserved and empty: the mark lets the
+    // next start remove it (WorkingCopySalvage).
+    const QString directory = QFile::decodeName(pattern);
+    qv::FileMarks::mark(directory, qv::FileMarks::Kind::ReservedFolder);
+    return directory;
 }
 
 bool QuorvelDocument::unzipURL(const QUrl& url, const QString& directory, qv::Error* error)
@@ -73,7 +78,7 @@ bool QuorvelDocument::unzipURL(const QUrl& url, const QString& directory, qv::Er
     // The working copy is new and private, and the project file stays as it is: the files are written
     // without syncing each one, and the copy shows up under its name only once it is whole.
     qv::Error unzipError;
-    if (QVWPAdditions::unzipItemIntoNewFolder(url.toLocalFile(), directory, &unzipError))
+    if (QVWPAdditions::unzipItemIntoNewFolder(url.toLocalFile(), directory, m_archiveLimits, &unzipError))
         return true;
     // The unpacker may fail without saying why (the folder is a file); the user still learns of it.
     qv::setError(error, unzipError.domain().isEmpty() ? errorForCode(QuorvelDocumentError::ContentsUnreadable) : unzipError);

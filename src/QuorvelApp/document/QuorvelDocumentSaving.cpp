@@ -73,7 +73,7 @@ bool QuorvelDocument::writeToURL(const QUrl& url, const QString&, qv::Error* err
     }
     const QHash<QString, QDateTime> dates = modificationDatesBelow(m_temporaryDirectory);
     unblockUserInteraction();
-    return zipFileWrapper(*snapshot, url, error, dates);
+    return zipFileWrapper(*snapshot, url, error, dates, m_archiveLimits);
 }
 
 qv::RefPtr<qv::Document> QuorvelDocument::duplicateAndReturnError(qv::Error* error)

@@ -30,10 +30,8 @@
 #include "platform/text/AttributeNames.h"
 #include "platform/text/ParagraphStyle.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QTimer>
 
 namespace {
 
@@ -84,11 +82,7 @@ bool ProjectImports::readScrivenerPackage(const QUrl& url, qv::Error* error)
         lines.append(qv::localizedString(QStringLiteral("… and %1 more.")).arg(import.leftOut().size() - listed));
     const qv::Error notice(qv::ErrorDomain::Quorvel, QuorvelImportError::ImportFailed,
         qv::localizedString(QStringLiteral("Some parts of the Scrivener project could not be imported.")), lines.join(u'\n'));
-    qv::WeakPtr<QuorvelDocument> weakDocument(&m_document);
-    QTimer::singleShot(0, QCoreApplication::instance(), [weakDocument, notice] {
-        if (QuorvelDocument* document = weakDocument.get())
-            document->presenter().presentError(*document, notice);
-    });
+    m_document.presentErrorLater(notice);
     return true;
 }
 

@@ -78,13 +78,16 @@ void ProjectItemEdits::makeObjectSetColor(qv::Object& object, const qv::Value& c
     qv::NotificationCenter::defaultCenter().post(QXDidChangeColorNotification, &object);
 }
 
-void ProjectItemEdits::makeParentInsertChild(RDFResource& container, RDFResource& child, qint64 index)
+bool ProjectItemEdits::makeParentInsertChild(RDFResource& container, RDFResource& child, qint64 index)
 {
+    if (!container.canHoldItem(child))
+        return false;
     qv::Ref<RDFResource> parent(container);
     qv::Ref<RDFResource> item(child);
     registerUndo([parent, item, index](ProjectItemEdits& edits) { edits.makeParentRemoveChild(parent, item, index); });
     container.insertObject(child, index);
     updateProjectItemCount();
+    return true;
 }
 
 void ProjectItemEdits::makeParentRemoveChild(RDFResource& container, RDFResource& child, qint64 index)
@@ -96,12 +99,15 @@ void ProjectItemEdits::makeParentRemoveChild(RDFResource& container, RDFResource
     updateProjectItemCount();
 }
 
-void ProjectItemEdits::makeParentInsertTrashableChild(RDFResource& container, RDFResource& child, qint64 index)
+bool ProjectItemEdits::makeParentInsertTrashableChild(RDFResource& container, RDFResource& child, qint64 index)
 {
+    if (!container.canHoldItem(child))
+        return false;
     qv::Ref<RDFResource> item(child);
     registerUndo([item](ProjectItemEdits& edits) { edits.trashResources({ item }); });
     container.insertObject(child, index);
     updateProjectItemCount();
+    return true;
 }
 
 void ProjectItemEdits::undoableAddObjects(const qv::ValueArray& objects, const QString& key, qv::Object& object)
@@ -153,7 +159,7 @@ void ProjectItemEdits::trashResources(const RDFResourceList& resources)
     QList<RDFIndexPath> indexPaths;
     for (const auto& resource : resources) {
         RDFIndexPath path = root->indexPathToItem(resource);
-        if (path.isEmpty() || moving.contains(resource))
+        if (path.isEmpty() || moving.contains(resource) || !trashContainer->canHoldItem(resource))
             continue;
         moving.append(resource);
         indexPaths.append(path);
@@ -213,7 +219,9 @@ void ProjectItemEdits::untrashObjects(const RDFResourceList& resources, const QL
         { { QStringLiteral("selectedObjects"), valueArray(resources) } });
     for (qsizetype i = 0; i < resources.size(); ++i) {
         trashContainer->removeItem(resources[i]);
-        root->insertItem(resources[i], indexPaths[i]);
+        // The model refuses a place that would hold the item inside itself; the item then stays in the trash.
+        if (!root->insertItem(resources[i], indexPaths[i]))
+            trashContainer->addItem(resources[i]);
     }
     root->updateCountOfDescendents();
 }

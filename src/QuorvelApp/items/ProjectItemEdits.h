@@ -50,10 +50,12 @@ public:
     // Sets "color" and posts QXDidChangeColorNotification (on undo and redo as well).
     void makeObjectSetColor(qv::Object& object, const qv::Value& color);
     // Inserts or removes an item of a container (the index decides a removal; the child serves the undo).
-    void makeParentInsertChild(RDFResource& container, RDFResource& child, qint64 index);
+    // An insertion that would put a folder into itself (the child is the container or holds it) is
+    // refused: false, nothing changes and nothing is registered for undo.
+    bool makeParentInsertChild(RDFResource& container, RDFResource& child, qint64 index);
     void makeParentRemoveChild(RDFResource& container, RDFResource& child, qint64 index);
-    // Inserts a new item whose undo moves it into the trash rather than deleting it.
-    void makeParentInsertTrashableChild(RDFResource& container, RDFResource& child, qint64 index);
+    // Inserts a new item whose undo moves it into the trash rather than deleting it; refused as above.
+    bool makeParentInsertTrashableChild(RDFResource& container, RDFResource& child, qint64 index);
     // Adds or removes the objects, in order, in the object's to-many relation for the key.
     void undoableAddObjects(const qv::ValueArray& objects, const QString& key, qv::Object& object);
     void undoableRemoveObjects(const qv::ValueArray& objects, const QString& key, qv::Object& object);
@@ -62,7 +64,7 @@ public:
 
     // Moves the items into the trash (appended in list order); nothing for an empty list, a project
     // without root or trash, or a list holding the root. Items that do not lie under the root (one
-    // already in the trash) are left where they are.
+    // already in the trash) are left where they are, and so are the trash and whatever holds it.
     void trashResources(const RDFResourceList& resources);
     // Moves items back from the trash to their index paths, in order; the lists must be of one length.
     void untrashObjects(const RDFResourceList& resources, const QList<RDFIndexPath>& indexPaths);

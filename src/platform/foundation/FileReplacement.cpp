@@ -1,5 +1,7 @@
 #include "platform/foundation/FileReplacement.h"
 
+#include "platform/foundation/FileMarks.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -82,6 +84,7 @@ Result<Temporary> Temporary::create(const QString& target)
     if (fd < 0)
         return failure(replacementError(target, errnoText()));
     ::flock(fd, LOCK_EX); // a fresh file nobody else has opened: this never waits
+    FileMarks::mark(fd, FileMarks::Kind::SaveTemporary); // what a killed save leaves is known by it
     return Temporary(info.absoluteFilePath(), QFile::decodeName(pattern), fd);
 }
 
@@ -144,8 +147,10 @@ int removeLeftovers(const QString& target)
         if (fd < 0)
             continue;
         struct stat status { };
-        // Only our own regular files, and only those no running save holds.
-        if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == ::geteuid() && ::flock(fd, LOCK_EX | LOCK_NB) == 0
+        // Only regular files our saves made (a user's file may have such a name), and only those no
+        // running save holds.
+        if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == ::geteuid()
+            && FileMarks::isMarked(fd, FileMarks::Kind::SaveTemporary) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
             && ::unlink(path.constData()) == 0)
             ++removed;
         ::close(fd);

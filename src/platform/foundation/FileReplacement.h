@@ -4,12 +4,13 @@
 // the old file or the new one, and nothing else for long.
 //
 // `Temporary::create` makes ".<name>.XXXXXX" in the target's folder (exclusively, mode 0600 while it is
-// written) and holds an advisory lock on it while it lives. `commit` gives it the permission bits of the
+// written), marks it as a save temporary (FileMarks) and holds an advisory lock on it while it lives. `commit` gives it the permission bits of the
 // file it replaces (a new file gets 0666 less the user's umask), syncs it and its folder to disk, renames
 // it over the target and syncs the folder again; a temporary that is not committed is removed when it
 // goes. A process killed half-way leaves its temporary behind: `removeLeftovers` removes every
-// ".<name>.XXXXXX" regular file of ours beside the target whose lock nobody holds, so another save of the
-// same file that is still running keeps its own. The document base calls it at every open and save.
+// ".<name>.XXXXXX" regular file of ours beside the target that carries the mark and whose lock nobody
+// holds, so another save of the same file that is still running keeps its own, and a user's file that
+// only has such a name stays. The document base calls it at every open and save.
 
 #include "platform/foundation/Error.h"
 

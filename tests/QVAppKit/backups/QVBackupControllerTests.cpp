@@ -1,6 +1,7 @@
 #include "QVAppKit/backups/QVBackupController.h"
 #include "QVAppKit/backups/QVBackupDocument.h"
 #include "QVAppKit/backups/QXBackupRegistry.h"
+#include "support/RenderFolder.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/itemviews/OutlineView.h"
@@ -88,8 +89,7 @@ protected:
 
     void render(const QString& name)
     {
-        const QString renders = QDir::current().absoluteFilePath(QStringLiteral("ui-renders"));
-        QDir().mkpath(renders);
+        const QString renders = testsupport::renderFolder();
         EXPECT_TRUE(controller->window()->grab().save(renders + u'/' + name + QStringLiteral(".png")));
     }
 };

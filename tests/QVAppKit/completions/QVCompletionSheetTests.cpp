@@ -3,6 +3,7 @@
 #include "QVAppKit/completions/QVCompletionSheet.h"
 #include "QVWP/controllers/QVCompletionController.h"
 #include "platform/ui/panels/Sheet.h"
+#include "support/RenderFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -19,10 +20,7 @@ namespace {
 
 void renderSheet(QWidget* widget, const QString& name)
 {
-    QString folder = qEnvironmentVariable("QV_UI_RENDER_DIR");
-    if (folder.isEmpty())
-        folder = QDir::current().absoluteFilePath(QStringLiteral("ui-renders"));
-    QDir().mkpath(folder);
+    const QString folder = testsupport::renderFolder();
     widget->grab().save(folder + u'/' + name + QStringLiteral(".png"));
 }
 

@@ -10,6 +10,7 @@
 #include "platform/text/Font.h"
 #include "platform/text/MutableAttributedString.h"
 #include "platform/text/TextAttachment.h"
+#include "support/RenderFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -21,10 +22,7 @@ namespace {
 
 QString renderFolder()
 {
-    QString folder = qEnvironmentVariable("QV_UI_RENDER_DIR");
-    if (folder.isEmpty())
-        folder = QDir::current().absoluteFilePath(QStringLiteral("ui-renders"));
-    QDir().mkpath(folder);
+    const QString folder = testsupport::renderFolder();
     return folder;
 }
 

@@ -1,4 +1,5 @@
 #include "QVAppKit/search/QVSearchController.h"
+#include "support/RenderFolder.h"
 
 #include "platform/ui/itemviews/OutlineView.h"
 
@@ -143,8 +144,7 @@ TEST_F(SearchOutlineTest, EveryGroupIsExpandedAndChoosingAHitSendsItsURL)
     EXPECT_EQ(delegate.urls.size(), 1); // Space chooses the row again
     EXPECT_FALSE(view->itemModel()->flags(view->itemModel()->indexForObject(chapter->subgroups()[0].ptr())) & Qt::ItemIsEditable);
 
-    const QString folder = QDir::current().absoluteFilePath(QStringLiteral("ui-renders"));
-    QDir().mkpath(folder);
+    const QString folder = testsupport::renderFolder();
     EXPECT_TRUE(view->grab().save(folder + QStringLiteral("/search-results.png")));
 }
 

@@ -2,6 +2,7 @@
 // three slots, how it follows the panes of its own window and how clicks reach the placard editor.
 
 #include "StatusBarTestSupport.h"
+#include "support/RenderFolder.h"
 
 #include "QVAppKit/themes/QXThemeRegistry.h"
 #include "QVAppKit/workspace/QXHistoryViewController.h"
@@ -345,10 +346,7 @@ TEST_F(ToolbarStatusViewTest, RendersAsATidyBar)
     statusBar().placards()[1]->sizeToFit();
     QCoreApplication::processEvents();
     const QImage picture = bar.window->grab().toImage();
-    QString folder = qEnvironmentVariable("QV_UI_RENDER_DIR");
-    if (folder.isEmpty())
-        folder = QDir::current().filePath(QStringLiteral("ui-renders"));
-    QDir().mkpath(folder);
+    const QString folder = testsupport::renderFolder();
     ASSERT_TRUE(picture.save(QDir(folder).filePath(QStringLiteral("status-bar.png"))));
     // The bezel's border is drawn at the bar's top edge.
     const QPoint barTop = statusBar().mapTo(bar.window.get(), QPoint(statusBar().width() / 2, 0)) * picture.devicePixelRatio();

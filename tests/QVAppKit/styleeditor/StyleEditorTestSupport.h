@@ -11,6 +11,7 @@
 #include "QVWP/stylesheets/QVStylesheet.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/text/Font.h"
+#include "support/RenderFolder.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -63,13 +64,11 @@ struct StyleEditorSheet {
     }
 };
 
-// Saves a picture of the widget as "<QV_UI_RENDER_DIR or ui-renders>/<name>.png" and answers the path.
+// Saves a picture of the widget as "<render folder>/<name>.png" (testsupport::renderFolder) and answers
+// the path.
 inline QString renderStyleEditorPicture(QWidget* widget, const QString& name)
 {
-    QString folder = qEnvironmentVariable("QV_UI_RENDER_DIR");
-    if (folder.isEmpty())
-        folder = QStringLiteral("ui-renders");
-    QDir().mkpath(folder);
+    const QString folder = testsupport::renderFolder();
     const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
     widget->grab().save(path);
     return path;

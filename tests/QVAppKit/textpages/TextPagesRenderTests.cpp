@@ -1,6 +1,6 @@
 // The text pages as a person sees them: a window with a short novel in two-up page mode (header,
 // page-number footer, rulers) and in the scrolling view, rendered to PNG in the render folder
-// (QV_UI_RENDER_DIR, else "ui-renders" in the working folder) for looking at.
+// (QV_UI_RENDER_DIR, else "ui-renders" in the build tree) for looking at.
 
 #include "TextPagesTestSupport.h"
 
@@ -58,7 +58,7 @@ void dressMasterPage(QVMasterPage& master)
 }
 
 // Whether a rectangle of the image holds dark (text) pixels.
-bool hasInk(const QImage& image, const QRect& rect)
+bool pageHasInk(const QImage& image, const QRect& rect)
 {
     for (int y = std::max(0, rect.top()); y <= std::min(image.height() - 1, rect.bottom()); ++y) {
         for (int x = std::max(0, rect.left()); x <= std::min(image.width() - 1, rect.right()); ++x) {
@@ -100,11 +100,11 @@ TEST(TextPagesRenderTests, TwoPagesWithHeaderFooterAndRulersAndTheScrollingView)
     // Header, body and footer of the second page hold text; the gap between the pages does not.
     QVPage* second = controller->pageAtIndex(1);
     auto inWindow = [&](const QRectF& rect) { return QRect(second->mapTo(&window, rect.toRect().topLeft()), rect.toRect().size()); };
-    EXPECT_TRUE(hasInk(pages, inWindow(second->headerRect())));
-    EXPECT_TRUE(hasInk(pages, inWindow(second->footerRect())));
-    EXPECT_TRUE(hasInk(pages, inWindow(second->bodyRect())));
+    EXPECT_TRUE(pageHasInk(pages, inWindow(second->headerRect())));
+    EXPECT_TRUE(pageHasInk(pages, inWindow(second->footerRect())));
+    EXPECT_TRUE(pageHasInk(pages, inWindow(second->bodyRect())));
     const QPoint gap = second->mapTo(&window, QPoint(-4, 300));
-    EXPECT_FALSE(hasInk(pages, QRect(gap, QSize(2, 40))));
+    EXPECT_FALSE(pageHasInk(pages, QRect(gap, QSize(2, 40))));
     EXPECT_EQ(controller->pageAtIndex(1)->updatePageNumber(*second->footer())->string(), QStringLiteral("Page 2"));
 
     controller->setViewMode(0);
@@ -114,7 +114,7 @@ TEST(TextPagesRenderTests, TwoPagesWithHeaderFooterAndRulersAndTheScrollingView)
     ASSERT_TRUE(scrolling.save(renderPath(QStringLiteral("text-pages-scrolling"))));
     qv::TextView* view = controller->firstTextView();
     ASSERT_NE(view, nullptr);
-    EXPECT_TRUE(hasInk(scrolling, QRect(view->viewport()->mapTo(&window, QPoint(0, 0)), QSize(300, 120))));
+    EXPECT_TRUE(pageHasInk(scrolling, QRect(view->viewport()->mapTo(&window, QPoint(0, 0)), QSize(300, 120))));
 }
 
 TEST(TextPagesRenderTests, TwoUpPagesAtZoomsAndAHeaderBeingEdited)
@@ -131,10 +131,10 @@ TEST(TextPagesRenderTests, TwoUpPagesAtZoomsAndAHeaderBeingEdited)
         // The header of the first page is drawn at the zoom: its text inside the scaled rectangle.
         QVPage* first = controller->pageAtIndex(0);
         const QRect header = first->scaledRect(first->headerRect());
-        EXPECT_TRUE(hasInk(image, QRect(first->mapTo(&window, header.topLeft()), header.size()))) << name.toStdString();
+        EXPECT_TRUE(pageHasInk(image, QRect(first->mapTo(&window, header.topLeft()), header.size()))) << name.toStdString();
         const QRect body = first->scaledRect(first->bodyRect());
         // The chapter opens a third of the way down its first page; its body text is drawn at the zoom.
-        EXPECT_TRUE(hasInk(image, QRect(first->mapTo(&window, body.topLeft() + QPoint(0, body.height() / 2)), QSize(body.width(), body.height() / 4)))) << name.toStdString();
+        EXPECT_TRUE(pageHasInk(image, QRect(first->mapTo(&window, body.topLeft() + QPoint(0, body.height() / 2)), QSize(body.width(), body.height() / 4)))) << name.toStdString();
     }
 
     // A header being edited at 100%: the editor over it with the text typed so far.

@@ -7,6 +7,7 @@
 #include "QVAppKit/textpages/QVPageController.h"
 #include "QVAppKit/textpages/QVPageView.h"
 #include "QVAppKit/textpages/QXScalingScrollView.h"
+#include "support/RenderFolder.h"
 
 #include "QVWP/layout/QVMasterPage.h"
 #include "QVWP/layout/QVTextContainer.h"
@@ -24,13 +25,10 @@
 
 namespace textpages {
 
-// Where a rendered picture goes: QV_UI_RENDER_DIR, else "ui-renders" in the working folder.
+// Where a rendered picture goes: the render folder (testsupport::renderFolder).
 inline QString renderPath(const QString& name)
 {
-    QString folder = qEnvironmentVariable("QV_UI_RENDER_DIR");
-    if (folder.isEmpty())
-        folder = QDir::current().filePath(QStringLiteral("ui-renders"));
-    QDir().mkpath(folder);
+    const QString folder = testsupport::renderFolder();
     return QDir(folder).filePath(name + QStringLiteral(".png"));
 }
 

@@ -188,7 +188,9 @@ TEST_F(NavigationBarTest, MetaOneOpensTheProjectItemPopUpOnlyFromTheContentArea)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "inside " << c.focusInside << " modifiers " << int(c.modifiers));
         QWidget* focus = c.focusInside ? static_cast<QWidget*>(shown()->field) : &outside;
-        QApplication::setActiveWindow(focus->window());
+        // Keys go to the active window's focus: it is activated, and waited for.
+        focus->window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(focus->window()));
         focus->setFocus();
         QApplication::processEvents();
         bool menuShown = false;
@@ -201,7 +203,11 @@ TEST_F(NavigationBarTest, MetaOneOpensTheProjectItemPopUpOnlyFromTheContentArea)
         });
         closer.start(20);
         QTest::keyClick(focus, Qt::Key_1, c.modifiers);
-        QTest::qWait(120);
+        // On a busy machine the first menu can take a while to appear: wait for it where one should.
+        if (c.opens)
+            static_cast<void>(QTest::qWaitFor([&] { return menuShown; }, 3000)); // checked below
+        else
+            QTest::qWait(120);
         closer.stop();
         EXPECT_EQ(menuShown, c.opens);
     }

@@ -10,6 +10,7 @@
 #include "QVAppKit/workspace/QXHistoryViewControllerContext.h"
 #include "QVAppKit/workspace/QXHistoryViewControllerDelegate.h"
 #include "QVAppKit/workspace/QXPaneContentView.h"
+#include "support/RenderFolder.h"
 
 #include "QVRDF/RDFContainer.h"
 #include "QVRDF/RDFModel.h"
@@ -219,13 +220,10 @@ protected:
     qv::Ref<QuietPane> pane = qv::make<QuietPane>();
 };
 
-// Where a rendered picture goes: QV_UI_RENDER_DIR, else "ui-renders" in the working folder.
+// Where a rendered picture goes: the render folder (testsupport::renderFolder).
 inline QString paneRenderPath(const QString& name)
 {
-    QString folder = qEnvironmentVariable("QV_UI_RENDER_DIR");
-    if (folder.isEmpty())
-        folder = QDir::current().filePath(QStringLiteral("ui-renders"));
-    QDir().mkpath(folder);
+    const QString folder = testsupport::renderFolder();
     return QDir(folder).filePath(name + QStringLiteral(".png"));
 }
 

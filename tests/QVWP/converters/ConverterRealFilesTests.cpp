@@ -8,6 +8,7 @@
 #include "QVWP/converters/markdown/QXMarkdownWriter.h"
 #include "QVWP/converters/rtf/QVRTFWriter.h"
 #include "QVWP/converters/rtf/RTFTestSupport.h"
+#include "support/PeerCorpus.h"
 
 #include <QDir>
 #include <QFile>
@@ -126,9 +127,10 @@ TEST(ConverterRealFilesTests, ReadsRTFWrittenByPandoc)
 
 TEST(ConverterRealFilesTests, ReadsPeerRTFFromWordAndTextEdit)
 {
-    const QDir peers(QStringLiteral("/work/shared/corpus/peers/rtf"));
-    if (!peers.exists())
-        GTEST_SKIP() << "the peer corpus is not on this machine";
+    const QString folder = testsupport::peerCorpusFolder(QStringLiteral("rtf"));
+    if (folder.isEmpty())
+        GTEST_SKIP() << testsupport::peerCorpusSkipReason(QStringLiteral("rtf"), "RTF files");
+    const QDir peers(folder);
     struct Case {
         const char* file;
         const char* contains;

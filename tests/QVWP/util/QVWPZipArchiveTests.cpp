@@ -1,4 +1,5 @@
 #include "ZipFixture.h"
+#include "platform/foundation/FileMarks.h"
 
 #include "QVWP/util/QVWPFileManagerAdditions.h"
 
@@ -164,16 +165,20 @@ TEST_F(ZipArchive, UnpackingStaysWithinItsLimits)
     EXPECT_FALSE(QFileInfo::exists(path("d1/story.rdf")));
 
     // The packing ratio counts whatever the archive's size: 8 MiB of zeros really deflated, against a
-    // floor of 1 MiB.
+    // floor of 1 MiB and a ratio narrower than deflate's.
     UnpackLimits small;
     small.ratioFloor = 1 << 20;
+    small.maximumRatio = 100;
     ZipMember packed { "zeros", QByteArray(8 << 20, '\0'), S_IFREG | 0644, -1, true };
     ASSERT_TRUE(writeFile(path("packed.zip"), buildZip({ packed })));
     EXPECT_FALSE(unzipItemAtPath(path("packed.zip"), path("d2"), small, &error));
     EXPECT_EQ(error.code(), 259);
-    // Within the default limits the same archive unpacks.
-    ASSERT_TRUE(unzipItemAtPath(path("packed.zip"), path("d3"), &error)) << error.message().toStdString();
+    // Deflate's own best ratio is always allowed: within the default limits, and against the same small
+    // floor, the archive unpacks.
+    small.maximumRatio = UnpackLimits().maximumRatio;
+    ASSERT_TRUE(unzipItemAtPath(path("packed.zip"), path("d3"), small, &error)) << error.message().toStdString();
     EXPECT_EQ(QFileInfo(path("d3/zeros")).size(), 8 << 20);
+    ASSERT_TRUE(unzipItemAtPath(path("packed.zip"), path("d3b"), &error)) << error.message().toStdString();
 
     // An entry that unpacks to more than it declares stops at what it declared and is damaged.
     ZipMember liar { "liar", QByteArray(1 << 20, 'x'), S_IFREG | 0644, 100, true };
@@ -208,11 +213,14 @@ TEST_F(ZipArchive, ZippingRemovesTemporariesOfKilledRunsAndKeepsTheArchivesMode)
     QDir().mkpath(path("folder"));
     ASSERT_TRUE(writeFile(path("folder/a.txt"), "a"));
     ASSERT_TRUE(writeFile(path(".out.zip.Xy12Zw"), "partial archive of a killed run"));
+    ASSERT_TRUE(qv::FileMarks::mark(path(".out.zip.Xy12Zw"), qv::FileMarks::Kind::SaveTemporary));
+    ASSERT_TRUE(writeFile(path(".out.zip.Mine12"), "a user's file with such a name"));
     ASSERT_TRUE(writeFile(path("out.zip"), "old"));
     ASSERT_EQ(::chmod(QFile::encodeName(path("out.zip")).constData(), 0644), 0);
     qv::Error error;
     ASSERT_TRUE(zipItemAtPath(path("folder"), path("out.zip"), &error)) << error.message().toStdString();
     EXPECT_FALSE(QFileInfo::exists(path(".out.zip.Xy12Zw")));
+    EXPECT_TRUE(QFileInfo::exists(path(".out.zip.Mine12")));
     EXPECT_EQ(QFileInfo(path("out.zip")).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::ReadOther | QFile::ReadGroup);
 }
 

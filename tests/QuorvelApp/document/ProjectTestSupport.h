@@ -45,12 +45,14 @@ public:
     QStringList alerts;
     QStringList notices;
     QStringList missingNotes;
+    QList<qv::Error> errors;
     int backupOffers { 0 };
 
     void presentVersionWarning(const QString& message, const QString& informative) override { alerts << message + " | " + informative; }
     void presentGoalReached(const QString& title, const QString& informative) override { notices << title + " | " + informative; }
     void presentMissingNotes(QuorvelDocument&, const QStringList& uris) override { missingNotes << uris; }
     void offerBackup(QuorvelDocument&) override { ++backupOffers; }
+    void presentError(QuorvelDocument&, const qv::Error& error) override { errors << error; }
 };
 
 // Stands in for one facet of the document: at each step it is called at, it runs what the test gives it.

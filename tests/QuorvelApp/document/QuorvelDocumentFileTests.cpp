@@ -318,6 +318,79 @@ TEST_F(ProjectFileTest, SavingFailuresAreReportedAndWriteNothing)
     EXPECT_TRUE(saveDocument(empty, url(QStringLiteral("Empty.quorv"))));
 }
 
+// What a save writes, an open reads: a large file that packs as well as deflate can pack it (far past
+// 100 to 1) is saved and opens again.
+TEST_F(ProjectFileTest, AProjectHoldingAFileThatPacksVeryWellSavesAndOpensAgain)
+{
+    auto document = makeEmptyProject();
+    constexpr qint64 size = qint64(80) << 20; // above the floor below which any ratio goes
+    writeFile(document->temporaryDirectory() + QStringLiteral("/files/blank.raw"), QByteArray(size, '\0'));
+    std::optional<qv::Error> error = saveDocument(document, url(QStringLiteral("Blank.quorv")));
+    ASSERT_FALSE(error) << error->message().toStdString() << " " << error->localizedFailureReason().toStdString();
+    document->close();
+    EXPECT_LT(QFileInfo(path(QStringLiteral("Blank.quorv"))).size() * 100, size) << "the file packs past 100 to 1";
+
+    qv::Error openError;
+    auto opened = openProject(url(QStringLiteral("Blank.quorv")), &openError);
+    ASSERT_TRUE(opened) << openError.message().toStdString() << " " << openError.localizedFailureReason().toStdString();
+    EXPECT_EQ(QFileInfo(opened->temporaryDirectory() + QStringLiteral("/files/blank.raw")).size(), size);
+    opened->close();
+}
+
+// The limits are one definition for both ways: a save refuses, before the project file is touched, what
+// the next open would refuse, and says why; within the limits, what was saved opens with them.
+TEST_F(ProjectFileTest, ASaveBeyondTheLimitsAnOpenAppliesIsRefusedBeforeTheFileIsTouched)
+{
+    auto document = makeEmptyProject();
+    writeFile(document->temporaryDirectory() + QStringLiteral("/files/data.bin"), QByteArray(20000, 'x'));
+    writeFile(path(QStringLiteral("Novel.quorv")), "previous project file");
+    struct Case {
+        const char* name;
+        std::function<void(QVWPAdditions::UnpackLimits&)> narrow;
+        const char* reason;
+    };
+    const Case cases[] = {
+        { "too many entries", [](QVWPAdditions::UnpackLimits& limits) { limits.maximumEntries = 3; }, "more than 3 entries" },
+        { "too many bytes", [](QVWPAdditions::UnpackLimits& limits) { limits.maximumTotalSize = 10000; }, "more than 10000 bytes" },
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        QVWPAdditions::UnpackLimits limits;
+        test.narrow(limits);
+        document->setArchiveLimits(limits);
+        std::optional<qv::Error> error = saveDocument(document, url(QStringLiteral("Novel.quorv")));
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->localizedDescription(), QStringLiteral("The project could not be saved."));
+        EXPECT_TRUE(error->localizedFailureReason().contains(QString::fromUtf8(test.reason))) << error->localizedFailureReason().toStdString();
+        EXPECT_EQ(readFile(path(QStringLiteral("Novel.quorv"))), QByteArray("previous project file"));
+        EXPECT_EQ(QDir(files.path()).entryList(QDir::Files | QDir::Hidden), QStringList { QStringLiteral("Novel.quorv") }) << "no temporary stays";
+
+        // The same limits refuse the same project at opening.
+        document->setArchiveLimits({});
+        ASSERT_FALSE(saveDocument(document, url(QStringLiteral("Wide.quorv"))));
+        auto narrow = qv::make<QuorvelDocument>();
+        narrow->setArchiveLimits(limits);
+        qv::Error openError;
+        EXPECT_FALSE(narrow->initWithContentsOfURL(url(QStringLiteral("Wide.quorv")), QVProjectDocumentType, &openError));
+        EXPECT_TRUE(openError.localizedFailureReason().contains(QString::fromUtf8(test.reason))) << openError.localizedFailureReason().toStdString();
+        QFile::remove(path(QStringLiteral("Wide.quorv")));
+    }
+
+    // Within limits that fit, the save goes through and the file opens under the very same limits.
+    QVWPAdditions::UnpackLimits fitting;
+    fitting.maximumEntries = 40;
+    fitting.maximumTotalSize = 1 << 20;
+    document->setArchiveLimits(fitting);
+    ASSERT_FALSE(saveDocument(document, url(QStringLiteral("Novel.quorv"))));
+    auto reopened = qv::make<QuorvelDocument>();
+    reopened->setArchiveLimits(fitting);
+    qv::Error openError;
+    ASSERT_TRUE(reopened->initWithContentsOfURL(url(QStringLiteral("Novel.quorv")), QVProjectDocumentType, &openError))
+        << openError.localizedFailureReason().toStdString();
+    reopened->close();
+    document->close();
+}
+
 TEST_F(ProjectFileTest, AnotherFileBecomesAnUntitledProjectHoldingItAsManuscript)
 {
     writeFile(path(QStringLiteral("My Story.rtf")), "{\\rtf1 Hello}");

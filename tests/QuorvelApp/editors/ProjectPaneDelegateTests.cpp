@@ -3,6 +3,7 @@
 // refuses items whose file is missing, and shows the placeholder where no editor fits.
 
 #include "../items/ItemsTestSupport.h"
+#include "support/RenderFolder.h"
 
 #include "QuorvelApp/editors/ProjectEditors.h"
 #include "QuorvelApp/editors/ProjectPaneDelegate.h"
@@ -39,10 +40,7 @@ protected:
 
 QString delegateRenderPath(const QString& name)
 {
-    QString folder = qEnvironmentVariable("QV_UI_RENDER_DIR");
-    if (folder.isEmpty())
-        folder = QDir::current().filePath(QStringLiteral("ui-renders"));
-    QDir().mkpath(folder);
+    const QString folder = testsupport::renderFolder();
     return QDir(folder).filePath(name + QStringLiteral(".png"));
 }
 

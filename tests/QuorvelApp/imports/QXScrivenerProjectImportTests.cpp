@@ -3,6 +3,7 @@
 // the peer corpus.
 
 #include "../document/ProjectTestSupport.h"
+#include "support/PeerCorpus.h"
 
 #include "QuorvelApp/imports/ProjectImports.h"
 #include "QuorvelApp/imports/scrivener/QXScrivenerProjectImport.h"
@@ -12,6 +13,7 @@
 #include "QVRDF/RDFModel.h"
 #include "QVRDF/RDFResource.h"
 #include "QVWP/converters/rtf/QVRTFWriter.h"
+#include "QVWP/converters/scrivener/QXScrivenerPackageFiles.h"
 #include "QVWP/converters/scrivener/QXScrivenerProject.h"
 #include "QVWP/storage/QVStyledTextStorage.h"
 #include "QVWP/styles/QVStyle.h"
@@ -22,7 +24,9 @@
 #include "platform/text/FileWrapper.h"
 #include "platform/text/MutableAttributedString.h"
 
+#include <QBuffer>
 #include <QDirIterator>
+#include <QImage>
 
 #include "QVWP/formatters/QStringPrinter.h"
 
@@ -384,17 +388,17 @@ TEST(QXScrivenerProjectImportTests, ADamagedOrHostilePackageImportsWhatItCanAndS
     ImportedPackage imported = importPackage(package);
     ASSERT_TRUE(imported.ok) << imported.error.message().toStdString();
     RDFResource& draft = *imported.root().items()[0];
-    // Items whose files lie outside the package (by name or by link) are not even made.
-    ASSERT_EQ(imported.titles(draft), QStringList({ QStringLiteral("Good"), QStringLiteral("Garbage"), QStringLiteral("Gone"), QStringLiteral("../../Up") }));
+    // Items whose files lie outside the package (by name or by link) are not even made, and an image
+    // that could not be copied is no item.
+    ASSERT_EQ(imported.titles(draft), QStringList({ QStringLiteral("Good"), QStringLiteral("Garbage"), QStringLiteral("../../Up") }));
     qv::RefPtr<QVStyledTextStorage> good = imported.text(*draft.items()[0]);
     ASSERT_TRUE(good);
     EXPECT_EQ(good->string(), u"kept\n");
     EXPECT_EQ(propertyText(draft.items()[0], QVSummaryProperty), QString());
-    // Texts that were not read keep their place in the package and no file of the project holds them.
-    for (qsizetype i : { 1, 2 })
-        EXPECT_TRUE(draft.items()[i]->URL().toLocalFile().startsWith(package)) << i;
+    // A text that was not read keeps its place in the package and no file of the project holds it.
+    EXPECT_TRUE(draft.items()[1]->URL().toLocalFile().startsWith(package));
     // The image titled with a path is stored under its last component, inside the images folder.
-    EXPECT_EQ(draft.items()[3]->URL().toLocalFile(), imported.document->imagesDirectory() + QStringLiteral("/Up.png"));
+    EXPECT_EQ(draft.items()[2]->URL().toLocalFile(), imported.document->imagesDirectory() + QStringLiteral("/Up.png"));
     QDirIterator files(imported.document->temporaryDirectory(), QDir::Files, QDirIterator::Subdirectories);
     while (files.hasNext())
         EXPECT_FALSE(projecttest::readFile(files.next()).contains("private words")) << files.filePath().toStdString();
@@ -404,6 +408,74 @@ TEST(QXScrivenerProjectImportTests, ADamagedOrHostilePackageImportsWhatItCanAndS
         EXPECT_TRUE(notice.contains(QString::fromUtf8(named))) << named << " in " << notice.toStdString();
     ASSERT_EQ(imported.presenter->errors.size(), 1);
     EXPECT_EQ(imported.presenter->errors.first().code(), QuorvelImportError::ImportFailed);
+}
+
+// Images are the project's own: once imported, the package can go and every image item still opens. An
+// image that cannot be copied (missing, or past the size a package file may have) is left out and listed,
+// never left naming a file of the package.
+TEST(QXScrivenerProjectImportTests, ImportedImagesOpenOnceThePackageIsGone)
+{
+    DataHome home;
+    QTemporaryDir folder;
+    const QString package = folder.path() + QStringLiteral("/Pictures.scriv");
+    writeFile(package + QStringLiteral("/Pictures.scrivx"), R"(<ScrivenerProject Version="2.0"><Binder>
+<BinderItem UUID="R" Type="ResearchFolder"><Title>Research</Title><Children>
+  <BinderItem UUID="MAP" Type="Image"><Title>Map</Title><MetaData><FileExtension>png</FileExtension></MetaData></BinderItem>
+  <BinderItem UUID="FLAT" Type="Image"><Title>Plan</Title><MetaData><FileExtension>png</FileExtension></MetaData></BinderItem>
+  <BinderItem UUID="GONE" Type="Image"><Title>Gone</Title><MetaData><FileExtension>png</FileExtension></MetaData></BinderItem>
+  <BinderItem UUID="HUGE" Type="Image"><Title>Huge</Title><MetaData><FileExtension>png</FileExtension></MetaData></BinderItem>
+</Children></BinderItem>
+<BinderItem UUID="TOP" Type="Image"><Title>Cover</Title><MetaData><FileExtension>png</FileExtension></MetaData></BinderItem>
+</Binder></ScrivenerProject>)");
+    const auto png = [](const QColor& color) {
+        QImage image(4, 3, QImage::Format_RGB32);
+        image.fill(color);
+        QByteArray data;
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return data;
+    };
+    writeFile(package + QStringLiteral("/Files/Data/MAP/content.png"), png(Qt::red));
+    writeFile(package + QStringLiteral("/Files/Data/FLAT.png"), png(Qt::green));
+    writeFile(package + QStringLiteral("/Files/Data/TOP/content.png"), png(Qt::blue));
+    {
+        QFile huge(package + QStringLiteral("/Files/Data/HUGE/content.png"));
+        QDir().mkpath(QFileInfo(huge).path());
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(huge.resize(QXScrivenerPackageFiles::MaximumContentSize + 1)); // sparse: no disk used
+    }
+
+    ImportedPackage imported = importPackage(package);
+    ASSERT_TRUE(imported.ok) << imported.error.message().toStdString();
+    const QString notice = imported.notice();
+    ASSERT_TRUE(QDir(package).removeRecursively());
+
+    EXPECT_EQ(imported.titles(imported.root()), QStringList({ QStringLiteral("Research"), QStringLiteral("Cover"), QStringLiteral("Images") }));
+    RDFResource& research = *imported.root().items()[0];
+    ASSERT_EQ(imported.titles(research), QStringList({ QStringLiteral("Map"), QStringLiteral("Plan") }));
+    const struct {
+        const RDFResource* item;
+        QColor color;
+    } opened[] = { { research.items()[0].ptr(), Qt::red }, { research.items()[1].ptr(), Qt::green }, { imported.root().items()[1].ptr(), Qt::blue } };
+    for (const auto& image : opened) {
+        SCOPED_TRACE(image.item->title().toStdString());
+        const QString path = image.item->URL().toLocalFile();
+        EXPECT_TRUE(path.startsWith(imported.document->imagesDirectory() + u'/')) << path.toStdString();
+        const QImage read(path);
+        ASSERT_FALSE(read.isNull());
+        EXPECT_EQ(read.pixelColor(0, 0), image.color);
+        EXPECT_EQ(QUrl(propertyText(*image.item, QVIconProperty)).toLocalFile(), path);
+    }
+    // Nothing the project holds names the package.
+    for (const qv::Ref<RDFResource>& subject : imported.document->model()->subjects()) {
+        for (const RDFStatement& statement : subject->statements()) {
+            EXPECT_FALSE(subject->stringValue().contains(QStringLiteral("Pictures.scriv"))) << subject->stringValue().toStdString();
+            EXPECT_FALSE(statement.object->stringValue().contains(QStringLiteral("Pictures.scriv"))) << statement.object->stringValue().toStdString();
+        }
+    }
+    EXPECT_TRUE(notice.contains(QStringLiteral("“Gone”"))) << notice.toStdString();
+    EXPECT_TRUE(notice.contains(QStringLiteral("“Huge”"))) << notice.toStdString();
 }
 
 TEST(QXScrivenerProjectImportTests, PackagesWithoutAReadableBinderDoNotOpen)
@@ -438,13 +510,9 @@ TEST(QXScrivenerProjectImportTests, PackagesWithoutAReadableBinderDoNotOpen)
 // folder and its texts as files of the project.
 TEST(QXScrivenerProjectImportTests, PeerPackagesImport)
 {
-    const QString corpus = QStringLiteral("/work/shared/corpus/peers/scrivener");
-    QStringList packages;
-    QDirIterator it(corpus, { QStringLiteral("*.scriv") }, QDir::Dirs, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        packages.append(it.next());
+    const QStringList packages = testsupport::peerCorpusFiles(QStringLiteral("scrivener"), { QStringLiteral("*.scriv") }, QDir::Dirs);
     if (packages.isEmpty())
-        GTEST_SKIP() << "no Scrivener packages under " << corpus.toStdString();
+        GTEST_SKIP() << testsupport::peerCorpusSkipReason(QStringLiteral("scrivener"), "Scrivener packages");
     for (const QString& package : std::as_const(packages)) {
         SCOPED_TRACE(package.toStdString());
         DataHome home;

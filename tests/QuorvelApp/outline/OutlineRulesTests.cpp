@@ -212,3 +212,38 @@ TEST_F(OutlineRules, DuplicationIsOfferedOnlyWhenEveryChoiceCanBeCopied)
 }
 
 } // namespace
+
+namespace {
+
+using OutlineHeadings = OutlineRules;
+
+TEST_F(OutlineHeadings, ANewHeadingFollowsTheSelectedHeadingsOwnTextOrEndsTheText)
+{
+    qv::Ref<QXStyledTextObject> text = textOf(*story);
+    const QString before = text->textStorage()->string();
+    // "One" has a sub-heading "One A": the new heading goes after One's own text, before One A.
+    outline->setSelectedObjects({ story->objectInItemsAtIndex(0) });
+    outline->addOutlineItem();
+    processEvents();
+    const QString after = text->textStorage()->string();
+    ASSERT_GT(after.size(), before.size());
+    const qsizetype one = after.indexOf(QStringLiteral("One\n"));
+    const qsizetype oneA = after.indexOf(QStringLiteral("One A\n"));
+    const QString inserted = after.mid(one + 4, oneA - one - 4);
+    EXPECT_FALSE(inserted.isEmpty()) << after.toStdString();
+    EXPECT_TRUE(after.startsWith(QStringLiteral("One\n"))) << after.toStdString();
+    EXPECT_TRUE(after.endsWith(QStringLiteral("Two\n"))) << after.toStdString();
+
+    // The text file itself (showing its headings): the new heading ends the text.
+    outline->setSelectedObjects({ *story });
+    outline->addOutlineItem();
+    processEvents();
+    const QString last = text->textStorage()->string();
+    EXPECT_TRUE(last.startsWith(after)) << last.toStdString();
+    EXPECT_GT(last.size(), after.size());
+    // Undo takes the heading out of the text again.
+    undoStep();
+    EXPECT_EQ(text->textStorage()->string(), after);
+}
+
+} // namespace

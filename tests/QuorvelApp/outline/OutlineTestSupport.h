@@ -6,6 +6,7 @@
 // session, so these stand in for the desktop's part of a drag).
 
 #include "../items/ItemsTestSupport.h"
+#include "support/RenderFolder.h"
 
 #include "QuorvelApp/outline/QXProjectOutlineController.h"
 #include "QuorvelApp/outline/QXProjectTrashController.h"
@@ -71,13 +72,10 @@ inline std::unique_ptr<QMimeData> dragData(QAbstractItemView& source)
     return std::unique_ptr<QMimeData>(source.model()->mimeData(source.selectionModel()->selectedIndexes()));
 }
 
-// Renders the widget into "<QV_UI_RENDER_DIR, else ui-renders>/<name>.png" and answers the path.
+// Renders the widget into "<render folder>/<name>.png" (testsupport::renderFolder) and answers the path.
 inline QString renderToPNG(QWidget& widget, const QString& name)
 {
-    QString folder = qEnvironmentVariable("QV_UI_RENDER_DIR");
-    if (folder.isEmpty())
-        folder = QDir::current().absoluteFilePath(QStringLiteral("ui-renders"));
-    QDir().mkpath(folder);
+    const QString folder = testsupport::renderFolder();
     const QString path = QDir(folder).absoluteFilePath(name + QStringLiteral(".png"));
     widget.grab().toImage().save(path);
     return path;

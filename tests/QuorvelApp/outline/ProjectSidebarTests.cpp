@@ -211,7 +211,8 @@ TEST_F(ProjectSidebar, DuplicatesTheOutermostChoiceAfterTheLastAndUndoTrashesThe
 
 TEST_F(ProjectSidebar, AFolderThatHoldsItselfDoesNotHangTheOutline)
 {
-    research->addItem(*research);
+    // The model refuses the edit (and a read breaks such a cycle), so the outline never meets one.
+    EXPECT_FALSE(research->addItem(*research));
     show();
     view().expandObject(research.get());
     click(*alice);
@@ -221,7 +222,7 @@ TEST_F(ProjectSidebar, AFolderThatHoldsItselfDoesNotHangTheOutline)
     EXPECT_TRUE(sidebar->objectIsDescendentOfObjects(*alice, { *research }));
     EXPECT_FALSE(sidebar->canMoveResources({ *research }, *research, 0));
     sidebar->addFolder();
-    EXPECT_EQ(research->itemCount(), 4);
+    EXPECT_EQ(research->itemCount(), 3);
     // Each item once, every container after its contents.
     RDFResourceList gathered;
     QXProjectTrashController::recursiveGatherItemsInContainer(root(), gathered);

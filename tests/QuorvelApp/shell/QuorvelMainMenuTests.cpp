@@ -1,4 +1,5 @@
 #include "QuorvelApp/shell/QuorvelMainMenu.h"
+#include "support/RenderFolder.h"
 
 #include "platform/ui/menu/Menu.h"
 #include "platform/ui/menu/MenuItem.h"
@@ -52,8 +53,7 @@ TEST(QuorvelMainMenu, CommandsThatExistAreEnabledAndTheRestDisabledButShown)
     for (const char* action : { "saveDocument", "copy", "paste", "undo", "orderFrontAboutPanel", "toggleSmartQuoteSubstitution" })
         EXPECT_FALSE(enabledByAction.value(QString::fromUtf8(action), true)) << action;
 
-    const QString renders = QDir::current().absoluteFilePath(QStringLiteral("ui-renders"));
-    QDir().mkpath(renders);
+    const QString renders = testsupport::renderFolder();
     window.grab().save(renders + QStringLiteral("/main-window.png"));
 }
 

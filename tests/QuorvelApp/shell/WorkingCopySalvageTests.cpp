@@ -3,6 +3,9 @@
 #include "QuorvelApp/shell/RunningInstances.h"
 #include "QuorvelApp/shell/WorkingCopySalvage.h"
 
+#include "QuorvelApp/document/QuorvelDocument.h"
+#include "platform/foundation/FileMarks.h"
+
 #include "QVAppKit/files/QVAppKitExtensions.h"
 #include "QVWP/util/QVWPFileManagerAdditions.h"
 
@@ -161,6 +164,51 @@ TEST_F(Salvage, ALinkToAFolderElsewhereIsLeftAlone)
     EXPECT_EQ(asked, QStringList { path("NovelA1b2C3.quorv") });
     EXPECT_EQ(readFile(elsewhere + QStringLiteral("/contents.rdf")), "someone else's");
     EXPECT_TRUE(QFileInfo(path("Linked")).isSymLink());
+}
+
+// Openings killed half-way leave a hidden unpacking folder and a reserved, still empty folder: both go at
+// the next start, known by our mark. Folders of such names without it, a reserved folder that holds
+// something, and links are the user's and stay.
+TEST_F(Salvage, WhatOpeningsKilledHalfWayLeftGoesButOnlyWhatCarriesOurMark)
+{
+    using qv::FileMarks::Kind;
+    const auto markedFolder = [&](const QString& name, Kind kind, const QByteArray& file = {}) {
+        ASSERT_TRUE(QDir().mkpath(path(name)));
+        if (!file.isNull())
+            ASSERT_TRUE(writeFile(path(name + QStringLiteral("/contents.rdf")), file));
+        ASSERT_TRUE(qv::FileMarks::mark(path(name), kind));
+    };
+    markedFolder(QStringLiteral(".NovelQ1w2E3.unpacking-Ab12Cd"), Kind::UnpackingFolder, "<rdf/>");
+    markedFolder(QStringLiteral("NovelQ1w2E3"), Kind::ReservedFolder);
+    markedFolder(QStringLiteral("ImportR4t5Y6"), Kind::ReservedFolder, "<rdf/>"); // a whole working copy: salvaged
+    markedFolder(QStringLiteral("PartlyZ7x8C9"), Kind::ReservedFolder);
+    ASSERT_TRUE(writeFile(path("PartlyZ7x8C9/notes/one.xml"), "half an import"));
+    // The reserved folder an opening takes is marked by the opening itself.
+    qv::Error error;
+    const QString reserved = qv::make<QuorvelDocument>()->temporaryDirectoryForURL(QUrl::fromLocalFile(QStringLiteral("/any/Story.quorv")), &error);
+    ASSERT_FALSE(reserved.isEmpty()) << error.message().toStdString();
+    ASSERT_EQ(QFileInfo(reserved).path(), folder);
+
+    ASSERT_TRUE(writeFile(path(".Mine.unpacking-Zz99Yy/keep.txt"), "the user's"));
+    ASSERT_TRUE(QDir().mkpath(path("EmptyOfTheUser")));
+    markedFolder(QStringLiteral("../elsewhere-marked"), Kind::UnpackingFolder, "<rdf/>");
+    ASSERT_TRUE(QFile::link(path("../elsewhere-marked"), path(".Linked.unpacking-Qq11Ww")));
+
+    QStringList trashed;
+    WorkingCopySalvage::salvageWorkingCopies(folder, [&](const QString& file) {
+        trashed << QFileInfo(file).fileName();
+        return QFile::remove(file);
+    });
+    EXPECT_FALSE(QFileInfo::exists(path(".NovelQ1w2E3.unpacking-Ab12Cd")));
+    EXPECT_FALSE(QFileInfo::exists(path("NovelQ1w2E3")));
+    EXPECT_FALSE(QFileInfo::exists(reserved));
+    EXPECT_EQ(trashed, (QStringList { QStringLiteral("ImportR4t5Y6.quorv"), QStringLiteral("NovelA1b2C3.quorv") }));
+    EXPECT_EQ(readFile(path("PartlyZ7x8C9/notes/one.xml")), "half an import");
+    EXPECT_EQ(readFile(path(".Mine.unpacking-Zz99Yy/keep.txt")), "the user's");
+    EXPECT_TRUE(QFileInfo(path("EmptyOfTheUser")).isDir());
+    EXPECT_TRUE(QFileInfo(path(".Linked.unpacking-Qq11Ww")).isSymLink());
+    EXPECT_EQ(readFile(path("../elsewhere-marked/contents.rdf")), "<rdf/>");
+    expectOthersUntouched();
 }
 
 TEST_F(Salvage, AMissingFolderGivesNothingToDo)

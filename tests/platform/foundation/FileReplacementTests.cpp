@@ -1,4 +1,5 @@
 #include "platform/foundation/FileReplacement.h"
+#include "platform/foundation/FileMarks.h"
 
 #include <gtest/gtest.h>
 
@@ -81,16 +82,23 @@ TEST_F(FileReplacementTest, LeftoversOfKilledSavesGoButLiveSavesAndOtherFilesSta
 {
     const QString target = path(QStringLiteral("My Novel.quorv"));
     write(target, "project");
+    // What killed saves leave carries the mark every temporary gets when it is made.
     const QStringList leftovers { QStringLiteral(".My Novel.quorv.a1B2c3"), QStringLiteral(".My Novel.quorv.ZZZZZZ") };
-    for (const QString& name : leftovers)
+    for (const QString& name : leftovers) {
         write(path(name), "partial archive");
+        ASSERT_TRUE(FileMarks::mark(path(name), FileMarks::Kind::SaveTemporary));
+    }
+    ASSERT_TRUE(FileMarks::isMarked(FileReplacement::Temporary::create(path(QStringLiteral("other.quorv")))->path(), FileMarks::Kind::SaveTemporary));
     const QStringList others {
+        QStringLiteral(".My Novel.quorv.b2C3d4"), // the user's own file of such a name: no mark
         QStringLiteral(".My Novel.quorv.toolong7"), // not our pattern
         QStringLiteral(".Other.quorv.a1B2c3"), // another file's
         QStringLiteral("My Novel.quorv.a1B2c3"), // not hidden
     };
     for (const QString& name : others)
         write(path(name), "keep");
+    ASSERT_TRUE(FileMarks::mark(path(QStringLiteral(".Other.quorv.a1B2c3")), FileMarks::Kind::SaveTemporary));
+    ASSERT_TRUE(FileMarks::mark(path(QStringLiteral(".My Novel.quorv.toolong7")), FileMarks::Kind::SaveTemporary));
     ASSERT_TRUE(QDir(m_folder.path()).mkdir(QStringLiteral(".My Novel.quorv.folder")));
     ASSERT_TRUE(QFile::link(target, path(QStringLiteral(".My Novel.quorv.linkxx"))));
 

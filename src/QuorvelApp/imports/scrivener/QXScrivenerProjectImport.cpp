@@ -396,28 +396,42 @@ void QXScrivenerProjectImport::importBinderImageResource(RDFResource& resource)
 {
     const QUrl url = resource.URL();
     const QString destination = m_destinations.value(&resource);
-    if (!url.isLocalFile() || destination.isEmpty())
+    if (!url.isLocalFile() || destination.isEmpty()) {
+        leaveOutImage(resource, QStringLiteral("The image “%1” could not be copied into the project.").arg(resource.title()));
         return;
+    }
     const QString source = url.toLocalFile();
     if (!QFileInfo::exists(source)) {
         qWarning().noquote() << "no file at path" << source;
-        m_leftOut.append(QStringLiteral("The image “%1” is missing from the project.").arg(resource.title()));
+        leaveOutImage(resource, QStringLiteral("The image “%1” is missing from the project.").arg(resource.title()));
         return;
     }
     const std::optional<QByteArray> data = readPackageFile(url, QXScrivenerPackageFiles::MaximumContentSize);
-    if (!data)
+    if (!data) {
+        leaveOutImage(resource, QStringLiteral("The image “%1” could not be read.").arg(resource.title()));
         return;
+    }
     if (!m_document.containsPath(destination) || !QDir().mkpath(QFileInfo(destination).path())) {
-        left(QStringLiteral("The image “%1” could not be copied into the project.").arg(resource.title()));
+        leaveOutImage(resource, QStringLiteral("The image “%1” could not be copied into the project.").arg(resource.title()));
         return;
     }
     if (qv::Result<void> written = qv::AtomicFile::write(destination, *data); !written) {
-        left(QStringLiteral("The image “%1” could not be copied: %2").arg(resource.title(), written.error().localizedDescription()));
+        leaveOutImage(resource, QStringLiteral("The image “%1” could not be copied: %2").arg(resource.title(), written.error().localizedDescription()));
         return;
     }
     const QString uri = RDFResource::URIForPath(destination);
     m_document.model()->moveResourceWithURI(resource.stringValue(), uri);
     setScrivenerLiteral(resource, QVIconProperty, QUrl::fromLocalFile(destination).toString());
+}
+
+void QXScrivenerProjectImport::leaveOutImage(RDFResource& resource, const QString& problem)
+{
+    // An item that named a file inside the package would break once the package moves or goes: only
+    // images the project holds itself become items.
+    left(problem);
+    m_destinations.remove(&resource);
+    m_resources.removeIf([&](const qv::Ref<RDFResource>& top) { return top.ptr() == &resource; });
+    m_document.model()->deleteResource(resource);
 }
 
 QUrl QXScrivenerProjectImport::destinationURLForScrivenerResource(const RDFResource& resource) const

@@ -2,7 +2,8 @@
 
 // Reads a Scrivener package into a new, untitled project: the binder becomes the project's item tree,
 // every text a native text file in the notes folder (with its synopsis, styles, script formatting,
-// comments and links), every image a copy in the images folder. The texts are written by the project's
+// comments and links), every image a copy in the images folder (an image that cannot be copied is left
+// out: no image item names a file of the package). The texts are written by the project's
 // own import path (ProjectImports), after the converter registry's RTF reader has read them.
 //
 // The package comes from outside: its files are read only from inside it and within size bounds
@@ -54,6 +55,8 @@ private:
     void importBinderResource(RDFResource& resource);
     void importBinderTextResource(RDFResource& resource);
     void importBinderImageResource(RDFResource& resource);
+    // Takes an image item whose file could not be copied out of the project, and lists why.
+    void leaveOutImage(RDFResource& resource, const QString& problem);
     qv::RefPtr<QVStyledTextStorage> readContent(RDFResource& resource, qv::ValueDictionary& attributes, bool& skip);
     void chooseStylesheet(QVStyledTextStorage& text, qv::ValueDictionary& attributes, bool isScript);
     void applyCommentsAndLinks(RDFResource& resource, QVStyledTextStorage& text, const qv::ValueDictionary& attributes);

@@ -105,9 +105,15 @@ bool ItemViewModel::hasChildren(const QModelIndex& parent) const
 
 QVariant ItemViewModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+    if (!index.isValid())
         return {};
     Object* object = objectForIndex(index);
+    if (m_cellData) {
+        if (QVariant answer = m_cellData(object, index.column(), role); answer.isValid())
+            return answer;
+    }
+    if (role != Qt::DisplayRole && role != Qt::EditRole)
+        return {};
     const QString& keyPath = m_columns[index.column()].keyPath;
     return object && !keyPath.isEmpty() ? variantFromValue(object->valueForKeyPath(keyPath)) : QVariant();
 }

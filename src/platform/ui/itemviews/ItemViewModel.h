@@ -15,6 +15,8 @@
 #include <QAbstractItemModel>
 #include <QStringList>
 
+#include <functional>
+
 namespace qv {
 
 class Pasteboard;
@@ -45,6 +47,11 @@ public:
     TreeController& controller() const { return *m_controller; }
     const QList<TableColumn>& columns() const { return m_columns; }
     void setDragDelegate(ItemViewDragDelegate* delegate) { m_dragDelegate = delegate; } // unowned
+    // Asked first for every cell's data of any role (the row's object, the column); an invalid answer
+    // leaves the cell to the column's key path. Images, tool tips and titles a column does not hold come
+    // this way.
+    using CellData = std::function<QVariant(Object* object, int column, int role)>;
+    void setCellData(CellData cellData) { m_cellData = std::move(cellData); }
 
     TreeNode* nodeForIndex(const QModelIndex& index) const;
     QModelIndex indexForNode(TreeNode* node, int column = 0) const;
@@ -79,6 +86,7 @@ private:
     Ref<TreeController> m_controller;
     QList<TableColumn> m_columns;
     ItemViewDragDelegate* m_dragDelegate { nullptr };
+    CellData m_cellData;
 };
 
 // Qt's values and ours, as cells show and edit them.

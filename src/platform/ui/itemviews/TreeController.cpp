@@ -63,6 +63,12 @@ void TreeController::setFilterPredicate(Predicate predicate)
     resetChildren(&m_root);
 }
 
+void TreeController::reloadChildrenOfObject(const Object* object)
+{
+    if (TreeNode* node = object ? nodeForObject(object) : &m_root)
+        resetChildren(node);
+}
+
 void TreeController::setContent(const QList<Ref<Object>>& roots)
 {
     m_contentObject = nullptr;

@@ -72,6 +72,9 @@ public:
     void setChildrenKeyPath(const QString& keyPath) { m_childrenKeyPath = keyPath; }
     QString leafKeyPath() const { return m_leafKeyPath; }
     void setLeafKeyPath(const QString& keyPath) { m_leafKeyPath = keyPath; }
+    // A key whose number is an object's count of children, read without fetching them (none: not used).
+    QString countKeyPath() const { return m_countKeyPath; }
+    void setCountKeyPath(const QString& keyPath) { m_countKeyPath = keyPath; }
     const QList<SortDescriptor>& sortDescriptors() const { return m_sortDescriptors; }
     void setSortDescriptors(const QList<SortDescriptor>& descriptors);
     using Predicate = std::function<bool(const Object&)>;
@@ -82,6 +85,9 @@ public:
     // Roots taken from `object`'s to-many `keyPath`, followed as they change.
     void bindContent(Object& object, const QString& keyPath);
 
+    // The root objects as the model holds them (before sorting and filtering).
+    ValueArray content() const { return contentObjects(); }
+
     // The invisible node above the roots.
     TreeNode* arrangedRoot() { return &m_root; }
     qsizetype childCount(TreeNode* node);
@@ -89,6 +95,9 @@ public:
     bool isLeaf(TreeNode* node) const;
     // The node of `object`, among the loaded ones, or null.
     TreeNode* nodeForObject(const Object* object);
+    // Reads the children of a loaded object again (null: the roots); bound views keep their selection
+    // and expanded rows by object.
+    void reloadChildrenOfObject(const Object* object);
 
     void addListener(TreeControllerListener* listener) { m_listeners.push_back(listener); }
     void removeListener(TreeControllerListener* listener) { std::erase(m_listeners, listener); }
@@ -120,6 +129,7 @@ private:
     TreeNode m_root;
     QString m_childrenKeyPath { QStringLiteral("children") };
     QString m_leafKeyPath;
+    QString m_countKeyPath;
     QList<SortDescriptor> m_sortDescriptors;
     Predicate m_filterPredicate;
     ValueArray m_content;

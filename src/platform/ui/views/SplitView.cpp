@@ -2,6 +2,8 @@
 
 #include "platform/foundation/UserDefaults.h"
 
+#include <algorithm>
+
 namespace qv {
 
 namespace {
@@ -23,15 +25,37 @@ SplitView::SplitView(Qt::Orientation orientation, QWidget* parent)
 
 void SplitView::addArrangedSubview(QWidget* view, int minimumThickness, bool canCollapse)
 {
-    addWidget(view);
-    const int index = count() - 1;
-    m_rules.resize(count());
-    m_rules[index] = { minimumThickness, canCollapse, 0 };
+    insertArrangedSubview(count(), view, minimumThickness, canCollapse);
+}
+
+void SplitView::insertArrangedSubview(int index, QWidget* view, int minimumThickness, bool canCollapse)
+{
+    index = std::clamp(index, 0, int(count()));
+    insertWidget(index, view);
+    m_rules.insert(index, { minimumThickness, canCollapse, 0 });
     if (orientation() == Qt::Horizontal)
         view->setMinimumWidth(minimumThickness);
     else
         view->setMinimumHeight(minimumThickness);
     setCollapsible(index, canCollapse);
+}
+
+void SplitView::removeArrangedSubview(QWidget* view)
+{
+    const int index = indexOf(view);
+    if (index < 0)
+        return;
+    m_rules.removeAt(index);
+    view->hide();
+    view->setParent(nullptr);
+}
+
+void SplitView::setCanCollapse(int index, bool canCollapse)
+{
+    if (index < 0 || index >= m_rules.size())
+        return;
+    m_rules[index].canCollapse = canCollapse;
+    setCollapsible(index, canCollapse || isSubviewCollapsed(index));
 }
 
 bool SplitView::canCollapse(int index) const
@@ -49,7 +73,23 @@ void SplitView::setSubviewCollapsed(int index, bool collapsed)
 {
     if (!canCollapse(index) || collapsed == isSubviewCollapsed(index))
         return;
-    QList<int> current = sizes();
+    applyCollapse(sizes(), index, collapsed);
+}
+
+void SplitView::collapseSubview(int index, bool collapsed)
+{
+    if (index < 0 || index >= m_rules.size() || collapsed == isSubviewCollapsed(index))
+        return;
+    // Qt keeps a pane at its minimum unless the pane is collapsible.
+    if (collapsed)
+        setCollapsible(index, true);
+    applyCollapse(sizes(), index, collapsed);
+    if (!collapsed)
+        setCollapsible(index, m_rules[index].canCollapse);
+}
+
+void SplitView::applyCollapse(QList<int> current, int index, bool collapsed)
+{
     // The neighbour that gives or takes the space: the next pane, or the previous one for the last.
     const int neighbour = index + 1 < current.size() ? index + 1 : index - 1;
     if (neighbour < 0)

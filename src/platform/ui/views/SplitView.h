@@ -19,12 +19,20 @@ public:
 
     // Adds a pane with its rules.
     void addArrangedSubview(QWidget* view, int minimumThickness = 0, bool canCollapse = false);
+    // Puts a pane with its rules at `index` (clamped to the panes).
+    void insertArrangedSubview(int index, QWidget* view, int minimumThickness = 0, bool canCollapse = false);
+    // Takes a pane out (it keeps no parent; the caller owns it). A view that is no pane is left alone.
+    void removeArrangedSubview(QWidget* view);
+    void setCanCollapse(int index, bool canCollapse);
 
     bool isVertical() const { return orientation() == Qt::Horizontal; } // dividers are vertical lines
     bool canCollapse(int index) const;
     bool isSubviewCollapsed(int index) const;
     void setSubviewCollapsed(int index, bool collapsed);
     void toggleCollapsed(int index) { setSubviewCollapsed(index, !isSubviewCollapsed(index)); }
+    // Collapses or expands a pane in code, whatever its drag rule; a pane collapsed this way may be
+    // dragged open again and collapses when dragged shut.
+    void collapseSubview(int index, bool collapsed);
 
     // The divider's place from the view's leading (or top) edge.
     int positionOfDividerAtIndex(int index) const;
@@ -42,6 +50,7 @@ private:
         int sizeBeforeCollapse { 0 };
     };
     void save() const;
+    void applyCollapse(QList<int> sizes, int index, bool collapsed);
 
     QList<Rules> m_rules;
     QString m_autosaveName;

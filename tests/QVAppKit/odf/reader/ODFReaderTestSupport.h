@@ -16,15 +16,7 @@
 #include <QStringList>
 #include <QUrl>
 
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
-inline void PrintTo(const QStringList& list, std::ostream* out)
-{
-    *out << "[\n  " << list.join(QStringLiteral(",\n  ")).toStdString() << "\n]";
-}
+#include "QVAppKit/QtValuePrinting.h"
 
 // The first line where two documents differ, with its neighbours ("" when they are equal).
 inline QString firstDifference(const QString& expected, const QString& actual)

@@ -1,9 +1,9 @@
 // FDX written by the writer and read back by the reader, and FDX files written by other programs.
 
 #include "FDXTestSupport.h"
+#include "support/PeerCorpus.h"
 
 #include "../ExternalTools.h"
-#include "../ScreenplayPeers.h"
 
 #include "QVWP/converters/QVConverterDocumentAttributes.h"
 #include "QVWP/converters/QXScreenplayAttributes.h"
@@ -280,10 +280,9 @@ TEST(QXFDXRoundTripTests, WritingTwiceGivesTheSameDocument)
 // write and a second read keep every paragraph with its type.
 TEST(QXFDXRoundTripTests, PeerScriptsReadAndSurviveARoundTrip)
 {
-    QString folder;
-    const QStringList files = screenplayPeerFiles({ QStringLiteral("*.fdx"), QStringLiteral("*.FDX") }, &folder);
+    const QStringList files = testsupport::peerCorpusFiles(QString(), { QStringLiteral("*.fdx"), QStringLiteral("*.FDX") });
     if (files.isEmpty())
-        GTEST_SKIP() << "no FDX files under " << folder.toStdString();
+        GTEST_SKIP() << testsupport::peerCorpusSkipReason(QString(), "FDX files");
     for (const QString& path : files) {
         SCOPED_TRACE(path.toStdString());
         QFile file(path);

@@ -2,6 +2,7 @@
 // count must be what building the same text run by run gives.
 
 #include "FountainTestSupport.h"
+#include "support/PeerCorpus.h"
 
 #include "QVWP/storage/QVWPWordAdditions.h"
 #include "platform/foundation/WordBoundaries.h"
@@ -81,10 +82,10 @@ TEST(QXFountainBulkReadTests, ReadingAfterExistingTextAppendsTheSameRuns)
 
 TEST(QXFountainBulkReadTests, PeerScriptsAreBuiltAsRunByRun)
 {
-    QDirIterator it(QStringLiteral("/work/shared/corpus/peers"), { QStringLiteral("*.fountain") }, QDir::Files, QDirIterator::Subdirectories);
-    int files = 0;
-    while (it.hasNext()) {
-        const QString path = it.next();
+    const QStringList paths = testsupport::peerCorpusFiles(QString(), { QStringLiteral("*.fountain") });
+    if (paths.isEmpty())
+        GTEST_SKIP() << testsupport::peerCorpusSkipReason(QString(), "Fountain files");
+    for (const QString& path : paths) {
         SCOPED_TRACE(path.toStdString());
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -92,10 +93,7 @@ TEST(QXFountainBulkReadTests, PeerScriptsAreBuiltAsRunByRun)
         const qv::RefPtr<QVStyledTextStorage> text = reader.attributedStringWithData(file.readAll(), nullptr, nullptr, nullptr);
         ASSERT_TRUE(text);
         expectAsBuiltRunByRun(*text);
-        ++files;
     }
-    if (files == 0)
-        GTEST_SKIP() << "no peer Fountain files";
 }
 
 } // namespace

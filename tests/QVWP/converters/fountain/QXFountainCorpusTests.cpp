@@ -1,6 +1,5 @@
 #include "FountainTestSupport.h"
-
-#include "../ScreenplayPeers.h"
+#include "support/PeerCorpus.h"
 
 #include "QVWP/converters/fountain/QXFountainScript.h"
 
@@ -14,10 +13,9 @@ namespace {
 // paragraph, and what a screenplay has plenty of (scenes, cues and dialogue) is there.
 TEST(QXFountainCorpusTests, PeerScriptsReadWithPlausibleElements)
 {
-    QString folder;
-    const QStringList files = screenplayPeerFiles({ QStringLiteral("*.fountain"), QStringLiteral("*.FOUNTAIN") }, &folder);
+    const QStringList files = testsupport::peerCorpusFiles(QString(), { QStringLiteral("*.fountain"), QStringLiteral("*.FOUNTAIN") });
     if (files.isEmpty())
-        GTEST_SKIP() << "no Fountain files under " << folder.toStdString();
+        GTEST_SKIP() << testsupport::peerCorpusSkipReason(QString(), "Fountain files");
     for (const QString& path : files) {
         SCOPED_TRACE(path.toStdString());
         QFile file(path);

@@ -1,4 +1,5 @@
 #include "ScrivenerTestSupport.h"
+#include "support/PeerCorpus.h"
 
 #include "QVRDF/RDFConstants.h"
 #include "QVRDF/RDFModel.h"
@@ -292,13 +293,9 @@ TEST(QXScrivenerBinderTests, UpdateReusesKnownElements)
 // resource (none is refused), and the texts it names are where the binder says.
 TEST(QXScrivenerBinderTests, PeerBindersRead)
 {
-    const QString corpus = QStringLiteral("/work/shared/corpus/peers/scrivener");
-    QStringList binders;
-    QDirIterator it(corpus, { QStringLiteral("*.scrivx") }, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        binders.append(it.next());
+    const QStringList binders = testsupport::peerCorpusFiles(QStringLiteral("scrivener"), { QStringLiteral("*.scrivx") });
     if (binders.isEmpty())
-        GTEST_SKIP() << "no Scrivener binders under " << corpus.toStdString();
+        GTEST_SKIP() << testsupport::peerCorpusSkipReason(QStringLiteral("scrivener"), "Scrivener binders");
     for (const QString& path : binders) {
         SCOPED_TRACE(path.toStdString());
         QFile file(path);

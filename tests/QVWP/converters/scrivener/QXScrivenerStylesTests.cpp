@@ -1,4 +1,5 @@
 #include "ScrivenerTestSupport.h"
+#include "support/PeerCorpus.h"
 
 #include "QVWP/converters/rtf/QVRTFImport.h"
 #include "QVWP/converters/scrivener/QXScrivenerStylesFile.h"
@@ -137,13 +138,9 @@ TEST(QXScrivenerStylesTests, MarkersAreRemovedAndApplied)
 // no marker is left in a text once its styles are restored.
 TEST(QXScrivenerStylesTests, PeerStylesAndMarkedTexts)
 {
-    const QString corpus = QStringLiteral("/work/shared/corpus/peers/scrivener");
-    QStringList stylesFiles;
-    QDirIterator it(corpus, { QStringLiteral("styles.xml") }, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        stylesFiles.append(it.next());
+    const QStringList stylesFiles = testsupport::peerCorpusFiles(QStringLiteral("scrivener"), { QStringLiteral("styles.xml") });
     if (stylesFiles.isEmpty())
-        GTEST_SKIP() << "no Scrivener styles files under " << corpus.toStdString();
+        GTEST_SKIP() << testsupport::peerCorpusSkipReason(QStringLiteral("scrivener"), "Scrivener styles files");
     const auto readAll = [](const QString& path) {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();

@@ -1,4 +1,5 @@
 #include "platform/ui/document/Document.h"
+#include "platform/foundation/FileMarks.h"
 
 #include "platform/foundation/ClassRegistry.h"
 #include "platform/foundation/Exception.h"
@@ -275,10 +276,15 @@ TEST_F(DocumentTest, TemporariesLeftByKilledSavesGoAtTheNextOpenAndSave)
     writeFile(QStringLiteral("Novel.quorv"), "project");
     const QStringList leftovers { QStringLiteral(".Novel.quorv.Ab12Cd"), QStringLiteral(".Novel.quorv.zzzzzz") };
     const QString stranger = QStringLiteral(".Other.quorv.Ab12Cd");
+    const QString usersOwn = QStringLiteral(".Novel.quorv.notes1"); // named like a temporary, but no save made it
     auto plant = [&] {
-        for (const QString& name : leftovers)
+        for (const QString& name : leftovers) {
             writeFile(name, QByteArray(4096, 'z'));
+            ASSERT_TRUE(qv::FileMarks::mark(path(name), qv::FileMarks::Kind::SaveTemporary));
+        }
         writeFile(stranger, "not ours to remove");
+        ASSERT_TRUE(qv::FileMarks::mark(path(stranger), qv::FileMarks::Kind::SaveTemporary));
+        writeFile(usersOwn, "the user's notes");
     };
     auto hidden = [&] { return QDir(folder.path()).entryList({ QStringLiteral(".*") }, QDir::Files | QDir::Hidden, QDir::Name); };
 
@@ -286,7 +292,7 @@ TEST_F(DocumentTest, TemporariesLeftByKilledSavesGoAtTheNextOpenAndSave)
     auto document = qv::make<TextDocument>();
     qv::Error error;
     ASSERT_TRUE(document->initWithContentsOfURL(url(QStringLiteral("Novel.quorv")), QStringLiteral("public.text"), &error));
-    EXPECT_EQ(hidden(), QStringList { stranger });
+    EXPECT_EQ(hidden(), (QStringList { usersOwn, stranger }));
 
     plant();
     for (bool asynchronous : { false, true }) {
@@ -296,7 +302,7 @@ TEST_F(DocumentTest, TemporariesLeftByKilledSavesGoAtTheNextOpenAndSave)
         document->waitForPendingSave();
         ASSERT_TRUE(result.called);
         EXPECT_FALSE(result.error.has_value());
-        EXPECT_EQ(hidden(), QStringList { stranger });
+        EXPECT_EQ(hidden(), (QStringList { usersOwn, stranger }));
         plant();
     }
 }

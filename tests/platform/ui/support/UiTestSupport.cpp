@@ -1,4 +1,5 @@
 #include "platform/ui/support/UiTestSupport.h"
+#include "support/RenderFolder.h"
 
 #include "platform/foundation/UserDefaults.h"
 
@@ -69,10 +70,7 @@ void dragItems(QAbstractItemView* source, QPoint from, QWidget* target, QPoint t
 
 QString renderToPNG(QWidget* widget, const QString& name)
 {
-    QString folder = qEnvironmentVariable("QV_UI_RENDER_DIR");
-    if (folder.isEmpty())
-        folder = QDir::current().absoluteFilePath(QStringLiteral("ui-renders"));
-    QDir().mkpath(folder);
+    const QString folder = testsupport::renderFolder();
     const QString path = QDir(folder).absoluteFilePath(name + QStringLiteral(".png"));
     widget->ensurePolished();
     const QImage image = widget->grab().toImage();

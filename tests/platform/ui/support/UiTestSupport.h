@@ -12,7 +12,7 @@
 // - `dropData(target, at, data)`: a drop from outside the program (the file manager) at `at`.
 // - `renderToPNG(widget, name)`: renders a widget (with its children, and the menu bar of a window)
 //   into "<render folder>/<name>.png" and answers the path; the folder is QV_UI_RENDER_DIR, else
-//   "ui-renders" in the test's working folder. Look at the pictures after a change of the interface.
+//   "ui-renders" in the build tree (testsupport::renderFolder). Look at the pictures after a change of the interface.
 // - `UserDefaultsScope`: a private user-defaults store for one test.
 
 #include "platform/foundation/Object.h"

@@ -1,7 +1,8 @@
 // A window as a writer sees it: a ruler, the find bar, a styled text with a selection and a misspelt
-// word. Rendered to textview-window.png in the test's working folder, to be looked at.
+// word. Rendered to textview-window.png in the render folder of the build tree, to be looked at.
 
 #include "TextViewTestSupport.h"
+#include "support/RenderFolder.h"
 
 #include "platform/text/Color.h"
 #include "platform/text/ParagraphStyle.h"
@@ -96,7 +97,7 @@ TEST(TextViewRenderingTests, AStyledTextWithASelectionAMisspellingAndTheFindBar)
     turnEventLoop();
 
     const QImage image = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QString path = QDir::current().filePath(QStringLiteral("textview-window.png"));
+    const QString path = QDir(testsupport::renderFolder()).filePath(QStringLiteral("textview-window.png"));
     ASSERT_TRUE(image.save(path));
     const qint64 misspelt = storage.string().indexOf(QStringLiteral("emty"));
     Range run;
