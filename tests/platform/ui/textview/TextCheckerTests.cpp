@@ -196,7 +196,7 @@ TEST(TextCheckerTests, SubstitutionsFollowTheirSwitches)
             shown.type(test.typed);
             // A spelling correction comes once the guesses have been made on another thread.
             const QString expected = enabled ? test.on : test.off;
-            QTest::qWaitFor([&] { return shown.text() == expected; }, 5000);
+            static_cast<void>(QTest::qWaitFor([&] { return shown.text() == expected; }, 5000));
             EXPECT_EQ(shown.text(), expected) << test.name << " " << enabled;
         }
     }
