@@ -3,10 +3,14 @@
 
 #include "WindowTestSupport.h"
 
+#include "QuorvelApp/backups/ProjectBackups.h"
 #include "QuorvelApp/window/ProjectSidebarController.h"
 #include "QuorvelApp/window/ProjectWindowLayout.h"
 
+#include "QVRDF/RDFModel.h"
+
 #include "platform/foundation/UndoManager.h"
+#include "platform/ui/menu/MenuItem.h"
 
 #include <QCryptographicHash>
 
@@ -168,6 +172,50 @@ TEST_F(ProjectWindowFlowTest, AReadOnlyProjectSaysSoAndSavesElsewhere)
     QCoreApplication::processEvents();
     EXPECT_EQ(digest(path), before);
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+TEST_F(ProjectWindowFlowTest, DuplicateOpensAnUntitledCopyInAWindowOfItsOwn)
+{
+    MainWindowController& window = newProject();
+    RDFModel& model = *projectOf(window).model();
+    qv::Ref<RDFResource> folder = model.createResource(QString(), RDFSeqClass);
+    folder->setTitle("Part One");
+    model.findResource("urn:quorvel:projectItems")->addItem(folder);
+    saveAs(window, scratch.filePath("Original.quorv"));
+
+    EXPECT_TRUE(window.tryToPerform("duplicateDocument", nullptr));
+    ASSERT_EQ(ProjectWindows::windows().size(), 2);
+    MainWindowController& copy = *ProjectWindows::windows().last();
+    EXPECT_NE(&projectOf(copy), &projectOf(window));
+    EXPECT_TRUE(projectOf(copy).fileURL().isEmpty()) << "untitled";
+    ASSERT_EQ(projectOf(copy).model()->findResource("urn:quorvel:projectItems")->items().size(), 1);
+    EXPECT_EQ(projectOf(copy).model()->findResource("urn:quorvel:projectItems")->items().first()->title(), "Part One");
+    EXPECT_EQ(QVDocumentController::shared().documents().size(), 2);
+}
+
+TEST_F(ProjectWindowFlowTest, RevertToSavedAsksAndBringsBackTheSavedProject)
+{
+    MainWindowController& window = newProject();
+    projectOf(window).addComponent(std::make_unique<ProjectBackups>(projectOf(window))); // as the program adds it
+    saveAs(window, scratch.filePath("Revert.quorv"));
+    qv::Ref<RDFResource> added = projectOf(window).model()->createResource(QString(), RDFSeqClass);
+    added->setTitle("Unsaved Folder");
+    projectOf(window).model()->findResource("urn:quorvel:projectItems")->addItem(added);
+    projectOf(window).updateChangeCount(qv::DocumentChangeType::Done);
+
+    qv::MenuItem item("Revert to Saved", "revertDocumentToSaved");
+    EXPECT_TRUE(window.validateMenuItem(item));
+    EXPECT_TRUE(window.tryToPerform("revertDocumentToSaved", nullptr));
+    answerAlert(window.window(), "Cancel");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(projectOf(window).model()->findResource("urn:quorvel:projectItems")->items().size(), 1) << "Cancel keeps the changes";
+
+    EXPECT_TRUE(window.tryToPerform("revertDocumentToSaved", nullptr));
+    answerAlert(window.window(), "Revert");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(projectOf(window).model()->findResource("urn:quorvel:projectItems")->items().isEmpty());
+    EXPECT_FALSE(projectOf(window).isDocumentEdited());
+    EXPECT_EQ(ProjectWindows::windows().size(), 1);
 }
 
 } // namespace
