@@ -1,8 +1,9 @@
 #pragma once
 
-// What the typing benchmarks share: the keystrokes a person types into a text (real words, every 40th
-// key a Return and the next a Backspace, so that paragraphs change their line count too), each timed
-// from the key event to the repainted view, and the summary of those times against a 16 ms frame.
+// What the typing benchmarks share: the keystrokes a person types into a text (real words and slips,
+// every 40th key a Return and the next a Backspace, so that paragraphs change their line count too),
+// each timed from the key event to the repainted view, and the summary of those times against a 16 ms
+// frame.
 
 #include <benchmark/benchmark.h>
 
@@ -48,8 +49,9 @@ inline void sendKey(QWidget& widget, int key, const QString& characters)
 inline std::vector<double> typeKeystrokes(benchmark::State& state, QWidget& typedInto, QWidget& shown)
 {
     std::vector<double> latencies;
-    // Real words, so that spelling (checked and corrected as the user types) sees what it usually sees.
-    const QString letters = QStringLiteral("the light fell across the quiet room and she waited by the door ");
+    // Real words and a few slips ("teh", "wiatd"), so that spelling (checked and corrected as the user
+    // types) sees what it usually sees.
+    const QString letters = QStringLiteral("the light fell across teh quiet room and she wiatd by the door ");
     qint64 count = 0;
     for (auto _ : state) {
         QElapsedTimer timer;

@@ -1,12 +1,14 @@
 #include "platform/ui/textview/SpellChecker.h"
 
 #include "platform/foundation/AtomicFile.h"
+#include "platform/ui/textview/SpellingGuesser.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <hunspell.hxx>
 
@@ -40,6 +42,7 @@ SpellChecker::SpellChecker(const QString& language, const QStringList& folders, 
             if (QFileInfo::exists(base + QStringLiteral(".aff")) && QFileInfo::exists(base + QStringLiteral(".dic"))) {
                 m_hunspell = std::make_unique<Hunspell>(QFile::encodeName(base + QStringLiteral(".aff")).constData(),
                     QFile::encodeName(base + QStringLiteral(".dic")).constData());
+                m_guesser = std::make_unique<SpellingGuesser>(base + QStringLiteral(".aff"), base + QStringLiteral(".dic"));
                 m_language = candidate;
                 break;
             }
@@ -88,6 +91,14 @@ QStringList SpellChecker::guessesForWord(const QString& word) const
     return guesses;
 }
 
+void SpellChecker::requestGuesses(const QString& word, QObject* receiver, std::function<void(const QStringList&)> done)
+{
+    if (m_guesser)
+        m_guesser->requestGuesses(word, receiver, std::move(done));
+    else if (receiver)
+        QTimer::singleShot(0, receiver, [done = std::move(done)] { done({}); });
+}
+
 void SpellChecker::learnWord(const QString& word)
 {
     if (word.isEmpty() || m_learnt.contains(word))
@@ -95,6 +106,8 @@ void SpellChecker::learnWord(const QString& word)
     m_learnt.append(word);
     if (m_hunspell)
         m_hunspell->add(encode(word));
+    if (m_guesser)
+        m_guesser->addWord(word);
     writeUserDictionary();
 }
 
@@ -104,6 +117,8 @@ void SpellChecker::unlearnWord(const QString& word)
         return;
     if (m_hunspell)
         m_hunspell->remove(encode(word));
+    if (m_guesser)
+        m_guesser->removeWord(word);
     writeUserDictionary();
 }
 
@@ -120,6 +135,8 @@ void SpellChecker::readUserDictionary()
         m_learnt.append(word);
         if (m_hunspell)
             m_hunspell->add(encode(word));
+        if (m_guesser)
+            m_guesser->addWord(word);
     }
 }
 

@@ -11,11 +11,16 @@
 #include <QString>
 #include <QStringList>
 
+#include <QObject>
+
+#include <functional>
 #include <memory>
 
 class Hunspell;
 
 namespace qv {
+
+class SpellingGuesser;
 
 class SpellChecker {
 public:
@@ -36,7 +41,11 @@ public:
 
     // Whether a word is spelt correctly (learnt and ignored words are).
     bool checkWord(const QString& word) const;
+    // The guesses for a word, at once (tens of milliseconds: not for the typing path).
     QStringList guessesForWord(const QString& word) const;
+    // The same guesses made on another thread; `done` is called later on this thread, and not at all
+    // if `receiver` is destroyed first. Without a dictionary the answer is no guesses.
+    void requestGuesses(const QString& word, QObject* receiver, std::function<void(const QStringList&)> done);
     void learnWord(const QString& word);
     void unlearnWord(const QString& word);
     bool hasLearnedWord(const QString& word) const { return m_learnt.contains(word); }
@@ -49,6 +58,7 @@ private:
     QString m_language;
     QString m_userDictionaryPath;
     std::unique_ptr<Hunspell> m_hunspell;
+    std::unique_ptr<SpellingGuesser> m_guesser;
     QStringList m_learnt;
     QStringList m_ignored;
 };

@@ -222,18 +222,33 @@ bool TextChecker::wordEnded(qint64 end)
     Range word = misspelledWordAt(end - 1);
     if (word.location == NotFound || word.end() != end)
         return false;
-    // Only a correction that is surely meant: the first guess, one slip of a finger away.
+    // Guessing takes too long for a keystroke: the guesses are made on another thread, and the
+    // correction waits for them.
     const QString typed = all.mid(word.location, word.length);
-    const QStringList guesses = spellChecker().guessesForWord(typed);
-    if (!guesses.isEmpty() && guesses.first() != typed && isOneEditApart(typed, guesses.first()) && !guesses.first().contains(QLatin1Char(' '))) {
-        const Range selection = m_view.selectedRange();
-        const qint64 delta = guesses.first().size() - typed.size();
-        if (replaceWord(word, guesses.first())) {
-            m_view.setSelectedRange({ selection.location + delta, 0 });
-            return true;
-        }
-    }
+    spellChecker().requestGuesses(typed, this, [this, word, typed](const QStringList& guesses) { correctTypedWord(word, typed, guesses); });
     return false;
+}
+
+void TextChecker::correctTypedWord(Range word, const QString& typed, const QStringList& guesses)
+{
+    // Only a correction that is surely meant: the first guess, one slip of a finger away.
+    if (!m_spellingCorrection || guesses.isEmpty() || guesses.first() == typed || !isOneEditApart(typed, guesses.first())
+        || guesses.first().contains(QLatin1Char(' ')))
+        return;
+    // The user typed on meanwhile: only the same word, still ended, still misspelt, at the same place,
+    // and neither selected nor being composed, is corrected.
+    TextStorage* storage = m_view.textStorage();
+    if (!storage || word.end() >= storage->length() || storage->string().mid(word.location, word.length) != typed
+        || misspelledWordAt(word.location) != word)
+        return;
+    const Range selection = m_view.selectedRange();
+    const Range marked = m_view.markedRange();
+    if ((selection.location < word.end() && selection.end() > word.location)
+        || (marked.location != NotFound && Range::intersection(word, marked).length > 0))
+        return;
+    const qint64 delta = guesses.first().size() - typed.size();
+    if (replaceWord(word, guesses.first()))
+        m_view.setSelectedRange(selection.location >= word.end() ? Range { selection.location + delta, selection.length } : selection);
 }
 
 void TextChecker::textDidChange()

@@ -13,6 +13,8 @@
 // value a switch takes the program's initial value.
 //
 // Checking costs the words an edit touches and, after a scroll, the lines shown; never the whole text.
+// Automatic correction asks for guesses on another thread (SpellingGuesser) and corrects the word when
+// they come, if the word is still there as it was typed; a keystroke never waits for them.
 
 #include "platform/foundation/Range.h"
 
@@ -95,6 +97,8 @@ private:
     void markMisspelledWords(const QString& text, const QList<Range>& words, qint64 typingAt);
     void checkVisible();
     bool wordEnded(qint64 end);
+    // Corrects a word typed earlier once its guesses have come, if it is still there as typed.
+    void correctTypedWord(Range word, const QString& typed, const QStringList& guesses);
 
     TextView& m_view;
     bool m_continuousSpellChecking { true };

@@ -42,7 +42,89 @@ QAction* actionTitled(QMenu& menu, const QString& title)
     return nullptr;
 }
 
+// Returns once every guess asked for so far has been answered: answers come in the order asked.
+void waitForPendingGuesses()
+{
+    QObject probe;
+    bool answered = false;
+    SpellChecker::shared().requestGuesses(QStringLiteral("zzxq"), &probe, [&](const QStringList&) { answered = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 10000));
+}
+
+// A view that checks and corrects spelling as the user types.
+struct CorrectingTextView : ShownTextView {
+    CorrectingTextView()
+    {
+        view->textChecker().setContinuousSpellCheckingEnabled(true);
+        view->textChecker().setAutomaticSpellingCorrectionEnabled(true);
+    }
+    // Keys sent at once, without turning the event loop between them (a fast typist).
+    void typeAtOnce(const QString& characters) { QTest::keyClicks(view.get(), characters); }
+};
+
 } // namespace
+
+TEST(TextCheckerTests, AMisspeltWordIsMarkedAtOnceAndCorrectedWhenItsGuessesCome)
+{
+    ASSERT_TRUE(SpellChecker::shared().isAvailable()) << "hunspell-en-us is not installed (scripts/setup)";
+    CorrectingTextView shown;
+    shown.typeAtOnce(QStringLiteral("I saw teh "));
+    // The keystroke that ended the word marked it; the guesses cannot have come yet.
+    EXPECT_EQ(shown.text(), QStringLiteral("I saw teh "));
+    EXPECT_TRUE(isMarked(*shown.view, { 6, 3 }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown.text() == QStringLiteral("I saw the "); }, 5000)) << shown.text().toStdString();
+    EXPECT_FALSE(isMarked(*shown.view, { 6, 3 }));
+    EXPECT_EQ(shown.selection(), (Range { 10, 0 }));
+}
+
+TEST(TextCheckerTests, ALateCorrectionIsMadeOnlyWhereTheWordIsAsTyped)
+{
+    ASSERT_TRUE(SpellChecker::shared().isAvailable()) << "hunspell-en-us is not installed (scripts/setup)";
+    struct Case {
+        const char* name;
+        QString typed;
+        QList<Qt::Key> keysAfter;
+        QString typedAfter;
+        QString expected;
+        Range selection;
+    };
+    const Case cases[] = {
+        // Typing on after the word keeps the insertion point after what was typed.
+        { "typed on", QStringLiteral("I saw teh"), {}, QStringLiteral(" cat sat"), QStringLiteral("I saw the cat sat"), { 17, 0 } },
+        // The word was changed before its guesses came: "ten" stays.
+        { "word edited", QStringLiteral("I saw teh "), { Qt::Key_Backspace, Qt::Key_Backspace }, QStringLiteral("n "),
+            QStringLiteral("I saw ten "), { 10, 0 } },
+        // The word is being typed again (its ending space taken back): left alone.
+        { "word reopened", QStringLiteral("I saw teh "), { Qt::Key_Backspace }, {}, QStringLiteral("I saw teh"), { 9, 0 } },
+        // The word was deleted.
+        { "word deleted", QStringLiteral("I saw teh "), { Qt::Key_Backspace, Qt::Key_Backspace, Qt::Key_Backspace, Qt::Key_Backspace },
+            QStringLiteral("X"), QStringLiteral("I saw X"), { 7, 0 } },
+    };
+    for (const Case& test : cases) {
+        CorrectingTextView shown;
+        shown.typeAtOnce(test.typed);
+        for (Qt::Key key : test.keysAfter)
+            QTest::keyClick(shown.view.get(), key);
+        shown.typeAtOnce(test.typedAfter);
+        waitForPendingGuesses();
+        turnEventLoop();
+        EXPECT_EQ(shown.text(), test.expected) << test.name;
+        EXPECT_EQ(shown.selection(), test.selection) << test.name;
+    }
+}
+
+TEST(TextCheckerTests, AViewDestroyedWhileItsGuessesArePendingIsLeftAlone)
+{
+    ASSERT_TRUE(SpellChecker::shared().isAvailable()) << "hunspell-en-us is not installed (scripts/setup)";
+    auto shown = std::make_unique<CorrectingTextView>();
+    shown->typeAtOnce(QStringLiteral("teh wrold "));
+    shown.reset();
+    waitForPendingGuesses();
+    // The checker still answers the views that live.
+    CorrectingTextView other;
+    other.typeAtOnce(QStringLiteral("teh "));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return other.text() == QStringLiteral("the "); }, 5000)) << other.text().toStdString();
+}
 
 TEST(TextCheckerTests, AMisspeltWordIsUnderlinedAndCorrectedFromTheContextMenu)
 {
@@ -112,7 +194,10 @@ TEST(TextCheckerTests, SubstitutionsFollowTheirSwitches)
             ShownTextView shown;
             (shown.view->textChecker().*test.set)(enabled);
             shown.type(test.typed);
-            EXPECT_EQ(shown.text(), enabled ? test.on : test.off) << test.name << " " << enabled;
+            // A spelling correction comes once the guesses have been made on another thread.
+            const QString expected = enabled ? test.on : test.off;
+            static_cast<void>(QTest::qWaitFor([&] { return shown.text() == expected; }, 5000));
+            EXPECT_EQ(shown.text(), expected) << test.name << " " << enabled;
         }
     }
 }
