@@ -34,6 +34,7 @@
 
 #include "BenchRatios.h"
 #include "ProjectFileFloor.h"
+#include "ProjectMaking.h"
 #include "XMLReaderFloor.h"
 
 #include <benchmark/benchmark.h>
@@ -111,16 +112,9 @@ Project& project()
             root->addItem(container);
             for (int i = 0; i < ItemsPerFolder; ++i, ++number) {
                 if (number % TextEvery == 0) {
-                    const QString name = QStringLiteral("scene-%1.xml").arg(number);
-                    const QString path = folder + u'/' + name;
                     const qv::Ref<QVStyledTextStorage> text = makeText(number, *sheet);
-                    const std::optional<QByteArray> data = ProjectFolders::noteFileData(name, text.ptr(), sheet);
-                    QFile file(path);
-                    if (!data || !file.open(QIODevice::WriteOnly) || file.write(*data) != data->size())
+                    if (!qvbench::addTextFile(*document, *container, QStringLiteral("scene-%1.xml").arg(number), QStringLiteral("Scene %1").arg(number), text.ptr(), sheet))
                         return std::unique_ptr<Project>();
-                    qv::Ref<RDFResource> item = model.createResource(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded), QVNoteClass);
-                    item->setTitle(QStringLiteral("Scene %1").arg(number));
-                    container->addItem(item);
                     ++made->texts;
                     made->words += ParagraphsPerText * WordsPerParagraph + 2;
                 } else {
@@ -131,11 +125,7 @@ Project& project()
                 }
             }
         }
-        bool saved = false;
-        document->saveToURL(QUrl::fromLocalFile(made->file), QVProjectDocumentType, qv::SaveOperationType::Save,
-            [&](const std::optional<qv::Error>& failure) { saved = !failure; });
-        document->waitForPendingSave();
-        document->close();
+        const bool saved = qvbench::saveAndClose(*document, made->file);
         return saved ? std::move(made) : std::unique_ptr<Project>();
     }();
     return *made;

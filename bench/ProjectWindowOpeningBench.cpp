@@ -32,6 +32,7 @@
 #include "BenchInputs.h"
 #include "BenchRatios.h"
 #include "ProjectFileFloor.h"
+#include "ProjectMaking.h"
 #include "XMLReaderFloor.h"
 
 #include <benchmark/benchmark.h>
@@ -59,22 +60,11 @@ Project& project()
         if (!document->makeBlankProject(&error))
             return std::unique_ptr<Project>();
         const GeneratedNovel& novel = qvbench::novel();
-        const QString path = document->temporaryDirectory() + QStringLiteral("/novel.xml");
-        const std::optional<QByteArray> data = ProjectFolders::noteFileData(QStringLiteral("Novel"), novel.builder.text.ptr(), novel.builder.sheet);
-        QFile file(path);
-        if (!data || !file.open(QIODevice::WriteOnly) || file.write(*data) != data->size())
+        RDFResource& root = *document->model()->createResource(QStringLiteral("urn:quorvel:projectItems"), RDFSeqClass);
+        if (!qvbench::addTextFile(*document, root, QStringLiteral("novel.xml"), QStringLiteral("Novel"), novel.builder.text.ptr(), novel.builder.sheet))
             return std::unique_ptr<Project>();
-        file.close();
-        RDFModel& model = *document->model();
-        qv::Ref<RDFResource> text = model.createResource(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded), QVNoteClass);
-        text->setTitle(QStringLiteral("Novel"));
-        model.createResource(QStringLiteral("urn:quorvel:projectItems"), RDFSeqClass)->addItem(text);
         made->words = novel.words;
-        bool saved = false;
-        document->saveToURL(QUrl::fromLocalFile(made->file), QVProjectDocumentType, qv::SaveOperationType::Save,
-            [&](const std::optional<qv::Error>& failure) { saved = !failure; });
-        document->waitForPendingSave();
-        document->close();
+        const bool saved = qvbench::saveAndClose(*document, made->file);
         return saved ? std::move(made) : std::unique_ptr<Project>();
     }();
     return *made;

@@ -1,0 +1,46 @@
+#pragma once
+
+// Steps the project benchmarks share when they make their project file through the document: a text file
+// written into the working copy and added to a container, and the project saved and closed.
+
+#include "QuorvelApp/document/ProjectFolders.h"
+#include "QuorvelApp/document/QuorvelDocument.h"
+
+#include "QVRDF/RDFConstants.h"
+#include "QVRDF/RDFModel.h"
+#include "QVWP/stylesheets/QVStylesheet.h"
+#include "platform/text/AttributedString.h"
+
+#include <QFile>
+#include <QUrl>
+
+namespace qvbench {
+
+// Writes `text` as the note file `name` into the document's working copy and adds its resource, titled
+// `title`, to `container`; false when the file could not be written.
+inline bool addTextFile(QuorvelDocument& document, RDFResource& container, const QString& name, const QString& title, const qv::AttributedString* text, const qv::Ref<QVStylesheet>& sheet)
+{
+    const QString path = document.temporaryDirectory() + u'/' + name;
+    const std::optional<QByteArray> data = ProjectFolders::noteFileData(title, text, sheet);
+    QFile file(path);
+    if (!data || !file.open(QIODevice::WriteOnly) || file.write(*data) != data->size())
+        return false;
+    file.close();
+    qv::Ref<RDFResource> item = document.model()->createResource(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded), QVNoteClass);
+    item->setTitle(title);
+    container.addItem(item);
+    return true;
+}
+
+// Saves the project as `file`, waits for the save to finish and closes the document; whether it saved.
+inline bool saveAndClose(QuorvelDocument& document, const QString& file)
+{
+    bool saved = false;
+    document.saveToURL(QUrl::fromLocalFile(file), QVProjectDocumentType, qv::SaveOperationType::Save,
+        [&](const std::optional<qv::Error>& failure) { saved = !failure; });
+    document.waitForPendingSave();
+    document.close();
+    return saved;
+}
+
+} // namespace qvbench
