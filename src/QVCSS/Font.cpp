@@ -7,9 +7,9 @@ Font::Font(const Font& other)
 {
 }
 
-Font* Font::Clone() const
+SharedPtr<Font> Font::Clone() const
 {
-    return new Font(*this);
+    return make<Font>(*this);
 }
 
 } // namespace CSS

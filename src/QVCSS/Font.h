@@ -16,7 +16,7 @@ public:
     Font(const Font& other);
     ~Font() override = default;
 
-    virtual Font* Clone() const;
+    virtual SharedPtr<Font> Clone() const;
     virtual QVCSSFontWeight Weight() const { return static_cast<QVCSSFontWeight>(m_weight); }
     virtual void SetWeight(QVCSSFontWeight weight) { m_weight = static_cast<uint8_t>(weight) & 0xF; }
     virtual float Size() const { return m_size; }

@@ -51,11 +51,10 @@ bool Parser::StartsRuleSet() const
     return m_token == '*' || m_token == '.' || m_token == ':' || m_token == '[' || m_token == IDENT || m_token == HASH;
 }
 
-Stylesheet* Parser::Parse(std::string_view text)
+SharedPtr<Stylesheet> Parser::Parse(std::string_view text)
 {
     Property::gOrderCounter = 0;
-    // Nothing takes a reference on the sheet while it is built, so it is handed over with a count of 0.
-    auto sheet = std::make_unique<Stylesheet>();
+    SharedPtr<Stylesheet> sheet = make<Stylesheet>();
     try {
         Parser parser(text);
         parser.Advance();
@@ -64,7 +63,7 @@ Stylesheet* Parser::Parse(std::string_view text)
         std::fprintf(stderr, "%s\n", failure.what());
         return nullptr;
     }
-    return sheet.release();
+    return sheet;
 }
 
 bool Parser::ParseStyleDeclaration(std::string_view text, MutableStyleDeclaration& block)
@@ -126,7 +125,7 @@ void Parser::ParseSheet(Stylesheet& sheet)
     }
     for (;;) {
         if (StartsRuleSet()) {
-            SharedPtr<StyleRule> rule = new StyleRule();
+            SharedPtr<StyleRule> rule = make<StyleRule>();
             sheet.styleRules.push_back(rule);
             ParseRuleSet(*rule);
         } else if (m_token == S || m_token == CDO || m_token == CDC) {
@@ -145,7 +144,7 @@ void Parser::ParseSheet(Stylesheet& sheet)
 void Parser::ParseImport(Stylesheet& sheet)
 {
     Require(IMPORT_SYM);
-    SharedPtr<ImportRule> rule = new ImportRule();
+    SharedPtr<ImportRule> rule = make<ImportRule>();
     sheet.importRules.push_back(rule);
     Advance();
     SkipWhite();
@@ -178,7 +177,7 @@ void Parser::ParseMedium(std::string& into)
 void Parser::ParseMediaRule(Stylesheet& sheet)
 {
     Require(MEDIA_SYM);
-    SharedPtr<MediaRule> rule = new MediaRule();
+    SharedPtr<MediaRule> rule = make<MediaRule>();
     sheet.mediaRules.push_back(rule);
     Advance();
     SkipWhite();
@@ -194,7 +193,7 @@ void Parser::ParseMediaRule(Stylesheet& sheet)
     Advance();
     SkipWhite();
     while (StartsRuleSet()) {
-        SharedPtr<StyleRule> inner = new StyleRule();
+        SharedPtr<StyleRule> inner = make<StyleRule>();
         rule->rules.push_back(inner);
         ParseRuleSet(*inner);
     }
@@ -206,7 +205,7 @@ void Parser::ParseMediaRule(Stylesheet& sheet)
 void Parser::ParsePageRule(Stylesheet& sheet)
 {
     Require(PAGE_SYM);
-    SharedPtr<PageRule> rule = new PageRule();
+    SharedPtr<PageRule> rule = make<PageRule>();
     sheet.pageRules.push_back(rule);
     Advance();
     SkipWhite();
@@ -221,14 +220,14 @@ void Parser::ParsePageRule(Stylesheet& sheet)
 
 void Parser::ParseRuleSet(StyleRule& rule)
 {
-    SharedPtr<Selector> selector = new Selector();
+    SharedPtr<Selector> selector = make<Selector>();
     rule.Selectors().push_back(selector);
     ParseSelector(*selector);
     while (m_token != LBRACE) {
         Require(COMMA);
         Advance();
         SkipWhite();
-        selector = new Selector();
+        selector = make<Selector>();
         rule.Selectors().push_back(selector);
         ParseSelector(*selector);
     }
@@ -381,7 +380,7 @@ void Parser::ParseDeclaration(MutableStyleDeclaration& block)
     SharedPtr<Property> property = PropertyFactory::MakeProperty(name);
     property->SetImportant(important);
     if (property->validate(&root))
-        block.addProperty(property.Get());
+        block.addProperty(property);
     else
         std::printf("Warning: Unsupported property %s or invalid value \"%s\"\n", name.c_str(), root.GetChildrenString().c_str());
 }

@@ -48,7 +48,7 @@ public:
     static constexpr int MaximumNestingDepth = 32;
 
     // A new sheet (count 0) or none when the text has a syntax error (reported on standard error).
-    static Stylesheet* Parse(std::string_view text);
+    static SharedPtr<Stylesheet> Parse(std::string_view text);
     // Adds the valid declarations of `text` to `block`; false on a syntax error.
     static bool ParseStyleDeclaration(std::string_view text, MutableStyleDeclaration& block);
     // The declarations of a declaration block text as written, none validated; false on a syntax error.

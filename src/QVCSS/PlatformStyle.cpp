@@ -41,9 +41,9 @@ FontImpl::FontImpl(const FontImpl& other)
 
 FontImpl::~FontImpl() = default;
 
-Font* FontImpl::Clone() const
+SharedPtr<Font> FontImpl::Clone() const
 {
-    return new FontImpl(*this);
+    return make<FontImpl>(*this);
 }
 
 void FontImpl::SetWeight(QVCSSFontWeight weight)
@@ -143,14 +143,14 @@ const qv::ValueDictionary& StyleImpl::GetAttributes()
     return *m_attributes;
 }
 
-FontImpl* CreateCSSFont()
+SharedPtr<FontImpl> CreateCSSFont()
 {
-    return new FontImpl();
+    return make<FontImpl>();
 }
 
-StyleImpl* CreateStyle()
+SharedPtr<StyleImpl> CreateStyle()
 {
-    return new StyleImpl();
+    return make<StyleImpl>();
 }
 
 } // namespace CSS

@@ -24,7 +24,7 @@ public:
     FontImpl(const FontImpl& other);
     ~FontImpl() override;
 
-    Font* Clone() const override;
+    SharedPtr<Font> Clone() const override;
     void SetWeight(QVCSSFontWeight weight) override;
     void SetSize(float size) override;
     void SetStyle(QVCSSFontStyle style) override;
@@ -51,8 +51,8 @@ private:
 };
 
 // A new platform font record (count 0).
-FontImpl* CreateCSSFont();
+SharedPtr<FontImpl> CreateCSSFont();
 // A new platform style with every initial value and no font (count 0).
-StyleImpl* CreateStyle();
+SharedPtr<StyleImpl> CreateStyle();
 
 } // namespace CSS

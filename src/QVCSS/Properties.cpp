@@ -185,7 +185,7 @@ bool PropBackgroundColor::validate(AST* term, AST** next)
         } else if (term->type == IDENT) {
             const ValueID ident = PrimitiveValue::IdentForString(term->text);
             if (ident && isValidValue(PropertyBackgroundColor, ident))
-                setValue(new PrimitiveValue(ident));
+                setValue(make<PrimitiveValue>(ident));
             else if (const CSSColor color = CSSColorFromText(term->text))
                 setValue(PrimitiveValue::FromColor(color));
         }
@@ -286,9 +286,9 @@ bool PropFontFamily::validate(AST* term, AST** next)
             *next = term;
         return false;
     }
-    auto* list = new ValueList();
+    SharedPtr<ValueList> list = make<ValueList>();
     for (const std::string& name : names)
-        list->Append(new PrimitiveValue(name, CSS_STRING));
+        list->Append(make<PrimitiveValue>(name, CSS_STRING));
     setValue(list);
     if (next)
         *next = nullptr;
@@ -321,11 +321,11 @@ bool PropFont::validate(AST* expression)
         if (!current)
             return false;
         SharedPtr<Property> candidate;
-        if (!m_style && (candidate = new PropFontStyle())->validate(current, nullptr)) {
+        if (!m_style && (candidate = make<PropFontStyle>())->validate(current, nullptr)) {
             m_style = candidate;
-        } else if (!m_variant && (candidate = new PropFontVariant())->validate(current, nullptr)) {
+        } else if (!m_variant && (candidate = make<PropFontVariant>())->validate(current, nullptr)) {
             m_variant = candidate;
-        } else if (!m_weight && (candidate = new PropFontWeight())->validate(current, nullptr)) {
+        } else if (!m_weight && (candidate = make<PropFontWeight>())->validate(current, nullptr)) {
             m_weight = candidate;
         } else {
             break;
@@ -333,7 +333,7 @@ bool PropFont::validate(AST* expression)
         current = skipSpaces(current->NextSibling());
     }
 
-    SharedPtr<Property> size = new PropFontSize();
+    SharedPtr<Property> size = make<PropFontSize>();
     if (!size->validate(current, nullptr))
         return false;
     m_size = size;
@@ -341,7 +341,7 @@ bool PropFont::validate(AST* expression)
     AST* following = skipSpaces(current->NextSibling());
     if (following && following->type == AST::SlashOperator && following->text.empty()) {
         AST* height = skipSpaces(following->NextSibling());
-        SharedPtr<Property> lineHeight = new PropLineHeight();
+        SharedPtr<Property> lineHeight = make<PropLineHeight>();
         if (!height || !lineHeight->validate(height, nullptr))
             return false;
         m_lineHeight = lineHeight;
@@ -349,7 +349,7 @@ bool PropFont::validate(AST* expression)
     }
 
     AST* family = skipSpaces(current->NextSibling());
-    SharedPtr<Property> familyProperty = new PropFontFamily();
+    SharedPtr<Property> familyProperty = make<PropFontFamily>();
     if (!family || !familyProperty->validate(family, nullptr))
         return false;
     m_family = familyProperty;
@@ -392,17 +392,17 @@ bool PropMargin::validate(AST* expression)
     }
     if (values.empty() || values.size() > 4)
         return false;
-    SharedPtr<Property> top = new PropMarginTop();
-    SharedPtr<Property> left = new PropMarginLeft();
-    SharedPtr<Property> right = new PropMarginRight();
-    SharedPtr<Property> bottom = new PropMarginBottom();
+    SharedPtr<Property> top = make<PropMarginTop>();
+    SharedPtr<Property> left = make<PropMarginLeft>();
+    SharedPtr<Property> right = make<PropMarginRight>();
+    SharedPtr<Property> bottom = make<PropMarginBottom>();
     const size_t count = values.size();
-    top->setValue(values[0].Get());
-    left->setValue(values[count >= 2 ? 1 : 0].Get());
-    right->setValue(values[count >= 2 ? 1 : 0].Get());
-    bottom->setValue(values[count >= 3 ? 2 : 0].Get());
+    top->setValue(values[0]);
+    left->setValue(values[count >= 2 ? 1 : 0]);
+    right->setValue(values[count >= 2 ? 1 : 0]);
+    bottom->setValue(values[count >= 3 ? 2 : 0]);
     if (count == 4)
-        left->setValue(values[3].Get());
+        left->setValue(values[3]);
     m_top = top;
     m_left = left;
     m_bottom = bottom;
@@ -428,7 +428,7 @@ void PropMargin::applyToStyle(Style& style)
 
 // Content.
 
-Counter* PropContent::parseCounter(const AST* term)
+SharedPtr<Counter> PropContent::parseCounter(const AST* term)
 {
     if (!term || term->type != FUNCTION || (term->text != "counter" && term->text != "counters"))
         return nullptr;
@@ -440,11 +440,13 @@ Counter* PropContent::parseCounter(const AST* term)
     const bool counters = term->text == "counters";
     switch (identifiers.size()) {
     case 1:
-        return new Counter(identifiers[0], "decimal", "");
+        return make<Counter>(identifiers[0], "decimal", "");
     case 2:
-        return new Counter(identifiers[0], identifiers[1], "");
+        return make<Counter>(identifiers[0], identifiers[1], "");
     case 3:
-        return counters ? new Counter(identifiers[0], identifiers[1], identifiers[2]) : nullptr;
+        if (!counters)
+            return {};
+        return make<Counter>(identifiers[0], identifiers[1], identifiers[2]);
     default:
         return nullptr;
     }
@@ -453,25 +455,25 @@ Counter* PropContent::parseCounter(const AST* term)
 bool PropContent::validate(AST* expression)
 {
     setValue(nullptr);
-    SharedPtr<ValueList> list = new ValueList();
+    SharedPtr<ValueList> list = make<ValueList>();
     for (AST* node = expression ? expression->FirstChild() : nullptr; node; node = node->NextSibling()) {
         if (node->type == AST::SpaceOperator)
             continue;
         if (node->type == QUOTED && !node->HasChildren()) {
             const std::string& text = node->text;
-            list->Append(new PrimitiveValue(std::string_view(text).substr(1, text.size() >= 2 ? text.size() - 2 : 0), CSS_STRING));
+            list->Append(make<PrimitiveValue>(std::string_view(text).substr(1, text.size() >= 2 ? text.size() - 2 : 0), CSS_STRING));
         } else if (node->type == FUNCTION) {
-            Counter* counter = parseCounter(node);
+            SharedPtr<Counter> counter = parseCounter(node);
             if (!counter)
                 return false;
-            list->Append(new PrimitiveValue(counter));
+            list->Append(make<PrimitiveValue>(counter));
         } else {
             return false;
         }
     }
     if (list->Length() == 0)
         return false;
-    setValue(list.Get());
+    setValue(list);
     return true;
 }
 
@@ -480,49 +482,49 @@ bool PropContent::validate(AST* expression)
 namespace {
 
 template<typename T>
-Property* make()
+SharedPtr<Property> makeProperty()
 {
-    return new T();
+    return make<T>();
 }
 
 struct NameEntry {
     std::string_view name;
-    Property* (*make)();
+    SharedPtr<Property> (*make)();
     PropertyID id;
 };
 
 // Alphabetical, so that an id indexes it at id - 1.
 constexpr NameEntry kNames[] = {
-    { "background-color", make<PropBackgroundColor>, PropertyBackgroundColor },
-    { "color", make<PropColor>, PropertyColor },
-    { "content", make<PropContent>, PropertyContent },
-    { "display", make<PropDisplay>, PropertyDisplay },
-    { "font", make<PropFont>, PropertyFont },
-    { "font-family", make<PropFontFamily>, PropertyFontFamily },
-    { "font-size", make<PropFontSize>, PropertyFontSize },
-    { "font-style", make<PropFontStyle>, PropertyFontStyle },
-    { "font-variant", make<PropFontVariant>, PropertyFontVariant },
-    { "font-weight", make<PropFontWeight>, PropertyFontWeight },
-    { "line-height", make<PropLineHeight>, PropertyLineHeight },
-    { "list-style-type", make<PropListStyleType>, PropertyListStyleType },
-    { "margin", make<PropMargin>, PropertyMargin },
-    { "margin-bottom", make<PropMarginBottom>, PropertyMarginBottom },
-    { "margin-left", make<PropMarginLeft>, PropertyMarginLeft },
-    { "margin-right", make<PropMarginRight>, PropertyMarginRight },
-    { "margin-top", make<PropMarginTop>, PropertyMarginTop },
-    { "page-break-after", make<PropPageBreakAfter>, PropertyPageBreakAfter },
-    { "page-break-before", make<PropPageBreakBefore>, PropertyPageBreakBefore },
-    { "position", make<PropPosition>, PropertyPosition },
-    { "text-align", make<PropTextAlign>, PropertyTextAlign },
-    { "text-decoration", make<PropTextDecoration>, PropertyTextDecoration },
-    { "text-indent", make<PropTextIndent>, PropertyTextIndent },
-    { "vertical-align", make<PropVerticalAlign>, PropertyVerticalAlign },
-    { "width", make<PropWidth>, PropertyWidth },
+    { "background-color", makeProperty<PropBackgroundColor>, PropertyBackgroundColor },
+    { "color", makeProperty<PropColor>, PropertyColor },
+    { "content", makeProperty<PropContent>, PropertyContent },
+    { "display", makeProperty<PropDisplay>, PropertyDisplay },
+    { "font", makeProperty<PropFont>, PropertyFont },
+    { "font-family", makeProperty<PropFontFamily>, PropertyFontFamily },
+    { "font-size", makeProperty<PropFontSize>, PropertyFontSize },
+    { "font-style", makeProperty<PropFontStyle>, PropertyFontStyle },
+    { "font-variant", makeProperty<PropFontVariant>, PropertyFontVariant },
+    { "font-weight", makeProperty<PropFontWeight>, PropertyFontWeight },
+    { "line-height", makeProperty<PropLineHeight>, PropertyLineHeight },
+    { "list-style-type", makeProperty<PropListStyleType>, PropertyListStyleType },
+    { "margin", makeProperty<PropMargin>, PropertyMargin },
+    { "margin-bottom", makeProperty<PropMarginBottom>, PropertyMarginBottom },
+    { "margin-left", makeProperty<PropMarginLeft>, PropertyMarginLeft },
+    { "margin-right", makeProperty<PropMarginRight>, PropertyMarginRight },
+    { "margin-top", makeProperty<PropMarginTop>, PropertyMarginTop },
+    { "page-break-after", makeProperty<PropPageBreakAfter>, PropertyPageBreakAfter },
+    { "page-break-before", makeProperty<PropPageBreakBefore>, PropertyPageBreakBefore },
+    { "position", makeProperty<PropPosition>, PropertyPosition },
+    { "text-align", makeProperty<PropTextAlign>, PropertyTextAlign },
+    { "text-decoration", makeProperty<PropTextDecoration>, PropertyTextDecoration },
+    { "text-indent", makeProperty<PropTextIndent>, PropertyTextIndent },
+    { "vertical-align", makeProperty<PropVerticalAlign>, PropertyVerticalAlign },
+    { "width", makeProperty<PropWidth>, PropertyWidth },
 };
 
 } // namespace
 
-Property* PropertyFactory::MakeProperty(std::string_view name)
+SharedPtr<Property> PropertyFactory::MakeProperty(std::string_view name)
 {
     if (name.size() >= 4 && name.size() <= 17) {
         const auto* end = std::end(kNames);
@@ -534,9 +536,9 @@ Property* PropertyFactory::MakeProperty(std::string_view name)
     return MakeUnknownProperty(name);
 }
 
-Property* PropertyFactory::MakeUnknownProperty(std::string_view name)
+SharedPtr<Property> PropertyFactory::MakeUnknownProperty(std::string_view name)
 {
-    return new PropGeneric(std::string(name));
+    return make<PropGeneric>(std::string(name));
 }
 
 const char* PropertyFactory::NameForID(PropertyID id)

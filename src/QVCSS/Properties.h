@@ -73,7 +73,7 @@ public:
     bool validate(AST* expression) override;
     using Property::validate;
     // A counter of a "counter" or "counters" function term, or none. Count 0.
-    static Counter* parseCounter(const AST* term);
+    static SharedPtr<Counter> parseCounter(const AST* term);
 };
 
 class PropFontFamily : public Property {

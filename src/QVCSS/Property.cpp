@@ -94,7 +94,7 @@ bool Property::isValidValue(PropertyID property, ValueID value)
     return false;
 }
 
-Value* Property::ValueForTerm(PropertyID property, const AST* term)
+SharedPtr<Value> Property::ValueForTerm(PropertyID property, const AST* term)
 {
     if (!term || term->HasChildren())
         return nullptr;
@@ -102,17 +102,17 @@ Value* Property::ValueForTerm(PropertyID property, const AST* term)
     case IDENT: {
         const ValueID ident = PrimitiveValue::IdentForString(term->text);
         if (ident && isValidValue(property, ident))
-            return new PrimitiveValue(ident);
-        return nullptr;
+            return make<PrimitiveValue>(ident);
+        return {};
     }
     case LENGTH:
-        return isValidValue(property, ValueLength) ? PrimitiveValue::ParseNumFromString(term->text) : nullptr;
+        return isValidValue(property, ValueLength) ? PrimitiveValue::ParseNumFromString(term->text) : SharedPtr<PrimitiveValue>();
     case PERCENTAGE:
-        return isValidValue(property, ValuePercentage) ? PrimitiveValue::ParseNumFromString(term->text) : nullptr;
+        return isValidValue(property, ValuePercentage) ? PrimitiveValue::ParseNumFromString(term->text) : SharedPtr<PrimitiveValue>();
     case NUMBER:
         if (term->text == "0")
-            return isValidValue(property, ValueLength) ? new PrimitiveValue(0.0f, CSS_PT) : nullptr;
-        return isValidValue(property, ValueNumber) ? PrimitiveValue::ParseNumFromString(term->text) : nullptr;
+            return isValidValue(property, ValueLength) ? make<PrimitiveValue>(0.0f, CSS_PT) : SharedPtr<PrimitiveValue>();
+        return isValidValue(property, ValueNumber) ? PrimitiveValue::ParseNumFromString(term->text) : SharedPtr<PrimitiveValue>();
     default:
         return nullptr;
     }

@@ -132,7 +132,7 @@ public:
     std::string name() const;
     Value* GetValue() const { return m_value.Get(); }
     PrimitiveValue* GetPrimitiveValue() const;
-    void setValue(Value* value) { m_value = value; }
+    void setValue(SharedPtr<Value> value) { m_value = std::move(value); }
     bool IsImportant() const { return m_important; }
     void SetImportant(bool important) { m_important = important; }
     int32_t Order() const { return m_order; }
@@ -146,7 +146,7 @@ public:
 
     static bool isValidValue(PropertyID property, ValueID value);
     // The generic one-term rule for a property's list: the value, or none.
-    static Value* ValueForTerm(PropertyID property, const AST* term);
+    static SharedPtr<Value> ValueForTerm(PropertyID property, const AST* term);
 
     // The process-wide creation counter; every parse resets it.
     static int32_t gOrderCounter;
@@ -168,8 +168,8 @@ public:
 class PropertyFactory {
 public:
     // A new property of the class the name gives (exact, case-sensitive), or a placeholder. Count 0.
-    static Property* MakeProperty(std::string_view name);
-    static Property* MakeUnknownProperty(std::string_view name);
+    static SharedPtr<Property> MakeProperty(std::string_view name);
+    static SharedPtr<Property> MakeUnknownProperty(std::string_view name);
     // The name of an id, or null.
     static const char* NameForID(PropertyID id);
 };

@@ -8,15 +8,11 @@
 #include "QVXML/QVXMLNode.h"
 
 QVCSSStyleResolver::QVCSSStyleResolver()
-    : m_styleResolver(new CSS::StyleResolver())
+    : m_styleResolver(CSS::make<CSS::StyleResolver>())
 {
-    m_styleResolver->Retain();
 }
 
-QVCSSStyleResolver::~QVCSSStyleResolver()
-{
-    m_styleResolver->Release();
-}
+QVCSSStyleResolver::~QVCSSStyleResolver() = default;
 
 void QVCSSStyleResolver::processRulesFromStyleSheet(const QVCSSStyleSheet& sheet)
 {

@@ -2,6 +2,7 @@
 
 // Collects the rules of style sheets, in the order given, and computes the style of an XML element.
 
+#include "QVCSS/Shared.h"
 #include "platform/foundation/Object.h"
 
 namespace CSS {
@@ -22,8 +23,8 @@ public:
     // none when the node has no libxml2 node.
     qv::RefPtr<QVCSSStyle> resolveStyle(const QVXMLNode& element, const QVCSSStyle* parentStyle) const;
 
-    CSS::StyleResolver* cssStyleResolver() const { return m_styleResolver; }
+    CSS::StyleResolver* cssStyleResolver() const { return m_styleResolver.Get(); }
 
 private:
-    CSS::StyleResolver* m_styleResolver;
+    CSS::SharedPtr<CSS::StyleResolver> m_styleResolver;
 };

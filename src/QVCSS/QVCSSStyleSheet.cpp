@@ -23,11 +23,11 @@ void QVCSSStyleSheet::setCSSStyleSheet(CSS::Stylesheet* sheet)
 
 qv::RefPtr<QVCSSStyleSheet> QVCSSStyleSheet::styleSheetWithString(const QString& text)
 {
-    CSS::Stylesheet* parsed = CSS::Parser::Parse(text.toUtf8().toStdString());
+    CSS::SharedPtr<CSS::Stylesheet> parsed = CSS::Parser::Parse(text.toUtf8().toStdString());
     if (!parsed)
         return nullptr;
     qv::Ref<QVCSSStyleSheet> sheet = qv::make<QVCSSStyleSheet>();
-    sheet->setCSSStyleSheet(parsed);
+    sheet->setCSSStyleSheet(parsed.Get());
     return sheet;
 }
 

@@ -2,11 +2,15 @@
 
 // The intrusive reference count of every object of the style engine, and the pointer that counts.
 //
-// A new object starts with a count of 0; the first SharedPtr that takes it owns it. Destroying an object
-// that still has references is a programming error. The counts are plain integers: the engine runs on the
-// main thread only.
+// A new object starts with a count of 1, owned by whoever made it: `make<T>(...)` (or `adopt(new T)`) hands
+// that reference to a SharedPtr without counting again, so nothing can free an object during its own set-up
+// or leak it by counting it twice. A SharedPtr made from a plain pointer takes a reference of its own. A
+// pointer converts only to a pointer of a base class; going down to a subclass is `static_pointer_cast`,
+// written where the caller knows the kind. The counts are plain integers: the engine runs on the main thread
+// only.
 
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 
 namespace CSS {
@@ -15,7 +19,7 @@ class SharedObject {
 public:
     SharedObject() = default;
     SharedObject(const SharedObject&)
-        : m_refCount(0) { }
+        : m_refCount(1) { }
     SharedObject& operator=(const SharedObject&) { return *this; }
     virtual ~SharedObject();
 
@@ -28,7 +32,7 @@ public:
     int32_t RefCount() const { return m_refCount; }
 
 private:
-    mutable int32_t m_refCount { 0 };
+    mutable int32_t m_refCount { 1 };
 };
 
 template<typename T>
@@ -36,19 +40,35 @@ class SharedPtr {
 public:
     SharedPtr() = default;
     SharedPtr(std::nullptr_t) { }
-    SharedPtr(T* object)
+    // Takes a reference of its own to an object someone else holds.
+    explicit SharedPtr(T* object)
         : m_object(object)
     {
         if (m_object)
             m_object->Retain();
+    }
+    // Takes over the reference a new object starts with.
+    static SharedPtr adopt(T* object)
+    {
+        SharedPtr pointer;
+        pointer.m_object = object;
+        return pointer;
     }
     SharedPtr(const SharedPtr& other)
         : SharedPtr(other.m_object) { }
     SharedPtr(SharedPtr&& other) noexcept
         : m_object(std::exchange(other.m_object, nullptr)) { }
     template<typename U>
+    requires std::is_convertible_v<U*, T*>
     SharedPtr(const SharedPtr<U>& other)
         : SharedPtr(static_cast<T*>(other.Get()))
+    {
+    }
+    template<typename U>
+    requires std::is_convertible_v<U*, T*>
+    SharedPtr(SharedPtr<U>&& other)
+    noexcept
+        : m_object(other.Leak())
     {
     }
     ~SharedPtr()
@@ -57,19 +77,17 @@ public:
             m_object->Release();
     }
 
-    SharedPtr& operator=(T* object)
+    SharedPtr& operator=(const SharedPtr& other)
     {
-        if (object == m_object)
+        if (other.m_object == m_object)
             return *this;
-        T* old = std::exchange(m_object, nullptr);
+        if (other.m_object)
+            other.m_object->Retain();
+        T* old = std::exchange(m_object, other.m_object);
         if (old)
             old->Release();
-        m_object = object;
-        if (m_object)
-            m_object->Retain();
         return *this;
     }
-    SharedPtr& operator=(const SharedPtr& other) { return *this = other.m_object; }
     SharedPtr& operator=(SharedPtr&& other) noexcept
     {
         if (this != &other) {
@@ -81,6 +99,8 @@ public:
     }
 
     T* Get() const { return m_object; }
+    // Gives up the reference without releasing it (for a move into a pointer of a base class).
+    T* Leak() { return std::exchange(m_object, nullptr); }
     T* operator->() const { return m_object; }
     T& operator*() const { return *m_object; }
     explicit operator bool() const { return m_object != nullptr; }
@@ -89,5 +109,24 @@ public:
 private:
     T* m_object { nullptr };
 };
+
+template<typename T>
+SharedPtr<T> adopt(T* object)
+{
+    return SharedPtr<T>::adopt(object);
+}
+
+template<typename T, typename... Arguments>
+SharedPtr<T> make(Arguments&&... arguments)
+{
+    return SharedPtr<T>::adopt(new T(std::forward<Arguments>(arguments)...));
+}
+
+// A pointer to the subclass the caller knows the object to be.
+template<typename T, typename U>
+SharedPtr<T> static_pointer_cast(const SharedPtr<U>& pointer)
+{
+    return SharedPtr<T>(static_cast<T*>(pointer.Get()));
+}
 
 } // namespace CSS

@@ -62,7 +62,7 @@ public:
     virtual CSSColor GetColor() const { return m_inherited.color; }
     virtual void SetColor(CSSColor color) { m_inherited.color = color; }
     virtual Font* GetFont() const { return m_font.Get(); }
-    virtual void SetFont(Font* font) { m_font = font; }
+    virtual void SetFont(SharedPtr<Font> font) { m_font = std::move(font); }
     virtual QVCSSDisplay GetDisplay() const { return static_cast<QVCSSDisplay>(m_nonInherited.display); }
     virtual void SetDisplay(QVCSSDisplay value) { m_nonInherited.display = static_cast<uint16_t>(value) & 0x1F; }
     virtual int32_t GetPosition() const { return m_nonInherited.position; }
@@ -131,7 +131,7 @@ private:
         if (m_box.Get()->*field == value)
             return;
         if (m_box->RefCount() > 1)
-            m_box = new BoxDimensions(*m_box);
+            m_box = make<BoxDimensions>(*m_box);
         m_box.Get()->*field = value;
     }
     // The style's own font, cloned first when another holder shares it.

@@ -13,14 +13,13 @@ SharedPtr<Property> MutableStyleDeclaration::property(std::string_view name) con
     return nullptr;
 }
 
-void MutableStyleDeclaration::addProperty(Property* property)
+void MutableStyleDeclaration::addProperty(SharedPtr<Property> property)
 {
-    SharedPtr<Property> held = property;
     if (!property->isShorthandProperty()) {
-        m_properties.push_back(held);
+        m_properties.push_back(std::move(property));
         return;
     }
-    for (const SharedPtr<Property>& part : static_cast<ShorthandProperty*>(property)->propertyList()) {
+    for (const SharedPtr<Property>& part : static_cast<ShorthandProperty&>(*property).propertyList()) {
         part->SetImportant(property->IsImportant());
         m_properties.push_back(part);
     }

@@ -31,7 +31,7 @@ public:
 
     // Parses a declaration block text into this block, emptied first; a syntax error leaves it empty.
     virtual void setCssText(std::string_view text);
-    virtual void addProperty(Property* property);
+    virtual void addProperty(SharedPtr<Property> property);
 
 private:
     std::vector<SharedPtr<Property>> m_properties;

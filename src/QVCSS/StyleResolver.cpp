@@ -26,8 +26,7 @@ uint32_t SortedPropertyList::Weight(Stylesheet::Origin origin, bool important)
 void SortedPropertyList::AddProp(Property* property, Stylesheet::Origin origin, uint16_t specificity)
 {
     const uint32_t priority = (Weight(origin, property->IsImportant()) << 16) | specificity;
-    SharedPtr<SortedProperty> candidate = new SortedProperty(property, priority, property->Order());
-    AddSortedProp(candidate.Get());
+    AddSortedProp(make<SortedProperty>(SharedPtr<Property>(property), priority, property->Order()));
 }
 
 void SortedPropertyList::AddPropsFromStyle(const StyleDeclaration& block, Stylesheet::Origin origin, uint16_t specificity)
@@ -47,7 +46,7 @@ void SortedPropertyList::AddPropsFromStyle(const StyleDeclaration& block, Styles
     }
 }
 
-void SortedPropertyList::AddSortedProp(SortedProperty* candidate)
+void SortedPropertyList::AddSortedProp(SharedPtr<SortedProperty> candidate)
 {
     SharedPtr<SortedProperty> held = candidate;
     const auto found = std::find_if(m_list.begin(), m_list.end(),
@@ -67,7 +66,7 @@ void StyleResolver::ProcessRules(const SharedPtr<Stylesheet>& sheet)
     if (!sheet)
         return;
     for (const SharedPtr<StyleRule>& rule : sheet->styleRules)
-        m_rules.push_back(new ProcessedRule(rule.Get(), sheet->origin));
+        m_rules.push_back(make<ProcessedRule>(rule.Get(), sheet->origin));
 }
 
 SharedPtr<Style> StyleResolver::DefaultStyle()
@@ -103,7 +102,7 @@ SharedPtr<Style> StyleResolver::ResolveStyle(xmlNodePtr node, const SharedPtr<St
     }
     if (node->type == XML_ELEMENT_NODE) {
         if (xmlChar* text = xmlGetProp(node, reinterpret_cast<const xmlChar*>("style"))) {
-            SharedPtr<MutableStyleDeclaration> block = new MutableStyleDeclaration();
+            SharedPtr<MutableStyleDeclaration> block = make<MutableStyleDeclaration>();
             block->setCssText(reinterpret_cast<const char*>(text));
             xmlFree(text);
             for (size_t index = 0; index < block->length(); ++index)

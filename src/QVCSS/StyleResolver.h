@@ -28,7 +28,7 @@ public:
 
 class SortedProperty : public SharedObject {
 public:
-    SortedProperty(Property* property, uint32_t priority, int32_t order)
+    SortedProperty(SharedPtr<Property> property, uint32_t priority, int32_t order)
         : property(property), priority(priority), order(order) { }
     SharedPtr<Property> property;
     uint32_t priority;
@@ -40,7 +40,7 @@ class SortedPropertyList {
 public:
     void AddProp(Property* property, Stylesheet::Origin origin, uint16_t specificity);
     void AddPropsFromStyle(const StyleDeclaration& block, Stylesheet::Origin origin, uint16_t specificity);
-    void AddSortedProp(SortedProperty* candidate);
+    void AddSortedProp(SharedPtr<SortedProperty> candidate);
     const std::vector<SharedPtr<SortedProperty>>& Winners() const { return m_list; }
 
     // The weight of an origin and importance (high 16 bits of a priority).

@@ -18,7 +18,7 @@ class Rule : public SharedObject { };
 class StyleRule : public Rule {
 public:
     StyleRule()
-        : m_declaration(new MutableStyleDeclaration()) { }
+        : m_declaration(make<MutableStyleDeclaration>()) { }
     std::vector<SharedPtr<Selector>>& Selectors() { return m_selectors; }
     const std::vector<SharedPtr<Selector>>& Selectors() const { return m_selectors; }
     MutableStyleDeclaration* Declaration() const { return m_declaration.Get(); }
@@ -31,7 +31,7 @@ private:
 class PageRule : public Rule {
 public:
     PageRule()
-        : m_declaration(new MutableStyleDeclaration()) { }
+        : m_declaration(make<MutableStyleDeclaration>()) { }
     MutableStyleDeclaration* Declaration() const { return m_declaration.Get(); }
 
 private:

@@ -74,12 +74,13 @@ PrimitiveValue::PrimitiveValue(float number, uint16_t unitType)
 PrimitiveValue::PrimitiveValue(std::string_view text, uint16_t unitType)
     : m_unitType(unitType), m_string(text) { }
 
-PrimitiveValue::PrimitiveValue(Counter* counter)
-    : m_unitType(CSS_COUNTER), m_counter(counter) { }
+PrimitiveValue::PrimitiveValue(SharedPtr<Counter> counter)
+    : m_unitType(CSS_COUNTER), m_counter(std::move(counter)) { }
 
-PrimitiveValue* PrimitiveValue::FromColor(CSSColor color)
+SharedPtr<PrimitiveValue> PrimitiveValue::FromColor(CSSColor color)
 {
-    auto* value = new PrimitiveValue();
+    // The constructor is private: the colour is the only value made without a unit or text.
+    SharedPtr<PrimitiveValue> value = adopt(new PrimitiveValue());
     value->m_unitType = CSS_RGBCOLOR;
     value->m_color = color;
     return value;
@@ -133,7 +134,7 @@ std::string_view PrimitiveValue::StringForIdent(ValueID ident)
     return kKeywords[ident - kFirstKeyword];
 }
 
-PrimitiveValue* PrimitiveValue::ParseNumFromString(std::string_view text)
+SharedPtr<PrimitiveValue> PrimitiveValue::ParseNumFromString(std::string_view text)
 {
     const size_t unitStart = text.find_first_not_of("0123456789.-");
     uint16_t unit = CSS_NUMBER;
@@ -168,7 +169,7 @@ PrimitiveValue* PrimitiveValue::ParseNumFromString(std::string_view text)
     const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
     if (result.ec != std::errc() && value == 0)
         return nullptr;
-    return new PrimitiveValue(value, unit);
+    return make<PrimitiveValue>(value, unit);
 }
 
 } // namespace CSS

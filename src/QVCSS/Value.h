@@ -48,8 +48,8 @@ public:
     explicit PrimitiveValue(ValueID ident);
     PrimitiveValue(float number, uint16_t unitType);
     PrimitiveValue(std::string_view text, uint16_t unitType);
-    explicit PrimitiveValue(Counter* counter);
-    static PrimitiveValue* FromColor(CSSColor color);
+    explicit PrimitiveValue(SharedPtr<Counter> counter);
+    static SharedPtr<PrimitiveValue> FromColor(CSSColor color);
     ~PrimitiveValue() override;
 
     uint16_t UnitType() const { return m_unitType; }
@@ -68,7 +68,7 @@ public:
     // The keyword text of an identifier, or empty.
     static std::string_view StringForIdent(ValueID ident);
     // A number with a lower-case unit ("12pt", "5%", "7"); none for anything else. Count 0.
-    static PrimitiveValue* ParseNumFromString(std::string_view text);
+    static SharedPtr<PrimitiveValue> ParseNumFromString(std::string_view text);
 
 private:
     PrimitiveValue() = default;
@@ -84,7 +84,7 @@ private:
 class ValueList : public Value {
 public:
     bool IsList() const override { return true; }
-    void Append(Value* value) { m_values.emplace_back(value); }
+    void Append(SharedPtr<Value> value) { m_values.push_back(std::move(value)); }
     const std::vector<SharedPtr<Value>>& Values() const { return m_values; }
     size_t Length() const { return m_values.size(); }
 

@@ -16,7 +16,7 @@ namespace {
 SharedPtr<StyleImpl> styleWith(const std::string& declarations)
 {
     CSSTest::Document document = CSSTest::parseXML("<p id='p' style=\"" + declarations + "\"/>");
-    SharedPtr<StyleResolver> resolver = new StyleResolver();
+    SharedPtr<StyleResolver> resolver = make<StyleResolver>();
     SharedPtr<Style> style = resolver->ResolveStyle(CSSTest::elementWithID(document, "p"), nullptr);
     return SharedPtr<StyleImpl>(static_cast<StyleImpl*>(style.Get()));
 }

@@ -13,7 +13,7 @@ namespace {
 // The block of one declaration text; the warnings it prints are swallowed.
 SharedPtr<MutableStyleDeclaration> declare(const std::string& text)
 {
-    SharedPtr<MutableStyleDeclaration> block = new MutableStyleDeclaration();
+    SharedPtr<MutableStyleDeclaration> block = make<MutableStyleDeclaration>();
     testing::internal::CaptureStdout();
     Parser::ParseStyleDeclaration(text, *block);
     testing::internal::GetCapturedStdout();

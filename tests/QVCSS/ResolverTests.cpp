@@ -14,7 +14,7 @@ namespace {
 
 SharedPtr<StyleResolver> resolverWith(const std::vector<const char*>& sheets)
 {
-    SharedPtr<StyleResolver> resolver = new StyleResolver();
+    SharedPtr<StyleResolver> resolver = make<StyleResolver>();
     for (const char* text : sheets)
         resolver->ProcessRules(SharedPtr<Stylesheet>(Parser::Parse(text)));
     return resolver;
@@ -79,7 +79,7 @@ TEST(CSSResolver, PriorityWeights)
     SharedPtr<Stylesheet> user = Parser::Parse("p { color: red !important; width: 1pt }");
     user->origin = Stylesheet::User;
     SharedPtr<Stylesheet> author = Parser::Parse("p { color: lime !important; width: 2pt }");
-    SharedPtr<StyleResolver> resolver = new StyleResolver();
+    SharedPtr<StyleResolver> resolver = make<StyleResolver>();
     resolver->ProcessRules(user);
     resolver->ProcessRules(author);
     resolver->ProcessRules(nullptr);

@@ -95,7 +95,7 @@ TEST(CSSStyle, BitFieldsKeepTheirWidth)
 
 TEST(CSSDeclaration, Blocks)
 {
-    SharedPtr<MutableStyleDeclaration> block = new MutableStyleDeclaration();
+    SharedPtr<MutableStyleDeclaration> block = make<MutableStyleDeclaration>();
     testing::internal::CaptureStdout();
     block->setCssText("width: 1pt; width: 2pt; bogus: 1");
     testing::internal::GetCapturedStdout();

@@ -52,9 +52,9 @@ TEST(CSSValue, KeywordLookup)
     for (const char* text : { "Bold", "to", "upper-roman-extra", "", "unknown" })
         EXPECT_EQ(PrimitiveValue::IdentForString(text), 0) << text;
 
-    SharedPtr<PrimitiveValue> keyword = new PrimitiveValue(ValueID(54));
+    SharedPtr<PrimitiveValue> keyword = make<PrimitiveValue>(ValueID(54));
     EXPECT_EQ(keyword->identValue(), 54);
-    SharedPtr<PrimitiveValue> number = new PrimitiveValue(3.0f, CSS_NUMBER);
+    SharedPtr<PrimitiveValue> number = make<PrimitiveValue>(3.0f, CSS_NUMBER);
     EXPECT_EQ(number->identValue(), 0);
 }
 
@@ -65,7 +65,7 @@ TEST(CSSValue, LengthsOfValues)
     SharedPtr<PrimitiveValue> inch = PrimitiveValue::ParseNumFromString("1in");
     EXPECT_EQ(inch->lengthValueForStyle(nullptr), (QVCSSLength { 72, QVCSSLengthPoints }));
     // Anything else still gives a length rather than stopping.
-    SharedPtr<PrimitiveValue> keyword = new PrimitiveValue(ValueID(52));
+    SharedPtr<PrimitiveValue> keyword = make<PrimitiveValue>(ValueID(52));
     EXPECT_EQ(keyword->lengthValueForStyle(nullptr).type, QVCSSLengthPoints);
 }
 
@@ -126,7 +126,7 @@ TEST(CSSColor, TableAgreesWithTheExtendedColourKeywords)
 
 TEST(CSSFont, NewRecordAndClone)
 {
-    SharedPtr<Font> font = new Font();
+    SharedPtr<Font> font = make<Font>();
     EXPECT_EQ(font->Family(), "Courier");
     EXPECT_FLOAT_EQ(font->Size(), 12);
     EXPECT_EQ(font->Weight(), QVCSSFontWeightNormal);
@@ -145,15 +145,34 @@ TEST(CSSFont, NewRecordAndClone)
 
 TEST(CSSShared, PointerCounting)
 {
-    auto* font = new Font();
-    EXPECT_EQ(font->RefCount(), 0);
+    // A new object starts with the one reference its maker hands over.
+    SharedPtr<Font> font = make<Font>();
+    EXPECT_EQ(font->RefCount(), 1);
     {
         SharedPtr<Font> first = font;
         SharedPtr<Font> second = first;
-        EXPECT_EQ(font->RefCount(), 2);
+        EXPECT_EQ(font->RefCount(), 3);
         second = font; // the same object: nothing changes
-        EXPECT_EQ(font->RefCount(), 2);
+        EXPECT_EQ(font->RefCount(), 3);
         second = nullptr;
-        EXPECT_EQ(font->RefCount(), 1);
+        EXPECT_EQ(font->RefCount(), 2);
+        // A pointer made from a plain pointer takes a reference of its own.
+        SharedPtr<Font> fromPlain(font.Get());
+        EXPECT_EQ(font->RefCount(), 3);
     }
+    EXPECT_EQ(font->RefCount(), 1);
+
+    // Up to a base class and back down where the kind is known, each counted once.
+    SharedPtr<SharedObject> base = font;
+    EXPECT_EQ(font->RefCount(), 2);
+    SharedPtr<Font> down = static_pointer_cast<Font>(base);
+    EXPECT_EQ(font->RefCount(), 3);
+    SharedPtr<SharedObject> moved = std::move(down);
+    EXPECT_FALSE(down);
+    EXPECT_EQ(font->RefCount(), 3);
 }
+
+// Downward conversion is not implicit; upward is.
+static_assert(std::is_convertible_v<SharedPtr<Font>, SharedPtr<SharedObject>>);
+static_assert(!std::is_convertible_v<SharedPtr<SharedObject>, SharedPtr<Font>>);
+static_assert(!std::is_convertible_v<Font*, SharedPtr<Font>>);
