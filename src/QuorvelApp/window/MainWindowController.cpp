@@ -4,6 +4,7 @@
 #include "QuorvelApp/editors/ProjectPaneDelegate.h"
 #include "QuorvelApp/shell/QuorvelMainMenu.h"
 #include "QuorvelApp/window/EditingAreaController.h"
+#include "QuorvelApp/window/ProjectPane.h"
 #include "QuorvelApp/window/ProjectSidebarController.h"
 #include "QuorvelApp/outline/QXProjectTrashController.h"
 
@@ -296,6 +297,13 @@ void MainWindowController::registerWindowActions()
             continue;
         addActionHandler(part.toggleAction, [this, identifier = part.identifier](QObject*) { togglePart(identifier); });
     }
+    // The editing area's split commands go to the node that holds the current pane.
+    for (const char* action : { "splitViewHorizontally", "splitViewVertically", "closeSplitView" }) {
+        addActionHandler(QString::fromLatin1(action), [this, action = QString::fromLatin1(action)](QObject* sender) {
+            if (QXSplittableViewController* node = activeSplittableViewController())
+                node->tryToPerform(action, sender);
+        });
+    }
     // The trash row of the sidebar: showing it shows the sidebar too, in one command.
     addActionHandler(QStringLiteral("toggleTrashVisible"), [this](QObject*) {
         auto* sidebar = dynamic_cast<ProjectSidebarController*>(partController(MainWindowSidebarPart));
@@ -346,6 +354,10 @@ bool MainWindowController::validateMenuItem(qv::MenuItem& item)
         return part->validateMenuItem(item);
     if (bool enabled = false; validateDocumentAction(item, enabled))
         return enabled;
+    if (item.action() == QStringLiteral("splitViewHorizontally") || item.action() == QStringLiteral("splitViewVertically") || item.action() == QStringLiteral("closeSplitView")) {
+        QXSplittableViewController* node = activeSplittableViewController();
+        return node && node->validateMenuItem(item);
+    }
     if (item.action() == QStringLiteral("toggleTrashVisible")) {
         auto* sidebar = dynamic_cast<ProjectSidebarController*>(partController(MainWindowSidebarPart));
         const bool shown = sidebar && !isPartCollapsed(MainWindowSidebarPart) && !sidebar->isTrashCollapsed();
@@ -383,7 +395,7 @@ void MainWindowController::setCurrentEditor(QXHistoryViewController* pane)
 
 qv::Ref<QXHistoryViewController> MainWindowController::newHistoryViewController()
 {
-    qv::Ref<QXHistoryViewController> pane = qv::make<QXHistoryViewController>();
+    qv::Ref<QXHistoryViewController> pane = qv::make<ProjectPane>();
     pane->setWindowController(this);
     if (m_paneDelegate)
         pane->setDelegate(m_paneDelegate.get());
@@ -395,6 +407,16 @@ QList<QXHistoryViewController*> MainWindowController::visiblePanes() const
 {
     auto* area = dynamic_cast<EditingAreaController*>(partController(MainWindowEditingAreaPart));
     return area ? area->visiblePanes() : QList<QXHistoryViewController*>();
+}
+
+QXSplittableViewController* MainWindowController::activeSplittableViewController() const
+{
+    auto* area = dynamic_cast<EditingAreaController*>(partController(MainWindowEditingAreaPart));
+    if (!area)
+        return nullptr;
+    if (QXHistoryViewController* pane = currentEditor())
+        return area->splittableViewControllerOfPane(*pane);
+    return &area->splittableViewController();
 }
 
 QXHistoryViewController* MainWindowController::historyViewControllerEnclosingWidget(const QWidget* widget) const

@@ -4,6 +4,7 @@
 #include "WindowTestSupport.h"
 
 #include "QuorvelApp/window/EditingAreaController.h"
+#include "QuorvelApp/window/ProjectPane.h"
 #include "QuorvelApp/outline/QXProjectOutlineController.h"
 #include "platform/ui/itemviews/OutlineView.h"
 #include "QuorvelApp/window/ProjectSidebarController.h"
@@ -193,7 +194,7 @@ TEST_F(MainWindowTest, APaneStateNamingAPathOutsideTheProjectShowsNothing)
     MainWindowController& window = newProject();
     QXHistoryViewController& pane = *window.visiblePanes().first();
     for (const char* stored : { "project-file:../../../etc/passwd", "project-file:/etc/passwd", "file:///etc/passwd", "urn:quorvel:no-such-item", "" }) {
-        EditingAreaController::applyPaneWorkspace(pane, { { "resourceIdentifier", stored }, { "historyViewMode", 0 } }, projectOf(window));
+        ProjectPane::applyPaneWorkspace(pane, { { "resourceIdentifier", stored }, { "historyViewMode", 0 } }, projectOf(window));
         EXPECT_EQ(pane.selectedIndex(), -1) << stored;
         EXPECT_TRUE(pane.currentURL().isEmpty()) << stored;
     }
