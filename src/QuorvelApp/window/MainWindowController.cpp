@@ -125,8 +125,9 @@ qv::Window* MainWindowController::loadWindow()
 void MainWindowController::windowDidLoad()
 {
     buildParts();
-    // A first window fills a good part of the screen; the saved frame replaces this when there is one.
-    QSize size(1180, 760);
+    // A first window opens small, room for a page of text beside the sidebar; the frame the writer gave
+    // the last window replaces this when there is one.
+    QSize size(880, 745);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         size = size.boundedTo(screen->availableSize() * 0.9);
     window()->resize(size);
