@@ -133,8 +133,17 @@ TEST_F(ProjectSidebar, ReturnRenamesInPlaceAndUndoRestoresTheTitle)
     ASSERT_NE(field, nullptr);
     field->selectAll();
     QTest::keyClicks(field, QStringLiteral("First Draft"));
-    QTest::keyClick(field, Qt::Key_Return);
-    processEvents();
+    {
+        // The Return that commits the title is not taken as a second rename.
+        static QStringList warnings;
+        warnings.clear();
+        const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) { warnings << message; });
+        QTest::keyClick(field, Qt::Key_Return);
+        processEvents();
+        qInstallMessageHandler(previous);
+        EXPECT_FALSE(warnings.contains(QStringLiteral("edit: editing failed"))) << warnings.join(u'\n').toStdString();
+    }
+    EXPECT_FALSE(editor() && editor()->isVisible()) << "the field closes with its title";
     EXPECT_EQ(drafts->title(), QStringLiteral("First Draft"));
     EXPECT_TRUE(rows(view()).contains(QStringLiteral("  First Draft")));
     undoStep();
