@@ -4,6 +4,7 @@
 #include "platform/ui/menu/MenuItem.h"
 
 #include <QDebug>
+#include <QPointer>
 
 namespace {
 
@@ -13,6 +14,23 @@ QString titleOf(const qv::ViewController& controller)
         return controller.title();
     return QStringLiteral("<%1: %2>").arg(controller.className()).arg(quintptr(&controller), 0, 16);
 }
+
+// A nested split view that stands empty for a moment shrinks to nothing in the split that holds it, and
+// does not grow back when it has panes again. While its items are swapped whole, a blank keeps its place.
+class KeepSplitViewOccupied {
+public:
+    explicit KeepSplitViewOccupied(qv::SplitView& splitView)
+        : m_blank(new QWidget)
+    {
+        splitView.addWidget(m_blank);
+    }
+    ~KeepSplitViewOccupied() { delete m_blank.data(); }
+    KeepSplitViewOccupied(const KeepSplitViewOccupied&) = delete;
+    KeepSplitViewOccupied& operator=(const KeepSplitViewOccupied&) = delete;
+
+private:
+    QPointer<QWidget> m_blank;
+};
 
 } // namespace
 
@@ -106,10 +124,16 @@ void QXSplittableViewController::splitVertically(bool vertical, const qv::Ref<qv
     nested->setVertical(false);
     auto nestedItem = qv::SplitViewItem::splitViewItemWithViewController(nested);
     nestedItem->setCanCollapse(true);
+    // As narrow as the pane it replaces may get; else the panes' own wishes would widen it.
+    nestedItem->setMinimumThickness(active->minimumThickness());
+    // The nested node takes the pane's place and size holding the pane already: a split view standing
+    // empty inside another shrinks to nothing. Its own divider then lands in its middle.
+    const QSize activeSize = active->viewController().view()->size();
     removeSplitViewItem(*active);
+    nested->addSplitViewItem(active);
+    nested->splitView()->resize(activeSize);
     insertSplitViewItem(nestedItem, index);
     splitView()->setSizes(sizes);
-    nested->addSplitViewItem(active);
     nested->splitVertically(vertical, item);
 }
 
@@ -120,10 +144,13 @@ void QXSplittableViewController::splitUsingFirstController(qv::ViewController* f
     setVertical(vertical);
     auto first = qv::SplitViewItem::splitViewItemWithViewController(*firstController);
     auto second = qv::SplitViewItem::splitViewItemWithViewController(*secondController);
-    while (!splitViewItems().isEmpty())
-        removeSplitViewItem(*splitViewItems().last());
-    addSplitViewItem(first);
-    addSplitViewItem(second);
+    {
+        const KeepSplitViewOccupied occupied(*splitView());
+        while (!splitViewItems().isEmpty())
+            removeSplitViewItem(*splitViewItems().last());
+        addSplitViewItem(first);
+        addSplitViewItem(second);
+    }
     moveFirstDividerToMiddle();
 }
 
@@ -176,12 +203,14 @@ void QXSplittableViewController::cullSplitViewControllers()
 // Puts the nested node's items in place of the nested node's own item.
 void QXSplittableViewController::absorb(QXSplittableViewController& nested, qsizetype index)
 {
+    // The nested node's item goes last: this split view never stands empty.
+    const qv::Ref<qv::SplitViewItem> nestedItem = splitViewItems()[index];
     const QList<qv::Ref<qv::SplitViewItem>> inner = nested.splitViewItems();
-    removeSplitViewItem(*splitViewItems()[index]);
     for (const qv::Ref<qv::SplitViewItem>& item : inner) {
         nested.removeSplitViewItem(*item);
         insertSplitViewItem(item, index++);
     }
+    removeSplitViewItem(*nestedItem);
 }
 
 void QXSplittableViewController::replaceSplitItemAtIndex(qsizetype index, const qv::Ref<qv::SplitViewItem>& item)
@@ -189,8 +218,9 @@ void QXSplittableViewController::replaceSplitItemAtIndex(qsizetype index, const 
     if (!(index >= 0 && index < splitViewItems().size()))
         qv::failParameterAssertion("index < self.splitViewItems.count", __FILE__, __LINE__);
     const qv::Ref<qv::SplitViewItem> old = splitViewItems()[index];
-    removeSplitViewItem(*old);
+    // The new item comes in first: this split view never stands empty.
     insertSplitViewItem(item, index);
+    removeSplitViewItem(*old);
     if (QXSplittableViewControllerDelegate* delegate = m_delegate.get())
         delegate->splitViewControllerDidReplaceItem(*this, *old, *item);
 }
@@ -200,6 +230,10 @@ qv::Ref<qv::SplitViewItem> QXSplittableViewController::ensureSpitViewItemAtIndex
     qv::RefPtr<qv::SplitViewItem> item;
     if (isSplitView) {
         item = qv::SplitViewItem::splitViewItemWithViewController(makeNestedController(false));
+        // As narrow as the item at its place, or the first one, may get.
+        const QList<qv::Ref<qv::SplitViewItem>>& items = splitViewItems();
+        if (!items.isEmpty())
+            item->setMinimumThickness(items[std::min(index, items.size() - 1)]->minimumThickness());
     } else {
         QXSplittableViewControllerDelegate* delegate = m_delegate.get();
         if (delegate)

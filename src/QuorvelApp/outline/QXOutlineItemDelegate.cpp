@@ -21,6 +21,8 @@ static RDFResource* resourceAtIndex(const QModelIndex& index)
 void QXOutlineItemDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
 {
     QStyledItemDelegate::initStyleOption(option, index);
+    // The row's selection band says which row is chosen; no focus frame is drawn over it.
+    option->state &= ~QStyle::State_HasFocus;
     RDFResource* item = resourceAtIndex(index);
     if (!item || index.column() != 0 || !m_controller.showsIconForItem(*item))
         return;

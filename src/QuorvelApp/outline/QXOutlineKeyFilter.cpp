@@ -3,6 +3,7 @@
 #include "QuorvelApp/outline/QXRDFOutlineController.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QKeyEvent>
 
 QXOutlineKeyFilter::QXOutlineKeyFilter(QXRDFOutlineController& controller, QAbstractItemView* view)
@@ -34,8 +35,11 @@ bool isDeleteKey(const QKeyEvent& key)
 
 bool QXOutlineKeyFilter::eventFilter(QObject* watched, QEvent* event)
 {
-    // While a title is edited the keys go to its field, not here.
+    // While a title is edited the keys go to its field, not here: also the Return that commits the title,
+    // which the field passes on to the view once it has taken it.
     if (watched != m_view)
+        return false;
+    if (const QWidget* focus = QApplication::focusWidget(); focus && focus != m_view && focus != m_view->viewport() && m_view->isAncestorOf(focus))
         return false;
     if (event->type() == QEvent::ShortcutOverride) {
         // The outline's own keys reach it as key presses even where the window has a shortcut on them.

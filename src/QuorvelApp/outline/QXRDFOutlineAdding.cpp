@@ -20,6 +20,12 @@
 #include <QApplication>
 #include <QFileInfo>
 
+namespace {
+
+const QString IncludeInProjectWordCountKey = QStringLiteral("includeInProjectWordCount");
+
+} // namespace
+
 void QXRDFOutlineController::addOutlineItem()
 {
     if (isReadOnly())
@@ -142,6 +148,10 @@ void QXRDFOutlineController::addProjectItemForResource(RDFResource& resource)
     QuorvelDocument* document = this->document();
     if (!document || !outlineView())
         return;
+    // A new text counts towards the project's words, as the manuscript of an imported file does; the
+    // writer unmarks it in the counted-items list.
+    if (resource.hasResourceType(QVNoteClass) && resource.valueForKey(IncludeInProjectWordCountKey).isNull())
+        resource.setValueForKey(true, IncludeInProjectWordCountKey);
     m_outlineView->setFocus(Qt::OtherFocusReason);
     const QXOutlinePlacement placement = bestParentForInsertingResource(resource, lastObjectForAction());
     if (!placement.parent)

@@ -7,6 +7,7 @@
 #include "QuorvelApp/outline/QXOutlineDragSession.h"
 #include "QuorvelApp/outline/QXOutlineItemDelegate.h"
 #include "QuorvelApp/outline/QXOutlineKeyFilter.h"
+#include "QuorvelApp/outline/QXSidebarOutlineView.h"
 
 #include "QVAppKit/themes/QXTheme.h"
 #include "QVRDF/RDFModel.h"
@@ -75,7 +76,8 @@ QWidget* QXRDFOutlineController::loadView()
 
 qv::OutlineView* QXRDFOutlineController::makeOutlineView(QWidget* parent)
 {
-    auto* view = new qv::OutlineView(parent);
+    auto* view = new QXSidebarOutlineView(parent);
+    view->setDelegate(this);
     m_outlineView = view;
     view->bind(m_treeController, { { QStringLiteral("title"), QString(), QStringLiteral("title"), true } });
     view->setHeaderHidden(true);
@@ -433,4 +435,10 @@ qv::Menu* QXRDFOutlineController::makeContextMenu(QWidget* parent)
 bool QXRDFOutlineController::shouldShowOutlineCellForItem(const RDFResource& item) const
 {
     return !isHeading(&item) || childCount(item) > 0;
+}
+
+bool QXRDFOutlineController::qxOutlineViewShouldShowOutlineCellForItem(QVOutlineView&, qv::Object* item)
+{
+    const RDFResource* resource = objectForOutlineItem(item);
+    return !resource || shouldShowOutlineCellForItem(*resource);
 }

@@ -17,6 +17,7 @@
 // Make it with qv::make and a document (held weakly: the window owns both), set the represented object
 // (the container shown), and place `view()` in a window. Main thread only.
 
+#include "QVAppKit/outlineview/QVOutlineView.h"
 #include "QVRDF/RDFResource.h"
 #include "QVWP/controllers/QXViewController.h"
 #include "platform/foundation/Object.h"
@@ -64,7 +65,7 @@ struct QXOutlinePlacement {
     qint64 index { 0 };
 };
 
-class QXRDFOutlineController : public QXViewController, public qv::Responder, public qv::ItemViewDragDelegate {
+class QXRDFOutlineController : public QXViewController, public qv::Responder, public qv::ItemViewDragDelegate, public QVOutlineViewDelegate {
 public:
     explicit QXRDFOutlineController(QuorvelDocument* document);
     ~QXRDFOutlineController() override;
@@ -160,6 +161,7 @@ public:
     virtual bool doDelete() { return false; }
     // Whether a row shows its disclosure triangle: a heading only with children.
     bool shouldShowOutlineCellForItem(const RDFResource& item) const;
+    bool qxOutlineViewShouldShowOutlineCellForItem(QVOutlineView& view, qv::Object* item) override;
 
     // Workspace: the expanded rows.
     void encodeWorkspace(qv::ValueDictionary& workspace) override;

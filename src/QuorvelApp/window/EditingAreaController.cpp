@@ -1,53 +1,20 @@
 #include "QuorvelApp/window/EditingAreaController.h"
 
-#include "QuorvelApp/document/QuorvelDocument.h"
 #include "QuorvelApp/window/MainWindowController.h"
+#include "QuorvelApp/window/ProjectPane.h"
 
-#include "QVRDF/RDFResource.h"
-
-#include "QVAppKit/workspace/QXHistoryItem.h"
 #include "QVAppKit/workspace/QXHistoryViewController.h"
 #include "QVAppKit/workspace/QXHistoryViewControllerClient.h"
 
-#include <QDir>
-#include <QVBoxLayout>
+#include "platform/foundation/Assertions.h"
+#include "platform/ui/views/SplitViewController.h"
+
+#include <QApplication>
 
 namespace {
 
-const QString SubviewsKey = QStringLiteral("subviews");
-const QString HistoryViewModeKey = QStringLiteral("historyViewMode");
-const QString ResourceKey = QStringLiteral("resourceIdentifier");
-const QString SelectedURLKey = QStringLiteral("selectedURL");
-const QString StateKey = QStringLiteral("state");
-
-const QString ProjectFileScheme = QStringLiteral("project-file");
-
-// A file URL inside the project's working copy as "project-file:<path inside>#fragment"; other URLs as
-// they are.
-QString storedURL(const QUrl& url, const QuorvelDocument& project)
-{
-    if (!url.isLocalFile() || !project.containsPath(url.toLocalFile()))
-        return url.toString(QUrl::FullyEncoded);
-    QUrl stored;
-    stored.setScheme(ProjectFileScheme);
-    stored.setPath(QDir(project.temporaryDirectory()).relativeFilePath(url.toLocalFile()));
-    stored.setFragment(url.fragment());
-    return stored.toString(QUrl::FullyEncoded);
-}
-
-// The URL back in this opening's working copy; empty for a path that leads outside it.
-QUrl restoredURL(const QString& string, const QuorvelDocument& project)
-{
-    const QUrl stored(string);
-    if (stored.scheme() != ProjectFileScheme)
-        return stored;
-    const QString path = QDir::cleanPath(QDir(project.temporaryDirectory()).filePath(stored.path()));
-    if (!project.containsPath(path))
-        return {};
-    QUrl url = QUrl::fromLocalFile(path);
-    url.setFragment(stored.fragment());
-    return url;
-}
+// The narrowest a pane gets.
+constexpr int PaneMinimumThickness = 57;
 
 } // namespace
 
@@ -58,90 +25,116 @@ EditingAreaController::EditingAreaController(MainWindowController& window)
 
 EditingAreaController::~EditingAreaController() = default;
 
+QXSplittableViewController& EditingAreaController::splittableViewController()
+{
+    view();
+    return *m_splittable;
+}
+
 void EditingAreaController::loadView()
 {
-    auto* area = new QWidget;
-    auto* layout = new QVBoxLayout(area);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    setView(area);
-    if (MainWindowController* window = m_window.get()) {
-        qv::Ref<QXHistoryViewController> pane = window->newHistoryViewController();
-        addChildViewController(qv::Ref<qv::ViewController>(*pane));
-        layout->addWidget(pane->view());
-        m_panes << pane;
-        window->setCurrentEditor(pane.ptr());
-    }
+    m_splittable = QXSplittableViewController::configuredSplittableViewController();
+    m_splittable->setDelegate(this);
+    addChildViewController(qv::Ref<qv::ViewController>(*m_splittable));
+    setView(m_splittable->view());
+    MainWindowController* window = m_window.get();
+    if (!window)
+        return;
+    qv::Ref<QXHistoryViewController> pane = window->newHistoryViewController();
+    qv::Ref<qv::SplitViewItem> item = qv::SplitViewItem::splitViewItemWithViewController(qv::Ref<qv::ViewController>(*pane));
+    item->setMinimumThickness(PaneMinimumThickness);
+    m_splittable->addSplitViewItem(item);
+    window->setCurrentEditor(pane.ptr());
 }
 
 QList<QXHistoryViewController*> EditingAreaController::visiblePanes() const
 {
     const_cast<EditingAreaController*>(this)->view();
-    QList<QXHistoryViewController*> panes;
-    for (const auto& pane : m_panes)
-        panes << pane.ptr();
-    return panes;
+    return m_splittable->visibleItemsOfClass<QXHistoryViewController>();
 }
 
-qv::ValueDictionary EditingAreaController::paneWorkspace(QXHistoryViewController& pane, const QuorvelDocument& project)
+QXSplittableViewController* EditingAreaController::splittableViewControllerOfPane(const QXHistoryViewController& pane) const
 {
-    qv::ValueDictionary workspace;
-    workspace.insert(HistoryViewModeKey, qint64(pane.historyViewMode()));
-    const qint64 index = pane.selectedIndex();
-    if (index < 0 || index >= pane.arrangedObjects().size())
-        return workspace;
-    QXHistoryItem& item = *pane.arrangedObjects()[index];
-    // The editor writes what it needs to come back (selection, scroll position) into the entry first.
-    if (QXHistoryViewControllerClient* client = pane.selectedClient())
-        client->historyViewControllerUpdateStateForItem(pane, item);
-    workspace.insert(ResourceKey, storedURL(QUrl(item.resourceIdentifier()), project));
-    if (!item.selectedURL().isEmpty())
-        workspace.insert(SelectedURLKey, storedURL(item.selectedURL(), project));
-    workspace.insert(StateKey, item.state());
-    return workspace;
-}
-
-void EditingAreaController::applyPaneWorkspace(QXHistoryViewController& pane, const qv::ValueDictionary& workspace, const QuorvelDocument& project)
-{
-    const qint64 mode = workspace.value(HistoryViewModeKey).toInteger();
-    if (mode >= 0 && mode <= 2)
-        pane.setHistoryViewMode(quint64(mode));
-    const QUrl identifier = restoredURL(workspace.value(ResourceKey).toString(), project);
-    // An item that is gone from the project leaves the pane as it is.
-    qv::RefPtr<RDFResource> resource = identifier.isEmpty() ? nullptr : pane.representedObjectForURL(identifier, pane.historyViewMode());
-    if (!resource)
-        return;
-    qv::Ref<QXHistoryItem> item = qv::make<QXHistoryItem>();
-    item->setResourceIdentifier(resource->stringValue());
-    item->setSelectedURL(restoredURL(workspace.value(SelectedURLKey).toString(), project));
-    if (workspace.value(StateKey).kind() == qv::Value::Kind::Dictionary)
-        item->setState(workspace.value(StateKey).toDictionary());
-    pane.setArrangedObjects({ item });
-    pane.setSelectedIndex(0);
+    for (qv::ViewController* parent = pane.parentViewController(); parent; parent = parent->parentViewController()) {
+        if (auto* node = dynamic_cast<QXSplittableViewController*>(parent))
+            return node;
+    }
+    return nullptr;
 }
 
 void EditingAreaController::encodeWorkspace(qv::ValueDictionary& node) const
 {
-    MainWindowController* window = m_window.get();
-    QuorvelDocument* project = window ? window->quorvelDocument() : nullptr;
-    if (!project)
-        return;
-    qv::ValueArray panes;
-    for (QXHistoryViewController* pane : visiblePanes())
-        panes << qv::Value(paneWorkspace(*pane, *project));
-    node.insert(SubviewsKey, panes);
+    const_cast<EditingAreaController*>(this)->view();
+    m_splittable->encodeWorkspace(node);
 }
 
 void EditingAreaController::decodeWorkspace(const qv::ValueDictionary& node)
 {
+    view();
+    m_splittable->decodeWorkspace(node);
+    // The panes the tree was rebuilt with: the first one is current unless a kept one still is.
     MainWindowController* window = m_window.get();
-    QuorvelDocument* project = window ? window->quorvelDocument() : nullptr;
-    if (!project)
-        return;
     const QList<QXHistoryViewController*> panes = visiblePanes();
-    const qv::ValueArray saved = node.value(SubviewsKey).toArray();
-    for (qsizetype index = 0; index < std::min(panes.size(), saved.size()); ++index) {
-        if (saved[index].kind() == qv::Value::Kind::Dictionary)
-            applyPaneWorkspace(*panes[index], saved[index].toDictionary(), *project);
+    if (window && !panes.contains(window->currentEditor()))
+        window->setCurrentEditor(panes.isEmpty() ? nullptr : panes.first());
+}
+
+qv::RefPtr<qv::SplitViewItem> EditingAreaController::splitViewControllerSplitViewItemForItem(QXSplittableViewController&, qv::SplitViewItem* item)
+{
+    MainWindowController* window = m_window.get();
+    if (!window)
+        return nullptr;
+    qv::Ref<QXHistoryViewController> pane = window->newHistoryViewController();
+    if (item) {
+        auto* old = dynamic_cast<QXHistoryViewController*>(&item->viewController());
+        QV_DEBUG_ASSERT(old != nullptr);
+        // The new pane shows what the split one shows, in the same mode.
+        if (old && window->quorvelDocument())
+            ProjectPane::applyPaneWorkspace(*pane, ProjectPane::paneWorkspace(*old, *window->quorvelDocument()), *window->quorvelDocument());
     }
+    qv::Ref<qv::SplitViewItem> made = qv::SplitViewItem::splitViewItemWithViewController(qv::Ref<qv::ViewController>(*pane));
+    made->setMinimumThickness(PaneMinimumThickness);
+    made->setCanCollapse(true);
+    return made;
+}
+
+bool EditingAreaController::splitViewControllerShouldSplitItem(QXSplittableViewController&, qv::SplitViewItem& item)
+{
+    return dynamic_cast<QXHistoryViewController*>(&item.viewController()) != nullptr;
+}
+
+void EditingAreaController::splitViewControllerWillCloseItem(QXSplittableViewController&, qv::SplitViewItem& item)
+{
+    MainWindowController* window = m_window.get();
+    if (!window)
+        return;
+    auto* closing = dynamic_cast<QXHistoryViewController*>(&item.viewController());
+    if (closing && closing == window->currentEditor()) {
+        // The neighbour before it takes over (the next one when it was first).
+        const QList<QXHistoryViewController*> panes = visiblePanes();
+        const qsizetype index = panes.indexOf(closing);
+        const qsizetype next = index == 0 ? 1 : (index < 0 ? 0 : index - 1);
+        QXHistoryViewController* successor = next < panes.size() ? panes[next] : nullptr;
+        const bool hadFocus = closing->isViewLoaded() && closing->view()->isAncestorOf(QApplication::focusWidget());
+        window->setCurrentEditor(successor);
+        if (successor && hadFocus) {
+            if (QXHistoryViewControllerClient* client = successor->selectedClient(); client && client->initialFirstResponder())
+                client->initialFirstResponder()->setFocus();
+        }
+    }
+    if (QXHistoryViewController* current = window->currentEditor())
+        current->setIsActiveController(current->isActiveController());
+}
+
+void EditingAreaController::splitViewControllerDidReplaceItem(QXSplittableViewController&, qv::SplitViewItem& oldItem, qv::SplitViewItem& newItem)
+{
+    MainWindowController* window = m_window.get();
+    if (!window || &oldItem.viewController() != window->currentEditor())
+        return;
+    if (auto* pane = dynamic_cast<QXHistoryViewController*>(&newItem.viewController())) {
+        window->setCurrentEditor(pane);
+        return;
+    }
+    const QList<QXHistoryViewController*> panes = visiblePanes();
+    window->setCurrentEditor(panes.isEmpty() ? nullptr : panes.first());
 }

@@ -1,32 +1,38 @@
 #pragma once
 
-// The editing area of a project window: the editor panes, each showing one project item, and what each
-// pane shows saved in the window's workspace (the item, the view mode and what its editor keeps to come
-// back: selection and scroll position), so a project reopens where the writer left it.
+// The editing area of a project window: a split tree of editor panes (QXSplittableViewController), one
+// pane at first. The area is the tree's delegate: it makes the new panes when a pane splits (the new one
+// shows what the split one showed) and keeps the window's current editor when panes close or are
+// replaced. Its workspace node is the split tree with each pane's own state (ProjectPane).
+
+#include "QVAppKit/workspace/QXSplittableViewController.h"
 
 #include "platform/foundation/Value.h"
 #include "platform/ui/window/ViewController.h"
 
 class MainWindowController;
-class QuorvelDocument;
 class QXHistoryViewController;
 
-class EditingAreaController final : public qv::ViewController {
+class EditingAreaController final : public qv::ViewController, public QXSplittableViewControllerDelegate {
 public:
     explicit EditingAreaController(MainWindowController& window);
     ~EditingAreaController() override;
 
-    // The panes shown, in order.
+    // The root of the split tree.
+    QXSplittableViewController& splittableViewController();
+    // The panes shown, in the tree's order.
     QList<QXHistoryViewController*> visiblePanes() const;
+    // The innermost node holding the pane, or null.
+    QXSplittableViewController* splittableViewControllerOfPane(const QXHistoryViewController& pane) const;
 
     void encodeWorkspace(qv::ValueDictionary& node) const;
     void decodeWorkspace(const qv::ValueDictionary& node);
 
-    // One pane's own state: the item it shows, its mode and its editor's saved state. Items kept in files
-    // of the project are written by their path inside it, since the project's folder differs from one
-    // opening to the next.
-    static qv::ValueDictionary paneWorkspace(QXHistoryViewController& pane, const QuorvelDocument& project);
-    static void applyPaneWorkspace(QXHistoryViewController& pane, const qv::ValueDictionary& workspace, const QuorvelDocument& project);
+    // QXSplittableViewControllerDelegate
+    qv::RefPtr<qv::SplitViewItem> splitViewControllerSplitViewItemForItem(QXSplittableViewController& controller, qv::SplitViewItem* item) override;
+    bool splitViewControllerShouldSplitItem(QXSplittableViewController& controller, qv::SplitViewItem& item) override;
+    void splitViewControllerWillCloseItem(QXSplittableViewController& controller, qv::SplitViewItem& item) override;
+    void splitViewControllerDidReplaceItem(QXSplittableViewController& controller, qv::SplitViewItem& oldItem, qv::SplitViewItem& newItem) override;
 
     QString className() const override { return QStringLiteral("EditingAreaController"); }
 
@@ -35,5 +41,5 @@ protected:
 
 private:
     qv::WeakPtr<MainWindowController> m_window;
-    QList<qv::Ref<QXHistoryViewController>> m_panes;
+    qv::RefPtr<QXSplittableViewController> m_splittable;
 };

@@ -4,6 +4,7 @@
 #include "QuorvelApp/editors/ProjectPaneDelegate.h"
 #include "QuorvelApp/shell/QuorvelMainMenu.h"
 #include "QuorvelApp/window/EditingAreaController.h"
+#include "QuorvelApp/window/ProjectPane.h"
 #include "QuorvelApp/window/ProjectSidebarController.h"
 #include "QuorvelApp/outline/QXProjectTrashController.h"
 
@@ -124,8 +125,9 @@ qv::Window* MainWindowController::loadWindow()
 void MainWindowController::windowDidLoad()
 {
     buildParts();
-    // A first window fills a good part of the screen; the saved frame replaces this when there is one.
-    QSize size(1180, 760);
+    // A first window opens small, room for a page of text beside the sidebar; the frame the writer gave
+    // the last window replaces this when there is one.
+    QSize size(880, 745);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         size = size.boundedTo(screen->availableSize() * 0.9);
     window()->resize(size);
@@ -296,6 +298,13 @@ void MainWindowController::registerWindowActions()
             continue;
         addActionHandler(part.toggleAction, [this, identifier = part.identifier](QObject*) { togglePart(identifier); });
     }
+    // The editing area's split commands go to the node that holds the current pane.
+    for (const char* action : { "splitViewHorizontally", "splitViewVertically", "closeSplitView" }) {
+        addActionHandler(QString::fromLatin1(action), [this, action = QString::fromLatin1(action)](QObject* sender) {
+            if (QXSplittableViewController* node = activeSplittableViewController())
+                node->tryToPerform(action, sender);
+        });
+    }
     // The trash row of the sidebar: showing it shows the sidebar too, in one command.
     addActionHandler(QStringLiteral("toggleTrashVisible"), [this](QObject*) {
         auto* sidebar = dynamic_cast<ProjectSidebarController*>(partController(MainWindowSidebarPart));
@@ -346,6 +355,10 @@ bool MainWindowController::validateMenuItem(qv::MenuItem& item)
         return part->validateMenuItem(item);
     if (bool enabled = false; validateDocumentAction(item, enabled))
         return enabled;
+    if (item.action() == QStringLiteral("splitViewHorizontally") || item.action() == QStringLiteral("splitViewVertically") || item.action() == QStringLiteral("closeSplitView")) {
+        QXSplittableViewController* node = activeSplittableViewController();
+        return node && node->validateMenuItem(item);
+    }
     if (item.action() == QStringLiteral("toggleTrashVisible")) {
         auto* sidebar = dynamic_cast<ProjectSidebarController*>(partController(MainWindowSidebarPart));
         const bool shown = sidebar && !isPartCollapsed(MainWindowSidebarPart) && !sidebar->isTrashCollapsed();
@@ -383,7 +396,7 @@ void MainWindowController::setCurrentEditor(QXHistoryViewController* pane)
 
 qv::Ref<QXHistoryViewController> MainWindowController::newHistoryViewController()
 {
-    qv::Ref<QXHistoryViewController> pane = qv::make<QXHistoryViewController>();
+    qv::Ref<QXHistoryViewController> pane = qv::make<ProjectPane>();
     pane->setWindowController(this);
     if (m_paneDelegate)
         pane->setDelegate(m_paneDelegate.get());
@@ -395,6 +408,16 @@ QList<QXHistoryViewController*> MainWindowController::visiblePanes() const
 {
     auto* area = dynamic_cast<EditingAreaController*>(partController(MainWindowEditingAreaPart));
     return area ? area->visiblePanes() : QList<QXHistoryViewController*>();
+}
+
+QXSplittableViewController* MainWindowController::activeSplittableViewController() const
+{
+    auto* area = dynamic_cast<EditingAreaController*>(partController(MainWindowEditingAreaPart));
+    if (!area)
+        return nullptr;
+    if (QXHistoryViewController* pane = currentEditor())
+        return area->splittableViewControllerOfPane(*pane);
+    return &area->splittableViewController();
 }
 
 QXHistoryViewController* MainWindowController::historyViewControllerEnclosingWidget(const QWidget* widget) const

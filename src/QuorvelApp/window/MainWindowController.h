@@ -37,6 +37,7 @@
 class ProjectPaneDelegate;
 class QuorvelDocument;
 class QXHistoryViewController;
+class QXSplittableViewController;
 
 class RDFResource;
 
@@ -86,6 +87,8 @@ public:
     QList<QXHistoryViewController*> visiblePanes() const;
     // The pane that holds the responder (itself or an ancestor view), or null.
     QXHistoryViewController* historyViewControllerEnclosingWidget(const QWidget* widget) const;
+    // The innermost node of the editing area that holds the current pane (the root without one).
+    QXSplittableViewController* activeSplittableViewController() const;
     // Shows the URL in the current pane (the first one when none is current); nothing without a pane.
     void navigate(const QUrl& url) override;
     void navigateResource(const RDFResource& resource);

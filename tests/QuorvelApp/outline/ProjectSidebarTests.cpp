@@ -11,6 +11,7 @@
 #include "QVRDF/RDFNote.h"
 
 #include <QLineEdit>
+#include <QRegularExpression>
 
 namespace {
 
@@ -69,6 +70,51 @@ TEST_F(ProjectSidebar, DrawsFoldersTextsAndTheTrashBelow)
     EXPECT_FALSE(sidebar->showsIconForItem(*chapter->objectInItemsAtIndex(0)));
     const QString path = outlinetest::renderToPNG(window, QStringLiteral("project-sidebar"));
     EXPECT_FALSE(QImage(path).isNull());
+}
+
+TEST_F(ProjectSidebar, AHeadingShowsItsTriangleOnlyWithSubheadingsAndTheSelectionIsOneBand)
+{
+    qv::Ref<RDFResource> chapter = textFile(QStringLiteral("Chapter.xml"),
+        { { QStringLiteral("Heading 1"), QStringLiteral("Arrival\n") }, { QStringLiteral("Heading 2"), QStringLiteral("The Quay\n") },
+            { QStringLiteral("Body Text"), QStringLiteral("Fog.\n") }, { QStringLiteral("Heading 1"), QStringLiteral("Departure\n") } },
+        drafts.get());
+    static_cast<RDFNote&>(*chapter).setShowOutline(true);
+    document->syncOutlineOfTextAtURL(chapter->URL());
+    show();
+    view().expandAll();
+    processEvents();
+    auto* outline = dynamic_cast<QVOutlineView*>(&view());
+    ASSERT_TRUE(outline) << "the sidebar's view offers its rows' triangles to the controller";
+    const QStringList shown = rows(view());
+    const auto rowOf = [&](const QString& title) { return int(shown.indexOf(QRegularExpression(QStringLiteral("^ *") + QRegularExpression::escape(title) + u'$'))); };
+    struct Case {
+        const char* title;
+        bool triangle;
+    };
+    // "Fog." is the body under "The Quay": a heading row of its own, without children.
+    const Case cases[] = { { "Drafts", true }, { "Chapter", true }, { "Arrival", true }, { "The Quay", true }, { "Fog.", false }, { "Departure", false } };
+    for (const Case& test : cases) {
+        const int row = rowOf(QString::fromUtf8(test.title));
+        ASSERT_GE(row, 0) << test.title << " in " << shown.join(u',').toStdString();
+        EXPECT_EQ(!outline->frameOfOutlineCellAtRow(row).isEmpty(), test.triangle) << test.title;
+    }
+
+    // Two rows selected side by side draw one band: the highlight lightened toward white, with no gap.
+    sidebar->setSelectedObjects({ *drafts, chapter });
+    view().setFocus();
+    processEvents();
+    const QImage image = view().viewport()->grab().toImage();
+    const QRect draftsRow = view().visualRect(view().itemModel()->indexForObject(outline->itemAtRow(rowOf("Drafts"))));
+    const QRect chapterRow = view().visualRect(view().itemModel()->indexForObject(outline->itemAtRow(rowOf("Chapter"))));
+    const QRect arrivalRow = view().visualRect(view().itemModel()->indexForObject(outline->itemAtRow(rowOf("Arrival"))));
+    ASSERT_FALSE(draftsRow.isEmpty());
+    const QColor base = image.pixelColor(6, arrivalRow.center().y());
+    const QColor band = image.pixelColor(6, draftsRow.center().y());
+    EXPECT_NE(band, base) << "the selected row is drawn with a band";
+    EXPECT_EQ(image.pixelColor(6, draftsRow.bottom()), band) << "no gap between the two rows";
+    EXPECT_EQ(image.pixelColor(6, chapterRow.top()), band);
+    EXPECT_GT(band.lightnessF(), QColor(view().palette().color(QPalette::Window)).lightnessF() - 0.2) << "lightened outside dark mode";
+    outlinetest::renderToPNG(window, QStringLiteral("project-sidebar-selection"));
 }
 
 TEST_F(ProjectSidebar, KeyEquivalentsAddItemsWhereTheSelectionSays)
@@ -133,8 +179,17 @@ TEST_F(ProjectSidebar, ReturnRenamesInPlaceAndUndoRestoresTheTitle)
     ASSERT_NE(field, nullptr);
     field->selectAll();
     QTest::keyClicks(field, QStringLiteral("First Draft"));
-    QTest::keyClick(field, Qt::Key_Return);
-    processEvents();
+    {
+        // The Return that commits the title is not taken as a second rename.
+        static QStringList warnings;
+        warnings.clear();
+        const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) { warnings << message; });
+        QTest::keyClick(field, Qt::Key_Return);
+        processEvents();
+        qInstallMessageHandler(previous);
+        EXPECT_FALSE(warnings.contains(QStringLiteral("edit: editing failed"))) << warnings.join(u'\n').toStdString();
+    }
+    EXPECT_FALSE(editor() && editor()->isVisible()) << "the field closes with its title";
     EXPECT_EQ(drafts->title(), QStringLiteral("First Draft"));
     EXPECT_TRUE(rows(view()).contains(QStringLiteral("  First Draft")));
     undoStep();

@@ -3,7 +3,10 @@
 
 #include "WindowTestSupport.h"
 
+#include <QScreen>
+
 #include "QuorvelApp/window/EditingAreaController.h"
+#include "QuorvelApp/window/ProjectPane.h"
 #include "QuorvelApp/outline/QXProjectOutlineController.h"
 #include "platform/ui/itemviews/OutlineView.h"
 #include "QuorvelApp/window/ProjectSidebarController.h"
@@ -39,6 +42,27 @@ TEST_F(MainWindowTest, ANewProjectOpensInAWindowWithSidebarEditingAreaAndACollap
     EXPECT_EQ(projectOf(window).fileURL(), QUrl());
     EXPECT_TRUE(projectOf(window).model()) << "a blank project with its models";
     EXPECT_TRUE(projectOf(window).model()->findResource("urn:quorvel:projectItems"));
+}
+
+TEST_F(MainWindowTest, TheFirstWindowOpensSmallAndTheNextOneTakesTheFrameTheWriterGaveTheLast)
+{
+    MainWindowController& first = newProject();
+    const QSizeF opened = first.window()->frame().size();
+    const QSize screen = QGuiApplication::primaryScreen()->availableSize();
+    EXPECT_LE(opened.width(), 880);
+    EXPECT_LE(opened.height(), 745);
+    EXPECT_LE(opened.width(), screen.width());
+    EXPECT_LE(opened.height(), screen.height());
+    EXPECT_GE(opened.width(), std::min(600, screen.width() / 2)) << "small, not tiny";
+
+    first.window()->resize(640, 500);
+    QCoreApplication::processEvents();
+    first.document()->updateChangeCount(qv::DocumentChangeType::Cleared);
+    first.window()->close();
+    QCoreApplication::processEvents();
+
+    MainWindowController& next = newProject();
+    EXPECT_EQ(next.window()->frame().size(), QSizeF(640, 500));
 }
 
 TEST_F(MainWindowTest, DisplaySettingsStartFromTheUserDefaultsAndTheirSettersWriteThemBack)
@@ -193,7 +217,7 @@ TEST_F(MainWindowTest, APaneStateNamingAPathOutsideTheProjectShowsNothing)
     MainWindowController& window = newProject();
     QXHistoryViewController& pane = *window.visiblePanes().first();
     for (const char* stored : { "project-file:../../../etc/passwd", "project-file:/etc/passwd", "file:///etc/passwd", "urn:quorvel:no-such-item", "" }) {
-        EditingAreaController::applyPaneWorkspace(pane, { { "resourceIdentifier", stored }, { "historyViewMode", 0 } }, projectOf(window));
+        ProjectPane::applyPaneWorkspace(pane, { { "resourceIdentifier", stored }, { "historyViewMode", 0 } }, projectOf(window));
         EXPECT_EQ(pane.selectedIndex(), -1) << stored;
         EXPECT_TRUE(pane.currentURL().isEmpty()) << stored;
     }

@@ -40,27 +40,6 @@ QStringList titlesOf(const RDFResourceList& items)
 
 class ProjectWindowEndToEnd : public WindowFixture {
 protected:
-    // Chooses the menu-bar item with the action, as a click on it does (validated first).
-    static void chooseMenuItem(MainWindowController& window, const QString& action)
-    {
-        qv::Application::shared().updateWindowItems(window.window());
-        qv::MenuItem* found = nullptr;
-        const std::function<void(const QList<QAction*>&)> search = [&](const QList<QAction*>& actions) {
-            for (QAction* entry : actions) {
-                if (qv::Menu* submenu = qv::Menu::submenuOfItem(entry)) {
-                    submenu->update();
-                    search(submenu->actions());
-                } else if (auto* item = dynamic_cast<qv::MenuItem*>(entry); item && item->action() == action && !found) {
-                    found = item;
-                }
-            }
-        };
-        search(window.window()->menuBar()->actions());
-        ASSERT_TRUE(found) << action.toStdString();
-        ASSERT_TRUE(found->isEnabled()) << action.toStdString() << " is disabled";
-        found->trigger();
-        QCoreApplication::processEvents();
-    }
     static QXProjectOutlineController& sidebarOf(MainWindowController& window)
     {
         return *dynamic_cast<ProjectSidebarController*>(window.partController(MainWindowSidebarPart))->outlineController();
@@ -110,12 +89,7 @@ protected:
         QCoreApplication::processEvents();
         return dropped.isAccepted();
     }
-    static qv::TextView* textViewOf(MainWindowController& window)
-    {
-        QXHistoryViewController* pane = window.currentEditor();
-        auto* editor = pane ? dynamic_cast<QVPageController*>(pane->selectedViewController()) : nullptr;
-        return editor ? editor->firstTextView() : nullptr;
-    }
+    static qv::TextView* textViewOf(MainWindowController& window) { return textViewOfPane(window.currentEditor()); }
     static qv::RefPtr<RDFResource> root(MainWindowController& window)
     {
         return window.quorvelDocument()->model()->findResource("urn:quorvel:projectItems");

@@ -11,6 +11,13 @@
 #include "QuorvelApp/window/ProjectWindows.h"
 
 #include "QVAppKit/documents/QVDocumentController.h"
+#include "QVAppKit/textpages/QVPageController.h"
+#include "QVAppKit/workspace/QXHistoryViewController.h"
+
+#include "platform/ui/menu/Menu.h"
+#include "platform/ui/menu/MenuItem.h"
+#include "platform/ui/responder/Application.h"
+#include "platform/ui/textview/TextView.h"
 
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/panels/Sheet.h"
@@ -20,6 +27,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -59,6 +67,40 @@ public:
         return window;
     }
     QuorvelDocument& projectOf(MainWindowController& window) { return *window.quorvelDocument(); }
+
+    // The menu-bar item with the action, validated as when its menu opens; null when there is none.
+    static qv::MenuItem* menuItemOf(MainWindowController& window, const QString& action)
+    {
+        qv::Application::shared().updateWindowItems(window.window());
+        qv::MenuItem* found = nullptr;
+        const std::function<void(const QList<QAction*>&)> search = [&](const QList<QAction*>& actions) {
+            for (QAction* entry : actions) {
+                if (qv::Menu* submenu = qv::Menu::submenuOfItem(entry)) {
+                    submenu->update();
+                    search(submenu->actions());
+                } else if (auto* item = dynamic_cast<qv::MenuItem*>(entry); item && item->action() == action && !found) {
+                    found = item;
+                }
+            }
+        };
+        search(window.window()->menuBar()->actions());
+        return found;
+    }
+    // Chooses the menu-bar item with the action, as a click on it does (validated first).
+    static void chooseMenuItem(MainWindowController& window, const QString& action)
+    {
+        qv::MenuItem* found = menuItemOf(window, action);
+        ASSERT_TRUE(found) << action.toStdString();
+        ASSERT_TRUE(found->isEnabled()) << action.toStdString() << " is disabled";
+        found->trigger();
+        QCoreApplication::processEvents();
+    }
+    // The text view of the text a pane shows, or null.
+    static qv::TextView* textViewOfPane(QXHistoryViewController* pane)
+    {
+        auto* editor = pane ? dynamic_cast<QVPageController*>(pane->selectedViewController()) : nullptr;
+        return editor ? editor->firstTextView() : nullptr;
+    }
 
     // The sheet shown on the window now, once it is up.
     static QWidget* waitForSheet(QWidget* window)

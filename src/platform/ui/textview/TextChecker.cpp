@@ -222,6 +222,10 @@ bool TextChecker::wordEnded(qint64 end)
     Range word = misspelledWordAt(end - 1);
     if (word.location == NotFound || word.end() != end)
         return false;
+    // A capitalised word the dictionary does not know is most often a name (a character's, a place's):
+    // it stays as typed, marked, for the writer to correct or learn.
+    if (storage->string().at(word.location).isUpper())
+        return false;
     // Guessing takes too long for a keystroke: the guesses are made on another thread, and the
     // correction waits for them.
     const QString typed = all.mid(word.location, word.length);

@@ -113,6 +113,33 @@ TEST(TextCheckerTests, ALateCorrectionIsMadeOnlyWhereTheWordIsAsTyped)
     }
 }
 
+TEST(TextCheckerTests, CapitalisedWordsTheDictionaryDoesNotKnowAreLeftAsTypedAndMarked)
+{
+    ASSERT_TRUE(SpellChecker::shared().isAvailable()) << "hunspell-en-us is not installed (scripts/setup)";
+    struct Case {
+        QString typed;
+        Range name;
+    };
+    // Each is one slip away from a dictionary word ("Marne", "Dover").
+    const Case cases[] = {
+        { QStringLiteral("Maren walked home "), { 0, 5 } },
+        { QStringLiteral("She met Maren there "), { 8, 5 } },
+        { QStringLiteral("A letter from Dovre came "), { 14, 5 } },
+    };
+    for (const Case& test : cases) {
+        CorrectingTextView shown;
+        shown.typeAtOnce(test.typed);
+        waitForPendingGuesses();
+        turnEventLoop();
+        EXPECT_EQ(shown.text(), test.typed);
+        EXPECT_TRUE(isMarked(*shown.view, test.name)) << test.typed.toStdString();
+    }
+    // A lower-case slip in the same sentence is still corrected.
+    CorrectingTextView shown;
+    shown.typeAtOnce(QStringLiteral("Maren saw teh "));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown.text() == QStringLiteral("Maren saw the "); }, 5000)) << shown.text().toStdString();
+}
+
 TEST(TextCheckerTests, AViewDestroyedWhileItsGuessesArePendingIsLeftAlone)
 {
     ASSERT_TRUE(SpellChecker::shared().isAvailable()) << "hunspell-en-us is not installed (scripts/setup)";

@@ -1,0 +1,150 @@
+// The editing area's panes, driven from the View menu and its keys: a split shows the same text in the
+// new pane, closing the pane with the focus hands the current editor to its neighbour, a lone pane cannot
+// be closed, and the split tree with each pane's text comes back when the project opens again.
+
+#include "WindowTestSupport.h"
+
+#include "QuorvelApp/items/ProjectItemTypes.h"
+#include "QuorvelApp/window/EditingAreaController.h"
+
+#include "QVAppKit/workspace/QXHistoryViewController.h"
+#include "QVAppKit/workspace/QXSplittableViewController.h"
+#include "QVRDF/RDFResource.h"
+
+namespace {
+
+using windowtest::WindowFixture;
+
+class SplitPaneTest : public WindowFixture {
+protected:
+    static QUrl shownItem(QXHistoryViewController* pane) { return QXHistoryViewController::baseURLForURL(pane->currentURL()); }
+    static QXSplittableViewController& editingArea(MainWindowController& window)
+    {
+        return dynamic_cast<EditingAreaController*>(window.partController(MainWindowEditingAreaPart))->splittableViewController();
+    }
+    // A click into the text the pane shows, as a writer starts typing there.
+    static void clickInto(QXHistoryViewController* pane)
+    {
+        qv::TextView* text = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (text = textViewOfPane(pane)) != nullptr; }, 3000)) << "the pane shows a text";
+        QTest::mouseClick(text, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+        QCoreApplication::processEvents();
+    }
+    static void pressKeys(MainWindowController& window, int key, Qt::KeyboardModifiers modifiers)
+    {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window.window(), Qt::Key(key), modifiers);
+        QCoreApplication::processEvents();
+    }
+};
+
+TEST_F(SplitPaneTest, SplitKeysShowTheSameTextAndClosingThePaneWithTheFocusHandsTheCurrentEditorOn)
+{
+    MainWindowController& window = newProject();
+    window.window()->activateWindow();
+    qv::Ref<RDFResource> text = ProjectItemTypes::of(projectOf(window)).makeResourceOfType(QVNoteClass);
+    window.navigateResource(text);
+    QXHistoryViewController* first = window.currentEditor();
+    ASSERT_TRUE(first);
+    clickInto(first);
+
+    // A lone pane cannot be closed.
+    qv::MenuItem* close = menuItemOf(window, "closeSplitView");
+    ASSERT_TRUE(close);
+    EXPECT_FALSE(close->isEnabled());
+
+    // Ctrl+Alt+' puts a new pane beside the first one, with the same text, the divider in the middle.
+    pressKeys(window, Qt::Key_Apostrophe, Qt::ControlModifier | Qt::AltModifier);
+    QList<QXHistoryViewController*> panes = window.visiblePanes();
+    ASSERT_EQ(panes.size(), 2);
+    EXPECT_EQ(panes[0], first);
+    EXPECT_TRUE(editingArea(window).isVertical()) << "side by side";
+    EXPECT_EQ(shownItem(panes[1]), text->URL()) << "the new pane shows what the split one showed";
+    const QList<int> sizes = editingArea(window).splitView()->sizes();
+    ASSERT_EQ(sizes.size(), 2);
+    EXPECT_LE(std::abs(sizes[0] - sizes[1]), 2) << "the divider in the middle";
+    EXPECT_TRUE(menuItemOf(window, "closeSplitView")->isEnabled());
+
+    // The writer clicks into the new pane and closes it: the first one is current again.
+    clickInto(panes[1]);
+    EXPECT_EQ(window.currentEditor(), panes[1]);
+    chooseMenuItem(window, "closeSplitView");
+    ASSERT_EQ(window.visiblePanes(), QList<QXHistoryViewController*> { first });
+    EXPECT_EQ(window.currentEditor(), first);
+
+    // Split below from the menu; the first pane has the focus and is closed: the pane below takes over.
+    clickInto(first);
+    chooseMenuItem(window, "splitViewHorizontally");
+    panes = window.visiblePanes();
+    ASSERT_EQ(panes.size(), 2);
+    EXPECT_FALSE(editingArea(window).isVertical()) << "one above the other";
+    clickInto(first);
+    chooseMenuItem(window, "closeSplitView");
+    ASSERT_EQ(window.visiblePanes(), QList<QXHistoryViewController*> { panes[1] });
+    EXPECT_EQ(window.currentEditor(), panes[1]);
+}
+
+TEST_F(SplitPaneTest, SplittingOnePaneOfTwoNestsTheNewSplitAtItsPlaceAndClosingFlattensIt)
+{
+    MainWindowController& window = newProject();
+    window.window()->activateWindow();
+    qv::Ref<RDFResource> text = ProjectItemTypes::of(projectOf(window)).makeResourceOfType(QVNoteClass);
+    window.navigateResource(text);
+    clickInto(window.currentEditor());
+    chooseMenuItem(window, "splitViewVertically");
+    QList<QXHistoryViewController*> panes = window.visiblePanes();
+    ASSERT_EQ(panes.size(), 2);
+    const int leftWidth = editingArea(window).splitView()->sizes().value(0);
+
+    // The right pane split below: a nested node at its place, the left pane keeps its width.
+    clickInto(panes[1]);
+    chooseMenuItem(window, "splitViewHorizontally");
+    QXSplittableViewController& root = editingArea(window);
+    ASSERT_EQ(root.splitViewItems().size(), 2);
+    auto* nested = dynamic_cast<QXSplittableViewController*>(&root.splitViewItems()[1]->viewController());
+    ASSERT_TRUE(nested) << "the split nests at the right pane's place";
+    EXPECT_FALSE(nested->isVertical());
+    EXPECT_EQ(window.visiblePanes().size(), 3);
+    EXPECT_EQ(root.splitView()->sizes().value(0), leftWidth);
+
+    // Closing one of the nested panes leaves the other directly in the root.
+    clickInto(window.visiblePanes()[2]);
+    chooseMenuItem(window, "closeSplitView");
+    ASSERT_EQ(root.splitViewItems().size(), 2);
+    EXPECT_TRUE(dynamic_cast<QXHistoryViewController*>(&root.splitViewItems()[1]->viewController()));
+    EXPECT_TRUE(root.isVertical());
+}
+
+TEST_F(SplitPaneTest, TheSplitTreeAndEachPanesTextComeBackFromTheWorkspaceAtFullSize)
+{
+    MainWindowController& window = newProject();
+    window.window()->activateWindow();
+    ProjectItemTypes& types = ProjectItemTypes::of(projectOf(window));
+    qv::Ref<RDFResource> first = types.makeResourceOfType(QVNoteClass);
+    qv::Ref<RDFResource> second = types.makeResourceOfType(QVNoteClass);
+    window.navigateResource(first);
+    clickInto(window.currentEditor());
+    chooseMenuItem(window, "splitViewVertically");
+    clickInto(window.visiblePanes()[1]);
+    window.navigateResource(second);
+    const int areaWidth = editingArea(window).splitView()->width();
+    qv::ValueDictionary workspace;
+    window.encodeWorkspace(workspace);
+    const qv::ValueDictionary* editor = MainWindowController::itemWithIdentifier(MainWindowEditingAreaPart, workspace);
+    ASSERT_TRUE(editor);
+    EXPECT_TRUE(editor->value(QXSplitTreeIsVerticalKey).toBool());
+    EXPECT_EQ(editor->value(QXSplitTreeSubviewsKey).toArray().size(), 2);
+
+    // Back to one pane, then the saved workspace applied: two fresh panes with their texts.
+    chooseMenuItem(window, "closeSplitView");
+    ASSERT_EQ(window.visiblePanes().size(), 1);
+    window.decodeWorkspace(workspace);
+    QCoreApplication::processEvents();
+    const QList<QXHistoryViewController*> panes = window.visiblePanes();
+    ASSERT_EQ(panes.size(), 2);
+    EXPECT_EQ(shownItem(panes[0]), first->URL());
+    EXPECT_EQ(shownItem(panes[1]), second->URL());
+    EXPECT_TRUE(panes.contains(window.currentEditor()));
+    EXPECT_EQ(editingArea(window).splitView()->width(), areaWidth) << "the editing area keeps its width";
+}
+
+} // namespace
