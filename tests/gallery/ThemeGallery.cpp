@@ -1,6 +1,6 @@
 // Renders the themed chrome into PNG files for looking at: every vector icon at 1x and 2x, and a board of
-// placards, themed buttons, panes, lists and the colour picker in the light default theme, a dark theme
-// and a user theme. Usage: theme_gallery [output folder] (default /tmp/quorvel-gallery).
+// placards, themed buttons and segments, an edited text field, a check list, panes, lists and the colour
+// picker in the light default theme, a dark theme and a user theme. Usage: theme_gallery [output folder] (default /tmp/quorvel-gallery).
 
 #include "QVAppKit/colorwell/QXColorWell.h"
 #include "QVAppKit/colorwell/QXPaletteColorPicker.h"
@@ -8,9 +8,12 @@
 #include "QVAppKit/statusbar/QXCommandBar.h"
 #include "QVAppKit/statusbar/QXPlacardView.h"
 #include "QVAppKit/themedviews/QXHoverTableView.h"
+#include "QVAppKit/themedviews/QXImageAndTextButtonCell.h"
 #include "QVAppKit/themedviews/QXInspectorPane.h"
 #include "QVAppKit/themedviews/QXThemedBackgroundView.h"
 #include "QVAppKit/themedviews/QXThemedButton.h"
+#include "QVAppKit/themedviews/QXThemedSegmentedCell.h"
+#include "QVAppKit/themedviews/QXTextFieldCell.h"
 #include "QVAppKit/themes/QXThemeRegistry.h"
 #include "QVAppKit/themes/QXThemedColorPicker.h"
 #include "QVAppKit/themes/QXUITheme.h"
@@ -20,6 +23,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QListView>
 #include <QPainter>
 #include <QStandardItemModel>
 #include <QStyleFactory>
@@ -153,8 +157,47 @@ QWidget* board()
     modes->setIconSize(QSize(17, 15));
     modes->setFixedSize(28, 24);
     row->addWidget(modes);
+    row->addSpacing(12);
+    // The view-mode segments, the outline one chosen.
+    auto* segments = new QXThemedSegmentedCell;
+    segments->setSegmentCount(3);
+    const QColor nav = QXThemeRegistry::currentTheme().headerBarButtonColor();
+    segments->setImage(0, QXUITheme::imageOfTextModeButton10WithNavIconColor(nav));
+    segments->setImage(1, QXUITheme::imageOfOutlineModeButton10WithNavIconColor(nav));
+    segments->setImage(2, QXUITheme::imageOfGridModeButton10WithNavIconColor(nav));
+    segments->setSelectedSegment(1);
+    segments->setFixedSize(84, 24);
+    row->addWidget(segments);
+    auto* titled = new QXThemedSegmentedCell;
+    titled->setSegmentCount(2);
+    titled->setLabel(0, QStringLiteral("Cards"));
+    titled->setLabel(1, QStringLiteral("Outline"));
+    titled->setSelectedSegment(0);
+    titled->setFixedSize(titled->sizeHint());
+    row->addWidget(titled);
     row->addStretch(1);
     layout->addWidget(buttons);
+
+    // A text field being edited (its caret in the accent colour) and a check list with item icons.
+    auto* field = new QXTextFieldCell;
+    field->setText(QStringLiteral("Chapter One"));
+    field->setFixedWidth(220);
+    layout->addWidget(field, 0, Qt::AlignLeft);
+    field->setFocus();
+    auto* checks = new QStandardItemModel(page);
+    for (const char* name : { "Manuscript", "Notebook", "Research" }) {
+        auto* item = new QStandardItem(QXUITheme::imageOfTextFileIcon(QString::fromLatin1(name)), QString::fromLatin1(name));
+        item->setCheckable(true);
+        item->setCheckState(name[0] == 'N' ? Qt::Unchecked : Qt::Checked);
+        checks->appendRow(item);
+    }
+    auto* checkList = new QListView;
+    checkList->setModel(checks);
+    static QXImageAndTextButtonCell checkCell;
+    checkList->setItemDelegate(&checkCell);
+    checkList->setIconSize(QSize(16, 16));
+    checkList->setFixedSize(220, 3 * 22 + 6);
+    layout->addWidget(checkList, 0, Qt::AlignLeft);
 
     // Inspector panes.
     for (bool collapsed : { false, true }) {
@@ -204,6 +247,8 @@ void saveBoard(const QString& folder, const QString& name)
         QWidget* page = board();
         page->resize(page->sizeHint().expandedTo(QSize(620, 0)));
         page->show();
+        page->activateWindow();
+        QApplication::setActiveWindow(page);
         QApplication::processEvents();
         QImage image(page->size() * scale, QImage::Format_ARGB32);
         image.setDevicePixelRatio(scale);

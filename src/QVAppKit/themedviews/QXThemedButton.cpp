@@ -10,6 +10,15 @@
 
 #include <cmath>
 
+QPixmap QXTemplateImagePixmap(const QIcon& image, const QSize& size, qreal scale, QIcon::Mode mode, const QColor& color)
+{
+    QPixmap shape = image.pixmap(size, scale, mode);
+    QPainter tint(&shape);
+    tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    tint.fillRect(QRect(QPoint(0, 0), shape.size()), color);
+    return shape;
+}
+
 QXThemedButton::QXThemedButton(QWidget* parent)
     : QAbstractButton(parent)
 {
@@ -78,21 +87,14 @@ void QXThemedButton::paintEvent(QPaintEvent*)
         const QSize size = iconSize().boundedTo(inner.size());
         const QRect target(inner.x() + (inner.width() - size.width()) / 2, inner.y() + (inner.height() - size.height()) / 2, size.width(), size.height());
         if (m_iconIsTemplate) {
-            // The image's shape in the button colour.
-            const qreal scale = devicePixelRatioF();
-            QPixmap shape = image.pixmap(size, scale, isEnabled() ? QIcon::Normal : QIcon::Disabled);
-            {
-                QPainter tint(&shape);
-                tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
-                tint.fillRect(QRect(QPoint(0, 0), shape.size()), QXThemeRegistry::currentTheme().headerBarButtonColor());
-            }
-            painter.drawPixmap(target, shape);
+            painter.drawPixmap(target,
+                QXTemplateImagePixmap(image, size, devicePixelRatioF(), isEnabled() ? QIcon::Normal : QIcon::Disabled, QXThemeRegistry::currentTheme().headerBarButtonColor()));
         } else {
             image.paint(&painter, target, Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
         }
     }
     if (isDown())
-        painter.fillRect(inner, QColor(0, 0, 0, int(0.45 * 255)));
+        painter.fillRect(inner, QXPressedOverlayColor());
 }
 
 QXThemedActionButton::QXThemedActionButton(QWidget* parent)
@@ -151,7 +153,7 @@ void QXThemedPopUpButton::paintEvent(QPaintEvent*)
     if (m_shouldShowArrows)
         QXUITheme::drawPlacardArrows(painter, arrowsRect(), QXThemeRegistry::currentTheme().darkMode());
     if (isDown())
-        painter.fillRect(inner, QColor(0, 0, 0, int(0.45 * 255)));
+        painter.fillRect(inner, QXPressedOverlayColor());
 }
 
 void QXThemedPopUpButton::mousePressEvent(QMouseEvent* event)

@@ -18,6 +18,11 @@
 #include <QMenu>
 #include <QPointer>
 
+// The darkening laid over a pressed control: black at 45 %.
+inline QColor QXPressedOverlayColor() { return QColor(0, 0, 0, int(0.45 * 255)); }
+// A template image (only its shape counts) filled with the colour, at the size and scale factor.
+QPixmap QXTemplateImagePixmap(const QIcon& image, const QSize& size, qreal scale, QIcon::Mode mode, const QColor& color);
+
 class QXThemedButton : public QAbstractButton {
 public:
     explicit QXThemedButton(QWidget* parent = nullptr);

@@ -7,6 +7,7 @@
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PropertyListSerialization.h"
+#include "platform/foundation/RegularFile.h"
 #include "platform/ui/views/NamedColors.h"
 
 #include <QCoreApplication>
@@ -56,16 +57,13 @@ QXTheme::~QXTheme() = default;
 qv::RefPtr<QXTheme> QXTheme::themeWithContentsOfFile(const QString& folder)
 {
     const QString path = folder + QStringLiteral("/theme.plist");
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        qWarning().noquote() << QStringLiteral("Theme: cannot read %1").arg(path);
+    // A theme folder may come from anyone: a pipe or device in place of the list must not stall the start.
+    const qv::Result<QByteArray> data = qv::RegularFile::read(path, MaximumSettingsFileSize);
+    if (!data) {
+        qWarning().noquote() << QStringLiteral("Theme: cannot read %1 (%2)").arg(path, data.error().localizedDescription());
         return nullptr;
     }
-    if (file.size() > MaximumSettingsFileSize) {
-        qWarning().noquote() << QStringLiteral("Theme: %1 is larger than %2 bytes").arg(path).arg(MaximumSettingsFileSize);
-        return nullptr;
-    }
-    const qv::Result<qv::Value> list = qv::PropertyListSerialization::propertyListWithData(file.readAll());
+    const qv::Result<qv::Value> list = qv::PropertyListSerialization::propertyListWithData(*data);
     if (!list || list->kind() != qv::Value::Kind::Dictionary) {
         qWarning().noquote() << QStringLiteral("Theme: %1 is not a settings list").arg(path);
         return nullptr;

@@ -2,6 +2,7 @@
 // the theme, and the edited rows written back, reverted or reset.
 
 #include "QVAppKit/themes/QXTheme.h"
+#include "QVAppKit/themes/QXUITheme.h"
 
 #include "platform/foundation/LocalizedString.h"
 
@@ -122,9 +123,7 @@ QList<QXThemeSettingRow> QXTheme::iconsSettings() const
         row.displayName = qv::localizedString(QString::fromLatin1(settings.label));
         row.key = settings.rowKey;
         row.name = settings.rowKey == QXThemeTextFileImageNameKey ? textFileImageName() : textFileWithOutlineImageName();
-        row.image = QIcon::fromTheme(row.name == QStringLiteral("Notebook") ? QStringLiteral("x-office-address-book") : QStringLiteral("text-x-generic"))
-                        .pixmap(32)
-                        .toImage();
+        row.image = QXUITheme::imageOfTextFileIcon(row.name).pixmap(32).toImage();
         rows.append(row);
     }
     return rows;

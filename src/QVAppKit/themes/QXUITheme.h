@@ -77,6 +77,9 @@ public:
     static void drawDisclosureButtonWithFrame(QPainter& painter, const QRectF& frame);
     static void drawPlayBadgeWithFrame(QPainter& painter, const QRectF& frame);
     static void drawPauseBadgeWithFrame(QPainter& painter, const QRectF& frame);
+    // The text-file icons a theme chooses from ("Manuscript", "Notebook"), in colour, scaled to the frame.
+    static void drawManuscriptWithFrame(QPainter& painter, const QRectF& frame);
+    static void drawNotebookWithFrame(QPainter& painter, const QRectF& frame);
     // Navigation chevrons.
     static void drawBackButton(QPainter& painter);
     static void drawForwardButton(QPainter& painter);
@@ -143,6 +146,8 @@ public:
     static const QIcon& imageOfDisclosureDown();
     static const QIcon& imageOfSearch();
     static const QIcon& imageOfSearch10();
+    // The text-file icon of a theme's icon name: "Notebook", else the manuscript (the default). Shared.
+    static QIcon imageOfTextFileIcon(const QString& name);
     // An icon of the given size in points that paints with `draw` into the rectangle (0, 0, size).
     static QIcon vectorIcon(const QSizeF& size, std::function<void(QPainter&, const QRectF&)> draw);
 

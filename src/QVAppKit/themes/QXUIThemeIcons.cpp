@@ -358,6 +358,8 @@ const QList<QXUITheme::CatalogueEntry>& QXUITheme::iconCatalogue()
         framed("DisclosureButton", 9, 9, &drawDisclosureButtonWithFrame),
         framed("PlayBadge", 16, 16, &drawPlayBadgeWithFrame),
         framed("PauseBadge", 16, 16, &drawPauseBadgeWithFrame),
+        framed("Manuscript", 32, 32, &drawManuscriptWithFrame),
+        framed("Notebook", 32, 32, &drawNotebookWithFrame),
         fixed("BackButton", 12, 15, &drawBackButton),
         fixed("ForwardButton", 12, 15, &drawForwardButton),
         fixed("BackButtonWhite", 12, 15, &drawBackButtonWhite),

@@ -453,3 +453,58 @@ void QXUITheme::drawDisclosureDown(QPainter& painter)
     ArtworkSpace space(painter, symbolBox(13, 13));
     fill(painter, polygon({ { 6.5, 2.5 }, { 2, 10 }, { 11, 10 } }), grayColor());
 }
+
+// The two text-file icons, drawn in colour at any size in the 32-point artwork box.
+
+void QXUITheme::drawManuscriptWithFrame(QPainter& painter, const QRectF& frame)
+{
+    proportional(painter, frame, [](QPainter& p) {
+        const QColor edge = QXUIThemeDrawing::rgb(0.62, 0.62, 0.64);
+        // The sheet below, offset to the lower right.
+        const QPainterPath under = rectangle(8.5, 1.5, 20, 25);
+        fill(p, under, QXUIThemeDrawing::rgb(0.90, 0.90, 0.91));
+        stroke(p, under, edge, 1);
+        // The top sheet with its folded corner.
+        const QPainterPath sheet = polygon({ { 4.5, 4.5 }, { 24.5, 4.5 }, { 24.5, 24 }, { 19, 29.5 }, { 4.5, 29.5 } });
+        fill(p, sheet, Qt::white);
+        stroke(p, sheet, edge, 1);
+        fill(p, polygon({ { 19, 29.5 }, { 19, 24 }, { 24.5, 24 } }), QXUIThemeDrawing::rgb(0.84, 0.84, 0.86));
+        stroke(p, polygon({ { 19, 29.5 }, { 19, 24 }, { 24.5, 24 } }), edge, 0.75);
+        // A title and the lines of text.
+        fill(p, rectangle(7.5, 25, 8.5, 1.75), QXUIThemeDrawing::rgb(0.25, 0.25, 0.28));
+        const double lengths[] = { 14, 14, 14, 14, 9 };
+        for (int line = 0; line < 5; ++line)
+            fill(p, rectangle(7.5, 20.5 - 3 * line, lengths[line], 1), QXUIThemeDrawing::rgb(0.58, 0.58, 0.62));
+    });
+}
+
+void QXUITheme::drawNotebookWithFrame(QPainter& painter, const QRectF& frame)
+{
+    proportional(painter, frame, [](QPainter& p) {
+        // The leaves showing at the right of the cover.
+        const QPainterPath leaves = roundedRectangle(8, 2.5, 20.5, 27, 1.5);
+        fill(p, leaves, QXUIThemeDrawing::rgb(0.97, 0.96, 0.92));
+        stroke(p, leaves, QXUIThemeDrawing::rgb(0.70, 0.68, 0.62), 0.75);
+        // The cover.
+        const QPainterPath cover = roundedRectangle(6.5, 2, 20, 28, 2);
+        fill(p, cover, QXUIThemeDrawing::rgb(0.16, 0.36, 0.56));
+        stroke(p, cover, QXUIThemeDrawing::rgb(0.10, 0.24, 0.40), 1);
+        // A label on the cover, with a line for the title.
+        const QPainterPath label = roundedRectangle(11.5, 17, 12, 7, 1);
+        fill(p, label, QXUIThemeDrawing::rgb(0.98, 0.96, 0.88));
+        fill(p, rectangle(13.5, 20, 8, 1), QXUIThemeDrawing::rgb(0.45, 0.45, 0.48));
+        // The spiral: a ring through the cover's left edge every four points.
+        for (int ring = 0; ring < 7; ++ring) {
+            const double y = 4.5 + 3.9 * ring;
+            fill(p, oval(5, y, 1.8, 1.8), QXUIThemeDrawing::rgb(0.08, 0.16, 0.28));
+            stroke(p, roundedRectangle(3, y + 0.2, 5.5, 1.4, 0.7), QXUIThemeDrawing::rgb(0.55, 0.56, 0.60), 0.9);
+        }
+    });
+}
+
+QIcon QXUITheme::imageOfTextFileIcon(const QString& name)
+{
+    static const QIcon manuscript = vectorIcon(QSizeF(32, 32), &QXUITheme::drawManuscriptWithFrame);
+    static const QIcon notebook = vectorIcon(QSizeF(32, 32), &QXUITheme::drawNotebookWithFrame);
+    return name == QStringLiteral("Notebook") ? notebook : manuscript;
+}

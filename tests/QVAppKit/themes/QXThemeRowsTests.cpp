@@ -1,5 +1,6 @@
 // The appearance preference rows of a theme: what they show, what editing them stores, reverting.
 
+#include "QVAppKit/themes/QXUITheme.h"
 #include "ThemeTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -62,6 +63,9 @@ TEST(QXThemeRows, EditedRowsStoreThroughTheirOwnWritersOnly)
     icon.name = QStringLiteral("Notebook");
     theme->updateImageNameForSetting(icon);
     EXPECT_EQ(theme->textFileWithOutlineImageName(), QStringLiteral("Notebook"));
+    const QImage shown = theme->iconsSettings().first().image;
+    EXPECT_EQ(shown, QXUITheme::imageOfTextFileIcon(QStringLiteral("Notebook")).pixmap(32).toImage()) << "the row shows the chosen icon";
+    EXPECT_NE(shown, theme->iconsSettings().last().image) << "the other row still shows the manuscript";
 
     QXThemeSettingRow outline = rowWithKey(theme->backgroundsSettings(), QXThemeOutlineBackgroundColorKey);
     outline.color = qv::Color::colorWithCalibratedRed(0, 0, 1);

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace ThemeTesting;
 
 namespace {
@@ -289,6 +291,11 @@ TEST(QXTheme, DamagedThemeFoldersAreRefusedOrFallBackToTheDefaults)
     for (const Case& c : refused)
         EXPECT_FALSE(QXTheme::themeWithContentsOfFile(folder.writeThemeFolder(QString::fromLatin1(c.name), c.plist))) << c.name;
     EXPECT_FALSE(QXTheme::themeWithContentsOfFile(folder.path(QStringLiteral("Missing.quorveltheme"))));
+    // A pipe in place of the list is refused at once rather than waited on.
+    const QString piped = folder.path(QStringLiteral("Piped.quorveltheme"));
+    QDir().mkpath(piped);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(piped + QStringLiteral("/theme.plist")).constData(), 0600), 0);
+    EXPECT_FALSE(QXTheme::themeWithContentsOfFile(piped));
 
     // A readable list with a missing and an oversized image: the backgrounds fall back to the defaults.
     const QString path = folder.writeThemeFolder(QStringLiteral("Odd.quorveltheme"),

@@ -125,3 +125,18 @@ TEST(QXUIThemeIcons, TheOverlayWithoutTextIsOnlyItsRoundedRectangle)
     EXPECT_EQ(qAlpha(plain.pixel(60, 22)), qRound(0.6 * 255));
     EXPECT_NE(plain, titled);
 }
+
+TEST(QXUIThemeIcons, TheThemesTextFileIconsAreTwoDrawingsAndAnUnknownNameGetsTheManuscript)
+{
+    auto pixels = [](const QIcon& icon, double scale) {
+        QImage image = icon.pixmap(QSize(32, 32), scale).toImage().convertToFormat(QImage::Format_ARGB32);
+        return image;
+    };
+    const QImage manuscript = pixels(QXUITheme::imageOfTextFileIcon(QStringLiteral("Manuscript")), 1);
+    const QImage notebook = pixels(QXUITheme::imageOfTextFileIcon(QStringLiteral("Notebook")), 1);
+    EXPECT_NE(manuscript, notebook);
+    EXPECT_EQ(pixels(QXUITheme::imageOfTextFileIcon(QStringLiteral("Typewriter")), 1), manuscript);
+    EXPECT_EQ(pixels(QXUITheme::imageOfTextFileIcon(QString()), 1), manuscript);
+    EXPECT_TRUE(iconHasInk(manuscript, QRect(0, 0, 32, 32)));
+    EXPECT_EQ(pixels(QXUITheme::imageOfTextFileIcon(QStringLiteral("Notebook")), 2).size(), QSize(64, 64)) << "drawn afresh at twice the pixels";
+}
