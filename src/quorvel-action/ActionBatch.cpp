@@ -46,7 +46,13 @@ int runHere(const ActionCommandLine& line, ActionRunner& runner)
     Progress progress(line.files.size());
     int status = 0;
     for (const QString& file : line.files) {
-        const ActionRunner::Outcome outcome = runner.run(line, file);
+        ActionRunner::Outcome outcome;
+        try {
+            outcome = runner.run(line, file);
+        } catch (const std::exception& exception) {
+            // A file that trips an internal check fails alone; the batch goes on.
+            outcome.error = QStringLiteral("The file could not be converted (%1).").arg(QString::fromUtf8(exception.what()));
+        }
         for (const QString& written : outcome.outputs)
             out << written << '\n';
         for (const QString& note : outcome.notes)

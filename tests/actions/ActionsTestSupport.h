@@ -11,6 +11,7 @@
 #include "QVWP/text/QVAttributeNames.h"
 
 #include "platform/foundation/UserDefaults.h"
+#include "platform/text/Font.h"
 #include "platform/text/TextStorage.h"
 
 #include <QCoreApplication>
@@ -78,6 +79,7 @@ inline qv::Ref<QVStyle> paragraphStyle(const QString& displayName)
     auto style = qv::make<QVStyle>();
     style->setDisplayName(displayName);
     style->setStyleName(QVStylesheet::styleNameForDisplayName(displayName));
+    style->setFont(qv::Font::userFontOfSize(12));
     return style;
 }
 
