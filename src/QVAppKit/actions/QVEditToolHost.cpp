@@ -8,6 +8,7 @@
 #include "QVWP/stylesheets/QVStylesheet.h"
 #include "QVWP/text/QVAttributeNames.h"
 
+#include "platform/foundation/UndoManager.h"
 #include "platform/text/TextStorage.h"
 #include "platform/ui/panels/Sheet.h"
 #include "platform/ui/textview/TextView.h"
@@ -60,7 +61,13 @@ void runEditToolAction(qv::TextView& textView, QVAction* action)
 {
     if (!action)
         return;
+    // Every change of one run is one step of Undo.
+    qv::UndoManager* undo = textView.undoManager();
+    if (undo)
+        undo->beginUndoGrouping();
     action->runWithInput(qv::ValueArray { inputForTextView(textView) }, nullptr);
+    if (undo)
+        undo->endUndoGrouping();
 }
 
 void editToolAction(qv::TextView& textView, const qv::RefPtr<QVAction>& action)
