@@ -1,11 +1,14 @@
 #include "QVAppKit/actions/QVEditToolHost.h"
 
 #include "QVAppKit/actions/QVActionController.h"
+#include "QVAppKit/styled/QVStyledPageController.h"
+#include "QVAppKit/textpages/QVPageController.h"
 
 #include "QVWP/actions/QVAction.h"
 #include "QVWP/stylesheets/QVStylesheet.h"
 #include "QVWP/text/QVAttributeNames.h"
 
+#include "platform/foundation/UndoManager.h"
 #include "platform/text/TextStorage.h"
 #include "platform/ui/panels/Sheet.h"
 #include "platform/ui/textview/TextView.h"
@@ -27,8 +30,17 @@ namespace {
 
 qv::ValueDictionary delegateAttributes(qv::TextView& textView)
 {
-    const auto* provider = dynamic_cast<const QVDocumentAttributesProvider*>(textView.delegate());
-    return provider ? provider->documentAttributes() : qv::ValueDictionary();
+    if (const auto* provider = dynamic_cast<const QVDocumentAttributesProvider*>(textView.delegate()))
+        return provider->documentAttributes();
+    // The page controllers of the editors keep the document's attributes and, for styled text, its sheet.
+    const auto* pages = dynamic_cast<const QVPageController*>(textView.delegate());
+    if (!pages)
+        return {};
+    qv::ValueDictionary attributes = pages->documentAttributes();
+    const auto* styled = dynamic_cast<const QVStyledPageController*>(pages);
+    if (styled && styled->stylesheet() && !attributes.value(QVStylesheetDocumentAttribute).object<QVStylesheet>())
+        attributes.insert(QVStylesheetDocumentAttribute, qv::Value(qv::RefPtr<QVStylesheet>(styled->stylesheet())));
+    return attributes;
 }
 
 } // namespace
@@ -49,7 +61,13 @@ void runEditToolAction(qv::TextView& textView, QVAction* action)
 {
     if (!action)
         return;
+    // Every change of one run is one step of Undo.
+    qv::UndoManager* undo = textView.undoManager();
+    if (undo)
+        undo->beginUndoGrouping();
     action->runWithInput(qv::ValueArray { inputForTextView(textView) }, nullptr);
+    if (undo)
+        undo->endUndoGrouping();
 }
 
 void editToolAction(qv::TextView& textView, const qv::RefPtr<QVAction>& action)

@@ -35,10 +35,14 @@ public:
     QString bundleIdentifier;
     QString name; // shown as the title of the action's sheet
     QString vendorTitle; // shown in lists when set
+    QString summary; // one line on what the action does, for hosts that list actions
     QString path; // the bundle's folder; empty for the program's built-in actions
     QStringList acceptedTypes;
     QStringList providedTypes;
     qv::ValueDictionary defaultParameters;
+    // The options a host may set, each {"key", "type" ("integer", "boolean", "string", "path" or "json"),
+    // "summary", and for a choice "values": [{"value", "title"}]}.
+    qv::ValueArray options;
     QString principalClassName;
     Factory principalClass; // none: no action can be made from the bundle
 
@@ -55,6 +59,10 @@ public:
     const qv::ValueDictionary& parameters() const { return m_parameters; }
     // The title shown in lists: the vendor title, else the action's name.
     QString title() const { return m_bundle->vendorTitle.isEmpty() ? m_bundle->name : m_bundle->vendorTitle; }
+
+    // Sets one option ("quoteMode", "formatIndex" ...) as a host's options view or command line gives it;
+    // the base keeps it in the parameters. Actions whose options do more than that override it.
+    virtual void setOption(const QString& key, const qv::Value& value) { m_parameters.insert(key, value); }
 
     // Runs the action; no value (and `error` set) when it fails.
     virtual std::optional<qv::Value> runWithInput(const qv::Value& input, qv::Error* error) = 0;

@@ -1,5 +1,6 @@
 #include "QVWP/actions/QVActionRegistry.h"
 
+#include "QVWP/actions/QVActionModule.h"
 #include "QVWP/actions/QVConverterActions.h"
 #include "QVWP/converters/QVConverterRegistry.h"
 
@@ -29,18 +30,39 @@ QStringList stringList(const QJsonObject& object, const char* key)
     return list;
 }
 
+qv::Value valueFromJSON(const QJsonValue& value)
+{
+    switch (value.type()) {
+    case QJsonValue::String:
+        return value.toString();
+    case QJsonValue::Bool:
+        return value.toBool();
+    case QJsonValue::Double:
+        // Whole numbers stay integers: options such as "quoteMode" are read as integers.
+        if (const double number = value.toDouble(); number == double(qint64(number)))
+            return qint64(number);
+        return value.toDouble();
+    case QJsonValue::Array: {
+        qv::ValueArray array;
+        for (const QJsonValue& item : value.toArray())
+            array.append(valueFromJSON(item));
+        return array;
+    }
+    case QJsonValue::Object: {
+        qv::ValueDictionary dictionary;
+        const QJsonObject object = value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it)
+            dictionary.insert(it.key(), valueFromJSON(*it));
+        return dictionary;
+    }
+    default:
+        return {};
+    }
+}
+
 qv::ValueDictionary dictionaryFromJSON(const QJsonObject& object)
 {
-    qv::ValueDictionary dictionary;
-    for (auto it = object.begin(); it != object.end(); ++it) {
-        if (it->isString())
-            dictionary.insert(it.key(), it->toString());
-        else if (it->isBool())
-            dictionary.insert(it.key(), it->toBool());
-        else if (it->isDouble())
-            dictionary.insert(it.key(), it->toDouble());
-    }
-    return dictionary;
+    return valueFromJSON(object).toDictionary();
 }
 
 } // namespace
@@ -131,7 +153,11 @@ void QVActionRegistry::updateActionsFromPath(const QString& path, QList<qv::Ref<
         bundle->providedTypes = stringList(description, "AMProvides");
         bundle->defaultParameters = dictionaryFromJSON(description.value(QStringLiteral("AMDefaultParameters")).toObject());
         bundle->principalClassName = description.value(QStringLiteral("NSPrincipalClass")).toString();
+        bundle->summary = description.value(QStringLiteral("QVSummary")).toString();
+        bundle->options = valueFromJSON(description.value(QStringLiteral("QVOptions"))).toArray();
         bundle->principalClass = QVConverterActions::principalClassNamed(bundle->principalClassName, m_converters);
+        if (!bundle->principalClass)
+            bundle->principalClass = QVActionModule::principalClass(folder, description.value(QStringLiteral("QVExecutable")).toString(), bundle->principalClassName);
         actions.removeIf([&](const qv::Ref<QVActionBundle>& known) { return known->bundleIdentifier == identifier; });
         actions.append(bundle);
     }

@@ -1,129 +1,186 @@
 #include "QVWP/actions/QVConverterActions.h"
 
+#include "QVWP/actions/QVActionInput.h"
 #include "QVWP/converters/QVConverterRegistry.h"
 #include "QVWP/storage/QVStyledTextStorage.h"
-#include "QVWP/styles/QVStyle.h"
 
 #include "platform/foundation/TypeRegistry.h"
 #include "platform/text/FileWrapper.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include <algorithm>
-
-namespace QVConverterActions {
-
-inline const QString contentType = QStringLiteral("com.quorvel.quorvel.styled-text-object");
-
 namespace {
 
-// Files larger than this are not read into memory by an import.
-constexpr qint64 maximumImportSize = qint64(512) << 20;
+inline const QString actionContentType = QStringLiteral("com.quorvel.quorvel.styled-text-object");
+inline const QString actionRTFType = QStringLiteral("public.rtf");
 
-QString actionName(const QString& type)
+// Files larger than this are not read into memory by an import.
+constexpr qint64 maximumActionImportSize = qint64(512) << 20;
+
+// The class part of an action identifier: the system's own formats have names of their own.
+QString actionName(const QString& type, bool importer)
 {
+    static const QHash<QString, std::pair<QString, QString>> ownNames {
+        { QStringLiteral("public.rtf"), { QStringLiteral("RTFImportAction"), QStringLiteral("RTFExportAction") } },
+        { QStringLiteral("com.quoteunquoteapps.fountain"), { QStringLiteral("FountainImporter"), QStringLiteral("FountainExporter") } },
+        { QStringLiteral("com.finaldraft.fdx"), { QStringLiteral("FDXImporter"), QStringLiteral("FDXExporter") } },
+        { QStringLiteral("com.finaldraft.fcf"), { QStringLiteral("FCFImporter"), QStringLiteral("FCFExporter") } },
+        { QStringLiteral("org.idpf.epub-container"), { QStringLiteral("EPubImporter"), QStringLiteral("EPubExporter") } },
+    };
+    if (auto found = ownNames.constFind(type); found != ownNames.constEnd())
+        return importer ? found->first : found->second;
     static const QHash<QString, QString> names {
-        { QStringLiteral("public.rtf"), QStringLiteral("RTF") },
         { QStringLiteral("com.apple.rtfd"), QStringLiteral("RTFD") },
         { QStringLiteral("public.html"), QStringLiteral("HTML") },
         { QStringLiteral("public.xhtml"), QStringLiteral("XHTML") },
         { QStringLiteral("net.daringfireball.markdown"), QStringLiteral("Markdown") },
         { QStringLiteral("org.textbundle.package"), QStringLiteral("TextBundle") },
-        { QStringLiteral("com.quoteunquoteapps.fountain"), QStringLiteral("Fountain") },
-        { QStringLiteral("org.idpf.epub-container"), QStringLiteral("EPub") },
     };
-    if (auto found = names.constFind(type); found != names.constEnd())
-        return *found;
-    QString name;
-    for (const QString& part : type.split(QLatin1Char('.'), Qt::SkipEmptyParts).mid(1))
-        name += part.left(1).toUpper() + part.mid(1);
-    name.remove(QLatin1Char('-'));
-    return name;
+    QString name = names.value(type);
+    if (name.isEmpty()) {
+        for (const QString& part : type.split(QLatin1Char('.'), Qt::SkipEmptyParts).mid(1))
+            name += part.left(1).toUpper() + part.mid(1);
+        name.remove(QLatin1Char('-'));
+    }
+    return name + (importer ? QStringLiteral("ImportAction") : QStringLiteral("ExportAction"));
 }
 
-QString typeDescription(const QString& type)
+QString convertedTypeDescription(const QString& type)
 {
     const QString description = qv::TypeRegistry::shared().localizedDescription(type);
     return description.isEmpty() ? type : description;
 }
 
-class ImportAction : public QVAction {
-public:
-    ImportAction(qv::Ref<QVActionBundle> bundle, const QVConverterRegistry& converters)
-        : QVAction(std::move(bundle)), m_converters(converters) { }
+QString exportedTextLabel(qsizetype index)
+{
+    return QStringLiteral("text %1").arg(index + 1);
+}
 
-    std::optional<qv::Value> runWithInput(const qv::Value& input, qv::Error* error) override
-    {
-        const QString type = bundle().acceptedTypes.value(0);
-        qv::ValueArray output;
-        for (const qv::Value& item : input.kind() == qv::Value::Kind::Array ? input.toArray() : qv::ValueArray { input }) {
-            const QString path = item.kind() == qv::Value::Kind::Url ? item.toUrl().toLocalFile() : item.toString();
-            QFile handle(path);
-            if (!QFileInfo(path).isFile() || QFileInfo(path).size() > maximumImportSize || !handle.open(QIODevice::ReadOnly)) {
-                qv::setError(error, qv::Error(qv::ErrorDomain::Cocoa, 256, QStringLiteral("The file “%1” couldn't be opened.").arg(QFileInfo(path).fileName()), QFileInfo(path).size() > maximumImportSize ? QStringLiteral("The file is too large to import.") : handle.errorString()));
+} // namespace
+
+// MARK: Import
+
+QVConverterImportAction::QVConverterImportAction(qv::Ref<QVActionBundle> bundle, QString type, bool stopsAtFirstFailure, const QVConverterRegistry& converters)
+    : QVAction(std::move(bundle)), m_converters(converters), m_type(type.isEmpty() ? this->bundle().acceptedTypes.value(0) : std::move(type)), m_stopsAtFirstFailure(stopsAtFirstFailure) { }
+
+QVConverterImportAction::QVConverterImportAction(qv::Ref<QVActionBundle> bundle, QString type, bool stopsAtFirstFailure)
+    : QVConverterImportAction(std::move(bundle), std::move(type), stopsAtFirstFailure, QVConverterRegistry::shared()) { }
+
+std::optional<QVImportedText> QVConverterImportAction::importFile(const QString& path, qv::Error* error)
+{
+    std::optional<QByteArray> data = QVConverterActions::readFileData(path, error);
+    if (!data)
+        return std::nullopt;
+    return QVConverterActions::readText(m_converters, m_type, *data, error);
+}
+
+std::optional<qv::Value> QVConverterImportAction::runWithInput(const qv::Value& input, qv::Error* error)
+{
+    const qv::ValueArray entries = QVActionInput::entries(input, false);
+    qv::ValueArray output;
+    QList<QVActionInput::Failure> failures;
+    for (const qv::Value& entry : entries) {
+        const QString path = QVActionInput::filePath(entry);
+        qv::Error failure;
+        std::optional<QVImportedText> text = path.isEmpty() ? std::nullopt : importFile(path, &failure);
+        if (!text) {
+            if (path.isEmpty())
+                failure = qv::Error(qv::ErrorDomain::Cocoa, 4, QStringLiteral("The input is not a file path."));
+            if (m_stopsAtFirstFailure) {
+                qv::setError(error, failure);
                 return std::nullopt;
             }
-            const QByteArray data = handle.readAll();
-            std::optional<QVConverterRegistry::ReadResult> read = m_converters.read(type, data, error);
-            if (!read)
-                return std::nullopt;
-            output.append(qv::ValueDictionary { { QVActionTextStorageKey, qv::Value(read->textStorage) }, { QVActionDocumentAttributesKey, read->documentAttributes } });
+            failures.append({ path.isEmpty() ? entry.debugString() : QFileInfo(path).fileName(), failure });
+            continue;
         }
-        return qv::Value(output);
+        qv::ValueDictionary dictionary { { QVActionTextStorageKey, qv::Value(text->text) } };
+        if (!text->documentAttributes.isEmpty())
+            dictionary.insert(QVActionDocumentAttributesKey, text->documentAttributes);
+        output.append(dictionary);
     }
+    if (!failures.isEmpty())
+        qv::setError(error, QVActionInput::skippedInputsError(failures, entries.size(), QStringLiteral("imported")));
+    return qv::Value(output);
+}
 
-private:
-    const QVConverterRegistry& m_converters;
-};
+// MARK: Export
 
-class ExportAction : public QVAction {
-public:
-    ExportAction(qv::Ref<QVActionBundle> bundle, const QVConverterRegistry& converters)
-        : QVAction(std::move(bundle)), m_converters(converters) { }
+QVConverterExportAction::QVConverterExportAction(qv::Ref<QVActionBundle> bundle, QString type, bool stopsAtFirstFailure, bool singleAllowed, const QVConverterRegistry& converters)
+    : QVAction(std::move(bundle)), m_converters(converters), m_type(std::move(type)), m_stopsAtFirstFailure(stopsAtFirstFailure), m_singleAllowed(singleAllowed) { }
 
-    std::optional<qv::Value> runWithInput(const qv::Value& input, qv::Error* error) override
-    {
-        const QString type = parameters().value(QStringLiteral("outputUTI")).toString().isEmpty() ? bundle().providedTypes.value(0)
-                                                                                                  : parameters().value(QStringLiteral("outputUTI")).toString();
-        const qv::Value first = input.kind() == qv::Value::Kind::Array && !input.toArray().isEmpty() ? input.toArray().first() : input;
-        const auto* text = first.toDictionary().value(QVActionTextStorageKey).object<qv::AttributedString>();
-        if (!text) {
-            qv::setError(error, qv::Error(QVConverterErrorDomain, QVConverterRegistry::NoWriterForType, QStringLiteral("There is no text to export.")));
+QVConverterExportAction::QVConverterExportAction(qv::Ref<QVActionBundle> bundle, QString type, bool stopsAtFirstFailure, bool singleAllowed)
+    : QVConverterExportAction(std::move(bundle), std::move(type), stopsAtFirstFailure, singleAllowed, QVConverterRegistry::shared()) { }
+
+QString QVConverterExportAction::outputType() const
+{
+    if (!m_type.isEmpty())
+        return m_type;
+    const QString parameter = parameters().value(QStringLiteral("outputUTI")).toString();
+    return parameter.isEmpty() ? bundle().providedTypes.value(0) : parameter;
+}
+
+qv::ValueDictionary QVConverterExportAction::exportedAttributes(const qv::ValueDictionary& entry) const
+{
+    return entry.value(QVActionDocumentAttributesKey).toDictionary();
+}
+
+bool QVConverterExportAction::exportText(const qv::TextStorage& text, const qv::ValueDictionary& attributes, const QString& type, const QString& path, qv::Error* error)
+{
+    return QVConverterActions::writeText(m_converters, type, text, attributes, path, error);
+}
+
+std::optional<qv::Value> QVConverterExportAction::runWithInput(const qv::Value& input, qv::Error* error)
+{
+    const qv::ValueArray entries = QVActionInput::entries(input, m_singleAllowed);
+    const QString type = outputType();
+    QString path = QVActionInput::pathForBase(parameters().value(QStringLiteral("newFileFolderPath")).toString(), parameters().value(QStringLiteral("newFileName")).toString());
+    // A name without an extension gets the type's.
+    if (const QString extension = qv::TypeRegistry::shared().preferredExtension(type); !path.isEmpty() && !extension.isEmpty() && QFileInfo(path).suffix().isEmpty())
+        path += QLatin1Char('.') + extension;
+    qv::ValueArray written;
+    QList<QVActionInput::Failure> failures;
+    qsizetype texts = 0;
+    for (qsizetype index = 0; index < entries.size(); ++index) {
+        qv::TextStorage* text = QVActionInput::textStorage(entries[index]);
+        if (!text)
+            continue;
+        ++texts;
+        qv::Error failure;
+        const QString target = QVActionInput::numberedPath(path, texts);
+        bool done = false;
+        if (path.isEmpty())
+            failure = qv::Error(qv::ErrorDomain::Cocoa, 4, QStringLiteral("The export has no place to write to."));
+        else
+            done = exportText(*text, exportedAttributes(entries[index].toDictionary()), type, target, &failure);
+        if (done) {
+            written.append(target);
+            continue;
+        }
+        if (m_stopsAtFirstFailure) {
+            qv::setError(error, failure);
             return std::nullopt;
         }
-        const QString folder = parameters().value(QStringLiteral("newFileFolderPath")).toString();
-        // The name is the last component only: a name from a title never leads out of the folder.
-        QString name = QFileInfo(parameters().value(QStringLiteral("newFileName")).toString()).fileName();
-        if (folder.isEmpty() || name.isEmpty() || name == QLatin1String("..")) {
-            qv::setError(error, qv::Error(qv::ErrorDomain::Cocoa, 4, QStringLiteral("The export has no place to write to.")));
-            return std::nullopt;
-        }
-        if (const QString extension = qv::TypeRegistry::shared().preferredExtension(type); !extension.isEmpty() && QFileInfo(name).suffix().isEmpty())
-            name += QLatin1Char('.') + extension;
-        qv::RefPtr<qv::FileWrapper> file = m_converters.write(type, *text, first.toDictionary().value(QVActionDocumentAttributesKey).toDictionary(), error);
-        if (!file)
-            return std::nullopt;
-        const QString path = QDir(folder).filePath(name);
-        if (qv::Result<void> written = file->writeToPath(path); !written) {
-            qv::setError(error, written.error());
-            return std::nullopt;
-        }
-        return qv::Value(path);
+        failures.append({ exportedTextLabel(index), failure });
     }
+    if (!failures.isEmpty())
+        qv::setError(error, QVActionInput::skippedInputsError(failures, texts, QStringLiteral("exported")));
+    return qv::Value(written);
+}
 
-private:
-    const QVConverterRegistry& m_converters;
-};
+// MARK: Bundles
+
+namespace QVConverterActions {
+
+namespace {
 
 qv::Ref<QVActionBundle> makeBundle(const QString& type, bool importer, const QVConverterRegistry& converters)
 {
     auto bundle = qv::make<QVActionBundle>();
     bundle->bundleIdentifier = importer ? importActionIdentifier(type) : exportActionIdentifier(type);
-    bundle->name = (importer ? QStringLiteral("Import %1") : QStringLiteral("Export %1")).arg(typeDescription(type));
-    bundle->acceptedTypes = { importer ? type : contentType };
-    bundle->providedTypes = { importer ? contentType : type };
+    bundle->name = (importer ? QStringLiteral("Import %1") : QStringLiteral("Export %1")).arg(convertedTypeDescription(type));
+    bundle->acceptedTypes = { importer ? type : actionContentType };
+    bundle->providedTypes = { importer ? actionContentType : type };
     if (!importer)
         bundle->defaultParameters = { { QStringLiteral("newFileFolderPath"), QString() }, { QStringLiteral("newFileName"), QString() } };
     bundle->principalClassName = importer ? QStringLiteral("QVConverterImportAction") : QStringLiteral("QVConverterExportAction");
@@ -131,25 +188,38 @@ qv::Ref<QVActionBundle> makeBundle(const QString& type, bool importer, const QVC
     return bundle;
 }
 
+qv::Ref<QVActionBundle> retained(const QVActionBundle& bundle)
+{
+    return qv::Ref<QVActionBundle>(const_cast<QVActionBundle&>(bundle));
+}
+
 } // namespace
 
 QString importActionIdentifier(const QString& type)
 {
-    return QStringLiteral("com.quorvel.Automator.%1ImportAction").arg(actionName(type));
+    return QStringLiteral("com.quorvel.Automator.") + actionName(type, true);
 }
 
 QString exportActionIdentifier(const QString& type)
 {
-    return QStringLiteral("com.quorvel.Automator.%1ExportAction").arg(actionName(type));
+    return QStringLiteral("com.quorvel.Automator.") + actionName(type, false);
 }
 
 QVActionBundle::Factory principalClassNamed(const QString& name, const QVConverterRegistry& converters)
 {
     const QVConverterRegistry* registry = &converters;
-    if (name == QLatin1String("QVConverterImportAction"))
-        return [registry](const QVActionBundle& bundle, qv::Error*) -> qv::RefPtr<QVAction> { return qv::make<ImportAction>(qv::Ref<QVActionBundle>(const_cast<QVActionBundle&>(bundle)), *registry); };
-    if (name == QLatin1String("QVConverterExportAction"))
-        return [registry](const QVActionBundle& bundle, qv::Error*) -> qv::RefPtr<QVAction> { return qv::make<ExportAction>(qv::Ref<QVActionBundle>(const_cast<QVActionBundle&>(bundle)), *registry); };
+    if (name == QLatin1String("QVConverterImportAction")) {
+        return [registry](const QVActionBundle& bundle, qv::Error*) -> qv::RefPtr<QVAction> {
+            const bool rtf = bundle.acceptedTypes.value(0) == actionRTFType;
+            return qv::make<QVConverterImportAction>(retained(bundle), QString(), rtf, *registry);
+        };
+    }
+    if (name == QLatin1String("QVConverterExportAction")) {
+        return [registry](const QVActionBundle& bundle, qv::Error*) -> qv::RefPtr<QVAction> {
+            const bool rtf = bundle.providedTypes.value(0) == actionRTFType;
+            return qv::make<QVConverterExportAction>(retained(bundle), QString(), rtf, rtf, *registry);
+        };
+    }
     return nullptr;
 }
 
@@ -161,6 +231,60 @@ QList<qv::Ref<QVActionBundle>> bundlesForConverters(const QVConverterRegistry& c
     for (const QString& type : converters.writableTypes())
         bundles.append(makeBundle(type, false, converters));
     return bundles;
+}
+
+std::optional<QByteArray> readFileData(const QString& path, qv::Error* error)
+{
+    const QFileInfo info(path);
+    const QString name = info.fileName();
+    const auto fail = [&](const QString& reason) {
+        qv::setError(error, qv::Error(qv::ErrorDomain::Cocoa, 256, QStringLiteral("The file “%1” couldn’t be opened.").arg(name), reason));
+        return std::nullopt;
+    };
+    if (!info.exists())
+        return fail(QStringLiteral("There is no such file."));
+    if (info.isDir())
+        return fail(QStringLiteral("It is a folder, not a file."));
+    if (!info.isFile())
+        return fail(QStringLiteral("It is not a regular file."));
+    if (info.size() > maximumActionImportSize)
+        return fail(QStringLiteral("The file is too large to import."));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(file.errorString());
+    return file.readAll();
+}
+
+std::optional<QVImportedText> readText(const QVConverterRegistry& converters, const QString& type, const QByteArray& data, qv::Error* error)
+{
+    std::optional<QVConverterRegistry::ReadResult> read = converters.read(type, data, error);
+    if (!read)
+        return std::nullopt;
+    return QVImportedText { qv::Ref<qv::TextStorage>(*read->textStorage), read->documentAttributes };
+}
+
+std::optional<QByteArray> textData(const QVConverterRegistry& converters, const QString& type, const qv::AttributedString& text, const qv::ValueDictionary& attributes, qv::Error* error)
+{
+    qv::RefPtr<qv::FileWrapper> file = converters.write(type, text, attributes, error);
+    if (!file)
+        return std::nullopt;
+    if (!file->isRegularFile()) {
+        qv::setError(error, qv::Error(QVConverterErrorDomain, QVConverterRegistry::NoWriterForType, QStringLiteral("The text could not be written as a single file.")));
+        return std::nullopt;
+    }
+    return file->regularFileContents();
+}
+
+bool writeText(const QVConverterRegistry& converters, const QString& type, const qv::AttributedString& text, const qv::ValueDictionary& attributes, const QString& path, qv::Error* error)
+{
+    qv::RefPtr<qv::FileWrapper> file = converters.write(type, text, attributes, error);
+    if (!file)
+        return false;
+    if (qv::Result<void> written = file->writeToPath(path); !written) {
+        qv::setError(error, written.error());
+        return false;
+    }
+    return true;
 }
 
 } // namespace QVConverterActions

@@ -1,5 +1,7 @@
 #include "QuorvelApp/shell/QuorvelMainMenu.h"
 
+#include "QVAppKit/actions/QVActionMenuCommands.h"
+
 using qv::MenuTableEntry;
 namespace Flag = qv::EventModifierFlag;
 
@@ -37,6 +39,7 @@ QList<MenuTableEntry> fileMenu()
         separator,
         item("Import…", "importDocument"),
         item("Export…", "exportDocument", "e", CommandOption),
+        item("Convert Files…", "convertFilesWithAction"),
         separator,
         item("Page Setup…", "runPageLayout", "P"),
         item("Print…", "printDocument", "p"),
@@ -137,6 +140,19 @@ QList<MenuTableEntry> formatMenu()
                             item("Justify", "alignJustified"),
                             item("Align Right", "alignRight", "}"),
                         }),
+        submenu("Text Tools", {
+                                  item("Replace Styles…", "replaceStyles"),
+                                  item("Apply Styles by Matching Text…", "applyStylesByMatchingText"),
+                                  separator,
+                                  item("Change Typography…", "changeTypography"),
+                                  item("Convert to Smart Quotes", "convertToSmartQuotes"),
+                                  item("Convert to Straight Quotes", "convertToStraightQuotes"),
+                                  item("Convert Underlining to Italics", "convertUnderliningToItalics"),
+                                  item("Convert Italics to Underline", "convertItalicsToUnderline"),
+                                  separator,
+                                  item("Add Leading Tabs", "addLeadingTabs"),
+                                  item("Remove Leading Tabs", "removeLeadingTabs"),
+                              }),
     };
 }
 
@@ -171,6 +187,8 @@ QList<MenuTableEntry> helpMenu()
 
 const QList<MenuTableEntry>& quorvelMainMenu()
 {
+    // The document actions' commands answer from the application (File) and the text views (Format).
+    QVActionMenuCommands::install();
     static const QList<MenuTableEntry> table = {
         submenu("&File", fileMenu()),
         submenu("&Edit", editMenu()),

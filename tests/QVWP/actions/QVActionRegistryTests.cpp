@@ -179,8 +179,9 @@ TEST(QVActionRegistryTests, ConverterActionsImportAndExportThroughTheConverters)
     exporter->parameters().insert(QStringLiteral("newFileName"), QStringLiteral("../book"));
     std::optional<qv::Value> written = exporter->runWithInput(qv::ValueArray { result }, &error);
     ASSERT_TRUE(written) << error.message().toStdString();
-    EXPECT_EQ(written->toString(), f.folder.filePath(QStringLiteral("book.epub")));
-    QFile book(written->toString());
+    ASSERT_EQ(written->toArray().size(), 1);
+    EXPECT_EQ(written->toArray().first().toString(), f.folder.filePath(QStringLiteral("book.epub")));
+    QFile book(written->toArray().first().toString());
     ASSERT_TRUE(book.open(QIODevice::ReadOnly));
     EXPECT_TRUE(book.read(58).endsWith("mimetypeapplication/epub+zip"));
 

@@ -1,0 +1,163 @@
+#include "ActionsTestSupport.h"
+
+#include "QVAppKit/actions/QVActionController.h"
+
+#include "platform/text/AttributeNames.h"
+
+#include <QComboBox>
+
+using actionstest::Actions;
+using actionstest::paragraphStyle;
+using actionstest::stylesheetWith;
+using actionstest::textDictionary;
+
+namespace {
+
+const QStringList templateStyles { QStringLiteral("Chapter Title"), QStringLiteral("Section Separator"), QStringLiteral("Section Text"), QStringLiteral("Scene Heading"), QStringLiteral("Body") };
+
+// A text whose paragraphs all carry the sheet's "Body" style, in its font.
+qv::Ref<qv::TextStorage> bodyText(const QString& text, QVStylesheet& sheet)
+{
+    return qv::make<qv::TextStorage>(text, qv::ValueDictionary { { QVParagraphStyleAttributeName, qv::Value(sheet.styleForDisplayName(QStringLiteral("Body"))) }, { qv::FontAttributeName, qv::Value(qv::Font::userFontOfSize(12)) } });
+}
+
+QStringList paragraphStyles(const qv::TextStorage& text)
+{
+    QStringList names;
+    for (qint64 location = 0; location < text.length();) {
+        const qv::Range paragraph = text.paragraphRangeForRange({ location, 0 });
+        const auto* style = text.attribute(QVParagraphStyleAttributeName, paragraph.location).object<QVStyle>();
+        names.append(style ? style->displayName() : QString());
+        location = paragraph.location + paragraph.length;
+    }
+    return names;
+}
+
+// The action prepared by the edit-tool sheet with the sheet as current and target style sheet.
+qv::Ref<QVActionController> hostFor(const qv::Ref<QVAction>& action, const qv::Ref<QVStylesheet>& sheet)
+{
+    auto controller = qv::make<QVActionController>();
+    controller->parameters().insert(QStringLiteral("stylesheet"), qv::Value(sheet));
+    controller->parameters().insert(QStringLiteral("targetStylesheet"), qv::Value(sheet));
+    controller->setAction(qv::RefPtr<QVAction>(action));
+    return controller;
+}
+
+TEST(StyleActionsTests, MatchingTextAppliesTheFirstRowThatBeginsAParagraph)
+{
+    Actions actions;
+    qv::Ref<QVStylesheet> sheet = stylesheetWith(templateStyles);
+    qv::Ref<QVAction> action = actions.make(QStringLiteral("ApplyStylesByMatchingText"));
+    qv::Ref<QVActionController> host = hostFor(action, sheet);
+    // The default rows whose styles the sheet has, in their order.
+    qv::ValueArray patterns;
+    for (const qv::Value& row : action->parameters().value(QStringLiteral("styleMap")).toArray())
+        patterns.append(row.toDictionary().value(QStringLiteral("textPattern")));
+    EXPECT_EQ(patterns, (qv::ValueArray { QStringLiteral("Chapter"), QStringLiteral("#"), QStringLiteral("*"), QStringLiteral("INT"), QStringLiteral("EXT"), QStringLiteral("I/E") }));
+
+    auto text = bodyText(QStringLiteral("chapter one\nINT. HOUSE\nC\n#\nIt rained."), *sheet);
+    qv::ValueDictionary entry = textDictionary(text, { { QVStylesheetDocumentAttribute, qv::Value(sheet) } });
+    std::optional<qv::Value> result = action->runWithInput(qv::ValueArray { entry, QStringLiteral("not a text") }, nullptr);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->toArray().size(), 1); // the string is dropped
+    // "INT" comes after "*" in the rows, so "*" takes that paragraph; a one-letter paragraph is no chapter.
+    EXPECT_EQ(paragraphStyles(*text), (QStringList { QStringLiteral("Chapter Title"), QStringLiteral("Section Text"), QStringLiteral("Section Text"), QStringLiteral("Section Separator"), QStringLiteral("Section Text") }));
+}
+
+TEST(StyleActionsTests, MatchingTextTriesTheNextRowWhenAStyleIsMissingAndWorksOnWholeParagraphs)
+{
+    Actions actions;
+    qv::Ref<QVStylesheet> sheet = stylesheetWith(templateStyles);
+    qv::Ref<QVAction> action = actions.make(QStringLiteral("ApplyStylesByMatchingText"));
+    qv::Ref<QVActionController> host = hostFor(action, sheet);
+    action->setOption(QStringLiteral("styleMap"), qv::ValueArray {
+                                                      qv::ValueDictionary { { QStringLiteral("textPattern"), QStringLiteral("INT") }, { QStringLiteral("replacementStyle"), QStringLiteral("No Such Style") } },
+                                                      qv::ValueDictionary { { QStringLiteral("textPattern"), QStringLiteral("int") }, { QStringLiteral("replacementStyle"), QStringLiteral("Scene Heading") } },
+                                                  });
+    auto text = bodyText(QStringLiteral("Intro\nINT. YARD\nInt. Hall"), *sheet);
+    qv::ValueDictionary entry = textDictionary(text, { { QVStylesheetDocumentAttribute, qv::Value(sheet) } });
+    entry.insert(QVActionRangeKey, qv::Range { 8, 3 }); // inside the second paragraph only
+    ASSERT_TRUE(action->runWithInput(entry, nullptr));
+    EXPECT_EQ(paragraphStyles(*text), (QStringList { QStringLiteral("Body"), QStringLiteral("Scene Heading"), QStringLiteral("Body") }));
+}
+
+TEST(StyleActionsTests, WithoutAHostMatchingTextUsesTheTextsOwnSheet)
+{
+    Actions actions;
+    qv::Ref<QVStylesheet> sheet = stylesheetWith(templateStyles);
+    qv::Ref<QVAction> action = actions.make(QStringLiteral("ApplyStylesByMatchingText"));
+    action->setOption(QStringLiteral("styleMap"), qv::ValueArray { qv::ValueDictionary { { QStringLiteral("textPattern"), QStringLiteral("#") }, { QStringLiteral("replacementStyle"), QStringLiteral("Section Separator") } } });
+    // No style sheet anywhere: nothing changes, the dictionary still comes back.
+    auto bare = qv::make<qv::TextStorage>(QStringLiteral("#"));
+    std::optional<qv::Value> result = action->runWithInput(qv::ValueArray { textDictionary(bare) }, nullptr);
+    ASSERT_TRUE(result && result->toArray().size() == 1);
+    EXPECT_EQ(paragraphStyles(*bare), QStringList { QString() });
+    auto text = bodyText(QStringLiteral("#\nText"), *sheet);
+    ASSERT_TRUE(action->runWithInput(textDictionary(text, { { QVStylesheetDocumentAttribute, qv::Value(sheet) } }), nullptr));
+    EXPECT_EQ(paragraphStyles(*text), (QStringList { QStringLiteral("Section Separator"), QStringLiteral("Body") }));
+}
+
+TEST(StyleActionsTests, ReplaceStylesOffersTheSheetsAndFillsOneRowPerStyle)
+{
+    Actions actions;
+    qv::Ref<QVStylesheet> sheet = stylesheetWith({ QStringLiteral("Scene Heading"), QStringLiteral("Action"), QStringLiteral("Body") });
+    qv::Ref<QVAction> action = actions.make(QStringLiteral("ReplaceStyles"));
+    qv::Ref<QVActionController> host = hostFor(action, sheet);
+    auto* popup = action->view()->findChild<QComboBox*>(QStringLiteral("stylesheetPopup"));
+    ASSERT_TRUE(popup);
+    QStringList items;
+    for (int index = 0; index < popup->count(); ++index)
+        items.append(popup->itemText(index));
+    // Current and target are one sheet: no "Project Stylesheet".
+    EXPECT_EQ(items, (QStringList { QStringLiteral("Current Stylesheet"), QString(), QStringLiteral("Choose...") }));
+    QStringList rows;
+    for (const qv::Value& row : action->parameters().value(QStringLiteral("styleMap")).toArray())
+        rows.append(row.toDictionary().value(QStringLiteral("currentStyle")).toString());
+    EXPECT_EQ(rows, (QStringList { QStringLiteral("Action"), QStringLiteral("Body"), QStringLiteral("Scene Heading") }));
+    // Run as prepared (no replacements chosen): nothing changes.
+    auto text = bodyText(QStringLiteral("Words"), *sheet);
+    ASSERT_TRUE(action->runWithInput(qv::ValueArray { textDictionary(text, { { QVStylesheetDocumentAttribute, qv::Value(sheet) } }) }, nullptr));
+    EXPECT_EQ(paragraphStyles(*text), QStringList { QStringLiteral("Body") });
+}
+
+TEST(StyleActionsTests, ReplaceStylesTakesTheFirstRowOfAStyle)
+{
+    Actions actions;
+    qv::Ref<QVStylesheet> sheet = stylesheetWith({ QStringLiteral("Action"), QStringLiteral("Body"), QStringLiteral("Quote") });
+    qv::Ref<QVAction> action = actions.make(QStringLiteral("ReplaceStyles"));
+    qv::Ref<QVActionController> host = hostFor(action, sheet);
+    action->setOption(QStringLiteral("styleMap"), qv::ValueArray {
+                                                      qv::ValueDictionary { { QStringLiteral("currentStyle"), QStringLiteral("Body") }, { QStringLiteral("replacementStyle"), QStringLiteral("Quote") } },
+                                                      qv::ValueDictionary { { QStringLiteral("currentStyle"), QStringLiteral("Body") }, { QStringLiteral("replacementStyle"), QStringLiteral("Action") } },
+                                                  });
+    auto text = bodyText(QStringLiteral("One\nTwo"), *sheet);
+    const qv::Value entry = textDictionary(text, { { QVStylesheetDocumentAttribute, qv::Value(sheet) } });
+    ASSERT_EQ(action->runWithInput(entry, nullptr), entry); // answers its input as given
+    EXPECT_EQ(paragraphStyles(*text), (QStringList { QStringLiteral("Quote"), QStringLiteral("Quote") }));
+    EXPECT_EQ(sheet->styles().size(), 3); // nothing imported from the sheet itself
+}
+
+TEST(StyleActionsTests, ReplacementsFromAnRTFFileAreImportedIntoTheTextsSheet)
+{
+    Actions actions;
+    const QString file = actions.write(QStringLiteral("styles.rtf"), "{\\rtf1\\ansi{\\stylesheet{\\s0 Normal;}{\\s1\\b Fancy;}}\\pard\\s1 x\\par}");
+    qv::Ref<QVStylesheet> sheet = stylesheetWith({ QStringLiteral("Body") });
+    qv::Ref<QVAction> action = actions.make(QStringLiteral("ReplaceStyles"));
+    action->setOption(QStringLiteral("stylesheetPath"), file);
+    QStringList offered;
+    for (const qv::Value& name : action->parameters().value(QStringLiteral("availableStyles")).toArray())
+        offered.append(name.toString());
+    EXPECT_TRUE(offered.contains(QStringLiteral("Fancy"))) << offered.join(QLatin1Char(',')).toStdString();
+    action->setOption(QStringLiteral("styleMap"), qv::ValueArray { qv::ValueDictionary { { QStringLiteral("currentStyle"), QStringLiteral("Body") }, { QStringLiteral("replacementStyle"), QStringLiteral("Fancy") } } });
+    auto text = bodyText(QStringLiteral("Plain"), *sheet);
+    ASSERT_TRUE(action->runWithInput(qv::ValueArray { textDictionary(text, { { QVStylesheetDocumentAttribute, qv::Value(sheet) } }) }, nullptr));
+    EXPECT_EQ(paragraphStyles(*text), QStringList { QStringLiteral("Fancy") });
+    EXPECT_TRUE(sheet->styleForDisplayName(QStringLiteral("Fancy")));
+    // A file that is not RTF gives no sheet: the text stays as it is.
+    action->setOption(QStringLiteral("stylesheetPath"), actions.write(QStringLiteral("not.rtf"), "no styles here"));
+    auto untouched = bodyText(QStringLiteral("Plain"), *sheet);
+    ASSERT_TRUE(action->runWithInput(qv::ValueArray { textDictionary(untouched, { { QVStylesheetDocumentAttribute, qv::Value(sheet) } }) }, nullptr));
+    EXPECT_EQ(paragraphStyles(*untouched), QStringList { QStringLiteral("Body") });
+}
+
+} // namespace
