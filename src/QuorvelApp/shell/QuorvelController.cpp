@@ -93,6 +93,7 @@ QuorvelController::QuorvelController(QuorvelControllerHost& host, QString resour
     addActionHandler(QStringLiteral("orderFrontAboutPanel"), [this](QObject*) { m_host.showAboutPanel(); });
     addActionHandler(QStringLiteral("showPreferences"), [this](QObject*) { showPreferences(); });
     registerTextCheckingActions();
+    registerHelpActions();
 }
 
 QuorvelController::~QuorvelController()

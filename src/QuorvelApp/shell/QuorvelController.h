@@ -81,6 +81,10 @@ public:
     bool applicationShouldOpenUntitledFile() const;
     bool applicationOpenUntitledFile();
 
+    // A new untitled project from the getting-started guide shipped with the program (the web guide
+    // when the program has none). Answers whether something opened.
+    bool showGettingStartedGuide();
+
     // The preferences window (General, Text Editing, Appearance, Plugins), made on first use and kept.
     void showPreferences();
     QXPreferencesController& preferencesController();
@@ -133,6 +137,7 @@ public:
 private:
     void showLaunchWindow(QuorvelLaunchWindow window);
     void registerTextCheckingActions();
+    void registerHelpActions();
     void stopObservingAppearance();
 
     QuorvelControllerHost& m_host;
