@@ -10,14 +10,18 @@
 #include <QApplication>
 #include <QDebug>
 
-AppControllerHost::AppControllerHost() = default;
+AppControllerHost::AppControllerHost(ProjectDocumentCommands& commands)
+    : m_launchWindows(commands)
+{
+}
+
 AppControllerHost::~AppControllerHost() = default;
 
-void AppControllerHost::showOnboardingWindow() { qInfo("Launch window: onboarding"); }
+void AppControllerHost::showOnboardingWindow() { m_launchWindows.showOnboardingWindow(); }
 
-void AppControllerHost::showWhatsNewWindow() { qInfo("Launch window: what's new"); }
+void AppControllerHost::showWhatsNewWindow() { m_launchWindows.showWhatsNewWindow(); }
 
-void AppControllerHost::showWelcomeWindow() { qInfo("Launch window: welcome"); }
+void AppControllerHost::showWelcomeWindow() { m_launchWindows.showWelcomeWindow(); }
 
 void AppControllerHost::showAboutPanel()
 {

@@ -1,9 +1,10 @@
 #pragma once
 
-// The application delegate's host in the running program: the documents are the document controller's.
-// The launch windows and the crash reporter are not built yet: until they are, the host logs the window
-// the launch chose.
+// The application delegate's host in the running program: the documents are the document controller's,
+// the launch windows are LaunchWindows'. The crash reporter is not built yet: until it is, the host logs
+// the crash log offered.
 
+#include "QuorvelApp/launch/LaunchWindows.h"
 #include "QuorvelApp/shell/QuorvelControllerHost.h"
 
 #include <memory>
@@ -14,13 +15,13 @@ class Alert;
 
 class AppControllerHost : public QuorvelControllerHost {
 public:
-    AppControllerHost();
+    explicit AppControllerHost(ProjectDocumentCommands& commands);
     ~AppControllerHost() override;
     void showOnboardingWindow() override;
     void showWhatsNewWindow() override;
     void showWelcomeWindow() override;
     void showAboutPanel() override;
-    void closeOnboardingWindow() override { }
+    void closeOnboardingWindow() override { m_launchWindows.closeOnboardingWindow(); }
     void showCrashReporter(const QString& crashLogPath) override;
     qsizetype numberOfDocuments() const override;
     qsizetype numberOfDocumentsToRestore() const override;
@@ -30,5 +31,6 @@ public:
     void terminate() override;
 
 private:
+    LaunchWindows m_launchWindows;
     std::unique_ptr<qv::Alert> m_aboutPanel;
 };

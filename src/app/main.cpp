@@ -39,7 +39,8 @@ int main(int argc, char** argv)
     QuorvelDocument::registerComponentMaker([](QuorvelDocument& document) { return std::make_unique<ProjectUpgrade>(document); });
     QuorvelDocument::registerComponentMaker([](QuorvelDocument& document) { return std::make_unique<ProjectBackups>(document); });
     QuorvelDocument::registerComponentMaker([](QuorvelDocument& document) { return std::make_unique<ProjectSearch>(document); });
-    AppControllerHost host;
+    const qv::Ref<ProjectDocumentCommands> projectCommands = qv::make<ProjectDocumentCommands>();
+    AppControllerHost host(*projectCommands);
     const qv::Ref<QuorvelController> controller = qv::make<QuorvelController>(host);
     controller->applicationWillFinishLaunching();
 
@@ -48,7 +49,6 @@ int main(int argc, char** argv)
     // commands nobody answers yet are disabled. Each project opens in a window of its own; while no
     // project is open the start window holds the menu bar. It comes back where and as it was when the
     // program last quit.
-    const qv::Ref<ProjectDocumentCommands> projectCommands = qv::make<ProjectDocumentCommands>();
     projectCommands->install();
     controller->setNextResponder(projectCommands.ptr());
     const qv::Ref<qv::WindowController> mainWindowController = qv::make<qv::WindowController>();

@@ -57,7 +57,7 @@ void ProjectDocumentCommands::install()
         if (auto* project = dynamic_cast<QuorvelDocument*>(&document))
             ProjectWindows::show(*project);
     });
-    controller.setOpenPanelRunner([this] { runOpenPanel(); });
+    controller.setOpenPanelRunner([this] { static_cast<void>(runOpenPanel()); });
 }
 
 void ProjectDocumentCommands::installRecentDocumentsMenu(QMenuBar& bar)
@@ -94,16 +94,17 @@ void ProjectDocumentCommands::newDocument()
         presentError(error);
 }
 
-void ProjectDocumentCommands::runOpenPanel()
+bool ProjectDocumentCommands::runOpenPanel()
 {
     qv::OpenPanel panel;
     panel.setCanChooseFiles(true);
     panel.setAllowedFileTypes(QuorvelDocument::readableTypes());
     panel.setAllowsOtherFileTypes(true);
     if (panel.runModal() != qv::ModalResponseOK)
-        return;
+        return false;
     for (const QUrl& url : panel.URLs())
         openURL(url);
+    return true;
 }
 
 void ProjectDocumentCommands::openURL(const QUrl& url)

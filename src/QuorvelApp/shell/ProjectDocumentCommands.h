@@ -27,8 +27,8 @@ public:
     void installRecentDocumentsMenu(QMenuBar& bar);
 
     void newDocument();
-    // The open panel (a dialog of the desktop); the chosen files open.
-    void runOpenPanel();
+    // The open panel (a dialog of the desktop); the chosen files open. False when the user cancelled.
+    bool runOpenPanel();
     // Opens the project; an error goes to an alert (on the window the request came from, if any).
     void openURL(const QUrl& url);
 

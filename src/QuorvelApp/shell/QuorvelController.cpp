@@ -1,12 +1,19 @@
 #include "QuorvelApp/shell/QuorvelController.h"
 
+#include "QuorvelApp/preferences/QXPreferencesController.h"
+#include "QuorvelApp/preferences/QuorvelActionPreferencePaneExtension.h"
+#include "QuorvelApp/preferences/QuorvelTextEditingPreferencePaneExtension.h"
+#include "QuorvelApp/preferences/QuorvelThemePreferencePaneExtension.h"
+#include "QuorvelApp/preferences/QuorvelUIPreferencePaneExtension.h"
 #include "QuorvelApp/shell/CrashLogFolder.h"
 #include "QuorvelApp/shell/QuorvelAdditions.h"
 #include "QuorvelApp/shell/QuorvelControllerHost.h"
 #include "QuorvelApp/shell/QuorvelDefaults.h"
 #include "QuorvelApp/shell/WorkingCopySalvage.h"
 
+#include "QVAppKit/actions/QVActionPreferencesController.h"
 #include "QVAppKit/files/QVAppKitExtensions.h"
+#include "QVAppKit/snippets/QXSnippetController.h"
 #include "QVAppKit/themes/QXThemeRegistry.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaultsController.h"
@@ -84,7 +91,9 @@ QuorvelController::QuorvelController(QuorvelControllerHost& host, QString resour
     m_updater.setDelegate(this);
     addActionHandler(QStringLiteral("terminate"), [this](QObject*) { doTerminate(); });
     addActionHandler(QStringLiteral("orderFrontAboutPanel"), [this](QObject*) { m_host.showAboutPanel(); });
+    addActionHandler(QStringLiteral("showPreferences"), [this](QObject*) { showPreferences(); });
     registerTextCheckingActions();
+    registerHelpActions();
 }
 
 QuorvelController::~QuorvelController()
@@ -214,6 +223,22 @@ std::optional<QString> QuorvelController::checkForCrashReports()
     }
     return std::nullopt;
 }
+
+QXPreferencesController& QuorvelController::preferencesController()
+{
+    if (!m_preferencesController) {
+        m_preferencesController = qv::make<QXPreferencesController>();
+        m_preferencesController->addPreferencePaneExtension(qv::make<QuorvelUIPreferencePaneExtension>(m_updater));
+        m_preferencesController->addPreferencePaneExtension(
+            qv::make<QuorvelTextEditingPreferencePaneExtension>(QXSnippetController::sharedInstance()));
+        m_preferencesController->addPreferencePaneExtension(qv::make<QuorvelThemePreferencePaneExtension>(QXThemeRegistry::sharedRegistry()));
+        m_preferencesController->addPreferencePaneExtension(
+            qv::make<QuorvelActionPreferencePaneExtension>(QVActionPreferencesController::sharedInstance()));
+    }
+    return *m_preferencesController;
+}
+
+void QuorvelController::showPreferences() { preferencesController().showWindow(); }
 
 bool QuorvelController::applicationShouldOpenUntitledFile() const { return preference(QXShowWelcomeWindow).toBool(); }
 

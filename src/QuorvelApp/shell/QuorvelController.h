@@ -41,6 +41,7 @@
 
 class QuorvelControllerHost;
 class QObject;
+class QXPreferencesController;
 
 class QuorvelController : public qv::Object,
                           public qv::Responder,
@@ -79,6 +80,14 @@ public:
     // The desktop would make an empty document: the welcome window opens instead, if wanted.
     bool applicationShouldOpenUntitledFile() const;
     bool applicationOpenUntitledFile();
+
+    // A new untitled project from the getting-started guide shipped with the program (the web guide
+    // when the program has none). Answers whether something opened.
+    bool showGettingStartedGuide();
+
+    // The preferences window (General, Text Editing, Appearance, Plugins), made on first use and kept.
+    void showPreferences();
+    QXPreferencesController& preferencesController();
 
     // Quitting.
     void doTerminate();
@@ -128,6 +137,7 @@ public:
 private:
     void showLaunchWindow(QuorvelLaunchWindow window);
     void registerTextCheckingActions();
+    void registerHelpActions();
     void stopObservingAppearance();
 
     QuorvelControllerHost& m_host;
@@ -138,5 +148,6 @@ private:
     qv::RunningInstances m_runningInstances;
     std::optional<QString> m_crashReporter;
     std::unique_ptr<QObject> m_appearanceWatcher;
+    qv::RefPtr<QXPreferencesController> m_preferencesController;
     bool m_waitingForRestoration { false };
 };

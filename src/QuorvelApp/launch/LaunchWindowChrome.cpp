@@ -1,0 +1,24 @@
+#include "QuorvelApp/launch/LaunchWindowChrome.h"
+
+#include <QMouseEvent>
+
+LaunchWindow::LaunchWindow()
+{
+    setTitle(QString());
+    setWindowFlag(Qt::FramelessWindowHint, true);
+}
+
+void LaunchWindow::mousePressEvent(QMouseEvent* event)
+{
+    // Only a press on the background itself moves the window; controls take their own presses.
+    m_dragging = event->button() == Qt::LeftButton;
+    m_dragOffset = event->globalPosition().toPoint() - frameGeometry().topLeft();
+    qv::Window::mousePressEvent(event);
+}
+
+void LaunchWindow::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_dragging && (event->buttons() & Qt::LeftButton))
+        move(event->globalPosition().toPoint() - m_dragOffset);
+    qv::Window::mouseMoveEvent(event);
+}

@@ -1,0 +1,200 @@
+#include "QuorvelApp/launch/QXWelcomeWindowController.h"
+
+#include "QuorvelApp/launch/LaunchPage.h"
+#include "QuorvelApp/launch/LaunchWindowChrome.h"
+#include "QuorvelApp/shell/ProjectDocumentCommands.h"
+
+#include "QVAppKit/documents/QVDocumentController.h"
+
+#include "platform/foundation/LocalizedString.h"
+#include "platform/ui/responder/Application.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace {
+
+// Return and Enter in the recent list open the selected project.
+class ReturnKeyWatcher : public QObject {
+public:
+    ReturnKeyWatcher(QObject* parent, std::function<void()> pressed)
+        : QObject(parent), m_pressed(std::move(pressed))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+            return false;
+        m_pressed();
+        return true;
+    }
+
+private:
+    std::function<void()> m_pressed;
+};
+
+struct HelpLink {
+    QStyle::StandardPixmap icon;
+    const char* title;
+    const char* description;
+};
+
+const HelpLink helpLinks[] = {
+    { QStyle::SP_FileDialogNewFolder, "Create a New Quorvel Project", "Start a new project from a template." },
+    { QStyle::SP_DialogHelpButton, "Open the Getting Started Guide", "Learn about Quorvel features." },
+    { QStyle::SP_DriveNetIcon, "Visit the Quorvel Website", "Sample files, video tutorials, and more..." },
+};
+
+} // namespace
+
+QXWelcomeWindowController::QXWelcomeWindowController(ProjectDocumentCommands& commands)
+    : m_commands(commands)
+{
+}
+
+QXWelcomeWindowController::~QXWelcomeWindowController() = default;
+
+qv::Window* QXWelcomeWindowController::loadWindow()
+{
+    auto* window = new LaunchWindow;
+    auto* content = new QWidget;
+    auto* columns = new QHBoxLayout(content);
+    columns->setContentsMargins(0, 0, 0, 0);
+    columns->setSpacing(0);
+
+    auto* left = new QWidget;
+    auto* leftLayout = new QVBoxLayout(left);
+    leftLayout->setContentsMargins(32, 32, 24, 24);
+    leftLayout->addWidget(LaunchPage::heading(qv::localizedString("Welcome to Quorvel")));
+    if (!QApplication::applicationVersion().isEmpty())
+        leftLayout->addWidget(LaunchPage::paragraph(qv::localizedString("Version %1").arg(QApplication::applicationVersion())));
+    leftLayout->addSpacing(12);
+    leftLayout->addWidget(makeHelpLinks(), 1);
+    columns->addWidget(left, 3);
+
+    auto* right = new QWidget;
+    right->setAutoFillBackground(true);
+    QPalette palette = right->palette();
+    palette.setColor(QPalette::Window, palette.color(QPalette::Base));
+    right->setPalette(palette);
+    auto* rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(16, 24, 16, 16);
+    rightLayout->addWidget(new QLabel(qv::localizedString("Recent Projects")));
+    m_recents = new QListWidget;
+    m_recents->setObjectName(QStringLiteral("recents"));
+    m_recents->setFrameShape(QFrame::NoFrame);
+    m_recents->setIconSize(QSize(24, 24));
+    rightLayout->addWidget(m_recents, 1);
+    m_openAnother = new QPushButton(qv::localizedString("Open Another Project…"));
+    m_openAnother->setObjectName(QStringLiteral("openAnotherProject"));
+    rightLayout->addWidget(m_openAnother);
+    columns->addWidget(right, 2);
+
+    m_noRecents = new QLabel(qv::localizedString("No Recent Projects"), m_recents);
+    m_noRecents->setObjectName(QStringLiteral("noRecents"));
+    m_noRecents->setEnabled(false);
+    m_noRecents->adjustSize();
+    m_noRecents->hide();
+
+    QObject::connect(m_recents, &QListWidget::itemDoubleClicked, m_recents, [this] { openProject(); });
+    m_recents->installEventFilter(new ReturnKeyWatcher(m_recents, [this] { openProject(); }));
+    QObject::connect(m_openAnother, &QPushButton::clicked, m_openAnother, [this] { openOtherProject(); });
+    window->setContentView(content);
+    window->resize(760, 440);
+    return window;
+}
+
+QWidget* QXWelcomeWindowController::makeHelpLinks()
+{
+    m_helpLinks = new QListWidget;
+    m_helpLinks->setObjectName(QStringLiteral("helpLinks"));
+    m_helpLinks->setFrameShape(QFrame::NoFrame);
+    m_helpLinks->setIconSize(QSize(32, 32));
+    m_helpLinks->setSpacing(6);
+    m_helpLinks->setStyleSheet(QStringLiteral("QListWidget { background: transparent; } QListWidget::item:selected { background: transparent; }"));
+    for (const HelpLink& link : helpLinks) {
+        auto* item = new QListWidgetItem(QApplication::style()->standardIcon(link.icon),
+            qv::localizedString(link.title) + QStringLiteral("\n") + qv::localizedString(link.description), m_helpLinks);
+        item->setSizeHint(QSize(0, 48));
+    }
+    // A click on a link acts at once; the row does not stay selected.
+    QObject::connect(m_helpLinks, &QListWidget::itemClicked, m_helpLinks, [this](QListWidgetItem* item) { helpLinkChosen(m_helpLinks->row(item)); });
+    return m_helpLinks;
+}
+
+void QXWelcomeWindowController::showWindow(QObject* sender)
+{
+    window();
+    m_recentDocumentURLs = QVDocumentController::shared().recentDocumentURLs();
+    m_recents->clear();
+    for (const QUrl& url : m_recentDocumentURLs) {
+        auto* item = new QListWidgetItem(QFileInfo(url.toLocalFile()).completeBaseName(), m_recents);
+        item->setToolTip(QDir::toNativeSeparators(url.toLocalFile()));
+        item->setIcon(QApplication::style()->standardIcon(QStyle::SP_FileIcon));
+    }
+    if (m_recentDocumentURLs.isEmpty())
+        installEmptyStateLabel();
+    else
+        removeEmptyStateLabel();
+    if (!m_recentDocumentURLs.isEmpty())
+        m_recents->setCurrentRow(0);
+    qv::WindowController::showWindow(sender);
+    m_recents->setFocus();
+    if (m_noRecents->isVisible()) {
+        // Centred in the list once the list has its size.
+        m_noRecents->move((m_recents->width() - m_noRecents->width()) / 2, (m_recents->height() - m_noRecents->height()) / 2);
+    }
+}
+
+void QXWelcomeWindowController::installEmptyStateLabel() { m_noRecents->show(); }
+
+void QXWelcomeWindowController::removeEmptyStateLabel() { m_noRecents->hide(); }
+
+void QXWelcomeWindowController::openProject()
+{
+    const int row = m_recents->currentRow();
+    if (row < 0 || row >= m_recentDocumentURLs.size() || m_recents->selectedItems().isEmpty())
+        return;
+    const QUrl url = m_recentDocumentURLs[row];
+    // An open that fails is reported by the commands; the window closes either way.
+    m_commands.openURL(url);
+    close();
+}
+
+void QXWelcomeWindowController::openOtherProject()
+{
+    close();
+    if (!m_commands.runOpenPanel())
+        showWindow();
+}
+
+void QXWelcomeWindowController::helpLinkChosen(int row)
+{
+    m_helpLinks->clearSelection();
+    m_helpLinks->setCurrentRow(-1);
+    switch (row) {
+    case 0:
+        close();
+        qv::Application::shared().sendAction(QStringLiteral("newDocument"), nullptr, m_helpLinks);
+        break;
+    case 1:
+        close();
+        qv::Application::shared().sendAction(QStringLiteral("showGettingStartedGuide"), nullptr, m_helpLinks);
+        break;
+    case 2:
+        qv::Application::shared().sendAction(QStringLiteral("visitWebsite"), nullptr, m_helpLinks);
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+// The welcome window: the recent projects (the newest selected; double-click or Return opens one and the
+// window closes, whether the open succeeds or not), "Open Another Project…" (the window closes while the
+// open panel runs and comes back when the user cancels it), and three help links: a new project (the
+// window closes), the getting-started guide (the window closes) and the web site (the window stays).
+// The recent list is read each time the window is shown, not while it is open.
+
+#include "platform/ui/document/Document.h"
+#include "platform/ui/window/WindowController.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QUrl>
+
+class ProjectDocumentCommands;
+
+class QXWelcomeWindowController : public qv::WindowController {
+public:
+    // Opens projects through the File menu's commands (unowned; they outlive every window).
+    explicit QXWelcomeWindowController(ProjectDocumentCommands& commands);
+    ~QXWelcomeWindowController() override;
+
+    void showWindow(QObject* sender = nullptr) override;
+
+    const QList<QUrl>& recentDocumentURLs() const { return m_recentDocumentURLs; }
+    void openProject();
+    void openOtherProject();
+    // The help link of the row acts; the selection is cleared.
+    void helpLinkChosen(int row);
+
+    QListWidget* recentsTableView() const { return m_recents; }
+    QListWidget* helpLinksTableView() const { return m_helpLinks; }
+    QLabel* noRecentsLabel() const { return m_noRecents; }
+    QPushButton* openAnotherProjectButton() const { return m_openAnother; }
+
+    QString className() const override { return QStringLiteral("QXWelcomeWindowController"); }
+
+protected:
+    qv::Window* loadWindow() override;
+
+private:
+    QWidget* makeHelpLinks();
+    void installEmptyStateLabel();
+    void removeEmptyStateLabel();
+
+    ProjectDocumentCommands& m_commands;
+    QList<QUrl> m_recentDocumentURLs;
+    QPointer<QListWidget> m_recents;
+    QPointer<QListWidget> m_helpLinks;
+    QPointer<QLabel> m_noRecents;
+    QPointer<QPushButton> m_openAnother;
+};

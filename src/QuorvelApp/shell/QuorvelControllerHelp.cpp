@@ -1,0 +1,56 @@
+// The Help menu's actions and the launch windows as menu items: they work with no project open, so the
+// application's delegate answers them. Web pages open in the desktop's browser (QuorvelWebPages).
+
+#include "QuorvelApp/shell/QuorvelController.h"
+
+#include "QuorvelApp/shell/QuorvelControllerHost.h"
+#include "QuorvelApp/shell/QuorvelWebPages.h"
+
+#include "QVAppKit/documents/QVDocumentController.h"
+#include "platform/ui/document/Document.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+
+namespace {
+
+const QString GettingStartedResource = QStringLiteral("GettingStarted.quorv");
+const QString CreditsResource = QStringLiteral("Quorvel Credits.pdf");
+
+QUrl helpPage(const QString& anchor)
+{
+    QUrl page = QuorvelWebPages::support();
+    page.setFragment(anchor);
+    return page;
+}
+
+} // namespace
+
+void QuorvelController::registerHelpActions()
+{
+    addActionHandler(QStringLiteral("closeOnboardingWindow"), [this](QObject*) { closeOnboardingWindow(); });
+    addActionHandler(QStringLiteral("showWelcomeWindow"), [this](QObject*) { m_host.showWelcomeWindow(); });
+    addActionHandler(QStringLiteral("showWhatsNewWindow"), [this](QObject*) { m_host.showWhatsNewWindow(); });
+    addActionHandler(QStringLiteral("showGettingStartedGuide"), [this](QObject*) { static_cast<void>(showGettingStartedGuide()); });
+    addActionHandler(QStringLiteral("showHelp"), [](QObject*) { static_cast<void>(QuorvelWebPages::open(QuorvelWebPages::support())); });
+    addActionHandler(QStringLiteral("showKeyboardShortcuts"), [](QObject*) { static_cast<void>(QuorvelWebPages::open(helpPage(QStringLiteral("keyboardshortcuts")))); });
+    addActionHandler(QStringLiteral("visitWebsite"), [](QObject*) { static_cast<void>(QuorvelWebPages::open(QuorvelWebPages::support())); });
+    addActionHandler(QStringLiteral("visitForums"), [](QObject*) { static_cast<void>(QuorvelWebPages::open(QuorvelWebPages::forums())); });
+    addActionHandler(QStringLiteral("showCredits"), [this](QObject*) {
+        const QString credits = m_chrome.globalFolder() + u'/' + CreditsResource;
+        if (QFileInfo(credits).isFile())
+            QDesktopServices::openUrl(QUrl::fromLocalFile(credits));
+    });
+}
+
+bool QuorvelController::showGettingStartedGuide()
+{
+    const QString guide = m_chrome.globalFolder() + u'/' + GettingStartedResource;
+    if (!QFileInfo(guide).isFile()) {
+        // Without the guide project the same guide is read on the web site.
+        return QuorvelWebPages::open(helpPage(QStringLiteral("getting-started")));
+    }
+    qv::Error error;
+    // A guide that cannot be opened shows nothing (the guide is ours, not the user's).
+    return QVDocumentController::shared().openDocumentFromTemplate(QUrl::fromLocalFile(guide), true, &error) != nullptr;
+}
