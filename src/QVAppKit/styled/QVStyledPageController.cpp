@@ -2,6 +2,10 @@
 
 #include "QVAppKit/pages/QVGlyphGenerator.h"
 #include "QVAppKit/styled/QVCommandInvocation.h"
+#include "QVAppKit/styled/QVCompletionFeature.h"
+#include "QVAppKit/styled/QVHeadingMoveFeature.h"
+#include "QVAppKit/styled/QVStyleShortcutFeature.h"
+#include "QVAppKit/styled/QVStyledPasteboardFeature.h"
 // The page controller hands out its scroll view through a guarded pointer, which needs the whole class.
 #include "QVAppKit/textpages/QXScalingScrollView.h"
 
@@ -49,15 +53,19 @@ qv::Value valueAtKeyPath(const qv::Value& root, QStringView keyPath)
 // Creation and teardown -----------------------------------------------------------------------------------
 
 QVStyledPageController::QVStyledPageController()
-    : m_completionController(qv::make<QVCompletionController>())
 {
+    // The order in which they are asked: the shortcuts see Return and Tab before anything else.
+    addFeature(std::make_unique<QVStyleShortcutFeature>(*this));
+    addFeature(std::make_unique<QVHeadingMoveFeature>(*this));
+    m_completion = &addFeature(std::make_unique<QVCompletionFeature>(*this));
+    addFeature(std::make_unique<QVStyledPasteboardFeature>(*this));
     QVPageController::replaceTextStorage(QVStyledTextStorage::create());
     setStyleController(qv::make<qv::ArrayController>());
     setStylesheet(QVStylesheet::defaultScreenplayStylesheet());
     // Text transforms show at display time, over whatever generator the layout manager had.
     QVGlyphGenerator::installInLayoutManager(layoutManager());
     observeDefaults();
-    registerCompletionCommands();
+    addActionHandler(QStringLiteral("editCompletions"), [this](QObject*) { completion().editCompletions(); });
     qv::NotificationCenter::defaultCenter().addObserver(this, QVCloseTemplatePickersNotification, nullptr, [this](const qv::Notification&) { appWillQuit(); });
 }
 
@@ -69,7 +77,10 @@ QVStyledPageController::~QVStyledPageController()
     setStylesheet(nullptr);
 }
 
-void QVStyledPageController::appWillQuit() { closePopover(); }
+void QVStyledPageController::appWillQuit()
+{
+    tellFeatures([](QVEditorFeature& feature) { feature.closePopover(); });
+}
 
 void QVStyledPageController::observeDefaults()
 {
@@ -92,7 +103,7 @@ void QVStyledPageController::defaultsDidChange(const QString& keyPath)
         m_typewriterScrollingEnabled = on;
     qv::TextView* view = activeTextView();
     if (view && view->textStorage() == &textStorage())
-        updateStatusForTextView(*view, view->typingAttributes());
+        tellFeatures([view](QVEditorFeature& feature) { feature.updateStatus(*view, view->typingAttributes()); });
 }
 
 // Text system ---------------------------------------------------------------------------------------------
@@ -132,7 +143,7 @@ void QVStyledPageController::setWordCount(quint64 count)
     m_wordCount = count;
     qv::TextView* view = firstTextView();
     if (view && view->selectedRange().length == 0)
-        updateWordCountPlacard(count);
+        tellFeatures([count](QVEditorFeature& feature) { feature.updateWordCountPlacard(count); });
 }
 
 qv::ValueDictionary QVStyledPageController::defaultTypingAttributes() const
@@ -158,8 +169,10 @@ bool QVStyledPageController::isUndoManagerActive() const
 
 void QVStyledPageController::textViewDidChangeSelection(qv::TextView& view)
 {
-    if (view.textStorage() == &textStorage())
-        updateStuff(view);
+    if (view.textStorage() != &textStorage())
+        return;
+    updateStuff(view);
+    tellFeatures([&view](QVEditorFeature& feature) { feature.selectionDidChange(view); });
 }
 
 // Document attributes, style sheet and style list ---------------------------------------------------------
@@ -170,7 +183,7 @@ void QVStyledPageController::setDocumentAttributes(const qv::ValueDictionary& at
         setStylesheet(qv::RefPtr<QVStylesheet>(sheet));
     const auto completions = attributes.constFind(QVTextCompletionsDocumentAttribute);
     const qv::Value lists = completions != attributes.constEnd() ? *completions : valueAtKeyPath(qv::Value(attributes), CompletionsKeyPath);
-    m_completionController->setCompletions(lists.toDictionary());
+    completion().completionController().setCompletions(lists.toDictionary());
     m_outlineTemplate = valueAtKeyPath(qv::Value(attributes), OutlineLevelSettingsKeyPath).toArray();
     QVPageController::setDocumentAttributes(attributes);
 }
@@ -198,7 +211,9 @@ void QVStyledPageController::setStyleController(qv::Ref<qv::ArrayController> con
     m_styleControllerObservations.clear();
     m_styleController = controller;
     for (const QString& key : { QStringLiteral("selectionIndexes"), QStringLiteral("arrangedObjects") })
-        m_styleControllerObservations.push_back(controller->observe(key, 0, [this](qv::Object&, const qv::KeyValueChange&) { updateStylePlacard(); }));
+        m_styleControllerObservations.push_back(controller->observe(key, 0, [this](qv::Object&, const qv::KeyValueChange&) {
+            tellFeatures([](QVEditorFeature& feature) { feature.updateStylePlacard(); });
+        }));
     controller->setSortDescriptors(styleSortDescriptors());
     if (m_stylesheet)
         controller->bindContent(*m_stylesheet, QVStylesheet::Key::styles);
@@ -208,8 +223,6 @@ QList<qv::SortDescriptor> QVStyledPageController::styleSortDescriptors()
 {
     return { { QVStyle::Key::outlineLevel, true }, { QVStyle::Key::isDefaultStyle, true }, { QStringLiteral("displayName"), true } };
 }
-
-void QVStyledPageController::setCompletionController(qv::Ref<QVCompletionController> controller) { m_completionController = controller; }
 
 // Styles of the text --------------------------------------------------------------------------------------
 
@@ -247,10 +260,10 @@ QVStyle& QVStyledPageController::tabStyleForStyle(QVStyle& style) const { return
 void QVStyledPageController::processParagraphContentInRange(qv::Range range, QVStyle* style, qv::TextView&)
 {
     if (style)
-        updateCompletionCandidatesForStyle(*style, range);
+        tellFeatures([style, range](QVEditorFeature& feature) { feature.paragraphDidEnd(*style, range); });
 }
 
-// Hooks ---------------------------------------------------------------------------------------------------
+// Selection ---------------------------------------------------------------------------------------------------
 
 void QVStyledPageController::updateStuff(qv::TextView& view)
 {
@@ -258,7 +271,7 @@ void QVStyledPageController::updateStuff(qv::TextView& view)
     for (const qv::Ref<QVStyle>& style : stylesInRange(view.selectedRange(), textStorage(), view))
         selected.append(style.ptr());
     (void)m_styleController->setSelectedObjects(selected);
-    updateStatusForTextView(view, view.typingAttributes());
+    tellFeatures([&view](QVEditorFeature& feature) { feature.updateStatus(view, view.typingAttributes()); });
 }
 
 qv::Ref<QVOutline> QVStyledPageController::entryWithRange(qv::Range range, qint64 level)

@@ -18,10 +18,11 @@
 // The controller is the delegate of its text views; every view of the editor registers its undo with the
 // page controller's `undoManager` (the owner sets the document's).
 //
-// The Return and Tab shortcuts, outline entries and sections, completion, the placards, pasteboard data and
-// key commands are filled in by the operations marked below as hooks; here they do the least the rest
-// needs. Main thread only.
+// Behaviours that stand apart (completion, heading moves, pasteboard data, the Return and Tab shortcuts,
+// placards) are editor features (QVEditorFeature.h) the controller owns and asks in the order they were
+// added; the controller adds its own in its constructor and an owner may add more. Main thread only.
 
+#include "QVAppKit/styled/QVEditorFeature.h"
 #include "QVAppKit/textpages/QVPageController.h"
 
 #include "platform/foundation/KeyValueObserving.h"
@@ -31,12 +32,14 @@
 #include <QtCore/qnamespace.h>
 
 #include <memory>
+#include <vector>
 
 class QMenu;
 class QMimeData;
 class QTimer;
 class QVCommandInvocation;
 class QVCompletionController;
+class QVCompletionFeature;
 class QVOutline;
 class QVStyle;
 class QVStylesheet;
@@ -96,8 +99,6 @@ public:
     static QList<qv::SortDescriptor> styleSortDescriptors();
     const qv::ValueArray& outlineTemplate() const { return m_outlineTemplate; }
     void setOutlineTemplate(const qv::ValueArray& outlineTemplate) { m_outlineTemplate = outlineTemplate; }
-    QVCompletionController& completionController() const { return *m_completionController; }
-    void setCompletionController(qv::Ref<QVCompletionController> controller);
 
     // Styles of the text --------------------------------------------------------------------------------
     // The style at `index` (at the end of a non-empty text: the last character's); null for an empty text
@@ -111,7 +112,7 @@ public:
     // The paragraph is a section break: the two characters "#\n".
     virtual bool paragraphEndsSection(qv::Range paragraphRange, const QVStyle* style) const;
     QVStyle& tabStyleForStyle(QVStyle& style) const;
-    // A finished paragraph teaches the completion lists.
+    // A paragraph finished with Return: every feature hears of it (the completion lists learn from it).
     void processParagraphContentInRange(qv::Range range, QVStyle* style, qv::TextView& view);
 
     // Applying styles -----------------------------------------------------------------------------------
@@ -148,14 +149,10 @@ public:
     void setTabStyleShortcutEnabled(bool enabled) { m_tabStyleShortcutEnabled = enabled; }
     bool typewriterScrollingEnabled() const { return m_typewriterScrollingEnabled; }
     void setTypewriterScrollingEnabled(bool enabled) { m_typewriterScrollingEnabled = enabled; }
-    bool isCompleting() const { return m_isCompleting; }
-    void setIsCompleting(bool completing) { m_isCompleting = completing; }
     const QUrl& baseURL() const { return m_baseURL; }
     void setBaseURL(const QUrl& url) { m_baseURL = url; }
     const QString& status() const { return m_status; }
     void setStatus(const QString& status) { m_status = status; }
-    qint64 nextInsertionIndex() const { return m_nextInsertionIndex; }
-    void setNextInsertionIndex(qint64 index) { m_nextInsertionIndex = index; }
 
     // Identifiers of outline entries: "id" and the 32 hexadecimal digits of a new UUID.
     static QString uniqueID();
@@ -167,14 +164,34 @@ public:
     // The text views' delegate.
     void textViewDidChangeSelection(qv::TextView& view) override;
 
-    // Hooks the later operations of the editor fill in ----------------------------------------------------
-    // The style list selection follows the view's selection, then the status placard its attributes.
-    virtual void updateStuff(qv::TextView& view);
-    // The placards (nothing yet).
-    virtual void updateStylePlacard() { }
-    virtual void updateWordCountPlacard(quint64 count) { }
-    virtual void updateStatusForTextView(qv::TextView& view, const qv::ValueDictionary& attributes) { }
-    virtual void closePopover() { }
+    // Editor features ---------------------------------------------------------------------------------------
+    // Adds `feature` after those already there and returns it.
+    template<class Feature>
+    Feature& addFeature(std::unique_ptr<Feature> feature)
+    {
+        Feature& added = *feature;
+        m_features.push_back(std::move(feature));
+        return added;
+    }
+    // The first feature of that class; null without one.
+    template<class Feature>
+    Feature* feature() const
+    {
+        for (const auto& candidate : m_features) {
+            if (auto* found = dynamic_cast<Feature*>(candidate.get()))
+                return found;
+        }
+        return nullptr;
+    }
+    // Completion while typing, which every styled editor has.
+    QVCompletionFeature& completion() const { return *m_completion; }
+    // Whether a keystroke starts the completion timer (QVCompletionFeature::shouldStartTimer); an editor
+    // that completes more than the screenplay lists refines it.
+    virtual bool textViewShouldStartCompletionTimer(qv::TextView& view, qv::Range range, const QString& string);
+    // The style list selection follows the view's selection, then the placards its attributes.
+    void updateStuff(qv::TextView& view);
+
+    // Outline --------------------------------------------------------------------------------------------
     // Outline entries: a new entry of `level` over `range` with a new identifier.
     virtual qv::Ref<QVOutline> entryWithRange(qv::Range range, qint64 level);
     // Starts a new body entry at `index` (one undoable attribute change) and returns it; the entry that
@@ -183,44 +200,7 @@ public:
     // Splits the body sections at every run of scene-heading paragraphs. Nothing of it is undoable: it
     // outlines a text being opened.
     virtual void parseScreenplay();
-    // Completion learning: a finished scene heading or character cue (`range`: its contents) teaches the
-    // completion lists; other styles teach nothing.
-    virtual void updateCompletionCandidatesForStyle(QVStyle& style, qv::Range range);
 
-    // Completion while typing (QVStyledPageControllerCompletion.cpp) --------------------------------------
-    // A keystroke that a candidate can continue starts a 0.25-second timer; when it fires, the text view's
-    // completion list opens with the candidates of the paragraph's style that begin with the word being
-    // typed. Any other edit, and any selection change away from the keystroke's insertion point, stops it.
-    static constexpr int CompletionDelayMilliseconds = 250;
-    // Scene headings: "Scene_20_Heading" or pagination Scene Heading; character cues: "Character" or
-    // pagination Character.
-    static bool isSceneHeadingStyle(const QVStyle& style);
-    static bool isCharacterStyle(const QVStyle& style);
-    // The candidates at `range` in a paragraph of `style`: in a scene heading the times after "- ", the
-    // locations after ". ", else the scene intros and locations; in a character cue the characters and
-    // extensions; none (nullopt) where a switched-off list applies; empty for other styles.
-    std::optional<QStringList> completionCandidatesForStyle(const QVStyle& style, qv::Range range) const;
-    // The word being typed at `index`: from after the last whitespace before it (or the text's start).
-    qv::Range rangeOfWordBeingTypedAtIndex(qint64 index) const;
-    // True for a one-character insertion into this controller's text, outside a completion, whose word
-    // (with the character) begins a candidate of the typing attributes' style, ignoring case.
-    virtual bool textViewShouldStartCompletionTimer(qv::TextView& view, qv::Range range, const QString& string);
-    // Starts (restarts) the timer for `view`'s completion list; nothing while a completion is inserted.
-    void startCompletionTimer(qv::TextView* view = nullptr);
-    void stopCompletionTimer();
-    bool isCompletionTimerPending() const;
-    // The timer fired: opens the completion list of the view that started it (else the first text view).
-    void doCompletion();
-    // Shows the completion lists' editing sheet on the editor's window.
-    void editCompletions();
-    bool textViewShouldChangeTextInRanges(qv::TextView& view, const QList<qv::Range>& ranges, const std::optional<QStringList>& replacements) override;
-    QList<qv::Range> textViewWillChangeSelection(qv::TextView& view, const QList<qv::Range>& old, const QList<qv::Range>& proposed) override;
-    QStringList textViewCompletions(qv::TextView& view, const QStringList& words, qv::Range range, qint64* index) override;
-    std::optional<qv::Range> rangeForUserCompletionForTextView(QXRolloverTextView& view) override;
-    void qvTextViewDidInsertCompletion(QXRolloverTextView& view, const QString& word, qv::Range range, int movement, bool isFinal) override;
-
-    // Outline entries, sections and heading moves (QVStyledPageControllerOutline.cpp,
-    // QVStyledPageControllerHeadingMoves.cpp) ---------------------------------------------------------------
     // Every character of the text carries an entry (QVOutlineElementAttributeName); a run of the attribute
     // is one entry. The lookups refresh the `range` of each entry they pass to its run.
 
@@ -245,57 +225,24 @@ public:
     void applyLevel(qint64 level, qv::Range range);
     // Raises when a run has no entry, an entry has two runs or an entry's range is not its run.
     void verifyEntries();
-    // The insertion point from heading to heading; a beep where there is nowhere to go.
-    void moveToStartOfHeading(qv::TextView& view);
-    void moveToEndOfHeading(qv::TextView& view);
-    void moveToStartOfNextHeading(qv::TextView& view);
-    void moveToStartOfBodyOrHeadingText(qv::TextView& view);
-    void moveToEndOfBodyOrHeadingText(qv::TextView& view);
-    void moveToStartOfNextBodyOrHeadingText(qv::TextView& view);
-    // Runs the heading move named by its command ("moveToStartOfHeading:", ...); false for other commands.
-    bool doHeadingMoveCommand(const QString& selector, qv::TextView& view);
-    // A heading move found nowhere to go: the platform beep.
-    virtual void headingMoveFailed(qv::TextView& view);
-    // The heading move of an arrow key with Ctrl+Alt (Command-Option) or Meta+Alt (Control-Option).
-    static QString headingMoveCommandForKey(int key, Qt::KeyboardModifiers modifiers);
+
+    // The text views' delegate, dispatched to the features in order ----------------------------------------
+    bool textViewShouldChangeTextInRanges(qv::TextView& view, const QList<qv::Range>& ranges, const std::optional<QStringList>& replacements) override;
+    QList<qv::Range> textViewWillChangeSelection(qv::TextView& view, const QList<qv::Range>& old, const QList<qv::Range>& proposed) override;
+    QStringList textViewCompletions(qv::TextView& view, const QStringList& words, qv::Range range, qint64* index) override;
+    std::optional<qv::Range> rangeForUserCompletionForTextView(QXRolloverTextView& view) override;
+    void qvTextViewDidInsertCompletion(QXRolloverTextView& view, const QString& word, qv::Range range, int movement, bool isFinal) override;
     bool qvTextViewPerformKeyEquivalent(QXRolloverTextView& view, QKeyEvent* event) override;
-
-    // Pasteboard (QVStyledPageControllerPasteboard.cpp) ------------------------------------------------------
-    // A copy carries the named styles and the outline entries of the selection beside the view's own types
-    // (QVStyledTextPasteboard.h); a paste of rich text puts them back by style name and identifier.
     QStringList customWritablePasteboardTypesForTextView(QXRolloverTextView& view) override;
-    // Adds the style and outline runs of the view's selection; the view then writes its own types.
     bool qvTextViewWriteSelectionToPasteboard(QXRolloverTextView& view, QMimeData& data) override;
-    // Rich text (the native fragment, else RTF from other programs) is pasted here, as one recorded text
-    // command; anything else is left to the view.
     bool qvTextViewReadSelectionFromPasteboard(QXRolloverTextView& view, const QMimeData& data, qv::Range range) override;
-    // The styles and entries of the pasteboard applied to the text about to be pasted.
-    virtual void applyCustomTypesFromPasteboard(qv::TextView& view, const QMimeData& data, qv::MutableAttributedString& text);
-    void addStyleRunsFromPasteboard(const QMimeData& data, qv::MutableAttributedString& text);
-    void addOutlineRunsFromPasteboard(const QMimeData& data, qv::MutableAttributedString& text);
-
-    // Return and Tab shortcuts and list items (QVStyledPageControllerShortcuts.cpp) -----------------------
-    // Return: a new paragraph in the style's next style after the current one, the style pop-up in an
-    // empty paragraph, the next item of a numbered list. True when handled (the view does nothing more).
-    bool textViewDoInsertNewlineCommand(qv::TextView& view);
-    // Tab: a blank paragraph's tab style ("()" for a parenthetical), the next placeholder, a snippet
-    // whose shortcut was just typed, the next editable span. True when handled.
-    bool textViewDoInsertTabCommand(qv::TextView& view);
-    // The paragraph style at the index (the typing attributes' at the end of the text) has a tab stop.
-    bool canInsertTabCharacterAtIndex(qint64 index, const qv::TextView& view) const;
-    // The first character of `range` holding a placeholder token, as {index, 1}; (NotFound, 0) without.
-    static qv::Range rangeOfTokenInRange(qv::Range range, const qv::TextStorage& storage);
-    // The contents end of the last paragraph the range touches.
-    qint64 endOfParagraphInRange(qv::Range range, const qv::TextView& view) const;
-    // Return, Tab and Delete Backward go through the shortcuts; every other command to `doKeyCommand`.
+    // Features first; then Backtab goes to a span being edited and every other command to the page
+    // controller (which centres the selection in the page modes).
     bool textViewDoCommandBySelector(qv::TextView& view, const QString& selector) override;
-    // A key with nothing to do.
+    // A key with nothing to do: the platform beep.
     virtual void beep();
 
-    // Key commands, the style menu and the context menu (QVStyledPageControllerKeyCommands.cpp) -------------
-    // Commands the Return and Tab shortcuts leave: Backtab goes to a span being edited; every other
-    // command to the page controller (which centres the selection in the page modes).
-    bool doKeyCommand(qv::TextView& view, const QString& selector);
+    // The style menu and the context menu (QVStyledPageControllerKeyCommands.cpp) ----------------------------
     // Fills `menu` with one "applyStyle" item per listed style that has a display name (represented
     // object: the style; target: `target`); the first nine get Ctrl+Meta+1 to 9.
     void updateStyleMenu(qv::Menu& menu, qv::Responder* target);
@@ -326,6 +273,13 @@ protected:
     qint32 internalUpdate { 0 };
 
 private:
+    // Calls `call` with each feature in order (a feature added meanwhile is called too).
+    template<class Call>
+    void tellFeatures(Call call)
+    {
+        for (size_t index = 0; index < m_features.size(); ++index)
+            call(*m_features[index]);
+    }
     void observeDefaults();
     void defaultsDidChange(const QString& keyPath);
     void storageDidProcessEditing();
@@ -337,7 +291,6 @@ private:
     bool m_stylePickerEnabled { false };
     bool m_tabStyleShortcutEnabled { false };
     bool m_typewriterScrollingEnabled { false };
-    bool m_isCompleting { false };
     QUrl m_baseURL;
     quint64 m_wordCount { 0 };
     qv::ValueArray m_outlineTemplate;
@@ -345,20 +298,11 @@ private:
     qv::RefPtr<qv::ArrayController> m_styleController;
     QString m_status;
     std::unique_ptr<QVCommandInvocation> m_textCommand;
-    qv::RefPtr<QVCompletionController> m_completionController;
-    qint64 m_nextInsertionIndex { qv::NotFound };
     std::vector<qv::KeyValueObservation> m_defaultsObservations;
     std::vector<qv::KeyValueObservation> m_styleControllerObservations;
     qv::KeyValueObservation m_stylesObservation;
     qv::NotificationCenter::Token m_storageObservation {};
-    // Set while the view runs its own Delete Backward for the shortcuts.
-    bool m_runningViewCommand { false };
-
-    // Completion while typing.
-    struct CompletionTimerDeleter {
-        void operator()(QTimer* timer) const;
-    };
-    void registerCompletionCommands();
-    std::unique_ptr<QTimer, CompletionTimerDeleter> m_completionTimer;
-    QPointer<qv::TextView> m_completionView;
+    // In the order they are asked.
+    std::vector<std::unique_ptr<QVEditorFeature>> m_features;
+    QVCompletionFeature* m_completion { nullptr };
 };

@@ -72,12 +72,17 @@ QMenu* QVStyledPageController::textViewMenu(qv::TextView& view, QMenu* menu, qin
         replaceAction(*menu, *removeLink, *item);
     }
 
+    // The features' items come last.
+    const auto withFeatureItems = [&] {
+        tellFeatures([&](QVEditorFeature& feature) { feature.addContextMenuItems(view, *menu, characterIndex); });
+        return menu;
+    };
     qv::MenuItem* styles = makeStyleCommandsItem(*menu);
     QAction* font = actionTitled(*menu, qv::localizedString(QStringLiteral("Font")));
     if (!font) {
         menu->addSeparator();
         menu->addAction(styles);
-        return menu;
+        return withFeatureItems();
     }
     if (QMenu* fontMenu = font->menu()) {
         for (QAction* action : fontMenu->actions()) {
@@ -95,5 +100,5 @@ QMenu* QVStyledPageController::textViewMenu(qv::TextView& view, QMenu* menu, qin
         menu->insertAction(actions.at(fontIndex + 1), styles);
     else
         menu->addAction(styles);
-    return menu;
+    return withFeatureItems();
 }

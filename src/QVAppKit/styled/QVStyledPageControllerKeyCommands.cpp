@@ -1,4 +1,4 @@
-// The keys and menus the styled editor takes over from its text views: Backtab in an edited span, the
+// The keys and menus the styled editor takes over from its text views: the
 // paragraph style menu with Ctrl+Meta+1 to 9 for its first nine styles, the "applyStyle" action its
 // items send, Tab out of the pages at once, and typewriter scrolling.
 
@@ -25,28 +25,6 @@ namespace {
 
 constexpr int StyleKeyEquivalentCount = 9;
 
-// The span being edited at the typing attributes, with its range in the text; null without one.
-QVTextSpan* spanBeingEdited(const qv::TextView& view, qv::Range* range)
-{
-    auto* span = view.typingAttributes().value(QVTextSpanAttributeName).object<QVTextSpan>();
-    const qv::TextStorage* storage = view.textStorage();
-    if (!span || !span->isEditing() || !storage)
-        return nullptr;
-    // The span's run holds the insertion point or ends right at it.
-    const qint64 length = storage->length();
-    const qint64 location = std::clamp<qint64>(view.selectedRange().location, 0, length);
-    for (qint64 index : { location, location - 1 }) {
-        if (index < 0 || index >= length)
-            continue;
-        qv::Range run { qv::NotFound, 0 };
-        if (storage->attribute(QVTextSpanAttributeName, index, &run, { 0, length }).object<QVTextSpan>() == span) {
-            *range = run;
-            return span;
-        }
-    }
-    return nullptr;
-}
-
 // The digit a key press carries: from its text, else from its key code; -1 for any other key.
 int digitOfKeyEvent(const QKeyEvent& event)
 {
@@ -59,17 +37,6 @@ int digitOfKeyEvent(const QKeyEvent& event)
 }
 
 } // namespace
-
-bool QVStyledPageController::doKeyCommand(qv::TextView& view, const QString& selector)
-{
-    if (selector == QLatin1String("insertBacktab:")) {
-        qv::Range range { qv::NotFound, 0 };
-        QVTextSpan* span = spanBeingEdited(view, &range);
-        auto* spanView = dynamic_cast<QVTextViewInterface*>(&view);
-        return span && spanView && span->insertBacktabInRange(range, *spanView);
-    }
-    return QVPageController::textViewDoCommandBySelector(view, selector);
-}
 
 void QVStyledPageController::updateStyleMenu(qv::Menu& menu, qv::Responder* target)
 {

@@ -6,6 +6,7 @@
 #include "QuorvelApp/texteditor/QXTextController.h"
 
 #include "QVAppKit/rollover/QXRolloverTextView.h"
+#include "QVAppKit/styled/QVCompletionFeature.h"
 
 #include "QVWP/text/QVAttributeNames.h"
 #include "QVWP/textobjects/QVKVOTokenSpan.h"
@@ -56,7 +57,7 @@ QStringList titlesOf(const qv::ValueArray& items)
 
 bool QXTextController::textViewShouldStartCompletionTimer(qv::TextView& view, qv::Range range, const QString& string)
 {
-    if (!isMainTextView(view) || string.size() != 1 || isCompleting())
+    if (!isMainTextView(view) || string.size() != 1 || completion().isCompleting())
         return false;
     auto* span = view.typingAttributes().value(QVTextSpanAttributeName).object<QVKVOTokenSpan>();
     if (!span)
@@ -93,7 +94,7 @@ bool QXTextController::qvTextViewShouldInsertCompletion(QXRolloverTextView&, con
     // Right arrow keeps what was typed: the highlighted title is not taken.
     m_textSpanBeingCompleted->setIsAutocompleting(false);
     m_textSpanBeingCompleted->setPendingCompletion(QString());
-    stopCompletionTimer();
+    completion().stopCompletionTimer();
     return false;
 }
 

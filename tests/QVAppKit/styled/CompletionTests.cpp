@@ -32,7 +32,7 @@ struct Completing : ::testing::Test {
 
     void SetUp() override
     {
-        QVCompletionController& lists = controller->completionController();
+        QVCompletionController& lists = controller->completion().completionController();
         lists.setSceneIntros({ QStringLiteral("INT"), QStringLiteral("EXT"), QStringLiteral("I/E") });
         lists.setLocations({ QStringLiteral("INN"), QStringLiteral("KITCHEN"), QStringLiteral("HOUSE - KITCHEN") });
         lists.setTimes({ QStringLiteral("NIGHT"), QStringLiteral("DAY"), QStringLiteral("NOON") });
@@ -94,13 +94,13 @@ TEST_P(CompletingWhileTyping, APauseOpensTheListOfTheWordBeingTyped)
     typeAt(start, c.typed);
     ASSERT_EQ(paragraphText(start), c.typed) << c.what;
     // The list waits for the pause.
-    EXPECT_TRUE(controller->isCompletionTimerPending()) << c.what;
+    EXPECT_TRUE(controller->completion().isCompletionTimerPending()) << c.what;
     EXPECT_FALSE(listShown()) << c.what;
 
     QTRY_VERIFY_WITH_TIMEOUT(listShown(), 2000);
     EXPECT_EQ(shownWords(), c.offered) << c.what;
-    EXPECT_FALSE(controller->isCompletionTimerPending());
-    EXPECT_FALSE(controller->isCompleting());
+    EXPECT_FALSE(controller->completion().isCompletionTimerPending());
+    EXPECT_FALSE(controller->completion().isCompleting());
     const QString lastWord = c.typed.mid(c.typed.lastIndexOf(u' ') + 1);
     const qv::Range partial = view.completionPopup()->partialWordRange();
     EXPECT_EQ(play.storage->string().mid(partial.location, partial.length), lastWord) << c.what;
@@ -113,26 +113,26 @@ TEST_F(Completing, ChoosingAWordReplacesThePartialWordAndEndsTheCompletion)
     QTest::keyClick(&view, Qt::Key_Return);
     EXPECT_EQ(paragraphText(heading.location), QStringLiteral("int. KITCHEN"));
     EXPECT_FALSE(listShown());
-    EXPECT_FALSE(controller->isCompletionTimerPending());
+    EXPECT_FALSE(controller->completion().isCompletionTimerPending());
 }
 
 TEST_F(Completing, KeystrokesThatCannotCompleteStartNoTimer)
 {
     // No candidate continues these words; an action paragraph completes nothing.
     typeAt(heading.location, QStringLiteral("Q"));
-    EXPECT_FALSE(controller->isCompletionTimerPending());
+    EXPECT_FALSE(controller->completion().isCompletionTimerPending());
     typeAt(heading.location, QStringLiteral("INX"));
-    EXPECT_FALSE(controller->isCompletionTimerPending());
+    EXPECT_FALSE(controller->completion().isCompletionTimerPending());
     typeAt(paragraphStart(2), QStringLiteral("H"));
-    EXPECT_FALSE(controller->isCompletionTimerPending());
+    EXPECT_FALSE(controller->completion().isCompletionTimerPending());
     EXPECT_EQ(paragraphText(heading.location), QStringLiteral("INXQ"));
 
     // A switched-off list offers nothing where it applies.
-    controller->completionController().setCompleteTimes(false);
+    controller->completion().completionController().setCompleteTimes(false);
     typeAt(paragraphStart(1), QStringLiteral("J"));
-    EXPECT_TRUE(controller->isCompletionTimerPending());
+    EXPECT_TRUE(controller->completion().isCompletionTimerPending());
     typeAt(heading.location + 4, QStringLiteral(" - N"));
-    EXPECT_FALSE(controller->isCompletionTimerPending());
+    EXPECT_FALSE(controller->completion().isCompletionTimerPending());
     EXPECT_EQ(paragraphText(heading.location), QStringLiteral("INXQ - N"));
 }
 
@@ -156,10 +156,10 @@ TEST_F(Completing, PastingDeletingAndMovingAwayStopAPendingCompletion)
     for (const auto& interruption : interruptions) {
         const QString before = play.storage->string();
         typeAt(heading.location, QStringLiteral("I"));
-        ASSERT_TRUE(controller->isCompletionTimerPending()) << interruption.what;
+        ASSERT_TRUE(controller->completion().isCompletionTimerPending()) << interruption.what;
         const QString typed = play.storage->string();
         interruption.interrupt();
-        EXPECT_FALSE(controller->isCompletionTimerPending()) << interruption.what;
+        EXPECT_FALSE(controller->completion().isCompletionTimerPending()) << interruption.what;
         // Clean the heading for the next case.
         const qv::Range left { heading.location, paragraphText(heading.location).size() };
         if (left.length > 0) {
@@ -174,7 +174,7 @@ TEST_F(Completing, PastingDeletingAndMovingAwayStopAPendingCompletion)
         }
     }
     EXPECT_EQ(paragraphText(heading.location), QString());
-    QTest::qWait(2 * QVStyledPageController::CompletionDelayMilliseconds);
+    QTest::qWait(2 * QVCompletionFeature::CompletionDelayMilliseconds);
     EXPECT_FALSE(listShown());
 }
 
@@ -195,13 +195,13 @@ TEST_F(Completing, ProgrammaticEditsLeaveThePendingTimerAlone)
     Screenplay other;
     other.add(QString(), "Scene_20_Heading");
     auto internal = openScreenplay<Internal>(other, 0);
-    internal->completionController().setSceneIntros({ QStringLiteral("INT") });
+    internal->completion().completionController().setSceneIntros({ QStringLiteral("INT") });
     qv::TextView& otherView = *internal->firstTextView();
     otherView.setSelectedRange({ 0, 0 });
     QTest::keyClicks(&otherView, QStringLiteral("I"));
-    ASSERT_TRUE(internal->isCompletionTimerPending());
+    ASSERT_TRUE(internal->completion().isCompletionTimerPending());
     internal->edit(otherView);
-    EXPECT_TRUE(internal->isCompletionTimerPending());
+    EXPECT_TRUE(internal->completion().isCompletionTimerPending());
 }
 
 TEST_F(Completing, WhenNoCandidateMatchesTheViewsOwnWordsAreOffered)
@@ -247,22 +247,22 @@ TEST_F(Completing, StylesCompleteByNameOrByPagination)
         { play.style("Dialogue"), {} },
     };
     for (const auto& c : cases) {
-        const std::optional<QStringList> candidates = controller->completionCandidatesForStyle(c.style, { action.location, 0 });
+        const std::optional<QStringList> candidates = controller->completion().completionCandidatesForStyle(c.style, { action.location, 0 });
         ASSERT_TRUE(candidates.has_value()) << c.style.styleName().toStdString();
         EXPECT_EQ(*candidates, c.candidates) << c.style.styleName().toStdString();
     }
 
     // Switched-off lists: nothing where the one list applies, the others where two are joined.
-    QVCompletionController& lists = controller->completionController();
+    QVCompletionController& lists = controller->completion().completionController();
     lists.setCompleteLocations(false);
     lists.setCompleteExtensions(false);
     typeAt(heading.location, QStringLiteral("INT. KITCHEN - "));
     const qint64 afterIntro = heading.location + 5;
     const qint64 afterLocation = heading.location + 15;
-    EXPECT_FALSE(controller->completionCandidatesForStyle(play.style("Scene_20_Heading"), { afterIntro, 0 }).has_value());
-    EXPECT_EQ(controller->completionCandidatesForStyle(play.style("Scene_20_Heading"), { afterLocation, 0 }), lists.times());
-    EXPECT_EQ(controller->completionCandidatesForStyle(play.style("Scene_20_Heading"), { heading.location, 0 }), lists.sceneIntros());
-    EXPECT_EQ(controller->completionCandidatesForStyle(play.style("Character"), { cue.location, 0 }), lists.characters());
+    EXPECT_FALSE(controller->completion().completionCandidatesForStyle(play.style("Scene_20_Heading"), { afterIntro, 0 }).has_value());
+    EXPECT_EQ(controller->completion().completionCandidatesForStyle(play.style("Scene_20_Heading"), { afterLocation, 0 }), lists.times());
+    EXPECT_EQ(controller->completion().completionCandidatesForStyle(play.style("Scene_20_Heading"), { heading.location, 0 }), lists.sceneIntros());
+    EXPECT_EQ(controller->completion().completionCandidatesForStyle(play.style("Character"), { cue.location, 0 }), lists.characters());
 }
 
 TEST_F(Completing, FinishedParagraphsTeachTheirListsAtTheFront)
@@ -270,7 +270,7 @@ TEST_F(Completing, FinishedParagraphsTeachTheirListsAtTheFront)
     typeAt(heading.location, QStringLiteral("ext. garden - dusk"));
     const qv::Range headingText { heading.location, paragraphText(heading.location).size() };
     controller->processParagraphContentInRange(headingText, &play.style("Scene_20_Heading"), view);
-    QVCompletionController& lists = controller->completionController();
+    QVCompletionController& lists = controller->completion().completionController();
     EXPECT_EQ(lists.sceneIntros(), QStringList({ QStringLiteral("EXT"), QStringLiteral("INT"), QStringLiteral("I/E") }));
     EXPECT_EQ(lists.locations().first(), QStringLiteral("GARDEN"));
     EXPECT_EQ(lists.times().first(), QStringLiteral("DUSK"));
@@ -293,34 +293,34 @@ TEST_F(Completing, FinishedParagraphsTeachTheirListsAtTheFront)
     // What was learned completes: the heading typed over from its start.
     view.setSelectedRange(headingText);
     QTest::keyClicks(&view, QStringLiteral("G"));
-    EXPECT_TRUE(controller->isCompletionTimerPending());
+    EXPECT_TRUE(controller->completion().isCompletionTimerPending());
     QTRY_VERIFY_WITH_TIMEOUT(listShown(), 2000);
     EXPECT_EQ(shownWords(), QStringList({ QStringLiteral("GARDEN") }));
 }
 
 TEST_F(Completing, ACompletionCannotStartWhileOneIsInserted)
 {
-    controller->setIsCompleting(true);
-    controller->startCompletionTimer(&view);
-    EXPECT_FALSE(controller->isCompletionTimerPending());
+    controller->completion().setIsCompleting(true);
+    controller->completion().startCompletionTimer(&view);
+    EXPECT_FALSE(controller->completion().isCompletionTimerPending());
     typeAt(heading.location, QStringLiteral("I"));
-    EXPECT_FALSE(controller->isCompletionTimerPending());
+    EXPECT_FALSE(controller->completion().isCompletionTimerPending());
     try {
-        controller->doCompletion();
+        controller->completion().doCompletion();
         ADD_FAILURE() << "no assertion";
     } catch (const qv::Exception& error) {
         EXPECT_EQ(error.reason(), QStringLiteral("Invalid parameter not satisfying: !self.isCompleting"));
     }
-    controller->setIsCompleting(false);
+    controller->completion().setIsCompleting(false);
 }
 
 TEST_F(Completing, TheListsSheetOpensOnTheEditorsWindow)
 {
-    controller->editCompletions();
+    controller->completion().editCompletions();
     QWidget* window = controller->scrollView()->window();
     auto* sheet = dynamic_cast<QVCompletionSheet*>(qv::attachedSheet(window));
     ASSERT_NE(sheet, nullptr);
-    EXPECT_EQ(&sheet->controller(), &controller->completionController());
+    EXPECT_EQ(&sheet->controller(), &controller->completion().completionController());
     QTest::mouseClick(sheet->doneButton(), Qt::LeftButton);
     EXPECT_EQ(qv::attachedSheet(window), nullptr);
 }

@@ -105,7 +105,7 @@ TEST_F(Chapters, OtherChordsAndCommandsAreLeftToTheTextView)
         { Qt::Key_Home, Command, "" },
     };
     for (const Chord& chord : chords)
-        EXPECT_EQ(QVStyledPageController::headingMoveCommandForKey(chord.key, chord.modifiers), QString::fromLatin1(chord.command)) << chord.command;
+        EXPECT_EQ(QVHeadingMoveFeature::headingMoveCommandForKey(chord.key, chord.modifiers), QString::fromLatin1(chord.command)) << chord.command;
 
     // Shifted, the chord is not a heading move.
     view.setSelectedRange({ rain.location + 1, 0 });
@@ -115,9 +115,9 @@ TEST_F(Chapters, OtherChordsAndCommandsAreLeftToTheTextView)
 
     // The moves as commands, for menus and the command layer.
     view.setSelectedRange({ rain.location + 1, 0 });
-    EXPECT_TRUE(controller->doHeadingMoveCommand(QStringLiteral("moveToStartOfNextHeading:"), view));
+    EXPECT_TRUE(controller->feature<QVHeadingMoveFeature>()->doCommand(view, QStringLiteral("moveToStartOfNextHeading:")));
     EXPECT_EQ(view.selectedRange(), qv::Range(part.location, 0));
-    EXPECT_FALSE(controller->doHeadingMoveCommand(QStringLiteral("moveDown:"), view));
+    EXPECT_FALSE(controller->feature<QVHeadingMoveFeature>()->doCommand(view, QStringLiteral("moveDown:")));
     EXPECT_EQ(view.selectedRange(), qv::Range(part.location, 0));
 }
 

@@ -105,7 +105,7 @@ TEST_F(Chapters, LookingUpAnEntryRepairsAStaleRangeAndReportsAMissingOne)
     EXPECT_EQ(controller->outlineElementAtIndex(text.storage->length(), view), nullptr);
     // The heading moves beep where the entry is missing.
     view.setSelectedRange({ sun.location + 1, 0 });
-    controller->moveToStartOfHeading(view);
+    controller->feature<QVHeadingMoveFeature>()->moveToStartOfHeading(view);
     EXPECT_EQ(controller->beeps, 1);
     EXPECT_EQ(view.selectedRange(), qv::Range(sun.location + 1, 0));
 

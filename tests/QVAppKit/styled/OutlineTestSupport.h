@@ -14,7 +14,7 @@ namespace outline {
 
 class OutlineController : public QVStyledPageController {
 public:
-    void headingMoveFailed(qv::TextView&) override { ++beeps; }
+    void beep() override { ++beeps; }
     void updateEntryToHaveWordCount(QVOutline& entry, qint64 count) override
     {
         ++wordCountUpdates;

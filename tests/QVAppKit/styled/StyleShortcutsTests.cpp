@@ -108,7 +108,7 @@ TEST_F(StyleShortcuts, ReturnAfterASceneHeadingTeachesTheCompletionLists)
     QTest::keyClick(&editorView, Qt::Key_Return);
     QApplication::processEvents();
 
-    const QVCompletionController& lists = editor->completionController();
+    const QVCompletionController& lists = editor->completion().completionController();
     ASSERT_FALSE(lists.sceneIntros().isEmpty());
     EXPECT_EQ(lists.sceneIntros().first(), QStringLiteral("INT"));
     ASSERT_FALSE(lists.locations().isEmpty());
@@ -125,7 +125,7 @@ TEST_F(StyleShortcuts, ARefusedEditSkipsTheInsertionButReturnStillMovesOn)
     const QString before = text();
     controller->refuseChanges = true;
     caretAt(heading.end() - 1);
-    EXPECT_TRUE(controller->textViewDoInsertNewlineCommand(*view));
+    EXPECT_TRUE(controller->feature<QVStyleShortcutFeature>()->insertNewline(*view));
     EXPECT_EQ(text(), before);
     EXPECT_EQ(view->selectedRange(), (qv::Range { heading.end(), 0 }));
     EXPECT_EQ(controller->learned.size(), 1); // the heading was finished all the same

@@ -214,8 +214,8 @@ TEST(StyledPageControllerTests, TheDocumentAttributesBringStyleSheetCompletionsA
     // The text's own lists win over those of its settings.
     auto controller = openScreenplay(play, 0, { { QVTextCompletionsDocumentAttribute, own }, { QStringLiteral("settings"), settings } });
     EXPECT_EQ(controller->stylesheet(), play.sheet.ptr());
-    EXPECT_EQ(controller->completionController().characters(), QStringList { QStringLiteral("BOB") });
-    EXPECT_TRUE(controller->completionController().locations().isEmpty());
+    EXPECT_EQ(controller->completion().completionController().characters(), QStringList { QStringLiteral("BOB") });
+    EXPECT_TRUE(controller->completion().completionController().locations().isEmpty());
     EXPECT_EQ(controller->outlineTemplate(), levels);
     // The first outline level's default style is what an empty text starts in.
     EXPECT_EQ(controller->defaultTypingAttributes().value(QVParagraphStyleAttributeName).object<QVStyle>(), &play.style("Transition"));
@@ -223,8 +223,8 @@ TEST(StyledPageControllerTests, TheDocumentAttributesBringStyleSheetCompletionsA
     // Without them, the settings' lists; without a style sheet, the one the editor has stays.
     controller->setDocumentAttributes({ { QStringLiteral("settings"), settings } });
     EXPECT_EQ(controller->stylesheet(), play.sheet.ptr());
-    EXPECT_EQ(controller->completionController().locations(), QStringList { QStringLiteral("HOUSE") });
-    EXPECT_TRUE(controller->completionController().characters().isEmpty());
+    EXPECT_EQ(controller->completion().completionController().locations(), QStringList { QStringLiteral("HOUSE") });
+    EXPECT_TRUE(controller->completion().completionController().characters().isEmpty());
 
     // Without an outline template, the sheet's default paragraph style.
     controller->setDocumentAttributes({});

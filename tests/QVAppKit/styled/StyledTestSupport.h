@@ -4,6 +4,9 @@
 // the scrolling view or in pages, with the keyboard focus in its text view.
 
 #include "QVAppKit/links/LinkTestSupport.h"
+#include "QVAppKit/styled/QVCompletionFeature.h"
+#include "QVAppKit/styled/QVHeadingMoveFeature.h"
+#include "QVAppKit/styled/QVStyleShortcutFeature.h"
 #include "QVAppKit/styled/QVStyledPageController.h"
 #include "QVAppKit/textpages/QXScalingScrollView.h"
 
@@ -24,21 +27,31 @@
 
 namespace styled {
 
-// Records what the later parts of the editor are asked to do.
+// Records what the editor tells its features, and what it asks the outline to split.
 class RecordingController : public QVStyledPageController {
 public:
+    // Added after the editor's own features: it sees what they see.
+    class Recorder : public QVEditorFeature {
+    public:
+        explicit Recorder(RecordingController& owner)
+            : QVEditorFeature(owner)
+            , m_owner(owner) { }
+        void updateStatus(qv::TextView&, const qv::ValueDictionary&) override { ++m_owner.statusUpdates; }
+        void updateWordCountPlacard(quint64 count) override { m_owner.shownWordCounts.append(count); }
+        void closePopover() override { ++m_owner.popoverCloses; }
+        void paragraphDidEnd(QVStyle& style, qv::Range range) override { m_owner.learned.append({ style.styleName(), range }); }
+        bool shouldChangeText(qv::TextView&, const QList<qv::Range>&, const std::optional<QStringList>&) override { return !m_owner.refuseChanges; }
+
+    private:
+        RecordingController& m_owner;
+    };
+
+    RecordingController() { addFeature(std::make_unique<Recorder>(*this)); }
+
     qv::RefPtr<QVOutline> splitSectionAtIndex(qint64 index) override
     {
         splits.push_back(index);
         return nullptr;
-    }
-    void updateStatusForTextView(qv::TextView&, const qv::ValueDictionary&) override { ++statusUpdates; }
-    void updateWordCountPlacard(quint64 count) override { shownWordCounts.append(count); }
-    void closePopover() override { ++popoverCloses; }
-    void updateCompletionCandidatesForStyle(QVStyle& style, qv::Range range) override { learned.append({ style.styleName(), range }); }
-    bool textViewShouldChangeTextInRanges(qv::TextView& view, const QList<qv::Range>& ranges, const std::optional<QStringList>& replacements) override
-    {
-        return refuseChanges ? false : QVStyledPageController::textViewShouldChangeTextInRanges(view, ranges, replacements);
     }
 
     // Not a QList: Qt 6.4 compares two empty lists by memcmp on null pointers, which UBSan rejects.

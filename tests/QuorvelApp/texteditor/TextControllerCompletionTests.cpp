@@ -5,6 +5,7 @@
 #include "TextEditorTestSupport.h"
 
 #include "QVAppKit/rollover/QXRolloverTextView.h"
+#include "QVAppKit/styled/QVCompletionFeature.h"
 #include "QVRDF/RDFConstants.h"
 #include "QVWP/text/QVAttributeNames.h"
 #include "QVWP/textobjects/QVKVOTokenSpan.h"
@@ -91,7 +92,7 @@ TEST_F(TitleCompletionTest, RightArrowKeepsWhatWasTypedAndEndsTheCompletion)
     EXPECT_FALSE(editor->qvTextViewShouldInsertCompletion(*view, "Andrew", { 6, 2 }, RightMovement, true)) << "the title is not inserted";
     EXPECT_FALSE(span->isAutocompleting());
     EXPECT_TRUE(span->pendingCompletion().isEmpty());
-    EXPECT_FALSE(editor->isCompletionTimerPending());
+    EXPECT_FALSE(editor->completion().isCompletionTimerPending());
     editor->qvTextViewDidInsertCompletion(*view, "Andrew", { 6, 2 }, RightMovement, true);
     EXPECT_FALSE(editor->textSpanBeingCompleted()) << "the final step ends the completion";
     EXPECT_TRUE(editor->qvTextViewShouldInsertCompletion(*view, "Anna", { 6, 2 }, RightMovement, true)) << "outside a span completion, the view inserts";
@@ -119,7 +120,7 @@ TEST_F(TitleCompletionTest, TypingInTheSpanArmsTheCompletionTimer)
     type(*view, "d");
     EXPECT_EQ(editor->textStorage().string().left(9), "Cast: And");
     EXPECT_EQ(editor->textSpanBeingCompleted(), span.get());
-    EXPECT_TRUE(editor->isCompletionTimerPending());
+    EXPECT_TRUE(editor->completion().isCompletionTimerPending());
 }
 
 } // namespace

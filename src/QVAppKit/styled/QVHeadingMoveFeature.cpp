@@ -1,6 +1,8 @@
 // The insertion point moved from heading to heading and from entry to entry, by command or by the
 // Command-Option and Control-Option arrow keys (Ctrl+Alt and Meta+Alt here).
 
+#include "QVAppKit/styled/QVHeadingMoveFeature.h"
+
 #include "QVAppKit/rollover/QXRolloverTextView.h"
 #include "QVAppKit/styled/QVStyledPageController.h"
 // The page controller hands out its scroll view through a guarded pointer, which needs the whole class.
@@ -12,7 +14,6 @@
 #include "platform/text/TextStorage.h"
 #include "platform/ui/textview/TextView.h"
 
-#include <QApplication>
 #include <QHash>
 #include <QKeyEvent>
 
@@ -53,72 +54,70 @@ void moveInsertionPoint(qv::TextView& view, qint64 target)
 
 } // namespace
 
-void QVStyledPageController::headingMoveFailed(qv::TextView&) { QApplication::beep(); }
-
-void QVStyledPageController::moveToStartOfBodyOrHeadingText(qv::TextView& view)
+void QVHeadingMoveFeature::moveToStartOfBodyOrHeadingText(qv::TextView& view)
 {
     const qv::TextStorage& text = *view.textStorage();
     const qint64 start = startingIndex(view.selectedRange().location, text.length(), true);
-    qv::RefPtr<QVOutline> entry = outlineElementAtIndex(start, view);
+    qv::RefPtr<QVOutline> entry = controller().outlineElementAtIndex(start, view);
     if (entry && view.selectedRange().location == entry->range().location)
-        entry = entry->range().location > 0 ? outlineElementAtIndex(entry->range().location - 1, view) : nullptr;
+        entry = entry->range().location > 0 ? controller().outlineElementAtIndex(entry->range().location - 1, view) : nullptr;
     if (!entry)
-        return headingMoveFailed(view);
+        return controller().beep();
     moveInsertionPoint(view, entry->range().location);
 }
 
-void QVStyledPageController::moveToEndOfBodyOrHeadingText(qv::TextView& view)
+void QVHeadingMoveFeature::moveToEndOfBodyOrHeadingText(qv::TextView& view)
 {
     const qv::TextStorage& text = *view.textStorage();
     const qint64 end = startingIndex(view.selectedRange().end(), text.length(), false);
-    qv::RefPtr<QVOutline> entry = outlineElementAtIndex(end, view);
+    qv::RefPtr<QVOutline> entry = controller().outlineElementAtIndex(end, view);
     if (!entry)
-        return headingMoveFailed(view);
+        return controller().beep();
     qint64 target = contentsEndOfLastParagraph(text, entry->range());
     if (target == end) {
         qint64 paragraphEnd = 0;
         text.getParagraphStart(nullptr, &paragraphEnd, nullptr, { target, 0 });
         if (paragraphEnd == entry->range().end()) {
-            entry = outlineElementAtIndex(entry->range().end(), view);
+            entry = controller().outlineElementAtIndex(entry->range().end(), view);
             if (!entry)
-                return headingMoveFailed(view);
+                return controller().beep();
             target = contentsEndOfLastParagraph(text, entry->range());
         }
     }
     moveInsertionPoint(view, target);
 }
 
-void QVStyledPageController::moveToStartOfNextBodyOrHeadingText(qv::TextView& view)
+void QVHeadingMoveFeature::moveToStartOfNextBodyOrHeadingText(qv::TextView& view)
 {
     const qv::TextStorage& text = *view.textStorage();
     const qint64 end = startingIndex(view.selectedRange().end(), text.length(), false);
-    qv::RefPtr<QVOutline> entry = outlineElementAtIndex(end, view);
+    qv::RefPtr<QVOutline> entry = controller().outlineElementAtIndex(end, view);
     if (!entry)
-        return headingMoveFailed(view);
+        return controller().beep();
     const qv::Range run = entry->range();
     moveInsertionPoint(view, run.end() < text.length() ? run.end() : contentsEndOfLastParagraph(text, run));
 }
 
-void QVStyledPageController::moveToStartOfHeading(qv::TextView& view)
+void QVHeadingMoveFeature::moveToStartOfHeading(qv::TextView& view)
 {
     const qv::TextStorage& text = *view.textStorage();
     const qint64 start = startingIndex(view.selectedRange().location, text.length(), true);
-    qv::RefPtr<QVOutline> entry = outlineElementAtIndex(start, view);
+    qv::RefPtr<QVOutline> entry = controller().outlineElementAtIndex(start, view);
     if (!entry)
-        return headingMoveFailed(view);
+        return controller().beep();
     if (entry->level() > 0 && view.selectedRange().location != entry->range().location)
         return moveInsertionPoint(view, entry->range().location);
-    qv::RefPtr<QVOutline> heading = previousHeadingToOutlineElement(*entry, view);
+    qv::RefPtr<QVOutline> heading = controller().previousHeadingToOutlineElement(*entry, view);
     moveInsertionPoint(view, heading ? heading->range().location : 0);
 }
 
-void QVStyledPageController::moveToStartOfNextHeading(qv::TextView& view)
+void QVHeadingMoveFeature::moveToStartOfNextHeading(qv::TextView& view)
 {
     const qv::TextStorage& text = *view.textStorage();
     const qint64 start = startingIndex(view.selectedRange().location, text.length(), true);
-    qv::RefPtr<QVOutline> entry = outlineElementAtIndex(start, view);
+    qv::RefPtr<QVOutline> entry = controller().outlineElementAtIndex(start, view);
     if (!entry)
-        return headingMoveFailed(view);
+        return controller().beep();
     qv::Range lastRun = entry->range();
     for (qint64 index = lastRun.end(); index < text.length();) {
         qv::Range run;
@@ -131,7 +130,7 @@ void QVStyledPageController::moveToStartOfNextHeading(qv::TextView& view)
     moveInsertionPoint(view, contentsEndOfLastParagraph(text, lastRun));
 }
 
-void QVStyledPageController::moveToEndOfHeading(qv::TextView& view)
+void QVHeadingMoveFeature::moveToEndOfHeading(qv::TextView& view)
 {
     const qv::TextStorage& text = *view.textStorage();
     const qint64 start = startingIndex(view.selectedRange().location, text.length(), false);
@@ -139,21 +138,21 @@ void QVStyledPageController::moveToEndOfHeading(qv::TextView& view)
     // the whole text.
     auto sectionOf = [&](QVOutline& entry) {
         if (entry.level() > 0)
-            return rangeOfEntry(entry);
-        qv::RefPtr<QVOutline> heading = previousHeadingToOutlineElement(entry, view);
-        return heading ? rangeOfEntry(*heading) : qv::Range { 0, text.length() };
+            return controller().rangeOfEntry(entry);
+        qv::RefPtr<QVOutline> heading = controller().previousHeadingToOutlineElement(entry, view);
+        return heading ? controller().rangeOfEntry(*heading) : qv::Range { 0, text.length() };
     };
-    qv::RefPtr<QVOutline> entry = outlineElementAtIndex(start, view);
+    qv::RefPtr<QVOutline> entry = controller().outlineElementAtIndex(start, view);
     if (!entry)
-        return headingMoveFailed(view);
+        return controller().beep();
     qv::Range section = sectionOf(*entry);
     qint64 target = contentsEndOfLastParagraph(text, section);
     if (entry->range().end() == section.end() && view.selectedRange().location == target) {
         if (section.end() >= text.length())
             return; // already at the end of the last section
-        qv::RefPtr<QVOutline> next = outlineElementAtIndex(section.end(), view);
+        qv::RefPtr<QVOutline> next = controller().outlineElementAtIndex(section.end(), view);
         if (!next)
-            return headingMoveFailed(view);
+            return controller().beep();
         section = sectionOf(*next);
         target = contentsEndOfLastParagraph(text, section);
     }
@@ -162,16 +161,16 @@ void QVStyledPageController::moveToEndOfHeading(qv::TextView& view)
 
 // Commands and keys ---------------------------------------------------------------------------------------
 
-bool QVStyledPageController::doHeadingMoveCommand(const QString& selector, qv::TextView& view)
+bool QVHeadingMoveFeature::doCommand(qv::TextView& view, const QString& selector)
 {
-    using Move = void (QVStyledPageController::*)(qv::TextView&);
+    using Move = void (QVHeadingMoveFeature::*)(qv::TextView&);
     static const QHash<QString, Move> moves {
-        { StartOfHeading, &QVStyledPageController::moveToStartOfHeading },
-        { EndOfHeading, &QVStyledPageController::moveToEndOfHeading },
-        { StartOfNextHeading, &QVStyledPageController::moveToStartOfNextHeading },
-        { StartOfBodyOrHeading, &QVStyledPageController::moveToStartOfBodyOrHeadingText },
-        { EndOfBodyOrHeading, &QVStyledPageController::moveToEndOfBodyOrHeadingText },
-        { StartOfNextBodyOrHeading, &QVStyledPageController::moveToStartOfNextBodyOrHeadingText },
+        { StartOfHeading, &QVHeadingMoveFeature::moveToStartOfHeading },
+        { EndOfHeading, &QVHeadingMoveFeature::moveToEndOfHeading },
+        { StartOfNextHeading, &QVHeadingMoveFeature::moveToStartOfNextHeading },
+        { StartOfBodyOrHeading, &QVHeadingMoveFeature::moveToStartOfBodyOrHeadingText },
+        { EndOfBodyOrHeading, &QVHeadingMoveFeature::moveToEndOfBodyOrHeadingText },
+        { StartOfNextBodyOrHeading, &QVHeadingMoveFeature::moveToStartOfNextBodyOrHeadingText },
     };
     const Move move = moves.value(selector);
     if (!move || !view.textStorage())
@@ -180,7 +179,7 @@ bool QVStyledPageController::doHeadingMoveCommand(const QString& selector, qv::T
     return true;
 }
 
-QString QVStyledPageController::headingMoveCommandForKey(int key, Qt::KeyboardModifiers modifiers)
+QString QVHeadingMoveFeature::headingMoveCommandForKey(int key, Qt::KeyboardModifiers modifiers)
 {
     const Qt::KeyboardModifiers chord = modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     const bool command = chord == (Qt::ControlModifier | Qt::AltModifier);
@@ -201,10 +200,8 @@ QString QVStyledPageController::headingMoveCommandForKey(int key, Qt::KeyboardMo
     }
 }
 
-bool QVStyledPageController::qvTextViewPerformKeyEquivalent(QXRolloverTextView& view, QKeyEvent* event)
+bool QVHeadingMoveFeature::performKeyEquivalent(QXRolloverTextView& view, QKeyEvent* event)
 {
     const QString selector = headingMoveCommandForKey(event->key(), event->modifiers());
-    if (!selector.isEmpty())
-        return doHeadingMoveCommand(selector, view);
-    return performStyleKeyEquivalent(event);
+    return !selector.isEmpty() && doCommand(view, selector);
 }

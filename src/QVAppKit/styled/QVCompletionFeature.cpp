@@ -1,10 +1,11 @@
 // Completion while typing a screenplay: which paragraphs complete, which list applies at the insertion
 // point, the short pause before the completion list opens, and the lists learning finished paragraphs.
 
-#include "QVAppKit/styled/QVStyledPageController.h"
+#include "QVAppKit/styled/QVCompletionFeature.h"
 
 #include "QVAppKit/completions/QVCompletionSheet.h"
 #include "QVAppKit/rollover/QXRolloverTextView.h"
+#include "QVAppKit/styled/QVStyledPageController.h"
 #include "QVAppKit/textpages/QXScalingScrollView.h"
 
 #include "QVWP/controllers/QVCompletionController.h"
@@ -30,45 +31,50 @@ QVStyle* paragraphStyleOf(const qv::ValueDictionary& attributes)
 
 } // namespace
 
-void QVStyledPageController::CompletionTimerDeleter::operator()(QTimer* timer) const { delete timer; }
+void QVCompletionFeature::TimerDeleter::operator()(QTimer* timer) const { delete timer; }
 
-void QVStyledPageController::registerCompletionCommands()
+QVCompletionFeature::QVCompletionFeature(QVStyledPageController& controller)
+    : QVEditorFeature(controller)
+    , m_lists(qv::make<QVCompletionController>())
 {
-    addActionHandler(QStringLiteral("editCompletions"), [this](QObject*) { editCompletions(); });
 }
+
+QVCompletionFeature::~QVCompletionFeature() = default;
+
+void QVCompletionFeature::setCompletionController(qv::Ref<QVCompletionController> lists) { m_lists = std::move(lists); }
 
 // Styles that complete ------------------------------------------------------------------------------------
 
-bool QVStyledPageController::isSceneHeadingStyle(const QVStyle& style)
+bool QVCompletionFeature::isSceneHeadingStyle(const QVStyle& style)
 {
     return style.styleName() == QLatin1String("Scene_20_Heading") || style.paginationStyle() == QVStyle::PaginateSceneHeading;
 }
 
-bool QVStyledPageController::isCharacterStyle(const QVStyle& style)
+bool QVCompletionFeature::isCharacterStyle(const QVStyle& style)
 {
     return style.styleName() == QLatin1String("Character") || style.paginationStyle() == QVStyle::PaginateCharacter;
 }
 
-void QVStyledPageController::updateCompletionCandidatesForStyle(QVStyle& style, qv::Range range)
+void QVCompletionFeature::paragraphDidEnd(QVStyle& style, qv::Range range)
 {
-    const QString text = textStorage().string();
+    const QString text = controller().textStorage().string();
     range = range.clippedToLength(text.size());
     if (range.location == qv::NotFound)
         return;
     const QString paragraph = text.mid(range.location, range.length);
     if (isSceneHeadingStyle(style))
-        m_completionController->updateCompletionsFromSceneHeading(paragraph);
+        m_lists->updateCompletionsFromSceneHeading(paragraph);
     else if (isCharacterStyle(style))
-        m_completionController->updateCompletionsFromCharacter(paragraph);
+        m_lists->updateCompletionsFromCharacter(paragraph);
 }
 
 // Candidates ----------------------------------------------------------------------------------------------
 
-std::optional<QStringList> QVStyledPageController::completionCandidatesForStyle(const QVStyle& style, qv::Range range) const
+std::optional<QStringList> QVCompletionFeature::completionCandidatesForStyle(const QVStyle& style, qv::Range range) const
 {
-    const QVCompletionController& lists = *m_completionController;
+    const QVCompletionController& lists = *m_lists;
     if (isSceneHeadingStyle(style)) {
-        const QString text = textStorage().string();
+        const QString text = controller().textStorage().string();
         const qint64 end = std::clamp<qint64>(range.location, 0, text.size());
         qint64 start = end;
         while (start > 0 && !isParagraphBreak(text.at(start - 1)))
@@ -96,9 +102,9 @@ std::optional<QStringList> QVStyledPageController::completionCandidatesForStyle(
     return QStringList();
 }
 
-qv::Range QVStyledPageController::rangeOfWordBeingTypedAtIndex(qint64 index) const
+qv::Range QVCompletionFeature::rangeOfWordBeingTypedAtIndex(qint64 index) const
 {
-    const QString text = textStorage().string();
+    const QString text = controller().textStorage().string();
     const qint64 end = std::clamp<qint64>(index, 0, text.size());
     qint64 start = end;
     while (start > 0 && !text.at(start - 1).isSpace())
@@ -108,9 +114,9 @@ qv::Range QVStyledPageController::rangeOfWordBeingTypedAtIndex(qint64 index) con
 
 // The timer -----------------------------------------------------------------------------------------------
 
-bool QVStyledPageController::textViewShouldStartCompletionTimer(qv::TextView& view, qv::Range range, const QString& string)
+bool QVCompletionFeature::shouldStartTimer(qv::TextView& view, qv::Range range, const QString& string) const
 {
-    if (view.textStorage() != &textStorage() || string.size() != 1 || m_isCompleting)
+    if (view.textStorage() != &controller().textStorage() || string.size() != 1 || m_isCompleting)
         return false;
     QVStyle* style = paragraphStyleOf(view.typingAttributes());
     if (!style)
@@ -119,39 +125,39 @@ bool QVStyledPageController::textViewShouldStartCompletionTimer(qv::TextView& vi
     if (!candidates)
         return false;
     const qv::Range word = rangeOfWordBeingTypedAtIndex(range.location);
-    const QString typed = textStorage().string().mid(word.location, word.length) + string;
+    const QString typed = controller().textStorage().string().mid(word.location, word.length) + string;
     return std::any_of(candidates->begin(), candidates->end(), [&typed](const QString& candidate) { return candidate.startsWith(typed, Qt::CaseInsensitive); });
 }
 
-void QVStyledPageController::startCompletionTimer(qv::TextView* view)
+void QVCompletionFeature::startCompletionTimer(qv::TextView* view)
 {
     if (m_isCompleting)
         return;
-    if (!m_completionTimer) {
-        m_completionTimer.reset(new QTimer);
-        m_completionTimer->setSingleShot(true);
-        m_completionTimer->setInterval(CompletionDelayMilliseconds);
-        QObject::connect(m_completionTimer.get(), &QTimer::timeout, [this] { doCompletion(); });
+    if (!m_timer) {
+        m_timer.reset(new QTimer);
+        m_timer->setSingleShot(true);
+        m_timer->setInterval(CompletionDelayMilliseconds);
+        QObject::connect(m_timer.get(), &QTimer::timeout, [this] { doCompletion(); });
     }
-    m_completionView = view;
-    m_completionTimer->start();
+    m_view = view;
+    m_timer->start();
 }
 
-void QVStyledPageController::stopCompletionTimer()
+void QVCompletionFeature::stopCompletionTimer()
 {
-    if (m_completionTimer)
-        m_completionTimer->stop();
-    m_completionView.clear();
+    if (m_timer)
+        m_timer->stop();
+    m_view.clear();
 }
 
-bool QVStyledPageController::isCompletionTimerPending() const { return m_completionTimer && m_completionTimer->isActive(); }
+bool QVCompletionFeature::isCompletionTimerPending() const { return m_timer && m_timer->isActive(); }
 
-void QVStyledPageController::doCompletion()
+void QVCompletionFeature::doCompletion()
 {
     if (m_isCompleting)
         qv::failAssertion(QStringLiteral("Invalid parameter not satisfying: !self.isCompleting"), __FILE__, __LINE__);
     // The list opens in the view the keystroke was typed in: each page's body keeps its own selection.
-    qv::TextView* view = m_completionView ? m_completionView.data() : firstTextView();
+    qv::TextView* view = m_view ? m_view.data() : controller().firstTextView();
     stopCompletionTimer();
     if (!view)
         return;
@@ -162,47 +168,42 @@ void QVStyledPageController::doCompletion()
 
 // The text views' delegate --------------------------------------------------------------------------------
 
-bool QVStyledPageController::textViewShouldChangeTextInRanges(qv::TextView& view, const QList<qv::Range>& ranges,
-    const std::optional<QStringList>& replacements)
+void QVCompletionFeature::textChangeDecided(qv::TextView& view, const QList<qv::Range>& ranges, const std::optional<QStringList>& replacements, bool allowed)
 {
-    const bool allowed = QVPageController::textViewShouldChangeTextInRanges(view, ranges, replacements);
-    if (internalUpdate != 0)
-        return allowed;
     const bool oneInsertion = allowed && ranges.size() == 1 && replacements && replacements->size() == 1;
-    if (oneInsertion && textViewShouldStartCompletionTimer(view, ranges.first(), replacements->first())) {
+    // Asked of the controller: an editor of project texts completes more than screenplay lists.
+    if (oneInsertion && controller().textViewShouldStartCompletionTimer(view, ranges.first(), replacements->first())) {
         startCompletionTimer(&view);
         m_nextInsertionIndex = ranges.first().location + replacements->first().size();
     } else {
         stopCompletionTimer();
         m_nextInsertionIndex = qv::NotFound;
     }
-    return allowed;
 }
 
-QList<qv::Range> QVStyledPageController::textViewWillChangeSelection(qv::TextView&, const QList<qv::Range>&, const QList<qv::Range>& proposed)
+void QVCompletionFeature::selectionWillChange(qv::TextView&, const QList<qv::Range>& proposed)
 {
     const bool atKeystroke = proposed.size() == 1 && proposed.first().length == 0 && proposed.first().location == m_nextInsertionIndex;
     if (!atKeystroke)
         stopCompletionTimer();
-    return proposed;
 }
 
-std::optional<qv::Range> QVStyledPageController::rangeForUserCompletionForTextView(QXRolloverTextView& view)
+std::optional<qv::Range> QVCompletionFeature::rangeForUserCompletion(QXRolloverTextView& view) const
 {
-    if (view.textStorage() != &textStorage())
+    if (view.textStorage() != &controller().textStorage())
         return std::nullopt;
     return rangeOfWordBeingTypedAtIndex(view.selectedRange().location);
 }
 
-QStringList QVStyledPageController::textViewCompletions(qv::TextView& view, const QStringList& words, qv::Range range, qint64*)
+QStringList QVCompletionFeature::completions(qv::TextView& view, const QStringList& words, qv::Range range) const
 {
     QVStyle* style = paragraphStyleOf(view.typingAttributes());
-    if (!style || view.textStorage() != &textStorage())
+    if (!style || view.textStorage() != &controller().textStorage())
         return words;
     const std::optional<QStringList> candidates = completionCandidatesForStyle(*style, range);
     if (!candidates)
         return words;
-    const QString partial = textStorage().string().mid(range.location, range.length);
+    const QString partial = controller().textStorage().string().mid(range.location, range.length);
     QStringList matching;
     for (const QString& candidate : *candidates) {
         if (candidate.startsWith(partial, Qt::CaseInsensitive))
@@ -211,17 +212,11 @@ QStringList QVStyledPageController::textViewCompletions(qv::TextView& view, cons
     return matching.isEmpty() ? words : matching;
 }
 
-void QVStyledPageController::qvTextViewDidInsertCompletion(QXRolloverTextView&, const QString&, qv::Range, int, bool isFinal)
-{
-    if (isFinal)
-        stopCompletionTimer();
-}
-
 // Editing the lists ---------------------------------------------------------------------------------------
 
-void QVStyledPageController::editCompletions()
+void QVCompletionFeature::editCompletions()
 {
-    QWidget* window = scrollView() ? scrollView()->window() : nullptr;
-    auto* sheet = new QVCompletionSheet(*m_completionController, window);
+    QWidget* window = controller().scrollView() ? controller().scrollView()->window() : nullptr;
+    auto* sheet = new QVCompletionSheet(*m_lists, window);
     sheet->beginSheetForWindow(window, [sheet](int) { sheet->deleteLater(); });
 }

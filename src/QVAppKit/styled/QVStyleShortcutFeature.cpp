@@ -1,6 +1,8 @@
 // What Return, Tab and Delete Backward do in a styled text: new paragraphs in the next style, the style
 // pop-up, tab styles, placeholders, snippets, and list items that keep their numbers.
 
+#include "QVAppKit/styled/QVStyleShortcutFeature.h"
+
 #include "QVAppKit/styled/QVStyledPageController.h"
 
 #include "QVAppKit/editor/QXTokenAttachmentCell.h"
@@ -23,8 +25,6 @@
 #include "platform/text/TextStorage.h"
 #include "platform/ui/itemviews/ArrayController.h"
 #include "platform/ui/textview/TextView.h"
-
-#include <QApplication>
 
 namespace {
 
@@ -68,16 +68,16 @@ qv::Range spanRangeAt(const qv::TextStorage& storage, const QVTextSpan& span, qi
 
 // Commands ------------------------------------------------------------------------------------------------
 
-bool QVStyledPageController::textViewDoCommandBySelector(qv::TextView& view, const QString& selector)
+bool QVStyleShortcutFeature::doCommand(qv::TextView& view, const QString& selector)
 {
     if (selector == QLatin1String("insertNewline:"))
-        return textViewDoInsertNewlineCommand(view);
+        return insertNewline(view);
     if (selector == QLatin1String("insertTab:")) {
-        if (tabStyleShortcutEnabled() && textViewDoInsertTabCommand(view))
+        if (controller().tabStyleShortcutEnabled() && insertTab(view))
             return true;
         if (canInsertTabCharacterAtIndex(view.selectedRange().location, view))
             return false;
-        beep();
+        controller().beep();
         return true;
     }
     if (selector == QLatin1String("deleteBackward:") && !m_runningViewCommand && view.textStorage()) {
@@ -90,18 +90,17 @@ bool QVStyledPageController::textViewDoCommandBySelector(qv::TextView& view, con
             QXLists::reformatListAtIndex(view, selection.location);
         return true;
     }
-    return doKeyCommand(view, selector);
+    return false;
 }
-
-void QVStyledPageController::beep() { QApplication::beep(); }
 
 // Return --------------------------------------------------------------------------------------------------
 
-bool QVStyledPageController::textViewDoInsertNewlineCommand(qv::TextView& view)
+bool QVStyleShortcutFeature::insertNewline(qv::TextView& view)
 {
-    if (view.textStorage() != &textStorage())
+    QVStyledPageController& owner = controller();
+    if (view.textStorage() != &owner.textStorage())
         return false;
-    qv::TextStorage& storage = textStorage();
+    qv::TextStorage& storage = owner.textStorage();
     const qv::Range selection = view.rangeForUserTextChange();
     if (selection.location == qv::NotFound)
         return false;
@@ -131,16 +130,16 @@ bool QVStyledPageController::textViewDoInsertNewlineCommand(qv::TextView& view)
         return false;
 
     const bool emptyParagraph = atContentsEnd ? paragraph.contentsEnd == paragraph.start : selection.location == paragraph.start;
-    if (emptyParagraph && stylePickerEnabled()) {
+    if (emptyParagraph && owner.stylePickerEnabled()) {
         QList<qv::Ref<QVStyle>> styles;
-        for (qv::Object* object : styleController().arrangedObjects()) {
+        for (qv::Object* object : owner.styleController().arrangedObjects()) {
             if (auto* candidate = dynamic_cast<QVStyle*>(object))
                 styles.append(qv::Ref<QVStyle>(*candidate));
         }
         QVStyleCompletionController& popup = QVStyleCompletionController::sharedInstance();
         popup.setStyles(styles);
-        qv::WeakPtr<QVStyledPageController> controller(this);
-        popup.displayCompletionsForRange(selection, view, this, [controller](QVStyle& chosen) {
+        qv::WeakPtr<QVStyledPageController> controller(&owner);
+        popup.displayCompletionsForRange(selection, view, &owner, [controller](QVStyle& chosen) {
             if (controller)
                 controller->doApplyStyle(&chosen);
         });
@@ -159,7 +158,7 @@ bool QVStyledPageController::textViewDoInsertNewlineCommand(qv::TextView& view)
         paragraph.end += 1;
     }
 
-    processParagraphContentInRange({ paragraph.start, paragraph.contentsEnd - paragraph.start }, style, view);
+    owner.processParagraphContentInRange({ paragraph.start, paragraph.contentsEnd - paragraph.start }, style, view);
 
     if (style && style->nextStyle() && style->nextStyle().get() != style)
         style->nextStyle()->applyToAttributes(attributes);
@@ -175,17 +174,17 @@ bool QVStyledPageController::textViewDoInsertNewlineCommand(qv::TextView& view)
         }
     }
 
-    setSelection({ insertion, 0 }, view);
+    owner.setSelection({ insertion, 0 }, view);
     if (view.shouldChangeTextInRange({ insertion, 0 }, text)) {
         storage.replaceCharactersInRange({ insertion, 0 }, text, attributes);
-        setSelection({ insertion, 0 }, view);
+        owner.setSelection({ insertion, 0 }, view);
         view.didChangeText();
     }
 
     if (item.inList) {
         QXLists::reformatListAtIndex(view, insertion);
         const QXListItemPosition added = QXLists::checkInList(view, { insertion, 0 });
-        setSelection({ added.markerRange.end(), 0 }, view);
+        owner.setSelection({ added.markerRange.end(), 0 }, view);
     }
     view.scrollRangeToVisible({ insertion, 0 });
     return true;
@@ -193,7 +192,7 @@ bool QVStyledPageController::textViewDoInsertNewlineCommand(qv::TextView& view)
 
 // Tab -----------------------------------------------------------------------------------------------------
 
-bool QVStyledPageController::canInsertTabCharacterAtIndex(qint64 index, const qv::TextView& view) const
+bool QVStyleShortcutFeature::canInsertTabCharacterAtIndex(qint64 index, const qv::TextView& view)
 {
     const qv::TextStorage* storage = view.textStorage();
     const qv::ValueDictionary attributes = storage && index >= 0 && index < storage->length() ? storage->attributesAtIndex(index) : view.typingAttributes();
@@ -201,7 +200,7 @@ bool QVStyledPageController::canInsertTabCharacterAtIndex(qint64 index, const qv
     return paragraphStyle && !paragraphStyle->tabStops().isEmpty();
 }
 
-qv::Range QVStyledPageController::rangeOfTokenInRange(qv::Range range, const qv::TextStorage& storage)
+qv::Range QVStyleShortcutFeature::rangeOfTokenInRange(qv::Range range, const qv::TextStorage& storage)
 {
     range = range.clippedToLength(storage.length());
     qint64 index = range.location;
@@ -217,35 +216,30 @@ qv::Range QVStyledPageController::rangeOfTokenInRange(qv::Range range, const qv:
     return { qv::NotFound, 0 };
 }
 
-qint64 QVStyledPageController::endOfParagraphInRange(qv::Range range, const qv::TextView& view) const
+bool QVStyleShortcutFeature::insertTab(qv::TextView& view)
 {
-    const qv::TextStorage* storage = view.textStorage();
-    return storage ? paragraphOfRange(*storage, range).contentsEnd : 0;
-}
-
-bool QVStyledPageController::textViewDoInsertTabCommand(qv::TextView& view)
-{
-    qv::TextView* active = activeTextView();
-    if (!active || active->textStorage() != &textStorage() || view.textStorage() != &textStorage())
+    QVStyledPageController& owner = controller();
+    qv::TextView* active = owner.activeTextView();
+    if (!active || active->textStorage() != &owner.textStorage() || view.textStorage() != &owner.textStorage())
         return false;
-    qv::TextStorage& storage = textStorage();
+    qv::TextStorage& storage = owner.textStorage();
     const qv::Range selection = view.selectedRange();
     ParagraphBounds paragraph = paragraphOfRange(storage, selection);
     const qv::Range contents { paragraph.start, paragraph.contentsEnd - paragraph.start };
     const QString contentsText = storage.string().mid(contents.location, contents.length);
     const bool blank = std::all_of(contentsText.cbegin(), contentsText.cend(), [](QChar c) { return c.isSpace(); });
-    QVStyle* style = styleAtIndex(selection.location);
+    QVStyle* style = owner.styleAtIndex(selection.location);
 
     if (blank && style) {
-        QVStyle& tabStyle = tabStyleForStyle(*style);
+        QVStyle& tabStyle = owner.tabStyleForStyle(*style);
         if (&tabStyle != style) {
-            doApplyStyle(&tabStyle);
+            owner.doApplyStyle(&tabStyle);
             if (isParenthetical(&tabStyle)) {
                 const QString parentheses = QStringLiteral("()");
                 if (view.shouldChangeTextInRange(contents, parentheses)) {
                     storage.replaceCharactersInRange(contents, parentheses, tabStyle.attributes());
                     view.didChangeText();
-                    setSelection({ paragraph.start + 1, 0 }, view);
+                    owner.setSelection({ paragraph.start + 1, 0 }, view);
                 }
             }
         }
@@ -253,13 +247,13 @@ bool QVStyledPageController::textViewDoInsertTabCommand(qv::TextView& view)
     }
 
     if (style && contents.length == 2 && isParenthetical(style) && contentsText == QLatin1String("()")) {
-        QVStyle& tabStyle = tabStyleForStyle(*style);
+        QVStyle& tabStyle = owner.tabStyleForStyle(*style);
         if (&tabStyle != style) {
-            doApplyStyle(&tabStyle);
+            owner.doApplyStyle(&tabStyle);
             if (view.shouldChangeTextInRange({ paragraph.start, 2 }, QString())) {
                 storage.deleteCharactersInRange({ paragraph.start, 2 });
                 view.didChangeText();
-                setSelection({ paragraph.start, 0 }, view);
+                owner.setSelection({ paragraph.start, 0 }, view);
             }
         }
         return true;

@@ -1,6 +1,8 @@
 // Copying and pasting styled text: the named styles and outline entries travel beside the rich text, and
 // a paste of rich text is restyled by style name and re-entered as one recorded text command.
 
+#include "QVAppKit/styled/QVStyledPasteboardFeature.h"
+
 #include "QVAppKit/styled/QVStyledPageController.h"
 // The page controller hands out its scroll view through a guarded pointer, which needs the whole class.
 #include "QVAppKit/textpages/QXScalingScrollView.h"
@@ -45,12 +47,9 @@ qv::RefPtr<qv::AttributedString> pastedRichText(const QMimeData& data)
 
 } // namespace
 
-QStringList QVStyledPageController::customWritablePasteboardTypesForTextView(QXRolloverTextView&)
-{
-    return { QVStylePboardType, QVOutlinePboardType };
-}
+QStringList QVStyledPasteboardFeature::writablePasteboardTypes() const { return { QVStylePboardType, QVOutlinePboardType }; }
 
-bool QVStyledPageController::qvTextViewWriteSelectionToPasteboard(QXRolloverTextView& view, QMimeData& data)
+void QVStyledPasteboardFeature::writeSelection(QXRolloverTextView& view, QMimeData& data)
 {
     const qv::TextStorage* storage = view.textStorage();
     const qv::Range range = view.rangeForUserTextChange();
@@ -58,32 +57,27 @@ bool QVStyledPageController::qvTextViewWriteSelectionToPasteboard(QXRolloverText
         data.setData(qv::mimeTypeForPasteboardType(QVStylePboardType), QVStyledTextPasteboard::styleRunsFromRange(range, *storage));
         data.setData(qv::mimeTypeForPasteboardType(QVOutlinePboardType), QVStyledTextPasteboard::outlineRunsFromRange(range, *storage));
     }
-    return false; // the view writes its own types beside these
 }
 
-void QVStyledPageController::applyCustomTypesFromPasteboard(qv::TextView&, const QMimeData& data, qv::MutableAttributedString& text)
-{
-    addStyleRunsFromPasteboard(data, text);
-    addOutlineRunsFromPasteboard(data, text);
-}
-
-void QVStyledPageController::addStyleRunsFromPasteboard(const QMimeData& data, qv::MutableAttributedString& text)
+void QVStyledPasteboardFeature::addStyleRuns(const QMimeData& data, qv::MutableAttributedString& text) const
 {
     const QString type = qv::mimeTypeForPasteboardType(QVStylePboardType);
-    if (stylesheet() && data.hasFormat(type))
-        QVStyledTextPasteboard::addStyleRuns(data.data(type), text, *stylesheet());
+    if (controller().stylesheet() && data.hasFormat(type))
+        QVStyledTextPasteboard::addStyleRuns(data.data(type), text, *controller().stylesheet());
 }
 
-void QVStyledPageController::addOutlineRunsFromPasteboard(const QMimeData& data, qv::MutableAttributedString& text)
+void QVStyledPasteboardFeature::addOutlineRuns(const QMimeData& data, qv::MutableAttributedString& text) const
 {
     const QString type = qv::mimeTypeForPasteboardType(QVOutlinePboardType);
     if (!data.hasFormat(type))
         return;
+    QVStyledPageController& owner = controller();
     QVStyledTextPasteboard::addOutlineRuns(
-        data.data(type), text, [this](const QString& identifier) { return outlineForIdentifier(identifier) != nullptr; }, &uniqueID);
+        data.data(type), text, [&owner](const QString& identifier) { return owner.outlineForIdentifier(identifier) != nullptr; },
+        &QVStyledPageController::uniqueID);
 }
 
-bool QVStyledPageController::qvTextViewReadSelectionFromPasteboard(QXRolloverTextView& view, const QMimeData& data, qv::Range range)
+bool QVStyledPasteboardFeature::readSelection(QXRolloverTextView& view, const QMimeData& data, qv::Range range)
 {
     // A text span being edited takes plain text only: the view pastes it.
     if (!view.textStorage() || !view.isEditable() || range.location == qv::NotFound || view.typingAttributes().contains(QVTextSpanAttributeName))
@@ -92,23 +86,25 @@ bool QVStyledPageController::qvTextViewReadSelectionFromPasteboard(QXRolloverTex
     if (!read)
         return false;
     qv::Ref<qv::MutableAttributedString> text = read->mutableCopy();
-    applyCustomTypesFromPasteboard(view, data, *text);
+    addStyleRuns(data, *text);
+    addOutlineRuns(data, *text);
     range = range.clippedToLength(view.textStorage()->length());
     QVStyledTextPasteboard::stripTextBlocks(*text);
     (void)QVStyledTextPasteboard::joinLists(*text, range.location, *view.textStorage());
 
     qv::Ref<qv::TextStorage> storage(*view.textStorage());
-    QVCommandInvocation& command = prepareTextCommandWithTarget(*storage);
+    QVStyledPageController& owner = controller();
+    QVCommandInvocation& command = owner.prepareTextCommandWithTarget(*storage);
     command.record<qv::TextStorage>([range, text = qv::Ref<qv::AttributedString>(*text)](qv::TextStorage& target) {
         target.replaceCharactersInRange(range, *text);
     });
     if (view.shouldChangeTextInRange(range, text->string())) {
-        undoManager().setActionName(qv::localizedString(QStringLiteral("Paste")));
-        invokeTextCommand();
+        owner.undoManager().setActionName(qv::localizedString(QStringLiteral("Paste")));
+        owner.invokeTextCommand();
         view.setSelectedRange({ range.location + text->length(), 0 });
         view.didChangeText();
         view.scrollRangeToVisible(view.selectedRange());
     }
-    conditionallyReleaseTextCommand();
+    owner.conditionallyReleaseTextCommand();
     return true;
 }
