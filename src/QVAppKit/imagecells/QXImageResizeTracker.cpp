@@ -2,6 +2,7 @@
 
 #include "QVAppKit/editor/QXResizableTextAttachmentCell.h"
 #include "platform/layout/LayoutManager.h"
+#include "platform/text/AttributeNames.h"
 #include "platform/text/TextAttachment.h"
 #include "platform/text/TextStorage.h"
 #include "platform/ui/textview/TextView.h"
