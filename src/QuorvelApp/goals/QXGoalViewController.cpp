@@ -38,7 +38,7 @@
 
 namespace {
 
-constexpr int PopoverWidth = 300;
+constexpr int PopoverWidth = 320;
 constexpr int RingSide = 96;
 constexpr qint64 LargestGoal = 100000000;
 
@@ -159,7 +159,13 @@ void QXGoalViewController::loadView()
     m_dateRangeLabel = new QLabel;
     m_dateRangeLabel->setObjectName(QStringLiteral("dateRangeLabel"));
     m_dateRangeLabel->setForegroundRole(QPalette::PlaceholderText);
-    filterRow->addWidget(m_dateRangeLabel, 1, Qt::AlignRight);
+    QFont small = m_dateRangeLabel->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    m_dateRangeLabel->setFont(small);
+    m_dateRangeLabel->setMinimumWidth(0);
+    m_dateRangeLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_dateRangeLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    filterRow->addWidget(m_dateRangeLabel, 1);
     layout->addLayout(filterRow);
     m_dateRangeContainer = new QWidget;
     auto* pickers = new QHBoxLayout(m_dateRangeContainer);

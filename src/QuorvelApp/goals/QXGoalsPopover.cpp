@@ -7,7 +7,10 @@
 #include "platform/ui/popover/Popover.h"
 #include "platform/ui/window/Window.h"
 
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
+#include <QStatusBar>
 
 #include <memory>
 
@@ -68,13 +71,17 @@ GoalsPopoverHolder* holderOfWindow(MainWindowController& window, bool make)
 // Where the popover points: the view that asked, else the status bar's word count, else the window.
 QWidget* anchorFor(MainWindowController& window, QObject* sender, qv::RectEdge& edge)
 {
-    if (auto* view = qobject_cast<QWidget*>(sender); view && view->isVisible() && !view->isWindow()) {
+    // A menu command comes from the menu bar or a menu, which are no place to point at.
+    auto* view = qobject_cast<QWidget*>(sender);
+    if (view && view->isVisible() && !view->isWindow() && !qobject_cast<QMenuBar*>(view) && !qobject_cast<QMenu*>(view)) {
         edge = qv::RectEdge::MaxY;
         return view;
     }
     edge = qv::RectEdge::MinY;
     if (auto* placard = window.window()->findChild<QWidget*>(QStringLiteral("projectWordCountPlacard")); placard && placard->isVisible())
         return placard;
+    if (auto* statusBar = window.window()->findChild<QStatusBar*>(); statusBar && statusBar->isVisible())
+        return statusBar;
     edge = qv::RectEdge::MaxY;
     return window.window();
 }
@@ -106,6 +113,8 @@ void QXGoalsPopover::showSessionsPopover(MainWindowController& window, QObject* 
     QRect rect = anchor->rect();
     if (anchor == window.window())
         rect = QRect(anchor->width() / 2, 0, 1, 1);
+    else if (qobject_cast<QStatusBar*>(anchor))
+        rect = QRect(0, 0, std::min(anchor->width(), 120), anchor->height());
     qv::Popover* shown = popover.get();
     holder->setPopover(std::move(popover));
     shown->showRelativeToRect(rect, anchor, edge);
