@@ -31,6 +31,8 @@ public:
     const QList<qv::Ref<QXSession>>& dailySessions() const { return m_dailySessions; }
     void setDailySessions(const QList<qv::Ref<QXSession>>& sessions) { m_dailySessions = sessions; }
     void setClock(Clock clock) { m_clock = std::move(clock); }
+    // Now, by the document's clock.
+    QDateTime currentDate() const { return now(); }
 
     // Reads "stats.json" (fresh sessions without one) and recounts the project.
     void setupGoals();

@@ -120,6 +120,8 @@ QList<MenuTableEntry> projectMenu()
         item("Move to Trash", "deleteOutlineItem"),
         separator,
         item("Empty Trash", "emptyTrash"),
+        separator,
+        item("Writing Goals…", "showSessionsPopover", "g", CommandOption),
     };
 }
 

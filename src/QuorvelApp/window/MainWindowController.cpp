@@ -2,6 +2,7 @@
 
 #include "QuorvelApp/document/QuorvelDocument.h"
 #include "QuorvelApp/editors/ProjectPaneDelegate.h"
+#include "QuorvelApp/goals/QXGoalsPopover.h"
 #include "QuorvelApp/shell/QuorvelMainMenu.h"
 #include "QuorvelApp/window/EditingAreaController.h"
 #include "QuorvelApp/window/ProjectPane.h"
@@ -315,6 +316,7 @@ void MainWindowController::registerWindowActions()
         sidebar->setTrashCollapsed(!sidebar->isTrashCollapsed());
         invalidateRestorableState();
     });
+    addActionHandler(QStringLiteral("showSessionsPopover"), [this](QObject* sender) { QXGoalsPopover::showSessionsPopover(*this, sender); });
 }
 
 qv::Responder* MainWindowController::sidebarResponderForAction(const QString& action) const

@@ -52,6 +52,7 @@ const Seed seeds[] = {
     { "public.text", { "public.data", "public.content" }, {}, {}, "Text" },
     { "public.plain-text", { "public.text" }, { "txt", "text" }, { "text/plain" }, "Plain text document" },
     { "public.utf8-plain-text", { "public.plain-text" }, {}, { "text/plain;charset=utf-8" }, "Unicode text (UTF-8)" },
+    { "public.comma-separated-values-text", { "public.plain-text" }, { "csv" }, { "text/csv" }, "Comma-separated values" },
     { "public.rtf", { "public.text" }, { "rtf" }, { "text/rtf", "application/rtf" }, "Rich text document" },
     { "public.html", { "public.text" }, { "html", "htm" }, { "text/html" }, "HTML document" },
     { "public.xml", { "public.text" }, { "xml" }, { "application/xml", "text/xml" }, "XML document" },

@@ -1,0 +1,27 @@
+#pragma once
+
+// Shows the goals popover of a project window: `showSessionsPopover` makes a new goals controller for
+// the window's project, builds its counted-items tree and shows it in a transient, detachable popover
+// below the view that asked (the toolbar button), or, from a menu, above the window's status bar. A
+// detached goals popover is closed by the same command instead. One popover per window; it is dropped
+// when it closes (which releases its controller), and it goes with its window.
+//
+// Main thread only.
+
+#include <QObject>
+
+class MainWindowController;
+class QXGoalViewController;
+
+namespace qv {
+class Popover;
+}
+
+namespace QXGoalsPopover {
+
+void showSessionsPopover(MainWindowController& window, QObject* sender);
+// The window's goals popover while it is shown, else null.
+qv::Popover* popoverOfWindow(MainWindowController& window);
+QXGoalViewController* goalViewControllerOfWindow(MainWindowController& window);
+
+} // namespace QXGoalsPopover
