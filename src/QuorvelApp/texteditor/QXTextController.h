@@ -14,13 +14,19 @@
 //   QXTextControllerNavigation.cpp  position URLs, pending display values, the flash, workspace keys
 //   QXTextControllerGuards.cpp      the text views' delegate: edit guards, clicks, selection
 //   QXTextControllerCompletion.cpp  title completion inside token spans
+//   QXTextControllerInspectors.cpp  the inspectors and the status bar's placards of a text
 // Comments, bookmarks, images, inspectors and the context menu come with their own files later; their
 // hooks here (`toggleComments`, `textViewClickedOnMarker`, ...) do the least the rest needs.
 //
 // Main thread only.
 
 #include "QVAppKit/styled/QVStyledPageController.h"
+#include "QVAppKit/inspectors/QXCommentInspector.h"
+#include "QVAppKit/inspectors/QXInspectorProvider.h"
 #include "QVAppKit/links/QVLinkManager.h"
+#include "QVAppKit/statusbar/QVStyledEditorPlacards.h"
+#include "QVAppKit/statusbar/QXPlacardView.h"
+#include "QVAppKit/statusbar/QXToolbarStatusViewProvider.h"
 
 #include "QVRDF/RDFModel.h"
 #include "QVWP/textobjects/QVKVOTokenSpan.h"
@@ -32,6 +38,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 
 class QuorvelDocument;
 class QVOutline;
@@ -39,7 +46,10 @@ class QXHistoryViewController;
 class QXStyledTextObject;
 class RDFResource;
 
-class QXTextController : public QVStyledPageController, public QVLinkManagerDelegate {
+class QXTextController : public QVStyledPageController,
+                         public QVLinkManagerDelegate,
+                         public QXInspectorProvider,
+                         public QXToolbarStatusViewProvider {
 public:
     QXTextController();
     ~QXTextController() override;
@@ -174,6 +184,25 @@ public:
     void qvTextViewDidInsertCompletion(QXRolloverTextView& view, const QString& word, qv::Range range, int movement, bool isFinal) override;
     QVKVOTokenSpan* textSpanBeingCompleted() const { return m_textSpanBeingCompleted.get(); }
 
+    // Inspectors and status bar (QXTextControllerInspectors.cpp) -------------------------------------------
+    // File, Format and Comment; the format inspector is the panel's, pointed at `textViewForInspector`.
+    qv::ViewController* fileInspectorForController(QXInspectorController& panel) override;
+    qv::ViewController* formatInspectorForController(QXInspectorController& panel) override;
+    void willShowInspector(qv::ViewController& inspector) override;
+    void willHideInspector(qv::ViewController* inspector) override;
+    quint64 supportedInspectorTypes() const override;
+    qv::ViewController* inspectorForType(QXInspectorController& panel, quint64 type) override;
+    qv::ViewController* currentInspector() const { return m_currentInspector.get(); }
+    // The view the format inspector edits: the focused view of this editor, else the first text view.
+    qv::TextView* textViewForInspector() const;
+    // Re-points a current format or comment inspector at the new first text view.
+    void setHasMultiplePages(bool multiple) override;
+    // The placards of the user's file options (word count, Tab/Return, style by default), and the page
+    // count in the page modes.
+    std::optional<QList<QXPlacardView*>> statusBarItemsForView(QXToolbarStatusView& view) override;
+    QXPlacardView* placardForOption(const QString& option);
+    QVStyledEditorPlacards& placards();
+
     QString className() const override { return QStringLiteral("QXTextController"); }
 
 protected:
@@ -207,4 +236,10 @@ private:
     // The selected project item last told to the pane.
     qv::WeakPtr<RDFResource> m_toldSelection;
     bool m_hasToldSelection { false };
+    // Inspectors and placards.
+    qv::WeakPtr<qv::ViewController> m_currentInspector;
+    qv::RefPtr<QXCommentInspector> m_commentInspector;
+    qv::NotificationCenter::Token m_commentMarkersObservation {};
+    qv::RefPtr<QVStyledEditorPlacards> m_placards;
+    std::unique_ptr<QXPlacardView> m_kindPlacard;
 };

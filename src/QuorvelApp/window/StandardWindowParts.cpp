@@ -1,5 +1,5 @@
-// The parts every project window has: the sidebar, the editing area, the inspector column and the
-// status bar's word count.
+// The parts every project window has: the sidebar, the editing area, the inspector column (the inspector
+// panel), and in the status bar the placards of the shown editor and the project's word count.
 
 #include "QuorvelApp/window/MainWindowPart.h"
 
@@ -8,26 +8,44 @@
 #include "QuorvelApp/window/MainWindowController.h"
 #include "QuorvelApp/window/ProjectSidebarController.h"
 
+#include "QVAppKit/inspectors/QXInspectorController.h"
+#include "QVAppKit/statusbar/QXToolbarStatusView.h"
+
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/responder/Application.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
 
-// The inspector column's place: its panes come with the editors that fill them.
-class InspectorPlaceController final : public qv::ViewController {
+// The placards of the editor shown in the active pane (the bar follows the panes of its window), and a
+// button that shows and hides the inspector column.
+class EditorStatusController final : public qv::ViewController {
 protected:
     void loadView() override
     {
-        auto* place = new QWidget;
-        auto* layout = new QVBoxLayout(place);
-        auto* label = new QLabel(qv::localizedString(QStringLiteral("No Inspector")));
-        label->setAlignment(Qt::AlignCenter);
-        label->setEnabled(false);
-        layout->addWidget(label);
-        setView(place);
+        auto* row = new QWidget;
+        auto* layout = new QHBoxLayout(row);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* bar = new QXToolbarStatusView;
+        bar->setObjectName(QStringLiteral("editorStatusView"));
+        bar->setMinimumSize(420, 22);
+        layout->addWidget(bar, 1);
+        auto* inspectors = new QToolButton;
+        inspectors->setObjectName(QStringLiteral("inspectorsButton"));
+        inspectors->setText(qv::localizedString(QStringLiteral("Inspector")));
+        inspectors->setToolTip(qv::localizedString(QStringLiteral("Show or hide the inspectors")));
+        inspectors->setAutoRaise(true);
+        QObject::connect(inspectors, &QToolButton::clicked, inspectors, [inspectors] {
+            // The window answers it whenever it has an inspector column; nothing else to do when not.
+            static_cast<void>(qv::Application::shared().sendAction(QStringLiteral("toggleInspectors"), nullptr, inspectors));
+        });
+        layout->addWidget(inspectors);
+        setView(row);
     }
 };
 
@@ -99,8 +117,15 @@ void registerStandardWindowParts()
     inspector.startsCollapsed = true;
     inspector.minimumWidth = 230;
     inspector.preferredWidth = 260;
-    inspector.make = [](MainWindowController&) { return qv::Ref<qv::ViewController>(qv::make<InspectorPlaceController>()); };
+    inspector.make = [](MainWindowController&) { return qv::Ref<qv::ViewController>(qv::make<QXInspectorController>()); };
     MainWindowParts::registerPart(inspector);
+
+    MainWindowPart editorStatus;
+    editorStatus.identifier = QStringLiteral("editorStatus");
+    editorStatus.title = qv::localizedString(QStringLiteral("Status Bar"));
+    editorStatus.placement = MainWindowPartPlacement::StatusBar;
+    editorStatus.make = [](MainWindowController&) { return qv::Ref<qv::ViewController>(qv::make<EditorStatusController>()); };
+    MainWindowParts::registerPart(editorStatus);
 
     MainWindowPart status;
     status.identifier = MainWindowStatusBarPart;

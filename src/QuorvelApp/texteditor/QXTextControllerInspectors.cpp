@@ -1,0 +1,143 @@
+// What a text editor supplies to its window's inspector panel and status bar: the three inspectors (the
+// panel's shared file and format inspectors, and a comment inspector of its own) with the text view they
+// work on, and the placards of the user's choice of file options.
+
+#include "QuorvelApp/texteditor/QXTextController.h"
+
+#include "QuorvelApp/textfile/QXStyledTextObject.h"
+
+#include "QVAppKit/inspectors/QXCommentInspector.h"
+#include "QVAppKit/inspectors/QXInspectorController.h"
+#include "QVAppKit/inspectors/QXTextFormatInspector.h"
+#include "QVAppKit/statusbar/QVStyledEditorPlacards.h"
+#include "QVAppKit/statusbar/QXStatusOptions.h"
+#include "QVAppKit/statusbar/QXToolbarStatusView.h"
+
+#include "platform/foundation/LocalizedString.h"
+#include "platform/ui/textview/TextView.h"
+
+#include <QApplication>
+
+// Inspectors -------------------------------------------------------------------------------------------------
+
+quint64 QXTextController::supportedInspectorTypes() const
+{
+    return QXFileInspectorType | QXFormatInspectorType | QXCommentInspectorType;
+}
+
+qv::ViewController* QXTextController::fileInspectorForController(QXInspectorController& panel)
+{
+    // The text file inspector comes with the window's file inspectors; until one is stored, none.
+    return panel.textFileInspector();
+}
+
+qv::ViewController* QXTextController::formatInspectorForController(QXInspectorController& panel)
+{
+    QXTextFormatInspector& inspector = panel.textFormatInspector();
+    inspector.setTextView(textViewForInspector());
+    inspector.setMasterPage(qv::RefPtr<QVMasterPage>(&masterPage()));
+    return &inspector;
+}
+
+qv::ViewController* QXTextController::inspectorForType(QXInspectorController&, quint64 type)
+{
+    if (type != QXCommentInspectorType)
+        return nullptr;
+    if (!m_commentInspector) {
+        m_commentInspector = qv::make<QXCommentInspector>();
+        if (m_styledTextObject) {
+            m_commentMarkersObservation = qv::NotificationCenter::defaultCenter().addObserver(this, QXStyledTextObjectMarkersDidChangeNotification, m_styledTextObject.get(),
+                [this](const qv::Notification& notice) {
+                    if (m_commentInspector)
+                        m_commentInspector->noteNewComments(notice.userInfo.value(QStringLiteral("newMarkers")).toArray(), notice.userInfo.value(QStringLiteral("deletedMarkers")).toArray());
+                });
+        }
+    }
+    m_commentInspector->setTextView(firstTextView());
+    m_commentInspector->updateComments();
+    return m_commentInspector.get();
+}
+
+void QXTextController::willShowInspector(qv::ViewController& inspector)
+{
+    m_currentInspector = &inspector;
+    if (auto* format = dynamic_cast<QXTextFormatInspector*>(&inspector)) {
+        format->setTextView(textViewForInspector());
+        format->setMasterPage(qv::RefPtr<QVMasterPage>(&masterPage()));
+    } else if (auto* comments = dynamic_cast<QXCommentInspector*>(&inspector)) {
+        if (m_styledTextObject && m_styledTextObject->commentsHidden() && didFinishLayout())
+            toggleComments();
+        comments->setTextView(firstTextView());
+        comments->updateComments();
+    }
+}
+
+void QXTextController::willHideInspector(qv::ViewController*)
+{
+    m_currentInspector = nullptr;
+}
+
+qv::TextView* QXTextController::textViewForInspector() const
+{
+    auto* focused = dynamic_cast<qv::TextView*>(QApplication::focusWidget());
+    if (focused && focused->delegate() == static_cast<const qv::TextViewDelegate*>(this))
+        return focused;
+    return firstTextView();
+}
+
+void QXTextController::setHasMultiplePages(bool multiple)
+{
+    QVStyledPageController::setHasMultiplePages(multiple);
+    if (auto* format = dynamic_cast<QXTextFormatInspector*>(m_currentInspector.get()))
+        format->setTextView(textViewForInspector());
+    else if (auto* comments = dynamic_cast<QXCommentInspector*>(m_currentInspector.get())) {
+        comments->setTextView(firstTextView());
+        comments->updateComments();
+    }
+    if (m_placards)
+        m_placards->setNeedsUpdate();
+    // The page count joins or leaves the status bar.
+    qv::NotificationCenter::defaultCenter().post(QXToolbarStatusViewNeedsUpdateNotification);
+}
+
+// Status bar -------------------------------------------------------------------------------------------------
+
+QVStyledEditorPlacards& QXTextController::placards()
+{
+    if (!m_placards)
+        m_placards = qv::make<QVStyledEditorPlacards>(*this);
+    return *m_placards;
+}
+
+QXPlacardView* QXTextController::placardForOption(const QString& option)
+{
+    QXPlacardView* placard = nullptr;
+    if (option == QXStatusOptionStats)
+        placard = &placards().wordCountPlacard();
+    else if (option == QXStatusOptionShortcuts)
+        placard = &placards().statusPlacard();
+    else if (option == QXStatusOptionSelectionInfo)
+        placard = &placards().stylePlacard();
+    else if (option == QXStatusOptionKind) {
+        if (!m_kindPlacard) {
+            m_kindPlacard = std::make_unique<QXPlacardView>();
+            m_kindPlacard->setObjectName(QXStatusOptionKind);
+            m_kindPlacard->setTitle(qv::localizedString(QStringLiteral("Text File")));
+        }
+        placard = m_kindPlacard.get();
+    } else if (option != QXStatusOptionNone) {
+        qWarning("Unknown file status option %s", qPrintable(option));
+    }
+    if (placard)
+        placard->sizeToFit();
+    return placard;
+}
+
+std::optional<QList<QXPlacardView*>> QXTextController::statusBarItemsForView(QXToolbarStatusView& view)
+{
+    QList<QXPlacardView*> items = QXPlacardsForOptions(view, QXStatusOptions::defaultFileOptions(), [this](const QString& option) { return placardForOption(option); });
+    if (hasMultiplePages())
+        items.append(&placards().pageCountPlacard());
+    placards().update();
+    return items;
+}
