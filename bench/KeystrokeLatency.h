@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace qvbench {
@@ -44,9 +45,10 @@ inline void sendKey(QWidget& widget, int key, const QString& characters)
     QApplication::sendEvent(&widget, &release);
 }
 
-// Types one keystroke per iteration into `typedInto` and repaints `shown` at once; the event loop turns
-// between keys, as for a person typing. The times in milliseconds.
-inline std::vector<double> typeKeystrokes(benchmark::State& state, QWidget& typedInto, QWidget& shown)
+// Types one keystroke per iteration into `typedInto` and repaints `shown` at once, then runs `afterKey`
+// (when given) inside the timing; the event loop turns between keys, as for a person typing. The times
+// in milliseconds.
+inline std::vector<double> typeKeystrokes(benchmark::State& state, QWidget& typedInto, QWidget& shown, const std::function<void()>& afterKey = {})
 {
     std::vector<double> latencies;
     // Real words and a few slips ("teh", "wiatd"), so that spelling (checked and corrected as the user
@@ -63,6 +65,8 @@ inline std::vector<double> typeKeystrokes(benchmark::State& state, QWidget& type
         else
             sendKey(typedInto, Qt::Key_A, letters.at(count % letters.size()));
         shown.repaint();
+        if (afterKey)
+            afterKey();
         const double elapsed = timer.nsecsElapsed() / 1.0e6;
         state.SetIterationTime(elapsed / 1000.0);
         latencies.push_back(elapsed);

@@ -9,6 +9,10 @@
 // figure we track is the ratio of the two, printed at the end of the run (target: under 4). The host's
 // speed changes under a shared machine's load, so the ratio is also taken in pairs of a read and a floor
 // pass run back to back (BM_ReadNovelBesideFloor): that one is the figure to judge by.
+//
+// The same pairs are run over a text-heavy file (BM_ReadGeneratedNovelBesideFloor): the generated novel
+// of the converter benches (BenchInputs.h, 150,000 words with little markup per character) written the
+// way a project writes its texts, with its style sheet.
 
 #include "QVAppKit/odf/ODFDocumentAttributes.h"
 #include "QVAppKit/odf/QVOpenDocExporter2.h"
@@ -26,6 +30,7 @@
 #include <QGuiApplication>
 #include <QTimeZone>
 
+#include "BenchInputs.h"
 #include "BenchRatios.h"
 #include "PairedRatio.h"
 #include "XMLReaderFloor.h"
@@ -176,12 +181,10 @@ void BM_Libxml2TextReaderPass(benchmark::State& state)
 }
 BENCHMARK(BM_Libxml2TextReaderPass)->Unit(benchmark::kMillisecond);
 
-// The two above in pairs, so that both halves of each ratio see the machine at the same speed.
-void BM_ReadNovelBesideFloor(benchmark::State& state)
+// A read and a floor pass over `data` in pairs, so that both halves of each ratio see the machine at the
+// same speed.
+void readBesideFloor(benchmark::State& state, const QByteArray& data)
 {
-    const QByteArray& data = novel();
-    if (!checkNovel(state, data))
-        return;
     qvbench::runPairs(
         state, [&] { return readNovel(data).error.isEmpty(); },
         [&] {
@@ -190,8 +193,39 @@ void BM_ReadNovelBesideFloor(benchmark::State& state)
             return pass.ok;
         },
         "the reader or libxml2 failed on the novel");
+    state.counters["bytes"] = double(data.size());
+}
+
+void BM_ReadNovelBesideFloor(benchmark::State& state)
+{
+    const QByteArray& data = novel();
+    if (checkNovel(state, data))
+        readBesideFloor(state, data);
 }
 BENCHMARK(BM_ReadNovelBesideFloor)->Unit(benchmark::kMillisecond);
+
+// The generated novel as a project writes a text: its storage with its style sheet.
+const QByteArray& generatedNovel()
+{
+    static const QByteArray written = [] {
+        const GeneratedNovel& generated = qvbench::novel();
+        const std::optional<QByteArray> data = OpenDocAdditions::ODFFromRange(*generated.builder.text,
+            qv::Range(0, generated.builder.text->length()), { { QVStylesheetDocumentAttribute, generated.builder.sheet } });
+        return data ? *data : QByteArray();
+    }();
+    return written;
+}
+
+void BM_ReadGeneratedNovelBesideFloor(benchmark::State& state)
+{
+    const QByteArray& data = generatedNovel();
+    if (data.isEmpty()) {
+        state.SkipWithError("the generated novel could not be written");
+        return;
+    }
+    readBesideFloor(state, data);
+}
+BENCHMARK(BM_ReadGeneratedNovelBesideFloor)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -201,7 +235,8 @@ int main(int argc, char** argv)
     QGuiApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     qvbench::PairedRatioReporter reporter({ { "BM_ReadNovel", "BM_Libxml2TextReaderPass", "read into the styled storage / libxml2 xmlTextReader pass", 4 } },
-        { { "BM_ReadNovelBesideFloor", "read into the styled storage / libxml2 xmlTextReader pass", 4 } });
+        { { "BM_ReadNovelBesideFloor", "read into the styled storage / libxml2 xmlTextReader pass", 4 },
+            { "BM_ReadGeneratedNovelBesideFloor", "read the generated novel into the styled storage / libxml2 xmlTextReader pass", 4 } });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -4,11 +4,19 @@
 //   fonts and width (line breaking and shaping only): target at most 2x;
 // - one keystroke near the start of the novel, from the key event to the repainted window with the layout
 //   brought up to the end of the text (the pages after the edit are taken back, not laid out again),
-//   against the same keystroke in a 1,500-word text: target at most 1.5x.
+//   against the same keystroke in a 1,500-word text: target at most 1.5x;
+// - typing 2,000 keys in the middle of a 1,500-, 150,000- and 600,000-word text (real words and slips,
+//   every 40th key a Return and the next a Backspace, so that paragraphs change their line count), each
+//   key from the key event to the repainted page with the layout then brought up to the end of the text
+//   (as the page count asks): median and 99th percentile beside a 16 ms frame, and the ratios of the
+//   longer texts to the short one. Goals: p99 under 16 ms at every size, ratio at most 1.5.
 
 #include "BenchRatios.h"
+#include "KeystrokeLatency.h"
 
+#include "QVAppKit/pages/QVPage.h"
 #include "QVAppKit/textpages/QVPageController.h"
+#include "QVAppKit/textpages/QVPageView.h"
 #include "QVAppKit/textpages/QXScalingScrollView.h"
 
 #include "QVWP/layout/QVMasterPage.h"
@@ -28,12 +36,15 @@
 #include <QKeyEvent>
 #include <QTextLayout>
 
+#include <cstdio>
+#include <map>
 #include <random>
 
 namespace {
 
 constexpr qint64 NovelWords = 150000;
 constexpr qint64 ShortWords = 1500;
+constexpr qint64 LongWords = 600000;
 constexpr qint64 WordsPerChapter = 5000;
 
 struct Novel {
@@ -74,9 +85,11 @@ Novel novel(qint64 words)
 
 const Novel& novelOf(qint64 words)
 {
-    static const Novel big = novel(NovelWords);
-    static const Novel small = novel(ShortWords);
-    return words == NovelWords ? big : small;
+    static std::map<qint64, Novel> made;
+    auto found = made.find(words);
+    if (found == made.end())
+        found = made.emplace(words, novel(words)).first;
+    return found->second;
 }
 
 // A page controller over a copy of the text, with a running header and a page-number footer.
@@ -179,6 +192,59 @@ void BM_KeystrokeInPages(benchmark::State& state)
 }
 BENCHMARK(BM_KeystrokeInPages)->Arg(NovelWords)->Arg(ShortWords)->Unit(benchmark::kMillisecond)->Iterations(200);
 
+std::map<qint64, qvbench::Latencies> typingLatencies;
+
+// Typing in the middle of the text in page mode, the layout brought to the end of the text after each key.
+void BM_TypingInPages(benchmark::State& state)
+{
+    const qint64 words = state.range(0);
+    auto controller = controllerFor(novelOf(words));
+    controller->setViewMode(1);
+    QXScalingScrollView& window = *controller->scrollView();
+    window.show();
+    qv::TextStorage& storage = controller->textStorage();
+    qv::LayoutManager& layout = controller->layoutManager();
+    layout.ensureLayoutForCharacterRange({ 0, storage.length() });
+    const qint64 middle = storage.paragraphRangeForRange({ storage.length() / 2, 0 }).location + 30;
+    controller->scrollLocationToTopQuarter(middle);
+    QApplication::processEvents();
+    qv::TextContainer* container = layout.textContainerForGlyphAtIndex(middle);
+    QVPage* page = container ? controller->pageAtIndex(layout.indexOfTextContainer(*container)) : nullptr;
+    qv::TextView* view = page ? page->ensureBodyView() : nullptr;
+    if (!view) {
+        state.SkipWithError("no page shows the middle of the text");
+        return;
+    }
+    view->setSelectedRange({ middle, 0 });
+    view->setFocus();
+    QApplication::processEvents();
+    QWidget& shown = *view->viewport();
+    shown.repaint();
+    const std::vector<double> latencies = qvbench::typeKeystrokes(state, *view, shown, [&] {
+        layout.ensureLayoutForCharacterRange({ 0, storage.length() });
+        benchmark::DoNotOptimize(controller->numberOfPages());
+    });
+    typingLatencies[words] = qvbench::reportLatencies(state, latencies);
+    state.counters["pages"] = double(controller->numberOfPages());
+}
+BENCHMARK(BM_TypingInPages)->Arg(ShortWords)->Arg(NovelWords)->Arg(LongWords)->Iterations(2000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void printTypingRatios()
+{
+    const auto brief = typingLatencies.find(ShortWords);
+    if (brief == typingLatencies.end() || brief->second.median <= 0)
+        return;
+    for (const qint64 words : { NovelWords, LongWords }) {
+        const auto longer = typingLatencies.find(words);
+        if (longer == typingLatencies.end())
+            continue;
+        std::printf("typing in pages, %lld words: median %.3f ms, p99 %.3f ms; 1,500 words: median %.3f ms, p99 %.3f ms; "
+                    "median ratio %.2f, p99 ratio %.2f (goals: p99 < 16 ms, ratio <= 1.5)\n",
+            static_cast<long long>(words), longer->second.median, longer->second.p99, brief->second.median, brief->second.p99,
+            longer->second.median / brief->second.median, longer->second.p99 / brief->second.p99);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -191,6 +257,7 @@ int main(int argc, char** argv)
         { "BM_KeystrokeInPages/150000", "BM_KeystrokeInPages/1500", "keystroke near the start of the novel / in a 1,500-word text", 1.5 },
     });
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    printTypingRatios();
     benchmark::Shutdown();
     return 0;
 }

@@ -15,6 +15,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <optional>
 #include <ranges>
 
 namespace qv {
@@ -426,6 +427,7 @@ void LayoutManager::truncateLayout(qint64 glyphIndex, qint64 keepFrom, bool keep
     }
     if (!swapped)
         m_lines.erase(m_lines.begin() + dropped, m_lines.end());
+    m_firstChangedLine = std::min(m_firstChangedLine, m_lines.size());
     // The paragraph of the first unlaid glyph and every later one with a layout are laid out afresh,
     // except those whose lines wait to be taken back.
     qint64 from = m_paragraphs.empty() ? 0 : paragraphIndexForCharacter(firstUnlaidGlyphIndex());
@@ -551,6 +553,28 @@ LayoutManager::TakeBack LayoutManager::takeBackStalePages(qint64 glyph)
     return TakeBack::Taken;
 }
 
+void LayoutManager::dropStaleLinesOfParagraph(qint64 index)
+{
+    // The set-aside lines of a paragraph belong to its old line layout: once that is made again they
+    // can no longer be taken back (the later paragraphs' lines still can).
+    auto first = staleBegin();
+    while (first != m_staleLines.end() && first->paragraph < index)
+        ++first;
+    if (first == m_staleLines.end() || first->paragraph != index)
+        return;
+    if (first != staleBegin()) {
+        // Lines before it wait too: they lie before the paragraph being laid out, so layout has passed them.
+        m_staleBegin = first - m_staleLines.begin();
+    }
+    while (hasStaleLines() && firstStaleLine().paragraph == index)
+        ++m_staleBegin;
+    m_stalePagesSynced = false;
+    if (!hasStaleLines()) {
+        clearStaleLines();
+        m_stalePages = false;
+    }
+}
+
 bool LayoutManager::hasStaleLines() const { return m_staleBegin < m_staleLines.size(); }
 const LayoutManager::Line& LayoutManager::firstStaleLine() const { return m_staleLines[m_staleBegin]; }
 std::vector<LayoutManager::Line>::iterator LayoutManager::staleBegin() { return m_staleLines.begin() + qsizetype(m_staleBegin); }
@@ -664,6 +688,7 @@ void LayoutManager::layOut(const std::function<bool()>& done)
         bool& flag;
         ~Reset() { flag = false; }
     } reset { m_layingOut };
+    m_firstChangedLine = m_lines.size();
     // Each round fills one container; a delegate that keeps changing the chain cannot hold layout here.
     qint64 rounds = 1000 + 16 * qint64(m_paragraphs.size() + m_containers.size());
     while (!m_textLaidOut && rounds-- > 0) {
@@ -692,6 +717,10 @@ void LayoutManager::layOut(const std::function<bool()>& done)
             m_nextY = 0;
         } else {
             m_textLaidOut = true;
+            // Lines still set aside lie where layout has been: none can be taken back any more, and
+            // keeping them would stop the next edit from setting aside the lines after it.
+            clearStaleLines();
+            m_stalePages = false;
             placeExtraLineFragment();
         }
         if (m_delegate)
@@ -699,6 +728,19 @@ void LayoutManager::layOut(const std::function<bool()>& done)
     }
     if (rounds < 0)
         qCWarning(layoutLog) << "layout stopped: the text containers kept changing";
+    checkLinesFrom(std::min(m_firstChangedLine, m_lines.size()));
+}
+
+void LayoutManager::checkLinesFrom(size_t first) const
+{
+    if constexpr (!debugAssertionsEnabled)
+        return;
+    // Every line placed or taken back has its place in its paragraph's line layout.
+    for (size_t i = first; i < m_lines.size(); ++i) {
+        const Line& line = m_lines[i];
+        const Paragraph& paragraph = m_paragraphs[line.paragraph];
+        QV_DEBUG_ASSERT(paragraph.layout && line.lineNumber < paragraph.placedLines && line.lineNumber < paragraph.layout->lineCount());
+    }
 }
 
 LayoutManager::Step LayoutManager::layOutContainer(const std::function<bool()>& done)
@@ -763,16 +805,40 @@ QTextLayout& LayoutManager::layoutForParagraph(qint64 index)
 
 bool LayoutManager::layOutNextLine()
 {
-    const qint64 glyph = firstUnlaidGlyphIndex();
     const qint64 index = m_lines.empty() ? 0 : (m_lines.back().glyphRange.end() >= m_paragraphs[m_lines.back().paragraph].range.end() ? m_lines.back().paragraph + 1 : m_lines.back().paragraph);
+    // The line layout that lines set aside from the paragraph's first line on belong to is kept while
+    // that first line is offered anew: when the container refuses it, the next container may take the
+    // set-aside lines back (a paragraph that began a page before begins the next page again).
+    std::optional<Paragraph> setAside;
     if (m_paragraphs[index].layout) {
         // A layout that does not match the recorded lines is made again rather than trusted.
         qint64 recorded = 0;
         for (auto line = m_lines.rbegin(); line != m_lines.rend() && line->paragraph == index; ++line)
             ++recorded;
-        if (recorded != m_paragraphs[index].placedLines)
-            resetParagraphLayouts(index, index + 1);
+        if (recorded != m_paragraphs[index].placedLines) {
+            if (recorded == 0 && hasStaleLines() && firstStaleLine().paragraph == index && firstStaleLine().lineNumber == 0) {
+                setAside.emplace(m_paragraphs[index].range);
+                std::swap(*setAside, m_paragraphs[index]);
+            } else {
+                resetParagraphLayouts(index, index + 1);
+            }
+        }
     }
+    if (!m_paragraphs[index].layout && !setAside)
+        dropStaleLinesOfParagraph(index);
+    const bool placed = placeNextLine(index);
+    if (setAside) {
+        if (m_paragraphs[index].placedLines == 0)
+            std::swap(*setAside, m_paragraphs[index]); // refused: the old line layout waits again
+        else
+            dropStaleLinesOfParagraph(index);
+    }
+    return placed;
+}
+
+bool LayoutManager::placeNextLine(qint64 index)
+{
+    const qint64 glyph = firstUnlaidGlyphIndex();
     QTextLayout& layout = layoutForParagraph(index);
     Paragraph& paragraph = m_paragraphs[index];
     const ParagraphStyle& style = *paragraph.style;

@@ -18,7 +18,11 @@
 // the set-aside lines all lie in that one simple container (a scrolling view's column), they are moved by
 // the difference; when the containers allow taking back pages (page bodies), the set-aside lines are
 // taken back from the first page that begins with the same paragraph start as before, whatever that
-// page's index now is, and pages before it are laid out afresh; otherwise they are laid out afresh. A container's change of geometry drops the lines from its first line on, and so does a change of
+// page's index now is, and pages before it are laid out afresh; otherwise they are laid out afresh. A
+// paragraph laid out afresh loses its set-aside lines (they belong to its old line layout), except while
+// its first line is refused at a page's foot: then the next page may take them back. Once layout reaches
+// the end of the text, nothing stays set aside, so that the next edit sets the lines after it aside
+// again. A container's change of geometry drops the lines from its first line on, and so does a change of
 // the chain.
 //
 // Line fragments are in the coordinates of their container. Each fragment's height holds the paragraph's
@@ -220,6 +224,8 @@ private:
     const Line& firstStaleLine() const;
     std::vector<Line>::iterator staleBegin();
     void clearStaleLines();
+    // Drops the set-aside lines of the paragraph whose line layout is made again.
+    void dropStaleLinesOfParagraph(qint64 index);
     // Appends the set-aside lines up to `until` to the laid-out ones, moved by `shift` containers.
     void appendStaleLines(std::vector<Line>::iterator until, qint64 shift);
     // Drops the lines of the container at `index` and after it; layout resumes at that container's top.
@@ -234,6 +240,8 @@ private:
     void layOut(const std::function<bool()>& done);
     Step layOutContainer(const std::function<bool()>& done);
     bool layOutNextLine();
+    // Places the next line of the paragraph at `index`; false when the container refuses it.
+    bool placeNextLine(qint64 index);
     QTextLayout& layoutForParagraph(qint64 paragraphIndex);
 
     // Lines by glyph and by container (the lines are in glyph order and their containers never go back).
@@ -249,11 +257,15 @@ private:
     void checkCharacterRange(Range range, const char* operation) const;
     // With debug assertions: the paragraph and line records agree with the text after an edit.
     void checkBookkeeping() const;
+    // With debug assertions: the lines from `first` on agree with their paragraphs' line layouts.
+    void checkLinesFrom(size_t first) const;
 
     QList<Ref<TextContainer>> m_containers;
     LayoutManagerDelegate* m_delegate { nullptr };
     std::vector<Paragraph> m_paragraphs;
     std::vector<Line> m_lines;
+    // The first line a layout run changed (for the check after it).
+    size_t m_firstChangedLine { 0 };
     // One past the last paragraph that may hold a QTextLayout.
     qint64 m_layoutParagraphEnd { 0 };
     // Where the next line goes.

@@ -437,3 +437,53 @@ TEST(LayoutManagerFlowTests, InAScrollingColumnTheLinesAfterAnEditThatChangesIts
     }
     EXPECT_NE(fragments(*chain.layoutManager), before);
 }
+
+TEST(LayoutManagerFlowTests, InAScrollingColumnEveryKindOfEditLaysOutItsOwnParagraphsAlone)
+{
+    // Three-line paragraphs "P<n> ..." in a tall column. Each edit changes the line count of what it
+    // touches (Return, a wrap, a line less, a join, a deletion across paragraphs) near the start, in
+    // the middle or at the end of the text: the lines after it move and match the text laid out
+    // afresh, and the column is asked only for lines before the first paragraph the edit left alone.
+    QStringList paragraphs;
+    for (int i = 0; i < 30; ++i)
+        paragraphs << QStringLiteral("P%1 has words enough to wrap twice").arg(i, 2, 10, QLatin1Char('0'));
+    const QString text = paragraphs.join(QLatin1Char('\n'));
+    struct Case {
+        const char* name;
+        int paragraph;
+        qint64 offset; // from the paragraph's start
+        qint64 removed;
+        QString inserted;
+        int untouched; // the first paragraph after the edit that keeps its lines; -1: none
+    };
+    const Case cases[] = {
+        { "Return at the start", 0, 0, 0, QStringLiteral("\n"), 1 },
+        { "Return in the middle", 14, 8, 0, QStringLiteral("\n"), 15 },
+        { "Return at the end", 29, 34, 0, QStringLiteral("\n"), -1 },
+        { "wrap at the start", 0, 4, 0, QStringLiteral("and more "), 1 },
+        { "wrap in the middle", 14, 4, 0, QStringLiteral("and more "), 15 },
+        { "a line less in the middle", 14, 4, 14, QString(), 15 },
+        { "join in the middle", 14, 34, 1, QString(), 16 },
+        { "join at the end", 28, 34, 1, QString(), -1 },
+        { "deletion across paragraphs at the start", 0, 5, 60, QString(), 2 },
+        { "deletion across paragraphs in the middle", 14, 5, 60, QString(), 16 },
+        { "deletion across paragraphs at the end", 27, 5, 80, QString(), -1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Chain chain(text, 1, 1000);
+        fragments(*chain.layoutManager);
+        chain.containers[0]->placed.clear();
+        const qint64 at = text.indexOf(QStringLiteral("P%1 ").arg(c.paragraph, 2, 10, QLatin1Char('0'))) + c.offset;
+        chain.storage->replaceCharactersInRange({ at, c.removed }, c.inserted);
+        const std::vector<Fragment> updated = fragments(*chain.layoutManager);
+        EXPECT_EQ(updated, freshFragments(*chain.storage, sizesOf(*chain.layoutManager)));
+        ASSERT_FALSE(chain.containers[0]->placed.empty());
+        if (c.untouched >= 0) {
+            const qint64 kept = chain.storage->string().indexOf(QStringLiteral("P%1 ").arg(c.untouched, 2, 10, QLatin1Char('0')));
+            ASSERT_GT(kept, at);
+            for (const auto& line : chain.containers[0]->placed)
+                EXPECT_LT(line.glyphRange.location, kept);
+        }
+    }
+}

@@ -4,6 +4,7 @@
 
 #include "LayoutTestSupport.h"
 
+#include <algorithm>
 #include <random>
 
 using namespace qv;
@@ -218,5 +219,106 @@ TEST(PageTakeBackTests, RandomPairsOfEditsBeforeLayoutMatchAFreshLayout)
         }
         pages.layOutAll();
         ASSERT_EQ(fragments(*pages.layoutManager), freshLayout(*pages.storage)) << "step " << step;
+    }
+}
+
+namespace {
+
+// Where each laid-out line's first and last glyphs stand, as the caret and drawing place them.
+std::vector<QPointF> glyphLocations(LayoutManager& layoutManager)
+{
+    std::vector<QPointF> locations;
+    for (const Fragment& fragment : fragments(layoutManager)) {
+        locations.push_back(layoutManager.locationForGlyphAtIndex(fragment.glyphRange.location));
+        locations.push_back(layoutManager.locationForGlyphAtIndex(fragment.glyphRange.end() - 1));
+    }
+    return locations;
+}
+
+// The fragments and glyph locations of the same text, attributes and all, laid out afresh.
+std::pair<std::vector<Fragment>, std::vector<QPointF>> freshStyledLayout(const TextStorage& storage)
+{
+    Pages fresh(QString {});
+    fresh.storage->setAttributedString(storage);
+    fresh.layOutAll();
+    return { fragments(*fresh.layoutManager), glyphLocations(*fresh.layoutManager) };
+}
+
+} // namespace
+
+TEST(PageTakeBackTests, AParagraphRefusedAtAPageBottomIsTakenBackWholeAtTheNextPageTop)
+{
+    // A paragraph in a font three lines high, two lines long, fills page 2 after five small lines. With
+    // one small line deleted it still does not fit at the bottom of page 1: it begins page 2 again, where
+    // its set-aside lines are taken back with the line layout they were laid out in.
+    Pages pages(QStringLiteral("a\nb\nc\nd\ne\nTall two\nf\ng"));
+    const qint64 tall = pages.storage->string().indexOf(QStringLiteral("Tall"));
+    pages.storage->addAttribute(FontAttributeName, fixedFont()->fontWithSize(36), { tall, 9 });
+    pages.layOutAll();
+    ASSERT_EQ(pages.layoutManager->textContainerForGlyphAtIndex(tall), pages.pages[1].ptr());
+    ASSERT_DOUBLE_EQ(pages.layoutManager->lineFragmentRectForGlyphAtIndex(tall).y(), 0);
+    Range second;
+    pages.layoutManager->lineFragmentRectForGlyphAtIndex(tall + 7, &second);
+    ASSERT_GT(second.location, tall) << "the tall paragraph needs two lines";
+
+    pages.forgetPlacedLines();
+    pages.storage->replaceCharactersInRange({ 2, 2 }, QString());
+    pages.layOutAll();
+    EXPECT_EQ(std::pair(fragments(*pages.layoutManager), glyphLocations(*pages.layoutManager)), freshStyledLayout(*pages.storage));
+    for (const auto& placed : pages.pages[1]->placed)
+        EXPECT_LT(placed.glyphRange.location, tall - 2) << "page 2 was taken back";
+}
+
+TEST(PageTakeBackTests, AfterAnEditThatChangesTheLineCountTheNextKeysReuseThePagesAgain)
+{
+    // Return, wrap, join and deletion across paragraphs, near the start, in the middle and near the end
+    // of the text: the updated layout is the text laid out afresh, and a key typed next into the edited
+    // paragraph (one that keeps its lines) lays out that paragraph's lines alone.
+    struct Case {
+        const char* name;
+        qint64 paragraph; // the edited paragraph of chapters(12, 6) (7 to a chapter with its title)
+        qint64 offset;
+        qint64 removed;
+        QString inserted;
+    };
+    const Case cases[] = {
+        { "Return near the start", 1, 6, 0, QStringLiteral("\n") },
+        { "Return in the middle", 40, 6, 0, QStringLiteral("\n") },
+        { "Return near the end", 82, 6, 0, QStringLiteral("\n") },
+        { "wrap in the middle", 41, 3, 0, QStringLiteral("wrapping ") },
+        { "join near the start", 2, -1, 1, QString() },
+        { "join in the middle", 41, -1, 1, QString() },
+        { "deletion across paragraphs in the middle", 40, 4, 40, QString() },
+        { "deletion across paragraphs near the end", 79, 4, 40, QString() },
+    };
+    const QString text = chapters(12, 6);
+    const QStringList paragraphs = text.split(QLatin1Char('\n'));
+    auto startOf = [&](qint64 paragraph) {
+        qint64 start = 0;
+        for (qint64 i = 0; i < paragraph; ++i)
+            start += paragraphs[i].size() + 1;
+        return start;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(paragraphs[c.paragraph].startsWith(QLatin1Char('#')));
+        Pages pages(text);
+        pages.layOutAll();
+        const qint64 at = startOf(c.paragraph) + c.offset;
+        pages.storage->replaceCharactersInRange({ at, c.removed }, c.inserted);
+        pages.layOutAll();
+        ASSERT_EQ(std::pair(fragments(*pages.layoutManager), glyphLocations(*pages.layoutManager)), freshStyledLayout(*pages.storage));
+
+        // A letter replaced by another of the same width, right after the edit.
+        const qint64 key = std::max<qint64>(at - 2, startOf(c.paragraph));
+        ASSERT_NE(pages.storage->string().at(key), QLatin1Char('\n'));
+        pages.forgetPlacedLines();
+        pages.storage->replaceCharactersInRange({ key, 1 }, QStringLiteral("X"));
+        pages.layOutAll();
+        const std::vector<Fragment> after = fragments(*pages.layoutManager);
+        EXPECT_EQ(after, freshLayout(*pages.storage));
+        const Range edited = pages.storage->paragraphRangeForRange({ key, 0 });
+        const auto linesOfEdited = std::count_if(after.begin(), after.end(), [&](const Fragment& f) { return edited.contains(f.glyphRange.location); });
+        EXPECT_LE(pages.linesPlaced(), size_t(linesOfEdited));
     }
 }
