@@ -8,6 +8,7 @@
 // deeper than MaximumNestingDepth are syntax errors, and nothing recurses along the length of a text.
 
 #include "QVCSS/Scanner.h"
+#include "QVCSS/Shared.h"
 
 #include <exception>
 #include <memory>

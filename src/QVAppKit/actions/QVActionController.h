@@ -10,6 +10,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QWidget>
 
 class QDialog;
 class QLabel;

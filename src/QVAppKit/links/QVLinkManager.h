@@ -18,6 +18,7 @@
 #include "QVRDF/RDFStatement.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Range.h"
+#include "platform/foundation/UndoManager.h"
 #include "platform/foundation/Value.h"
 
 #include <QIcon>

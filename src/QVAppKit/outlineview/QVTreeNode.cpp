@@ -1,7 +1,6 @@
 #include "QVAppKit/outlineview/QVTreeNode.h"
 
 #include "QVAppKit/outlineview/QVTreeController.h"
-
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/KeyValueCoding.h"
 
@@ -305,4 +304,9 @@ void QVTreeNode::print() const
 {
     for (const QString& line : printLines())
         qInfo().noquote() << line;
+}
+
+QVTreeController* QVTreeNode::controller() const
+{
+    return m_controller.get();
 }

@@ -59,7 +59,7 @@ public:
     void setLeafKeyPath(const QString& keyPath) { m_leafKeyPath = keyPath; }
     QString childrenKeyPath() const { return m_childrenKeyPath; }
     void setChildrenKeyPath(const QString& keyPath) { m_childrenKeyPath = keyPath; }
-    QVTreeController* controller() const { return m_controller.get(); }
+    QVTreeController* controller() const;
 
     bool isLeaf() const;
 

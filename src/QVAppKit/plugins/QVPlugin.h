@@ -11,6 +11,7 @@
 
 #include "QVRDF/RDFStatement.h"
 #include "platform/foundation/Object.h"
+#include "platform/ui/document/Document.h"
 
 #include <QHash>
 #include <QImage>

@@ -9,11 +9,14 @@
 // page view's paper and the scroll view behind the pages) and calls it when its mode, the full-screen
 // state or the theme changes.
 
+#include "QVAppKit/rollover/QXRolloverTextView.h"
+
 #include <QBrush>
 #include <QColor>
 #include <QPointer>
 #include <QString>
 
+#include <QWidget>
 #include <functional>
 #include <optional>
 

@@ -5,6 +5,7 @@
 // on creation" is the user default `QVApplyStyleOnCreateKey`, not a field of the sheet, so it stays as
 // the user left it. OK ends the sheet with 1, Cancel (and Escape) with 0.
 
+#include "QVWP/styles/QVStyle.h"
 #include "platform/foundation/Object.h"
 
 #include <QDialog>

@@ -21,6 +21,7 @@
 #include "platform/text/Font.h"
 #include "platform/text/TextTab.h"
 
+#include <QDialog>
 #include <QList>
 #include <QPointer>
 #include <QString>

@@ -11,6 +11,7 @@
 // a dark theme draws the name in the desktop's label colour so that dark text stays readable.
 
 #include "platform/foundation/Object.h"
+#include "platform/ui/textview/TextView.h"
 
 #include <QPointer>
 #include <QRectF>

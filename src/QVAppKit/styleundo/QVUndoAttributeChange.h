@@ -16,7 +16,9 @@
 
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Range.h"
+#include "platform/foundation/UndoManager.h"
 #include "platform/foundation/Value.h"
+#include "platform/ui/textview/TextView.h"
 
 #include <QList>
 #include <QPointer>

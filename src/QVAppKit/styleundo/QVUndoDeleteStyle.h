@@ -8,6 +8,8 @@
 // Use: make it, call `redo` once; the undo manager keeps it from then on.
 
 #include "QVAppKit/styleundo/QVUndoAttributeChange.h"
+#include "QVWP/styles/QVStyle.h"
+#include "QVWP/stylesheets/QVStylesheet.h"
 
 class QVStylesheet;
 

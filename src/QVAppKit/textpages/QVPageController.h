@@ -29,6 +29,7 @@
 #include "platform/foundation/KeyValueObserving.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Range.h"
+#include "platform/text/TextStorage.h"
 #include "platform/ui/responder/Responder.h"
 
 #include <QPointF>

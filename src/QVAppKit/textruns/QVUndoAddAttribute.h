@@ -9,6 +9,7 @@
 
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Range.h"
+#include "platform/foundation/UndoManager.h"
 #include "platform/foundation/Value.h"
 
 #include <QList>

@@ -6,6 +6,7 @@
 // with tags 0, 1, 2) to its target; the pop-ups show the menus the pane gives them. Layout changes nest:
 // the bar lays itself out once when the outermost `endLayoutChanges` closes.
 
+#include "platform/ui/menu/Menu.h"
 #include "platform/ui/responder/Responder.h"
 
 #include <QPointer>

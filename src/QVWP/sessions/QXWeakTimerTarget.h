@@ -4,6 +4,7 @@
 // target, the target only a weak reference to the session. Once the session is gone, the next firing
 // invalidates the timer.
 
+#include "QVWP/sessions/QXSession.h"
 #include "QVWP/sessions/ScheduledTimer.h"
 #include "platform/foundation/Object.h"
 

@@ -10,6 +10,7 @@
 // once per storage, so every paragraph that falls back to it shares one object.
 
 #include "QVWP/storage/QVXMLStorage.h"
+#include "QVWP/styles/QVStyle.h"
 
 class QVStyle;
 

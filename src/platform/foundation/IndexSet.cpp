@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Exception.h"
 
+#include <QStringList>
 #include <algorithm>
 
 namespace qv {

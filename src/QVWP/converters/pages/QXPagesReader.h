@@ -22,6 +22,7 @@ namespace qv {
 class MutableAttributedString;
 }
 #include "QVWP/stylesheets/QVStylesheet.h"
+#include "platform/text/MutableAttributedString.h"
 
 class QXPagesReader : public qv::Object {
 public:

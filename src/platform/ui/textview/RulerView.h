@@ -8,6 +8,7 @@
 // the scale's origin (`originX`).
 
 #include "platform/layout/RulerMarker.h"
+#include "platform/ui/textview/TextView.h"
 
 #include <QList>
 #include <QPointer>

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QPointer>
+#include <QWidget>
 
 namespace qv {
 

@@ -19,6 +19,7 @@
 
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Value.h"
+#include "platform/ui/document/Document.h"
 #include "platform/ui/responder/Responder.h"
 #include "platform/ui/window/Window.h"
 
