@@ -55,7 +55,8 @@ void QXImageAndTextButtonCell::paint(QPainter* painter, const QStyleOptionViewIt
     check.rect = checkBoxRect(cell);
     check.state &= ~QStyle::State_HasFocus;
     const auto state = Qt::CheckState(index.data(Qt::CheckStateRole).toInt());
-    check.state |= state == Qt::Checked ? QStyle::State_On : state == Qt::PartiallyChecked ? QStyle::State_NoChange : QStyle::State_Off;
+    check.state |= state == Qt::Checked ? QStyle::State_On : state == Qt::PartiallyChecked ? QStyle::State_NoChange
+                                                                                           : QStyle::State_Off;
     style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &check, painter, cell.widget);
 
     const QIcon image = itemImage(index);

@@ -17,7 +17,9 @@
 
 class QXThemedSegmentedCell : public QWidget {
 public:
-    enum class TrackingMode { SelectOne, SelectAny, Momentary };
+    enum class TrackingMode { SelectOne,
+        SelectAny,
+        Momentary };
 
     explicit QXThemedSegmentedCell(QWidget* parent = nullptr);
 

@@ -1,0 +1,12 @@
+#pragma once
+
+// The program's maker of image viewers for the editor factory (ProjectEditors): an image item shown in an
+// editor pane's text mode gets a QXImageController over the item.
+
+#include "QuorvelApp/editors/ProjectEditors.h"
+
+namespace QXImageViewerMakers {
+
+qv::RefPtr<QXViewController> makeImageViewer(const QXEditorRequest& request);
+
+} // namespace QXImageViewerMakers
