@@ -52,13 +52,19 @@ void QXImageController::setRepresentedObject(const qv::Value& object)
         m_imageURL = QUrl();
         return;
     }
-    // The picture the item names, unless its file is gone: then the file of the item itself.
+    // The picture the item names, unless its file is gone (or may not be read): then the file of the item.
+    const auto readable = [this](const QUrl& url) {
+        if (!m_fileFilter || m_fileFilter(url))
+            return true;
+        qWarning().noquote() << QStringLiteral("WARNING: the image viewer does not read %1: it lies outside the project").arg(url.toDisplayString());
+        return false;
+    };
     const QString icon = item->valueForKey(QStringLiteral("icon")).toString();
     QUrl url = icon.isEmpty() ? QUrl() : QUrl(icon);
-    if (url.isEmpty() || (url.isLocalFile() && !QFileInfo::exists(url.toLocalFile())))
+    if (url.isEmpty() || (url.isLocalFile() && !QFileInfo::exists(url.toLocalFile())) || !readable(url))
         url = QUrl(item->stringValue());
     m_imageURL = url;
-    if (url.isEmpty()) {
+    if (url.isEmpty() || !readable(url)) {
         m_imageView->setImage(QImage());
         return;
     }

@@ -4,8 +4,8 @@
 // image view (fitted at first, zoomed with the View menu's commands once the image has the focus) on the
 // theme's image background, and the file's size and kind as placards of the window's status bar.
 //
-// The picture is the file the item's "icon" names when that file exists, else the file of the item's own
-// URI. The background follows the theme: its image-background picture when the theme uses it, else its
+// The picture is the file the item's "icon" names when that file exists (and the file filter lets it
+// through), else the file of the item's own URI. The background follows the theme: its image-background picture when the theme uses it, else its
 // image-background colour; only the settings that decide it, dark mode and whole-theme changes redraw it.
 // Main thread only.
 
@@ -20,6 +20,8 @@
 #include <QPointer>
 #include <QUrl>
 
+#include <functional>
+
 class QScrollArea;
 
 class QXImageController : public QXViewController, public QXHistoryViewControllerClient, public QXToolbarStatusViewProvider {
@@ -33,6 +35,9 @@ public:
     // Shows the item's picture (see above); nothing clears the view.
     void setRepresentedObject(const qv::Value& object) override;
     QUrl imageURL() const { return m_imageURL; }
+    // Which files may be read: files the item names are project data, so the maker lets through only
+    // those of the project's working copy; a refused file counts as missing. Everything when unset.
+    void setFileFilter(std::function<bool(const QUrl&)> filter) { m_fileFilter = std::move(filter); }
 
     QWidget* historyContentView() override;
     QXCGImageView* imageView() const { return m_imageView; }
@@ -58,4 +63,5 @@ private:
     QPointer<QScrollArea> m_view;
     QPointer<QXCGImageView> m_imageView;
     QHash<QString, QPointer<QXPlacardView>> m_placards;
+    std::function<bool(const QUrl&)> m_fileFilter;
 };

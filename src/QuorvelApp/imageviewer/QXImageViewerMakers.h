@@ -1,7 +1,8 @@
 #pragma once
 
 // The program's maker of image viewers for the editor factory (ProjectEditors): an image item shown in an
-// editor pane's text mode gets a QXImageController over the item.
+// editor pane's text mode gets a QXImageController over the item, which reads only files of the project's
+// working copy.
 
 #include "QuorvelApp/editors/ProjectEditors.h"
 

@@ -3,8 +3,10 @@
 
 #include "../items/ItemsTestSupport.h"
 
+#include "QuorvelApp/editors/ProjectEditors.h"
 #include "QuorvelApp/imageviewer/QXCGImageView.h"
 #include "QuorvelApp/imageviewer/QXImageController.h"
+#include "QuorvelApp/items/ProjectImages.h"
 
 #include "QVAppKit/statusbar/QXPlacardView.h"
 #include "QVAppKit/statusbar/QXStatusOptions.h"
@@ -74,6 +76,29 @@ TEST_F(ImageViewerTest, ShowsTheFileTheIconNamesAndFallsBackToTheItemsOwnFile)
     viewer->setRepresentedObject(qv::Value());
     EXPECT_TRUE(viewer->imageView()->image().isNull()) << "no item clears the view";
     EXPECT_TRUE(viewer->imageURL().isEmpty());
+}
+
+TEST_F(ImageViewerTest, TheProgramsViewerReadsOnlyFilesOfTheProject)
+{
+    QImage inside(30, 20, QImage::Format_RGB32);
+    inside.fill(Qt::yellow);
+    const qv::RefPtr<RDFResource> stored = ProjectImages::of(*document).addImage(inside, QStringLiteral("inside"));
+    ASSERT_TRUE(stored);
+    const QString outside = writePicture(files.filePath(QStringLiteral("private.png")), QSize(64, 48), Qt::blue);
+    stored->setValueForKey(QUrl::fromLocalFile(outside).toString(), QStringLiteral("icon"));
+
+    auto viewerFor = [&](RDFResource& item) {
+        qv::Ref<QXViewController> made = ProjectEditors::of(*document).viewControllerWithResource(item, 0);
+        return qv::RefPtr<QXImageController>(dynamic_cast<QXImageController*>(made.ptr()));
+    };
+    const qv::RefPtr<QXImageController> viewer = viewerFor(*stored);
+    ASSERT_TRUE(viewer) << "an image item gets the image viewer";
+    EXPECT_EQ(viewer->imageURL(), stored->URL()) << "an icon outside the project counts as missing";
+    EXPECT_EQ(viewer->imageView()->image().size(), QSize(30, 20));
+
+    const qv::RefPtr<QXImageController> stray = viewerFor(*imageItem(outside));
+    ASSERT_TRUE(stray);
+    EXPECT_TRUE(stray->imageView()->image().isNull()) << "an item whose own file lies outside shows nothing";
 }
 
 TEST_F(ImageViewerTest, TheStatusBarShowsTheFileSizeThenTheImageKind)
