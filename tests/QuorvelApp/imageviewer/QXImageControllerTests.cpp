@@ -196,6 +196,24 @@ TEST(QXCGImageView, FitsWithinItsMarginWithoutScalingUpAndZoomsInStandardSteps)
     EXPECT_DOUBLE_EQ(view.effectiveScale(), 3.75);
 }
 
+TEST(QXCGImageView, AnEmptyViewShowsAWellAndAPictureIsDrawnOnTheBackground)
+{
+    QXCGImageView view;
+    view.resize(120, 90);
+    view.setBackgroundColor(QColor(200, 40, 40));
+    const QImage empty = view.grab().toImage();
+    EXPECT_EQ(empty.pixelColor(3, 3), QColor(Qt::white)) << "an eight-point white border";
+    EXPECT_EQ(empty.pixelColor(8, 45), QColor(Qt::lightGray)) << "framed inside it";
+    EXPECT_NE(empty.pixelColor(60, 45), QColor(200, 40, 40)) << "the well's gradient, not the background";
+
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(QColor(20, 90, 160));
+    view.setImage(picture);
+    const QImage shown = view.grab().toImage();
+    EXPECT_EQ(shown.pixelColor(60, 45), QColor(20, 90, 160));
+    EXPECT_EQ(shown.pixelColor(3, 3), QColor(200, 40, 40));
+}
+
 TEST(QXCGImageView, AFileThatGivesNoImageChangesNothingAndAPipeIsNeverWaitedOn)
 {
     QTemporaryDir files;
