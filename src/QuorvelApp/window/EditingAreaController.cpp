@@ -1,7 +1,6 @@
 #include "QuorvelApp/window/EditingAreaController.h"
 
 #include "QuorvelApp/window/MainWindowController.h"
-#include "QuorvelApp/window/ProjectPane.h"
 
 #include "QVAppKit/workspace/QXHistoryViewController.h"
 #include "QVAppKit/workspace/QXHistoryViewControllerClient.h"
@@ -88,9 +87,12 @@ qv::RefPtr<qv::SplitViewItem> EditingAreaController::splitViewControllerSplitVie
     if (item) {
         auto* old = dynamic_cast<QXHistoryViewController*>(&item->viewController());
         QV_DEBUG_ASSERT(old != nullptr);
-        // The new pane shows what the split one shows, in the same mode.
-        if (old && window->quorvelDocument())
-            ProjectPane::applyPaneWorkspace(*pane, ProjectPane::paneWorkspace(*old, *window->quorvelDocument()), *window->quorvelDocument());
+        // The new pane shows what the split one shows, in the same modes and zoom.
+        if (old) {
+            qv::ValueDictionary state;
+            old->encodeWorkspace(state);
+            pane->decodeWorkspace(state);
+        }
     }
     qv::Ref<qv::SplitViewItem> made = qv::SplitViewItem::splitViewItemWithViewController(qv::Ref<qv::ViewController>(*pane));
     made->setMinimumThickness(PaneMinimumThickness);

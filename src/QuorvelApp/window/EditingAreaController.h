@@ -3,7 +3,7 @@
 // The editing area of a project window: a split tree of editor panes (QXSplittableViewController), one
 // pane at first. The area is the tree's delegate: it makes the new panes when a pane splits (the new one
 // shows what the split one showed) and keeps the window's current editor when panes close or are
-// replaced. Its workspace node is the split tree with each pane's own state (ProjectPane).
+// replaced. Its workspace node is the split tree with each pane's own dictionary.
 
 #include "QVAppKit/workspace/QXSplittableViewController.h"
 

@@ -4,7 +4,6 @@
 #include "QuorvelApp/editors/ProjectPaneDelegate.h"
 #include "QuorvelApp/shell/QuorvelMainMenu.h"
 #include "QuorvelApp/window/EditingAreaController.h"
-#include "QuorvelApp/window/ProjectPane.h"
 #include "QuorvelApp/window/ProjectSidebarController.h"
 #include "QuorvelApp/outline/QXProjectTrashController.h"
 
@@ -396,7 +395,7 @@ void MainWindowController::setCurrentEditor(QXHistoryViewController* pane)
 
 qv::Ref<QXHistoryViewController> MainWindowController::newHistoryViewController()
 {
-    qv::Ref<QXHistoryViewController> pane = qv::make<ProjectPane>();
+    qv::Ref<QXHistoryViewController> pane = qv::make<QXHistoryViewController>();
     pane->setWindowController(this);
     if (m_paneDelegate)
         pane->setDelegate(m_paneDelegate.get());
