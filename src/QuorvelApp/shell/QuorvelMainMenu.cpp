@@ -97,6 +97,9 @@ QList<MenuTableEntry> viewMenu()
         item("Split Editor Vertically", "splitViewVertically", "'", CommandOption),
         item("Split Editor Horizontally", "splitViewHorizontally", "\"", CommandOption),
         item("Close Split", "closeSplitView", "w", CommandOption),
+        item("Two Editors Side by Side", "verticalSplitViewsWorkspace"),
+        item("Two Editors Stacked", "horizontalSplitViewsWorkspace"),
+        item("Close Other Editors", "closeOtherSplitViews"),
         separator,
         item("Zoom In", "zoomIn", "+"),
         item("Zoom Out", "zoomOut", "-"),
@@ -115,6 +118,7 @@ QList<MenuTableEntry> projectMenu()
         item("Rename", "renameOutlineItem"),
         item("Duplicate Item", "duplicateOutlineItem", "d"),
         item("Move to Trash", "deleteOutlineItem"),
+        item("Merge Text Files", "mergeTextFiles"),
         separator,
         item("Empty Trash", "emptyTrash"),
     };

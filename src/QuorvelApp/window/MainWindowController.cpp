@@ -77,6 +77,7 @@ MainWindowController::MainWindowController()
     readDisplaySettings();
     registerWindowActions();
     registerDocumentActions();
+    registerMenuCommands();
 }
 
 MainWindowController::~MainWindowController()
@@ -337,7 +338,7 @@ qv::ActionHandler MainWindowController::handlerForAction(const QString& action) 
 {
     if (qv::ActionHandler own = qv::WindowController::handlerForAction(action))
         return own;
-    if (qv::Responder* part = sidebarResponderForAction(action)) {
+    if (sidebarResponderForAction(action)) {
         return [weakSelf = qv::WeakPtr<MainWindowController>(this), action](QObject* sender) {
             if (MainWindowController* self = weakSelf.get()) {
                 if (qv::Responder* target = self->sidebarResponderForAction(action))
@@ -354,10 +355,8 @@ bool MainWindowController::validateMenuItem(qv::MenuItem& item)
         return part->validateMenuItem(item);
     if (bool enabled = false; validateDocumentAction(item, enabled))
         return enabled;
-    if (item.action() == QStringLiteral("splitViewHorizontally") || item.action() == QStringLiteral("splitViewVertically") || item.action() == QStringLiteral("closeSplitView")) {
-        QXSplittableViewController* node = activeSplittableViewController();
-        return node && node->validateMenuItem(item);
-    }
+    if (bool enabled = false; validateMenuCommand(item, enabled))
+        return enabled;
     if (item.action() == QStringLiteral("toggleTrashVisible")) {
         auto* sidebar = dynamic_cast<ProjectSidebarController*>(partController(MainWindowSidebarPart));
         const bool shown = sidebar && !isPartCollapsed(MainWindowSidebarPart) && !sidebar->isTrashCollapsed();
