@@ -27,6 +27,7 @@ QList<MenuTableEntry> fileMenu()
         item("New Project…", "newDocument", "n"),
         item("Open…", "openDocument", "o"),
         submenu("Open Recent", { item("Clear Menu", "clearRecentDocuments") }),
+        item("Open Quickly…", "openQuickly", "O"),
         separator,
         item("Close", "performClose", "w"),
         item("Save", "saveDocument", "s"),

@@ -5,6 +5,7 @@
 #include "QuorvelApp/shell/QuorvelMainMenu.h"
 #include "QuorvelApp/window/EditingAreaController.h"
 #include "QuorvelApp/window/ProjectSidebarController.h"
+#include "QuorvelApp/window/QXOpenQuicklyController.h"
 #include "QuorvelApp/outline/QXProjectTrashController.h"
 
 #include "QVAppKit/workspace/QXHistoryViewController.h"

@@ -36,6 +36,7 @@
 
 class EditingAreaController;
 class ProjectPaneDelegate;
+class QXOpenQuicklyController;
 class QXProjectOutlineController;
 class QuorvelDocument;
 class QXHistoryViewController;
@@ -133,6 +134,9 @@ public:
     bool canMergeTextFiles() const;
     QXProjectOutlineController* projectOutlineController() const;
     EditingAreaController* editingArea() const;
+    // File ▸ Open Quickly: the window's one open-quickly window over the project's items, made on first use.
+    void openQuickly();
+    QXOpenQuicklyController* openQuicklyController() const { return m_openQuickly.get(); }
 
     // Typed signals between the parts.
     MainWindowSignal<QXHistoryViewController*>& currentEditorChanged() { return m_currentEditorChanged; }
@@ -183,6 +187,7 @@ private:
     QPointer<QXSplitView> m_mainSplit;
     qv::WeakPtr<QXHistoryViewController> m_currentEditor;
     qv::RefPtr<ProjectPaneDelegate> m_paneDelegate;
+    qv::RefPtr<QXOpenQuicklyController> m_openQuickly;
     double m_zoomFactor { 1.0 };
     quint64 m_zoomMode { 0 };
     quint64 m_viewMode { 1 };

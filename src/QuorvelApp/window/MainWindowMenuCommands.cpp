@@ -10,9 +10,12 @@
 #include "QuorvelApp/outline/QXProjectOutlineController.h"
 #include "QuorvelApp/window/EditingAreaController.h"
 #include "QuorvelApp/window/ProjectSidebarController.h"
+#include "QuorvelApp/window/QXOpenQuicklyController.h"
 
 #include "QVAppKit/workspace/QXHistoryViewController.h"
 #include "QVAppKit/workspace/QXSplittableViewController.h"
+#include "QVRDF/RDFConstants.h"
+#include "QVRDF/RDFModel.h"
 
 #include "platform/foundation/LocalizedString.h"
 #include "platform/ui/menu/MenuItem.h"
@@ -100,6 +103,18 @@ void MainWindowController::registerMenuCommands()
     });
 
     addActionHandler(QStringLiteral("mergeTextFiles"), [this](QObject*) { mergeTextFiles(); });
+    addActionHandler(QStringLiteral("openQuickly"), [this](QObject*) { openQuickly(); });
+}
+
+void MainWindowController::openQuickly()
+{
+    QuorvelDocument* project = quorvelDocument();
+    if (!project || !project->model())
+        return;
+    if (!m_openQuickly)
+        m_openQuickly = qv::make<QXOpenQuicklyController>(*this);
+    m_openQuickly->setRootResource(project->model()->createResource(QStringLiteral("urn:quorvel:projectItems"), RDFSeqClass).ptr());
+    m_openQuickly->showWindow();
 }
 
 void MainWindowController::splitWorkspaceVertically(bool vertical)
