@@ -81,8 +81,8 @@ void MainWindowController::registerMenuCommands()
             outline->tryToPerform(storySheet ? QStringLiteral("addStorySheet") : QStringLiteral("addTextFile"), sender);
     });
     // Commands whose items stay disabled or that have nothing to do in this window.
-    addActionHandler(QStringLiteral("addToSelectedProjectItem"), [](QObject*) { });
-    addActionHandler(QStringLiteral("saveTextFileTemplate"), [](QObject*) { });
+    addActionHandler(QStringLiteral("addToSelectedProjectItem"), [](QObject*) {});
+    addActionHandler(QStringLiteral("saveTextFileTemplate"), [](QObject*) {});
 
     // The current pane's commands, while the focus is elsewhere (the pane answers them itself when it
     // has the focus).
