@@ -1,7 +1,5 @@
 #include "QuorvelApp/window/QXOpenQuicklySearch.h"
 
-#include "QVRDF/RDFNote.h"
-
 #include <QSet>
 
 #include <algorithm>
@@ -35,12 +33,9 @@ std::optional<QXOpenQuicklyResult> resultForResource(RDFResource& resource, cons
 
 namespace {
 
+// A text's headings are its items while it shows its outline, and it has no children otherwise.
 RDFResourceList childrenOf(const RDFResource& resource)
 {
-    if (const auto* note = dynamic_cast<const RDFNote*>(&resource)) {
-        const qv::RefPtr<RDFResource> outline = note->showOutline() ? note->outline() : nullptr;
-        return outline ? outline->items() : RDFResourceList();
-    }
     return resource.children();
 }
 

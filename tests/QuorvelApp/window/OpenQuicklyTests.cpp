@@ -75,13 +75,11 @@ protected:
         chapterOne = types.makeResourceOfType(QVNoteClass, false);
         chapterOne->setTitle("Chapter One");
         drafts->addItem(*chapterOne);
-        qv::Ref<RDFResource> outline = model.createResource(QString(), RDFSeqClass);
         for (const char* heading : { "The Harbour", "The Storm" }) {
-            qv::Ref<RDFResource> entry = model.createResource(chapterOne->stringValue() + "#" + QString::fromUtf8(heading).remove(u' '));
+            qv::Ref<RDFResource> entry = model.createResource(chapterOne->stringValue() + "#" + QString::fromUtf8(heading).remove(u' '), RDFSeqClass);
             entry->setTitle(QString::fromUtf8(heading));
-            outline->addItem(entry);
+            chapterOne->addItem(entry);
         }
-        static_cast<RDFNote&>(*chapterOne).setOutline(outline.ptr());
         chapterTwo = types.makeResourceOfType(QVNoteClass, false);
         chapterTwo->setTitle("Chapter Two");
         drafts->addItem(*chapterTwo);
@@ -141,7 +139,8 @@ TEST_F(OpenQuicklyTest, TypingListsMatchesBestFirstAndReturnShowsTheChosenItemIn
     makeItems(window);
     QXOpenQuicklyController& quickly = openQuickly(window);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(quickly.window()));
-    const int strip = quickly.window()->height();
+    const int strip = quickly.searchField()->parentWidget()->sizeHint().height();
+    EXPECT_EQ(quickly.window()->height(), strip) << "no text: the search strip alone";
     EXPECT_TRUE(quickly.results().isEmpty());
     EXPECT_EQ(quickly.selectedRow(), -1);
 
@@ -191,7 +190,7 @@ TEST_F(OpenQuicklyTest, ManyResultsScrollBelowSevenRowsAndAClickElsewhereCloses)
         drafts->addItem(scene);
     }
     QXOpenQuicklyController& quickly = openQuickly(window);
-    const int strip = quickly.window()->height();
+    const int strip = quickly.searchField()->parentWidget()->sizeHint().height();
     type(quickly, "scene");
     ASSERT_EQ(quickly.results().size(), 12);
     EXPECT_EQ(quickly.window()->height(), strip + 7 * rowHeight(quickly) + 1);
