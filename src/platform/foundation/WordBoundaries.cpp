@@ -203,6 +203,15 @@ struct LineCount {
     qint64 lineEnd; // the line end character ending the line, or `limit`
 };
 
+// What a punctuation character of `kind` (a separator, maybe a joiner) does between a word character of
+// kind `last` and a character of kind `nextKind`: `last` when it joins the two into one word, Separator
+// when it ends the word.
+quint8 afterPunctuation(quint8 last, quint8 kind, quint8 nextKind)
+{
+    const bool joins = (last == Letter && nextKind == Letter && (kind & JoinsLetters)) || (last == Digit && nextKind == Digit && (kind & JoinsDigits));
+    return joins ? last : quint8(Separator);
+}
+
 // Counts the words overlapping the line from `from` up to its line end or `limit`, whichever comes first,
 // in one pass that finds that end too; `from` is a line's start or lies inside a line. The line stretch
 // from the blank before `from` to the line's end must be plain text.
@@ -225,52 +234,54 @@ LineCount countPlainLine(const char16_t* text, qint64 length, qint64 from, qint6
     }
     qint64 words = 0;
     quint8 last = Separator; // the kind of the word character before, or Separator outside a word
-    bool counted = false;
-    // One look-up a character: letters and digits go on or start a word (counted once, where it
-    // overlaps the line), a joiner looks at the next character.
-    const auto step = [&](qint64 at, quint8 kind) {
+    bool counted = false; // whether the word under way is counted (it overlaps the line)
+    const auto* scan = rules.scan.data();
+    for (; position < limit; ++position) {
+        const char16_t c = text[position];
+        const quint8 kind = c < 0x100 ? scan[c] : rules.scanKind(c);
         if (kind == Letter || kind == Digit) {
             if (last == Separator)
                 counted = false;
             last = kind;
-        } else if (last != Separator && at + 1 < length) {
-            // A joiner stays inside the word when the same kind of character follows it.
-            const quint8 nextKind = rules.scanKind(text[at + 1]);
-            if (nextKind == NotPlain)
-                return false;
-            const bool joins = (last == Letter && nextKind == Letter && (kind & JoinsLetters)) || (last == Digit && nextKind == Digit && (kind & JoinsDigits));
-            if (!joins) {
-                last = Separator;
-                return true;
-            }
-        } else {
+        } else if (kind == LineEnd) {
+            return { words, position };
+        } else if (kind == NotPlain) {
+            return { std::nullopt, toLineEnd(position) };
+        } else if (last == Separator) {
+            continue;
+        } else if (position + 1 >= length) {
             last = Separator;
-            return true;
+            continue;
+        } else {
+            // A joiner stays inside the word when the same kind of character follows it.
+            const quint8 nextKind = rules.scanKind(text[position + 1]);
+            if (nextKind == NotPlain)
+                return { std::nullopt, toLineEnd(position) };
+            last = afterPunctuation(last, kind, nextKind);
+            if (last == Separator)
+                continue;
         }
-        if (at >= from && !counted) {
+        if (!counted && position >= from) {
             ++words;
             counted = true;
         }
-        return true;
-    };
-    for (; position < limit; ++position) {
-        const quint8 kind = rules.scanKind(text[position]);
-        if (kind == LineEnd)
-            return { words, position };
-        if (kind == NotPlain || !step(position, kind))
-            return { std::nullopt, toLineEnd(position) };
     }
     // A word reaching past `limit` is followed to its end: whether it is a word at all depends on all of
     // it. Nothing after `limit` is counted.
-    const qint64 overlapping = words;
     for (qint64 after = limit; after < length && last != Separator; ++after) {
         const quint8 kind = rules.scanKind(text[after]);
-        if (kind == LineEnd)
-            break;
-        if (kind == NotPlain || !step(after, kind))
+        if (kind == NotPlain)
             return { std::nullopt, limit };
+        if (kind == Letter || kind == Digit)
+            continue;
+        if (kind == LineEnd || after + 1 >= length)
+            break;
+        const quint8 nextKind = rules.scanKind(text[after + 1]);
+        if (nextKind == NotPlain)
+            return { std::nullopt, limit };
+        last = afterPunctuation(last, kind, nextKind);
     }
-    return { overlapping, limit };
+    return { words, limit };
 }
 
 } // namespace
