@@ -243,6 +243,16 @@ LineCount countPlainLine(const char16_t* text, qint64 length, qint64 from, qint6
             if (last == Separator)
                 counted = false;
             last = kind;
+            // The rest of the word's Latin-1 letters and digits, up to `from` before it is reached (a word
+            // is counted where it overlaps the line).
+            const qint64 stop = position < from ? from : limit;
+            while (position + 1 < stop && text[position + 1] < 0x100) {
+                const quint8 next = scan[text[position + 1]];
+                if (next != Letter && next != Digit)
+                    break;
+                last = next;
+                ++position;
+            }
         } else if (kind == LineEnd) {
             return { words, position };
         } else if (kind == NotPlain) {
