@@ -1,17 +1,23 @@
 #include "QuorvelApp/preferences/QuorvelUIPreferencePaneExtension.h"
 
+#include "QuorvelApp/document/QuorvelDocument.h"
 #include "QuorvelApp/preferences/PreferenceBinding.h"
+#include "QuorvelApp/templates/QXTemplateController.h"
 #include "QuorvelApp/shell/QuorvelDefaults.h"
 #include "QuorvelApp/shell/QuorvelWebPages.h"
 #include "QuorvelApp/shell/SoftwareUpdateService.h"
 
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/UserDefaultsController.h"
+#include "platform/ui/panels/Sheet.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QRadioButton>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -92,8 +98,7 @@ void QuorvelUIPreferencePaneExtension::loadView()
     form->addRow(qv::localizedString("At launch:"), welcome);
     layout->addLayout(form);
 
-    m_templateSection = new QVBoxLayout;
-    layout->addLayout(m_templateSection);
+    layout->addWidget(makeTemplateChoice());
 
     auto* privacy = new QPushButton(qv::localizedString("Privacy Policy…"));
     privacy->setObjectName(QStringLiteral("privacyPolicy"));
@@ -105,6 +110,53 @@ void QuorvelUIPreferencePaneExtension::loadView()
     layout->addLayout(footer);
     pane->setMinimumSize(520, 260);
     setView(pane);
+}
+
+QWidget* QuorvelUIPreferencePaneExtension::makeTemplateChoice()
+{
+    auto* box = new QGroupBox(qv::localizedString("New Projects"));
+    auto* grid = new QGridLayout(box);
+    auto* ask = new QRadioButton(qv::localizedString("Choose a template each time"));
+    ask->setObjectName(QStringLiteral("askForTemplate"));
+    auto* use = new QRadioButton(qv::localizedString("Start from:"));
+    use->setObjectName(QStringLiteral("useTemplate"));
+    m_templateName = new QLabel;
+    m_templateName->setObjectName(QStringLiteral("templateName"));
+    auto* choose = new QPushButton(qv::localizedString("Choose…"));
+    choose->setObjectName(QStringLiteral("chooseTemplate"));
+    grid->addWidget(ask, 0, 0, 1, 3);
+    grid->addWidget(use, 1, 0);
+    grid->addWidget(m_templateName, 1, 1);
+    grid->addWidget(choose, 1, 2);
+    grid->setColumnStretch(1, 1);
+    auto& values = qv::UserDefaultsController::sharedUserDefaultsController();
+    PreferenceBinding::observe(box, QVDocumentTemplateOption, [ask, use, &values] {
+        const bool usesTemplate = values.valueForValuesKey(QVDocumentTemplateOption).toInteger() == 1;
+        ask->setChecked(!usesTemplate);
+        use->setChecked(usesTemplate);
+    });
+    PreferenceBinding::observe(box, QVDocumentTemplateName, [this, &values] {
+        const QString name = values.valueForValuesKey(QVDocumentTemplateName).toString();
+        m_templateName->setText(name.isEmpty() ? qv::localizedString("No template chosen") : name);
+    });
+    QObject::connect(ask, &QRadioButton::clicked, ask, [&values] { values.defaults().setInteger(0, QVDocumentTemplateOption); });
+    QObject::connect(use, &QRadioButton::clicked, use, [&values] { values.defaults().setInteger(1, QVDocumentTemplateOption); });
+    QObject::connect(choose, &QPushButton::clicked, choose, [this] { chooseTemplate(); });
+    return box;
+}
+
+void QuorvelUIPreferencePaneExtension::chooseTemplate()
+{
+    auto* chooser = new QXTemplateController;
+    chooser->setMode(0);
+    qv::beginSheet(view()->window(), chooser, [chooser](int code) {
+        if (code == 1 && chooser->templateResource()) {
+            qv::UserDefaults& defaults = qv::UserDefaultsController::sharedUserDefaultsController().defaults();
+            defaults.setObject(chooser->templateResource()->title, QVDocumentTemplateName);
+            defaults.setObject(chooser->templateResource()->path, QVDocumentTemplatePath);
+        }
+        chooser->deleteLater();
+    });
 }
 
 void QuorvelUIPreferencePaneExtension::viewDidLoad()

@@ -16,7 +16,7 @@
 #include <QLabel>
 #include <QPointer>
 
-class QVBoxLayout;
+class QWidget;
 
 namespace qv {
 class SoftwareUpdateService;
@@ -34,6 +34,9 @@ public:
     void updateFrequencyPopupAction(qint64 tag);
     void checkForUpdates();
     void showPrivacyPolicy();
+    // The template chooser as a sheet; a chosen template becomes the one new projects start from.
+    void chooseTemplate();
+    QLabel* templateName() const { return m_templateName; }
 
     QComboBox* updateFrequencyPopUp() const { return m_frequency; }
     QLabel* updateCheckResult() const { return m_checkResult; }
@@ -53,9 +56,10 @@ protected:
     void viewDidLoad() override;
 
 private:
+    QWidget* makeTemplateChoice();
+
     qv::SoftwareUpdateService& m_updater;
     QPointer<QComboBox> m_frequency;
     QPointer<QLabel> m_checkResult;
-    // Where the choice of the template for new projects goes.
-    QVBoxLayout* m_templateSection { nullptr };
+    QPointer<QLabel> m_templateName;
 };

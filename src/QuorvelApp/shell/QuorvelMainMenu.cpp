@@ -25,6 +25,7 @@ QList<MenuTableEntry> fileMenu()
 {
     return {
         item("New Project…", "newDocument", "n"),
+        item("New Project from Template…", "newProjectFromTemplate", "N"),
         item("Open…", "openDocument", "o"),
         submenu("Open Recent", { item("Clear Menu", "clearRecentDocuments") }),
         separator,
