@@ -42,6 +42,7 @@
 class QuorvelControllerHost;
 class QObject;
 class QXPreferencesController;
+class QXWorkspaceController;
 
 class QuorvelController : public qv::Object,
                           public qv::Responder,
@@ -88,6 +89,9 @@ public:
     // The preferences window (General, Text Editing, Appearance, Plugins), made on first use and kept.
     void showPreferences();
     QXPreferencesController& preferencesController();
+
+    // The one Workspaces panel, made on first use; it follows the main project window.
+    QXWorkspaceController& workspacesPanel();
 
     // Quitting.
     void doTerminate();
@@ -149,5 +153,6 @@ private:
     std::optional<QString> m_crashReporter;
     std::unique_ptr<QObject> m_appearanceWatcher;
     qv::RefPtr<QXPreferencesController> m_preferencesController;
+    qv::RefPtr<QXWorkspaceController> m_workspacesPanel;
     bool m_waitingForRestoration { false };
 };

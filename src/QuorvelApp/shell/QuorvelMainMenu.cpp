@@ -144,6 +144,9 @@ QList<MenuTableEntry> windowMenu()
         item("Zoom", "performZoom"),
         separator,
         item("Bring All to Front", "arrangeInFront"),
+        separator,
+        item("Workspaces", "showWorkspaces"),
+        item("Add Workspace", "addWorkspace"),
     };
 }
 
