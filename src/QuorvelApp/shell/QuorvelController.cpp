@@ -7,6 +7,8 @@
 #include "QuorvelApp/preferences/QuorvelUIPreferencePaneExtension.h"
 #include "QuorvelApp/shell/CrashLogFolder.h"
 #include "QuorvelApp/workspaces/QXWorkspaceController.h"
+
+#include "platform/ui/popover/Popover.h"
 #include "QuorvelApp/shell/QuorvelAdditions.h"
 #include "QuorvelApp/shell/QuorvelControllerHost.h"
 #include "QuorvelApp/shell/QuorvelDefaults.h"
@@ -93,6 +95,7 @@ QuorvelController::QuorvelController(QuorvelControllerHost& host, QString resour
     addActionHandler(QStringLiteral("terminate"), [this](QObject*) { doTerminate(); });
     addActionHandler(QStringLiteral("orderFrontAboutPanel"), [this](QObject*) { m_host.showAboutPanel(); });
     addActionHandler(QStringLiteral("showPreferences"), [this](QObject*) { showPreferences(); });
+    addActionHandler(QStringLiteral("customizeStatusBar"), [this](QObject*) { customizeStatusBar(); });
     addActionHandler(QStringLiteral("showWorkspaces"), [this](QObject*) { workspacesPanel().showWindow(); });
     addActionHandler(QStringLiteral("addWorkspace"), [this](QObject*) { workspacesPanel().addWorkspace(); });
     registerTextCheckingActions();

@@ -42,7 +42,11 @@
 class QuorvelControllerHost;
 class QObject;
 class QXPreferencesController;
+class QXToolbarStatusViewEditor;
 class QXWorkspaceController;
+namespace qv {
+class Popover;
+}
 
 class QuorvelController : public qv::Object,
                           public qv::Responder,
@@ -92,6 +96,10 @@ public:
 
     // The one Workspaces panel, made on first use; it follows the main project window.
     QXWorkspaceController& workspacesPanel();
+
+    // The placard editor in a popover below the main window's status bar; the editor shown, if any.
+    void customizeStatusBar();
+    QXToolbarStatusViewEditor* placardEditor() const;
 
     // Quitting.
     void doTerminate();
@@ -154,5 +162,6 @@ private:
     std::unique_ptr<QObject> m_appearanceWatcher;
     qv::RefPtr<QXPreferencesController> m_preferencesController;
     qv::RefPtr<QXWorkspaceController> m_workspacesPanel;
+    std::unique_ptr<qv::Popover> m_placardPopover;
     bool m_waitingForRestoration { false };
 };
