@@ -110,7 +110,7 @@ void QXToolbarStatusViewEditor::loadView()
     for (int kind = 0; kind < KindCount; ++kind) {
         auto* bar = new QXToolbarStatusView;
         bar->setObjectName(defaultsKey(Kind(kind)));
-        bar->setMinimumSize(420, 26);
+        bar->setMinimumSize(560, 26);
         m_bars[kind] = bar;
         form->addRow(qv::localizedString(kindTitles[kind]) + u':', bar);
     }
