@@ -7,6 +7,7 @@
 #include "QuorvelApp/preferences/QuorvelUIPreferencePaneExtension.h"
 #include "QuorvelApp/shell/CrashLogFolder.h"
 #include "QuorvelApp/workspaces/QXWorkspaceController.h"
+#include "QuorvelApp/workspaces/WorkspacesMenu.h"
 
 #include "platform/ui/popover/Popover.h"
 #include "QuorvelApp/shell/QuorvelAdditions.h"
@@ -98,6 +99,9 @@ QuorvelController::QuorvelController(QuorvelControllerHost& host, QString resour
     addActionHandler(QStringLiteral("customizeStatusBar"), [this](QObject*) { customizeStatusBar(); });
     addActionHandler(QStringLiteral("showWorkspaces"), [this](QObject*) { workspacesPanel().showWindow(); });
     addActionHandler(QStringLiteral("addWorkspace"), [this](QObject*) { workspacesPanel().addWorkspace(); });
+    addActionHandler(QStringLiteral("selectWorkspace"), [](QObject* sender) { WorkspacesMenu::selectWorkspace(sender); });
+    // With no project window taking it, the inspectors item stays enabled and does nothing.
+    addActionHandler(QStringLiteral("toggleInspectors"), [](QObject*) {});
     registerTextCheckingActions();
     registerHelpActions();
 }

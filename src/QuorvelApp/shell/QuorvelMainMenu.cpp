@@ -145,8 +145,11 @@ QList<MenuTableEntry> windowMenu()
         separator,
         item("Bring All to Front", "arrangeInFront"),
         separator,
-        item("Workspaces", "showWorkspaces"),
-        item("Add Workspace", "addWorkspace"),
+        // The named workspaces of the main project follow "Add Workspace" (WorkspacesMenu).
+        submenu("Workspaces", {
+                                  item("Show Workspaces", "showWorkspaces"),
+                                  item("Add Workspace", "addWorkspace", "", Command, WorkspacesMenuAnchorTag),
+                              }),
     };
 }
 

@@ -4,13 +4,17 @@
 #include "../window/WindowTestSupport.h"
 
 #include "QuorvelApp/workspaces/ProjectWorkspaces.h"
+#include "QuorvelApp/shell/QuorvelMainMenu.h"
 #include "QuorvelApp/workspaces/QXWorkspaceController.h"
+#include "QuorvelApp/workspaces/WorkspacesMenu.h"
 
 #include "platform/foundation/PropertyListSerialization.h"
+#include "platform/ui/menu/MenuItem.h"
 #include "platform/ui/responder/Application.h"
 
 #include <QDir>
 #include <QLineEdit>
+#include <QMenuBar>
 
 namespace {
 
@@ -134,6 +138,80 @@ TEST_F(Workspaces, AListFileFromOutsideIsReadDefensively)
     const qv::ValueDictionary before = arrangementOf(window);
     damaged.decodeWorkspace(window, qv::ValueDictionary { { ProjectWorkspaces::NameKey, "Empty" } });
     EXPECT_EQ(arrangementOf(window), before);
+}
+
+} // namespace
+
+namespace {
+
+QStringList menuTitles(const qv::Menu& menu)
+{
+    QStringList titles;
+    for (qv::MenuItem* item : menu.items())
+        titles << (item->isSeparator() ? QStringLiteral("---%1").arg(item->tag()) : item->title());
+    return titles;
+}
+
+TEST(WorkspacesMenuFill, ItemsFollowTheAnchorAndAreReplacedOnEachFill)
+{
+    const QList<qv::ValueDictionary> two { { { "name", "Drafting" } }, { { "windows", qv::ValueArray {} } } };
+    qv::Menu menu;
+    menu.addItem("Show Workspaces", "showWorkspaces");
+    menu.addItem("Add Workspace", "addWorkspace")->setTag(WorkspacesMenuAnchorTag);
+    menu.addItem("Something Else", "other");
+    for (int fill = 0; fill < 2; ++fill) {
+        WorkspacesMenu::updateWorkspaceMenu(menu, two, false);
+        EXPECT_EQ(menuTitles(menu), (QStringList { "Show Workspaces", "Add Workspace", "---30000", "Drafting", "Untitled Workspace", "Something Else" }));
+    }
+    EXPECT_EQ(menu.itemAtIndex(4)->tag(), 1);
+    EXPECT_EQ(menu.itemAtIndex(4)->action(), "selectWorkspace");
+    WorkspacesMenu::updateWorkspaceMenu(menu, {}, false);
+    EXPECT_EQ(menuTitles(menu), (QStringList { "Show Workspaces", "Add Workspace", "Something Else" }));
+
+    qv::Menu plain;
+    plain.addItem("First", "first");
+    WorkspacesMenu::updateWorkspaceMenu(plain, two, false);
+    EXPECT_EQ(menuTitles(plain), (QStringList { "First", "---30000", "Drafting", "Untitled Workspace" })) << "without an anchor: at the end";
+}
+
+TEST_F(Workspaces, TheWindowMenuListsTheProjectsWorkspacesAndChoosingOneAppliesIt)
+{
+    QuorvelController::initialize();
+    MainWindowController& window = newProject();
+    window.window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.window()));
+    RecordingHost host;
+    auto controller = qv::make<QuorvelController>(host);
+    window.window()->resize(900, 650);
+    QCoreApplication::processEvents();
+    ProjectWorkspaces::of(*window.quorvelDocument()).addWorkspace(window);
+    const qv::ValueDictionary saved = arrangementOf(window);
+    window.window()->resize(640, 480);
+    QCoreApplication::processEvents();
+
+    QMenuBar& bar = *window.window()->menuBar();
+    WorkspacesMenu::install(bar);
+    qv::Menu* menu = nullptr;
+    const std::function<void(const QList<QAction*>&)> find = [&](const QList<QAction*>& actions) {
+        for (QAction* action : actions) {
+            if (qv::Menu* submenu = qv::Menu::submenuOfItem(action)) {
+                if (submenu->itemWithTag(WorkspacesMenuAnchorTag))
+                    menu = submenu;
+                find(submenu->actions());
+            }
+        }
+    };
+    find(bar.actions());
+    ASSERT_TRUE(menu) << "Window ▸ Workspaces";
+    emit menu->aboutToShow(); // as opening the menu does
+    const qsizetype at = menu->indexOfItemWithAction("selectWorkspace");
+    ASSERT_GE(at, 0);
+    qv::MenuItem* item = menu->itemAtIndex(at);
+    EXPECT_EQ(item->title(), "New Workspace");
+    item->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.window()->size(), QSize(900, 650));
+    EXPECT_EQ(arrangementOf(window), saved);
 }
 
 } // namespace
