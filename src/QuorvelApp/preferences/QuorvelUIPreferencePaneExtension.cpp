@@ -4,6 +4,7 @@
 #include "QuorvelApp/preferences/PreferenceBinding.h"
 #include "QuorvelApp/templates/QXTemplateController.h"
 #include "QuorvelApp/shell/QuorvelDefaults.h"
+#include "QuorvelApp/shell/QXCrashReporter.h"
 #include "QuorvelApp/shell/QuorvelWebPages.h"
 #include "QuorvelApp/shell/SoftwareUpdateService.h"
 
@@ -20,6 +21,7 @@
 #include <QRadioButton>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -96,6 +98,7 @@ void QuorvelUIPreferencePaneExtension::loadView()
     welcome->setObjectName(QStringLiteral("showWelcomeWindow"));
     PreferenceBinding::bindCheckBox(welcome, QXShowWelcomeWindow);
     form->addRow(qv::localizedString("At launch:"), welcome);
+    form->addRow(qv::localizedString("Crash reports:"), makeCrashReportChoice());
     layout->addLayout(form);
 
     layout->addWidget(makeTemplateChoice());
@@ -110,6 +113,38 @@ void QuorvelUIPreferencePaneExtension::loadView()
     layout->addLayout(footer);
     pane->setMinimumSize(520, 260);
     setView(pane);
+}
+
+QWidget* QuorvelUIPreferencePaneExtension::makeCrashReportChoice()
+{
+    auto* box = new QWidget;
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* send = new QCheckBox(qv::localizedString("Send crash and usage reports"));
+    send->setObjectName(QStringLiteral("sendCrashReports"));
+    PreferenceBinding::bindCheckBox(send, QXSendCrashReports);
+    auto* address = new QLineEdit;
+    address->setObjectName(QStringLiteral("crashReportAddress"));
+    address->setPlaceholderText(qv::localizedString("https://… (reports are sent only there)"));
+    auto& values = qv::UserDefaultsController::sharedUserDefaultsController();
+    PreferenceBinding::observe(address, QXCrashReportURL, [address, &values] {
+        if (!address->hasFocus())
+            address->setText(values.valueForValuesKey(QXCrashReportURL).toString());
+    });
+    // Only an https address is kept: reports never travel in the clear.
+    QObject::connect(address, &QLineEdit::editingFinished, address, [address, &values] {
+        const QString text = address->text().trimmed();
+        const QUrl url(text);
+        if (text.isEmpty())
+            values.defaults().removeObject(QXCrashReportURL);
+        else if (url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty())
+            values.defaults().setObject(text, QXCrashReportURL);
+        else
+            address->setText(values.valueForValuesKey(QXCrashReportURL).toString());
+    });
+    column->addWidget(send);
+    column->addWidget(address);
+    return box;
 }
 
 QWidget* QuorvelUIPreferencePaneExtension::makeTemplateChoice()

@@ -1,7 +1,8 @@
 #pragma once
 
 // The General preferences pane: how often the update service looks for updates (with a check now), the
-// welcome window at launch, the template new projects start from, and the privacy policy.
+// welcome window at launch, crash reports (whether they are offered, and the https address they go to),
+// the template new projects start from, and the privacy policy.
 //
 // The update-frequency pop-up shows the tag stored under "BKSoftwareUpdateFrequencyKey" (1 never, 2 daily,
 // 3 weekly, 4 monthly); choosing one gives the service its interval and switches its automatic checks on
@@ -57,6 +58,7 @@ protected:
 
 private:
     QWidget* makeTemplateChoice();
+    QWidget* makeCrashReportChoice();
 
     qv::SoftwareUpdateService& m_updater;
     QPointer<QComboBox> m_frequency;
