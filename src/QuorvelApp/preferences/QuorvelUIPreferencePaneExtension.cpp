@@ -151,7 +151,7 @@ QWidget* QuorvelUIPreferencePaneExtension::makeTemplateChoice()
 {
     auto* box = new QGroupBox(qv::localizedString("New Projects"));
     auto* grid = new QGridLayout(box);
-    auto* ask = new QRadioButton(qv::localizedString("Choose a template each time"));
+    auto* ask = new QRadioButton(qv::localizedString("Start with a blank project"));
     ask->setObjectName(QStringLiteral("askForTemplate"));
     auto* use = new QRadioButton(qv::localizedString("Start from:"));
     use->setObjectName(QStringLiteral("useTemplate"));
