@@ -1,6 +1,9 @@
 #include "QuorvelApp/templates/QXTemplateController.h"
 
+#include "QuorvelApp/shell/QuorvelControllerHost.h"
+
 #include "platform/foundation/LocalizedString.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/UserDefaultsController.h"
 #include "platform/ui/panels/Alert.h"
@@ -34,9 +37,14 @@ QXTemplateController::QXTemplateController(QWidget* parent)
     : QDialog(parent)
 {
     setWindowTitle(qv::localizedString("Choose a Template"));
+    // Quitting cancels an open chooser.
+    qv::NotificationCenter::defaultCenter().addObserver(this, CloseTemplatePickers, nullptr, [this](const qv::Notification&) {
+        if (isVisible())
+            cancelAction();
+    });
 }
 
-QXTemplateController::~QXTemplateController() = default;
+QXTemplateController::~QXTemplateController() { qv::NotificationCenter::defaultCenter().removeObserver(this); }
 
 QString QXTemplateController::prompt() const
 {

@@ -189,6 +189,18 @@ TEST_F(Templates, TheChooserListsCategoriesMarksTheDefaultAndDeletesUserTemplate
     EXPECT_EQ(chooser.cardTitles(), QStringList { "Blank" });
 }
 
+TEST_F(Templates, QuittingCancelsAnOpenChooser)
+{
+    QXTemplateController chooser;
+    chooser.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&chooser));
+    auto controller = makeController();
+    controller->doTerminate();
+    EXPECT_FALSE(chooser.isVisible());
+    EXPECT_EQ(chooser.result(), 0);
+    EXPECT_TRUE(host.calls.contains("terminate"));
+}
+
 TEST_F(Templates, SaveAsTemplateFilesTheTemplateInItsCategoryAndAsksBeforeReplacing)
 {
     QXSaveAsTemplateController sheet;
