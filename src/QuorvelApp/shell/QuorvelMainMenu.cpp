@@ -27,6 +27,7 @@ QList<MenuTableEntry> fileMenu()
 {
     return {
         item("New Project…", "newDocument", "n"),
+        item("New Project from Template…", "newProjectFromTemplate", "N"),
         item("Open…", "openDocument", "o"),
         submenu("Open Recent", { item("Clear Menu", "clearRecentDocuments") }),
         item("Open Quickly…", "openQuickly", "O"),
@@ -170,6 +171,12 @@ QList<MenuTableEntry> windowMenu()
         item("Zoom", "performZoom"),
         separator,
         item("Bring All to Front", "arrangeInFront"),
+        separator,
+        // The named workspaces of the main project follow "Add Workspace" (WorkspacesMenu).
+        submenu("Workspaces", {
+                                  item("Show Workspaces", "showWorkspaces"),
+                                  item("Add Workspace", "addWorkspace", "", Command, WorkspacesMenuAnchorTag),
+                              }),
     };
 }
 
