@@ -62,13 +62,15 @@ public:
             const QString path = item.kind() == qv::Value::Kind::Url ? item.toUrl().toLocalFile() : item.toString();
             QFile handle(path);
             if (!QFileInfo(path).isFile() || QFileInfo(path).size() > maximumImportSize || !handle.open(QIODevice::ReadOnly)) {
-                qv::setError(error, qv::Error(qv::ErrorDomain::Cocoa, 256, QStringLiteral("The file “%1” couldn't be opened.").arg(QFileInfo(path).fileName()), QFileInfo(path).size() > maximumImportSize ? QStringLiteral("The file is too large to import.") : handle.errorString()));
+                qv::setError(error, qv::Error(qv::ErrorDomain::Cocoa, qv::CocoaError::FileReadUnknown, QStringLiteral("The file “%1” couldn't be opened.").arg(QFileInfo(path).fileName()), QFileInfo(path).size() > maximumImportSize ? QStringLiteral("The file is too large to import.") : handle.errorString()));
                 return std::nullopt;
             }
             const QByteArray data = handle.readAll();
-            std::optional<QVConverterRegistry::ReadResult> read = m_converters.read(type, data, error);
-            if (!read)
+            qv::Result<QVConverterRegistry::ReadResult> read = m_converters.read(type, data);
+            if (!read) {
+                qv::setError(error, read.error());
                 return std::nullopt;
+            }
             output.append(qv::ValueDictionary { { QVActionTextStorageKey, qv::Value(read->textStorage) }, { QVActionDocumentAttributesKey, read->documentAttributes } });
         }
         return qv::Value(output);
@@ -97,16 +99,18 @@ public:
         // The name is the last component only: a name from a title never leads out of the folder.
         QString name = QFileInfo(parameters().value(QStringLiteral("newFileName")).toString()).fileName();
         if (folder.isEmpty() || name.isEmpty() || name == QLatin1String("..")) {
-            qv::setError(error, qv::Error(qv::ErrorDomain::Cocoa, 4, QStringLiteral("The export has no place to write to.")));
+            qv::setError(error, qv::Error(qv::ErrorDomain::Cocoa, qv::CocoaError::FileNoSuchFile, QStringLiteral("The export has no place to write to.")));
             return std::nullopt;
         }
         if (const QString extension = qv::TypeRegistry::shared().preferredExtension(type); !extension.isEmpty() && QFileInfo(name).suffix().isEmpty())
             name += QLatin1Char('.') + extension;
-        qv::RefPtr<qv::FileWrapper> file = m_converters.write(type, *text, first.toDictionary().value(QVActionDocumentAttributesKey).toDictionary(), error);
-        if (!file)
+        qv::Result<qv::Ref<qv::FileWrapper>> file = m_converters.write(type, *text, first.toDictionary().value(QVActionDocumentAttributesKey).toDictionary());
+        if (!file) {
+            qv::setError(error, file.error());
             return std::nullopt;
+        }
         const QString path = QDir(folder).filePath(name);
-        if (qv::Result<void> written = file->writeToPath(path); !written) {
+        if (qv::Result<void> written = (*file)->writeToPath(path); !written) {
             qv::setError(error, written.error());
             return std::nullopt;
         }
