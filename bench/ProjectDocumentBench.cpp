@@ -149,7 +149,7 @@ qint64 openProjectAndTexts(qv::RefPtr<QuorvelDocument>& document)
     document = qv::RefPtr<QuorvelDocument>(opened.ptr());
     qint64 texts = 0;
     for (const auto& item : opened->model()->resourcesOfType(QVNoteClass)) {
-        if (opened->styledTextObjectForURL(item->URL()))
+        if (opened->textObjects().styledTextObjectForURL(item->URL()))
             ++texts;
     }
     return texts;

@@ -50,7 +50,7 @@ std::optional<qv::Error> moveToUserTrash(const QList<QUrl>& urls)
     std::optional<qv::Error> failure;
     for (const QUrl& url : urls) {
         if (!QFile::moveToTrash(url.toLocalFile()) && !failure)
-            failure = qv::Error(qv::ErrorDomain::Cocoa, 513, QStringLiteral("The file could not be moved to the Trash."), url.toLocalFile());
+            failure = qv::Error(qv::ErrorDomain::Cocoa, qv::CocoaError::FileWriteNoPermission, QStringLiteral("The file could not be moved to the Trash."), url.toLocalFile());
     }
     return failure;
 }

@@ -11,20 +11,6 @@
 #include "QVWP/stylesheets/QVStylesheet.h"
 
 // Text files by URL.
-QuorvelDocument::OpenURLs& QuorvelDocument::openURLs() { return m_textObjects->openURLs(); }
-const QuorvelDocument::OpenURLs& QuorvelDocument::openURLs() const { return m_textObjects->openURLs(); }
-qv::RefPtr<QXStyledTextObject> QuorvelDocument::styledTextObjectForURL(const QUrl& url) { return m_textObjects->styledTextObjectForURL(url); }
-qv::RefPtr<QXStyledTextObject> QuorvelDocument::makeStyledTextObjectForURL(const QUrl& url) { return m_textObjects->makeStyledTextObjectForURL(url); }
-qv::RefPtr<QVStyledTextStorage> QuorvelDocument::readURL(const QUrl& url, qv::ValueDictionary* documentAttributes, qv::Error* error)
-{
-    return m_textObjects->readURL(url, documentAttributes, error);
-}
-void QuorvelDocument::closeOpenURL(const QUrl& url) { m_textObjects->closeOpenURL(url); }
-void QuorvelDocument::closeAllOpenURLs() { m_textObjects->closeAllOpenURLs(); }
-bool QuorvelDocument::writeStyledTextObject(qv::Object& textObject, const QUrl& url, qv::Error* error)
-{
-    return m_textObjects->writeStyledTextObject(textObject, url, error);
-}
 void QuorvelDocument::syncOutlineOfTextAtURL(const QUrl& url) { m_textObjects->syncOutlineOfTextAtURL(url); }
 
 // Clean-ups.

@@ -117,13 +117,12 @@ qv::RefPtr<QVStyledTextStorage> ProjectImports::importURL(const QUrl& url, qv::V
     // Only a regular file is read, and within the size readers are given.
     qv::Result<QByteArray> data = qv::RegularFile::read(path);
     if (!data) {
-        qv::setError(error, importError(QuorvelImportError::ImportFailed, QStringLiteral("Import failed.")));
+        qv::setError(error, importError(QuorvelImportError::ImportFailed, QStringLiteral("Import failed.")).setUnderlyingError(data.error()));
         return nullptr;
     }
-    qv::Error readerError;
-    std::optional<QVConverterRegistry::ReadResult> result = registry.read(type, *data, &readerError);
+    qv::Result<QVConverterRegistry::ReadResult> result = registry.read(type, *data);
     if (!result) {
-        qv::setError(error, importError(QuorvelImportError::ImportFailed, QStringLiteral("Import failed.")));
+        qv::setError(error, importError(QuorvelImportError::ImportFailed, QStringLiteral("Import failed.")).setUnderlyingError(result.error()));
         return nullptr;
     }
     if (documentAttributes) {

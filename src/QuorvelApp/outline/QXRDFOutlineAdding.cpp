@@ -74,7 +74,7 @@ void QXRDFOutlineController::addOutlineItemOfSameType()
     } else if (isTextFile(last)) {
         addOutlineItemOfType(QVNoteClass);
     } else if (isHeading(last)) {
-        if (qv::RefPtr<QXStyledTextObject> text = document->styledTextObjectForURL(QuorvelDocument::baseURLForURL(last->URL())))
+        if (qv::RefPtr<QXStyledTextObject> text = document->textObjects().styledTextObjectForURL(ProjectTextObjects::baseURLForURL(last->URL())))
             addStyledTextItemOfLevel(text->outlineLevelForResource(*last));
     } else {
         addOutlineItemOfType(last->resourceType());
@@ -89,7 +89,7 @@ void QXRDFOutlineController::addStyledTextItem(qint64 level)
     RDFResource* target = targetOfAddAction();
     qv::RefPtr<RDFResource> heading(target);
     if (isTextFile(target)) {
-        if (qv::RefPtr<QXStyledTextObject> text = document->styledTextObjectForURL(target->URL()))
+        if (qv::RefPtr<QXStyledTextObject> text = document->textObjects().styledTextObjectForURL(target->URL()))
             heading = text->outlineResource();
     }
     if (heading && isHeading(heading.get()))
@@ -174,7 +174,7 @@ void QXRDFOutlineController::addStyledTextItemOfLevel(qint64 level)
         }
         target = rootContainer();
     }
-    qv::RefPtr<QXStyledTextObject> text = document->styledTextObjectForURL(QuorvelDocument::baseURLForURL(target->URL()));
+    qv::RefPtr<QXStyledTextObject> text = document->textObjects().styledTextObjectForURL(ProjectTextObjects::baseURLForURL(target->URL()));
     if (!text || !text->textStorage())
         return;
     qint64 position = text->textStorage()->length();

@@ -96,7 +96,7 @@ QString ProjectUpgrade::notesFolderPath() const
 bool ProjectUpgrade::manuscriptIsScreenplay()
 {
     const QUrl manuscript = m_document.manuscriptURL();
-    qv::RefPtr<QXStyledTextObject> text = manuscript.isEmpty() ? nullptr : m_document.styledTextObjectForURL(manuscript);
+    qv::RefPtr<QXStyledTextObject> text = manuscript.isEmpty() ? nullptr : m_document.textObjects().styledTextObjectForURL(manuscript);
     return text && text->isScreenplay();
 }
 
@@ -122,7 +122,7 @@ void ProjectUpgrade::updateVersion1Model()
         manuscript = model.createResource(RDFResource::URIForPath(url.toLocalFile()), QVNoteClass);
         if (manuscript->resourceType() != QVNoteClass)
             manuscript = model.convertResource(*manuscript, QVNoteClass);
-        qv::RefPtr<QXStyledTextObject> text = m_document.styledTextObjectForURL(url);
+        qv::RefPtr<QXStyledTextObject> text = m_document.textObjects().styledTextObjectForURL(url);
         screenplay = text && text->isScreenplay();
         if (manuscript->title().isEmpty())
             manuscript->setTitle(qv::localizedString(screenplay ? QStringLiteral("My Script") : QStringLiteral("My Manuscript")));
@@ -176,7 +176,7 @@ void ProjectUpgrade::updateVersion1Model()
 
 void ProjectUpgrade::removeSectionTitles(RDFResource& manuscript)
 {
-    qv::RefPtr<QXStyledTextObject> text = m_document.styledTextObjectForURL(manuscript.URL());
+    qv::RefPtr<QXStyledTextObject> text = m_document.textObjects().styledTextObjectForURL(manuscript.URL());
     if (!text || !text->textStorage())
         return;
     QVStyledTextStorage& storage = *text->textStorage();
@@ -269,7 +269,7 @@ void ProjectUpgrade::updateNotes()
             continue;
         }
         QFile::remove(old.toLocalFile());
-        if (qv::RefPtr<QXStyledTextObject> text = m_document.styledTextObjectForURL(QUrl::fromLocalFile(path)))
+        if (qv::RefPtr<QXStyledTextObject> text = m_document.textObjects().styledTextObjectForURL(QUrl::fromLocalFile(path)))
             updateNoteLinksInStyledTextObject(*text);
     }
 }
@@ -277,7 +277,7 @@ void ProjectUpgrade::updateNotes()
 void ProjectUpgrade::updateVersion1Manuscript()
 {
     const QUrl url = m_document.manuscriptURL();
-    qv::RefPtr<QXStyledTextObject> text = url.isEmpty() ? nullptr : m_document.styledTextObjectForURL(url);
+    qv::RefPtr<QXStyledTextObject> text = url.isEmpty() ? nullptr : m_document.textObjects().styledTextObjectForURL(url);
     if (!text) {
         if (!url.isEmpty())
             qWarning().noquote() << "WARNING: The manuscript" << url.fileName() << "could not be opened; its sections stay as they were.";

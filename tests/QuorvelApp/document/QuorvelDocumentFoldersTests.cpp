@@ -138,13 +138,12 @@ TEST_F(FoldersTest, NewNotesAreReadableTextFilesUnderFreshNoteNames)
     EXPECT_EQ(filled, QUrl::fromLocalFile(document->notesDirectory() + QStringLiteral("/note-%1.xml").arg(first)));
     EXPECT_EQ(empty, QUrl::fromLocalFile(document->notesDirectory() + QStringLiteral("/note-%1.xml").arg(first + 1)));
 
-    qv::Error error;
-    qv::RefPtr<QVStyledTextStorage> filledText = document->readURL(filled, nullptr, &error);
-    ASSERT_TRUE(filledText) << error.message().toStdString();
-    EXPECT_EQ(filledText->string(), QStringLiteral("The harbour at dawn.\n"));
-    qv::RefPtr<QVStyledTextStorage> emptyText = document->readURL(empty, nullptr, &error);
-    ASSERT_TRUE(emptyText) << error.message().toStdString();
-    EXPECT_EQ(emptyText->length(), 0);
+    qv::Result<ProjectTextObjects::ReadText> filledText = document->textObjects().readURL(filled);
+    ASSERT_TRUE(filledText) << filledText.error().message().toStdString();
+    EXPECT_EQ(filledText->textStorage->string(), QStringLiteral("The harbour at dawn.\n"));
+    qv::Result<ProjectTextObjects::ReadText> emptyText = document->textObjects().readURL(empty);
+    ASSERT_TRUE(emptyText) << emptyText.error().message().toStdString();
+    EXPECT_EQ(emptyText->textStorage->length(), 0);
 
     const int saved = QuorvelDocument::nextNoteNumber();
     QuorvelDocument::setNextNoteNumber(10000);

@@ -71,9 +71,12 @@ struct ImportedPackage {
     // The text of an imported item, read back from its file in the working copy.
     qv::RefPtr<QVStyledTextStorage> text(const RDFResource& item, qv::ValueDictionary* attributes = nullptr) const
     {
-        qv::ValueDictionary read;
-        qv::Error readError;
-        return document->readURL(item.URL(), attributes ? attributes : &read, &readError);
+        qv::Result<ProjectTextObjects::ReadText> read = document->textObjects().readURL(item.URL());
+        if (!read)
+            return nullptr;
+        if (attributes)
+            *attributes = read->documentAttributes;
+        return qv::RefPtr<QVStyledTextStorage>(read->textStorage);
     }
     // What the user was told after opening: the lines of the left-out notice.
     QString notice() const
@@ -523,9 +526,8 @@ TEST(QXScrivenerProjectImportTests, PeerPackagesImport)
         const QStringList notes = QDir(imported.document->notesDirectory()).entryList({ QStringLiteral("*.xml") }, QDir::Files);
         EXPECT_FALSE(notes.isEmpty());
         for (const QString& note : notes) {
-            qv::ValueDictionary attributes;
-            qv::Error error;
-            EXPECT_TRUE(imported.document->readURL(QUrl::fromLocalFile(imported.document->notesDirectory() + u'/' + note), &attributes, &error)) << note.toStdString();
+            const qv::Result<ProjectTextObjects::ReadText> read = imported.document->textObjects().readURL(QUrl::fromLocalFile(imported.document->notesDirectory() + u'/' + note));
+            EXPECT_TRUE(read) << note.toStdString() << " " << (read ? std::string() : read.error().message().toStdString());
         }
     }
 }

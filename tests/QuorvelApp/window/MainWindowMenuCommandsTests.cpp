@@ -130,7 +130,7 @@ TEST_F(MainWindowMenuCommandsTest, TextsChosenInTheSidebarMergeIntoANewTextReady
     ASSERT_EQ(chosen.size(), 1) << "the merged text is selected";
     qv::Ref<RDFResource> merged = chosen.first();
     EXPECT_NE(merged.ptr(), first.ptr());
-    qv::RefPtr<QXStyledTextObject> text = window.quorvelDocument()->styledTextObjectForURL(merged->URL());
+    qv::RefPtr<QXStyledTextObject> text = window.quorvelDocument()->textObjects().styledTextObjectForURL(merged->URL());
     ASSERT_TRUE(text);
     const QString words = text->textStorage()->string();
     EXPECT_TRUE(words.contains("Morning came.") && words.contains("Night fell.")) << words.toStdString();

@@ -58,7 +58,7 @@ public:
     ~QVRTFDocument() override;
 
     // Parses the bytes (the options of the model are ignored). False with the error on a failed read.
-    bool initWithData(const QByteArray& data, qv::Error* error);
+    [[nodiscard]] bool initWithData(const QByteArray& data, qv::Error* error);
 
     // A new master page of that name on a new page layout: 612 by 792 points, margins 90 left and right,
     // 36 top and bottom, content margins 72.

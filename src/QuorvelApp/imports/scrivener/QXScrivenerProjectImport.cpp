@@ -131,7 +131,7 @@ bool QXScrivenerProjectImport::readFromScrivenerURL(const QUrl& url, qv::Error* 
 {
     m_packagePath = QDir::cleanPath(url.toLocalFile());
     const auto unreadable = [&](const QString& reason) {
-        qv::setError(error, qv::Error(qv::ErrorDomain::Cocoa, 260, qv::localizedString(QStringLiteral("The file “%1” couldn’t be opened.")).arg(QFileInfo(m_packagePath).fileName()), reason));
+        qv::setError(error, qv::Error(qv::ErrorDomain::Cocoa, qv::CocoaError::FileReadNoSuchFile, qv::localizedString(QStringLiteral("The file “%1” couldn’t be opened.")).arg(QFileInfo(m_packagePath).fileName()), reason));
         return false;
     };
     if (!url.isLocalFile() || !QFileInfo(m_packagePath).isDir())
@@ -277,10 +277,9 @@ qv::RefPtr<QVStyledTextStorage> QXScrivenerProjectImport::readContent(RDFResourc
         skip = true;
         return nullptr;
     }
-    qv::Error error;
-    std::optional<QVConverterRegistry::ReadResult> read = QVConverterRegistry::shared().read(ScrivenerRTFType, *data, &error);
+    qv::Result<QVConverterRegistry::ReadResult> read = QVConverterRegistry::shared().read(ScrivenerRTFType, *data);
     if (!read) {
-        left(QStringLiteral("The text of “%1” is not readable RTF: %2").arg(resource.title(), error.localizedDescription()));
+        left(QStringLiteral("The text of “%1” is not readable RTF: %2").arg(resource.title(), read.error().localizedDescription()));
         skip = true;
         return nullptr;
     }
