@@ -13,15 +13,6 @@
 // Text files by URL.
 void QuorvelDocument::syncOutlineOfTextAtURL(const QUrl& url) { m_textObjects->syncOutlineOfTextAtURL(url); }
 
-// Clean-ups.
-void QuorvelDocument::setRecycler(Recycler recycler) { m_cleanUp->setRecycler(std::move(recycler)); }
-void QuorvelDocument::ensureProjectResources() { m_cleanUp->ensureProjectResources(); }
-void QuorvelDocument::validateTextFiles() { m_cleanUp->validateTextFiles(); }
-void QuorvelDocument::trashOrphanedImages() { m_cleanUp->trashOrphanedImages(); }
-void QuorvelDocument::trashOrphanedResources() { m_cleanUp->trashOrphanedResources(); }
-void QuorvelDocument::trashOrphanedNotes() { m_cleanUp->trashOrphanedNotes(); }
-QStringList QuorvelDocument::missingNotes() const { return m_cleanUp->missingNotes(); }
-
 // Writing sessions.
 qv::Ref<QXSession> QuorvelDocument::projectSession() const { return m_sessions->projectSession(); }
 void QuorvelDocument::setProjectSession(const qv::Ref<QXSession>& session) { m_sessions->setProjectSession(session); }
@@ -56,10 +47,3 @@ QUrl QuorvelDocument::importBookTemplateToProject(const QUrl& templateURL, qv::E
 {
     return m_folders->importBookTemplateToProject(templateURL, error);
 }
-
-// View states.
-QString QuorvelDocument::viewStatesPath() const { return m_viewStates->viewStatesPath(); }
-QuorvelDocument::ViewStates& QuorvelDocument::viewStates() { return m_viewStates->viewStates(); }
-void QuorvelDocument::setViewStates(const ViewStates& states) { m_viewStates->setViewStates(states); }
-qv::Ref<QXViewState> QuorvelDocument::viewStateForResource(const RDFResource& resource) { return m_viewStates->viewStateForResource(resource); }
-void QuorvelDocument::updateViewStatesInTemporaryDirectory() { m_viewStates->updateViewStatesInTemporaryDirectory(); }

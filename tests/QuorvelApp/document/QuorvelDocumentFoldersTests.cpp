@@ -205,19 +205,19 @@ TEST_F(FoldersTest, ViewStatesTravelRelativeToTheProjectAndComeBackAbsolute)
 {
     const QString base = QUrl::fromLocalFile(document->temporaryDirectory()).toString();
     auto inside = document->model()->createResource(base + "/notes/scene.xml", QVNoteClass);
-    qv::Ref<QXViewState> insideState = document->viewStateForResource(*inside);
-    EXPECT_EQ(insideState.ptr(), document->viewStateForResource(*inside).ptr()) << "made once, then kept";
+    qv::Ref<QXViewState> insideState = document->viewStateStore().viewStateForResource(*inside);
+    EXPECT_EQ(insideState.ptr(), document->viewStateStore().viewStateForResource(*inside).ptr()) << "made once, then kept";
     const qv::ValueArray cards { qv::ValueDictionary { { "identifier", "card-1" }, { "frame", "{{0, 0}, {10, 20}}" } } };
     insideState->setViewItemStates(cards);
     auto elsewhere = document->model()->createResource("file:///elsewhere/outline.xml", QVNoteClass);
-    document->viewStateForResource(*elsewhere);
+    document->viewStateStore().viewStateForResource(*elsewhere);
     // A sibling folder whose name begins with the working copy's is not inside it.
     auto sibling = document->model()->createResource(base + "x/scene.xml", QVNoteClass);
-    document->viewStateForResource(*sibling);
+    document->viewStateStore().viewStateForResource(*sibling);
 
-    document->updateViewStatesInTemporaryDirectory();
-    ASSERT_EQ(document->viewStatesPath(), document->settingsDirectory() + "/display-properties.plist");
-    const qv::Result<qv::Value> stored = qv::PropertyListSerialization::propertyListWithData(projecttest::readFile(document->viewStatesPath()));
+    document->viewStateStore().updateViewStatesInTemporaryDirectory();
+    ASSERT_EQ(document->viewStateStore().viewStatesPath(), document->settingsDirectory() + "/display-properties.plist");
+    const qv::Result<qv::Value> stored = qv::PropertyListSerialization::propertyListWithData(projecttest::readFile(document->viewStateStore().viewStatesPath()));
     ASSERT_TRUE(stored.has_value());
     QStringList identifiers;
     for (const qv::Value& element : stored->toArray())
@@ -230,9 +230,9 @@ TEST_F(FoldersTest, ViewStatesTravelRelativeToTheProjectAndComeBackAbsolute)
     // The file moves with the project: a new working copy reads the states against its own folder.
     DataHome otherHome;
     auto moved = makeEmptyProject<QuorvelDocument>(QStringLiteral("Moved"));
-    projecttest::writeFile(moved->viewStatesPath(), projecttest::readFile(document->viewStatesPath()));
+    projecttest::writeFile(moved->viewStateStore().viewStatesPath(), projecttest::readFile(document->viewStateStore().viewStatesPath()));
     const QString movedBase = QUrl::fromLocalFile(moved->temporaryDirectory()).toString();
-    QuorvelDocument::ViewStates& states = moved->viewStates();
+    QuorvelDocument::ViewStates& states = moved->viewStateStore().viewStates();
     EXPECT_EQ(states.size(), 3);
     const auto movedInside = states.constFind(movedBase + "/notes/scene.xml");
     ASSERT_NE(movedInside, states.constEnd());
@@ -251,10 +251,10 @@ TEST_F(FoldersTest, CardsAndTheWorkingCopyItselfFollowTheProjectIntoANewWorkingC
         qv::ValueDictionary { { "identifier", base }, { "zOrder", 2 } },
         qv::ValueDictionary { { "identifier", "urn:quorvel:cast" }, { "zOrder", 3 } },
     };
-    document->viewStateForResource(*folder)->setViewItemStates(cards);
-    document->updateViewStatesInTemporaryDirectory();
+    document->viewStateStore().viewStateForResource(*folder)->setViewItemStates(cards);
+    document->viewStateStore().updateViewStatesInTemporaryDirectory();
 
-    const qv::Result<qv::Value> stored = qv::PropertyListSerialization::propertyListWithData(projecttest::readFile(document->viewStatesPath()));
+    const qv::Result<qv::Value> stored = qv::PropertyListSerialization::propertyListWithData(projecttest::readFile(document->viewStateStore().viewStatesPath()));
     ASSERT_TRUE(stored.has_value());
     ASSERT_EQ(stored->toArray().size(), 1);
     const qv::ValueDictionary state = stored->toArray().front().toDictionary();
@@ -267,9 +267,9 @@ TEST_F(FoldersTest, CardsAndTheWorkingCopyItselfFollowTheProjectIntoANewWorkingC
     DataHome otherHome;
     auto moved = makeEmptyProject<QuorvelDocument>(QStringLiteral("Moved"));
     projecttest::writeFile(moved->temporaryDirectory() + "/chapter.xml", "<text/>");
-    projecttest::writeFile(moved->viewStatesPath(), projecttest::readFile(document->viewStatesPath()));
+    projecttest::writeFile(moved->viewStateStore().viewStatesPath(), projecttest::readFile(document->viewStateStore().viewStatesPath()));
     const QString movedBase = QUrl::fromLocalFile(moved->temporaryDirectory()).toString() + "/";
-    const QuorvelDocument::ViewStates& states = moved->viewStates();
+    const QuorvelDocument::ViewStates& states = moved->viewStateStore().viewStates();
     ASSERT_EQ(states.size(), 1);
     const auto folderState = states.constFind(movedBase);
     ASSERT_NE(folderState, states.constEnd()) << states.keys().join(", ").toStdString();
@@ -281,16 +281,16 @@ TEST_F(FoldersTest, CardsAndTheWorkingCopyItselfFollowTheProjectIntoANewWorkingC
 
 TEST_F(FoldersTest, AnUnreadableViewStateFileGivesNoStatesAndAFailedWriteDoesNotThrow)
 {
-    projecttest::writeFile(document->viewStatesPath(), "<plist><array><dict><key>identifier");
-    EXPECT_TRUE(document->viewStates().isEmpty());
+    projecttest::writeFile(document->viewStateStore().viewStatesPath(), "<plist><array><dict><key>identifier");
+    EXPECT_TRUE(document->viewStateStore().viewStates().isEmpty());
 
     auto item = document->model()->createResource("file:///a.xml", QVNoteClass);
-    document->viewStateForResource(*item);
+    document->viewStateStore().viewStateForResource(*item);
     // The settings folder cannot take the file: the save goes on without it.
-    QFile::remove(document->viewStatesPath());
-    QDir().mkdir(document->viewStatesPath());
-    document->updateViewStatesInTemporaryDirectory();
-    EXPECT_TRUE(QFileInfo(document->viewStatesPath()).isDir());
+    QFile::remove(document->viewStateStore().viewStatesPath());
+    QDir().mkdir(document->viewStateStore().viewStatesPath());
+    document->viewStateStore().updateViewStatesInTemporaryDirectory();
+    EXPECT_TRUE(QFileInfo(document->viewStateStore().viewStatesPath()).isDir());
 }
 
 } // namespace

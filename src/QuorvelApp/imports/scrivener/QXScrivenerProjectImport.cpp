@@ -144,7 +144,7 @@ bool QXScrivenerProjectImport::readFromScrivenerURL(const QUrl& url, qv::Error* 
     if (!data)
         return unreadable(problem);
 
-    m_document.ensureProjectResources();
+    m_document.cleanUp().ensureProjectResources();
     qv::RefPtr<RDFModel> model = m_document.model();
     if (!model)
         return unreadable(QString());
