@@ -227,6 +227,7 @@ public:
     const ProjectCleanUp& cleanUp() const { return *m_cleanUp; }
     ProjectSessions& sessions() { return *m_sessions; }
     ProjectFolders& folders() { return *m_folders; }
+    const ProjectFolders& folders() const { return *m_folders; }
     ProjectViewStates& viewStateStore() { return *m_viewStates; }
     const ProjectViewStates& viewStateStore() const { return *m_viewStates; }
 
@@ -289,18 +290,6 @@ public:
     void recalculateProjectWordCount();
     void addProjectWordCountFromResource(const RDFResource& resource);
     void setClock(Clock clock);
-
-    // Folders of the working copy (ProjectFolders).
-    QString notesDirectory() const;
-    QString imagesDirectory() const;
-    QString uniqueFileNameForFilename(const QString& fileName, const QString& directory) const;
-    QUrl uniqueNoteURLWithExtension(const QString& extension);
-    static int nextNoteNumber();
-    static void setNextNoteNumber(int number);
-    QUrl makeNoteWithTitle(const QString& title, const qv::AttributedString* content, qv::RefPtr<QVStylesheet> stylesheet);
-    QUrl importURLToProject(const QUrl& url, const QString& directory);
-    QUrl importURLToProject(const QUrl& url);
-    QUrl importBookTemplateToProject(const QUrl& templateURL, qv::Error* error);
 
     // Imports into a new project, supplied by the layers that read other formats. Without an importer a
     // manuscript gives an empty URL; without a reader a Scrivener package fails with error 3.

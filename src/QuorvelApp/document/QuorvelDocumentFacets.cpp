@@ -26,24 +26,3 @@ void QuorvelDocument::updateProjectWordCount(qint64 delta) { m_sessions->updateP
 void QuorvelDocument::recalculateProjectWordCount() { m_sessions->recalculateProjectWordCount(); }
 void QuorvelDocument::addProjectWordCountFromResource(const RDFResource& resource) { m_sessions->addProjectWordCountFromResource(resource); }
 void QuorvelDocument::setClock(Clock clock) { m_sessions->setClock(std::move(clock)); }
-
-// Folders.
-QString QuorvelDocument::notesDirectory() const { return m_folders->notesDirectory(); }
-QString QuorvelDocument::imagesDirectory() const { return m_folders->imagesDirectory(); }
-QString QuorvelDocument::uniqueFileNameForFilename(const QString& fileName, const QString& directory) const
-{
-    return m_folders->uniqueFileNameForFilename(fileName, directory);
-}
-QUrl QuorvelDocument::uniqueNoteURLWithExtension(const QString& extension) { return m_folders->uniqueNoteURLWithExtension(extension); }
-int QuorvelDocument::nextNoteNumber() { return ProjectFolders::nextNoteNumber(); }
-void QuorvelDocument::setNextNoteNumber(int number) { ProjectFolders::setNextNoteNumber(number); }
-QUrl QuorvelDocument::makeNoteWithTitle(const QString& title, const qv::AttributedString* content, qv::RefPtr<QVStylesheet> stylesheet)
-{
-    return m_folders->makeNoteWithTitle(title, content, std::move(stylesheet));
-}
-QUrl QuorvelDocument::importURLToProject(const QUrl& url, const QString& directory) { return m_folders->importURLToProject(url, directory); }
-QUrl QuorvelDocument::importURLToProject(const QUrl& url) { return m_folders->importURLToProject(url); }
-QUrl QuorvelDocument::importBookTemplateToProject(const QUrl& templateURL, qv::Error* error)
-{
-    return m_folders->importBookTemplateToProject(templateURL, error);
-}
