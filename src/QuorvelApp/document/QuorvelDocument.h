@@ -222,10 +222,14 @@ public:
     static void registerComponentMaker(ComponentMaker maker);
     ProjectTextObjects& textObjects() { return *m_textObjects; }
     const ProjectTextObjects& textObjects() const { return *m_textObjects; }
+    // The clean-ups on reading (the recycler, the checks) and the storyboards' view states.
     ProjectCleanUp& cleanUp() { return *m_cleanUp; }
+    const ProjectCleanUp& cleanUp() const { return *m_cleanUp; }
     ProjectSessions& sessions() { return *m_sessions; }
     ProjectFolders& folders() { return *m_folders; }
+    const ProjectFolders& folders() const { return *m_folders; }
     ProjectViewStates& viewStateStore() { return *m_viewStates; }
+    const ProjectViewStates& viewStateStore() const { return *m_viewStates; }
 
     // How the document reaches the user: its own presenter, else the process-wide default (set by the
     // application shell), else one that only logs.
@@ -271,9 +275,6 @@ public:
     // Sets the print information and posts QXDocumentDidChangePrintInfo {"printInfo": it}.
     void setPrintInfo(const qv::Ref<qv::DocumentPrintInfo>& printInfo) override;
 
-    // Hands files to the user's Trash for the clean-ups (ProjectCleanUp).
-    void setRecycler(Recycler recycler);
-
     QString className() const override { return QStringLiteral("QuorvelDocument"); }
 
     // Writing sessions (ProjectSessions).
@@ -289,33 +290,6 @@ public:
     void recalculateProjectWordCount();
     void addProjectWordCountFromResource(const RDFResource& resource);
     void setClock(Clock clock);
-
-    // Folders of the working copy (ProjectFolders).
-    QString notesDirectory() const;
-    QString imagesDirectory() const;
-    QString uniqueFileNameForFilename(const QString& fileName, const QString& directory) const;
-    QUrl uniqueNoteURLWithExtension(const QString& extension);
-    static int nextNoteNumber();
-    static void setNextNoteNumber(int number);
-    QUrl makeNoteWithTitle(const QString& title, const qv::AttributedString* content, qv::RefPtr<QVStylesheet> stylesheet);
-    QUrl importURLToProject(const QUrl& url, const QString& directory);
-    QUrl importURLToProject(const QUrl& url);
-    QUrl importBookTemplateToProject(const QUrl& templateURL, qv::Error* error);
-
-    // View states of the storyboards, by item URI (ProjectViewStates).
-    QString viewStatesPath() const;
-    ViewStates& viewStates();
-    void setViewStates(const ViewStates& states);
-    qv::Ref<QXViewState> viewStateForResource(const RDFResource& resource);
-    void updateViewStatesInTemporaryDirectory();
-
-    // Clean-ups on reading (ProjectCleanUp), in the order opening runs them.
-    void ensureProjectResources();
-    void validateTextFiles();
-    void trashOrphanedImages();
-    void trashOrphanedResources();
-    void trashOrphanedNotes();
-    QStringList missingNotes() const;
 
     // Imports into a new project, supplied by the layers that read other formats. Without an importer a
     // manuscript gives an empty URL; without a reader a Scrivener package fails with error 3.

@@ -3,6 +3,7 @@
 #include "QuorvelApp/items/ProjectItemCopies.h"
 
 #include "QuorvelApp/document/QuorvelDocument.h"
+#include "QuorvelApp/document/ProjectFolders.h"
 #include "QuorvelApp/items/ProjectItemTypes.h"
 #include "QuorvelApp/items/TextFileCopy.h"
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
@@ -130,7 +131,7 @@ qv::RefPtr<RDFResource> ProjectItemCopies::duplicateResource(RDFResource& source
         if (!ownsFileOf(url))
             return nullptr;
         const QFileInfo file(url.toLocalFile());
-        const QString path = m_document.uniqueFileNameForFilename(file.fileName(), file.absolutePath());
+        const QString path = m_document.folders().uniqueFileNameForFilename(file.fileName(), file.absolutePath());
         if (path.isEmpty())
             return nullptr;
         uri = QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);

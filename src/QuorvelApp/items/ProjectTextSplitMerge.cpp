@@ -3,6 +3,7 @@
 #include "QuorvelApp/items/ProjectTextSplitMerge.h"
 
 #include "QuorvelApp/document/QuorvelDocument.h"
+#include "QuorvelApp/document/ProjectFolders.h"
 #include "QuorvelApp/items/ProjectItemCopies.h"
 #include "QuorvelApp/items/ProjectItemEdits.h"
 #include "QuorvelApp/items/ProjectItemTypes.h"
@@ -99,7 +100,7 @@ qv::RefPtr<RDFResource> ProjectTextSplitMerge::mergeTextResources(const RDFResou
     if (!firstText)
         return nullptr;
 
-    const QUrl url = m_document.makeNoteWithTitle(first->title(), nullptr, qv::RefPtr<QVStylesheet>(firstText->stylesheet()));
+    const QUrl url = m_document.folders().makeNoteWithTitle(first->title(), nullptr, qv::RefPtr<QVStylesheet>(firstText->stylesheet()));
     if (url.isEmpty())
         return nullptr;
     const qv::RefPtr<QXStyledTextObject> merged = m_document.textObjects().styledTextObjectForURL(url);

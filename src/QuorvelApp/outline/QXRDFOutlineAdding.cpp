@@ -4,6 +4,7 @@
 #include "QuorvelApp/outline/QXRDFOutlineController.h"
 
 #include "QuorvelApp/document/QuorvelDocument.h"
+#include "QuorvelApp/document/ProjectFolders.h"
 #include "QuorvelApp/items/ProjectItemEdits.h"
 #include "QuorvelApp/items/ProjectItemTypes.h"
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
@@ -197,7 +198,7 @@ void QXRDFOutlineController::addProjectItemFromTemplate(const QUrl& templateURL,
     QuorvelDocument* document = this->document();
     if (!document || !model())
         return;
-    const QUrl fileURL = document->importURLToProject(templateURL);
+    const QUrl fileURL = document->folders().importURLToProject(templateURL);
     if (fileURL.isEmpty())
         return;
     qv::Ref<RDFResource> resource = model()->createResource(fileURL.toString(QUrl::FullyEncoded), QVNoteClass);
@@ -225,7 +226,7 @@ void QXRDFOutlineController::addBookFromTemplate(const QUrl& templateURL, const 
     if (!document || !model())
         return;
     qv::Error error;
-    const QUrl url = document->importBookTemplateToProject(templateURL, &error);
+    const QUrl url = document->folders().importBookTemplateToProject(templateURL, &error);
     if (url.isEmpty())
         return;
     qv::Ref<RDFResource> book = model()->createResource(url.toString(QUrl::FullyEncoded), QVBookClass);

@@ -1,6 +1,7 @@
 #include "QuorvelApp/upgrade/ProjectUpgrade.h"
 
 #include "QuorvelApp/document/QuorvelDocument.h"
+#include "QuorvelApp/document/ProjectFolders.h"
 #include "QuorvelApp/imports/ProjectImports.h"
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
 #include "QuorvelApp/textfile/QXTextEditPipeline.h"
@@ -90,7 +91,7 @@ void ProjectUpgrade::updateVersion1Project()
 
 QString ProjectUpgrade::notesFolderPath() const
 {
-    return m_document.notesDirectory();
+    return m_document.folders().notesDirectory();
 }
 
 bool ProjectUpgrade::manuscriptIsScreenplay()
@@ -222,7 +223,7 @@ void ProjectUpgrade::createImageResources()
     qv::RefPtr<RDFResource> target = model.findResource(ImagesURI);
     if (!target)
         target = model.createResource(ProjectItemsURI, RDFSeqClass);
-    const QDir images(m_document.imagesDirectory());
+    const QDir images(m_document.folders().imagesDirectory());
     if (!images.exists())
         return;
     for (const QFileInfo& file : images.entryInfoList(QDir::Files | QDir::NoSymLinks, QDir::Unsorted)) {

@@ -1,4 +1,5 @@
 #include "QVWP/converters/QVConverterRegistry.h"
+#include "QVWP/converters/rtf/QVRTFDocument.h"
 
 #include "QVWP/converters/QVConverterDocumentAttributes.h"
 #include "QVWP/storage/QVStyledTextStorage.h"
@@ -30,6 +31,7 @@ TEST(QVConverterRegistryTests, ReadsAndWritesByType)
     auto notRTF = registry.read(QStringLiteral("public.rtf"), QByteArray("not rtf"));
     ASSERT_FALSE(notRTF);
     EXPECT_EQ(notRTF.error().code(), 101);
+    EXPECT_EQ(notRTF.error().domain(), QVRTFErrorDomain) << "every error names its domain";
 
     auto text = qv::AttributedString::create(QStringLiteral("x"));
     auto markdown = registry.write(QStringLiteral("net.daringfireball.markdown"), *text, {});

@@ -81,7 +81,7 @@ public:
     void SetUp() override
     {
         undo.setGroupsByEvent(false);
-        document->ensureProjectResources();
+        document->cleanUp().ensureProjectResources();
     }
 
     RDFResource& root() { return *edits.projectRoot(); }

@@ -90,7 +90,7 @@ TEST_F(ItemTypesTest, TypesHaveTheirNamesAndOthersNone)
 TEST_F(ItemTypesTest, NewTextFilesAreNumberedAcrossProjectsAndGoIntoTheNotes)
 {
     qv::Ref<QuorvelDocument> other = projecttest::makeEmptyProject<QuorvelDocument>(QStringLiteral("Other"));
-    other->ensureProjectResources();
+    other->cleanUp().ensureProjectResources();
     qv::Ref<RDFResource> notes = container(QXNotesContainerURI, QString());
     ProjectItemTypes::setNextUntitledNoteNumber(1);
 

@@ -1,4 +1,5 @@
 #include "../document/ProjectTestSupport.h"
+#include "QuorvelApp/document/ProjectFolders.h"
 
 #include "QuorvelApp/upgrade/ProjectUpgrade.h"
 
@@ -202,9 +203,9 @@ TEST_F(ProjectUpgradeTest, AFirstVersionProjectOpensUpgradedAndSavesAsTheCurrent
     qv::Ref<RDFResource> notes = model.createResource(NotesURI, RDFSeqClass);
     ASSERT_EQ(notes->itemCount(), 1);
     const QUrl converted = notes->items().first()->URL();
-    EXPECT_EQ(converted.toLocalFile(), document->notesDirectory() + QStringLiteral("/idea.xml"));
+    EXPECT_EQ(converted.toLocalFile(), document->folders().notesDirectory() + QStringLiteral("/idea.xml"));
     EXPECT_EQ(notes->items().first()->title(), QStringLiteral("Idea"));
-    EXPECT_FALSE(QFileInfo::exists(document->notesDirectory() + QStringLiteral("/idea.rtf")));
+    EXPECT_FALSE(QFileInfo::exists(document->folders().notesDirectory() + QStringLiteral("/idea.rtf")));
     qv::RefPtr<QXStyledTextObject> idea = document->textObjects().styledTextObjectForURL(converted);
     ASSERT_TRUE(idea);
     EXPECT_EQ(idea->textStorage()->string(), QStringLiteral("An idea.\n"));

@@ -32,6 +32,14 @@
 #include <QHash>
 #include <QList>
 
+// The domain of the RTF reader's errors, and its codes.
+inline const QString QVRTFErrorDomain = QStringLiteral("com.quorvel.converter.rtf");
+namespace QVRTFError {
+enum Code : qint64 {
+    ReadFailed = 101,
+};
+}
+
 namespace qv {
 class Color;
 class TextList;
