@@ -147,4 +147,46 @@ TEST_F(SplitPaneTest, TheSplitTreeAndEachPanesTextComeBackFromTheWorkspaceAtFull
     EXPECT_EQ(editingArea(window).splitView()->width(), areaWidth) << "the editing area keeps its width";
 }
 
+TEST_F(SplitPaneTest, TwoPanesWithTheirTextsComeBackWhenTheSavedProjectOpensAgain)
+{
+    MainWindowController& window = newProject();
+    window.window()->activateWindow();
+    ProjectItemTypes& types = ProjectItemTypes::of(projectOf(window));
+    qv::Ref<RDFResource> first = types.makeResourceOfType(QVNoteClass);
+    first->setTitle("Harbour");
+    qv::Ref<RDFResource> second = types.makeResourceOfType(QVNoteClass);
+    second->setTitle("Storm");
+    window.navigateResource(first);
+    clickInto(window.currentEditor());
+    chooseMenuItem(window, "splitViewHorizontally");
+    clickInto(window.visiblePanes()[1]);
+    window.navigateResource(second);
+
+    const QString path = scratch.filePath("Split.quorv");
+    qv::Ref<QuorvelDocument> project(*window.quorvelDocument());
+    chooseMenuItem(window, "saveDocument");
+    answerSavePanel(window.window(), path);
+    waitForSave(*project);
+    ASSERT_TRUE(QFileInfo::exists(path));
+    window.window()->performClose();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(ProjectWindows::windows().isEmpty());
+
+    qv::MenuItem recent("Split", "openRecentDocument");
+    recent.setRepresentedObject(path);
+    ASSERT_TRUE(commands->tryToPerform("openRecentDocument", &recent));
+    ASSERT_EQ(ProjectWindows::windows().size(), 1) << errors.join("\n").toStdString();
+    MainWindowController& reopened = *ProjectWindows::windows().first();
+    QCoreApplication::processEvents();
+    const QList<QXHistoryViewController*> panes = reopened.visiblePanes();
+    ASSERT_EQ(panes.size(), 2);
+    EXPECT_FALSE(editingArea(reopened).isVertical()) << "one above the other, as saved";
+    const auto titleShown = [](QXHistoryViewController* pane) {
+        return pane->currentURL().isEmpty() ? QString() : pane->representedObjectForURL(pane->currentURL(), 0)->title();
+    };
+    EXPECT_EQ(titleShown(panes[0]), "Harbour");
+    EXPECT_EQ(titleShown(panes[1]), "Storm");
+    EXPECT_TRUE(textViewOfPane(panes[1])) << "each pane shows its editor";
+}
+
 } // namespace
