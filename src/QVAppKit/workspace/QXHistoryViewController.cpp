@@ -307,7 +307,7 @@ QString QXHistoryViewController::pageIdentifierForObject(const QXHistoryItem& it
 
 QString QXHistoryViewController::resourceIdentifierForPageIdentifier(const QString& identifier)
 {
-    for (const QString suffix : { QStringLiteral("-grid"), QStringLiteral("-outline"), QStringLiteral("-text") }) {
+    for (const QString& suffix : { QStringLiteral("-grid"), QStringLiteral("-outline"), QStringLiteral("-text") }) {
         if (identifier.endsWith(suffix))
             return identifier.chopped(suffix.size());
     }
