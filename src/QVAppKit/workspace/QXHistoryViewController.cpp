@@ -545,6 +545,8 @@ bool QXHistoryViewController::isActiveController() const
 void QXHistoryViewController::setIsActiveController(bool active)
 {
     view();
+    // The bar takes it only while it names an item: the pane keeps what it was told for the next item.
+    m_wantsActive = active;
     m_navigationBar->setIsActive(active);
     if (QXHistoryViewControllerClient* client = selectedClient())
         client->historyViewControllerDidChangeActiveState(*this);

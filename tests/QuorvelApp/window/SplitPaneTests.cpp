@@ -8,6 +8,7 @@
 #include "QuorvelApp/window/EditingAreaController.h"
 
 #include "QVAppKit/workspace/QXHistoryViewController.h"
+#include "QVAppKit/workspace/QXNavigationBarView.h"
 #include "QVAppKit/workspace/QXSplittableViewController.h"
 #include "QVRDF/RDFResource.h"
 
@@ -63,6 +64,9 @@ TEST_F(SplitPaneTest, SplitKeysShowTheSameTextAndClosingThePaneWithTheFocusHands
     ASSERT_EQ(sizes.size(), 2);
     EXPECT_LE(std::abs(sizes[0] - sizes[1]), 2) << "the divider in the middle";
     EXPECT_TRUE(menuItemOf(window, "closeSplitView")->isEnabled());
+    // In a split area only the current pane's bar is drawn at full strength.
+    EXPECT_FALSE(first->navigationBar()->isDimmed()) << "the split pane keeps the focus";
+    EXPECT_TRUE(panes[1]->navigationBar()->isDimmed());
 
     // The writer clicks into the new pane and closes it: the first one is current again.
     clickInto(panes[1]);
@@ -70,6 +74,7 @@ TEST_F(SplitPaneTest, SplitKeysShowTheSameTextAndClosingThePaneWithTheFocusHands
     chooseMenuItem(window, "closeSplitView");
     ASSERT_EQ(window.visiblePanes(), QList<QXHistoryViewController*> { first });
     EXPECT_EQ(window.currentEditor(), first);
+    EXPECT_FALSE(first->navigationBar()->isDimmed()) << "a lone pane is never dimmed in an active window";
 
     // Split below from the menu; the first pane has the focus and is closed: the pane below takes over.
     clickInto(first);
