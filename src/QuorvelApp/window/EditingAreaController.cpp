@@ -175,7 +175,22 @@ qv::RefPtr<qv::SplitViewItem> EditingAreaController::splitViewControllerSplitVie
 
 bool EditingAreaController::splitViewControllerShouldSplitItem(QXSplittableViewController&, qv::SplitViewItem& item)
 {
+    MainWindowController* window = m_window.get();
+    m_currentBeforeSplit = window ? window->currentEditor() : nullptr;
     return dynamic_cast<QXHistoryViewController*>(&item.viewController()) != nullptr;
+}
+
+void EditingAreaController::splitViewControllerDidSplitItem(QXSplittableViewController&, qv::SplitViewItem* item)
+{
+    MainWindowController* window = m_window.get();
+    auto* split = item ? dynamic_cast<QXHistoryViewController*>(&item->viewController()) : nullptr;
+    const bool wasCurrent = split && split == m_currentBeforeSplit.get();
+    m_currentBeforeSplit = nullptr;
+    if (!window || !wasCurrent)
+        return;
+    if (QXHistoryViewControllerClient* client = split->selectedClient(); client && client->initialFirstResponder())
+        client->initialFirstResponder()->setFocus(Qt::OtherFocusReason);
+    window->setCurrentEditor(split);
 }
 
 void EditingAreaController::splitViewControllerWillCloseItem(QXSplittableViewController&, qv::SplitViewItem& item)

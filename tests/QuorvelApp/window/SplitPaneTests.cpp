@@ -110,6 +110,13 @@ TEST_F(SplitPaneTest, SplittingOnePaneOfTwoNestsTheNewSplitAtItsPlaceAndClosingF
     EXPECT_FALSE(nested->isVertical());
     EXPECT_EQ(window.visiblePanes().size(), 3);
     EXPECT_EQ(root.splitView()->sizes().value(0), leftWidth);
+    EXPECT_EQ(window.currentEditor(), panes[1]) << "the split pane stays current";
+    EXPECT_TRUE(panes[1]->view()->isAncestorOf(QApplication::focusWidget())) << "and keeps the focus";
+    QStringList bars;
+    for (QXHistoryViewController* pane : window.visiblePanes())
+        bars << QString(pane == window.currentEditor() ? "current " : "") + (pane->navigationBar()->isDimmed() ? "dimmed" : "full");
+    EXPECT_EQ(bars.count("current full"), 1) << bars.join(", ").toStdString();
+    EXPECT_EQ(bars.count("dimmed"), 2) << bars.join(", ").toStdString();
 
     // Closing one of the nested panes leaves the other directly in the root.
     clickInto(window.visiblePanes()[2]);
