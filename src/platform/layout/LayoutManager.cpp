@@ -418,16 +418,19 @@ void LayoutManager::truncateLayout(qint64 glyphIndex, qint64 keepFrom, bool keep
                 m_staleLines.swap(m_lines);
                 m_lines.assign(m_staleLines.begin(), m_staleLines.begin() + dropped);
                 m_staleBegin = kept;
+                m_sharedLines = dropped;
                 swapped = true;
             } else {
                 m_staleLines.assign(firstKept, m_lines.end());
                 m_staleBegin = 0;
+                m_sharedLines = 0;
             }
         }
     }
     if (!swapped)
         m_lines.erase(m_lines.begin() + dropped, m_lines.end());
     m_firstChangedLine = std::min(m_firstChangedLine, m_lines.size());
+    m_sharedLines = std::min(m_sharedLines, m_lines.size());
     // The paragraph of the first unlaid glyph and every later one with a layout are laid out afresh,
     // except those whose lines wait to be taken back.
     qint64 from = m_paragraphs.empty() ? 0 : paragraphIndexForCharacter(firstUnlaidGlyphIndex());
@@ -583,18 +586,22 @@ void LayoutManager::clearStaleLines()
 {
     m_staleLines.clear();
     m_staleBegin = 0;
+    m_sharedLines = 0;
 }
 
 void LayoutManager::appendStaleLines(std::vector<Line>::iterator until, qint64 shift)
 {
     const size_t from = m_staleBegin, to = until - m_staleLines.begin();
-    if (to == m_staleLines.size() && m_lines.size() <= from && to - from > m_lines.size()) {
+    const size_t laid = m_lines.size();
+    const size_t shared = std::min(m_sharedLines, laid);
+    if (to == m_staleLines.size() && laid <= from && to - from > laid - shared) {
         // All the rest, behind fewer laid-out lines: those go in front of them where the dropped lines
         // were, so the waiting lines stay where they are (moved only when the count of lines changed).
-        const size_t gap = from - m_lines.size();
-        std::copy(m_lines.begin(), m_lines.end(), m_staleLines.begin() + gap);
+        // The lines both vectors still share are not copied.
+        const size_t gap = from - laid;
         if (gap > 0)
-            m_staleLines.erase(m_staleLines.begin(), m_staleLines.begin() + gap);
+            m_staleLines.erase(m_staleLines.begin() + qsizetype(shared), m_staleLines.begin() + qsizetype(shared + gap));
+        std::copy(m_lines.begin() + qsizetype(shared), m_lines.end(), m_staleLines.begin() + qsizetype(shared));
         if (shift != 0) {
             for (auto line = m_staleLines.begin() + m_lines.size(); line != m_staleLines.end(); ++line)
                 line->container += shift;
