@@ -412,9 +412,10 @@ void LayoutManager::truncateLayout(qint64 glyphIndex, qint64 keepFrom, bool keep
             m_stalePagesSynced = false;
             m_staleContainerSize = first.containerSize();
             const size_t kept = firstKept - m_lines.begin();
-            if (m_lines.size() - kept > dropped) {
-                // More lines wait than stay (an edit near the start): the vectors trade places and the
-                // few lines before the edit are copied back, rather than all the others copied aside.
+            if (2 * (m_lines.size() - kept) > dropped) {
+                // Unless the edit lies near the end: the vectors trade places and the lines before the
+                // edit are copied back (once; taking the waiting lines back copies them no more), rather
+                // than the lines after it copied aside and back.
                 m_staleLines.swap(m_lines);
                 m_lines.assign(m_staleLines.begin(), m_staleLines.begin() + dropped);
                 m_staleBegin = kept;
@@ -533,11 +534,17 @@ LayoutManager::TakeBack LayoutManager::takeBackStalePages(qint64 glyph)
         return index < m_containers.size() && m_containers[index]->allowsTakingBackPages()
             && m_containers[index]->containerSize() == m_staleContainerSize;
     };
-    // Asked once per container, not per line.
-    auto taken = staleBegin();
-    while (taken != m_staleLines.end() && fits(taken->container + shift)) {
-        const qint64 container = taken->container;
-        taken = std::partition_point(taken, m_staleLines.end(), [&](const Line& line) { return line.container == container; });
+    // Asked once per container, not per line; the lines are looked for only at the first container
+    // holding some that does not fit.
+    auto taken = m_staleLines.end();
+    for (qint64 container = next.container; container <= m_staleLines.back().container; ++container) {
+        if (fits(container + shift))
+            continue;
+        auto lines = std::partition_point(staleBegin(), m_staleLines.end(), [&](const Line& line) { return line.container < container; });
+        if (lines != m_staleLines.end() && lines->container == container) {
+            taken = lines;
+            break;
+        }
     }
     if (taken == staleBegin())
         return TakeBack::Nothing;
@@ -610,10 +617,10 @@ void LayoutManager::appendStaleLines(std::vector<Line>::iterator until, qint64 s
         clearStaleLines();
         return;
     }
-    m_lines.reserve(m_lines.size() + (to - from));
-    for (auto line = staleBegin(); line != until; ++line) {
-        m_lines.push_back(*line);
-        m_lines.back().container += shift;
+    m_lines.insert(m_lines.end(), staleBegin(), until);
+    if (shift != 0) {
+        for (auto line = m_lines.end() - qsizetype(to - from); line != m_lines.end(); ++line)
+            line->container += shift;
     }
     m_staleBegin = to;
     if (m_staleBegin == m_staleLines.size())
