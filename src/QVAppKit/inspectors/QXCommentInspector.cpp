@@ -260,6 +260,7 @@ void QXCommentInspector::loadView()
     m_emptyStateView->setObjectName(QStringLiteral("emptyStateView"));
     m_emptyStateView->setBorderMask(0);
     m_emptyStateView->setEmptyViewText(qv::localizedString(QStringLiteral("No Comments")));
+    m_emptyStateView->setAlwaysDrawEmptyViewText(true); // the list covers it while it has rows
     auto* stack = new QVBoxLayout(m_emptyStateView);
     stack->setContentsMargins(0, 0, 0, 0);
     m_model = new QXCommentListModel;

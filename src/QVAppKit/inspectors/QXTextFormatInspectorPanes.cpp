@@ -7,9 +7,11 @@
 #include "QVAppKit/colorwell/QXColorWell.h"
 #include "QVAppKit/inspectors/QXInspectorView.h"
 #include "QVAppKit/styleeditor/QVMeasurementSpinBox.h"
+#include "QVAppKit/stylepreview/QXStylePreviewView.h"
 #include "QVAppKit/themes/QXThemeRegistry.h"
 
 #include "QVWP/styles/QVStyle.h"
+#include "QVWP/text/QVAttributeNames.h"
 
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/UserDefaults.h"
@@ -62,6 +64,8 @@ FormatNumberField* numberField(const QString& name, quint64 units, double minimu
 {
     auto* field = new FormatNumberField;
     field->setObjectName(name);
+    field->setMinimumWidth(64); // the pane's width, not the range's longest number, sets the width
+    field->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     if (units)
         field->setMeasurementUnits(units);
     field->setRange(minimum, maximum);
@@ -90,7 +94,7 @@ QToolButton* segment(const QString& name, const QString& text, const QString& to
 } // namespace
 
 struct QXTextFormatInspector::Controls {
-    QLabel* summary {};
+    QXStylePreviewView* summary {};
     QListWidget* styles {};
     QComboBox* fontFamily {};
     QComboBox* typeface {};
@@ -187,11 +191,9 @@ void QXTextFormatInspector::buildPanes()
     m_inspectorView->setAutosaveName(QXTextFormatInspectorExpandedPanesKey);
 
     // The style summary, always shown.
-    c.summary = new QLabel;
+    c.summary = new QXStylePreviewView;
     c.summary->setObjectName(QStringLiteral("stylePane"));
-    c.summary->setWordWrap(true);
-    c.summary->setContentsMargins(8, 6, 8, 6);
-    c.summary->resize(PaneWidth, 44);
+    c.summary->resize(PaneWidth, 48);
     m_inspectorView->addPlainView(c.summary);
 
     // Styles.
@@ -212,11 +214,17 @@ void QXTextFormatInspector::buildPanes()
     // Font.
     auto* font = new QFormLayout;
     font->setContentsMargins(8, 4, 8, 4);
-    c.fontFamily = new QComboBox;
-    c.fontFamily->setObjectName(QStringLiteral("fontFamilyPopUp"));
+    const auto popUp = [](const QString& name) {
+        auto* box = new QComboBox;
+        box->setObjectName(name);
+        box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        box->setMinimumContentsLength(8);
+        box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        return box;
+    };
+    c.fontFamily = popUp(QStringLiteral("fontFamilyPopUp"));
     QObject::connect(c.fontFamily, &QComboBox::activated, c.fontFamily, [this](int index) { setFontFamily(m_controls->fontFamily->itemText(index)); });
-    c.typeface = new QComboBox;
-    c.typeface->setObjectName(QStringLiteral("typefacePopUp"));
+    c.typeface = popUp(QStringLiteral("typefacePopUp"));
     QObject::connect(c.typeface, &QComboBox::activated, c.typeface, [this](int index) { setFontName(m_controls->typeface->itemData(index).toString()); });
     c.fontSize = numberField(QStringLiteral("fontSizeField"), PointsUnits, 0, 1000);
     connectNumber(
@@ -269,8 +277,7 @@ void QXTextFormatInspector::buildPanes()
     c.paragraphSpacing = numberField(QStringLiteral("paragraphSpacingField"), PointsUnits, 0, 1000);
     connectNumber(
         c.paragraphSpacing, [this] { return paragraphSpacing(); }, [this](double value) { setParagraphSpacing(value); });
-    c.lineSpacingMode = new QComboBox;
-    c.lineSpacingMode->setObjectName(QStringLiteral("lineSpacingModePopUp"));
+    c.lineSpacingMode = popUp(QStringLiteral("lineSpacingModePopUp"));
     c.lineSpacingMode->addItems(availableLineSpacingModes());
     QObject::connect(c.lineSpacingMode, &QComboBox::activated, c.lineSpacingMode, [this](int index) { setLineSpacingMode(m_controls->lineSpacingMode->itemText(index)); });
     c.lineSpacing = numberField(QStringLiteral("lineSpacingField"), PointsUnits, 0, 1000);
@@ -292,6 +299,7 @@ void QXTextFormatInspector::buildPanes()
     c.tabStops->setObjectName(QStringLiteral("tabStopTableView"));
     c.tabStops->setHorizontalHeaderLabels({ qv::localizedString(QStringLiteral("Alignment")), qv::localizedString(QStringLiteral("Position")) });
     c.tabStops->horizontalHeader()->setStretchLastSection(true);
+    c.tabStops->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     c.tabStops->verticalHeader()->hide();
     c.tabStops->setSelectionBehavior(QAbstractItemView::SelectRows);
     c.tabStops->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -401,7 +409,9 @@ void QXTextFormatInspector::updateControls()
 void QXTextFormatInspector::updatePaneControls()
 {
     Controls& c = *m_controls;
-    c.summary->setText(m_summary);
+    auto* style = m_textAttributes ? m_textAttributes->value(QVParagraphStyleAttributeName).object<QVStyle>() : nullptr;
+    c.summary->setStyle(qv::RefPtr<QVStyle>(style));
+    c.summary->setSummary(m_summary.isEmpty() && style ? style->displayName() : m_summary);
 
     // Styles.
     {

@@ -33,7 +33,7 @@ protected:
         layout->setContentsMargins(0, 0, 0, 0);
         auto* bar = new QXToolbarStatusView;
         bar->setObjectName(QStringLiteral("editorStatusView"));
-        bar->setMinimumSize(420, 22);
+        bar->setMinimumSize(760, 22); // room for the Tab/Return placard's two names beside three others
         layout->addWidget(bar, 1);
         auto* inspectors = new QToolButton;
         inspectors->setObjectName(QStringLiteral("inspectorsButton"));

@@ -80,6 +80,10 @@ TEST_F(CommentInspector, ListsTheCommentsInTextOrderAndNotOtherMarkers)
 {
     EXPECT_EQ(rowTexts(), (QStringList { "Name her later", "Which rain?" }));
     EXPECT_FALSE(inspector->tableView()->isHidden());
+    if (const QString folder = qEnvironmentVariable("QV_INSPECTOR_SHOTS"); !folder.isEmpty()) {
+        view->setSelectedRange({ rain.location + 1, 0 });
+        inspector->view()->grab().save(folder + "/comment-inspector-with-comments.png");
+    }
 
     qv::Ref<QXCommentInspector> empty = qv::make<QXCommentInspector>();
     empty->setTextView(nullptr);
