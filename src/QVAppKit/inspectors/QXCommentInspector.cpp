@@ -295,6 +295,7 @@ void QXCommentInspector::loadView()
     m_addButton->setToolTip(qv::localizedString(QStringLiteral("Add Comment")));
     m_addButton->setAutoRaise(true);
     QObject::connect(m_addButton, &QToolButton::clicked, m_addButton, [this] { addComment(); });
+    m_addButton->setEnabled(m_delegate.get() != nullptr);
     m_searchButton = new QToolButton;
     m_searchButton->setObjectName(QStringLiteral("searchButton"));
     m_searchButton->setIcon(QXUITheme::imageOfSearch10());
@@ -310,6 +311,13 @@ void QXCommentInspector::loadView()
     setView(root);
     updateAppearance();
     updateComments();
+}
+
+void QXCommentInspector::setDelegate(qv::Object* object, QXCommentInspectorDelegate* delegate)
+{
+    m_delegate.set(object, delegate);
+    if (m_addButton)
+        m_addButton->setEnabled(m_delegate.get() != nullptr);
 }
 
 void QXCommentInspector::setTextView(qv::TextView* view)

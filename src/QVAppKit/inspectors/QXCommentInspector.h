@@ -48,7 +48,8 @@ public:
     qv::TextView* textView() const { return m_textView; }
     void setTextView(qv::TextView* view);
     QXCommentInspectorDelegate* delegate() const { return m_delegate.get(); }
-    void setDelegate(qv::Object* object, QXCommentInspectorDelegate* delegate) { m_delegate.set(object, delegate); }
+    // The add button is enabled while there is one.
+    void setDelegate(qv::Object* object, QXCommentInspectorDelegate* delegate);
     bool shouldReturnToTextView() const { return m_shouldReturnToTextView; }
     void setShouldReturnToTextView(bool returns) { m_shouldReturnToTextView = returns; }
 

@@ -403,7 +403,22 @@ void QXTextFormatInspector::updateControls()
 {
     if (!m_controls)
         return;
+    // A hidden inspector only notes that its controls are behind; it catches up when it appears, so that
+    // typing with the inspector column closed pays for the values alone.
+    if (!view()->isVisible()) {
+        m_controlsNeedUpdate = true;
+        return;
+    }
+    m_controlsNeedUpdate = false;
     updatePaneControls();
+}
+
+void QXTextFormatInspector::viewWillAppear()
+{
+    if (m_controlsNeedUpdate) {
+        m_controlsNeedUpdate = false;
+        updatePaneControls();
+    }
 }
 
 void QXTextFormatInspector::updatePaneControls()

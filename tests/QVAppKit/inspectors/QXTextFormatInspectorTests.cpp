@@ -38,6 +38,7 @@ protected:
         controller = styled::openScreenplay(play, 0);
         view = controller->firstTextView();
         inspector->view()->resize(260, 700);
+        inspector->view()->show();
         inspector->setTextView(view);
         inspector->setMasterPage(qv::RefPtr<QVMasterPage>(&controller->masterPage()));
     }
