@@ -33,7 +33,8 @@ protected:
         layout->setContentsMargins(0, 0, 0, 0);
         auto* bar = new QXToolbarStatusView;
         bar->setObjectName(QStringLiteral("editorStatusView"));
-        bar->setMinimumSize(760, 22); // room for the Tab/Return placard's two names beside three others
+        bar->setMinimumWidth(760); // room for the Tab/Return placard's two names beside three others
+        bar->setFixedHeight(18); // inside the status bar's row
         layout->addWidget(bar, 1);
         auto* inspectors = new QToolButton;
         inspectors->setObjectName(QStringLiteral("inspectorsButton"));
