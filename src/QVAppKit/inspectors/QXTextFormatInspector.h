@@ -268,6 +268,10 @@ private:
     qv::UndoManager* undoManager() const;
     QVPageLayout* pageLayout() const;
     void pageDidChange();
+    void setPageLength(std::optional<double> points, std::optional<double> (QXTextFormatInspector::*get)() const,
+        void (QXTextFormatInspector::*setter)(std::optional<double>), void (QVPageLayout::*set)(double));
+    void setMasterPageSwitch(bool value, bool (QVMasterPage::*get)() const, void (QVMasterPage::*set)(bool),
+        void (QXTextFormatInspector::*setter)(bool));
 
     QPointer<qv::TextView> m_textView;
     qv::RefPtr<QVMasterPage> m_masterPage;

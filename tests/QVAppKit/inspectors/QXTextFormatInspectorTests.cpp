@@ -302,6 +302,27 @@ TEST_F(FormatInspector, MarginsChangeThePageLayoutAndUndoToTheOldValue)
     EXPECT_EQ(layout.leftMargin(), left);
 }
 
+TEST_F(FormatInspector, HeaderSwitchesRegisterOneUndoForAChangeAndSpacingNeedsAHeader)
+{
+    QVMasterPage& page = controller->masterPage();
+    page.setDifferentFirstHeader(false);
+    undo().removeAllActions();
+    inspector->setDifferentFirstHeader(true);
+    inspector->setDifferentFirstHeader(true); // the same value again: nothing more to undo
+    QApplication::processEvents();
+    EXPECT_TRUE(page.differentFirstHeader());
+    undo().undo();
+    EXPECT_FALSE(page.differentFirstHeader());
+    EXPECT_FALSE(undo().canUndo());
+    undo().redo();
+    EXPECT_TRUE(page.differentFirstHeader());
+
+    page.setHasHeaders(false);
+    page.setHasFooters(true);
+    EXPECT_FALSE(inspector->headerSpacing());
+    EXPECT_EQ(inspector->footerSpacing(), page.pageLayout()->footerSpacing());
+}
+
 TEST_F(FormatInspector, WithoutAMasterPageThePagePanesShowNothing)
 {
     inspector->setMasterPage(nullptr);
