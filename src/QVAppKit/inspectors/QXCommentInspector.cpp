@@ -390,6 +390,8 @@ qv::RefPtr<QXTextMarker> QXCommentInspector::commentAtRow(int row) const
 
 int QXCommentInspector::rowOfComment(const QXTextMarker& comment) const
 {
+    if (!m_model || !m_filter)
+        return -1;
     const int source = m_model->rowOf(comment);
     if (source < 0)
         return -1;
@@ -409,6 +411,7 @@ QList<int> QXCommentInspector::selectedRows() const
 
 void QXCommentInspector::selectAndEditComment(const QXTextMarker& comment)
 {
+    view();
     const int row = rowOfComment(comment);
     if (row < 0)
         return;
@@ -422,7 +425,7 @@ void QXCommentInspector::selectAndEditComment(const QXTextMarker& comment)
 
 void QXCommentInspector::textViewSelectionDidChange()
 {
-    if (!m_textView || !m_textView->textStorage() || !m_tableView)
+    if (!m_textView || !m_textView->textStorage() || !m_tableView || !m_filter)
         return;
     const qv::Range selection = m_textView->selectedRange();
     if (selection.location == m_lastSelectionLocation)
@@ -541,7 +544,8 @@ void QXCommentInspector::setCommentText(QXTextMarker& comment, const QString& te
     }
     comment.setRepresentedObject(text);
     comment.setDate(QDateTime::currentDateTime());
-    m_model->commentDidChange(comment);
+    if (m_model)
+        m_model->commentDidChange(comment);
 }
 
 void QXCommentInspector::editorDidEndWithEscape()

@@ -25,9 +25,9 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPointer>
+#include <QSortFilterProxyModel>
 #include <QToolButton>
 
-class QSortFilterProxyModel;
 class QXCommentInspector;
 class QXTextMarker;
 
@@ -111,7 +111,8 @@ private:
     QPointer<QLineEdit> m_searchField;
     QPointer<QToolButton> m_addButton;
     QPointer<QToolButton> m_searchButton;
-    QXCommentListModel* m_model { nullptr };
-    QSortFilterProxyModel* m_filter { nullptr };
+    // Owned by the view (gone with it; `view()` makes them again).
+    QPointer<QXCommentListModel> m_model;
+    QPointer<QSortFilterProxyModel> m_filter;
     QList<quint64> m_observations;
 };

@@ -182,6 +182,14 @@ TEST_F(CommentInspector, TheSearchFiltersRowsAndHidingItClearsTheSearch)
     EXPECT_FALSE(inspector->isSearchVisible());
 }
 
+TEST_F(CommentInspector, AViewDeletedWithItsWindowIsMadeAgainOnUse)
+{
+    delete inspector->view(); // the panel's window went, and the view with it
+    inspector->selectAndEditComment(*rangeComment);
+    inspector->noteNewComments({ qv::Value(QStringLiteral("x")) }, {});
+    EXPECT_EQ(rowTexts(), (QStringList { "Name her later", "Which rain?" }));
+}
+
 TEST_F(CommentInspector, NewOrDeletedMarkersRebuildTheList)
 {
     const qv::Range lights { action.location, 5 };
