@@ -357,6 +357,21 @@ TEST_F(FormatInspector, TheStylesListFollowsTheSelectionAndAClickAppliesAStyle)
     EXPECT_EQ(play.styleNameAt(second.location), QStringLiteral("Action"));
 }
 
+TEST_F(FormatInspector, AStyleWhoseTextIsChangedLocallyIsMarkedAndTheSummarySaysHow)
+{
+    auto* list = control<QListWidget>("stylesTableView");
+    const QString action = play.style("Action").displayName();
+    select({ first.location, first.length - 1 });
+    EXPECT_EQ(list->selectedItems().value(0)->text(), action);
+    EXPECT_TRUE(inspector->summary().isEmpty());
+
+    setFontSizeOver(first, 31);
+    select({ first.location, first.length - 1 });
+    ASSERT_EQ(list->selectedItems().size(), 1);
+    EXPECT_EQ(list->selectedItems().first()->text(), action + "*");
+    EXPECT_TRUE(inspector->summary().contains(QStringLiteral("31"))) << inspector->summary().toStdString();
+}
+
 TEST_F(FormatInspector, WithoutATextViewNothingShowsAndNothingCanBeEdited)
 {
     inspector->setTextView(nullptr);
