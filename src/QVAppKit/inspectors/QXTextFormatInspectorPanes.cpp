@@ -38,16 +38,23 @@ namespace {
 constexpr quint64 PointsUnits = 3;
 constexpr int PaneWidth = 240;
 
-// Hands colours picked in the well's palette to the inspector.
+// Hands colours picked in a well's palette to the inspector: the text colour, or the background colour.
 class TextColorWellDelegate final : public QXColorWellDelegate {
 public:
-    explicit TextColorWellDelegate(QXTextFormatInspector& inspector)
-        : m_inspector(inspector) { }
-    qv::RefPtr<qv::Color> color() const override { return m_inspector.color(); }
-    void setColor(const qv::Ref<qv::Color>& color) override { m_inspector.setColor(qv::RefPtr<qv::Color>(color.ptr())); }
+    TextColorWellDelegate(QXTextFormatInspector& inspector, bool background)
+        : m_inspector(inspector), m_background(background) { }
+    qv::RefPtr<qv::Color> color() const override { return m_background ? m_inspector.backgroundColor() : m_inspector.color(); }
+    void setColor(const qv::Ref<qv::Color>& color) override
+    {
+        if (m_background)
+            m_inspector.setBackgroundColor(qv::RefPtr<qv::Color>(color.ptr()));
+        else
+            m_inspector.setColor(qv::RefPtr<qv::Color>(color.ptr()));
+    }
 
 private:
     QXTextFormatInspector& m_inspector;
+    bool m_background;
 };
 
 // A number field that can show its value again after showing none.
@@ -101,7 +108,9 @@ struct QXTextFormatInspector::Controls {
     FormatNumberField* fontSize {};
     QToolButton* traits[3] {};
     QXColorWell* fontColorWell {};
+    QXColorWell* backgroundColorWell {};
     std::unique_ptr<TextColorWellDelegate> colorDelegate;
+    std::unique_ptr<TextColorWellDelegate> backgroundDelegate;
     QToolButton* alignment[4] {};
     FormatNumberField* firstLineHeadIndent {};
     FormatNumberField* headIndent {};
@@ -240,10 +249,18 @@ void QXTextFormatInspector::buildPanes()
     c.fontColorWell = new QXColorWell;
     c.fontColorWell->setObjectName(QStringLiteral("fontColorWell"));
     c.fontColorWell->setFixedSize(36, 20);
-    c.colorDelegate = std::make_unique<TextColorWellDelegate>(*this);
+    c.fontColorWell->setToolTip(qv::localizedString(QStringLiteral("Text Color")));
+    c.colorDelegate = std::make_unique<TextColorWellDelegate>(*this, false);
     c.fontColorWell->setDelegate(c.colorDelegate.get());
+    c.backgroundColorWell = new QXColorWell;
+    c.backgroundColorWell->setObjectName(QStringLiteral("backgroundColorWell"));
+    c.backgroundColorWell->setFixedSize(36, 20);
+    c.backgroundColorWell->setToolTip(qv::localizedString(QStringLiteral("Background Color")));
+    c.backgroundDelegate = std::make_unique<TextColorWellDelegate>(*this, true);
+    c.backgroundColorWell->setDelegate(c.backgroundDelegate.get());
     traits->addStretch();
     traits->addWidget(c.fontColorWell);
+    traits->addWidget(c.backgroundColorWell);
     font->addRow(qv::localizedString(QStringLiteral("Family")), c.fontFamily);
     font->addRow(qv::localizedString(QStringLiteral("Typeface")), c.typeface);
     font->addRow(qv::localizedString(QStringLiteral("Size")), c.fontSize);
@@ -473,7 +490,10 @@ void QXTextFormatInspector::updatePaneControls()
         const qv::RefPtr<qv::Color> textColor = color();
         const QSignalBlocker wellBlocker(c.fontColorWell);
         c.fontColorWell->setColor(textColor ? textColor->toQColor() : QColor(Qt::black));
-        for (QWidget* control : std::initializer_list<QWidget*> { c.fontFamily, c.typeface, c.fontSize, c.traits[0], c.traits[1], c.traits[2], c.fontColorWell })
+        const qv::RefPtr<qv::Color> behind = backgroundColor();
+        const QSignalBlocker backgroundBlocker(c.backgroundColorWell);
+        c.backgroundColorWell->setColor(behind ? behind->toQColor() : QColor(Qt::white));
+        for (QWidget* control : std::initializer_list<QWidget*> { c.fontFamily, c.typeface, c.fontSize, c.traits[0], c.traits[1], c.traits[2], c.fontColorWell, c.backgroundColorWell })
             control->setEnabled(m_canEditAttributes);
     }
 

@@ -2,6 +2,7 @@
 
 #include "../styled/StyledTestSupport.h"
 
+#include "QVAppKit/colorwell/QXColorWell.h"
 #include "QVAppKit/inspectors/QXTextFormatInspector.h"
 #include "QVAppKit/styleeditor/QVMeasurementSpinBox.h"
 
@@ -11,6 +12,7 @@
 #include "platform/foundation/UndoManager.h"
 #include "platform/layout/TextLayoutFormats.h"
 #include "platform/text/AttributeNames.h"
+#include "platform/text/Color.h"
 #include "platform/text/Font.h"
 #include "platform/text/FontManager.h"
 #include "platform/text/ParagraphStyle.h"
@@ -370,6 +372,23 @@ TEST_F(FormatInspector, AStyleWhoseTextIsChangedLocallyIsMarkedAndTheSummarySays
     ASSERT_EQ(list->selectedItems().size(), 1);
     EXPECT_EQ(list->selectedItems().first()->text(), action + "*");
     EXPECT_TRUE(inspector->summary().contains(QStringLiteral("31"))) << inspector->summary().toStdString();
+}
+
+TEST_F(FormatInspector, ColoursPickedInTheWellsColourTheSelectionAsOneStep)
+{
+    select({ first.location, 5 });
+    auto* text = control<QXColorWell>("fontColorWell");
+    auto* behind = control<QXColorWell>("backgroundColorWell");
+    ASSERT_TRUE(text && behind);
+    text->paletteDidSetColor(qv::Color::colorWithCalibratedRed(0.8, 0.1, 0.1));
+    behind->paletteDidSetColor(qv::Color::colorWithCalibratedRed(1, 1, 0.5));
+    QApplication::processEvents();
+    EXPECT_EQ(play.storage->attribute(qv::ForegroundColorAttributeName, first.location).object<qv::Color>()->toQColor().red(), 204);
+    EXPECT_FALSE(play.storage->attribute(qv::BackgroundColorAttributeName, first.location + 4).isNull());
+    EXPECT_TRUE(play.storage->attribute(qv::ForegroundColorAttributeName, first.location + 5).isNull()); // past the selection
+    undo().undo();
+    EXPECT_TRUE(play.storage->attribute(qv::ForegroundColorAttributeName, first.location).isNull());
+    EXPECT_TRUE(play.storage->attribute(qv::BackgroundColorAttributeName, first.location).isNull());
 }
 
 TEST_F(FormatInspector, WithoutATextViewNothingShowsAndNothingCanBeEdited)
