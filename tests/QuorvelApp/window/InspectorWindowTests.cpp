@@ -1,7 +1,8 @@
 // The inspectors and the status bar of a text, driven through the real project window as a writer
 // drives them: a new project, a text typed into it, the status bar's counts as the text grows, the
-// inspector column shown with its key, and the selection's font size, first-line indent, a tab stop, the
-// page margin and a paragraph style changed in the format inspector, each undone again.
+// inspector column shown with its key, the selection's font size, first-line indent, a tab stop, the
+// page margin and a paragraph style changed in the format inspector, each undone again, and a comment of
+// the text found and deleted in the comments inspector.
 //
 // With QV_INSPECTOR_SHOTS naming a folder, the status bar and each pane are saved there as PNG files.
 
@@ -9,6 +10,7 @@
 
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
 
+#include "QVAppKit/inspectors/QXCommentInspector.h"
 #include "QVAppKit/inspectors/QXInspectorController.h"
 #include "QVAppKit/inspectors/QXInspectorView.h"
 #include "QVAppKit/inspectors/QXTextFormatInspector.h"
@@ -23,6 +25,7 @@
 #include "QVWP/layout/QVPageLayout.h"
 #include "QVWP/styles/QVStyle.h"
 #include "QVWP/text/QVAttributeNames.h"
+#include "QVWP/textobjects/QXTextMarker.h"
 
 #include "platform/foundation/UndoManager.h"
 #include "platform/text/AttributeNames.h"
@@ -253,6 +256,41 @@ TEST_F(InspectorWindow, TheFormatInspectorChangesTheSelectionAndEachChangeUndoes
     shoot(panel().view(), "format-inspector");
     shoot(format().inspectorView(), "format-inspector-all-panes");
     panel().showCommentInspector();
+    shoot(panel().view(), "comment-inspector-empty");
+}
+
+TEST_F(InspectorWindow, TheCommentInspectorListsTheTextsCommentsAndDeletesOneUndoably)
+{
+    openText();
+    QTest::keyClicks(view, QStringLiteral("Maren walks home through the rain."));
+    QCoreApplication::processEvents();
+    auto comment = qv::make<QXTextMarker>();
+    comment->setTextMarkerType(QXTextMarker::Comment);
+    comment->setRepresentedObject(QStringLiteral("Which rain?"));
+    const qv::Range rain { 29, 4 };
+    storage().addAttribute(QXTextMarkerAttributeName, qv::Value(comment), rain);
+
+    QTest::keyClick(window->window(), Qt::Key_I, Qt::ControlModifier | Qt::AltModifier);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(window->inspectorVisible());
+    QToolButton* commentButton = panel().buttonForType(QXCommentInspectorType);
+    ASSERT_TRUE(commentButton && commentButton->isVisible());
+    QTest::mouseClick(commentButton, Qt::LeftButton);
+    auto* comments = dynamic_cast<QXCommentInspector*>(panel().currentInspector());
+    ASSERT_TRUE(comments);
+    ASSERT_EQ(comments->numberOfRows(), 1);
+    EXPECT_EQ(comments->commentAtRow(0), comment.ptr());
+
+    // The insertion point in the comment selects its row; the Delete key in the list removes the marker.
+    view->setSelectedRange({ rain.location + 1, 0 });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(comments->selectedRows(), QList<int> { 0 });
+    comments->tableView()->setFocus();
+    QTest::keyClick(comments->tableView(), Qt::Key_Delete);
+    EXPECT_EQ(comments->numberOfRows(), 0);
+    EXPECT_TRUE(storage().attribute(QXTextMarkerAttributeName, rain.location).isNull());
+    undo();
+    EXPECT_EQ(storage().attribute(QXTextMarkerAttributeName, rain.location).objectPointer(), comment.ptr());
     shoot(panel().view(), "comment-inspector");
 }
 
