@@ -1,5 +1,6 @@
 #include "QVAppKit/inspectors/QXCommentInspector.h"
 
+#include "QVAppKit/inspectors/QXDeleteViewQuietly.h"
 #include "QVAppKit/themedviews/QXThemedBackgroundView.h"
 #include "QVAppKit/themes/QXThemeKeys.h"
 #include "QVAppKit/themes/QXThemeRegistry.h"
@@ -232,6 +233,7 @@ QXCommentInspector::~QXCommentInspector()
 {
     setTextView(nullptr);
     qv::NotificationCenter::defaultCenter().removeObserver(this);
+    QXDeleteViewQuietly(*this);
 }
 
 void QXCommentInspector::loadView()
