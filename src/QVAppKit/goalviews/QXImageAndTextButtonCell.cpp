@@ -14,17 +14,17 @@ constexpr int Gap = 4;
 
 } // namespace
 
-QXImageAndTextButtonCell::QXImageAndTextButtonCell(QObject* parent)
+QXCheckBoxImageAndTextCell::QXCheckBoxImageAndTextCell(QObject* parent)
     : QStyledItemDelegate(parent)
 {
 }
 
-QRect QXImageAndTextButtonCell::checkBoxRect(const QRect& cell)
+QRect QXCheckBoxImageAndTextCell::checkBoxRect(const QRect& cell)
 {
     return { cell.left() + 2, cell.top() + (cell.height() - CheckBoxSide) / 2, CheckBoxSide, CheckBoxSide };
 }
 
-void QXImageAndTextButtonCell::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+void QXCheckBoxImageAndTextCell::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     QStyleOptionViewItem base = option;
     initStyleOption(&base, index);
@@ -67,13 +67,13 @@ void QXImageAndTextButtonCell::paint(QPainter* painter, const QStyleOptionViewIt
     painter->restore();
 }
 
-QSize QXImageAndTextButtonCell::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+QSize QXCheckBoxImageAndTextCell::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const int title = option.fontMetrics.horizontalAdvance(index.data(Qt::DisplayRole).toString());
     return { 2 + CheckBoxSide + Gap + ImageSide + Gap + title + 4, std::max({ CheckBoxSide, ImageSide, option.fontMetrics.height() }) + 4 };
 }
 
-bool QXImageAndTextButtonCell::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option, const QModelIndex& index)
+bool QXCheckBoxImageAndTextCell::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option, const QModelIndex& index)
 {
     if (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::MouseButtonDblClick) {
         auto* mouse = static_cast<QMouseEvent*>(event);

@@ -10,12 +10,12 @@
 
 #include <functional>
 
-class QXImageAndTextButtonCell : public QStyledItemDelegate {
+class QXCheckBoxImageAndTextCell : public QStyledItemDelegate {
 public:
     using RowTest = std::function<bool(const QModelIndex& index)>;
     using RowAction = std::function<void(const QModelIndex& index)>;
 
-    explicit QXImageAndTextButtonCell(QObject* parent = nullptr);
+    explicit QXCheckBoxImageAndTextCell(QObject* parent = nullptr);
 
     void setEnabledTest(RowTest test) { m_isEnabled = std::move(test); }
     void setToggle(RowAction toggle) { m_toggle = std::move(toggle); }

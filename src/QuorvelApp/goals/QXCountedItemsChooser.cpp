@@ -235,7 +235,7 @@ QVOutlineView* QXCountedItemsChooser::setupOutlineView()
             return item->image();
         return {};
     });
-    auto* cell = new QXImageAndTextButtonCell(outline);
+    auto* cell = new QXCheckBoxImageAndTextCell(outline);
     cell->setEnabledTest([outline](const QModelIndex& index) {
         auto* item = dynamic_cast<QXExportItem*>(outline->itemModel()->objectForIndex(index));
         return item && isItemEnabled(*item);
