@@ -119,6 +119,7 @@ bool QXImageResizeTracker::mousePressed(QMouseEvent& event)
                 m_handle = handle;
                 m_frame = *frame;
                 m_grabOffset = restingPointOfHandle(handle, *frame, point) - point;
+                m_sizeBeforeDrag = cell->image().deviceIndependentSize();
                 return true;
             }
         }
@@ -143,8 +144,22 @@ void QXImageResizeTracker::mouseDragged(QMouseEvent& event)
         return;
     }
     const QPointF point = m_view->viewPointFromViewport(event.position()) + m_grabOffset;
-    const bool constrain = event.modifiers() & Qt::ShiftModifier;
+    const bool constrain = m_keepsProportions || (event.modifiers() & Qt::ShiftModifier);
     m_frame = cell->resizeByMovingHandle(&m_handle, m_frame, point, constrain);
+    if (m_resizeHandler && event.type() == QEvent::MouseMove)
+        showImageAtSize(*cell, cell->drawingRectForBounds(m_frame).size());
+}
+
+void QXImageResizeTracker::showImageAtSize(QXResizableTextAttachmentCell& cell, QSizeF size)
+{
+    qv::TextStorage* storage = m_view->textStorage();
+    if (!storage || !cell.setDisplayedImageSize(size))
+        return;
+    // The cell's size changed: the character's line lays out again.
+    storage->beginEditing();
+    storage->edited(qv::TextStorageEditActions::EditedAttributes, qv::Range(m_index, 1), 0);
+    storage->endEditing();
+    m_view->viewport()->update();
 }
 
 void QXImageResizeTracker::mouseReleased(QMouseEvent& event)
@@ -156,11 +171,11 @@ void QXImageResizeTracker::mouseReleased(QMouseEvent& event)
     if (!cell || !storage || handle == 0)
         return;
     const QSizeF imageSize = cell->drawingRectForBounds(m_frame).size();
-    if (!cell->setDisplayedImageSize(imageSize))
+    if (m_resizeHandler) {
+        // Back to the size before the drag; the handler makes the one undoable change.
+        showImageAtSize(*cell, m_sizeBeforeDrag);
+        m_resizeHandler(m_index, imageSize);
         return;
-    // The cell's size changed: the character's line lays out again.
-    storage->beginEditing();
-    storage->edited(qv::TextStorageEditActions::EditedAttributes, qv::Range(m_index, 1), 0);
-    storage->endEditing();
-    m_view->viewport()->update();
+    }
+    showImageAtSize(*cell, imageSize);
 }

@@ -2,8 +2,12 @@
 
 // Resizes images in a text view by their handles. Watches the view's viewport: a press on an image cell
 // selects it; a press on a handle of the selected image starts a drag, each move asks the cell for the
-// frame the handle now asks for (keeping the image's own proportions while Shift is held), and the
-// release shows the image at that size and tells the text storage, so the text lays out again.
+// frame the handle now asks for (keeping the image's own proportions while Shift is held, or always when
+// the tracker keeps proportions), and the release shows the image at that size and tells the text
+// storage, so the text lays out again.
+//
+// With a resize handler the image follows the drag live, goes back to its size before the drag on
+// release, and the handler makes the one change of size (through the view's change check and undo).
 
 #include "platform/foundation/Range.h"
 
@@ -12,6 +16,7 @@
 #include <QPointer>
 #include <QRectF>
 
+#include <functional>
 #include <optional>
 
 class QMouseEvent;
@@ -31,6 +36,11 @@ public:
     // Where the view draws the cell of the character at `index` (view coordinates); none without layout.
     std::optional<QRectF> cellFrameAtIndex(qint64 index) const;
 
+    // Called on release with the image's index and its new size, in place of resizing it here.
+    void setResizeHandler(std::function<void(qint64 index, QSizeF size)> handler) { m_resizeHandler = std::move(handler); }
+    bool keepsProportions() const { return m_keepsProportions; }
+    void setKeepsProportions(bool keeps) { m_keepsProportions = keeps; }
+
     // The handle being dragged (0 when none) and the frame it asks for so far.
     unsigned trackedHandle() const { return m_handle; }
     QRectF trackedFrame() const { return m_frame; }
@@ -42,6 +52,7 @@ private:
     bool mousePressed(QMouseEvent& event);
     void mouseDragged(QMouseEvent& event);
     void mouseReleased(QMouseEvent& event);
+    void showImageAtSize(QXResizableTextAttachmentCell& cell, QSizeF size);
     // The image character under a view point, or NotFound.
     qint64 imageIndexAtPoint(const QPointF& point) const;
 
@@ -50,4 +61,7 @@ private:
     unsigned m_handle { 0 };
     QRectF m_frame;
     QPointF m_grabOffset;
+    QSizeF m_sizeBeforeDrag;
+    bool m_keepsProportions { false };
+    std::function<void(qint64 index, QSizeF size)> m_resizeHandler;
 };

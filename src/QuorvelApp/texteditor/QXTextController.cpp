@@ -49,12 +49,14 @@ QXTextController::QXTextController()
 {
     qv::NotificationCenter::defaultCenter().addObserver(this, QXWillEmptyProjectTrash, nullptr,
         [this](const qv::Notification& notification) { willDeleteProjectResource(notification); });
+    addMarkerAndImageActions();
 }
 
 QXTextController::~QXTextController()
 {
     qv::NotificationCenter& center = qv::NotificationCenter::defaultCenter();
     center.removeObserver(this);
+    closeCommentPopover();
     undoManager().removeAllActionsWithTarget(this);
     if (linkManager())
         linkManager()->setDelegate(nullptr);
@@ -366,16 +368,4 @@ void QXTextController::willDeleteProjectResource(const qv::Notification& notific
             controller->resetTypingAttributes(attributes);
     });
     m_styledTextObject->setNeedsSync(true);
-}
-
-void QXTextController::toggleComments()
-{
-    if (m_styledTextObject)
-        m_styledTextObject->setCommentsHidden(!m_styledTextObject->commentsHidden());
-}
-
-void QXTextController::toggleBookmarks()
-{
-    if (m_styledTextObject)
-        m_styledTextObject->setBookmarksHidden(!m_styledTextObject->bookmarksHidden());
 }

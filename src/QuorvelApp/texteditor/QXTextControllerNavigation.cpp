@@ -67,6 +67,7 @@ qv::Range QXTextController::lineRangeForRange(qv::Range range) const
 
 void QXTextController::updatePendingDisplayValues()
 {
+    ensureImageResizing();
     if (m_styledTextObject) {
         if (m_shouldHideComments != m_styledTextObject->commentsHidden())
             toggleComments();
@@ -134,6 +135,7 @@ void QXTextController::didFinishPageLayout()
     QVStyledPageController::didFinishPageLayout();
     didNavigateToURL(QUrl());
     m_didFinishLayout = true;
+    ensureImageResizing();
 }
 
 void QXTextController::historyViewControllerWillNavigateToItem(QXHistoryViewController& pane, QXHistoryItem& item)
