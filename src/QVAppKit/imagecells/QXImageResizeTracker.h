@@ -30,6 +30,8 @@ class QXImageResizeTracker : public QObject {
 public:
     // Owned by the view (a child of it); watches its viewport.
     explicit QXImageResizeTracker(qv::TextView& view);
+    // The tracker a view owns, or null.
+    static QXImageResizeTracker* trackerOfView(const qv::TextView& view);
 
     // The resizable image cell of the character at `index`, or null.
     QXResizableTextAttachmentCell* imageCellAtIndex(qint64 index) const;
@@ -53,6 +55,7 @@ private:
     void mouseDragged(QMouseEvent& event);
     void mouseReleased(QMouseEvent& event);
     void showImageAtSize(QXResizableTextAttachmentCell& cell, QSizeF size);
+    QSizeF imageSizeForFrame(const QXResizableTextAttachmentCell& cell) const;
     // The image character under a view point, or NotFound.
     qint64 imageIndexAtPoint(const QPointF& point) const;
 

@@ -117,6 +117,8 @@ void QXTextController::insertImages(const QList<QUrl>& urls)
         if (view->shouldChangeTextInRange(range, picture->string())) {
             textStorage().replaceCharactersInRange(range, *picture);
             view->didChangeText();
+            // The next image goes after this one.
+            view->setSelectedRange({ range.location + picture->length(), 0 });
         }
     }
 }
@@ -188,7 +190,7 @@ void QXTextController::setImageSize()
 void QXTextController::ensureImageResizing()
 {
     qv::TextView* view = firstTextView();
-    if (!view || view->findChild<QXImageResizeTracker*>(QString(), Qt::FindDirectChildrenOnly))
+    if (!view || QXImageResizeTracker::trackerOfView(*view))
         return;
     view->setImportsGraphics(true);
     auto* tracker = new QXImageResizeTracker(*view);
