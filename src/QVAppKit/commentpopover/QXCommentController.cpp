@@ -46,7 +46,6 @@ void QXCommentController::loadView()
 {
     auto* view = new QWidget;
     view->setObjectName(QStringLiteral("QXCommentController"));
-    view->setAttribute(Qt::WA_TranslucentBackground);
     auto* layout = new QVBoxLayout(view);
     layout->setContentsMargins(8, 8, 8, 6);
     layout->setSpacing(4);

@@ -23,7 +23,9 @@
 #include "platform/text/TextAttachment.h"
 #include "platform/text/TextStorage.h"
 
+#include <QGuiApplication>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QPushButton>
 #include <QTreeView>
 
@@ -166,6 +168,18 @@ TEST_F(TextMarkersAndImagesWindow, CommentBookmarkAndImageMadeDeletedUndoneSaved
     EXPECT_EQ(imageCellAt(text, imageAt)->image().deviceIndependentSize(), QSizeF(240, 120));
     chooseMenuItem(window, "redo");
     EXPECT_EQ(imageCellAt(text, imageAt)->image().deviceIndependentSize(), resized);
+
+    // The comment opens again over its text, beside the picture.
+    view->setFocus();
+    view->setSelectedRange({ 4, 4 });
+    chooseMenuItem(window, "addNote");
+    ASSERT_TRUE(editor->commentController());
+    EXPECT_EQ(editor->commentController()->textView()->toPlainText(), "Which pier?");
+    if (const QString shots = qEnvironmentVariable("QV_SCREENSHOT_DIR"); !shots.isEmpty()) {
+        QTest::qWait(300);
+        QGuiApplication::primaryScreen()->grabWindow(0).save(shots + "/comment-popover-and-image.png");
+    }
+    editor->closeCommentPopover();
 
     // File ▸ Save, closed, opened again.
     const QString path = scratch.filePath("Harbour.quorv");
