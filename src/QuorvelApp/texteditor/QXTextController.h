@@ -89,6 +89,8 @@ public:
     bool tabStyleShortcutEnabled() const override;
     void conditionallyReleaseTextCommand() override;
     void resetTypingAttributes(const qv::ValueDictionary& attributes);
+    // The completion lists of the editor into the text's settings (done before the text is written).
+    void writeCompletionsToText();
 
     // Binding -------------------------------------------------------------------------------------------
     // The settings dictionaries and the "Standard" master page are kept among the attributes.
