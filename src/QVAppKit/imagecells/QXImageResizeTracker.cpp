@@ -9,6 +9,8 @@
 
 #include <QMouseEvent>
 
+#include <cmath>
+
 namespace {
 
 // The point at which dragging `handle` leaves `frame` as it is. A press anywhere on a handle drags from
@@ -37,6 +39,16 @@ QXImageResizeTracker::QXImageResizeTracker(qv::TextView& view)
     , m_view(&view)
 {
     view.viewport()->installEventFilter(this);
+}
+
+QXImageResizeTracker* QXImageResizeTracker::trackerOfView(const qv::TextView& view)
+{
+    // The class has no meta-object of its own, so the children are told apart by their C++ type.
+    for (QObject* child : view.children()) {
+        if (auto* tracker = dynamic_cast<QXImageResizeTracker*>(child))
+            return tracker;
+    }
+    return nullptr;
 }
 
 QXResizableTextAttachmentCell* QXImageResizeTracker::imageCellAtIndex(qint64 index) const
@@ -119,6 +131,7 @@ bool QXImageResizeTracker::mousePressed(QMouseEvent& event)
                 m_handle = handle;
                 m_frame = *frame;
                 m_grabOffset = restingPointOfHandle(handle, *frame, point) - point;
+                m_sizeBeforeDrag = cell->image().deviceIndependentSize();
                 return true;
             }
         }
@@ -143,8 +156,32 @@ void QXImageResizeTracker::mouseDragged(QMouseEvent& event)
         return;
     }
     const QPointF point = m_view->viewPointFromViewport(event.position()) + m_grabOffset;
-    const bool constrain = event.modifiers() & Qt::ShiftModifier;
+    const bool constrain = m_keepsProportions || (event.modifiers() & Qt::ShiftModifier);
     m_frame = cell->resizeByMovingHandle(&m_handle, m_frame, point, constrain);
+    if (m_resizeHandler && event.type() == QEvent::MouseMove)
+        showImageAtSize(*cell, imageSizeForFrame(*cell));
+}
+
+QSizeF QXImageResizeTracker::imageSizeForFrame(const QXResizableTextAttachmentCell& cell) const
+{
+    QSizeF size = cell.drawingRectForBounds(m_frame).size();
+    // The frame holds the margins too: the picture itself keeps its original proportions.
+    const QSizeF original = cell.originalImageSize();
+    if (m_keepsProportions && !original.isEmpty())
+        size.setHeight(std::max(1.0, std::round(size.width() * original.height() / original.width())));
+    return size;
+}
+
+void QXImageResizeTracker::showImageAtSize(QXResizableTextAttachmentCell& cell, QSizeF size)
+{
+    qv::TextStorage* storage = m_view->textStorage();
+    if (!storage || !cell.setDisplayedImageSize(size))
+        return;
+    // The cell's size changed: the character's line lays out again.
+    storage->beginEditing();
+    storage->edited(qv::TextStorageEditActions::EditedAttributes, qv::Range(m_index, 1), 0);
+    storage->endEditing();
+    m_view->viewport()->update();
 }
 
 void QXImageResizeTracker::mouseReleased(QMouseEvent& event)
@@ -155,12 +192,12 @@ void QXImageResizeTracker::mouseReleased(QMouseEvent& event)
     qv::TextStorage* storage = m_view->textStorage();
     if (!cell || !storage || handle == 0)
         return;
-    const QSizeF imageSize = cell->drawingRectForBounds(m_frame).size();
-    if (!cell->setDisplayedImageSize(imageSize))
+    const QSizeF imageSize = imageSizeForFrame(*cell);
+    if (m_resizeHandler) {
+        // Back to the size before the drag; the handler makes the one undoable change.
+        showImageAtSize(*cell, m_sizeBeforeDrag);
+        m_resizeHandler(m_index, imageSize);
         return;
-    // The cell's size changed: the character's line lays out again.
-    storage->beginEditing();
-    storage->edited(qv::TextStorageEditActions::EditedAttributes, qv::Range(m_index, 1), 0);
-    storage->endEditing();
-    m_view->viewport()->update();
+    }
+    showImageAtSize(*cell, imageSize);
 }

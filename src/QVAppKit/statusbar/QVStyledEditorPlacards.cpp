@@ -4,6 +4,7 @@
 #include "QVAppKit/snippets/QXSnippet.h"
 #include "QVAppKit/snippets/QXSnippetController.h"
 #include "QVAppKit/statusbar/QXPlacardView.h"
+#include "QVAppKit/styled/QVStyleShortcutFeature.h"
 #include "QVAppKit/styled/QVStyledPageController.h"
 #include "QVAppKit/styled/QVStyleShortcutFeature.h"
 

@@ -161,6 +161,14 @@ QList<MenuTableEntry> formatMenu()
                                   item("Add Leading Tabs", "addLeadingTabs"),
                                   item("Remove Leading Tabs", "removeLeadingTabs"),
                               }),
+        separator,
+        item("Add Comment", "addNote", "A"),
+        item("Add Bookmark", "addBookmark", "b", CommandOption),
+        item("Insert Image…", "insertImage"),
+        item("Set Image Size…", "setImageSize"),
+        separator,
+        item("Show Comments", "toggleComments"),
+        item("Show Bookmarks", "toggleBookmarks"),
     };
 }
 

@@ -8,6 +8,8 @@
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
 
 #include "QVAppKit/links/QVLinkManager.h"
+#include "QVAppKit/styled/QVCompletionFeature.h"
+#include "QVWP/controllers/QVCompletionController.h"
 #include "QVAppKit/workspace/QXHistoryViewController.h"
 
 #include "QVRDF/RDFConstants.h"
@@ -49,12 +51,14 @@ QXTextController::QXTextController()
 {
     qv::NotificationCenter::defaultCenter().addObserver(this, QXWillEmptyProjectTrash, nullptr,
         [this](const qv::Notification& notification) { willDeleteProjectResource(notification); });
+    addMarkerAndImageActions();
 }
 
 QXTextController::~QXTextController()
 {
     qv::NotificationCenter& center = qv::NotificationCenter::defaultCenter();
     center.removeObserver(this);
+    closeCommentPopover();
     undoManager().removeAllActionsWithTarget(this);
     if (linkManager())
         linkManager()->setDelegate(nullptr);
@@ -91,9 +95,9 @@ void QXTextController::bindTextObject()
     QXStyledTextObject& text = *m_styledTextObject;
     setDocumentAttributes(text.documentAttributes());
     replaceTextStorage(qv::RefPtr<qv::TextStorage>(text.textStorage().get()));
-    // The marker operations follow the text's markers from here on; nothing to do with them yet.
-    m_markersObservation = qv::NotificationCenter::defaultCenter().addObserver(this, QXStyledTextObjectMarkersDidChangeNotification, &text,
-        [](const qv::Notification&) {});
+    // The completion lists learnt or edited here go back into the text's settings before it is written.
+    m_markersObservation = qv::NotificationCenter::defaultCenter().addObserver(this, QXStyledTextObjectWillWriteNotification, &text,
+        [this](const qv::Notification&) { writeCompletionsToText(); });
 }
 
 void QXTextController::setDocumentAttributes(const qv::ValueDictionary& given)
@@ -368,14 +372,12 @@ void QXTextController::willDeleteProjectResource(const qv::Notification& notific
     m_styledTextObject->setNeedsSync(true);
 }
 
-void QXTextController::toggleComments()
+void QXTextController::writeCompletionsToText()
 {
-    if (m_styledTextObject)
-        m_styledTextObject->setCommentsHidden(!m_styledTextObject->commentsHidden());
-}
-
-void QXTextController::toggleBookmarks()
-{
-    if (m_styledTextObject)
-        m_styledTextObject->setBookmarksHidden(!m_styledTextObject->bookmarksHidden());
+    if (!m_styledTextObject)
+        return;
+    const qv::ValueDictionary lists = completion().completionController().completions();
+    if (lists.isEmpty() || lists == m_styledTextObject->completions())
+        return;
+    m_styledTextObject->setCompletions(lists);
 }

@@ -15,18 +15,21 @@
 //   QXTextControllerGuards.cpp      the text views' delegate: edit guards, clicks, selection
 //   QXTextControllerCompletion.cpp  title completion inside token spans
 //   QXTextControllerInspectors.cpp  the inspectors and the status bar's placards of a text
-// Comments, bookmarks, images, inspectors and the context menu come with their own files later; their
-// hooks here (`toggleComments`, `textViewClickedOnMarker`, ...) do the least the rest needs.
+//   QXTextControllerMarkers.cpp     comments and bookmarks, their two forms, the comment popover
+//   QXTextControllerImages.cpp      images inserted from files, resized undoably, the image-size sheet
+//   QXTextControllerMenus.cpp       the menu commands of a text, their validation and the context menu
 //
 // Main thread only.
 
 #include "QVAppKit/styled/QVStyledPageController.h"
+#include "QVAppKit/commentpopover/QXCommentController.h"
 #include "QVAppKit/inspectors/QXCommentInspector.h"
 #include "QVAppKit/inspectors/QXInspectorProvider.h"
 #include "QVAppKit/links/QVLinkManager.h"
 #include "QVAppKit/statusbar/QVStyledEditorPlacards.h"
 #include "QVAppKit/statusbar/QXPlacardView.h"
 #include "QVAppKit/statusbar/QXToolbarStatusViewProvider.h"
+#include "QVAppKit/themedviews/QXSmallThemedViews.h"
 
 #include "QVRDF/RDFModel.h"
 #include "QVWP/textobjects/QVKVOTokenSpan.h"
@@ -43,13 +46,16 @@
 class QuorvelDocument;
 class QVOutline;
 class QXHistoryViewController;
+class QXTextMarker;
 class QXStyledTextObject;
 class RDFResource;
 
 class QXTextController : public QVStyledPageController,
                          public QVLinkManagerDelegate,
                          public QXInspectorProvider,
-                         public QXToolbarStatusViewProvider {
+                         public QXToolbarStatusViewProvider,
+                         public QXCommentControllerDelegate,
+                         public QXCommentInspectorDelegate {
 public:
     QXTextController();
     ~QXTextController() override;
@@ -83,6 +89,8 @@ public:
     bool tabStyleShortcutEnabled() const override;
     void conditionallyReleaseTextCommand() override;
     void resetTypingAttributes(const qv::ValueDictionary& attributes);
+    // The completion lists of the editor into the text's settings (done before the text is written).
+    void writeCompletionsToText();
 
     // Binding -------------------------------------------------------------------------------------------
     // The settings dictionaries and the "Standard" master page are kept among the attributes.
@@ -131,9 +139,6 @@ public:
     void openSectionSheet(const qv::Value& representedObject);
     void selectSection(const qv::Value& representedObject);
     void revealInProjectPane(const qv::Value& representedObject);
-    // Comment and bookmark visibility (the marker operations fill these in).
-    virtual void toggleComments();
-    virtual void toggleBookmarks();
 
     bool shouldHideComments() const { return m_shouldHideComments; }
     void setShouldHideComments(bool hide) { m_shouldHideComments = hide; }
@@ -161,9 +166,8 @@ public:
     bool qvTextViewClickedOnLink(QXRolloverTextView& view, const qv::Value& link, qint64 characterIndex) override;
     bool qvTextViewDoMouseDown(QXRolloverTextView& view, QMouseEvent* event) override;
     void textViewDidChangeSelection(qv::TextView& view) override;
-    // Marker hooks (the comment operations fill these in).
-    virtual void textViewClickedOnMarker(qv::TextView& view, qint64 characterIndex) { }
-    virtual void showPopoverForMarker(const qv::Value& marker, qv::Range range, bool animate) { }
+    // A click inside a highlighted comment opens its popover (QXTextControllerMarkers.cpp).
+    void textViewClickedOnMarker(qv::TextView& view, qint64 characterIndex);
     bool deleteWarningActive() const { return m_deleteWarningActive; }
     void setDeleteWarningActive(bool active) { m_deleteWarningActive = active; }
     // How a warning sheet is shown: the warning's texts and buttons, and what runs with the button chosen
@@ -209,6 +213,53 @@ public:
     QStringList touchBarStyleTitles() const;
     void touchBarStyleAction(const QString& title);
 
+    // Comments and bookmarks (QXTextControllerMarkers.cpp) ---------------------------------------------------
+    // Adds a comment over the selection (or an icon at the insertion point) and opens it; a selection
+    // that is exactly one marker opens that marker instead.
+    void addNote();
+    void addCommentForInspector(QXCommentInspector& inspector) override;
+    bool canAddBookmark() const;
+    // A bookmark icon at the insertion point, shown in the project's sidebar.
+    void addBookmark();
+    // Show or hide every comment (bookmark), undoably: icons in the text, or markers on the writer's text.
+    void toggleComments();
+    void toggleCommentsInternal();
+    void toggleBookmarks();
+    void undoableToggleCommentVisibility();
+    void undoableToggleBookmarkVisibility();
+    void hideMarkerAttachmentsOfType(quint64 type);
+    void showMarkerAttachmentsOfType(quint64 type);
+    // The icon character of a point marker, with the attributes and the marker over it.
+    static qv::Ref<qv::MutableAttributedString> attachmentWithMarker(QXTextMarker& marker, const qv::ValueDictionary& attributes);
+    // The one comment popover of the editor, over the range (closing any other first).
+    void showPopoverForMarker(const qv::Value& marker, qv::Range range, bool animate);
+    QXPopover* commentPopover() const { return m_commentPopover.get(); }
+    QXCommentController* commentController() const;
+    void closeCommentPopover();
+    void deleteComment(QXCommentController& sender) override;
+    void previousComment(QXCommentController& sender) override;
+    void nextComment(QXCommentController& sender) override;
+
+    // Images (QXTextControllerImages.cpp) -----------------------------------------------------------------
+    bool qvTextViewCanInsertImage(QXRolloverTextView& view) override;
+    void qvTextViewInsertImage(QXRolloverTextView& view, QObject* sender) override;
+    // Each file that holds an image becomes a project image item and an image at the insertion point.
+    void insertImages(const QList<QUrl>& urls);
+    // The image character of a picture shown in the text: fitted by the caller, named by its project item.
+    static qv::Ref<qv::MutableAttributedString> imageAttachmentWithResource(const RDFResource* resource, const QImage& image, const QString& filename, const QByteArray& data, const qv::ValueDictionary& attributes);
+    // The largest size an inserted image is shown at: three quarters of the text container.
+    QSizeF imageFittingLimit() const;
+    // The image at the index drawn at a new size, as one undo step "Set Image Size".
+    void undoableResizeImageAtLocation(qint64 index, QSizeF size);
+    // Opens the image-size sheet for the image at the insertion point.
+    void setImageSize();
+    // How the image files to insert are chosen (a sheet by default); tests answer in place of a person.
+    using ImageFileChooser = std::function<void(std::function<void(const QList<QUrl>&)> done)>;
+    void setImageFileChooser(ImageFileChooser chooser) { m_imageFileChooser = std::move(chooser); }
+
+    // Menus (QXTextControllerMenus.cpp) ---------------------------------------------------------------------
+    bool validateMenuItem(qv::MenuItem& item) override;
+
     QString className() const override { return QStringLiteral("QXTextController"); }
 
 protected:
@@ -216,6 +267,12 @@ protected:
 
 private:
     void bindTextObject();
+    void addMarkerAndImageActions();
+    bool commentInspectorIsShowing() const;
+    bool editsOwnText(const qv::TextView* view) const;
+    void openMarker(QXTextMarker& marker, qv::Range range);
+    void stepToComment(bool forwards);
+    void ensureImageResizing();
     qv::RefPtr<RDFResource> convertToProjectObject(RDFResource& plain);
     void showWarning(const Warning& warning, std::function<void(int button)> done);
     void runDeleteWarning(qv::TextView& view, const QList<qv::Range>& ranges, const std::optional<QStringList>& replacements);
@@ -248,4 +305,7 @@ private:
     qv::NotificationCenter::Token m_commentMarkersObservation {};
     qv::RefPtr<QVStyledEditorPlacards> m_placards;
     std::unique_ptr<QXPlacardView> m_kindPlacard;
+    // Comments and images.
+    std::unique_ptr<QXPopover> m_commentPopover;
+    ImageFileChooser m_imageFileChooser;
 };

@@ -247,6 +247,7 @@ void QXTextController::textViewDidChangeSelection(qv::TextView& view)
     QVStyledPageController::textViewDidChangeSelection(view);
     if (!isMainTextView(view))
         return;
+    ensureImageResizing();
     // The pane hears of a change of the selected item, not of every caret move inside it.
     const qv::RefPtr<RDFResource> selected = selectedResource();
     if (!selected || (m_hasToldSelection && m_toldSelection.get() == selected.get()))

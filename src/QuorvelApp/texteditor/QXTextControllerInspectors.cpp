@@ -49,6 +49,7 @@ qv::ViewController* QXTextController::inspectorForType(QXInspectorController&, q
         return nullptr;
     if (!m_commentInspector) {
         m_commentInspector = qv::make<QXCommentInspector>();
+        m_commentInspector->setDelegate(this, this);
         if (m_styledTextObject) {
             m_commentMarkersObservation = qv::NotificationCenter::defaultCenter().addObserver(this, QXStyledTextObjectMarkersDidChangeNotification, m_styledTextObject.get(),
                 [this](const qv::Notification& notice) {

@@ -67,6 +67,7 @@ qv::Range QXTextController::lineRangeForRange(qv::Range range) const
 
 void QXTextController::updatePendingDisplayValues()
 {
+    ensureImageResizing();
     if (m_styledTextObject) {
         if (m_shouldHideComments != m_styledTextObject->commentsHidden())
             toggleComments();
@@ -136,6 +137,7 @@ void QXTextController::didFinishPageLayout()
     m_didFinishLayout = true;
     if (m_placards)
         m_placards->setNeedsUpdate(); // the page count
+    ensureImageResizing();
 }
 
 void QXTextController::historyViewControllerWillNavigateToItem(QXHistoryViewController& pane, QXHistoryItem& item)

@@ -383,6 +383,7 @@ bool QXStyledTextObject::isUndoManagerActive() const
 
 void QXStyledTextObject::willWriteToFile()
 {
+    qv::NotificationCenter::defaultCenter().post(QXStyledTextObjectWillWriteNotification, this);
     ensureEntryRanges();
     for (const auto& marker : markers()) {
         if (marker->textMarkerType() != QXTextMarker::Comment)

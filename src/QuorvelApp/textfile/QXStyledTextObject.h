@@ -64,6 +64,8 @@ class RDFContainer;
 class RDFNote;
 
 inline const QString QXStyledTextObjectMarkersDidChangeNotification = QStringLiteral("QXStyledTextObjectMarkersDidChangeNotification");
+// Posted by the text object before its text is written (saved or copied): editors put back what they keep.
+inline const QString QXStyledTextObjectWillWriteNotification = QStringLiteral("QXStyledTextObjectWillWriteNotification");
 inline const QString QXWillEmptyProjectTrash = QStringLiteral("QXWillEmptyProjectTrash");
 
 // The keys of one row of a style map (`replaceStylesheet`): the display name of a style of the present

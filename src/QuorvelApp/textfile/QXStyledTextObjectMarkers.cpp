@@ -194,15 +194,23 @@ void QXStyledTextObject::updateMarkersInRange(qv::Range range)
         addFound(marker);
     });
 
+    // A marker the table lacks is new here too: an undo puts markers back without the change check that
+    // records the markers an edit affects.
+    const qv::ValueDictionary table = m_documentAttributes.value(QVReferencesDocumentAttribute).toDictionary();
     QList<qv::Ref<QXTextMarker>> appeared;
     for (const auto& marker : found) {
-        if (!m_affectedMarkers.contains(marker.ptr()))
+        if (!m_affectedMarkers.contains(marker.ptr()) || !table.contains(marker->identifier()))
             appeared.append(marker);
     }
     QList<qv::Ref<QXTextMarker>> went;
     for (const auto& marker : std::as_const(m_affectedMarkerRefs)) {
-        if (std::none_of(found.cbegin(), found.cend(), [&](const auto& m) { return m.ptr() == marker.ptr(); }))
-            went.append(marker);
+        if (std::any_of(found.cbegin(), found.cend(), [&](const auto& m) { return m.ptr() == marker.ptr(); }))
+            continue;
+        // An undo changes the text without the change check, so the markers recorded may be an older
+        // edit's: one still in the text elsewhere has not gone.
+        if (replaying && QVWPAdditions::rangeOfMarker(text, marker).location != qv::NotFound)
+            continue;
+        went.append(marker);
     }
     for (const auto& marker : appeared)
         setMarker(marker, marker->identifier());

@@ -6,6 +6,8 @@
 
 #include "QVAppKit/rollover/QXRolloverTextView.h"
 #include "QVAppKit/styled/QVCompletionFeature.h"
+#include "QuorvelApp/textfile/QXStyledTextObject.h"
+#include "QVWP/controllers/QVCompletionController.h"
 #include "QVRDF/RDFConstants.h"
 #include "QVWP/text/QVAttributeNames.h"
 #include "QVWP/textobjects/QVKVOTokenSpan.h"
@@ -121,6 +123,23 @@ TEST_F(TitleCompletionTest, TypingInTheSpanArmsTheCompletionTimer)
     EXPECT_EQ(editor->textStorage().string().left(9), "Cast: And");
     EXPECT_EQ(editor->textSpanBeingCompleted(), span.get());
     EXPECT_TRUE(editor->completion().isCompletionTimerPending());
+}
+
+// The lists learnt or edited in the editor reach the text's settings when it is written; before, they
+// stayed in the editor and were lost with it.
+TEST_F(TextEditorFixture, CompletionListsLearntInTheEditorAreWrittenWithTheText)
+{
+    qv::Ref<RDFResource> script = textFile("script.xml", { { "Body Text", "FADE IN:\n" } });
+    qv::Ref<QXStyledTextObject> text = textOf(*script);
+    QXTextController& editor = open(*script);
+    QVCompletionController& lists = editor.completion().completionController();
+    lists.setCharacters({ "MARLOWE", "VIVIAN" });
+    ASSERT_NE(text->completions(), lists.completions());
+
+    qv::Result<QByteArray> written = text->dataOfType(QString());
+    ASSERT_TRUE(written);
+    EXPECT_EQ(text->completions(), lists.completions());
+    EXPECT_TRUE(written->contains("MARLOWE")) << "the file carries the learnt character";
 }
 
 } // namespace

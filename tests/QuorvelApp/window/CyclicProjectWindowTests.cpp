@@ -30,7 +30,7 @@ protected:
     QString craftProject()
     {
         auto document = projecttest::makeEmptyProject<QuorvelDocument>(QStringLiteral("Loops"));
-        document->ensureProjectResources();
+        document->cleanUp().ensureProjectResources();
         RDFModel& model = *document->model();
         qv::Ref<RDFResource> root = *ProjectItemEdits::of(*document).projectRoot();
         qv::Ref<RDFResource> loop = model.createResource(QString(), RDFSeqClass);
