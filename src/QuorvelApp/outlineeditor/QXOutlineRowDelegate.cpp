@@ -1,0 +1,337 @@
+#include "QuorvelApp/outlineeditor/QXOutlineRowDelegate.h"
+
+#include "QuorvelApp/outline/QXOutlineTableCellView.h"
+#include "QuorvelApp/outlineeditor/QXOutlineController.h"
+
+#include "QVAppKit/outlineview/QXMultilineTextField.h"
+#include "QVAppKit/themes/QXTheme.h"
+#include "QVAppKit/themes/QXThemeRegistry.h"
+#include "QVRDF/RDFResource.h"
+#include "platform/text/Color.h"
+#include "platform/text/Font.h"
+#include "platform/ui/itemviews/OutlineView.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include <cmath>
+
+namespace {
+
+// The summary of an item: null when it has none (an empty string is a summary).
+std::optional<QString> summaryOf(const RDFResource& resource)
+{
+    const qv::Value value = resource.valueForKey(QStringLiteral("summary"));
+    if (value.isNull())
+        return std::nullopt;
+    return value.toString();
+}
+
+int textHeight(const QString& text, const QFont& font, int width)
+{
+    QTextDocument measure;
+    measure.setDefaultFont(font);
+    measure.setDocumentMargin(0);
+    measure.setPlainText(text.isEmpty() ? QStringLiteral(" ") : text);
+    measure.setTextWidth(std::max(width, 10));
+    return int(std::ceil(measure.size().height()));
+}
+
+void drawText(QPainter& painter, const QString& text, const QFont& font, const QColor& color, const QRect& rect)
+{
+    QTextDocument document;
+    document.setDefaultFont(font);
+    document.setDocumentMargin(0);
+    document.setPlainText(text);
+    document.setTextWidth(rect.width());
+    painter.save();
+    painter.translate(rect.topLeft());
+    painter.setPen(color);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    document.setDefaultTextOption(option);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette.setColor(QPalette::Text, color);
+    context.clip = QRectF(0, 0, rect.width(), rect.height());
+    document.documentLayout()->draw(&painter, context);
+    painter.restore();
+}
+
+QColor colorOfValue(const qv::Value& value)
+{
+    if (const auto* color = dynamic_cast<const qv::Color*>(value.objectPointer()))
+        return color->toQColor();
+    if (value.kind() == qv::Value::Kind::String)
+        return QColor(value.toString());
+    return {};
+}
+
+QXMultilineTextField* makeField(QWidget* parent)
+{
+    auto* field = new QXMultilineTextField(parent);
+    field->setWraps(true);
+    field->setFrameShape(QFrame::NoFrame);
+    field->setTabChangesFocus(false);
+    field->document()->setDocumentMargin(0);
+    field->setContentsMargins(0, 0, 0, 0);
+    return field;
+}
+
+} // namespace
+
+// The row editor --------------------------------------------------------------------------------------------
+
+QXOutlineRowEditor::QXOutlineRowEditor(QWidget* parent, int indent)
+    : QWidget(parent)
+    , m_title(makeField(this))
+    , m_summary(makeField(this))
+    , m_indent(indent)
+{
+    setAutoFillBackground(true);
+    setFocusProxy(m_title);
+    m_summary->hide();
+}
+
+bool QXOutlineRowEditor::isSummaryVisible() const
+{
+    return m_summaryVisible;
+}
+
+void QXOutlineRowEditor::setSummaryVisible(bool visible)
+{
+    m_summaryVisible = visible;
+    m_summary->setVisible(visible);
+    layoutFields();
+}
+
+int QXOutlineRowEditor::fittingHeight() const
+{
+    const int fieldWidth = std::max(width() - m_indent - QXOutlineRowDelegate::Margin, 20);
+    m_title->setPreferredMaxLayoutWidth(fieldWidth);
+    m_summary->setPreferredMaxLayoutWidth(fieldWidth);
+    int height = QXOutlineRowDelegate::Margin + m_title->sizeHint().height();
+    if (m_summaryVisible)
+        height += m_summary->sizeHint().height();
+    return height + QXOutlineRowDelegate::Margin;
+}
+
+void QXOutlineRowEditor::layoutFields()
+{
+    const int width = std::max(this->width() - m_indent - QXOutlineRowDelegate::Margin, 20);
+    m_title->setPreferredMaxLayoutWidth(width);
+    m_summary->setPreferredMaxLayoutWidth(width);
+    const int titleHeight = m_title->sizeHint().height();
+    m_title->setGeometry(m_indent, QXOutlineRowDelegate::Margin, width, titleHeight);
+    if (m_summaryVisible)
+        m_summary->setGeometry(m_indent, QXOutlineRowDelegate::Margin + titleHeight, width, m_summary->sizeHint().height());
+}
+
+void QXOutlineRowEditor::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layoutFields();
+}
+
+// The delegate ------------------------------------------------------------------------------------------
+
+QXOutlineRowDelegate::QXOutlineRowDelegate(QXOutlineController& controller, QObject* parent)
+    : QStyledItemDelegate(parent)
+    , m_controller(controller)
+{
+}
+
+RDFResource* QXOutlineRowDelegate::resourceAt(const QModelIndex& index) const
+{
+    qv::OutlineView* view = m_controller.outlineView();
+    return view ? dynamic_cast<RDFResource*>(view->itemModel()->objectForIndex(index)) : nullptr;
+}
+
+QFont QXOutlineRowDelegate::titleFont() const
+{
+    return QXThemeRegistry::currentTheme().outlineHeadingFont()->toQFont();
+}
+
+QFont QXOutlineRowDelegate::summaryFont() const
+{
+    return QXThemeRegistry::currentTheme().outlineSummaryFont()->toQFont();
+}
+
+int QXOutlineRowDelegate::textLeft(const RDFResource& resource) const
+{
+    return m_controller.showsIconForItem(resource) ? Margin + IconSize + Margin : Margin;
+}
+
+int QXOutlineRowDelegate::rowHeight(const RDFResource& resource, int width, const std::optional<QString>& typedSummary) const
+{
+    const int textWidth = width - textLeft(resource) - Margin - (m_controller.shouldShowColor() ? ColorDiameter + Margin : 0);
+    int height = Margin + textHeight(resource.title(), titleFont(), textWidth);
+    const std::optional<QString> summary = typedSummary ? typedSummary : summaryOf(resource);
+    if (m_controller.shouldShowSummary() && summary)
+        height += textHeight(*summary, summaryFont(), textWidth);
+    return height + Margin;
+}
+
+QSize QXOutlineRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const QSize plain = QStyledItemDelegate::sizeHint(option, index);
+    RDFResource* resource = resourceAt(index);
+    qv::OutlineView* view = m_controller.outlineView();
+    if (!resource || !view)
+        return plain;
+    const int width = view->columnWidth(index.column()) - (index.column() == 0 ? view->indentation() : 0);
+    int height = rowHeight(*resource, width);
+    if (m_editor && m_editedIndex == index)
+        height = std::max(height, m_editor->fittingHeight());
+    return QSize(plain.width(), std::max({ height, plain.height(), IconSize + 2 * Margin }));
+}
+
+void QXOutlineRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    RDFResource* resource = resourceAt(index);
+    if (!resource) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    const QXTheme& theme = QXThemeRegistry::currentTheme();
+    const QRect rect = option.rect;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    if (m_controller.showsIconForItem(*resource)) {
+        const QIcon icon = m_controller.imageForItem(*resource);
+        icon.paint(painter, QRect(rect.left() + Margin, rect.top() + Margin, IconSize, IconSize));
+    }
+    const int left = rect.left() + textLeft(*resource);
+    const int colorSpace = m_controller.shouldShowColor() ? ColorDiameter + Margin : 0;
+    const int width = rect.right() - left - Margin - colorSpace;
+    const bool selected = option.state & QStyle::State_Selected;
+    const QColor titleColor = selected ? option.palette.color(QPalette::HighlightedText) : theme.outlineHeadingColor();
+    const QColor summaryColor = selected ? option.palette.color(QPalette::HighlightedText) : theme.outlineSummaryColor();
+    const int titleHeight = textHeight(resource->title(), titleFont(), width);
+    drawText(*painter, resource->title(), titleFont(), titleColor.isValid() ? titleColor : option.palette.color(QPalette::Text),
+        QRect(left, rect.top() + Margin, width, titleHeight));
+    if (const std::optional<QString> summary = summaryOf(*resource); summary && m_controller.shouldShowSummary()) {
+        drawText(*painter, *summary, summaryFont(), summaryColor.isValid() ? summaryColor : option.palette.color(QPalette::PlaceholderText),
+            QRect(left, rect.top() + Margin + titleHeight, width, rect.height() - titleHeight - Margin));
+    }
+    if (m_controller.shouldShowColor()) {
+        const QColor label = colorOfValue(resource->valueForKey(QStringLiteral("color")));
+        const QColor system = label.isValid() ? QXOutlineTableCellView::systemColorForTag(theme.tagForThemeColor(label)) : QColor();
+        if (system.isValid()) {
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(system);
+            painter->drawEllipse(QRect(rect.right() - Margin - ColorDiameter, rect.top() + Margin + 2, ColorDiameter, ColorDiameter));
+        }
+    }
+    painter->restore();
+}
+
+QWidget* QXOutlineRowDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const
+{
+    RDFResource* resource = resourceAt(index);
+    if (!resource || m_controller.isReadOnly())
+        return nullptr;
+    auto* editor = new QXOutlineRowEditor(parent, textLeft(*resource));
+    editor->setFont(titleFont());
+    editor->titleField()->setFont(titleFont());
+    editor->summaryField()->setFont(summaryFont());
+    for (QXMultilineTextField* field : { editor->titleField(), editor->summaryField() }) {
+        field->installEventFilter(const_cast<QXOutlineRowDelegate*>(this));
+        connect(field, &QPlainTextEdit::textChanged, this, [this] { m_controller.fieldTextDidChange(); });
+    }
+    m_editor = editor;
+    m_editedIndex = index;
+    return editor;
+}
+
+void QXOutlineRowDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+    auto* row = static_cast<QXOutlineRowEditor*>(editor);
+    RDFResource* resource = resourceAt(index);
+    if (!resource)
+        return;
+    const QSignalBlocker blockTitle(row->titleField());
+    const QSignalBlocker blockSummary(row->summaryField());
+    row->titleField()->setPlainText(resource->title());
+    const std::optional<QString> summary = summaryOf(*resource);
+    row->summaryField()->setPlainText(summary.value_or(QString()));
+    row->setSummaryVisible(m_controller.shouldShowSummary() && summary.has_value());
+    row->titleField()->selectAll();
+}
+
+void QXOutlineRowDelegate::setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const
+{
+    auto* row = static_cast<QXOutlineRowEditor*>(editor);
+    RDFResource* resource = resourceAt(index);
+    if (!resource)
+        return;
+    const QString title = row->titleField()->toPlainText();
+    std::optional<QString> summary = summaryOf(*resource);
+    if (m_controller.shouldShowSummary())
+        summary = row->isSummaryVisible() ? std::optional<QString>(row->summaryField()->toPlainText()) : std::nullopt;
+    m_controller.commitRowEdit(*resource, title, summary);
+}
+
+void QXOutlineRowDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex&) const
+{
+    editor->setGeometry(option.rect);
+    static_cast<QXOutlineRowEditor*>(editor)->layoutFields();
+}
+
+void QXOutlineRowDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) const
+{
+    if (editor == m_editor) {
+        m_editor = nullptr;
+        m_editedIndex = QPersistentModelIndex();
+    }
+    QStyledItemDelegate::destroyEditor(editor, index);
+    // The row goes back to the height of its stored text (unless the view is going).
+    const auto* view = qobject_cast<const QAbstractItemView*>(parent());
+    if (view && index.isValid() && index.model() == view->model())
+        emit const_cast<QXOutlineRowDelegate*>(this)->sizeHintChanged(index);
+}
+
+void QXOutlineRowDelegate::endEditing(bool commit)
+{
+    QXOutlineRowEditor* editor = m_editor;
+    if (!editor)
+        return;
+    if (commit)
+        emit commitData(editor);
+    emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+bool QXOutlineRowDelegate::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* field = dynamic_cast<QXMultilineTextField*>(watched);
+    if (field && m_editor && field->parentWidget() == m_editor) {
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (event->type() == QEvent::ShortcutOverride) {
+                // The fields' own keys win over the window's shortcuts on the same keys.
+                if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::ShiftModifier || key->key() == Qt::Key_Backtab) {
+                    event->accept();
+                    return true;
+                }
+                return false;
+            }
+            return m_controller.handleFieldKey(*field, *key);
+        }
+        if (event->type() == QEvent::FocusOut) {
+            // Leaving the row (not moving between its two fields) ends the editing with the text kept.
+            QPointer<QXOutlineRowEditor> editor = m_editor;
+            QMetaObject::invokeMethod(
+                this, [this, editor] {
+                    QWidget* focus = QApplication::focusWidget();
+                    if (editor && editor == m_editor && (!focus || !editor->isAncestorOf(focus)) && QApplication::activePopupWidget() == nullptr)
+                        endEditing(true);
+                },
+                Qt::QueuedConnection);
+        }
+        // The fields are not editors of the view: the base's handling of editors is not for them.
+        return false;
+    }
+    return QStyledItemDelegate::eventFilter(watched, event);
+}
