@@ -11,7 +11,7 @@
 // storage a text object holds, with the document attributes reading gave, and written through the format's
 // one door (what the text object's `dataOfType` calls). BM_SaveNovelTextBesideFloor times the same save
 // and the floor in pairs run back to back, so that a change of the shared machine's speed between the two
-// benchmarks does not enter the ratio.
+// benchmarks does not enter the ratio. Target for saving: at most 3.5x.
 
 #include "QVAppKit/odf/ODFDocumentAttributes.h"
 #include "QVAppKit/odf/QVOpenDocExporter2.h"
@@ -199,8 +199,8 @@ int main(int argc, char** argv)
     QGuiApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     qvbench::PairedRatioReporter reporter({ { "BM_WriteNovel/3000", "BM_Libxml2SerialiseSameTree", "write / libxml2 serialisation of the same tree", 4 },
-                                              { "BM_SaveNovelText", "BM_Libxml2SerialiseSameTree", "save a text object's storage / libxml2 serialisation", 4 } },
-        { { "BM_SaveNovelTextBesideFloor", "save a text object's storage / libxml2 serialisation", 4 } });
+                                              { "BM_SaveNovelText", "BM_Libxml2SerialiseSameTree", "save a text object's storage / libxml2 serialisation", 3.5 } },
+        { { "BM_SaveNovelTextBesideFloor", "save a text object's storage / libxml2 serialisation", 3.5 } });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -47,7 +47,8 @@ void AppControllerHost::showAboutPanel()
 
 void AppControllerHost::showCrashReporter(const QString& crashLogPath)
 {
-    qInfo().noquote() << QStringLiteral("Crash reporter: offering %1").arg(crashLogPath);
+    m_crashReporter = qv::make<QXCrashReporter>(crashLogPath);
+    m_crashReporter->showWindow();
 }
 
 qsizetype AppControllerHost::numberOfDocuments() const

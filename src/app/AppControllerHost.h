@@ -1,10 +1,10 @@
 #pragma once
 
 // The application delegate's host in the running program: the documents are the document controller's,
-// the launch windows are LaunchWindows'. The crash reporter is not built yet: until it is, the host logs
-// the crash log offered.
+// the launch windows are LaunchWindows', and a new crash log is offered in the crash reporter.
 
 #include "QuorvelApp/launch/LaunchWindows.h"
+#include "QuorvelApp/shell/QXCrashReporter.h"
 #include "QuorvelApp/shell/QuorvelControllerHost.h"
 
 #include <memory>
@@ -32,5 +32,6 @@ public:
 
 private:
     LaunchWindows m_launchWindows;
+    qv::RefPtr<QXCrashReporter> m_crashReporter;
     std::unique_ptr<qv::Alert> m_aboutPanel;
 };

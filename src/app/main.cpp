@@ -12,6 +12,7 @@
 #include "QuorvelApp/shell/QuorvelMainMenu.h"
 #include "QuorvelApp/window/MainWindowController.h"
 #include "QuorvelApp/window/ProjectWindows.h"
+#include "QuorvelApp/workspaces/WorkspacesMenu.h"
 
 #include "platform/ui/responder/Application.h"
 #include "platform/ui/window/Window.h"
@@ -59,10 +60,13 @@ int main(int argc, char** argv)
     window.setContentView(new QWidget);
     qv::fillMenuBar(*window.menuBar(), quorvelMainMenu());
     projectCommands->installRecentDocumentsMenu(*window.menuBar());
+    WorkspacesMenu::install(*window.menuBar());
     static_cast<void>(qv::WindowRestoration::restoreSavedState(*mainWindowController)); // first launch: as made
     ProjectWindows::windowCountChanged().connect(nullptr, [&window, projectCommands = projectCommands.ptr()](qsizetype count) {
-        for (MainWindowController* project : ProjectWindows::windows())
+        for (MainWindowController* project : ProjectWindows::windows()) {
             projectCommands->installRecentDocumentsMenu(*project->window()->menuBar());
+            WorkspacesMenu::install(*project->window()->menuBar());
+        }
         window.setVisible(count == 0);
     });
     QObject::connect(&application, &QCoreApplication::aboutToQuit, [&controller] {

@@ -4,6 +4,7 @@
 #include "QVAppKit/snippets/QXSnippetController.h"
 #include "QVAppKit/statusbar/QXPlacardView.h"
 #include "QVAppKit/styled/QVStyledPageController.h"
+#include "QVAppKit/styled/QVStyleShortcutFeature.h"
 
 #include "QVWP/storage/QVWPWordAdditions.h"
 #include "QVWP/styles/QVStyle.h"
@@ -98,7 +99,7 @@ std::optional<QString> QVStyledEditorPlacards::statusForTextView(const QVStyledP
         if (snippet)
             tab = QStringLiteral("[%1]").arg(snippet->title());
         else
-            tab = qv::localizedString(controller.canInsertTabCharacterAtIndex(selection.location, view) ? QStringLiteral("Insert Tab") : QStringLiteral("Not Available"));
+            tab = qv::localizedString(QVStyleShortcutFeature::canInsertTabCharacterAtIndex(selection.location, view) ? QStringLiteral("Insert Tab") : QStringLiteral("Not Available"));
     }
     return statusStringForTabString(tab, ret);
 }

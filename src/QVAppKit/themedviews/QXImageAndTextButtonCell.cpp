@@ -48,6 +48,8 @@ void QXImageAndTextButtonCell::paint(QPainter* painter, const QStyleOptionViewIt
 {
     QStyleOptionViewItem cell = option;
     initStyleOption(&cell, index);
+    if (!isRowEnabled(index))
+        cell.state &= ~QStyle::State_Enabled;
     QStyle* style = styleOf(cell);
     style->drawPrimitive(QStyle::PE_PanelItemViewItem, &cell, painter, cell.widget);
 
@@ -87,7 +89,9 @@ QSize QXImageAndTextButtonCell::sizeHint(const QStyleOptionViewItem& option, con
 bool QXImageAndTextButtonCell::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option, const QModelIndex& index)
 {
     const Qt::ItemFlags flags = model->flags(index);
-    if (!(flags & Qt::ItemIsUserCheckable) || !(flags & Qt::ItemIsEnabled))
+    if (!(flags & Qt::ItemIsEnabled) || !isRowEnabled(index))
+        return false;
+    if (!m_toggle && !(flags & Qt::ItemIsUserCheckable))
         return false;
     switch (event->type()) {
     case QEvent::MouseButtonPress:
@@ -102,6 +106,8 @@ bool QXImageAndTextButtonCell::editorEvent(QEvent* event, QAbstractItemModel* mo
         break;
     }
     case QEvent::KeyPress: {
+        if (m_toggle)
+            return false;
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key != Qt::Key_Space && key != Qt::Key_Select)
             return false;
@@ -109,6 +115,10 @@ bool QXImageAndTextButtonCell::editorEvent(QEvent* event, QAbstractItemModel* mo
     }
     default:
         return false;
+    }
+    if (m_toggle) {
+        m_toggle(index);
+        return true;
     }
     const auto state = Qt::CheckState(index.data(Qt::CheckStateRole).toInt());
     return model->setData(index, state == Qt::Checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);

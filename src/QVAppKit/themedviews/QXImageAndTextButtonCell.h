@@ -7,8 +7,14 @@
 //
 // The check state is the index's Qt::CheckStateRole (the item must be user-checkable), the item image its
 // Qt::DecorationRole (meant to be 16 × 16, drawn at its own size), the title its display text.
+//
+// An owner that keeps the check states itself (a tri-state outline of folders, for instance) gives the cell
+// a toggle: a click on the box of an enabled row then hands the row to it and writes nothing, and keys are
+// left to the owner. An enabled test greys out and guards the rows it refuses.
 
 #include <QStyledItemDelegate>
+
+#include <functional>
 
 class QXImageAndTextButtonCell : public QStyledItemDelegate {
 public:
@@ -17,7 +23,13 @@ public:
     // Space between the check box and the item image, and between the image and the title.
     static constexpr int ImageSpacing = 5;
 
+    using RowTest = std::function<bool(const QModelIndex& index)>;
+    using RowAction = std::function<void(const QModelIndex& index)>;
+
     using QStyledItemDelegate::QStyledItemDelegate;
+
+    void setEnabledTest(RowTest test) { m_isEnabled = std::move(test); }
+    void setToggle(RowAction toggle) { m_toggle = std::move(toggle); }
 
     // The check box: its indicator size at the cell's left edge, centred vertically.
     QRect checkBoxRect(const QStyleOptionViewItem& option) const;
@@ -37,4 +49,8 @@ protected:
 private:
     static QSize indicatorSize(const QStyleOptionViewItem& option);
     static QIcon itemImage(const QModelIndex& index);
+    bool isRowEnabled(const QModelIndex& index) const { return !m_isEnabled || m_isEnabled(index); }
+
+    RowTest m_isEnabled;
+    RowAction m_toggle;
 };

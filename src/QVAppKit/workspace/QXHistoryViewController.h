@@ -19,6 +19,7 @@
 #include "QVAppKit/workspace/QXHistoryItem.h"
 
 #include "QVAppKit/workspace/QXHistoryView.h"
+#include "QVAppKit/workspace/QXWorkspaceCoding.h"
 #include "QVWP/controllers/QXViewController.h"
 
 #include "platform/foundation/KeyValueObserving.h"
@@ -39,7 +40,7 @@ class RDFResource;
 
 inline const QString QXHistoryViewDidShowController = QStringLiteral("QXHistoryViewDidShowController");
 
-class QXHistoryViewController : public qv::ViewController, public qv::MenuDelegate, public QXHistoryViewDelegate {
+class QXHistoryViewController : public qv::ViewController, public qv::MenuDelegate, public QXHistoryViewDelegate, public QXWorkspaceCoding {
 public:
     static constexpr qint64 MaximumItemsBeforeCurrent = 9;
 
@@ -154,6 +155,13 @@ public:
     // Control-1 and Control-2 (Meta on this desktop) open the two pop-ups while the focus is in the
     // content area.
     bool historViewPerformKeyEquivalent(QXHistoryView& view, const QKeyEvent& event) override;
+
+    // The pane in a window's workspace (QXHistoryViewControllerWorkspace.cpp): whether its bar is hidden,
+    // the item shown (a project file by its path inside the working copy), the view and page modes, the
+    // zooms and the shown controller's own state; not the history. Decoding shows that item alone, or
+    // nothing when it is no longer in the project (a saved workspace never opens anything outside it).
+    void encodeWorkspace(qv::ValueDictionary& workspace) override;
+    void decodeWorkspace(const qv::ValueDictionary& workspace) override;
 
     bool validateMenuItem(qv::MenuItem& item) override;
     QString className() const override { return QStringLiteral("QXHistoryViewController"); }

@@ -8,6 +8,7 @@
 #include "QuorvelApp/items/ProjectItemTypes.h"
 #include "QuorvelApp/outlineeditor/QXOutlineEditorMaker.h"
 #include "QuorvelApp/plugins/ProjectPlugins.h"
+#include "QuorvelApp/imageviewer/QXImageViewerMakers.h"
 #include "QuorvelApp/texteditor/QXTextEditorMakers.h"
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
 
@@ -31,8 +32,11 @@ QHash<int, ProjectEditors::Maker>& makers()
 // The editors the program has: the maker a caller set for the kind, else the program's own.
 const ProjectEditors::Maker* makerForKind(QXEditorKind kind)
 {
-    static const QHash<int, ProjectEditors::Maker> builtIn { { int(QXEditorKind::TextEditor), &QXTextEditorMakers::makeTextEditor },
-        { int(QXEditorKind::OutlineEditor), &QXOutlineEditorMaker::makeOutlineEditor } };
+    static const QHash<int, ProjectEditors::Maker> builtIn {
+        { int(QXEditorKind::TextEditor), &QXTextEditorMakers::makeTextEditor },
+        { int(QXEditorKind::ImageViewer), &QXImageViewerMakers::makeImageViewer },
+        { int(QXEditorKind::OutlineEditor), &QXOutlineEditorMaker::makeOutlineEditor },
+    };
     if (const auto set = makers().constFind(int(kind)); set != makers().cend())
         return &*set;
     const auto own = builtIn.constFind(int(kind));

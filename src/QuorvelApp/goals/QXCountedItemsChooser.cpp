@@ -5,7 +5,7 @@
 #include "QuorvelApp/items/ProjectItemEdits.h"
 #include "QuorvelApp/items/ProjectItemTypes.h"
 
-#include "QVAppKit/goalviews/QXImageAndTextButtonCell.h"
+#include "QVAppKit/themedviews/QXImageAndTextButtonCell.h"
 #include "QVRDF/RDFConstants.h"
 #include "QVRDF/RDFModel.h"
 

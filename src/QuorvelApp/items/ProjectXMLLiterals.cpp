@@ -51,8 +51,11 @@ public:
         for (xmlNode* node = parent->children; node; node = node->next) {
             if (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) {
                 const QString string = QString::fromUtf8(reinterpret_cast<const char*>(node->content));
-                if (!string.isEmpty())
+                // Line breaks and indentation between paragraphs lay out the markup; they are no text.
+                if (!string.isEmpty() && !(node->type == XML_TEXT_NODE && isLayoutWhitespace(node, string))) {
                     text->appendString(string, style.attributes());
+                    m_paragraphEnded = false;
+                }
             } else if (node->type == XML_ELEMENT_NODE) {
                 readElement(node, style);
             }
@@ -60,11 +63,36 @@ public:
     }
 
 private:
-    void endParagraph(const Style& style)
+    static bool isBlock(const xmlNode* node)
+    {
+        if (!node || node->type != XML_ELEMENT_NODE)
+            return false;
+        const QString name = QString::fromUtf8(reinterpret_cast<const char*>(node->name)).toLower();
+        return name == u"p" || name == u"div";
+    }
+
+    // Blank text beside a paragraph or division.
+    static bool isLayoutWhitespace(const xmlNode* node, const QString& string)
+    {
+        return string.trimmed().isEmpty() && (isBlock(node->prev) || isBlock(node->next));
+    }
+
+    // Text before a paragraph that is not yet ended (loose text) becomes a paragraph of its own.
+    void startParagraph(const Style& style)
     {
         const QString string = text->string();
         if (!string.isEmpty() && !string.endsWith(u'\n'))
             text->appendString(QStringLiteral("\n"), style.attributes());
+        m_paragraphEnded = false;
+    }
+
+    // Every paragraph ends with a line feed, an empty one too; a division whose last paragraph just
+    // ended adds none of its own.
+    void endParagraph(const Style& style)
+    {
+        if (!m_paragraphEnded)
+            text->appendString(QStringLiteral("\n"), style.attributes());
+        m_paragraphEnded = true;
     }
 
     void readElement(xmlNode* element, Style style)
@@ -72,6 +100,7 @@ private:
         const QString name = QString::fromUtf8(reinterpret_cast<const char*>(element->name)).toLower();
         if (name == u"br") {
             text->appendString(QString(lineSeparator), style.attributes());
+            m_paragraphEnded = false;
             return;
         }
         if (name == u"b" || name == u"strong")
@@ -80,13 +109,15 @@ private:
             style.italic = true;
         else if (name == u"u")
             style.underline = true;
-        const bool block = name == u"p" || name == u"div";
+        const bool block = isBlock(element);
         if (block)
-            endParagraph(style);
+            startParagraph(style);
         readChildren(element, style);
         if (block)
             endParagraph(style);
     }
+
+    bool m_paragraphEnded { false };
 };
 
 Style styleOfAttributes(const qv::ValueDictionary& attributes)
@@ -113,8 +144,10 @@ QString markupOfRun(const QString& string, const Style& style)
         close.prepend(QStringLiteral("</%1>").arg(QLatin1String(name)));
     }
     QStringList lines;
+    // A carriage return is written as a reference: a reader turns a bare one into a line feed, which
+    // would split the paragraph when the item is saved next.
     for (const QString& line : string.split(lineSeparator))
-        lines << QXXMLCleanText(line).toHtmlEscaped();
+        lines << QXXMLCleanText(line).toHtmlEscaped().replace(u'\r', QStringLiteral("&#13;"));
     return open + lines.join(QStringLiteral("<br/>")) + close;
 }
 

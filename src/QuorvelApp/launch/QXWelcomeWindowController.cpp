@@ -185,7 +185,7 @@ void QXWelcomeWindowController::helpLinkChosen(int row)
     switch (row) {
     case 0:
         close();
-        qv::Application::shared().sendAction(QStringLiteral("newDocument"), nullptr, m_helpLinks);
+        qv::Application::shared().sendAction(QStringLiteral("newProjectFromTemplate"), nullptr, m_helpLinks);
         break;
     case 1:
         close();

@@ -2,8 +2,8 @@
 
 // The welcome window: the recent projects (the newest selected; double-click or Return opens one and the
 // window closes, whether the open succeeds or not), "Open Another Project…" (the window closes while the
-// open panel runs and comes back when the user cancels it), and three help links: a new project (the
-// window closes), the getting-started guide (the window closes) and the web site (the window stays).
+// open panel runs and comes back when the user cancels it), and three help links: a new project from a
+// template (the window closes), the getting-started guide (the window closes) and the web site (the window stays).
 // The recent list is read each time the window is shown, not while it is open.
 
 #include "platform/ui/document/Document.h"

@@ -8,6 +8,8 @@
 QXSidebarOutlineView::QXSidebarOutlineView(QWidget* parent)
     : QVOutlineView(parent)
 {
+    // The band marks the chosen rows; no focus frame is drawn around the current one.
+    setAllColumnsShowFocus(false);
     takeOverSelectionColours();
 }
 

@@ -1,19 +1,27 @@
 #include "QuorvelApp/preferences/QuorvelUIPreferencePaneExtension.h"
 
+#include "QuorvelApp/document/QuorvelDocument.h"
 #include "QuorvelApp/preferences/PreferenceBinding.h"
+#include "QuorvelApp/templates/QXTemplateController.h"
 #include "QuorvelApp/shell/QuorvelDefaults.h"
+#include "QuorvelApp/shell/QXCrashReporter.h"
 #include "QuorvelApp/shell/QuorvelWebPages.h"
 #include "QuorvelApp/shell/SoftwareUpdateService.h"
 
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/UserDefaultsController.h"
+#include "platform/ui/panels/Sheet.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QRadioButton>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -90,10 +98,10 @@ void QuorvelUIPreferencePaneExtension::loadView()
     welcome->setObjectName(QStringLiteral("showWelcomeWindow"));
     PreferenceBinding::bindCheckBox(welcome, QXShowWelcomeWindow);
     form->addRow(qv::localizedString("At launch:"), welcome);
+    form->addRow(qv::localizedString("Crash reports:"), makeCrashReportChoice());
     layout->addLayout(form);
 
-    m_templateSection = new QVBoxLayout;
-    layout->addLayout(m_templateSection);
+    layout->addWidget(makeTemplateChoice());
 
     auto* privacy = new QPushButton(qv::localizedString("Privacy Policy…"));
     privacy->setObjectName(QStringLiteral("privacyPolicy"));
@@ -105,6 +113,85 @@ void QuorvelUIPreferencePaneExtension::loadView()
     layout->addLayout(footer);
     pane->setMinimumSize(520, 260);
     setView(pane);
+}
+
+QWidget* QuorvelUIPreferencePaneExtension::makeCrashReportChoice()
+{
+    auto* box = new QWidget;
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* send = new QCheckBox(qv::localizedString("Send crash and usage reports"));
+    send->setObjectName(QStringLiteral("sendCrashReports"));
+    PreferenceBinding::bindCheckBox(send, QXSendCrashReports);
+    auto* address = new QLineEdit;
+    address->setObjectName(QStringLiteral("crashReportAddress"));
+    address->setPlaceholderText(qv::localizedString("https://… (reports are sent only there)"));
+    auto& values = qv::UserDefaultsController::sharedUserDefaultsController();
+    PreferenceBinding::observe(address, QXCrashReportURL, [address, &values] {
+        if (!address->hasFocus())
+            address->setText(values.valueForValuesKey(QXCrashReportURL).toString());
+    });
+    // Only an https address is kept: reports never travel in the clear.
+    QObject::connect(address, &QLineEdit::editingFinished, address, [address, &values] {
+        const QString text = address->text().trimmed();
+        const QUrl url(text);
+        if (text.isEmpty())
+            values.defaults().removeObject(QXCrashReportURL);
+        else if (url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty())
+            values.defaults().setObject(text, QXCrashReportURL);
+        else
+            address->setText(values.valueForValuesKey(QXCrashReportURL).toString());
+    });
+    column->addWidget(send);
+    column->addWidget(address);
+    return box;
+}
+
+QWidget* QuorvelUIPreferencePaneExtension::makeTemplateChoice()
+{
+    auto* box = new QGroupBox(qv::localizedString("New Projects"));
+    auto* grid = new QGridLayout(box);
+    auto* ask = new QRadioButton(qv::localizedString("Start with a blank project"));
+    ask->setObjectName(QStringLiteral("askForTemplate"));
+    auto* use = new QRadioButton(qv::localizedString("Start from:"));
+    use->setObjectName(QStringLiteral("useTemplate"));
+    m_templateName = new QLabel;
+    m_templateName->setObjectName(QStringLiteral("templateName"));
+    auto* choose = new QPushButton(qv::localizedString("Choose…"));
+    choose->setObjectName(QStringLiteral("chooseTemplate"));
+    grid->addWidget(ask, 0, 0, 1, 3);
+    grid->addWidget(use, 1, 0);
+    grid->addWidget(m_templateName, 1, 1);
+    grid->addWidget(choose, 1, 2);
+    grid->setColumnStretch(1, 1);
+    auto& values = qv::UserDefaultsController::sharedUserDefaultsController();
+    PreferenceBinding::observe(box, QVDocumentTemplateOption, [ask, use, &values] {
+        const bool usesTemplate = values.valueForValuesKey(QVDocumentTemplateOption).toInteger() == 1;
+        ask->setChecked(!usesTemplate);
+        use->setChecked(usesTemplate);
+    });
+    PreferenceBinding::observe(box, QVDocumentTemplateName, [this, &values] {
+        const QString name = values.valueForValuesKey(QVDocumentTemplateName).toString();
+        m_templateName->setText(name.isEmpty() ? qv::localizedString("No template chosen") : name);
+    });
+    QObject::connect(ask, &QRadioButton::clicked, ask, [&values] { values.defaults().setInteger(0, QVDocumentTemplateOption); });
+    QObject::connect(use, &QRadioButton::clicked, use, [&values] { values.defaults().setInteger(1, QVDocumentTemplateOption); });
+    QObject::connect(choose, &QPushButton::clicked, choose, [this] { chooseTemplate(); });
+    return box;
+}
+
+void QuorvelUIPreferencePaneExtension::chooseTemplate()
+{
+    auto* chooser = new QXTemplateController;
+    chooser->setMode(0);
+    qv::beginSheet(view()->window(), chooser, [chooser](int code) {
+        if (code == 1 && chooser->templateResource()) {
+            qv::UserDefaults& defaults = qv::UserDefaultsController::sharedUserDefaultsController().defaults();
+            defaults.setObject(chooser->templateResource()->title, QVDocumentTemplateName);
+            defaults.setObject(chooser->templateResource()->path, QVDocumentTemplatePath);
+        }
+        chooser->deleteLater();
+    });
 }
 
 void QuorvelUIPreferencePaneExtension::viewDidLoad()

@@ -1,7 +1,8 @@
 #pragma once
 
 // The General preferences pane: how often the update service looks for updates (with a check now), the
-// welcome window at launch, the template new projects start from, and the privacy policy.
+// welcome window at launch, crash reports (whether they are offered, and the https address they go to),
+// the template new projects start from, and the privacy policy.
 //
 // The update-frequency pop-up shows the tag stored under "BKSoftwareUpdateFrequencyKey" (1 never, 2 daily,
 // 3 weekly, 4 monthly); choosing one gives the service its interval and switches its automatic checks on
@@ -16,7 +17,7 @@
 #include <QLabel>
 #include <QPointer>
 
-class QVBoxLayout;
+class QWidget;
 
 namespace qv {
 class SoftwareUpdateService;
@@ -34,6 +35,9 @@ public:
     void updateFrequencyPopupAction(qint64 tag);
     void checkForUpdates();
     void showPrivacyPolicy();
+    // The template chooser as a sheet; a chosen template becomes the one new projects start from.
+    void chooseTemplate();
+    QLabel* templateName() const { return m_templateName; }
 
     QComboBox* updateFrequencyPopUp() const { return m_frequency; }
     QLabel* updateCheckResult() const { return m_checkResult; }
@@ -53,9 +57,11 @@ protected:
     void viewDidLoad() override;
 
 private:
+    QWidget* makeTemplateChoice();
+    QWidget* makeCrashReportChoice();
+
     qv::SoftwareUpdateService& m_updater;
     QPointer<QComboBox> m_frequency;
     QPointer<QLabel> m_checkResult;
-    // Where the choice of the template for new projects goes.
-    QVBoxLayout* m_templateSection { nullptr };
+    QPointer<QLabel> m_templateName;
 };

@@ -46,6 +46,8 @@ ProjectDocumentCommands::ProjectDocumentCommands()
             openURL(QUrl::fromLocalFile(item->representedObject().toString()));
     });
     addActionHandler(ClearRecentAction, [](QObject*) { QVDocumentController::shared().clearRecentDocuments(); });
+    addActionHandler(QStringLiteral("newProjectFromTemplate"), [this](QObject*) { newProjectFromTemplate(); });
+    addActionHandler(QStringLiteral("saveAsTemplate"), [this](QObject*) { saveAsTemplate(); });
 }
 
 ProjectDocumentCommands::~ProjectDocumentCommands() = default;
@@ -82,6 +84,8 @@ void ProjectDocumentCommands::menuNeedsUpdate(qv::Menu& menu)
 
 bool ProjectDocumentCommands::validateMenuItem(qv::MenuItem& item)
 {
+    if (item.action() == QLatin1String("saveAsTemplate"))
+        return mainProjectWindow() != nullptr;
     if (item.action() == ClearRecentAction)
         return !QVDocumentController::shared().recentDocumentURLs().isEmpty();
     return true;
@@ -90,7 +94,11 @@ bool ProjectDocumentCommands::validateMenuItem(qv::MenuItem& item)
 void ProjectDocumentCommands::newDocument()
 {
     qv::Error error;
-    if (!QVDocumentController::shared().openUntitledDocumentAndDisplay(true, &error))
+    QVDocumentController& controller = QVDocumentController::shared();
+    const QUrl chosen = QVDocumentController::defaultTemplateURL();
+    const bool made = chosen.isEmpty() ? bool(controller.openUntitledDocumentAndDisplay(true, &error))
+                                       : bool(controller.openDocumentFromTemplate(chosen, true, &error));
+    if (!made)
         presentError(error);
 }
 

@@ -7,6 +7,7 @@
 // responder chain, after the application's delegate. Main thread only.
 
 #include "platform/foundation/Object.h"
+#include "platform/foundation/Value.h"
 #include "platform/ui/menu/Menu.h"
 #include "platform/ui/responder/Responder.h"
 
@@ -14,7 +15,11 @@
 
 #include <functional>
 
+class MainWindowController;
 class QMenuBar;
+class QXSaveAsTemplateController;
+class QXTemplateController;
+struct TemplateRecord;
 
 class ProjectDocumentCommands final : public qv::Object, public qv::Responder, public qv::MenuDelegate {
 public:
@@ -26,7 +31,15 @@ public:
     // The menu bar's Open Recent menu lists the recent projects each time it opens.
     void installRecentDocumentsMenu(QMenuBar& bar);
 
+    // A new project: from the template chosen in the General preferences when there is one, else blank.
     void newDocument();
+    // File > New Project from Template…: the template chooser; the chosen template makes the project.
+    // Answers the chooser (it runs on its own, window-modal).
+    QXTemplateController* newProjectFromTemplate();
+    // A new untitled project from the template (the blank one is made); failures go to the presenter.
+    bool makeProjectFromTemplate(const TemplateRecord& record);
+    // File > Save as Template…: the main window's project, as a template of the user's. Answers the sheet.
+    QXSaveAsTemplateController* saveAsTemplate();
     // The open panel (a dialog of the desktop); the chosen files open. False when the user cancelled.
     bool runOpenPanel();
     // Opens the project; an error goes to an alert (on the window the request came from, if any).
@@ -42,6 +55,10 @@ public:
 
 private:
     void presentError(const qv::Error& error);
+    // The project window that is main, or null.
+    static MainWindowController* mainProjectWindow();
+    // Saves a copy of the project as a template, then its description beside it.
+    void writeProjectTemplate(MainWindowController& window, const QUrl& destination, const qv::ValueDictionary& metadata);
 
     ErrorPresenter m_presentError;
 };

@@ -6,6 +6,10 @@
 #include "QuorvelApp/preferences/QuorvelThemePreferencePaneExtension.h"
 #include "QuorvelApp/preferences/QuorvelUIPreferencePaneExtension.h"
 #include "QuorvelApp/shell/CrashLogFolder.h"
+#include "QuorvelApp/workspaces/QXWorkspaceController.h"
+#include "QuorvelApp/workspaces/WorkspacesMenu.h"
+
+#include "platform/ui/popover/Popover.h"
 #include "QuorvelApp/shell/QuorvelAdditions.h"
 #include "QuorvelApp/shell/QuorvelControllerHost.h"
 #include "QuorvelApp/shell/QuorvelDefaults.h"
@@ -92,6 +96,12 @@ QuorvelController::QuorvelController(QuorvelControllerHost& host, QString resour
     addActionHandler(QStringLiteral("terminate"), [this](QObject*) { doTerminate(); });
     addActionHandler(QStringLiteral("orderFrontAboutPanel"), [this](QObject*) { m_host.showAboutPanel(); });
     addActionHandler(QStringLiteral("showPreferences"), [this](QObject*) { showPreferences(); });
+    addActionHandler(QStringLiteral("customizeStatusBar"), [this](QObject*) { customizeStatusBar(); });
+    addActionHandler(QStringLiteral("showWorkspaces"), [this](QObject*) { workspacesPanel().showWindow(); });
+    addActionHandler(QStringLiteral("addWorkspace"), [this](QObject*) { workspacesPanel().addWorkspace(); });
+    addActionHandler(QStringLiteral("selectWorkspace"), [](QObject* sender) { WorkspacesMenu::selectWorkspace(sender); });
+    // With no project window taking it, the inspectors item stays enabled and does nothing.
+    addActionHandler(QStringLiteral("toggleInspectors"), [](QObject*) {});
     registerTextCheckingActions();
     registerHelpActions();
 }
@@ -236,6 +246,13 @@ QXPreferencesController& QuorvelController::preferencesController()
             qv::make<QuorvelActionPreferencePaneExtension>(QVActionPreferencesController::sharedInstance()));
     }
     return *m_preferencesController;
+}
+
+QXWorkspaceController& QuorvelController::workspacesPanel()
+{
+    if (!m_workspacesPanel)
+        m_workspacesPanel = qv::make<QXWorkspaceController>();
+    return *m_workspacesPanel;
 }
 
 void QuorvelController::showPreferences() { preferencesController().showWindow(); }

@@ -42,6 +42,11 @@
 class QuorvelControllerHost;
 class QObject;
 class QXPreferencesController;
+class QXToolbarStatusViewEditor;
+class QXWorkspaceController;
+namespace qv {
+class Popover;
+}
 
 class QuorvelController : public qv::Object,
                           public qv::Responder,
@@ -88,6 +93,13 @@ public:
     // The preferences window (General, Text Editing, Appearance, Plugins), made on first use and kept.
     void showPreferences();
     QXPreferencesController& preferencesController();
+
+    // The one Workspaces panel, made on first use; it follows the main project window.
+    QXWorkspaceController& workspacesPanel();
+
+    // The placard editor in a popover below the main window's status bar; the editor shown, if any.
+    void customizeStatusBar();
+    QXToolbarStatusViewEditor* placardEditor() const;
 
     // Quitting.
     void doTerminate();
@@ -149,5 +161,7 @@ private:
     std::optional<QString> m_crashReporter;
     std::unique_ptr<QObject> m_appearanceWatcher;
     qv::RefPtr<QXPreferencesController> m_preferencesController;
+    qv::RefPtr<QXWorkspaceController> m_workspacesPanel;
+    std::unique_ptr<qv::Popover> m_placardPopover;
     bool m_waitingForRestoration { false };
 };

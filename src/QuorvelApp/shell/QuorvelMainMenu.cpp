@@ -27,8 +27,10 @@ QList<MenuTableEntry> fileMenu()
 {
     return {
         item("New Project…", "newDocument", "n"),
+        item("New Project from Template…", "newProjectFromTemplate", "N"),
         item("Open…", "openDocument", "o"),
         submenu("Open Recent", { item("Clear Menu", "clearRecentDocuments") }),
+        item("Open Quickly…", "openQuickly", "O"),
         separator,
         item("Close", "performClose", "w"),
         item("Save", "saveDocument", "s"),
@@ -100,6 +102,9 @@ QList<MenuTableEntry> viewMenu()
         item("Split Editor Vertically", "splitViewVertically", "'", CommandOption),
         item("Split Editor Horizontally", "splitViewHorizontally", "\"", CommandOption),
         item("Close Split", "closeSplitView", "w", CommandOption),
+        item("Two Editors Side by Side", "verticalSplitViewsWorkspace"),
+        item("Two Editors Stacked", "horizontalSplitViewsWorkspace"),
+        item("Close Other Editors", "closeOtherSplitViews"),
         separator,
         item("Zoom In", "zoomIn", "+"),
         item("Zoom Out", "zoomOut", "-"),
@@ -118,6 +123,7 @@ QList<MenuTableEntry> projectMenu()
         item("Rename", "renameOutlineItem"),
         item("Duplicate Item", "duplicateOutlineItem", "d"),
         item("Move to Trash", "deleteOutlineItem"),
+        item("Merge Text Files", "mergeTextFiles"),
         separator,
         item("Empty Trash", "emptyTrash"),
         separator,
@@ -165,6 +171,12 @@ QList<MenuTableEntry> windowMenu()
         item("Zoom", "performZoom"),
         separator,
         item("Bring All to Front", "arrangeInFront"),
+        separator,
+        // The named workspaces of the main project follow "Add Workspace" (WorkspacesMenu).
+        submenu("Workspaces", {
+                                  item("Show Workspaces", "showWorkspaces"),
+                                  item("Add Workspace", "addWorkspace", "", Command, WorkspacesMenuAnchorTag),
+                              }),
     };
 }
 

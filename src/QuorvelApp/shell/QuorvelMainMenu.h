@@ -9,5 +9,7 @@
 
 inline constexpr qint64 QuorvelHelpMenuTag = 500;
 inline constexpr qint64 QuorvelAboutItemTag = 101;
+// Window ▸ Workspaces: the named workspaces are listed after the item with this tag.
+inline constexpr qint64 WorkspacesMenuAnchorTag = 20000;
 
 const QList<qv::MenuTableEntry>& quorvelMainMenu();

@@ -1,7 +1,6 @@
 #include "QuorvelApp/window/EditingAreaController.h"
 
 #include "QuorvelApp/window/MainWindowController.h"
-#include "QuorvelApp/window/ProjectPane.h"
 
 #include "QVAppKit/workspace/QXHistoryViewController.h"
 #include "QVAppKit/workspace/QXHistoryViewControllerClient.h"
@@ -62,6 +61,73 @@ QXSplittableViewController* EditingAreaController::splittableViewControllerOfPan
     return nullptr;
 }
 
+QXHistoryViewController* EditingAreaController::firstPane() const
+{
+    const QList<QXHistoryViewController*> panes = visiblePanes();
+    return panes.isEmpty() ? nullptr : panes.first();
+}
+
+void EditingAreaController::detachPane(QXHistoryViewController& pane)
+{
+    if (QXSplittableViewController* node = splittableViewControllerOfPane(pane)) {
+        if (qv::SplitViewItem* item = node->splitViewItemForViewController(pane))
+            node->removeSplitViewItem(*item);
+    }
+}
+
+qv::Ref<QXHistoryViewController> EditingAreaController::copyOfPane(QXHistoryViewController& pane)
+{
+    qv::Ref<QXHistoryViewController> copy = m_window.get()->newHistoryViewController();
+    qv::ValueDictionary state;
+    pane.encodeWorkspace(state);
+    copy->decodeWorkspace(state);
+    return copy;
+}
+
+void EditingAreaController::splitWorkspaceVertically(bool vertical)
+{
+    MainWindowController* window = m_window.get();
+    if (!window)
+        return;
+    view();
+    QList<qv::Ref<QXHistoryViewController>> panes;
+    if (QXHistoryViewController* current = window->currentEditor())
+        panes << qv::Ref<QXHistoryViewController>(*current);
+    for (QXHistoryViewController* pane : visiblePanes()) {
+        if (panes.size() < 2 && pane != window->currentEditor())
+            panes << qv::Ref<QXHistoryViewController>(*pane);
+    }
+    while (panes.size() < 2)
+        panes << (panes.isEmpty() ? window->newHistoryViewController() : copyOfPane(*panes.first()));
+    for (const auto& pane : panes)
+        detachPane(*pane);
+    m_splittable->splitUsingFirstController(panes[0].ptr(), panes[1].ptr(), vertical);
+    window->setCurrentEditor(panes[0].ptr());
+    panes[0]->setIsActiveController(true);
+}
+
+void EditingAreaController::singleViewWorkspace()
+{
+    MainWindowController* window = m_window.get();
+    view();
+    if (!window || !m_splittable->isSplit())
+        return;
+    QXHistoryViewController* kept = window->currentEditor() ? window->currentEditor() : firstPane();
+    if (!kept)
+        return;
+    const qv::Ref<QXHistoryViewController> held(*kept);
+    const QList<qv::Ref<qv::SplitViewItem>> before = m_splittable->splitViewItems();
+    detachPane(*kept);
+    // The kept pane's item comes in before the others go: the area never stands empty.
+    qv::Ref<qv::SplitViewItem> item = qv::SplitViewItem::splitViewItemWithViewController(qv::Ref<qv::ViewController>(*kept));
+    item->setMinimumThickness(PaneMinimumThickness);
+    m_splittable->insertSplitViewItem(item, 0);
+    for (const qv::Ref<qv::SplitViewItem>& old : before)
+        m_splittable->removeSplitViewItem(*old);
+    window->setCurrentEditor(kept);
+    kept->setIsActiveController(true);
+}
+
 void EditingAreaController::encodeWorkspace(qv::ValueDictionary& node) const
 {
     const_cast<EditingAreaController*>(this)->view();
@@ -88,9 +154,12 @@ qv::RefPtr<qv::SplitViewItem> EditingAreaController::splitViewControllerSplitVie
     if (item) {
         auto* old = dynamic_cast<QXHistoryViewController*>(&item->viewController());
         QV_DEBUG_ASSERT(old != nullptr);
-        // The new pane shows what the split one shows, in the same mode.
-        if (old && window->quorvelDocument())
-            ProjectPane::applyPaneWorkspace(*pane, ProjectPane::paneWorkspace(*old, *window->quorvelDocument()), *window->quorvelDocument());
+        // The new pane shows what the split one shows, in the same modes and zoom.
+        if (old) {
+            qv::ValueDictionary state;
+            old->encodeWorkspace(state);
+            pane->decodeWorkspace(state);
+        }
     }
     qv::Ref<qv::SplitViewItem> made = qv::SplitViewItem::splitViewItemWithViewController(qv::Ref<qv::ViewController>(*pane));
     made->setMinimumThickness(PaneMinimumThickness);

@@ -3,7 +3,7 @@
 // The editing area of a project window: a split tree of editor panes (QXSplittableViewController), one
 // pane at first. The area is the tree's delegate: it makes the new panes when a pane splits (the new one
 // shows what the split one showed) and keeps the window's current editor when panes close or are
-// replaced. Its workspace node is the split tree with each pane's own state (ProjectPane).
+// replaced. Its workspace node is the split tree with each pane's own dictionary.
 
 #include "QVAppKit/workspace/QXSplittableViewController.h"
 
@@ -25,6 +25,15 @@ public:
     // The innermost node holding the pane, or null.
     QXSplittableViewController* splittableViewControllerOfPane(const QXHistoryViewController& pane) const;
 
+    // The first pane in tree order, or null.
+    QXHistoryViewController* firstPane() const;
+    // Layout commands. Two panes side by side (`vertical`) or one above the other: the current pane and
+    // the first other visible one (a copy of the current one, or two new panes, when there are fewer);
+    // every other pane goes.
+    void splitWorkspaceVertically(bool vertical);
+    // Only the current pane (else the first one) stays; nothing happens while the area is not split.
+    void singleViewWorkspace();
+
     void encodeWorkspace(qv::ValueDictionary& node) const;
     void decodeWorkspace(const qv::ValueDictionary& node);
 
@@ -40,6 +49,10 @@ protected:
     void loadView() override;
 
 private:
+    // Takes the pane out of the node that holds it (the node stays as it is otherwise).
+    void detachPane(QXHistoryViewController& pane);
+    qv::Ref<QXHistoryViewController> copyOfPane(QXHistoryViewController& pane);
+
     qv::WeakPtr<MainWindowController> m_window;
     qv::RefPtr<QXSplittableViewController> m_splittable;
 };

@@ -5,8 +5,8 @@
 #include "QuorvelApp/goals/QXGoalsPopover.h"
 #include "QuorvelApp/shell/QuorvelMainMenu.h"
 #include "QuorvelApp/window/EditingAreaController.h"
-#include "QuorvelApp/window/ProjectPane.h"
 #include "QuorvelApp/window/ProjectSidebarController.h"
+#include "QuorvelApp/window/QXOpenQuicklyController.h"
 #include "QuorvelApp/outline/QXProjectTrashController.h"
 
 #include "QVAppKit/workspace/QXHistoryViewController.h"
@@ -79,6 +79,7 @@ MainWindowController::MainWindowController()
     readDisplaySettings();
     registerWindowActions();
     registerDocumentActions();
+    registerMenuCommands();
 }
 
 MainWindowController::~MainWindowController()
@@ -340,7 +341,7 @@ qv::ActionHandler MainWindowController::handlerForAction(const QString& action) 
 {
     if (qv::ActionHandler own = qv::WindowController::handlerForAction(action))
         return own;
-    if (qv::Responder* part = sidebarResponderForAction(action)) {
+    if (sidebarResponderForAction(action)) {
         return [weakSelf = qv::WeakPtr<MainWindowController>(this), action](QObject* sender) {
             if (MainWindowController* self = weakSelf.get()) {
                 if (qv::Responder* target = self->sidebarResponderForAction(action))
@@ -357,10 +358,8 @@ bool MainWindowController::validateMenuItem(qv::MenuItem& item)
         return part->validateMenuItem(item);
     if (bool enabled = false; validateDocumentAction(item, enabled))
         return enabled;
-    if (item.action() == QStringLiteral("splitViewHorizontally") || item.action() == QStringLiteral("splitViewVertically") || item.action() == QStringLiteral("closeSplitView")) {
-        QXSplittableViewController* node = activeSplittableViewController();
-        return node && node->validateMenuItem(item);
-    }
+    if (bool enabled = false; validateMenuCommand(item, enabled))
+        return enabled;
     if (item.action() == QStringLiteral("toggleTrashVisible")) {
         auto* sidebar = dynamic_cast<ProjectSidebarController*>(partController(MainWindowSidebarPart));
         const bool shown = sidebar && !isPartCollapsed(MainWindowSidebarPart) && !sidebar->isTrashCollapsed();
@@ -398,7 +397,7 @@ void MainWindowController::setCurrentEditor(QXHistoryViewController* pane)
 
 qv::Ref<QXHistoryViewController> MainWindowController::newHistoryViewController()
 {
-    qv::Ref<QXHistoryViewController> pane = qv::make<ProjectPane>();
+    qv::Ref<QXHistoryViewController> pane = qv::make<QXHistoryViewController>();
     pane->setWindowController(this);
     if (m_paneDelegate)
         pane->setDelegate(m_paneDelegate.get());

@@ -34,7 +34,10 @@
 #include <functional>
 #include <memory>
 
+class EditingAreaController;
 class ProjectPaneDelegate;
+class QXOpenQuicklyController;
+class QXProjectOutlineController;
 class QuorvelDocument;
 class QXHistoryViewController;
 class QXSplittableViewController;
@@ -121,6 +124,20 @@ public:
     // the inspector collapsed ("3 a b 225H"); other states unchanged.
     static QString mainSplitStateWithInspector(const QString& state);
 
+    // Layouts of the editing area, item commands and their menu items (MainWindowMenuCommands.cpp).
+    // Two panes side by side (`vertical`) or one above the other: the current one and the first other.
+    void splitWorkspaceVertically(bool vertical);
+    // Only the current pane stays (nothing while the area is not split).
+    void singleViewWorkspace();
+    // The texts chosen in the sidebar become one new text; the texts go to the trash.
+    void mergeTextFiles();
+    bool canMergeTextFiles() const;
+    QXProjectOutlineController* projectOutlineController() const;
+    EditingAreaController* editingArea() const;
+    // File ▸ Open Quickly: the window's one open-quickly window over the project's items, made on first use.
+    void openQuickly();
+    QXOpenQuicklyController* openQuicklyController() const { return m_openQuickly.get(); }
+
     // Typed signals between the parts.
     MainWindowSignal<QXHistoryViewController*>& currentEditorChanged() { return m_currentEditorChanged; }
     MainWindowSignal<const QString&, bool>& partVisibilityChanged() { return m_partVisibilityChanged; }
@@ -155,6 +172,9 @@ private:
     void readDisplaySettings();
     void registerWindowActions();
     void registerDocumentActions(); // MainWindowDocumentActions.cpp
+    void registerMenuCommands(); // MainWindowMenuCommands.cpp
+    // Validates the commands of MainWindowMenuCommands.cpp; false for other actions.
+    bool validateMenuCommand(qv::MenuItem& item, bool& enabled);
     void saveProjectToURL(const QUrl& url, qv::SaveOperationType operation, SaveCompletion completion);
     // Validates the document commands; false for other actions.
     bool validateDocumentAction(qv::MenuItem& item, bool& enabled) const;
@@ -167,6 +187,7 @@ private:
     QPointer<QXSplitView> m_mainSplit;
     qv::WeakPtr<QXHistoryViewController> m_currentEditor;
     qv::RefPtr<ProjectPaneDelegate> m_paneDelegate;
+    qv::RefPtr<QXOpenQuicklyController> m_openQuickly;
     double m_zoomFactor { 1.0 };
     quint64 m_zoomMode { 0 };
     quint64 m_viewMode { 1 };

@@ -73,12 +73,22 @@ enum CharacterKind : quint8 { NotPlain,
     Digit,
     Separator,
     JoinsLetters = 4,
-    JoinsDigits = 8 };
+    JoinsDigits = 8,
+    LineEnd = 16 }; // only in PlainRules::scan: ends every word and line
 
 struct PlainRules {
     std::array<quint8, 256> latin1 {}; // kinds of U+0000..U+00FF
     quint8 quote = NotPlain, rightQuote = NotPlain, leftDoubleQuote = NotPlain, rightDoubleQuote = NotPlain;
     quint8 enDash = NotPlain, emDash = NotPlain, ellipsis = NotPlain;
+    std::array<quint8, 256> scan {}; // latin1 with the line ends of U+0000..U+00FF marked LineEnd
+
+    // The kind, or LineEnd: one look-up for the characters of most text.
+    quint8 scanKind(char16_t c) const
+    {
+        if (c < 0x100)
+            return scan[c];
+        return c == 0x2028 || c == 0x2029 ? quint8(LineEnd) : kind(c);
+    }
 
     quint8 kind(char16_t c) const
     {
@@ -180,61 +190,108 @@ const PlainRules& plainRules(const QString& locale)
         if (name == locale)
             return rules;
     }
-    known.emplace_back(locale, probeRules(locale));
+    PlainRules rules = probeRules(locale);
+    rules.scan = rules.latin1;
+    for (char16_t c : { u'\n', u'\r', u'\v', u'\f', char16_t(0x85) })
+        rules.scan[c] = LineEnd;
+    known.emplace_back(locale, rules);
     return known.back().second;
 }
 
-// Counts the words of `text` that overlap [from, to) (not empty), when the line stretch from the blank
-// before `from` up to `to` is plain text; nullopt when it is not.
-std::optional<qint64> countPlainWords(const char16_t* text, qint64 length, qint64 from, qint64 to, const PlainRules& rules)
+struct LineCount {
+    std::optional<qint64> words; // none when the line is not plain text
+    qint64 lineEnd; // the line end character ending the line, or `limit`
+};
+
+// What a punctuation character of `kind` (a separator, maybe a joiner) does between a word character of
+// kind `last` and a character of kind `nextKind`: `last` when it joins the two into one word, Separator
+// when it ends the word.
+quint8 afterPunctuation(quint8 last, quint8 kind, quint8 nextKind)
 {
+    const bool joins = (last == Letter && nextKind == Letter && (kind & JoinsLetters)) || (last == Digit && nextKind == Digit && (kind & JoinsDigits));
+    return joins ? last : quint8(Separator);
+}
+
+// Counts the words overlapping the line from `from` up to its line end or `limit`, whichever comes first,
+// in one pass that finds that end too; `from` is a line's start or lies inside a line. The line stretch
+// from the blank before `from` to the line's end must be plain text.
+LineCount countPlainLine(const char16_t* text, qint64 length, qint64 from, qint64 limit, const PlainRules& rules)
+{
+    const auto toLineEnd = [&](qint64 position) {
+        while (position < limit && rules.scanKind(text[position]) != LineEnd)
+            ++position;
+        return position;
+    };
     // Start after a blank or line end (a boundary no rule looks across) at or before `from`.
     qint64 position = from;
     while (position > 0) {
         const char16_t c = text[position - 1];
-        if (isLineEnd(c) || c == u' ' || c == u'\t')
+        if (c == u' ' || c == u'\t' || isLineEnd(c))
             break;
         if (rules.kind(c) == NotPlain)
-            return std::nullopt;
+            return { std::nullopt, toLineEnd(from) };
         --position;
     }
     qint64 words = 0;
     quint8 last = Separator; // the kind of the word character before, or Separator outside a word
-    bool counted = false;
-    // A word reaching past `to` is followed to its end: whether it is a word at all depends on all of it.
-    for (; position < length && (position < to || last != Separator); ++position) {
+    bool counted = false; // whether the word under way is counted (it overlaps the line)
+    const auto* scan = rules.scan.data();
+    for (; position < limit; ++position) {
         const char16_t c = text[position];
-        if (isLineEnd(c)) {
-            last = Separator;
-            continue;
-        }
-        const quint8 kind = rules.kind(c);
-        if (kind == NotPlain)
-            return std::nullopt;
-        bool inWord = false;
+        const quint8 kind = c < 0x100 ? scan[c] : rules.scanKind(c);
         if (kind == Letter || kind == Digit) {
             if (last == Separator)
                 counted = false;
             last = kind;
-            inWord = true;
-        } else if (last != Separator && position + 1 < length) {
-            // A joiner stays inside the word when the same kind of character follows it.
-            const char16_t next = text[position + 1];
-            const quint8 nextKind = isLineEnd(next) ? quint8(Separator) : rules.kind(next);
-            if (nextKind == NotPlain)
-                return std::nullopt;
-            inWord = (last == Letter && nextKind == Letter && (kind & JoinsLetters)) || (last == Digit && nextKind == Digit && (kind & JoinsDigits));
-            if (!inWord)
-                last = Separator;
-        } else {
+            // The rest of the word's Latin-1 letters and digits, up to `from` before it is reached (a word
+            // is counted where it overlaps the line).
+            const qint64 stop = position < from ? from : limit;
+            while (position + 1 < stop && text[position + 1] < 0x100) {
+                const quint8 next = scan[text[position + 1]];
+                if (next != Letter && next != Digit)
+                    break;
+                last = next;
+                ++position;
+            }
+        } else if (kind == LineEnd) {
+            return { words, position };
+        } else if (kind == NotPlain) {
+            return { std::nullopt, toLineEnd(position) };
+        } else if (last == Separator) {
+            continue;
+        } else if (position + 1 >= length) {
             last = Separator;
+            continue;
+        } else {
+            // A joiner stays inside the word when the same kind of character follows it.
+            const quint8 nextKind = rules.scanKind(text[position + 1]);
+            if (nextKind == NotPlain)
+                return { std::nullopt, toLineEnd(position) };
+            last = afterPunctuation(last, kind, nextKind);
+            if (last == Separator)
+                continue;
         }
-        if (inWord && position >= from && position < to && !counted) {
+        if (!counted && position >= from) {
             ++words;
             counted = true;
         }
     }
-    return words;
+    // A word reaching past `limit` is followed to its end: whether it is a word at all depends on all of
+    // it. Nothing after `limit` is counted.
+    for (qint64 after = limit; after < length && last != Separator; ++after) {
+        const quint8 kind = rules.scanKind(text[after]);
+        if (kind == NotPlain)
+            return { std::nullopt, limit };
+        if (kind == Letter || kind == Digit)
+            continue;
+        if (kind == LineEnd || after + 1 >= length)
+            break;
+        const quint8 nextKind = rules.scanKind(text[after + 1]);
+        if (nextKind == NotPlain)
+            return { std::nullopt, limit };
+        last = afterPunctuation(last, kind, nextKind);
+    }
+    return { words, limit };
 }
 
 } // namespace
@@ -350,18 +407,15 @@ qint64 WordBoundaries::countWordsInRange(Range range) const
     qint64 count = 0;
     qint64 lineStart = clipped.location;
     while (lineStart < clipped.end()) {
-        qint64 lineEnd = lineStart;
-        while (lineEnd < clipped.end() && !isLineEnd(text[lineEnd]))
-            ++lineEnd;
-        if (lineEnd > lineStart) {
-            if (const std::optional<qint64> plain = countPlainWords(text, length, lineStart, lineEnd, rules)) {
-                count += *plain;
+        const LineCount line = countPlainLine(text, length, lineStart, clipped.end(), rules);
+        if (line.words) {
+            count += *line.words;
+            if (line.lineEnd > lineStart)
                 ++plainLinesCounted;
-            } else {
-                forEachWordInRange({ lineStart, lineEnd - lineStart }, [&](Range) { ++count; });
-            }
+        } else {
+            forEachWordInRange({ lineStart, line.lineEnd - lineStart }, [&](Range) { ++count; });
         }
-        lineStart = lineEnd + 1;
+        lineStart = line.lineEnd + 1;
     }
     return count;
 }

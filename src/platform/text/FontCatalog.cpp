@@ -111,7 +111,24 @@ bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::Case
 } // namespace
 
 FontCatalog::FontCatalog(std::vector<FontFace> faces)
-    : m_faces(std::move(faces)) { }
+    : m_faces(std::move(faces))
+{
+    for (size_t i = 0; i < m_faces.size(); ++i)
+        m_facesByFamily[m_faces[i].family.toCaseFolded()].push_back(i);
+}
+
+template<typename Visit>
+void FontCatalog::forEachFaceOfFamily(const QString& family, Visit visit) const
+{
+    // Names equal but for case fold alike; each face found is still checked against the name.
+    const auto found = m_facesByFamily.constFind(family.toCaseFolded());
+    if (found == m_facesByFamily.constEnd())
+        return;
+    for (const size_t index : *found) {
+        if (sameName(m_faces[index].family, family))
+            visit(m_faces[index]);
+    }
+}
 
 const FontCatalog& FontCatalog::system()
 {
@@ -150,10 +167,7 @@ std::optional<QString> FontCatalog::resolveFamily(const QString& name) const
 std::vector<FontFace> FontCatalog::facesOfFamily(const QString& family) const
 {
     std::vector<FontFace> result;
-    for (const auto& face : m_faces) {
-        if (sameName(face.family, family))
-            result.push_back(face);
-    }
+    forEachFaceOfFamily(family, [&](const FontFace& face) { result.push_back(face); });
     return result;
 }
 
@@ -182,12 +196,10 @@ std::optional<FontFace> FontCatalog::bestFace(const QString& family, bool italic
         return std::make_tuple(f.isItalic() != italic, f.isBold() != (weight >= FontFace::BoldThreshold), std::abs(f.weight - weight),
             std::abs(f.width - width), f.slant == FC_SLANT_OBLIQUE);
     };
-    for (const auto& face : m_faces) {
-        if (!sameName(face.family, family))
-            continue;
+    forEachFaceOfFamily(family, [&](const FontFace& face) {
         if (!best || score(face) < score(*best))
             best = face;
-    }
+    });
     return best;
 }
 

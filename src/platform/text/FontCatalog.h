@@ -12,6 +12,7 @@
 
 #include "platform/text/FontFace.h"
 
+#include <QHash>
 #include <QStringList>
 
 #include <optional>
@@ -39,7 +40,13 @@ public:
     std::optional<FontFace> bestFace(const QString& family, bool italic, int weight, int width = 100) const;
 
 private:
+    // The faces of the family (names compared ignoring case), in catalog order.
+    template<typename Visit>
+    void forEachFaceOfFamily(const QString& family, Visit visit) const;
+
     std::vector<FontFace> m_faces;
+    // Indexes into m_faces by case-folded family name.
+    QHash<QString, std::vector<size_t>> m_facesByFamily;
 };
 
 } // namespace qv

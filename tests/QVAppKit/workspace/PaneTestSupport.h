@@ -75,8 +75,11 @@ public:
         events.append(QStringLiteral("active %1").arg(pane.isActiveController()));
     }
     qv::Value selectedObject() const override { return selection; }
+    void encodeWorkspace(qv::ValueDictionary& workspace) override { workspace.insert(QStringLiteral("writtenBy"), uri); }
+    void decodeWorkspace(const qv::ValueDictionary& workspace) override { decoded = workspace; }
 
     QString uri;
+    qv::ValueDictionary decoded;
     quint64 mode;
     qv::Value represented;
     qv::Value selection;

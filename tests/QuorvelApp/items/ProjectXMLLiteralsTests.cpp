@@ -55,6 +55,15 @@ TEST(ProjectXMLLiterals, ReadsParagraphsBreaksAndEmphasis)
         { "<div><strong><u>Both</u></strong></div>", "[b][u]Both[/u][/b]" },
         { "Bare &amp; simple", "Bare & simple" },
         { "", "" },
+        // Markup laid out on lines: the line breaks and indentation between paragraphs are no text.
+        { "<p><b>all</b></p>\n<p>next</p>", "[b]all[/b]\nnext" },
+        { "<div>\n  <p>One</p>\n  <p>Two</p>\n</div>\n", "One\nTwo" },
+        { "<p>Kept <b>a</b> <i>b</i></p>", "Kept [b]a[/b] [i]b[/i]" },
+        // Empty paragraphs are blank lines of the text.
+        { "<p>a</p><p></p><p>b</p>", "a\n\nb" },
+        { "<p></p><p>s</p>", "\ns" },
+        { "<div><p>One</p></div><p>Two</p>", "One\nTwo" },
+        { "loose<p>a</p>after", "loose\na\nafter" },
     };
     for (const Case& c : cases) {
         qv::RefPtr<qv::AttributedString> text = ProjectXMLLiterals::attributedStringWithMarkup(QString::fromUtf8(c.markup));
@@ -67,6 +76,35 @@ TEST(ProjectXMLLiterals, MarkupThatIsNoFragmentReadsAsNothing)
 {
     for (const char* markup : { "<p>open", "<p>a</b>", "<!DOCTYPE x [<!ENTITY e \"boom\">]><p>&e;</p>", "<p>&e;</p>", "<p>&#0;</p>" })
         EXPECT_FALSE(ProjectXMLLiterals::attributedStringWithMarkup(QString::fromUtf8(markup))) << markup;
+}
+
+TEST(ProjectXMLLiterals, MarkupLaidOutOnLinesReadsTheSameAfterSavingAndReopening)
+{
+    const QString markup = QStringLiteral("<p><b><i><u>all</u></i></b></p>\n<p>next</p>");
+    qv::RefPtr<qv::AttributedString> text = ProjectXMLLiterals::attributedStringWithMarkup(markup);
+    ASSERT_TRUE(text);
+    qv::RefPtr<qv::AttributedString> again = ProjectXMLLiterals::attributedStringWithMarkup(ProjectXMLLiterals::markupWithAttributedString(*text));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->string(), text->string());
+    EXPECT_EQ(text->string(), QStringLiteral("all\nnext"));
+
+    // Blank lines, leading and trailing ones too, survive saving and reopening.
+    for (const QString& string : { QStringLiteral("a\n\nb"), QStringLiteral("\nfirst"), QStringLiteral("last\n"), QStringLiteral("\n"), QString() }) {
+        qv::Ref<qv::MutableAttributedString> typed = qv::MutableAttributedString::create();
+        typed->appendString(string, {});
+        qv::RefPtr<qv::AttributedString> reopened = ProjectXMLLiterals::attributedStringWithMarkup(ProjectXMLLiterals::markupWithAttributedString(*typed));
+        ASSERT_TRUE(reopened);
+        EXPECT_EQ(reopened->string(), string) << string.toStdString();
+    }
+
+    // A carriage return inside a paragraph stays one character of that paragraph.
+    qv::RefPtr<qv::AttributedString> returned = ProjectXMLLiterals::attributedStringWithMarkup(QStringLiteral("<p>one&#13;two</p>"));
+    ASSERT_TRUE(returned);
+    const QString written = ProjectXMLLiterals::markupWithAttributedString(*returned);
+    qv::RefPtr<qv::AttributedString> reopened = ProjectXMLLiterals::attributedStringWithMarkup(written);
+    ASSERT_TRUE(reopened) << written.toStdString();
+    EXPECT_EQ(reopened->string(), QStringLiteral("one\rtwo"));
+    EXPECT_EQ(ProjectXMLLiterals::markupWithAttributedString(*reopened), written);
 }
 
 TEST(ProjectXMLLiterals, WritingAndReadingBackKeepsTheText)

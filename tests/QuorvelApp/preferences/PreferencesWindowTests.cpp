@@ -2,6 +2,7 @@
 
 #include "QuorvelApp/preferences/QXPreferencesController.h"
 #include "QuorvelApp/preferences/QuorvelUIPreferencePaneExtension.h"
+#include "QuorvelApp/shell/QXCrashReporter.h"
 #include "QuorvelApp/shell/SoftwareUpdateService.h"
 
 #include "platform/ui/responder/Application.h"
@@ -10,6 +11,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
@@ -125,6 +127,29 @@ TEST_F(PreferencesWindow, GeneralPaneShowsTheServiceAndTheUsersChoiceReachesIt)
     EXPECT_EQ(preference(BKSoftwareUpdateFrequencyKey).toInteger(), 3);
     EXPECT_EQ(updater.updateCheckInterval(), 604800);
     EXPECT_TRUE(updater.automaticallyChecksForUpdates());
+}
+
+TEST_F(PreferencesWindow, OnlyAnHttpsAddressForCrashReportsIsKept)
+{
+    auto controller = makeController();
+    controller->showPreferences();
+    QWidget* general = controller->preferencesController().paneForIdentifier("QuorvelUIPreferencePane")->preferencePaneView();
+    auto* address = general->findChild<QLineEdit*>("crashReportAddress");
+    ASSERT_TRUE(address);
+    const std::pair<const char*, const char*> cases[] = {
+        { "https://reports.example.org/scoutSubmit.php", "https://reports.example.org/scoutSubmit.php" },
+        { "http://reports.example.org/scoutSubmit.php", "https://reports.example.org/scoutSubmit.php" }, // refused: the last one stays
+        { "not a url", "https://reports.example.org/scoutSubmit.php" },
+        { "", "" },
+    };
+    for (const auto& [typed, stored] : cases) {
+        address->setFocus();
+        address->selectAll();
+        QTest::keyClick(address, Qt::Key_Delete);
+        QTest::keyClicks(address, typed);
+        QTest::keyClick(address, Qt::Key_Return);
+        EXPECT_EQ(preference(QXCrashReportURL).toString(), QString::fromUtf8(stored)) << typed;
+    }
 }
 
 } // namespace

@@ -6,7 +6,6 @@
 #include <QScreen>
 
 #include "QuorvelApp/window/EditingAreaController.h"
-#include "QuorvelApp/window/ProjectPane.h"
 #include "QuorvelApp/outline/QXProjectOutlineController.h"
 #include "platform/ui/itemviews/OutlineView.h"
 #include "QuorvelApp/window/ProjectSidebarController.h"
@@ -216,8 +215,10 @@ TEST_F(MainWindowTest, APaneStateNamingAPathOutsideTheProjectShowsNothing)
 {
     MainWindowController& window = newProject();
     QXHistoryViewController& pane = *window.visiblePanes().first();
-    for (const char* stored : { "project-file:../../../etc/passwd", "project-file:/etc/passwd", "file:///etc/passwd", "urn:quorvel:no-such-item", "" }) {
-        ProjectPane::applyPaneWorkspace(pane, { { "resourceIdentifier", stored }, { "historyViewMode", 0 } }, projectOf(window));
+    // Paths that lead out of the working copy, files elsewhere, unknown items and web pages: nothing is
+    // shown and nothing is opened.
+    for (const char* stored : { "../../../etc/passwd", "/etc/passwd", "file:///etc/passwd", "urn:quorvel:no-such-item", "https://example.com/", "" }) {
+        pane.decodeWorkspace({ { "currentURL", stored }, { "viewAs", "text" } });
         EXPECT_EQ(pane.selectedIndex(), -1) << stored;
         EXPECT_TRUE(pane.currentURL().isEmpty()) << stored;
     }

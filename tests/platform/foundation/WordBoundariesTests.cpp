@@ -153,7 +153,7 @@ TEST(WordBoundaries, CountsAgreeWithTheListedWords)
 // in the root locale and in locales whose rules differ (Swedish joins letters across ":").
 TEST(WordBoundaries, PlainCountsEqualTheIteratorsOnEveryShortText)
 {
-    const QString alphabet = QStringLiteral("a1.:',;- \n\u00E9\u2019_\u0301");
+    const QString alphabet = QStringLiteral("a1.:',;- \n\u00E9\u2019_\u0301\u2029");
     const auto compare = [](const QString& text, const QString& locale) {
         const qint64 length = text.size();
         for (qint64 start = 0; start < length; ++start) {

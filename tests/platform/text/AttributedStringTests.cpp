@@ -3,6 +3,7 @@
 #include "platform/text/Color.h"
 #include "platform/text/MutableAttributedString.h"
 #include "platform/text/ParagraphStyle.h"
+#include "platform/text/Paragraphs.h"
 
 #include <gtest/gtest.h>
 
@@ -343,6 +344,40 @@ TEST(AttributedString, Paragraphs)
         EXPECT_EQ(end, c.end) << c.range.toString().toStdString();
         EXPECT_EQ(contentsEnd, c.contentsEnd) << c.range.toString().toStdString();
     }
+}
+
+TEST(AttributedString, LongParagraphsEndAtTheirSeparatorsWhereverTheyFall)
+{
+    // Paragraphs of lengths around multiples of the 512 characters the separator search takes at a time,
+    // ended by each separator (and a CRLF whose halves fall on either side of such a multiple); each
+    // paragraph ends where a character-by-character walk says.
+    const char16_t separators[][3] = { u"\n", u"\r", u"\r\n", u"\u2029" };
+    QString text;
+    int kind = 0;
+    for (const qint64 length : { 0, 1, 510, 511, 512, 513, 1023, 1024, 1500, 3000 }) {
+        text += QString(length, QLatin1Char('w'));
+        text += QString::fromUtf16(separators[kind++ % 4]);
+    }
+    text += QString(700, QLatin1Char('t')); // a last paragraph without a separator
+    auto string = AttributedString::create(text);
+    const auto walkedEnd = [&](qint64 from) {
+        qint64 i = from;
+        while (i < text.size() && !isParagraphSeparator(text.at(i).unicode()))
+            ++i;
+        if (i < text.size())
+            i += text.at(i) == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n') ? 2 : 1;
+        return i;
+    };
+    int paragraphs = 0;
+    for (qint64 at = 0; at < text.size(); ++paragraphs) {
+        const Range paragraph = string->paragraphRangeForRange({ at, 0 });
+        ASSERT_EQ(paragraph.location, at);
+        ASSERT_EQ(paragraph.end(), walkedEnd(at)) << "paragraph " << paragraphs;
+        // From inside the paragraph too.
+        EXPECT_EQ(string->paragraphRangeForRange({ std::max(at, paragraph.end() - 2), 0 }), paragraph) << "paragraph " << paragraphs;
+        at = paragraph.end();
+    }
+    EXPECT_EQ(paragraphs, 11);
 }
 
 TEST(AttributedString, TextListRangesAndItemNumbers)

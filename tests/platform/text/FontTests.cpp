@@ -26,6 +26,44 @@ TEST(FontCatalog, FamilyLookupNeverSubstitutes)
     EXPECT_FALSE(catalog.resolveFamily(QString()));
 }
 
+TEST(FontCatalog, TheFacesOfAFamilyIgnoreCaseAndTheBestFaceFollowsTheTraits)
+{
+    const auto face = [](const char* family, int weight, int slant, const char* file) {
+        FontFace made;
+        made.family = QString::fromUtf8(family);
+        made.weight = weight;
+        made.slant = slant;
+        made.file = QString::fromUtf8(file);
+        return made;
+    };
+    // Two spellings of one family name, another family between them, a semibold and an oblique face.
+    const FontCatalog catalog({ face("Book", FontFace::RegularWeight, 0, "book-regular"), face("Book", FontFace::BoldWeight, 0, "book-bold"),
+        face("Bookman", FontFace::BoldWeight, 100, "bookman-bolditalic"), face("BOOK", 180, 100, "book-semibold-italic"),
+        face("BOOK", FontFace::RegularWeight, 110, "book-oblique"), face("Book", FontFace::RegularWeight, 100, "book-italic") });
+    std::vector<QString> files;
+    for (const FontFace& found : catalog.facesOfFamily(QStringLiteral("book")))
+        files.push_back(found.file);
+    EXPECT_EQ(files, (std::vector<QString> { QStringLiteral("book-regular"), QStringLiteral("book-bold"), QStringLiteral("book-semibold-italic"), QStringLiteral("book-oblique"), QStringLiteral("book-italic") }));
+    EXPECT_TRUE(catalog.facesOfFamily(QStringLiteral("Boo")).empty());
+
+    struct Case {
+        bool italic;
+        int weight;
+        const char* file; // nullptr: no face
+    } cases[] = {
+        { false, FontFace::RegularWeight, "book-regular" },
+        { false, FontFace::BoldWeight, "book-bold" },
+        { true, FontFace::RegularWeight, "book-italic" }, // italic before oblique
+        { true, FontFace::BoldWeight, "book-semibold-italic" }, // italic and bold before the weight
+    };
+    for (const Case& c : cases) {
+        const std::optional<FontFace> best = catalog.bestFace(QStringLiteral("bOOk"), c.italic, c.weight);
+        ASSERT_TRUE(best) << c.file;
+        EXPECT_EQ(best->file, QString::fromUtf8(c.file));
+    }
+    EXPECT_FALSE(catalog.bestFace(QStringLiteral("Bookma"), false, FontFace::RegularWeight));
+}
+
 TEST(Font, FontWithNameByPostScriptFullOrFamilyName)
 {
     struct Case {

@@ -1,0 +1,86 @@
+#pragma once
+
+// The template chooser: a sheet (or a dialog of its own) listing the templates of one kind, grouped by
+// category on the left ("All", "My Templates" when the user has some, a divider, then the categories),
+// the chosen category's templates as cards on the right, sorted by title. The default template is
+// marked "(DEFAULT)" and selected when the chooser opens. User templates can be deleted; a template of
+// a project or text-file chooser can be made the default.
+//
+// The caller sets the mode (and prompt) before the chooser is first shown, runs it (`qv::beginSheet` or
+// `exec`) and reads `templateResource` when it ends with 1; with 0, or with no template, nothing was
+// chosen. The chooser cancels itself when the program quits ("CloseTemplatePickers").
+
+#include "QuorvelApp/templates/TemplateLibrary.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+
+class QXTemplateController : public QDialog {
+public:
+    explicit QXTemplateController(QWidget* parent = nullptr);
+    ~QXTemplateController() override;
+
+    int mode() const { return m_mode; }
+    void setMode(int mode) { m_mode = mode; }
+    void setPrompt(const QString& prompt) { m_prompt = prompt; }
+    QString prompt() const;
+
+    // The choice; nothing when no card is selected.
+    const std::optional<TemplateRecord>& templateResource() const { return m_templateResource; }
+    QString templateURLPath() const { return m_templateResource ? m_templateResource->path : QString(); }
+    bool canDeleteTemplate() const;
+    // "(DEFAULT)" while the chosen template is the default one, else empty.
+    QString defaultTemplateDesignator() const;
+
+    // The category rows as shown ("All", "My Templates", "---", then the categories).
+    QStringList categoryRows() const;
+    qsizetype dividerRow() const { return m_userTemplates.isEmpty() ? 1 : 2; }
+    void noteCatagoryChangedToIndex(int row);
+    // The titles of the cards shown, in order.
+    QStringList cardTitles() const;
+    void selectCard(int index);
+
+    void chooseAction() { done(1); }
+    void cancelAction() { done(0); }
+    void deleteTemplate();
+    void setAsDefaultTemplate();
+
+    // Loads the chooser (its lists for the mode) on first use, as showing it does.
+    QListWidget* categoryList();
+    QListWidget* cards() { return m_cards; }
+    QPushButton* deleteButton() { return m_delete; }
+    QPushButton* defaultButton() { return m_setDefault; }
+    QPushButton* chooseButton() { return m_choose; }
+    QLabel* designatorLabel() { return m_designator; }
+
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void build();
+    void updateTemplates();
+    void stackViewSelectionDidChange();
+    std::optional<TemplateRecord> resourceOfDefaultTemplate() const;
+    QList<TemplateRecord> shownTemplates() const { return m_shown; }
+
+    int m_mode { 0 };
+    QString m_prompt;
+    QString m_defaultTemplateValue;
+    QList<TemplateRecord> m_builtInTemplates;
+    QList<TemplateRecord> m_userTemplates;
+    QStringList m_categories;
+    QList<TemplateRecord> m_shown;
+    std::optional<TemplateRecord> m_templateResource;
+    bool m_built { false };
+    QPointer<QListWidget> m_categoryList;
+    QPointer<QListWidget> m_cards;
+    QPointer<QLabel> m_promptLabel;
+    QPointer<QLabel> m_title;
+    QPointer<QLabel> m_summary;
+    QPointer<QLabel> m_designator;
+    QPointer<QPushButton> m_delete;
+    QPointer<QPushButton> m_setDefault;
+    QPointer<QPushButton> m_choose;
+};

@@ -1,0 +1,262 @@
+#include "QuorvelApp/workspaces/ProjectWorkspaces.h"
+
+#include "QuorvelApp/document/QuorvelDocument.h"
+#include "QuorvelApp/window/MainWindowController.h"
+
+#include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/LocalizedString.h"
+#include "platform/foundation/PropertyListSerialization.h"
+#include "platform/foundation/RegularFile.h"
+#include "platform/ui/window/Window.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+
+namespace {
+
+// Workspaces are small; a file far larger is not one of ours.
+constexpr qint64 MaximumWorkspacesFileSize = 8 * 1024 * 1024;
+
+// The folder, made when nothing is there; empty when a file has its name or it cannot be made.
+QString folderInWorkingCopy(const QString& workingCopy, const QString& name)
+{
+    if (workingCopy.isEmpty())
+        return QString();
+    const QString path = QDir(workingCopy).filePath(name);
+    const QFileInfo info(path);
+    if (info.exists() && !info.isDir()) {
+        qWarning().noquote() << QStringLiteral("WARNING: non directory file already exists at %1").arg(path);
+        return QString();
+    }
+    if (!info.exists() && !QDir().mkpath(path)) {
+        qWarning().noquote() << QStringLiteral("WARNING: failed to create directory %1").arg(path);
+        return QString();
+    }
+    return path;
+}
+
+bool liesInside(const QString& path, const QString& folder)
+{
+    const QString cleaned = QDir::cleanPath(path);
+    return !folder.isEmpty() && cleaned.startsWith(QDir::cleanPath(folder) + u'/');
+}
+
+} // namespace
+
+ProjectWorkspaces::ProjectWorkspaces(QuorvelDocument& document)
+    : m_document(document)
+{
+}
+
+ProjectWorkspaces& ProjectWorkspaces::of(QuorvelDocument& document)
+{
+    if (ProjectWorkspaces* workspaces = document.component<ProjectWorkspaces>())
+        return *workspaces;
+    auto workspaces = std::make_unique<ProjectWorkspaces>(document);
+    ProjectWorkspaces& added = *workspaces;
+    document.addComponent(std::move(workspaces));
+    return added;
+}
+
+QString ProjectWorkspaces::workspacesPath() const
+{
+    const QString settings = m_document.settingsDirectory();
+    return settings.isEmpty() ? QString() : QDir(settings).filePath(QXWorkspacesFileName);
+}
+
+QString ProjectWorkspaces::thumbnailDirectory() const { return folderInWorkingCopy(m_document.temporaryDirectory(), QStringLiteral("thumbnails")); }
+
+const QList<qv::ValueDictionary>& ProjectWorkspaces::workspaces()
+{
+    if (!m_workspaces)
+        load();
+    return *m_workspaces;
+}
+
+void ProjectWorkspaces::load()
+{
+    m_workspaces.emplace();
+    const QString path = workspacesPath();
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return;
+    const qv::Result<QByteArray> data = qv::RegularFile::read(path, MaximumWorkspacesFileSize);
+    const qv::Result<qv::Value> list = data ? qv::PropertyListSerialization::propertyListWithData(*data) : qv::Result<qv::Value>(std::unexpected(data.error()));
+    if (!list || list->kind() != qv::Value::Kind::Array) {
+        qWarning().noquote() << QStringLiteral("WARNING: the project's workspaces cannot be read; the list starts empty.");
+        return;
+    }
+    const QString thumbnails = QDir(m_document.temporaryDirectory()).filePath(QStringLiteral("thumbnails"));
+    const QDir base = QFileInfo(path).absoluteDir();
+    for (const qv::Value& entry : list->toArray()) {
+        if (entry.kind() != qv::Value::Kind::Dictionary)
+            continue;
+        qv::ValueDictionary workspace = entry.toDictionary();
+        const QString stored = workspace.value(ThumbnailPathKey).toString();
+        if (!stored.isEmpty()) {
+            // Stored relative to the list's file; only a picture in the thumbnails folder is taken.
+            const QString resolved = QDir::cleanPath(base.absoluteFilePath(stored));
+            if (liesInside(resolved, thumbnails))
+                workspace.insert(ThumbnailPathKey, resolved);
+            else
+                workspace.remove(ThumbnailPathKey);
+        }
+        m_workspaces->append(workspace);
+    }
+}
+
+bool ProjectWorkspaces::willUpdateWorkingCopy(qv::Error* error)
+{
+    const QString path = workspacesPath();
+    if (path.isEmpty())
+        return true;
+    const QDir base = QFileInfo(path).absoluteDir();
+    qv::ValueArray stored;
+    for (qv::ValueDictionary workspace : workspaces()) {
+        const QString thumbnail = workspace.value(ThumbnailPathKey).toString();
+        if (!thumbnail.isEmpty())
+            workspace.insert(ThumbnailPathKey, base.relativeFilePath(thumbnail));
+        stored.append(workspace);
+    }
+    const qv::Result<QByteArray> data = qv::PropertyListSerialization::dataWithPropertyList(stored, qv::PropertyListFormat::Xml);
+    const qv::Result<void> written = data ? qv::AtomicFile::write(path, *data) : qv::Result<void>(std::unexpected(data.error()));
+    if (!written) {
+        qv::setError(error, written.error());
+        return false;
+    }
+    return true;
+}
+
+QString ProjectWorkspaces::uniqueThumbnailName(const QString& folder)
+{
+    const QString first = QStringLiteral("workspace.png");
+    if (!QFileInfo::exists(QDir(folder).filePath(first)))
+        return first;
+    for (int number = 1; number <= 9999; ++number) {
+        const QString candidate = QStringLiteral("%1-%2.%3").arg(QStringLiteral("workspace")).arg(number).arg(QStringLiteral("png"));
+        if (!QFileInfo::exists(QDir(folder).filePath(candidate)))
+            return candidate;
+    }
+    return QString();
+}
+
+QImage ProjectWorkspaces::workspaceThumbnail(MainWindowController& window)
+{
+    qv::Window* shown = window.window();
+    if (!shown)
+        return QImage();
+    const QImage snapshot = shown->grab().toImage();
+    if (snapshot.isNull() || snapshot.height() == 0)
+        return QImage();
+    const double width = 128.0 * snapshot.width() / snapshot.height();
+    QImage canvas(QSize(qRound(width + 9), 128 + 7), QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    QPainter painter(&canvas);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    // A soft shadow below the picture.
+    for (int blur = 4; blur >= 1; --blur) {
+        painter.fillRect(QRectF(4.5 - blur / 2.0, 2.5 + blur / 2.0, width + blur, 128), QColor(0, 0, 0, 18));
+    }
+    painter.drawImage(QRectF(4.5, 0.0, width, 128), snapshot);
+    return canvas;
+}
+
+qv::ValueDictionary ProjectWorkspaces::encodeWorkspace(MainWindowController& window, bool includeThumbnail)
+{
+    qv::ValueDictionary windowWorkspace;
+    window.encodeWorkspace(windowWorkspace);
+    qv::ValueDictionary workspace;
+    workspace.insert(WindowsKey, qv::ValueArray { windowWorkspace });
+    workspace.insert(FullScreenKey, window.window() && window.window()->isInFullScreen());
+    if (includeThumbnail) {
+        const QImage thumbnail = workspaceThumbnail(window);
+        const QString folder = thumbnailDirectory();
+        const QString name = folder.isEmpty() ? QString() : uniqueThumbnailName(folder);
+        QByteArray png;
+        QBuffer buffer(&png);
+        if (!thumbnail.isNull() && !name.isEmpty() && buffer.open(QIODevice::WriteOnly) && thumbnail.save(&buffer, "PNG")) {
+            const QString path = QDir(folder).filePath(name);
+            // The path is kept even when the write fails: the menu then shows the item without picture.
+            static_cast<void>(qv::AtomicFile::write(path, png));
+            workspace.insert(ThumbnailPathKey, path);
+        }
+    }
+    return workspace;
+}
+
+void ProjectWorkspaces::decodeWorkspace(MainWindowController& window, const qv::ValueDictionary& workspace)
+{
+    qv::Window* shown = window.window();
+    const bool fullScreen = workspace.value(FullScreenKey).toBool();
+    if (shown && fullScreen != shown->isInFullScreen())
+        shown->toggleFullScreen();
+    const qv::Value windows = workspace.value(WindowsKey);
+    if (windows.kind() != qv::Value::Kind::Array || windows.toArray().isEmpty())
+        return;
+    // One window per project: the first saved window is this one's.
+    const qv::Value first = windows.toArray().first();
+    if (first.kind() == qv::Value::Kind::Dictionary)
+        window.decodeWorkspace(first.toDictionary());
+}
+
+qsizetype ProjectWorkspaces::addWorkspace(MainWindowController& window)
+{
+    workspaces();
+    qv::ValueDictionary workspace = encodeWorkspace(window, true);
+    workspace.insert(NameKey, qv::localizedString("New Workspace"));
+    m_workspaces->append(workspace);
+    changed();
+    return m_workspaces->size() - 1;
+}
+
+void ProjectWorkspaces::updateWorkspace(qsizetype index, MainWindowController& window)
+{
+    workspaces();
+    if (index < 0 || index >= m_workspaces->size())
+        return;
+    const qv::ValueDictionary old = m_workspaces->at(index);
+    qv::ValueDictionary workspace = encodeWorkspace(window, true);
+    const QString name = old.value(NameKey).toString();
+    workspace.insert(NameKey, name.isEmpty() ? qv::localizedString("Untitled Workspace") : name);
+    const QString oldThumbnail = old.value(ThumbnailPathKey).toString();
+    if (!oldThumbnail.isEmpty())
+        QFile::remove(oldThumbnail);
+    (*m_workspaces)[index] = workspace;
+    changed();
+}
+
+void ProjectWorkspaces::renameWorkspace(qsizetype index, const QString& name)
+{
+    workspaces();
+    if (index < 0 || index >= m_workspaces->size())
+        return;
+    (*m_workspaces)[index].insert(NameKey, name);
+    changed();
+}
+
+void ProjectWorkspaces::deleteWorkspace(qsizetype index, bool keepThumbnail)
+{
+    workspaces();
+    if (index < 0 || index >= m_workspaces->size())
+        return;
+    const QString thumbnail = m_workspaces->at(index).value(ThumbnailPathKey).toString();
+    if (!keepThumbnail && !thumbnail.isEmpty())
+        QFile::remove(thumbnail);
+    m_workspaces->removeAt(index);
+    changed();
+}
+
+void ProjectWorkspaces::selectWorkspace(qsizetype index, MainWindowController& window)
+{
+    if (index < 0 || index >= workspaces().size())
+        return;
+    decodeWorkspace(window, workspaces().at(index));
+}
+
+void ProjectWorkspaces::changed()
+{
+    if (m_changed)
+        m_changed();
+}

@@ -1,0 +1,113 @@
+// A project saved as a template and a new project made from it, through the File menu's commands and the
+// windows a user sees.
+
+#include "../shell/ShellTestSupport.h"
+#include "../window/WindowTestSupport.h"
+
+#include "QuorvelApp/outline/QXProjectOutlineController.h"
+#include "QuorvelApp/templates/QXSaveAsTemplateController.h"
+#include "QuorvelApp/templates/QXTemplateController.h"
+#include "QuorvelApp/window/ProjectSidebarController.h"
+
+#include "QVRDF/RDFModel.h"
+
+#include "platform/ui/itemviews/OutlineView.h"
+#include "platform/ui/responder/Application.h"
+
+#include <QTreeView>
+
+namespace {
+
+class ProjectTemplatesEndToEnd : public windowtest::WindowFixture {
+protected:
+    ProjectTemplatesEndToEnd() { TemplateLibrary::setFolders(scratch.filePath("Templates"), scratch.filePath("builtin")); }
+    ~ProjectTemplatesEndToEnd() override { TemplateLibrary::setFolders({}, {}); }
+
+    // Every item's title, the whole tree.
+    static QStringList rootTitles(MainWindowController& window)
+    {
+        QStringList titles;
+        const std::function<void(const RDFResource&)> walk = [&](const RDFResource& container) {
+            for (const auto& item : container.items()) {
+                titles << item->title();
+                walk(*item);
+            }
+        };
+        walk(*window.quorvelDocument()->model()->findResource("urn:quorvel:projectItems"));
+        return titles;
+    }
+    // Project > New Text File; the title it arrives with is kept.
+    static void addText(MainWindowController& window)
+    {
+        window.window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.window()));
+        ASSERT_TRUE(qv::Application::shared().sendAction(QStringLiteral("addTextFile"), nullptr, nullptr));
+        QTreeView& outline = *dynamic_cast<ProjectSidebarController*>(window.partController(MainWindowSidebarPart))->outlineController()->outlineView();
+        QLineEdit* editor = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (editor = outline.findChild<QLineEdit*>()) && editor->isVisible(); }, 2000));
+        QTest::keyClick(editor, Qt::Key_Return);
+    }
+    // Chooses the card of that title among "My Templates".
+    static void chooseUserTemplate(QXTemplateController& chooser, const QString& title)
+    {
+        chooser.categoryList()->setCurrentRow(1);
+        const int index = int(chooser.cardTitles().indexOf(title));
+        ASSERT_GE(index, 0) << title.toStdString();
+        QListWidget* cards = chooser.cards();
+        QTest::mouseClick(cards->viewport(), Qt::LeftButton, Qt::NoModifier, cards->visualItemRect(cards->item(index)).center());
+        ASSERT_EQ(chooser.templateResource()->title, title);
+        QTest::mouseClick(chooser.chooseButton(), Qt::LeftButton);
+    }
+};
+
+TEST_F(ProjectTemplatesEndToEnd, AProjectSavedAsATemplateStartsANewProjectWithItsItems)
+{
+    QuorvelController::initialize();
+    MainWindowController& original = newProject();
+    addText(original);
+    const QStringList titles = rootTitles(original);
+    ASSERT_EQ(titles.size(), 1) << titles.join(", ").toStdString();
+
+    // File > Save as Template…: named, described, filed under Fiction.
+    QXSaveAsTemplateController* sheet = commands->saveAsTemplate();
+    ASSERT_TRUE(sheet);
+    sheet->nameField()->selectAll();
+    QTest::keyClicks(sheet->nameField(), "Harbour Novel");
+    QTest::keyClicks(sheet->descriptionField(), "Three acts by the sea.");
+    QTest::mouseClick(sheet->saveButton(), Qt::LeftButton);
+    const QString path = scratch.filePath("Templates/Fiction/Harbour Novel.quorv");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(path) && QFileInfo::exists(scratch.filePath("Templates/Fiction/Harbour Novel.plist")); }, 5000));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
+    EXPECT_TRUE(original.quorvelDocument()->fileURL().isEmpty()) << "the project itself was not moved";
+
+    // File > New Project from Template…: the user's template, described, makes a new untitled project.
+    const qsizetype windowsBefore = ProjectWindows::windows().size();
+    QXTemplateController* chooser = commands->newProjectFromTemplate();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(chooser));
+    chooser->categoryList()->setCurrentRow(1);
+    ASSERT_TRUE(chooser->cardTitles().contains("Harbour Novel"));
+    chooseUserTemplate(*chooser, "Harbour Novel");
+    ASSERT_EQ(ProjectWindows::windows().size(), windowsBefore + 1) << errors.join("; ").toStdString();
+    MainWindowController& made = *ProjectWindows::windows().last();
+    EXPECT_NE(&made, &original);
+    EXPECT_EQ(rootTitles(made), titles) << "the template's items";
+    EXPECT_TRUE(made.quorvelDocument()->fileURL().isEmpty()) << "a project made from a template is untitled";
+    EXPECT_NE(made.quorvelDocument()->documentUUID(), original.quorvelDocument()->documentUUID());
+}
+
+TEST_F(ProjectTemplatesEndToEnd, ADamagedTemplateIsReportedAndMakesNothing)
+{
+    QDir().mkpath(scratch.filePath("Templates"));
+    QFile broken(scratch.filePath("Templates/Broken.quorv"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("this is not a project");
+    broken.close();
+    const qsizetype windowsBefore = ProjectWindows::windows().size();
+    QXTemplateController* chooser = commands->newProjectFromTemplate();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(chooser));
+    chooseUserTemplate(*chooser, "Broken");
+    EXPECT_EQ(ProjectWindows::windows().size(), windowsBefore);
+    ASSERT_EQ(errors.size(), 1) << "the user is told";
+}
+
+} // namespace

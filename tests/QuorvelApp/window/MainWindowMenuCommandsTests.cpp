@@ -1,0 +1,185 @@
+// The project window's own menu commands, chosen from the menu bar with the focus in the sidebar: the
+// editing area's layouts, merging the texts chosen in the sidebar, the item commands under the window's
+// names, and how each item is enabled and titled.
+
+#include "WindowTestSupport.h"
+
+#include "QuorvelApp/items/ProjectItemTypes.h"
+#include "QuorvelApp/outline/QXProjectOutlineController.h"
+#include "QuorvelApp/textfile/QXStyledTextObject.h"
+#include "QuorvelApp/window/EditingAreaController.h"
+
+#include "QVAppKit/workspace/QXSplittableViewController.h"
+#include "QVRDF/RDFModel.h"
+#include "QVWP/storage/QVStyledTextStorage.h"
+
+#include "platform/ui/itemviews/OutlineView.h"
+
+#include <QLineEdit>
+
+namespace {
+
+using windowtest::WindowFixture;
+
+class MainWindowMenuCommandsTest : public WindowFixture {
+protected:
+    static QXSplittableViewController& area(MainWindowController& window) { return window.editingArea()->splittableViewController(); }
+    static QXProjectOutlineController& outline(MainWindowController& window) { return *window.projectOutlineController(); }
+    // A text of the project holding `words`, typed into it through the current pane.
+    qv::Ref<RDFResource> textWith(MainWindowController& window, const QString& words)
+    {
+        qv::Ref<RDFResource> text = ProjectItemTypes::of(projectOf(window)).makeResourceOfType(QVNoteClass);
+        window.navigateResource(text);
+        qv::TextView* view = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (view = textViewOfPane(window.currentEditor())) != nullptr; }, 3000));
+        if (view) {
+            QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+            QTest::keyClicks(view, words);
+        }
+        return text;
+    }
+    static void clickIntoPane(QXHistoryViewController* pane)
+    {
+        qv::TextView* view = textViewOfPane(pane);
+        ASSERT_TRUE(view);
+        QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+        QCoreApplication::processEvents();
+    }
+    static void focusSidebar(MainWindowController& window)
+    {
+        outline(window).outlineView()->setFocus();
+        QCoreApplication::processEvents();
+    }
+    static QStringList enabledStates(MainWindowController& window, const QStringList& actions)
+    {
+        QStringList states;
+        for (const QString& action : actions) {
+            qv::MenuItem* item = menuItemOf(window, action);
+            states << (item ? (item->isEnabled() ? action : QStringLiteral("(") + action + u')') : QStringLiteral("no ") + action);
+        }
+        return states;
+    }
+};
+
+TEST_F(MainWindowMenuCommandsTest, TheLayoutCommandsKeepTheCurrentPaneAndTheFirstOtherOne)
+{
+    MainWindowController& window = newProject();
+    window.window()->activateWindow();
+    textWith(window, "One.");
+    EXPECT_EQ(enabledStates(window, { "closeOtherSplitViews", "verticalSplitViewsWorkspace" }), (QStringList { "(closeOtherSplitViews)", "verticalSplitViewsWorkspace" }));
+
+    // Three panes: left, and on the right one above the other; the lowest one is current.
+    chooseMenuItem(window, "splitViewVertically");
+    clickIntoPane(window.visiblePanes()[1]);
+    chooseMenuItem(window, "splitViewHorizontally");
+    QList<QXHistoryViewController*> panes = window.visiblePanes();
+    ASSERT_EQ(panes.size(), 3);
+    clickIntoPane(panes[2]);
+    ASSERT_EQ(window.currentEditor(), panes[2]);
+
+    // Two stacked editors: the current one above, the first other one below; the third goes.
+    focusSidebar(window);
+    chooseMenuItem(window, "horizontalSplitViewsWorkspace");
+    ASSERT_EQ(area(window).splitViewItems().size(), 2);
+    EXPECT_FALSE(area(window).isVertical());
+    EXPECT_EQ(window.visiblePanes(), (QList<QXHistoryViewController*> { panes[2], panes[0] }));
+    EXPECT_EQ(window.currentEditor(), panes[2]);
+
+    // Side by side from the same two.
+    chooseMenuItem(window, "verticalSplitViewsWorkspace");
+    EXPECT_TRUE(area(window).isVertical());
+    EXPECT_EQ(window.visiblePanes(), (QList<QXHistoryViewController*> { panes[2], panes[0] }));
+
+    // Only the current one stays, at the full width; then the command is disabled.
+    const int width = area(window).splitView()->width();
+    chooseMenuItem(window, "closeOtherSplitViews");
+    EXPECT_EQ(window.visiblePanes(), QList<QXHistoryViewController*> { panes[2] });
+    EXPECT_EQ(window.currentEditor(), panes[2]);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(area(window).splitView()->width(), width);
+    EXPECT_FALSE(menuItemOf(window, "closeOtherSplitViews")->isEnabled());
+
+    // A lone pane gets a copy of itself beside it.
+    chooseMenuItem(window, "verticalSplitViewsWorkspace");
+    panes = window.visiblePanes();
+    ASSERT_EQ(panes.size(), 2);
+    EXPECT_EQ(QXHistoryViewController::baseURLForURL(panes[1]->currentURL()), QXHistoryViewController::baseURLForURL(panes[0]->currentURL()));
+}
+
+TEST_F(MainWindowMenuCommandsTest, TextsChosenInTheSidebarMergeIntoANewTextReadyToBeNamed)
+{
+    MainWindowController& window = newProject();
+    window.window()->activateWindow();
+    qv::Ref<RDFResource> first = textWith(window, "Morning came.");
+    qv::Ref<RDFResource> second = textWith(window, "Night fell.");
+    qv::Ref<RDFResource> folder = ProjectItemTypes::of(projectOf(window)).makeResourceOfType(RDFSeqClass, false);
+    window.quorvelDocument()->model()->findResource("urn:quorvel:projectItems")->addItem(folder);
+    QCoreApplication::processEvents();
+
+    // One text, or texts with a folder: nothing to merge.
+    outline(window).setSelectedObjects({ first });
+    focusSidebar(window);
+    EXPECT_FALSE(menuItemOf(window, "mergeTextFiles")->isEnabled());
+    outline(window).setSelectedObjects({ first, second, folder });
+    EXPECT_FALSE(menuItemOf(window, "mergeTextFiles")->isEnabled());
+
+    outline(window).setSelectedObjects({ first, second });
+    QCoreApplication::processEvents(); // the sidebar shows what it chose first
+    chooseMenuItem(window, "mergeTextFiles");
+    const RDFResourceList chosen = outline(window).selectedObjects();
+    ASSERT_EQ(chosen.size(), 1) << "the merged text is selected";
+    qv::Ref<RDFResource> merged = chosen.first();
+    EXPECT_NE(merged.ptr(), first.ptr());
+    qv::RefPtr<QXStyledTextObject> text = window.quorvelDocument()->styledTextObjectForURL(merged->URL());
+    ASSERT_TRUE(text);
+    const QString words = text->textStorage()->string();
+    EXPECT_TRUE(words.contains("Morning came.") && words.contains("Night fell.")) << words.toStdString();
+    const qv::RefPtr<RDFResource> trash = window.quorvelDocument()->model()->findResource("urn:quorvel:trash");
+    ASSERT_TRUE(trash);
+    EXPECT_TRUE(trash->containsItem(*first) && trash->containsItem(*second));
+    EXPECT_EQ(QXHistoryViewController::baseURLForURL(window.currentEditor()->currentURL()), QXHistoryViewController::baseURLForURL(merged->URL()))
+        << "the merged text is shown";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return outline(window).outlineView()->findChild<QLineEdit*>() != nullptr; }, 2000)) << "its title opens for naming";
+}
+
+TEST_F(MainWindowMenuCommandsTest, ItemCommandsUnderTheWindowsNamesReachTheSidebarAndItemsAreTitled)
+{
+    MainWindowController& window = newProject();
+    window.window()->activateWindow();
+    qv::Ref<RDFResource> text = textWith(window, "Words.");
+    focusSidebar(window);
+
+    // Nothing chosen: the item commands are disabled; the pane's history has nothing to go back to.
+    outline(window).setSelectedObjects({});
+    for (const char* action : { "renameProjectItem", "deleteProjectItem", "addToSelectedProjectItem", "toolbarBack", "toolbarForward" }) {
+        qv::MenuItem item(QStringLiteral("Item"), QString::fromUtf8(action));
+        EXPECT_FALSE(window.validateMenuItem(item)) << action;
+    }
+    qv::MenuItem addTo(QStringLiteral("Add"), QStringLiteral("addToSelectedProjectItem"));
+    window.validateMenuItem(addTo);
+    EXPECT_EQ(addTo.title(), "Add to Selected Project Item");
+    qv::MenuItem viewAs(QStringLiteral("Outline"), QStringLiteral("viewAsOutline"));
+    EXPECT_TRUE(window.validateMenuItem(viewAs));
+
+    // A second item shown: back is enabled and goes back in the current pane.
+    qv::Ref<RDFResource> other = textWith(window, "More.");
+    focusSidebar(window);
+    qv::MenuItem back(QStringLiteral("Back"), QStringLiteral("toolbarBack"));
+    ASSERT_TRUE(window.validateMenuItem(back));
+    ASSERT_TRUE(window.tryToPerform("toolbarBack", &back));
+    EXPECT_EQ(QXHistoryViewController::baseURLForURL(window.currentEditor()->currentURL()), QXHistoryViewController::baseURLForURL(text->URL()));
+
+    // Rename and delete under the window's names act on the sidebar's choice.
+    outline(window).setSelectedObjects({ other });
+    qv::MenuItem rename(QStringLiteral("Rename"), QStringLiteral("renameProjectItem"));
+    ASSERT_TRUE(window.validateMenuItem(rename));
+    ASSERT_TRUE(window.tryToPerform("renameProjectItem", &rename));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return outline(window).outlineView()->findChild<QLineEdit*>() != nullptr; }, 2000));
+    QTest::keyClick(outline(window).outlineView()->findChild<QLineEdit*>(), Qt::Key_Escape);
+    ASSERT_TRUE(window.tryToPerform("deleteProjectItem", nullptr));
+    const qv::RefPtr<RDFResource> trash = window.quorvelDocument()->model()->findResource("urn:quorvel:trash");
+    ASSERT_TRUE(trash);
+    EXPECT_TRUE(trash->containsItem(*other));
+}
+
+} // namespace

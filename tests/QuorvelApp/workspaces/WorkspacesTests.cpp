@@ -1,0 +1,217 @@
+// Named workspaces kept through the Workspaces panel, driven as a user drives it with a project open.
+
+#include "../shell/ShellTestSupport.h"
+#include "../window/WindowTestSupport.h"
+
+#include "QuorvelApp/workspaces/ProjectWorkspaces.h"
+#include "QuorvelApp/shell/QuorvelMainMenu.h"
+#include "QuorvelApp/workspaces/QXWorkspaceController.h"
+#include "QuorvelApp/workspaces/WorkspacesMenu.h"
+
+#include "platform/foundation/PropertyListSerialization.h"
+#include "platform/ui/menu/MenuItem.h"
+#include "platform/ui/responder/Application.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QMenuBar>
+
+namespace {
+
+class Workspaces : public windowtest::WindowFixture {
+protected:
+    static qv::ValueDictionary arrangementOf(MainWindowController& window)
+    {
+        qv::ValueDictionary workspace;
+        window.encodeWorkspace(workspace);
+        return workspace;
+    }
+    static void typeName(QXWorkspaceController& panel, const QString& name)
+    {
+        QLineEdit* editor = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (editor = panel.tableView()->viewport()->findChild<QLineEdit*>()) && editor->isVisible(); }, 2000));
+        editor->selectAll();
+        QTest::keyClicks(editor, name);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents(); // the list commits the edit at the next turn
+    }
+};
+
+TEST_F(Workspaces, ASavedWorkspaceRestoresTheWindowAfterItChanged)
+{
+    MainWindowController& window = newProject();
+    window.window()->resize(1000, 700);
+    QCoreApplication::processEvents();
+    auto panel = qv::make<QXWorkspaceController>();
+    panel->inspectWindow(&window);
+
+    // Added while the panel is hidden: it shows, a row "New Workspace" is selected and its name edited.
+    panel->addWorkspace();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel->window()));
+    EXPECT_EQ(panel->names(), QStringList { "New Workspace" });
+    typeName(*panel, "Drafting");
+    EXPECT_EQ(panel->names(), QStringList { "Drafting" });
+    ProjectWorkspaces& workspaces = ProjectWorkspaces::of(*window.quorvelDocument());
+    ASSERT_EQ(workspaces.workspaces().size(), 1);
+    const qv::ValueDictionary saved = workspaces.workspaces().first();
+    EXPECT_EQ(saved.value(ProjectWorkspaces::NameKey).toString(), "Drafting");
+    const QString thumbnail = saved.value(ProjectWorkspaces::ThumbnailPathKey).toString();
+    EXPECT_EQ(QFileInfo(thumbnail).fileName(), "workspace.png");
+    EXPECT_EQ(QImage(thumbnail).height(), 128 + 7) << "a picture of the window";
+    const qv::ValueDictionary before = arrangementOf(window);
+
+    // The window changes: another size, the sidebar hidden.
+    window.window()->resize(700, 500);
+    window.window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.window()));
+    ASSERT_TRUE(qv::Application::shared().sendAction(QStringLiteral("toggleProjectView"), nullptr, nullptr));
+    QCoreApplication::processEvents();
+    ASSERT_NE(arrangementOf(window), before);
+
+    // Return in the panel's list applies the selected workspace.
+    panel->tableView()->setFocus();
+    QTest::keyClick(panel->tableView(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(arrangementOf(window), before);
+    EXPECT_EQ(window.window()->size(), QSize(1000, 700));
+}
+
+TEST_F(Workspaces, UpdateKeepsPlaceAndNameDeleteTakesThePictureAndTheListTravelsWithTheProject)
+{
+    MainWindowController& window = newProject();
+    ProjectWorkspaces& workspaces = ProjectWorkspaces::of(*window.quorvelDocument());
+    for (int count = 0; count < 3; ++count)
+        workspaces.addWorkspace(window);
+    QStringList pictures;
+    for (const qv::ValueDictionary& workspace : workspaces.workspaces())
+        pictures << QFileInfo(workspace.value(ProjectWorkspaces::ThumbnailPathKey).toString()).fileName();
+    EXPECT_EQ(pictures, (QStringList { "workspace.png", "workspace-1.png", "workspace-2.png" }));
+
+    workspaces.renameWorkspace(1, "Outline");
+    const QString oldPicture = workspaces.workspaces()[1].value(ProjectWorkspaces::ThumbnailPathKey).toString();
+    workspaces.updateWorkspace(1, window);
+    EXPECT_EQ(workspaces.workspaces()[1].value(ProjectWorkspaces::NameKey).toString(), "Outline");
+    EXPECT_FALSE(QFileInfo::exists(oldPicture)) << "the old picture goes";
+    const QString newPicture = workspaces.workspaces()[1].value(ProjectWorkspaces::ThumbnailPathKey).toString();
+    EXPECT_TRUE(QFileInfo::exists(newPicture));
+    EXPECT_NE(newPicture, oldPicture);
+
+    const QString first = workspaces.workspaces()[0].value(ProjectWorkspaces::ThumbnailPathKey).toString();
+    workspaces.deleteWorkspace(0);
+    EXPECT_FALSE(QFileInfo::exists(first));
+    ASSERT_EQ(workspaces.workspaces().size(), 2);
+
+    // Saved: the list file holds the pictures relative to itself; a new reader resolves them again.
+    ASSERT_TRUE(workspaces.willUpdateWorkingCopy(nullptr));
+    QFile file(workspaces.workspacesPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const qv::Result<qv::Value> stored = qv::PropertyListSerialization::propertyListWithData(file.readAll());
+    ASSERT_TRUE(stored && stored->kind() == qv::Value::Kind::Array);
+    EXPECT_EQ(stored->toArray()[0].toDictionary().value(ProjectWorkspaces::ThumbnailPathKey).toString(), "../thumbnails/" + QFileInfo(newPicture).fileName());
+    ProjectWorkspaces reread(*window.quorvelDocument());
+    ASSERT_EQ(reread.workspaces().size(), 2);
+    EXPECT_EQ(reread.workspaces()[0].value(ProjectWorkspaces::ThumbnailPathKey).toString(), newPicture);
+}
+
+TEST_F(Workspaces, AListFileFromOutsideIsReadDefensively)
+{
+    MainWindowController& window = newProject();
+    ProjectWorkspaces probe(*window.quorvelDocument());
+    const QString path = probe.workspacesPath();
+    const auto writeList = [&](const QByteArray& contents) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(contents);
+    };
+    // A picture path that climbs out of the thumbnails folder is dropped; the workspace stays.
+    writeList(R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><array><dict><key>name</key><string>Mine</string>)"
+              R"(<key>thumbnailPath</key><string>../../../../etc/passwd</string></dict></array></plist>)");
+    ProjectWorkspaces climbing(*window.quorvelDocument());
+    ASSERT_EQ(climbing.workspaces().size(), 1);
+    EXPECT_FALSE(climbing.workspaces()[0].contains(ProjectWorkspaces::ThumbnailPathKey));
+    // A damaged file gives an empty list.
+    writeList("<plist><array><dict>");
+    ProjectWorkspaces damaged(*window.quorvelDocument());
+    EXPECT_TRUE(damaged.workspaces().isEmpty());
+    // A workspace without windows only sets full screen; an index out of range does nothing.
+    damaged.selectWorkspace(3, window);
+    const qv::ValueDictionary before = arrangementOf(window);
+    damaged.decodeWorkspace(window, qv::ValueDictionary { { ProjectWorkspaces::NameKey, "Empty" } });
+    EXPECT_EQ(arrangementOf(window), before);
+}
+
+} // namespace
+
+namespace {
+
+QStringList menuTitles(const qv::Menu& menu)
+{
+    QStringList titles;
+    for (qv::MenuItem* item : menu.items())
+        titles << (item->isSeparator() ? QStringLiteral("---%1").arg(item->tag()) : item->title());
+    return titles;
+}
+
+TEST(WorkspacesMenuFill, ItemsFollowTheAnchorAndAreReplacedOnEachFill)
+{
+    const QList<qv::ValueDictionary> two { { { "name", "Drafting" } }, { { "windows", qv::ValueArray {} } } };
+    qv::Menu menu;
+    menu.addItem("Show Workspaces", "showWorkspaces");
+    menu.addItem("Add Workspace", "addWorkspace")->setTag(WorkspacesMenuAnchorTag);
+    menu.addItem("Something Else", "other");
+    for (int fill = 0; fill < 2; ++fill) {
+        WorkspacesMenu::updateWorkspaceMenu(menu, two, false);
+        EXPECT_EQ(menuTitles(menu), (QStringList { "Show Workspaces", "Add Workspace", "---30000", "Drafting", "Untitled Workspace", "Something Else" }));
+    }
+    EXPECT_EQ(menu.itemAtIndex(4)->tag(), 1);
+    EXPECT_EQ(menu.itemAtIndex(4)->action(), "selectWorkspace");
+    WorkspacesMenu::updateWorkspaceMenu(menu, {}, false);
+    EXPECT_EQ(menuTitles(menu), (QStringList { "Show Workspaces", "Add Workspace", "Something Else" }));
+
+    qv::Menu plain;
+    plain.addItem("First", "first");
+    WorkspacesMenu::updateWorkspaceMenu(plain, two, false);
+    EXPECT_EQ(menuTitles(plain), (QStringList { "First", "---30000", "Drafting", "Untitled Workspace" })) << "without an anchor: at the end";
+}
+
+TEST_F(Workspaces, TheWindowMenuListsTheProjectsWorkspacesAndChoosingOneAppliesIt)
+{
+    QuorvelController::initialize();
+    MainWindowController& window = newProject();
+    window.window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.window()));
+    RecordingHost host;
+    auto controller = qv::make<QuorvelController>(host);
+    window.window()->resize(900, 650);
+    QCoreApplication::processEvents();
+    ProjectWorkspaces::of(*window.quorvelDocument()).addWorkspace(window);
+    const qv::ValueDictionary saved = arrangementOf(window);
+    window.window()->resize(640, 480);
+    QCoreApplication::processEvents();
+
+    QMenuBar& bar = *window.window()->menuBar();
+    WorkspacesMenu::install(bar);
+    qv::Menu* menu = nullptr;
+    const std::function<void(const QList<QAction*>&)> find = [&](const QList<QAction*>& actions) {
+        for (QAction* action : actions) {
+            if (qv::Menu* submenu = qv::Menu::submenuOfItem(action)) {
+                if (submenu->itemWithTag(WorkspacesMenuAnchorTag))
+                    menu = submenu;
+                find(submenu->actions());
+            }
+        }
+    };
+    find(bar.actions());
+    ASSERT_TRUE(menu) << "Window ▸ Workspaces";
+    emit menu->aboutToShow(); // as opening the menu does
+    const qsizetype at = menu->indexOfItemWithAction("selectWorkspace");
+    ASSERT_GE(at, 0);
+    qv::MenuItem* item = menu->itemAtIndex(at);
+    EXPECT_EQ(item->title(), "New Workspace");
+    item->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.window()->size(), QSize(900, 650));
+    EXPECT_EQ(arrangementOf(window), saved);
+}
+
+} // namespace
