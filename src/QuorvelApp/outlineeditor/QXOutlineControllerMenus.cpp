@@ -152,10 +152,8 @@ void QXOutlineController::editStatusList()
             qv::ValueArray list;
             for (const QString& name : sheet->statusStrings())
                 list.append(name);
-            willChangeValueForKey(QStringLiteral("statusList"));
             qv::UserDefaults::standardUserDefaults().setObject(list, QVStatusListKey);
             updateStatusMenu();
-            didChangeValueForKey(QStringLiteral("statusList"));
         }
         sheet->deleteLater();
     });
