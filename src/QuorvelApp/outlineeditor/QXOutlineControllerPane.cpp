@@ -102,11 +102,13 @@ void QXOutlineController::historyViewControllerWillNavigateToItem(QXHistoryViewC
         decodeViewState(paneState.toDictionary());
 }
 
-void QXOutlineController::historyViewControllerDidChangeActiveState(QXHistoryViewController& pane)
+void QXOutlineController::historyViewControllerDidChangeActiveState(QXHistoryViewController&)
 {
+    // The add and action buttons stay in every pane: they are the way to the outline menu, and a single
+    // pane is not always the active one.
     view();
     if (m_commandBar)
-        m_commandBar->setVisible(pane.isActiveController());
+        m_commandBar->show();
 }
 
 void QXOutlineController::updateStateForHistoryViewController(QXHistoryViewController& pane)

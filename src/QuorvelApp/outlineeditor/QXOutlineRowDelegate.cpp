@@ -84,13 +84,15 @@ QXMultilineTextField* makeField(QWidget* parent)
 
 // The row editor --------------------------------------------------------------------------------------------
 
-QXOutlineRowEditor::QXOutlineRowEditor(QWidget* parent, int indent)
+QXOutlineRowEditor::QXOutlineRowEditor(QWidget* parent, int indent, int trailing)
     : QWidget(parent)
     , m_title(makeField(this))
     , m_summary(makeField(this))
     , m_indent(indent)
+    , m_trailing(trailing)
 {
-    setAutoFillBackground(true);
+    // Only the fields cover the row: its icon and label stay visible beside them.
+    setAutoFillBackground(false);
     setFocusProxy(m_title);
     m_summary->hide();
 }
@@ -109,7 +111,7 @@ void QXOutlineRowEditor::setSummaryVisible(bool visible)
 
 int QXOutlineRowEditor::fittingHeight() const
 {
-    const int fieldWidth = std::max(width() - m_indent - QXOutlineRowDelegate::Margin, 20);
+    const int fieldWidth = std::max(width() - m_indent - m_trailing, 20);
     m_title->setPreferredMaxLayoutWidth(fieldWidth);
     m_summary->setPreferredMaxLayoutWidth(fieldWidth);
     int height = QXOutlineRowDelegate::Margin + m_title->sizeHint().height();
@@ -120,7 +122,7 @@ int QXOutlineRowEditor::fittingHeight() const
 
 void QXOutlineRowEditor::layoutFields()
 {
-    const int width = std::max(this->width() - m_indent - QXOutlineRowDelegate::Margin, 20);
+    const int width = std::max(this->width() - m_indent - m_trailing, 20);
     m_title->setPreferredMaxLayoutWidth(width);
     m_summary->setPreferredMaxLayoutWidth(width);
     const int titleHeight = m_title->sizeHint().height();
@@ -233,7 +235,7 @@ QWidget* QXOutlineRowDelegate::createEditor(QWidget* parent, const QStyleOptionV
     RDFResource* resource = resourceAt(index);
     if (!resource || m_controller.isReadOnly())
         return nullptr;
-    auto* editor = new QXOutlineRowEditor(parent, textLeft(*resource));
+    auto* editor = new QXOutlineRowEditor(parent, textLeft(*resource), Margin + (m_controller.shouldShowColor() ? ColorDiameter + Margin : 0));
     editor->setFont(titleFont());
     editor->titleField()->setFont(titleFont());
     editor->summaryField()->setFont(summaryFont());

@@ -22,7 +22,8 @@ class RDFResource;
 
 class QXOutlineRowEditor final : public QWidget {
 public:
-    QXOutlineRowEditor(QWidget* parent, int indent);
+    // `indent`: the space left of the fields (the icon's); `trailing`: the space right of them (the label's).
+    QXOutlineRowEditor(QWidget* parent, int indent, int trailing);
 
     QXMultilineTextField* titleField() const { return m_title; }
     QXMultilineTextField* summaryField() const { return m_summary; }
@@ -42,6 +43,7 @@ private:
     QXMultilineTextField* m_summary;
     bool m_summaryVisible { false };
     int m_indent;
+    int m_trailing;
 };
 
 class QXOutlineRowDelegate final : public QStyledItemDelegate {
