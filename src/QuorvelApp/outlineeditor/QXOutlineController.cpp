@@ -3,6 +3,7 @@
 #include "QuorvelApp/outlineeditor/QXOutlineController.h"
 
 #include "QuorvelApp/items/ProjectItemEdits.h"
+#include "QuorvelApp/outline/QXOutlineTableCellView.h"
 #include "QuorvelApp/outlineeditor/QXOutlineFormatInspector.h"
 #include "QuorvelApp/outlineeditor/QXOutlineRowDelegate.h"
 
@@ -153,6 +154,20 @@ QWidget* QXOutlineController::loadView()
     m_actionButton->setToolTip(qv::localizedString(QStringLiteral("Outline Options")));
     m_actionButton->setAutoRaise(true);
     m_commandBar->setLeftItems({ m_addButton, m_actionButton });
+    // The colour strip: eight buttons, the first (white) takes the label away.
+    QList<QWidget*> colorButtons;
+    for (qint64 tag = 0; tag <= 7; ++tag) {
+        auto* button = new QToolButton(m_commandBar);
+        button->setObjectName(QStringLiteral("QXOutlineControllerColorButton%1").arg(tag));
+        const QColor color = tag == 0 ? QColor(Qt::white) : QXOutlineTableCellView::systemColorForTag(tag);
+        button->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: 1px solid #999; border-radius: 6px; margin: 6px 2px; }").arg(color.name()));
+        button->setFixedWidth(18);
+        button->setToolTip(tag == 0 ? qv::localizedString(QStringLiteral("No Label")) : qv::localizedString(QStringLiteral("Label")));
+        QObject::connect(button, &QToolButton::clicked, button, [this, tag] { setColorTag(tag); });
+        colorButtons << button;
+    }
+    std::reverse(colorButtons.begin(), colorButtons.end()); // laid out from the right edge
+    m_commandBar->setRightItems(colorButtons);
     m_commandBar->layoutItems();
     layout->addWidget(m_commandBar);
     QObject::connect(m_addButton, &QToolButton::clicked, m_addButton, [this] {

@@ -216,6 +216,28 @@ TEST_F(OutlineEditorWindow, MenuTitlesFollowTheFlagsAndTheFormatInspectorShowsTh
     EXPECT_EQ(popup.currentText(), "Multiple Values") << "the pop-up follows the colour changes of its items";
 }
 
+TEST_F(OutlineEditorWindow, TheColourStripLabelsTheSelectedItemsAndItsWhiteButtonRemovesTheLabel)
+{
+    MainWindowController& window = projectWithFolder();
+    QXOutlineController* outline = showFolderOutline(window);
+    ASSERT_TRUE(outline);
+    QList<QToolButton*> strip;
+    for (int tag = 0; tag <= 7; ++tag)
+        strip << outline->view()->findChild<QToolButton*>(QStringLiteral("QXOutlineControllerColorButton%1").arg(tag));
+    ASSERT_FALSE(strip.contains(nullptr)) << "eight buttons";
+    EXPECT_LT(strip[0]->x(), strip[7]->x()) << "the white one first";
+    qv::Ref<RDFResource> first = itemTitled("Closing");
+    outline->setSelectedObjects({});
+    QTest::mouseClick(strip[4], Qt::LeftButton);
+    EXPECT_TRUE(first->valueForKey("color").isNull()) << "nothing selected: nothing changes";
+    outline->setSelectedObjects({ first });
+    QTest::mouseClick(strip[4], Qt::LeftButton);
+    ASSERT_FALSE(first->valueForKey("color").isNull());
+    EXPECT_EQ(QXThemeRegistry::currentTheme().tagForThemeColor(dynamic_cast<qv::Color*>(first->valueForKey("color").objectPointer())->toQColor()), 4);
+    QTest::mouseClick(strip[0], Qt::LeftButton);
+    EXPECT_TRUE(first->valueForKey("color").isNull());
+}
+
 TEST_F(OutlineEditorWindow, PlacardsCountItemsAndNameTheSelection)
 {
     MainWindowController& window = projectWithFolder();
