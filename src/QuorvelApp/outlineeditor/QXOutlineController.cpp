@@ -398,6 +398,8 @@ void QXOutlineController::themeDidChange(const qv::Notification& notification)
     static const QStringList appearanceKeys { QXThemeOutlineHeadingFontKey, QXThemeOutlineHeadingColorKey, QXThemeOutlineSummaryFontKey, QXThemeOutlineSummaryColorKey,
         QXThemeOutlineBackgroundColorKey, QXThemeOutlineGridColorKey, QXThemeDarkModeKey, QXThemeAllKeysChangedKey };
     if (appearanceKeys.contains(key)) {
+        if (m_rowDelegate)
+            m_rowDelegate->updateFonts();
         updateAppearance();
         noteRowsChanged();
         return;

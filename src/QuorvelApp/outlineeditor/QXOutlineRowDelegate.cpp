@@ -18,6 +18,7 @@
 #include <QTextLayout>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -30,34 +31,20 @@ std::optional<QString> summaryOf(const RDFResource& resource)
     return value.toString();
 }
 
+// Wrapped text is measured and drawn with the font's metrics (no text document per row: rows are
+// measured every time the view lays them out).
 int textHeight(const QString& text, const QFont& font, int width)
 {
-    QTextDocument measure;
-    measure.setDefaultFont(font);
-    measure.setDocumentMargin(0);
-    measure.setPlainText(text.isEmpty() ? QStringLiteral(" ") : text);
-    measure.setTextWidth(std::max(width, 10));
-    return int(std::ceil(measure.size().height()));
+    const QFontMetrics metrics(font);
+    const QString shown = text.isEmpty() ? QStringLiteral(" ") : text;
+    return metrics.boundingRect(QRect(0, 0, std::max(width, 10), std::numeric_limits<int>::max() / 2), Qt::TextWordWrap, shown).height();
 }
 
 void drawText(QPainter& painter, const QString& text, const QFont& font, const QColor& color, const QRect& rect)
 {
-    QTextDocument document;
-    document.setDefaultFont(font);
-    document.setDocumentMargin(0);
-    document.setPlainText(text);
-    document.setTextWidth(rect.width());
-    painter.save();
-    painter.translate(rect.topLeft());
+    painter.setFont(font);
     painter.setPen(color);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    document.setDefaultTextOption(option);
-    QAbstractTextDocumentLayout::PaintContext context;
-    context.palette.setColor(QPalette::Text, color);
-    context.clip = QRectF(0, 0, rect.width(), rect.height());
-    document.documentLayout()->draw(&painter, context);
-    painter.restore();
+    painter.drawText(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
 }
 
 QColor colorOfValue(const qv::Value& value)
@@ -151,14 +138,26 @@ RDFResource* QXOutlineRowDelegate::resourceAt(const QModelIndex& index) const
     return view ? dynamic_cast<RDFResource*>(view->itemModel()->objectForIndex(index)) : nullptr;
 }
 
+void QXOutlineRowDelegate::updateFonts()
+{
+    const QXTheme& theme = QXThemeRegistry::currentTheme();
+    m_titleFont = theme.outlineHeadingFont()->toQFont();
+    m_summaryFont = theme.outlineSummaryFont()->toQFont();
+    m_plainRowHeight = -1;
+}
+
 QFont QXOutlineRowDelegate::titleFont() const
 {
-    return QXThemeRegistry::currentTheme().outlineHeadingFont()->toQFont();
+    if (!m_titleFont)
+        const_cast<QXOutlineRowDelegate*>(this)->updateFonts();
+    return *m_titleFont;
 }
 
 QFont QXOutlineRowDelegate::summaryFont() const
 {
-    return QXThemeRegistry::currentTheme().outlineSummaryFont()->toQFont();
+    if (!m_summaryFont)
+        const_cast<QXOutlineRowDelegate*>(this)->updateFonts();
+    return *m_summaryFont;
 }
 
 int QXOutlineRowDelegate::textLeft(const RDFResource& resource) const
@@ -178,11 +177,14 @@ int QXOutlineRowDelegate::rowHeight(const RDFResource& resource, int width, cons
 
 QSize QXOutlineRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    const QSize plain = QStyledItemDelegate::sizeHint(option, index);
     RDFResource* resource = resourceAt(index);
     qv::OutlineView* view = m_controller.outlineView();
     if (!resource || !view)
-        return plain;
+        return QStyledItemDelegate::sizeHint(option, index);
+    // The view's plain row height: one line of its font (measured once per font).
+    if (m_plainRowHeight < 0)
+        m_plainRowHeight = QStyledItemDelegate::sizeHint(option, index).height();
+    const QSize plain(view->columnWidth(index.column()), m_plainRowHeight);
     const int width = view->columnWidth(index.column()) - (index.column() == 0 ? view->indentation() : 0);
     int height = rowHeight(*resource, width);
     if (m_editor && m_editedIndex == index)

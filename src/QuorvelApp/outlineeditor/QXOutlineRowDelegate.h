@@ -69,6 +69,8 @@ public:
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void destroyEditor(QWidget* editor, const QModelIndex& index) const override;
+    // Takes the current theme's outline fonts (after a theme change).
+    void updateFonts();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -82,4 +84,7 @@ private:
     QXOutlineController& m_controller; // owns the view that owns this delegate
     mutable QPointer<QXOutlineRowEditor> m_editor;
     mutable QPersistentModelIndex m_editedIndex;
+    std::optional<QFont> m_titleFont;
+    std::optional<QFont> m_summaryFont;
+    mutable int m_plainRowHeight { -1 };
 };
