@@ -19,6 +19,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/itemviews/OutlineView.h"
+#include "platform/ui/popover/Popover.h"
 
 #include <QApplication>
 #include <QHeaderView>

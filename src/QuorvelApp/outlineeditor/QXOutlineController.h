@@ -13,6 +13,7 @@
 
 #include "QuorvelApp/outline/QXRDFOutlineController.h"
 
+#include "QVAppKit/colorwell/QXPaletteColorPicker.h"
 #include "QVAppKit/inspectors/QXInspectorProvider.h"
 #include "QVAppKit/statusbar/QXToolbarStatusViewProvider.h"
 #include "QVAppKit/workspace/QXHistoryViewControllerClient.h"
@@ -31,6 +32,9 @@ class QXCommandBar;
 class QXOutlineFormatInspector;
 class QXOutlineRowDelegate;
 class QXPlacardView;
+namespace qv {
+class Popover;
+}
 
 // User defaults of the outline editor.
 inline const QString QXOutlineControllerShowColorKey = QStringLiteral("QXOutlineControllerShowColor");
@@ -64,7 +68,8 @@ constexpr qint64 StatusTail = 1002;
 class QXOutlineController : public QXRDFOutlineController,
                             public QXHistoryViewControllerClient,
                             public QXInspectorProvider,
-                            public QXToolbarStatusViewProvider {
+                            public QXToolbarStatusViewProvider,
+                            public QXPaletteColorPickerDelegate {
 public:
     explicit QXOutlineController(QuorvelDocument* document);
     ~QXOutlineController() override;
@@ -132,6 +137,10 @@ public:
     // Labels, statuses, menus (QXOutlineControllerMenus.cpp) ----------------------------------------------
     void setColorTag(qint64 tag);
     void makeObjectSetColor(RDFResource& resource, const qv::Value& color);
+    // The colour-label picker in a popover below a row's label circle (`rect`, in the viewport).
+    void selectPaletteColor(int row, const QRect& rect);
+    qv::Popover* colorPopover() const { return m_colorPopover.get(); }
+    void makeObjectSetColor(qv::Object* object, const QColor& color) override;
     static QStringList statusList();
     static QStringList defaultStatusList();
     void setStatus(const qv::Value& status);
@@ -223,6 +232,7 @@ private:
     std::unique_ptr<QXPlacardView> m_selectionPlacard;
     std::unique_ptr<QXPlacardView> m_kindPlacard;
     qv::RefPtr<QXOutlineFormatInspector> m_formatInspector;
+    std::unique_ptr<qv::Popover> m_colorPopover;
     qv::KeyValueObservation m_titleObservation;
     qv::KeyValueObservation m_showOutlineObservation;
     qv::KeyValueObservation m_countObservation;

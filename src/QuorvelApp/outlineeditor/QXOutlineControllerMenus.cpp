@@ -21,6 +21,7 @@
 #include "platform/ui/itemviews/OutlineView.h"
 #include "platform/ui/menu/MenuItem.h"
 #include "platform/ui/panels/Sheet.h"
+#include "platform/ui/popover/Popover.h"
 
 namespace {
 
@@ -76,6 +77,26 @@ void QXOutlineController::makeObjectSetColor(RDFResource& resource, const qv::Va
 {
     if (QuorvelDocument* document = this->document())
         ProjectItemEdits::of(*document).makeObjectSetColor(resource, color);
+}
+
+void QXOutlineController::selectPaletteColor(int row, const QRect& rect)
+{
+    RDFResource* item = itemAtRow(row);
+    if (!item)
+        return;
+    qv::Ref<QXPaletteColorPicker> picker = QXPaletteColorPicker::create();
+    picker->setDelegate(this);
+    picker->setObject(qv::RefPtr<qv::Object>(item));
+    m_colorPopover = std::make_unique<qv::Popover>();
+    m_colorPopover->setBehavior(qv::PopoverBehavior::Transient);
+    m_colorPopover->setContentViewController(picker);
+    m_colorPopover->showRelativeToRect(rect, outlineView()->viewport(), qv::RectEdge::MaxY);
+}
+
+void QXOutlineController::makeObjectSetColor(qv::Object* object, const QColor& color)
+{
+    if (auto* resource = dynamic_cast<RDFResource*>(object); resource && !isReadOnly())
+        makeObjectSetColor(*resource, color.isValid() ? qv::Value(qv::Color::colorWithQColor(color)) : qv::Value());
 }
 
 void QXOutlineController::updateColorMenu()

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -226,10 +227,30 @@ void QXOutlineRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
         if (system.isValid()) {
             painter->setPen(Qt::NoPen);
             painter->setBrush(system);
-            painter->drawEllipse(QRect(rect.right() - Margin - ColorDiameter, rect.top() + Margin + 2, ColorDiameter, ColorDiameter));
+            painter->drawEllipse(colorRect(rect));
         }
     }
     painter->restore();
+}
+
+QRect QXOutlineRowDelegate::colorRect(const QRect& rect)
+{
+    return QRect(rect.right() - Margin - ColorDiameter, rect.top() + Margin + 2, ColorDiameter, ColorDiameter);
+}
+
+bool QXOutlineRowDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option, const QModelIndex& index)
+{
+    if (event->type() == QEvent::MouseButtonRelease && m_controller.shouldShowColor()) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        // A little larger than the circle, which is small to hit.
+        if (mouse->button() == Qt::LeftButton && colorRect(option.rect).adjusted(-3, -3, 3, 3).contains(mouse->position().toPoint())) {
+            if (RDFResource* resource = resourceAt(index)) {
+                m_controller.selectPaletteColor(m_controller.rowForItem(*resource), colorRect(option.rect));
+                return true;
+            }
+        }
+    }
+    return QStyledItemDelegate::editorEvent(event, model, option, index);
 }
 
 QWidget* QXOutlineRowDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const

@@ -71,6 +71,10 @@ public:
     void destroyEditor(QWidget* editor, const QModelIndex& index) const override;
     // Takes the current theme's outline fonts (after a theme change).
     void updateFonts();
+    // Where a row drawn in `rect` shows its colour label.
+    static QRect colorRect(const QRect& rect);
+    // A click on the label circle opens the label picker.
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option, const QModelIndex& index) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -12,6 +12,7 @@
 #include "QVAppKit/themes/QXThemeRegistry.h"
 
 #include "platform/text/Color.h"
+#include "platform/ui/popover/Popover.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -236,6 +237,26 @@ TEST_F(OutlineEditorWindow, TheColourStripLabelsTheSelectedItemsAndItsWhiteButto
     EXPECT_EQ(QXThemeRegistry::currentTheme().tagForThemeColor(dynamic_cast<qv::Color*>(first->valueForKey("color").objectPointer())->toQColor()), 4);
     QTest::mouseClick(strip[0], Qt::LeftButton);
     EXPECT_TRUE(first->valueForKey("color").isNull());
+}
+
+TEST_F(OutlineEditorWindow, AClickOnARowsLabelCircleOpensThePickerThatRelabelsThatRow)
+{
+    MainWindowController& window = projectWithFolder();
+    QXOutlineController* outline = showFolderOutline(window);
+    ASSERT_TRUE(outline);
+    qv::OutlineView& view = *outline->outlineView();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.window()));
+    qv::Ref<RDFResource> second = itemTitled("Opening");
+    const QRect row = view.visualRect(view.itemModel()->indexForObject(second.ptr()));
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, QXOutlineRowDelegate::colorRect(row).center());
+    ASSERT_TRUE(outline->colorPopover() && outline->colorPopover()->isShown());
+    auto* picker = dynamic_cast<QXPaletteColorPicker*>(outline->colorPopover()->contentViewController());
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(picker->object(), second.ptr());
+    QTest::mouseClick(picker->buttonForTag(2), Qt::LeftButton);
+    ASSERT_FALSE(second->valueForKey("color").isNull());
+    EXPECT_EQ(QXThemeRegistry::currentTheme().tagForThemeColor(dynamic_cast<qv::Color*>(second->valueForKey("color").objectPointer())->toQColor()), 2);
+    EXPECT_TRUE(itemTitled("Closing")->valueForKey("color").isNull()) << "only the clicked row";
 }
 
 TEST_F(OutlineEditorWindow, PlacardsCountItemsAndNameTheSelection)
