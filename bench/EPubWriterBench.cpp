@@ -32,13 +32,12 @@ void BM_ExportNovelAsEPub(benchmark::State& state)
     const qv::ValueDictionary attributes = bookAttributes();
     qint64 bytes = 0;
     for (auto _ : state) {
-        qv::Error error;
-        qv::RefPtr<qv::FileWrapper> book = QVConverterRegistry::shared().write(QStringLiteral("org.idpf.epub-container"), *novel().builder.text, attributes, &error);
+        const auto book = QVConverterRegistry::shared().write(QStringLiteral("org.idpf.epub-container"), *novel().builder.text, attributes);
         if (!book) {
             state.SkipWithError("the ePub writer failed");
             return;
         }
-        bytes = book->regularFileContents().size();
+        bytes = (*book)->regularFileContents().size();
     }
     state.counters["bytes"] = double(bytes);
     state.counters["words"] = double(novel().words);
@@ -51,11 +50,10 @@ void BM_PandocMarkdownToEPub2(benchmark::State& state)
     const std::optional<QString> pandoc = qvbench::requireTool(state, QStringLiteral("pandoc"));
     if (!pandoc)
         return;
-    qv::Error error;
-    qv::RefPtr<qv::FileWrapper> markdown = QVConverterRegistry::shared().write(QStringLiteral("net.daringfireball.markdown"), *novel().builder.text, bookAttributes(), &error);
+    const auto markdown = QVConverterRegistry::shared().write(QStringLiteral("net.daringfireball.markdown"), *novel().builder.text, bookAttributes());
     QTemporaryDir folder;
     QFile source(folder.filePath(QStringLiteral("novel.md")));
-    if (!markdown || !source.open(QIODevice::WriteOnly) || source.write(markdown->regularFileContents()) < 0) {
+    if (!markdown || !source.open(QIODevice::WriteOnly) || source.write((*markdown)->regularFileContents()) < 0) {
         state.SkipWithError("the Markdown could not be written");
         return;
     }

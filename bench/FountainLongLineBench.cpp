@@ -35,10 +35,9 @@ void readLine(benchmark::State& state, bool markup)
     const QByteArray data = longLine(state.range(0), markup);
     qint64 characters = 0;
     for (auto _ : state) {
-        qv::Error error;
-        const auto read = QVConverterRegistry::shared().read(FountainType, data, &error);
+        const auto read = QVConverterRegistry::shared().read(FountainType, data);
         if (!read) {
-            state.SkipWithError(("the Fountain reader failed: " + error.localizedFailureReason()).toUtf8().constData());
+            state.SkipWithError(("the Fountain reader failed: " + read.error().localizedFailureReason()).toUtf8().constData());
             return;
         }
         characters = read->textStorage->length();

@@ -101,7 +101,7 @@ Project& project()
         const QString folder = document->temporaryDirectoryForURL(QUrl::fromLocalFile(made->file), &error);
         if (folder.isEmpty() || !(document->setTemporaryDirectory(folder), document->createEmptyProjectInArchiveDirectory(folder, &error)))
             return std::unique_ptr<Project>();
-        document->ensureProjectResources();
+        document->cleanUp().ensureProjectResources();
         RDFModel& model = *document->model();
         const qv::Ref<QVStylesheet> sheet = QVStylesheet::defaultStylesheet();
         qv::Ref<RDFResource> root = model.createResource(ProjectItemsURI, RDFSeqClass);
@@ -149,7 +149,7 @@ qint64 openProjectAndTexts(qv::RefPtr<QuorvelDocument>& document)
     document = qv::RefPtr<QuorvelDocument>(opened.ptr());
     qint64 texts = 0;
     for (const auto& item : opened->model()->resourcesOfType(QVNoteClass)) {
-        if (opened->styledTextObjectForURL(item->URL()))
+        if (opened->textObjects().styledTextObjectForURL(item->URL()))
             ++texts;
     }
     return texts;

@@ -59,10 +59,9 @@ void BM_ReadRTFNovel(benchmark::State& state)
     const Novel& data = novel();
     qint64 characters = 0;
     for (auto _ : state) {
-        qv::Error error;
-        const auto read = QVConverterRegistry::shared().read(RTFType, data.rtf, &error);
+        const auto read = QVConverterRegistry::shared().read(RTFType, data.rtf);
         if (!read) {
-            state.SkipWithError(("the reader failed: " + error.localizedFailureReason()).toUtf8().constData());
+            state.SkipWithError(("the reader failed: " + read.error().localizedFailureReason()).toUtf8().constData());
             return;
         }
         characters = read->textStorage->length();

@@ -99,13 +99,13 @@ const Script& script()
         QFile file(script.fountainPath);
         if (file.open(QIODevice::WriteOnly))
             file.write(script.fountain);
-        const auto read = QVConverterRegistry::shared().read(FountainType, script.fountain, nullptr);
+        const auto read = QVConverterRegistry::shared().read(FountainType, script.fountain);
         if (!read)
             return script;
         script.text = read->textStorage;
         script.attributes = read->documentAttributes;
-        if (const qv::RefPtr<qv::FileWrapper> fdx = QVConverterRegistry::shared().write(FDXType, *script.text, script.attributes, nullptr))
-            script.fdx = fdx->regularFileContents();
+        if (const auto fdx = QVConverterRegistry::shared().write(FDXType, *script.text, script.attributes))
+            script.fdx = (*fdx)->regularFileContents();
         QVOpenDocExporter2 writer;
         script.odf = writer.ODFFromAttributedString(*script.text, qv::Range(0, script.text->length()), script.attributes).value_or(QByteArray());
         return script;
@@ -161,11 +161,10 @@ std::optional<double> bestRead(benchmark::State& state, const FountainScript& da
     double spent = 0;
     for (int reads = 0; reads < 3 || spent < 0.1; ++reads) {
         const double start = qvbench::threadCPUSeconds();
-        qv::Error error;
-        const auto read = QVConverterRegistry::shared().read(FountainType, data.bytes, &error);
+        const auto read = QVConverterRegistry::shared().read(FountainType, data.bytes);
         const double time = qvbench::threadCPUSeconds() - start;
         if (!read) {
-            state.SkipWithError(("the Fountain reader failed: " + error.localizedFailureReason()).toUtf8().constData());
+            state.SkipWithError(("the Fountain reader failed: " + read.error().localizedFailureReason()).toUtf8().constData());
             return std::nullopt;
         }
         *characters = read->textStorage->length();
@@ -255,12 +254,12 @@ void BM_WriteFDXScript(benchmark::State& state)
     }
     qint64 bytes = 0;
     for (auto _ : state) {
-        const qv::RefPtr<qv::FileWrapper> file = QVConverterRegistry::shared().write(FDXType, *data.text, data.attributes, nullptr);
+        const auto file = QVConverterRegistry::shared().write(FDXType, *data.text, data.attributes);
         if (!file) {
             state.SkipWithError("the FDX writer failed");
             return;
         }
-        bytes = file->regularFileContents().size();
+        bytes = (*file)->regularFileContents().size();
     }
     state.counters["bytes"] = double(bytes);
 }
@@ -271,10 +270,9 @@ void BM_ReadFDXScript(benchmark::State& state)
     const Script& data = script();
     qint64 characters = 0;
     for (auto _ : state) {
-        qv::Error error;
-        const auto read = QVConverterRegistry::shared().read(FDXType, data.fdx, &error);
+        const auto read = QVConverterRegistry::shared().read(FDXType, data.fdx);
         if (!read) {
-            state.SkipWithError(("the FDX reader failed: " + error.localizedFailureReason()).toUtf8().constData());
+            state.SkipWithError(("the FDX reader failed: " + read.error().localizedFailureReason()).toUtf8().constData());
             return;
         }
         characters = read->textStorage->length();

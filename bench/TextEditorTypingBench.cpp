@@ -83,7 +83,7 @@ std::unique_ptr<OpenText> openText(qint64 words, quint64 viewMode)
     document->setTemporaryDirectory(folder);
     if (!document->createEmptyProjectInArchiveDirectory(folder, &error))
         return nullptr;
-    document->ensureProjectResources();
+    document->cleanUp().ensureProjectResources();
     open->document = qv::RefPtr<QuorvelDocument>(document.ptr());
 
     const GeneratedNovel novel = GeneratedNovel::make(words);

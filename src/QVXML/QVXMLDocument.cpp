@@ -153,7 +153,7 @@ bool QVXMLDocument::initWithContentsOfURL(const QUrl& url, const qv::ValueDictio
     if (error)
         *error = qv::Error();
     if (!url.isLocalFile()) {
-        qv::setError(error, qv::Error(qv::ErrorDomain::Cocoa, 262, QStringLiteral("The file couldn't be opened because the URL type isn't supported."), QStringLiteral("Only files on this computer can be read: %1").arg(url.toString())));
+        qv::setError(error, qv::Error(qv::ErrorDomain::Cocoa, qv::CocoaError::FileReadUnsupportedScheme, QStringLiteral("The file couldn't be opened because the URL type isn't supported."), QStringLiteral("Only files on this computer can be read: %1").arg(url.toString())));
         return false;
     }
     // Opened without blocking: a FIFO or device is refused rather than waited on.

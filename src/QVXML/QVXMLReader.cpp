@@ -30,7 +30,7 @@ QVXMLReader::QVXMLReader(const QUrl& url, int, qv::Error*)
     qv::Result<QByteArray> data = qv::RegularFile::read(url.toLocalFile());
     if (!data) {
         // A missing file leaves the reader unmade, as before; anything else that is no readable file says why.
-        if (data.error().code() != 260)
+        if (data.error().code() != qv::CocoaError::FileReadNoSuchFile)
             m_refusal = data.error().localizedFailureReason();
         return;
     }

@@ -290,7 +290,7 @@ void QVBackupController::openBackupsAction()
         folder->setAutoRemove(false);
         const QString copy = folder->path() + u'/' + QFileInfo(backup->version().url.toLocalFile()).fileName();
         if (!folder->isValid() || !QFile::copy(backup->version().url.toLocalFile(), copy)) {
-            m_document.presentBackupError(qv::Error(qv::ErrorDomain::Cocoa, 512,
+            m_document.presentBackupError(qv::Error(qv::ErrorDomain::Cocoa, qv::CocoaError::FileWriteUnknown,
                 qv::localizedString(QStringLiteral("The version could not be opened.")),
                 qv::localizedString(QStringLiteral("A copy of the version could not be made."))));
         } else {

@@ -16,7 +16,7 @@ constexpr qsizetype MaximumBookmarkSize = 64 * 1024;
 
 qv::Error bookmarkError(const QString& reason)
 {
-    return qv::Error(qv::ErrorDomain::Cocoa, 259, QStringLiteral("The bookmark could not be resolved."), reason);
+    return qv::Error(qv::ErrorDomain::Cocoa, qv::CocoaError::FileReadCorruptFile, QStringLiteral("The bookmark could not be resolved."), reason);
 }
 
 qv::Result<qv::ValueDictionary> fields(const QByteArray& bookmark)

@@ -25,14 +25,14 @@ constexpr qsizetype StampLength = 24;
 
 qv::Error backupFolderError()
 {
-    return qv::Error(qv::ErrorDomain::Quorvel, 5,
+    return qv::Error(qv::ErrorDomain::Quorvel, qv::QuorvelError::BackupDirectory,
         qv::localizedString(QStringLiteral("The backup file could not be created because the backup directory could not be created.")),
         qv::localizedString(QStringLiteral("Could not create the backup directory.")));
 }
 
 qv::Error logError(const QString& description, const QUrl& log, const QString& reason)
 {
-    qv::Error error(qv::ErrorDomain::Quorvel, 5, description,
+    qv::Error error(qv::ErrorDomain::Quorvel, qv::QuorvelError::BackupDirectory, description,
         qv::localizedString(QStringLiteral("%1 (%2) Move the file \"%3\" out of the Backup folder to start a new backup log."))
             .arg(reason, log.toLocalFile(), QXBackupLogFileName));
     return error;
@@ -117,7 +117,7 @@ qv::Result<QUrl> QXBackupRegistry::copyURLForBackup(const QUrl& projectFile, QSt
         return qv::failure(backupFolderError());
     *name = cachedFileNameForBackup(projectFile, m_clock());
     if (!QXBackupCacheItem::isPlainFileName(*name) || QFileInfo::exists(m_backupFolder + u'/' + *name))
-        return qv::failure(qv::Error(qv::ErrorDomain::Cocoa, 516, qv::localizedString(QStringLiteral("The backup could not be made.")),
+        return qv::failure(qv::Error(qv::ErrorDomain::Cocoa, qv::CocoaError::FileWriteFileExists, qv::localizedString(QStringLiteral("The backup could not be made.")),
             qv::localizedString(QStringLiteral("A backup named \"%1\" already exists.")).arg(*name)));
     return QUrl::fromLocalFile(m_backupFolder + u'/' + *name);
 }
@@ -172,13 +172,13 @@ qv::Result<QUrl> QXBackupRegistry::backupFile(const QUrl& projectFile, const QSt
         return copy;
     QFile source(projectFile.toLocalFile());
     if (!source.open(QIODevice::ReadOnly))
-        return qv::failure(qv::Error(qv::ErrorDomain::Cocoa, 260, qv::localizedString(QStringLiteral("The backup could not be made.")),
+        return qv::failure(qv::Error(qv::ErrorDomain::Cocoa, qv::CocoaError::FileReadNoSuchFile, qv::localizedString(QStringLiteral("The backup could not be made.")),
             source.errorString()));
     qv::Result<void> written = qv::AtomicFile::write(copy->toLocalFile(), [&source](QIODevice& out) -> qv::Result<void> {
         while (!source.atEnd()) {
             const QByteArray block = source.read(1 << 20);
             if (block.isEmpty() || out.write(block) != block.size())
-                return qv::failure(qv::Error(qv::ErrorDomain::Cocoa, 640, QStringLiteral("The copy could not be written.")));
+                return qv::failure(qv::Error(qv::ErrorDomain::Cocoa, qv::CocoaError::FileWriteOutOfSpace, QStringLiteral("The copy could not be written.")));
         }
         return {};
     });
@@ -259,7 +259,7 @@ bool QXBackupRegistry::deleteVersions(const QList<qv::Ref<QXBackupInfo>>& backup
         const QString path = backup->version().url.toLocalFile();
         // The version is its copy: removing the one removes the other.
         if (QFileInfo(path).dir() != QDir(m_backupFolder) || (QFileInfo::exists(path) && !QFile::remove(path))) {
-            qv::setError(error, qv::Error(qv::ErrorDomain::Cocoa, 513, qv::localizedString(QStringLiteral("The version could not be removed.")), qv::localizedString(QStringLiteral("\"%1\" could not be removed from the Backup folder.")).arg(QFileInfo(path).fileName())));
+            qv::setError(error, qv::Error(qv::ErrorDomain::Cocoa, qv::CocoaError::FileWriteNoPermission, qv::localizedString(QStringLiteral("The version could not be removed.")), qv::localizedString(QStringLiteral("\"%1\" could not be removed from the Backup folder.")).arg(QFileInfo(path).fileName())));
             removedAll = false;
             break;
         }

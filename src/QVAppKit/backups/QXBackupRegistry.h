@@ -74,7 +74,7 @@ public:
     QList<qv::Ref<QXBackupCacheItem>> cachedBackupsForURL(const QUrl& projectFile, const QString& documentIdentifier = {});
     // Removes the backups' copies and log entries in order; the first that cannot be removed stops it
     // (false with the error); those removed before stay removed. An empty list: true, nothing read.
-    bool deleteVersions(const QList<qv::Ref<QXBackupInfo>>& backups, qv::Error* error);
+    [[nodiscard]] bool deleteVersions(const QList<qv::Ref<QXBackupInfo>>& backups, qv::Error* error);
     // Removes an entry's copy from the Backup folder (only a plain file name there; failures ignored).
     void deleteCachedItem(const QXBackupCacheItem& item);
 

@@ -59,7 +59,7 @@ void QVDocumentController::restoreWindowWithIdentifier(const QString& identifier
     if (s_windowRestorer)
         s_windowRestorer(identifier, state, std::move(wrapped));
     else
-        wrapped(nullptr, qv::Error(qv::ErrorDomain::Cocoa, 4, qv::localizedString(QStringLiteral("The window could not be restored."))));
+        wrapped(nullptr, qv::Error(qv::ErrorDomain::Cocoa, qv::CocoaError::FileNoSuchFile, qv::localizedString(QStringLiteral("The window could not be restored."))));
 }
 
 void QVDocumentController::openDocument()
@@ -159,7 +159,7 @@ QString QVDocumentController::typeForContentsOfURL(const QUrl& url, qv::Error* e
             }
         }
     }
-    qv::setError(error, qv::Error(qv::ErrorDomain::Cocoa, 256, qv::localizedString(QStringLiteral("The file “%1” couldn’t be opened because there is no document type for it.")).arg(QFileInfo(url.path()).fileName())));
+    qv::setError(error, qv::Error(qv::ErrorDomain::Cocoa, qv::CocoaError::FileReadUnknown, qv::localizedString(QStringLiteral("The file “%1” couldn’t be opened because there is no document type for it.")).arg(QFileInfo(url.path()).fileName())));
     return {};
 }
 
@@ -178,7 +178,7 @@ qv::Document* QVDocumentController::documentForURL(const QUrl& url) const
 qv::RefPtr<qv::Document> QVDocumentController::openUntitledDocumentAndDisplay(bool display, qv::Error* error)
 {
     if (!m_makeUntitled) {
-        qv::setError(error, qv::Error(qv::ErrorDomain::Cocoa, 256, qv::localizedString(QStringLiteral("A new document could not be made."))));
+        qv::setError(error, qv::Error(qv::ErrorDomain::Cocoa, qv::CocoaError::FileReadUnknown, qv::localizedString(QStringLiteral("A new document could not be made."))));
         return nullptr;
     }
     qv::RefPtr<qv::Document> document = m_makeUntitled(error);

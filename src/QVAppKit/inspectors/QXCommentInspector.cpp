@@ -1,5 +1,6 @@
 #include "QVAppKit/inspectors/QXCommentInspector.h"
 
+#include "QVAppKit/inspectors/QXDeleteViewQuietly.h"
 #include "QVAppKit/themedviews/QXThemedBackgroundView.h"
 #include "QVAppKit/themes/QXThemeKeys.h"
 #include "QVAppKit/themes/QXThemeRegistry.h"
@@ -232,6 +233,7 @@ QXCommentInspector::~QXCommentInspector()
 {
     setTextView(nullptr);
     qv::NotificationCenter::defaultCenter().removeObserver(this);
+    QXDeleteViewQuietly(*this);
 }
 
 void QXCommentInspector::loadView()
@@ -260,6 +262,7 @@ void QXCommentInspector::loadView()
     m_emptyStateView->setObjectName(QStringLiteral("emptyStateView"));
     m_emptyStateView->setBorderMask(0);
     m_emptyStateView->setEmptyViewText(qv::localizedString(QStringLiteral("No Comments")));
+    m_emptyStateView->setAlwaysDrawEmptyViewText(true); // the list covers it while it has rows
     auto* stack = new QVBoxLayout(m_emptyStateView);
     stack->setContentsMargins(0, 0, 0, 0);
     m_model = new QXCommentListModel;
@@ -294,6 +297,7 @@ void QXCommentInspector::loadView()
     m_addButton->setToolTip(qv::localizedString(QStringLiteral("Add Comment")));
     m_addButton->setAutoRaise(true);
     QObject::connect(m_addButton, &QToolButton::clicked, m_addButton, [this] { addComment(); });
+    m_addButton->setEnabled(m_delegate.get() != nullptr);
     m_searchButton = new QToolButton;
     m_searchButton->setObjectName(QStringLiteral("searchButton"));
     m_searchButton->setIcon(QXUITheme::imageOfSearch10());
@@ -309,6 +313,13 @@ void QXCommentInspector::loadView()
     setView(root);
     updateAppearance();
     updateComments();
+}
+
+void QXCommentInspector::setDelegate(qv::Object* object, QXCommentInspectorDelegate* delegate)
+{
+    m_delegate.set(object, delegate);
+    if (m_addButton)
+        m_addButton->setEnabled(m_delegate.get() != nullptr);
 }
 
 void QXCommentInspector::setTextView(qv::TextView* view)
@@ -381,6 +392,8 @@ qv::RefPtr<QXTextMarker> QXCommentInspector::commentAtRow(int row) const
 
 int QXCommentInspector::rowOfComment(const QXTextMarker& comment) const
 {
+    if (!m_model || !m_filter)
+        return -1;
     const int source = m_model->rowOf(comment);
     if (source < 0)
         return -1;
@@ -400,6 +413,7 @@ QList<int> QXCommentInspector::selectedRows() const
 
 void QXCommentInspector::selectAndEditComment(const QXTextMarker& comment)
 {
+    view();
     const int row = rowOfComment(comment);
     if (row < 0)
         return;
@@ -413,7 +427,7 @@ void QXCommentInspector::selectAndEditComment(const QXTextMarker& comment)
 
 void QXCommentInspector::textViewSelectionDidChange()
 {
-    if (!m_textView || !m_textView->textStorage() || !m_tableView)
+    if (!m_textView || !m_textView->textStorage() || !m_tableView || !m_filter)
         return;
     const qv::Range selection = m_textView->selectedRange();
     if (selection.location == m_lastSelectionLocation)
@@ -532,7 +546,8 @@ void QXCommentInspector::setCommentText(QXTextMarker& comment, const QString& te
     }
     comment.setRepresentedObject(text);
     comment.setDate(QDateTime::currentDateTime());
-    m_model->commentDidChange(comment);
+    if (m_model)
+        m_model->commentDidChange(comment);
 }
 
 void QXCommentInspector::editorDidEndWithEscape()

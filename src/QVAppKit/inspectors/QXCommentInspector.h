@@ -25,9 +25,9 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPointer>
+#include <QSortFilterProxyModel>
 #include <QToolButton>
 
-class QSortFilterProxyModel;
 class QXCommentInspector;
 class QXTextMarker;
 
@@ -48,7 +48,8 @@ public:
     qv::TextView* textView() const { return m_textView; }
     void setTextView(qv::TextView* view);
     QXCommentInspectorDelegate* delegate() const { return m_delegate.get(); }
-    void setDelegate(qv::Object* object, QXCommentInspectorDelegate* delegate) { m_delegate.set(object, delegate); }
+    // The add button is enabled while there is one.
+    void setDelegate(qv::Object* object, QXCommentInspectorDelegate* delegate);
     bool shouldReturnToTextView() const { return m_shouldReturnToTextView; }
     void setShouldReturnToTextView(bool returns) { m_shouldReturnToTextView = returns; }
 
@@ -110,7 +111,8 @@ private:
     QPointer<QLineEdit> m_searchField;
     QPointer<QToolButton> m_addButton;
     QPointer<QToolButton> m_searchButton;
-    QXCommentListModel* m_model { nullptr };
-    QSortFilterProxyModel* m_filter { nullptr };
+    // Owned by the view (gone with it; `view()` makes them again).
+    QPointer<QXCommentListModel> m_model;
+    QPointer<QSortFilterProxyModel> m_filter;
     QList<quint64> m_observations;
 };

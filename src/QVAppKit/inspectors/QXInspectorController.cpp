@@ -1,5 +1,6 @@
 #include "QVAppKit/inspectors/QXInspectorController.h"
 
+#include "QVAppKit/inspectors/QXDeleteViewQuietly.h"
 #include "QVAppKit/inspectors/QXTextFormatInspector.h"
 #include "QVAppKit/themedviews/QXThemedBackgroundView.h"
 #include "QVAppKit/themes/QXThemeKeys.h"
@@ -75,6 +76,10 @@ QXInspectorController::QXInspectorController()
 QXInspectorController::~QXInspectorController()
 {
     qv::NotificationCenter::defaultCenter().removeObserver(this);
+    // The shown inspector's view goes with its owner, not with the panel's.
+    if (m_currentInspector && m_currentInspector->isViewLoaded() && m_container)
+        clearContainer();
+    QXDeleteViewQuietly(*this);
 }
 
 void QXInspectorController::loadView()

@@ -47,9 +47,11 @@ void QXInspectorPane::setCollapsed(bool collapsed, bool)
 void QXInspectorPane::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    // The header keeps the top and the width; the body follows the width only.
+    // The header keeps the top and the width; the body, and the view it holds, follow the width only.
     m_header->resize(width(), m_header->height());
     m_body->resize(width(), m_body->height());
+    for (QWidget* content : m_body->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        content->resize(width(), content->height());
 }
 
 // Stack --------------------------------------------------------------------------------------------------
@@ -153,7 +155,8 @@ void QXInspectorView::layoutInspectorPanes()
 
 QSize QXInspectorView::sizeHint() const
 {
-    return { width(), m_stackHeight };
+    // As wide as it is put; as high as its panes.
+    return { 0, m_stackHeight };
 }
 
 void QXInspectorView::resizeEvent(QResizeEvent* event)

@@ -1,5 +1,6 @@
 #include "QVAppKit/inspectors/QXTextFormatInspector.h"
 
+#include "QVAppKit/inspectors/QXDeleteViewQuietly.h"
 #include "QVAppKit/styled/QVStyledPageController.h"
 
 #include "QVWP/additions/QVWPParagraphStyleAdditions.h"
@@ -62,6 +63,7 @@ QXTextFormatInspector::QXTextFormatInspector()
 QXTextFormatInspector::~QXTextFormatInspector()
 {
     stopObservingTextView();
+    QXDeleteViewQuietly(*this);
 }
 
 // Following the text view ----------------------------------------------------------------------------------

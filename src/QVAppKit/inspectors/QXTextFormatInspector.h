@@ -241,8 +241,10 @@ public:
     // Copies the masked properties of `source` into `style`; false when the mask names none.
     static bool updateParagraphStyle(qv::MutableParagraphStyle& style, quint64 mask, const qv::ParagraphStyle& source);
 
-    // The panes' controls follow the values (after a refresh or a page change).
+    // The panes' controls follow the values (after a refresh or a page change); a hidden inspector's
+    // follow when it appears.
     void updateControls();
+    void viewWillAppear() override;
 
     QString className() const override { return QStringLiteral("QXTextFormatInspector"); }
 
@@ -266,6 +268,10 @@ private:
     qv::UndoManager* undoManager() const;
     QVPageLayout* pageLayout() const;
     void pageDidChange();
+    void setPageLength(std::optional<double> points, std::optional<double> (QXTextFormatInspector::*get)() const,
+        void (QXTextFormatInspector::*setter)(std::optional<double>), void (QVPageLayout::*set)(double));
+    void setMasterPageSwitch(bool value, bool (QVMasterPage::*get)() const, void (QVMasterPage::*set)(bool),
+        void (QXTextFormatInspector::*setter)(bool));
 
     QPointer<qv::TextView> m_textView;
     qv::RefPtr<QVMasterPage> m_masterPage;
@@ -281,6 +287,7 @@ private:
     qint64 m_internalUpdate { 0 };
     bool m_attributesNeedUpdate { false };
     bool m_canEditAttributes { false };
+    bool m_controlsNeedUpdate { false };
     QString m_summary;
     QList<qv::Ref<QVStyle>> m_selectedStyles;
     mutable QStringList m_sortedFontFamilies;

@@ -31,42 +31,58 @@ std::optional<double> layoutValue(QVPageLayout* layout, double (QVPageLayout::*g
 
 } // namespace
 
-// One undoable number setter of the page layout: registers the old value, then sets the new one.
-#define QX_PAGE_NUMBER_SETTER(Name, getter, layoutSetter)                                           \
-    void QXTextFormatInspector::Name(std::optional<double> points)                                  \
-    {                                                                                               \
-        QVPageLayout* layout = pageLayout();                                                        \
-        if (!layout || !points)                                                                     \
-            return;                                                                                 \
-        if (qv::UndoManager* undo = undoManager())                                                  \
-            undo->registerUndo(this, [self = qv::Ref(*this), old = getter()] { self->Name(old); }); \
-        layout->layoutSetter(*points);                                                              \
-        pageDidChange();                                                                            \
-    }
+void QXTextFormatInspector::setPageLength(std::optional<double> points, std::optional<double> (QXTextFormatInspector::*get)() const,
+    void (QXTextFormatInspector::*setter)(std::optional<double>), void (QVPageLayout::*set)(double))
+{
+    QVPageLayout* layout = pageLayout();
+    if (!layout || !points)
+        return;
+    // Undoing calls the same setter with the old value, which registers the redo.
+    if (qv::UndoManager* undo = undoManager())
+        undo->registerUndo(this, [self = qv::Ref(*this), old = (this->*get)(), setter] { (self.ptr()->*setter)(old); });
+    (layout->*set)(*points);
+    pageDidChange();
+}
 
 std::optional<double> QXTextFormatInspector::contentTopMargin() const
 {
     return layoutValue(pageLayout(), &QVPageLayout::contentTopMargin);
 }
-QX_PAGE_NUMBER_SETTER(setContentTopMargin, contentTopMargin, setContentTopMargin)
+
+void QXTextFormatInspector::setContentTopMargin(std::optional<double> points)
+{
+    setPageLength(points, &QXTextFormatInspector::contentTopMargin, &QXTextFormatInspector::setContentTopMargin, &QVPageLayout::setContentTopMargin);
+}
 
 std::optional<double> QXTextFormatInspector::contentBottomMargin() const
 {
     return layoutValue(pageLayout(), &QVPageLayout::contentBottomMargin);
 }
-QX_PAGE_NUMBER_SETTER(setContentBottomMargin, contentBottomMargin, setContentBottomMargin)
+
+void QXTextFormatInspector::setContentBottomMargin(std::optional<double> points)
+{
+    setPageLength(points, &QXTextFormatInspector::contentBottomMargin, &QXTextFormatInspector::setContentBottomMargin, &QVPageLayout::setContentBottomMargin);
+}
 
 std::optional<double> QXTextFormatInspector::leftMargin() const
 {
     return layoutValue(pageLayout(), &QVPageLayout::leftMargin);
 }
-QX_PAGE_NUMBER_SETTER(setLeftMargin, leftMargin, setLeftMargin)
+
+void QXTextFormatInspector::setLeftMargin(std::optional<double> points)
+{
+    setPageLength(points, &QXTextFormatInspector::leftMargin, &QXTextFormatInspector::setLeftMargin, &QVPageLayout::setLeftMargin);
+}
 
 std::optional<double> QXTextFormatInspector::rightMargin() const
 {
     return layoutValue(pageLayout(), &QVPageLayout::rightMargin);
 }
-QX_PAGE_NUMBER_SETTER(setRightMargin, rightMargin, setRightMargin)
+
+void QXTextFormatInspector::setRightMargin(std::optional<double> points)
+{
+    setPageLength(points, &QXTextFormatInspector::rightMargin, &QXTextFormatInspector::setRightMargin, &QVPageLayout::setRightMargin);
+}
 
 std::optional<double> QXTextFormatInspector::headerSpacing() const
 {
@@ -74,7 +90,11 @@ std::optional<double> QXTextFormatInspector::headerSpacing() const
         return std::nullopt;
     return layoutValue(pageLayout(), &QVPageLayout::headerSpacing);
 }
-QX_PAGE_NUMBER_SETTER(setHeaderSpacing, headerSpacing, setHeaderSpacing)
+
+void QXTextFormatInspector::setHeaderSpacing(std::optional<double> points)
+{
+    setPageLength(points, &QXTextFormatInspector::headerSpacing, &QXTextFormatInspector::setHeaderSpacing, &QVPageLayout::setHeaderSpacing);
+}
 
 std::optional<double> QXTextFormatInspector::footerSpacing() const
 {
@@ -82,9 +102,11 @@ std::optional<double> QXTextFormatInspector::footerSpacing() const
         return std::nullopt;
     return layoutValue(pageLayout(), &QVPageLayout::footerSpacing);
 }
-QX_PAGE_NUMBER_SETTER(setFooterSpacing, footerSpacing, setFooterSpacing)
 
-#undef QX_PAGE_NUMBER_SETTER
+void QXTextFormatInspector::setFooterSpacing(std::optional<double> points)
+{
+    setPageLength(points, &QXTextFormatInspector::footerSpacing, &QXTextFormatInspector::setFooterSpacing, &QVPageLayout::setFooterSpacing);
+}
 
 bool QXTextFormatInspector::shouldMirrorPages() const
 {
@@ -112,25 +134,57 @@ QString QXTextFormatInspector::rightMarginLabel() const
     return qv::localizedString(shouldMirrorPages() ? QStringLiteral("Inside") : QStringLiteral("Right"));
 }
 
-// One undoable switch of the master page: only a change registers its opposite.
-#define QX_MASTER_PAGE_SWITCH(Name, Setter)                                                     \
-    bool QXTextFormatInspector::Name() const { return m_masterPage && m_masterPage->Name(); }   \
-    void QXTextFormatInspector::Setter(bool value)                                              \
-    {                                                                                           \
-        if (!m_masterPage || value == Name())                                                   \
-            return;                                                                             \
-        if (qv::UndoManager* undo = undoManager())                                              \
-            undo->registerUndo(this, [self = qv::Ref(*this), value] { self->Setter(!value); }); \
-        m_masterPage->Setter(value);                                                            \
-        pageDidChange();                                                                        \
-    }
+void QXTextFormatInspector::setMasterPageSwitch(bool value, bool (QVMasterPage::*get)() const, void (QVMasterPage::*set)(bool),
+    void (QXTextFormatInspector::*setter)(bool))
+{
+    // Only a change registers its opposite.
+    if (!m_masterPage || value == (m_masterPage.get()->*get)())
+        return;
+    if (qv::UndoManager* undo = undoManager())
+        undo->registerUndo(this, [self = qv::Ref(*this), value, setter] { (self.ptr()->*setter)(!value); });
+    (m_masterPage.get()->*set)(value);
+    pageDidChange();
+}
 
-QX_MASTER_PAGE_SWITCH(differentFirstHeader, setDifferentFirstHeader)
-QX_MASTER_PAGE_SWITCH(differentHeaders, setDifferentHeaders)
-QX_MASTER_PAGE_SWITCH(differentFirstFooter, setDifferentFirstFooter)
-QX_MASTER_PAGE_SWITCH(differentFooters, setDifferentFooters)
+bool QXTextFormatInspector::differentFirstHeader() const
+{
+    return m_masterPage && m_masterPage->differentFirstHeader();
+}
 
-#undef QX_MASTER_PAGE_SWITCH
+void QXTextFormatInspector::setDifferentFirstHeader(bool different)
+{
+    setMasterPageSwitch(different, &QVMasterPage::differentFirstHeader, &QVMasterPage::setDifferentFirstHeader, &QXTextFormatInspector::setDifferentFirstHeader);
+}
+
+bool QXTextFormatInspector::differentHeaders() const
+{
+    return m_masterPage && m_masterPage->differentHeaders();
+}
+
+void QXTextFormatInspector::setDifferentHeaders(bool different)
+{
+    setMasterPageSwitch(different, &QVMasterPage::differentHeaders, &QVMasterPage::setDifferentHeaders, &QXTextFormatInspector::setDifferentHeaders);
+}
+
+bool QXTextFormatInspector::differentFirstFooter() const
+{
+    return m_masterPage && m_masterPage->differentFirstFooter();
+}
+
+void QXTextFormatInspector::setDifferentFirstFooter(bool different)
+{
+    setMasterPageSwitch(different, &QVMasterPage::differentFirstFooter, &QVMasterPage::setDifferentFirstFooter, &QXTextFormatInspector::setDifferentFirstFooter);
+}
+
+bool QXTextFormatInspector::differentFooters() const
+{
+    return m_masterPage && m_masterPage->differentFooters();
+}
+
+void QXTextFormatInspector::setDifferentFooters(bool different)
+{
+    setMasterPageSwitch(different, &QVMasterPage::differentFooters, &QVMasterPage::setDifferentFooters, &QXTextFormatInspector::setDifferentFooters);
+}
 
 quint64 QXTextFormatInspector::pageNumberingMatrixIndex() const
 {

@@ -7,9 +7,11 @@
 #include "QVAppKit/colorwell/QXColorWell.h"
 #include "QVAppKit/inspectors/QXInspectorView.h"
 #include "QVAppKit/styleeditor/QVMeasurementSpinBox.h"
+#include "QVAppKit/stylepreview/QXStylePreviewView.h"
 #include "QVAppKit/themes/QXThemeRegistry.h"
 
 #include "QVWP/styles/QVStyle.h"
+#include "QVWP/text/QVAttributeNames.h"
 
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/UserDefaults.h"
@@ -36,16 +38,23 @@ namespace {
 constexpr quint64 PointsUnits = 3;
 constexpr int PaneWidth = 240;
 
-// Hands colours picked in the well's palette to the inspector.
+// Hands colours picked in a well's palette to the inspector: the text colour, or the background colour.
 class TextColorWellDelegate final : public QXColorWellDelegate {
 public:
-    explicit TextColorWellDelegate(QXTextFormatInspector& inspector)
-        : m_inspector(inspector) { }
-    qv::RefPtr<qv::Color> color() const override { return m_inspector.color(); }
-    void setColor(const qv::Ref<qv::Color>& color) override { m_inspector.setColor(qv::RefPtr<qv::Color>(color.ptr())); }
+    TextColorWellDelegate(QXTextFormatInspector& inspector, bool background)
+        : m_inspector(inspector), m_background(background) { }
+    qv::RefPtr<qv::Color> color() const override { return m_background ? m_inspector.backgroundColor() : m_inspector.color(); }
+    void setColor(const qv::Ref<qv::Color>& color) override
+    {
+        if (m_background)
+            m_inspector.setBackgroundColor(qv::RefPtr<qv::Color>(color.ptr()));
+        else
+            m_inspector.setColor(qv::RefPtr<qv::Color>(color.ptr()));
+    }
 
 private:
     QXTextFormatInspector& m_inspector;
+    bool m_background;
 };
 
 // A number field that can show its value again after showing none.
@@ -62,6 +71,8 @@ FormatNumberField* numberField(const QString& name, quint64 units, double minimu
 {
     auto* field = new FormatNumberField;
     field->setObjectName(name);
+    field->setMinimumWidth(64); // the pane's width, not the range's longest number, sets the width
+    field->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     if (units)
         field->setMeasurementUnits(units);
     field->setRange(minimum, maximum);
@@ -90,14 +101,16 @@ QToolButton* segment(const QString& name, const QString& text, const QString& to
 } // namespace
 
 struct QXTextFormatInspector::Controls {
-    QLabel* summary {};
+    QXStylePreviewView* summary {};
     QListWidget* styles {};
     QComboBox* fontFamily {};
     QComboBox* typeface {};
     FormatNumberField* fontSize {};
     QToolButton* traits[3] {};
     QXColorWell* fontColorWell {};
+    QXColorWell* backgroundColorWell {};
     std::unique_ptr<TextColorWellDelegate> colorDelegate;
+    std::unique_ptr<TextColorWellDelegate> backgroundDelegate;
     QToolButton* alignment[4] {};
     FormatNumberField* firstLineHeadIndent {};
     FormatNumberField* headIndent {};
@@ -187,11 +200,9 @@ void QXTextFormatInspector::buildPanes()
     m_inspectorView->setAutosaveName(QXTextFormatInspectorExpandedPanesKey);
 
     // The style summary, always shown.
-    c.summary = new QLabel;
+    c.summary = new QXStylePreviewView;
     c.summary->setObjectName(QStringLiteral("stylePane"));
-    c.summary->setWordWrap(true);
-    c.summary->setContentsMargins(8, 6, 8, 6);
-    c.summary->resize(PaneWidth, 44);
+    c.summary->resize(PaneWidth, 48);
     m_inspectorView->addPlainView(c.summary);
 
     // Styles.
@@ -212,11 +223,17 @@ void QXTextFormatInspector::buildPanes()
     // Font.
     auto* font = new QFormLayout;
     font->setContentsMargins(8, 4, 8, 4);
-    c.fontFamily = new QComboBox;
-    c.fontFamily->setObjectName(QStringLiteral("fontFamilyPopUp"));
+    const auto popUp = [](const QString& name) {
+        auto* box = new QComboBox;
+        box->setObjectName(name);
+        box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        box->setMinimumContentsLength(8);
+        box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        return box;
+    };
+    c.fontFamily = popUp(QStringLiteral("fontFamilyPopUp"));
     QObject::connect(c.fontFamily, &QComboBox::activated, c.fontFamily, [this](int index) { setFontFamily(m_controls->fontFamily->itemText(index)); });
-    c.typeface = new QComboBox;
-    c.typeface->setObjectName(QStringLiteral("typefacePopUp"));
+    c.typeface = popUp(QStringLiteral("typefacePopUp"));
     QObject::connect(c.typeface, &QComboBox::activated, c.typeface, [this](int index) { setFontName(m_controls->typeface->itemData(index).toString()); });
     c.fontSize = numberField(QStringLiteral("fontSizeField"), PointsUnits, 0, 1000);
     connectNumber(
@@ -232,10 +249,18 @@ void QXTextFormatInspector::buildPanes()
     c.fontColorWell = new QXColorWell;
     c.fontColorWell->setObjectName(QStringLiteral("fontColorWell"));
     c.fontColorWell->setFixedSize(36, 20);
-    c.colorDelegate = std::make_unique<TextColorWellDelegate>(*this);
+    c.fontColorWell->setToolTip(qv::localizedString(QStringLiteral("Text Color")));
+    c.colorDelegate = std::make_unique<TextColorWellDelegate>(*this, false);
     c.fontColorWell->setDelegate(c.colorDelegate.get());
+    c.backgroundColorWell = new QXColorWell;
+    c.backgroundColorWell->setObjectName(QStringLiteral("backgroundColorWell"));
+    c.backgroundColorWell->setFixedSize(36, 20);
+    c.backgroundColorWell->setToolTip(qv::localizedString(QStringLiteral("Background Color")));
+    c.backgroundDelegate = std::make_unique<TextColorWellDelegate>(*this, true);
+    c.backgroundColorWell->setDelegate(c.backgroundDelegate.get());
     traits->addStretch();
     traits->addWidget(c.fontColorWell);
+    traits->addWidget(c.backgroundColorWell);
     font->addRow(qv::localizedString(QStringLiteral("Family")), c.fontFamily);
     font->addRow(qv::localizedString(QStringLiteral("Typeface")), c.typeface);
     font->addRow(qv::localizedString(QStringLiteral("Size")), c.fontSize);
@@ -269,8 +294,7 @@ void QXTextFormatInspector::buildPanes()
     c.paragraphSpacing = numberField(QStringLiteral("paragraphSpacingField"), PointsUnits, 0, 1000);
     connectNumber(
         c.paragraphSpacing, [this] { return paragraphSpacing(); }, [this](double value) { setParagraphSpacing(value); });
-    c.lineSpacingMode = new QComboBox;
-    c.lineSpacingMode->setObjectName(QStringLiteral("lineSpacingModePopUp"));
+    c.lineSpacingMode = popUp(QStringLiteral("lineSpacingModePopUp"));
     c.lineSpacingMode->addItems(availableLineSpacingModes());
     QObject::connect(c.lineSpacingMode, &QComboBox::activated, c.lineSpacingMode, [this](int index) { setLineSpacingMode(m_controls->lineSpacingMode->itemText(index)); });
     c.lineSpacing = numberField(QStringLiteral("lineSpacingField"), PointsUnits, 0, 1000);
@@ -292,6 +316,7 @@ void QXTextFormatInspector::buildPanes()
     c.tabStops->setObjectName(QStringLiteral("tabStopTableView"));
     c.tabStops->setHorizontalHeaderLabels({ qv::localizedString(QStringLiteral("Alignment")), qv::localizedString(QStringLiteral("Position")) });
     c.tabStops->horizontalHeader()->setStretchLastSection(true);
+    c.tabStops->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     c.tabStops->verticalHeader()->hide();
     c.tabStops->setSelectionBehavior(QAbstractItemView::SelectRows);
     c.tabStops->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -395,13 +420,30 @@ void QXTextFormatInspector::updateControls()
 {
     if (!m_controls)
         return;
+    // A hidden inspector only notes that its controls are behind; it catches up when it appears, so that
+    // typing with the inspector column closed pays for the values alone.
+    if (!view()->isVisible()) {
+        m_controlsNeedUpdate = true;
+        return;
+    }
+    m_controlsNeedUpdate = false;
     updatePaneControls();
+}
+
+void QXTextFormatInspector::viewWillAppear()
+{
+    if (m_controlsNeedUpdate) {
+        m_controlsNeedUpdate = false;
+        updatePaneControls();
+    }
 }
 
 void QXTextFormatInspector::updatePaneControls()
 {
     Controls& c = *m_controls;
-    c.summary->setText(m_summary);
+    auto* style = m_textAttributes ? m_textAttributes->value(QVParagraphStyleAttributeName).object<QVStyle>() : nullptr;
+    c.summary->setStyle(qv::RefPtr<QVStyle>(style));
+    c.summary->setSummary(m_summary.isEmpty() && style ? style->displayName() : m_summary);
 
     // Styles.
     {
@@ -448,7 +490,10 @@ void QXTextFormatInspector::updatePaneControls()
         const qv::RefPtr<qv::Color> textColor = color();
         const QSignalBlocker wellBlocker(c.fontColorWell);
         c.fontColorWell->setColor(textColor ? textColor->toQColor() : QColor(Qt::black));
-        for (QWidget* control : std::initializer_list<QWidget*> { c.fontFamily, c.typeface, c.fontSize, c.traits[0], c.traits[1], c.traits[2], c.fontColorWell })
+        const qv::RefPtr<qv::Color> behind = backgroundColor();
+        const QSignalBlocker backgroundBlocker(c.backgroundColorWell);
+        c.backgroundColorWell->setColor(behind ? behind->toQColor() : QColor(Qt::white));
+        for (QWidget* control : std::initializer_list<QWidget*> { c.fontFamily, c.typeface, c.fontSize, c.traits[0], c.traits[1], c.traits[2], c.fontColorWell, c.backgroundColorWell })
             control->setEnabled(m_canEditAttributes);
     }
 

@@ -23,7 +23,7 @@ const QString ConverterVersion = QStringLiteral("1.3");
 
 qv::Error writeError(const QString& reason)
 {
-    return qv::Error(qv::ErrorDomain::QuorvelIO, 101, QStringLiteral("The text could not be written."), reason);
+    return qv::Error(qv::ErrorDomain::QuorvelIO, qv::QuorvelIOError::WriteFailed, QStringLiteral("The text could not be written."), reason);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "QVAppKit/statusbar/QVStyledEditorPlacards.h"
 
+#include "QVAppKit/pagechoosers/QXPlacardPopovers.h"
 #include "QVAppKit/snippets/QXSnippet.h"
 #include "QVAppKit/snippets/QXSnippetController.h"
 #include "QVAppKit/statusbar/QXPlacardView.h"
@@ -45,6 +46,13 @@ QVStyledEditorPlacards::QVStyledEditorPlacards(QVStyledPageController& controlle
 QVStyledEditorPlacards::~QVStyledEditorPlacards()
 {
     qv::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+QXPlacardPopovers& QVStyledEditorPlacards::popovers()
+{
+    if (!m_popovers)
+        m_popovers = std::make_unique<QXPlacardPopovers>(*m_controller.get());
+    return *m_popovers;
 }
 
 QString QVStyledEditorPlacards::wordCountTitle(quint64 count)
@@ -194,6 +202,10 @@ QXPlacardView& QVStyledEditorPlacards::wordCountPlacard()
     const bool made = !m_wordCountPlacard;
     QXPlacardView& placard = makePlacard(m_wordCountPlacard, QStringLiteral("Word Count Placard"), qv::localizedString(QStringLiteral("Displays the word count of the current selection.")));
     if (made) {
+        placard.setAction([weakSelf = qv::WeakPtr<QVStyledEditorPlacards>(this)](QXPlacardView& sender) {
+            if (QVStyledEditorPlacards* self = weakSelf.get(); self && self->m_controller.get())
+                self->popovers().showTextStatistics(&sender);
+        });
         placard.setTitle(wordCountTitle(100000));
         placard.sizeToFit();
         update();
@@ -206,6 +218,10 @@ QXPlacardView& QVStyledEditorPlacards::pageCountPlacard()
     const bool made = !m_pageCountPlacard;
     QXPlacardView& placard = makePlacard(m_pageCountPlacard, QStringLiteral("Page Count Placard"), qv::localizedString(QStringLiteral("Displays the page count.")));
     if (made) {
+        placard.setAction([weakSelf = qv::WeakPtr<QVStyledEditorPlacards>(this)](QXPlacardView& sender) {
+            if (QVStyledEditorPlacards* self = weakSelf.get(); self && self->m_controller.get())
+                self->popovers().showGoToPage(&sender);
+        });
         placard.setTitle(pageCountTitle(1000, true));
         placard.sizeToFit();
         update();

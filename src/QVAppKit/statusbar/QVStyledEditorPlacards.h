@@ -1,9 +1,10 @@
 #pragma once
 
 // The styled editor's four placards for the window's status bar: the paragraph style of the selection
-// ("Style Placard"), what Tab and Return will do at the insertion point ("Tab/Return Placard"), the word
-// count of the selection or of the whole text ("Word Count Placard") and the page count ("Page Count
-// Placard"). The placards are made on first use and owned here.
+// ("Style Placard", a click opens the style menu), what Tab and Return will do at the insertion point
+// ("Tab/Return Placard"), the word count of the selection or of the whole text ("Word Count Placard", a
+// click opens the text statistics) and the page count ("Page Count Placard", a click opens the go-to-page
+// popover). The placards are made on first use and owned here, as are their popovers.
 //
 // They follow one styled page controller: selection, typing-attribute and text changes of its views
 // schedule one refresh for the next turn of the event loop, however many arrive in one turn, so typing
@@ -20,6 +21,7 @@
 #include <memory>
 
 class QVStyledPageController;
+class QXPlacardPopovers;
 class QXPlacardView;
 
 namespace qv {
@@ -35,6 +37,8 @@ public:
     QXPlacardView& statusPlacard();
     QXPlacardView& wordCountPlacard();
     QXPlacardView& pageCountPlacard();
+    // The popovers the word and page counts open.
+    QXPlacardPopovers& popovers();
 
     // "%@ word" for exactly one, else "%@ words", the count grouped in the user's locale.
     static QString wordCountTitle(quint64 count);
@@ -67,6 +71,7 @@ private:
     std::unique_ptr<QXPlacardView> m_statusPlacard;
     std::unique_ptr<QXPlacardView> m_wordCountPlacard;
     std::unique_ptr<QXPlacardView> m_pageCountPlacard;
+    std::unique_ptr<QXPlacardPopovers> m_popovers;
     bool m_updatePending { false };
     QList<quint64> m_observations;
 };

@@ -141,12 +141,16 @@ void QXToolbarStatusView::layoutItems()
     const int count = int(shown.size());
     if (count > 0) {
         const int slot = area.width() / count;
-        if (count == 3 && shown[1]->width() > slot) {
-            const int middle = shown[1]->width();
-            const int side = std::max(0, int(std::floor((area.width() - middle) / 2.0)));
-            shown[0]->setGeometry(area.x(), area.y(), side, area.height());
-            shown[1]->setGeometry(area.x() + side, area.y(), middle, area.height());
-            shown[2]->setGeometry(area.x() + side + middle, area.y(), side, area.height());
+        if (count >= 3 && shown[1]->width() > slot) {
+            // The second placard (the editor's Tab/Return) keeps its width; the others share the rest.
+            const int second = shown[1]->width();
+            const int other = std::max(0, int(std::floor((area.width() - second) / double(count - 1))));
+            int x = area.x();
+            for (int i = 0; i < count; ++i) {
+                const int width = i == 1 ? second : other;
+                shown[i]->setGeometry(x, area.y(), width, area.height());
+                x += width;
+            }
         } else {
             for (int i = 0; i < count; ++i)
                 shown[i]->setGeometry(area.x() + i * slot, area.y(), slot, area.height());

@@ -52,7 +52,7 @@ public:
     QRect iconRectForBounds(const QRect& bounds) const override;
     // Inside the bezel.
     QRect layoutRectForBounds(const QRect& bounds) const override;
-    // Three equal slots; a wide middle placard of three keeps its width and the others share the rest.
+    // Equal slots; a wide second placard of three or more keeps its width and the others share the rest.
     void layoutItems() override;
     // Keeps the views that are not placards and shows `placards` after them in slot order.
     void installSubviews(const QList<QXPlacardView*>& placards);

@@ -8,6 +8,8 @@
 //   text changes  shouldChangeText: any feature may refuse; then textChangeDecided tells each what was
 //                 decided (not while the owner runs its own programmatic edits);
 //   selection     selectionWillChange before, selectionDidChange after the view's selection moves;
+//   the text      textStorageReplaced when the editor is handed a new text; willApplyStyle inside the
+//                 editing batch of a style change to it, before the style goes on;
 //   paragraphs    paragraphDidEnd when Return finishes one;
 //   menus         addContextMenuItems after the controller's own items;
 //   placards      updateStylePlacard, updateWordCountPlacard, updateStatus, closePopover;
@@ -34,6 +36,7 @@ class QVStyledPageController;
 class QXRolloverTextView;
 
 namespace qv {
+class TextStorage;
 class TextView;
 }
 
@@ -58,6 +61,10 @@ public:
     // Selection.
     virtual void selectionWillChange(qv::TextView&, const QList<qv::Range>& /*proposed*/) { }
     virtual void selectionDidChange(qv::TextView&) { }
+
+    // The editor's text.
+    virtual void textStorageReplaced() { }
+    virtual void willApplyStyle(QVStyle&, qv::Range /*range*/, qv::TextStorage&) { }
 
     // A paragraph was finished with Return; `range` is its contents.
     virtual void paragraphDidEnd(QVStyle&, qv::Range /*range*/) { }

@@ -4,6 +4,7 @@
 #include "QVAppKit/styled/QVCommandInvocation.h"
 #include "QVAppKit/styled/QVCompletionFeature.h"
 #include "QVAppKit/styled/QVHeadingMoveFeature.h"
+#include "QVAppKit/styled/QVOutlineUpkeepFeature.h"
 #include "QVAppKit/styled/QVStyleShortcutFeature.h"
 #include "QVAppKit/styled/QVStyledPasteboardFeature.h"
 // The page controller hands out its scroll view through a guarded pointer, which needs the whole class.
@@ -59,6 +60,7 @@ QVStyledPageController::QVStyledPageController()
     addFeature(std::make_unique<QVHeadingMoveFeature>(*this));
     m_completion = &addFeature(std::make_unique<QVCompletionFeature>(*this));
     addFeature(std::make_unique<QVStyledPasteboardFeature>(*this));
+    addFeature(std::make_unique<QVOutlineUpkeepFeature>(*this));
     QVPageController::replaceTextStorage(QVStyledTextStorage::create());
     setStyleController(qv::make<qv::ArrayController>());
     setStylesheet(QVStylesheet::defaultScreenplayStylesheet());
@@ -131,7 +133,7 @@ void QVStyledPageController::replaceTextStorage(qv::RefPtr<qv::TextStorage> stor
     QVPageController::replaceTextStorage(storage);
     if (!storage)
         return;
-    parseScreenplay();
+    tellFeatures([](QVEditorFeature& feature) { feature.textStorageReplaced(); });
     if (qv::TextView* view = firstTextView())
         view->setSelectedRange({ 0, 0 });
 }
@@ -241,18 +243,6 @@ QList<qv::Ref<QVStyle>> QVStyledPageController::stylesInRange(qv::Range range, c
     if (auto* style = view.typingAttributes().value(QVParagraphStyleAttributeName).object<QVStyle>())
         return { qv::Ref<QVStyle>(*style) };
     return {};
-}
-
-bool QVStyledPageController::styleStartsSection(const QVStyle& style) const
-{
-    return style.headerLevel() == 0 && (style.styleName() == QLatin1String("Scene_20_Heading") || style.styleName() == QLatin1String("Section_20_Title"));
-}
-
-bool QVStyledPageController::paragraphEndsSection(qv::Range paragraphRange, const QVStyle*) const
-{
-    const qv::TextStorage& storage = textStorage();
-    return paragraphRange.length == 2 && paragraphRange.location >= 0 && paragraphRange.end() <= storage.length()
-        && storage.string().mid(paragraphRange.location, 2) == QLatin1String("#\n");
 }
 
 QVStyle& QVStyledPageController::tabStyleForStyle(QVStyle& style) const { return style.tabStyle() ? *style.tabStyle() : style; }

@@ -72,7 +72,8 @@ public:
 
     // Text system ---------------------------------------------------------------------------------------
     void setTextStorage(qv::Ref<qv::TextStorage> storage) override;
-    // Then outlines the text (`parseScreenplay`) and puts the insertion point at the start.
+    // Then tells the features (the outline upkeep splits its sections) and puts the insertion point at the
+    // start.
     void replaceTextStorage(qv::RefPtr<qv::TextStorage> storage) override;
     qv::TextStorage& styledStorage() const { return textStorage(); }
     // The first outline level's default style, else the sheet's default paragraph style, applied to the
@@ -107,10 +108,6 @@ public:
     // The storage's styles of `range` when it lies inside the text, else the style of the view's typing
     // attributes (none when they have none).
     QList<qv::Ref<QVStyle>> stylesInRange(qv::Range range, const qv::TextStorage& storage, const qv::TextView& view) const;
-    // A body style named "Scene_20_Heading" or "Section_20_Title".
-    virtual bool styleStartsSection(const QVStyle& style) const;
-    // The paragraph is a section break: the two characters "#\n".
-    virtual bool paragraphEndsSection(qv::Range paragraphRange, const QVStyle* style) const;
     QVStyle& tabStyleForStyle(QVStyle& style) const;
     // A paragraph finished with Return: every feature hears of it (the completion lists learn from it).
     void processParagraphContentInRange(qv::Range range, QVStyle* style, qv::TextView& view);
@@ -121,8 +118,8 @@ public:
     void applyStyle(QVStyle& style, qv::TextView& view);
     // The recorded change: `_applyStyle`, then the range scrolled into view.
     void applyStyle(QVStyle& style, qv::Range range, qv::TextView& view);
-    // Changes the paragraphs of `range` to `style` in one editing batch, splitting the outline section
-    // where the style starts or ends one; `preservingTraits` as `PreservedTraits`, or 0.
+    // Changes the paragraphs of `range` to `style` in one editing batch, which the features see first
+    // (`willApplyStyle`: the outline upkeep splits sections); traits kept as `PreservedTraits`, or 0.
     void _applyStyle(QVStyle& style, qv::Range range, qv::TextView& view);
     // To the active text view; nothing without one. A null style is a programming error.
     void doApplyStyle(QVStyle* style);
@@ -197,9 +194,6 @@ public:
     // Starts a new body entry at `index` (one undoable attribute change) and returns it; the entry that
     // already starts there; null outside the text or in a heading paragraph.
     virtual qv::RefPtr<QVOutline> splitSectionAtIndex(qint64 index);
-    // Splits the body sections at every run of scene-heading paragraphs. Nothing of it is undoable: it
-    // outlines a text being opened.
-    virtual void parseScreenplay();
 
     // Every character of the text carries an entry (QVOutlineElementAttributeName); a run of the attribute
     // is one entry. The lookups refresh the `range` of each entry they pass to its run.
@@ -286,7 +280,6 @@ private:
     void styleSheetStylesDidChange();
     void applyStyleToTypingAttributes(QVStyle& style, qv::TextView& view, qv::Range range);
     void applyStyleToParagraphs(QVStyle& style, qv::TextView& view, qv::Range range);
-    void splitSectionForStyle(QVStyle& style, qv::Range range, qv::TextStorage& storage);
 
     bool m_stylePickerEnabled { false };
     bool m_tabStyleShortcutEnabled { false };

@@ -3,6 +3,7 @@
 #include "QVAppKit/styled/QVStyledPageController.h"
 
 #include "QVAppKit/styled/QVCommandInvocation.h"
+#include "QVAppKit/styled/QVOutlineUpkeepFeature.h"
 
 #include "QVWP/additions/QVWPTextAdditions.h"
 #include "QVWP/styles/QVStyle.h"
@@ -74,7 +75,7 @@ void QVStyledPageController::applyStyleToTypingAttributes(QVStyle& style, qv::Te
         attributes.insert(qv::ParagraphStyleAttributeName, qv::ParagraphStyle::defaultParagraphStyle());
     style.applyToAttributes(attributes);
     // The paragraph to come starts an outline entry of its own.
-    if (typingHeaderLevel(old) != style.headerLevel() || styleStartsSection(style))
+    if (typingHeaderLevel(old) != style.headerLevel() || QVOutlineUpkeepFeature::styleStartsSection(style))
         attributes.insert(QVOutlineElementAttributeName, entryWithRange(range, style.headerLevel()));
     setTypingAttributes(attributes, view);
 }
@@ -109,23 +110,13 @@ void QVStyledPageController::_applyStyle(QVStyle& style, qv::Range range, qv::Te
     qv::TextStorage& storage = *view.textStorage();
     storage.beginEditing();
     if (&storage == &textStorage())
-        splitSectionForStyle(style, range, storage);
+        tellFeatures([&](QVEditorFeature& feature) { feature.willApplyStyle(style, range, storage); });
     QVWPAdditions::applyStyle(storage, style, preservedTraitsForModifiers(QGuiApplication::keyboardModifiers()), range);
     const qint64 selectionStart = view.selectedRange().location;
     const qint64 source = range.contains(selectionStart) ? selectionStart : range.location;
     if (source < storage.length())
         view.setTypingAttributes(storage.attributesAtIndex(source));
     storage.endEditing();
-}
-
-void QVStyledPageController::splitSectionForStyle(QVStyle& style, qv::Range range, qv::TextStorage& storage)
-{
-    const auto* paragraphStyle = storage.attribute(qv::ParagraphStyleAttributeName, range.location).object<qv::ParagraphStyle>();
-    const qint64 level = paragraphStyle ? paragraphStyle->headerLevel() : 0;
-    if (level != style.headerLevel() || styleStartsSection(style))
-        splitSectionAtIndex(range.location);
-    else if (paragraphEndsSection(range, &style))
-        splitSectionAtIndex(range.end());
 }
 
 void QVStyledPageController::setTypingAttributes(const qv::ValueDictionary& attributes, qv::TextView& view)

@@ -25,8 +25,6 @@
 
 namespace {
 
-const QString SceneHeadingStyleName = QStringLiteral("Scene_20_Heading");
-
 // The entry at `index` and, in `run`, the longest stretch of the whole text that carries it (or that
 // carries none).
 QVOutline* entryAtIndex(const qv::AttributedString& text, qint64 index, qv::Range& run)
@@ -173,21 +171,6 @@ qv::RefPtr<QVOutline> QVStyledPageController::splitSectionAtIndex(qint64 index)
         qv::Ref<qv::LayoutManager>(layoutManager()), undoManager());
     change->redo();
     return entry;
-}
-
-void QVStyledPageController::parseScreenplay()
-{
-    qv::UndoManager& undo = undoManager();
-    undo.disableUndoRegistration();
-    const qv::TextStorage& text = textStorage();
-    for (qint64 index = 0; index < text.length();) {
-        qv::Range run;
-        const auto* style = text.attribute(QVParagraphStyleAttributeName, index, &run, { index, text.length() - index }).object<QVStyle>();
-        if (style && style->styleName() == SceneHeadingStyleName)
-            (void)splitSectionAtIndex(run.location);
-        index = run.end();
-    }
-    undo.enableUndoRegistration();
 }
 
 // Heading levels and the consistency check ----------------------------------------------------------------

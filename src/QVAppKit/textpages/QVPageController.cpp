@@ -855,7 +855,7 @@ bool QVPageController::printToPDF(const QString& path, qv::Error* error)
         done = done && QFileInfo(temporary->path()).size() > 0 && temporary->commit();
     }
     if (!done && error)
-        *error = qv::Error(QStringLiteral("NSCocoaErrorDomain"), 512, QStringLiteral("The text could not be printed to \"%1\".").arg(target.fileName()));
+        *error = qv::Error(qv::ErrorDomain::Cocoa, qv::CocoaError::FileWriteUnknown, QStringLiteral("The text could not be printed to \"%1\".").arg(target.fileName()));
     return done;
 }
 

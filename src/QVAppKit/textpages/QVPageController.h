@@ -174,7 +174,7 @@ public:
     // nothing could be drawn.
     bool printToPrinter(QPrinter& printer);
     // Writes the text as a PDF file of the shown pages.
-    bool printToPDF(const QString& path, qv::Error* error);
+    [[nodiscard]] bool printToPDF(const QString& path, qv::Error* error);
 
     // View state.
     void encodeWorkspace(qv::ValueDictionary& workspace) override;

@@ -307,7 +307,7 @@ QString QXHistoryViewController::pageIdentifierForObject(const QXHistoryItem& it
 
 QString QXHistoryViewController::resourceIdentifierForPageIdentifier(const QString& identifier)
 {
-    for (const QString suffix : { QStringLiteral("-grid"), QStringLiteral("-outline"), QStringLiteral("-text") }) {
+    for (const QString& suffix : { QStringLiteral("-grid"), QStringLiteral("-outline"), QStringLiteral("-text") }) {
         if (identifier.endsWith(suffix))
             return identifier.chopped(suffix.size());
     }
@@ -545,6 +545,8 @@ bool QXHistoryViewController::isActiveController() const
 void QXHistoryViewController::setIsActiveController(bool active)
 {
     view();
+    // The bar takes it only while it names an item: the pane keeps what it was told for the next item.
+    m_wantsActive = active;
     m_navigationBar->setIsActive(active);
     if (QXHistoryViewControllerClient* client = selectedClient())
         client->historyViewControllerDidChangeActiveState(*this);

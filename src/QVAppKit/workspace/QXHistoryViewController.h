@@ -203,6 +203,7 @@ private:
     bool m_canGoBack { false };
     bool m_canGoForward { false };
     bool m_shouldRestoreFirstResponder { false };
+    bool m_wantsActive { false };
     qv::Value m_primaryNavObject;
     qv::Value m_secondaryNavObject;
     qv::KeyValueObservation m_primaryTitleObservation;

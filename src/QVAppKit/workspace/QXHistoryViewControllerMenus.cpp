@@ -101,6 +101,7 @@ void QXHistoryViewController::updateHistoryUI()
     }
     m_navigationBar->setResourceMenu(menu);
     m_navigationBar->setSelectedResourceMenuItem(found);
+    m_navigationBar->setIsActive(m_wantsActive);
     if (found)
         updateSecondaryNavigationPopup();
     else

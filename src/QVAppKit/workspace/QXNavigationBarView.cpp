@@ -1,5 +1,7 @@
 #include "QVAppKit/workspace/QXNavigationBarView.h"
 
+#include "QVAppKit/workspace/QXSplittableViewController.h"
+
 #include "QVAppKit/themes/QXTheme.h"
 #include "QVAppKit/themes/QXThemeRegistry.h"
 
@@ -8,6 +10,7 @@
 #include "platform/ui/menu/MenuItem.h"
 #include "platform/ui/responder/Application.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QStyle>
@@ -225,12 +228,47 @@ void QXNavigationBarView::layoutNow()
     update();
 }
 
+bool QXNavigationBarView::ancestorIsSplit() const
+{
+    for (const QWidget* view = parentWidget(); view; view = view->parentWidget()) {
+        if (const auto* node = dynamic_cast<const QXSplittableViewController*>(qv::ViewController::controllerOfView(view)))
+            return node->isSplit();
+    }
+    return false;
+}
+
+bool QXNavigationBarView::isDimmed() const
+{
+    return !isActiveWindow() || (ancestorIsSplit() && !m_isActive);
+}
+
 void QXNavigationBarView::updateColors()
 {
     QPalette colors = palette();
     const QColor base = QXThemeRegistry::currentTheme().pageBackgroundColor();
     colors.setColor(QPalette::Window, m_isActive ? base.lighter(112) : base.lighter(104));
-    setPalette(colors);
+    QColor text = QApplication::palette().color(QPalette::ButtonText);
+    if (isDimmed())
+        text.setAlphaF(0.5);
+    for (const QPalette::ColorRole role : { QPalette::ButtonText, QPalette::WindowText }) {
+        colors.setColor(QPalette::Active, role, text);
+        colors.setColor(QPalette::Inactive, role, text);
+    }
+    if (colors != palette())
+        setPalette(colors);
+}
+
+void QXNavigationBarView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange)
+        updateColors();
+}
+
+void QXNavigationBarView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    updateColors();
 }
 
 void QXNavigationBarView::paintEvent(QPaintEvent*)

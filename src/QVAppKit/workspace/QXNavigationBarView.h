@@ -39,6 +39,12 @@ public:
     // Nothing when unchanged or when no project item entry is selected.
     void setIsActive(bool active);
 
+    // Whether a node of the editing area above the bar is split.
+    bool ancestorIsSplit() const;
+    // Dimmed while its window is not the active one, and in a split area while its pane is not active:
+    // its titles are drawn half transparent.
+    bool isDimmed() const;
+
     void beginLayoutChanges() { ++m_layoutChanges; }
     void endLayoutChanges();
 
@@ -70,6 +76,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // A split or a closed pane resizes every pane, and the window's activation changes: both may change
+    // whether the bar is dimmed.
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void send(const QString& action, QObject* sender);

@@ -257,30 +257,36 @@ std::optional<QByteArray> readFileData(const QString& path, qv::Error* error)
 
 std::optional<QVImportedText> readText(const QVConverterRegistry& converters, const QString& type, const QByteArray& data, qv::Error* error)
 {
-    std::optional<QVConverterRegistry::ReadResult> read = converters.read(type, data, error);
-    if (!read)
+    qv::Result<QVConverterRegistry::ReadResult> read = converters.read(type, data);
+    if (!read) {
+        qv::setError(error, read.error());
         return std::nullopt;
+    }
     return QVImportedText { qv::Ref<qv::TextStorage>(*read->textStorage), read->documentAttributes };
 }
 
 std::optional<QByteArray> textData(const QVConverterRegistry& converters, const QString& type, const qv::AttributedString& text, const qv::ValueDictionary& attributes, qv::Error* error)
 {
-    qv::RefPtr<qv::FileWrapper> file = converters.write(type, text, attributes, error);
-    if (!file)
+    qv::Result<qv::Ref<qv::FileWrapper>> file = converters.write(type, text, attributes);
+    if (!file) {
+        qv::setError(error, file.error());
         return std::nullopt;
-    if (!file->isRegularFile()) {
+    }
+    if (!(*file)->isRegularFile()) {
         qv::setError(error, qv::Error(QVConverterErrorDomain, QVConverterRegistry::NoWriterForType, QStringLiteral("The text could not be written as a single file.")));
         return std::nullopt;
     }
-    return file->regularFileContents();
+    return (*file)->regularFileContents();
 }
 
 bool writeText(const QVConverterRegistry& converters, const QString& type, const qv::AttributedString& text, const qv::ValueDictionary& attributes, const QString& path, qv::Error* error)
 {
-    qv::RefPtr<qv::FileWrapper> file = converters.write(type, text, attributes, error);
-    if (!file)
+    qv::Result<qv::Ref<qv::FileWrapper>> file = converters.write(type, text, attributes);
+    if (!file) {
+        qv::setError(error, file.error());
         return false;
-    if (qv::Result<void> written = file->writeToPath(path); !written) {
+    }
+    if (qv::Result<void> written = (*file)->writeToPath(path); !written) {
         qv::setError(error, written.error());
         return false;
     }

@@ -71,75 +71,94 @@ QString typeDescription(const QString& type)
 
 } // namespace
 
-std::optional<QVConverterRegistry::ReadResult> QVConverterRegistry::read(const QString& type, const QByteArray& data, qv::Error* error) const
+qv::Error QVConverterRegistry::readFailure(const qv::Error& error, const QString& type)
 {
-    auto reader = m_readers.constFind(type.toLower());
-    if (reader == m_readers.constEnd()) {
-        qv::setError(error, qv::Error(QVConverterErrorDomain, NoReaderForType, QStringLiteral("Files of type “%1” cannot be read.").arg(typeDescription(type)), QStringLiteral("No reader is registered for the type “%1”.").arg(type)));
-        return std::nullopt;
-    }
-    return (*reader)(data, error);
+    if (error.isSet())
+        return error;
+    const QString description = type.isEmpty() ? QStringLiteral("The file could not be read.") : QStringLiteral("The file could not be read as %1.").arg(typeDescription(type));
+    return qv::Error(QVConverterErrorDomain, ReadFailed, description);
 }
 
-qv::RefPtr<qv::FileWrapper> QVConverterRegistry::write(const QString& type, const qv::AttributedString& text, const qv::ValueDictionary& documentAttributes, qv::Error* error) const
+qv::Error QVConverterRegistry::writeFailure(const qv::Error& error, const QString& type)
+{
+    if (error.isSet())
+        return error;
+    return qv::Error(QVConverterErrorDomain, WriteFailed, QStringLiteral("The text could not be written as %1.").arg(typeDescription(type)));
+}
+
+qv::Result<QVConverterRegistry::ReadResult> QVConverterRegistry::read(const QString& type, const QByteArray& data) const
+{
+    auto reader = m_readers.constFind(type.toLower());
+    if (reader == m_readers.constEnd())
+        return qv::failure(qv::Error(QVConverterErrorDomain, NoReaderForType, QStringLiteral("Files of type “%1” cannot be read.").arg(typeDescription(type)), QStringLiteral("No reader is registered for the type “%1”.").arg(type)));
+    return (*reader)(data);
+}
+
+qv::Result<qv::Ref<qv::FileWrapper>> QVConverterRegistry::write(const QString& type, const qv::AttributedString& text, const qv::ValueDictionary& documentAttributes) const
 {
     auto writer = m_writers.constFind(type.toLower());
-    if (writer == m_writers.constEnd()) {
-        qv::setError(error, qv::Error(QVConverterErrorDomain, NoWriterForType, QStringLiteral("Files of type “%1” cannot be written.").arg(typeDescription(type)), QStringLiteral("No writer is registered for the type “%1”.").arg(type)));
-        return nullptr;
-    }
-    return (*writer)(text, documentAttributes, error);
+    if (writer == m_writers.constEnd())
+        return qv::failure(qv::Error(QVConverterErrorDomain, NoWriterForType, QStringLiteral("Files of type “%1” cannot be written.").arg(typeDescription(type)), QStringLiteral("No writer is registered for the type “%1”.").arg(type)));
+    return (*writer)(text, documentAttributes);
 }
+
+namespace {
+
+// The file a writer of the out-parameter form made, else its error.
+qv::Result<qv::Ref<qv::FileWrapper>> written(qv::RefPtr<qv::FileWrapper> file, const qv::Error& error, const QString& type)
+{
+    if (!file)
+        return qv::failure(QVConverterRegistry::writeFailure(error, type));
+    return std::move(file).releaseNonNull();
+}
+
+} // namespace
 
 void QVConverterRegistry::registerStandardConverters(QVConverterRegistry& registry)
 {
-    registry.registerReader(QStringLiteral("public.rtf"), [](const QByteArray& data, qv::Error* error) -> std::optional<ReadResult> {
+    registry.registerReader(QStringLiteral("public.rtf"), [](const QByteArray& data) -> qv::Result<ReadResult> {
         qv::ValueDictionary attributes;
-        qv::RefPtr<QVStyledTextStorage> storage = RTFAdditions::initWithQVRTF(data, &attributes, error);
+        qv::Error error;
+        qv::RefPtr<QVStyledTextStorage> storage = RTFAdditions::initWithQVRTF(data, &attributes, &error);
         if (!storage)
-            return std::nullopt;
+            return qv::failure(readFailure(error, QStringLiteral("public.rtf")));
         QString warning;
         if (attributes.value(QVRTFTruncatedDocumentAttribute).toBool())
             warning = QStringLiteral("The file ends early; the text up to that point was read.");
         return ReadResult { qv::Ref<QVStyledTextStorage>(*storage), attributes, warning };
     });
-    const auto failed = [](qv::Error* error, const QString& type) {
-        qv::setError(error, qv::Error(QVConverterErrorDomain, NoWriterForType, QStringLiteral("The text could not be written as %1.").arg(typeDescription(type))));
-    };
-    registry.registerWriter(QStringLiteral("public.rtf"), [failed](const qv::AttributedString& text, const qv::ValueDictionary& attributes, qv::Error* error) {
-        qv::RefPtr<qv::FileWrapper> file = QVRTFWriter::fileWrapperFromAttributedString(text, &attributes);
-        if (!file)
-            failed(error, QStringLiteral("public.rtf"));
-        return file;
+    registry.registerWriter(QStringLiteral("public.rtf"), [](const qv::AttributedString& text, const qv::ValueDictionary& attributes) {
+        return written(QVRTFWriter::fileWrapperFromAttributedString(text, &attributes), {}, QStringLiteral("public.rtf"));
     });
-    registry.registerWriter(QStringLiteral("com.apple.rtfd"), [failed](const qv::AttributedString& text, const qv::ValueDictionary& attributes, qv::Error* error) {
-        qv::RefPtr<qv::FileWrapper> file = QVRTFDWriter::fileWrapperFromAttributedString(text, &attributes);
-        if (!file)
-            failed(error, QStringLiteral("com.apple.rtfd"));
-        return file;
+    registry.registerWriter(QStringLiteral("com.apple.rtfd"), [](const qv::AttributedString& text, const qv::ValueDictionary& attributes) {
+        return written(QVRTFDWriter::fileWrapperFromAttributedString(text, &attributes), {}, QStringLiteral("com.apple.rtfd"));
     });
     for (const QString& type : { QStringLiteral("public.html"), QStringLiteral("public.xhtml") }) {
-        registry.registerWriter(type, [failed, type](const qv::AttributedString& text, const qv::ValueDictionary& attributes, qv::Error* error) -> qv::RefPtr<qv::FileWrapper> {
+        registry.registerWriter(type, [type](const qv::AttributedString& text, const qv::ValueDictionary& attributes) -> qv::Result<qv::Ref<qv::FileWrapper>> {
             auto writer = qv::make<QXHTMLWriter>(text.copy());
-            std::optional<QByteArray> data = writer->dataFromRange(qv::Range { 0, text.length() }, attributes, error);
-            if (!data) {
-                failed(error, type);
-                return nullptr;
-            }
+            qv::Error error;
+            std::optional<QByteArray> data = writer->dataFromRange(qv::Range { 0, text.length() }, attributes, &error);
+            if (!data)
+                return qv::failure(writeFailure(error, type));
             return qv::FileWrapper::createRegularFile(*data);
         });
     }
     for (const QString& type : { QStringLiteral("net.daringfireball.markdown"), QStringLiteral("org.textbundle.package") }) {
-        registry.registerWriter(type, [type](const qv::AttributedString& text, const qv::ValueDictionary& attributes, qv::Error* error) -> qv::RefPtr<qv::FileWrapper> {
+        registry.registerWriter(type, [type](const qv::AttributedString& text, const qv::ValueDictionary& attributes) {
             qv::ValueDictionary typed = attributes;
             typed.insert(NSFileTypeDocumentAttribute, type);
             auto writer = qv::make<QXMarkdownWriter>(text.copy());
-            return writer->fileWrapperFromRange(qv::Range { 0, text.length() }, typed, error);
+            qv::Error error;
+            qv::RefPtr<qv::FileWrapper> file = writer->fileWrapperFromRange(qv::Range { 0, text.length() }, typed, &error);
+            return written(std::move(file), error, type);
         });
     }
-    registry.registerWriter(QStringLiteral("org.idpf.epub-container"), [](const qv::AttributedString& text, const qv::ValueDictionary& attributes, qv::Error* error) -> qv::RefPtr<qv::FileWrapper> {
-        std::optional<QByteArray> data = QVEPubWriter().dataFromAttributedString(text, attributes, error);
-        return data ? qv::RefPtr<qv::FileWrapper>(qv::FileWrapper::createRegularFile(*data)) : nullptr;
+    registry.registerWriter(QStringLiteral("org.idpf.epub-container"), [](const qv::AttributedString& text, const qv::ValueDictionary& attributes) -> qv::Result<qv::Ref<qv::FileWrapper>> {
+        qv::Error error;
+        std::optional<QByteArray> data = QVEPubWriter().dataFromAttributedString(text, attributes, &error);
+        if (!data)
+            return qv::failure(writeFailure(error, QStringLiteral("org.idpf.epub-container")));
+        return qv::FileWrapper::createRegularFile(*data);
     });
     registerFountainConverters(registry);
     registerFDXConverters(registry);

@@ -18,7 +18,6 @@
 #include <QStringList>
 
 #include <functional>
-#include <optional>
 
 namespace qv {
 class AttributedString;
@@ -32,7 +31,10 @@ inline const QString QVConverterErrorDomain = QStringLiteral("com.quorvel.quorve
 class QVConverterRegistry {
 public:
     enum ErrorCode : qint64 { NoReaderForType = 1,
-        NoWriterForType = 2 };
+        NoWriterForType = 2,
+        // A registered reader or writer failed without saying why.
+        ReadFailed = 3,
+        WriteFailed = 4 };
 
     // What a reader gives: the text, its document attributes, and a note for the user when the file was
     // read only in part (empty otherwise).
@@ -41,9 +43,9 @@ public:
         qv::ValueDictionary documentAttributes;
         QString warning;
     };
-    using Reader = std::function<std::optional<ReadResult>(const QByteArray& data, qv::Error* error)>;
+    using Reader = std::function<qv::Result<ReadResult>(const QByteArray& data)>;
     // A writer makes the file (a regular file, or a folder for package types) of a text.
-    using Writer = std::function<qv::RefPtr<qv::FileWrapper>(const qv::AttributedString& text, const qv::ValueDictionary& documentAttributes, qv::Error* error)>;
+    using Writer = std::function<qv::Result<qv::Ref<qv::FileWrapper>>(const qv::AttributedString& text, const qv::ValueDictionary& documentAttributes)>;
 
     static QVConverterRegistry& shared();
 
@@ -52,15 +54,20 @@ public:
     template<typename TextReader>
     static Reader styledTextReader(QString (*warning)(const TextReader&) = nullptr)
     {
-        return [warning](const QByteArray& data, qv::Error* error) -> std::optional<ReadResult> {
+        return [warning](const QByteArray& data) -> qv::Result<ReadResult> {
             TextReader reader;
             qv::ValueDictionary attributes;
-            qv::RefPtr<QVStyledTextStorage> storage = reader.attributedStringWithData(data, nullptr, &attributes, error);
+            qv::Error error;
+            qv::RefPtr<QVStyledTextStorage> storage = reader.attributedStringWithData(data, nullptr, &attributes, &error);
             if (!storage)
-                return std::nullopt;
+                return qv::failure(readFailure(error));
             return ReadResult { std::move(storage).releaseNonNull(), attributes, warning ? warning(reader) : QString() };
         };
     }
+    // The error a reader or writer of the out-parameter form set; when it set none, ReadFailed or
+    // WriteFailed naming the type.
+    static qv::Error readFailure(const qv::Error& error, const QString& type = {});
+    static qv::Error writeFailure(const qv::Error& error, const QString& type);
 
     void registerReader(const QString& type, Reader reader);
     void registerWriter(const QString& type, Writer writer);
@@ -70,9 +77,9 @@ public:
     QStringList writableTypes() const;
 
     // Runs the reader of the type; without one, error NoReaderForType naming the type.
-    std::optional<ReadResult> read(const QString& type, const QByteArray& data, qv::Error* error) const;
+    qv::Result<ReadResult> read(const QString& type, const QByteArray& data) const;
     // Runs the writer of the type; without one, error NoWriterForType naming the type.
-    qv::RefPtr<qv::FileWrapper> write(const QString& type, const qv::AttributedString& text, const qv::ValueDictionary& documentAttributes, qv::Error* error) const;
+    qv::Result<qv::Ref<qv::FileWrapper>> write(const QString& type, const qv::AttributedString& text, const qv::ValueDictionary& documentAttributes) const;
 
     // Registers RTF reading and RTF, RTFD, HTML, XHTML, Markdown, TextBundle and ePub writing (and Fountain).
     static void registerStandardConverters(QVConverterRegistry& registry);

@@ -97,7 +97,7 @@ QString titlecaseString(const QString& string, qv::Error* error)
 {
     const auto manager = IATitlecaseRegularExpressionManager::sharedManager();
     if (!manager || !manager->titlecaseExpression()) {
-        qv::setError(error, qv::Error(qv::ErrorDomain::Cocoa, 2048, QStringLiteral("The title-case rules are not available.")));
+        qv::setError(error, qv::Error(qv::ErrorDomain::Cocoa, qv::CocoaError::Formatting, QStringLiteral("The title-case rules are not available.")));
         return string;
     }
 

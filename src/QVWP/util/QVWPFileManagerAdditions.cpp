@@ -17,12 +17,12 @@ qv::Result<QString> uniqueFileNameForFilename(const QString& name, const QString
         fileName.chop(1);
     fileName = fileName.mid(fileName.lastIndexOf(QLatin1Char('/')) + 1);
     if (fileName.isEmpty() || fileName == QLatin1String(".") || fileName == QLatin1String(".."))
-        return qv::failure(qv::Error(qv::ErrorDomain::Cocoa, 4, QStringLiteral("“%1” is not a file name.").arg(name)));
+        return qv::failure(qv::Error(qv::ErrorDomain::Cocoa, qv::CocoaError::FileNoSuchFile, QStringLiteral("“%1” is not a file name.").arg(name)));
 
     const QFileInfo folder(directory);
     if (!folder.exists()) {
         if (!QDir().mkdir(directory))
-            return qv::failure(qv::Error(qv::ErrorDomain::Cocoa, 513, QStringLiteral("Could not create directory"),
+            return qv::failure(qv::Error(qv::ErrorDomain::Cocoa, qv::CocoaError::FileWriteNoPermission, QStringLiteral("Could not create directory"),
                 QStringLiteral("The folder “%1” could not be created.").arg(directory)));
     } else if (!folder.isDir()) {
         qv::raise(QString::fromLatin1(qv::ExceptionName::InternalInconsistency), QStringLiteral("Plain file at directory path"));

@@ -52,7 +52,7 @@ qv::Error fileError(qint64 code, const QString& description, const QString& reas
 
 qv::Error refusal(const QString& archive, const QString& reason)
 {
-    return fileError(259, QStringLiteral("The archive “%1” could not be unpacked.").arg(QFileInfo(archive).fileName()), reason);
+    return fileError(qv::CocoaError::FileReadCorruptFile, QStringLiteral("The archive “%1” could not be unpacked.").arg(QFileInfo(archive).fileName()), reason);
 }
 
 EntryKind kindOf(const QString& name, const unz_file_info64& info)
@@ -192,11 +192,11 @@ qv::Result<void> writePlainFile(const QString& path, const qv::AtomicFile::Write
 {
     QFile out(path);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return qv::failure(fileError(513, QStringLiteral("The file “%1” could not be written.").arg(path), out.errorString()));
+        return qv::failure(fileError(qv::CocoaError::FileWriteNoPermission, QStringLiteral("The file “%1” could not be written.").arg(path), out.errorString()));
     qv::Result<void> written = writer(out);
     out.close();
     if (written && out.error() != QFileDevice::NoError)
-        return qv::failure(fileError(640, QStringLiteral("The file “%1” could not be written.").arg(path), out.errorString()));
+        return qv::failure(fileError(qv::CocoaError::FileWriteOutOfSpace, QStringLiteral("The file “%1” could not be written.").arg(path), out.errorString()));
     return written;
 }
 
@@ -205,9 +205,9 @@ qv::Result<void> writePlainFile(const QString& path, const qv::AtomicFile::Write
 qv::Result<void> extractFile(unzFile zip, const Entry& entry, const QString& path, quint64& unpacked, quint64 budget, WriteMode mode)
 {
     if (unzGoToFilePos64(zip, &entry.position) != UNZ_OK || unzOpenCurrentFile(zip) != UNZ_OK)
-        return qv::failure(fileError(259, QStringLiteral("The entry “%1” could not be read.").arg(entry.name)));
+        return qv::failure(fileError(qv::CocoaError::FileReadCorruptFile, QStringLiteral("The entry “%1” could not be read.").arg(entry.name)));
     bool open = true;
-    auto damaged = [&](const QString& reason) { return qv::failure(fileError(259, QStringLiteral("The entry “%1” is damaged.").arg(entry.name), reason)); };
+    auto damaged = [&](const QString& reason) { return qv::failure(fileError(qv::CocoaError::FileReadCorruptFile, QStringLiteral("The entry “%1” is damaged.").arg(entry.name), reason)); };
     // The checksum is known only once everything is read: an atomic write checks it before the file is
     // put in place; a plain one leaves the file to the removal of the whole folder.
     const qv::AtomicFile::Writer copy = [&](QIODevice& out) -> qv::Result<void> {
@@ -222,7 +222,7 @@ qv::Result<void> extractFile(unzFile zip, const Entry& entry, const QString& pat
             if (unpacked > budget)
                 return damaged(QStringLiteral("It takes the archive past what it may unpack to."));
             if (out.write(buffer.constData(), count) != count)
-                return qv::failure(fileError(640, QStringLiteral("The file “%1” could not be written.").arg(path), out.errorString()));
+                return qv::failure(fileError(qv::CocoaError::FileWriteOutOfSpace, QStringLiteral("The file “%1” could not be written.").arg(path), out.errorString()));
         }
         open = false;
         if (unzCloseCurrentFile(zip) != UNZ_OK)
@@ -304,7 +304,7 @@ bool unpack(const QString& archive, const QString& destination, const UnpackLimi
     // Opened without blocking, and only a regular file: a FIFO or device in the archive's place is refused.
     qv::Result<int> descriptor = qv::RegularFile::open(archive);
     if (!descriptor) {
-        qv::setError(error, descriptor.error().code() == 260 ? fileError(260, QStringLiteral("The file “%1” couldn't be opened because there is no such file.").arg(QFileInfo(archive).fileName())) : refusal(archive, descriptor.error().localizedFailureReason()));
+        qv::setError(error, descriptor.error().code() == qv::CocoaError::FileReadNoSuchFile ? fileError(qv::CocoaError::FileReadNoSuchFile, QStringLiteral("The file “%1” couldn't be opened because there is no such file.").arg(QFileInfo(archive).fileName())) : refusal(archive, descriptor.error().localizedFailureReason()));
         return false;
     }
     OpenArchive opened(*descriptor);
@@ -329,7 +329,7 @@ bool unpack(const QString& archive, const QString& destination, const UnpackLimi
 
     CreatedPaths created;
     if (!created.makeDirectories(cleanDestination)) {
-        qv::setError(error, fileError(513, QStringLiteral("The folder “%1” could not be created.").arg(destination)));
+        qv::setError(error, fileError(qv::CocoaError::FileWriteNoPermission, QStringLiteral("The folder “%1” could not be created.").arg(destination)));
         return false;
     }
     const QString root = QFileInfo(cleanDestination).canonicalFilePath();
@@ -382,7 +382,7 @@ bool unzipItemIntoNewFolder(const QString& archive, const QString& destination, 
     const bool emptyFolder = destinationInfo.isDir() && !destinationInfo.isSymLink()
         && QDir(destination).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     if (destinationInfo.exists() && !emptyFolder) {
-        qv::setError(error, fileError(516, QStringLiteral("The archive “%1” could not be unpacked.").arg(QFileInfo(archive).fileName()), QStringLiteral("“%1” is not a new folder.").arg(destination)));
+        qv::setError(error, fileError(qv::CocoaError::FileWriteFileExists, QStringLiteral("The archive “%1” could not be unpacked.").arg(QFileInfo(archive).fileName()), QStringLiteral("“%1” is not a new folder.").arg(destination)));
         return false;
     }
     // The files go into a hidden folder beside the destination, private to the user, which takes the
@@ -390,7 +390,7 @@ bool unzipItemIntoNewFolder(const QString& archive, const QString& destination, 
     // part of the archive under the destination's name, and a crash leaves only the hidden folder.
     QByteArray pattern = QFile::encodeName(destinationInfo.absolutePath() + QStringLiteral("/.") + destinationInfo.fileName() + QStringLiteral(".unpacking-XXXXXX"));
     if (!::mkdtemp(pattern.data())) {
-        qv::setError(error, fileError(513, QStringLiteral("The folder “%1” could not be created.").arg(destination), QString::fromLocal8Bit(std::strerror(errno))));
+        qv::setError(error, fileError(qv::CocoaError::FileWriteNoPermission, QStringLiteral("The folder “%1” could not be created.").arg(destination), QString::fromLocal8Bit(std::strerror(errno))));
         return false;
     }
     const QString staging = QFile::decodeName(pattern);
@@ -404,7 +404,7 @@ bool unzipItemIntoNewFolder(const QString& archive, const QString& destination, 
     if (::rename(pattern.constData(), QFile::encodeName(destinationInfo.absoluteFilePath()).constData()) != 0) {
         const int reason = errno;
         QDir(staging).removeRecursively();
-        qv::setError(error, fileError(513, QStringLiteral("The folder “%1” could not be created.").arg(destination), QString::fromLocal8Bit(std::strerror(reason))));
+        qv::setError(error, fileError(qv::CocoaError::FileWriteNoPermission, QStringLiteral("The folder “%1” could not be created.").arg(destination), QString::fromLocal8Bit(std::strerror(reason))));
         return false;
     }
     qv::FileMarks::unmark(destinationInfo.absoluteFilePath(), qv::FileMarks::Kind::UnpackingFolder);
@@ -433,7 +433,7 @@ public:
             } else if (item.isFile()) {
                 QFile file(item.filePath());
                 if (!file.open(QIODevice::ReadOnly))
-                    return qv::failure(fileError(257, QStringLiteral("The file “%1” couldn't be opened.").arg(item.fileName()), file.errorString()));
+                    return qv::failure(fileError(qv::CocoaError::FileReadNoPermission, QStringLiteral("The file “%1” couldn't be opened.").arg(item.fileName()), file.errorString()));
                 if (qv::Result<void> added = addEntry(name, item, &file); !added)
                     return added;
             }
@@ -445,26 +445,26 @@ private:
     qv::Result<void> addEntry(const QString& name, const QFileInfo& item, QFile* contents)
     {
         if (!openZipEntry(m_zip, name, item.lastModified(), contents != nullptr))
-            return qv::failure(fileError(642, QStringLiteral("“%1” could not be added to the archive.").arg(name)));
+            return qv::failure(fileError(qv::CocoaError::FileWriteVolumeReadOnly, QStringLiteral("“%1” could not be added to the archive.").arg(name)));
         qv::Result<void> result;
         if (contents) {
             QByteArray buffer(chunkSize, Qt::Uninitialized);
             for (;;) {
                 const qint64 count = contents->read(buffer.data(), buffer.size());
                 if (count < 0) {
-                    result = qv::failure(fileError(256, QStringLiteral("The file “%1” couldn't be read.").arg(item.fileName()), contents->errorString()));
+                    result = qv::failure(fileError(qv::CocoaError::FileReadUnknown, QStringLiteral("The file “%1” couldn't be read.").arg(item.fileName()), contents->errorString()));
                     break;
                 }
                 if (count == 0)
                     break;
                 if (zipWriteInFileInZip(m_zip, buffer.constData(), unsigned(count)) != ZIP_OK) {
-                    result = qv::failure(fileError(642, QStringLiteral("“%1” could not be added to the archive.").arg(name)));
+                    result = qv::failure(fileError(qv::CocoaError::FileWriteVolumeReadOnly, QStringLiteral("“%1” could not be added to the archive.").arg(name)));
                     break;
                 }
             }
         }
         if (zipCloseFileInZip(m_zip) != ZIP_OK && result)
-            result = qv::failure(fileError(642, QStringLiteral("“%1” could not be added to the archive.").arg(name)));
+            result = qv::failure(fileError(qv::CocoaError::FileWriteVolumeReadOnly, QStringLiteral("“%1” could not be added to the archive.").arg(name)));
         return result;
     }
 
@@ -476,7 +476,7 @@ private:
 bool zipItemAtPath(const QString& directory, const QString& archive, qv::Error* error)
 {
     if (!QFileInfo(directory).isDir()) {
-        qv::setError(error, fileError(260, QStringLiteral("The folder “%1” couldn't be opened because there is no such folder.").arg(directory)));
+        qv::setError(error, fileError(qv::CocoaError::FileReadNoSuchFile, QStringLiteral("The folder “%1” couldn't be opened because there is no such folder.").arg(directory)));
         return false;
     }
     // The archive is built beside its final place and renamed over it when complete.
@@ -484,12 +484,12 @@ bool zipItemAtPath(const QString& directory, const QString& archive, qv::Error* 
     qv::FileReplacement::removeLeftovers(archiveInfo.absoluteFilePath());
     qv::Result<qv::FileReplacement::Temporary> temporary = qv::FileReplacement::Temporary::create(archiveInfo.absoluteFilePath());
     if (!temporary) {
-        qv::setError(error, fileError(513, QStringLiteral("The archive “%1” couldn't be created.").arg(archiveInfo.fileName()), temporary.error().localizedFailureReason()));
+        qv::setError(error, fileError(qv::CocoaError::FileWriteNoPermission, QStringLiteral("The archive “%1” couldn't be created.").arg(archiveInfo.fileName()), temporary.error().localizedFailureReason()));
         return false;
     }
     zipFile zip = zipOpen64(QFile::encodeName(temporary->path()).constData(), APPEND_STATUS_CREATE);
     if (!zip) {
-        qv::setError(error, fileError(513, QStringLiteral("The archive “%1” couldn't be created.").arg(archiveInfo.fileName())));
+        qv::setError(error, fileError(qv::CocoaError::FileWriteNoPermission, QStringLiteral("The archive “%1” couldn't be created.").arg(archiveInfo.fileName())));
         return false;
     }
     qv::Result<void> added = ArchiveWriter(zip).addFolderContents(directory, QString());
@@ -499,7 +499,7 @@ bool zipItemAtPath(const QString& directory, const QString& archive, qv::Error* 
         return false;
     }
     if (!closed || !temporary->commit()) {
-        qv::setError(error, fileError(640, QStringLiteral("The archive “%1” couldn't be written.").arg(archiveInfo.fileName())));
+        qv::setError(error, fileError(qv::CocoaError::FileWriteOutOfSpace, QStringLiteral("The archive “%1” couldn't be written.").arg(archiveInfo.fileName())));
         return false;
     }
     return true;

@@ -50,13 +50,13 @@ qv::Result<void> copyFileOver(const QString& source, const QString& target)
 {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
-        return qv::failure(qv::Error(qv::ErrorDomain::Cocoa, 260, qv::localizedString(QStringLiteral("The version could not be restored.")),
+        return qv::failure(qv::Error(qv::ErrorDomain::Cocoa, qv::CocoaError::FileReadNoSuchFile, qv::localizedString(QStringLiteral("The version could not be restored.")),
             in.errorString()));
     return qv::AtomicFile::write(target, [&in](QIODevice& out) -> qv::Result<void> {
         while (!in.atEnd()) {
             const QByteArray block = in.read(1 << 20);
             if (block.isEmpty() || out.write(block) != block.size())
-                return qv::failure(qv::Error(qv::ErrorDomain::Cocoa, 640, qv::localizedString(QStringLiteral("The version could not be restored.")),
+                return qv::failure(qv::Error(qv::ErrorDomain::Cocoa, qv::CocoaError::FileWriteOutOfSpace, qv::localizedString(QStringLiteral("The version could not be restored.")),
                     qv::localizedString(QStringLiteral("The project file could not be written."))));
         }
         return {};
@@ -92,10 +92,10 @@ bool ProjectBackups::revertToContentsOfURL(const QUrl& url, const QString& type,
         // Texts of the old working copy are read again from the new one when next asked for; those the
         // reading itself opened in the new copy stay open.
         const QString oldPrefix = QUrl::fromLocalFile(before.workingCopy + u'/').toString();
-        const QStringList keys = m_document.openURLs().keys();
+        const QStringList keys = m_document.textObjects().openURLs().keys();
         for (const QString& key : keys) {
             if (key.startsWith(oldPrefix))
-                m_document.closeOpenURL(QUrl(key));
+                m_document.textObjects().closeOpenURL(QUrl(key));
         }
         QDir(before.workingCopy).removeRecursively();
     }

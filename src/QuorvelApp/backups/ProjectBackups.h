@@ -42,9 +42,9 @@ public:
     bool canRevertToSaved() const;
 
     // Reads the URL into a new working copy; false with the error, and nothing changed, when it fails.
-    bool revertToContentsOfURL(const QUrl& url, const QString& type, qv::Error* error);
+    [[nodiscard]] bool revertToContentsOfURL(const QUrl& url, const QString& type, qv::Error* error);
     // Reverts to the saved project file.
-    bool revertToSaved(qv::Error* error);
+    [[nodiscard]] bool revertToSaved(qv::Error* error);
     // Restores the project from a backup (the Versions window's restore); failures are presented.
     void revertToVersion(const QXBackupInfo& backup);
 
@@ -77,7 +77,7 @@ private:
     std::function<void()> m_didRevert;
     std::function<void(const QUrl&)> m_copyOpener;
 
-    bool backupOpens(const QUrl& copy, qv::Error* error) const;
+    [[nodiscard]] bool backupOpens(const QUrl& copy, qv::Error* error) const;
 };
 
 // The texts of the offer to duplicate an older project before it is upgraded.

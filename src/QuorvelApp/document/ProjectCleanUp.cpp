@@ -4,6 +4,7 @@
 #include "QuorvelApp/document/ProjectCleanUp.h"
 
 #include "QuorvelApp/document/QuorvelDocument.h"
+#include "QuorvelApp/document/ProjectFolders.h"
 
 #include "QVRDF/RDFConstants.h"
 #include "QVRDF/RDFNote.h"
@@ -50,7 +51,7 @@ std::optional<qv::Error> moveToUserTrash(const QList<QUrl>& urls)
     std::optional<qv::Error> failure;
     for (const QUrl& url : urls) {
         if (!QFile::moveToTrash(url.toLocalFile()) && !failure)
-            failure = qv::Error(qv::ErrorDomain::Cocoa, 513, QStringLiteral("The file could not be moved to the Trash."), url.toLocalFile());
+            failure = qv::Error(qv::ErrorDomain::Cocoa, qv::CocoaError::FileWriteNoPermission, QStringLiteral("The file could not be moved to the Trash."), url.toLocalFile());
     }
     return failure;
 }
@@ -126,7 +127,7 @@ void ProjectCleanUp::validateTextFiles()
 void ProjectCleanUp::trashOrphanedImages()
 {
     QList<QUrl> unused;
-    for (const QString& path : folderEntries(m_document.imagesDirectory())) {
+    for (const QString& path : folderEntries(m_document.folders().imagesDirectory())) {
         qv::RefPtr<RDFResource> resource = resourceForFile(path);
         if (resource && resource->hasBacklinks())
             continue;
@@ -161,7 +162,7 @@ void ProjectCleanUp::trashOrphanedNotes()
 {
     if (!m_document.model())
         return;
-    const QStringList entries = folderEntries(m_document.notesDirectory());
+    const QStringList entries = folderEntries(m_document.folders().notesDirectory());
     if (entries.isEmpty())
         return;
     qv::Ref<RDFResource> trash = projectTrash();

@@ -177,7 +177,7 @@ QUrl ProjectFolders::importBookTemplateToProject(const QUrl& templateURL, qv::Er
     if (folder.isEmpty())
         return {};
     if (!QDir().mkpath(folder)) {
-        qv::setError(error, qv::Error(qv::ErrorDomain::Cocoa, 513, QStringLiteral("Could not create the book folder."), folder));
+        qv::setError(error, qv::Error(qv::ErrorDomain::Cocoa, qv::CocoaError::FileWriteNoPermission, QStringLiteral("Could not create the book folder."), folder));
         return {};
     }
     // The safe unzip refuses entries that would land outside the folder.

@@ -47,7 +47,7 @@ public:
     void addProjectWordCountFromResource(const RDFResource& resource);
 
     void projectDidOpen() override { setupGoals(); }
-    bool willUpdateWorkingCopy(qv::Error*) override
+    [[nodiscard]] bool willUpdateWorkingCopy(qv::Error*) override
     {
         updateGoalsInModel();
         return true;

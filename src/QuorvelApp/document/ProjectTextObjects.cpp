@@ -24,13 +24,14 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <unistd.h>
+
 #include <utility>
 
 namespace {
 
 // The native format of text files.
 const QString NativeTextType = QStringLiteral("public.xml");
-constexpr qint64 NoImporterErrorCode = 262;
 
 QHash<QString, ProjectTextObjects::TextImporter>& textImporters()
 {
@@ -74,6 +75,23 @@ qv::RefPtr<QVStyledTextStorage> readODF(const QByteArray& data, const QUrl& base
     return storage;
 }
 
+// A file whose contents could not be read: the error names the file, gives the reader's reason and keeps
+// the reader's error beneath. Errors that already name the file (a missing file, a FIFO) pass unchanged.
+qv::Error unreadableFileError(const QString& path, const qv::Error& cause)
+{
+    const QString name = QFileInfo(path).fileName();
+    if (cause.isSet() && cause.localizedDescription().contains(name))
+        return cause;
+    QString reason = cause.localizedFailureReason().isEmpty() ? cause.localizedDescription() : cause.localizedFailureReason();
+    if (reason.isEmpty())
+        reason = qv::localizedString(QStringLiteral("Its contents could not be read."));
+    qv::Error error(qv::ErrorDomain::Cocoa, qv::CocoaError::FileReadCorruptFile,
+        qv::localizedString(QStringLiteral("The file “%1” couldn’t be opened.")).arg(name), reason);
+    if (cause.isSet())
+        error.setUnderlyingError(cause);
+    return error;
+}
+
 } // namespace
 
 ProjectTextObjects::~ProjectTextObjects()
@@ -105,21 +123,37 @@ QString ProjectTextObjects::openURLKey(const QUrl& url)
     return QUrl::fromLocalFile(url.toLocalFile()).toString(QUrl::FullyEncoded);
 }
 
-qv::RefPtr<QXStyledTextObject> ProjectTextObjects::styledTextObjectForURL(const QUrl& url)
+qv::Result<qv::Ref<QXStyledTextObject>> ProjectTextObjects::openStyledTextObject(const QUrl& url)
 {
+    const QString name = QFileInfo(url.toLocalFile()).fileName();
+    const auto cannotOpen = [&name](const QString& reason, qv::CocoaError::Code code = qv::CocoaError::FileReadUnknown) {
+        return qv::failure(qv::Error(qv::ErrorDomain::Cocoa, code, qv::localizedString(QStringLiteral("The file “%1” couldn’t be opened.")).arg(name), reason));
+    };
     if (!m_document.containsURL(url))
-        return nullptr;
+        return cannotOpen(qv::localizedString(QStringLiteral("The file is not part of the project.")));
     const QString key = openURLKey(url);
     if (auto it = m_openURLs.constFind(key); it != m_openURLs.cend()) {
         // Editions share the table under their folder URLs: only a text object answers here.
-        return qv::RefPtr<QXStyledTextObject>(dynamic_cast<QXStyledTextObject*>(it.value().ptr()));
+        if (auto* text = dynamic_cast<QXStyledTextObject*>(it.value().ptr()))
+            return qv::Ref<QXStyledTextObject>(*text);
+        return cannotOpen(qv::localizedString(QStringLiteral("It is not a text.")));
     }
-    if (!QFileInfo(url.toLocalFile()).isFile())
-        return nullptr;
-    qv::RefPtr<QXStyledTextObject> object = readStyledTextObject(url, TextObjectUse::Shared);
+    // Looked at without opening it: a FIFO is never opened, let alone waited on.
+    const QFileInfo file(url.toLocalFile());
+    if (!file.exists())
+        return cannotOpen(qv::localizedString(QStringLiteral("The file does not exist.")), qv::CocoaError::FileReadNoSuchFile);
+    if (!file.isFile())
+        return cannotOpen(qv::localizedString(QStringLiteral("It is not a regular file.")));
+    qv::Result<qv::Ref<QXStyledTextObject>> object = readStyledTextObject(url, TextObjectUse::Shared);
     if (object)
         m_openURLs.insert(key, *object);
     return object;
+}
+
+qv::RefPtr<QXStyledTextObject> ProjectTextObjects::styledTextObjectForURL(const QUrl& url)
+{
+    qv::Result<qv::Ref<QXStyledTextObject>> object = openStyledTextObject(url);
+    return object ? qv::RefPtr<QXStyledTextObject>(*object) : nullptr;
 }
 
 qv::RefPtr<QXStyledTextObject> ProjectTextObjects::makeStyledTextObjectForURL(const QUrl& url)
@@ -129,8 +163,10 @@ qv::RefPtr<QXStyledTextObject> ProjectTextObjects::makeStyledTextObjectForURL(co
     const QUrl fileURL = QUrl::fromLocalFile(url.toLocalFile());
     auto it = url.isLocalFile() ? m_openURLs.constFind(openURLKey(url)) : m_openURLs.cend();
     auto* shared = it != m_openURLs.cend() ? dynamic_cast<QXStyledTextObject*>(it.value().ptr()) : nullptr;
-    if (!shared)
-        return readStyledTextObject(url, TextObjectUse::PrivateCopy);
+    if (!shared) {
+        qv::Result<qv::Ref<QXStyledTextObject>> copy = readStyledTextObject(url, TextObjectUse::PrivateCopy);
+        return copy ? qv::RefPtr<QXStyledTextObject>(*copy) : nullptr;
+    }
 
     // The copy starts from the shared text as it is now, unsaved edits included.
     shared->willWriteToFile();
@@ -147,15 +183,14 @@ qv::RefPtr<QXStyledTextObject> ProjectTextObjects::makeStyledTextObjectForURL(co
     return wireStyledTextObject(*storage, attributes, fileURL, TextObjectUse::PrivateCopy);
 }
 
-qv::RefPtr<QXStyledTextObject> ProjectTextObjects::readStyledTextObject(const QUrl& url, TextObjectUse use)
+qv::Result<qv::Ref<QXStyledTextObject>> ProjectTextObjects::readStyledTextObject(const QUrl& url, TextObjectUse use)
 {
-    qv::ValueDictionary attributes;
-    qv::RefPtr<QVStyledTextStorage> storage = readURL(url, &attributes, nullptr);
-    if (!storage)
-        return nullptr;
+    qv::Result<ReadText> read = readURL(url);
+    if (!read)
+        return qv::failure(read.error());
     // Every object of a file, whichever URL reached it, names the file itself: its resources hang off the
     // file's URI, never off a heading's.
-    return wireStyledTextObject(*storage, attributes, QUrl::fromLocalFile(url.toLocalFile()), use);
+    return wireStyledTextObject(read->textStorage, read->documentAttributes, QUrl::fromLocalFile(url.toLocalFile()), use);
 }
 
 qv::Ref<QXStyledTextObject> ProjectTextObjects::wireStyledTextObject(const qv::Ref<QVStyledTextStorage>& storage,
@@ -192,42 +227,46 @@ qv::Ref<QXStyledTextObject> ProjectTextObjects::wireStyledTextObject(const qv::R
     return object;
 }
 
-qv::RefPtr<QVStyledTextStorage> ProjectTextObjects::readURL(const QUrl& url, qv::ValueDictionary* documentAttributes, qv::Error* error)
+qv::Result<ProjectTextObjects::ReadText> ProjectTextObjects::readURL(const QUrl& url)
 {
     const QString path = url.toLocalFile();
     const QString type = typeOfTextFile(path);
-    if (type == NativeTextType) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            qv::setError(error, fileError(260, qv::localizedString(QStringLiteral("The file “%1” couldn’t be opened.")).arg(QFileInfo(path).fileName()), file.errorString()));
-            return nullptr;
-        }
-        return readODF(file.readAll(), QUrl::fromLocalFile(path), documentAttributes, error);
+    // Flat ODF is always ours to read; other types go to their importer, else the converter registry.
+    const auto importer = type == NativeTextType ? textImporters().cend() : textImporters().constFind(type);
+    if (type != NativeTextType && importer == textImporters().cend() && (type.isEmpty() || !QVConverterRegistry::shared().canRead(type)))
+        return qv::failure(qv::Error(qv::ErrorDomain::Quorvel, qv::QuorvelError::NoImporter, qv::localizedString(QStringLiteral("An importer for this format is not registered with Quorvel."))));
+
+    if (importer != textImporters().cend()) {
+        // The importer reads the file itself: first make sure it is a regular file, which cannot block.
+        qv::Result<int> descriptor = qv::RegularFile::open(path);
+        if (!descriptor)
+            return qv::failure(descriptor.error());
+        ::close(*descriptor);
+        qv::Result<ImportedText> imported = (*importer)(path);
+        if (!imported)
+            return qv::failure(unreadableFileError(path, imported.error()));
+        if (!imported->textStorage)
+            return qv::failure(unreadableFileError(path, {}));
+        return ReadText { styledStorageFrom(*imported->textStorage), imported->documentAttributes };
     }
 
-    const auto importer = textImporters().constFind(type);
-    if (importer == textImporters().cend()) {
-        // Every other format is read by the converter registry's reader of its type.
-        const QVConverterRegistry& registry = QVConverterRegistry::shared();
-        if (type.isEmpty() || !registry.canRead(type)) {
-            qv::setError(error, qv::Error(qv::ErrorDomain::Quorvel, NoImporterErrorCode, qv::localizedString(QStringLiteral("An importer for this format is not registered with Quorvel."))));
-            return nullptr;
-        }
-        qv::Result<QByteArray> data = qv::RegularFile::read(path);
-        std::optional<QVConverterRegistry::ReadResult> read = data ? registry.read(type, *data, nullptr) : std::nullopt;
-        if (!read)
-            return nullptr;
-        if (documentAttributes)
-            *documentAttributes = read->documentAttributes;
-        return qv::RefPtr<QVStyledTextStorage>(read->textStorage.ptr());
+    // Only a regular file is read, and within the size readers are given.
+    qv::Result<QByteArray> data = qv::RegularFile::read(path);
+    if (!data)
+        return qv::failure(data.error());
+    if (type == NativeTextType) {
+        qv::ValueDictionary attributes;
+        qv::Error error;
+        qv::RefPtr<QVStyledTextStorage> storage = readODF(*data, QUrl::fromLocalFile(path), &attributes, &error);
+        if (!storage)
+            return qv::failure(unreadableFileError(path, error));
+        return ReadText { std::move(storage).releaseNonNull(), attributes };
     }
-    // An importer's own failure reaches nobody: callers see only that nothing was read.
-    std::optional<ImportedText> imported = (*importer)(path, nullptr);
-    if (!imported || !imported->textStorage)
-        return nullptr;
-    if (documentAttributes)
-        *documentAttributes = imported->documentAttributes;
-    return styledStorageFrom(*imported->textStorage);
+    // Every other format is read by the converter registry's reader of its type.
+    qv::Result<QVConverterRegistry::ReadResult> read = QVConverterRegistry::shared().read(type, *data);
+    if (!read)
+        return qv::failure(unreadableFileError(path, read.error()));
+    return ReadText { read->textStorage, read->documentAttributes };
 }
 
 void ProjectTextObjects::closeOpenURL(const QUrl& url)
@@ -278,7 +317,7 @@ bool ProjectTextObjects::writeStyledTextObject(qv::Object& textObject, const QUr
     QFile file(url.toLocalFile());
     const QString name = QFileInfo(file.fileName()).fileName();
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(*data) != data->size() || !file.flush()) {
-        qv::setError(error, fileError(512, qv::localizedString(QStringLiteral("The file “%1” couldn’t be saved.")).arg(name), file.errorString()));
+        qv::setError(error, fileError(qv::CocoaError::FileWriteUnknown, qv::localizedString(QStringLiteral("The file “%1” couldn’t be saved.")).arg(name), file.errorString()));
         return false;
     }
     return true;

@@ -8,6 +8,7 @@
 
 #include "QuorvelApp/document/QuorvelDocumentComponent.h"
 
+#include "platform/foundation/Error.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Value.h"
 #include "platform/text/TextStorage.h"
@@ -31,8 +32,13 @@ public:
         qv::RefPtr<qv::TextStorage> textStorage;
         qv::ValueDictionary documentAttributes;
     };
-    // Reads the file at a path; no value (or no storage) when it cannot.
-    using TextImporter = std::function<std::optional<ImportedText>(const QString& path, qv::Error* error)>;
+    // Reads the file at a path, or says why it cannot.
+    using TextImporter = std::function<qv::Result<ImportedText>(const QString& path)>;
+    // A text read from its file.
+    struct ReadText {
+        qv::Ref<QVStyledTextStorage> textStorage;
+        qv::ValueDictionary documentAttributes;
+    };
     // Writes an open object of another kind to its URL.
     using OpenObjectWriter = std::function<bool(qv::Object& object, const QUrl& url, qv::Error* error)>;
 
@@ -56,14 +62,19 @@ public:
     static QUrl baseURLForURL(const QUrl& url);
     // The key of a file URL in `openURLs`: the absolute string of the file URL of its path alone.
     static QString openURLKey(const QUrl& url);
-    // The shared text object of the file; none outside the working copy, for a missing or unreadable file.
+    // The shared text object of the file, or why there is none: outside the working copy, a missing file,
+    // one that is not a regular file, or one that cannot be read. The error names the file.
+    qv::Result<qv::Ref<QXStyledTextObject>> openStyledTextObject(const QUrl& url);
+    // The same for callers that only need to know whether there is one.
     qv::RefPtr<QXStyledTextObject> styledTextObjectForURL(const QUrl& url);
     // A private text object of the file, never shared: from the shared object's current text when there is
     // one (none when that text cannot be copied), otherwise read from the file.
     qv::RefPtr<QXStyledTextObject> makeStyledTextObjectForURL(const QUrl& url);
     // Reads one text file in whatever format it has: flat ODF for "xml", otherwise through the importer
-    // set for its type, else the converter registry's reader (error 262 when there is none).
-    qv::RefPtr<QVStyledTextStorage> readURL(const QUrl& url, qv::ValueDictionary* documentAttributes, qv::Error* error);
+    // set for its type, else the converter registry's reader (NoImporter when there is none). Only a
+    // regular file is read (never a FIFO or device), within the bounded size; a failure names the file and
+    // keeps the reader's own error beneath.
+    qv::Result<ReadText> readURL(const QUrl& url);
     // Forgets (and detaches) the shared object of the file without writing it.
     void closeOpenURL(const QUrl& url);
     // Forgets (and detaches) every open object without writing.
@@ -72,11 +83,11 @@ public:
     void syncOutlineOfTextAtURL(const QUrl& url);
     // Writes a text object's flat ODF data to the file; error 9 when the text cannot be converted (or the
     // object is not a text object), the file system's error when the file cannot be written.
-    bool writeStyledTextObject(qv::Object& textObject, const QUrl& url, qv::Error* error);
+    [[nodiscard]] bool writeStyledTextObject(qv::Object& textObject, const QUrl& url, qv::Error* error);
     // Writes every open object inside the working copy; the first failure ends it.
-    bool writeOpenObjects(qv::Error* error);
+    [[nodiscard]] bool writeOpenObjects(qv::Error* error);
 
-    bool willUpdateWorkingCopy(qv::Error* error) override { return writeOpenObjects(error); }
+    [[nodiscard]] bool willUpdateWorkingCopy(qv::Error* error) override { return writeOpenObjects(error); }
     // Views may still hold texts of the closed project: they must not reach back into it.
     void projectWillClose() override { closeAllOpenURLs(); }
 
@@ -90,9 +101,9 @@ private:
     // project's.
     enum class TextObjectUse { Shared,
         PrivateCopy };
-    qv::RefPtr<QXStyledTextObject> readStyledTextObject(const QUrl& url, TextObjectUse use);
+    qv::Result<qv::Ref<QXStyledTextObject>> readStyledTextObject(const QUrl& url, TextObjectUse use);
     qv::Ref<QXStyledTextObject> wireStyledTextObject(const qv::Ref<QVStyledTextStorage>& storage,
         const std::optional<qv::ValueDictionary>& documentAttributes, const QUrl& baseURL, TextObjectUse use);
     static void detachOpenObject(qv::Object& object);
-    bool writeDigitalEdition(qv::Object& edition, const QUrl& url, qv::Error* error);
+    [[nodiscard]] bool writeDigitalEdition(qv::Object& edition, const QUrl& url, qv::Error* error);
 };

@@ -25,7 +25,7 @@ public:
     qv::Ref<QXViewState> viewStateForResource(const RDFResource& resource);
     void updateViewStatesInTemporaryDirectory();
 
-    bool willUpdateWorkingCopy(qv::Error*) override
+    [[nodiscard]] bool willUpdateWorkingCopy(qv::Error*) override
     {
         updateViewStatesInTemporaryDirectory();
         return true;

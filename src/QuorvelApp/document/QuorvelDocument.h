@@ -76,27 +76,12 @@ inline const QString QXDocumentDidChangeWordCountNotification = QStringLiteral("
 // The working copy's writing statistics.
 inline const QString QVStatisticsFileName = QStringLiteral("stats.json");
 
-// Codes of the document's errors (domain "com.quorvel.quorvel.ErrorDomain").
-namespace QuorvelDocumentError {
-enum : qint64 {
-    UnzipMissing = 1,
-    ContentsUnreadable = 2,
-    TemporaryDirectory = 3,
-    DefaultTemplate = 4,
-    BackupDirectory = 5,
-    ProjectDatabase = 7,
-    ImportFailed = 8,
-    TextConversion = 9,
-    ModifiedWhileSaving = 10,
-    NewerVersion = 11,
-};
-}
+// Codes of the document's errors: those of the program's domain (qv::QuorvelError, 1 to 11).
+namespace QuorvelDocumentError = qv::QuorvelError;
 
 class QuorvelDocument : public qv::Document {
 public:
     using OpenURLs = ProjectTextObjects::OpenURLs;
-    using ImportedText = ProjectTextObjects::ImportedText;
-    using TextImporter = ProjectTextObjects::TextImporter;
     using Recycler = ProjectCleanUp::Recycler;
     using ViewStates = QXViewStates;
     // Local time now; tests install their own clock.
@@ -129,20 +114,20 @@ public:
     void initWithType(const QString& type);
     // The project type unpacks a project file (a folder there is error 11); any other type makes a new
     // untitled project holding the file as its manuscript.
-    bool readFromURL(const QUrl& url, const QString& type, qv::Error* error) override;
+    [[nodiscard]] bool readFromURL(const QUrl& url, const QString& type, qv::Error* error) override;
     // A new working copy named after the URL's file (without extension) plus six characters, mode 0700;
     // a null string and error 3 when it cannot be made.
     QString temporaryDirectoryForURL(const QUrl& url, qv::Error* error);
-    bool unzipURL(const QUrl& url, const QString& directory, qv::Error* error);
+    [[nodiscard]] bool unzipURL(const QUrl& url, const QString& directory, qv::Error* error);
     // Reads the manifest, preferences, print information, vocabulary and story model of a working copy,
     // checks the version (error 11 when the project needs a newer program) and runs upgrades and clean-ups.
-    bool readFromArchiveDirectory(const QString& directory, qv::Error* error);
+    [[nodiscard]] bool readFromArchiveDirectory(const QString& directory, qv::Error* error);
     // Empty models for a new project in the folder (made when missing); nothing is written until saved.
-    bool createEmptyProjectInArchiveDirectory(const QString& directory, qv::Error* error);
+    [[nodiscard]] bool createEmptyProjectInArchiveDirectory(const QString& directory, qv::Error* error);
     // A new untitled project without a template: a working copy of its own with the project's standing
     // containers, opened as a project read from a file is. False with the error when the working copy
     // cannot be made.
-    bool makeBlankProject(qv::Error* error);
+    [[nodiscard]] bool makeBlankProject(qv::Error* error);
     // The project file cannot be written (locked, or without write permission for the user): the windows
     // say so, saving asks for another place, and editors refuse changes.
     bool isReadOnly() const;
@@ -150,20 +135,20 @@ public:
     // Saving and closing.
     void saveToURL(const QUrl& url, const QString& type, qv::SaveOperationType operation, SaveCompletion completion) override;
     bool canAsynchronouslyWriteToURL(const QUrl&, const QString&, qv::SaveOperationType) const override { return true; }
-    bool writeToURL(const QUrl& url, const QString& type, qv::Error* error) override;
+    [[nodiscard]] bool writeToURL(const QUrl& url, const QString& type, qv::Error* error) override;
     qv::RefPtr<qv::Document> duplicateAndReturnError(qv::Error* error) override;
     void updateChangeCount(qv::DocumentChangeType change) override;
     // Closes, then removes the working copy (and forgets it when that succeeded).
     void close() override;
     // Brings the working copy up to date: the components' files (open texts, statistics, view states, ...),
     // story model, vocabulary, print information, manifest. The first failure ends it.
-    bool updateArchiveDirectoryAndReturnError(qv::Error* error);
+    [[nodiscard]] bool updateArchiveDirectoryAndReturnError(qv::Error* error);
     // Writes a zip archive of the directory wrapper's contents: each folder as its own entry ("name/")
     // followed by its children sorted by name, files deflated with their modification dates (taken from
     // `modificationDates`, keyed by path relative to the wrapper, else now). Symbolic links are left out.
     // Error 10 when the wrapper is not a directory. Contents beyond `limits` are refused before anything
     // is written (error 512), and an archive that came out past them fails: what is written opens again.
-    static bool zipFileWrapper(const qv::FileWrapper& wrapper, const QUrl& url, qv::Error* error,
+    [[nodiscard]] static bool zipFileWrapper(const qv::FileWrapper& wrapper, const QUrl& url, qv::Error* error,
         const QHash<QString, QDateTime>& modificationDates = {}, const QVWPAdditions::UnpackLimits& limits = {});
     // The limits of a project file, the same for opening and saving: a save refuses what an open would.
     const QVWPAdditions::UnpackLimits& archiveLimits() const { return m_archiveLimits; }
@@ -236,10 +221,15 @@ public:
     using ComponentMaker = std::function<std::unique_ptr<QuorvelDocumentComponent>(QuorvelDocument& document)>;
     static void registerComponentMaker(ComponentMaker maker);
     ProjectTextObjects& textObjects() { return *m_textObjects; }
+    const ProjectTextObjects& textObjects() const { return *m_textObjects; }
+    // The clean-ups on reading (the recycler, the checks) and the storyboards' view states.
     ProjectCleanUp& cleanUp() { return *m_cleanUp; }
+    const ProjectCleanUp& cleanUp() const { return *m_cleanUp; }
     ProjectSessions& sessions() { return *m_sessions; }
     ProjectFolders& folders() { return *m_folders; }
+    const ProjectFolders& folders() const { return *m_folders; }
     ProjectViewStates& viewStateStore() { return *m_viewStates; }
+    const ProjectViewStates& viewStateStore() const { return *m_viewStates; }
 
     // How the document reaches the user: its own presenter, else the process-wide default (set by the
     // application shell), else one that only logs.
@@ -261,18 +251,7 @@ public:
     // After the report: the items go for good, in order, so the next opening does not report them again.
     void removeMissingNotes(const QStringList& uris);
 
-    // Text files by URL (ProjectTextObjects).
-    OpenURLs& openURLs();
-    const OpenURLs& openURLs() const;
-    static void setTextImporter(const QString& type, TextImporter importer) { ProjectTextObjects::setTextImporter(type, std::move(importer)); }
-    static QUrl baseURLForURL(const QUrl& url) { return ProjectTextObjects::baseURLForURL(url); }
-    static QString openURLKey(const QUrl& url) { return ProjectTextObjects::openURLKey(url); }
-    qv::RefPtr<QXStyledTextObject> styledTextObjectForURL(const QUrl& url);
-    qv::RefPtr<QXStyledTextObject> makeStyledTextObjectForURL(const QUrl& url);
-    qv::RefPtr<QVStyledTextStorage> readURL(const QUrl& url, qv::ValueDictionary* documentAttributes, qv::Error* error);
-    void closeOpenURL(const QUrl& url);
-    void closeAllOpenURLs();
-    bool writeStyledTextObject(qv::Object& textObject, const QUrl& url, qv::Error* error);
+    // Text files by URL: `textObjects()`.
     // The text at the URL (opened when needed) rebuilds its outline in the story model. Virtual so that
     // tests can see which texts a new project syncs.
     virtual void syncOutlineOfTextAtURL(const QUrl& url);
@@ -296,9 +275,6 @@ public:
     // Sets the print information and posts QXDocumentDidChangePrintInfo {"printInfo": it}.
     void setPrintInfo(const qv::Ref<qv::DocumentPrintInfo>& printInfo) override;
 
-    // Hands files to the user's Trash for the clean-ups (ProjectCleanUp).
-    void setRecycler(Recycler recycler);
-
     QString className() const override { return QStringLiteral("QuorvelDocument"); }
 
     // Writing sessions (ProjectSessions).
@@ -315,39 +291,12 @@ public:
     void addProjectWordCountFromResource(const RDFResource& resource);
     void setClock(Clock clock);
 
-    // Folders of the working copy (ProjectFolders).
-    QString notesDirectory() const;
-    QString imagesDirectory() const;
-    QString uniqueFileNameForFilename(const QString& fileName, const QString& directory) const;
-    QUrl uniqueNoteURLWithExtension(const QString& extension);
-    static int nextNoteNumber();
-    static void setNextNoteNumber(int number);
-    QUrl makeNoteWithTitle(const QString& title, const qv::AttributedString* content, qv::RefPtr<QVStylesheet> stylesheet);
-    QUrl importURLToProject(const QUrl& url, const QString& directory);
-    QUrl importURLToProject(const QUrl& url);
-    QUrl importBookTemplateToProject(const QUrl& templateURL, qv::Error* error);
-
-    // View states of the storyboards, by item URI (ProjectViewStates).
-    QString viewStatesPath() const;
-    ViewStates& viewStates();
-    void setViewStates(const ViewStates& states);
-    qv::Ref<QXViewState> viewStateForResource(const RDFResource& resource);
-    void updateViewStatesInTemporaryDirectory();
-
-    // Clean-ups on reading (ProjectCleanUp), in the order opening runs them.
-    void ensureProjectResources();
-    void validateTextFiles();
-    void trashOrphanedImages();
-    void trashOrphanedResources();
-    void trashOrphanedNotes();
-    QStringList missingNotes() const;
-
     // Imports into a new project, supplied by the layers that read other formats. Without an importer a
     // manuscript gives an empty URL; without a reader a Scrivener package fails with error 3.
     void setManuscriptImporter(ManuscriptImporter importer) { m_manuscriptImporter = std::move(importer); }
     void setScrivenerReader(ScrivenerReader reader) { m_scrivenerReader = std::move(reader); }
     QUrl importManuscriptURLToProject(const QUrl& url, qint64 tag);
-    bool readFromScrivenerURL(const QUrl& url, qv::Error* error);
+    [[nodiscard]] bool readFromScrivenerURL(const QUrl& url, qv::Error* error);
 
 private:
     QString m_temporaryDirectory;
@@ -378,13 +327,13 @@ private:
     std::vector<std::unique_ptr<QuorvelDocumentComponent>> m_addedComponents;
     std::vector<QuorvelDocumentComponent*> m_steps;
 
-    bool readProjectFile(const QUrl& url, qv::Error* error);
-    bool importFileAsNewProject(const QUrl& url, const QString& type, qv::Error* error);
+    [[nodiscard]] bool readProjectFile(const QUrl& url, qv::Error* error);
+    [[nodiscard]] bool importFileAsNewProject(const QUrl& url, const QString& type, qv::Error* error);
     // The file a manifest URI names when it lies inside the working copy, else `defaultName` beside the
     // manifest (a warning says so); `defaultName` too when the manifest names nothing.
     QUrl workingCopyURLForManifestURI(const QString& uri, const QString& defaultName, const QString& what) const;
     QUrl workingCopyFileURL(const QString& name) const;
-    bool writeModels(qv::Error* error);
+    [[nodiscard]] bool writeModels(qv::Error* error);
     void writePrintInfo();
 
     // The steps (QuorvelDocumentSteps.cpp).

@@ -13,7 +13,7 @@ namespace {
 
 qv::Error archiveError(const QString& description, const QString& reason = {})
 {
-    return qv::Error(qv::ErrorDomain::Cocoa, 512, description, reason);
+    return qv::Error(qv::ErrorDomain::Cocoa, qv::CocoaError::FileWriteUnknown, description, reason);
 }
 
 class ProjectArchiveWriter {

@@ -42,7 +42,7 @@ public:
 
     // Saving: the working copy is brought up to date; each component writes its files before the models
     // are written. A component that fails answers false with the error, and the save stops there.
-    virtual bool willUpdateWorkingCopy(qv::Error*) { return true; }
+    [[nodiscard]] virtual bool willUpdateWorkingCopy(qv::Error*) { return true; }
     // The project file was written.
     virtual void projectDidSave() { }
 

@@ -11,30 +11,7 @@
 #include "QVWP/stylesheets/QVStylesheet.h"
 
 // Text files by URL.
-QuorvelDocument::OpenURLs& QuorvelDocument::openURLs() { return m_textObjects->openURLs(); }
-const QuorvelDocument::OpenURLs& QuorvelDocument::openURLs() const { return m_textObjects->openURLs(); }
-qv::RefPtr<QXStyledTextObject> QuorvelDocument::styledTextObjectForURL(const QUrl& url) { return m_textObjects->styledTextObjectForURL(url); }
-qv::RefPtr<QXStyledTextObject> QuorvelDocument::makeStyledTextObjectForURL(const QUrl& url) { return m_textObjects->makeStyledTextObjectForURL(url); }
-qv::RefPtr<QVStyledTextStorage> QuorvelDocument::readURL(const QUrl& url, qv::ValueDictionary* documentAttributes, qv::Error* error)
-{
-    return m_textObjects->readURL(url, documentAttributes, error);
-}
-void QuorvelDocument::closeOpenURL(const QUrl& url) { m_textObjects->closeOpenURL(url); }
-void QuorvelDocument::closeAllOpenURLs() { m_textObjects->closeAllOpenURLs(); }
-bool QuorvelDocument::writeStyledTextObject(qv::Object& textObject, const QUrl& url, qv::Error* error)
-{
-    return m_textObjects->writeStyledTextObject(textObject, url, error);
-}
 void QuorvelDocument::syncOutlineOfTextAtURL(const QUrl& url) { m_textObjects->syncOutlineOfTextAtURL(url); }
-
-// Clean-ups.
-void QuorvelDocument::setRecycler(Recycler recycler) { m_cleanUp->setRecycler(std::move(recycler)); }
-void QuorvelDocument::ensureProjectResources() { m_cleanUp->ensureProjectResources(); }
-void QuorvelDocument::validateTextFiles() { m_cleanUp->validateTextFiles(); }
-void QuorvelDocument::trashOrphanedImages() { m_cleanUp->trashOrphanedImages(); }
-void QuorvelDocument::trashOrphanedResources() { m_cleanUp->trashOrphanedResources(); }
-void QuorvelDocument::trashOrphanedNotes() { m_cleanUp->trashOrphanedNotes(); }
-QStringList QuorvelDocument::missingNotes() const { return m_cleanUp->missingNotes(); }
 
 // Writing sessions.
 qv::Ref<QXSession> QuorvelDocument::projectSession() const { return m_sessions->projectSession(); }
@@ -49,31 +26,3 @@ void QuorvelDocument::updateProjectWordCount(qint64 delta) { m_sessions->updateP
 void QuorvelDocument::recalculateProjectWordCount() { m_sessions->recalculateProjectWordCount(); }
 void QuorvelDocument::addProjectWordCountFromResource(const RDFResource& resource) { m_sessions->addProjectWordCountFromResource(resource); }
 void QuorvelDocument::setClock(Clock clock) { m_sessions->setClock(std::move(clock)); }
-
-// Folders.
-QString QuorvelDocument::notesDirectory() const { return m_folders->notesDirectory(); }
-QString QuorvelDocument::imagesDirectory() const { return m_folders->imagesDirectory(); }
-QString QuorvelDocument::uniqueFileNameForFilename(const QString& fileName, const QString& directory) const
-{
-    return m_folders->uniqueFileNameForFilename(fileName, directory);
-}
-QUrl QuorvelDocument::uniqueNoteURLWithExtension(const QString& extension) { return m_folders->uniqueNoteURLWithExtension(extension); }
-int QuorvelDocument::nextNoteNumber() { return ProjectFolders::nextNoteNumber(); }
-void QuorvelDocument::setNextNoteNumber(int number) { ProjectFolders::setNextNoteNumber(number); }
-QUrl QuorvelDocument::makeNoteWithTitle(const QString& title, const qv::AttributedString* content, qv::RefPtr<QVStylesheet> stylesheet)
-{
-    return m_folders->makeNoteWithTitle(title, content, std::move(stylesheet));
-}
-QUrl QuorvelDocument::importURLToProject(const QUrl& url, const QString& directory) { return m_folders->importURLToProject(url, directory); }
-QUrl QuorvelDocument::importURLToProject(const QUrl& url) { return m_folders->importURLToProject(url); }
-QUrl QuorvelDocument::importBookTemplateToProject(const QUrl& templateURL, qv::Error* error)
-{
-    return m_folders->importBookTemplateToProject(templateURL, error);
-}
-
-// View states.
-QString QuorvelDocument::viewStatesPath() const { return m_viewStates->viewStatesPath(); }
-QuorvelDocument::ViewStates& QuorvelDocument::viewStates() { return m_viewStates->viewStates(); }
-void QuorvelDocument::setViewStates(const ViewStates& states) { m_viewStates->setViewStates(states); }
-qv::Ref<QXViewState> QuorvelDocument::viewStateForResource(const RDFResource& resource) { return m_viewStates->viewStateForResource(resource); }
-void QuorvelDocument::updateViewStatesInTemporaryDirectory() { m_viewStates->updateViewStatesInTemporaryDirectory(); }

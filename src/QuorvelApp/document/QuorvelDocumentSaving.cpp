@@ -36,7 +36,7 @@ void QuorvelDocument::saveToURL(const QUrl& url, const QString& type, qv::SaveOp
     if (type != QVProjectDocumentType) {
         // Nothing is written in another format, and the caller hears that rather than a success.
         if (completion)
-            completion(qv::Error(qv::ErrorDomain::Cocoa, 66062, QStringLiteral("The document could not be saved in the format “%1”.").arg(type),
+            completion(qv::Error(qv::ErrorDomain::Cocoa, qv::CocoaError::TextWriteInapplicableDocumentType, QStringLiteral("The document could not be saved in the format “%1”.").arg(type),
                 QStringLiteral("Projects are saved as Quorvel projects only.")));
         return;
     }

@@ -57,7 +57,7 @@ void QuorvelDocument::finishOpening()
 bool QuorvelDocument::updateArchiveDirectoryAndReturnError(qv::Error* error)
 {
     if (!m_model || !m_contents || m_temporaryDirectory.isEmpty()) {
-        qv::setError(error, qv::Error(qv::ErrorDomain::Cocoa, 512, QStringLiteral("The document could not be saved."), QStringLiteral("The document holds no project yet.")));
+        qv::setError(error, qv::Error(qv::ErrorDomain::Cocoa, qv::CocoaError::FileWriteUnknown, QStringLiteral("The document could not be saved."), QStringLiteral("The document holds no project yet.")));
         return false;
     }
     for (QuorvelDocumentComponent* component : components()) {

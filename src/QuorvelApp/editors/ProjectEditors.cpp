@@ -104,9 +104,14 @@ qv::Ref<QXViewController> ProjectEditors::viewControllerWithResource(RDFResource
 {
     QXEditorRequest request { m_document, qv::Ref<RDFResource>(resource), mode, editorKindForResource(resource, mode), nullptr, nullptr, QUrl(), pane };
     bool ready = request.kind != QXEditorKind::Unsupported;
+    std::optional<qv::Error> unreadable;
     if (request.kind == QXEditorKind::TextEditor || request.kind == QXEditorKind::TextStoryboard) {
         // A text editor without a text shows nothing; a storyboard of headings shows an empty board.
-        request.textObject = m_document.styledTextObjectForURL(resource.URL());
+        qv::Result<qv::Ref<QXStyledTextObject>> text = m_document.textObjects().openStyledTextObject(resource.URL());
+        if (text)
+            request.textObject = *text;
+        else
+            unreadable = text.error();
         ready = request.textObject || request.kind == QXEditorKind::TextStoryboard;
     } else if (request.kind == QXEditorKind::SheetEditor) {
         const ProjectPlugins* plugins = m_document.component<ProjectPlugins>();
@@ -125,8 +130,11 @@ qv::Ref<QXViewController> ProjectEditors::viewControllerWithResource(RDFResource
     qv::Ref<QXUnsupportedResourceController> placeholder = qv::make<QXUnsupportedResourceController>();
     if (mode != 0 && mode != 1 && resource.isLeaf() && resource.resourceType() == QVBookClass)
         placeholder->setMessage(qv::localizedString(QStringLiteral("A storyboard editor is not available for this item.")));
-    else if (request.kind == QXEditorKind::TextEditor && !request.textObject)
-        placeholder->setMessage(QXTextEditorMakers::unreadableTextMessage(m_document, resource.URL()));
+    else if (request.kind == QXEditorKind::TextEditor && unreadable) {
+        // The pane says which file and why; the user is told once the pane is shown.
+        placeholder->setMessage(QXTextEditorMakers::unreadableTextMessage(resource.URL(), *unreadable));
+        m_document.presentErrorLater(*unreadable);
+    }
     return placeholder;
 }
 

@@ -5,6 +5,7 @@
 #include "QuorvelApp/imports/scrivener/QXScrivenerProjectImport.h"
 
 #include "QuorvelApp/document/QuorvelDocument.h"
+#include "QuorvelApp/document/ProjectFolders.h"
 #include "QuorvelApp/document/QuorvelDocumentPresenter.h"
 #include "QuorvelApp/items/ProjectImages.h"
 #include "QuorvelApp/items/ProjectItemEdits.h"
@@ -117,13 +118,12 @@ qv::RefPtr<QVStyledTextStorage> ProjectImports::importURL(const QUrl& url, qv::V
     // Only a regular file is read, and within the size readers are given.
     qv::Result<QByteArray> data = qv::RegularFile::read(path);
     if (!data) {
-        qv::setError(error, importError(QuorvelImportError::ImportFailed, QStringLiteral("Import failed.")));
+        qv::setError(error, importError(QuorvelImportError::ImportFailed, QStringLiteral("Import failed.")).setUnderlyingError(data.error()));
         return nullptr;
     }
-    qv::Error readerError;
-    std::optional<QVConverterRegistry::ReadResult> result = registry.read(type, *data, &readerError);
+    qv::Result<QVConverterRegistry::ReadResult> result = registry.read(type, *data);
     if (!result) {
-        qv::setError(error, importError(QuorvelImportError::ImportFailed, QStringLiteral("Import failed.")));
+        qv::setError(error, importError(QuorvelImportError::ImportFailed, QStringLiteral("Import failed.")).setUnderlyingError(result.error()));
         return nullptr;
     }
     if (documentAttributes) {
@@ -180,7 +180,7 @@ QUrl ProjectImports::importTextStorage(QVStyledTextStorage& text, const qv::Valu
     if (!m_document.containsPath(directory))
         return {};
     const QString name = QVWPAdditions::basename(sourceURL.path()) + QStringLiteral(".xml");
-    const QString path = m_document.uniqueFileNameForFilename(name, directory);
+    const QString path = m_document.folders().uniqueFileNameForFilename(name, directory);
     if (path.isEmpty() || !m_document.containsPath(path))
         return {};
     const QUrl url = QUrl::fromLocalFile(path);
@@ -256,7 +256,7 @@ qv::RefPtr<RDFResource> ProjectImports::addURL(const QUrl& url, RDFResource* par
         && !QImageReader::imageFormat(url.toLocalFile()).isEmpty();
     qv::RefPtr<RDFResource> item;
     if (type == QVNoteClass) {
-        const QUrl imported = importURLToProject(url, m_document.notesDirectory(), 0);
+        const QUrl imported = importURLToProject(url, m_document.folders().notesDirectory(), 0);
         if (imported.isEmpty())
             return nullptr;
         item = types.resourceWithURL(imported, type, QFileInfo(imported.toLocalFile()).completeBaseName(), QString(), QUrl());
@@ -264,7 +264,7 @@ qv::RefPtr<RDFResource> ProjectImports::addURL(const QUrl& url, RDFResource* par
             note->setShowOutline(true);
         m_document.syncOutlineOfTextAtURL(imported);
     } else if (isPicture) {
-        const QUrl copy = m_document.importURLToProject(url, m_document.imagesDirectory());
+        const QUrl copy = m_document.folders().importURLToProject(url, m_document.folders().imagesDirectory());
         if (copy.isEmpty())
             return nullptr;
         item = types.resourceWithURL(copy, type, title, QString(), copy);

@@ -26,8 +26,8 @@ class QVStylesheet;
 
 // Error codes of the document's domain raised here.
 namespace QuorvelImportError {
-enum : qint64 { NoImporter = 262,
-    ImportFailed = 10002 };
+inline constexpr qv::QuorvelError::Code NoImporter = qv::QuorvelError::NoImporter;
+inline constexpr qv::QuorvelError::Code ImportFailed = qv::QuorvelError::ImporterFailed;
 }
 
 class ProjectImports final : public QuorvelDocumentComponent {

@@ -3,6 +3,7 @@
 #include "QuorvelApp/items/ProjectImages.h"
 
 #include "QuorvelApp/document/QuorvelDocument.h"
+#include "QuorvelApp/document/ProjectFolders.h"
 #include "QuorvelApp/items/ProjectItemTypes.h"
 
 #include "QVAppKit/editor/QXResizableTextAttachmentCell.h"
@@ -54,7 +55,7 @@ QString ProjectImages::safeBaseName(const QString& name)
 
 QString ProjectImages::ensureImagesDirectory() const
 {
-    const QString directory = m_document.imagesDirectory();
+    const QString directory = m_document.folders().imagesDirectory();
     if (directory.isEmpty())
         return {};
     if (!QFileInfo(directory).isDir() && !QDir().mkdir(directory))

@@ -3,6 +3,7 @@
 #include "QuorvelApp/items/ProjectItemCopies.h"
 
 #include "QuorvelApp/document/QuorvelDocument.h"
+#include "QuorvelApp/document/ProjectFolders.h"
 #include "QuorvelApp/items/ProjectItemTypes.h"
 #include "QuorvelApp/items/TextFileCopy.h"
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
@@ -65,7 +66,7 @@ void ProjectItemCopies::deleteResource(RDFResource& resource)
     ProjectItemTypes& types = ProjectItemTypes::of(m_document);
 
     if (ProjectItemTypes::resourceIsStyledTextObject(&resource)) {
-        m_document.closeOpenURL(url);
+        m_document.textObjects().closeOpenURL(url);
         if (ownsFile && !removeFile(url, false))
             return;
         model->deleteResource(resource);
@@ -75,8 +76,8 @@ void ProjectItemCopies::deleteResource(RDFResource& resource)
     }
     if (types.resourceIsStyledTextFragment(&resource)) {
         // Only the item goes: an open text must not take the vanishing title for an edit of its heading.
-        auto open = m_document.openURLs().constFind(QuorvelDocument::openURLKey(url));
-        auto* text = open != m_document.openURLs().cend() ? dynamic_cast<QXStyledTextObject*>(open.value().ptr()) : nullptr;
+        auto open = m_document.textObjects().openURLs().constFind(ProjectTextObjects::openURLKey(url));
+        auto* text = open != m_document.textObjects().openURLs().cend() ? dynamic_cast<QXStyledTextObject*>(open.value().ptr()) : nullptr;
         std::optional<QXReentryGuard::Scope> notMirrored;
         if (text)
             notMirrored.emplace(text->outlineMirror().titles());
@@ -85,14 +86,14 @@ void ProjectItemCopies::deleteResource(RDFResource& resource)
     }
     if (resource.type() == QVBookClass) {
         if (url.isLocalFile())
-            m_document.closeOpenURL(url);
+            m_document.textObjects().closeOpenURL(url);
         if (ownsFile && !removeFile(url, true))
             return;
         model->deleteResource(resource);
         return;
     }
     if (resource.type() == QVBookmarkClass) {
-        if (qv::RefPtr<QXStyledTextObject> text = m_document.styledTextObjectForURL(url))
+        if (qv::RefPtr<QXStyledTextObject> text = m_document.textObjects().styledTextObjectForURL(url))
             text->undoableRemoveResource(resource);
         return;
     }
@@ -130,7 +131,7 @@ qv::RefPtr<RDFResource> ProjectItemCopies::duplicateResource(RDFResource& source
         if (!ownsFileOf(url))
             return nullptr;
         const QFileInfo file(url.toLocalFile());
-        const QString path = m_document.uniqueFileNameForFilename(file.fileName(), file.absolutePath());
+        const QString path = m_document.folders().uniqueFileNameForFilename(file.fileName(), file.absolutePath());
         if (path.isEmpty())
             return nullptr;
         uri = QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
@@ -180,7 +181,7 @@ void ProjectItemCopies::duplicateTextFile(RDFResource& source, RDFResource& copy
     if (sourceNote && sourceNote->showOutline() && copyNote)
         copyNote->setItems(copiesOf(sourceNote->items()));
 
-    qv::RefPtr<QXStyledTextObject> text = m_document.styledTextObjectForURL(source.URL());
+    qv::RefPtr<QXStyledTextObject> text = m_document.textObjects().styledTextObjectForURL(source.URL());
     if (!text) {
         qWarning().noquote() << QStringLiteral("WARNING: The text of %1 could not be read for its copy.").arg(source.stringValue());
         return;

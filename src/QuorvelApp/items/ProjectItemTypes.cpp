@@ -142,7 +142,7 @@ qv::Ref<RDFResource> ProjectItemTypes::makeTextFile(bool doInsert)
     RDFModel& model = *m_document.model();
     const BlankTextTemplate blank;
     // A template that cannot be copied leaves an item with a fresh URI; the later steps do what they can.
-    const QUrl url = blank.url.isEmpty() ? QUrl() : m_document.importURLToProject(blank.url);
+    const QUrl url = blank.url.isEmpty() ? QUrl() : m_document.folders().importURLToProject(blank.url);
     qv::Ref<RDFResource> resource = model.createResource(url.isEmpty() ? QString() : url.toString(QUrl::FullyEncoded), QVNoteClass);
     if (auto* note = dynamic_cast<RDFNote*>(resource.ptr()))
         note->setShowOutline(blank.showOutline);
@@ -219,7 +219,7 @@ bool ProjectItemTypes::resourceIsStyledTextFragment(const RDFResource* resource)
 QUrl ProjectItemTypes::firstManuscriptInContainer(const RDFResource& container) const
 {
     const QString workingCopy = m_document.temporaryDirectory();
-    const QString notes = m_document.notesDirectory();
+    const QString notes = m_document.folders().notesDirectory();
     for (const auto& item : container.items()) {
         if (item->isContainer()) {
             if (QUrl found = firstManuscriptInContainer(item); !found.isEmpty())

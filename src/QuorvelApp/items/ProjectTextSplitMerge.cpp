@@ -3,6 +3,7 @@
 #include "QuorvelApp/items/ProjectTextSplitMerge.h"
 
 #include "QuorvelApp/document/QuorvelDocument.h"
+#include "QuorvelApp/document/ProjectFolders.h"
 #include "QuorvelApp/items/ProjectItemCopies.h"
 #include "QuorvelApp/items/ProjectItemEdits.h"
 #include "QuorvelApp/items/ProjectItemTypes.h"
@@ -55,7 +56,7 @@ qv::RefPtr<RDFResource> ProjectTextSplitMerge::splitStyledTextObject(QXStyledTex
     const qv::RefPtr<RDFResource> copy = ProjectItemCopies::of(m_document).duplicateResource(*item);
     if (!copy)
         return nullptr;
-    const qv::RefPtr<QXStyledTextObject> copyText = m_document.styledTextObjectForURL(copy->URL());
+    const qv::RefPtr<QXStyledTextObject> copyText = m_document.textObjects().styledTextObjectForURL(copy->URL());
     if (!copyText || !copyText->textStorage())
         return nullptr;
 
@@ -95,14 +96,14 @@ qv::RefPtr<RDFResource> ProjectTextSplitMerge::mergeTextResources(const RDFResou
     if (!model || resources.size() < 2 || !ProjectItemTypes::resourceIsStyledTextObject(resources.first().ptr()))
         return nullptr;
     const qv::Ref<RDFResource> first = resources.first();
-    const qv::RefPtr<QXStyledTextObject> firstText = m_document.styledTextObjectForURL(first->URL());
+    const qv::RefPtr<QXStyledTextObject> firstText = m_document.textObjects().styledTextObjectForURL(first->URL());
     if (!firstText)
         return nullptr;
 
-    const QUrl url = m_document.makeNoteWithTitle(first->title(), nullptr, qv::RefPtr<QVStylesheet>(firstText->stylesheet()));
+    const QUrl url = m_document.folders().makeNoteWithTitle(first->title(), nullptr, qv::RefPtr<QVStylesheet>(firstText->stylesheet()));
     if (url.isEmpty())
         return nullptr;
-    const qv::RefPtr<QXStyledTextObject> merged = m_document.styledTextObjectForURL(url);
+    const qv::RefPtr<QXStyledTextObject> merged = m_document.textObjects().styledTextObjectForURL(url);
     if (!merged)
         return nullptr;
     // The merged text takes the first one's style sheet and settings, but not its table of comments and
@@ -119,7 +120,7 @@ qv::RefPtr<RDFResource> ProjectTextSplitMerge::mergeTextResources(const RDFResou
             showOutline = true;
         if (!ProjectItemTypes::resourceIsStyledTextObject(resource.ptr()))
             continue;
-        if (qv::RefPtr<QXStyledTextObject> text = m_document.styledTextObjectForURL(resource->URL()); text && text != merged)
+        if (qv::RefPtr<QXStyledTextObject> text = m_document.textObjects().styledTextObjectForURL(resource->URL()); text && text != merged)
             merged->appendStyledTextObject(*text);
     }
     if (auto* note = dynamic_cast<RDFNote*>(item.ptr()))

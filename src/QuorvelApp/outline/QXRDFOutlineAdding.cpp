@@ -4,6 +4,7 @@
 #include "QuorvelApp/outline/QXRDFOutlineController.h"
 
 #include "QuorvelApp/document/QuorvelDocument.h"
+#include "QuorvelApp/document/ProjectFolders.h"
 #include "QuorvelApp/items/ProjectItemEdits.h"
 #include "QuorvelApp/items/ProjectItemTypes.h"
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
@@ -74,7 +75,7 @@ void QXRDFOutlineController::addOutlineItemOfSameType()
     } else if (isTextFile(last)) {
         addOutlineItemOfType(QVNoteClass);
     } else if (isHeading(last)) {
-        if (qv::RefPtr<QXStyledTextObject> text = document->styledTextObjectForURL(QuorvelDocument::baseURLForURL(last->URL())))
+        if (qv::RefPtr<QXStyledTextObject> text = document->textObjects().styledTextObjectForURL(ProjectTextObjects::baseURLForURL(last->URL())))
             addStyledTextItemOfLevel(text->outlineLevelForResource(*last));
     } else {
         addOutlineItemOfType(last->resourceType());
@@ -89,7 +90,7 @@ void QXRDFOutlineController::addStyledTextItem(qint64 level)
     RDFResource* target = targetOfAddAction();
     qv::RefPtr<RDFResource> heading(target);
     if (isTextFile(target)) {
-        if (qv::RefPtr<QXStyledTextObject> text = document->styledTextObjectForURL(target->URL()))
+        if (qv::RefPtr<QXStyledTextObject> text = document->textObjects().styledTextObjectForURL(target->URL()))
             heading = text->outlineResource();
     }
     if (heading && isHeading(heading.get()))
@@ -174,7 +175,7 @@ void QXRDFOutlineController::addStyledTextItemOfLevel(qint64 level)
         }
         target = rootContainer();
     }
-    qv::RefPtr<QXStyledTextObject> text = document->styledTextObjectForURL(QuorvelDocument::baseURLForURL(target->URL()));
+    qv::RefPtr<QXStyledTextObject> text = document->textObjects().styledTextObjectForURL(ProjectTextObjects::baseURLForURL(target->URL()));
     if (!text || !text->textStorage())
         return;
     qint64 position = text->textStorage()->length();
@@ -197,7 +198,7 @@ void QXRDFOutlineController::addProjectItemFromTemplate(const QUrl& templateURL,
     QuorvelDocument* document = this->document();
     if (!document || !model())
         return;
-    const QUrl fileURL = document->importURLToProject(templateURL);
+    const QUrl fileURL = document->folders().importURLToProject(templateURL);
     if (fileURL.isEmpty())
         return;
     qv::Ref<RDFResource> resource = model()->createResource(fileURL.toString(QUrl::FullyEncoded), QVNoteClass);
@@ -225,7 +226,7 @@ void QXRDFOutlineController::addBookFromTemplate(const QUrl& templateURL, const 
     if (!document || !model())
         return;
     qv::Error error;
-    const QUrl url = document->importBookTemplateToProject(templateURL, &error);
+    const QUrl url = document->folders().importBookTemplateToProject(templateURL, &error);
     if (url.isEmpty())
         return;
     qv::Ref<RDFResource> book = model()->createResource(url.toString(QUrl::FullyEncoded), QVBookClass);

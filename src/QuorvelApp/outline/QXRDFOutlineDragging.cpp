@@ -243,7 +243,7 @@ bool QXRDFOutlineController::handleResourceDrop(const qv::Pasteboard& pasteboard
             if (qv::RefPtr<RDFResource> copy = ProjectItemCopies::of(*document).duplicateResource(*resource))
                 edits.makeParentInsertTrashableChild(parent, *copy, index);
         } else if (isHeading(resource.ptr())) {
-            qv::RefPtr<QXStyledTextObject> text = document->styledTextObjectForURL(QuorvelDocument::baseURLForURL(resource->URL()));
+            qv::RefPtr<QXStyledTextObject> text = document->textObjects().styledTextObjectForURL(ProjectTextObjects::baseURLForURL(resource->URL()));
             if (!text)
                 continue;
             // A drop on the text file itself lands in the text's outline.

@@ -72,7 +72,7 @@ void QXRDFOutlineController::deleteOutlineItem()
     for (const auto& object : outermost(*this, objectsForAction())) {
         if (isHeading(object.ptr()) || object->hasResourceType(QVBookmarkClass)) {
             // Headings and bookmarks live in their texts: they go with their text, undoably there.
-            if (qv::RefPtr<QXStyledTextObject> text = document->styledTextObjectForURL(QuorvelDocument::baseURLForURL(object->URL())))
+            if (qv::RefPtr<QXStyledTextObject> text = document->textObjects().styledTextObjectForURL(ProjectTextObjects::baseURLForURL(object->URL())))
                 text->undoableRemoveResource(*object);
             continue;
         }

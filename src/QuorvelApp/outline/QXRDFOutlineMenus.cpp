@@ -148,7 +148,7 @@ QList<qv::MenuItem*> QXRDFOutlineController::addMenuItemsForResource(const RDFRe
         items.append(qv::MenuItem::separatorItem(parent));
     }
     QuorvelDocument* document = this->document();
-    qv::RefPtr<QXStyledTextObject> text = document && resource ? document->styledTextObjectForURL(QuorvelDocument::baseURLForURL(resource->URL())) : nullptr;
+    qv::RefPtr<QXStyledTextObject> text = document && resource ? document->textObjects().styledTextObjectForURL(ProjectTextObjects::baseURLForURL(resource->URL())) : nullptr;
     if (!text)
         return items;
     const qv::ValueArray outlineTemplate = text->outlineTemplate();

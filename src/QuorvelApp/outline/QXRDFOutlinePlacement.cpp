@@ -108,11 +108,11 @@ bool QXRDFOutlineController::canMoveResources(const RDFResourceList& resources, 
         return false;
     const bool parentIsText = isTextFile(&parent);
     const bool parentIsHeading = !parentIsText && isHeading(&parent);
-    const QUrl parentBase = QuorvelDocument::baseURLForURL(parent.URL());
+    const QUrl parentBase = ProjectTextObjects::baseURLForURL(parent.URL());
     for (const auto& resource : resources) {
         const QString type = resource->resourceType();
         const bool heading = isHeading(resource.ptr());
-        const bool sameText = heading && QuorvelDocument::baseURLForURL(resource->URL()) == parentBase;
+        const bool sameText = heading && ProjectTextObjects::baseURLForURL(resource->URL()) == parentBase;
         if (parentIsText) {
             if (!sameText)
                 return false;

@@ -63,16 +63,15 @@ qv::RefPtr<QVSearchResultGroup> ProjectSearch::searchNote(const RDFResource& tex
 {
     const QUrl url = text.URL();
     QString string;
-    if (m_document.openURLs().contains(QuorvelDocument::openURLKey(url))) {
-        qv::RefPtr<QXStyledTextObject> open = m_document.styledTextObjectForURL(url);
+    if (m_document.textObjects().openURLs().contains(ProjectTextObjects::openURLKey(url))) {
+        qv::RefPtr<QXStyledTextObject> open = m_document.textObjects().styledTextObjectForURL(url);
         if (open && open->textStorage())
             string = open->textStorage()->string();
     } else if (m_document.containsURL(url)) {
-        // Read for the search alone: the project is not touched and nothing stays in memory.
-        qv::Error error;
-        qv::ValueDictionary attributes;
-        if (qv::RefPtr<QVStyledTextStorage> storage = m_document.readURL(url, &attributes, &error))
-            string = storage->string();
+        // Read for the search alone: the project is not touched and nothing stays in memory. A text that
+        // cannot be read has nothing to find; opening it tells the user why.
+        if (qv::Result<ProjectTextObjects::ReadText> read = m_document.textObjects().readURL(url))
+            string = read->textStorage->string();
     }
     QList<qv::Ref<QVSearchResult>> results;
     for (qv::Range match : matches(string, pattern)) {

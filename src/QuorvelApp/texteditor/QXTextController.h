@@ -202,6 +202,12 @@ public:
     std::optional<QList<QXPlacardView*>> statusBarItemsForView(QXToolbarStatusView& view) override;
     QXPlacardView* placardForOption(const QString& option);
     QVStyledEditorPlacards& placards();
+    // The style picker (QuorvelApp/inspectors/QXTextStyleToolbar): the typing attributes' style by
+    // display name, with "*" when they add to it, else "No Selection"; the styles offered; the choice of
+    // one by its display name (a name without a style does nothing).
+    QString touchBarStyleTitle() const;
+    QStringList touchBarStyleTitles() const;
+    void touchBarStyleAction(const QString& title);
 
     QString className() const override { return QStringLiteral("QXTextController"); }
 

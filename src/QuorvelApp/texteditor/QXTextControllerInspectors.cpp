@@ -13,7 +13,11 @@
 #include "QVAppKit/statusbar/QXStatusOptions.h"
 #include "QVAppKit/statusbar/QXToolbarStatusView.h"
 
+#include "QVWP/styles/QVStyle.h"
+#include "QVWP/text/QVAttributeNames.h"
+
 #include "platform/foundation/LocalizedString.h"
+#include "platform/ui/itemviews/ArrayController.h"
 #include "platform/ui/textview/TextView.h"
 
 #include <QApplication>
@@ -140,4 +144,40 @@ std::optional<QList<QXPlacardView*>> QXTextController::statusBarItemsForView(QXT
         items.append(&placards().pageCountPlacard());
     placards().update();
     return items;
+}
+
+// Style picker ---------------------------------------------------------------------------------------------
+
+QString QXTextController::touchBarStyleTitle() const
+{
+    qv::TextView* view = activeTextView();
+    if (!view)
+        view = textViewForInspector();
+    const qv::ValueDictionary typing = view ? view->typingAttributes() : qv::ValueDictionary();
+    auto* style = typing.value(QVParagraphStyleAttributeName).object<QVStyle>();
+    if (!style)
+        return qv::localizedString(QStringLiteral("No Selection"));
+    if (style->derivedParagraphStyleWithAttributes(typing)->isEmpty())
+        return style->displayName();
+    return QStringLiteral("%1*").arg(style->displayName());
+}
+
+QStringList QXTextController::touchBarStyleTitles() const
+{
+    QStringList titles;
+    for (qv::Object* object : styleController().arrangedObjects()) {
+        if (auto* style = dynamic_cast<QVStyle*>(object); style && !style->displayName().isEmpty())
+            titles << style->displayName();
+    }
+    return titles;
+}
+
+void QXTextController::touchBarStyleAction(const QString& title)
+{
+    for (qv::Object* object : styleController().arrangedObjects()) {
+        if (auto* style = dynamic_cast<QVStyle*>(object); style && style->displayName() == title) {
+            doApplyStyle(style);
+            return;
+        }
+    }
 }

@@ -134,6 +134,8 @@ void QXTextController::didFinishPageLayout()
     QVStyledPageController::didFinishPageLayout();
     didNavigateToURL(QUrl());
     m_didFinishLayout = true;
+    if (m_placards)
+        m_placards->setNeedsUpdate(); // the page count
 }
 
 void QXTextController::historyViewControllerWillNavigateToItem(QXHistoryViewController& pane, QXHistoryItem& item)

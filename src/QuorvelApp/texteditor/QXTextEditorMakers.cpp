@@ -50,28 +50,12 @@ qv::RefPtr<QXViewController> makeTextEditor(const QXEditorRequest& request)
     return qv::RefPtr<QXViewController>(editor.ptr());
 }
 
-QString unreadableTextMessage(QuorvelDocument& document, const QUrl& url)
+QString unreadableTextMessage(const QUrl& url, const qv::Error& error)
 {
-    const QString path = url.toLocalFile();
-    const QString name = QFileInfo(path).fileName();
-    QString reason;
-    const QFileInfo file(path);
-    if (!url.isLocalFile() || !document.containsURL(url))
-        reason = qv::localizedString(QStringLiteral("The file is not part of the project."));
-    else if (!file.exists())
-        reason = qv::localizedString(QStringLiteral("The file does not exist."));
-    else if (!file.isFile())
-        reason = qv::localizedString(QStringLiteral("It is not a regular file."));
-    else {
-        // Read again only to learn why (a plain file: reading it cannot block).
-        qv::Error error;
-        qv::ValueDictionary attributes;
-        if (!document.readURL(url, &attributes, &error)) {
-            reason = error.localizedFailureReason().isEmpty() ? error.localizedDescription() : error.localizedFailureReason();
-        }
-        if (reason.isEmpty())
-            reason = qv::localizedString(QStringLiteral("Its contents could not be read."));
-    }
+    const QString name = QFileInfo(url.toLocalFile()).fileName();
+    QString reason = error.localizedFailureReason().isEmpty() ? error.localizedDescription() : error.localizedFailureReason();
+    if (reason.isEmpty())
+        reason = qv::localizedString(QStringLiteral("Its contents could not be read."));
     return qv::localizedString(QStringLiteral("The text “%1” could not be opened. %2")).arg(name, reason);
 }
 

@@ -9,13 +9,17 @@
 
 class QUrl;
 class QuorvelDocument;
+namespace qv {
+class Error;
+}
 
 namespace QXTextEditorMakers {
 
 // The text editor of the request's text object, set up for its document and pane; null without a text.
 qv::RefPtr<QXViewController> makeTextEditor(const QXEditorRequest& request);
-// What the placeholder says for a text file that gave no text: the file's name and why.
-QString unreadableTextMessage(QuorvelDocument& document, const QUrl& url);
+// What the placeholder says for a text file that gave no text: the file's name and why (the reason of the
+// error its reading gave).
+QString unreadableTextMessage(const QUrl& url, const qv::Error& error);
 // A project whose file cannot be written is edited nowhere.
 bool isProjectReadOnly(const QuorvelDocument& document);
 

@@ -400,7 +400,7 @@ qv::Result<QByteArray> QXStyledTextObject::dataOfType(const QString&)
         data = OpenDocAdditions::ODFFromRange(*m_textStorage, qv::Range(0, m_textStorage->length()), m_documentAttributes);
     if (data)
         return *data;
-    return std::unexpected(qv::Error(ErrorDomain, 9,
+    return std::unexpected(qv::Error(ErrorDomain, qv::QuorvelError::TextConversion,
         qv::localizedString(QStringLiteral("The document could not be saved because of an internal error.")),
         qv::localizedString(QStringLiteral("An internal error prevented Quorvel from converting recently-edited text to the proper format."))));
 }

@@ -1,6 +1,7 @@
 #include "QuorvelApp/upgrade/ProjectUpgrade.h"
 
 #include "QuorvelApp/document/QuorvelDocument.h"
+#include "QuorvelApp/document/ProjectFolders.h"
 #include "QuorvelApp/imports/ProjectImports.h"
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
 #include "QuorvelApp/textfile/QXTextEditPipeline.h"
@@ -90,13 +91,13 @@ void ProjectUpgrade::updateVersion1Project()
 
 QString ProjectUpgrade::notesFolderPath() const
 {
-    return m_document.notesDirectory();
+    return m_document.folders().notesDirectory();
 }
 
 bool ProjectUpgrade::manuscriptIsScreenplay()
 {
     const QUrl manuscript = m_document.manuscriptURL();
-    qv::RefPtr<QXStyledTextObject> text = manuscript.isEmpty() ? nullptr : m_document.styledTextObjectForURL(manuscript);
+    qv::RefPtr<QXStyledTextObject> text = manuscript.isEmpty() ? nullptr : m_document.textObjects().styledTextObjectForURL(manuscript);
     return text && text->isScreenplay();
 }
 
@@ -122,7 +123,7 @@ void ProjectUpgrade::updateVersion1Model()
         manuscript = model.createResource(RDFResource::URIForPath(url.toLocalFile()), QVNoteClass);
         if (manuscript->resourceType() != QVNoteClass)
             manuscript = model.convertResource(*manuscript, QVNoteClass);
-        qv::RefPtr<QXStyledTextObject> text = m_document.styledTextObjectForURL(url);
+        qv::RefPtr<QXStyledTextObject> text = m_document.textObjects().styledTextObjectForURL(url);
         screenplay = text && text->isScreenplay();
         if (manuscript->title().isEmpty())
             manuscript->setTitle(qv::localizedString(screenplay ? QStringLiteral("My Script") : QStringLiteral("My Manuscript")));
@@ -176,7 +177,7 @@ void ProjectUpgrade::updateVersion1Model()
 
 void ProjectUpgrade::removeSectionTitles(RDFResource& manuscript)
 {
-    qv::RefPtr<QXStyledTextObject> text = m_document.styledTextObjectForURL(manuscript.URL());
+    qv::RefPtr<QXStyledTextObject> text = m_document.textObjects().styledTextObjectForURL(manuscript.URL());
     if (!text || !text->textStorage())
         return;
     QVStyledTextStorage& storage = *text->textStorage();
@@ -222,7 +223,7 @@ void ProjectUpgrade::createImageResources()
     qv::RefPtr<RDFResource> target = model.findResource(ImagesURI);
     if (!target)
         target = model.createResource(ProjectItemsURI, RDFSeqClass);
-    const QDir images(m_document.imagesDirectory());
+    const QDir images(m_document.folders().imagesDirectory());
     if (!images.exists())
         return;
     for (const QFileInfo& file : images.entryInfoList(QDir::Files | QDir::NoSymLinks, QDir::Unsorted)) {
@@ -269,7 +270,7 @@ void ProjectUpgrade::updateNotes()
             continue;
         }
         QFile::remove(old.toLocalFile());
-        if (qv::RefPtr<QXStyledTextObject> text = m_document.styledTextObjectForURL(QUrl::fromLocalFile(path)))
+        if (qv::RefPtr<QXStyledTextObject> text = m_document.textObjects().styledTextObjectForURL(QUrl::fromLocalFile(path)))
             updateNoteLinksInStyledTextObject(*text);
     }
 }
@@ -277,7 +278,7 @@ void ProjectUpgrade::updateNotes()
 void ProjectUpgrade::updateVersion1Manuscript()
 {
     const QUrl url = m_document.manuscriptURL();
-    qv::RefPtr<QXStyledTextObject> text = url.isEmpty() ? nullptr : m_document.styledTextObjectForURL(url);
+    qv::RefPtr<QXStyledTextObject> text = url.isEmpty() ? nullptr : m_document.textObjects().styledTextObjectForURL(url);
     if (!text) {
         if (!url.isEmpty())
             qWarning().noquote() << "WARNING: The manuscript" << url.fileName() << "could not be opened; its sections stay as they were.";

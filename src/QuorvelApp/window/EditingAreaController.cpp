@@ -9,6 +9,7 @@
 #include "platform/ui/views/SplitViewController.h"
 
 #include <QApplication>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -35,7 +36,12 @@ void EditingAreaController::loadView()
     m_splittable = QXSplittableViewController::configuredSplittableViewController();
     m_splittable->setDelegate(this);
     addChildViewController(qv::Ref<qv::ViewController>(*m_splittable));
-    setView(m_splittable->view());
+    // The root node's split view inside a view of the area's own, so each view names its own controller.
+    auto* area = new QWidget;
+    auto* layout = new QVBoxLayout(area);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_splittable->view());
+    setView(area);
     MainWindowController* window = m_window.get();
     if (!window)
         return;
@@ -169,7 +175,22 @@ qv::RefPtr<qv::SplitViewItem> EditingAreaController::splitViewControllerSplitVie
 
 bool EditingAreaController::splitViewControllerShouldSplitItem(QXSplittableViewController&, qv::SplitViewItem& item)
 {
+    MainWindowController* window = m_window.get();
+    m_currentBeforeSplit = window ? window->currentEditor() : nullptr;
     return dynamic_cast<QXHistoryViewController*>(&item.viewController()) != nullptr;
+}
+
+void EditingAreaController::splitViewControllerDidSplitItem(QXSplittableViewController&, qv::SplitViewItem* item)
+{
+    MainWindowController* window = m_window.get();
+    auto* split = item ? dynamic_cast<QXHistoryViewController*>(&item->viewController()) : nullptr;
+    const bool wasCurrent = split && split == m_currentBeforeSplit.get();
+    m_currentBeforeSplit = nullptr;
+    if (!window || !wasCurrent)
+        return;
+    if (QXHistoryViewControllerClient* client = split->selectedClient(); client && client->initialFirstResponder())
+        client->initialFirstResponder()->setFocus(Qt::OtherFocusReason);
+    window->setCurrentEditor(split);
 }
 
 void EditingAreaController::splitViewControllerWillCloseItem(QXSplittableViewController&, qv::SplitViewItem& item)

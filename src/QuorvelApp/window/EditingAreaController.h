@@ -5,6 +5,7 @@
 // shows what the split one showed) and keeps the window's current editor when panes close or are
 // replaced. Its workspace node is the split tree with each pane's own dictionary.
 
+#include "QVAppKit/workspace/QXHistoryViewController.h"
 #include "QVAppKit/workspace/QXSplittableViewController.h"
 
 #include "platform/foundation/Value.h"
@@ -40,6 +41,8 @@ public:
     // QXSplittableViewControllerDelegate
     qv::RefPtr<qv::SplitViewItem> splitViewControllerSplitViewItemForItem(QXSplittableViewController& controller, qv::SplitViewItem* item) override;
     bool splitViewControllerShouldSplitItem(QXSplittableViewController& controller, qv::SplitViewItem& item) override;
+    // The split pane stays the current one with the focus, which moving its view may have taken away.
+    void splitViewControllerDidSplitItem(QXSplittableViewController& controller, qv::SplitViewItem* item) override;
     void splitViewControllerWillCloseItem(QXSplittableViewController& controller, qv::SplitViewItem& item) override;
     void splitViewControllerDidReplaceItem(QXSplittableViewController& controller, qv::SplitViewItem& oldItem, qv::SplitViewItem& newItem) override;
 
@@ -54,5 +57,7 @@ private:
     qv::Ref<QXHistoryViewController> copyOfPane(QXHistoryViewController& pane);
 
     qv::WeakPtr<MainWindowController> m_window;
+    // The current pane when a split began.
+    qv::WeakPtr<QXHistoryViewController> m_currentBeforeSplit;
     qv::RefPtr<QXSplittableViewController> m_splittable;
 };

@@ -36,6 +36,7 @@
 
 class EditingAreaController;
 class ProjectPaneDelegate;
+class QVPageController;
 class QXOpenQuicklyController;
 class QXProjectOutlineController;
 class QuorvelDocument;
@@ -134,6 +135,10 @@ public:
     bool canMergeTextFiles() const;
     QXProjectOutlineController* projectOutlineController() const;
     EditingAreaController* editingArea() const;
+    // File ▸ Print: the text shown in the current pane, through the print panel as a sheet; a beep
+    // when the pane shows nothing printable.
+    void printDocument();
+    QVPageController* printableController() const;
     // File ▸ Open Quickly: the window's one open-quickly window over the project's items, made on first use.
     void openQuickly();
     QXOpenQuicklyController* openQuicklyController() const { return m_openQuickly.get(); }

@@ -12,6 +12,7 @@
 #include "QuorvelApp/window/ProjectSidebarController.h"
 #include "QuorvelApp/window/QXOpenQuicklyController.h"
 
+#include "QVAppKit/textpages/QVPageController.h"
 #include "QVAppKit/workspace/QXHistoryViewController.h"
 #include "QVAppKit/workspace/QXSplittableViewController.h"
 #include "QVRDF/RDFConstants.h"
@@ -19,6 +20,10 @@
 
 #include "platform/foundation/LocalizedString.h"
 #include "platform/ui/menu/MenuItem.h"
+#include "platform/ui/panels/PrintPanel.h"
+#include "platform/ui/window/Window.h"
+
+#include <QApplication>
 
 namespace {
 
@@ -104,6 +109,33 @@ void MainWindowController::registerMenuCommands()
 
     addActionHandler(QStringLiteral("mergeTextFiles"), [this](QObject*) { mergeTextFiles(); });
     addActionHandler(QStringLiteral("openQuickly"), [this](QObject*) { openQuickly(); });
+    addActionHandler(QStringLiteral("printDocument"), [this](QObject*) { printDocument(); });
+}
+
+QVPageController* MainWindowController::printableController() const
+{
+    QXHistoryViewController* pane = currentEditor();
+    return pane ? dynamic_cast<QVPageController*>(pane->selectedViewController()) : nullptr;
+}
+
+void MainWindowController::printDocument()
+{
+    QVPageController* pages = printableController();
+    QuorvelDocument* project = quorvelDocument();
+    if (!pages || !project) {
+        QApplication::beep();
+        return;
+    }
+    // The panel lives until its sheet has ended.
+    auto* panel = new qv::PrintPanel(*project->printInfo());
+    panel->beginSheetModalForWindow(window(), [panel, shown = qv::WeakPtr<QVPageController>(pages)](int response) {
+        if (QVPageController* controller = shown.get(); controller && response == qv::ModalResponseOK) {
+            // A text with nothing to draw prints nothing; there is nothing to tell.
+            static_cast<void>(controller->printToPrinter(panel->printer()));
+        }
+        QMetaObject::invokeMethod(
+            qApp, [panel] { delete panel; }, Qt::QueuedConnection);
+    });
 }
 
 void MainWindowController::openQuickly()
@@ -207,6 +239,10 @@ bool MainWindowController::validateMenuCommand(qv::MenuItem& item, bool& enabled
     if (action == u"addToSelectedProjectItem") {
         item.setTitle(qv::localizedString(QStringLiteral("Add to Selected Project Item")));
         enabled = false;
+        return true;
+    }
+    if (action == u"printDocument") {
+        enabled = printableController() != nullptr;
         return true;
     }
     if (action == u"mergeTextFiles") {

@@ -27,7 +27,7 @@ public:
     const qv::ValueDictionary& savedWorkspace() const { return m_saved; }
     QString filePath() const;
 
-    bool willUpdateWorkingCopy(qv::Error* error) override;
+    [[nodiscard]] bool willUpdateWorkingCopy(qv::Error* error) override;
     void projectDidOpen() override;
 
 private:

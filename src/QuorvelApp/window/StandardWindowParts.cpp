@@ -4,6 +4,7 @@
 #include "QuorvelApp/window/MainWindowPart.h"
 
 #include "QuorvelApp/document/QuorvelDocument.h"
+#include "QuorvelApp/inspectors/QXTextStyleToolbar.h"
 #include "QuorvelApp/window/EditingAreaController.h"
 #include "QuorvelApp/window/MainWindowController.h"
 #include "QuorvelApp/window/ProjectSidebarController.h"
@@ -22,8 +23,8 @@
 
 namespace {
 
-// The placards of the editor shown in the active pane (the bar follows the panes of its window), and a
-// button that shows and hides the inspector column.
+// The placards of the editor shown in the active pane (the bar follows the panes of its window), the
+// text editor's style picker, and a button that shows and hides the inspector column.
 class EditorStatusController final : public qv::ViewController {
 protected:
     void loadView() override
@@ -31,9 +32,11 @@ protected:
         auto* row = new QWidget;
         auto* layout = new QHBoxLayout(row);
         layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(new QXTextStyleToolbar); // the text editor's style picker
         auto* bar = new QXToolbarStatusView;
         bar->setObjectName(QStringLiteral("editorStatusView"));
-        bar->setMinimumSize(420, 22);
+        bar->setMinimumWidth(760); // room for the Tab/Return placard's two names beside three others
+        bar->setFixedHeight(18); // inside the status bar's row
         layout->addWidget(bar, 1);
         auto* inspectors = new QToolButton;
         inspectors->setObjectName(QStringLiteral("inspectorsButton"));

@@ -15,6 +15,7 @@ namespace qv {
 class Error {
 public:
     Error() = default;
+    // `code` is one of the domain's enumeration (below).
     Error(QString domain, qint64 code, QString description, QString failureReason = {});
 
     const QString& domain() const { return m_domain; }
@@ -28,6 +29,8 @@ public:
 
     // "description (failure reason)" for logs.
     QString message() const;
+    // False for a default-made error: an out-parameter nobody filled in.
+    bool isSet() const { return !m_domain.isEmpty() || m_code != 0 || !m_description.isEmpty(); }
 
 private:
     QString m_domain;
@@ -60,12 +63,62 @@ inline void setError(Error* out, const Error& error)
         *out = error;
 }
 
-// Domains used across the program.
+// Domains used across the program, each with the enumeration of its codes.
 namespace ErrorDomain {
 inline const QString Quorvel = QStringLiteral("com.quorvel.quorvel.ErrorDomain");
 inline const QString QuorvelIO = QStringLiteral("Quorvel IO");
 inline const QString Cocoa = QStringLiteral("NSCocoaErrorDomain");
 inline const QString Posix = QStringLiteral("NSPOSIXErrorDomain");
+}
+
+// One enumeration of codes per domain. Each is an unscoped enumeration in a namespace named after its
+// domain, so a code reads `qv::CocoaError::FileReadNoSuchFile` and still compares with `Error::code()`.
+
+// The program's own domain (ErrorDomain::Quorvel): the project document's failures (1 to 11, described by
+// `QuorvelDocument::errorForCode`), then those of importing other formats.
+namespace QuorvelError {
+enum Code : qint64 {
+    UnzipMissing = 1,
+    ContentsUnreadable = 2,
+    TemporaryDirectory = 3,
+    DefaultTemplate = 4,
+    BackupDirectory = 5,
+    ProjectDatabase = 7,
+    ImportFailed = 8,
+    TextConversion = 9,
+    ModifiedWhileSaving = 10,
+    NewerVersion = 11,
+    NoImporter = 262,
+    ImporterFailed = 10002,
+};
+}
+
+// The native text reader and writer (ErrorDomain::QuorvelIO).
+namespace QuorvelIOError {
+enum Code : qint64 {
+    ReadFailed = 100,
+    WriteFailed = 101,
+};
+}
+
+// The file-system and formatting codes other programs know (ErrorDomain::Cocoa).
+namespace CocoaError {
+enum Code : qint64 {
+    FileNoSuchFile = 4,
+    FileReadUnknown = 256,
+    FileReadNoPermission = 257,
+    FileReadCorruptFile = 259,
+    FileReadNoSuchFile = 260,
+    FileReadUnsupportedScheme = 262,
+    FileWriteUnknown = 512,
+    FileWriteNoPermission = 513,
+    FileWriteFileExists = 516,
+    FileWriteOutOfSpace = 640,
+    FileWriteVolumeReadOnly = 642,
+    Formatting = 2048,
+    PropertyListReadCorrupt = 3840,
+    TextWriteInapplicableDocumentType = 66062,
+};
 }
 
 } // namespace qv

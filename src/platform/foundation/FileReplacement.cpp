@@ -23,7 +23,7 @@ namespace {
 
 Error replacementError(const QString& target, const QString& reason)
 {
-    return Error(ErrorDomain::Cocoa, 512, QStringLiteral("The file \u201C%1\u201D couldn\u2019t be saved.").arg(QFileInfo(target).fileName()), reason);
+    return Error(ErrorDomain::Cocoa, qv::CocoaError::FileWriteUnknown, QStringLiteral("The file \u201C%1\u201D couldn\u2019t be saved.").arg(QFileInfo(target).fileName()), reason);
 }
 
 QString errnoText()

@@ -38,11 +38,11 @@ Result<void> loadFile(const QString& path, const QString& table)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return failure(Error(ErrorDomain::Cocoa, 260, QStringLiteral("The strings file \u201C%1\u201D couldn\u2019t be opened.").arg(path), file.errorString()));
+        return failure(Error(ErrorDomain::Cocoa, qv::CocoaError::FileReadNoSuchFile, QStringLiteral("The strings file \u201C%1\u201D couldn\u2019t be opened.").arg(path), file.errorString()));
     QJsonParseError parseError;
     QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
     if (parseError.error != QJsonParseError::NoError || !document.isObject())
-        return failure(Error(ErrorDomain::Cocoa, 3840, QStringLiteral("The strings file \u201C%1\u201D is not a JSON object of texts.").arg(path),
+        return failure(Error(ErrorDomain::Cocoa, qv::CocoaError::PropertyListReadCorrupt, QStringLiteral("The strings file \u201C%1\u201D is not a JSON object of texts.").arg(path),
             parseError.error != QJsonParseError::NoError ? parseError.errorString() : QString()));
     QHash<QString, QString> entries;
     const QJsonObject object = document.object();

@@ -22,7 +22,7 @@ Error openError(const QString& path, qint64 code, const QString& reason)
 
 Error errnoError(const QString& path, int number)
 {
-    const qint64 code = number == ENOENT || number == ENOTDIR ? 260 : (number == EACCES || number == EPERM ? 257 : 256);
+    const qint64 code = number == ENOENT || number == ENOTDIR ? CocoaError::FileReadNoSuchFile : (number == EACCES || number == EPERM ? CocoaError::FileReadNoPermission : CocoaError::FileReadUnknown);
     return openError(path, code, QString::fromLocal8Bit(strerror(number)));
 }
 
@@ -50,7 +50,7 @@ Result<int> open(const QString& path)
 {
     const QByteArray name = QFile::encodeName(path);
     if (name.isEmpty())
-        return failure(openError(path, 260, QStringLiteral("No file was named.")));
+        return failure(openError(path, CocoaError::FileReadNoSuchFile, QStringLiteral("No file was named.")));
     Descriptor fd(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (fd.get() < 0)
         return failure(errnoError(path, errno));
@@ -58,7 +58,7 @@ Result<int> open(const QString& path)
     if (::fstat(fd.get(), &status) != 0)
         return failure(errnoError(path, errno));
     if (!S_ISREG(status.st_mode))
-        return failure(openError(path, 256, QStringLiteral("It is not a regular file.")));
+        return failure(openError(path, CocoaError::FileReadUnknown, QStringLiteral("It is not a regular file.")));
     const int flags = ::fcntl(fd.get(), F_GETFL);
     if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
         return failure(errnoError(path, errno));
@@ -75,7 +75,7 @@ Result<QByteArray> read(const QString& path, qint64 maximumSize)
     if (::fstat(fd.get(), &status) != 0)
         return failure(errnoError(path, errno));
     if (status.st_size > maximumSize)
-        return failure(openError(path, 256, QStringLiteral("The file is larger than %1 bytes.").arg(maximumSize)));
+        return failure(openError(path, CocoaError::FileReadUnknown, QStringLiteral("The file is larger than %1 bytes.").arg(maximumSize)));
     QByteArray data;
     data.reserve(qsizetype(status.st_size));
     char buffer[64 * 1024];
@@ -89,7 +89,7 @@ Result<QByteArray> read(const QString& path, qint64 maximumSize)
         if (count == 0)
             break;
         if (data.size() + count > maximumSize) // the file grew while it was read
-            return failure(openError(path, 256, QStringLiteral("The file is larger than %1 bytes.").arg(maximumSize)));
+            return failure(openError(path, CocoaError::FileReadUnknown, QStringLiteral("The file is larger than %1 bytes.").arg(maximumSize)));
         data.append(buffer, count);
     }
     return data;

@@ -222,7 +222,7 @@ Result<QString> TypeRegistry::typeOfFile(const QString& path) const
 {
     QFileInfo info(path);
     if (!info.exists())
-        return failure(Error(ErrorDomain::Cocoa, 260,
+        return failure(Error(ErrorDomain::Cocoa, qv::CocoaError::FileReadNoSuchFile,
             localizedString(QStringLiteral("The file \u201C%1\u201D couldn\u2019t be opened because there is no such file.")).arg(info.fileName())));
     QString suffix = info.suffix();
     if (info.isDir()) {

@@ -412,22 +412,26 @@ void LayoutManager::truncateLayout(qint64 glyphIndex, qint64 keepFrom, bool keep
             m_stalePagesSynced = false;
             m_staleContainerSize = first.containerSize();
             const size_t kept = firstKept - m_lines.begin();
-            if (m_lines.size() - kept > dropped) {
-                // More lines wait than stay (an edit near the start): the vectors trade places and the
-                // few lines before the edit are copied back, rather than all the others copied aside.
+            if (2 * (m_lines.size() - kept) > dropped) {
+                // Unless the edit lies near the end: the vectors trade places and the lines before the
+                // edit are copied back (once; taking the waiting lines back copies them no more), rather
+                // than the lines after it copied aside and back.
                 m_staleLines.swap(m_lines);
                 m_lines.assign(m_staleLines.begin(), m_staleLines.begin() + dropped);
                 m_staleBegin = kept;
+                m_sharedLines = dropped;
                 swapped = true;
             } else {
                 m_staleLines.assign(firstKept, m_lines.end());
                 m_staleBegin = 0;
+                m_sharedLines = 0;
             }
         }
     }
     if (!swapped)
         m_lines.erase(m_lines.begin() + dropped, m_lines.end());
     m_firstChangedLine = std::min(m_firstChangedLine, m_lines.size());
+    m_sharedLines = std::min(m_sharedLines, m_lines.size());
     // The paragraph of the first unlaid glyph and every later one with a layout are laid out afresh,
     // except those whose lines wait to be taken back.
     qint64 from = m_paragraphs.empty() ? 0 : paragraphIndexForCharacter(firstUnlaidGlyphIndex());
@@ -530,11 +534,17 @@ LayoutManager::TakeBack LayoutManager::takeBackStalePages(qint64 glyph)
         return index < m_containers.size() && m_containers[index]->allowsTakingBackPages()
             && m_containers[index]->containerSize() == m_staleContainerSize;
     };
-    // Asked once per container, not per line.
-    auto taken = staleBegin();
-    while (taken != m_staleLines.end() && fits(taken->container + shift)) {
-        const qint64 container = taken->container;
-        taken = std::partition_point(taken, m_staleLines.end(), [&](const Line& line) { return line.container == container; });
+    // Asked once per container, not per line; the lines are looked for only at the first container
+    // holding some that does not fit.
+    auto taken = m_staleLines.end();
+    for (qint64 container = next.container; container <= m_staleLines.back().container; ++container) {
+        if (fits(container + shift))
+            continue;
+        auto lines = std::partition_point(staleBegin(), m_staleLines.end(), [&](const Line& line) { return line.container < container; });
+        if (lines != m_staleLines.end() && lines->container == container) {
+            taken = lines;
+            break;
+        }
     }
     if (taken == staleBegin())
         return TakeBack::Nothing;
@@ -583,18 +593,22 @@ void LayoutManager::clearStaleLines()
 {
     m_staleLines.clear();
     m_staleBegin = 0;
+    m_sharedLines = 0;
 }
 
 void LayoutManager::appendStaleLines(std::vector<Line>::iterator until, qint64 shift)
 {
     const size_t from = m_staleBegin, to = until - m_staleLines.begin();
-    if (to == m_staleLines.size() && m_lines.size() <= from && to - from > m_lines.size()) {
+    const size_t laid = m_lines.size();
+    const size_t shared = std::min(m_sharedLines, laid);
+    if (to == m_staleLines.size() && laid <= from && to - from > laid - shared) {
         // All the rest, behind fewer laid-out lines: those go in front of them where the dropped lines
         // were, so the waiting lines stay where they are (moved only when the count of lines changed).
-        const size_t gap = from - m_lines.size();
-        std::copy(m_lines.begin(), m_lines.end(), m_staleLines.begin() + gap);
+        // The lines both vectors still share are not copied.
+        const size_t gap = from - laid;
         if (gap > 0)
-            m_staleLines.erase(m_staleLines.begin(), m_staleLines.begin() + gap);
+            m_staleLines.erase(m_staleLines.begin() + qsizetype(shared), m_staleLines.begin() + qsizetype(shared + gap));
+        std::copy(m_lines.begin() + qsizetype(shared), m_lines.end(), m_staleLines.begin() + qsizetype(shared));
         if (shift != 0) {
             for (auto line = m_staleLines.begin() + m_lines.size(); line != m_staleLines.end(); ++line)
                 line->container += shift;
@@ -603,10 +617,10 @@ void LayoutManager::appendStaleLines(std::vector<Line>::iterator until, qint64 s
         clearStaleLines();
         return;
     }
-    m_lines.reserve(m_lines.size() + (to - from));
-    for (auto line = staleBegin(); line != until; ++line) {
-        m_lines.push_back(*line);
-        m_lines.back().container += shift;
+    m_lines.insert(m_lines.end(), staleBegin(), until);
+    if (shift != 0) {
+        for (auto line = m_lines.end() - qsizetype(to - from); line != m_lines.end(); ++line)
+            line->container += shift;
     }
     m_staleBegin = to;
     if (m_staleBegin == m_staleLines.size())

@@ -282,6 +282,9 @@ private:
     // Lines set aside by an edit (already moved to the new text), and where layout stood then.
     std::vector<Line> m_staleLines;
     size_t m_staleBegin { 0 };
+    // How many lines at the start of m_lines are the same as at the start of m_staleLines (an edit in the
+    // middle keeps the lines before it in both): taking the set-aside lines back does not copy them.
+    size_t m_sharedLines { 0 };
     qint64 m_staleFromContainer { 0 };
     double m_staleFromY { 0 };
     qint64 m_staleNextContainer { 0 };

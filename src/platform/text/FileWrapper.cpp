@@ -16,7 +16,7 @@ constexpr int MaximumDepth = 64;
 
 Error fileError(const QString& description, const QString& path)
 {
-    return Error(ErrorDomain::Cocoa, 260, description, path);
+    return Error(ErrorDomain::Cocoa, qv::CocoaError::FileReadNoSuchFile, description, path);
 }
 
 bool isSafeChildName(const QString& name)

@@ -80,6 +80,10 @@ TEST_F(CommentInspector, ListsTheCommentsInTextOrderAndNotOtherMarkers)
 {
     EXPECT_EQ(rowTexts(), (QStringList { "Name her later", "Which rain?" }));
     EXPECT_FALSE(inspector->tableView()->isHidden());
+    if (const QString folder = qEnvironmentVariable("QV_INSPECTOR_SHOTS"); !folder.isEmpty()) {
+        view->setSelectedRange({ rain.location + 1, 0 });
+        inspector->view()->grab().save(folder + "/comment-inspector-with-comments.png");
+    }
 
     qv::Ref<QXCommentInspector> empty = qv::make<QXCommentInspector>();
     empty->setTextView(nullptr);
@@ -176,6 +180,14 @@ TEST_F(CommentInspector, TheSearchFiltersRowsAndHidingItClearsTheSearch)
     inspector->setSearchVisible(false);
     EXPECT_EQ(inspector->numberOfRows(), 2);
     EXPECT_FALSE(inspector->isSearchVisible());
+}
+
+TEST_F(CommentInspector, AViewDeletedWithItsWindowIsMadeAgainOnUse)
+{
+    delete inspector->view(); // the panel's window went, and the view with it
+    inspector->selectAndEditComment(*rangeComment);
+    inspector->noteNewComments({ qv::Value(QStringLiteral("x")) }, {});
+    EXPECT_EQ(rowTexts(), (QStringList { "Name her later", "Which rain?" }));
 }
 
 TEST_F(CommentInspector, NewOrDeletedMarkersRebuildTheList)

@@ -2,6 +2,7 @@
 
 #include "../styled/StyledTestSupport.h"
 
+#include "QVAppKit/colorwell/QXColorWell.h"
 #include "QVAppKit/inspectors/QXTextFormatInspector.h"
 #include "QVAppKit/styleeditor/QVMeasurementSpinBox.h"
 
@@ -11,6 +12,7 @@
 #include "platform/foundation/UndoManager.h"
 #include "platform/layout/TextLayoutFormats.h"
 #include "platform/text/AttributeNames.h"
+#include "platform/text/Color.h"
 #include "platform/text/Font.h"
 #include "platform/text/FontManager.h"
 #include "platform/text/ParagraphStyle.h"
@@ -38,6 +40,7 @@ protected:
         controller = styled::openScreenplay(play, 0);
         view = controller->firstTextView();
         inspector->view()->resize(260, 700);
+        inspector->view()->show();
         inspector->setTextView(view);
         inspector->setMasterPage(qv::RefPtr<QVMasterPage>(&controller->masterPage()));
     }
@@ -301,6 +304,27 @@ TEST_F(FormatInspector, MarginsChangeThePageLayoutAndUndoToTheOldValue)
     EXPECT_EQ(layout.leftMargin(), left);
 }
 
+TEST_F(FormatInspector, HeaderSwitchesRegisterOneUndoForAChangeAndSpacingNeedsAHeader)
+{
+    QVMasterPage& page = controller->masterPage();
+    page.setDifferentFirstHeader(false);
+    undo().removeAllActions();
+    inspector->setDifferentFirstHeader(true);
+    inspector->setDifferentFirstHeader(true); // the same value again: nothing more to undo
+    QApplication::processEvents();
+    EXPECT_TRUE(page.differentFirstHeader());
+    undo().undo();
+    EXPECT_FALSE(page.differentFirstHeader());
+    EXPECT_FALSE(undo().canUndo());
+    undo().redo();
+    EXPECT_TRUE(page.differentFirstHeader());
+
+    page.setHasHeaders(false);
+    page.setHasFooters(true);
+    EXPECT_FALSE(inspector->headerSpacing());
+    EXPECT_EQ(inspector->footerSpacing(), page.pageLayout()->footerSpacing());
+}
+
 TEST_F(FormatInspector, WithoutAMasterPageThePagePanesShowNothing)
 {
     inspector->setMasterPage(nullptr);
@@ -333,6 +357,38 @@ TEST_F(FormatInspector, TheStylesListFollowsTheSelectionAndAClickAppliesAStyle)
     EXPECT_EQ(undo().undoActionName(), QStringLiteral("Style Change"));
     undo().undo();
     EXPECT_EQ(play.styleNameAt(second.location), QStringLiteral("Action"));
+}
+
+TEST_F(FormatInspector, AStyleWhoseTextIsChangedLocallyIsMarkedAndTheSummarySaysHow)
+{
+    auto* list = control<QListWidget>("stylesTableView");
+    const QString action = play.style("Action").displayName();
+    select({ first.location, first.length - 1 });
+    EXPECT_EQ(list->selectedItems().value(0)->text(), action);
+    EXPECT_TRUE(inspector->summary().isEmpty());
+
+    setFontSizeOver(first, 31);
+    select({ first.location, first.length - 1 });
+    ASSERT_EQ(list->selectedItems().size(), 1);
+    EXPECT_EQ(list->selectedItems().first()->text(), action + "*");
+    EXPECT_TRUE(inspector->summary().contains(QStringLiteral("31"))) << inspector->summary().toStdString();
+}
+
+TEST_F(FormatInspector, ColoursPickedInTheWellsColourTheSelectionAsOneStep)
+{
+    select({ first.location, 5 });
+    auto* text = control<QXColorWell>("fontColorWell");
+    auto* behind = control<QXColorWell>("backgroundColorWell");
+    ASSERT_TRUE(text && behind);
+    text->paletteDidSetColor(qv::Color::colorWithCalibratedRed(0.8, 0.1, 0.1));
+    behind->paletteDidSetColor(qv::Color::colorWithCalibratedRed(1, 1, 0.5));
+    QApplication::processEvents();
+    EXPECT_EQ(play.storage->attribute(qv::ForegroundColorAttributeName, first.location).object<qv::Color>()->toQColor().red(), 204);
+    EXPECT_FALSE(play.storage->attribute(qv::BackgroundColorAttributeName, first.location + 4).isNull());
+    EXPECT_TRUE(play.storage->attribute(qv::ForegroundColorAttributeName, first.location + 5).isNull()); // past the selection
+    undo().undo();
+    EXPECT_TRUE(play.storage->attribute(qv::ForegroundColorAttributeName, first.location).isNull());
+    EXPECT_TRUE(play.storage->attribute(qv::BackgroundColorAttributeName, first.location).isNull());
 }
 
 TEST_F(FormatInspector, WithoutATextViewNothingShowsAndNothingCanBeEdited)

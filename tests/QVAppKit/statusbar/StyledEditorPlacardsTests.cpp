@@ -1,6 +1,9 @@
 #include "../styled/StyledTestSupport.h"
 
 #include "QVAppKit/statusbar/QVStyledEditorPlacards.h"
+#include "QVAppKit/pagechoosers/QXGoToPageController.h"
+#include "QVAppKit/pagechoosers/QXPlacardPopovers.h"
+#include "QVAppKit/pagechoosers/QXTextStatsController.h"
 #include "QVAppKit/statusbar/QXPlacardView.h"
 
 #include "platform/foundation/UserDefaults.h"
@@ -109,6 +112,31 @@ TEST_F(StyledEditorPlacards, ThePageCountFollowsThePagesInThePageModes)
     placards.update();
     EXPECT_EQ(placards.pageCountPlacard().title(), QVStyledEditorPlacards::pageCountTitle(controller->numberOfPages(), true));
     EXPECT_GE(controller->numberOfPages(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StyledEditorPlacards, TheCountsOpenTheirPopovers)
+{
+    QVStyledEditorPlacards placards(*controller);
+    QWidget bar;
+    QXPlacardView& words = placards.wordCountPlacard();
+    QXPlacardView& pages = placards.pageCountPlacard();
+    words.setParent(&bar);
+    pages.setParent(&bar);
+    pages.move(200, 0);
+    bar.resize(400, 24);
+    bar.show();
+    QTest::mouseClick(&words, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    ASSERT_TRUE(placards.popovers().popover());
+    EXPECT_TRUE(dynamic_cast<QXTextStatsController*>(placards.popovers().popover()->contentViewController()));
+    QTest::mouseClick(&pages, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    EXPECT_TRUE(dynamic_cast<QXGoToPageController*>(placards.popovers().popover()->contentViewController()));
+    placards.popovers().close();
+    words.setParent(nullptr);
+    pages.setParent(nullptr);
 }
 
 } // namespace

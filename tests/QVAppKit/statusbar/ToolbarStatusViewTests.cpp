@@ -225,6 +225,28 @@ TEST_F(ToolbarStatusViewTest, ThreeSlotsShareTheBarAndAWideMiddlePlacardKeepsIts
     EXPECT_EQ(shown[2]->geometry(), QRect(area.x() + area.width() + 40, area.y(), 0, area.height()));
 }
 
+TEST_F(ToolbarStatusViewTest, AWideSecondPlacardOfFourKeepsItsWidthAndTheOthersShareTheRest)
+{
+    qv::UserDefaults::standardUserDefaults().setObject(qv::ValueArray { qv::Value(QXStatusOptionStats), qv::Value(QXStatusOptionShortcuts),
+                                                           qv::Value(QXStatusOptionSelectionInfo), qv::Value(QXStatusOptionKind) },
+        QXImageStatusOptionsKey);
+    announceShown(image.ptr());
+    QList<QXPlacardView*> shown = statusBar().placards();
+    ASSERT_EQ(shown.size(), 4);
+    const QRect area = statusBar().layoutRectForBounds(statusBar().rect());
+    const int slot = area.width() / 4;
+    EXPECT_EQ(shown[3]->geometry(), QRect(area.x() + 3 * slot, area.y(), slot, area.height()));
+    shown[1]->setTitle(QStringLiteral("Tab: Character, Return: Select Style"));
+    shown[1]->sizeToFit();
+    const int second = shown[1]->width();
+    ASSERT_GT(second, slot);
+    const int other = (area.width() - second) / 3;
+    EXPECT_EQ(shown[0]->geometry(), QRect(area.x(), area.y(), other, area.height()));
+    EXPECT_EQ(shown[1]->geometry(), QRect(area.x() + other, area.y(), second, area.height()));
+    EXPECT_EQ(shown[2]->geometry(), QRect(area.x() + other + second, area.y(), other, area.height()));
+    EXPECT_EQ(shown[3]->geometry(), QRect(area.x() + 2 * other + second, area.y(), other, area.height()));
+}
+
 TEST_F(ToolbarStatusViewTest, TwoPlacardsShareTheBarInHalvesAndAMiddleOfTwoDoesNotGrow)
 {
     qv::UserDefaults::standardUserDefaults().setObject(

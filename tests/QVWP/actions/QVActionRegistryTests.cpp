@@ -66,7 +66,7 @@ QString identifierOf(const qv::RefPtr<QVAction>& action)
 TEST(QVActionRegistryTests, BuiltInConvertersComeFirstAndTheLastDuplicateWins)
 {
     RegistryFixture f;
-    f.converters.registerReader(QStringLiteral("public.rtf"), [](const QByteArray&, qv::Error*) { return std::nullopt; });
+    f.converters.registerReader(QStringLiteral("public.rtf"), [](const QByteArray&) -> qv::Result<QVConverterRegistry::ReadResult> { return qv::failure(qv::Error(QVConverterErrorDomain, QVConverterRegistry::ReadFailed, QStringLiteral("unread"))); });
     f.addBundle(QStringLiteral("a/One.action"), QStringLiteral("com.example.one"), { QStringLiteral("public.rtf") }, { QVQuorvelContentUTI });
     f.addBundle(QStringLiteral("b/Two.action"), QStringLiteral("com.example.two"), { QStringLiteral("public.rtf") }, { QVQuorvelContentUTI });
     f.addBundle(QStringLiteral("c/Again.action"), QStringLiteral("com.example.one"), { QStringLiteral("public.html") }, { QVQuorvelContentUTI });

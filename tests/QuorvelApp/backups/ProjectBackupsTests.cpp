@@ -1,4 +1,5 @@
 #include "../document/ProjectTestSupport.h"
+#include "QuorvelApp/document/ProjectFolders.h"
 
 #include "QuorvelApp/backups/ProjectBackups.h"
 
@@ -71,10 +72,10 @@ protected:
 TEST_F(ProjectBackupsTest, RevertingAnEditedProjectLeavesOnlyTheNewWorkingCopyWithTheSavedState)
 {
     qv::Ref<QuorvelDocument> document = savedProject(QStringLiteral("Saved"));
-    const QUrl note = document->makeNoteWithTitle(QStringLiteral("Note"), nullptr, nullptr);
+    const QUrl note = document->folders().makeNoteWithTitle(QStringLiteral("Note"), nullptr, nullptr);
     ASSERT_FALSE(note.isEmpty());
     ASSERT_FALSE(saveDocument(document, projectURL));
-    ASSERT_TRUE(document->styledTextObjectForURL(note));
+    ASSERT_TRUE(document->textObjects().styledTextObjectForURL(note));
     document->model()->findResource(ItemURI)->setTitle(QStringLiteral("Edited"));
     document->updateChangeCount(qv::DocumentChangeType::Done);
     const QString oldCopy = document->temporaryDirectory();
@@ -86,10 +87,10 @@ TEST_F(ProjectBackupsTest, RevertingAnEditedProjectLeavesOnlyTheNewWorkingCopyWi
     EXPECT_TRUE(QFileInfo(document->temporaryDirectory()).isDir());
     EXPECT_EQ(titleIn(document), QStringLiteral("Saved"));
     EXPECT_FALSE(document->isDocumentEdited());
-    for (const QString& key : document->openURLs().keys())
+    for (const QString& key : document->textObjects().openURLs().keys())
         EXPECT_FALSE(key.contains(QFileInfo(oldCopy).fileName())) << key.toStdString();
     // The note is read again from the new working copy when asked for.
-    EXPECT_TRUE(document->styledTextObjectForURL(QUrl::fromLocalFile(document->notesDirectory() + u'/' + note.fileName())));
+    EXPECT_TRUE(document->textObjects().styledTextObjectForURL(QUrl::fromLocalFile(document->folders().notesDirectory() + u'/' + note.fileName())));
 }
 
 TEST_F(ProjectBackupsTest, AFailedRevertKeepsTheDocumentAsItWas)

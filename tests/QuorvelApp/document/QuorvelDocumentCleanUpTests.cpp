@@ -20,7 +20,7 @@ protected:
 
     void SetUp() override
     {
-        document->setRecycler([this](const QList<QUrl>& urls) -> std::optional<qv::Error> {
+        document->cleanUp().setRecycler([this](const QList<QUrl>& urls) -> std::optional<qv::Error> {
             recycled << urls;
             return std::nullopt;
         });
@@ -41,7 +41,7 @@ protected:
 
 TEST_F(CleanUpTest, RootAndTrashAreMadeAndTitledOnlyWhenUntitled)
 {
-    document->ensureProjectResources();
+    document->cleanUp().ensureProjectResources();
     ASSERT_TRUE(find("urn:quorvel:projectItems"));
     EXPECT_TRUE(find("urn:quorvel:projectItems")->isContainer());
     EXPECT_EQ(find("urn:quorvel:projectItems")->title(), "Project");
@@ -49,7 +49,7 @@ TEST_F(CleanUpTest, RootAndTrashAreMadeAndTitledOnlyWhenUntitled)
 
     find("urn:quorvel:projectItems")->setTitle("My Novel");
     addProjectItem(*document, "urn:quorvel:test:scene", QVSettingClass);
-    document->ensureProjectResources();
+    document->cleanUp().ensureProjectResources();
     EXPECT_EQ(find("urn:quorvel:projectItems")->title(), "My Novel");
     EXPECT_EQ(find("urn:quorvel:projectItems")->countOfDescendents(), 1);
 }
@@ -67,7 +67,7 @@ TEST_F(CleanUpTest, FlatTextFilesOfTheWorkingCopyFolderGetTheTextType)
     }
     touch("unknown.xml");
 
-    document->validateTextFiles();
+    document->cleanUp().validateTextFiles();
     for (const Case& c : cases) {
         qv::RefPtr<RDFResource> resource = find(fileURI(c.file));
         ASSERT_TRUE(resource) << c.file.toStdString();
@@ -79,7 +79,7 @@ TEST_F(CleanUpTest, FlatTextFilesOfTheWorkingCopyFolderGetTheTextType)
 
 TEST_F(CleanUpTest, ImagesNoItemUsesGoToTheTrashTogether)
 {
-    document->trashOrphanedImages();
+    document->cleanUp().trashOrphanedImages();
     EXPECT_TRUE(recycled.isEmpty()) << "no images folder, nothing to do";
 
     touch("images/used.png");
@@ -88,7 +88,7 @@ TEST_F(CleanUpTest, ImagesNoItemUsesGoToTheTrashTogether)
     addProjectItem(*document, fileURI("images/used.png"), QVImageClass);
     document->model()->createResource(fileURI("images/unused.png"), QVImageClass);
 
-    document->trashOrphanedImages();
+    document->cleanUp().trashOrphanedImages();
     ASSERT_EQ(recycled.size(), 1);
     EXPECT_EQ(recycled.first(), (QList<QUrl> { QUrl::fromLocalFile(inWorkingCopy("images/stray.png")), QUrl::fromLocalFile(inWorkingCopy("images/unused.png")) }));
     EXPECT_TRUE(find(fileURI("images/unused.png"))) << "the items of trashed files are not touched here";
@@ -96,7 +96,7 @@ TEST_F(CleanUpTest, ImagesNoItemUsesGoToTheTrashTogether)
 
 TEST_F(CleanUpTest, OrphansAreDeletedInOnePassSparingTheStandingResources)
 {
-    document->ensureProjectResources();
+    document->cleanUp().ensureProjectResources();
     const QString standing[] = { "urn:quorvel:projectGoal", "urn:quorvel:userSessions", "chrome:toolbar" };
     for (const QString& uri : standing)
         document->model()->createResource(uri, QVSettingClass)->setTitle("stays");
@@ -109,7 +109,7 @@ TEST_F(CleanUpTest, OrphansAreDeletedInOnePassSparingTheStandingResources)
     looseFolder->addItem(*document->model()->createResource("urn:quorvel:test:inner", QVSettingClass));
     addProjectItem(*document, "urn:quorvel:test:kept", QVSettingClass);
 
-    document->trashOrphanedResources();
+    document->cleanUp().trashOrphanedResources();
     for (const QString& uri : standing)
         EXPECT_TRUE(find(uri)) << uri.toStdString();
     for (const QString uri : { "urn:quorvel:projectItems", "urn:quorvel:trash", "urn:quorvel:test:comment", "urn:quorvel:test:kept" })
@@ -122,21 +122,21 @@ TEST_F(CleanUpTest, OrphansAreDeletedInOnePassSparingTheStandingResources)
 
 TEST_F(CleanUpTest, NoteFilesWithoutLiveItemsAreRecoveredIntoTheProjectTrash)
 {
-    document->ensureProjectResources();
+    document->cleanUp().ensureProjectResources();
     touch("notes/note-1.xml");
     touch("notes/note-2.xml");
     touch("notes/note-3.xml");
     document->model()->createResource(fileURI("notes/note-1.xml"), QVNoteClass)->setTitle("Lost scene");
     addProjectItem(*document, fileURI("notes/note-3.xml"), QVNoteClass)->setTitle("Placed");
 
-    document->trashOrphanedNotes();
+    document->cleanUp().trashOrphanedNotes();
     EXPECT_EQ(trashTitles(), QStringList({ "Lost scene", "Recovered Note 2" }));
     qv::RefPtr<RDFResource> recovered = find(fileURI("notes/note-2.xml"));
     ASSERT_TRUE(recovered);
     EXPECT_TRUE(recovered->hasResourceType(QVNoteClass));
     EXPECT_EQ(find("urn:quorvel:projectItems")->items().size(), 1) << "placed notes stay where they are";
 
-    document->trashOrphanedNotes();
+    document->cleanUp().trashOrphanedNotes();
     EXPECT_EQ(trashTitles().size(), 2) << "notes in the trash are no orphans";
 }
 
@@ -149,7 +149,7 @@ TEST_F(CleanUpTest, OnlyPlacedTextItemsWithMissingFilesAreListed)
     document->model()->createResource(fileURI("orphan.xml"), QVNoteClass)->setTitle("Orphan");
     addProjectItem(*document, fileURI("setting.xml"), QVSettingClass);
 
-    EXPECT_EQ(document->missingNotes(), QStringList({ fileURI("gone.xml"), "urn:quorvel:test:not-a-file" }));
+    EXPECT_EQ(document->cleanUp().missingNotes(), QStringList({ fileURI("gone.xml"), "urn:quorvel:test:not-a-file" }));
 }
 
 TEST_F(CleanUpTest, OpeningAProjectRunsTheRepairs)
@@ -166,7 +166,7 @@ TEST_F(CleanUpTest, OpeningAProjectRunsTheRepairs)
     reopened->setPresenter(presenter);
     const QStringList& prompted = presenter->missingNotes;
     QList<QUrl> trashed;
-    reopened->setRecycler([&](const QList<QUrl>& urls) -> std::optional<qv::Error> {
+    reopened->cleanUp().setRecycler([&](const QList<QUrl>& urls) -> std::optional<qv::Error> {
         trashed << urls;
         return std::nullopt;
     });

@@ -87,11 +87,11 @@ TEST_F(ComponentTest, ARemovedComponentIsNoLongerCalledButStaysUsable)
     auto document = makeEmptyProject<QuorvelDocument>(QStringLiteral("Novel"));
     document->removeComponent(document->viewStateStore());
     auto item = document->model()->createResource(QStringLiteral("urn:quorvel:test:item"), QVNoteClass);
-    document->viewStateForResource(*item);
+    document->viewStateStore().viewStateForResource(*item);
     ASSERT_TRUE(document->updateArchiveDirectoryAndReturnError(nullptr));
-    EXPECT_FALSE(QFileInfo::exists(document->viewStatesPath())) << "the view states took no part in the update";
-    document->updateViewStatesInTemporaryDirectory();
-    EXPECT_TRUE(QFileInfo::exists(document->viewStatesPath()));
+    EXPECT_FALSE(QFileInfo::exists(document->viewStateStore().viewStatesPath())) << "the view states took no part in the update";
+    document->viewStateStore().updateViewStatesInTemporaryDirectory();
+    EXPECT_TRUE(QFileInfo::exists(document->viewStateStore().viewStatesPath()));
 }
 
 } // namespace

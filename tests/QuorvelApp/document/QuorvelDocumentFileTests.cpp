@@ -306,7 +306,7 @@ TEST_F(ProjectFileTest, SavingFailuresAreReportedAndWriteNothing)
         QString className() const override { return QStringLiteral("QXStyledTextObject"); }
     };
     const QString textPath = document->temporaryDirectory() + "/open.xml";
-    document->openURLs().insert(RDFResource::URIForPath(textPath), qv::make<FakeText>());
+    document->textObjects().openURLs().insert(RDFResource::URIForPath(textPath), qv::make<FakeText>());
     error = saveDocument(document, url(QStringLiteral("Novel.quorv")));
     ASSERT_TRUE(error);
     EXPECT_EQ(error->code(), 9);

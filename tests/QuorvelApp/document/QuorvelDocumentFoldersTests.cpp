@@ -2,6 +2,7 @@
 // storyboards' view states kept in the settings folder.
 
 #include "ProjectTestSupport.h"
+#include "QuorvelApp/document/ProjectFolders.h"
 
 #include "../../QVWP/util/ZipFixture.h"
 
@@ -59,7 +60,7 @@ TEST_F(FoldersTest, FreeNamesAreNumberedBeforeTheExtensionOrAtTheEnd)
         QDir(folder).removeRecursively();
         for (const QString& taken : c.taken)
             touch(folder + "/" + taken);
-        EXPECT_EQ(document->uniqueFileNameForFilename(c.name, folder), folder + "/" + c.expected) << c.name.toStdString();
+        EXPECT_EQ(document->folders().uniqueFileNameForFilename(c.name, folder), folder + "/" + c.expected) << c.name.toStdString();
     }
     EXPECT_TRUE(QFileInfo(folder).isDir()) << "a missing folder is made";
 }
@@ -70,19 +71,19 @@ TEST_F(FoldersTest, NoFreeNameAfterNineThousandNineHundredNinetyNine)
     touch(folder + "/a");
     for (int n = 1; n <= 9999; ++n)
         touch(folder + QStringLiteral("/a-%1").arg(n));
-    EXPECT_TRUE(document->uniqueFileNameForFilename("a", folder).isNull());
+    EXPECT_TRUE(document->folders().uniqueFileNameForFilename("a", folder).isNull());
 }
 
 TEST_F(FoldersTest, FolderProblemsAreProgrammingErrors)
 {
     touch(inWorkingCopy("plain"));
-    EXPECT_EQ(reasonOfFailure([&] { document->uniqueFileNameForFilename("a.txt", inWorkingCopy("plain")); }),
+    EXPECT_EQ(reasonOfFailure([&] { document->folders().uniqueFileNameForFilename("a.txt", inWorkingCopy("plain")); }),
         "Plain file at directory path");
-    EXPECT_EQ(reasonOfFailure([&] { document->uniqueFileNameForFilename("a.txt", inWorkingCopy("no/such/parent")); }),
+    EXPECT_EQ(reasonOfFailure([&] { document->folders().uniqueFileNameForFilename("a.txt", inWorkingCopy("no/such/parent")); }),
         "Could not create directory");
 
-    touch(document->notesDirectory());
-    EXPECT_EQ(reasonOfFailure([&] { document->uniqueNoteURLWithExtension("xml"); }), "Plain file at notes directory path");
+    touch(document->folders().notesDirectory());
+    EXPECT_EQ(reasonOfFailure([&] { document->folders().uniqueNoteURLWithExtension("xml"); }), "Plain file at notes directory path");
 }
 
 TEST_F(FoldersTest, ANotesFolderThatCannotBeMadeIsAProgrammingError)
@@ -90,7 +91,7 @@ TEST_F(FoldersTest, ANotesFolderThatCannotBeMadeIsAProgrammingError)
     // Intermediate folders are never made: a working copy whose folder is gone cannot take notes.
     const QString workingCopy = document->temporaryDirectory();
     document->setTemporaryDirectory(outside.filePath("gone/Novel"));
-    const QString reason = reasonOfFailure([&] { document->uniqueNoteURLWithExtension("xml"); });
+    const QString reason = reasonOfFailure([&] { document->folders().uniqueNoteURLWithExtension("xml"); });
     document->setTemporaryDirectory(workingCopy);
     EXPECT_EQ(reason, "Could not create notes directory");
     EXPECT_FALSE(QFileInfo::exists(outside.filePath("gone")));
@@ -98,80 +99,79 @@ TEST_F(FoldersTest, ANotesFolderThatCannotBeMadeIsAProgrammingError)
 
 TEST_F(FoldersTest, NoteNumbersComeFromOneCounterAndSkipTakenFilesAndItems)
 {
-    const int first = QuorvelDocument::nextNoteNumber();
-    const QString notes = document->notesDirectory();
+    const int first = ProjectFolders::nextNoteNumber();
+    const QString notes = document->folders().notesDirectory();
     // The next number is taken by a file, the one after by an item whose file went missing.
     touch(notes + QStringLiteral("/note-%1.xml").arg(first));
     document->model()->createResource(QUrl::fromLocalFile(notes + QStringLiteral("/note-%1.xml").arg(first + 1)).toString(QUrl::FullyEncoded),
         QVNoteClass);
 
-    const QUrl url = document->uniqueNoteURLWithExtension("xml");
+    const QUrl url = document->folders().uniqueNoteURLWithExtension("xml");
     EXPECT_EQ(url, QUrl::fromLocalFile(notes + QStringLiteral("/note-%1.xml").arg(first + 2)));
     EXPECT_FALSE(QFileInfo::exists(url.toLocalFile())) << "only a name is handed out";
 
     // Another project goes on from the same counter although its own notes folder is empty.
     DataHome otherHome;
     auto other = makeEmptyProject<QuorvelDocument>(QStringLiteral("Other"));
-    EXPECT_EQ(other->uniqueNoteURLWithExtension("rtf"), QUrl::fromLocalFile(other->notesDirectory() + QStringLiteral("/note-%1.rtf").arg(first + 3)));
-    EXPECT_EQ(QuorvelDocument::nextNoteNumber(), first + 4);
+    EXPECT_EQ(other->folders().uniqueNoteURLWithExtension("rtf"), QUrl::fromLocalFile(other->folders().notesDirectory() + QStringLiteral("/note-%1.rtf").arg(first + 3)));
+    EXPECT_EQ(ProjectFolders::nextNoteNumber(), first + 4);
 }
 
 TEST_F(FoldersTest, NoNoteOnceTheCounterReachesItsLimit)
 {
-    const int saved = QuorvelDocument::nextNoteNumber();
-    QuorvelDocument::setNextNoteNumber(9999);
-    EXPECT_EQ(document->uniqueNoteURLWithExtension("xml").fileName(), "note-9999.xml");
-    EXPECT_TRUE(document->uniqueNoteURLWithExtension("xml").isEmpty());
-    EXPECT_EQ(QuorvelDocument::nextNoteNumber(), 10000);
-    QuorvelDocument::setNextNoteNumber(saved);
+    const int saved = ProjectFolders::nextNoteNumber();
+    ProjectFolders::setNextNoteNumber(9999);
+    EXPECT_EQ(document->folders().uniqueNoteURLWithExtension("xml").fileName(), "note-9999.xml");
+    EXPECT_TRUE(document->folders().uniqueNoteURLWithExtension("xml").isEmpty());
+    EXPECT_EQ(ProjectFolders::nextNoteNumber(), 10000);
+    ProjectFolders::setNextNoteNumber(saved);
 }
 
 TEST_F(FoldersTest, NewNotesAreReadableTextFilesUnderFreshNoteNames)
 {
-    const int first = QuorvelDocument::nextNoteNumber();
+    const int first = ProjectFolders::nextNoteNumber();
     qv::Ref<QVStylesheet> sheet = QVStylesheet::defaultStylesheet();
     qv::Ref<qv::AttributedString> content = qv::AttributedString::create(QStringLiteral("The harbour at dawn.\n"),
         sheet->styleForDisplayName(QStringLiteral("Body Text"))->attributes());
 
-    const QUrl filled = document->makeNoteWithTitle(QStringLiteral("Harbour"), content.ptr(), sheet);
-    const QUrl empty = document->makeNoteWithTitle(QString(), nullptr, nullptr);
-    EXPECT_EQ(filled, QUrl::fromLocalFile(document->notesDirectory() + QStringLiteral("/note-%1.xml").arg(first)));
-    EXPECT_EQ(empty, QUrl::fromLocalFile(document->notesDirectory() + QStringLiteral("/note-%1.xml").arg(first + 1)));
+    const QUrl filled = document->folders().makeNoteWithTitle(QStringLiteral("Harbour"), content.ptr(), sheet);
+    const QUrl empty = document->folders().makeNoteWithTitle(QString(), nullptr, nullptr);
+    EXPECT_EQ(filled, QUrl::fromLocalFile(document->folders().notesDirectory() + QStringLiteral("/note-%1.xml").arg(first)));
+    EXPECT_EQ(empty, QUrl::fromLocalFile(document->folders().notesDirectory() + QStringLiteral("/note-%1.xml").arg(first + 1)));
 
-    qv::Error error;
-    qv::RefPtr<QVStyledTextStorage> filledText = document->readURL(filled, nullptr, &error);
-    ASSERT_TRUE(filledText) << error.message().toStdString();
-    EXPECT_EQ(filledText->string(), QStringLiteral("The harbour at dawn.\n"));
-    qv::RefPtr<QVStyledTextStorage> emptyText = document->readURL(empty, nullptr, &error);
-    ASSERT_TRUE(emptyText) << error.message().toStdString();
-    EXPECT_EQ(emptyText->length(), 0);
+    qv::Result<ProjectTextObjects::ReadText> filledText = document->textObjects().readURL(filled);
+    ASSERT_TRUE(filledText) << filledText.error().message().toStdString();
+    EXPECT_EQ(filledText->textStorage->string(), QStringLiteral("The harbour at dawn.\n"));
+    qv::Result<ProjectTextObjects::ReadText> emptyText = document->textObjects().readURL(empty);
+    ASSERT_TRUE(emptyText) << emptyText.error().message().toStdString();
+    EXPECT_EQ(emptyText->textStorage->length(), 0);
 
-    const int saved = QuorvelDocument::nextNoteNumber();
-    QuorvelDocument::setNextNoteNumber(10000);
-    EXPECT_TRUE(document->makeNoteWithTitle(QStringLiteral("None"), nullptr, nullptr).isEmpty());
-    QuorvelDocument::setNextNoteNumber(saved);
+    const int saved = ProjectFolders::nextNoteNumber();
+    ProjectFolders::setNextNoteNumber(10000);
+    EXPECT_TRUE(document->folders().makeNoteWithTitle(QStringLiteral("None"), nullptr, nullptr).isEmpty());
+    ProjectFolders::setNextNoteNumber(saved);
 }
 
 TEST_F(FoldersTest, CopiesIntoTheProjectGetFreeNamesAndTheFirstBecomesTheManuscript)
 {
     const QString source = outside.filePath("Draft.rtf");
     projecttest::writeFile(source, "{\\rtf1 Once}");
-    touch(document->notesDirectory() + "/Draft.rtf");
+    touch(document->folders().notesDirectory() + "/Draft.rtf");
 
-    const QUrl intoNotes = document->importURLToProject(QUrl::fromLocalFile(source), document->notesDirectory());
-    EXPECT_EQ(intoNotes, QUrl::fromLocalFile(document->notesDirectory() + "/Draft-1.rtf"));
+    const QUrl intoNotes = document->folders().importURLToProject(QUrl::fromLocalFile(source), document->folders().notesDirectory());
+    EXPECT_EQ(intoNotes, QUrl::fromLocalFile(document->folders().notesDirectory() + "/Draft-1.rtf"));
     EXPECT_EQ(projecttest::readFile(intoNotes.toLocalFile()), "{\\rtf1 Once}");
     EXPECT_TRUE(document->manuscriptURL().isEmpty()) << "only a copy into the working-copy folder names the manuscript";
 
     ASSERT_TRUE(document->manuscriptURL().isEmpty());
-    const QUrl first = document->importURLToProject(QUrl::fromLocalFile(source));
-    const QUrl second = document->importURLToProject(QUrl::fromLocalFile(source));
+    const QUrl first = document->folders().importURLToProject(QUrl::fromLocalFile(source));
+    const QUrl second = document->folders().importURLToProject(QUrl::fromLocalFile(source));
     EXPECT_EQ(first, QUrl::fromLocalFile(inWorkingCopy("Draft.rtf")));
     EXPECT_EQ(second, QUrl::fromLocalFile(inWorkingCopy("Draft-1.rtf")));
     EXPECT_EQ(document->manuscriptURL(), first);
 
-    EXPECT_TRUE(document->importURLToProject(QUrl("https://example.com/Draft.rtf")).isEmpty());
-    EXPECT_TRUE(document->importURLToProject(QUrl::fromLocalFile(outside.filePath("missing.rtf"))).isEmpty());
+    EXPECT_TRUE(document->folders().importURLToProject(QUrl("https://example.com/Draft.rtf")).isEmpty());
+    EXPECT_TRUE(document->folders().importURLToProject(QUrl::fromLocalFile(outside.filePath("missing.rtf"))).isEmpty());
 }
 
 TEST_F(FoldersTest, BookTemplatesUnpackIntoTheirOwnFolderOfBooks)
@@ -182,8 +182,8 @@ TEST_F(FoldersTest, BookTemplatesUnpackIntoTheirOwnFolderOfBooks)
     qv::Error error;
     ASSERT_TRUE(QVWPAdditions::zipItemAtPath(content, archive, &error));
 
-    const QUrl first = document->importBookTemplateToProject(QUrl::fromLocalFile(archive), &error);
-    const QUrl second = document->importBookTemplateToProject(QUrl::fromLocalFile(archive), &error);
+    const QUrl first = document->folders().importBookTemplateToProject(QUrl::fromLocalFile(archive), &error);
+    const QUrl second = document->folders().importBookTemplateToProject(QUrl::fromLocalFile(archive), &error);
     EXPECT_EQ(first, QUrl::fromLocalFile(inWorkingCopy("books/Novel/")));
     EXPECT_EQ(second, QUrl::fromLocalFile(inWorkingCopy("books/Novel-1/")));
     EXPECT_EQ(projecttest::readFile(inWorkingCopy("books/Novel-1/layout/page.txt")), "page");
@@ -194,31 +194,31 @@ TEST_F(FoldersTest, ABookTemplateLeadingOutOfItsFolderIsRefused)
     const QString archive = outside.filePath("Evil.zip");
     ASSERT_TRUE(::writeFile(archive, buildZip({ { "good.txt", "fine" }, { "../../escaped.txt", "bad" } })));
     qv::Error error;
-    EXPECT_TRUE(document->importBookTemplateToProject(QUrl::fromLocalFile(archive), &error).isEmpty());
+    EXPECT_TRUE(document->folders().importBookTemplateToProject(QUrl::fromLocalFile(archive), &error).isEmpty());
     EXPECT_FALSE(error.localizedDescription().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(inWorkingCopy("escaped.txt")));
     EXPECT_FALSE(QFileInfo::exists(inWorkingCopy("books/escaped.txt")));
 
-    EXPECT_TRUE(document->importBookTemplateToProject(QUrl::fromLocalFile(outside.filePath("none.zip")), &error).isEmpty());
+    EXPECT_TRUE(document->folders().importBookTemplateToProject(QUrl::fromLocalFile(outside.filePath("none.zip")), &error).isEmpty());
 }
 
 TEST_F(FoldersTest, ViewStatesTravelRelativeToTheProjectAndComeBackAbsolute)
 {
     const QString base = QUrl::fromLocalFile(document->temporaryDirectory()).toString();
     auto inside = document->model()->createResource(base + "/notes/scene.xml", QVNoteClass);
-    qv::Ref<QXViewState> insideState = document->viewStateForResource(*inside);
-    EXPECT_EQ(insideState.ptr(), document->viewStateForResource(*inside).ptr()) << "made once, then kept";
+    qv::Ref<QXViewState> insideState = document->viewStateStore().viewStateForResource(*inside);
+    EXPECT_EQ(insideState.ptr(), document->viewStateStore().viewStateForResource(*inside).ptr()) << "made once, then kept";
     const qv::ValueArray cards { qv::ValueDictionary { { "identifier", "card-1" }, { "frame", "{{0, 0}, {10, 20}}" } } };
     insideState->setViewItemStates(cards);
     auto elsewhere = document->model()->createResource("file:///elsewhere/outline.xml", QVNoteClass);
-    document->viewStateForResource(*elsewhere);
+    document->viewStateStore().viewStateForResource(*elsewhere);
     // A sibling folder whose name begins with the working copy's is not inside it.
     auto sibling = document->model()->createResource(base + "x/scene.xml", QVNoteClass);
-    document->viewStateForResource(*sibling);
+    document->viewStateStore().viewStateForResource(*sibling);
 
-    document->updateViewStatesInTemporaryDirectory();
-    ASSERT_EQ(document->viewStatesPath(), document->settingsDirectory() + "/display-properties.plist");
-    const qv::Result<qv::Value> stored = qv::PropertyListSerialization::propertyListWithData(projecttest::readFile(document->viewStatesPath()));
+    document->viewStateStore().updateViewStatesInTemporaryDirectory();
+    ASSERT_EQ(document->viewStateStore().viewStatesPath(), document->settingsDirectory() + "/display-properties.plist");
+    const qv::Result<qv::Value> stored = qv::PropertyListSerialization::propertyListWithData(projecttest::readFile(document->viewStateStore().viewStatesPath()));
     ASSERT_TRUE(stored.has_value());
     QStringList identifiers;
     for (const qv::Value& element : stored->toArray())
@@ -231,9 +231,9 @@ TEST_F(FoldersTest, ViewStatesTravelRelativeToTheProjectAndComeBackAbsolute)
     // The file moves with the project: a new working copy reads the states against its own folder.
     DataHome otherHome;
     auto moved = makeEmptyProject<QuorvelDocument>(QStringLiteral("Moved"));
-    projecttest::writeFile(moved->viewStatesPath(), projecttest::readFile(document->viewStatesPath()));
+    projecttest::writeFile(moved->viewStateStore().viewStatesPath(), projecttest::readFile(document->viewStateStore().viewStatesPath()));
     const QString movedBase = QUrl::fromLocalFile(moved->temporaryDirectory()).toString();
-    QuorvelDocument::ViewStates& states = moved->viewStates();
+    QuorvelDocument::ViewStates& states = moved->viewStateStore().viewStates();
     EXPECT_EQ(states.size(), 3);
     const auto movedInside = states.constFind(movedBase + "/notes/scene.xml");
     ASSERT_NE(movedInside, states.constEnd());
@@ -252,10 +252,10 @@ TEST_F(FoldersTest, CardsAndTheWorkingCopyItselfFollowTheProjectIntoANewWorkingC
         qv::ValueDictionary { { "identifier", base }, { "zOrder", 2 } },
         qv::ValueDictionary { { "identifier", "urn:quorvel:cast" }, { "zOrder", 3 } },
     };
-    document->viewStateForResource(*folder)->setViewItemStates(cards);
-    document->updateViewStatesInTemporaryDirectory();
+    document->viewStateStore().viewStateForResource(*folder)->setViewItemStates(cards);
+    document->viewStateStore().updateViewStatesInTemporaryDirectory();
 
-    const qv::Result<qv::Value> stored = qv::PropertyListSerialization::propertyListWithData(projecttest::readFile(document->viewStatesPath()));
+    const qv::Result<qv::Value> stored = qv::PropertyListSerialization::propertyListWithData(projecttest::readFile(document->viewStateStore().viewStatesPath()));
     ASSERT_TRUE(stored.has_value());
     ASSERT_EQ(stored->toArray().size(), 1);
     const qv::ValueDictionary state = stored->toArray().front().toDictionary();
@@ -268,9 +268,9 @@ TEST_F(FoldersTest, CardsAndTheWorkingCopyItselfFollowTheProjectIntoANewWorkingC
     DataHome otherHome;
     auto moved = makeEmptyProject<QuorvelDocument>(QStringLiteral("Moved"));
     projecttest::writeFile(moved->temporaryDirectory() + "/chapter.xml", "<text/>");
-    projecttest::writeFile(moved->viewStatesPath(), projecttest::readFile(document->viewStatesPath()));
+    projecttest::writeFile(moved->viewStateStore().viewStatesPath(), projecttest::readFile(document->viewStateStore().viewStatesPath()));
     const QString movedBase = QUrl::fromLocalFile(moved->temporaryDirectory()).toString() + "/";
-    const QuorvelDocument::ViewStates& states = moved->viewStates();
+    const QuorvelDocument::ViewStates& states = moved->viewStateStore().viewStates();
     ASSERT_EQ(states.size(), 1);
     const auto folderState = states.constFind(movedBase);
     ASSERT_NE(folderState, states.constEnd()) << states.keys().join(", ").toStdString();
@@ -282,16 +282,16 @@ TEST_F(FoldersTest, CardsAndTheWorkingCopyItselfFollowTheProjectIntoANewWorkingC
 
 TEST_F(FoldersTest, AnUnreadableViewStateFileGivesNoStatesAndAFailedWriteDoesNotThrow)
 {
-    projecttest::writeFile(document->viewStatesPath(), "<plist><array><dict><key>identifier");
-    EXPECT_TRUE(document->viewStates().isEmpty());
+    projecttest::writeFile(document->viewStateStore().viewStatesPath(), "<plist><array><dict><key>identifier");
+    EXPECT_TRUE(document->viewStateStore().viewStates().isEmpty());
 
     auto item = document->model()->createResource("file:///a.xml", QVNoteClass);
-    document->viewStateForResource(*item);
+    document->viewStateStore().viewStateForResource(*item);
     // The settings folder cannot take the file: the save goes on without it.
-    QFile::remove(document->viewStatesPath());
-    QDir().mkdir(document->viewStatesPath());
-    document->updateViewStatesInTemporaryDirectory();
-    EXPECT_TRUE(QFileInfo(document->viewStatesPath()).isDir());
+    QFile::remove(document->viewStateStore().viewStatesPath());
+    QDir().mkdir(document->viewStateStore().viewStatesPath());
+    document->viewStateStore().updateViewStatesInTemporaryDirectory();
+    EXPECT_TRUE(QFileInfo(document->viewStateStore().viewStatesPath()).isDir());
 }
 
 } // namespace

@@ -266,14 +266,14 @@ TEST_F(GoalsTest, EditsOfASharedTextReachTheProjectAndThoseOfAPrivateCopyDoNot)
     qv::Ref<RDFResource> text = document->model()->createResource(RDFResource::URIForPath(path), QVNoteClass);
     text->setValueForKey(true, QStringLiteral("includeInProjectWordCount"));
 
-    qv::RefPtr<QXStyledTextObject> shared = document->styledTextObjectForURL(QUrl::fromLocalFile(path));
+    qv::RefPtr<QXStyledTextObject> shared = document->textObjects().styledTextObjectForURL(QUrl::fromLocalFile(path));
     ASSERT_TRUE(shared);
     shared->syncOutline();
     const qint64 before = document->projectSession()->endWordCount();
     shared->textStorage()->replaceCharactersInRange(qv::Range(0, 0), QStringLiteral("Four five "), body);
     EXPECT_EQ(document->projectSession()->endWordCount() - before, 2);
 
-    qv::RefPtr<QXStyledTextObject> copy = document->makeStyledTextObjectForURL(QUrl::fromLocalFile(path));
+    qv::RefPtr<QXStyledTextObject> copy = document->textObjects().makeStyledTextObjectForURL(QUrl::fromLocalFile(path));
     ASSERT_TRUE(copy);
     const qint64 afterShared = document->projectSession()->endWordCount();
     copy->textStorage()->replaceCharactersInRange(qv::Range(0, 0), QStringLiteral("six seven eight "), body);

@@ -15,6 +15,8 @@
 
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 using namespace projecttest;
 
 namespace {
@@ -33,7 +35,7 @@ protected:
     void TearDown() override
     {
         for (const QString& type : { FountainType, QStringLiteral("public.rtf") })
-            QuorvelDocument::setTextImporter(type, {});
+            ProjectTextObjects::setTextImporter(type, {});
     }
 
     // A text file as the program writes it: body paragraphs with the default style sheet.
@@ -63,11 +65,11 @@ TEST_F(TextFilesTest, TheFileAndItsHeadingsAndSearchHitsShareOneObjectWiredToThe
     hit.setQuery(QStringLiteral("range={3, 6}"));
 
     // The first request comes through a heading: the object still names the file, not the heading.
-    qv::RefPtr<QXStyledTextObject> shared = document->styledTextObjectForURL(heading);
+    qv::RefPtr<QXStyledTextObject> shared = document->textObjects().styledTextObjectForURL(heading);
     ASSERT_TRUE(shared);
     for (const QUrl& url : { noteURL, hit, heading })
-        EXPECT_EQ(document->styledTextObjectForURL(url), shared) << url.toString().toStdString();
-    EXPECT_EQ(document->openURLs().keys(), QStringList { RDFResource::URIForPath(notePath) });
+        EXPECT_EQ(document->textObjects().styledTextObjectForURL(url), shared) << url.toString().toStdString();
+    EXPECT_EQ(document->textObjects().openURLs().keys(), QStringList { RDFResource::URIForPath(notePath) });
 
     EXPECT_EQ(shared->baseURL(), noteURL);
     EXPECT_EQ(shared->textStorage()->string(), QStringLiteral("It rained all day.\n"));
@@ -89,9 +91,9 @@ TEST_F(TextFilesTest, NothingOutsideTheWorkingCopyIsOpenedEvenWhenTheFileExists)
         QUrl(QStringLiteral("https://example.com") + notePath), QUrl() };
     for (const QUrl& url : outsiders) {
         EXPECT_FALSE(document->containsURL(url)) << url.toString().toStdString();
-        EXPECT_FALSE(document->styledTextObjectForURL(url)) << url.toString().toStdString();
+        EXPECT_FALSE(document->textObjects().styledTextObjectForURL(url)) << url.toString().toStdString();
     }
-    EXPECT_TRUE(document->openURLs().isEmpty());
+    EXPECT_TRUE(document->textObjects().openURLs().isEmpty());
     EXPECT_TRUE(document->containsURL(noteURL));
 }
 
@@ -99,15 +101,15 @@ TEST_F(TextFilesTest, AMissingOrUnreadableFileStoresNothingAndIsReadOnceItCanBe)
 {
     const QString laterPath = document->temporaryDirectory() + "/notes/later.xml";
     const QUrl later = QUrl::fromLocalFile(laterPath);
-    EXPECT_FALSE(document->styledTextObjectForURL(later));
-    EXPECT_FALSE(document->styledTextObjectForURL(later));
+    EXPECT_FALSE(document->textObjects().styledTextObjectForURL(later));
+    EXPECT_FALSE(document->textObjects().styledTextObjectForURL(later));
 
     writeFile(laterPath, "<office:document this is not flat ODF");
-    EXPECT_FALSE(document->styledTextObjectForURL(later));
-    EXPECT_TRUE(document->openURLs().isEmpty()) << "a failed read leaves no entry";
+    EXPECT_FALSE(document->textObjects().styledTextObjectForURL(later));
+    EXPECT_TRUE(document->textObjects().openURLs().isEmpty()) << "a failed read leaves no entry";
 
     writeFile(laterPath, flatODF(QStringLiteral("Now it exists.\n")));
-    qv::RefPtr<QXStyledTextObject> object = document->styledTextObjectForURL(later);
+    qv::RefPtr<QXStyledTextObject> object = document->textObjects().styledTextObjectForURL(later);
     ASSERT_TRUE(object);
     EXPECT_EQ(object->textStorage()->string(), QStringLiteral("Now it exists.\n"));
 }
@@ -118,48 +120,66 @@ TEST_F(TextFilesTest, OtherFormatsGoThroughTheImporterOfTheirType)
     writeFile(screenplayPath, "INT. HOUSE - DAY\n");
     QStringList importedPaths;
     // A plain storage, as an importer may answer: the text object gets a styled copy of it.
-    QuorvelDocument::setTextImporter(FountainType, [&](const QString& path, qv::Error*) -> std::optional<QuorvelDocument::ImportedText> {
+    ProjectTextObjects::setTextImporter(FountainType, [&](const QString& path) -> qv::Result<ProjectTextObjects::ImportedText> {
         importedPaths << path;
         qv::Ref<qv::TextStorage> storage = qv::make<qv::TextStorage>();
         storage->replaceCharactersInRange(qv::Range(0, 0), QStringLiteral("INT. HOUSE - DAY\n"), {});
-        return QuorvelDocument::ImportedText { storage, { { QStringLiteral("imported"), true } } };
+        return ProjectTextObjects::ImportedText { storage, { { QStringLiteral("imported"), true } } };
     });
 
-    qv::ValueDictionary attributes;
-    qv::RefPtr<QVStyledTextStorage> storage = document->readURL(QUrl::fromLocalFile(screenplayPath), &attributes, nullptr);
+    qv::Result<ProjectTextObjects::ReadText> storage = document->textObjects().readURL(QUrl::fromLocalFile(screenplayPath));
     ASSERT_TRUE(storage);
     EXPECT_EQ(importedPaths, QStringList { screenplayPath });
-    EXPECT_EQ(storage->string(), QStringLiteral("INT. HOUSE - DAY\n"));
-    EXPECT_TRUE(attributes.value(QStringLiteral("imported")).toBool());
-    qv::RefPtr<QXStyledTextObject> object = document->styledTextObjectForURL(QUrl::fromLocalFile(screenplayPath));
+    EXPECT_EQ(storage->textStorage->string(), QStringLiteral("INT. HOUSE - DAY\n"));
+    EXPECT_TRUE(storage->documentAttributes.value(QStringLiteral("imported")).toBool());
+    qv::RefPtr<QXStyledTextObject> object = document->textObjects().styledTextObjectForURL(QUrl::fromLocalFile(screenplayPath));
     ASSERT_TRUE(object);
     EXPECT_EQ(object->textStorage()->string(), QStringLiteral("INT. HOUSE - DAY\n"));
 
     // Without an importer the converter registry's reader of the type reads the file.
     const QString rtfPath = document->temporaryDirectory() + "/notes/letter.rtf";
     writeFile(rtfPath, "{\\rtf1 Dear}");
-    qv::RefPtr<QVStyledTextStorage> letter = document->readURL(QUrl::fromLocalFile(rtfPath), nullptr, nullptr);
+    qv::Result<ProjectTextObjects::ReadText> letter = document->textObjects().readURL(QUrl::fromLocalFile(rtfPath));
     ASSERT_TRUE(letter);
-    EXPECT_EQ(letter->string(), QStringLiteral("Dear"));
+    EXPECT_EQ(letter->textStorage->string(), QStringLiteral("Dear"));
 
     // A type nobody reads: error 262, for the caller of the reader alone.
     const QString unknownPath = document->temporaryDirectory() + "/notes/letter.qqunknown";
     writeFile(unknownPath, "Dear");
-    qv::Error error;
-    EXPECT_FALSE(document->readURL(QUrl::fromLocalFile(unknownPath), nullptr, &error));
-    EXPECT_EQ(error.domain(), qv::ErrorDomain::Quorvel);
-    EXPECT_EQ(error.code(), 262);
-    EXPECT_EQ(error.localizedDescription(), QStringLiteral("An importer for this format is not registered with Quorvel."));
-    EXPECT_FALSE(document->styledTextObjectForURL(QUrl::fromLocalFile(unknownPath)));
+    qv::Result<ProjectTextObjects::ReadText> unknown = document->textObjects().readURL(QUrl::fromLocalFile(unknownPath));
+    ASSERT_FALSE(unknown);
+    EXPECT_EQ(unknown.error().domain(), qv::ErrorDomain::Quorvel);
+    EXPECT_EQ(unknown.error().code(), 262);
+    EXPECT_EQ(unknown.error().localizedDescription(), QStringLiteral("An importer for this format is not registered with Quorvel."));
+    EXPECT_FALSE(document->textObjects().styledTextObjectForURL(QUrl::fromLocalFile(unknownPath)));
 
-    // A failing importer gives nothing and no error.
-    QuorvelDocument::setTextImporter(QStringLiteral("public.rtf"), [](const QString&, qv::Error* importError) -> std::optional<QuorvelDocument::ImportedText> {
-        qv::setError(importError, qv::Error(qv::ErrorDomain::Quorvel, 10002, QStringLiteral("Import failed.")));
-        return std::nullopt;
+    // A failing importer's own error reaches the caller, under one that names the file.
+    ProjectTextObjects::setTextImporter(QStringLiteral("public.rtf"), [](const QString&) -> qv::Result<ProjectTextObjects::ImportedText> {
+        return qv::failure(qv::Error(qv::ErrorDomain::Quorvel, qv::QuorvelError::ImporterFailed, QStringLiteral("Import failed."), QStringLiteral("The ruler is damaged.")));
     });
-    qv::Error untouched(qv::ErrorDomain::Cocoa, 1, QStringLiteral("before"));
-    EXPECT_FALSE(document->readURL(QUrl::fromLocalFile(rtfPath), nullptr, &untouched));
-    EXPECT_EQ(untouched.code(), 1);
+    qv::Result<ProjectTextObjects::ReadText> failed = document->textObjects().readURL(QUrl::fromLocalFile(rtfPath));
+    ASSERT_FALSE(failed);
+    EXPECT_TRUE(failed.error().localizedDescription().contains(QStringLiteral("letter.rtf")));
+    EXPECT_EQ(failed.error().localizedFailureReason(), QStringLiteral("The ruler is damaged."));
+    ASSERT_TRUE(failed.error().underlyingError());
+    EXPECT_EQ(failed.error().underlyingError()->code(), 10002);
+}
+
+// Reading a file that gives no text answers why, naming the file, in every format: a FIFO is refused
+// without waiting for a writer, a missing file and damaged contents say so.
+TEST_F(TextFilesTest, AFileThatGivesNoTextSaysWhichAndWhy)
+{
+    const QString notes = document->temporaryDirectory() + "/notes/";
+    writeFile(notes + "damaged.xml", QByteArray("<office:document \xff\xfe not xml"));
+    writeFile(notes + "damaged.rtf", QByteArray("not rtf"));
+    for (const char* fifo : { "pipe.xml", "pipe.rtf" })
+        ASSERT_EQ(::mkfifo(QFile::encodeName(notes + fifo).constData(), 0600), 0);
+    for (const char* name : { "damaged.xml", "damaged.rtf", "pipe.xml", "pipe.rtf", "gone.xml", "gone.rtf" }) {
+        qv::Result<ProjectTextObjects::ReadText> read = document->textObjects().readURL(QUrl::fromLocalFile(notes + name));
+        ASSERT_FALSE(read) << name;
+        EXPECT_TRUE(read.error().localizedDescription().contains(QString::fromUtf8(name))) << read.error().message().toStdString();
+        EXPECT_FALSE(read.error().localizedFailureReason().isEmpty()) << name;
+    }
 }
 
 TEST_F(TextFilesTest, BaseURLsDropQueryAndFragment)
@@ -175,16 +195,16 @@ TEST_F(TextFilesTest, BaseURLsDropQueryAndFragment)
         { "mailto:", "mailto:" },
     };
     for (const auto& c : cases)
-        EXPECT_EQ(QuorvelDocument::baseURLForURL(QUrl(c.url)).toString(QUrl::FullyEncoded), c.base) << c.url.toStdString();
+        EXPECT_EQ(ProjectTextObjects::baseURLForURL(QUrl(c.url)).toString(QUrl::FullyEncoded), c.base) << c.url.toStdString();
 }
 
 TEST_F(TextFilesTest, APrivateCopyCarriesUnsavedEditsAndChangesNothingShared)
 {
-    qv::RefPtr<QXStyledTextObject> shared = document->styledTextObjectForURL(noteURL);
+    qv::RefPtr<QXStyledTextObject> shared = document->textObjects().styledTextObjectForURL(noteURL);
     ASSERT_TRUE(shared);
     insertText(*shared, 0, QStringLiteral("Unsaved. "));
 
-    qv::RefPtr<QXStyledTextObject> copy = document->makeStyledTextObjectForURL(noteURL);
+    qv::RefPtr<QXStyledTextObject> copy = document->textObjects().makeStyledTextObjectForURL(noteURL);
     ASSERT_TRUE(copy);
     EXPECT_NE(copy, shared);
     EXPECT_NE(copy->textStorage(), shared->textStorage());
@@ -194,33 +214,33 @@ TEST_F(TextFilesTest, APrivateCopyCarriesUnsavedEditsAndChangesNothingShared)
 
     insertText(*copy, 0, QStringLiteral("Copy only. "));
     EXPECT_EQ(shared->textStorage()->string(), QStringLiteral("Unsaved. It rained all day.\n"));
-    EXPECT_EQ(document->openURLs().size(), 1);
-    EXPECT_EQ(document->styledTextObjectForURL(noteURL), shared);
+    EXPECT_EQ(document->textObjects().openURLs().size(), 1);
+    EXPECT_EQ(document->textObjects().styledTextObjectForURL(noteURL), shared);
 
     // Without a shared object the copy comes from the file and stays private.
     const QString otherPath = document->temporaryDirectory() + "/notes/other.xml";
     writeFile(otherPath, flatODF(QStringLiteral("Other.\n")));
-    qv::RefPtr<QXStyledTextObject> fromFile = document->makeStyledTextObjectForURL(QUrl::fromLocalFile(otherPath));
+    qv::RefPtr<QXStyledTextObject> fromFile = document->textObjects().makeStyledTextObjectForURL(QUrl::fromLocalFile(otherPath));
     ASSERT_TRUE(fromFile);
     EXPECT_EQ(fromFile->textStorage()->string(), QStringLiteral("Other.\n"));
-    EXPECT_EQ(document->openURLs().size(), 1);
-    EXPECT_FALSE(document->makeStyledTextObjectForURL(QUrl()));
+    EXPECT_EQ(document->textObjects().openURLs().size(), 1);
+    EXPECT_FALSE(document->textObjects().makeStyledTextObjectForURL(QUrl()));
 }
 
 TEST_F(TextFilesTest, ClosingAnOpenURLForgetsUnsavedEditsAndReadsTheFileAgain)
 {
-    qv::RefPtr<QXStyledTextObject> first = document->styledTextObjectForURL(noteURL);
+    qv::RefPtr<QXStyledTextObject> first = document->textObjects().styledTextObjectForURL(noteURL);
     ASSERT_TRUE(first);
     insertText(*first, 0, QStringLiteral("Lost. "));
 
     QUrl heading = noteURL;
     heading.setFragment(QStringLiteral("h1"));
-    document->closeOpenURL(heading);
-    EXPECT_TRUE(document->openURLs().isEmpty());
+    document->textObjects().closeOpenURL(heading);
+    EXPECT_TRUE(document->textObjects().openURLs().isEmpty());
     EXPECT_TRUE(first->resourceMap().isEmpty()) << "the object let go forgets its resources";
     EXPECT_EQ(readFile(notePath), flatODF(QStringLiteral("It rained all day.\n"))) << "closing writes nothing";
 
-    qv::RefPtr<QXStyledTextObject> again = document->styledTextObjectForURL(noteURL);
+    qv::RefPtr<QXStyledTextObject> again = document->textObjects().styledTextObjectForURL(noteURL);
     ASSERT_TRUE(again);
     EXPECT_NE(again, first);
     EXPECT_EQ(again->textStorage()->string(), QStringLiteral("It rained all day.\n"));
@@ -228,11 +248,11 @@ TEST_F(TextFilesTest, ClosingAnOpenURLForgetsUnsavedEditsAndReadsTheFileAgain)
 
 TEST_F(TextFilesTest, ClosingTheProjectLetsEveryOpenTextGo)
 {
-    qv::RefPtr<QXStyledTextObject> text = document->styledTextObjectForURL(noteURL);
+    qv::RefPtr<QXStyledTextObject> text = document->textObjects().styledTextObjectForURL(noteURL);
     ASSERT_TRUE(text);
     ASSERT_TRUE(text->document().updateProjectWordCount) << "a shared text reports its counts to the project";
     document->close();
-    EXPECT_TRUE(document->openURLs().isEmpty());
+    EXPECT_TRUE(document->textObjects().openURLs().isEmpty());
     EXPECT_FALSE(text->document().updateProjectWordCount) << "a text of a closed project reaches back into nothing";
 }
 
@@ -241,7 +261,7 @@ TEST_F(TextFilesTest, EditedTextsAreSavedAndNeverOpenedTextsTravelUnchanged)
     // Bytes no reader would keep as they are: only an untouched file comes back identical.
     const QByteArray untouched = "<?xml version=\"1.0\"?>\n<!-- never opened -->\n<text/>\n";
     writeFile(document->temporaryDirectory() + "/notes/untouched.xml", untouched);
-    qv::RefPtr<QXStyledTextObject> text = document->styledTextObjectForURL(noteURL);
+    qv::RefPtr<QXStyledTextObject> text = document->textObjects().styledTextObjectForURL(noteURL);
     ASSERT_TRUE(text);
     insertText(*text, 0, QStringLiteral("Edited. "));
 
@@ -254,7 +274,7 @@ TEST_F(TextFilesTest, EditedTextsAreSavedAndNeverOpenedTextsTravelUnchanged)
     ASSERT_TRUE(reopened);
     const QString folder = reopened->temporaryDirectory();
     EXPECT_EQ(readFile(folder + "/notes/untouched.xml"), untouched);
-    qv::RefPtr<QXStyledTextObject> back = reopened->styledTextObjectForURL(QUrl::fromLocalFile(folder + "/notes/chapter.xml"));
+    qv::RefPtr<QXStyledTextObject> back = reopened->textObjects().styledTextObjectForURL(QUrl::fromLocalFile(folder + "/notes/chapter.xml"));
     ASSERT_TRUE(back);
     EXPECT_EQ(back->textStorage()->string(), QStringLiteral("Edited. It rained all day.\n"));
     reopened->close();
@@ -265,22 +285,22 @@ TEST_F(TextFilesTest, WritingFailsWithTheConversionOrFileError)
     struct NotAText : qv::Object { };
     auto stranger = qv::make<NotAText>();
     qv::Error error;
-    EXPECT_FALSE(document->writeStyledTextObject(*stranger, noteURL, &error));
+    EXPECT_FALSE(document->textObjects().writeStyledTextObject(*stranger, noteURL, &error));
     EXPECT_EQ(error.code(), 9);
 
-    qv::RefPtr<QXStyledTextObject> text = document->styledTextObjectForURL(noteURL);
+    qv::RefPtr<QXStyledTextObject> text = document->textObjects().styledTextObjectForURL(noteURL);
     ASSERT_TRUE(text);
     const QUrl intoMissingFolder = QUrl::fromLocalFile(document->temporaryDirectory() + "/gone/chapter.xml");
     error = qv::Error();
-    EXPECT_FALSE(document->writeStyledTextObject(*text, intoMissingFolder, &error));
+    EXPECT_FALSE(document->textObjects().writeStyledTextObject(*text, intoMissingFolder, &error));
     EXPECT_EQ(error.domain(), qv::ErrorDomain::Cocoa);
     EXPECT_EQ(error.code(), 512);
     EXPECT_FALSE(error.localizedFailureReason().isEmpty());
 
     insertText(*text, 0, QStringLiteral("Written. "));
-    ASSERT_TRUE(document->writeStyledTextObject(*text, noteURL, &error));
-    document->closeOpenURL(noteURL);
-    qv::RefPtr<QXStyledTextObject> reread = document->styledTextObjectForURL(noteURL);
+    ASSERT_TRUE(document->textObjects().writeStyledTextObject(*text, noteURL, &error));
+    document->textObjects().closeOpenURL(noteURL);
+    qv::RefPtr<QXStyledTextObject> reread = document->textObjects().styledTextObjectForURL(noteURL);
     ASSERT_TRUE(reread);
     EXPECT_EQ(reread->textStorage()->string(), QStringLiteral("Written. It rained all day.\n"));
 }
@@ -299,7 +319,7 @@ TEST_F(TextFilesTest, SyncingTheOutlineOfATextMirrorsItsHeadingsInTheStoryModel)
     ASSERT_TRUE(outline);
     ASSERT_EQ(outline->itemCount(), 1);
     EXPECT_EQ(outline->objectInItemsAtIndex(0)->title(), QStringLiteral("Arrival"));
-    EXPECT_EQ(document->openURLs().size(), 1);
+    EXPECT_EQ(document->textObjects().openURLs().size(), 1);
 }
 
 TEST_F(TextFilesTest, ResourcesAreNamedRelativeToTheWorkingCopy)

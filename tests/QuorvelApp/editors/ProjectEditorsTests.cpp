@@ -9,6 +9,10 @@
 
 #include "QVAppKit/plugins/QVPlugin.h"
 
+#include <QFile>
+
+#include <sys/stat.h>
+
 namespace {
 
 // Stands for an editor of one kind: remembers what it was made from.
@@ -167,6 +171,47 @@ TEST_F(EditorsTest, LookUpsAndTheTrashTitle)
     EXPECT_EQ(editors.resourceForIdentifier(QXProjectItemsURI).get(), &root());
     EXPECT_FALSE(editors.resourceForIdentifier("urn:test:nothing"));
     EXPECT_FALSE(editors.resourceForIdentifier(QString()));
+}
+
+// A text that does not open tells the user which file and why, through the document's presenter, once
+// the pane is shown: damaged contents, a FIFO (looked at, never waited on) and a missing file.
+TEST_F(EditorsTest, ATextThatDoesNotOpenTellsTheUserWhichFileAndWhy)
+{
+    auto presenter = std::make_shared<projecttest::RecordingPresenter>();
+    document->setPresenter(presenter);
+    const QString folder = document->temporaryDirectory();
+    projecttest::writeFile(folder + "/damaged.xml", QByteArray("<office:document \xff\xfe not xml"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder + "/pipe.xml").constData(), 0600), 0);
+    const struct {
+        const char* name;
+        const char* reason; // empty: any reason the reader gives
+    } cases[] = {
+        { "damaged.xml", "" },
+        { "pipe.xml", "It is not a regular file." },
+        { "gone.xml", "The file does not exist." },
+    };
+    recordEveryKind();
+    for (const auto& c : cases) {
+        presenter->errors.clear();
+        const QString name = QString::fromUtf8(c.name);
+        qv::Ref<RDFResource> text = model.createResource(QUrl::fromLocalFile(folder + "/" + name).toString(QUrl::FullyEncoded), QVNoteClass);
+        qv::Ref<QXViewController> shown = editors.viewControllerWithResource(text, 0);
+        ASSERT_TRUE(dynamic_cast<QXUnsupportedResourceController*>(shown.ptr())) << c.name;
+        EXPECT_TRUE(presenter->errors.isEmpty()) << "told once the pane is shown, not while it is made";
+        projecttest::runDeferredCalls();
+        ASSERT_EQ(presenter->errors.size(), 1) << c.name;
+        const qv::Error& told = presenter->errors.first();
+        EXPECT_TRUE(told.localizedDescription().contains(name)) << told.message().toStdString();
+        EXPECT_FALSE(told.localizedFailureReason().isEmpty()) << c.name;
+        if (*c.reason)
+            EXPECT_EQ(told.localizedFailureReason(), QString::fromUtf8(c.reason));
+    }
+    // A text that opens tells nothing.
+    presenter->errors.clear();
+    qv::Ref<RDFResource> fine = textFile("fine.xml", { { "Body Text", "Rain.\n" } });
+    EXPECT_TRUE(dynamic_cast<RecordedEditor*>(editors.viewControllerWithResource(fine, 0).ptr()));
+    projecttest::runDeferredCalls();
+    EXPECT_TRUE(presenter->errors.isEmpty());
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // the peer corpus.
 
 #include "../document/ProjectTestSupport.h"
+#include "QuorvelApp/document/ProjectFolders.h"
 #include "support/PeerCorpus.h"
 
 #include "QuorvelApp/imports/ProjectImports.h"
@@ -71,9 +72,12 @@ struct ImportedPackage {
     // The text of an imported item, read back from its file in the working copy.
     qv::RefPtr<QVStyledTextStorage> text(const RDFResource& item, qv::ValueDictionary* attributes = nullptr) const
     {
-        qv::ValueDictionary read;
-        qv::Error readError;
-        return document->readURL(item.URL(), attributes ? attributes : &read, &readError);
+        qv::Result<ProjectTextObjects::ReadText> read = document->textObjects().readURL(item.URL());
+        if (!read)
+            return nullptr;
+        if (attributes)
+            *attributes = read->documentAttributes;
+        return qv::RefPtr<QVStyledTextStorage>(read->textStorage);
     }
     // What the user was told after opening: the lines of the left-out notice.
     QString notice() const
@@ -182,7 +186,7 @@ TEST(QXScrivenerProjectImportTests, APackageOurWriterMadeReadsBack)
     RDFResource& readChapter = *readDraft.items()[0];
     EXPECT_TRUE(readChapter.hasResourceType(QVNoteClass));
     EXPECT_EQ(readChapter.title(), u"Chapter One");
-    EXPECT_EQ(readChapter.URL().toLocalFile(), imported.document->notesDirectory() + QStringLiteral("/3.xml"));
+    EXPECT_EQ(readChapter.URL().toLocalFile(), imported.document->folders().notesDirectory() + QStringLiteral("/3.xml"));
     qv::RefPtr<QVStyledTextStorage> readText = imported.text(readChapter);
     ASSERT_TRUE(readText);
     EXPECT_EQ(readText->string(), u"Night\nIt was a dark night.\n");
@@ -199,7 +203,7 @@ TEST(QXScrivenerProjectImportTests, APackageOurWriterMadeReadsBack)
     EXPECT_EQ(linkedFile(*ideaText, 10), u"3.xml");
     EXPECT_EQ(commentAt(*ideaText, 18), u"Maybe");
     RDFResource& readMap = *readNotes.items()[1];
-    EXPECT_EQ(readMap.URL().toLocalFile(), imported.document->imagesDirectory() + QStringLiteral("/Map.png"));
+    EXPECT_EQ(readMap.URL().toLocalFile(), imported.document->folders().imagesDirectory() + QStringLiteral("/Map.png"));
     EXPECT_EQ(projecttest::readFile(readMap.URL().toLocalFile()), QByteArray("\x89PNG image bytes"));
     EXPECT_EQ(propertyText(readMap, QVIconProperty), readMap.URL().toString());
     EXPECT_TRUE(imported.document->isDocumentEdited());
@@ -254,7 +258,7 @@ TEST(QXScrivenerProjectImportTests, ANewerPackageImportsAsTheFormatDescribesIt)
     EXPECT_TRUE(opening.hasResourceType(RDFSeqClass));
     ASSERT_EQ(imported.titles(opening), QStringList({ QStringLiteral("Opening"), QStringLiteral("Scene") }));
     RDFResource& openingText = *opening.items()[0];
-    EXPECT_EQ(openingText.URL().toLocalFile(), imported.document->notesDirectory() + QStringLiteral("/T1.xml"));
+    EXPECT_EQ(openingText.URL().toLocalFile(), imported.document->folders().notesDirectory() + QStringLiteral("/T1.xml"));
     EXPECT_EQ(propertyText(openingText, QVSummaryProperty), u"How it begins");
     qv::RefPtr<QVStyledTextStorage> text = imported.text(openingText);
     ASSERT_TRUE(text);
@@ -279,7 +283,7 @@ TEST(QXScrivenerProjectImportTests, ANewerPackageImportsAsTheFormatDescribesIt)
     EXPECT_EQ(QFileInfo(research.items()[0]->URL().toLocalFile()).fileName(), u"Map.png");
     EXPECT_EQ(QFileInfo(research.items()[1]->URL().toLocalFile()).fileName(), u"Map-1.png");
     EXPECT_EQ(projecttest::readFile(research.items()[1]->URL().toLocalFile()), "two");
-    EXPECT_EQ(research.items()[2]->URL().toLocalFile(), imported.document->imagesDirectory() + QStringLiteral("/Photo.jpg"));
+    EXPECT_EQ(research.items()[2]->URL().toLocalFile(), imported.document->folders().imagesDirectory() + QStringLiteral("/Photo.jpg"));
     EXPECT_EQ(projecttest::readFile(research.items()[2]->URL().toLocalFile()), "three");
     EXPECT_EQ(propertyText(research.items()[2], QVSummaryProperty), u"A photo");
     // Other kinds take only their synopsis and stay where they were.
@@ -398,7 +402,7 @@ TEST(QXScrivenerProjectImportTests, ADamagedOrHostilePackageImportsWhatItCanAndS
     // A text that was not read keeps its place in the package and no file of the project holds it.
     EXPECT_TRUE(draft.items()[1]->URL().toLocalFile().startsWith(package));
     // The image titled with a path is stored under its last component, inside the images folder.
-    EXPECT_EQ(draft.items()[2]->URL().toLocalFile(), imported.document->imagesDirectory() + QStringLiteral("/Up.png"));
+    EXPECT_EQ(draft.items()[2]->URL().toLocalFile(), imported.document->folders().imagesDirectory() + QStringLiteral("/Up.png"));
     QDirIterator files(imported.document->temporaryDirectory(), QDir::Files, QDirIterator::Subdirectories);
     while (files.hasNext())
         EXPECT_FALSE(projecttest::readFile(files.next()).contains("private words")) << files.filePath().toStdString();
@@ -461,7 +465,7 @@ TEST(QXScrivenerProjectImportTests, ImportedImagesOpenOnceThePackageIsGone)
     for (const auto& image : opened) {
         SCOPED_TRACE(image.item->title().toStdString());
         const QString path = image.item->URL().toLocalFile();
-        EXPECT_TRUE(path.startsWith(imported.document->imagesDirectory() + u'/')) << path.toStdString();
+        EXPECT_TRUE(path.startsWith(imported.document->folders().imagesDirectory() + u'/')) << path.toStdString();
         const QImage read(path);
         ASSERT_FALSE(read.isNull());
         EXPECT_EQ(read.pixelColor(0, 0), image.color);
@@ -520,12 +524,11 @@ TEST(QXScrivenerProjectImportTests, PeerPackagesImport)
         ASSERT_TRUE(imported.ok) << imported.error.message().toStdString();
         EXPECT_GE(imported.root().itemCount(), 2);
         EXPECT_EQ(imported.root().items().last()->stringValue(), ScrivTestImagesURI);
-        const QStringList notes = QDir(imported.document->notesDirectory()).entryList({ QStringLiteral("*.xml") }, QDir::Files);
+        const QStringList notes = QDir(imported.document->folders().notesDirectory()).entryList({ QStringLiteral("*.xml") }, QDir::Files);
         EXPECT_FALSE(notes.isEmpty());
         for (const QString& note : notes) {
-            qv::ValueDictionary attributes;
-            qv::Error error;
-            EXPECT_TRUE(imported.document->readURL(QUrl::fromLocalFile(imported.document->notesDirectory() + u'/' + note), &attributes, &error)) << note.toStdString();
+            const qv::Result<ProjectTextObjects::ReadText> read = imported.document->textObjects().readURL(QUrl::fromLocalFile(imported.document->folders().notesDirectory() + u'/' + note));
+            EXPECT_TRUE(read) << note.toStdString() << " " << (read ? std::string() : read.error().message().toStdString());
         }
     }
 }

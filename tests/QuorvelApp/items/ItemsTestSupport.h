@@ -81,7 +81,7 @@ public:
     void SetUp() override
     {
         undo.setGroupsByEvent(false);
-        document->ensureProjectResources();
+        document->cleanUp().ensureProjectResources();
     }
 
     RDFResource& root() { return *edits.projectRoot(); }
@@ -132,7 +132,7 @@ public:
 
     qv::Ref<QXStyledTextObject> textOf(const RDFResource& resource)
     {
-        qv::RefPtr<QXStyledTextObject> text = document->styledTextObjectForURL(resource.URL());
+        qv::RefPtr<QXStyledTextObject> text = document->textObjects().styledTextObjectForURL(resource.URL());
         EXPECT_TRUE(text) << resource.stringValue().toStdString();
         return *text;
     }

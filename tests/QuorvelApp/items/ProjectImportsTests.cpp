@@ -74,8 +74,8 @@ TEST_F(ImportsTest, TextsAreCopiedIntoTheNotesUnderFreeNamesAndUndoMovesThemToTh
     step([&] { second = imports.addURL(source, part.ptr(), 1, QVNoteClass); });
     ASSERT_TRUE(first && second);
 
-    EXPECT_EQ(first->URL().toLocalFile(), document->notesDirectory() + "/chapter.xml");
-    EXPECT_EQ(second->URL().toLocalFile(), document->notesDirectory() + "/chapter-1.xml");
+    EXPECT_EQ(first->URL().toLocalFile(), document->folders().notesDirectory() + "/chapter.xml");
+    EXPECT_EQ(second->URL().toLocalFile(), document->folders().notesDirectory() + "/chapter-1.xml");
     EXPECT_EQ(first->title(), "chapter");
     EXPECT_TRUE(static_cast<RDFNote&>(*first).showOutline());
     EXPECT_EQ(textOf(*first)->textStorage()->string(), "Hello world.\nSecond line.\n");
@@ -237,7 +237,7 @@ TEST_F(ImportsTest, ImportedTextsLearnWhetherToHideBodyEntries)
         if (c.stored)
             attributes.insert("settings", qv::ValueDictionary { { "documentSettings", qv::ValueDictionary { { "shouldHideBodyTextEntriesInOutline", *c.stored } } } });
         qv::Ref<QVStyledTextStorage> text = styledText({ { "Body Text", "Words.\n" } });
-        const QUrl url = imports.importTextStorage(text, attributes, document->notesDirectory(), QUrl::fromLocalFile(outside.path() + QStringLiteral("/t%1.rtf").arg(n++)));
+        const QUrl url = imports.importTextStorage(text, attributes, document->folders().notesDirectory(), QUrl::fromLocalFile(outside.path() + QStringLiteral("/t%1.rtf").arg(n++)));
         ASSERT_FALSE(url.isEmpty());
         EXPECT_EQ(textOf(*model.createResource(url.toString(QUrl::FullyEncoded), QVNoteClass))->shouldHideBodyTextEntriesInOutline(), c.expected);
     }

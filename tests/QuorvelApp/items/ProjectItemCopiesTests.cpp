@@ -59,7 +59,7 @@ TEST_F(ItemCopiesTest, DeletingATextRemovesItsFileAndItIsGoneFromTheSavedProject
     copies.deleteResource(first);
     EXPECT_FALSE(QFileInfo::exists(path(first)));
     EXPECT_FALSE(inModel(first));
-    EXPECT_FALSE(document->openURLs().contains(QuorvelDocument::openURLKey(first->URL())));
+    EXPECT_FALSE(document->textObjects().openURLs().contains(ProjectTextObjects::openURLKey(first->URL())));
     EXPECT_EQ(document->manuscriptURL(), second->URL()) << "the next text becomes the manuscript";
 
     QTemporaryDir saved;

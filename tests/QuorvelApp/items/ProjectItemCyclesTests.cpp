@@ -28,7 +28,7 @@ protected:
     QUrl craftProject()
     {
         auto document = makeEmptyProject<QuorvelDocument>(QStringLiteral("Novel"));
-        document->ensureProjectResources();
+        document->cleanUp().ensureProjectResources();
         RDFModel& model = *document->model();
         qv::Ref<RDFResource> root = *ProjectItemEdits::of(*document).projectRoot();
         auto folder = [&](const QString& title, RDFResource& parent) {

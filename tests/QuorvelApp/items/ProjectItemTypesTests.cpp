@@ -90,7 +90,7 @@ TEST_F(ItemTypesTest, TypesHaveTheirNamesAndOthersNone)
 TEST_F(ItemTypesTest, NewTextFilesAreNumberedAcrossProjectsAndGoIntoTheNotes)
 {
     qv::Ref<QuorvelDocument> other = projecttest::makeEmptyProject<QuorvelDocument>(QStringLiteral("Other"));
-    other->ensureProjectResources();
+    other->cleanUp().ensureProjectResources();
     qv::Ref<RDFResource> notes = container(QXNotesContainerURI, QString());
     ProjectItemTypes::setNextUntitledNoteNumber(1);
 
@@ -110,7 +110,7 @@ TEST_F(ItemTypesTest, NewTextFilesAreNumberedAcrossProjectsAndGoIntoTheNotes)
     EXPECT_TRUE(QFileInfo(first->URL().toLocalFile()).isFile());
     EXPECT_NE(first->URL(), third->URL());
     EXPECT_EQ(document->manuscriptURL(), first->URL()) << "the first text of a project without one is its manuscript";
-    EXPECT_TRUE(document->styledTextObjectForURL(third->URL())) << "the new file reads as a text";
+    EXPECT_TRUE(document->textObjects().styledTextObjectForURL(third->URL())) << "the new file reads as a text";
 }
 
 TEST_F(ItemTypesTest, FoldersAndOtherItemsAreMadeButNeverInsertedHere)

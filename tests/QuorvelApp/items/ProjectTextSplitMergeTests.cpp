@@ -148,7 +148,7 @@ TEST_F(SplitMergeTest, MergingTakesTheFirstPlaceAndUndoBringsTheTextsBack)
     EXPECT_TRUE(static_cast<RDFNote&>(*merged).showOutline()) << "one of the texts shows its outline";
     EXPECT_EQ(textOf(*merged)->textStorage()->string(), "Alpha.\nBeta\nGamma.\n");
     EXPECT_EQ(textOf(*merged)->stylesheet(), textOf(a)->stylesheet());
-    EXPECT_TRUE(merged->URL().toLocalFile().startsWith(document->notesDirectory()));
+    EXPECT_TRUE(merged->URL().toLocalFile().startsWith(document->folders().notesDirectory()));
 
     undo.undo();
     EXPECT_EQ(titles(part->items()), QStringList({ "a", "b" }));

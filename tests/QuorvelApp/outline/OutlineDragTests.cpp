@@ -102,7 +102,7 @@ TEST_F(OutlineDrags, DropsOntoRowsBesideTheRootOrFromAnotherProjectAreRefused)
     // The same items named by a drag from another project's outline.
     projecttest::DataHome otherHome;
     qv::Ref<QuorvelDocument> otherProject = projecttest::makeEmptyProject<QuorvelDocument>(QStringLiteral("Other"));
-    otherProject->ensureProjectResources();
+    otherProject->cleanUp().ensureProjectResources();
     auto foreign = qv::make<QXProjectOutlineController>(*otherProject);
     qv::Pasteboard pasteboard;
     ASSERT_TRUE(foreign->writeItems(QList<qv::Object*> { &at(0) }, pasteboard));

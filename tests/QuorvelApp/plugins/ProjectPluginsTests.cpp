@@ -98,7 +98,7 @@ TEST_F(ProjectPluginsTest, PluginsLearnOfEveryModelTheDocumentReadsAndStayTheSam
     const QList<qv::Ref<QVPlugin>> before = ProjectPlugins::of(*document).orderedPlugins();
     QTemporaryDir saved;
     const QUrl url = QUrl::fromLocalFile(saved.path() + "/P.quorv");
-    document->ensureProjectResources();
+    document->cleanUp().ensureProjectResources();
     ASSERT_FALSE(projecttest::saveDocument(*document, url));
 
     s_updates = 0;

@@ -142,14 +142,14 @@ TEST_F(ProjectSearchTest, ATextNobodyHasOpenStaysClosedAndAnOpenOneIsSearchedAsI
 {
     qv::Ref<RDFResource> closed = addText(QStringLiteral("Closed"), QStringLiteral("the lantern\n"));
     qv::Ref<RDFResource> open = addText(QStringLiteral("Open"), QStringLiteral("nothing yet\n"));
-    qv::RefPtr<QXStyledTextObject> text = document->styledTextObjectForURL(open->URL());
+    qv::RefPtr<QXStyledTextObject> text = document->textObjects().styledTextObjectForURL(open->URL());
     ASSERT_TRUE(text);
     text->textStorage()->replaceCharactersInRange({ 0, 0 }, QStringLiteral("a lantern, "));
     auto results = search.search(QStringLiteral("lantern"));
     ASSERT_TRUE(results);
     EXPECT_EQ(results->size(), 2);
-    EXPECT_FALSE(document->openURLs().contains(QuorvelDocument::openURLKey(closed->URL())));
-    EXPECT_TRUE(document->openURLs().contains(QuorvelDocument::openURLKey(open->URL())));
+    EXPECT_FALSE(document->textObjects().openURLs().contains(ProjectTextObjects::openURLKey(closed->URL())));
+    EXPECT_TRUE(document->textObjects().openURLs().contains(ProjectTextObjects::openURLKey(open->URL())));
 }
 
 TEST(ProjectSearchLines, LineRangesIncludeTheirEnds)

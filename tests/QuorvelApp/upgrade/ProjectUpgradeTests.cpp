@@ -1,4 +1,5 @@
 #include "../document/ProjectTestSupport.h"
+#include "QuorvelApp/document/ProjectFolders.h"
 
 #include "QuorvelApp/upgrade/ProjectUpgrade.h"
 
@@ -191,7 +192,7 @@ TEST_F(ProjectUpgradeTest, AFirstVersionProjectOpensUpgradedAndSavesAsTheCurrent
     }
 
     // The section titles of a prose manuscript are gone; the link to the old note names its new file.
-    qv::RefPtr<QXStyledTextObject> manuscript = document->styledTextObjectForURL(document->manuscriptURL());
+    qv::RefPtr<QXStyledTextObject> manuscript = document->textObjects().styledTextObjectForURL(document->manuscriptURL());
     ASSERT_TRUE(manuscript);
     // (The second section's line stays: nothing else sets that section apart from the first.)
     EXPECT_EQ(manuscript->textStorage()->string().toStdString(), "It rained all day. See notes.\nDeparture\nARRIVAL was a word she never used.\n");
@@ -202,10 +203,10 @@ TEST_F(ProjectUpgradeTest, AFirstVersionProjectOpensUpgradedAndSavesAsTheCurrent
     qv::Ref<RDFResource> notes = model.createResource(NotesURI, RDFSeqClass);
     ASSERT_EQ(notes->itemCount(), 1);
     const QUrl converted = notes->items().first()->URL();
-    EXPECT_EQ(converted.toLocalFile(), document->notesDirectory() + QStringLiteral("/idea.xml"));
+    EXPECT_EQ(converted.toLocalFile(), document->folders().notesDirectory() + QStringLiteral("/idea.xml"));
     EXPECT_EQ(notes->items().first()->title(), QStringLiteral("Idea"));
-    EXPECT_FALSE(QFileInfo::exists(document->notesDirectory() + QStringLiteral("/idea.rtf")));
-    qv::RefPtr<QXStyledTextObject> idea = document->styledTextObjectForURL(converted);
+    EXPECT_FALSE(QFileInfo::exists(document->folders().notesDirectory() + QStringLiteral("/idea.rtf")));
+    qv::RefPtr<QXStyledTextObject> idea = document->textObjects().styledTextObjectForURL(converted);
     ASSERT_TRUE(idea);
     EXPECT_EQ(idea->textStorage()->string(), QStringLiteral("An idea.\n"));
 
@@ -275,7 +276,7 @@ TEST_F(ProjectUpgradeTest, SectionTitlesStayWhenTheUserSaysSo)
     qv::RefPtr<UpgradingDocument> document = openProject<UpgradingDocument>(old.projectFile);
     defaults.values().setValueForKey(before, QVShouldRemoveSectionTitlesOnUpgrade);
     ASSERT_TRUE(document);
-    qv::RefPtr<QXStyledTextObject> manuscript = document->styledTextObjectForURL(document->manuscriptURL());
+    qv::RefPtr<QXStyledTextObject> manuscript = document->textObjects().styledTextObjectForURL(document->manuscriptURL());
     ASSERT_TRUE(manuscript);
     EXPECT_TRUE(manuscript->textStorage()->string().startsWith(QStringLiteral("Arrival\n")));
 }

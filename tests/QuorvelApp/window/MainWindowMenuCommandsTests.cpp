@@ -15,7 +15,10 @@
 
 #include "platform/ui/itemviews/OutlineView.h"
 
+#include <QComboBox>
 #include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
 
 namespace {
 
@@ -130,7 +133,7 @@ TEST_F(MainWindowMenuCommandsTest, TextsChosenInTheSidebarMergeIntoANewTextReady
     ASSERT_EQ(chosen.size(), 1) << "the merged text is selected";
     qv::Ref<RDFResource> merged = chosen.first();
     EXPECT_NE(merged.ptr(), first.ptr());
-    qv::RefPtr<QXStyledTextObject> text = window.quorvelDocument()->styledTextObjectForURL(merged->URL());
+    qv::RefPtr<QXStyledTextObject> text = window.quorvelDocument()->textObjects().styledTextObjectForURL(merged->URL());
     ASSERT_TRUE(text);
     const QString words = text->textStorage()->string();
     EXPECT_TRUE(words.contains("Morning came.") && words.contains("Night fell.")) << words.toStdString();
@@ -180,6 +183,35 @@ TEST_F(MainWindowMenuCommandsTest, ItemCommandsUnderTheWindowsNamesReachTheSideb
     const qv::RefPtr<RDFResource> trash = window.quorvelDocument()->model()->findResource("urn:quorvel:trash");
     ASSERT_TRUE(trash);
     EXPECT_TRUE(trash->containsItem(*other));
+}
+
+TEST_F(MainWindowMenuCommandsTest, PrintIsEnabledForAShownTextAndPrintsItsPagesThroughThePanel)
+{
+    MainWindowController& window = newProject();
+    window.window()->activateWindow();
+    EXPECT_FALSE(menuItemOf(window, "printDocument")->isEnabled()) << "an empty pane has nothing to print";
+    textWith(window, "The lights came on one by one.");
+    focusSidebar(window);
+    ASSERT_TRUE(menuItemOf(window, "printDocument")->isEnabled());
+
+    chooseMenuItem(window, "printDocument");
+    auto* dialog = qobject_cast<QPrintDialog*>(waitForSheet(window.window()));
+    ASSERT_TRUE(dialog) << "the print panel as a sheet";
+    const QString path = scratch.filePath("printed.pdf");
+    // The writer picks printing to a PDF file and names it.
+    auto* printers = dialog->findChild<QComboBox*>("printers");
+    auto* file = dialog->findChild<QLineEdit*>("filename");
+    ASSERT_TRUE(printers && file);
+    const int pdf = printers->findText("PDF", Qt::MatchContains);
+    ASSERT_GE(pdf, 0);
+    printers->setCurrentIndex(pdf);
+    file->setText(path);
+    QMetaObject::invokeMethod(dialog, "accept");
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(path).size() > 0; }, 3000)) << "the pages went to the printer";
+    QFile printed(path);
+    ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(printed.read(5).startsWith("%PDF"));
 }
 
 } // namespace

@@ -141,7 +141,7 @@ TEST_F(ProjectWindowEndToEnd, NewProjectTextAndFolderRenamedTypedMovedSavedClose
     const QString paragraph = "The lights came on one by one.";
     QTest::keyClicks(textView, paragraph);
     QCoreApplication::processEvents();
-    qv::RefPtr<QXStyledTextObject> textObject = window.quorvelDocument()->styledTextObjectForURL(text->URL());
+    qv::RefPtr<QXStyledTextObject> textObject = window.quorvelDocument()->textObjects().styledTextObjectForURL(text->URL());
     ASSERT_TRUE(textObject);
     EXPECT_TRUE(textObject->textStorage()->string().contains(paragraph));
     QTest::keyClick(textView, Qt::Key_Left, Qt::ShiftModifier); // the last word's "." selected
@@ -189,7 +189,7 @@ TEST_F(ProjectWindowEndToEnd, NewProjectTextAndFolderRenamedTypedMovedSavedClose
     EXPECT_EQ(reopenedText->title(), "Opening");
     EXPECT_TRUE(indexOfTitle(outlineViewOf(reopened), "Opening").isValid()) << "the sidebar shows it inside its folder";
     // The text.
-    qv::RefPtr<QXStyledTextObject> reopenedObject = reopened.quorvelDocument()->styledTextObjectForURL(reopenedText->URL());
+    qv::RefPtr<QXStyledTextObject> reopenedObject = reopened.quorvelDocument()->textObjects().styledTextObjectForURL(reopenedText->URL());
     ASSERT_TRUE(reopenedObject);
     EXPECT_TRUE(reopenedObject->textStorage()->string().contains(paragraph));
     // The window's layout, with the text in its pane.

@@ -8,6 +8,7 @@
 #include "QuorvelApp/window/EditingAreaController.h"
 
 #include "QVAppKit/workspace/QXHistoryViewController.h"
+#include "QVAppKit/workspace/QXNavigationBarView.h"
 #include "QVAppKit/workspace/QXSplittableViewController.h"
 #include "QVRDF/RDFResource.h"
 
@@ -63,6 +64,9 @@ TEST_F(SplitPaneTest, SplitKeysShowTheSameTextAndClosingThePaneWithTheFocusHands
     ASSERT_EQ(sizes.size(), 2);
     EXPECT_LE(std::abs(sizes[0] - sizes[1]), 2) << "the divider in the middle";
     EXPECT_TRUE(menuItemOf(window, "closeSplitView")->isEnabled());
+    // In a split area only the current pane's bar is drawn at full strength.
+    EXPECT_FALSE(first->navigationBar()->isDimmed()) << "the split pane keeps the focus";
+    EXPECT_TRUE(panes[1]->navigationBar()->isDimmed());
 
     // The writer clicks into the new pane and closes it: the first one is current again.
     clickInto(panes[1]);
@@ -70,6 +74,7 @@ TEST_F(SplitPaneTest, SplitKeysShowTheSameTextAndClosingThePaneWithTheFocusHands
     chooseMenuItem(window, "closeSplitView");
     ASSERT_EQ(window.visiblePanes(), QList<QXHistoryViewController*> { first });
     EXPECT_EQ(window.currentEditor(), first);
+    EXPECT_FALSE(first->navigationBar()->isDimmed()) << "a lone pane is never dimmed in an active window";
 
     // Split below from the menu; the first pane has the focus and is closed: the pane below takes over.
     clickInto(first);
@@ -105,6 +110,13 @@ TEST_F(SplitPaneTest, SplittingOnePaneOfTwoNestsTheNewSplitAtItsPlaceAndClosingF
     EXPECT_FALSE(nested->isVertical());
     EXPECT_EQ(window.visiblePanes().size(), 3);
     EXPECT_EQ(root.splitView()->sizes().value(0), leftWidth);
+    EXPECT_EQ(window.currentEditor(), panes[1]) << "the split pane stays current";
+    EXPECT_TRUE(panes[1]->view()->isAncestorOf(QApplication::focusWidget())) << "and keeps the focus";
+    QStringList bars;
+    for (QXHistoryViewController* pane : window.visiblePanes())
+        bars << QString(pane == window.currentEditor() ? "current " : "") + (pane->navigationBar()->isDimmed() ? "dimmed" : "full");
+    EXPECT_EQ(bars.count("current full"), 1) << bars.join(", ").toStdString();
+    EXPECT_EQ(bars.count("dimmed"), 2) << bars.join(", ").toStdString();
 
     // Closing one of the nested panes leaves the other directly in the root.
     clickInto(window.visiblePanes()[2]);
@@ -145,6 +157,48 @@ TEST_F(SplitPaneTest, TheSplitTreeAndEachPanesTextComeBackFromTheWorkspaceAtFull
     EXPECT_EQ(shownItem(panes[1]), second->URL());
     EXPECT_TRUE(panes.contains(window.currentEditor()));
     EXPECT_EQ(editingArea(window).splitView()->width(), areaWidth) << "the editing area keeps its width";
+}
+
+TEST_F(SplitPaneTest, TwoPanesWithTheirTextsComeBackWhenTheSavedProjectOpensAgain)
+{
+    MainWindowController& window = newProject();
+    window.window()->activateWindow();
+    ProjectItemTypes& types = ProjectItemTypes::of(projectOf(window));
+    qv::Ref<RDFResource> first = types.makeResourceOfType(QVNoteClass);
+    first->setTitle("Harbour");
+    qv::Ref<RDFResource> second = types.makeResourceOfType(QVNoteClass);
+    second->setTitle("Storm");
+    window.navigateResource(first);
+    clickInto(window.currentEditor());
+    chooseMenuItem(window, "splitViewHorizontally");
+    clickInto(window.visiblePanes()[1]);
+    window.navigateResource(second);
+
+    const QString path = scratch.filePath("Split.quorv");
+    qv::Ref<QuorvelDocument> project(*window.quorvelDocument());
+    chooseMenuItem(window, "saveDocument");
+    answerSavePanel(window.window(), path);
+    waitForSave(*project);
+    ASSERT_TRUE(QFileInfo::exists(path));
+    window.window()->performClose();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(ProjectWindows::windows().isEmpty());
+
+    qv::MenuItem recent("Split", "openRecentDocument");
+    recent.setRepresentedObject(path);
+    ASSERT_TRUE(commands->tryToPerform("openRecentDocument", &recent));
+    ASSERT_EQ(ProjectWindows::windows().size(), 1) << errors.join("\n").toStdString();
+    MainWindowController& reopened = *ProjectWindows::windows().first();
+    QCoreApplication::processEvents();
+    const QList<QXHistoryViewController*> panes = reopened.visiblePanes();
+    ASSERT_EQ(panes.size(), 2);
+    EXPECT_FALSE(editingArea(reopened).isVertical()) << "one above the other, as saved";
+    const auto titleShown = [](QXHistoryViewController* pane) {
+        return pane->currentURL().isEmpty() ? QString() : pane->representedObjectForURL(pane->currentURL(), 0)->title();
+    };
+    EXPECT_EQ(titleShown(panes[0]), "Harbour");
+    EXPECT_EQ(titleShown(panes[1]), "Storm");
+    EXPECT_TRUE(textViewOfPane(panes[1])) << "each pane shows its editor";
 }
 
 } // namespace

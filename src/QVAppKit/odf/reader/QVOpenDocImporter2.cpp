@@ -16,7 +16,7 @@ namespace {
 
 qv::Error readError(const QString& reason)
 {
-    return qv::Error(qv::ErrorDomain::QuorvelIO, 100, QStringLiteral("The text could not be read."), reason);
+    return qv::Error(qv::ErrorDomain::QuorvelIO, qv::QuorvelIOError::ReadFailed, QStringLiteral("The text could not be read."), reason);
 }
 
 } // namespace

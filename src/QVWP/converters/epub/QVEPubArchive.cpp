@@ -16,7 +16,7 @@ namespace {
 
 qv::Error archiveError()
 {
-    return qv::Error(QVEPubErrorDomain, 100, QStringLiteral("The file could not be saved."), QStringLiteral("The file could not be saved."));
+    return qv::Error(QVEPubErrorDomain, QVEPubError::ArchiveNotSaved, QStringLiteral("The file could not be saved."), QStringLiteral("The file could not be saved."));
 }
 
 bool addFile(zipFile zip, const QFileInfo& item, const QString& name, bool stored)
@@ -72,7 +72,7 @@ std::optional<QByteArray> zipPublication(const QString& workingDirectory, qv::Er
     }
     QFile written(archive.fileName());
     if (!written.open(QIODevice::ReadOnly)) {
-        qv::setError(error, qv::Error(qv::ErrorDomain::Cocoa, 256, QStringLiteral("The file could not be read."), written.errorString()));
+        qv::setError(error, qv::Error(qv::ErrorDomain::Cocoa, qv::CocoaError::FileReadUnknown, QStringLiteral("The file could not be read."), written.errorString()));
         return std::nullopt;
     }
     return written.readAll();

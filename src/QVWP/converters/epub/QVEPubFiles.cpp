@@ -9,7 +9,7 @@ bool writeFile(const QString& path, const QByteArray& contents, qv::Error* error
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(contents) != contents.size() || !file.flush()) {
-        qv::setError(error, qv::Error(qv::ErrorDomain::Cocoa, 642, QStringLiteral("The file “%1” couldn't be saved.").arg(QFileInfo(path).fileName()), file.errorString()));
+        qv::setError(error, qv::Error(qv::ErrorDomain::Cocoa, qv::CocoaError::FileWriteVolumeReadOnly, QStringLiteral("The file “%1” couldn't be saved.").arg(QFileInfo(path).fileName()), file.errorString()));
         return false;
     }
     return true;

@@ -11,7 +11,7 @@
 namespace QVEPubFiles {
 
 // Writes the bytes to the path, replacing a file there; a failure gives the platform's write error.
-bool writeFile(const QString& path, const QByteArray& contents, qv::Error* error);
+[[nodiscard]] bool writeFile(const QString& path, const QByteArray& contents, qv::Error* error);
 // The text without the characters XML 1.0 cannot hold (controls other than tab and line ends, lone
 // surrogates, U+FFFE and U+FFFF).
 QString xmlCharacters(const QString& text);

@@ -2,6 +2,7 @@
 
 #include "QVWP/converters/QVConverterDocumentAttributes.h"
 #include "QVWP/converters/epub/QVEPubFiles.h"
+#include "QVWP/converters/epub/QVEPubWriter.h"
 #include "QVWP/util/QVWPStringAdditions.h"
 
 #include <QDir>
@@ -174,7 +175,7 @@ bool QVEPubPackage::encodeMetaInf(const QString& workingDirectory, const QString
 {
     const QString folder = QDir(workingDirectory).filePath(QStringLiteral("META-INF"));
     if (!QDir().mkdir(folder)) {
-        qv::setError(error, qv::Error(QStringLiteral("com.quorvel.converter.epub"), 100, QStringLiteral("The file could not be created because a working directory could not be created."), QStringLiteral("Could not create working directory.")));
+        qv::setError(error, qv::Error(QVEPubConverterErrorDomain, QVEPubError::WorkingDirectory, QStringLiteral("The file could not be created because a working directory could not be created."), QStringLiteral("Could not create working directory.")));
         return false;
     }
     Document document = newDocument();

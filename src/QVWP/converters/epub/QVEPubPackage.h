@@ -78,12 +78,12 @@ public:
     static const QList<std::pair<QString, QString>>& optionalMetadataElements();
 
     // Writes "META-INF/container.xml" in the working folder naming the package path (relative to it).
-    bool encodeMetaInf(const QString& workingDirectory, const QString& packagePath, qv::Error* error);
+    [[nodiscard]] bool encodeMetaInf(const QString& workingDirectory, const QString& packagePath, qv::Error* error);
     // The package document at `path`; its manifest lists the folder the path lies in.
-    bool encodeOPF(const QString& path, qv::Error* error);
-    bool encodeNCX(const QString& path, qv::Error* error);
+    [[nodiscard]] bool encodeOPF(const QString& path, qv::Error* error);
+    [[nodiscard]] bool encodeNCX(const QString& path, qv::Error* error);
     // The contents page for Kindle converters.
-    bool encodeTOC(const QString& path, qv::Error* error);
+    [[nodiscard]] bool encodeTOC(const QString& path, qv::Error* error);
 
 private:
     QList<QVEPubTOCItem> m_tocItems;

@@ -29,7 +29,7 @@ namespace {
 
 qv::Error workingDirectoryError()
 {
-    return qv::Error(QVEPubConverterErrorDomain, 100, QStringLiteral("The file could not be created because a working directory could not be created."),
+    return qv::Error(QVEPubConverterErrorDomain, QVEPubError::WorkingDirectory, QStringLiteral("The file could not be created because a working directory could not be created."),
         QStringLiteral("Could not create working directory."));
 }
 
@@ -228,7 +228,7 @@ std::optional<QByteArray> QVEPubWriter::dataFromItems(const QList<QVEPubItem>& i
         return std::nullopt;
     m_documentSequence = 1;
     if (!items.isEmpty() && items.first().text)
-        encodeCover(nullptr); // a publication without its cover page is still whole
+        static_cast<void>(encodeCover(nullptr)); // a publication without its cover page is still whole
     for (const QVEPubItem& item : items) {
         if (item.text) {
             if (!encodeAttributedString(*item.text, item.documentAttributes, error))
@@ -296,8 +296,8 @@ bool QVEPubWriter::encodeStylesheet(const qv::AttributedString& text, const qv::
     if (isScreenplay(textAttributes)) {
         const qv::Value stylesheet = textAttributes.value(QVStylesheetDocumentAttribute);
         const QString rules = useKindleProfile() ? kindleScreenplayStylesheetForStylesheet(stylesheet) : screenplayStylesheetForStylesheet(stylesheet);
-        QVEPubFiles::writeFile(path, rules.toUtf8(), nullptr);
-        return true;
+        // A stylesheet that cannot be written fails the book like any other of its files.
+        return QVEPubFiles::writeFile(path, rules.toUtf8(), error);
     }
     const QString resource = resourceText(useKindleProfile() ? QStringLiteral("DefaultKindleStyles.css") : QStringLiteral("DefaultEPubStyles.css"));
     QFile::remove(path);
@@ -348,7 +348,7 @@ bool QVEPubWriter::encodeAttributedString(const qv::AttributedString& given, con
         const std::optional<QByteArray> data = writer->dataFromRange(chapter, &options, htmlAttributes, error);
         if (!data) {
             if (error && error->domain().isEmpty())
-                *error = qv::Error(QVEPubConverterErrorDomain, 101, QStringLiteral("The chapter “%1” could not be written.").arg(fileName));
+                *error = qv::Error(QVEPubConverterErrorDomain, QVEPubError::ChapterNotWritten, QStringLiteral("The chapter “%1” could not be written.").arg(fileName));
             return false;
         }
         if (!QVEPubFiles::writeFile(filePath, *data, error))
@@ -418,7 +418,7 @@ bool QVEPubWriter::encodeImage(const QVEPubItem& item, qv::Error* error)
     }
     if (copies) {
         if (!QFile::copy(source, *imagePath)) {
-            qv::setError(error, qv::Error(qv::ErrorDomain::Cocoa, 642, QStringLiteral("The image “%1” couldn't be copied.").arg(QFileInfo(source).fileName())));
+            qv::setError(error, qv::Error(qv::ErrorDomain::Cocoa, qv::CocoaError::FileWriteVolumeReadOnly, QStringLiteral("The image “%1” couldn't be copied.").arg(QFileInfo(source).fileName())));
             return false;
         }
     } else {
@@ -427,7 +427,7 @@ bool QVEPubWriter::encodeImage(const QVEPubItem& item, qv::Error* error)
             image.load(source);
         const QByteArray png = image.isNull() ? QByteArray() : QXBitmapConversion::PNGDataWithInterlacing(image, false);
         if (png.isEmpty()) {
-            qv::setError(error, qv::Error(qv::ErrorDomain::Cocoa, 642, QStringLiteral("The image of the “%1” page couldn't be written.").arg(role), QStringLiteral("The item has no image the book may use.")));
+            qv::setError(error, qv::Error(qv::ErrorDomain::Cocoa, qv::CocoaError::FileWriteVolumeReadOnly, QStringLiteral("The image of the “%1” page couldn't be written.").arg(role), QStringLiteral("The item has no image the book may use.")));
             return false;
         }
         if (!QVEPubFiles::writeFile(*imagePath, png, error))
@@ -452,7 +452,7 @@ bool QVEPubWriter::encodeImage(const QVEPubItem& item, qv::Error* error)
         title = withCapitalInitial(basename);
     m_package.addTOCItem(QVEPubTOCItem { title, basename, QFileInfo(pageName).completeBaseName(), pageName, 1 });
     if (page.isNull()) {
-        qv::setError(error, qv::Error(qv::ErrorDomain::Cocoa, 642, QStringLiteral("The page “%1” couldn't be saved.").arg(pageName)));
+        qv::setError(error, qv::Error(qv::ErrorDomain::Cocoa, qv::CocoaError::FileWriteVolumeReadOnly, QStringLiteral("The page “%1” couldn't be saved.").arg(pageName)));
         return false;
     }
     return QVEPubFiles::writeFile(*pagePath, page.toUtf8(), error);

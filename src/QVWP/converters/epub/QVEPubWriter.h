@@ -58,6 +58,14 @@ inline const QString QXEPubTemplateImageURLVariable = QStringLiteral("$publicati
 // Error domains: a working folder that cannot be made, and a publication that cannot be zipped.
 inline const QString QVEPubConverterErrorDomain = QStringLiteral("com.quorvel.converter.epub");
 inline const QString QVEPubErrorDomain = QStringLiteral("com.quorvel.quorvel.epub.ErrorDomain");
+// The codes of both e-book domains.
+namespace QVEPubError {
+enum Code : qint64 {
+    WorkingDirectory = 100,
+    ChapterNotWritten = 101,
+    ArchiveNotSaved = 100,
+};
+}
 
 // One item of a publication: a text item when it has a text, else an image item when it has an image
 // or an image file; other items are skipped.
@@ -103,12 +111,12 @@ public:
     static QString resourceText(const QString& name);
 
 private:
-    bool setupDirectories(qv::Error* error);
-    bool encodeAttributedString(const qv::AttributedString& text, const qv::ValueDictionary& textAttributes, qv::Error* error);
-    bool encodeStylesheet(const qv::AttributedString& text, const qv::ValueDictionary& textAttributes, qv::Error* error);
-    bool encodeCover(qv::Error* error);
-    bool encodeImage(const QVEPubItem& item, qv::Error* error);
-    bool finishPublication(qv::Error* error);
+    [[nodiscard]] bool setupDirectories(qv::Error* error);
+    [[nodiscard]] bool encodeAttributedString(const qv::AttributedString& text, const qv::ValueDictionary& textAttributes, qv::Error* error);
+    [[nodiscard]] bool encodeStylesheet(const qv::AttributedString& text, const qv::ValueDictionary& textAttributes, qv::Error* error);
+    [[nodiscard]] bool encodeCover(qv::Error* error);
+    [[nodiscard]] bool encodeImage(const QVEPubItem& item, qv::Error* error);
+    [[nodiscard]] bool finishPublication(qv::Error* error);
     std::optional<QByteArray> dataForPublicationInWorkingDirectory(qv::Error* error);
     QString readableImagePath(const QUrl& url) const;
 

@@ -15,7 +15,7 @@ void registerFCFConverters(QVConverterRegistry& registry)
     registry.registerReader(type, QVConverterRegistry::styledTextReader<QVFCFReader>([](const QVFCFReader& reader) {
         return reader.wasTruncated() ? QStringLiteral("The screenplay ends early: the rest of the file is damaged and was not read.") : QString();
     }));
-    registry.registerWriter(type, [](const qv::AttributedString& text, const qv::ValueDictionary& attributes, qv::Error*) -> qv::RefPtr<qv::FileWrapper> {
+    registry.registerWriter(type, [](const qv::AttributedString& text, const qv::ValueDictionary& attributes) -> qv::Result<qv::Ref<qv::FileWrapper>> {
         QVFCFWriter writer(text.copy());
         return qv::FileWrapper::createRegularFile(writer.dataFromRange(qv::Range { 0, text.length() }, attributes));
     });

@@ -16,7 +16,7 @@ namespace {
 
 qv::Error readError(const QString& reason)
 {
-    return qv::Error(qv::ErrorDomain::Cocoa, 259, QStringLiteral("The file is corrupted or is not an FCF screenplay."), reason);
+    return qv::Error(qv::ErrorDomain::Cocoa, qv::CocoaError::FileReadCorruptFile, QStringLiteral("The file is corrupted or is not an FCF screenplay."), reason);
 }
 
 qv::Ref<QVMasterPage> screenplayMasterPage()

@@ -13,11 +13,12 @@ void registerFDXConverters(QVConverterRegistry& registry)
 {
     const QString type = QString::fromLatin1(QXFDXFileType);
     registry.registerReader(type, QVConverterRegistry::styledTextReader<QXFDXReader>());
-    registry.registerWriter(type, [](const qv::AttributedString& text, const qv::ValueDictionary& attributes, qv::Error* error) -> qv::RefPtr<qv::FileWrapper> {
+    registry.registerWriter(type, [type](const qv::AttributedString& text, const qv::ValueDictionary& attributes) -> qv::Result<qv::Ref<qv::FileWrapper>> {
         auto writer = qv::make<QXFDXWriter>(text.copy());
-        std::optional<QByteArray> data = writer->dataFromRange(qv::Range { 0, text.length() }, attributes, error);
+        qv::Error error;
+        std::optional<QByteArray> data = writer->dataFromRange(qv::Range { 0, text.length() }, attributes, &error);
         if (!data)
-            return nullptr;
+            return qv::failure(QVConverterRegistry::writeFailure(error, type));
         return qv::FileWrapper::createRegularFile(*data);
     });
 }

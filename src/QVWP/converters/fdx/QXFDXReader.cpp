@@ -34,7 +34,7 @@ const QString StringValueKey = QStringLiteral("stringValue");
 
 qv::Error readError(const QString& reason)
 {
-    return qv::Error(qv::ErrorDomain::Cocoa, 259, QStringLiteral("The file is corrupted or is not an FDX screenplay."), reason);
+    return qv::Error(qv::ErrorDomain::Cocoa, qv::CocoaError::FileReadCorruptFile, QStringLiteral("The file is corrupted or is not an FDX screenplay."), reason);
 }
 
 qv::Ref<qv::Font> courier(double size)

@@ -28,12 +28,13 @@ void registerFountainConverters(QVConverterRegistry& registry)
 {
     const QString type = QString::fromLatin1(QXFountainFileType);
     registry.registerReader(type, QVConverterRegistry::styledTextReader<QXFountainReader>());
-    registry.registerWriter(type, [](const qv::AttributedString& text, const qv::ValueDictionary& attributes, qv::Error* error) -> qv::RefPtr<qv::FileWrapper> {
+    registry.registerWriter(type, [type](const qv::AttributedString& text, const qv::ValueDictionary& attributes) -> qv::Result<qv::Ref<qv::FileWrapper>> {
         auto writer = qv::make<QXFountainWriter>(text.copy());
         writer->setIsScreenplay(writesScreenplay(attributes));
-        std::optional<QByteArray> data = writer->dataFromRange(qv::Range { 0, text.length() }, attributes, error);
+        qv::Error error;
+        std::optional<QByteArray> data = writer->dataFromRange(qv::Range { 0, text.length() }, attributes, &error);
         if (!data)
-            return nullptr;
+            return qv::failure(QVConverterRegistry::writeFailure(error, type));
         return qv::FileWrapper::createRegularFile(*data);
     });
 }

@@ -22,8 +22,19 @@ Q_LOGGING_CATEGORY(pagesReaderLog, "quorvel.converters.pages", QtWarningMsg)
 namespace {
 
 const QString readerErrorDomain = QStringLiteral("com.quorvel.converter.pages");
+// The codes of the reader's domain.
+namespace PagesReadError {
+enum Code : qint64 {
+    NotAZipPackage = 1,
+    NoIndex = 2,
+    IndexTooLarge = 3,
+    IndexNotUnpacked = 4,
+    DeclarationsRefused = 5,
+    NotXML = 6,
+};
+}
 
-qv::Error readError(qint64 code, const QString& reason)
+qv::Error readError(PagesReadError::Code code, const QString& reason)
 {
     return qv::Error(readerErrorDomain, code, QStringLiteral("The document could not be read."), reason);
 }
@@ -43,21 +54,21 @@ std::optional<QByteArray> QXPagesReader::indexDataOfPackage(const QString& path,
 {
     unzFile zip = unzOpen64(QFile::encodeName(path).constData());
     if (!zip) {
-        qv::setError(error, readError(1, QStringLiteral("“%1” is not a ZIP package.").arg(QFileInfo(path).fileName())));
+        qv::setError(error, readError(PagesReadError::NotAZipPackage, QStringLiteral("“%1” is not a ZIP package.").arg(QFileInfo(path).fileName())));
         return std::nullopt;
     }
     const auto closer = std::unique_ptr<void, int (*)(unzFile)>(zip, unzClose);
     unz_file_info64 info {};
     if (unzLocateFile(zip, "index.xml", 1) != UNZ_OK || unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
-        qv::setError(error, readError(2, QStringLiteral("The package has no “index.xml”.")));
+        qv::setError(error, readError(PagesReadError::NoIndex, QStringLiteral("The package has no “index.xml”.")));
         return std::nullopt;
     }
     if (info.uncompressed_size > quint64(maximumIndexSize)) {
-        qv::setError(error, readError(3, QStringLiteral("The package's “index.xml” is too large.")));
+        qv::setError(error, readError(PagesReadError::IndexTooLarge, QStringLiteral("The package's “index.xml” is too large.")));
         return std::nullopt;
     }
     if (unzOpenCurrentFile(zip) != UNZ_OK) {
-        qv::setError(error, readError(4, QStringLiteral("The package's “index.xml” cannot be unpacked.")));
+        qv::setError(error, readError(PagesReadError::IndexNotUnpacked, QStringLiteral("The package's “index.xml” cannot be unpacked.")));
         return std::nullopt;
     }
     // The declared size is not trusted: reading stops at the limit whatever the entry claims.
@@ -67,14 +78,14 @@ std::optional<QByteArray> QXPagesReader::indexDataOfPackage(const QString& path,
     while ((count = unzReadCurrentFile(zip, buffer.data(), unsigned(buffer.size()))) > 0) {
         if (data.size() + count > maximumIndexSize) {
             unzCloseCurrentFile(zip);
-            qv::setError(error, readError(3, QStringLiteral("The package's “index.xml” is too large.")));
+            qv::setError(error, readError(PagesReadError::IndexTooLarge, QStringLiteral("The package's “index.xml” is too large.")));
             return std::nullopt;
         }
         data.append(buffer.constData(), count);
     }
     const bool intact = unzCloseCurrentFile(zip) == UNZ_OK;
     if (count < 0 || !intact) {
-        qv::setError(error, readError(4, QStringLiteral("The package's “index.xml” cannot be unpacked.")));
+        qv::setError(error, readError(PagesReadError::IndexNotUnpacked, QStringLiteral("The package's “index.xml” cannot be unpacked.")));
         return std::nullopt;
     }
     return data;
@@ -97,11 +108,11 @@ qv::RefPtr<qv::MutableAttributedString> QXPagesReader::attributedStringWithData(
     m_visitedPrototypeChildren.clear();
     const qv::XMLSafety::PrologCheck prolog = qv::XMLSafety::checkDeclarations(data);
     if (prolog.verdict == qv::XMLSafety::PrologVerdict::Unreadable) {
-        qv::setError(error, readError(6, prolog.reason));
+        qv::setError(error, readError(PagesReadError::NotXML, prolog.reason));
         return nullptr;
     }
     if (prolog.verdict == qv::XMLSafety::PrologVerdict::Refused) {
-        qv::setError(error, readError(5, prolog.reason));
+        qv::setError(error, readError(PagesReadError::DeclarationsRefused, prolog.reason));
         return nullptr;
     }
     xmlDocPtr document = nullptr;
@@ -111,7 +122,7 @@ qv::RefPtr<qv::MutableAttributedString> QXPagesReader::attributedStringWithData(
     }
     if (!document) {
         const xmlError* failure = xmlGetLastError();
-        qv::setError(error, readError(6, failure && failure->message ? QString::fromUtf8(failure->message).trimmed() : QStringLiteral("The document is not XML.")));
+        qv::setError(error, readError(PagesReadError::NotXML, failure && failure->message ? QString::fromUtf8(failure->message).trimmed() : QStringLiteral("The document is not XML.")));
         return nullptr;
     }
     const auto freer = std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)>(document, xmlFreeDoc);

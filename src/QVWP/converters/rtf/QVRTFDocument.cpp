@@ -42,7 +42,6 @@ constexpr qint64 ErrorCodeBadHex = 4;
 constexpr qint64 ErrorCodeBinary = 5;
 constexpr qint64 ErrorCodeBinaryInSkippedGroup = 6;
 constexpr qint64 ErrorCodeUnexpectedToken = -1;
-constexpr qint64 ReadErrorCode = 101;
 
 bool isLetter(char c)
 {
@@ -116,11 +115,11 @@ bool QVRTFDocument::initWithData(const QByteArray& data, qv::Error* error)
         parse();
     } catch (const ParseError& failure) {
         qWarning().noquote() << QStringLiteral("WARNING: RTF parser failed with code %1").arg(failure.code);
-        qv::setError(error, qv::Error(QString(), ReadErrorCode, QStringLiteral("The file is corrupted or is not an RTF file."), QStringLiteral("RTF parser failed with code %1").arg(failure.code)));
+        qv::setError(error, qv::Error(QVRTFErrorDomain, QVRTFError::ReadFailed, QStringLiteral("The file is corrupted or is not an RTF file."), QStringLiteral("RTF parser failed with code %1").arg(failure.code)));
         m_destinations.clear();
         return false;
     } catch (const qv::Exception& exception) {
-        qv::setError(error, qv::Error(QString(), ReadErrorCode, QStringLiteral("The file is corrupted or is not an RTF file."), exception.reason()));
+        qv::setError(error, qv::Error(QVRTFErrorDomain, QVRTFError::ReadFailed, QStringLiteral("The file is corrupted or is not an RTF file."), exception.reason()));
         m_destinations.clear();
         return false;
     }

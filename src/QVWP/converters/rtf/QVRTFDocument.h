@@ -32,6 +32,14 @@
 #include <QHash>
 #include <QList>
 
+// The domain of the RTF reader's errors, and its codes.
+inline const QString QVRTFErrorDomain = QStringLiteral("com.quorvel.converter.rtf");
+namespace QVRTFError {
+enum Code : qint64 {
+    ReadFailed = 101,
+};
+}
+
 namespace qv {
 class Color;
 class TextList;
@@ -58,7 +66,7 @@ public:
     ~QVRTFDocument() override;
 
     // Parses the bytes (the options of the model are ignored). False with the error on a failed read.
-    bool initWithData(const QByteArray& data, qv::Error* error);
+    [[nodiscard]] bool initWithData(const QByteArray& data, qv::Error* error);
 
     // A new master page of that name on a new page layout: 612 by 792 points, margins 90 left and right,
     // 36 top and bottom, content margins 72.

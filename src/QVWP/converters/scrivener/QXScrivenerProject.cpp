@@ -10,7 +10,7 @@ namespace {
 
 qv::Error writeError(const QString& path, const QString& reason)
 {
-    return qv::Error(qv::ErrorDomain::Cocoa, 512, QStringLiteral("The package “%1” could not be written.").arg(QFileInfo(path).fileName()), reason);
+    return qv::Error(qv::ErrorDomain::Cocoa, qv::CocoaError::FileWriteUnknown, QStringLiteral("The package “%1” could not be written.").arg(QFileInfo(path).fileName()), reason);
 }
 
 } // namespace

@@ -20,7 +20,7 @@ public:
     bool importBinderItems(const QList<QXScrivenerBinderItem::Ptr>& items);
     // Writes the package at the folder URL, replacing nothing that exists there unless the whole write
     // succeeds.
-    bool saveToURL(const QUrl& url, qv::Error* error);
+    [[nodiscard]] bool saveToURL(const QUrl& url, qv::Error* error);
 
     // The package without its binder file.
     qv::Ref<qv::FileWrapper> fileWrapper() const;

@@ -1,6 +1,7 @@
 #include "QuorvelApp/imports/scrivener/QXScrivenerProjectImport.h"
 
 #include "QuorvelApp/document/QuorvelDocument.h"
+#include "QuorvelApp/document/ProjectFolders.h"
 #include "QuorvelApp/imports/ProjectImports.h"
 #include "QuorvelApp/items/ProjectImages.h"
 
@@ -131,7 +132,7 @@ bool QXScrivenerProjectImport::readFromScrivenerURL(const QUrl& url, qv::Error* 
 {
     m_packagePath = QDir::cleanPath(url.toLocalFile());
     const auto unreadable = [&](const QString& reason) {
-        qv::setError(error, qv::Error(qv::ErrorDomain::Cocoa, 260, qv::localizedString(QStringLiteral("The file “%1” couldn’t be opened.")).arg(QFileInfo(m_packagePath).fileName()), reason));
+        qv::setError(error, qv::Error(qv::ErrorDomain::Cocoa, qv::CocoaError::FileReadNoSuchFile, qv::localizedString(QStringLiteral("The file “%1” couldn’t be opened.")).arg(QFileInfo(m_packagePath).fileName()), reason));
         return false;
     };
     if (!url.isLocalFile() || !QFileInfo(m_packagePath).isDir())
@@ -144,7 +145,7 @@ bool QXScrivenerProjectImport::readFromScrivenerURL(const QUrl& url, qv::Error* 
     if (!data)
         return unreadable(problem);
 
-    m_document.ensureProjectResources();
+    m_document.cleanUp().ensureProjectResources();
     qv::RefPtr<RDFModel> model = m_document.model();
     if (!model)
         return unreadable(QString());
@@ -233,13 +234,13 @@ void QXScrivenerProjectImport::planDestination(RDFResource& resource)
         // links to them stay apart.
         const QFileInfo content(url.toLocalFile());
         const QString base = m_binder->isV2OrLater() ? content.dir().dirName() : content.completeBaseName();
-        destination = reservePath(m_document.notesDirectory(), base + QStringLiteral(".xml"));
+        destination = reservePath(m_document.folders().notesDirectory(), base + QStringLiteral(".xml"));
     } else if (resource.hasResourceType(QVImageClass)) {
         QString name = ProjectImages::safeBaseName(resource.title().trimmed()).left(ScrivenerMaximumTitleName);
         if (resource.title().trimmed().isEmpty())
             name = qv::localizedString(QStringLiteral("Image"));
         const QString extension = QVWPAdditions::pathExtension(url.toLocalFile());
-        destination = reservePath(m_document.imagesDirectory(), extension.isEmpty() ? name : name + u'.' + extension);
+        destination = reservePath(m_document.folders().imagesDirectory(), extension.isEmpty() ? name : name + u'.' + extension);
     }
     if (!destination.isEmpty())
         m_destinations.insert(&resource, destination);
@@ -277,10 +278,9 @@ qv::RefPtr<QVStyledTextStorage> QXScrivenerProjectImport::readContent(RDFResourc
         skip = true;
         return nullptr;
     }
-    qv::Error error;
-    std::optional<QVConverterRegistry::ReadResult> read = QVConverterRegistry::shared().read(ScrivenerRTFType, *data, &error);
+    qv::Result<QVConverterRegistry::ReadResult> read = QVConverterRegistry::shared().read(ScrivenerRTFType, *data);
     if (!read) {
-        left(QStringLiteral("The text of “%1” is not readable RTF: %2").arg(resource.title(), error.localizedDescription()));
+        left(QStringLiteral("The text of “%1” is not readable RTF: %2").arg(resource.title(), read.error().localizedDescription()));
         skip = true;
         return nullptr;
     }
@@ -379,7 +379,7 @@ void QXScrivenerProjectImport::importBinderTextResource(RDFResource& resource)
     applyCommentsAndLinks(resource, *text, attributes);
 
     // The planned path is free and has the import's name form, so the import writes exactly there.
-    const QUrl written = ProjectImports::of(m_document).importTextStorage(*text, attributes, m_document.notesDirectory(), QUrl::fromLocalFile(destination));
+    const QUrl written = ProjectImports::of(m_document).importTextStorage(*text, attributes, m_document.folders().notesDirectory(), QUrl::fromLocalFile(destination));
     if (written.isEmpty()) {
         left(QStringLiteral("The text of “%1” could not be written.").arg(resource.title()));
         return;

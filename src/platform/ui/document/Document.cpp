@@ -36,7 +36,7 @@ thread_local Document::PendingSave* currentWriterSave = nullptr;
 
 Error writeError(const QUrl& url, const QString& reason)
 {
-    return Error(ErrorDomain::Cocoa, 512, QStringLiteral("The document “%1” could not be saved.").arg(url.fileName()), reason);
+    return Error(ErrorDomain::Cocoa, qv::CocoaError::FileWriteUnknown, QStringLiteral("The document “%1” could not be saved.").arg(url.fileName()), reason);
 }
 
 } // namespace

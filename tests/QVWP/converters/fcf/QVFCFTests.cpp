@@ -161,10 +161,9 @@ TEST(QVFCFTests, RoundTripThroughTheRegistryKeepsElements)
                                          { "Parenthetical", QStringLiteral("(quietly)") }, { "Dialogue", QStringLiteral("Hello.") }, { "Transition", QStringLiteral("CUT TO:") } },
         *sheet);
     QVConverterRegistry& registry = QVConverterRegistry::shared();
-    qv::Error error;
-    const qv::RefPtr<qv::FileWrapper> file = registry.write(QStringLiteral("com.finaldraft.fcf"), *text, {}, &error);
+    const auto file = registry.write(QStringLiteral("com.finaldraft.fcf"), *text, {});
     ASSERT_TRUE(file);
-    const auto read = registry.read(QStringLiteral("com.finaldraft.fcf"), file->regularFileContents(), &error);
+    const auto read = registry.read(QStringLiteral("com.finaldraft.fcf"), (*file)->regularFileContents());
     ASSERT_TRUE(read);
     EXPECT_EQ(read->textStorage->string(), text->string());
     const QString string = text->string();

@@ -303,12 +303,11 @@ TEST(QXFountainRoundTripTests, RegistryReadsAndWritesFountain)
     const QString type = QString::fromLatin1(QXFountainFileType);
     ASSERT_TRUE(registry.canRead(type));
     ASSERT_TRUE(registry.canWrite(type));
-    qv::Error error;
-    const auto read = registry.read(type, QByteArrayLiteral("INT. A - DAY\n\nMARY\nHi.\n"), &error);
+    const auto read = registry.read(type, QByteArrayLiteral("INT. A - DAY\n\nMARY\nHi.\n"));
     ASSERT_TRUE(read.has_value());
-    const qv::RefPtr<qv::FileWrapper> file = registry.write(type, *read->textStorage, read->documentAttributes, &error);
+    const auto file = registry.write(type, *read->textStorage, read->documentAttributes);
     ASSERT_TRUE(file);
-    EXPECT_EQ(QString::fromUtf8(file->regularFileContents()).trimmed(), QStringLiteral("INT. A - DAY\n\nMARY\nHi."));
+    EXPECT_EQ(QString::fromUtf8((*file)->regularFileContents()).trimmed(), QStringLiteral("INT. A - DAY\n\nMARY\nHi."));
 }
 
 } // namespace

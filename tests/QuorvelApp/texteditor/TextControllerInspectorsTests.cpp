@@ -1,0 +1,115 @@
+// The text editor as its window's inspector provider and status-bar provider: the three inspector types,
+// the comment inspector over the text's comments (shown comments once the text is laid out, rebuilt when
+// markers come or go), the format inspector pointed at the focused view, and the placards of the user's
+// status options.
+
+#include "TextEditorTestSupport.h"
+
+#include "QuorvelApp/textfile/QXStyledTextObject.h"
+
+#include "QVAppKit/inspectors/QXCommentInspector.h"
+#include "QVAppKit/inspectors/QXInspectorController.h"
+#include "QVAppKit/inspectors/QXTextFormatInspector.h"
+#include "QVAppKit/statusbar/QXPlacardView.h"
+#include "QVAppKit/statusbar/QXStatusOptions.h"
+#include "QVAppKit/statusbar/QXToolbarStatusView.h"
+
+#include "QVWP/text/QVAttributeNames.h"
+#include "QVWP/textobjects/QXTextMarker.h"
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
+
+#include <QTemporaryDir>
+
+namespace {
+
+class TextInspectorsTest : public texteditortest::TextEditorFixture {
+protected:
+    void SetUp() override
+    {
+        TextEditorFixture::SetUp();
+        qv::UserDefaults::setStandardUserDefaults(qv::make<qv::UserDefaults>(defaultsFolder.filePath(QStringLiteral("defaults.plist"))));
+        chapter = qv::RefPtr<RDFResource>(textFile("chapter.xml", { { "Heading 1", "Arrival\n" }, { "Body Text", "The rain had not stopped.\n" } }).ptr());
+        text = qv::RefPtr<QXStyledTextObject>(textOf(*chapter).ptr());
+        editor = &open(*chapter);
+    }
+    void TearDown() override
+    {
+        TextEditorFixture::TearDown();
+        qv::UserDefaults::setStandardUserDefaults(nullptr);
+    }
+    QStringList placardNames(const std::optional<QList<QXPlacardView*>>& placards) const
+    {
+        QStringList names;
+        for (QXPlacardView* placard : placards.value_or(QList<QXPlacardView*>()))
+            names << placard->objectName();
+        return names;
+    }
+
+    QTemporaryDir defaultsFolder;
+    qv::RefPtr<RDFResource> chapter;
+    qv::RefPtr<QXStyledTextObject> text;
+    QXTextController* editor {};
+    qv::Ref<QXInspectorController> panel = qv::make<QXInspectorController>();
+};
+
+TEST_F(TextInspectorsTest, OffersAllThreeTypesAndPointsTheFormatInspectorAtItsText)
+{
+    EXPECT_EQ(editor->supportedInspectorTypes(), 7u);
+    EXPECT_EQ(editor->fileInspectorForController(*panel), nullptr); // until the window stores one
+    qv::ViewController* format = editor->formatInspectorForController(*panel);
+    ASSERT_EQ(format, &panel->textFormatInspector());
+    editor->willShowInspector(*format);
+    EXPECT_EQ(panel->textFormatInspector().textView(), editor->firstTextView());
+    EXPECT_EQ(panel->textFormatInspector().masterPage(), &editor->masterPage());
+    EXPECT_EQ(editor->currentInspector(), format);
+    editor->willHideInspector(format);
+    EXPECT_EQ(editor->currentInspector(), nullptr);
+    EXPECT_EQ(editor->inspectorForType(*panel, 8), nullptr);
+}
+
+TEST_F(TextInspectorsTest, TheCommentInspectorListsTheTextsCommentsAndFollowsMarkerChanges)
+{
+    auto comment = qv::make<QXTextMarker>();
+    comment->setTextMarkerType(QXTextMarker::Comment);
+    comment->setRepresentedObject(QStringLiteral("Which rain?"));
+    text->textStorage()->addAttribute(QXTextMarkerAttributeName, qv::Value(comment), { 12, 4 });
+
+    auto* inspector = dynamic_cast<QXCommentInspector*>(editor->inspectorForType(*panel, QXCommentInspectorType));
+    ASSERT_TRUE(inspector);
+    EXPECT_EQ(inspector->textView(), editor->firstTextView());
+    ASSERT_EQ(inspector->numberOfRows(), 1);
+
+    // Comments hidden in the text are shown with the inspector once the text has been laid out.
+    text->setCommentsHidden(true);
+    editor->willShowInspector(*inspector);
+    EXPECT_EQ(text->commentsHidden(), !editor->didFinishLayout());
+
+    auto second = qv::make<QXTextMarker>();
+    second->setTextMarkerType(QXTextMarker::Comment);
+    text->textStorage()->addAttribute(QXTextMarkerAttributeName, qv::Value(second), { 0, 3 });
+    qv::NotificationCenter::defaultCenter().post(QXStyledTextObjectMarkersDidChangeNotification, text.get(), { { QStringLiteral("newMarkers"), qv::ValueArray { qv::Value(second) } } });
+    EXPECT_EQ(inspector->numberOfRows(), 2);
+}
+
+TEST_F(TextInspectorsTest, StatusPlacardsFollowTheUsersOptions)
+{
+    QXToolbarStatusView bar;
+    const std::pair<qv::Value, QStringList> cases[] = {
+        { qv::Value(), { "Word Count Placard", "Tab/Return Placard", "Style Placard" } },
+        { qv::ValueArray { QXStatusOptionSelectionInfo, QXStatusOptionNone, QXStatusOptionKind }, { "Style Placard", QXStatusOptionKind } },
+        { qv::ValueArray { QXStatusOptionProjectWordCount, QXStatusOptionStats, QStringLiteral("QXStatusOptionBogus") }, { "Word Count Placard" } },
+    };
+    for (const auto& [stored, expected] : cases) {
+        qv::UserDefaults::standardUserDefaults().setObject(stored, QXFileStatusOptionsKey);
+        QStringList names = placardNames(editor->statusBarItemsForView(bar));
+        if (editor->hasMultiplePages())
+            EXPECT_EQ(names.takeLast(), QStringLiteral("Page Count Placard"));
+        EXPECT_EQ(names, expected);
+    }
+    EXPECT_EQ(editor->placardForOption(QXStatusOptionKind)->title(), QStringLiteral("Text File"));
+    EXPECT_EQ(editor->placards().wordCountPlacard().title(), QStringLiteral("6 words"));
+}
+
+} // namespace
