@@ -6,6 +6,7 @@
 #include "QuorvelApp/editors/QXUnsupportedResourceController.h"
 #include "QuorvelApp/items/ProjectItemEdits.h"
 #include "QuorvelApp/items/ProjectItemTypes.h"
+#include "QuorvelApp/outlineeditor/QXOutlineEditorMaker.h"
 #include "QuorvelApp/plugins/ProjectPlugins.h"
 #include "QuorvelApp/imageviewer/QXImageViewerMakers.h"
 #include "QuorvelApp/texteditor/QXTextEditorMakers.h"
@@ -34,6 +35,7 @@ const ProjectEditors::Maker* makerForKind(QXEditorKind kind)
     static const QHash<int, ProjectEditors::Maker> builtIn {
         { int(QXEditorKind::TextEditor), &QXTextEditorMakers::makeTextEditor },
         { int(QXEditorKind::ImageViewer), &QXImageViewerMakers::makeImageViewer },
+        { int(QXEditorKind::OutlineEditor), &QXOutlineEditorMaker::makeOutlineEditor },
     };
     if (const auto set = makers().constFind(int(kind)); set != makers().cend())
         return &*set;

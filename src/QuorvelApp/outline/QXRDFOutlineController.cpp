@@ -79,7 +79,7 @@ qv::OutlineView* QXRDFOutlineController::makeOutlineView(QWidget* parent)
     auto* view = new QXSidebarOutlineView(parent);
     view->setDelegate(this);
     m_outlineView = view;
-    view->bind(m_treeController, { { QStringLiteral("title"), QString(), QStringLiteral("title"), true } });
+    view->bind(m_treeController, outlineColumns());
     view->setHeaderHidden(true);
     // Editing starts from the rename command, Return and a double click; a click only selects.
     view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
@@ -101,6 +101,11 @@ qv::OutlineView* QXRDFOutlineController::makeOutlineView(QWidget* parent)
     new QXOutlineKeyFilter(*this, view);
     m_dragSession->attach(*view);
     return view;
+}
+
+QList<qv::TableColumn> QXRDFOutlineController::outlineColumns() const
+{
+    return { { QStringLiteral("title"), QString(), QStringLiteral("title"), true } };
 }
 
 QuorvelDocument* QXRDFOutlineController::document() const

@@ -205,6 +205,8 @@ protected:
     virtual QWidget* loadView();
     virtual void viewDidLoad() { }
     qv::OutlineView* makeOutlineView(QWidget* parent);
+    // The columns the outline view is bound to: the editable title alone unless a subclass shows more.
+    virtual QList<qv::TableColumn> outlineColumns() const;
     // The menu a right click in the outline opens (the add menu of the clicked or selected item).
     virtual qv::Menu* makeContextMenu(QWidget* parent);
     // Starts editing the title of the row (text selected).

@@ -1,0 +1,159 @@
+// The outline editor over a folder of 5,000 items (50 folders of 100 items, each with a title and a
+// one-line summary), beside a plain QTreeView over a QStandardItemModel of the same titles and summaries.
+//
+// Build: the editor made for the folder, every row expanded, laid out at 900 × 700 and painted once.
+// Scroll: the whole outline paged through from top to bottom, each page painted.
+// The floor does the same with the plain tree view (two-line items of the same text). Both run in pairs
+// (PairedRatio.h); the target is a ratio of at most 2.
+
+#include "QuorvelApp/document/QuorvelDocument.h"
+#include "QuorvelApp/outlineeditor/QXOutlineController.h"
+
+#include "QVRDF/RDFConstants.h"
+#include "QVRDF/RDFModel.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/itemviews/OutlineView.h"
+
+#include <QApplication>
+#include <QPixmap>
+#include <QScrollBar>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QTreeView>
+
+#include "PairedRatio.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int Groups = 50;
+constexpr int ItemsPerGroup = 100;
+
+QString titleOf(int group, int item)
+{
+    return item < 0 ? QStringLiteral("Part %1").arg(group + 1) : QStringLiteral("Scene %1.%2").arg(group + 1).arg(item + 1);
+}
+
+QString summaryOf(int group, int item)
+{
+    return QStringLiteral("What happens in scene %1 of part %2, in a line.").arg(item + 1).arg(group + 1);
+}
+
+struct Project {
+    QTemporaryDir home;
+    qv::RefPtr<QuorvelDocument> document;
+    qv::RefPtr<RDFResource> folder;
+};
+
+Project& project()
+{
+    static const std::unique_ptr<Project> made = [] {
+        auto made = std::make_unique<Project>();
+        qputenv("XDG_DATA_HOME", made->home.path().toUtf8());
+        qv::UserDefaults::setStandardUserDefaults(qv::make<qv::UserDefaults>(made->home.path() + QStringLiteral("/bench.defaults")));
+        made->document = qv::make<QuorvelDocument>();
+        qv::Error error;
+        if (!made->document->makeBlankProject(&error))
+            return made;
+        RDFModel& model = *made->document->model();
+        made->folder = model.createResource(QStringLiteral("urn:bench:outline"), RDFSeqClass);
+        made->folder->setTitle(QStringLiteral("Novel"));
+        for (int group = 0; group < Groups; ++group) {
+            qv::Ref<RDFResource> part = *model.createResource(QStringLiteral("urn:bench:part%1").arg(group), RDFSeqClass);
+            part->setTitle(titleOf(group, -1));
+            for (int item = 0; item < ItemsPerGroup; ++item) {
+                qv::Ref<RDFResource> scene = *model.createResource(QStringLiteral("urn:bench:scene%1.%2").arg(group).arg(item), QVCharacterClass);
+                scene->setTitle(titleOf(group, item));
+                scene->setValueForKey(summaryOf(group, item), QStringLiteral("summary"));
+                part->addItem(scene);
+            }
+            made->folder->addItem(part);
+        }
+        return made;
+    }();
+    return *made;
+}
+
+// Pages through the view from top to bottom, painting each page.
+void scrollThrough(QAbstractItemView& view)
+{
+    QScrollBar& bar = *view.verticalScrollBar();
+    bar.setValue(0);
+    while (true) {
+        view.viewport()->grab();
+        if (bar.value() >= bar.maximum())
+            break;
+        bar.setValue(bar.value() + bar.pageStep());
+    }
+}
+
+bool buildEditor(bool scroll)
+{
+    Project& made = project();
+    if (!made.folder)
+        return false;
+    qv::Ref<QXOutlineController> editor = qv::make<QXOutlineController>(made.document.get());
+    editor->setRepresentedObject(qv::Value(made.folder));
+    QWidget* view = editor->view();
+    view->resize(900, 700);
+    editor->outlineView()->expandAll();
+    view->grab();
+    if (scroll)
+        scrollThrough(*editor->outlineView());
+    const bool rows = editor->numberOfRows() == Groups * (ItemsPerGroup + 1);
+    delete view;
+    return rows;
+}
+
+bool buildPlainTree(bool scroll)
+{
+    QStandardItemModel model;
+    for (int group = 0; group < Groups; ++group) {
+        auto* part = new QStandardItem(titleOf(group, -1));
+        for (int item = 0; item < ItemsPerGroup; ++item)
+            part->appendRow(new QStandardItem(titleOf(group, item) + u'\n' + summaryOf(group, item)));
+        model.appendRow(part);
+    }
+    QTreeView view;
+    view.setModel(&model);
+    view.setWordWrap(true);
+    view.setUniformRowHeights(false);
+    view.resize(900, 700);
+    view.expandAll();
+    view.grab();
+    if (scroll)
+        scrollThrough(view);
+    return model.rowCount() == Groups;
+}
+
+void BM_BuildOutlineBesidePlainTree(benchmark::State& state)
+{
+    qvbench::runPairs(
+        state, [] { return buildEditor(false); }, [] { return buildPlainTree(false); }, "the outline could not be built");
+}
+BENCHMARK(BM_BuildOutlineBesidePlainTree)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_ScrollOutlineBesidePlainTree(benchmark::State& state)
+{
+    qvbench::runPairs(
+        state, [] { return buildEditor(true); }, [] { return buildPlainTree(true); }, "the outline could not be scrolled");
+}
+BENCHMARK(BM_ScrollOutlineBesidePlainTree)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    qvbench::PairedRatioReporter reporter({},
+        { { "BM_BuildOutlineBesidePlainTree", "build the outline editor of 5,000 items / a plain QTreeView of them", 2 },
+            { "BM_ScrollOutlineBesidePlainTree", "build and scroll through it / the same with a plain QTreeView", 2 } });
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

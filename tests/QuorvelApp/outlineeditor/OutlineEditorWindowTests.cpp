@@ -1,0 +1,219 @@
+// The outline editor driven through the real project window: a folder chosen in the sidebar and shown in
+// outline mode from the pane's bar, titles and summaries typed in place with the outline's keys, a label and
+// a status set from the outline menu, undone, saved, closed and opened again; the outline printed to PDF.
+
+#include "OutlineEditorTestSupport.h"
+
+#include "QVAppKit/themes/QXTheme.h"
+#include "QVAppKit/themes/QXThemeRegistry.h"
+
+#include "platform/foundation/UndoManager.h"
+#include "platform/text/Color.h"
+
+#include <QHeaderView>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace {
+
+using outlinetest::OutlineEditorWindow;
+
+TEST_F(OutlineEditorWindow, TitlesSummariesLabelAndStatusEditedInPlaceSurviveSaveAndReopen)
+{
+    MainWindowController& window = projectWithFolder();
+    QXOutlineController* outline = showFolderOutline(window);
+    ASSERT_TRUE(outline);
+    qv::OutlineView& view = *outline->outlineView();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.window()));
+    ASSERT_EQ(outline->numberOfRows(), 2);
+    // New items went to the top of the folder: "Closing" is the first row.
+    qv::Ref<RDFResource> first = itemTitled("Closing");
+    qv::Ref<RDFResource> second = itemTitled("Opening");
+    ASSERT_EQ(outline->itemAtRow(0), first.ptr());
+
+    // Return on the selected row renames it: the title is typed over, Return opens the summary below it.
+    outline->setSelectedObjects({ first });
+    view.setFocus();
+    QTest::keyClick(view.viewport(), Qt::Key_Return);
+    QXOutlineRowEditor* editor = waitForRowEditor(*outline);
+    ASSERT_TRUE(editor);
+    QTest::keyClick(editor->titleField(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor->titleField(), "Storm");
+    QTest::keyClick(editor->titleField(), Qt::Key_Return);
+    EXPECT_TRUE(editor->isSummaryVisible());
+    EXPECT_EQ(focused(), editor->summaryField()) << "Return in a title goes to its summary";
+    EXPECT_EQ(first->valueForKey("summary").toString(), "") << "an empty summary now exists";
+    const int heightBefore = view.visualRect(view.itemModel()->indexForObject(first.ptr())).height();
+    QTest::keyClicks(editor->summaryField(), "The ship leaves port.");
+    QTest::keyClick(editor->summaryField(), Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(editor->summaryField(), "A storm rises.");
+    QCoreApplication::processEvents();
+    EXPECT_GT(view.visualRect(view.itemModel()->indexForObject(first.ptr())).height(), heightBefore) << "the row grows as the summary is typed";
+
+    // Down on the summary's last line goes to the next row's title; Down again on the last row wraps to the first.
+    QTest::keyClick(editor->summaryField(), Qt::Key_Down);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(first->title(), "Storm");
+    EXPECT_EQ(first->valueForKey("summary").toString(), "The ship leaves port.\nA storm rises.");
+    ASSERT_EQ(editedTitle(*outline), "Opening");
+    editor = outline->rowDelegate().currentEditor();
+    QTest::keyClick(editor->titleField(), Qt::Key_Down);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(editedTitle(*outline), "Storm") << "past the last row the first follows";
+    editor = outline->rowDelegate().currentEditor();
+    EXPECT_EQ(focused(), editor->titleField());
+    // Up from the first row's title wraps to the last row.
+    QTest::keyClick(editor->titleField(), Qt::Key_Up);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(editedTitle(*outline), "Opening");
+
+    // Return in the title makes an empty summary; Backspace in it removes the summary altogether.
+    editor = outline->rowDelegate().currentEditor();
+    QTest::keyClick(editor->titleField(), Qt::Key_End);
+    QTest::keyClick(editor->titleField(), Qt::Key_Return);
+    ASSERT_TRUE(editor->isSummaryVisible());
+    EXPECT_FALSE(second->valueForKey("summary").isNull());
+    QTest::keyClick(editor->summaryField(), Qt::Key_Backspace);
+    EXPECT_FALSE(editor->isSummaryVisible());
+    EXPECT_TRUE(second->valueForKey("summary").isNull()) << "the summary property is gone";
+    EXPECT_EQ(focused(), editor->titleField());
+    EXPECT_EQ(editor->titleField()->textCursor().position(), QString("Opening").size()) << "the caret is at the end of the title";
+    QTest::keyClick(editor->titleField(), Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(outline->rowDelegate().currentEditor());
+
+    // A label and a status for the first row from the outline menu; the status column appears.
+    outline->setSelectedObjects({ first });
+    qv::MenuItem* blue = outlineMenuItem(*outline, "setColor", [](qv::MenuItem& item) { return item.tag() == 5; });
+    ASSERT_TRUE(blue);
+    ASSERT_TRUE(outline->validateMenuItem(*blue));
+    blue->trigger();
+    const QColor label = dynamic_cast<qv::Color*>(first->valueForKey("color").objectPointer())->toQColor();
+    EXPECT_EQ(QXThemeRegistry::currentTheme().tagForThemeColor(label), 5);
+    EXPECT_FALSE(outline->shouldShowStatus());
+    qv::MenuItem* draft = outlineMenuItem(*outline, "setStatus", [](qv::MenuItem& item) { return item.representedObject().toString() == "2nd Draft"; });
+    ASSERT_TRUE(draft);
+    draft->trigger();
+    EXPECT_EQ(first->valueForKey("status").toString(), "2nd Draft");
+    EXPECT_TRUE(outline->shouldShowStatus());
+    EXPECT_FALSE(view.isColumnHidden(QXOutlineColumn::StatusIndex));
+    EXPECT_FALSE(view.isHeaderHidden()) << "a shown column brings the header";
+    EXPECT_TRUE(qv::UserDefaults::standardUserDefaults().boolForKey(QXOutlineControllerShowStatusKey));
+
+    // Undo takes the status back, then the label; redo brings the status again.
+    qv::UndoManager& undo = window.quorvelDocument()->undoManager();
+    undo.undo();
+    EXPECT_TRUE(first->valueForKey("status").isNull());
+    undo.undo();
+    EXPECT_TRUE(first->valueForKey("color").isNull());
+    undo.redo();
+    undo.redo();
+    EXPECT_EQ(first->valueForKey("status").toString(), "2nd Draft");
+    EXPECT_FALSE(first->valueForKey("color").isNull());
+
+    // Saved, closed and opened again: everything is back, and the pane shows the outline again.
+    const QString path = scratch.filePath("Outline.quorv");
+    qv::Ref<QuorvelDocument> project(*window.quorvelDocument());
+    chooseMenuItem(window, "saveDocument");
+    answerSavePanel(window.window(), path);
+    waitForSave(*project);
+    QTest::qWait(100);
+    ASSERT_TRUE(QFileInfo::exists(path));
+    window.window()->performClose();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(ProjectWindows::windows().isEmpty());
+    qv::MenuItem recent("Outline", "openRecentDocument");
+    recent.setRepresentedObject(path);
+    ASSERT_TRUE(commands->tryToPerform("openRecentDocument", &recent));
+    ASSERT_EQ(ProjectWindows::windows().size(), 1) << errors.join("\n").toStdString();
+    MainWindowController& reopened = *ProjectWindows::windows().first();
+    QCoreApplication::processEvents();
+    qv::Ref<RDFResource> part = root(reopened)->items().first();
+    ASSERT_EQ(part->items().size(), 2);
+    qv::Ref<RDFResource> storm = part->items().first();
+    EXPECT_EQ(storm->title(), "Storm");
+    EXPECT_EQ(storm->valueForKey("summary").toString(), "The ship leaves port.\nA storm rises.");
+    EXPECT_EQ(storm->valueForKey("status").toString(), "2nd Draft");
+    const auto* color = dynamic_cast<qv::Color*>(storm->valueForKey("color").objectPointer());
+    ASSERT_TRUE(color);
+    EXPECT_EQ(QXThemeRegistry::currentTheme().tagForThemeColor(color->toQColor()), 5);
+    EXPECT_TRUE(part->items().at(1)->valueForKey("summary").isNull());
+    auto* shown = dynamic_cast<QXOutlineController*>(reopened.currentEditor() ? reopened.currentEditor()->selectedViewController() : nullptr);
+    ASSERT_TRUE(shown) << "the pane shows the outline again";
+    EXPECT_TRUE(shown->shouldShowStatus());
+}
+
+TEST_F(OutlineEditorWindow, ReturnWithSummariesHiddenEndsEditingAndRenamingSelectsADefaultName)
+{
+    MainWindowController& window = projectWithFolder();
+    QXOutlineController* outline = showFolderOutline(window);
+    ASSERT_TRUE(outline);
+    outline->setShouldShowSummary(false);
+    qv::Ref<RDFResource> opening = itemTitled("Opening");
+
+    // A new item from Ctrl+Return (nothing selected: into the folder) arrives with its default name
+    // selected: typing replaces it.
+    outline->setSelectedObjects({});
+    outline->outlineView()->setFocus();
+    QTest::keyClick(outline->outlineView()->viewport(), Qt::Key_Return, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(folder->items().size(), 3) << root(window)->items().size() << " rows " << outline->numberOfRows() << " sel " << outline->selectedObjects().size();
+    outline->renameOutlineItem();
+    QXOutlineRowEditor* editor = waitForRowEditor(*outline);
+    ASSERT_TRUE(editor);
+    const QString name = editor->titleField()->toPlainText();
+    ASSERT_TRUE(name.startsWith("Untitled")) << name.toStdString();
+    EXPECT_EQ(editor->titleField()->textCursor().selectedText(), name);
+    QTest::keyClicks(editor->titleField(), "Interlude");
+    // With summaries hidden, Return ends the editing.
+    QTest::keyClick(editor->titleField(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(outline->rowDelegate().currentEditor());
+    QStringList titles;
+    for (const auto& item : folder->items())
+        titles << item->title();
+    EXPECT_TRUE(titles.contains("Interlude")) << titles.join(",").toStdString();
+
+    // Renaming a row with another title puts the caret at the end of the text.
+    outline->setSelectedObjects({ opening });
+    outline->renameOutlineItem();
+    editor = waitForRowEditor(*outline);
+    ASSERT_TRUE(editor);
+    EXPECT_FALSE(editor->titleField()->textCursor().hasSelection());
+    EXPECT_EQ(editor->titleField()->textCursor().position(), QString("Opening").size());
+
+    // Ctrl+Down opens the selected item in the pane.
+    QTest::keyClick(editor->titleField(), Qt::Key_Escape);
+    outline->setSelectedObjects({ opening });
+    outline->outlineView()->setFocus();
+    QTest::keyClick(outline->outlineView()->viewport(), Qt::Key_Down, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QXHistoryViewController::baseURLForURL(window.currentEditor()->currentURL()), QXHistoryViewController::baseURLForURL(opening->URL()));
+}
+
+TEST_F(OutlineEditorWindow, PrintedOutlineHoldsEveryTitleAndSummary)
+{
+    MainWindowController& window = projectWithFolder();
+    QXOutlineController* outline = showFolderOutline(window);
+    ASSERT_TRUE(outline);
+    qv::Ref<RDFResource> opening = itemTitled("Opening");
+    opening->setValueForKey(QStringLiteral("The crew gathers at dawn."), "summary");
+    const QString pdf = scratch.filePath("outline.pdf");
+    ASSERT_TRUE(outline->printToPDF(pdf));
+    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+    if (pdftotext.isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    QProcess process;
+    process.start(pdftotext, { pdf, "-" });
+    ASSERT_TRUE(process.waitForFinished(10000));
+    const QString text = QString::fromUtf8(process.readAllStandardOutput());
+    const qsizetype first = text.indexOf("Closing");
+    const qsizetype second = text.indexOf("Opening");
+    const qsizetype summary = text.indexOf("The crew gathers at dawn.");
+    EXPECT_GE(first, 0) << text.toStdString();
+    EXPECT_GT(second, first) << "the items in outline order";
+    EXPECT_GT(summary, second) << "the summary follows its title";
+    EXPECT_TRUE(text.contains("Part One")) << "the job's title heads the page";
+}
+
+} // namespace
