@@ -1,6 +1,7 @@
 // Typing beside the comments inspector: a text of 2,000 paragraphs, each carrying a comment and a
 // bookmark, with the comments inspector open beside it, against the same text without markers and
-// without the inspector (the floor), in one run. A keystroke is timed from the key event to the repainted
+// without the inspector (the floor), in one run. A third run types into the marked text without the
+// inspector, to tell what the markers cost from what the inspector costs. A keystroke is timed from the key event to the repainted
 // view, with the event loop turning between keys (so the inspector's deferred work is paid for); opening
 // the inspector (collecting the comments and showing the list) is timed on its own.
 //
@@ -36,7 +37,8 @@ namespace {
 
 constexpr int Paragraphs = 2000;
 
-std::map<bool, double> medians;
+// By run: 0 plain text, 1 markers and the inspector, 2 markers alone.
+std::map<int, double> medians;
 double openingMilliseconds = 0;
 
 // A text of numbered paragraphs in the screenplay sheet's Action style; with markers, each paragraph's
@@ -74,7 +76,9 @@ qv::Ref<QVStyledTextStorage> makeText(QVStylesheet& sheet, bool withMarkers)
 
 void BM_TypingBesideTheCommentsInspector(benchmark::State& state)
 {
-    const bool withComments = state.range(0) != 0;
+    const int run = int(state.range(0));
+    const bool withComments = run != 0;
+    const bool withInspector = run == 1;
     qv::Ref<QVStylesheet> sheet = QVStylesheet::defaultScreenplayStylesheet();
     auto controller = std::make_unique<QVStyledPageController>();
     controller->replaceTextStorage(makeText(sheet, withComments));
@@ -92,7 +96,7 @@ void BM_TypingBesideTheCommentsInspector(benchmark::State& state)
     qv::TextView* view = controller->firstTextView();
 
     qv::RefPtr<QXCommentInspector> inspector;
-    if (withComments) {
+    if (withInspector) {
         QElapsedTimer opening;
         opening.start();
         inspector = qv::make<QXCommentInspector>();
@@ -113,13 +117,14 @@ void BM_TypingBesideTheCommentsInspector(benchmark::State& state)
     QApplication::processEvents();
     QWidget* shown = view->viewport();
     const qvbench::Latencies summary = qvbench::reportLatencies(state, qvbench::typeKeystrokes(state, *view, *shown));
-    medians[withComments] = summary.median;
+    medians[run] = summary.median;
     if (inspector)
         inspector->setTextView(nullptr);
 }
 BENCHMARK(BM_TypingBesideTheCommentsInspector)
     ->Arg(0)
     ->Arg(1)
+    ->Arg(2)
     ->Iterations(600)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
@@ -133,10 +138,11 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    if (medians.count(false) && medians.count(true) && medians[false] > 0)
+    if (medians.count(0) && medians.count(1) && medians.count(2) && medians[0] > 0 && medians[2] > 0)
         std::printf("keystroke beside the comments inspector (%d comments, %d bookmarks): median %.3f ms, plain text %.3f ms, "
-                    "ratio %.2f (goal <= 1.5); opening the inspector %.1f ms\n",
-            Paragraphs, Paragraphs, medians[true], medians[false], medians[true] / medians[false], openingMilliseconds);
+                    "ratio %.2f (goal <= 1.5); the markers alone %.3f ms (the inspector's share: ratio %.2f); "
+                    "opening the inspector %.1f ms\n",
+            Paragraphs, Paragraphs, medians[1], medians[0], medians[1] / medians[0], medians[2], medians[1] / medians[2], openingMilliseconds);
     benchmark::Shutdown();
     return 0;
 }

@@ -440,13 +440,18 @@ void QXCommentInspector::textViewSelectionDidChange()
         if (marker && marker->textMarkerType() == QXTextMarker::Comment)
             row = rowOfComment(*marker);
     }
+    QItemSelectionModel& rows = *m_tableView->selectionModel();
+    // Typing inside (or outside) one comment changes nothing in the list.
+    const QModelIndexList selected = rows.selectedRows();
+    if (row < 0 ? selected.isEmpty() : (selected.size() == 1 && selected.first().row() == row))
+        return;
     ++m_internalSelectionUpdate;
     if (row >= 0) {
         const QModelIndex index = m_filter->index(row, 0);
-        m_tableView->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+        rows.setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
         m_tableView->scrollTo(index);
     } else {
-        m_tableView->selectionModel()->clearSelection();
+        rows.clearSelection();
     }
     --m_internalSelectionUpdate;
 }
