@@ -80,7 +80,7 @@ qv::RefPtr<RDFResource> QXOutlineController::outlineResource() const
     QuorvelDocument* document = this->document();
     if (!root || !document || !isTextFile(root) || root->isLeaf())
         return nullptr;
-    qv::RefPtr<QXStyledTextObject> text = document->styledTextObjectForURL(root->URL());
+    qv::RefPtr<QXStyledTextObject> text = document->textObjects().styledTextObjectForURL(root->URL());
     return text ? text->outlineResource() : nullptr;
 }
 
@@ -318,7 +318,7 @@ void QXOutlineController::updateSelectionPlacard()
     else if (isTextFile(objects.first().ptr()))
         title = qv::localizedString(QStringLiteral("Text File"));
     else if (isHeading(objects.first().ptr()) && document()) {
-        qv::RefPtr<QXStyledTextObject> text = document()->styledTextObjectForURL(objects.first()->URL());
+        qv::RefPtr<QXStyledTextObject> text = document()->textObjects().styledTextObjectForURL(objects.first()->URL());
         qint64 level = 0;
         if (text && !objects.first()->isLeaf()) {
             if (qv::RefPtr<RDFResource> outline = text->outlineResource())
