@@ -83,7 +83,7 @@ void runConvertFiles(QWidget* window)
     });
 }
 
-// Answers "Convert Files…" at the end of the application's responder chain.
+// Answers "Convert Files…" for the application.
 class ConvertFilesResponder final : public qv::Responder {
 public:
     qv::ActionHandler handlerForAction(const QString& action) const override
@@ -118,13 +118,11 @@ void install()
     if (installed)
         return;
     installed = true;
+    // Right after the application, before its delegate, which ends every chain.
     static ConvertFilesResponder responder;
-    qv::Responder* last = &qv::Application::shared();
-    if (qv::Responder* delegate = qv::Application::shared().delegate())
-        last = delegate;
-    while (last->nextResponder() && last->nextResponder() != &responder)
-        last = last->nextResponder();
-    last->setNextResponder(&responder);
+    qv::Application& application = qv::Application::shared();
+    responder.setNextResponder(application.nextResponder());
+    application.setNextResponder(&responder);
 }
 
 QStringList convertFiles(const QStringList& paths, QVAction& exporter, QVActionRegistry& registry, QStringList& failures)
