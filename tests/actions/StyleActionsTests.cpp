@@ -5,6 +5,9 @@
 #include "platform/text/AttributeNames.h"
 
 #include <QComboBox>
+#include <QDialog>
+#include <QTableWidget>
+#include <QTest>
 
 using actionstest::Actions;
 using actionstest::paragraphStyle;
@@ -114,10 +117,25 @@ TEST(StyleActionsTests, ReplaceStylesOffersTheSheetsAndFillsOneRowPerStyle)
     for (const qv::Value& row : action->parameters().value(QStringLiteral("styleMap")).toArray())
         rows.append(row.toDictionary().value(QStringLiteral("currentStyle")).toString());
     EXPECT_EQ(rows, (QStringList { QStringLiteral("Action"), QStringLiteral("Body"), QStringLiteral("Scene Heading") }));
+    // The sheet's own styles are the replacements offered.
+    EXPECT_EQ(action->parameters().value(QStringLiteral("availableStyles")), qv::Value(qv::ValueArray { QStringLiteral("Scene Heading"), QStringLiteral("Action"), QStringLiteral("Body") }));
+    host->replaceActionView(action->view());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the pop-ups the table replaced
+    host->window()->grab().save(QDir::temp().filePath(QStringLiteral("quorvel-replace-styles-sheet.png")));
     // Run as prepared (no replacements chosen): nothing changes.
     auto text = bodyText(QStringLiteral("Words"), *sheet);
     ASSERT_TRUE(action->runWithInput(qv::ValueArray { textDictionary(text, { { QVStylesheetDocumentAttribute, qv::Value(sheet) } }) }, nullptr));
     EXPECT_EQ(paragraphStyles(*text), QStringList { QStringLiteral("Body") });
+    // The user picks "Action" for "Body" in the table (the pop-up lists none, then the sheet's styles).
+    auto* table = action->view()->findChild<QTableWidget*>(QStringLiteral("styleMapTable"));
+    ASSERT_TRUE(table);
+    auto* replacement = qobject_cast<QComboBox*>(table->cellWidget(1, 1));
+    ASSERT_TRUE(replacement);
+    QTest::keyClick(replacement, Qt::Key_Down);
+    QTest::keyClick(replacement, Qt::Key_Down);
+    EXPECT_EQ(replacement->currentText(), QStringLiteral("Action"));
+    ASSERT_TRUE(action->runWithInput(qv::ValueArray { textDictionary(text, { { QVStylesheetDocumentAttribute, qv::Value(sheet) } }) }, nullptr));
+    EXPECT_EQ(paragraphStyles(*text), QStringList { QStringLiteral("Action") });
 }
 
 TEST(StyleActionsTests, ReplaceStylesTakesTheFirstRowOfAStyle)
