@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
 
@@ -82,6 +83,35 @@ TEST(StyleActionsTests, MatchingTextTriesTheNextRowWhenAStyleIsMissingAndWorksOn
     entry.insert(QVActionRangeKey, qv::Range { 8, 3 }); // inside the second paragraph only
     ASSERT_TRUE(action->runWithInput(entry, nullptr));
     EXPECT_EQ(paragraphStyles(*text), (QStringList { QStringLiteral("Body"), QStringLiteral("Scene Heading"), QStringLiteral("Body") }));
+}
+
+TEST(StyleActionsTests, MatchingRowsAreAddedEditedAndRemovedInTheTable)
+{
+    Actions actions;
+    qv::Ref<QVStylesheet> sheet = stylesheetWith(templateStyles);
+    qv::Ref<QVAction> action = actions.make(QStringLiteral("ApplyStylesByMatchingText"));
+    qv::Ref<QVActionController> host = hostFor(action, sheet);
+    QWidget* view = action->view();
+    auto* table = view->findChild<QTableWidget*>(QStringLiteral("styleMapTable"));
+    ASSERT_TRUE(table);
+    ASSERT_EQ(table->rowCount(), 6);
+    QTest::mouseClick(view->findChild<QPushButton*>(QStringLiteral("addRow")), Qt::LeftButton);
+    ASSERT_EQ(table->rowCount(), 7);
+    table->item(6, 0)->setText(QStringLiteral("NOTE")); // as the cell editor commits it
+    auto* replacement = qobject_cast<QComboBox*>(table->cellWidget(6, 1));
+    ASSERT_TRUE(replacement);
+    replacement->setCurrentIndex(replacement->findText(QStringLiteral("Section Separator")));
+    const qv::ValueDictionary added = action->parameters().value(QStringLiteral("styleMap")).toArray().last().toDictionary();
+    EXPECT_EQ(added.value(QStringLiteral("textPattern")).toString(), QStringLiteral("NOTE"));
+    EXPECT_EQ(added.value(QStringLiteral("replacementStyle")).toString(), QStringLiteral("Section Separator"));
+    // The first row ("Chapter") goes.
+    table->setCurrentCell(0, 0);
+    QTest::mouseClick(view->findChild<QPushButton*>(QStringLiteral("removeRow")), Qt::LeftButton);
+    EXPECT_EQ(action->parameters().value(QStringLiteral("styleMap")).toArray().size(), 6);
+    auto text = bodyText(QStringLiteral("Chapter 9\nnote to self"), *sheet);
+    ASSERT_TRUE(action->runWithInput(textDictionary(text, { { QVStylesheetDocumentAttribute, qv::Value(sheet) } }), nullptr));
+    // Without the "Chapter" row the "*" row takes the chapter; "*" also comes before "NOTE".
+    EXPECT_EQ(paragraphStyles(*text), (QStringList { QStringLiteral("Section Text"), QStringLiteral("Section Text") }));
 }
 
 TEST(StyleActionsTests, WithoutAHostMatchingTextUsesTheTextsOwnSheet)
