@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QTextStream>
 #include <QThread>
@@ -128,10 +129,36 @@ int runInWorkers(const ActionCommandLine& line, int jobs)
     return status;
 }
 
+// Inputs that would be written under one name (the same base name into one folder): all but the first
+// are refused, so no run writes over what it wrote itself.
+ActionCommandLine withoutCollisions(const ActionCommandLine& line, ActionRunner& runner, int& status)
+{
+    if (line.worker || !runner.writesFiles(line))
+        return line;
+    ActionCommandLine kept = line;
+    kept.files.clear();
+    QHash<QString, QString> owners;
+    for (const QString& file : line.files) {
+        const QFileInfo input(file);
+        const QString folder = line.outputFolder.isEmpty() ? input.absolutePath() : QFileInfo(line.outputFolder).absoluteFilePath();
+        const QString key = QDir(folder).filePath(input.completeBaseName());
+        if (const QString owner = owners.value(key); !owner.isEmpty()) {
+            QTextStream(stderr) << QStringLiteral("quorvel-action: %1: it would be written under the same name as “%2”; rename one of them.\n").arg(file, owner);
+            status = 1;
+            continue;
+        }
+        owners.insert(key, file);
+        kept.files.append(file);
+    }
+    return kept;
+}
+
 } // namespace
 
-int run(const ActionCommandLine& line, ActionRunner& runner)
+int run(const ActionCommandLine& requested, ActionRunner& runner)
 {
+    int refused = 0;
+    const ActionCommandLine line = withoutCollisions(requested, runner, refused);
     if (!line.outputFolder.isEmpty()) {
         const QFileInfo folder(line.outputFolder);
         if (!folder.exists())
@@ -144,9 +171,10 @@ int run(const ActionCommandLine& line, ActionRunner& runner)
     }
     const int cores = std::max(1, QThread::idealThreadCount());
     const int jobs = int(std::min<qsizetype>(line.jobs > 0 ? line.jobs : cores, line.files.size()));
-    if (line.worker || jobs <= 1)
-        return runHere(line, runner);
-    return runInWorkers(line, jobs);
+    if (line.files.isEmpty())
+        return refused;
+    const int status = line.worker || jobs <= 1 ? runHere(line, runner) : runInWorkers(line, jobs);
+    return std::max(status, refused);
 }
 
 } // namespace ActionBatch

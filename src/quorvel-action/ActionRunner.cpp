@@ -149,6 +149,14 @@ QString ActionRunner::check(const ActionCommandLine& line)
     return {};
 }
 
+bool ActionRunner::writesFiles(const ActionCommandLine& line)
+{
+    if (!line.outputFolder.isEmpty() || !line.targetExtension.isEmpty())
+        return true;
+    qv::RefPtr<QVActionBundle> last = bundle(line.steps.last().identifier);
+    return last && isExporter(*last);
+}
+
 qv::RefPtr<QVAction> ActionRunner::makeAction(const ActionStep& step, QString* error)
 {
     qv::RefPtr<QVActionBundle> found = bundle(step.identifier);

@@ -23,6 +23,9 @@ public:
     // What is wrong with the chain's actions or options; empty when it can run.
     QString check(const ActionCommandLine& line);
 
+    // Whether the chain writes a file per input (it ends with an exporter, or --output or --to adds one).
+    bool writesFiles(const ActionCommandLine& line);
+
     struct Outcome {
         QStringList outputs; // paths written
         QStringList notes; // what a chain that writes nothing read

@@ -5,6 +5,10 @@
 #include "platform/text/AttributeNames.h"
 
 #include <QComboBox>
+#include <QDialog>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
 
 using actionstest::Actions;
 using actionstest::paragraphStyle;
@@ -81,6 +85,35 @@ TEST(StyleActionsTests, MatchingTextTriesTheNextRowWhenAStyleIsMissingAndWorksOn
     EXPECT_EQ(paragraphStyles(*text), (QStringList { QStringLiteral("Body"), QStringLiteral("Scene Heading"), QStringLiteral("Body") }));
 }
 
+TEST(StyleActionsTests, MatchingRowsAreAddedEditedAndRemovedInTheTable)
+{
+    Actions actions;
+    qv::Ref<QVStylesheet> sheet = stylesheetWith(templateStyles);
+    qv::Ref<QVAction> action = actions.make(QStringLiteral("ApplyStylesByMatchingText"));
+    qv::Ref<QVActionController> host = hostFor(action, sheet);
+    QWidget* view = action->view();
+    auto* table = view->findChild<QTableWidget*>(QStringLiteral("styleMapTable"));
+    ASSERT_TRUE(table);
+    ASSERT_EQ(table->rowCount(), 6);
+    QTest::mouseClick(view->findChild<QPushButton*>(QStringLiteral("addRow")), Qt::LeftButton);
+    ASSERT_EQ(table->rowCount(), 7);
+    table->item(6, 0)->setText(QStringLiteral("NOTE")); // as the cell editor commits it
+    auto* replacement = qobject_cast<QComboBox*>(table->cellWidget(6, 1));
+    ASSERT_TRUE(replacement);
+    replacement->setCurrentIndex(replacement->findText(QStringLiteral("Section Separator")));
+    const qv::ValueDictionary added = action->parameters().value(QStringLiteral("styleMap")).toArray().last().toDictionary();
+    EXPECT_EQ(added.value(QStringLiteral("textPattern")).toString(), QStringLiteral("NOTE"));
+    EXPECT_EQ(added.value(QStringLiteral("replacementStyle")).toString(), QStringLiteral("Section Separator"));
+    // The first row ("Chapter") goes.
+    table->setCurrentCell(0, 0);
+    QTest::mouseClick(view->findChild<QPushButton*>(QStringLiteral("removeRow")), Qt::LeftButton);
+    EXPECT_EQ(action->parameters().value(QStringLiteral("styleMap")).toArray().size(), 6);
+    auto text = bodyText(QStringLiteral("Chapter 9\nnote to self"), *sheet);
+    ASSERT_TRUE(action->runWithInput(textDictionary(text, { { QVStylesheetDocumentAttribute, qv::Value(sheet) } }), nullptr));
+    // Without the "Chapter" row the "*" row takes the chapter; "*" also comes before "NOTE".
+    EXPECT_EQ(paragraphStyles(*text), (QStringList { QStringLiteral("Section Text"), QStringLiteral("Section Text") }));
+}
+
 TEST(StyleActionsTests, WithoutAHostMatchingTextUsesTheTextsOwnSheet)
 {
     Actions actions;
@@ -114,10 +147,25 @@ TEST(StyleActionsTests, ReplaceStylesOffersTheSheetsAndFillsOneRowPerStyle)
     for (const qv::Value& row : action->parameters().value(QStringLiteral("styleMap")).toArray())
         rows.append(row.toDictionary().value(QStringLiteral("currentStyle")).toString());
     EXPECT_EQ(rows, (QStringList { QStringLiteral("Action"), QStringLiteral("Body"), QStringLiteral("Scene Heading") }));
+    // The sheet's own styles are the replacements offered.
+    EXPECT_EQ(action->parameters().value(QStringLiteral("availableStyles")), qv::Value(qv::ValueArray { QStringLiteral("Scene Heading"), QStringLiteral("Action"), QStringLiteral("Body") }));
+    host->replaceActionView(action->view());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the pop-ups the table replaced
+    host->window()->grab().save(QDir::temp().filePath(QStringLiteral("quorvel-replace-styles-sheet.png")));
     // Run as prepared (no replacements chosen): nothing changes.
     auto text = bodyText(QStringLiteral("Words"), *sheet);
     ASSERT_TRUE(action->runWithInput(qv::ValueArray { textDictionary(text, { { QVStylesheetDocumentAttribute, qv::Value(sheet) } }) }, nullptr));
     EXPECT_EQ(paragraphStyles(*text), QStringList { QStringLiteral("Body") });
+    // The user picks "Action" for "Body" in the table (the pop-up lists none, then the sheet's styles).
+    auto* table = action->view()->findChild<QTableWidget*>(QStringLiteral("styleMapTable"));
+    ASSERT_TRUE(table);
+    auto* replacement = qobject_cast<QComboBox*>(table->cellWidget(1, 1));
+    ASSERT_TRUE(replacement);
+    QTest::keyClick(replacement, Qt::Key_Down);
+    QTest::keyClick(replacement, Qt::Key_Down);
+    EXPECT_EQ(replacement->currentText(), QStringLiteral("Action"));
+    ASSERT_TRUE(action->runWithInput(qv::ValueArray { textDictionary(text, { { QVStylesheetDocumentAttribute, qv::Value(sheet) } }) }, nullptr));
+    EXPECT_EQ(paragraphStyles(*text), QStringList { QStringLiteral("Action") });
 }
 
 TEST(StyleActionsTests, ReplaceStylesTakesTheFirstRowOfAStyle)

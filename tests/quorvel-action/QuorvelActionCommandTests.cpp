@@ -160,6 +160,13 @@ TEST(QuorvelActionCommandTests, NothingIsReplacedUnlessToldAndAnUnwritableFolder
     EXPECT_EQ(run.status, 0);
     EXPECT_TRUE(command.read(QStringLiteral("out/a.fdx")).contains("<FinalDraft"));
 
+    // Two inputs of one base name would be written under one name: the second is refused.
+    command.write(QStringLiteral("a.rtf"), "{\\rtf1\\ansi Letter\\par}");
+    run = command.run({ QStringLiteral("run"), QStringLiteral("ConvertToSmartQuotes"), QStringLiteral("a.fountain"), QStringLiteral("a.rtf"), QStringLiteral("--to"), QStringLiteral("html"), QStringLiteral("--output"), QStringLiteral("web") });
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("a.rtf: it would be written under the same name as “a.fountain”; rename one of them."))) << run.err.toStdString();
+    EXPECT_TRUE(command.read(QStringLiteral("web/a.html")).contains("INT. HOUSE"));
+
     command.write(QStringLiteral("taken"), "a file where the folder should be");
     run = command.run({ QStringLiteral("run"), QStringLiteral("FountainImporter"), QStringLiteral("a.fountain"), QStringLiteral("--then"), QStringLiteral("FDXExporter"), QStringLiteral("--output"), QStringLiteral("taken") });
     EXPECT_EQ(run.status, 1);

@@ -1,6 +1,7 @@
 #include "QVAppKit/actions/QVActionMenuCommands.h"
 
 #include "QVAppKit/actions/QVActionController.h"
+#include "QVAppKit/actions/QVActionPreferencesController.h"
 #include "QVAppKit/actions/QVEditToolHost.h"
 #include "QVWP/actions/QVActionInput.h"
 #include "QVWP/actions/QVActionRegistry.h"
@@ -22,6 +23,7 @@ namespace QVActionMenuCommands {
 namespace {
 
 const QString ConvertFilesAction = QStringLiteral("convertFilesWithAction");
+const QString ShowPreferencesAction = QStringLiteral("showPreferences");
 const QString FileExporterIdentifier = QStringLiteral("com.quorvel.Automator.CocoaExportAction");
 
 template<size_t Index>
@@ -83,14 +85,28 @@ void runConvertFiles(QWidget* window)
     });
 }
 
-// Answers "Convert Files…" at the end of the application's responder chain.
+// Answers "Convert Files…" for the application, and "Preferences…" with the converter pane.
 class ConvertFilesResponder final : public qv::Responder {
 public:
     qv::ActionHandler handlerForAction(const QString& action) const override
     {
-        if (action != ConvertFilesAction)
-            return qv::Responder::handlerForAction(action);
-        return [](QObject* sender) { runConvertFiles(qv::Application::windowOfSender(sender)); };
+        if (action == ConvertFilesAction)
+            return [](QObject* sender) { runConvertFiles(qv::Application::windowOfSender(sender)); };
+        // The converter pane stands for the preferences window while the program's delegate has none.
+        if (action == ShowPreferencesAction && !delegateAnswers(action))
+            return [](QObject*) { QVActionPreferencesController::sharedInstance().showPreferences(); };
+        return qv::Responder::handlerForAction(action);
+    }
+
+private:
+    static bool delegateAnswers(const QString& action)
+    {
+        qv::Responder* responder = qv::Application::shared().delegate();
+        for (int links = 0; responder && links < 64; ++links, responder = responder->nextResponder()) {
+            if (responder->respondsToAction(action))
+                return true;
+        }
+        return false;
     }
 };
 
@@ -118,13 +134,11 @@ void install()
     if (installed)
         return;
     installed = true;
+    // Right after the application, before its delegate, which ends every chain.
     static ConvertFilesResponder responder;
-    qv::Responder* last = &qv::Application::shared();
-    if (qv::Responder* delegate = qv::Application::shared().delegate())
-        last = delegate;
-    while (last->nextResponder() && last->nextResponder() != &responder)
-        last = last->nextResponder();
-    last->setNextResponder(&responder);
+    qv::Application& application = qv::Application::shared();
+    responder.setNextResponder(application.nextResponder());
+    application.setNextResponder(&responder);
 }
 
 QStringList convertFiles(const QStringList& paths, QVAction& exporter, QVActionRegistry& registry, QStringList& failures)

@@ -10,6 +10,9 @@
 // File menu, "Convert Files…": the user picks files, chooses the target format in the action sheet of
 // the text-document exporter, and each file is read with the preferred importer of its type and written
 // beside it in that format, under a name no existing file has. The files that fail are listed at the end.
+//
+// Edit menu, "Preferences…": the converter preferences pane (preferred importer and exporter per file
+// type), as long as the program's delegate shows no preferences window of its own.
 
 #include <QString>
 
@@ -26,7 +29,7 @@ struct EditTool {
 };
 const QList<EditTool>& editTools();
 
-// Registers the File menu's "convertFilesWithAction" with the application (once).
+// Puts the answers to "convertFilesWithAction" and "showPreferences" right after the application (once).
 void install();
 
 // Converts files with the exporter's current options, next to each input; answers the paths written and

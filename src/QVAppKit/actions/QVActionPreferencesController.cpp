@@ -114,3 +114,18 @@ void QVActionPreferencesController::loadView()
     fill(m_importList, true);
     fill(m_exportList, false);
 }
+
+void QVActionPreferencesController::showPreferences()
+{
+    updatePlugins();
+    if (!m_preferencesWindow) {
+        m_preferencesWindow = new QWidget(nullptr, Qt::Window);
+        m_preferencesWindow->setWindowTitle(QStringLiteral("Converters"));
+        auto* layout = new QVBoxLayout(m_preferencesWindow);
+        layout->addWidget(view());
+        m_preferencesWindow->resize(560, 420);
+    }
+    m_preferencesWindow->show();
+    m_preferencesWindow->raise();
+    m_preferencesWindow->activateWindow();
+}

@@ -37,6 +37,10 @@ public:
     void updatePlugins();
     const QList<Row>& importPlugins() const { return m_importPlugins; }
     const QList<Row>& exportPlugins() const { return m_exportPlugins; }
+    // Rebuilds the rows and brings the preferences window (which shows the pane) to the front.
+    void showPreferences();
+    QWidget* preferencesWindow() const { return m_preferencesWindow; }
+
     // Chooses the action of a row, as the row's pop-up does.
     void selectAction(bool importer, qsizetype row, qsizetype choice);
 
@@ -57,4 +61,5 @@ private:
     QList<Row> m_exportPlugins;
     QTreeWidget* m_importList { nullptr };
     QTreeWidget* m_exportList { nullptr };
+    QWidget* m_preferencesWindow { nullptr };
 };

@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -233,6 +234,32 @@ QWidget* QVStyleAction::view()
         parameters().insert(QStringLiteral("styleMap"), rows);
     });
     layout->addWidget(m_table);
+    if (m_patternKey == QLatin1String("textPattern")) {
+        // Rows of text patterns are the user's own: they can be added and removed.
+        auto* buttons = new QHBoxLayout;
+        auto* add = new QPushButton(QStringLiteral("Add Row"));
+        add->setObjectName(QStringLiteral("addRow"));
+        auto* remove = new QPushButton(QStringLiteral("Remove Row"));
+        remove->setObjectName(QStringLiteral("removeRow"));
+        buttons->addWidget(add);
+        buttons->addWidget(remove);
+        buttons->addStretch();
+        layout->addLayout(buttons);
+        QObject::connect(add, &QPushButton::clicked, add, [this] {
+            qv::ValueArray rows = styleMap();
+            rows.append(qv::ValueDictionary { { m_patternKey, QString() }, { QStringLiteral("replacementStyle"), QString() } });
+            setStyleMap(rows);
+            m_table->setCurrentCell(int(rows.size()) - 1, 0);
+        });
+        QObject::connect(remove, &QPushButton::clicked, remove, [this] {
+            qv::ValueArray rows = styleMap();
+            const int row = m_table->currentRow();
+            if (row < 0 || row >= rows.size())
+                return;
+            rows.removeAt(row);
+            setStyleMap(rows);
+        });
+    }
     m_view->resize(420, 260);
     reloadTable();
     return m_view;

@@ -3,6 +3,7 @@
 
 #include "QuorvelApp/shell/QuorvelMainMenu.h"
 
+#include "QVAppKit/actions/QVActionPreferencesController.h"
 #include "QVAppKit/rollover/QXRolloverTextView.h"
 
 #include "platform/foundation/UndoManager.h"
@@ -25,6 +26,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -97,6 +99,31 @@ TEST(QuorvelMainMenuActions, TheFileMenuOffersConvertFilesAndSomeoneAnswersIt)
     qv::MenuItem* item = menuItem(window.menuBar()->actions(), QStringLiteral("convertFilesWithAction"));
     ASSERT_TRUE(item);
     EXPECT_TRUE(qv::Application::shared().targetForAction(QStringLiteral("convertFilesWithAction"), &window));
+}
+
+TEST(QuorvelMainMenuActions, PreferencesShowTheConverterPane)
+{
+    qv::Window window;
+    qv::fillMenuBar(*window.menuBar(), quorvelMainMenu());
+    window.setContentView(new QWidget);
+    window.show();
+    QCoreApplication::processEvents();
+    qv::Application::shared().updateWindowItems(&window);
+    qv::MenuItem* item = menuItem(window.menuBar()->actions(), QStringLiteral("showPreferences"));
+    ASSERT_TRUE(item && item->isEnabled());
+    item->trigger();
+    QCoreApplication::processEvents();
+    QVActionPreferencesController& pane = QVActionPreferencesController::sharedInstance();
+    ASSERT_TRUE(pane.preferencesWindow());
+    EXPECT_TRUE(pane.preferencesWindow()->isVisible());
+    // The installed actions are the choices: Fountain files are read by the Fountain importer.
+    const auto fountain = std::find_if(pane.importPlugins().begin(), pane.importPlugins().end(), [](const auto& row) { return row.UTI == QStringLiteral("com.quoteunquoteapps.fountain"); });
+    ASSERT_NE(fountain, pane.importPlugins().end());
+    ASSERT_GE(fountain->selectedAction, 0);
+    EXPECT_EQ(fountain->availableActions[fountain->selectedAction].identifier, QStringLiteral("com.quorvel.Automator.FountainImporter"));
+    EXPECT_EQ(pane.importList()->topLevelItemCount(), pane.importPlugins().size());
+    pane.preferencesWindow()->grab().save(QDir::temp().filePath(QStringLiteral("quorvel-converter-preferences.png")));
+    pane.preferencesWindow()->hide();
 }
 
 } // namespace

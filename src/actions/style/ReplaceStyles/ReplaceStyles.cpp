@@ -21,8 +21,11 @@ public:
     {
         if (!workflowController())
             return;
-        if (stylesheetPath().isEmpty())
-            parameters().insert(QStringLiteral("stylesheetPath"), targetStylesheet() ? TargetStylesheetAlias : CurrentStylesheetAlias);
+        // A target that is the current sheet itself is offered as the current one (the menu has no item
+        // of its own for it), so its styles are the replacements offered.
+        const bool separateTarget = targetStylesheet() && targetStylesheet().get() != currentStylesheet().get();
+        if (stylesheetPath().isEmpty() || (stylesheetPath() == TargetStylesheetAlias && !separateTarget))
+            parameters().insert(QStringLiteral("stylesheetPath"), separateTarget ? TargetStylesheetAlias : CurrentStylesheetAlias);
         if (qv::RefPtr<QVStylesheet> current = currentStylesheet()) {
             if (!styleMap().isEmpty()) {
                 updateAvailableStyles();
