@@ -94,8 +94,16 @@ TEST(QXGoalStatistics, ProgressRanksAndColours)
         unsigned rank;
     };
     const Case cases[] = {
-        { 0, 500, 0, 0 }, { -20, 500, 0, 0 }, { 1, 500, 0.002, 1 }, { 249, 500, 0.498, 1 }, { 250, 500, 0.5, 2 },
-        { 499, 500, 0.998, 2 }, { 500, 500, 1, 3 }, { 900, 500, 1, 3 }, { 300, 0, 0, 0 }, { 300, -5, 0, 0 },
+        { 0, 500, 0, 0 },
+        { -20, 500, 0, 0 },
+        { 1, 500, 0.002, 1 },
+        { 249, 500, 0.498, 1 },
+        { 250, 500, 0.5, 2 },
+        { 499, 500, 0.998, 2 },
+        { 500, 500, 1, 3 },
+        { 900, 500, 1, 3 },
+        { 300, 0, 0, 0 },
+        { 300, -5, 0, 0 },
     };
     for (const Case& c : cases) {
         const double progress = QXGoalStatistics::progressForWordCount(c.words, c.goal);

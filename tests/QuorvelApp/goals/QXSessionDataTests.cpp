@@ -43,10 +43,9 @@ std::optional<QList<QStringList>> rowsReadByPython(const QString& path)
     if (python.isEmpty())
         return std::nullopt;
     QProcess process;
-    process.start(python, { QStringLiteral("-c"),
-                              QStringLiteral("import csv, json, sys\n"
-                                             "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
-                                             "    print(json.dumps(list(csv.reader(f, strict=True))))\n"),
+    process.start(python, { QStringLiteral("-c"), QStringLiteral("import csv, json, sys\n"
+                                                                 "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
+                                                                 "    print(json.dumps(list(csv.reader(f, strict=True))))\n"),
                               path });
     EXPECT_TRUE(process.waitForFinished(20000));
     EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
