@@ -308,13 +308,20 @@ QWidget* QXGoalViewController::makeSetupContainer()
         field->setGroupSeparatorShown(true);
         field->setSuffix(QLatin1Char(' ') + tr("words"));
     }
+    // A goal typed in is a change of the project that its next save keeps.
     QObject::connect(m_dailyGoalField, &QSpinBox::valueChanged, m_dailyGoalField, [this](int value) {
-        if (QuorvelDocument* document = m_document.get(); document && document->dailySession())
-            document->dailySession()->setWordCountGoal(value);
+        QuorvelDocument* document = m_document.get();
+        if (!document || !document->dailySession() || document->dailySession()->wordCountGoal() == value)
+            return;
+        document->dailySession()->setWordCountGoal(value);
+        document->updateChangeCount(qv::DocumentChangeType::Done);
     });
     QObject::connect(m_projectGoalField, &QSpinBox::valueChanged, m_projectGoalField, [this](int value) {
-        if (QuorvelDocument* document = m_document.get())
-            document->projectSession()->setWordCountGoal(value);
+        QuorvelDocument* document = m_document.get();
+        if (!document || document->projectSession()->wordCountGoal() == value)
+            return;
+        document->projectSession()->setWordCountGoal(value);
+        document->updateChangeCount(qv::DocumentChangeType::Done);
     });
     form->addRow(tr("Daily Goal:"), m_dailyGoalField);
     form->addRow(tr("Project Goal:"), m_projectGoalField);

@@ -98,7 +98,9 @@ TEST_F(CountedItemsTest, TheTreeShowsFoldersAndTextsWithTheirStates)
 
 TEST_F(CountedItemsTest, SwitchingAFolderSwitchesItsSubtreeAndItsParentsFollow)
 {
+    EXPECT_FALSE(document->isDocumentEdited());
     chooser->setObjectValue(QXExportItem::On, &itemOf(drafts));
+    EXPECT_TRUE(document->isDocumentEdited()) << "the change is the project's, kept by its next save";
     EXPECT_TRUE(counts(draftA));
     EXPECT_TRUE(counts(draftB));
     EXPECT_FALSE(counts(chapter));

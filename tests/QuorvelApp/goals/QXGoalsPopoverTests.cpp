@@ -225,8 +225,10 @@ TEST_F(GoalsPopoverTest, WithoutGoalsThePopoverOpensOnTheSetUpView)
     ASSERT_TRUE(goals.isEditingGoals());
     auto* daily = goals.view()->findChild<QSpinBox*>(QStringLiteral("dailyGoalField"));
     ASSERT_TRUE(daily);
+    project.updateChangeCount(qv::DocumentChangeType::Cleared);
     daily->setValue(750);
     EXPECT_EQ(project.dailySession()->wordCountGoal(), 750);
+    EXPECT_TRUE(project.isDocumentEdited()) << "a new goal is a change the next save keeps";
 
     // The folder's box counts its chapter in the project.
     QVOutlineView* outline = goals.countedItems().setupOutlineView();
