@@ -459,7 +459,7 @@ void QXGoalViewController::exportSessionsAction()
     qv::Ref<QXGoalViewController> self(*this);
     qv::WeakPtr<QuorvelDocument> weakDocument(document);
     QWidget* window = m_sheetWindow ? m_sheetWindow.data() : view()->window();
-    panel->beginSheetModalForWindow(window, [self, panel, weakDocument, window](int response) {
+    panel->beginSheetModalForWindow(window, [self, panel, weakDocument, sheetWindow = QPointer<QWidget>(window)](int response) {
         QuorvelDocument* document = weakDocument.get();
         if (response != qv::ModalResponseOK || !document)
             return;
@@ -469,8 +469,9 @@ void QXGoalViewController::exportSessionsAction()
         const qv::Result<void> written = qv::AtomicFile::write(path, QXSessionData::csvDataForSessions(document->dailySessions()));
         if (!written) {
             // A write that failed is said, never passed over.
-            std::unique_ptr<qv::Alert> alert = qv::Alert::alertWithError(written.error());
-            alert->runModal();
+            std::shared_ptr<qv::Alert> alert = qv::Alert::alertWithError(written.error());
+            if (sheetWindow)
+                alert->beginSheetModalForWindow(sheetWindow, [alert](int) {});
         }
     });
 }
