@@ -68,7 +68,6 @@ void QXCalendarView::setColors(const QList<QColor>& colors)
 void QXCalendarView::setCellWidth(double width)
 {
     m_width = width;
-    updateSpacing();
     updateGeometry();
     update();
 }
@@ -104,7 +103,7 @@ void QXCalendarView::selectDateAtRow(int row, int column)
 int QXCalendarView::rowForPoint(const QPointF& point, int* column) const
 {
     if (column)
-        *column = int(point.x() / (m_width + m_xSpacing));
+        *column = int(point.x() / (m_width + xSpacing()));
     return int(point.y() / (m_height + m_ySpacing));
 }
 
@@ -149,17 +148,6 @@ QSize QXCalendarView::sizeHint() const
     return { int(std::ceil(corner.right())), int(std::ceil(corner.bottom())) };
 }
 
-void QXCalendarView::updateSpacing()
-{
-    m_xSpacing = (width() - m_width * DaysPerWeek) / (DaysPerWeek - 1);
-}
-
-void QXCalendarView::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    updateSpacing();
-}
-
 void QXCalendarView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -176,7 +164,7 @@ void QXCalendarView::paintEvent(QPaintEvent*)
     painter.setFont(bold);
     painter.setPen(qv::namedColor(QStringLiteral("secondaryLabelColor")));
     for (int i = 0; i < DaysPerWeek; ++i)
-        painter.drawText(rectForRow(0, i, m_xSpacing), Qt::AlignCenter, symbols[i]);
+        painter.drawText(rectForRow(0, i, xSpacing()), Qt::AlignCenter, symbols[i]);
 
     const QDate today = this->today();
     const QColor label = qv::namedColor(QStringLiteral("labelColor"));
@@ -185,7 +173,7 @@ void QXCalendarView::paintEvent(QPaintEvent*)
     for (int row = 1; row <= WeeksPerMonth; ++row) {
         for (int column = 0; column < DaysPerWeek; ++column) {
             const QDate date = dateForRow(row, column);
-            const QRectF cell = rectForRow(row, column, m_xSpacing);
+            const QRectF cell = rectForRow(row, column, xSpacing());
             const bool inMonth = date.year() == m_displayDate.year() && date.month() == m_displayDate.month();
             const bool selected = date == m_selectedDate;
             const bool isToday = date == today;

@@ -52,7 +52,8 @@ public:
     double cellWidth() const { return m_width; }
     void setCellWidth(double width);
     double cellHeight() const { return m_height; }
-    double xSpacing() const { return m_xSpacing; }
+    // Spreads seven columns over the view's width so that the outer columns touch its edges.
+    double xSpacing() const { return (width() - m_width * DaysPerWeek) / (DaysPerWeek - 1); }
     double ySpacing() const { return m_ySpacing; }
     // "MMMM yyyy" of the displayed month.
     QString monthTitle() const;
@@ -78,14 +79,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
-    void updateSpacing();
-
     QXCalendarViewDelegate* m_delegate { nullptr };
     Clock m_clock;
     QDate m_selectedDate;
@@ -93,6 +91,5 @@ private:
     QList<QColor> m_colors;
     double m_width { 20 };
     double m_height { 20 };
-    double m_xSpacing { 0 };
     double m_ySpacing { 1 };
 };

@@ -50,6 +50,7 @@ void QXPageControl::setIsDark(bool dark)
 
 void QXPageControl::updateCurrentPageDisplay()
 {
+    ensureLayout();
     if (m_oldCurrentPage != m_currentPage) {
         fadeDot(m_oldCurrentPage, m_pageIndicatorTintColor, OldCurrentPageAnimationKey);
         fadeDot(m_currentPage, m_currentPageIndicatorTintColor, NewCurrentPageAnimationKey);
@@ -100,8 +101,21 @@ double QXPageControl::leftInset() const
     return (width() - sizeForNumberOfPages(m_numberOfPages).width()) * 0.5;
 }
 
+const std::vector<QXPageControl::DotLayer>& QXPageControl::dotLayers()
+{
+    ensureLayout();
+    return m_dotLayers;
+}
+
+void QXPageControl::ensureLayout()
+{
+    if (m_laidOutSize != size())
+        layoutDots();
+}
+
 void QXPageControl::layoutDots()
 {
+    m_laidOutSize = size();
     for (DotLayer& dot : m_dotLayers)
         delete dot.animation;
     m_dotLayers.clear();
@@ -128,6 +142,7 @@ void QXPageControl::resizeEvent(QResizeEvent* event)
 
 void QXPageControl::paintEvent(QPaintEvent*)
 {
+    ensureLayout();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
@@ -139,6 +154,7 @@ void QXPageControl::paintEvent(QPaintEvent*)
 
 void QXPageControl::mousePressEvent(QMouseEvent* event)
 {
+    ensureLayout();
     const double x = event->position().x();
     const qint64 before = m_currentPage;
     QWidget::mousePressEvent(event);

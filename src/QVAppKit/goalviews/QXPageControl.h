@@ -59,7 +59,8 @@ public:
     QSize sizeHint() const override;
     // Rebuilds the dots from the current page and colours (ends any fade).
     void layoutDots();
-    const std::vector<DotLayer>& dotLayers() const { return m_dotLayers; }
+    // The dots as laid out for the control's present size.
+    const std::vector<DotLayer>& dotLayers();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -69,6 +70,7 @@ protected:
 private:
     double leftInset() const;
     void fadeDot(qint64 index, const QColor& color, const QString& key);
+    void ensureLayout();
 
     qint64 m_numberOfPages { 0 };
     qint64 m_currentPage { 0 };
@@ -81,5 +83,6 @@ private:
     double m_dotDiameter { 6.0 };
     double m_dotMargin { 10.0 };
     std::vector<DotLayer> m_dotLayers;
+    QSize m_laidOutSize;
     std::function<void(QXPageControl&)> m_action;
 };

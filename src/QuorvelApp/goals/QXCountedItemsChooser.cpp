@@ -137,8 +137,7 @@ void QXCountedItemsChooser::setObjectValue(qint64 value, QXExportItem* item)
         return;
     recursiveSetSelectionState(state, *target);
     updateParentsOfItem(*target);
-    if (QuorvelDocument* document = m_document.get())
-        document->recalculateProjectWordCount();
+    projectDidChange();
     reloadOutline();
 }
 
@@ -155,8 +154,7 @@ bool QXCountedItemsChooser::qvOutlineViewDoSpace(QVOutlineView& outlineView)
             updateParentsOfItem(*item);
         }
     }
-    if (QuorvelDocument* document = m_document.get())
-        document->recalculateProjectWordCount();
+    projectDidChange();
     reloadOutline();
     return true;
 }
@@ -183,6 +181,17 @@ void QXCountedItemsChooser::reloadSetupTableIfNecessary()
         return;
     m_needsReload = false;
     setRoots();
+}
+
+void QXCountedItemsChooser::projectDidChange()
+{
+    QuorvelDocument* document = m_document.get();
+    if (!document)
+        return;
+    document->recalculateProjectWordCount();
+    // The flags are written straight into the story model, outside undo: the project is still changed,
+    // so the next save keeps it and closing asks about it.
+    document->updateChangeCount(qv::DocumentChangeType::Done);
 }
 
 bool QXCountedItemsChooser::isItemEnabled(const QXExportItem& item)

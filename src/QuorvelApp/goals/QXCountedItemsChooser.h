@@ -64,6 +64,8 @@ public:
 private:
     void reloadOutline();
     void setRoots();
+    // Recounts the project and marks it changed.
+    void projectDidChange();
 
     qv::WeakPtr<QuorvelDocument> m_document;
     qv::RefPtr<QXExportItem> m_rootItem;

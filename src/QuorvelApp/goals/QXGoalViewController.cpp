@@ -308,13 +308,20 @@ QWidget* QXGoalViewController::makeSetupContainer()
         field->setGroupSeparatorShown(true);
         field->setSuffix(QLatin1Char(' ') + tr("words"));
     }
+    // A goal typed in is a change of the project that its next save keeps.
     QObject::connect(m_dailyGoalField, &QSpinBox::valueChanged, m_dailyGoalField, [this](int value) {
-        if (QuorvelDocument* document = m_document.get(); document && document->dailySession())
-            document->dailySession()->setWordCountGoal(value);
+        QuorvelDocument* document = m_document.get();
+        if (!document || !document->dailySession() || document->dailySession()->wordCountGoal() == value)
+            return;
+        document->dailySession()->setWordCountGoal(value);
+        document->updateChangeCount(qv::DocumentChangeType::Done);
     });
     QObject::connect(m_projectGoalField, &QSpinBox::valueChanged, m_projectGoalField, [this](int value) {
-        if (QuorvelDocument* document = m_document.get())
-            document->projectSession()->setWordCountGoal(value);
+        QuorvelDocument* document = m_document.get();
+        if (!document || document->projectSession()->wordCountGoal() == value)
+            return;
+        document->projectSession()->setWordCountGoal(value);
+        document->updateChangeCount(qv::DocumentChangeType::Done);
     });
     form->addRow(tr("Daily Goal:"), m_dailyGoalField);
     form->addRow(tr("Project Goal:"), m_projectGoalField);
@@ -452,7 +459,7 @@ void QXGoalViewController::exportSessionsAction()
     qv::Ref<QXGoalViewController> self(*this);
     qv::WeakPtr<QuorvelDocument> weakDocument(document);
     QWidget* window = m_sheetWindow ? m_sheetWindow.data() : view()->window();
-    panel->beginSheetModalForWindow(window, [self, panel, weakDocument, window](int response) {
+    panel->beginSheetModalForWindow(window, [self, panel, weakDocument, sheetWindow = QPointer<QWidget>(window)](int response) {
         QuorvelDocument* document = weakDocument.get();
         if (response != qv::ModalResponseOK || !document)
             return;
@@ -462,8 +469,9 @@ void QXGoalViewController::exportSessionsAction()
         const qv::Result<void> written = qv::AtomicFile::write(path, QXSessionData::csvDataForSessions(document->dailySessions()));
         if (!written) {
             // A write that failed is said, never passed over.
-            std::unique_ptr<qv::Alert> alert = qv::Alert::alertWithError(written.error());
-            alert->runModal();
+            std::shared_ptr<qv::Alert> alert = qv::Alert::alertWithError(written.error());
+            if (sheetWindow)
+                alert->beginSheetModalForWindow(sheetWindow, [alert](int) {});
         }
     });
 }

@@ -4,6 +4,9 @@
 #include "QuorvelApp/goals/QXGoalViewController.h"
 #include "QuorvelApp/window/MainWindowController.h"
 
+#include "QVAppKit/themes/QXThemeKeys.h"
+
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/popover/Popover.h"
 #include "platform/ui/window/Window.h"
 
@@ -23,9 +26,16 @@ public:
         : QObject(window)
     {
         setObjectName(QStringLiteral("goalsPopoverHolder"));
+        // A new look (all keys, or dark mode) closes the popover: it opens again in the new colours.
+        qv::NotificationCenter::defaultCenter().addObserver(this, QXThemeDidChangeNotification, nullptr, [this](const qv::Notification& notification) {
+            const QString key = notification.userInfo.value(QXThemeChangedKeyKey).toString();
+            if (m_popover && (key == QXThemeAllKeysChangedKey || key == QXThemeDarkModeKey))
+                m_popover->close();
+        });
     }
     ~GoalsPopoverHolder() override
     {
+        qv::NotificationCenter::defaultCenter().removeObserver(this);
         // The controller outlives nothing of the window: its project is no longer its to show.
         if (auto* controller = goalViewController())
             controller->setDocument(nullptr);

@@ -12,6 +12,7 @@
 #include "QVAppKit/goalviews/QXCircleProgressView.h"
 #include "QVAppKit/goalviews/QXGoalColors.h"
 #include "QVAppKit/goalviews/QXPageControl.h"
+#include "QVAppKit/themes/QXThemeKeys.h"
 #include "QVRDF/RDFConstants.h"
 #include "QVRDF/RDFModel.h"
 
@@ -183,6 +184,32 @@ TEST_F(GoalsPopoverTest, TypingMovesTheRingAndRecoloursTheDayAtItsGoal)
     EXPECT_EQ(goals.middleLabelText(), shown);
 }
 
+TEST_F(GoalsPopoverTest, InRangeModeTypingAddsToTheRangeAndANewDayRecountsIt)
+{
+    MainWindowController& window = projectWithAYear();
+    QuorvelDocument& project = projectOf(window);
+    qv::UserDefaults::standardUserDefaults().setInteger(QXGoalViewController::SummaryPage, QXSelectedGoalPageKey);
+    QXGoalViewController& goals = openFromMenu(window);
+    ASSERT_EQ(goals.selectedPage(), QXGoalViewController::SummaryPage) << "the stored page is shown first";
+    EXPECT_EQ(goals.topLabelText(), QStringLiteral("Last 30 Days"));
+    const qint64 before = goals.filteredWordCount();
+    project.updateProjectWordCount(120);
+    EXPECT_EQ(goals.filteredWordCount(), before + 120) << "the change is added to the range's sum";
+    EXPECT_EQ(goals.middleLabelText(), QLocale().toString(before + 120));
+
+    // The next morning's first change starts a new day: the range is made again and ends today.
+    clock = QDateTime(clock.date().addDays(1), QTime(8, 0));
+    project.updateProjectWordCount(10);
+    EXPECT_EQ(goals.filterEndDate().date(), clock.date());
+    ASSERT_FALSE(goals.filteredSessions().isEmpty());
+    EXPECT_EQ(goals.filteredSessions().last().ptr(), project.dailySession().get());
+
+    // A change of dark mode closes the popover (it opens again in the new colours).
+    qv::NotificationCenter::defaultCenter().post(QXThemeDidChangeNotification, nullptr, { { QXThemeChangedKeyKey, QXThemeDarkModeKey } });
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(QXGoalsPopover::popoverOfWindow(window));
+}
+
 TEST_F(GoalsPopoverTest, WithoutGoalsThePopoverOpensOnTheSetUpView)
 {
     MainWindowController& window = newProject();
@@ -198,8 +225,10 @@ TEST_F(GoalsPopoverTest, WithoutGoalsThePopoverOpensOnTheSetUpView)
     ASSERT_TRUE(goals.isEditingGoals());
     auto* daily = goals.view()->findChild<QSpinBox*>(QStringLiteral("dailyGoalField"));
     ASSERT_TRUE(daily);
+    project.updateChangeCount(qv::DocumentChangeType::Cleared);
     daily->setValue(750);
     EXPECT_EQ(project.dailySession()->wordCountGoal(), 750);
+    EXPECT_TRUE(project.isDocumentEdited()) << "a new goal is a change the next save keeps";
 
     // The folder's box counts its chapter in the project.
     QVOutlineView* outline = goals.countedItems().setupOutlineView();

@@ -15,6 +15,8 @@
 #include "platform/ui/panels/Sheet.h"
 
 #include <QAbstractButton>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -180,6 +182,43 @@ TEST_F(SessionResetTest, ResetStartsTheSessionsAfreshAndKeepsTheGoals)
     EXPECT_EQ(document->projectSession()->startWordCount(), 0);
     EXPECT_EQ(document->projectSession()->wordCount(), 120) << "the project counts its counted items again, not 0";
     EXPECT_TRUE(document->isDocumentEdited()) << "the reset is a change the next save keeps";
+}
+
+TEST_F(SessionResetTest, ExportWritesTheFileChosenInTheSavePanel)
+{
+    qv::Ref<QXGoalViewController> controller = qv::make<QXGoalViewController>();
+    controller->setDocument(document.ptr());
+    controller->setSheetWindow(&window);
+    controller->exportSessionsAction();
+    QWidget* sheet = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (sheet = qv::attachedSheet(&window)) != nullptr; }, 2000));
+    auto* dialog = qobject_cast<QFileDialog*>(sheet);
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Export Session Data"));
+    EXPECT_EQ(dialog->labelText(QFileDialog::FileName), QStringLiteral("Export As:"));
+    EXPECT_EQ(dialog->labelText(QFileDialog::Accept), QStringLiteral("Export"));
+    // Typed without the extension: the panel adds ".csv".
+    dialog->setDirectory(scratch.path());
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_TRUE(name);
+    name->setText(QStringLiteral("Sessions"));
+    QMetaObject::invokeMethod(dialog, "accept");
+    QCoreApplication::processEvents();
+    const QString path = scratch.filePath(QStringLiteral("Sessions.csv"));
+    ASSERT_TRUE(QFile::exists(path));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QXSessionData::csvDataForSessions(document->dailySessions()));
+    const std::optional<QList<QStringList>> rows = rowsReadByPython(path);
+    if (!rows)
+        GTEST_SKIP() << "python3 is not installed: the CSV is not read back";
+    ASSERT_EQ(rows->size(), document->dailySessions().size() + 1) << "the header and one row per daily session";
+    qint64 total = 0;
+    for (qsizetype i = 0; i < document->dailySessions().size(); ++i) {
+        total += document->dailySessions()[i]->wordCount();
+        ASSERT_EQ(rows->at(i + 1).size(), 4);
+        EXPECT_EQ(rows->at(i + 1)[2].toLongLong(), total) << i;
+    }
 }
 
 } // namespace
