@@ -7,6 +7,7 @@
 // The page controller hands out its scroll view through a guarded pointer, which needs the whole class.
 #include "QVAppKit/textpages/QXScalingScrollView.h"
 
+#include "QVAppKit/lists/QXLists.h"
 #include "QVAppKit/pasteboard/QVStyledTextPasteboard.h"
 #include "QVAppKit/rollover/QXRolloverTextView.h"
 #include "QVAppKit/styled/QVCommandInvocation.h"
@@ -90,7 +91,7 @@ bool QVStyledPasteboardFeature::readSelection(QXRolloverTextView& view, const QM
     addOutlineRuns(data, *text);
     range = range.clippedToLength(view.textStorage()->length());
     QVStyledTextPasteboard::stripTextBlocks(*text);
-    (void)QVStyledTextPasteboard::joinLists(*text, range.location, *view.textStorage());
+    const bool joined = QVStyledTextPasteboard::joinLists(*text, range.location, *view.textStorage());
 
     qv::Ref<qv::TextStorage> storage(*view.textStorage());
     QVStyledPageController& owner = controller();
@@ -103,6 +104,9 @@ bool QVStyledPasteboardFeature::readSelection(QXRolloverTextView& view, const QM
         owner.invokeTextCommand();
         view.setSelectedRange({ range.location + text->length(), 0 });
         view.didChangeText();
+        // The pasted items joined a list of the text: its numbers follow on again.
+        if (joined)
+            QXLists::reformatListAtIndex(view, range.location);
         view.scrollRangeToVisible(view.selectedRange());
     }
     owner.conditionallyReleaseTextCommand();

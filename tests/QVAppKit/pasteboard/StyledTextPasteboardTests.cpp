@@ -247,3 +247,46 @@ TEST_F(Scenes, CopyAndPasteInOneTextMakesNewEntriesWhileCutAndPasteKeepsThem)
     EXPECT_EQ(text.entryAt(last)->identifier(), sceneId);
     EXPECT_EQ(controller->outlineForIdentifier(sceneId), text.entryAt(last));
 }
+
+namespace {
+
+// Nested list items pasted into a numbered list take its outer level and are numbered again in their own.
+TEST(StyledTextListPaste, ItemsPastedIntoAListAreNumberedOnFromIt)
+{
+    TemporaryDefaults defaults;
+    OutlinedText text { QVStylesheet::defaultScreenplayStylesheet() };
+    text.add(QStringLiteral("\t1.\tApples"), "Action");
+    text.add(QStringLiteral("\t2.\tPears"), "Action");
+    const qv::Range plums = text.add(QStringLiteral("\t3.\tPlums"), "Action");
+    const auto listStyle = [](qv::TextListList lists) {
+        auto style = qv::ParagraphStyle::defaultParagraphStyle()->mutableCopy();
+        style->setTextLists(std::move(lists));
+        return qv::Value(style);
+    };
+    const auto ours = qv::TextList::create(QStringLiteral("{decimal}"));
+    text.storage->addAttribute(qv::ParagraphStyleAttributeName, listStyle({ ours }), { 0, text.storage->length() });
+    auto editor = openText(text);
+    qv::TextView& view = *editor->firstTextView();
+
+    // Two items of another document's nested list arrive as rich text, numbered as they were there.
+    auto items = qv::MutableAttributedString::create(QStringLiteral("\t1.\tFigs\n\t2.\tDates\n"));
+    const auto inner = qv::TextList::create(QStringLiteral("{lower-alpha}."));
+    items->addAttribute(qv::ParagraphStyleAttributeName, listStyle({ qv::TextList::create(QStringLiteral("{decimal}")), inner }), { 0, items->length() });
+    const qv::RichTextConverter saved = qv::richTextConverter();
+    qv::setRichTextConverter({ {}, [&](const QByteArray&) { return qv::RefPtr<qv::AttributedString>(items->copy().ptr()); } });
+    auto* data = new QMimeData;
+    data->setData(qv::mimeTypeForPasteboardType(qv::RichTextPboardType), "items");
+    QApplication::clipboard()->setMimeData(data);
+
+    view.setFocus();
+    view.setSelectedRange({ plums.location, 0 });
+    QTest::keyClick(&view, Qt::Key_V, Qt::ControlModifier);
+    QApplication::processEvents();
+    qv::setRichTextConverter(saved);
+    EXPECT_EQ(text.storage->string(), QStringLiteral("\t1.\tApples\n\t2.\tPears\n\ta.\tFigs\n\tb.\tDates\n\t3.\tPlums\n"));
+    const auto* joined = text.storage->attribute(qv::ParagraphStyleAttributeName, plums.location).object<qv::ParagraphStyle>();
+    ASSERT_TRUE(joined);
+    EXPECT_EQ(joined->textLists(), (qv::TextListList { ours, inner })) << "the pasted items sit inside the text's list";
+}
+
+} // namespace
