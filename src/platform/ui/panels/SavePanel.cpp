@@ -22,7 +22,13 @@ SavePanel::SavePanel(bool opening)
 
 SavePanel::~SavePanel()
 {
-    delete m_dialog.data();
+    // The panel often goes away from its own completion handler, while the dialog is still inside its key
+    // or accept handling (a Return taken by the file-name completer): the dialog goes at the next turn of
+    // the event loop instead, hidden at once.
+    if (m_dialog) {
+        m_dialog->hide();
+        m_dialog->deleteLater();
+    }
 }
 
 QFileDialog* SavePanel::dialog() const

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QPointer>
 #include <QDoubleSpinBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -21,6 +22,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <memory>
+#include <optional>
 
 using namespace uitest;
 
@@ -59,6 +63,36 @@ TEST(SavePanel, OffersTheAllowedTypesAndAddsTheirExtension)
     ASSERT_TRUE(returned.has_value());
     EXPECT_EQ(*returned, qv::ModalResponseOK);
     EXPECT_EQ(panel.URL(), QUrl::fromLocalFile(QDir(folder.path()).filePath(QStringLiteral("Chapter 1.rtf"))));
+}
+
+TEST(SavePanel, APanelReleasedByItsOwnCompletionOutlivesTheKeyThatEndedIt)
+{
+    QTemporaryDir folder;
+    qv::Window window;
+    window.resize(700, 500);
+    showAndActivate(&window);
+
+    auto panel = std::make_unique<qv::SavePanel>();
+    panel->setDirectoryURL(QUrl::fromLocalFile(folder.path()));
+    std::optional<int> returned;
+    panel->beginSheetModalForWindow(&window, [&](int code) {
+        returned = code;
+        panel.reset(); // the owner lets go while the dialog is still handling the Return
+    });
+    QPointer<QFileDialog> dialog = panel->dialog();
+    auto* nameField = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(nameField, nullptr);
+    nameField->setFocus();
+    QTest::keyClicks(nameField, QStringLiteral("Draft"));
+    QTest::keyClick(nameField, Qt::Key_Return);
+
+    ASSERT_TRUE(returned.has_value());
+    EXPECT_EQ(*returned, qv::ModalResponseOK);
+    EXPECT_EQ(panel, nullptr);
+    ASSERT_FALSE(dialog.isNull()); // still there for the rest of its own key handling, out of sight
+    EXPECT_FALSE(dialog->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(dialog.isNull());
 }
 
 TEST(SavePanel, OtherTypesAddAnyFileFilter)
