@@ -64,7 +64,7 @@ protected:
     // The attributes handed to the writer; the base gives the entry's "DocumentAttributes".
     virtual qv::ValueDictionary exportedAttributes(const qv::ValueDictionary& entry) const;
     // Writes one text to the path; the base through the converter of the type.
-    virtual bool exportText(const qv::TextStorage& text, const qv::ValueDictionary& attributes, const QString& type, const QString& path, qv::Error* error);
+    [[nodiscard]] virtual bool exportText(const qv::TextStorage& text, const qv::ValueDictionary& attributes, const QString& type, const QString& path, qv::Error* error);
 
 private:
     const QVConverterRegistry& m_converters;
@@ -91,6 +91,6 @@ std::optional<QVImportedText> readText(const QVConverterRegistry& converters, co
 // The bytes of a text in a type whose files are single files (RTF, HTML ...), by the registry's converter.
 std::optional<QByteArray> textData(const QVConverterRegistry& converters, const QString& type, const qv::AttributedString& text, const qv::ValueDictionary& attributes, qv::Error* error);
 // A text written by the registry's converter of the type, atomically, to the path.
-bool writeText(const QVConverterRegistry& converters, const QString& type, const qv::AttributedString& text, const qv::ValueDictionary& attributes, const QString& path, qv::Error* error);
+[[nodiscard]] bool writeText(const QVConverterRegistry& converters, const QString& type, const qv::AttributedString& text, const qv::ValueDictionary& attributes, const QString& path, qv::Error* error);
 
 } // namespace QVConverterActions

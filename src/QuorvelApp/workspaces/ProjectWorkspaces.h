@@ -61,7 +61,7 @@ public:
     // "workspace.png", else the first free "workspace-<n>.png" (n from 1 to 9999); empty when all are taken.
     static QString uniqueThumbnailName(const QString& folder);
 
-    bool willUpdateWorkingCopy(qv::Error* error) override;
+    [[nodiscard]] bool willUpdateWorkingCopy(qv::Error* error) override;
 
 private:
     void load();
