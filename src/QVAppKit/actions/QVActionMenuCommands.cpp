@@ -14,6 +14,7 @@
 #include "platform/ui/textview/TextViewCommandRegistry.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>

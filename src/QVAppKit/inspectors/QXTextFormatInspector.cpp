@@ -55,17 +55,6 @@ bool QXTextFormatInspector::MultipleValues::any() const
         || paragraphSpacingBefore || paragraphSpacing || lineSpacingMode || lineSpacingInfo || tabStops || defaultTabInterval;
 }
 
-QXTextFormatInspector::QXTextFormatInspector()
-    : m_paragraphStyle(qv::make<qv::MutableParagraphStyle>())
-{
-}
-
-QXTextFormatInspector::~QXTextFormatInspector()
-{
-    stopObservingTextView();
-    QXDeleteViewQuietly(*this);
-}
-
 // Following the text view ----------------------------------------------------------------------------------
 
 QVStyledPageController* QXTextFormatInspector::pageController() const

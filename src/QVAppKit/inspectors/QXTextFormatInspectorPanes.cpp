@@ -5,6 +5,7 @@
 #include "QVAppKit/inspectors/QXTextFormatInspector.h"
 
 #include "QVAppKit/colorwell/QXColorWell.h"
+#include "QVAppKit/inspectors/QXDeleteViewQuietly.h"
 #include "QVAppKit/inspectors/QXInspectorView.h"
 #include "QVAppKit/styleeditor/QVMeasurementSpinBox.h"
 #include "QVAppKit/stylepreview/QXStylePreviewView.h"
@@ -142,6 +143,18 @@ struct QXTextFormatInspector::Controls {
     QList<qv::Ref<QVStyle>> listed;
     std::optional<qv::TextTabList> shownTabs; // what the tab table shows, to rebuild only on change
 };
+
+// Made and destroyed where the controls are complete.
+QXTextFormatInspector::QXTextFormatInspector()
+    : m_paragraphStyle(qv::make<qv::MutableParagraphStyle>())
+{
+}
+
+QXTextFormatInspector::~QXTextFormatInspector()
+{
+    stopObservingTextView();
+    QXDeleteViewQuietly(*this);
+}
 
 namespace {
 

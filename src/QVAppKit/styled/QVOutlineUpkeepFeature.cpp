@@ -6,6 +6,7 @@
 
 #include "QVWP/styles/QVStyle.h"
 #include "QVWP/text/QVAttributeNames.h"
+#include "QVWP/textobjects/QVOutline.h"
 
 #include "platform/foundation/UndoManager.h"
 #include "platform/text/AttributeNames.h"

@@ -11,6 +11,7 @@
 // any number of rebuilds in one turn. Other kinds of items (images, sheets, books) are never shown and
 // their flags never change. Main thread only.
 
+#include "QuorvelApp/document/QuorvelDocument.h"
 #include "QuorvelApp/goals/QXExportItem.h"
 
 #include "QVAppKit/outlineview/QVOutlineView.h"

@@ -18,6 +18,7 @@
 // shown first, written by the page dots only), "QXGoalFilterStartDate" and "QXGoalFilterEndDate" (the
 // range last shown). Main thread only.
 
+#include "QuorvelApp/document/QuorvelDocument.h"
 #include "QuorvelApp/goals/QXCountedItemsChooser.h"
 #include "QuorvelApp/goals/QXGoalStatistics.h"
 

@@ -13,6 +13,9 @@
 #include "platform/foundation/Object.h"
 
 #include <QPointer>
+#include <QLineEdit>
+#include <QListView>
+#include <QWidget>
 
 class MainWindowController;
 class QLineEdit;

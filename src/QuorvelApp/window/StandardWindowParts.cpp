@@ -35,7 +35,8 @@ protected:
         layout->addWidget(new QXTextStyleToolbar); // the text editor's style picker
         auto* bar = new QXToolbarStatusView;
         bar->setObjectName(QStringLiteral("editorStatusView"));
-        bar->setMinimumWidth(760); // room for the Tab/Return placard's two names beside three others
+        // The placards share what the row has; the row never holds the window wider than the writer made it.
+        bar->setMinimumWidth(0);
         bar->setFixedHeight(18); // inside the status bar's row
         layout->addWidget(bar, 1);
         auto* inspectors = new QToolButton;
@@ -48,6 +49,7 @@ protected:
             static_cast<void>(qv::Application::shared().sendAction(QStringLiteral("toggleInspectors"), nullptr, inspectors));
         });
         layout->addWidget(inspectors);
+        row->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         setView(row);
     }
 };

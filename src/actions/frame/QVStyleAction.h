@@ -11,6 +11,7 @@
 
 #include "platform/foundation/Object.h"
 
+#include <QComboBox>
 #include <QPointer>
 #include <QStringList>
 
