@@ -5,9 +5,10 @@
 
 #include "QuorvelApp/texteditor/QXTextController.h"
 
+#include "QuorvelApp/imageviewer/QXImageSizeController.h"
+
 #include "QuorvelApp/document/QuorvelDocument.h"
 #include "QuorvelApp/items/ProjectImages.h"
-#include "QuorvelApp/texteditor/QXImageSizeSheet.h"
 
 #include "QVAppKit/editor/QXResizableTextAttachmentCell.h"
 #include "QVAppKit/imagecells/QXImageResizeTracker.h"
@@ -178,9 +179,14 @@ void QXTextController::setImageSize()
     qv::TextView* view = firstTextView();
     if (!view)
         return;
-    auto* sheet = new QXImageSizeSheet(view->rangeForUserTextChange().location, textStorage(), view->window());
+    auto* sheet = new QXImageSizeController(view->window());
+    if (!sheet->initWithImageAtLocation(view->rangeForUserTextChange().location, textStorage())) {
+        delete sheet;
+        return;
+    }
+    sheet->setConstrainProportions(true); // a picture in a text keeps its proportions
     qv::WeakPtr<QXTextController> self(this);
-    qv::beginSheet(view->window(), sheet, [self, sheet](int code) {
+    sheet->beginSheetForWindow(view->window(), [self, sheet](int code) {
         if (QXTextController* controller = self.get(); controller && code == qv::ModalResponseOK)
             controller->undoableResizeImageAtLocation(sheet->imageLocation(), { sheet->imageWidth(), sheet->imageHeight() });
         sheet->deleteLater();
