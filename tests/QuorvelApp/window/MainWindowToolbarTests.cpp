@@ -238,7 +238,17 @@ TEST_F(MainWindowToolbarTest, TheWorkspacesSegmentPopsUpTheWorkspacesCommands)
     const QStringList titles = titlesOf(*menu);
     ASSERT_GE(titles.size(), 2);
     EXPECT_EQ(titles.mid(0, 2), (QStringList { "Show Workspaces", "Add Workspace" }));
-    menu->close();
+    // Escape closes the menu and nothing else: the toolbar stays.
+    QTest::keyClick(menu, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_TRUE(toolbarOf(window).isVisible());
+    QMenu* add = pressForMenu(control(window, QStringLiteral("addToolbarButton")));
+    ASSERT_TRUE(add);
+    QTest::mouseRelease(&control(window, QStringLiteral("addToolbarButton")), Qt::LeftButton);
+    QTest::keyClick(add, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(toolbarOf(window).isVisible());
 }
 
 } // namespace
