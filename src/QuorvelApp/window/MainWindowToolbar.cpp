@@ -264,8 +264,10 @@ void MainWindowToolbar::popUpMenu(qv::Menu& menu, QWidget& button)
 {
     menu.popUpContextMenu(&button, QPoint(0, button.height() + 5));
     // The menu took the mouse before the button saw its release.
-    QObject::connect(&menu, &QMenu::aboutToHide, &button, [button = QPointer<QWidget>(&button)] {
-        if (auto* pressed = qobject_cast<QAbstractButton*>(button.data()))
-            pressed->setDown(false);
-    }, Qt::SingleShotConnection);
+    QObject::connect(
+        &menu, &QMenu::aboutToHide, &button, [button = QPointer<QWidget>(&button)] {
+            if (auto* pressed = qobject_cast<QAbstractButton*>(button.data()))
+                pressed->setDown(false);
+        },
+        Qt::SingleShotConnection);
 }
