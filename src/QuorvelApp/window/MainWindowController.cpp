@@ -5,6 +5,7 @@
 #include "QuorvelApp/goals/QXGoalsPopover.h"
 #include "QuorvelApp/shell/QuorvelMainMenu.h"
 #include "QuorvelApp/window/EditingAreaController.h"
+#include "QuorvelApp/window/MainWindowToolbar.h"
 #include "QuorvelApp/window/ProjectSidebarController.h"
 #include "QuorvelApp/window/QXOpenQuicklyController.h"
 #include "QuorvelApp/outline/QXProjectTrashController.h"
@@ -126,6 +127,7 @@ qv::Window* MainWindowController::loadWindow()
 
 void MainWindowController::windowDidLoad()
 {
+    window()->setToolbar(MainWindowToolbar::makeToolbar(*this));
     buildParts();
     // A first window opens small, room for a page of text beside the sidebar; the frame the writer gave
     // the last window replaces this when there is one.
