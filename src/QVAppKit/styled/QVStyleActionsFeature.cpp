@@ -55,12 +55,19 @@ qv::Range rangeForUserCharacterAttributeChange(const qv::TextView& view)
     return view.selectedRange();
 }
 
-// The item's submenu, made on first use (a menu-bar item opens it once validated).
-qv::Menu& submenuOfItem(qv::MenuItem& item)
+// The item's submenu, made on first use (a menu-bar item opens it once validated), emptied for new
+// items. The old items go later, not at once: validation may be walking a list of the menu bar's items
+// that still holds them.
+qv::Menu& emptiedSubmenuOfItem(qv::MenuItem& item)
 {
     if (!item.submenu())
         item.setSubmenu(new qv::Menu(item.title(), item.parentMenu()));
-    return *item.submenu();
+    qv::Menu& menu = *item.submenu();
+    for (QAction* old : menu.actions()) {
+        menu.removeAction(old);
+        old->deleteLater();
+    }
+    return menu;
 }
 
 } // namespace
@@ -396,11 +403,11 @@ std::optional<bool> QVStyleActionsFeature::validateMenuItem(qv::MenuItem& item)
         return view && (!pages || pages->isAncestorOf(view)) && view->rangeForUserTextChange().location != qv::NotFound;
     }
     if (action == ApplyStyleMenu) {
-        controller().updateStyleMenu(submenuOfItem(item), nullptr);
+        controller().updateStyleMenu(emptiedSubmenuOfItem(item), nullptr);
         return true;
     }
     if (action == DeleteStyleMenu) {
-        updateDeleteStyleMenu(submenuOfItem(item));
+        updateDeleteStyleMenu(emptiedSubmenuOfItem(item));
         return true;
     }
     if (action == DeleteStyle) {
