@@ -75,7 +75,7 @@ TEST_F(StyleActionsWindow, StyleMadeFromSelectionAppliedByKeyRedefinedDeletedAnd
     auto* editor = dynamic_cast<QVStyledPageController*>(window.currentEditor()->selectedViewController());
     ASSERT_TRUE(editor);
     QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
-    const QString paragraph = "Gulls circled the harbour wall.";
+    const QString paragraph = "Gulls circled the old pier.";
     QTest::keyClicks(view, paragraph);
     QCoreApplication::processEvents();
     qv::TextStorage& text = *view->textStorage();
