@@ -22,6 +22,7 @@
 #include "platform/ui/itemviews/ArrayController.h"
 #include "platform/ui/menu/Menu.h"
 #include "platform/ui/menu/MenuItem.h"
+#include "platform/ui/responder/UserInterfaceItem.h"
 #include "platform/ui/textview/TextView.h"
 
 namespace {
@@ -89,9 +90,10 @@ void QVStyleActionsFeature::perform(const QString& action, QObject* sender)
 {
     if (action == RevertToOriginalStyle)
         revertToOriginalStyle();
-    else if (action == ApplyHeadingLevel)
-        applyHeadingLevel(sender ? sender->property("tag").toLongLong() : 0);
-    else if (action == SplitSection)
+    else if (action == ApplyHeadingLevel) {
+        auto* item = dynamic_cast<qv::UserInterfaceItem*>(sender);
+        applyHeadingLevel(item ? item->tag() : 0);
+    } else if (action == SplitSection)
         splitSection();
     else if (action == RedefineStyleFromSelection)
         redefineStyleFromSelection();

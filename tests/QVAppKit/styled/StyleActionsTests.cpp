@@ -177,6 +177,27 @@ TEST_F(StyleActions, RevertGivesTheParagraphItsStyleAgain)
     EXPECT_FALSE(validate("revertToOriginalStyle"));
 }
 
+TEST_F(StyleActions, SplittingASectionBreaksTheParagraphFirstWhenInsideIt)
+{
+    const struct {
+        qint64 caret;
+        qint64 splitAt;
+        qint64 addedCharacters;
+    } cases[] = {
+        { action.location, action.location, 0 }, // at the start of a paragraph: only the split
+        { action.location + 4, action.location + 5, 1 }, // inside: a paragraph break, then the split after it
+    };
+    for (const auto& step : cases) {
+        controller->splits.clear();
+        const qint64 length = play.storage->length();
+        view->setSelectedRange({ step.caret, 0 });
+        ASSERT_TRUE(controller->tryToPerform("splitSection", nullptr));
+        EXPECT_EQ(controller->splits, std::vector<qint64> { step.splitAt }) << step.caret;
+        EXPECT_EQ(play.storage->length(), length + step.addedCharacters) << step.caret;
+    }
+    EXPECT_EQ(play.storage->string().mid(action.location, 5), "Rain\n");
+}
+
 TEST_F(StyleActions, DeletingAnUnusedStyleAsksNothingAndUndoRestoresItsReferences)
 {
     qv::Ref<QVStyle> spare = play.style("Transition").copy();
