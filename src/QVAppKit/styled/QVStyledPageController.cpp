@@ -5,6 +5,7 @@
 #include "QVAppKit/styled/QVCompletionFeature.h"
 #include "QVAppKit/styled/QVHeadingMoveFeature.h"
 #include "QVAppKit/styled/QVOutlineUpkeepFeature.h"
+#include "QVAppKit/styled/QVStyleActionsFeature.h"
 #include "QVAppKit/styled/QVStyleShortcutFeature.h"
 #include "QVAppKit/styled/QVStyledPasteboardFeature.h"
 // The page controller hands out its scroll view through a guarded pointer, which needs the whole class.
@@ -61,6 +62,7 @@ QVStyledPageController::QVStyledPageController()
     m_completion = &addFeature(std::make_unique<QVCompletionFeature>(*this));
     addFeature(std::make_unique<QVStyledPasteboardFeature>(*this));
     addFeature(std::make_unique<QVOutlineUpkeepFeature>(*this));
+    auto& styleActions = addFeature(std::make_unique<QVStyleActionsFeature>(*this));
     QVPageController::replaceTextStorage(QVStyledTextStorage::create());
     setStyleController(qv::make<qv::ArrayController>());
     setStylesheet(QVStylesheet::defaultScreenplayStylesheet());
@@ -68,6 +70,8 @@ QVStyledPageController::QVStyledPageController()
     QVGlyphGenerator::installInLayoutManager(layoutManager());
     observeDefaults();
     addActionHandler(QStringLiteral("editCompletions"), [this](QObject*) { completion().editCompletions(); });
+    for (const QString& action : QVStyleActionsFeature::actionNames())
+        addActionHandler(action, [&styleActions, action](QObject* sender) { styleActions.perform(action, sender); });
     qv::NotificationCenter::defaultCenter().addObserver(this, QVCloseTemplatePickersNotification, nullptr, [this](const qv::Notification&) { appWillQuit(); });
 }
 

@@ -127,6 +127,9 @@ public:
     void setTypingAttributes(const qv::ValueDictionary& attributes, qv::TextView& view);
     // Undoable: the view's selection.
     void setSelection(qv::Range range, qv::TextView& view);
+    // The paragraphs a change of paragraph attributes reaches: those of the selection, from the first
+    // selected range to the last; (NotFound, 0) when the view cannot be edited.
+    static qv::Range rangeForUserParagraphAttributeChange(const qv::TextView& view);
     // The traits kept by a style change made with these keys held.
     static quint64 preservedTraitsForModifiers(Qt::KeyboardModifiers modifiers);
 
@@ -244,7 +247,8 @@ public:
     bool performStyleKeyEquivalent(QKeyEvent* event);
     // "applyStyle" applies the sender's represented style; other actions are the page controller's.
     qv::ActionHandler handlerForAction(const QString& action) const override;
-    // "applyStyle" items are enabled while they carry a style and an editable text view is active.
+    // "applyStyle" items are enabled while they carry a style and an editable text view is active; the
+    // style actions' items are validated by QVStyleActionsFeature.
     bool validateMenuItem(qv::MenuItem& item) override;
     // The view's context menu: "Remove Link" becomes "Remove a Link"; the paragraph style commands follow
     // the Font item (whose style panel and outline commands go), else close the menu after a separator.

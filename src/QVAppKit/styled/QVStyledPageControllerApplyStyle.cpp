@@ -23,9 +23,15 @@
 
 namespace {
 
-// The paragraphs that a change of paragraph attributes reaches: those of the selection, from the first
-// selected range to the last; (NotFound, 0) when the view cannot be edited.
-qv::Range rangeForUserParagraphAttributeChange(const qv::TextView& view)
+qint64 typingHeaderLevel(const qv::ValueDictionary& attributes)
+{
+    const auto* style = attributes.value(qv::ParagraphStyleAttributeName).object<qv::ParagraphStyle>();
+    return style ? style->headerLevel() : 0;
+}
+
+} // namespace
+
+qv::Range QVStyledPageController::rangeForUserParagraphAttributeChange(const qv::TextView& view)
 {
     const qv::TextStorage* storage = view.textStorage();
     if (!storage || !view.isEditable())
@@ -35,14 +41,6 @@ qv::Range rangeForUserParagraphAttributeChange(const qv::TextView& view)
     const qint64 end = std::clamp<qint64>(ranges.last().end(), start, storage->length());
     return storage->paragraphRangeForRange({ start, end - start });
 }
-
-qint64 typingHeaderLevel(const qv::ValueDictionary& attributes)
-{
-    const auto* style = attributes.value(qv::ParagraphStyleAttributeName).object<qv::ParagraphStyle>();
-    return style ? style->headerLevel() : 0;
-}
-
-} // namespace
 
 quint64 QVStyledPageController::preservedTraitsForModifiers(Qt::KeyboardModifiers modifiers)
 {

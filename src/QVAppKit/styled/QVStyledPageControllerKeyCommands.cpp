@@ -3,6 +3,7 @@
 // items send, Tab out of the pages at once, and typewriter scrolling.
 
 #include "QVAppKit/rollover/QXRolloverTextView.h"
+#include "QVAppKit/styled/QVStyleActionsFeature.h"
 #include "QVAppKit/styled/QVStyledPageController.h"
 #include "QVAppKit/textpages/QXScalingScrollView.h"
 
@@ -88,6 +89,8 @@ qv::ActionHandler QVStyledPageController::handlerForAction(const QString& action
 
 bool QVStyledPageController::validateMenuItem(qv::MenuItem& item)
 {
+    if (const std::optional<bool> enabled = feature<QVStyleActionsFeature>()->validateMenuItem(item))
+        return *enabled;
     if (item.action() != QLatin1String("applyStyle"))
         return QVPageController::validateMenuItem(item);
     const qv::TextView* view = activeTextView();

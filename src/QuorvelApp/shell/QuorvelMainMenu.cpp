@@ -148,6 +148,17 @@ QList<MenuTableEntry> formatMenu()
                             item("Justify", "alignJustified"),
                             item("Align Right", "alignRight", "}"),
                         }),
+        submenu("Style", {
+                             item("Paragraph Styles", "applyStyleMenu"),
+                             separator,
+                             item("New Style from Selection…", "createNewStyleFromSelection"),
+                             item("Redefine Style from Selection", "redefineStyleFromSelection"),
+                             item("Revert to Style", "revertToOriginalStyle"),
+                             item("Edit Style…", "editCurrentStyle"),
+                             item("Delete Style", "deleteStyleMenu"),
+                             separator,
+                             item("Enable Typewriter Scrolling", "toggleTypewriterScrolling"),
+                         }),
         submenu("Text Tools", {
                                   item("Replace Styles…", "replaceStyles"),
                                   item("Apply Styles by Matching Text…", "applyStylesByMatchingText"),
