@@ -135,6 +135,12 @@ public:
     QXOutlinePlacement bestParentForInsertingResource(const RDFResource& resource, const RDFResource* anchor) const override;
 
     // Labels, statuses, menus (QXOutlineControllerMenus.cpp) ----------------------------------------------
+    // Colour labels: tags 1 to 7 (red, orange, yellow, green, blue, purple, gray), 0 for none.
+    static QString labelTitle(qint64 tag);
+    // The label of an item: 0 without a colour or with one that is no label's.
+    static qint64 labelTagOf(const RDFResource& resource);
+    // What an item stores for a label: the current theme's colour, or nothing for 0.
+    static qv::Value labelColorValue(qint64 tag);
     void setColorTag(qint64 tag);
     void makeObjectSetColor(RDFResource& resource, const qv::Value& color);
     // The colour-label picker in a popover below a row's label circle (`rect`, in the viewport).

@@ -25,8 +25,6 @@
 
 namespace {
 
-const char* const labelNames[] = { "None", "Red", "Orange", "Yellow", "Green", "Blue", "Purple", "Gray" };
-
 qint64 tagOf(QObject* sender)
 {
     auto* item = dynamic_cast<qv::MenuItem*>(sender);
@@ -63,12 +61,34 @@ void QXOutlineController::registerOutlineActions()
 
 // Colour labels ------------------------------------------------------------------------------------------
 
+QString QXOutlineController::labelTitle(qint64 tag)
+{
+    static const char* const names[] = { "None", "Red", "Orange", "Yellow", "Green", "Blue", "Purple", "Gray" };
+    return tag >= 0 && tag <= 7 ? qv::localizedString(QString::fromLatin1(names[tag])) : QString();
+}
+
+qint64 QXOutlineController::labelTagOf(const RDFResource& resource)
+{
+    const qv::Value value = resource.valueForKey(QStringLiteral("color"));
+    QColor color;
+    if (const auto* stored = dynamic_cast<const qv::Color*>(value.objectPointer()))
+        color = stored->toQColor();
+    else if (value.kind() == qv::Value::Kind::String)
+        color = QColor(value.toString());
+    return color.isValid() ? QXThemeRegistry::currentTheme().tagForThemeColor(color) : 0;
+}
+
+qv::Value QXOutlineController::labelColorValue(qint64 tag)
+{
+    const QColor color = tag == 0 ? QColor() : QXThemeRegistry::currentTheme().themeColorForTag(tag);
+    return color.isValid() ? qv::Value(qv::Color::colorWithQColor(color)) : qv::Value();
+}
+
 void QXOutlineController::setColorTag(qint64 tag)
 {
     if (isReadOnly())
         return;
-    const QColor color = tag == 0 ? QColor() : QXThemeRegistry::currentTheme().themeColorForTag(tag);
-    const qv::Value value = color.isValid() ? qv::Value(qv::Color::colorWithQColor(color)) : qv::Value();
+    const qv::Value value = labelColorValue(tag);
     for (const auto& object : objectsForAction())
         makeObjectSetColor(*object, value);
 }
@@ -226,7 +246,7 @@ qv::Menu* QXOutlineController::makeOutlineMenu(QWidget* parent)
     };
     auto* colors = new qv::Menu(qv::localizedString(QStringLiteral("Label")), menu);
     for (qint64 tag = 0; tag <= 7; ++tag)
-        add(*colors, QString::fromLatin1(labelNames[tag]), QStringLiteral("setColor"), tag);
+        add(*colors, labelTitle(tag), QStringLiteral("setColor"), tag);
     qv::MenuItem* colorItem = menu->addItem(qv::localizedString(QStringLiteral("Label")));
     colorItem->setTag(QXOutlineMenuTag::Color);
     colorItem->setSubmenu(colors);

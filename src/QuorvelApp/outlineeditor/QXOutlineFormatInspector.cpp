@@ -20,17 +20,6 @@
 
 namespace {
 
-const char* const labelNames[] = { "None", "Red", "Orange", "Yellow", "Green", "Blue", "Purple", "Gray" };
-
-QColor colorOfValue(const qv::Value& value)
-{
-    if (const auto* color = dynamic_cast<const qv::Color*>(value.objectPointer()))
-        return color->toQColor();
-    if (value.kind() == qv::Value::Kind::String)
-        return QColor(value.toString());
-    return {};
-}
-
 QString noSelectionTitle()
 {
     return qv::localizedString(QStringLiteral("No Selection"));
@@ -78,7 +67,7 @@ void QXOutlineFormatInspector::loadView()
         QIcon icon;
         if (system.isValid())
             icon = QIcon(QPixmap::fromImage(QVWPExtensions::circleImageOfDiameter(qv::Color::colorWithQColor(system), 10)));
-        m_colorPopup->addItem(icon, qv::localizedString(QString::fromLatin1(labelNames[tag])), tag);
+        m_colorPopup->addItem(icon, QXOutlineController::labelTitle(tag), tag);
     }
     appearance->addRow(qv::localizedString(QStringLiteral("Label:")), m_colorPopup.data());
     QObject::connect(m_colorPopup, &QComboBox::activated, m_colorPopup, [this](int) { setColor(); });
@@ -138,12 +127,9 @@ void QXOutlineFormatInspector::updateColorMenu()
     m_updating = true;
     removePlaceholders();
     QSet<qint64> tags;
-    const QXTheme& theme = QXThemeRegistry::currentTheme();
     const RDFResourceList objects = m_outlineController ? m_outlineController->objectsForAction() : RDFResourceList();
-    for (const auto& object : objects) {
-        const QColor color = colorOfValue(object->valueForKey(QStringLiteral("color")));
-        tags.insert(color.isValid() ? theme.tagForThemeColor(color) : 0);
-    }
+    for (const auto& object : objects)
+        tags.insert(QXOutlineController::labelTagOf(*object));
     if (tags.size() == 1) {
         m_colorPopup->setCurrentIndex(m_colorPopup->findData(*tags.begin()));
     } else {
@@ -162,8 +148,7 @@ void QXOutlineFormatInspector::setColor()
     const qint64 tag = m_colorPopup->currentData().toLongLong();
     if (tag < 0)
         return;
-    const QColor color = tag == 0 ? QColor() : QXThemeRegistry::currentTheme().themeColorForTag(tag);
-    const qv::Value value = color.isValid() ? qv::Value(qv::Color::colorWithQColor(color)) : qv::Value();
+    const qv::Value value = QXOutlineController::labelColorValue(tag);
     // Unlike the editor's own command, the pop-up sets the label also in a project opened read-only.
     for (const auto& object : m_outlineController->objectsForAction())
         m_outlineController->makeObjectSetColor(*object, value);

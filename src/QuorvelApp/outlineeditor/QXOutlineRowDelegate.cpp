@@ -48,15 +48,6 @@ void drawText(QPainter& painter, const QString& text, const QFont& font, const Q
     painter.drawText(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
 }
 
-QColor colorOfValue(const qv::Value& value)
-{
-    if (const auto* color = dynamic_cast<const qv::Color*>(value.objectPointer()))
-        return color->toQColor();
-    if (value.kind() == qv::Value::Kind::String)
-        return QColor(value.toString());
-    return {};
-}
-
 QXMultilineTextField* makeField(QWidget* parent)
 {
     auto* field = new QXMultilineTextField(parent);
@@ -222,8 +213,7 @@ void QXOutlineRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
             QRect(left, rect.top() + Margin + titleHeight, width, rect.height() - titleHeight - Margin));
     }
     if (m_controller.shouldShowColor()) {
-        const QColor label = colorOfValue(resource->valueForKey(QStringLiteral("color")));
-        const QColor system = label.isValid() ? QXOutlineTableCellView::systemColorForTag(theme.tagForThemeColor(label)) : QColor();
+        const QColor system = QXOutlineTableCellView::systemColorForTag(QXOutlineController::labelTagOf(*resource));
         if (system.isValid()) {
             painter->setPen(Qt::NoPen);
             painter->setBrush(system);
