@@ -7,6 +7,7 @@
 #include "QuorvelApp/items/ProjectItemEdits.h"
 #include "QuorvelApp/items/ProjectItemTypes.h"
 #include "QuorvelApp/plugins/ProjectPlugins.h"
+#include "QuorvelApp/folderview/QXFolderViewMakers.h"
 #include "QuorvelApp/imageviewer/QXImageViewerMakers.h"
 #include "QuorvelApp/texteditor/QXTextEditorMakers.h"
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
@@ -34,6 +35,7 @@ const ProjectEditors::Maker* makerForKind(QXEditorKind kind)
     static const QHash<int, ProjectEditors::Maker> builtIn {
         { int(QXEditorKind::TextEditor), &QXTextEditorMakers::makeTextEditor },
         { int(QXEditorKind::ImageViewer), &QXImageViewerMakers::makeImageViewer },
+        { int(QXEditorKind::FolderView), &QXFolderViewMakers::makeFolderView },
     };
     if (const auto set = makers().constFind(int(kind)); set != makers().cend())
         return &*set;
