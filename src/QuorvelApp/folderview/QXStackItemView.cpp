@@ -13,8 +13,8 @@ namespace {
 // The card's geometry at actual size, in points.
 constexpr double cornerRadius = 6;
 constexpr double inset = 8;
-constexpr double titleHeight = 22;
-constexpr double iconSize = 24;
+constexpr double titleHeight = 34; // two lines
+constexpr double iconSize = 16;
 constexpr double labelStripe = 5;
 
 QColor colorOfValue(const qv::Value& value)
@@ -145,8 +145,18 @@ void QXStackItemView::paintEvent(QPaintEvent*)
     font.setPointSizeF(std::max(4.0, font.pointSizeF() * m_scale));
     painter.setFont(font);
     painter.setPen(QColor(30, 30, 30));
-    painter.drawText(title, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-        painter.fontMetrics().elidedText(m_label, Qt::ElideRight, int(title.width())));
+    // Up to two lines; a longer title ends in an ellipsis.
+    const QFontMetrics metrics = painter.fontMetrics();
+    QString shown = m_label;
+    if (metrics.boundingRect(title.toRect(), Qt::TextWordWrap, shown).height() > title.height()) {
+        while (shown.size() > 1 && metrics.boundingRect(title.toRect(), Qt::TextWordWrap, shown + QChar(0x2026)).height() > title.height())
+            shown.chop(1);
+        shown += QChar(0x2026);
+    }
+    painter.save();
+    painter.setClipRect(title);
+    painter.drawText(title, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, shown);
+    painter.restore();
 
     // The synopsis below a rule, wrapped and cut at the card's foot.
     const double ruleY = title.bottom() + 3 * m_scale;
