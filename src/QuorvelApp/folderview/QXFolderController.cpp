@@ -2,6 +2,7 @@
 
 #include "QuorvelApp/document/QuorvelDocument.h"
 #include "QuorvelApp/editors/ProjectItemIcons.h"
+#include "QuorvelApp/folderview/QXFolderInspector.h"
 #include "QuorvelApp/items/ProjectItemCopies.h"
 #include "QuorvelApp/items/ProjectItemEdits.h"
 #include "QuorvelApp/items/ProjectItemTypes.h"
@@ -457,6 +458,21 @@ QXPlacardView* QXFolderController::placardForOption(const QString& option)
 std::optional<QList<QXPlacardView*>> QXFolderController::statusBarItemsForView(QXToolbarStatusView& view)
 {
     return QXPlacardsForOptions(view, QXStatusOptions::defaultFolderOptions(), [this](const QString& option) { return placardForOption(option); });
+}
+
+qv::ViewController* QXFolderController::fileInspectorForController(QXInspectorController&)
+{
+    RDFResource* folder = container();
+    if (!folder || folder->stringValue() == QXProjectItemsURI)
+        return nullptr;
+    // One inspector per folder view, pointed at the folder on every call.
+    if (!m_folderInspector)
+        m_folderInspector = qv::make<QXFolderInspector>();
+    m_folderInspector->setResource(folder);
+    const bool textFile = ProjectItemTypes::resourceIsStyledTextObject(folder);
+    const bool fragment = m_document && ProjectItemTypes::of(*m_document.get()).resourceIsStyledTextFragment(folder);
+    m_folderInspector->setResourceImage(ProjectItemIcons::shared().iconForResource(*folder, textFile, fragment));
+    return m_folderInspector.get();
 }
 
 RDFResourceList QXFolderController::childrenOfRootResource(QXStackView&)

@@ -10,6 +10,7 @@
 
 #include "QuorvelApp/folderview/QXStackView.h"
 
+#include "QVAppKit/inspectors/QXInspectorProvider.h"
 #include "QVAppKit/statusbar/QXToolbarStatusViewProvider.h"
 #include "QVAppKit/workspace/QXHistoryViewControllerClient.h"
 #include "QVRDF/RDFResource.h"
@@ -23,6 +24,7 @@
 #include <vector>
 
 class QuorvelDocument;
+class QXFolderInspector;
 class QXPlacardView;
 class QXToolbarStatusView;
 
@@ -33,6 +35,7 @@ class QXFolderController : public QXViewController,
                            public QXHistoryViewControllerClient,
                            public QXToolbarStatusViewProvider,
                            public QXStackViewDelegate,
+                           public QXInspectorProvider,
                            public qv::Responder {
 public:
     QXFolderController();
@@ -86,6 +89,14 @@ public:
     // "1 item", "1,234 items".
     static QString statsText(qint64 count);
 
+    // Inspectors: the folder inspector for folders (none for the project root, whose inspector is the
+    // project's); no format inspector.
+    qv::ViewController* fileInspectorForController(QXInspectorController& panel) override;
+    qv::ViewController* formatInspectorForController(QXInspectorController&) override { return nullptr; }
+    void willShowInspector(qv::ViewController&) override { }
+    void willHideInspector(qv::ViewController*) override { }
+    quint64 supportedInspectorTypes() const override { return QXFileInspectorType; }
+
     // Card list.
     RDFResourceList childrenOfRootResource(QXStackView& view) override;
     QXStackItemView* viewForItem(QXStackView& view, RDFResource& item, const QRect& frame) override;
@@ -122,5 +133,6 @@ private:
     QPointer<QXPlacardView> m_shortcutsPlacard;
     QPointer<QXPlacardView> m_selectionPlacard;
     QPointer<QXPlacardView> m_kindPlacard;
+    qv::RefPtr<QXFolderInspector> m_folderInspector;
     quint64 m_serial;
 };

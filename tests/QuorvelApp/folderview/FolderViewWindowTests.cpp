@@ -6,16 +6,21 @@
 #include "../window/WindowTestSupport.h"
 
 #include "QuorvelApp/folderview/QXFolderController.h"
+#include "QuorvelApp/folderview/QXFolderInspector.h"
+#include "QuorvelApp/items/ProjectItemTypes.h"
 #include "QuorvelApp/folderview/QXStackView.h"
 #include "QuorvelApp/outline/QXProjectOutlineController.h"
 #include "QuorvelApp/window/ProjectSidebarController.h"
 
+#include "QVAppKit/inspectors/QXInspectorController.h"
 #include "QVAppKit/statusbar/QXPlacardView.h"
 #include "QVAppKit/statusbar/QXStatusOptions.h"
 #include "QVAppKit/statusbar/QXToolbarStatusView.h"
 #include "QVAppKit/workspace/QXHistoryViewController.h"
+#include "QVRDF/RDFConstants.h"
 #include "QVRDF/RDFModel.h"
 
+#include <QComboBox>
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QTreeView>
@@ -284,6 +289,58 @@ TEST_F(FolderViewWindow, StatusPlacardsCountItemsAndNameTheSelection)
     folderView->zoomOut();
     EXPECT_DOUBLE_EQ(folderView->scaleFactor(), 0.25);
     EXPECT_EQ(cards.itemViews().first()->width(), 32) << "cards shrink with the zoom";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FolderViewWindow, TheFolderInspectorChoosesTheKindOfNewItems)
+{
+    MainWindowController& window = newProject();
+    QXFolderController* folderView = openNewFolder(window);
+    ASSERT_TRUE(folderView);
+    qv::Ref<RDFResource> folder(*folderView->container());
+    QXInspectorController panel;
+    auto* inspector = dynamic_cast<QXFolderInspector*>(folderView->fileInspectorForController(panel));
+    ASSERT_TRUE(inspector);
+    ASSERT_TRUE(inspector->view());
+    EXPECT_EQ(inspector->collectionContentsType(), 0u);
+    EXPECT_EQ(inspector->typeChooser()->currentIndex(), 0);
+
+    struct Case {
+        quint64 chosen;
+        quint64 readBack;
+        QString stored; // empty: none
+    };
+    const Case cases[] = {
+        { 7, 7, QVImageClass },
+        { 5, 5, QVCharacterClass },
+        { 1, 1, QVNoteClass },
+        { 0, 0, QString() },
+        { 9, 0, QString() },
+    };
+    for (const Case& item : cases) {
+        inspector->setCollectionContentsType(item.chosen);
+        EXPECT_EQ(inspector->collectionContentsType(), item.readBack) << item.chosen;
+        const qv::RefPtr<RDFItem> stored = folder->valueForProperty(QVPreferredItemTypeProperty);
+        EXPECT_EQ(stored ? stored->stringValue() : QString(), item.stored) << item.chosen;
+        EXPECT_EQ(inspector->typeChooser()->currentIndex(), int(item.readBack));
+    }
+
+    // Chosen in its menu, the kind decides what the folder view's new item is; undo does not take it back.
+    inspector->typeChooser()->setCurrentIndex(1);
+    emit inspector->typeChooser()->activated(1);
+    EXPECT_EQ(ProjectItemTypes::of(*window.quorvelDocument()).defaultItemTypeForContainer(folder.ptr()), QVNoteClass);
+    // A type outside the list reads as none.
+    folder->setValueForKey(QStringLiteral("urn:example:unknown"), "preferredItemType");
+    EXPECT_EQ(inspector->collectionContentsType(), 0u);
+    inspector->setCollectionContentsType(0);
+    EXPECT_FALSE(folder->valueForProperty(QVPreferredItemTypeProperty));
+
+    // The project root has no folder inspector.
+    folderView->setRepresentedObject(qv::Value(root(window)));
+    EXPECT_EQ(folderView->fileInspectorForController(panel), nullptr);
 }
 
 } // namespace
