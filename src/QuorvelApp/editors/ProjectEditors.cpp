@@ -8,6 +8,7 @@
 #include "QuorvelApp/items/ProjectItemTypes.h"
 #include "QuorvelApp/outlineeditor/QXOutlineEditorMaker.h"
 #include "QuorvelApp/plugins/ProjectPlugins.h"
+#include "QuorvelApp/folderview/QXFolderViewMakers.h"
 #include "QuorvelApp/imageviewer/QXImageViewerMakers.h"
 #include "QuorvelApp/texteditor/QXTextEditorMakers.h"
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
@@ -36,6 +37,7 @@ const ProjectEditors::Maker* makerForKind(QXEditorKind kind)
         { int(QXEditorKind::TextEditor), &QXTextEditorMakers::makeTextEditor },
         { int(QXEditorKind::ImageViewer), &QXImageViewerMakers::makeImageViewer },
         { int(QXEditorKind::OutlineEditor), &QXOutlineEditorMaker::makeOutlineEditor },
+        { int(QXEditorKind::FolderView), &QXFolderViewMakers::makeFolderView },
     };
     if (const auto set = makers().constFind(int(kind)); set != makers().cend())
         return &*set;

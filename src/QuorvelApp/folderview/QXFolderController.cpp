@@ -1,0 +1,641 @@
+#include "QuorvelApp/folderview/QXFolderController.h"
+
+#include "QuorvelApp/document/QuorvelDocument.h"
+#include "QuorvelApp/editors/ProjectItemIcons.h"
+#include "QuorvelApp/folderview/QXFolderInspector.h"
+#include "QuorvelApp/items/ProjectItemCopies.h"
+#include "QuorvelApp/items/ProjectItemEdits.h"
+#include "QuorvelApp/items/ProjectItemTypes.h"
+#include "QuorvelApp/outline/QXProjectOutlineHost.h"
+
+#include "QVAppKit/statusbar/QXPlacardView.h"
+#include "QVAppKit/statusbar/QXStatusOptions.h"
+#include "QVAppKit/themes/QXTheme.h"
+#include "QVAppKit/themes/QXThemeRegistry.h"
+#include "QVAppKit/workspace/QXHistoryItem.h"
+#include "QVAppKit/workspace/QXHistoryViewController.h"
+#include "QVAppKit/workspace/QXHistoryViewControllerContext.h"
+#include "QVRDF/RDFConstants.h"
+#include "QVRDF/RDFModel.h"
+
+#include "platform/foundation/LocalizedString.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UndoManager.h"
+#include "platform/ui/itemviews/Pasteboard.h"
+#include "platform/ui/menu/MenuItem.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QMenu>
+#include <QMimeData>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+constexpr double zoomStep = 0.25;
+constexpr double minimumZoom = 0.25;
+constexpr double maximumZoom = 4.0;
+
+// The living folder views of this process by serial: a card drag names its source by serial.
+QHash<quint64, QXFolderController*>& livingControllers()
+{
+    static QHash<quint64, QXFolderController*> table;
+    return table;
+}
+
+quint64 nextSerial()
+{
+    static quint64 serial = 0;
+    return ++serial;
+}
+
+// The drag record: this process and the source's serial.
+QByteArray sourceRecord(quint64 serial)
+{
+    return QStringLiteral("%1 %2").arg(QCoreApplication::applicationPid()).arg(serial).toUtf8();
+}
+
+QXFolderController* sourceOfRecord(const QByteArray& record)
+{
+    const QList<QByteArray> parts = record.split(' ');
+    if (parts.size() != 2 || parts[0].toLongLong() != QCoreApplication::applicationPid())
+        return nullptr;
+    return livingControllers().value(parts[1].toULongLong(), nullptr);
+}
+
+} // namespace
+
+QXFolderController::QXFolderController()
+    : m_serial(nextSerial())
+{
+    livingControllers().insert(m_serial, this);
+    addActionHandler(QStringLiteral("zoomIn"), [this](QObject*) { zoomIn(); });
+    addActionHandler(QStringLiteral("zoomOut"), [this](QObject*) { zoomOut(); });
+    addActionHandler(QStringLiteral("zoomActualSize"), [this](QObject*) { zoomActualSize(); });
+    addActionHandler(QStringLiteral("addItem"), [this](QObject*) { addItem(); });
+    addActionHandler(QStringLiteral("addGroup"), [this](QObject*) { addGroup(); });
+    addActionHandler(QStringLiteral("addFolder"), [this](QObject*) { addGroup(); });
+    addActionHandler(QStringLiteral("editOutlineItem"), [this](QObject*) { editOutlineItem(); });
+    addActionHandler(QStringLiteral("duplicateOutlineItem"), [this](QObject*) { duplicateOutlineItem(); });
+    addActionHandler(QStringLiteral("deleteOutlineItem"), [this](QObject*) { deleteOutlineItem(); });
+    addActionHandler(QStringLiteral("revealInProjectPane"), [this](QObject*) { revealInProjectPane(); });
+}
+
+QXFolderController::~QXFolderController()
+{
+    livingControllers().remove(m_serial);
+    m_observations.clear();
+    for (QXPlacardView* placard : { m_statsPlacard.data(), m_shortcutsPlacard.data(), m_selectionPlacard.data(), m_kindPlacard.data() })
+        delete placard;
+    delete m_view.data();
+}
+
+void QXFolderController::setDocument(QuorvelDocument* document)
+{
+    m_document = qv::WeakPtr<QuorvelDocument>(document);
+}
+
+QXHistoryViewController* QXFolderController::delegate() const
+{
+    return m_pane.get();
+}
+
+void QXFolderController::setDelegate(QXHistoryViewController* pane)
+{
+    m_pane = qv::WeakPtr<QXHistoryViewController>(pane);
+}
+
+RDFResource* QXFolderController::container() const
+{
+    return dynamic_cast<RDFResource*>(m_representedObject.objectPointer());
+}
+
+void QXFolderController::setRepresentedObject(const qv::Value& object)
+{
+    m_observations.clear();
+    m_representedObject = object;
+    RDFResource* folder = container();
+    if (m_stackView)
+        m_stackView->setRootResource(folder);
+    if (folder) {
+        m_observations.push_back(folder->observe(QStringLiteral("items"), {}, [this](qv::Object&, const qv::KeyValueChange& change) {
+            if (change.kind != qv::KeyValueChangeKind::Setting && m_stackView)
+                m_stackView->reloadDataPreservingLayout();
+        }));
+        m_observations.push_back(folder->observe(QStringLiteral("countOfDescendents"), {}, [this](qv::Object&, const qv::KeyValueChange&) { refreshStatsPlacard(); }));
+    }
+    if (m_stackView)
+        m_stackView->reloadData();
+}
+
+QWidget* QXFolderController::historyContentView()
+{
+    if (m_view)
+        return m_view;
+    m_view = new QWidget;
+    auto* column = new QVBoxLayout(m_view);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_stackView = new QXStackView;
+    m_stackView->setObjectName(QStringLiteral("folderCards"));
+    m_stackView->setDelegate(this);
+    m_stackView->setNextResponder(this);
+    m_stackView->setCellSize(QSize(128, 197));
+    m_stackView->setIntercellSpacing(QSize(32, 4));
+    m_stackView->setRootResource(container());
+    QPalette colors = m_stackView->palette();
+    colors.setColor(QPalette::Window, QXThemeRegistry::currentTheme().pageBackgroundColor());
+    m_stackView->setPalette(colors);
+    m_stackView->viewport()->setAutoFillBackground(true);
+    column->addWidget(m_stackView, 1);
+
+    // The command bar: the add button with its menu.
+    auto* bar = new QWidget;
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(4, 2, 4, 2);
+    auto* add = new QToolButton(bar);
+    add->setObjectName(QStringLiteral("folderAddButton"));
+    add->setText(QStringLiteral("+"));
+    add->setAutoRaise(true);
+    add->setPopupMode(QToolButton::InstantPopup);
+    auto* addMenu = new QMenu(add);
+    QObject::connect(addMenu->addAction(qv::localizedString(QStringLiteral("New Item"))), &QAction::triggered, add, [this] { addItem(); });
+    QObject::connect(addMenu->addAction(qv::localizedString(QStringLiteral("New Folder"))), &QAction::triggered, add, [this] { addGroup(); });
+    add->setMenu(addMenu);
+    row->addWidget(add);
+    row->addStretch(1);
+    column->addWidget(bar);
+
+    m_stackView->reloadData();
+    return m_view;
+}
+
+qv::Value QXFolderController::selectedObject() const
+{
+    const RDFResourceList selected = m_stackView ? m_stackView->selectedResources() : RDFResourceList();
+    return selected.isEmpty() ? qv::Value() : qv::Value(qv::RefPtr<qv::Object>(selected.last().ptr()));
+}
+
+void QXFolderController::selectItems(const qv::ValueArray& items, bool byExtendingSelection)
+{
+    if (items.isEmpty() || !m_stackView)
+        return;
+    if (auto* item = dynamic_cast<RDFResource*>(items.last().objectPointer())) {
+        m_stackView->selectResource(*item, byExtendingSelection);
+        m_stackView->scrollResourceToVisible(*item);
+    }
+}
+
+void QXFolderController::historyViewControllerWillNavigateToItem(QXHistoryViewController& pane, QXHistoryItem& item)
+{
+    historyContentView();
+    if (!item.state().isEmpty()) {
+        decodeWorkspace(item.state());
+        return;
+    }
+    if (auto* selected = dynamic_cast<RDFResource*>(pane.selectedResource().objectPointer())) {
+        m_stackView->deselectAll();
+        m_stackView->selectResource(*selected, false);
+        m_stackView->scrollResourceToVisible(*selected);
+    }
+}
+
+void QXFolderController::historyViewControllerUpdateStateForItem(QXHistoryViewController&, QXHistoryItem& item)
+{
+    qv::ValueDictionary state;
+    encodeWorkspace(state);
+    item.setState(state);
+}
+
+void QXFolderController::historyViewControllerDidChangeActiveState(QXHistoryViewController&)
+{
+    if (m_stackView)
+        m_stackView->noteKeyStateDidChange();
+}
+
+void QXFolderController::encodeWorkspace(qv::ValueDictionary& workspace)
+{
+    QPoint origin;
+    if (m_stackView)
+        origin = QPoint(m_stackView->horizontalScrollBar()->value(), m_stackView->verticalScrollBar()->value());
+    workspace.insert(QXWorkspaceScrollPointKey, QStringLiteral("{%1, %2}").arg(origin.x()).arg(origin.y()));
+}
+
+void QXFolderController::decodeWorkspace(const qv::ValueDictionary& workspace)
+{
+    if (!workspace.contains(QXWorkspaceScrollPointKey) || !m_stackView)
+        return;
+    static const QRegularExpression point(QStringLiteral("^\\{\\s*(-?[0-9.]+)\\s*,\\s*(-?[0-9.]+)\\s*\\}$"));
+    const QRegularExpressionMatch match = point.match(workspace.value(QXWorkspaceScrollPointKey).toString());
+    if (!match.hasMatch())
+        return;
+    // The scroll bars keep the point within the content.
+    m_stackView->horizontalScrollBar()->setValue(qRound(match.captured(1).toDouble()));
+    m_stackView->verticalScrollBar()->setValue(qRound(match.captured(2).toDouble()));
+}
+
+double QXFolderController::scaleFactor() const
+{
+    return m_stackView ? m_stackView->magnification() : 1.0;
+}
+
+void QXFolderController::setScaleFactor(double factor)
+{
+    historyContentView();
+    m_stackView->setMagnification(factor);
+}
+
+void QXFolderController::zoomIn()
+{
+    if (scaleFactor() >= maximumZoom)
+        return;
+    setScaleFactor(scaleFactor() + zoomStep);
+    const RDFResourceList selected = m_stackView->selectedResources();
+    if (!selected.isEmpty())
+        m_stackView->scrollResourceToVisible(selected.last());
+}
+
+void QXFolderController::zoomOut()
+{
+    if (scaleFactor() <= minimumZoom)
+        return;
+    setScaleFactor(scaleFactor() - zoomStep);
+}
+
+void QXFolderController::zoomActualSize()
+{
+    setScaleFactor(1.0);
+}
+
+void QXFolderController::addOutlineItemForResource(RDFResource& resource)
+{
+    RDFResource* folder = container();
+    if (!folder || !m_document)
+        return;
+    historyContentView();
+    m_stackView->setFocus(Qt::OtherFocusReason);
+    const RDFResourceList selected = m_stackView->selectedResources();
+    const RDFResourceList children = folder->children();
+    qint64 index = 0;
+    if (!selected.isEmpty()) {
+        for (qsizetype i = 0; i < children.size(); ++i) {
+            if (children[i].ptr() == selected.last().ptr())
+                index = i + 1;
+        }
+    }
+    if (!ProjectItemEdits::of(*m_document.get()).makeParentInsertTrashableChild(*folder, resource, index))
+        return;
+    m_stackView->reloadDataPreservingLayout();
+    m_stackView->selectResource(resource, false);
+    m_stackView->scrollResourceToVisible(resource);
+}
+
+void QXFolderController::addItem()
+{
+    if (!m_document || !container())
+        return;
+    ProjectItemTypes& types = ProjectItemTypes::of(*m_document.get());
+    QString type = types.defaultItemTypeForContainer(container());
+    if (type.isEmpty() || type == QVImageClass || type == QVBookmarkClass)
+        type = QVNoteClass;
+    addOutlineItemForResource(types.undoableResourceWithType(type));
+}
+
+void QXFolderController::addGroup()
+{
+    if (!m_document || !container())
+        return;
+    addOutlineItemForResource(ProjectItemTypes::of(*m_document.get()).undoableResourceWithType(RDFSeqClass));
+}
+
+void QXFolderController::editOutlineItem()
+{
+    const RDFResourceList selected = m_stackView ? m_stackView->selectedResources() : RDFResourceList();
+    if (selected.isEmpty())
+        return;
+    if (QXStackItemView* card = m_stackView->viewForResource(selected.last()))
+        m_stackView->editView(*card);
+}
+
+void QXFolderController::duplicateOutlineItem()
+{
+    RDFResource* folder = container();
+    const RDFResourceList selected = m_stackView ? m_stackView->selectedResources() : RDFResourceList();
+    if (selected.isEmpty() || !folder || !m_document)
+        return;
+    qint64 index = folder->indexOfItem(selected.last());
+    if (index < 0)
+        index = folder->countOfItems();
+    qv::UndoManager& undo = m_document->undoManager();
+    undo.beginUndoGrouping();
+    for (const qv::Ref<RDFResource>& item : selected) {
+        qv::RefPtr<RDFResource> copy = ProjectItemCopies::of(*m_document.get()).duplicateResource(*item);
+        if (!copy)
+            continue;
+        if (ProjectItemEdits::of(*m_document.get()).makeParentInsertTrashableChild(*folder, *copy, index))
+            ++index;
+    }
+    undo.setActionName(qv::localizedString(QStringLiteral("Duplicate")));
+    undo.endUndoGrouping();
+}
+
+void QXFolderController::deleteOutlineItem()
+{
+    const RDFResourceList selected = m_stackView ? m_stackView->selectedResources() : RDFResourceList();
+    if (selected.isEmpty() || !m_document)
+        return;
+    ProjectItemEdits::of(*m_document.get()).trashResources(selected);
+    m_stackView->reloadDataPreservingLayout();
+}
+
+void QXFolderController::revealInProjectPane()
+{
+    const qv::Value selected = selectedObject();
+    if (m_pane && !selected.isNull())
+        m_pane->revealObjectInProjectPane(selected);
+}
+
+bool QXFolderController::validateMenuItem(qv::MenuItem& item)
+{
+    const QString action = item.action();
+    if (action == u"deleteOutlineItem" || action == u"editOutlineItem" || action == u"duplicateOutlineItem")
+        return m_stackView && !m_stackView->selectedResources().isEmpty();
+    if (action == u"zoomIn")
+        return scaleFactor() < maximumZoom;
+    if (action == u"zoomOut")
+        return scaleFactor() > minimumZoom;
+    return true;
+}
+
+QString QXFolderController::statsText(qint64 count)
+{
+    const QString number = QLocale().toString(count);
+    return count == 1 ? qv::localizedString(QStringLiteral("%@ item")).replace(QStringLiteral("%@"), number)
+                      : qv::localizedString(QStringLiteral("%@ items")).replace(QStringLiteral("%@"), number);
+}
+
+QString QXFolderController::shortcutsText() const
+{
+    QString type = m_document && container() ? ProjectItemTypes::of(*m_document.get()).defaultItemTypeForContainer(container()) : QString();
+    if (type.isEmpty() || type == QVImageClass)
+        type = QVNoteClass;
+    // Ctrl stands for the Command sign on this desktop.
+    const QString folder = qv::localizedString(QStringLiteral("%C/ %@")).replace(QStringLiteral("%C"), QStringLiteral("Ctrl+")).replace(QStringLiteral("%@"), qv::localizedString(QStringLiteral("New Folder")));
+    QString item = qv::localizedString(QStringLiteral("   %C%C New %@"));
+    item.replace(item.indexOf(QStringLiteral("%C")), 2, QStringLiteral("Ctrl+"));
+    item.replace(item.indexOf(QStringLiteral("%C")), 2, QString(QChar(0x21B5)));
+    item.replace(QStringLiteral("%@"), ProjectItemTypes::localizedNameForResourceType(type));
+    return folder + item;
+}
+
+QString QXFolderController::selectionText() const
+{
+    const RDFResourceList selected = m_stackView ? m_stackView->selectedResources() : RDFResourceList();
+    if (selected.isEmpty())
+        return qv::localizedString(QStringLiteral("No Selection"));
+    if (selected.size() == 1)
+        return ProjectItemTypes::localizedNameForResource(selected.first());
+    return qv::localizedString(QStringLiteral("Multiple Selection"));
+}
+
+void QXFolderController::refreshStatsPlacard()
+{
+    if (!m_statsPlacard)
+        return;
+    m_statsPlacard->setTitle(statsText(container() ? container()->countOfDescendents() : 0));
+    m_statsPlacard->sizeToFit();
+}
+
+void QXFolderController::refreshSelectionPlacards()
+{
+    if (m_selectionPlacard) {
+        m_selectionPlacard->setTitle(selectionText());
+        m_selectionPlacard->sizeToFit();
+    }
+    if (m_shortcutsPlacard) {
+        m_shortcutsPlacard->setTitle(shortcutsText());
+        m_shortcutsPlacard->sizeToFit();
+    }
+}
+
+QXPlacardView* QXFolderController::placardForOption(const QString& option)
+{
+    const auto kept = [&](QPointer<QXPlacardView>& placard) {
+        if (!placard) {
+            placard = new QXPlacardView;
+            placard->setName(option);
+        }
+        return placard.data();
+    };
+    if (option == QXStatusOptionStats) {
+        kept(m_statsPlacard);
+        refreshStatsPlacard();
+        return m_statsPlacard;
+    }
+    if (option == QXStatusOptionShortcuts || option == QXStatusOptionSelectionInfo) {
+        QXPlacardView* placard = kept(option == QXStatusOptionShortcuts ? m_shortcutsPlacard : m_selectionPlacard);
+        refreshSelectionPlacards();
+        return placard;
+    }
+    if (option == QXStatusOptionKind) {
+        kept(m_kindPlacard)->setTitle(qv::localizedString(QStringLiteral("Folder")));
+        m_kindPlacard->sizeToFit();
+        return m_kindPlacard;
+    }
+    if (option != QXStatusOptionNone)
+        qWarning().noquote() << QStringLiteral("Unknown file status option %1").arg(option);
+    return nullptr;
+}
+
+std::optional<QList<QXPlacardView*>> QXFolderController::statusBarItemsForView(QXToolbarStatusView& view)
+{
+    return QXPlacardsForOptions(view, QXStatusOptions::defaultFolderOptions(), [this](const QString& option) { return placardForOption(option); });
+}
+
+qv::ViewController* QXFolderController::fileInspectorForController(QXInspectorController&)
+{
+    RDFResource* folder = container();
+    if (!folder || folder->stringValue() == QXProjectItemsURI)
+        return nullptr;
+    // One inspector per folder view, pointed at the folder on every call.
+    if (!m_folderInspector)
+        m_folderInspector = qv::make<QXFolderInspector>();
+    m_folderInspector->setResource(folder);
+    const bool textFile = ProjectItemTypes::resourceIsStyledTextObject(folder);
+    const bool fragment = m_document && ProjectItemTypes::of(*m_document.get()).resourceIsStyledTextFragment(folder);
+    m_folderInspector->setResourceImage(ProjectItemIcons::shared().iconForResource(*folder, textFile, fragment));
+    return m_folderInspector.get();
+}
+
+RDFResourceList QXFolderController::childrenOfRootResource(QXStackView&)
+{
+    RDFResource* folder = container();
+    return folder ? folder->children() : RDFResourceList();
+}
+
+QXStackItemView* QXFolderController::viewForItem(QXStackView&, RDFResource& item, const QRect& frame)
+{
+    auto* card = new QXStackItemView;
+    card->resize(frame.size());
+    card->setResource(&item);
+    card->setEditable(true);
+    const bool textFile = ProjectItemTypes::resourceIsStyledTextObject(&item);
+    if (item.resourceType() == QVNoteClass || textFile || item.isLeaf()) {
+        const bool fragment = m_document && ProjectItemTypes::of(*m_document.get()).resourceIsStyledTextFragment(&item);
+        card->setIcon(ProjectItemIcons::shared().iconForResource(item, textFile, fragment));
+    } else {
+        card->setFolder(true);
+    }
+    return card;
+}
+
+void QXFolderController::selectionDidChange(QXStackView&)
+{
+    refreshSelectionPlacards();
+}
+
+bool QXFolderController::didDoubleClickView(QXStackView&, QXStackItemView& card)
+{
+    RDFResource* item = card.resource();
+    if (!item || !m_pane)
+        return false;
+    if (auto* window = dynamic_cast<QXProjectOutlineHost*>(m_pane->windowController()))
+        window->navigate(item->URL());
+    else
+        m_pane->navigate(item->URL());
+    return true;
+}
+
+void QXFolderController::didEndEditingForView(QXStackView& view, QXStackItemView& card, const QString& text)
+{
+    RDFResource* item = card.resource();
+    if (item && m_document && text != item->title()) {
+        ProjectItemEdits::of(*m_document.get()).undoableSetValue(text, QStringLiteral("title"), *item);
+        m_document->undoManager().setActionName(qv::localizedString(QStringLiteral("Rename")));
+    }
+    view.setFocus(Qt::OtherFocusReason);
+}
+
+bool QXFolderController::stackViewDelete(QXStackView&)
+{
+    deleteOutlineItem();
+    return true;
+}
+
+bool QXFolderController::performKeyEquivalent(QXStackView&, const QKeyEvent& event)
+{
+    const Qt::KeyboardModifiers keys = event.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (keys != Qt::ControlModifier)
+        return false;
+    if (event.key() == Qt::Key_Slash) {
+        addGroup();
+        return true;
+    }
+    if (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) {
+        addItem();
+        return true;
+    }
+    return false;
+}
+
+QMimeData* QXFolderController::pasteboardWriterForItems(QXStackView&, const RDFResourceList& items)
+{
+    qv::Pasteboard pasteboard;
+    qv::ValueArray identifiers;
+    for (const qv::Ref<RDFResource>& item : items)
+        identifiers.append(item->stringValue());
+    if (!pasteboard.setPropertyList(identifiers, QXResourceIdentifiersPboardType))
+        return nullptr;
+    pasteboard.setData(sourceRecord(m_serial), QXFolderDragSourcePboardType);
+    return pasteboard.takeMimeData();
+}
+
+std::optional<RDFResourceList> QXFolderController::draggedResources(const QMimeData& data) const
+{
+    qv::Pasteboard pasteboard(const_cast<QMimeData*>(&data));
+    const std::optional<QByteArray> record = pasteboard.dataForType(QXFolderDragSourcePboardType);
+    // Items never cross between projects: only card drags of this project's folder views are taken.
+    const QXFolderController* source = record ? sourceOfRecord(*record) : nullptr;
+    if (!source || !m_document || source->document() != m_document.get() || !m_document->model())
+        return std::nullopt;
+    const std::optional<qv::Value> identifiers = pasteboard.propertyListForType(QXResourceIdentifiersPboardType);
+    if (!identifiers)
+        return std::nullopt;
+    RDFResourceList items;
+    for (const qv::Value& identifier : identifiers->toArray()) {
+        if (qv::RefPtr<RDFResource> item = m_document->model()->findResource(identifier.toString()))
+            items.append(*item);
+        else
+            qWarning().noquote() << QStringLiteral("Couldn't find %1").arg(identifier.toString());
+    }
+    return items;
+}
+
+Qt::DropAction QXFolderController::validateDrop(QXStackView&, const QMimeData& data, Qt::DropActions allowed, Qt::KeyboardModifiers keys)
+{
+    if (!draggedResources(data))
+        return Qt::IgnoreAction;
+    if ((allowed & Qt::MoveAction) && !(keys & Qt::ControlModifier))
+        return Qt::MoveAction;
+    return (allowed & Qt::CopyAction) ? Qt::CopyAction : Qt::IgnoreAction;
+}
+
+bool QXFolderController::acceptDrop(QXStackView& view, const QMimeData& data, Qt::DropAction action, qint64 childIndex)
+{
+    RDFResource* folder = view.rootResource() ? view.rootResource() : container();
+    const std::optional<RDFResourceList> items = draggedResources(data);
+    if (!folder || !items || items->isEmpty() || !m_document)
+        return false;
+    qv::UndoManager& undo = m_document->undoManager();
+    undo.beginUndoGrouping();
+    const bool done = action == Qt::MoveAction ? handleResourceMove(*items, *folder, childIndex)
+        : action == Qt::CopyAction             ? handleResourceCopy(*items, *folder, childIndex)
+                                               : false;
+    undo.setActionName(qv::localizedString(action == Qt::MoveAction ? QStringLiteral("Move") : QStringLiteral("Copy")));
+    undo.endUndoGrouping();
+    return done;
+}
+
+bool QXFolderController::handleResourceMove(const RDFResourceList& items, RDFResource& folder, qint64 index)
+{
+    ProjectItemEdits& edits = ProjectItemEdits::of(*m_document.get());
+    const qv::RefPtr<RDFResource> root = edits.projectRoot();
+    const qv::RefPtr<RDFResource> trash = edits.trash();
+    for (const qv::Ref<RDFResource>& item : items) {
+        qv::RefPtr<RDFResource> parent = root ? root->parentOfDescendent(item) : nullptr;
+        if (!parent && trash)
+            parent = trash->parentOfDescendent(item);
+        if (!folder.canHoldItem(item))
+            continue; // a folder never goes into itself
+        if (parent) {
+            const qint64 old = parent->indexOfItem(item);
+            if (old >= 0) {
+                // An item taken from before the insertion point moves that point up by one.
+                if (parent.get() == &folder && old < index)
+                    --index;
+                edits.makeParentRemoveChild(*parent, item, old);
+            }
+        }
+        if (edits.makeParentInsertChild(folder, item, std::min(index, folder.countOfItems())))
+            ++index;
+    }
+    return true;
+}
+
+bool QXFolderController::handleResourceCopy(const RDFResourceList& items, RDFResource& folder, qint64 index)
+{
+    for (const qv::Ref<RDFResource>& item : items) {
+        qv::RefPtr<RDFResource> copy = ProjectItemCopies::of(*m_document.get()).duplicateResource(*item);
+        if (copy && ProjectItemEdits::of(*m_document.get()).makeParentInsertTrashableChild(folder, *copy, std::min(index, folder.countOfItems())))
+            ++index;
+    }
+    return true;
+}

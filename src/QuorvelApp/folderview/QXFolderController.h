@@ -1,0 +1,138 @@
+#pragma once
+
+// The content controller an editor pane shows for a folder (any ordered container) in text mode: the
+// folder's direct children as cards of a `QXStackView`, which it feeds and whose gestures it turns into
+// project edits. Every edit goes through the project's undoable item edits, so one gesture is one undo
+// step; the cards follow the folder's "items" and are never edited directly. It also answers the pane
+// (selection, scroll position), the window's status bar (item count, shortcuts, selection) and the menu
+// commands that reach it through the responder chain (zoom, new item and folder, rename, duplicate,
+// delete, reveal). Main thread only.
+
+#include "QuorvelApp/folderview/QXStackView.h"
+
+#include "QVAppKit/inspectors/QXInspectorProvider.h"
+#include "QVAppKit/statusbar/QXToolbarStatusViewProvider.h"
+#include "QVAppKit/workspace/QXHistoryViewControllerClient.h"
+#include "QVRDF/RDFResource.h"
+#include "QVWP/controllers/QXViewController.h"
+
+#include "platform/foundation/KeyValueObserving.h"
+#include "platform/ui/responder/Responder.h"
+
+#include <QPointer>
+
+#include <vector>
+
+class QuorvelDocument;
+class QXFolderInspector;
+class QXPlacardView;
+class QXToolbarStatusView;
+
+// The drag record of a card drag: which folder view (of this process) the cards come from.
+inline const QString QXFolderDragSourcePboardType = QStringLiteral("com.quorvel.quorvel.folder-drag-source");
+
+class QXFolderController : public QXViewController,
+                           public QXHistoryViewControllerClient,
+                           public QXToolbarStatusViewProvider,
+                           public QXStackViewDelegate,
+                           public QXInspectorProvider,
+                           public qv::Responder {
+public:
+    QXFolderController();
+    ~QXFolderController() override;
+
+    QuorvelDocument* document() const { return m_document.get(); }
+    void setDocument(QuorvelDocument* document);
+    // The pane that shows the controller.
+    QXHistoryViewController* delegate() const;
+    void setDelegate(QXHistoryViewController* pane);
+    QString title() const { return m_title; }
+    void setTitle(const QString& title) { m_title = title; }
+
+    // The shown container.
+    qv::Value representedObject() const override { return m_representedObject; }
+    void setRepresentedObject(const qv::Value& object) override;
+    RDFResource* container() const;
+
+    QXStackView* stackView() const { return m_stackView; }
+
+    // Pane client.
+    QWidget* historyContentView() override;
+    QWidget* initialFirstResponder() override { return m_stackView; }
+    qv::Value selectedObject() const override;
+    void selectItems(const qv::ValueArray& items, bool byExtendingSelection) override;
+    void historyViewControllerWillNavigateToItem(QXHistoryViewController& pane, QXHistoryItem& item) override;
+    void historyViewControllerUpdateStateForItem(QXHistoryViewController& pane, QXHistoryItem& item) override;
+    void historyViewControllerDidChangeActiveState(QXHistoryViewController& pane) override;
+    void encodeWorkspace(qv::ValueDictionary& workspace) override;
+    void decodeWorkspace(const qv::ValueDictionary& workspace) override;
+
+    // Zoom: the card list's magnification, in steps of 0.25 between 0.25 and 4.
+    double scaleFactor() const;
+    void setScaleFactor(double factor);
+    void zoomIn();
+    void zoomOut();
+    void zoomActualSize();
+
+    // Editing (each one undo step).
+    void addItem(); // an item of the folder's default kind, after the selection
+    void addGroup(); // a new folder, after the selection
+    void editOutlineItem(); // renames the last selected card in place
+    void duplicateOutlineItem();
+    void deleteOutlineItem();
+    void revealInProjectPane();
+    bool validateMenuItem(qv::MenuItem& item) override;
+
+    // Status bar.
+    std::optional<QList<QXPlacardView*>> statusBarItemsForView(QXToolbarStatusView& view) override;
+    QXPlacardView* placardForOption(const QString& option);
+    // "1 item", "1,234 items".
+    static QString statsText(qint64 count);
+
+    // Inspectors: the folder inspector for folders (none for the project root, whose inspector is the
+    // project's); no format inspector.
+    qv::ViewController* fileInspectorForController(QXInspectorController& panel) override;
+    qv::ViewController* formatInspectorForController(QXInspectorController&) override { return nullptr; }
+    void willShowInspector(qv::ViewController&) override { }
+    void willHideInspector(qv::ViewController*) override { }
+    quint64 supportedInspectorTypes() const override { return QXFileInspectorType; }
+
+    // Card list.
+    RDFResourceList childrenOfRootResource(QXStackView& view) override;
+    QXStackItemView* viewForItem(QXStackView& view, RDFResource& item, const QRect& frame) override;
+    void selectionDidChange(QXStackView& view) override;
+    bool didDoubleClickView(QXStackView& view, QXStackItemView& card) override;
+    void didEndEditingForView(QXStackView& view, QXStackItemView& card, const QString& text) override;
+    bool stackViewDelete(QXStackView& view) override;
+    bool performKeyEquivalent(QXStackView& view, const QKeyEvent& event) override;
+    QMimeData* pasteboardWriterForItems(QXStackView& view, const RDFResourceList& items) override;
+    Qt::DropAction validateDrop(QXStackView& view, const QMimeData& data, Qt::DropActions allowed, Qt::KeyboardModifiers keys) override;
+    bool acceptDrop(QXStackView& view, const QMimeData& data, Qt::DropAction action, qint64 childIndex) override;
+
+    QString className() const override { return QStringLiteral("QXFolderController"); }
+
+private:
+    void addOutlineItemForResource(RDFResource& resource);
+    // The dragged items of a card drag of this project, or nothing.
+    std::optional<RDFResourceList> draggedResources(const QMimeData& data) const;
+    bool handleResourceMove(const RDFResourceList& items, RDFResource& container, qint64 index);
+    bool handleResourceCopy(const RDFResourceList& items, RDFResource& container, qint64 index);
+    void refreshStatsPlacard();
+    void refreshSelectionPlacards();
+    QString shortcutsText() const;
+    QString selectionText() const;
+
+    qv::WeakPtr<QuorvelDocument> m_document;
+    qv::WeakPtr<QXHistoryViewController> m_pane;
+    QString m_title;
+    qv::Value m_representedObject;
+    std::vector<qv::KeyValueObservation> m_observations;
+    QPointer<QWidget> m_view;
+    QPointer<QXStackView> m_stackView;
+    QPointer<QXPlacardView> m_statsPlacard;
+    QPointer<QXPlacardView> m_shortcutsPlacard;
+    QPointer<QXPlacardView> m_selectionPlacard;
+    QPointer<QXPlacardView> m_kindPlacard;
+    qv::RefPtr<QXFolderInspector> m_folderInspector;
+    quint64 m_serial;
+};

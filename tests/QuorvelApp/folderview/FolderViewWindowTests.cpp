@@ -1,0 +1,346 @@
+// A folder in the project window, as a writer meets it: File > New Project, a folder from the Project menu,
+// its row clicked: the editor pane shows its children as cards. Three texts made with Ctrl+Return in the
+// cards, one renamed in place, one dragged to the front, Edit > Undo, File > Save, the window closed and
+// the project opened again: the order and the title are back.
+
+#include "../window/WindowTestSupport.h"
+
+#include "QuorvelApp/folderview/QXFolderController.h"
+#include "QuorvelApp/folderview/QXFolderInspector.h"
+#include "QuorvelApp/items/ProjectItemTypes.h"
+#include "QuorvelApp/folderview/QXStackView.h"
+#include "QuorvelApp/outline/QXProjectOutlineController.h"
+#include "QuorvelApp/window/ProjectSidebarController.h"
+
+#include "QVAppKit/inspectors/QXInspectorController.h"
+#include "QVAppKit/statusbar/QXPlacardView.h"
+#include "QVAppKit/statusbar/QXStatusOptions.h"
+#include "QVAppKit/statusbar/QXToolbarStatusView.h"
+#include "QVAppKit/workspace/QXHistoryViewController.h"
+#include "QVRDF/RDFConstants.h"
+#include "QVRDF/RDFModel.h"
+
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <QTreeView>
+
+namespace {
+
+using windowtest::WindowFixture;
+
+QStringList titlesOf(const RDFResourceList& items)
+{
+    QStringList titles;
+    for (const auto& item : items)
+        titles << item->title();
+    return titles;
+}
+
+QStringList cardTitles(const QXStackView& cards)
+{
+    QStringList titles;
+    for (const QPointer<QXStackItemView>& card : cards.itemViews())
+        titles << card->label();
+    return titles;
+}
+
+class FolderViewWindow : public WindowFixture {
+protected:
+    static QTreeView& outlineViewOf(MainWindowController& window)
+    {
+        return *dynamic_cast<ProjectSidebarController*>(window.partController(MainWindowSidebarPart))->outlineController()->outlineView();
+    }
+    static QModelIndex indexOfTitle(QTreeView& view, const QString& title)
+    {
+        for (QModelIndex index = view.model()->index(0, 0); index.isValid(); index = view.indexBelow(index)) {
+            if (index.data().toString() == title)
+                return index;
+        }
+        return {};
+    }
+    static QXFolderController* shownFolder(MainWindowController& window)
+    {
+        QXHistoryViewController* pane = window.currentEditor();
+        return pane ? dynamic_cast<QXFolderController*>(pane->selectedViewController()) : nullptr;
+    }
+    static qv::RefPtr<RDFResource> root(MainWindowController& window)
+    {
+        return window.quorvelDocument()->model()->findResource("urn:quorvel:projectItems");
+    }
+    // A folder named "Chapter One" from Project > New Folder, its row clicked: the folder view it shows.
+    QXFolderController* openNewFolder(MainWindowController& window)
+    {
+        QTreeView& outline = outlineViewOf(window);
+        chooseMenuItem(window, "addFolder");
+        QLineEdit* editor = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (editor = outline.findChild<QLineEdit*>()) && editor->isVisible(); }, 2000));
+        if (!editor)
+            return nullptr;
+        editor->selectAll();
+        QTest::keyClicks(editor, "Chapter One");
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        const QModelIndex row = indexOfTitle(outline, "Chapter One");
+        EXPECT_TRUE(row.isValid());
+        QTest::mouseClick(outline.viewport(), Qt::LeftButton, Qt::NoModifier, outline.visualRect(row).center());
+        QXFolderController* folder = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (folder = shownFolder(window)) != nullptr; }, 3000)) << "a folder view in the pane";
+        if (folder)
+            EXPECT_TRUE(QTest::qWaitFor([&] { return folder->stackView()->isVisible(); }, 2000));
+        return folder;
+    }
+    // Ctrl+Return in the cards, as many times as asked.
+    static void addTexts(QXStackView& cards, int count)
+    {
+        QTest::mouseClick(cards.widget(), Qt::LeftButton, Qt::NoModifier, QPoint(cards.widget()->width() - 5, cards.widget()->height() - 5));
+        for (int i = 0; i < count; ++i) {
+            QTest::keyClick(&cards, Qt::Key_Return, Qt::ControlModifier);
+            QCoreApplication::processEvents();
+        }
+    }
+    static void clickCard(QXStackView& cards, int index, Qt::KeyboardModifiers keys = Qt::NoModifier)
+    {
+        QTest::mouseClick(cards.widget(), Qt::LeftButton, keys, cards.itemViews().at(index)->geometry().center());
+    }
+    // Drags the selected cards to the point of the content view, through its own drag events.
+    static bool dragSelectionTo(QXStackView& cards, const QPoint& at, Qt::KeyboardModifiers keys = Qt::NoModifier)
+    {
+        std::unique_ptr<QMimeData> data(cards.mimeDataForSelection());
+        if (!data)
+            return false;
+        const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+        QDragEnterEvent enter(at, actions, data.get(), Qt::LeftButton, keys);
+        QApplication::sendEvent(cards.widget(), &enter);
+        QDragMoveEvent move(at, actions, data.get(), Qt::LeftButton, keys);
+        QApplication::sendEvent(cards.widget(), &move);
+        if (!move.isAccepted())
+            return false;
+        QDropEvent dropped(at, actions, data.get(), Qt::LeftButton, keys);
+        QApplication::sendEvent(cards.widget(), &dropped);
+        QCoreApplication::processEvents();
+        return dropped.isAccepted();
+    }
+};
+
+TEST_F(FolderViewWindow, CardsAreMadeRenamedDraggedUndoneSavedAndOpenedAgain)
+{
+    MainWindowController& window = newProject();
+    window.window()->activateWindow();
+    QXFolderController* folderView = openNewFolder(window);
+    ASSERT_TRUE(folderView);
+    qv::Ref<RDFResource> folder(*folderView->container());
+    EXPECT_EQ(folder->title(), "Chapter One");
+    QXStackView& cards = *folderView->stackView();
+    EXPECT_TRUE(cards.itemViews().isEmpty());
+
+    // Three texts, each after the one selected.
+    addTexts(cards, 3);
+    ASSERT_EQ(folder->items().size(), 3);
+    const QStringList made = titlesOf(folder->items());
+    EXPECT_EQ(cardTitles(cards), made);
+    EXPECT_EQ(cards.selectedResources().size(), 1);
+    EXPECT_EQ(cards.selectedResources().first().ptr(), folder->items().last().ptr()) << "the newest is selected";
+    for (const auto& item : folder->items())
+        EXPECT_TRUE(item->hasResourceType(QVNoteClass));
+
+    // The second renamed in place: select it, Return, type, Return.
+    clickCard(cards, 1);
+    QTest::keyClick(&cards, Qt::Key_Return);
+    ASSERT_TRUE(cards.fieldEditor()->isVisible()) << "Return opens the title for editing";
+    EXPECT_EQ(cards.fieldEditor()->text(), made[1]);
+    QTest::keyClicks(cards.fieldEditor(), "Harbour at Dawn");
+    QTest::keyClick(cards.fieldEditor(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(cards.fieldEditor()->isVisible());
+    EXPECT_EQ(folder->items().at(1)->title(), "Harbour at Dawn");
+    EXPECT_EQ(cards.itemViews().at(1)->label(), "Harbour at Dawn") << "the card follows its item";
+
+    // The third dragged in front of the first: one move in the model, one undo step.
+    clickCard(cards, 2);
+    const QPoint front = cards.itemViews().at(0)->geometry().topLeft() + QPoint(-4, 20);
+    ASSERT_TRUE(dragSelectionTo(cards, front));
+    const QStringList dragged { made[2], made[0], "Harbour at Dawn" };
+    EXPECT_EQ(titlesOf(folder->items()), dragged);
+    EXPECT_EQ(cardTitles(cards), dragged);
+    QTest::qWait(50); // the event's undo group closes
+
+    chooseMenuItem(window, "undo");
+    const QStringList original { made[0], "Harbour at Dawn", made[2] };
+    EXPECT_EQ(titlesOf(folder->items()), original) << "one undo puts the card back";
+    EXPECT_EQ(cardTitles(cards), original);
+
+    // File > Save, closed, opened again.
+    const QString path = scratch.filePath("Folder Cards.quorv");
+    qv::Ref<QuorvelDocument> project(*window.quorvelDocument());
+    chooseMenuItem(window, "saveDocument");
+    answerSavePanel(window.window(), path);
+    waitForSave(*project);
+    QTest::qWait(100);
+    ASSERT_TRUE(QFileInfo::exists(path)) << errors.join("\n").toStdString();
+    window.window()->performClose();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(ProjectWindows::windows().isEmpty());
+    qv::MenuItem recent("Folder Cards", "openRecentDocument");
+    recent.setRepresentedObject(path);
+    ASSERT_TRUE(commands->tryToPerform("openRecentDocument", &recent));
+    ASSERT_EQ(ProjectWindows::windows().size(), 1) << errors.join("\n").toStdString();
+    MainWindowController& reopened = *ProjectWindows::windows().first();
+    QCoreApplication::processEvents();
+    qv::RefPtr<RDFResource> again;
+    for (const auto& item : root(reopened)->items()) {
+        if (item->title() == "Chapter One")
+            again = qv::RefPtr<RDFResource>(item.ptr());
+    }
+    ASSERT_TRUE(again);
+    EXPECT_EQ(titlesOf(again->items()), original);
+}
+
+TEST_F(FolderViewWindow, DropArithmeticDuplicatesAndDeleteFollowTheSelection)
+{
+    MainWindowController& window = newProject();
+    QXFolderController* folderView = openNewFolder(window);
+    ASSERT_TRUE(folderView);
+    qv::Ref<RDFResource> folder(*folderView->container());
+    QXStackView& cards = *folderView->stackView();
+    cards.window()->resize(1200, 800); // five cards in one row
+    QCoreApplication::processEvents();
+    addTexts(cards, 5);
+    ASSERT_EQ(folder->items().size(), 5);
+    const QStringList made = titlesOf(folder->items());
+
+    // The first card dropped in the gap before the fourth (index 3) ends third: it stood before the point.
+    clickCard(cards, 0);
+    EXPECT_EQ(cards.dropIndexAtPoint(cards.itemViews().at(3)->geometry().topLeft() + QPoint(-4, 20)), 3);
+    ASSERT_TRUE(dragSelectionTo(cards, cards.itemViews().at(3)->geometry().topLeft() + QPoint(-4, 20)));
+    EXPECT_EQ(titlesOf(folder->items()), (QStringList { made[1], made[2], made[0], made[3], made[4] }));
+    QTest::qWait(50);
+    chooseMenuItem(window, "undo");
+    ASSERT_EQ(titlesOf(folder->items()), made);
+
+    // A Ctrl drag copies: the copy stands at the drop point, the original stays.
+    clickCard(cards, 4);
+    ASSERT_TRUE(dragSelectionTo(cards, cards.itemViews().at(0)->geometry().topLeft() + QPoint(-4, 20), Qt::ControlModifier));
+    ASSERT_EQ(folder->items().size(), 6);
+    EXPECT_EQ(folder->items().last()->title(), made[4]);
+    EXPECT_NE(folder->items().first().ptr(), folder->items().last().ptr());
+    QTest::qWait(50);
+    chooseMenuItem(window, "undo");
+    ASSERT_EQ(titlesOf(folder->items()), made);
+
+    // Duplicating the second and fourth: the copies stand together just before the fourth.
+    clickCard(cards, 1);
+    clickCard(cards, 3, Qt::ControlModifier);
+    ASSERT_EQ(cards.selectedResources().size(), 2);
+    ASSERT_TRUE(folderView->tryToPerform("duplicateOutlineItem", nullptr));
+    ASSERT_EQ(folder->items().size(), 7);
+    EXPECT_TRUE(folder->items().at(3)->title().startsWith(made[1])) << folder->items().at(3)->title().toStdString();
+    EXPECT_TRUE(folder->items().at(4)->title().startsWith(made[3])) << folder->items().at(4)->title().toStdString();
+    EXPECT_EQ(folder->items().at(5).ptr(), cards.selectedResources().last().ptr()) << "the old fourth is now the sixth";
+    EXPECT_EQ(cards.itemViews().size(), 7);
+
+    // Delete trashes the selection; undo brings it back.
+    QTest::qWait(50);
+    const qv::Ref<RDFResource> trashed = folder->items().at(1);
+    clickCard(cards, 1);
+    QTest::keyClick(&cards, Qt::Key_Delete);
+    EXPECT_FALSE(folder->containsItem(trashed));
+    EXPECT_EQ(cards.itemViews().size(), 6);
+    QTest::qWait(50);
+    chooseMenuItem(window, "undo");
+    EXPECT_TRUE(folder->containsItem(trashed));
+}
+
+TEST_F(FolderViewWindow, StatusPlacardsCountItemsAndNameTheSelection)
+{
+    MainWindowController& window = newProject();
+    QXFolderController* folderView = openNewFolder(window);
+    ASSERT_TRUE(folderView);
+    QXStackView& cards = *folderView->stackView();
+
+    QXPlacardView* stats = folderView->placardForOption(QXStatusOptionStats);
+    QXPlacardView* selection = folderView->placardForOption(QXStatusOptionSelectionInfo);
+    ASSERT_TRUE(stats && selection);
+    EXPECT_EQ(stats->title(), "0 items");
+    addTexts(cards, 1);
+    EXPECT_EQ(stats->title(), "1 item") << "follows the folder's count";
+    EXPECT_EQ(selection->title(), "Text File");
+    addTexts(cards, 1);
+    EXPECT_EQ(stats->title(), "2 items");
+    ASSERT_EQ(cards.itemViews().size(), 2);
+    EXPECT_EQ(cards.selectedResources().first().ptr(), folderView->container()->items().first().ptr()) << "with nothing selected a new item comes first";
+    clickCard(cards, 1, Qt::ControlModifier);
+    EXPECT_EQ(cards.selectedResources().size(), 2);
+    EXPECT_EQ(selection->title(), "Multiple Selection");
+    QTest::mouseClick(cards.widget(), Qt::LeftButton, Qt::NoModifier, QPoint(cards.widget()->width() - 5, cards.widget()->height() - 5));
+    EXPECT_EQ(selection->title(), "No Selection");
+    EXPECT_EQ(folderView->placardForOption(QXStatusOptionKind)->title(), "Folder");
+    EXPECT_EQ(QXFolderController::statsText(1234), QLocale().toString(1234) + " items");
+
+    // Zoom in quarter steps, within 0.25 and 4.
+    folderView->setScaleFactor(3.75);
+    folderView->zoomIn();
+    EXPECT_DOUBLE_EQ(folderView->scaleFactor(), 4.0);
+    folderView->zoomIn();
+    EXPECT_DOUBLE_EQ(folderView->scaleFactor(), 4.0);
+    folderView->setScaleFactor(0.5);
+    folderView->zoomOut();
+    EXPECT_DOUBLE_EQ(folderView->scaleFactor(), 0.25);
+    folderView->zoomOut();
+    EXPECT_DOUBLE_EQ(folderView->scaleFactor(), 0.25);
+    EXPECT_EQ(cards.itemViews().first()->width(), 32) << "cards shrink with the zoom";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FolderViewWindow, TheFolderInspectorChoosesTheKindOfNewItems)
+{
+    MainWindowController& window = newProject();
+    QXFolderController* folderView = openNewFolder(window);
+    ASSERT_TRUE(folderView);
+    qv::Ref<RDFResource> folder(*folderView->container());
+    QXInspectorController panel;
+    auto* inspector = dynamic_cast<QXFolderInspector*>(folderView->fileInspectorForController(panel));
+    ASSERT_TRUE(inspector);
+    ASSERT_TRUE(inspector->view());
+    EXPECT_EQ(inspector->collectionContentsType(), 0u);
+    EXPECT_EQ(inspector->typeChooser()->currentIndex(), 0);
+
+    struct Case {
+        quint64 chosen;
+        quint64 readBack;
+        QString stored; // empty: none
+    };
+    const Case cases[] = {
+        { 7, 7, QVImageClass },
+        { 5, 5, QVCharacterClass },
+        { 1, 1, QVNoteClass },
+        { 0, 0, QString() },
+        { 9, 0, QString() },
+    };
+    for (const Case& item : cases) {
+        inspector->setCollectionContentsType(item.chosen);
+        EXPECT_EQ(inspector->collectionContentsType(), item.readBack) << item.chosen;
+        const qv::RefPtr<RDFItem> stored = folder->valueForProperty(QVPreferredItemTypeProperty);
+        EXPECT_EQ(stored ? stored->stringValue() : QString(), item.stored) << item.chosen;
+        EXPECT_EQ(inspector->typeChooser()->currentIndex(), int(item.readBack));
+    }
+
+    // Chosen in its menu, the kind decides what the folder view's new item is; undo does not take it back.
+    inspector->typeChooser()->setCurrentIndex(1);
+    emit inspector->typeChooser()->activated(1);
+    EXPECT_EQ(ProjectItemTypes::of(*window.quorvelDocument()).defaultItemTypeForContainer(folder.ptr()), QVNoteClass);
+    // A type outside the list reads as none.
+    folder->setValueForKey(QStringLiteral("urn:example:unknown"), "preferredItemType");
+    EXPECT_EQ(inspector->collectionContentsType(), 0u);
+    inspector->setCollectionContentsType(0);
+    EXPECT_FALSE(folder->valueForProperty(QVPreferredItemTypeProperty));
+
+    // The project root has no folder inspector.
+    folderView->setRepresentedObject(qv::Value(root(window)));
+    EXPECT_EQ(folderView->fileInspectorForController(panel), nullptr);
+}
+
+} // namespace
