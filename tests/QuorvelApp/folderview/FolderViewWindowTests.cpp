@@ -344,3 +344,23 @@ TEST_F(FolderViewWindow, TheFolderInspectorChoosesTheKindOfNewItems)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FolderViewWindow, DoubleClickingACardOpensItsItemInThePane)
+{
+    MainWindowController& window = newProject();
+    QXFolderController* folderView = openNewFolder(window);
+    ASSERT_TRUE(folderView);
+    qv::Ref<RDFResource> folder(*folderView->container());
+    QXStackView& cards = *folderView->stackView();
+    addTexts(cards, 2);
+    ASSERT_EQ(cards.itemViews().size(), 2);
+    const qv::Ref<RDFResource> text = folder->items().at(1);
+
+    QTest::mouseDClick(cards.widget(), Qt::LeftButton, Qt::NoModifier, cards.itemViews().at(1)->geometry().center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return textViewOfPane(window.currentEditor()) != nullptr; }, 3000)) << "the text is shown";
+    EXPECT_EQ(QXHistoryViewController::baseURLForURL(window.currentEditor()->currentURL()), QXHistoryViewController::baseURLForURL(text->URL()));
+}
+
+} // namespace
