@@ -127,7 +127,8 @@ TEST_F(EditorsTest, ItemsNothingShowsGetThePlaceholder)
     EXPECT_TRUE(dynamic_cast<RecordedEditor*>(editors.viewControllerWithResource(box, 1).ptr()));
 
     ProjectEditors::setMaker(QXEditorKind::FolderView, {});
-    EXPECT_TRUE(dynamic_cast<QXUnsupportedResourceController*>(editors.viewControllerWithResource(box, 0).ptr()));
+    EXPECT_FALSE(dynamic_cast<QXUnsupportedResourceController*>(editors.viewControllerWithResource(box, 0).ptr()))
+        << "without a maker of its own a folder falls back to the program's folder view";
 }
 
 TEST_F(EditorsTest, SheetsComeFromThePluginOfTheItemsType)
