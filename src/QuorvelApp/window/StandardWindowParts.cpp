@@ -35,8 +35,9 @@ protected:
         layout->addWidget(new QXTextStyleToolbar); // the text editor's style picker
         auto* bar = new QXToolbarStatusView;
         bar->setObjectName(QStringLiteral("editorStatusView"));
-        // The placards share what the row has; the row never holds the window wider than the writer made it.
-        bar->setMinimumWidth(0);
+        // Room for the Tab/Return placard's names beside the others, yet never a window wider than a small
+        // screen: below this the placards share what the row has.
+        bar->setMinimumWidth(420);
         bar->setFixedHeight(18); // inside the status bar's row
         layout->addWidget(bar, 1);
         auto* inspectors = new QToolButton;
@@ -49,7 +50,6 @@ protected:
             static_cast<void>(qv::Application::shared().sendAction(QStringLiteral("toggleInspectors"), nullptr, inspectors));
         });
         layout->addWidget(inspectors);
-        row->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         setView(row);
     }
 };
