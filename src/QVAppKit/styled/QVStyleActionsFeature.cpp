@@ -13,6 +13,7 @@
 #include "QVWP/styles/QVStyle.h"
 #include "QVWP/stylesheets/QVStylesheet.h"
 #include "QVWP/text/QVAttributeNames.h"
+#include "QVWP/textobjects/QVOutline.h"
 
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/LocalizedString.h"
@@ -22,6 +23,7 @@
 #include "platform/ui/itemviews/ArrayController.h"
 #include "platform/ui/menu/Menu.h"
 #include "platform/ui/menu/MenuItem.h"
+#include "platform/ui/panels/Sheet.h"
 #include "platform/ui/responder/UserInterfaceItem.h"
 #include "platform/ui/textview/TextView.h"
 

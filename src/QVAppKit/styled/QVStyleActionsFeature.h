@@ -10,10 +10,12 @@
 // removing a style directly, redefining, editing and deleting through the style undo records.
 
 #include "QVAppKit/styled/QVEditorFeature.h"
+#include "QVAppKit/styleeditor/QVStyleEditor.h"
 
 #include "platform/foundation/Object.h"
 
 #include <QPointer>
+#include <QWidget>
 
 class QVStyleEditor;
 class QWidget;

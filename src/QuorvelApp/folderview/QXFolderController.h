@@ -8,6 +8,7 @@
 // commands that reach it through the responder chain (zoom, new item and folder, rename, duplicate,
 // delete, reveal). Main thread only.
 
+#include "QuorvelApp/document/QuorvelDocument.h"
 #include "QuorvelApp/folderview/QXStackView.h"
 
 #include "QVAppKit/inspectors/QXInspectorProvider.h"
