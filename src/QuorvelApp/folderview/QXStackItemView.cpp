@@ -17,15 +17,6 @@ constexpr double titleHeight = 34; // two lines
 constexpr double iconSize = 16;
 constexpr double labelStripe = 5;
 
-QColor colorOfValue(const qv::Value& value)
-{
-    if (const auto* color = dynamic_cast<const qv::Color*>(value.objectPointer()))
-        return color->toQColor();
-    if (value.kind() == qv::Value::Kind::String)
-        return QColor(value.toString());
-    return {};
-}
-
 } // namespace
 
 QXStackItemView::QXStackItemView(QWidget* parent)
@@ -52,7 +43,7 @@ void QXStackItemView::readResource()
 {
     m_label = m_resource->title();
     m_synopsis = m_resource->valueForKey(QStringLiteral("summary")).toString();
-    const QColor color = colorOfValue(m_resource->valueForKey(QStringLiteral("color")));
+    const QColor color = qv::qColorOfValue(m_resource->valueForKey(QStringLiteral("color")));
     m_labelColor = color.isValid() ? QXTheme::systemColorForTag(QXThemeRegistry::currentTheme().tagForThemeColor(color)) : QColor();
     if (color.isValid() && !m_labelColor.isValid())
         m_labelColor = color;

@@ -18,15 +18,6 @@ constexpr int iconLeading = 2;
 constexpr double titleGapAfterIcon = 4;
 constexpr int colorButtonSize = 15;
 
-QColor colorOfValue(const qv::Value& value)
-{
-    if (const auto* color = dynamic_cast<const qv::Color*>(value.objectPointer()))
-        return color->toQColor();
-    if (value.kind() == qv::Value::Kind::String)
-        return QColor(value.toString());
-    return {};
-}
-
 } // namespace
 
 QXOutlineTableCellView::QXOutlineTableCellView(QWidget* parent)
@@ -72,7 +63,7 @@ QColor QXOutlineTableCellView::systemColorForTag(qint64 tag)
 
 void QXOutlineTableCellView::updateColor()
 {
-    const QColor color = m_objectValue ? colorOfValue(m_objectValue->valueForKey(QStringLiteral("color"))) : QColor();
+    const QColor color = m_objectValue ? qv::qColorOfValue(m_objectValue->valueForKey(QStringLiteral("color"))) : QColor();
     const QColor system = color.isValid() ? systemColorForTag(QXThemeRegistry::currentTheme().tagForThemeColor(color)) : QColor();
     if (!system.isValid()) {
         m_colorButton->setIcon(QIcon());

@@ -171,4 +171,13 @@ QString Color::description() const
     return QStringLiteral("Color %1 %2 %3 %4 %5").arg(spaceName(m_space)).arg(m_red).arg(m_green).arg(m_blue).arg(m_alpha);
 }
 
+QColor qColorOfValue(const Value& value)
+{
+    if (const auto* color = dynamic_cast<const Color*>(value.objectPointer()))
+        return color->toQColor();
+    if (value.kind() == Value::Kind::String)
+        return QColor(value.toString());
+    return {};
+}
+
 } // namespace qv

@@ -14,6 +14,7 @@
 // equals every other colour read from that text in the same space.
 
 #include "platform/foundation/Object.h"
+#include "platform/foundation/Value.h"
 
 #include <QColor>
 #include <QString>
@@ -87,5 +88,8 @@ private:
     QString m_catalog;
     QString m_name;
 };
+
+// The colour a stored value holds: a Color object, or a colour name or "#rrggbb" string; invalid otherwise.
+QColor qColorOfValue(const Value& value);
 
 } // namespace qv

@@ -32,24 +32,6 @@ protected:
     {
         return *dynamic_cast<ProjectSidebarController*>(window.partController(MainWindowSidebarPart))->outlineController();
     }
-    // The menu-bar item with the action, validated as opening its menu does; null when there is none.
-    static qv::MenuItem* menuItem(MainWindowController& window, const QString& action)
-    {
-        qv::Application::shared().updateWindowItems(window.window());
-        qv::MenuItem* found = nullptr;
-        const std::function<void(const QList<QAction*>&)> search = [&](const QList<QAction*>& actions) {
-            for (QAction* entry : actions) {
-                if (qv::Menu* submenu = qv::Menu::submenuOfItem(entry)) {
-                    submenu->update();
-                    search(submenu->actions());
-                } else if (auto* item = dynamic_cast<qv::MenuItem*>(entry); item && item->action() == action && !found) {
-                    found = item;
-                }
-            }
-        };
-        search(window.window()->menuBar()->actions());
-        return found;
-    }
     static QModelIndex rowStartingWith(QTreeView& view, const QString& title)
     {
         for (QModelIndex index = view.model()->index(0, 0); index.isValid(); index = view.indexBelow(index)) {
@@ -116,17 +98,17 @@ TEST_F(ImageViewerWindow, AnImportedPictureShowsInThePaneWithItsSizeAndKindAndZo
     QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, shown.center().toPoint());
     ASSERT_TRUE(view->hasFocus());
     const double fitted = view->effectiveScale();
-    qv::MenuItem* zoomIn = menuItem(window, QStringLiteral("zoomIn"));
+    qv::MenuItem* zoomIn = menuItemOf(window, QStringLiteral("zoomIn"));
     ASSERT_TRUE(zoomIn && zoomIn->isEnabled());
     zoomIn->trigger();
     EXPECT_GT(view->zoomFactor(), fitted);
     EXPECT_LT(view->zoomFactor(), 1.0) << "one step at a time";
-    qv::MenuItem* actual = menuItem(window, QStringLiteral("zoomImageToActualSize"));
+    qv::MenuItem* actual = menuItemOf(window, QStringLiteral("zoomImageToActualSize"));
     ASSERT_TRUE(actual && actual->isEnabled());
     actual->trigger();
     EXPECT_DOUBLE_EQ(view->zoomFactor(), 1.0);
     EXPECT_EQ(view->imageRect().size(), QSizeF(1600, 1000));
-    EXPECT_FALSE(menuItem(window, QStringLiteral("zoomImageToActualSize"))->isEnabled()) << "already at its actual size";
+    EXPECT_FALSE(menuItemOf(window, QStringLiteral("zoomImageToActualSize"))->isEnabled()) << "already at its actual size";
 }
 
 } // namespace
