@@ -2,8 +2,8 @@
 
 // The floor the converter benches set their readers beside: our own flat ODF reader reading the same text.
 
-#include "QVAppKit/odf/ODFDocumentAttributes.h"
-#include "QVAppKit/odf/QVTextStorageODFAdditions.h"
+#include "QVAppKit/nativeformat/ODFDocumentAttributes.h"
+#include "QVAppKit/nativeformat/QVTextStorageODFAdditions.h"
 #include "platform/text/TextStorage.h"
 
 #include <QByteArray>

@@ -7,9 +7,9 @@
 //
 // Goal: keystroke median ratio (comments / plain) at most 1.5.
 
-#include "QVAppKit/inspectors/QXCommentInspector.h"
-#include "QVAppKit/styled/QVStyledPageController.h"
-#include "QVAppKit/textpages/QXScalingScrollView.h"
+#include "QVAppKit/window/inspectors/QXCommentInspector.h"
+#include "QVAppKit/editor/styled/QVStyledPageController.h"
+#include "QVAppKit/pages/textpages/QXScalingScrollView.h"
 
 #include "QVWP/storage/QVStyledTextStorage.h"
 #include "QVWP/styles/QVStyle.h"

@@ -13,9 +13,9 @@
 // and the floor in pairs run back to back, so that a change of the shared machine's speed between the two
 // benchmarks does not enter the ratio. Target for saving: at most 3.5x.
 
-#include "QVAppKit/odf/ODFDocumentAttributes.h"
-#include "QVAppKit/odf/QVOpenDocExporter2.h"
-#include "QVAppKit/odf/QVTextStorageODFAdditions.h"
+#include "QVAppKit/nativeformat/ODFDocumentAttributes.h"
+#include "QVAppKit/nativeformat/QVOpenDocExporter2.h"
+#include "QVAppKit/nativeformat/QVTextStorageODFAdditions.h"
 #include "QVWP/storage/QVStyledTextStorage.h"
 #include "QVWP/stylesheets/QVStylesheet.h"
 #include "QVWP/text/QVAttributeNames.h"

@@ -15,9 +15,9 @@
 #include "KeystrokeLatency.h"
 
 #include "QVAppKit/pages/QVPage.h"
-#include "QVAppKit/textpages/QVPageController.h"
-#include "QVAppKit/textpages/QVPageView.h"
-#include "QVAppKit/textpages/QXScalingScrollView.h"
+#include "QVAppKit/pages/textpages/QVPageController.h"
+#include "QVAppKit/pages/textpages/QVPageView.h"
+#include "QVAppKit/pages/textpages/QXScalingScrollView.h"
 
 #include "QVWP/layout/QVMasterPage.h"
 #include "QVWP/styles/QVStyle.h"

@@ -13,9 +13,9 @@
 #include "BenchRatios.h"
 #include "FlatODFFloor.h"
 
-#include "QVAppKit/odf/ODFDocumentAttributes.h"
-#include "QVAppKit/odf/QVOpenDocExporter2.h"
-#include "QVAppKit/odf/QVTextStorageODFAdditions.h"
+#include "QVAppKit/nativeformat/ODFDocumentAttributes.h"
+#include "QVAppKit/nativeformat/QVOpenDocExporter2.h"
+#include "QVAppKit/nativeformat/QVTextStorageODFAdditions.h"
 #include "QVWP/converters/QVConverterRegistry.h"
 #include "QVWP/converters/rtf/QVRTFWriter.h"
 #include "QVWP/storage/QVStyledTextStorage.h"

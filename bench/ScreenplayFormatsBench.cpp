@@ -18,9 +18,9 @@
 #include "FlatODFFloor.h"
 #include "PairedRatio.h"
 
-#include "QVAppKit/odf/ODFDocumentAttributes.h"
-#include "QVAppKit/odf/QVOpenDocExporter2.h"
-#include "QVAppKit/odf/QVTextStorageODFAdditions.h"
+#include "QVAppKit/nativeformat/ODFDocumentAttributes.h"
+#include "QVAppKit/nativeformat/QVOpenDocExporter2.h"
+#include "QVAppKit/nativeformat/QVTextStorageODFAdditions.h"
 #include "QVWP/converters/QVConverterRegistry.h"
 #include "QVWP/converters/fountain/QXFountainScript.h"
 #include "QVWP/storage/QVStyledTextStorage.h"

@@ -20,9 +20,9 @@
 #include "QuorvelApp/texteditor/QXTextController.h"
 
 #include "QVAppKit/pages/QVPage.h"
-#include "QVAppKit/textpages/QVPageView.h"
-#include "QVAppKit/textpages/QXScalingScrollView.h"
-#include "QVAppKit/workspace/QXHistoryViewController.h"
+#include "QVAppKit/pages/textpages/QVPageView.h"
+#include "QVAppKit/pages/textpages/QXScalingScrollView.h"
+#include "QVAppKit/window/workspace/QXHistoryViewController.h"
 #include "QVRDF/RDFConstants.h"
 #include "QVRDF/RDFModel.h"
 #include "QVWP/converters/epub/GeneratedNovel.h"

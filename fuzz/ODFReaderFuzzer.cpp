@@ -4,8 +4,8 @@
 // something the writer can walk. Any crash, sanitizer report, leak or hang is a finding; a read that
 // fails with an error is the expected outcome for most inputs.
 
-#include "QVAppKit/odf/ODFDocumentAttributes.h"
-#include "QVAppKit/odf/QVTextStorageODFAdditions.h"
+#include "QVAppKit/nativeformat/ODFDocumentAttributes.h"
+#include "QVAppKit/nativeformat/QVTextStorageODFAdditions.h"
 #include "platform/text/TextStorage.h"
 
 #include <QDir>

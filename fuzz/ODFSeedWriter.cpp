@@ -4,8 +4,8 @@
 //
 // Usage: odf_seed_writer <folder>
 
-#include "QVAppKit/odf/ODFDocumentAttributes.h"
-#include "QVAppKit/odf/QVOpenDocExporter2.h"
+#include "QVAppKit/nativeformat/ODFDocumentAttributes.h"
+#include "QVAppKit/nativeformat/QVOpenDocExporter2.h"
 #include "QVWP/layout/QVMasterPage.h"
 #include "QVWP/layout/QVPageLayout.h"
 #include "QVWP/stylesheets/QVStylesheet.h"

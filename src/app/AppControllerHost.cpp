@@ -1,6 +1,6 @@
 #include "AppControllerHost.h"
 
-#include "QVAppKit/documents/QVDocumentController.h"
+#include "QVAppKit/project/documents/QVDocumentController.h"
 
 #include "platform/foundation/LocalizedString.h"
 #include "platform/ui/panels/Alert.h"

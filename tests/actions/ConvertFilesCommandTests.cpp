@@ -1,6 +1,6 @@
 #include "ActionsTestSupport.h"
 
-#include "QVAppKit/actions/QVActionMenuCommands.h"
+#include "QVAppKit/project/actions/QVActionMenuCommands.h"
 
 #include <QFileInfo>
 

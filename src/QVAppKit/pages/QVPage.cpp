@@ -1,8 +1,8 @@
 #include "QVAppKit/pages/QVPage.h"
 
 #include "QVAppKit/pages/QVTextViewFactory.h"
-#include "QVAppKit/rollover/QXRolloverTextView.h"
-#include "QVAppKit/textpages/QVPageView.h"
+#include "QVAppKit/editor/rollover/QXRolloverTextView.h"
+#include "QVAppKit/pages/textpages/QVPageView.h"
 
 #include "QVWP/layout/QVLayoutManager.h"
 #include "QVWP/storage/QVStyledTextStorage.h"

@@ -1,5 +1,5 @@
 #include "QVAppKit/pages/QVTextViewFactory.h"
 
-#include "QVAppKit/rollover/QXRolloverTextView.h"
+#include "QVAppKit/editor/rollover/QXRolloverTextView.h"
 
 qv::TextView* QVMakeTextView(qv::TextContainer& container, QWidget* parent) { return new QXRolloverTextView(container, parent); }

@@ -1,6 +1,6 @@
 #include "QVAppKit/themes/QXThemeRegistry.h"
 
-#include "QVAppKit/files/QVAppKitExtensions.h"
+#include "QVAppKit/project/files/QVAppKitExtensions.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"

@@ -1,7 +1,7 @@
 #include "QVAppKit/themes/QXThemedColorPicker.h"
 
-#include "QVAppKit/colorwell/QXColorWell.h"
-#include "QVAppKit/statusbar/QXSmallControls.h"
+#include "QVAppKit/styles/colorwell/QXColorWell.h"
+#include "QVAppKit/window/statusbar/QXSmallControls.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/text/Color.h"
 #include "platform/ui/views/NamedColors.h"

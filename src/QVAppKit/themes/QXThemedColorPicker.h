@@ -9,7 +9,7 @@
 // colour panel opens for it, and only it) and closes. As the popover's delegate the picker keeps the
 // popover it is shown in, to close it.
 
-#include "QVAppKit/colorwell/QXColorWell.h"
+#include "QVAppKit/styles/colorwell/QXColorWell.h"
 #include "platform/text/Color.h"
 #include "platform/ui/popover/Popover.h"
 #include "platform/ui/window/ViewController.h"

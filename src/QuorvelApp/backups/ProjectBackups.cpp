@@ -3,7 +3,7 @@
 #include "QuorvelApp/document/QuorvelDocument.h"
 #include "QuorvelApp/document/QuorvelDocumentPresenter.h"
 
-#include "QVAppKit/backups/QXBackupRegistry.h"
+#include "QVAppKit/project/backups/QXBackupRegistry.h"
 
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/LocalizedString.h"

@@ -12,7 +12,7 @@
 //
 // Main thread only.
 
-#include "QVAppKit/backups/QVBackupDocument.h"
+#include "QVAppKit/project/backups/QVBackupDocument.h"
 #include "QuorvelApp/document/QuorvelDocumentComponent.h"
 
 #include "platform/foundation/Object.h"

@@ -13,7 +13,7 @@
 #include "QuorvelApp/items/ProjectTextSplitMerge.h"
 #include "QuorvelApp/plugins/ProjectPlugins.h"
 
-#include "QVAppKit/documents/QVDocumentController.h"
+#include "QVAppKit/project/documents/QVDocumentController.h"
 
 #include "platform/foundation/ClassRegistry.h"
 #include "platform/foundation/NotificationCenter.h"

@@ -2,7 +2,7 @@
 
 #include "QuorvelApp/document/QuorvelDocument.h"
 
-#include "QVAppKit/files/QVAppKitExtensions.h"
+#include "QVAppKit/project/files/QVAppKitExtensions.h"
 #include "QVRDF/RDFConstants.h"
 #include "QVWP/util/QVWPFileManagerAdditions.h"
 #include "platform/foundation/FileMarks.h"

@@ -6,7 +6,7 @@
 #include "QuorvelApp/editors/QXUnsupportedResourceController.h"
 #include "QuorvelApp/items/ProjectItemTypes.h"
 
-#include "QVAppKit/workspace/QXHistoryViewController.h"
+#include "QVAppKit/window/workspace/QXHistoryViewController.h"
 #include "QVRDF/RDFResource.h"
 
 #include <QIcon>

@@ -4,7 +4,7 @@
 // document's editor factory and item types. The window that makes a project's panes keeps one of these
 // and sets it as each pane's delegate; it answers nothing once the document is gone.
 
-#include "QVAppKit/workspace/QXHistoryViewControllerDelegate.h"
+#include "QVAppKit/window/workspace/QXHistoryViewControllerDelegate.h"
 
 #include "platform/foundation/Object.h"
 

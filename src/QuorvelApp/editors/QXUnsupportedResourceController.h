@@ -5,7 +5,7 @@
 // unless the factory says more), shown centred on the theme's board background, which follows the
 // theme while the placeholder lives.
 
-#include "QVAppKit/workspace/QXHistoryViewControllerClient.h"
+#include "QVAppKit/window/workspace/QXHistoryViewControllerClient.h"
 #include "QVWP/controllers/QXViewController.h"
 
 #include <QPointer>

@@ -8,13 +8,13 @@
 #include "QuorvelApp/items/ProjectItemTypes.h"
 #include "QuorvelApp/outline/QXProjectOutlineHost.h"
 
-#include "QVAppKit/statusbar/QXPlacardView.h"
-#include "QVAppKit/statusbar/QXStatusOptions.h"
+#include "QVAppKit/window/statusbar/QXPlacardView.h"
+#include "QVAppKit/window/statusbar/QXStatusOptions.h"
 #include "QVAppKit/themes/QXTheme.h"
 #include "QVAppKit/themes/QXThemeRegistry.h"
-#include "QVAppKit/workspace/QXHistoryItem.h"
-#include "QVAppKit/workspace/QXHistoryViewController.h"
-#include "QVAppKit/workspace/QXHistoryViewControllerContext.h"
+#include "QVAppKit/window/workspace/QXHistoryItem.h"
+#include "QVAppKit/window/workspace/QXHistoryViewController.h"
+#include "QVAppKit/window/workspace/QXHistoryViewControllerContext.h"
 #include "QVRDF/RDFConstants.h"
 #include "QVRDF/RDFModel.h"
 

@@ -11,9 +11,9 @@
 #include "QuorvelApp/document/QuorvelDocument.h"
 #include "QuorvelApp/folderview/QXStackView.h"
 
-#include "QVAppKit/inspectors/QXInspectorProvider.h"
-#include "QVAppKit/statusbar/QXToolbarStatusViewProvider.h"
-#include "QVAppKit/workspace/QXHistoryViewControllerClient.h"
+#include "QVAppKit/window/inspectors/QXInspectorProvider.h"
+#include "QVAppKit/window/statusbar/QXToolbarStatusViewProvider.h"
+#include "QVAppKit/window/workspace/QXHistoryViewControllerClient.h"
 #include "QVRDF/RDFResource.h"
 #include "QVWP/controllers/QXViewController.h"
 

@@ -5,7 +5,7 @@
 #include "QuorvelApp/items/ProjectItemEdits.h"
 #include "QuorvelApp/items/ProjectItemTypes.h"
 
-#include "QVAppKit/themedviews/QXImageAndTextButtonCell.h"
+#include "QVAppKit/themes/views/QXImageAndTextButtonCell.h"
 #include "QVRDF/RDFConstants.h"
 #include "QVRDF/RDFModel.h"
 

@@ -14,7 +14,7 @@
 #include "QuorvelApp/document/QuorvelDocument.h"
 #include "QuorvelApp/goals/QXExportItem.h"
 
-#include "QVAppKit/outlineview/QVOutlineView.h"
+#include "QVAppKit/views/outline/QVOutlineView.h"
 
 #include "platform/foundation/Object.h"
 

@@ -1,6 +1,6 @@
 #include "QuorvelApp/goals/QXGoalStatistics.h"
 
-#include "QVAppKit/goalviews/QXGoalColors.h"
+#include "QVAppKit/views/goals/QXGoalColors.h"
 
 #include "platform/foundation/LocalizedString.h"
 

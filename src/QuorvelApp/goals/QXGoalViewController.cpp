@@ -6,9 +6,9 @@
 #include "QuorvelApp/document/QuorvelDocument.h"
 #include "QuorvelApp/goals/QXSessionData.h"
 
-#include "QVAppKit/goalviews/QXCircleProgressView.h"
-#include "QVAppKit/goalviews/QXGoalColors.h"
-#include "QVAppKit/goalviews/QXPageControl.h"
+#include "QVAppKit/views/goals/QXCircleProgressView.h"
+#include "QVAppKit/views/goals/QXGoalColors.h"
+#include "QVAppKit/views/goals/QXPageControl.h"
 #include "QVAppKit/themes/QXThemeRegistry.h"
 #include "QVAppKit/themes/QXUITheme.h"
 

@@ -22,8 +22,8 @@
 #include "QuorvelApp/goals/QXCountedItemsChooser.h"
 #include "QuorvelApp/goals/QXGoalStatistics.h"
 
-#include "QVAppKit/goalviews/QXBarGraphView.h"
-#include "QVAppKit/goalviews/QXCalendarView.h"
+#include "QVAppKit/views/goals/QXBarGraphView.h"
+#include "QVAppKit/views/goals/QXCalendarView.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/window/ViewController.h"

@@ -5,8 +5,8 @@
 #include "QuorvelApp/document/QuorvelDocument.h"
 #include "QuorvelApp/goals/QXGoalViewController.h"
 
-#include "QVAppKit/goalviews/QXCircleProgressView.h"
-#include "QVAppKit/goalviews/QXPageControl.h"
+#include "QVAppKit/views/goals/QXCircleProgressView.h"
+#include "QVAppKit/views/goals/QXPageControl.h"
 
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/UserDefaults.h"

@@ -2,8 +2,8 @@
 
 #include "QuorvelApp/imageviewer/QXCGImageView.h"
 
-#include "QVAppKit/statusbar/QXPlacardView.h"
-#include "QVAppKit/statusbar/QXStatusOptions.h"
+#include "QVAppKit/window/statusbar/QXPlacardView.h"
+#include "QVAppKit/window/statusbar/QXStatusOptions.h"
 #include "QVAppKit/themes/QXTheme.h"
 #include "QVAppKit/themes/QXThemeRegistry.h"
 #include "QVRDF/RDFResource.h"

@@ -11,9 +11,9 @@
 
 #include "QuorvelApp/imageviewer/QXCGImageView.h"
 
-#include "QVAppKit/statusbar/QXPlacardView.h"
-#include "QVAppKit/statusbar/QXToolbarStatusViewProvider.h"
-#include "QVAppKit/workspace/QXHistoryViewControllerClient.h"
+#include "QVAppKit/window/statusbar/QXPlacardView.h"
+#include "QVAppKit/window/statusbar/QXToolbarStatusViewProvider.h"
+#include "QVAppKit/window/workspace/QXHistoryViewControllerClient.h"
 #include "QVWP/controllers/QXViewController.h"
 
 #include <QHash>

@@ -1,6 +1,6 @@
 #include "QuorvelApp/imageviewer/QXImageSizeController.h"
 
-#include "QVAppKit/styleeditor/QVMeasurementSpinBox.h"
+#include "QVAppKit/styles/editor/QVMeasurementSpinBox.h"
 
 #include "platform/foundation/LocalizedString.h"
 #include "platform/text/AttributeNames.h"

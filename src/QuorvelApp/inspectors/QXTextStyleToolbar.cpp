@@ -2,7 +2,7 @@
 
 #include "QuorvelApp/texteditor/QXTextController.h"
 
-#include "QVAppKit/workspace/QXHistoryViewController.h"
+#include "QVAppKit/window/workspace/QXHistoryViewController.h"
 
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/NotificationCenter.h"

@@ -6,7 +6,7 @@
 #include "QuorvelApp/document/ProjectFolders.h"
 #include "QuorvelApp/items/ProjectItemTypes.h"
 
-#include "QVAppKit/editor/QXResizableTextAttachmentCell.h"
+#include "QVAppKit/editor/attachments/QXResizableTextAttachmentCell.h"
 #include "QVRDF/RDFConstants.h"
 #include "QVWP/util/QVWPStringAdditions.h"
 #include "platform/foundation/AtomicFile.h"

@@ -7,7 +7,7 @@
 #include "QuorvelApp/items/ProjectItemEdits.h"
 #include "QuorvelApp/plugins/ProjectPlugins.h"
 
-#include "QVAppKit/plugins/QVPlugin.h"
+#include "QVAppKit/project/plugins/QVPlugin.h"
 #include "QVRDF/RDFConstants.h"
 #include "QVRDF/RDFModel.h"
 #include "QVRDF/RDFNote.h"

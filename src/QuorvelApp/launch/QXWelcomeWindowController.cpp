@@ -4,7 +4,7 @@
 #include "QuorvelApp/launch/LaunchWindowChrome.h"
 #include "QuorvelApp/shell/ProjectDocumentCommands.h"
 
-#include "QVAppKit/documents/QVDocumentController.h"
+#include "QVAppKit/project/documents/QVDocumentController.h"
 
 #include "platform/foundation/LocalizedString.h"
 #include "platform/ui/responder/Application.h"

@@ -20,7 +20,7 @@
 #include "QuorvelApp/outline/QXProjectOutlineHost.h"
 #include "QuorvelApp/outline/QXRDFOutlineController.h"
 
-#include "QVAppKit/search/QVSearchController.h"
+#include "QVAppKit/project/search/QVSearchController.h"
 
 #include "platform/foundation/WeakInterface.h"
 

@@ -17,7 +17,7 @@
 // Make it with qv::make and a document (held weakly: the window owns both), set the represented object
 // (the container shown), and place `view()` in a window. Main thread only.
 
-#include "QVAppKit/outlineview/QVOutlineView.h"
+#include "QVAppKit/views/outline/QVOutlineView.h"
 #include "QVRDF/RDFResource.h"
 #include "QVWP/controllers/QXViewController.h"
 #include "platform/foundation/Object.h"

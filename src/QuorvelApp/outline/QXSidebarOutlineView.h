@@ -8,7 +8,7 @@
 
 #include "QuorvelApp/outline/QXOutlineTableRowView.h"
 
-#include "QVAppKit/outlineview/QVOutlineView.h"
+#include "QVAppKit/views/outline/QVOutlineView.h"
 
 class QXSidebarOutlineView final : public QVOutlineView {
 public:

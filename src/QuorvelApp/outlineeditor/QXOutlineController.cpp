@@ -7,12 +7,12 @@
 #include "QuorvelApp/outlineeditor/QXOutlineFormatInspector.h"
 #include "QuorvelApp/outlineeditor/QXOutlineRowDelegate.h"
 
-#include "QVAppKit/statusbar/QXCommandBar.h"
-#include "QVAppKit/statusbar/QXPlacardView.h"
+#include "QVAppKit/window/statusbar/QXCommandBar.h"
+#include "QVAppKit/window/statusbar/QXPlacardView.h"
 #include "QVAppKit/themes/QXTheme.h"
 #include "QVAppKit/themes/QXThemeKeys.h"
 #include "QVAppKit/themes/QXThemeRegistry.h"
-#include "QVAppKit/workspace/QXHistoryViewController.h"
+#include "QVAppKit/window/workspace/QXHistoryViewController.h"
 #include "QVRDF/RDFConstants.h"
 
 #include "platform/foundation/LocalizedString.h"

@@ -13,10 +13,10 @@
 
 #include "QuorvelApp/outline/QXRDFOutlineController.h"
 
-#include "QVAppKit/colorwell/QXPaletteColorPicker.h"
-#include "QVAppKit/inspectors/QXInspectorProvider.h"
-#include "QVAppKit/statusbar/QXToolbarStatusViewProvider.h"
-#include "QVAppKit/workspace/QXHistoryViewControllerClient.h"
+#include "QVAppKit/styles/colorwell/QXPaletteColorPicker.h"
+#include "QVAppKit/window/inspectors/QXInspectorProvider.h"
+#include "QVAppKit/window/statusbar/QXToolbarStatusViewProvider.h"
+#include "QVAppKit/window/workspace/QXHistoryViewControllerClient.h"
 
 #include "platform/foundation/KeyValueObserving.h"
 

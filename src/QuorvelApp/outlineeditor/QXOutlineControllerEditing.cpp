@@ -8,8 +8,8 @@
 #include "QuorvelApp/items/ProjectItemEdits.h"
 #include "QuorvelApp/outlineeditor/QXOutlineRowDelegate.h"
 
-#include "QVAppKit/outlineview/QXMultilineTextField.h"
-#include "QVAppKit/workspace/QXHistoryViewController.h"
+#include "QVAppKit/views/outline/QXMultilineTextField.h"
+#include "QVAppKit/window/workspace/QXHistoryViewController.h"
 
 #include "platform/foundation/LocalizedString.h"
 #include "platform/ui/itemviews/OutlineView.h"

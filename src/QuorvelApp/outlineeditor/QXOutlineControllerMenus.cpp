@@ -12,7 +12,7 @@
 
 #include "QVAppKit/themes/QXTheme.h"
 #include "QVAppKit/themes/QXThemeRegistry.h"
-#include "QVAppKit/workspace/QXHistoryViewController.h"
+#include "QVAppKit/window/workspace/QXHistoryViewController.h"
 #include "QVWP/styles/QVWPColorExtensions.h"
 
 #include "platform/foundation/LocalizedString.h"

@@ -11,10 +11,10 @@
 #include "QuorvelApp/outlineeditor/QXPrintTextView.h"
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
 
-#include "QVAppKit/statusbar/QXPlacardView.h"
-#include "QVAppKit/statusbar/QXStatusOptions.h"
-#include "QVAppKit/statusbar/QXToolbarStatusView.h"
-#include "QVAppKit/workspace/QXHistoryViewController.h"
+#include "QVAppKit/window/statusbar/QXPlacardView.h"
+#include "QVAppKit/window/statusbar/QXStatusOptions.h"
+#include "QVAppKit/window/statusbar/QXToolbarStatusView.h"
+#include "QVAppKit/window/workspace/QXHistoryViewController.h"
 #include "QVRDF/RDFConstants.h"
 
 #include "platform/foundation/LocalizedString.h"

@@ -3,7 +3,7 @@
 #include "QuorvelApp/outline/QXOutlineTableCellView.h"
 #include "QuorvelApp/outlineeditor/QXOutlineController.h"
 
-#include "QVAppKit/outlineview/QXMultilineTextField.h"
+#include "QVAppKit/views/outline/QXMultilineTextField.h"
 #include "QVAppKit/themes/QXTheme.h"
 #include "QVAppKit/themes/QXThemeRegistry.h"
 #include "QVRDF/RDFResource.h"

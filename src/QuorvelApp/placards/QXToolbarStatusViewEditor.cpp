@@ -1,6 +1,6 @@
 #include "QuorvelApp/placards/QXToolbarStatusViewEditor.h"
 
-#include "QVAppKit/statusbar/QXStatusOptions.h"
+#include "QVAppKit/window/statusbar/QXStatusOptions.h"
 
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/NotificationCenter.h"

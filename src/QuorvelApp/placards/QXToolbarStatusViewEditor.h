@@ -6,9 +6,9 @@
 // slot: another slot that showed it becomes empty) and tells every status bar to rebuild; Reset returns
 // all four kinds to their defaults. The editor is the provider of its own sample bars.
 
-#include "QVAppKit/statusbar/QXPlacardView.h"
-#include "QVAppKit/statusbar/QXToolbarStatusView.h"
-#include "QVAppKit/statusbar/QXToolbarStatusViewProvider.h"
+#include "QVAppKit/window/statusbar/QXPlacardView.h"
+#include "QVAppKit/window/statusbar/QXToolbarStatusView.h"
+#include "QVAppKit/window/statusbar/QXToolbarStatusViewProvider.h"
 
 #include "platform/ui/window/ViewController.h"
 

@@ -2,7 +2,7 @@
 
 #include "QuorvelApp/document/QuorvelDocument.h"
 
-#include "QVAppKit/plugins/QVPlugin.h"
+#include "QVAppKit/project/plugins/QVPlugin.h"
 #include "platform/foundation/ClassRegistry.h"
 #include "platform/foundation/Exception.h"
 

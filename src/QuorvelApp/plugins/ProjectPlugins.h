@@ -9,7 +9,7 @@
 
 #include "QuorvelApp/document/QuorvelDocumentComponent.h"
 
-#include "QVAppKit/plugins/QVPlugin.h"
+#include "QVAppKit/project/plugins/QVPlugin.h"
 #include "platform/foundation/Object.h"
 
 #include <QHash>

@@ -1,6 +1,6 @@
 #include "QuorvelApp/preferences/QXSnippetFormatter.h"
 
-#include "QVAppKit/snippets/QXSnippetController.h"
+#include "QVAppKit/editor/snippets/QXSnippetController.h"
 
 #include "platform/foundation/LocalizedString.h"
 

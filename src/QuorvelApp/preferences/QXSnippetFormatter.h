@@ -5,7 +5,7 @@
 // being edited may keep its own). As a line edit's validator it refuses a rejected keystroke, which is
 // then not inserted, and keeps the message for the field to show.
 
-#include "QVAppKit/snippets/QXSnippet.h"
+#include "QVAppKit/editor/snippets/QXSnippet.h"
 
 #include "platform/foundation/Object.h"
 

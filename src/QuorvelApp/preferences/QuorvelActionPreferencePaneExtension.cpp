@@ -1,6 +1,6 @@
 #include "QuorvelApp/preferences/QuorvelActionPreferencePaneExtension.h"
 
-#include "QVAppKit/actions/QVActionPreferencesController.h"
+#include "QVAppKit/project/actions/QVActionPreferencesController.h"
 
 #include <QApplication>
 #include <QStyle>

@@ -3,7 +3,7 @@
 #include "QuorvelApp/preferences/PreferenceBinding.h"
 #include "QuorvelApp/preferences/QXSnippetFormatter.h"
 
-#include "QVAppKit/snippets/QXSnippetController.h"
+#include "QVAppKit/editor/snippets/QXSnippetController.h"
 
 #include "platform/foundation/AtomicFile.h"
 #include "platform/ui/panels/Alert.h"

@@ -12,7 +12,7 @@
 #include "QuorvelApp/preferences/QXPreferencePaneProtocol.h"
 #include "QuorvelApp/preferences/QXSnippetFormatter.h"
 
-#include "QVAppKit/snippets/QXSnippet.h"
+#include "QVAppKit/editor/snippets/QXSnippet.h"
 
 #include "platform/ui/window/ViewController.h"
 

@@ -13,7 +13,7 @@
 //
 // Main thread only.
 
-#include "QVAppKit/search/QVSearch.h"
+#include "QVAppKit/project/search/QVSearch.h"
 #include "QuorvelApp/document/QuorvelDocumentComponent.h"
 
 #include "platform/foundation/Range.h"

@@ -5,7 +5,7 @@
 #include "QuorvelApp/window/MainWindowController.h"
 #include "QuorvelApp/window/ProjectWindows.h"
 
-#include "QVAppKit/documents/QVDocumentController.h"
+#include "QVAppKit/project/documents/QVDocumentController.h"
 
 #include "platform/foundation/Error.h"
 #include "platform/foundation/LocalizedString.h"

@@ -3,7 +3,7 @@
 #include "QuorvelApp/document/QuorvelDocument.h"
 #include "QuorvelApp/window/ProjectWindows.h"
 
-#include "QVAppKit/documents/QVDocumentController.h"
+#include "QVAppKit/project/documents/QVDocumentController.h"
 
 #include "platform/foundation/LocalizedString.h"
 #include "platform/ui/menu/MenuItem.h"

@@ -8,7 +8,7 @@
 #include "QuorvelApp/templates/QXTemplateController.h"
 #include "QuorvelApp/window/MainWindowController.h"
 
-#include "QVAppKit/documents/QVDocumentController.h"
+#include "QVAppKit/project/documents/QVDocumentController.h"
 
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/PropertyListSerialization.h"

@@ -15,9 +15,9 @@
 #include "QuorvelApp/shell/QuorvelDefaults.h"
 #include "QuorvelApp/shell/WorkingCopySalvage.h"
 
-#include "QVAppKit/actions/QVActionPreferencesController.h"
-#include "QVAppKit/files/QVAppKitExtensions.h"
-#include "QVAppKit/snippets/QXSnippetController.h"
+#include "QVAppKit/project/actions/QVActionPreferencesController.h"
+#include "QVAppKit/project/files/QVAppKitExtensions.h"
+#include "QVAppKit/editor/snippets/QXSnippetController.h"
 #include "QVAppKit/themes/QXThemeRegistry.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaultsController.h"

@@ -26,7 +26,7 @@
 #include "QuorvelApp/shell/RunningInstances.h"
 #include "QuorvelApp/shell/SoftwareUpdateService.h"
 
-#include "QVAppKit/rollover/QXRolloverTextViewDelegate.h"
+#include "QVAppKit/editor/rollover/QXRolloverTextViewDelegate.h"
 
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Value.h"

@@ -6,7 +6,7 @@
 #include "QuorvelApp/shell/QuorvelControllerHost.h"
 #include "QuorvelApp/shell/QuorvelWebPages.h"
 
-#include "QVAppKit/documents/QVDocumentController.h"
+#include "QVAppKit/project/documents/QVDocumentController.h"
 #include "platform/ui/document/Document.h"
 
 #include <QDesktopServices>

@@ -4,7 +4,7 @@
 // themes. The launch decides; the host shows. The program's window code answers it (src/app), and tests
 // answer it with a recorder.
 
-#include "QVAppKit/documents/QVDocumentController.h" // QVDocumentControllerRestorationNotification
+#include "QVAppKit/project/documents/QVDocumentController.h" // QVDocumentControllerRestorationNotification
 
 #include <QString>
 

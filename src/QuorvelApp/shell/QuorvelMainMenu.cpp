@@ -1,6 +1,6 @@
 #include "QuorvelApp/shell/QuorvelMainMenu.h"
 
-#include "QVAppKit/actions/QVActionMenuCommands.h"
+#include "QVAppKit/project/actions/QVActionMenuCommands.h"
 
 using qv::MenuTableEntry;
 namespace Flag = qv::EventModifierFlag;

@@ -1,6 +1,6 @@
 #include "QuorvelApp/shell/RunningInstances.h"
 
-#include "QVAppKit/files/QVAppKitExtensions.h"
+#include "QVAppKit/project/files/QVAppKitExtensions.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,7 +2,7 @@
 
 #include "QuorvelApp/shell/ChromeResolver.h"
 
-#include "QVAppKit/files/QVAppKitExtensions.h"
+#include "QVAppKit/project/files/QVAppKitExtensions.h"
 
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/PropertyListSerialization.h"

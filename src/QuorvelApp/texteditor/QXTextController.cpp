@@ -7,10 +7,10 @@
 #include "QuorvelApp/items/ProjectItemTypes.h"
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
 
-#include "QVAppKit/links/QVLinkManager.h"
-#include "QVAppKit/styled/QVCompletionFeature.h"
+#include "QVAppKit/editor/links/QVLinkManager.h"
+#include "QVAppKit/editor/styled/QVCompletionFeature.h"
 #include "QVWP/controllers/QVCompletionController.h"
-#include "QVAppKit/workspace/QXHistoryViewController.h"
+#include "QVAppKit/window/workspace/QXHistoryViewController.h"
 
 #include "QVRDF/RDFConstants.h"
 #include "QVRDF/RDFModel.h"

@@ -21,15 +21,15 @@
 //
 // Main thread only.
 
-#include "QVAppKit/styled/QVStyledPageController.h"
-#include "QVAppKit/commentpopover/QXCommentController.h"
-#include "QVAppKit/inspectors/QXCommentInspector.h"
-#include "QVAppKit/inspectors/QXInspectorProvider.h"
-#include "QVAppKit/links/QVLinkManager.h"
-#include "QVAppKit/statusbar/QVStyledEditorPlacards.h"
-#include "QVAppKit/statusbar/QXPlacardView.h"
-#include "QVAppKit/statusbar/QXToolbarStatusViewProvider.h"
-#include "QVAppKit/themedviews/QXSmallThemedViews.h"
+#include "QVAppKit/editor/styled/QVStyledPageController.h"
+#include "QVAppKit/editor/commentpopover/QXCommentController.h"
+#include "QVAppKit/window/inspectors/QXCommentInspector.h"
+#include "QVAppKit/window/inspectors/QXInspectorProvider.h"
+#include "QVAppKit/editor/links/QVLinkManager.h"
+#include "QVAppKit/window/statusbar/QVStyledEditorPlacards.h"
+#include "QVAppKit/window/statusbar/QXPlacardView.h"
+#include "QVAppKit/window/statusbar/QXToolbarStatusViewProvider.h"
+#include "QVAppKit/themes/views/QXSmallThemedViews.h"
 
 #include "QVRDF/RDFModel.h"
 #include "QVWP/textobjects/QVKVOTokenSpan.h"

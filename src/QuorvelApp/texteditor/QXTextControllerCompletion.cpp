@@ -5,8 +5,8 @@
 
 #include "QuorvelApp/texteditor/QXTextController.h"
 
-#include "QVAppKit/rollover/QXRolloverTextView.h"
-#include "QVAppKit/styled/QVCompletionFeature.h"
+#include "QVAppKit/editor/rollover/QXRolloverTextView.h"
+#include "QVAppKit/editor/styled/QVCompletionFeature.h"
 
 #include "QVWP/text/QVAttributeNames.h"
 #include "QVWP/textobjects/QVKVOTokenSpan.h"

@@ -7,10 +7,10 @@
 
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
 
-#include "QVAppKit/rollover/QXRolloverTextView.h"
-#include "QVAppKit/styled/QVCommandInvocation.h"
-#include "QVAppKit/textpages/QXScalingScrollView.h"
-#include "QVAppKit/workspace/QXHistoryViewController.h"
+#include "QVAppKit/editor/rollover/QXRolloverTextView.h"
+#include "QVAppKit/editor/styled/QVCommandInvocation.h"
+#include "QVAppKit/pages/textpages/QXScalingScrollView.h"
+#include "QVAppKit/window/workspace/QXHistoryViewController.h"
 
 #include "QVRDF/RDFModel.h"
 #include "QVRDF/RDFResource.h"

@@ -10,9 +10,9 @@
 #include "QuorvelApp/document/QuorvelDocument.h"
 #include "QuorvelApp/items/ProjectImages.h"
 
-#include "QVAppKit/editor/QXResizableTextAttachmentCell.h"
-#include "QVAppKit/imagecells/QXImageResizeTracker.h"
-#include "QVAppKit/rollover/QXRolloverTextView.h"
+#include "QVAppKit/editor/attachments/QXResizableTextAttachmentCell.h"
+#include "QVAppKit/editor/imagecells/QXImageResizeTracker.h"
+#include "QVAppKit/editor/rollover/QXRolloverTextView.h"
 
 #include "QVWP/util/QXBitmapConversion.h"
 

@@ -6,12 +6,12 @@
 
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
 
-#include "QVAppKit/inspectors/QXCommentInspector.h"
-#include "QVAppKit/inspectors/QXInspectorController.h"
-#include "QVAppKit/inspectors/QXTextFormatInspector.h"
-#include "QVAppKit/statusbar/QVStyledEditorPlacards.h"
-#include "QVAppKit/statusbar/QXStatusOptions.h"
-#include "QVAppKit/statusbar/QXToolbarStatusView.h"
+#include "QVAppKit/window/inspectors/QXCommentInspector.h"
+#include "QVAppKit/window/inspectors/QXInspectorController.h"
+#include "QVAppKit/window/inspectors/QXTextFormatInspector.h"
+#include "QVAppKit/window/statusbar/QVStyledEditorPlacards.h"
+#include "QVAppKit/window/statusbar/QXStatusOptions.h"
+#include "QVAppKit/window/statusbar/QXToolbarStatusView.h"
 
 #include "QVWP/styles/QVStyle.h"
 #include "QVWP/text/QVAttributeNames.h"

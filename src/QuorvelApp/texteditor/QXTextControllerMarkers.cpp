@@ -10,13 +10,13 @@
 
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
 
-#include "QVAppKit/commentpopover/QXCommentController.h"
-#include "QVAppKit/editor/QXMarkerIcons.h"
-#include "QVAppKit/inspectors/QXCommentInspector.h"
-#include "QVAppKit/rollover/QXRolloverTextView.h"
-#include "QVAppKit/themedviews/QXSmallThemedViews.h"
+#include "QVAppKit/editor/commentpopover/QXCommentController.h"
+#include "QVAppKit/editor/attachments/QXMarkerIcons.h"
+#include "QVAppKit/window/inspectors/QXCommentInspector.h"
+#include "QVAppKit/editor/rollover/QXRolloverTextView.h"
+#include "QVAppKit/themes/views/QXSmallThemedViews.h"
 #include "QVAppKit/themes/QXThemeRegistry.h"
-#include "QVAppKit/workspace/QXHistoryViewController.h"
+#include "QVAppKit/window/workspace/QXHistoryViewController.h"
 
 #include "QVWP/additions/QVWPParagraphStyleAdditions.h"
 #include "QVWP/additions/QVWPTextAdditions.h"

@@ -5,9 +5,9 @@
 
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
 
-#include "QVAppKit/editor/QXResizableTextAttachmentCell.h"
-#include "QVAppKit/rollover/QXRolloverTextView.h"
-#include "QVAppKit/styled/QVEditorFeature.h"
+#include "QVAppKit/editor/attachments/QXResizableTextAttachmentCell.h"
+#include "QVAppKit/editor/rollover/QXRolloverTextView.h"
+#include "QVAppKit/editor/styled/QVEditorFeature.h"
 
 #include "QVWP/text/QVAttributeNames.h"
 #include "QVWP/textobjects/QVOutline.h"

@@ -8,8 +8,8 @@
 
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
 
-#include "QVAppKit/workspace/QXHistoryItem.h"
-#include "QVAppKit/workspace/QXHistoryViewController.h"
+#include "QVAppKit/window/workspace/QXHistoryItem.h"
+#include "QVAppKit/window/workspace/QXHistoryViewController.h"
 
 #include "QVRDF/RDFConstants.h"
 #include "QVRDF/RDFResource.h"

@@ -4,7 +4,7 @@
 
 #include "QuorvelApp/textfile/QXTextObjectFollowers.h"
 
-#include "QVAppKit/odf/QVTextStorageODFAdditions.h"
+#include "QVAppKit/nativeformat/QVTextStorageODFAdditions.h"
 #include "QVRDF/RDFConstants.h"
 #include "QVRDF/RDFNote.h"
 #include "QVWP/layout/QVMasterPage.h"

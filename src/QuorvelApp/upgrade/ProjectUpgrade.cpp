@@ -6,7 +6,7 @@
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
 #include "QuorvelApp/textfile/QXTextEditPipeline.h"
 
-#include "QVAppKit/odf/QVTextStorageODFAdditions.h"
+#include "QVAppKit/nativeformat/QVTextStorageODFAdditions.h"
 #include "QVRDF/RDFConstants.h"
 #include "QVWP/storage/QVStyledTextStorage.h"
 #include "QVWP/text/QVAttributeNames.h"

@@ -2,8 +2,8 @@
 
 #include "QuorvelApp/window/MainWindowController.h"
 
-#include "QVAppKit/workspace/QXHistoryViewController.h"
-#include "QVAppKit/workspace/QXHistoryViewControllerClient.h"
+#include "QVAppKit/window/workspace/QXHistoryViewController.h"
+#include "QVAppKit/window/workspace/QXHistoryViewControllerClient.h"
 
 #include "platform/foundation/Assertions.h"
 #include "platform/ui/views/SplitViewController.h"

@@ -5,8 +5,8 @@
 // shows what the split one showed) and keeps the window's current editor when panes close or are
 // replaced. Its workspace node is the split tree with each pane's own dictionary.
 
-#include "QVAppKit/workspace/QXHistoryViewController.h"
-#include "QVAppKit/workspace/QXSplittableViewController.h"
+#include "QVAppKit/window/workspace/QXHistoryViewController.h"
+#include "QVAppKit/window/workspace/QXSplittableViewController.h"
 
 #include "platform/foundation/Value.h"
 #include "platform/ui/window/ViewController.h"

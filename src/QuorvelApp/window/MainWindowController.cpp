@@ -10,9 +10,9 @@
 #include "QuorvelApp/window/QXOpenQuicklyController.h"
 #include "QuorvelApp/outline/QXProjectTrashController.h"
 
-#include "QVAppKit/workspace/QXHistoryViewController.h"
+#include "QVAppKit/window/workspace/QXHistoryViewController.h"
 #include "QVRDF/RDFResource.h"
-#include "QVAppKit/workspace/QXSplitView.h"
+#include "QVAppKit/window/workspace/QXSplitView.h"
 
 #include "platform/foundation/Assertions.h"
 #include "platform/foundation/LocalizedString.h"

@@ -20,8 +20,8 @@
 #include "QuorvelApp/window/MainWindowSignal.h"
 #include "QuorvelApp/outline/QXProjectOutlineHost.h"
 
-#include "QVAppKit/workspace/QXHistoryViewControllerContext.h"
-#include "QVAppKit/workspace/QXSplitView.h"
+#include "QVAppKit/window/workspace/QXHistoryViewControllerContext.h"
+#include "QVAppKit/window/workspace/QXSplitView.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Value.h"

@@ -9,8 +9,8 @@
 #include "QuorvelApp/window/ProjectSidebarController.h"
 #include "QuorvelApp/window/ProjectWindows.h"
 
-#include "QVAppKit/documents/QVDocumentController.h"
-#include "QVAppKit/workspace/QXHistoryViewController.h"
+#include "QVAppKit/project/documents/QVDocumentController.h"
+#include "QVAppKit/window/workspace/QXHistoryViewController.h"
 
 #include "platform/foundation/LocalizedString.h"
 #include "platform/ui/menu/MenuItem.h"

@@ -5,8 +5,8 @@
 #include "QuorvelApp/workspaces/ProjectWorkspaces.h"
 #include "QuorvelApp/workspaces/WorkspacesMenu.h"
 
-#include "QVAppKit/statusbar/QXToolbarStatusView.h"
-#include "QVAppKit/workspace/QXHistoryViewController.h"
+#include "QVAppKit/window/statusbar/QXToolbarStatusView.h"
+#include "QVAppKit/window/workspace/QXHistoryViewController.h"
 
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/NotificationCenter.h"

@@ -5,7 +5,7 @@
 // the window's current pane (the window is the outline's host). Its workspace node keeps the rows' split
 // and each outline's own state (its expanded rows).
 
-#include "QVAppKit/workspace/QXSplitView.h"
+#include "QVAppKit/window/workspace/QXSplitView.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/window/ViewController.h"
 

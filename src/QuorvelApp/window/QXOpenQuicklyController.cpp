@@ -3,7 +3,7 @@
 #include "QuorvelApp/editors/ProjectPaneDelegate.h"
 #include "QuorvelApp/window/MainWindowController.h"
 
-#include "QVAppKit/themedviews/QXOutlineCells.h"
+#include "QVAppKit/themes/views/QXOutlineCells.h"
 
 #include "platform/foundation/LocalizedString.h"
 #include "platform/ui/window/Window.h"

@@ -9,8 +9,8 @@
 #include "QuorvelApp/window/MainWindowController.h"
 #include "QuorvelApp/window/ProjectSidebarController.h"
 
-#include "QVAppKit/inspectors/QXInspectorController.h"
-#include "QVAppKit/statusbar/QXToolbarStatusView.h"
+#include "QVAppKit/window/inspectors/QXInspectorController.h"
+#include "QVAppKit/window/statusbar/QXToolbarStatusView.h"
 
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/NotificationCenter.h"

@@ -3,7 +3,7 @@
 
 #include "QuorvelApp/backups/ProjectBackups.h"
 
-#include "QVAppKit/backups/QXBackupRegistry.h"
+#include "QVAppKit/project/backups/QXBackupRegistry.h"
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
 #include "QVWP/stylesheets/QVStylesheet.h"
 

@@ -9,7 +9,7 @@
 #include "QuorvelApp/document/QuorvelDocumentComponent.h"
 #include "QuorvelApp/document/QuorvelDocumentPresenter.h"
 
-#include "QVAppKit/files/QVAppKitExtensions.h"
+#include "QVAppKit/project/files/QVAppKitExtensions.h"
 #include "QVRDF/RDFConstants.h"
 
 #include <gtest/gtest.h>

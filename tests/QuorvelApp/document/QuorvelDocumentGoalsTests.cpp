@@ -5,7 +5,7 @@
 
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
 
-#include "QVAppKit/odf/QVTextStorageODFAdditions.h"
+#include "QVAppKit/nativeformat/QVTextStorageODFAdditions.h"
 #include "QVRDF/RDFConstants.h"
 #include "QVWP/storage/QVStyledTextStorage.h"
 #include "QVWP/stylesheets/QVStylesheet.h"

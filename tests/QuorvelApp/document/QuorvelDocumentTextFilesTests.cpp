@@ -5,9 +5,9 @@
 
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
 
-#include "QVAppKit/odf/ODFDocumentAttributes.h"
+#include "QVAppKit/nativeformat/ODFDocumentAttributes.h"
 #include "QVRDF/RDFConstants.h"
-#include "QVAppKit/odf/QVTextStorageODFAdditions.h"
+#include "QVAppKit/nativeformat/QVTextStorageODFAdditions.h"
 #include "QVWP/storage/QVStyledTextStorage.h"
 #include "QVWP/styles/QVStyle.h"
 #include "QVWP/stylesheets/QVStylesheet.h"

@@ -7,7 +7,7 @@
 #include "QuorvelApp/editors/QXUnsupportedResourceController.h"
 #include "QuorvelApp/plugins/ProjectPlugins.h"
 
-#include "QVAppKit/plugins/QVPlugin.h"
+#include "QVAppKit/project/plugins/QVPlugin.h"
 
 #include <QFile>
 

@@ -12,11 +12,11 @@
 #include "QuorvelApp/outline/QXProjectOutlineController.h"
 #include "QuorvelApp/window/ProjectSidebarController.h"
 
-#include "QVAppKit/inspectors/QXInspectorController.h"
-#include "QVAppKit/statusbar/QXPlacardView.h"
-#include "QVAppKit/statusbar/QXStatusOptions.h"
-#include "QVAppKit/statusbar/QXToolbarStatusView.h"
-#include "QVAppKit/workspace/QXHistoryViewController.h"
+#include "QVAppKit/window/inspectors/QXInspectorController.h"
+#include "QVAppKit/window/statusbar/QXPlacardView.h"
+#include "QVAppKit/window/statusbar/QXStatusOptions.h"
+#include "QVAppKit/window/statusbar/QXToolbarStatusView.h"
+#include "QVAppKit/window/workspace/QXHistoryViewController.h"
 #include "QVRDF/RDFConstants.h"
 #include "QVRDF/RDFModel.h"
 

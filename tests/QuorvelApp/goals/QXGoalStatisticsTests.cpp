@@ -4,7 +4,7 @@
 
 #include "GoalsTestSupport.h"
 
-#include "QVAppKit/goalviews/QXGoalColors.h"
+#include "QVAppKit/views/goals/QXGoalColors.h"
 
 #include <gtest/gtest.h>
 

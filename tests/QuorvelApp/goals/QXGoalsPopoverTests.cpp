@@ -9,9 +9,9 @@
 #include "QuorvelApp/goals/QXGoalViewController.h"
 #include "QuorvelApp/goals/QXGoalsPopover.h"
 
-#include "QVAppKit/goalviews/QXCircleProgressView.h"
-#include "QVAppKit/goalviews/QXGoalColors.h"
-#include "QVAppKit/goalviews/QXPageControl.h"
+#include "QVAppKit/views/goals/QXCircleProgressView.h"
+#include "QVAppKit/views/goals/QXGoalColors.h"
+#include "QVAppKit/views/goals/QXPageControl.h"
 #include "QVAppKit/themes/QXThemeKeys.h"
 #include "QVRDF/RDFConstants.h"
 #include "QVRDF/RDFModel.h"

@@ -10,9 +10,9 @@
 #include "QuorvelApp/outline/QXProjectOutlineController.h"
 #include "QuorvelApp/window/ProjectSidebarController.h"
 
-#include "QVAppKit/statusbar/QXPlacardView.h"
-#include "QVAppKit/statusbar/QXToolbarStatusView.h"
-#include "QVAppKit/workspace/QXHistoryViewController.h"
+#include "QVAppKit/window/statusbar/QXPlacardView.h"
+#include "QVAppKit/window/statusbar/QXToolbarStatusView.h"
+#include "QVAppKit/window/workspace/QXHistoryViewController.h"
 
 #include "platform/ui/itemviews/OutlineView.h"
 #include "platform/ui/menu/Menu.h"

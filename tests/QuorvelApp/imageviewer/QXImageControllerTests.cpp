@@ -8,9 +8,9 @@
 #include "QuorvelApp/imageviewer/QXImageController.h"
 #include "QuorvelApp/items/ProjectImages.h"
 
-#include "QVAppKit/statusbar/QXPlacardView.h"
-#include "QVAppKit/statusbar/QXStatusOptions.h"
-#include "QVAppKit/statusbar/QXToolbarStatusView.h"
+#include "QVAppKit/window/statusbar/QXPlacardView.h"
+#include "QVAppKit/window/statusbar/QXStatusOptions.h"
+#include "QVAppKit/window/statusbar/QXToolbarStatusView.h"
 #include "QVAppKit/themes/QXTheme.h"
 #include "QVAppKit/themes/QXThemeRegistry.h"
 

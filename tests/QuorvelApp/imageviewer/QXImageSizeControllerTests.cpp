@@ -3,7 +3,7 @@
 
 #include "QuorvelApp/imageviewer/QXImageSizeController.h"
 
-#include "QVAppKit/styleeditor/QVMeasurementSpinBox.h"
+#include "QVAppKit/styles/editor/QVMeasurementSpinBox.h"
 
 #include "platform/text/FileWrapper.h"
 #include "platform/text/MutableAttributedString.h"

@@ -9,8 +9,8 @@
 #include "QuorvelApp/imports/ProjectImports.h"
 #include "QuorvelApp/imports/scrivener/QXScrivenerProjectImport.h"
 
-#include "QVAppKit/documents/QVDocumentController.h"
-#include "QVAppKit/odf/ODFDocumentAttributes.h"
+#include "QVAppKit/project/documents/QVDocumentController.h"
+#include "QVAppKit/nativeformat/ODFDocumentAttributes.h"
 #include "QVRDF/RDFModel.h"
 #include "QVRDF/RDFResource.h"
 #include "QVWP/converters/rtf/QVRTFWriter.h"

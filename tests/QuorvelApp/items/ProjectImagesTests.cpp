@@ -5,7 +5,7 @@
 
 #include "QuorvelApp/items/ProjectImages.h"
 
-#include "QVAppKit/editor/QXResizableTextAttachmentCell.h"
+#include "QVAppKit/editor/attachments/QXResizableTextAttachmentCell.h"
 #include "platform/text/AttributeNames.h"
 #include "platform/text/FileWrapper.h"
 #include "platform/text/TextAttachment.h"

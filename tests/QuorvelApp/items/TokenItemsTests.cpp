@@ -5,7 +5,7 @@
 #include "QuorvelApp/items/ProjectItemTypes.h"
 #include "QuorvelApp/plugins/ProjectPlugins.h"
 
-#include "QVAppKit/plugins/QVPlugin.h"
+#include "QVAppKit/project/plugins/QVPlugin.h"
 #include "QVWP/textobjects/QVKVOTokenSpan.h"
 #include "platform/foundation/Exception.h"
 

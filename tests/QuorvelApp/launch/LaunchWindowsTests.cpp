@@ -4,7 +4,7 @@
 #include "QuorvelApp/shell/ProjectDocumentCommands.h"
 #include "QuorvelApp/shell/QuorvelWebPages.h"
 
-#include "QVAppKit/documents/QVDocumentController.h"
+#include "QVAppKit/project/documents/QVDocumentController.h"
 
 #include "platform/ui/window/Window.h"
 

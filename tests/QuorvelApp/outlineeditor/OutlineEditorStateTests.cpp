@@ -6,8 +6,8 @@
 #include "QuorvelApp/outlineeditor/QXOutlineFormatInspector.h"
 #include "QuorvelApp/outlineeditor/QXStatusListController.h"
 
-#include "QVAppKit/statusbar/QXPlacardView.h"
-#include "QVAppKit/statusbar/QXStatusOptions.h"
+#include "QVAppKit/window/statusbar/QXPlacardView.h"
+#include "QVAppKit/window/statusbar/QXStatusOptions.h"
 #include "QVAppKit/themes/QXTheme.h"
 #include "QVAppKit/themes/QXThemeRegistry.h"
 

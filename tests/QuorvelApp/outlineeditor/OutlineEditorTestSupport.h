@@ -11,9 +11,9 @@
 #include "QuorvelApp/outlineeditor/QXOutlineRowDelegate.h"
 #include "QuorvelApp/window/ProjectSidebarController.h"
 
-#include "QVAppKit/outlineview/QXMultilineTextField.h"
-#include "QVAppKit/workspace/QXHistoryViewController.h"
-#include "QVAppKit/workspace/QXNavigationBarView.h"
+#include "QVAppKit/views/outline/QXMultilineTextField.h"
+#include "QVAppKit/window/workspace/QXHistoryViewController.h"
+#include "QVAppKit/window/workspace/QXNavigationBarView.h"
 #include "QVRDF/RDFModel.h"
 
 #include "platform/ui/itemviews/OutlineView.h"

@@ -2,7 +2,7 @@
 
 #include "QuorvelApp/placards/QXToolbarStatusViewEditor.h"
 
-#include "QVAppKit/statusbar/QXStatusOptions.h"
+#include "QVAppKit/window/statusbar/QXStatusOptions.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/window/Window.h"

@@ -5,7 +5,7 @@
 
 #include "QuorvelApp/plugins/ProjectPlugins.h"
 
-#include "QVAppKit/plugins/QVPlugin.h"
+#include "QVAppKit/project/plugins/QVPlugin.h"
 #include "QVRDF/RDFConstants.h"
 #include "platform/foundation/ClassRegistry.h"
 

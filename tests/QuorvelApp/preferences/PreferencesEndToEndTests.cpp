@@ -8,8 +8,8 @@
 #include "QuorvelApp/preferences/QXPreferencesController.h"
 #include "QuorvelApp/window/ProjectSidebarController.h"
 
-#include "QVAppKit/textpages/QVPageController.h"
-#include "QVAppKit/workspace/QXHistoryViewController.h"
+#include "QVAppKit/pages/textpages/QVPageController.h"
+#include "QVAppKit/window/workspace/QXHistoryViewController.h"
 
 #include "platform/ui/itemviews/OutlineView.h"
 #include "platform/ui/responder/Application.h"

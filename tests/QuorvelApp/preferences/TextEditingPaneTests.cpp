@@ -3,7 +3,7 @@
 #include "QuorvelApp/preferences/QXSnippetFormatter.h"
 #include "QuorvelApp/preferences/QuorvelTextEditingPreferencePaneExtension.h"
 
-#include "QVAppKit/snippets/QXSnippetController.h"
+#include "QVAppKit/editor/snippets/QXSnippetController.h"
 
 #include <QFile>
 #include <QFileInfo>

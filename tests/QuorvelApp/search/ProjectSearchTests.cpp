@@ -3,7 +3,7 @@
 #include "QuorvelApp/search/ProjectSearch.h"
 
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
-#include "QVAppKit/odf/QVTextStorageODFAdditions.h"
+#include "QVAppKit/nativeformat/QVTextStorageODFAdditions.h"
 #include "QVWP/storage/QVStyledTextStorage.h"
 #include "QVWP/styles/QVStyle.h"
 #include "QVWP/stylesheets/QVStylesheet.h"

@@ -3,8 +3,8 @@
 
 #include "QuorvelApp/shell/QuorvelMainMenu.h"
 
-#include "QVAppKit/actions/QVActionPreferencesController.h"
-#include "QVAppKit/rollover/QXRolloverTextView.h"
+#include "QVAppKit/project/actions/QVActionPreferencesController.h"
+#include "QVAppKit/editor/rollover/QXRolloverTextView.h"
 
 #include "platform/foundation/UndoManager.h"
 #include "platform/ui/menu/Menu.h"

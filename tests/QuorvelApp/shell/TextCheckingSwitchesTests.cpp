@@ -3,9 +3,9 @@
 
 #include "ShellTestSupport.h"
 
-#include "QVAppKit/rollover/QXRolloverTextView.h"
-#include "QVAppKit/textpages/QVPageController.h"
-#include "QVAppKit/textpages/QXScalingScrollView.h"
+#include "QVAppKit/editor/rollover/QXRolloverTextView.h"
+#include "QVAppKit/pages/textpages/QVPageController.h"
+#include "QVAppKit/pages/textpages/QXScalingScrollView.h"
 
 #include "platform/text/TextStorage.h"
 #include "platform/ui/menu/MenuItem.h"

@@ -6,7 +6,7 @@
 #include "QuorvelApp/document/QuorvelDocument.h"
 #include "platform/foundation/FileMarks.h"
 
-#include "QVAppKit/files/QVAppKitExtensions.h"
+#include "QVAppKit/project/files/QVAppKitExtensions.h"
 #include "QVWP/util/QVWPFileManagerAdditions.h"
 
 #include <QDir>

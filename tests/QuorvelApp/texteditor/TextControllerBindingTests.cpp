@@ -7,7 +7,7 @@
 
 #include "QuorvelApp/texteditor/QXTextEditorMakers.h"
 
-#include "QVAppKit/plugins/QVPlugin.h"
+#include "QVAppKit/project/plugins/QVPlugin.h"
 
 #include "QVRDF/RDFConstants.h"
 #include "QVWP/layout/QVMasterPage.h"

@@ -4,8 +4,8 @@
 
 #include "TextEditorTestSupport.h"
 
-#include "QVAppKit/rollover/QXRolloverTextView.h"
-#include "QVAppKit/styled/QVCompletionFeature.h"
+#include "QVAppKit/editor/rollover/QXRolloverTextView.h"
+#include "QVAppKit/editor/styled/QVCompletionFeature.h"
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
 #include "QVWP/controllers/QVCompletionController.h"
 #include "QVRDF/RDFConstants.h"

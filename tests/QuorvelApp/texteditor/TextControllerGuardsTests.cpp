@@ -6,8 +6,8 @@
 
 #include "QuorvelApp/texteditor/QXTextEditorMakers.h"
 
-#include "QVAppKit/rollover/QXRolloverTextView.h"
-#include "QVAppKit/styled/QVCommandInvocation.h"
+#include "QVAppKit/editor/rollover/QXRolloverTextView.h"
+#include "QVAppKit/editor/styled/QVCommandInvocation.h"
 #include "QVWP/text/QVAttributeNames.h"
 #include "QVWP/textobjects/QVOutline.h"
 #include "QVWP/textobjects/QXTextMarker.h"

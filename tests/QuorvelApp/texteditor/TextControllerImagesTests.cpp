@@ -7,8 +7,8 @@
 
 #include "QuorvelApp/items/ProjectItemTypes.h"
 
-#include "QVAppKit/editor/QXResizableTextAttachmentCell.h"
-#include "QVAppKit/imagecells/QXImageResizeTracker.h"
+#include "QVAppKit/editor/attachments/QXResizableTextAttachmentCell.h"
+#include "QVAppKit/editor/imagecells/QXImageResizeTracker.h"
 #include "QVRDF/RDFConstants.h"
 
 #include "platform/foundation/UndoManager.h"

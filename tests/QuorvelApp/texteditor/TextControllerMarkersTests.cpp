@@ -8,7 +8,7 @@
 
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
 
-#include "QVAppKit/commentpopover/QXCommentController.h"
+#include "QVAppKit/editor/commentpopover/QXCommentController.h"
 #include "QVRDF/RDFResource.h"
 #include "QVWP/text/QVAttributeNames.h"
 #include "QVWP/textobjects/QXTextMarker.h"

@@ -8,8 +8,8 @@
 #include "QuorvelApp/editors/ProjectPaneDelegate.h"
 #include "QuorvelApp/texteditor/QXTextController.h"
 
-#include "QVAppKit/workspace/QXHistoryViewController.h"
-#include "QVAppKit/workspace/QXPaneContentView.h"
+#include "QVAppKit/window/workspace/QXHistoryViewController.h"
+#include "QVAppKit/window/workspace/QXPaneContentView.h"
 
 #include "platform/text/TextStorage.h"
 #include "platform/ui/textview/TextView.h"

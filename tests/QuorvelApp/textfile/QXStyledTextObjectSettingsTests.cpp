@@ -2,8 +2,8 @@
 
 #include "TextObjectFixture.h"
 
-#include "QVAppKit/odf/ODFDocumentAttributes.h"
-#include "QVAppKit/odf/QVTextStorageODFAdditions.h"
+#include "QVAppKit/nativeformat/ODFDocumentAttributes.h"
+#include "QVAppKit/nativeformat/QVTextStorageODFAdditions.h"
 
 #include "platform/foundation/Exception.h"
 

@@ -3,8 +3,8 @@
 
 #include "TextObjectFixture.h"
 
-#include "QVAppKit/styled/QVStyledPageController.h"
-#include "QVAppKit/textpages/QXScalingScrollView.h"
+#include "QVAppKit/editor/styled/QVStyledPageController.h"
+#include "QVAppKit/pages/textpages/QXScalingScrollView.h"
 
 #include "platform/foundation/UndoManager.h"
 #include "platform/ui/textview/TextView.h"

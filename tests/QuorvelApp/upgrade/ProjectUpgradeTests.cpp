@@ -4,8 +4,8 @@
 #include "QuorvelApp/upgrade/ProjectUpgrade.h"
 
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
-#include "QVAppKit/odf/ODFDocumentAttributes.h"
-#include "QVAppKit/odf/QVTextStorageODFAdditions.h"
+#include "QVAppKit/nativeformat/ODFDocumentAttributes.h"
+#include "QVAppKit/nativeformat/QVTextStorageODFAdditions.h"
 #include "QVRDF/RDFConstants.h"
 #include "QVWP/storage/QVStyledTextStorage.h"
 #include "QVWP/styles/QVStyle.h"

@@ -10,7 +10,7 @@
 #include "platform/ui/itemviews/OutlineView.h"
 #include "QuorvelApp/window/ProjectSidebarController.h"
 
-#include "QVAppKit/workspace/QXHistoryViewController.h"
+#include "QVAppKit/window/workspace/QXHistoryViewController.h"
 
 #include "platform/ui/menu/MenuItem.h"
 

@@ -9,7 +9,7 @@
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
 #include "QuorvelApp/window/EditingAreaController.h"
 
-#include "QVAppKit/workspace/QXSplittableViewController.h"
+#include "QVAppKit/window/workspace/QXSplittableViewController.h"
 #include "QVRDF/RDFModel.h"
 #include "QVWP/storage/QVStyledTextStorage.h"
 

@@ -9,8 +9,8 @@
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
 #include "QuorvelApp/window/ProjectSidebarController.h"
 
-#include "QVAppKit/textpages/QVPageController.h"
-#include "QVAppKit/workspace/QXHistoryViewController.h"
+#include "QVAppKit/pages/textpages/QVPageController.h"
+#include "QVAppKit/window/workspace/QXHistoryViewController.h"
 #include "QVRDF/RDFModel.h"
 #include "QVWP/storage/QVStyledTextStorage.h"
 

@@ -7,9 +7,9 @@
 #include "QuorvelApp/items/ProjectItemTypes.h"
 #include "QuorvelApp/window/EditingAreaController.h"
 
-#include "QVAppKit/workspace/QXHistoryViewController.h"
-#include "QVAppKit/workspace/QXNavigationBarView.h"
-#include "QVAppKit/workspace/QXSplittableViewController.h"
+#include "QVAppKit/window/workspace/QXHistoryViewController.h"
+#include "QVAppKit/window/workspace/QXNavigationBarView.h"
+#include "QVAppKit/window/workspace/QXSplittableViewController.h"
 #include "QVRDF/RDFResource.h"
 
 namespace {

@@ -5,9 +5,9 @@
 
 #include "WindowTestSupport.h"
 
-#include "QVAppKit/styled/QVStyledPageController.h"
-#include "QVAppKit/styledialogs/QVCreateStyleController.h"
-#include "QVAppKit/styledialogs/QVDeleteStyleController.h"
+#include "QVAppKit/editor/styled/QVStyledPageController.h"
+#include "QVAppKit/styles/dialogs/QVCreateStyleController.h"
+#include "QVAppKit/styles/dialogs/QVDeleteStyleController.h"
 #include "QuorvelApp/window/ProjectSidebarController.h"
 #include "QuorvelApp/outline/QXProjectOutlineController.h"
 

@@ -12,9 +12,9 @@
 #include "QuorvelApp/outline/QXProjectOutlineController.h"
 #include "QuorvelApp/window/ProjectSidebarController.h"
 
-#include "QVAppKit/commentpopover/QXCommentController.h"
-#include "QVAppKit/editor/QXResizableTextAttachmentCell.h"
-#include "QVAppKit/imagecells/QXImageResizeTracker.h"
+#include "QVAppKit/editor/commentpopover/QXCommentController.h"
+#include "QVAppKit/editor/attachments/QXResizableTextAttachmentCell.h"
+#include "QVAppKit/editor/imagecells/QXImageResizeTracker.h"
 #include "QVRDF/RDFModel.h"
 #include "QVWP/text/QVAttributeNames.h"
 #include "QVWP/textobjects/QXTextMarker.h"

@@ -10,9 +10,9 @@
 #include "QuorvelApp/window/MainWindowController.h"
 #include "QuorvelApp/window/ProjectWindows.h"
 
-#include "QVAppKit/documents/QVDocumentController.h"
-#include "QVAppKit/textpages/QVPageController.h"
-#include "QVAppKit/workspace/QXHistoryViewController.h"
+#include "QVAppKit/project/documents/QVDocumentController.h"
+#include "QVAppKit/pages/textpages/QVPageController.h"
+#include "QVAppKit/window/workspace/QXHistoryViewController.h"
 
 #include "platform/ui/menu/Menu.h"
 #include "platform/ui/menu/MenuItem.h"

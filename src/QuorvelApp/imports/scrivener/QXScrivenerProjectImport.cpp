@@ -5,7 +5,7 @@
 #include "QuorvelApp/imports/ProjectImports.h"
 #include "QuorvelApp/items/ProjectImages.h"
 
-#include "QVAppKit/odf/ODFDocumentAttributes.h"
+#include "QVAppKit/nativeformat/ODFDocumentAttributes.h"
 #include "QVRDF/RDFConstants.h"
 #include "QVRDF/RDFModel.h"
 #include "QVRDF/RDFResource.h"

@@ -1,6 +1,6 @@
 #include "QuorvelApp/outline/controls/QXBorderedEffectView.h"
 
-#include "QVAppKit/themedviews/QXThemedBackgroundView.h"
+#include "QVAppKit/themes/views/QXThemedBackgroundView.h"
 
 #include <QPainter>
 

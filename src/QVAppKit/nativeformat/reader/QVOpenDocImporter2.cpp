@@ -1,0 +1,244 @@
+// The reader's frame: the read operation, dispatch, per-element style application and the markers put
+// into the text after the body.
+
+#include "QVAppKit/nativeformat/reader/QVOpenDocImporter2.h"
+
+#include "QVAppKit/nativeformat/ODFNamespaces.h"
+#include "QVAppKit/nativeformat/reader/QVOpenDocImporter2Hash.h"
+#include "QVWP/storage/QVStyledTextStorage.h"
+#include "QVWP/text/QVAttributeNames.h"
+
+#include "platform/foundation/Exception.h"
+
+#include <new>
+
+namespace {
+
+qv::Error readError(const QString& reason)
+{
+    return qv::Error(qv::ErrorDomain::QuorvelIO, qv::QuorvelIOError::ReadFailed, QStringLiteral("The text could not be read."), reason);
+}
+
+} // namespace
+
+QVOpenDocImporter2::QVOpenDocImporter2()
+{
+    registerHandlers();
+}
+
+QVOpenDocImporter2::QVOpenDocImporter2(qv::RefPtr<qv::TextStorage> storage)
+    : QVOpenDocImporter2()
+{
+    setTextStorage(std::move(storage));
+}
+
+QVOpenDocImporter2::~QVOpenDocImporter2() = default;
+
+void QVOpenDocImporter2::registerHandlers()
+{
+    registerHeadHandlers();
+    registerBodyHandlers();
+}
+
+bool QVOpenDocImporter2::isOwnFile() const
+{
+    const QString text = generator();
+    return text.isNull() || text.startsWith(QLatin1String("Quorvel/"));
+}
+
+QString QVOpenDocImporter2::generator() const
+{
+    if (!m_metaData)
+        return {};
+    const qv::Value value = m_metaData->value(QVODFGeneratorDocumentAttribute);
+    return value.isNull() ? QString() : value.toString();
+}
+
+qv::RefPtr<qv::Object> QVOpenDocImporter2::importData(const QByteArray& data, const QUrl& baseURL, qv::Error* error)
+{
+    try {
+        m_baseURL = baseURL;
+        setReader(qv::make<QVXMLReader>(data, baseURL));
+        if (!textStorage())
+            setTextStorage(QVStyledTextStorage::create());
+        parse();
+        flushText();
+        applyReferences();
+        return textStorage();
+    } catch (const qv::Exception& exception) {
+        qv::setError(error, readError(exception.reason()));
+    } catch (const std::bad_alloc&) {
+        qv::setError(error, readError(QStringLiteral("Out of memory")));
+    } catch (const std::exception& exception) {
+        qv::setError(error, readError(QString::fromUtf8(exception.what())));
+    }
+    // What was read before the failure stays; a batch left open is closed, so the storage stays usable.
+    try {
+        flushText();
+    } catch (const std::exception&) {
+    }
+    m_inTextElement = false;
+    for (; m_openBatches > 0 && textStorage(); --m_openBatches) {
+        try {
+            textStorage()->endEditing();
+        } catch (const std::exception&) {
+        }
+    }
+    return nullptr;
+}
+
+namespace {
+
+// Text elements the table above does not hold.
+// Characters written as elements where a reader would fold them: a tab, a row of spaces, a line break.
+// Notes (footnotes and endnotes) of other programs' files, which the native format never writes: a note
+// is read as a comment at its place, its body as the comment's text. Its citation (the number or mark the
+// other program shows in the text) is no text of ours and is skipped.
+constexpr QVXMLImporterInfo ExtraTextElements[] = {
+    { "tab", 2, "startTab", nullptr },
+    { "s", 2, "startSpaces", nullptr },
+    { "line-break", 2, "startLineBreak", nullptr },
+    { "note", 2, "startAnnotation", "endAnnotation" },
+    { "note-citation", 2, nullptr, nullptr },
+};
+
+} // namespace
+
+std::span<const QVXMLImporterInfo> QVOpenDocImporter2ExtraTextRecords()
+{
+    return ExtraTextElements;
+}
+
+const QVXMLImporterInfo* QVOpenDocImporter2::infoForLocalName(const QString& localName, const QString& namespaceURI)
+{
+    if (localName.size() <= 13 && namespaceURI == ODTextNamespace) {
+        for (const QVXMLImporterInfo& info : ExtraTextElements) {
+            if (localName == QLatin1String(info.name))
+                return &info;
+        }
+    }
+    // The text field shares its local name with meta:user-defined.
+    const QByteArray key = localName == QLatin1String("user-defined") && namespaceURI == ODTextNamespace
+        ? QByteArrayLiteral("text-user-defined")
+        : localName.toUtf8();
+    return QVOpenDocImporter2Hash_Find(key.constData(), std::uint32_t(std::min<qsizetype>(key.size(), UINT32_MAX)));
+}
+
+QString QVOpenDocImporter2::attribute(const QString& localName, const QString& namespaceURI)
+{
+    return currentReader().getAttribute(localName, namespaceURI);
+}
+
+QVXMLImporterState* QVOpenDocImporter2::enclosingState() const
+{
+    return stack().size() >= 2 ? stack().at(stack().size() - 2).ptr() : nullptr;
+}
+
+qv::RefPtr<QVStyle> QVOpenDocImporter2::styleNamed(const QString& name)
+{
+    if (const auto cached = m_styleCache.constFind(name); cached != m_styleCache.constEnd())
+        return *cached;
+    qv::RefPtr<QVStyle> style = stylesheet() ? stylesheet()->styleForName(name) : nullptr;
+    if (!style && m_automaticStyles)
+        style = m_automaticStyles->styleForName(name);
+    // Both sheets are complete once the body starts; before, a later style could still take the name.
+    if (m_inTextElement)
+        m_styleCache.insert(name, style);
+    return style;
+}
+
+namespace {
+
+// Equal values, with objects compared by identity (entries, markers and styles are told apart so).
+bool sameAttributes(const qv::ValueDictionary& a, const qv::ValueDictionary& b)
+{
+    if (a.isSharedWith(b))
+        return true;
+    if (a.size() != b.size())
+        return false;
+    for (auto i = a.constBegin(), j = b.constBegin(); i != a.constEnd(); ++i, ++j) {
+        if (i.key() != j.key() || i->kind() != j->kind())
+            return false;
+        if (i->kind() == qv::Value::Kind::Object ? i->objectPointer() != j->objectPointer() : !(*i == *j))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void QVOpenDocImporter2::processText(const QString& string)
+{
+    QVXMLImporterState& state = topState();
+    if (!state.textStorage())
+        return;
+    if (m_pendingStorage.get() != state.textStorage().get() || !sameAttributes(m_pendingAttributes, state.attributes())) {
+        flushText();
+        m_pendingStorage = state.textStorage();
+        m_pendingAttributes = state.attributes();
+    }
+    m_pendingText += string;
+}
+
+void QVOpenDocImporter2::flushText()
+{
+    qv::RefPtr<qv::TextStorage> storage = std::exchange(m_pendingStorage, nullptr);
+    const QString text = std::exchange(m_pendingText, QString());
+    const qv::ValueDictionary attributes = std::exchange(m_pendingAttributes, qv::ValueDictionary());
+    if (storage && !text.isEmpty())
+        storage->appendString(text, attributes);
+}
+
+void QVOpenDocImporter2::startElement()
+{
+    flushText();
+    QVXMLImporter::startElement();
+    QVXMLReader& reader = currentReader();
+    setPreserveSignificantWhiteSpace(reader.localName() == QLatin1String("span"));
+    const QString styleName = attribute(QStringLiteral("style-name"), ODTextNamespace);
+    if (styleName.isNull())
+        return;
+    qv::RefPtr<QVStyle> style = styleNamed(styleName);
+    if (!style && stylesheet())
+        style = stylesheet()->defaultParagraphStyle();
+    if (!style)
+        return;
+    QVXMLImporterState& state = topState();
+    if (!m_inTextElement) {
+        qv::ValueDictionary attributes = state.attributes();
+        style->applyToAttributes(attributes);
+        state.setAttributes(std::move(attributes));
+        return;
+    }
+    // Styles do not change once the body has started.
+    StyleApplication& application = m_applications[style.get()];
+    if (application.output.isEmpty() || !sameAttributes(application.input, state.attributes())) {
+        application.input = state.attributes();
+        application.output = state.attributes();
+        style->applyToAttributes(application.output);
+    }
+    state.setAttributes(application.output);
+}
+
+void QVOpenDocImporter2::applyReferences()
+{
+    qv::RefPtr<qv::TextStorage> storage = textStorage();
+    if (!storage || storage->length() == 0)
+        return;
+    for (const qv::Value& value : std::as_const(m_references)) {
+        auto* marker = value.object<QXTextMarker>();
+        if (!marker)
+            continue;
+        qv::Range range = marker->range();
+        if (range.length == 0) {
+            const QXTextMarker::PointPlacement placement = QXTextMarker::placementForPoint(range.location, storage->length());
+            range = placement.range;
+            marker->setTextMarkerLocation(placement.location);
+            if (!m_pointBookmarks.contains(marker->identifier()) || placement.location != QXTextMarker::IconBefore)
+                marker->setRange(range);
+        }
+        if (range.location < 0 || range.length < 0 || range.end() > storage->length())
+            qv::raiseRange(QStringLiteral("The marker %1 lies beyond the end of the text").arg(marker->identifier()));
+        storage->addAttribute(QXTextMarkerAttributeName, qv::Value(qv::RefPtr<QXTextMarker>(marker)), range);
+    }
+}

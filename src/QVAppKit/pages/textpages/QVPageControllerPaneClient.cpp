@@ -1,0 +1,54 @@
+// The page controller as the content of an editor pane: the pane places its scroll view, hands it the
+// window-wide display settings before each show and asks it for its view state when it leaves.
+
+#include "QVAppKit/pages/textpages/QVPageController.h"
+
+#include "QVAppKit/pages/textpages/QXScalingScrollView.h"
+#include "QVAppKit/window/workspace/QXHistoryItem.h"
+#include "QVAppKit/window/workspace/QXHistoryViewController.h"
+
+#include "platform/ui/textview/TextView.h"
+
+#include <QWidget>
+
+QWidget* QVPageController::historyContentView()
+{
+    if (!scrollView())
+        setScrollView(new QXScalingScrollView);
+    return scrollView();
+}
+
+QWidget* QVPageController::initialFirstResponder()
+{
+    return firstTextView();
+}
+
+QVPageWindowSettings QVPageController::windowSettingsOfPane(QXHistoryViewController& pane)
+{
+    QVPageWindowSettings settings;
+    settings.zoomFactor = pane.zoomFactor();
+    settings.zoomMode = pane.zoomMode();
+    settings.viewMode = pane.viewMode();
+    settings.rulersVisible = pane.isRulerVisible();
+    settings.pageGuidesVisible = pane.pageGuidesVisible();
+    QWidget* paneView = pane.isViewLoaded() ? pane.view() : nullptr;
+    settings.fullScreen = paneView && paneView->window() && paneView->window()->isFullScreen();
+    return settings;
+}
+
+void QVPageController::historyViewControllerWillNavigateToItem(QXHistoryViewController& pane, QXHistoryItem&)
+{
+    takeWindowSettings(windowSettingsOfPane(pane));
+}
+
+void QVPageController::historyViewControllerUpdateStateForItem(QXHistoryViewController&, QXHistoryItem& item)
+{
+    qv::ValueDictionary state;
+    encodeWorkspace(state);
+    item.setState(std::move(state));
+}
+
+void QVPageController::updateStateForHistoryViewController(QXHistoryViewController& pane)
+{
+    pane.setZoomFactor(zoomFactor());
+}

@@ -1,0 +1,107 @@
+#include "QVAppKit/window/statusbar/QXCommandBar.h"
+
+#include "QVAppKit/themes/QXThemeRegistry.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+
+namespace {
+
+QList<QWidget*> livingItems(const QList<QPointer<QWidget>>& items)
+{
+    QList<QWidget*> living;
+    for (const QPointer<QWidget>& item : items) {
+        if (item)
+            living << item.data();
+    }
+    return living;
+}
+
+QList<QPointer<QWidget>> weakItems(const QList<QWidget*>& items)
+{
+    return { items.begin(), items.end() };
+}
+
+} // namespace
+
+QXCommandBar::QXCommandBar(QWidget* parent)
+    : QAbstractButton(parent)
+{
+    setFocusPolicy(Qt::NoFocus);
+}
+
+QList<QWidget*> QXCommandBar::leftItems() const
+{
+    return livingItems(m_leftItems);
+}
+
+void QXCommandBar::setLeftItems(const QList<QWidget*>& items)
+{
+    m_leftItems = weakItems(items);
+}
+
+QList<QWidget*> QXCommandBar::rightItems() const
+{
+    return livingItems(m_rightItems);
+}
+
+void QXCommandBar::setRightItems(const QList<QWidget*>& items)
+{
+    m_rightItems = weakItems(items);
+}
+
+QRect QXCommandBar::layoutRectForBounds(const QRect& bounds) const
+{
+    if (bounds.width() <= 40)
+        return bounds;
+    return bounds.adjusted(20, 0, -20, 0);
+}
+
+QRect QXCommandBar::iconRectForBounds(const QRect&) const
+{
+    return {};
+}
+
+void QXCommandBar::layoutItems()
+{
+    const QRect bounds = rect();
+    const QRect area = layoutRectForBounds(bounds);
+    int x = area.left();
+    int desired = 2 * area.left();
+    for (QWidget* item : leftItems()) {
+        item->setGeometry(x, 0, item->width(), bounds.height());
+        x += item->width();
+        desired += item->width();
+    }
+    int right = bounds.left() + bounds.width() - 20;
+    for (QWidget* item : rightItems()) {
+        right -= item->width();
+        item->setGeometry(right, 0, item->width(), bounds.height());
+        desired += item->width();
+    }
+    m_desiredWidth = desired;
+}
+
+QSize QXCommandBar::sizeHint() const
+{
+    return { 360, 24 };
+}
+
+void QXCommandBar::paintEvent(QPaintEvent*)
+{
+    const QXTheme& theme = QXThemeRegistry::currentTheme();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF bezel = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QLinearGradient fill(bezel.topLeft(), bezel.bottomLeft());
+    fill.setStops(theme.statusBarGradient().stops);
+    painter.setBrush(fill);
+    painter.setPen(theme.statusBorderColor());
+    painter.drawRoundedRect(bezel, 4, 4);
+}
+
+void QXCommandBar::resizeEvent(QResizeEvent* event)
+{
+    QAbstractButton::resizeEvent(event);
+    layoutItems();
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+// The status bar of a project window (an item of its toolbar): up to three placards that describe what
+// the active editor pane shows. The content controller the pane shows supplies them
+// (`QXToolbarStatusViewProvider`); the bar follows the panes of its window through
+// `QXHistoryViewDidShowController`, builds the placards again on
+// `QXToolbarStatusViewNeedsUpdateNotification`, lays them out in three slots and recolours them when its
+// window becomes or stops being the active one and when the theme changes. Alt+click on the bar (or on a
+// placard) asks the host to open the placard editor. Without a host the bar serves as a sample.
+//
+// Main thread only.
+
+#include "QVAppKit/window/statusbar/QXCommandBar.h"
+
+#include "platform/foundation/Object.h"
+#include "platform/foundation/WeakInterface.h"
+
+#include <optional>
+
+class QXPlacardView;
+class QXToolbarStatusViewHost;
+class QXToolbarStatusViewProvider;
+
+namespace qv {
+struct Notification;
+}
+
+class QXToolbarStatusView : public QXCommandBar {
+public:
+    explicit QXToolbarStatusView(QWidget* parent = nullptr);
+    ~QXToolbarStatusView() override;
+
+    // The content controller whose placards are shown (held weakly; null shows none).
+    QXToolbarStatusViewProvider* currentStatusProvider() const;
+    void setCurrentStatusProvider(qv::Object* object, QXToolbarStatusViewProvider* provider);
+    // The window controller (held weakly: `object` is its lifetime); null for sample bars.
+    QXToolbarStatusViewHost* host() const;
+    void setHost(qv::Object* object, QXToolbarStatusViewHost* host);
+    template<typename T>
+    void setHost(T* host)
+    {
+        setHost(host, host);
+    }
+    // The project window while it is in full screen (the toolbar then lives in a window of its own).
+    QWidget* windowForFullScreen() const { return m_windowForFullScreen; }
+    void setWindowForFullScreen(QWidget* window) { m_windowForFullScreen = window; }
+    // Whether the observations of the bar's window are in place.
+    bool observersInstalled() const { return m_observedWindow != nullptr; }
+
+    void setupStatusView();
+    // A 16-point square centred in the left strip of 32 points.
+    QRect iconRectForBounds(const QRect& bounds) const override;
+    // Inside the bezel.
+    QRect layoutRectForBounds(const QRect& bounds) const override;
+    // Equal slots; a wide second placard of three or more keeps its width and the others share the rest.
+    void layoutItems() override;
+    // Keeps the views that are not placards and shows `placards` after them in slot order.
+    void installSubviews(const QList<QXPlacardView*>& placards);
+
+    // Grey 86/255.
+    static QColor placardTextColor();
+    void configurePlacard(QXPlacardView& placard) const;
+    // Asks the provider for its placards again and lays them out.
+    void updateFileStatusPlacards();
+    void updateStatusPlacards() { updateFileStatusPlacards(); }
+    void statusViewNeedsUpdate() { updateFileStatusPlacards(); }
+    void didShowController(const qv::Notification& notice);
+    void keyStateDidChange();
+    void subviewFrameDidChange();
+
+    // The placards shown, in slot order.
+    QList<QXPlacardView*> placards() const;
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    QWidget* referenceWindow() const;
+    void followWindow();
+    void removeWindowObservations();
+    void installWindowObservations(QWidget* window);
+    QColor placardColorForKeyState() const;
+
+    qv::WeakInterface<QXToolbarStatusViewProvider> m_provider;
+    qv::WeakInterface<QXToolbarStatusViewHost> m_host;
+    QPointer<QWidget> m_windowForFullScreen;
+    QPointer<QWidget> m_observedWindow;
+    bool m_layingOut { false };
+};

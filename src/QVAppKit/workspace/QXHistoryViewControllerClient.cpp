@@ -1,8 +1,0 @@
-#include "QVAppKit/workspace/QXHistoryViewControllerClient.h"
-
-#include "QVRDF/RDFResource.h"
-
-qv::RefPtr<RDFResource> QXHistoryViewControllerClient::outlineResource() const
-{
-    return nullptr;
-}

@@ -1,0 +1,138 @@
+// Hostile flat ODF input: each reads to a text or fails with the reader's error ("Quorvel IO" 100), and
+// none crashes, hangs, loads files it names or grows without bound. The cases are the kinds of input the
+// reader's fuzzer (fuzz/ODFReaderFuzzer.cpp, scripts/fuzz) aims at, made by hand so that they run in
+// every test run; inputs the fuzzer finds are kept, minimised, in tests/fixtures/odf/fuzz-regressions
+// and read here one by one.
+
+#include "QVAppKit/nativeformat/ODFDocumentAttributes.h"
+#include "QVAppKit/nativeformat/QVTextStorageODFAdditions.h"
+#include "platform/text/TextStorage.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+const QByteArray Head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+const QByteArray Open = "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                        "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><office:body><office:text>";
+const QByteArray Close = "</office:text></office:body></office:document>\n";
+
+QByteArray document(const QByteArray& body, const QByteArray& doctype = {})
+{
+    return Head + doctype + Open + body + Close;
+}
+
+struct Outcome {
+    bool read = false;
+    QString text;
+};
+
+// Reads `data` as a text in `folder`; a failure must be the reader's error, and a text that reads must
+// write back.
+Outcome readHostile(const QByteArray& data, const QString& folder = QDir::tempPath())
+{
+    auto storage = qv::TextStorage::create();
+    qv::ValueDictionary documentAttributes;
+    qv::Error error;
+    Outcome outcome;
+    outcome.read = OpenDocAdditions::initWithODF(*storage, data, { { NSBaseURLDocumentOption, QUrl::fromLocalFile(QDir(folder).filePath(QStringLiteral("text.fodt"))) } },
+        &documentAttributes, &error);
+    if (!outcome.read) {
+        EXPECT_EQ(error.domain(), QStringLiteral("Quorvel IO"));
+        EXPECT_EQ(error.code(), 100);
+        return outcome;
+    }
+    outcome.text = storage->string();
+    EXPECT_TRUE(OpenDocAdditions::ODFFromRange(*storage, qv::Range(0, storage->length()), documentAttributes));
+    return outcome;
+}
+
+} // namespace
+
+// A literal's bytes, embedded NULs included, without the terminating one.
+template<qsizetype Size>
+QByteArray bytes(const char (&literal)[Size])
+{
+    return QByteArray(literal, Size - 1);
+}
+
+TEST(FuzzRegressions, MalformedInputFailsCleanly)
+{
+    const QByteArray whole = document("<text:p>Some text</text:p>");
+    const struct {
+        const char* name;
+        QByteArray data;
+    } cases[] = {
+        { "empty", QByteArray() },
+        { "truncated", whole.left(whole.size() / 2) },
+        { "not XML", bytes("PK\x03\x04 a zip, not a flat file") },
+        { "invalid UTF-8", document("<text:p>bad \xC3\x28 byte</text:p>") },
+        { "NUL byte", document(bytes("<text:p>a\0b</text:p>")) },
+        { "unclosed paragraph", document("<text:p>open") },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(readHostile(c.data).read);
+    }
+}
+
+TEST(FuzzRegressions, EntitiesNeitherExpandWithoutBoundNorLoadFiles)
+{
+    // Ten levels of ten references: a billion characters if every reference were expanded.
+    QByteArray laughs = "<!DOCTYPE office:document [\n<!ENTITY l0 \"ha\">\n";
+    for (int level = 1; level < 10; ++level) {
+        laughs += "<!ENTITY l" + QByteArray::number(level) + " \"";
+        for (int i = 0; i < 10; ++i)
+            laughs += "&l" + QByteArray::number(level - 1) + ';';
+        laughs += "\">\n";
+    }
+    laughs += "]>\n";
+    const Outcome expanded = readHostile(document("<text:p>&l9;</text:p>", laughs));
+    EXPECT_LT(expanded.text.size(), 1000);
+
+    // An external entity naming a file beside the text: its content must not enter the text.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile secret(folder.filePath(QStringLiteral("secret.txt")));
+    ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+    secret.write("TOP-SECRET-CONTENT");
+    secret.close();
+    const QByteArray doctype = "<!DOCTYPE office:document [<!ENTITY secret SYSTEM \"" + QUrl::fromLocalFile(secret.fileName()).toEncoded() + "\">]>\n";
+    const Outcome external = readHostile(document("<text:p>before &secret; after</text:p>", doctype), folder.path());
+    EXPECT_FALSE(external.text.contains(QStringLiteral("TOP-SECRET")));
+}
+
+TEST(FuzzRegressions, DeepNestingEndsWithoutExhaustingTheStack)
+{
+    // Far deeper than any text: a reader that recursed per element without a limit would overflow.
+    constexpr int Depth = 200000;
+    QByteArray body = "<text:p>";
+    for (int i = 0; i < Depth; ++i)
+        body += "<text:span>";
+    body += "deep";
+    for (int i = 0; i < Depth; ++i)
+        body += "</text:span>";
+    body += "</text:p>";
+    const Outcome outcome = readHostile(document(body));
+    if (outcome.read) {
+        EXPECT_EQ(outcome.text, QStringLiteral("deep\n"));
+    }
+}
+
+TEST(FuzzRegressions, SavedFindingsReadOrFailCleanly)
+{
+    const QDir folder(QStringLiteral(QV_TEST_SOURCE_DIR "/fixtures/odf/fuzz-regressions"));
+    const QStringList findings = folder.entryList(QDir::Files, QDir::Name);
+    if (findings.isEmpty())
+        GTEST_SKIP() << "no saved findings (scripts/fuzz has found none so far)";
+    for (const QString& name : findings) {
+        SCOPED_TRACE(name.toStdString());
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        readHostile(file.readAll());
+    }
+}

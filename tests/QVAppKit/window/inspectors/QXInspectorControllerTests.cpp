@@ -1,0 +1,162 @@
+#include "InspectorTestSupport.h"
+
+#include "QVAppKit/window/inspectors/QXInspectorController.h"
+#include "QVAppKit/window/inspectors/QXTextFormatInspector.h"
+#include "QVAppKit/themes/QXThemeKeys.h"
+#include "QVAppKit/window/workspace/QXHistoryViewController.h"
+#include "QVAppKit/window/workspace/QXHistoryViewControllerClient.h"
+
+#include "QVWP/controllers/QXViewController.h"
+
+#include "platform/foundation/NotificationCenter.h"
+
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A content controller of a pane: offers the types it is given and records what the panel tells it.
+class Provider : public QXViewController, public QXHistoryViewControllerClient, public QXInspectorProvider {
+public:
+    Provider(QWidget& window, quint64 types)
+        : types(types), view(new QWidget(&window)) { }
+    QWidget* historyContentView() override { return view; }
+    qv::Value representedObject() const override { return {}; }
+    void setRepresentedObject(const qv::Value&) override { }
+
+    qv::ViewController* fileInspectorForController(QXInspectorController&) override { return file.get(); }
+    qv::ViewController* formatInspectorForController(QXInspectorController& panel) override { return &panel.textFormatInspector(); }
+    void willShowInspector(qv::ViewController& inspector) override { log << "show:" + inspector.className(); }
+    void willHideInspector(qv::ViewController* inspector) override { log << "hide:" + (inspector ? inspector->className() : QStringLiteral("none")); }
+    quint64 supportedInspectorTypes() const override { return types; }
+    qv::ViewController* inspectorForType(QXInspectorController&, quint64 type) override { return type == QXCommentInspectorType ? comment.ptr() : nullptr; }
+
+    quint64 types;
+    QPointer<QWidget> view;
+    qv::RefPtr<qv::ViewController> file;
+    qv::Ref<qv::ViewController> comment = qv::make<qv::ViewController>();
+    QStringList log;
+};
+
+class InspectorPanel : public ::testing::Test {
+protected:
+    InspectorPanel()
+    {
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(panel->view());
+    }
+    void show(Provider& provider) { qv::NotificationCenter::defaultCenter().post(QXHistoryViewDidShowController, &provider); }
+    qint64 storedType() const { return qv::UserDefaults::standardUserDefaults().integerForKey(QXInspectorTypeDefaultsKey); }
+    QStringList visibleButtons() const
+    {
+        QStringList names;
+        for (quint64 type : { 1, 2, 4 }) {
+            if (!panel->buttonForType(type)->isHidden())
+                names << panel->buttonForType(type)->objectName();
+        }
+        return names;
+    }
+
+    inspectortest::DefaultsInTemporaryFile defaults;
+    QWidget window;
+    qv::Ref<QXInspectorController> panel = qv::make<QXInspectorController>();
+};
+
+TEST_F(InspectorPanel, StoredTypeIsKeptBelowFiveElseFormat)
+{
+    const std::pair<qv::Value, quint64> cases[] = { { qv::Value(), 2 }, { qv::Value(qint64(4)), 4 }, { qv::Value(qint64(0)), 0 },
+        { qv::Value(qint64(3)), 3 }, { qv::Value(qint64(5)), 2 }, { qv::Value(qint64(-1)), 2 }, { qv::Value(QStringLiteral("4")), 2 } };
+    for (const auto& [stored, expected] : cases) {
+        qv::UserDefaults::standardUserDefaults().setObject(stored, QXInspectorTypeDefaultsKey);
+        qv::Ref<QXInspectorController> fresh = qv::make<QXInspectorController>();
+        EXPECT_EQ(fresh->currentInspectorType(), expected);
+        EXPECT_EQ(storedType(), qint64(expected));
+    }
+}
+
+TEST_F(InspectorPanel, FollowsTheShownControllerAndOffersItsTypes)
+{
+    Provider text(window, 7), outline(window, 3);
+    show(text);
+    EXPECT_EQ(panel->currentInspectorProvider(), &text);
+    EXPECT_EQ(panel->currentInspector(), &panel->textFormatInspector());
+    EXPECT_EQ(visibleButtons(), (QStringList { "fileButton", "formatButton", "commentButton" }));
+    EXPECT_EQ(panel->textFormatInspector().view()->parentWidget(), panel->container());
+
+    QTest::mouseClick(panel->buttonForType(QXCommentInspectorType), Qt::LeftButton);
+    EXPECT_EQ(panel->currentInspector(), text.comment.ptr());
+    EXPECT_EQ(storedType(), 4);
+    EXPECT_TRUE(panel->buttonForType(QXCommentInspectorType)->isChecked());
+    EXPECT_FALSE(panel->buttonForType(QXFormatInspectorType)->isChecked());
+
+    // The outline has no comment inspector: the panel falls back to Format and says so.
+    text.log.clear();
+    show(outline);
+    EXPECT_EQ(panel->currentInspectorType(), 2u);
+    EXPECT_EQ(storedType(), 2);
+    EXPECT_EQ(visibleButtons(), (QStringList { "fileButton", "formatButton" }));
+    EXPECT_EQ(text.log, QStringList { "hide:ViewController" });
+    EXPECT_EQ(outline.log, QStringList { "show:QXTextFormatInspector" });
+}
+
+TEST_F(InspectorPanel, TheSameControllerAgainOrAnotherWindowsControllerChangesNothing)
+{
+    QWidget otherWindow;
+    Provider text(window, 7), elsewhere(otherWindow, 7);
+    show(text);
+    text.log.clear();
+    show(text);
+    show(elsewhere);
+    qv::NotificationCenter::defaultCenter().post(QXHistoryViewDidShowController, nullptr);
+    EXPECT_TRUE(text.log.isEmpty());
+    EXPECT_TRUE(elsewhere.log.isEmpty());
+    EXPECT_EQ(panel->currentInspectorProvider(), &text);
+}
+
+TEST_F(InspectorPanel, ShowingTheShownInspectorAgainTellsTheProviderBothWays)
+{
+    Provider text(window, 7);
+    show(text);
+    text.log.clear();
+    panel->showFormatInspector();
+    EXPECT_EQ(text.log, (QStringList { "hide:QXTextFormatInspector", "show:QXTextFormatInspector" }));
+    EXPECT_EQ(panel->container()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size(), 1);
+}
+
+TEST_F(InspectorPanel, AProviderWithoutTheInspectorLeavesTheContainerEmptyWithAWord)
+{
+    Provider text(window, 7);
+    show(text);
+    panel->showFileInspector();
+    EXPECT_EQ(panel->currentInspector(), nullptr);
+    EXPECT_EQ(panel->container()->emptyViewText(), QStringLiteral("No File Inspector"));
+    EXPECT_TRUE(panel->container()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).isEmpty());
+    EXPECT_EQ(panel->currentInspectorType(), 1u);
+}
+
+TEST_F(InspectorPanel, ChoosingATypeWithoutAProviderOnlySavesIt)
+{
+    panel->view();
+    panel->showCommentInspector();
+    EXPECT_EQ(storedType(), 4);
+    EXPECT_TRUE(panel->buttonForType(QXCommentInspectorType)->isChecked());
+    EXPECT_EQ(panel->currentInspector(), nullptr);
+}
+
+TEST_F(InspectorPanel, OnlyAppearanceChangesDropTheSharedInspectors)
+{
+    Provider text(window, 7);
+    show(text);
+    QXTextFormatInspector* before = &panel->textFormatInspector();
+    qv::NotificationCenter::defaultCenter().post(QXThemeDidChangeNotification, nullptr, { { QXThemeChangedKeyKey, QStringLiteral("indexCardTitleFont") } });
+    EXPECT_EQ(&panel->textFormatInspector(), before);
+    qv::NotificationCenter::defaultCenter().post(QXThemeDidChangeNotification, nullptr, { { QXThemeChangedKeyKey, QXThemeDarkModeKey } });
+    EXPECT_NE(panel->currentInspector(), nullptr);
+    EXPECT_EQ(panel->currentInspector(), &panel->textFormatInspector());
+    EXPECT_EQ(panel->textFormatInspector().view()->parentWidget(), panel->container());
+}
+
+} // namespace

@@ -1,0 +1,52 @@
+// The command bar's layout and the small shared controls.
+
+#include "QVAppKit/window/statusbar/QXCommandBar.h"
+#include "QVAppKit/window/statusbar/QXSmallControls.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+TEST(QXCommandBar, ItemsFillTheBarsHeightBetweenTwentyPointMarginsOnceItIsWiderThanForty)
+{
+    QXCommandBar bar;
+    QWidget a(&bar), b(&bar), left(&bar);
+    a.resize(30, 5);
+    b.resize(50, 5);
+    left.resize(25, 5);
+    bar.setLeftItems({ &left });
+    bar.setRightItems({ &a, &b });
+    bar.resize(300, 24);
+    bar.layoutItems();
+    EXPECT_EQ(left.geometry(), QRect(20, 0, 25, 24));
+    EXPECT_EQ(a.geometry(), QRect(250, 0, 30, 24));
+    EXPECT_EQ(b.geometry(), QRect(200, 0, 50, 24));
+    EXPECT_EQ(bar.desiredWidth(), 40 + 25 + 30 + 50);
+
+    bar.setRightItems({});
+    bar.resize(32, 24);
+    bar.layoutItems();
+    EXPECT_EQ(bar.layoutRectForBounds(bar.rect()), bar.rect()) << "a narrow bar keeps its bounds";
+    EXPECT_EQ(left.geometry(), QRect(0, 0, 25, 24)) << "items keep the full height";
+    EXPECT_EQ(bar.desiredWidth(), 25);
+}
+
+TEST(QXTimePlacardView, ShowsHoursMinutesAndSeconds)
+{
+    QXTimePlacardView placard;
+    placard.setTime(3725);
+    EXPECT_EQ(placard.title(), QStringLiteral("01:02:05"));
+    EXPECT_EQ(placard.time(), 3725);
+}
+
+TEST(QXColorSwatch, FillsWithItsColourInsideAFaintFrame)
+{
+    QXColorSwatch swatch;
+    swatch.resize(18, 18);
+    swatch.setColor(QColor(10, 200, 30));
+    QImage image(18, 18, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    swatch.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+    EXPECT_EQ(image.pixelColor(9, 9), QColor(10, 200, 30));
+    EXPECT_NE(image.pixelColor(0, 9), QColor(10, 200, 30)) << "the frame darkens the edge";
+}

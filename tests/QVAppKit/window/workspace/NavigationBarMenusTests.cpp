@@ -1,0 +1,230 @@
+// The editor pane's navigation bar: the project item and outline menus, the back and forward menus,
+// renames, the keys that open the pop-ups, and the bar's buttons clicked as a user would.
+
+#include "PaneTestSupport.h"
+
+#include "QVAppKit/window/workspace/QXNavigationBarView.h"
+#include "QVAppKit/window/workspace/QXPaneContentView.h"
+
+#include "platform/ui/menu/Menu.h"
+#include "platform/ui/menu/MenuItem.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace panetest;
+
+namespace {
+
+// A controller that shows the outline of a text and has a heading selected.
+class OutlineClient : public RecordingClient {
+public:
+    using RecordingClient::RecordingClient;
+    bool shouldShowOutlineInNavBar() const override { return true; }
+    qv::RefPtr<RDFResource> outlineResource() const override { return outline; }
+    qv::RefPtr<RDFResource> outline;
+};
+
+class NavigationBarTest : public PaneTest {
+protected:
+    QStringList entries(qv::Menu* menu) const
+    {
+        QStringList titles;
+        if (!menu)
+            return titles;
+        for (qv::MenuItem* item : menu->items())
+            titles.append(QString(item->indentationLevel(), u'-') + item->title() + (item->state() == qv::ControlState::On ? QStringLiteral(" *") : QString()));
+        return titles;
+    }
+    QStringList opened(qv::Menu* menu)
+    {
+        pane->menuNeedsUpdate(*menu);
+        QStringList titles;
+        for (qv::MenuItem* item : menu->items())
+            titles.append(QStringLiteral("%1 %2").arg(item->tag()).arg(item->title()));
+        return titles;
+    }
+    QXNavigationBarView& bar() const { return *pane->navigationBar(); }
+};
+
+} // namespace
+
+TEST_F(NavigationBarTest, TheProjectItemMenuListsTheTreeWithTheShownItemMarked)
+{
+    pane->navigate(QUrl(QStringLiteral("file:///wc/a.xml")));
+    EXPECT_EQ(entries(bar().resourceMenu()), QStringList({ "Project", "-Folder", "--A *", "-B" }));
+    EXPECT_EQ(bar().selectedResourceMenuItem()->representedObject().toString(), "file:///wc/a.xml");
+    EXPECT_EQ(pane->primaryNavObject().objectPointer(), project->a.ptr());
+    EXPECT_EQ(bar().outlineMenu(), nullptr) << "this controller shows no outline";
+    EXPECT_FALSE(bar().shouldShowArrows());
+
+    // An item in the trash: the trash tree instead.
+    pane->navigate(QUrl(QStringLiteral("file:///wc/old.xml")));
+    EXPECT_EQ(entries(bar().resourceMenu()), QStringList({ "Trash", "-Old *" }));
+
+    // Choosing an entry navigates once the menu has closed; the item already shown goes nowhere.
+    qv::MenuItem* folderEntry = bar().resourceMenu()->itemAtIndex(0);
+    folderEntry->trigger();
+    EXPECT_EQ(pane->arrangedObjects().size(), 2) << "not yet";
+    QApplication::processEvents();
+    EXPECT_EQ(shown()->uri, "urn:test:trash");
+    bar().selectedResourceMenuItem()->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(pane->arrangedObjects().size(), 3);
+}
+
+TEST_F(NavigationBarTest, TheOutlineMenuFollowsTheControllersOutlineAndSelection)
+{
+    // The text editor of a.xml shows its headings with h2 selected.
+    auto outlined = qv::make<OutlineClient>(QStringLiteral("file:///wc/a.xml"), 0u);
+    outlined->outline = qv::RefPtr<RDFResource>(project->outlineOfA.ptr());
+    outlined->selection = qv::Value(project->resource(QStringLiteral("file:///wc/a.xml#h2")));
+    qv::Ref<QXHistoryItem> item = qv::make<QXHistoryItem>();
+    item->setResourceIdentifier(QStringLiteral("file:///wc/a.xml"));
+    item->setController(outlined.ptr(), 0);
+    pane->setArrangedObjects({ item });
+    pane->setSelectedIndex(0);
+
+    EXPECT_EQ(entries(bar().outlineMenu()), QStringList({ "Heading h1", "Heading h2 *" }));
+    EXPECT_EQ(pane->secondaryNavObject().objectPointer(), outlined->selection.objectPointer());
+    EXPECT_TRUE(bar().shouldShowArrows());
+    EXPECT_TRUE(bar().outlinePopUp()->isVisibleTo(pane->view()));
+
+    // Renames follow at once: the shown item retitles its entry and the pane; the heading its entry.
+    project->a->setTitle(QStringLiteral("Arrival"));
+    EXPECT_EQ(bar().selectedResourceMenuItem()->title(), "Arrival");
+    EXPECT_EQ(pane->title(), "Arrival");
+    project->resource(QStringLiteral("file:///wc/a.xml#h2"))->setTitle(QStringLiteral("Rain"));
+    EXPECT_EQ(bar().selectedOutlineMenuItem()->title(), "Rain");
+
+    // While the selection stays the same object nothing is rebuilt.
+    project->outlineOfA->removeItem(project->resource(QStringLiteral("file:///wc/a.xml#h1")));
+    pane->updateSecondaryNavigationPopup();
+    EXPECT_EQ(entries(bar().outlineMenu()), QStringList({ "Heading h1", "Rain *" }));
+
+    // A text whose outline has no items: no outline menu, no arrows.
+    project->outlineOfA->removeItem(project->resource(QStringLiteral("file:///wc/a.xml#h2")));
+    outlined->selection = {};
+    pane->updateSecondaryNavigationPopup();
+    EXPECT_EQ(bar().outlineMenu(), nullptr);
+    EXPECT_TRUE(pane->secondaryNavObject().isNull());
+    EXPECT_FALSE(bar().shouldShowArrows());
+}
+
+TEST_F(NavigationBarTest, BackAndForwardMenusListTheNearestFirstWithCurrentTitles)
+{
+    pane->navigate(QUrl(QStringLiteral("file:///wc/b.xml")));
+    pane->navigate(QUrl(QStringLiteral("file:///wc/a.xml#h1")));
+    pane->navigate(QUrl(QStringLiteral("urn:test:folder")));
+    EXPECT_EQ(opened(bar().backMenu()), QStringList({ "1 A : Heading h1", "0 B" }));
+    EXPECT_TRUE(opened(bar().forwardMenu()).isEmpty());
+
+    pane->toolbarBack();
+    pane->toolbarBack();
+    EXPECT_TRUE(opened(bar().backMenu()).isEmpty());
+    project->b->setTitle(QStringLiteral("Beta"));
+    EXPECT_EQ(opened(bar().forwardMenu()), QStringList({ "1 A : Heading h1", "2 Folder" }));
+
+    // A heading deleted since: its entry is left out.
+    project->model->deleteResource(project->resource(QStringLiteral("file:///wc/a.xml#h1")));
+    EXPECT_EQ(opened(bar().forwardMenu()), QStringList({ "2 Folder" }));
+
+    // Choosing an entry shows that item at once, without changing the history.
+    bar().forwardMenu()->itemAtIndex(0)->trigger();
+    EXPECT_EQ(pane->selectedIndex(), 2);
+    EXPECT_EQ(shown()->uri, "urn:test:folder");
+    EXPECT_EQ(pane->arrangedObjects().size(), 3);
+    EXPECT_EQ(shown()->events.count("save urn:test:folder"), 1) << "only the back steps saved states";
+}
+
+TEST_F(NavigationBarTest, ButtonsClickedInTheBarDriveThePane)
+{
+    pane->view()->show();
+    QApplication::setActiveWindow(pane->view());
+    pane->navigate(QUrl(QStringLiteral("file:///wc/b.xml")));
+    pane->navigate(QUrl(QStringLiteral("urn:test:folder")));
+    EXPECT_TRUE(bar().backButton()->isEnabled());
+    EXPECT_FALSE(bar().forwardButton()->isEnabled());
+
+    QTest::mouseClick(bar().backButton(), Qt::LeftButton);
+    EXPECT_EQ(shown()->uri, "file:///wc/b.xml");
+    EXPECT_TRUE(bar().forwardButton()->isEnabled());
+    QTest::mouseClick(bar().forwardButton(), Qt::LeftButton);
+    EXPECT_EQ(shown()->uri, "urn:test:folder");
+
+    QTest::mouseClick(bar().modeButton(1), Qt::LeftButton);
+    EXPECT_EQ(pane->historyViewMode(), 1u);
+    EXPECT_EQ(shown()->mode, 1u);
+    EXPECT_TRUE(bar().modeButton(1)->isChecked());
+    QTest::mouseClick(bar().modeButton(1), Qt::LeftButton);
+    EXPECT_TRUE(bar().modeButton(1)->isChecked()) << "clicking the lit mode keeps it lit";
+    QTest::mouseClick(bar().modeButton(0), Qt::LeftButton);
+    EXPECT_EQ(shown()->mode, 0u);
+    EXPECT_FALSE(bar().modeButton(1)->isChecked());
+}
+
+TEST_F(NavigationBarTest, MetaOneOpensTheProjectItemPopUpOnlyFromTheContentArea)
+{
+    pane->view()->show();
+    QApplication::setActiveWindow(pane->view());
+    pane->navigate(QUrl(QStringLiteral("file:///wc/b.xml")));
+    QLineEdit outside;
+    outside.show();
+
+    struct Case {
+        bool focusInside;
+        Qt::KeyboardModifiers modifiers;
+        bool opens;
+    };
+    const Case cases[] = {
+        { true, Qt::MetaModifier, true },
+        { true, Qt::MetaModifier | Qt::ShiftModifier, true },
+        { true, Qt::MetaModifier | Qt::AltModifier, false },
+        { true, Qt::ControlModifier, false },
+        { false, Qt::MetaModifier, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "inside " << c.focusInside << " modifiers " << int(c.modifiers));
+        QWidget* focus = c.focusInside ? static_cast<QWidget*>(shown()->field) : &outside;
+        // Keys go to the active window's focus: it is activated, and waited for.
+        focus->window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(focus->window()));
+        focus->setFocus();
+        QApplication::processEvents();
+        bool menuShown = false;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (QWidget* popup = QApplication::activePopupWidget()) {
+                menuShown = popup == bar().resourceMenu();
+                popup->close();
+            }
+        });
+        closer.start(20);
+        QTest::keyClick(focus, Qt::Key_1, c.modifiers);
+        // On a busy machine the first menu can take a while to appear: wait for it where one should.
+        if (c.opens)
+            static_cast<void>(QTest::qWaitFor([&] { return menuShown; }, 3000)); // checked below
+        else
+            QTest::qWait(120);
+        closer.stop();
+        EXPECT_EQ(menuShown, c.opens);
+    }
+}
+
+TEST_F(NavigationBarTest, ThePaneRendersItsBarAndContent)
+{
+    pane->view()->resize(720, 360);
+    pane->view()->show();
+    const QImage empty = pane->view()->grab().toImage();
+    ASSERT_TRUE(empty.save(paneRenderPath(QStringLiteral("editor-pane-empty"))));
+    pane->navigate(QUrl(QStringLiteral("file:///wc/a.xml#h1")));
+    pane->setIsActiveController(true);
+    QApplication::processEvents();
+    const QImage shownImage = pane->view()->grab().toImage();
+    ASSERT_TRUE(shownImage.save(paneRenderPath(QStringLiteral("editor-pane-text"))));
+    EXPECT_NE(shownImage, empty);
+    EXPECT_EQ(bar().resourceListPopUp()->text().trimmed(), "A");
+    EXPECT_TRUE(pane->defaultBackground()->contentView()->isVisible());
+}
