@@ -500,6 +500,8 @@ QXStackItemView* QXFolderController::viewForItem(QXStackView&, RDFResource& item
 void QXFolderController::selectionDidChange(QXStackView&)
 {
     refreshSelectionPlacards();
+    if (m_pane)
+        m_pane->selectionDidChangeForController(*this);
 }
 
 bool QXFolderController::didDoubleClickView(QXStackView&, QXStackItemView& card)

@@ -417,7 +417,7 @@ void QXOutlineController::selectionDidChange()
     updateShortcutsPlacard();
     updateSelectionPlacard();
     if (QXHistoryViewController* pane = delegate())
-        pane->updateSecondaryNavigationPopup();
+        pane->selectionDidChangeForController(*this);
 }
 
 void QXOutlineController::resourceColorDidChange(const qv::Notification& notification)

@@ -105,6 +105,7 @@ QList<MenuTableEntry> viewMenu()
         item("Two Editors Side by Side", "verticalSplitViewsWorkspace"),
         item("Two Editors Stacked", "horizontalSplitViewsWorkspace"),
         item("Close Other Editors", "closeOtherSplitViews"),
+        item("Open in Other Editors", "openInOtherViews", "o", CommandOption),
         separator,
         item("Zoom In", "zoomIn", "+"),
         item("Zoom Out", "zoomOut", "-"),

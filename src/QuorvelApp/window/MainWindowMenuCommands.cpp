@@ -56,7 +56,7 @@ QString outlineActionFor(const QString& action)
 constexpr qint64 StorySheetTemplateTag = 2013;
 
 const QStringList PaneActions { QStringLiteral("viewAsText"), QStringLiteral("viewAsOutline"), QStringLiteral("viewAsStoryboard"),
-    QStringLiteral("toolbarBack"), QStringLiteral("toolbarForward"), QStringLiteral("goToEnclosingGroup") };
+    QStringLiteral("toolbarBack"), QStringLiteral("toolbarForward"), QStringLiteral("goToEnclosingGroup"), QStringLiteral("openInOtherViews") };
 
 } // namespace
 
@@ -220,6 +220,10 @@ bool MainWindowController::validateMenuCommand(qv::MenuItem& item, bool& enabled
     }
     if (action == u"goToEnclosingGroup") {
         enabled = pane && pane->canGoToEnclosingGroup();
+        return true;
+    }
+    if (action == u"openInOtherViews") {
+        enabled = pane && pane->validateMenuItem(item);
         return true;
     }
     if (action == u"viewAsText" || action == u"viewAsOutline" || action == u"viewAsStoryboard") {
