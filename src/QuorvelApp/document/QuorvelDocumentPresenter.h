@@ -5,13 +5,11 @@
 // one document's own `setPresenter`). The defaults here only log.
 
 #include "platform/foundation/Error.h"
+#include "platform/foundation/Forward.h"
 
 #include <QStringList>
 
 class QuorvelDocument;
-namespace qv {
-class Error;
-}
 
 class QuorvelDocumentPresenter {
 public:

@@ -8,14 +8,12 @@
 //
 // Main thread only.
 
+#include "platform/ui/Forward.h"
+
 #include <QObject>
 
 class MainWindowController;
 class QXGoalViewController;
-
-namespace qv {
-class Popover;
-}
 
 namespace QXGoalsPopover {
 

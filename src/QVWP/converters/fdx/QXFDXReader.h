@@ -20,6 +20,7 @@
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Value.h"
+#include "platform/text/Forward.h"
 
 #include <QByteArray>
 #include <QList>
@@ -31,9 +32,6 @@ class QVOutline;
 class QVStyle;
 class QVStylesheet;
 class QVStyledTextStorage;
-namespace qv {
-class MutableAttributedString;
-}
 
 class QXFDXReader {
 public:

@@ -24,6 +24,7 @@
 #include "platform/foundation/Range.h"
 #include "platform/foundation/Value.h"
 #include "platform/text/RunArray.h"
+#include "platform/text/Forward.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -37,10 +38,6 @@ class QVStyle;
 struct FountainMarkedText;
 class QVStylesheet;
 class QVStyledTextStorage;
-namespace qv {
-class Font;
-class MutableAttributedString;
-}
 
 class QXFountainReader {
 public:
