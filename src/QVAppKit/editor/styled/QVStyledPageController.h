@@ -280,6 +280,8 @@ private:
     bool m_stylePickerEnabled { false };
     bool m_tabStyleShortcutEnabled { false };
     bool m_typewriterScrollingEnabled { false };
+    // Set while this editor's view centres the selection, whose command ends in the editor again.
+    bool m_centringSelection { false };
     QUrl m_baseURL;
     quint64 m_wordCount { 0 };
     qv::ValueArray m_outlineTemplate;
