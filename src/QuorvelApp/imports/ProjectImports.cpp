@@ -4,6 +4,7 @@
 
 #include "QuorvelApp/imports/scrivener/QXScrivenerProjectImport.h"
 
+#include "QuorvelApp/document/ApplicationServices.h"
 #include "QuorvelApp/document/QuorvelDocument.h"
 #include "QuorvelApp/document/ProjectFolders.h"
 #include "QuorvelApp/document/QuorvelDocumentPresenter.h"
@@ -110,7 +111,7 @@ qv::RefPtr<QVStyledTextStorage> ProjectImports::importURL(const QUrl& url, qv::V
         return nullptr;
     const QString path = url.toLocalFile();
     const QString type = typeOfFile(path);
-    const QVConverterRegistry& registry = QVConverterRegistry::shared();
+    const QVConverterRegistry& registry = m_document.services().converters();
     if (type.isEmpty() || !registry.canRead(type)) {
         qv::setError(error, importError(QuorvelImportError::NoImporter, QStringLiteral("An importer for this format is not registered with Quorvel.")));
         return nullptr;
@@ -290,7 +291,7 @@ RDFResourceList ProjectImports::addURLs(const QList<QUrl>& urls, RDFResource* pa
             const QString fileType = url.isLocalFile() ? typeOfFile(url.toLocalFile()) : QString();
             if (imageTypes.contains(fileType))
                 itemType = QVImageClass;
-            else if (!fileType.isEmpty() && QVConverterRegistry::shared().canRead(fileType))
+            else if (!fileType.isEmpty() && m_document.services().converters().canRead(fileType))
                 itemType = QVNoteClass;
             else
                 continue;
