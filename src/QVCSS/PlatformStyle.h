@@ -9,12 +9,9 @@
 
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Value.h"
+#include "platform/text/Forward.h"
 
 #include <optional>
-
-namespace qv {
-class Font;
-}
 
 namespace CSS {
 

@@ -7,17 +7,13 @@
 
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Value.h"
+#include "platform/text/Forward.h"
 
 #include <QString>
 
 namespace CSS {
 class Style;
 }
-namespace qv {
-class Color;
-class Font;
-}
-
 class QVCSSStyle : public qv::Object {
 public:
     explicit QVCSSStyle(CSS::Style* style);

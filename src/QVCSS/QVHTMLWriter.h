@@ -8,6 +8,7 @@
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Range.h"
 #include "platform/foundation/Value.h"
+#include "platform/text/Forward.h"
 
 #include <QList>
 #include <QString>
@@ -15,10 +16,6 @@
 
 class QVCSSMutableStyleDeclaration;
 class QVXMLWriter;
-namespace qv {
-class AttributedString;
-class TextList;
-}
 
 class QVHTMLWriter : public qv::Object {
 public:

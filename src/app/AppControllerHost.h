@@ -6,12 +6,9 @@
 #include "QuorvelApp/launch/LaunchWindows.h"
 #include "QuorvelApp/shell/QXCrashReporter.h"
 #include "QuorvelApp/shell/QuorvelControllerHost.h"
+#include "platform/ui/Forward.h"
 
 #include <memory>
-
-namespace qv {
-class Alert;
-}
 
 class AppControllerHost : public QuorvelControllerHost {
 public:

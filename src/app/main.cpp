@@ -4,6 +4,7 @@
 #include "QuorvelApp/shell/CrashLogWriter.h"
 #include "QuorvelApp/shell/DesktopDocumentPresenter.h"
 #include "QuorvelApp/backups/ProjectBackups.h"
+#include "QuorvelApp/document/ApplicationServices.h"
 #include "QuorvelApp/document/QuorvelDocument.h"
 #include "QuorvelApp/search/ProjectSearch.h"
 #include "QuorvelApp/upgrade/ProjectUpgrade.h"
@@ -13,6 +14,8 @@
 #include "QuorvelApp/window/MainWindowController.h"
 #include "QuorvelApp/window/ProjectWindows.h"
 #include "QuorvelApp/workspaces/WorkspacesMenu.h"
+
+#include "QVAppKit/project/documents/QVDocumentController.h"
 
 #include "platform/ui/responder/Application.h"
 #include "platform/ui/window/Window.h"
@@ -34,12 +37,15 @@ int main(int argc, char** argv)
     // A crash of this run leaves a log that the next launch offers.
     CrashLogWriter::install(CrashLogFolder::path(), QApplication::applicationName());
     QuorvelController::initialize();
-    // Documents reach the user through the desktop's message boxes and tray.
-    QuorvelDocument::setDefaultPresenter(std::make_shared<DesktopDocumentPresenter>());
-    // Every project upgrades older files as it opens, keeps backups and answers searches.
-    QuorvelDocument::registerComponentMaker([](QuorvelDocument& document) { return std::make_unique<ProjectUpgrade>(document); });
-    QuorvelDocument::registerComponentMaker([](QuorvelDocument& document) { return std::make_unique<ProjectBackups>(document); });
-    QuorvelDocument::registerComponentMaker([](QuorvelDocument& document) { return std::make_unique<ProjectSearch>(document); });
+    // What every project document gets from the application: documents reach the user through the
+    // desktop's message boxes and tray, and every project upgrades older files as it opens, keeps
+    // backups and answers searches. The documents the File menu, templates and backups make take them.
+    const auto services = std::make_shared<ApplicationServices>();
+    services->setDefaultPresenter(std::make_shared<DesktopDocumentPresenter>());
+    services->addComponentMaker([](QuorvelDocument& document) { return std::make_unique<ProjectUpgrade>(document); });
+    services->addComponentMaker([](QuorvelDocument& document) { return std::make_unique<ProjectBackups>(document); });
+    services->addComponentMaker([](QuorvelDocument& document) { return std::make_unique<ProjectSearch>(document); });
+    QuorvelDocument::registerDocumentTypes(QVDocumentController::shared(), services);
     const qv::Ref<ProjectDocumentCommands> projectCommands = qv::make<ProjectDocumentCommands>();
     AppControllerHost host(*projectCommands);
     const qv::Ref<QuorvelController> controller = qv::make<QuorvelController>(host);

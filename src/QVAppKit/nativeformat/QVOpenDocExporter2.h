@@ -25,6 +25,7 @@
 #include "platform/foundation/Range.h"
 #include "platform/foundation/Value.h"
 #include "platform/text/AttributedString.h"
+#include "platform/text/Forward.h"
 
 #include <QHash>
 #include <QList>
@@ -37,10 +38,6 @@ class ODFStreamSink;
 class QVStylesheet;
 class QVMasterPage;
 class QVListLevelStyle;
-namespace qv {
-class TextAttachment;
-class TextList;
-}
 
 class QVOpenDocExporter2 {
 public:

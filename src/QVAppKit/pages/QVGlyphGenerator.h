@@ -6,10 +6,7 @@
 // upper-cased sharp s becomes two letters) the run is shown as typed.
 
 #include "platform/layout/GlyphGenerator.h"
-
-namespace qv {
-class LayoutManager;
-}
+#include "platform/layout/Forward.h"
 
 class QVGlyphGenerator : public qv::GlyphGenerator {
 public:

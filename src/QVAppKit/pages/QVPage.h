@@ -34,6 +34,7 @@
 #include "platform/foundation/Value.h"
 
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Forward.h"
 
 #include <QColor>
 #include <QPointer>
@@ -45,14 +46,6 @@
 
 class QVLayoutManager;
 class QXRolloverTextView;
-
-namespace qv {
-class AttributedString;
-class TextContainer;
-class TextStorage;
-class TextView;
-class TextViewDelegate;
-}
 
 inline const QString QVPageDidBeginEditingHeaderFooterNotification = QStringLiteral("QVPageDidBeginEditingHeaderFooter");
 inline const QString QVPageDidEndEditingHeaderFooterNotification = QStringLiteral("QVPageDidEndEditingHeaderFooter");

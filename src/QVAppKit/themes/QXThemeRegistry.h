@@ -13,13 +13,10 @@
 // Main thread only.
 
 #include "QVAppKit/themes/QXTheme.h"
+#include "platform/foundation/Forward.h"
 
 #include <QList>
 #include <QString>
-
-namespace qv {
-class UserDefaults;
-}
 
 class QXThemeRegistry : public qv::Object {
 public:

@@ -7,13 +7,10 @@
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Range.h"
 #include "platform/foundation/Value.h"
+#include "platform/text/Forward.h"
 
 #include <QList>
 #include <QString>
-
-namespace qv {
-class TextStorage;
-}
 
 namespace QVActionInput {
 

@@ -20,6 +20,7 @@
 
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Value.h"
+#include "platform/foundation/Forward.h"
 
 #include <QHash>
 #include <QList>
@@ -28,9 +29,6 @@
 #include <QUrl>
 
 class QVConverterRegistry;
-namespace qv {
-class UserDefaults;
-}
 
 inline const QString QVQuorvelContentUTI = QStringLiteral("com.quorvel.quorvel.styled-text-object");
 inline const QString QVPreferredImportersKey = QStringLiteral("QVPreferredImporters");

@@ -11,6 +11,7 @@
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Value.h"
+#include "platform/text/Forward.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -19,10 +20,6 @@
 
 #include <functional>
 
-namespace qv {
-class AttributedString;
-class FileWrapper;
-}
 class QVStyledTextStorage;
 
 // The error domain of conversion failures; codes below.

@@ -4,12 +4,9 @@
 // background, top of the line at the baseline). Style sheets keep graphic styles in a list of their own.
 
 #include "QVWP/styles/QVStyle.h"
+#include "platform/text/Forward.h"
 
 #include <QSizeF>
-
-namespace qv {
-class TextAttachment;
-}
 
 class QVGraphicStyle : public QVStyle {
 public:

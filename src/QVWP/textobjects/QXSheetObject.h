@@ -11,14 +11,12 @@
 #include "platform/foundation/Range.h"
 #include "platform/foundation/Value.h"
 #include "platform/text/AttributedString.h"
+#include "platform/text/Forward.h"
 
 #include <QRectF>
 #include <QStringList>
 
 class QVTextViewInterface;
-namespace qv {
-class TextStorage;
-}
 
 inline const QString QXSheetObjectTypeTextField = QStringLiteral("QXSheetObjectTypeTextField");
 inline const QString QXSheetObjectTypeTokenField = QStringLiteral("QXSheetObjectTypeTokenField");

@@ -113,7 +113,7 @@ bool ProjectBackups::revertToSaved(qv::Error* error)
 
 bool ProjectBackups::backupOpens(const QUrl& copy, qv::Error* error) const
 {
-    auto trial = qv::make<QuorvelDocument>();
+    auto trial = qv::make<QuorvelDocument>(m_document.sharedServices());
     trial->setPresenter(std::make_shared<QuorvelDocumentPresenter>());
     const bool opened = trial->readFromURL(copy, QVProjectDocumentType, error);
     trial->close();

@@ -16,6 +16,7 @@
 #include "QuorvelApp/document/QuorvelDocumentComponent.h"
 
 #include "platform/foundation/Object.h"
+#include "platform/ui/Forward.h"
 
 #include <QUrl>
 
@@ -23,10 +24,6 @@
 
 class QuorvelDocument;
 class QXBackupRegistry;
-
-namespace qv {
-class Document;
-}
 
 class ProjectBackups final : public QuorvelDocumentComponent, public QVBackupDocument {
 public:

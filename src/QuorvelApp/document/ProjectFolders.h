@@ -6,6 +6,7 @@
 
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Object.h"
+#include "platform/text/Forward.h"
 
 #include <QByteArray>
 #include <QString>
@@ -15,9 +16,6 @@
 
 class QuorvelDocument;
 class QVStylesheet;
-namespace qv {
-class AttributedString;
-}
 
 class ProjectFolders final {
 public:

@@ -3,6 +3,7 @@
 
 #include "QuorvelApp/document/ProjectTextObjects.h"
 
+#include "QuorvelApp/document/ApplicationServices.h"
 #include "QuorvelApp/document/QuorvelDocument.h"
 
 #include "QuorvelApp/items/ProjectItemTypes.h"
@@ -32,12 +33,6 @@ namespace {
 
 // The native format of text files.
 const QString NativeTextType = QStringLiteral("public.xml");
-
-QHash<QString, ProjectTextObjects::TextImporter>& textImporters()
-{
-    static QHash<QString, ProjectTextObjects::TextImporter> importers;
-    return importers;
-}
 
 QString typeOfTextFile(const QString& path)
 {
@@ -97,14 +92,6 @@ qv::Error unreadableFileError(const QString& path, const qv::Error& cause)
 ProjectTextObjects::~ProjectTextObjects()
 {
     closeAllOpenURLs();
-}
-
-void ProjectTextObjects::setTextImporter(const QString& type, TextImporter importer)
-{
-    if (importer)
-        textImporters().insert(type, std::move(importer));
-    else
-        textImporters().remove(type);
 }
 
 QUrl ProjectTextObjects::baseURLForURL(const QUrl& url)
@@ -232,11 +219,12 @@ qv::Result<ProjectTextObjects::ReadText> ProjectTextObjects::readURL(const QUrl&
     const QString path = url.toLocalFile();
     const QString type = typeOfTextFile(path);
     // Flat ODF is always ours to read; other types go to their importer, else the converter registry.
-    const auto importer = type == NativeTextType ? textImporters().cend() : textImporters().constFind(type);
-    if (type != NativeTextType && importer == textImporters().cend() && (type.isEmpty() || !QVConverterRegistry::shared().canRead(type)))
+    const ApplicationServices& services = m_document.services();
+    const TextImporter* importer = type == NativeTextType ? nullptr : services.textImporter(type);
+    if (type != NativeTextType && !importer && (type.isEmpty() || !services.converters().canRead(type)))
         return qv::failure(qv::Error(qv::ErrorDomain::Quorvel, qv::QuorvelError::NoImporter, qv::localizedString(QStringLiteral("An importer for this format is not registered with Quorvel."))));
 
-    if (importer != textImporters().cend()) {
+    if (importer) {
         // The importer reads the file itself: first make sure it is a regular file, which cannot block.
         qv::Result<int> descriptor = qv::RegularFile::open(path);
         if (!descriptor)
@@ -263,7 +251,7 @@ qv::Result<ProjectTextObjects::ReadText> ProjectTextObjects::readURL(const QUrl&
         return ReadText { std::move(storage).releaseNonNull(), attributes };
     }
     // Every other format is read by the converter registry's reader of its type.
-    qv::Result<QVConverterRegistry::ReadResult> read = QVConverterRegistry::shared().read(type, *data);
+    qv::Result<QVConverterRegistry::ReadResult> read = services.converters().read(type, *data);
     if (!read)
         return qv::failure(unreadableFileError(path, read.error()));
     return ReadText { read->textStorage, read->documentAttributes };

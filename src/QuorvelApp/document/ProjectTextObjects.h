@@ -46,9 +46,6 @@ public:
         : m_document(document) { }
     ~ProjectTextObjects() override;
 
-    // An importer that takes the place of the converter registry's reader for a file type (e.g.
-    // "com.quoteunquoteapps.fountain"); an empty function removes it. Process-wide, like the registry.
-    static void setTextImporter(const QString& type, TextImporter importer);
     // The writer of open objects of a class (by class name); an empty function removes it. Open editions
     // without one fail the save with error 9.
     void setOpenObjectWriter(const QString& className, OpenObjectWriter writer);

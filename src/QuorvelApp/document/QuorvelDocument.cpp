@@ -1,5 +1,6 @@
 #include "QuorvelApp/document/QuorvelDocument.h"
 
+#include "QuorvelApp/document/ApplicationServices.h"
 #include "QuorvelApp/document/ProjectFolders.h"
 #include "QuorvelApp/document/ProjectSessions.h"
 #include "QuorvelApp/document/ProjectViewStates.h"
@@ -30,49 +31,32 @@ static qv::ClassRegistration<QuorvelDocument> QuorvelDocumentRegistration(QStrin
 
 // Projects made from templates (and copies of backups) are projects of their own. A Scrivener package
 // opens as a new, untitled project of ours.
-static const bool registeredDocumentTypes = [] {
-    const auto makeProject = [] { return qv::RefPtr<qv::Document>(qv::make<QuorvelDocument>()); };
-    QVDocumentController& controller = QVDocumentController::shared();
+void QuorvelDocument::registerDocumentTypes(QVDocumentController& controller, std::shared_ptr<ApplicationServices> services)
+{
+    const auto makeProject = [services] { return qv::RefPtr<qv::Document>(qv::make<QuorvelDocument>(services)); };
     controller.registerDocumentType(QVProjectDocumentType, makeProject, [](qv::Document& document) {
         if (auto* project = dynamic_cast<QuorvelDocument*>(&document))
             project->resetDocumentUUID();
     });
     controller.registerDocumentType(QVScrivenerProjectType, makeProject, {}, { QStringLiteral("com.literatureandlatte.scrivener2") });
     // File > New Project: the default template when one is chosen, else a blank project.
-    controller.setUntitledDocumentMaker([](qv::Error* error) -> qv::RefPtr<qv::Document> {
-        qv::Ref<QuorvelDocument> project = qv::make<QuorvelDocument>();
+    controller.setUntitledDocumentMaker([services](qv::Error* error) -> qv::RefPtr<qv::Document> {
+        qv::Ref<QuorvelDocument> project = qv::make<QuorvelDocument>(services);
         project->initWithType(QVProjectDocumentType);
         if (project->temporaryDirectory().isEmpty() && !project->makeBlankProject(error))
             return nullptr;
         return qv::RefPtr<qv::Document>(project.ptr());
     });
+}
+
+static const bool registeredDocumentTypes = [] {
+    QuorvelDocument::registerDocumentTypes(QVDocumentController::shared(), nullptr);
     return true;
 }();
 
-namespace {
-
-std::shared_ptr<QuorvelDocumentPresenter>& installedPresenter()
-{
-    static std::shared_ptr<QuorvelDocumentPresenter> presenter;
-    return presenter;
-}
-
-std::vector<QuorvelDocument::ComponentMaker>& componentMakers()
-{
-    static std::vector<QuorvelDocument::ComponentMaker> makers;
-    return makers;
-}
-
-} // namespace
-
-void QuorvelDocument::registerComponentMaker(ComponentMaker maker)
-{
-    if (maker)
-        componentMakers().push_back(std::move(maker));
-}
-
-QuorvelDocument::QuorvelDocument()
-    : m_textObjects(std::make_unique<ProjectTextObjects>(*this))
+QuorvelDocument::QuorvelDocument(std::shared_ptr<ApplicationServices> services)
+    : m_services(services ? std::move(services) : std::make_shared<ApplicationServices>())
+    , m_textObjects(std::make_unique<ProjectTextObjects>(*this))
     , m_cleanUp(std::make_unique<ProjectCleanUp>(*this))
     , m_sessions(std::make_unique<ProjectSessions>(*this))
     , m_viewStates(std::make_unique<ProjectViewStates>(*this))
@@ -92,7 +76,7 @@ QuorvelDocument::QuorvelDocument()
     addComponent(std::make_unique<ProjectImports>(*this));
     addComponent(std::make_unique<ProjectTextSplitMerge>(*this));
     addComponent(std::make_unique<ProjectEditors>(*this));
-    for (const ComponentMaker& maker : componentMakers())
+    for (const ApplicationServices::ComponentMaker& maker : m_services->componentMakers())
         addComponent(maker(*this));
 }
 
@@ -113,18 +97,7 @@ void QuorvelDocument::removeComponent(const QuorvelDocumentComponent& component)
 
 QuorvelDocumentPresenter& QuorvelDocument::presenter() const
 {
-    return m_presenter ? *m_presenter : defaultPresenter();
-}
-
-QuorvelDocumentPresenter& QuorvelDocument::defaultPresenter()
-{
-    static QuorvelDocumentPresenter loggingPresenter;
-    return installedPresenter() ? *installedPresenter() : loggingPresenter;
-}
-
-void QuorvelDocument::setDefaultPresenter(std::shared_ptr<QuorvelDocumentPresenter> presenter)
-{
-    installedPresenter() = std::move(presenter);
+    return m_presenter ? *m_presenter : m_services->defaultPresenter();
 }
 
 void QuorvelDocument::presentMissingNotesLater(const QStringList& uris)

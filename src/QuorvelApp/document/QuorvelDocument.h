@@ -51,6 +51,8 @@
 #include <optional>
 #include <vector>
 
+class ApplicationServices;
+class QVDocumentController;
 class ProjectFolders;
 class ProjectSessions;
 class ProjectViewStates;
@@ -92,8 +94,17 @@ public:
     // Reads a Scrivener package into the new project; the Scrivener layer supplies it.
     using ScrivenerReader = std::function<bool(QuorvelDocument& document, const QUrl& url, qv::Error* error)>;
 
-    QuorvelDocument();
+    // The document takes the application's services (facets to add, default presenter, editor makers,
+    // converters); without them it gets plain services of its own (ApplicationServices.h).
+    explicit QuorvelDocument(std::shared_ptr<ApplicationServices> services = nullptr);
     ~QuorvelDocument() override;
+    ApplicationServices& services() const { return *m_services; }
+    const std::shared_ptr<ApplicationServices>& sharedServices() const { return m_services; }
+    // Registers the project and Scrivener document types, and File > New Project's maker, with the
+    // controller, their documents made with the services (plain ones of their own when null). The
+    // shared controller has them with plain services from the start; `main` registers them again with
+    // the application's.
+    static void registerDocumentTypes(QVDocumentController& controller, std::shared_ptr<ApplicationServices> services);
 
     // Class-level answers.
     static bool autosavesInPlace() { return true; }
@@ -137,6 +148,8 @@ public:
     bool canAsynchronouslyWriteToURL(const QUrl&, const QString&, qv::SaveOperationType) const override { return true; }
     [[nodiscard]] bool writeToURL(const QUrl& url, const QString& type, qv::Error* error) override;
     qv::RefPtr<qv::Document> duplicateAndReturnError(qv::Error* error) override;
+    // A duplicate is made with this document's services.
+    qv::RefPtr<qv::Document> makeEmptyDuplicate() const override;
     void updateChangeCount(qv::DocumentChangeType change) override;
     // Closes, then removes the working copy (and forgets it when that succeeded).
     void close() override;
@@ -216,10 +229,6 @@ public:
         }
         return nullptr;
     }
-    // Makers of the components every document made from now on adds after the standard ones, in the order
-    // registered (the application registers its facets once at start: backups, upgrades, search).
-    using ComponentMaker = std::function<std::unique_ptr<QuorvelDocumentComponent>(QuorvelDocument& document)>;
-    static void registerComponentMaker(ComponentMaker maker);
     ProjectTextObjects& textObjects() { return *m_textObjects; }
     const ProjectTextObjects& textObjects() const { return *m_textObjects; }
     // The clean-ups on reading (the recycler, the checks) and the storyboards' view states.
@@ -231,12 +240,10 @@ public:
     ProjectViewStates& viewStateStore() { return *m_viewStates; }
     const ProjectViewStates& viewStateStore() const { return *m_viewStates; }
 
-    // How the document reaches the user: its own presenter, else the process-wide default (set by the
-    // application shell), else one that only logs.
+    // How the document reaches the user: its own presenter, else its services' default (the application
+    // shell's desktop presenter), else one that only logs.
     QuorvelDocumentPresenter& presenter() const;
     void setPresenter(std::shared_ptr<QuorvelDocumentPresenter> presenter) { m_presenter = std::move(presenter); }
-    static void setDefaultPresenter(std::shared_ptr<QuorvelDocumentPresenter> presenter);
-    static QuorvelDocumentPresenter& defaultPresenter();
     // Reports text items whose files are missing (URIs) when the event loop next turns, if the document is
     // still there.
     void presentMissingNotesLater(const QStringList& uris);
@@ -314,6 +321,7 @@ private:
     QString m_documentUUID;
     QStringList m_imageUTIs;
     QStringList m_textUTIs;
+    std::shared_ptr<ApplicationServices> m_services;
     std::shared_ptr<QuorvelDocumentPresenter> m_presenter;
     ManuscriptImporter m_manuscriptImporter;
     ScrivenerReader m_scrivenerReader;

@@ -83,6 +83,11 @@ qv::RefPtr<qv::Document> QuorvelDocument::duplicateAndReturnError(qv::Error* err
     return qv::Document::duplicateAndReturnError(error);
 }
 
+qv::RefPtr<qv::Document> QuorvelDocument::makeEmptyDuplicate() const
+{
+    return qv::RefPtr<qv::Document>(qv::make<QuorvelDocument>(m_services).ptr());
+}
+
 void QuorvelDocument::close()
 {
     qv::Document::close();

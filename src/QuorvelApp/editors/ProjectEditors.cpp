@@ -2,14 +2,12 @@
 
 #include "QuorvelApp/editors/ProjectEditors.h"
 
+#include "QuorvelApp/document/ApplicationServices.h"
 #include "QuorvelApp/document/QuorvelDocument.h"
 #include "QuorvelApp/editors/QXUnsupportedResourceController.h"
 #include "QuorvelApp/items/ProjectItemEdits.h"
 #include "QuorvelApp/items/ProjectItemTypes.h"
-#include "QuorvelApp/outlineeditor/QXOutlineEditorMaker.h"
 #include "QuorvelApp/plugins/ProjectPlugins.h"
-#include "QuorvelApp/folderview/QXFolderViewMakers.h"
-#include "QuorvelApp/imageviewer/QXImageViewerMakers.h"
 #include "QuorvelApp/texteditor/QXTextEditorMakers.h"
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
 
@@ -20,32 +18,6 @@
 #include "platform/foundation/LocalizedString.h"
 
 #include <QFileInfo>
-#include <QHash>
-
-namespace {
-
-QHash<int, ProjectEditors::Maker>& makers()
-{
-    static QHash<int, ProjectEditors::Maker> table;
-    return table;
-}
-
-// The editors the program has: the maker a caller set for the kind, else the program's own.
-const ProjectEditors::Maker* makerForKind(QXEditorKind kind)
-{
-    static const QHash<int, ProjectEditors::Maker> builtIn {
-        { int(QXEditorKind::TextEditor), &QXTextEditorMakers::makeTextEditor },
-        { int(QXEditorKind::ImageViewer), &QXImageViewerMakers::makeImageViewer },
-        { int(QXEditorKind::OutlineEditor), &QXOutlineEditorMaker::makeOutlineEditor },
-        { int(QXEditorKind::FolderView), &QXFolderViewMakers::makeFolderView },
-    };
-    if (const auto set = makers().constFind(int(kind)); set != makers().cend())
-        return &*set;
-    const auto own = builtIn.constFind(int(kind));
-    return own != builtIn.cend() ? &*own : nullptr;
-}
-
-} // namespace
 
 ProjectEditors& ProjectEditors::of(QuorvelDocument& document)
 {
@@ -54,17 +26,9 @@ ProjectEditors& ProjectEditors::of(QuorvelDocument& document)
     return *editors;
 }
 
-void ProjectEditors::setMaker(QXEditorKind kind, Maker maker)
+bool ProjectEditors::hasMaker(QXEditorKind kind) const
 {
-    if (maker)
-        makers().insert(int(kind), std::move(maker));
-    else
-        makers().remove(int(kind));
-}
-
-bool ProjectEditors::hasMaker(QXEditorKind kind)
-{
-    return makerForKind(kind) != nullptr;
+    return m_document.services().editorMaker(kind) != nullptr;
 }
 
 bool ProjectEditors::canCreateViewController(const RDFResource& resource) const
@@ -124,7 +88,7 @@ qv::Ref<QXViewController> ProjectEditors::viewControllerWithResource(RDFResource
     }
 
     if (ready) {
-        if (const Maker* maker = makerForKind(request.kind)) {
+        if (const Maker* maker = m_document.services().editorMaker(request.kind)) {
             if (qv::RefPtr<QXViewController> controller = (*maker)(request))
                 return *controller;
         }

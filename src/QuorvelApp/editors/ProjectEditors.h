@@ -59,10 +59,9 @@ public:
         : m_document(document) { }
     static ProjectEditors& of(QuorvelDocument& document);
 
-    // The maker of one kind of editor, process-wide, in place of the program's own (the text editor's,
-    // QXTextEditorMakers.h); an empty function removes it, and the program's own maker serves again.
-    static void setMaker(QXEditorKind kind, Maker maker);
-    static bool hasMaker(QXEditorKind kind);
+    // Whether the document's services have a maker for the kind (their own or the program's; set them
+    // with `ApplicationServices::setEditorMaker`).
+    bool hasMaker(QXEditorKind kind) const;
 
     // No only for an item whose file should lie inside the working copy and is missing there.
     bool canCreateViewController(const RDFResource& resource) const;

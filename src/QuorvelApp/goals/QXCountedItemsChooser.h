@@ -17,15 +17,12 @@
 #include "QVAppKit/views/outline/QVOutlineView.h"
 
 #include "platform/foundation/Object.h"
+#include "platform/ui/Forward.h"
 
 #include <QPointer>
 #include <QStringList>
 
 class QuorvelDocument;
-
-namespace qv {
-class TreeController;
-}
 
 class QXCountedItemsChooser : public qv::Object, public QXExportItemDelegate, public QVOutlineViewDelegate {
 public:

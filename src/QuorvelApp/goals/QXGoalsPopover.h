@@ -9,16 +9,14 @@
 //
 // Main thread only.
 
+#include "platform/ui/Forward.h"
+
 #include <QObject>
 
 class QWidget;
 
 class MainWindowController;
 class QXGoalViewController;
-
-namespace qv {
-class Popover;
-}
 
 namespace QXGoalsPopover {
 

@@ -9,6 +9,8 @@
 // A location without a picture gives a sheet of zero sizes. A picture whose data gives no natural size
 // has nothing to keep proportional to: then only the typed dimension changes. Main thread only.
 
+#include "platform/text/Forward.h"
+
 #include <QDialog>
 #include <QSizeF>
 
@@ -17,10 +19,6 @@
 class QCheckBox;
 class QPushButton;
 class QVMeasurementSpinBox;
-
-namespace qv {
-class AttributedString;
-}
 
 class QXImageSizeController : public QDialog {
 public:

@@ -4,6 +4,7 @@
 
 #include "QuorvelApp/imports/scrivener/QXScrivenerProjectImport.h"
 
+#include "QuorvelApp/document/ApplicationServices.h"
 #include "QuorvelApp/document/QuorvelDocument.h"
 #include "QuorvelApp/document/ProjectFolders.h"
 #include "QuorvelApp/document/QuorvelDocumentPresenter.h"
@@ -110,7 +111,7 @@ qv::RefPtr<QVStyledTextStorage> ProjectImports::importURL(const QUrl& url, qv::V
         return nullptr;
     const QString path = url.toLocalFile();
     const QString type = typeOfFile(path);
-    const QVConverterRegistry& registry = QVConverterRegistry::shared();
+    const QVConverterRegistry& registry = m_document.services().converters();
     if (type.isEmpty() || !registry.canRead(type)) {
         qv::setError(error, importError(QuorvelImportError::NoImporter, QStringLiteral("An importer for this format is not registered with Quorvel.")));
         return nullptr;
@@ -287,7 +288,7 @@ QString ProjectImports::itemTypeForURL(const QUrl& url)
         return {};
     if (m_document.imageUTIs().contains(fileType))
         return QVImageClass;
-    return QVConverterRegistry::shared().canRead(fileType) ? QVNoteClass : QString();
+    return m_document.services().converters().canRead(fileType) ? QVNoteClass : QString();
 }
 
 RDFResourceList ProjectImports::addURLs(const QList<QUrl>& urls, RDFResource* parent, qint64 index, const QString& type)

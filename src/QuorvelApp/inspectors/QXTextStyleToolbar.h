@@ -10,16 +10,13 @@
 // thread only.
 
 #include "platform/foundation/Object.h"
+#include "platform/foundation/Forward.h"
 
 #include <QPointer>
 #include <QToolButton>
 #include <QWidget>
 
 class QXTextController;
-
-namespace qv {
-struct Notification;
-}
 
 class QXTextStyleToolbar : public QWidget {
 public:

@@ -12,6 +12,7 @@
 
 #include "QVRDF/RDFResource.h"
 #include "platform/foundation/Object.h"
+#include "platform/text/Forward.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -19,9 +20,6 @@
 #include <QUrl>
 
 class QuorvelDocument;
-namespace qv {
-class MutableAttributedString;
-}
 
 class ProjectImages final : public QuorvelDocumentComponent {
 public:

@@ -10,14 +10,11 @@
 // no well-formed fragment reads as nothing (the literal keeps it unchanged). Main thread only.
 
 #include "platform/foundation/Object.h"
+#include "platform/text/Forward.h"
 
 #include <QString>
 
 #include <optional>
-
-namespace qv {
-class AttributedString;
-}
 
 namespace ProjectXMLLiterals {
 

@@ -11,16 +11,13 @@
 // attached to and keeps the last one's operations and keys.
 
 #include "platform/foundation/Object.h"
+#include "platform/ui/Forward.h"
 
 #include <QObject>
 
 class QAbstractItemView;
 class QDropEvent;
 class QXRDFOutlineController;
-
-namespace qv {
-class Pasteboard;
-}
 
 // The record's type (a property list: {"process", "source", "mask"}).
 inline const QString QXOutlineDragSourcePboardType = QStringLiteral("com.quorvel.quorvel.outline-drag-source");

@@ -25,6 +25,7 @@
 #include "platform/ui/itemviews/ItemViewModel.h"
 #include "platform/ui/menu/Menu.h"
 #include "platform/ui/responder/Responder.h"
+#include "platform/ui/Forward.h"
 
 #include <QPointer>
 #include <QString>
@@ -37,15 +38,6 @@ class QWidget;
 class QuorvelDocument;
 class RDFModel;
 class QXOutlineDragSession;
-
-namespace qv {
-class MenuItem;
-class OutlineView;
-class Pasteboard;
-class TreeController;
-class UndoManager;
-struct Notification;
-}
 
 // Drag operations, as bits.
 namespace QXDragOperation {

@@ -19,6 +19,7 @@
 #include "QVAppKit/window/workspace/QXHistoryViewControllerClient.h"
 
 #include "platform/foundation/KeyValueObserving.h"
+#include "platform/ui/Forward.h"
 
 #include <QPointer>
 
@@ -32,9 +33,6 @@ class QXCommandBar;
 class QXOutlineFormatInspector;
 class QXOutlineRowDelegate;
 class QXPlacardView;
-namespace qv {
-class Popover;
-}
 
 // User defaults of the outline editor.
 inline const QString QXOutlineControllerShowColorKey = QStringLiteral("QXOutlineControllerShowColor");

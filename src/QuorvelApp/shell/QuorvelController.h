@@ -31,6 +31,7 @@
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/responder/Responder.h"
+#include "platform/ui/Forward.h"
 
 #include <QString>
 #include <QStringList>
@@ -44,9 +45,6 @@ class QObject;
 class QXPreferencesController;
 class QXToolbarStatusViewEditor;
 class QXWorkspaceController;
-namespace qv {
-class Popover;
-}
 
 class QuorvelController : public qv::Object,
                           public qv::Responder,

@@ -5,14 +5,11 @@
 // answer it with a recorder.
 
 #include "QVAppKit/project/documents/QVDocumentController.h" // QVDocumentControllerRestorationNotification
+#include "platform/foundation/Forward.h"
 
 #include <QString>
 
 #include <QtGlobal>
-
-namespace qv {
-class Object;
-}
 
 // Posted by the Quit action just before the application terminates; observers close their template
 // pickers and popovers.

@@ -6,12 +6,10 @@
 // placeholder with the reason, naming the file.
 
 #include "QuorvelApp/editors/ProjectEditors.h"
+#include "platform/foundation/Forward.h"
 
 class QUrl;
 class QuorvelDocument;
-namespace qv {
-class Error;
-}
 
 namespace QXTextEditorMakers {
 

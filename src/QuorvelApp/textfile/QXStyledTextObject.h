@@ -229,6 +229,8 @@ public:
     QList<qv::Ref<QXTextMarker>> markers() const;
     qv::RefPtr<QXTextMarker> markerForIdentifier(const QString& identifier) const;
     QList<qv::Ref<QXTextMarker>> markersInRange(qv::Range range) const;
+    // The next identifier of the kind that the text's references do not hold; each text numbers its
+    // bookmarks and comments on its own.
     QString uniqueBookmarkID() const;
     QString uniqueCommentID() const;
     void setMarker(const qv::RefPtr<QXTextMarker>& marker, const QString& identifier);
@@ -361,5 +363,7 @@ private:
     QSet<QXTextMarker*> m_affectedMarkers;
     QList<qv::Ref<QXTextMarker>> m_affectedMarkerRefs; // keeps the announced markers alive
     QHash<QString, qv::Ref<QXTextMarker>> m_temporaryMarkers;
+    mutable qint64 m_bookmarkCounter { 0 };
+    mutable qint64 m_commentCounter { 0 };
     std::function<QList<QVTextViewInterface*>()> m_textViews;
 };

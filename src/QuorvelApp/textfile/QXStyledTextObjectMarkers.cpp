@@ -18,10 +18,6 @@ namespace {
 
 const QString ProjectRootContainerURI = QStringLiteral("urn:quorvel:projectItems");
 
-// One counter per kind for the whole run of the program: identifiers continue across texts.
-qint64 bookmarkCounter = 0;
-qint64 commentCounter = 0;
-
 } // namespace
 
 qv::Ref<qv::Color> QXStyledTextObject::commentHighlightColor()
@@ -95,12 +91,12 @@ QString nextIdentifier(qint64& counter, const QString& prefix, const qv::ValueDi
 
 QString QXStyledTextObject::uniqueBookmarkID() const
 {
-    return nextIdentifier(bookmarkCounter, QStringLiteral("bookmark"), m_documentAttributes.value(QVReferencesDocumentAttribute).toDictionary());
+    return nextIdentifier(m_bookmarkCounter, QStringLiteral("bookmark"), m_documentAttributes.value(QVReferencesDocumentAttribute).toDictionary());
 }
 
 QString QXStyledTextObject::uniqueCommentID() const
 {
-    return nextIdentifier(commentCounter, QStringLiteral("comment"), m_documentAttributes.value(QVReferencesDocumentAttribute).toDictionary());
+    return nextIdentifier(m_commentCounter, QStringLiteral("comment"), m_documentAttributes.value(QVReferencesDocumentAttribute).toDictionary());
 }
 
 void QXStyledTextObject::setMarker(const qv::RefPtr<QXTextMarker>& marker, const QString& identifier)

@@ -14,16 +14,13 @@
 // and the rest of the upgrade goes on.
 
 #include "QuorvelApp/document/QuorvelDocumentComponent.h"
+#include "platform/text/Forward.h"
 
 #include <QString>
 
 class QuorvelDocument;
 class QXStyledTextObject;
 class RDFResource;
-
-namespace qv {
-class MutableAttributedString;
-}
 
 // The user default that keeps the title lines of a prose manuscript's sections when false.
 inline const QString QVShouldRemoveSectionTitlesOnUpgrade = QStringLiteral("QVShouldRemoveSectionTitlesOnUpgrade");

@@ -10,6 +10,7 @@
 
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Value.h"
+#include "platform/ui/Forward.h"
 
 #include <QList>
 #include <QString>
@@ -17,9 +18,6 @@
 #include <functional>
 
 class MainWindowController;
-namespace qv {
-class ViewController;
-}
 
 enum class MainWindowPartPlacement {
     Sidebar, // the left column

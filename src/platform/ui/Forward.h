@@ -7,8 +7,27 @@
 
 namespace qv {
 
+class Alert;
+class ArrayController;
 class Document;
 class DocumentPrintInfo;
+class Menu;
+class MenuItem;
+class OutlineView;
+class Pasteboard;
+class Popover;
+class ProgressIndicator;
+class Responder;
+class TableView;
+class TextView;
+class TextViewDelegate;
+class Toolbar;
+class ToolbarItem;
+class TreeController;
+class ViewController;
+class Window;
+class WindowController;
+struct SortDescriptor;
 
 enum class PrintOrientation;
 enum class DocumentChangeType;

@@ -3,12 +3,14 @@
 // What the project document's tests share: a private application-support folder, a document that records
 // which of its facets ran, saving and opening in one call, and files in and out of folders.
 
+#include "QuorvelApp/document/ApplicationServices.h"
 #include "QuorvelApp/document/ProjectSessions.h"
 #include "QuorvelApp/document/ProjectViewStates.h"
 #include "QuorvelApp/document/QuorvelDocument.h"
 #include "QuorvelApp/document/QuorvelDocumentComponent.h"
 #include "QuorvelApp/document/QuorvelDocumentPresenter.h"
 
+#include "QVAppKit/project/documents/QVDocumentController.h"
 #include "QVAppKit/project/files/QVAppKitExtensions.h"
 #include "QVRDF/RDFConstants.h"
 
@@ -53,6 +55,29 @@ public:
     void presentMissingNotes(QuorvelDocument&, const QStringList& uris) override { missingNotes << uris; }
     void offerBackup(QuorvelDocument&) override { ++backupOffers; }
     void presentError(QuorvelDocument&, const qv::Error& error) override { errors << error; }
+};
+
+// Services of a test's own whose documents present through `presenter` when they have no presenter of
+// their own.
+inline std::shared_ptr<ApplicationServices> servicesWithPresenter(std::shared_ptr<QuorvelDocumentPresenter> presenter)
+{
+    auto services = std::make_shared<ApplicationServices>();
+    services->setDefaultPresenter(std::move(presenter));
+    return services;
+}
+
+// Registers the project document types with the shared document controller for the scope's life, their
+// documents made with `services`; the types get plain services again afterwards. For tests whose
+// projects open through the controller (windows, the File menu).
+class DocumentServicesScope {
+public:
+    explicit DocumentServicesScope(std::shared_ptr<ApplicationServices> services)
+    {
+        QuorvelDocument::registerDocumentTypes(QVDocumentController::shared(), std::move(services));
+    }
+    ~DocumentServicesScope() { QuorvelDocument::registerDocumentTypes(QVDocumentController::shared(), nullptr); }
+    DocumentServicesScope(const DocumentServicesScope&) = delete;
+    DocumentServicesScope& operator=(const DocumentServicesScope&) = delete;
 };
 
 // Stands in for one facet of the document: at each step it is called at, it runs what the test gives it.
@@ -101,7 +126,8 @@ public:
     bool importCopiesFile { false };
     QStringList reportedMissingNotes;
 
-    RecordingDocument()
+    explicit RecordingDocument(std::shared_ptr<ApplicationServices> applicationServices = nullptr)
+        : QuorvelDocument(std::move(applicationServices))
     {
         removeComponent(cleanUp());
         removeComponent(sessions());
@@ -132,7 +158,7 @@ public:
         });
         addRecorder([this](StepRecorder& workspaces) { workspaces.willUpdate = [this] { calls << "updateWorkspaces"; }; });
         addRecorder([this](StepRecorder& viewStates) { viewStates.willUpdate = [this] { calls << "updateViewStates"; }; });
-        setPresenter(std::make_shared<CallPresenter>(calls));
+        setPresenter(std::make_shared<CallPresenter>(calls, services()));
         setManuscriptImporter([this](QuorvelDocument&, const QUrl& url, qint64) -> QUrl {
             if (!importCopiesFile)
                 return {};
@@ -145,20 +171,23 @@ public:
     QString className() const override { return QStringLiteral("RecordingDocument"); }
 
 private:
-    // Prompts join the calls; the version warning goes to the default presenter, as for any document.
+    // Prompts join the calls; the version warning goes to the services' default presenter, as for any
+    // document.
     class CallPresenter : public QuorvelDocumentPresenter {
     public:
-        explicit CallPresenter(QStringList& calls)
-            : m_calls(calls) { }
+        CallPresenter(QStringList& calls, const ApplicationServices& services)
+            : m_calls(calls)
+            , m_services(services) { }
         void presentVersionWarning(const QString& message, const QString& informative) override
         {
-            QuorvelDocument::defaultPresenter().presentVersionWarning(message, informative);
+            m_services.defaultPresenter().presentVersionWarning(message, informative);
         }
         void presentMissingNotes(QuorvelDocument&, const QStringList& notes) override { m_calls << "promptMissingNotes:" + notes.join(","); }
         void offerBackup(QuorvelDocument&) override { m_calls << "promptBackup"; }
 
     private:
         QStringList& m_calls;
+        const ApplicationServices& m_services;
     };
 
     void addRecorder(const std::function<void(StepRecorder&)>& configure)

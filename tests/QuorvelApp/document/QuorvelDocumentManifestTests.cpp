@@ -46,9 +46,8 @@ protected:
     QTemporaryDir files;
     std::shared_ptr<RecordingPresenter> presenter = std::make_shared<RecordingPresenter>();
     QStringList& alerts = presenter->alerts;
-
-    void SetUp() override { QuorvelDocument::setDefaultPresenter(presenter); }
-    void TearDown() override { QuorvelDocument::setDefaultPresenter(nullptr); }
+    // The documents' default presenter records.
+    std::shared_ptr<ApplicationServices> services = servicesWithPresenter(presenter);
 
     // A working copy with an empty story model and the manifest that `fill` makes.
     QString makeWorkingCopy(const QString& name, const std::function<void(RDFModel&, RDFResource&)>& fill)
@@ -107,7 +106,7 @@ TEST_F(ManifestTest, OpeningChecksTheVersionAndRunsTheUpgradesItNeeds)
             addLiteral(contents, manifest, QVDocumentVersionProperty, test.version);
             addLiteral(contents, manifest, QVMinimumCompatibleDocumentVersionProperty, test.minimum);
         });
-        auto document = qv::make<RecordingDocument>();
+        auto document = qv::make<RecordingDocument>(services);
         if (test.onDisk)
             document->setFileURL(QUrl::fromLocalFile(files.filePath(QStringLiteral("Project.quorv"))));
         qv::Error error;

@@ -32,11 +32,6 @@ protected:
     QUrl noteURL = QUrl::fromLocalFile(notePath);
 
     void SetUp() override { writeFile(notePath, flatODF(QStringLiteral("It rained all day.\n"))); }
-    void TearDown() override
-    {
-        for (const QString& type : { FountainType, QStringLiteral("public.rtf") })
-            ProjectTextObjects::setTextImporter(type, {});
-    }
 
     // A text file as the program writes it: body paragraphs with the default style sheet.
     static QByteArray flatODF(const QString& text)
@@ -120,7 +115,7 @@ TEST_F(TextFilesTest, OtherFormatsGoThroughTheImporterOfTheirType)
     writeFile(screenplayPath, "INT. HOUSE - DAY\n");
     QStringList importedPaths;
     // A plain storage, as an importer may answer: the text object gets a styled copy of it.
-    ProjectTextObjects::setTextImporter(FountainType, [&](const QString& path) -> qv::Result<ProjectTextObjects::ImportedText> {
+    document->services().setTextImporter(FountainType, [&](const QString& path) -> qv::Result<ProjectTextObjects::ImportedText> {
         importedPaths << path;
         qv::Ref<qv::TextStorage> storage = qv::make<qv::TextStorage>();
         storage->replaceCharactersInRange(qv::Range(0, 0), QStringLiteral("INT. HOUSE - DAY\n"), {});
@@ -154,7 +149,7 @@ TEST_F(TextFilesTest, OtherFormatsGoThroughTheImporterOfTheirType)
     EXPECT_FALSE(document->textObjects().styledTextObjectForURL(QUrl::fromLocalFile(unknownPath)));
 
     // A failing importer's own error reaches the caller, under one that names the file.
-    ProjectTextObjects::setTextImporter(QStringLiteral("public.rtf"), [](const QString&) -> qv::Result<ProjectTextObjects::ImportedText> {
+    document->services().setTextImporter(QStringLiteral("public.rtf"), [](const QString&) -> qv::Result<ProjectTextObjects::ImportedText> {
         return qv::failure(qv::Error(qv::ErrorDomain::Quorvel, qv::QuorvelError::ImporterFailed, QStringLiteral("Import failed."), QStringLiteral("The ruler is damaged.")));
     });
     qv::Result<ProjectTextObjects::ReadText> failed = document->textObjects().readURL(QUrl::fromLocalFile(rtfPath));

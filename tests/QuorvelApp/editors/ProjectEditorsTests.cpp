@@ -3,6 +3,7 @@
 
 #include "../items/ItemsTestSupport.h"
 
+#include "QuorvelApp/document/ApplicationServices.h"
 #include "QuorvelApp/editors/ProjectEditors.h"
 #include "QuorvelApp/editors/QXUnsupportedResourceController.h"
 #include "QuorvelApp/plugins/ProjectPlugins.h"
@@ -38,15 +39,11 @@ protected:
         QXEditorKind::ImageViewer, QXEditorKind::SheetEditor, QXEditorKind::OutlineEditor, QXEditorKind::ResourceStoryboard,
         QXEditorKind::TextStoryboard, QXEditorKind::Storyboard };
 
-    void TearDown() override
+    // Every kind of editor records its request, in this test's document only.
+    void recordEveryKind()
     {
         for (QXEditorKind kind : AllKinds)
-            ProjectEditors::setMaker(kind, {});
-    }
-    static void recordEveryKind()
-    {
-        for (QXEditorKind kind : AllKinds)
-            ProjectEditors::setMaker(kind, [](const QXEditorRequest& request) { return qv::RefPtr<QXViewController>(qv::make<RecordedEditor>(request)); });
+            document->services().setEditorMaker(kind, [](const QXEditorRequest& request) { return qv::RefPtr<QXViewController>(qv::make<RecordedEditor>(request)); });
     }
 };
 
@@ -126,7 +123,7 @@ TEST_F(EditorsTest, ItemsNothingShowsGetThePlaceholder)
         << "no plug-in serves characters";
     EXPECT_TRUE(dynamic_cast<RecordedEditor*>(editors.viewControllerWithResource(box, 1).ptr()));
 
-    ProjectEditors::setMaker(QXEditorKind::FolderView, {});
+    document->services().setEditorMaker(QXEditorKind::FolderView, {});
     EXPECT_FALSE(dynamic_cast<QXUnsupportedResourceController*>(editors.viewControllerWithResource(box, 0).ptr()))
         << "without a maker of its own a folder falls back to the program's folder view";
 }

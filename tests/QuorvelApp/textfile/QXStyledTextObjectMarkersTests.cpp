@@ -199,30 +199,28 @@ TEST_F(QXStyledTextObjectMarkersTest, TheMarkersKeyIsObservable)
     EXPECT_EQ(counts, (QList<qint64> { 2, 1 }));
 }
 
-// The numbering is process-wide (other tests hand out identifiers too): numbers are checked from the
-// first one this test gets.
-TEST(QXStyledTextObjectMarkerIdentifiersTest, BookmarkNumbersContinueAcrossTexts)
+// Each text numbers its bookmarks and comments on its own, each kind counting separately and skipping
+// identifiers its references already hold; what other texts handed out does not matter.
+TEST(QXStyledTextObjectMarkerIdentifiersTest, EachTextNumbersItsMarkersOnItsOwn)
 {
     auto first = qv::make<QXStyledTextObject>();
     first->setDocumentAttributes(qv::ValueDictionary {});
+    EXPECT_EQ(first->uniqueCommentID(), QStringLiteral("comment1"));
+    EXPECT_EQ(first->uniqueBookmarkID(), QStringLiteral("bookmark1"));
+    EXPECT_EQ(first->uniqueBookmarkID(), QStringLiteral("bookmark2")) << "numbers continue within a text";
+    EXPECT_EQ(first->uniqueCommentID(), QStringLiteral("comment2")) << "comments count on their own";
+
     auto second = qv::make<QXStyledTextObject>();
     second->setDocumentAttributes(qv::ValueDictionary {});
-    const QString comment = first->uniqueCommentID();
-    ASSERT_TRUE(comment.startsWith(QStringLiteral("comment")));
-    const qint64 firstComment = comment.mid(7).toLongLong();
-    const QString bookmark = first->uniqueBookmarkID();
-    ASSERT_TRUE(bookmark.startsWith(QStringLiteral("bookmark")));
-    const qint64 n = bookmark.mid(8).toLongLong();
-    ASSERT_GT(n, 0);
+    EXPECT_EQ(second->uniqueBookmarkID(), QStringLiteral("bookmark1")) << "another text starts at one";
 
     auto third = qv::make<QXStyledTextObject>();
-    const QString taken = QStringLiteral("bookmark%1").arg(n + 2);
-    auto takenMarker = QXTextMarker::textMarkerWithIdentifier(taken, qv::Range(0, 0));
-    third->setDocumentAttributes(qv::ValueDictionary { { QVReferencesDocumentAttribute, qv::ValueDictionary { { taken, takenMarker } } } });
-
-    EXPECT_EQ(second->uniqueBookmarkID(), QStringLiteral("bookmark%1").arg(n + 1));
-    EXPECT_EQ(third->uniqueBookmarkID(), QStringLiteral("bookmark%1").arg(n + 3)); // n + 2 is taken in that text
-    EXPECT_EQ(second->uniqueCommentID(), QStringLiteral("comment%1").arg(firstComment + 1)); // comments count on their own
+    qv::ValueDictionary taken;
+    for (const char* identifier : { "bookmark1", "bookmark2", "comment1" })
+        taken.insert(QString::fromLatin1(identifier), QXTextMarker::textMarkerWithIdentifier(QString::fromLatin1(identifier), qv::Range(0, 0)));
+    third->setDocumentAttributes(qv::ValueDictionary { { QVReferencesDocumentAttribute, taken } });
+    EXPECT_EQ(third->uniqueBookmarkID(), QStringLiteral("bookmark3")) << "taken identifiers are skipped";
+    EXPECT_EQ(third->uniqueCommentID(), QStringLiteral("comment2"));
 }
 
 TEST_F(QXStyledTextObjectMarkersTest, ImportTurnsSceneMarkersIntoResourcesAndDropsThemFromTheTable)

@@ -94,13 +94,15 @@ TEST_F(QXStyledTextObjectWholeTextTest, AppendingBringsStylesResourcesAndMarkers
     EXPECT_EQ(resource->valueForKey(QStringLiteral("summary")).toString(), QStringLiteral("The end"));
     EXPECT_EQ(titles(*object->outlineResource()), (QStringList { QStringLiteral("Arrival"), QStringLiteral("LATER") }));
 
-    // Markers: new identifiers here, with resources; the other text keeps its own markers.
+    // Markers: copies numbered by this text (each text numbers its own, so they may read as the other's
+    // did), with resources under this file; the other text keeps its own markers.
     const auto markers = object->markers();
     ASSERT_EQ(markers.size(), 2);
+    EXPECT_NE(markers[0]->identifier(), markers[1]->identifier());
     for (const auto& marker : markers) {
-        EXPECT_NE(marker->identifier(), other.bookmark->identifier());
-        EXPECT_NE(marker->identifier(), other.comment->identifier());
+        EXPECT_EQ(object->markerForIdentifier(marker->identifier()).get(), marker.ptr());
         EXPECT_NE(marker.ptr(), other.bookmark.get());
+        EXPECT_NE(marker.ptr(), other.comment.get());
         EXPECT_TRUE(model->findResource(uriOf(marker->identifier()))) << marker->identifier().toStdString();
         EXPECT_EQ(QVWPAdditions::rangeOfMarker(*storage, *marker).location - start, marker->textMarkerType() == QXTextMarker::Bookmark ? 6 : 12);
     }

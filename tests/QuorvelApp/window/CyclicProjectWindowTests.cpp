@@ -70,10 +70,7 @@ TEST_F(CyclicProjectWindowTest, AFolderHoldingItselfOpensShownOnceAndTheWriterIs
 {
     const QString path = craftProject();
     // The desktop's presenter tells the writer in an alert; its text is read and the alert closed.
-    struct DesktopPresenter {
-        DesktopPresenter() { QuorvelDocument::setDefaultPresenter(std::make_shared<DesktopDocumentPresenter>()); }
-        ~DesktopPresenter() { QuorvelDocument::setDefaultPresenter(nullptr); }
-    } presenter;
+    const projecttest::DocumentServicesScope desktop(projecttest::servicesWithPresenter(std::make_shared<DesktopDocumentPresenter>()));
     QString told;
     QTimer closer;
     QObject::connect(&closer, &QTimer::timeout, [&] {

@@ -27,8 +27,9 @@ TEST(MissingFilesMessageTest, ListsAtMostFourTitlesAndCountsTheRest)
 
 class ProjectReportsTest : public WindowFixture {
 protected:
-    ProjectReportsTest() { QuorvelDocument::setDefaultPresenter(std::make_shared<DesktopDocumentPresenter>()); }
-    ~ProjectReportsTest() override { QuorvelDocument::setDefaultPresenter(nullptr); }
+    // Projects opened here tell the writer through the desktop's presenter.
+    std::shared_ptr<ApplicationServices> services = projecttest::servicesWithPresenter(std::make_shared<DesktopDocumentPresenter>());
+    projecttest::DocumentServicesScope desktop { services };
 
     QString saveAndClose(MainWindowController& window, const QString& name)
     {
@@ -89,7 +90,7 @@ TEST_F(ProjectReportsTest, DuplicateBeforeEditingIsASheetWhoseDuplicateOpensAnUn
     commands->openURL(QUrl::fromLocalFile(path));
     MainWindowController& old = *ProjectWindows::windows().first();
     projectOf(old).addComponent(std::make_unique<ProjectBackups>(projectOf(old))); // as the program adds it
-    QuorvelDocument::defaultPresenter().offerBackup(projectOf(old));
+    services->defaultPresenter().offerBackup(projectOf(old));
     auto* offer = qobject_cast<QMessageBox*>(waitForSheet(old.window()));
     ASSERT_TRUE(offer);
     EXPECT_EQ(offer->text(), "Duplicate Before Editing?");

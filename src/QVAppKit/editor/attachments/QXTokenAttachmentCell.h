@@ -9,10 +9,7 @@
 
 #include "platform/text/AttributedString.h"
 #include "platform/text/TextAttachmentCell.h"
-
-namespace qv {
-class LayoutManager;
-}
+#include "platform/layout/Forward.h"
 
 class QXTokenAttachmentCell : public qv::TextAttachmentCell {
 public:

@@ -10,6 +10,7 @@
 // release, and the handler makes the one change of size (through the view's change check and undo).
 
 #include "platform/foundation/Range.h"
+#include "platform/ui/Forward.h"
 
 #include <QObject>
 #include <QPointF>
@@ -21,10 +22,6 @@
 
 class QMouseEvent;
 class QXResizableTextAttachmentCell;
-
-namespace qv {
-class TextView;
-}
 
 class QXImageResizeTracker : public QObject {
 public:

@@ -20,6 +20,7 @@
 #include "platform/foundation/Range.h"
 #include "platform/foundation/UndoManager.h"
 #include "platform/foundation/Value.h"
+#include "platform/ui/Forward.h"
 
 #include <QIcon>
 #include <QMap>
@@ -32,13 +33,6 @@ class QVLinkSpan;
 class QVLinkSpanDialogController;
 class RDFModel;
 class RDFResource;
-
-namespace qv {
-class AttributedString;
-class TextStorage;
-class TextView;
-class UndoManager;
-}
 
 inline const QString QVLinkTitleKey = QStringLiteral("title");
 inline const QString QVLinkURIKey = QStringLiteral("uri");

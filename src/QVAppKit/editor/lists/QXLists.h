@@ -10,11 +10,7 @@
 // its text. Main thread only.
 
 #include "platform/foundation/Range.h"
-
-namespace qv {
-class AttributedString;
-class TextView;
-}
+#include "platform/ui/Forward.h"
 
 // Where a character range stands in the list item of its paragraph.
 struct QXListItemPosition {

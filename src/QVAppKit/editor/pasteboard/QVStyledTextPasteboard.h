@@ -13,6 +13,7 @@
 
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Range.h"
+#include "platform/text/Forward.h"
 
 #include <QByteArray>
 #include <QList>
@@ -22,11 +23,6 @@
 
 class QVAttributeRun;
 class QVStylesheet;
-
-namespace qv {
-class AttributedString;
-class MutableAttributedString;
-}
 
 inline const QString QVStylePboardType = QStringLiteral("QVStylePboardType");
 inline const QString QVOutlinePboardType = QStringLiteral("QVOutlinePboardType");

@@ -6,6 +6,7 @@
 #include "platform/foundation/Range.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/textview/TextViewDelegate.h"
+#include "platform/foundation/Forward.h"
 
 #include <QList>
 #include <QStringList>
@@ -18,10 +19,6 @@ class QMouseEvent;
 class QObject;
 class QWidget;
 class QXRolloverTextView;
-
-namespace qv {
-class UndoManager;
-}
 
 class QXRolloverTextViewDelegate : public qv::TextViewDelegate {
 public:

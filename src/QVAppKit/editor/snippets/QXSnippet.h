@@ -6,12 +6,9 @@
 
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Value.h"
+#include "platform/text/Forward.h"
 
 #include <QString>
-
-namespace qv {
-class MutableAttributedString;
-}
 
 class QXSnippet : public qv::Object {
 public:

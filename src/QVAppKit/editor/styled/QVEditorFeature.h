@@ -21,6 +21,7 @@
 
 #include "platform/foundation/Range.h"
 #include "platform/foundation/Value.h"
+#include "platform/ui/Forward.h"
 
 #include <QList>
 #include <QString>
@@ -34,11 +35,6 @@ class QMimeData;
 class QVStyle;
 class QVStyledPageController;
 class QXRolloverTextView;
-
-namespace qv {
-class TextStorage;
-class TextView;
-}
 
 class QVEditorFeature {
 public:

@@ -13,17 +13,13 @@
 #include "QVAppKit/styles/editor/QVStyleEditor.h"
 
 #include "platform/foundation/Object.h"
+#include "platform/ui/Forward.h"
 
 #include <QPointer>
 #include <QWidget>
 
 class QVStyleEditor;
 class QWidget;
-
-namespace qv {
-class Menu;
-class MenuItem;
-}
 
 class QVStyleActionsFeature final : public QVEditorFeature {
 public:

@@ -4,10 +4,7 @@
 // pop-up, tab styles, placeholders, snippets, and list items that keep their numbers.
 
 #include "QVAppKit/editor/styled/QVEditorFeature.h"
-
-namespace qv {
-class TextStorage;
-}
+#include "platform/text/Forward.h"
 
 class QVStyleShortcutFeature final : public QVEditorFeature {
 public:

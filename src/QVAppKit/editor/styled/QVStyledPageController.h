@@ -27,6 +27,7 @@
 
 #include "platform/foundation/KeyValueObserving.h"
 #include "platform/foundation/Value.h"
+#include "platform/ui/Forward.h"
 
 #include <QUrl>
 #include <QtCore/qnamespace.h>
@@ -43,15 +44,6 @@ class QVCompletionFeature;
 class QVOutline;
 class QVStyle;
 class QVStylesheet;
-
-namespace qv {
-class ArrayController;
-class Menu;
-class MenuItem;
-class MutableAttributedString;
-class UndoManager;
-struct SortDescriptor;
-}
 
 // The user defaults the editor follows (key paths of the shared defaults controller).
 inline const QString QVReturnStyleShortcutEnabledKeyPath = QStringLiteral("values.QVReturnStyleShortcutEnabled");
@@ -288,6 +280,8 @@ private:
     bool m_stylePickerEnabled { false };
     bool m_tabStyleShortcutEnabled { false };
     bool m_typewriterScrollingEnabled { false };
+    // Set while this editor's view centres the selection, whose command ends in the editor again.
+    bool m_centringSelection { false };
     QUrl m_baseURL;
     quint64 m_wordCount { 0 };
     qv::ValueArray m_outlineTemplate;

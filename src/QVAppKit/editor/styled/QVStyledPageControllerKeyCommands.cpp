@@ -21,6 +21,7 @@
 #include "platform/ui/textview/TextView.h"
 
 #include <QKeyEvent>
+#include <QScopedValueRollback>
 
 namespace {
 
@@ -128,14 +129,12 @@ QWidget* QVStyledPageController::previousValidKeyViewForTextView(QXRolloverTextV
 void QVStyledPageController::qvTextViewDidInsertTextOrDoCommand(QXRolloverTextView& view)
 {
     // The scrolling view centres through its own command, which ends here again.
-    static bool centring = false;
-    if (centring || !typewriterScrollingEnabled() || view.selectedRange().length != 0 || view.isHeaderFooter())
+    if (m_centringSelection || !typewriterScrollingEnabled() || view.selectedRange().length != 0 || view.isHeaderFooter())
         return;
     if (hasMultiplePages())
         return centerSelectionInVisibleArea();
     if (qv::TextView* first = firstTextView()) {
-        centring = true;
+        const QScopedValueRollback centring(m_centringSelection, true);
         first->doCommandBySelector(QStringLiteral("centerSelectionInVisibleArea:"));
-        centring = false;
     }
 }

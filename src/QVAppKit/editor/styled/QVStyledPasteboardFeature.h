@@ -6,10 +6,7 @@
 // one recorded text command. Anything else is left to the view.
 
 #include "QVAppKit/editor/styled/QVEditorFeature.h"
-
-namespace qv {
-class MutableAttributedString;
-}
+#include "platform/text/Forward.h"
 
 class QVStyledPasteboardFeature final : public QVEditorFeature {
 public:

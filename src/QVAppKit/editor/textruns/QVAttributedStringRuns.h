@@ -4,16 +4,12 @@
 
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Range.h"
+#include "platform/text/Forward.h"
 
 #include <QList>
 #include <QString>
 
 class QVAttributeRun;
-
-namespace qv {
-class AttributedString;
-class TextStorage;
-}
 
 namespace QVAppKitExtensions {
 

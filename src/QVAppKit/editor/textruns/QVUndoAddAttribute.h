@@ -11,16 +11,11 @@
 #include "platform/foundation/Range.h"
 #include "platform/foundation/UndoManager.h"
 #include "platform/foundation/Value.h"
+#include "platform/layout/Forward.h"
 
 #include <QList>
 
 class QVAttributeRun;
-
-namespace qv {
-class LayoutManager;
-class TextStorage;
-class UndoManager;
-}
 
 class QVUndoAddAttribute : public qv::Object {
 public:

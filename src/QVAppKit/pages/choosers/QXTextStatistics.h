@@ -5,12 +5,9 @@
 // characters other than line breaks (a letter with its combining marks, or an emoji sequence, is one),
 // the same without white space, and pages (the layout's text containers).
 
-#include <QtGlobal>
+#include "platform/layout/Forward.h"
 
-namespace qv {
-class LayoutManager;
-class TextStorage;
-}
+#include <QtGlobal>
 
 struct QXTextStatistics {
     quint64 words { 0 };

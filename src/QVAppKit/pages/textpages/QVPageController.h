@@ -31,6 +31,7 @@
 #include "platform/foundation/Range.h"
 #include "platform/text/TextStorage.h"
 #include "platform/ui/responder/Responder.h"
+#include "platform/ui/Forward.h"
 
 #include <QPointF>
 #include <QPointer>
@@ -47,13 +48,6 @@ class QVPageView;
 class QVTypesetter;
 class QXHistoryViewController;
 class QXScalingScrollView;
-
-namespace qv {
-class Error;
-class TextStorage;
-class TextView;
-class UndoManager;
-}
 
 // Workspace keys of the text pages (besides the selection and scroll point of every content controller).
 inline const QString QVWorkspaceShowsInvisibleCharactersKey = QStringLiteral("showsInvisibleCharacters");

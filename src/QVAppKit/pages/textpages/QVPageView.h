@@ -26,6 +26,7 @@
 #include "platform/foundation/Object.h"
 #include "platform/ui/responder/Responder.h"
 #include "platform/foundation/Value.h"
+#include "platform/ui/Forward.h"
 
 #include <QColor>
 #include <QList>
@@ -36,11 +37,6 @@
 class QVMasterPage;
 class QVPage;
 class QXRolloverTextView;
-
-namespace qv {
-class ProgressIndicator;
-class TextViewDelegate;
-}
 
 inline const QString QVPageGuideModeDidChangeNotification = QStringLiteral("QVPageGuideModeDidChange");
 

@@ -8,13 +8,11 @@
 
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Value.h"
+#include "platform/ui/Forward.h"
 
 #include <QPointer>
 
 class QVAction;
-namespace qv {
-class TextView;
-}
 
 // The text view in a tool's input ("NSTextView"): a weak reference, empty once the view is gone.
 class QVTextViewReference : public qv::Object {

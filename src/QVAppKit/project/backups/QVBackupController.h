@@ -15,6 +15,7 @@
 
 #include "platform/ui/document/Document.h"
 #include "platform/ui/window/WindowController.h"
+#include "platform/ui/Forward.h"
 
 #include <QHash>
 #include <QPointer>
@@ -23,13 +24,6 @@ class QDialog;
 class QLineEdit;
 class QVBackupDocument;
 class QXBackupRegistry;
-
-namespace qv {
-class Alert;
-class TableView;
-class ToolbarItem;
-class TreeController;
-}
 
 inline const QString QXMakeBackupToolbarItem = QStringLiteral("QXMakeBackupToolbarItem");
 inline const QString QXTrashBackupsToolbarItem = QStringLiteral("QXTrashBackupsToolbarItem");

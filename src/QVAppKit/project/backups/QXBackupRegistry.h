@@ -24,6 +24,7 @@
 
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Object.h"
+#include "platform/ui/Forward.h"
 
 #include <QDateTime>
 #include <QList>
@@ -31,10 +32,6 @@
 
 #include <functional>
 #include <optional>
-
-namespace qv {
-class Document;
-}
 
 inline const QString QXBackupRegistryDidChangeNotification = QStringLiteral("QXBackupRegistryDidChange");
 inline const QString QXBackupLogFileName = QStringLiteral("BackupLog.data");

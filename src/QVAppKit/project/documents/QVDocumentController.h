@@ -14,6 +14,7 @@
 
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Object.h"
+#include "platform/ui/Forward.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -24,10 +25,6 @@
 
 #include <functional>
 #include <optional>
-
-namespace qv {
-class Document;
-}
 
 // Posted (object: the shared controller, no user information) when the last restored window is back.
 inline const QString QVDocumentControllerRestorationNotification = QStringLiteral("QVDocumentControllerRestorationNotification");

@@ -12,6 +12,7 @@
 #include "QVRDF/RDFStatement.h"
 #include "platform/foundation/Object.h"
 #include "platform/ui/document/Document.h"
+#include "platform/ui/Forward.h"
 
 #include <QHash>
 #include <QImage>
@@ -22,10 +23,6 @@
 #include <optional>
 
 class RDFResource;
-namespace qv {
-class Document;
-class UndoManager;
-}
 
 class QVPlugin : public qv::Object {
 public:

@@ -14,13 +14,10 @@
 #include "QVAppKit/project/search/QVSearch.h"
 
 #include "platform/ui/itemviews/TreeController.h"
+#include "platform/ui/Forward.h"
 
 #include <QFontMetrics>
 #include <QPointer>
-
-namespace qv {
-class OutlineView;
-}
 
 class QVSearchController;
 

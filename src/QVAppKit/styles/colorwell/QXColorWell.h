@@ -9,12 +9,10 @@
 #include "platform/ui/panels/ColorWell.h"
 
 #include "platform/text/Color.h"
+#include "platform/ui/Forward.h"
 
 #include <memory>
 
-namespace qv {
-class Popover;
-}
 class QXThemedColorPicker;
 
 // What the owner of a well provides: its current colour and the place a picked colour goes.

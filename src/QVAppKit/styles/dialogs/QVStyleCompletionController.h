@@ -11,6 +11,7 @@
 #include "QVAppKit/styles/dialogs/QVStyleCompletionWindow.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Range.h"
+#include "platform/ui/Forward.h"
 
 #include <QPointer>
 #include <QRect>
@@ -19,10 +20,6 @@
 
 class QListWidget;
 class QVStyle;
-
-namespace qv {
-class TextView;
-}
 
 class QVStyleCompletionController {
 public:

@@ -20,6 +20,7 @@
 #include "platform/foundation/Object.h"
 #include "platform/text/Font.h"
 #include "platform/text/TextTab.h"
+#include "platform/ui/Forward.h"
 
 #include <QDialog>
 #include <QList>
@@ -35,12 +36,6 @@ class QPushButton;
 class QTableWidget;
 class QVMeasurementSpinBox;
 class QXMeasurementUnitsFormatter;
-
-namespace qv {
-class FontManager;
-class MutableAttributedString;
-class TextView;
-}
 
 class QVStyleEditor : public qv::Object, public QXColorWellDelegate {
 public:

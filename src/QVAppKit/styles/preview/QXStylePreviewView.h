@@ -12,6 +12,7 @@
 
 #include "platform/foundation/Object.h"
 #include "platform/ui/textview/TextView.h"
+#include "platform/ui/Forward.h"
 
 #include <QPointer>
 #include <QRectF>
@@ -19,11 +20,6 @@
 #include <QWidget>
 
 class QVStyle;
-
-namespace qv {
-class MutableAttributedString;
-class TextView;
-}
 
 class QXStylePreviewView : public QWidget {
 public:

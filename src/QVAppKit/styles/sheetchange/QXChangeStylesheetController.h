@@ -20,17 +20,13 @@
 #include "platform/foundation/Value.h"
 #include "platform/ui/document/Document.h"
 #include "platform/ui/window/WindowController.h"
+#include "platform/ui/Forward.h"
 
 #include <QPointer>
 #include <QStringList>
 
 class QTableWidget;
 class QVStyle;
-
-namespace qv {
-class TextStorage;
-class TextView;
-}
 
 // The keys of a style-map row.
 inline const QString QXStyleMapCurrentStyleKey = QStringLiteral("currentStyle");

@@ -19,6 +19,7 @@
 #include "platform/foundation/UndoManager.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/textview/TextView.h"
+#include "platform/ui/Forward.h"
 
 #include <QList>
 #include <QPointer>
@@ -27,12 +28,6 @@
 
 class QVAttributeRun;
 class QVStyle;
-
-namespace qv {
-class TextStorage;
-class TextView;
-class UndoManager;
-}
 
 class QVUndoAttributeChange : public qv::Object {
 public:

@@ -15,13 +15,10 @@
 
 #include "platform/foundation/WeakInterface.h"
 #include "platform/ui/itemviews/OutlineView.h"
+#include "platform/ui/Forward.h"
 
 class QKeyEvent;
 class QVOutlineView;
-
-namespace qv {
-class Menu;
-}
 
 class QVOutlineViewDelegate {
 public:

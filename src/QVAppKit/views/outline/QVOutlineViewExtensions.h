@@ -3,14 +3,11 @@
 // Selection and saved expansion of any outline view, by item.
 
 #include "platform/foundation/Value.h"
+#include "platform/foundation/Forward.h"
 
 #include <QList>
 
 class QVOutlineView;
-
-namespace qv {
-class Object;
-}
 
 namespace QVAppKitExtensions {
 

@@ -25,6 +25,7 @@
 #include "platform/ui/itemviews/ItemViewModel.h"
 #include "platform/ui/menu/Menu.h"
 #include "platform/ui/responder/Responder.h"
+#include "platform/ui/Forward.h"
 
 #include <QIcon>
 #include <QPointer>
@@ -32,12 +33,6 @@
 #include <functional>
 
 class QVTreeController;
-
-namespace qv {
-class Menu;
-class MenuItem;
-class LayoutManager;
-}
 
 inline const QString QVTreePboardType = QStringLiteral("QVTreePboardType");
 

@@ -20,15 +20,12 @@
 #include "platform/foundation/Object.h"
 #include "platform/foundation/WeakInterface.h"
 #include "platform/ui/window/ViewController.h"
+#include "platform/foundation/Forward.h"
 
 #include <QPointer>
 #include <QToolButton>
 
 class QXTextFormatInspector;
-
-namespace qv {
-struct Notification;
-}
 
 inline const QString QXInspectorTypeDefaultsKey = QStringLiteral("QXInspectorType");
 

@@ -5,13 +5,11 @@
 // inspector is shown or replaced; the provider makes and configures its inspectors (it may return the
 // same object every time, or the panel's shared ones, `textFormatInspector` and `textFileInspector`).
 
+#include "platform/ui/Forward.h"
+
 #include <QtGlobal>
 
 class QXInspectorController;
-
-namespace qv {
-class ViewController;
-}
 
 // Inspector types are single bits, so that a provider can offer a set of them.
 enum QXInspectorType : quint64 {

@@ -37,6 +37,7 @@
 #include "platform/text/ParagraphStyle.h"
 #include "platform/text/TextTab.h"
 #include "platform/ui/window/ViewController.h"
+#include "platform/text/Forward.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -47,11 +48,6 @@
 class QVPageLayout;
 class QVStyle;
 class QVStyledPageController;
-
-namespace qv {
-class Color;
-class UndoManager;
-}
 
 inline const QString QXTextFormatInspectorExpandedPanesKey = QStringLiteral("QXTextFormatInspectorExpandedPanes");
 

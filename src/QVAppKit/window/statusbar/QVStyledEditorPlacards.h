@@ -15,6 +15,7 @@
 
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Value.h"
+#include "platform/ui/Forward.h"
 
 #include <QPointer>
 
@@ -23,10 +24,6 @@
 class QVStyledPageController;
 class QXPlacardPopovers;
 class QXPlacardView;
-
-namespace qv {
-class TextView;
-}
 
 class QVStyledEditorPlacards : public qv::Object {
 public:

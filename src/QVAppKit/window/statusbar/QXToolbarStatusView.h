@@ -14,16 +14,13 @@
 
 #include "platform/foundation/Object.h"
 #include "platform/foundation/WeakInterface.h"
+#include "platform/foundation/Forward.h"
 
 #include <optional>
 
 class QXPlacardView;
 class QXToolbarStatusViewHost;
 class QXToolbarStatusViewProvider;
-
-namespace qv {
-struct Notification;
-}
 
 class QXToolbarStatusView : public QXCommandBar {
 public:

@@ -8,6 +8,7 @@
 
 #include "platform/ui/menu/Menu.h"
 #include "platform/ui/responder/Responder.h"
+#include "platform/ui/Forward.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -15,11 +16,6 @@
 #include <array>
 
 class QToolButton;
-
-namespace qv {
-class Menu;
-class MenuItem;
-}
 
 class QXNavigationBarView final : public QWidget {
 public:

@@ -20,6 +20,7 @@
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Value.h"
+#include "platform/text/Forward.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -29,9 +30,6 @@
 
 #include <optional>
 
-namespace qv {
-class AttributedString;
-}
 class QVOutline;
 
 inline const QString QXPublicationRoleDocumentAttribute = QStringLiteral("QXPublicationRole");

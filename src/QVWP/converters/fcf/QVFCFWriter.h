@@ -8,12 +8,9 @@
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Range.h"
 #include "platform/foundation/Value.h"
+#include "platform/text/Forward.h"
 
 #include <QByteArray>
-
-namespace qv {
-class AttributedString;
-}
 
 class QVFCFWriter {
 public:

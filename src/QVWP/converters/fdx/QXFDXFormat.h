@@ -5,12 +5,9 @@
 // the program to the seven colours FDX scenes use.
 
 #include "platform/foundation/Object.h"
+#include "platform/text/Forward.h"
 
 #include <QString>
-
-namespace qv {
-class Color;
-}
 
 namespace QXFDXFormat {
 

@@ -20,6 +20,7 @@
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Value.h"
+#include "platform/text/Forward.h"
 
 #include <QByteArray>
 #include <QList>
@@ -31,9 +32,6 @@ class QVOutline;
 class QVStyle;
 class QVStylesheet;
 class QVStyledTextStorage;
-namespace qv {
-class MutableAttributedString;
-}
 
 class QXFDXReader {
 public:
@@ -57,8 +55,9 @@ public:
     // [{"displayName": "Scene", "defaultStyle": internal name of "Scene Heading"}], or empty without
     // such a style.
     static qv::ValueArray outlineLevelSettingsForStylesheet(QVStylesheet& stylesheet);
-    static QString uniqueCommentID(const qv::ValueDictionary& references);
-    static QString uniqueBookmarkID(const qv::ValueDictionary& references);
+    // The next comment or bookmark identifier of this reader's text that `references` does not hold.
+    QString uniqueCommentID(const qv::ValueDictionary& references);
+    QString uniqueBookmarkID(const qv::ValueDictionary& references);
 
 private:
     using Element = _xmlNode;
@@ -107,6 +106,8 @@ private:
     QList<qv::Ref<qv::MutableAttributedString>> m_stringStack;
     QList<qv::ValueDictionary> m_attributeStack;
     qv::ValueDictionary m_references;
+    int m_commentCounter { 1 };
+    int m_bookmarkCounter { 1 };
     bool m_inHeaderFooter { false };
     qint64 m_dualDialogueSide { 0 };
     qv::RefPtr<qv::MutableAttributedString> m_titlePage;

@@ -33,9 +33,6 @@ using namespace QXFDXXML;
 
 namespace {
 
-int fdxCommentCounter = 1;
-int fdxBookmarkCounter = 1;
-
 qv::TextTab::Type tabTypeForString(const QString& type)
 {
     if (type == QLatin1String("Center"))
@@ -51,12 +48,12 @@ qv::TextTab::Type tabTypeForString(const QString& type)
 
 QString QXFDXReader::uniqueCommentID(const qv::ValueDictionary& references)
 {
-    return QVConverterIdentifiers::unusedIdentifier(QStringLiteral("comment"), fdxCommentCounter, references);
+    return QVConverterIdentifiers::unusedIdentifier(QStringLiteral("comment"), m_commentCounter, references);
 }
 
 QString QXFDXReader::uniqueBookmarkID(const qv::ValueDictionary& references)
 {
-    return QVConverterIdentifiers::unusedIdentifier(QStringLiteral("bookmark"), fdxBookmarkCounter, references);
+    return QVConverterIdentifiers::unusedIdentifier(QStringLiteral("bookmark"), m_bookmarkCounter, references);
 }
 
 void QXFDXReader::pushAttributedString(qv::Ref<qv::MutableAttributedString> string)

@@ -18,6 +18,7 @@
 #include "QVWP/converters/writer/QXAttributedStringWriter.h"
 
 #include "platform/text/TextTab.h"
+#include "platform/text/Forward.h"
 
 #include <QString>
 
@@ -26,9 +27,6 @@
 class QXXMLElement;
 class QVStyle;
 class RDFModel;
-namespace qv {
-class Color;
-}
 
 class QXFDXWriter : public QXAttributedStringWriter {
 public:

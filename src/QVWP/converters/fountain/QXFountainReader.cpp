@@ -232,9 +232,6 @@ std::vector<qint64> dualDialogueSides(const QList<QXFountainElement>& elements)
     return sides;
 }
 
-int fountainSceneCounter = 1;
-int fountainCommentCounter = 1;
-
 } // namespace
 
 // Complete before the constructor, which may have to destroy the list on the way out.
@@ -273,12 +270,12 @@ void QXFountainReader::setStylesheet(qv::RefPtr<QVStylesheet> sheet)
 
 QString QXFountainReader::uniqueCommentID(const qv::ValueDictionary& references)
 {
-    return QVConverterIdentifiers::unusedIdentifier(QStringLiteral("comment"), fountainCommentCounter, references);
+    return QVConverterIdentifiers::unusedIdentifier(QStringLiteral("comment"), m_commentCounter, references);
 }
 
 QString QXFountainReader::uniqueSceneID(const qv::ValueDictionary& references)
 {
-    return QVConverterIdentifiers::unusedIdentifier(QStringLiteral("scene"), fountainSceneCounter, references);
+    return QVConverterIdentifiers::unusedIdentifier(QStringLiteral("scene"), m_sceneCounter, references);
 }
 
 qv::RefPtr<QVStyledTextStorage> QXFountainReader::attributedStringWithData(const QByteArray& data, const qv::ValueDictionary*, qv::ValueDictionary* documentAttributes, qv::Error* error)

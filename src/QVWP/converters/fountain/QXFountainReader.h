@@ -24,6 +24,7 @@
 #include "platform/foundation/Range.h"
 #include "platform/foundation/Value.h"
 #include "platform/text/RunArray.h"
+#include "platform/text/Forward.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -37,10 +38,6 @@ class QVStyle;
 struct FountainMarkedText;
 class QVStylesheet;
 class QVStyledTextStorage;
-namespace qv {
-class Font;
-class MutableAttributedString;
-}
 
 class QXFountainReader {
 public:
@@ -84,8 +81,9 @@ public:
     qv::ValueDictionary completionsDictionary() const;
     static qv::ValueArray settingsDictionaryArrayWithStrings(const QStringList& strings);
 
-    static QString uniqueCommentID(const qv::ValueDictionary& references);
-    static QString uniqueSceneID(const qv::ValueDictionary& references);
+    // The next comment or scene identifier of this reader's text that `references` does not hold.
+    QString uniqueCommentID(const qv::ValueDictionary& references);
+    QString uniqueSceneID(const qv::ValueDictionary& references);
 
 private:
     enum Kind { SceneHeadingKind,
@@ -160,4 +158,6 @@ private:
     qint64 m_pendingSectionLevel { 0 };
     bool m_previousParagraphOpenedSection { false };
     qint64 m_sceneCount { 0 };
+    int m_sceneCounter { 1 };
+    int m_commentCounter { 1 };
 };

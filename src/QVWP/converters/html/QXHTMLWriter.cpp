@@ -2,7 +2,7 @@
 
 #include "QVWP/additions/QVWPParagraphStyleAdditions.h"
 #include "QVWP/converters/QVConverterDocumentAttributes.h"
-#include "QVWP/converters/html/QVStyleCSS.h"
+#include "QVWP/converters/html/QXHTMLAdditions.h"
 #include "QVWP/converters/writer/QXXMLTree.h"
 #include "QVWP/styles/QVStyle.h"
 #include "QVWP/stylesheets/QVStylesheet.h"

@@ -13,13 +13,10 @@
 
 #include "QVWP/converters/writer/QXAttributedStringWriter.h"
 #include "QVWP/stylesheets/QVStylesheet.h"
+#include "platform/text/Forward.h"
 
 #include <QHash>
 #include <QString>
-
-namespace qv {
-class TextList;
-}
 
 inline const QString QXHTMLStylesheetPath = QStringLiteral("QXHTMLStylesheetPath");
 inline const QString QXHTMLImagesDirectory = QStringLiteral("QXHTMLImagesDirectory");

@@ -12,13 +12,9 @@
 // text cannot change the structure of the output.
 
 #include "QVWP/converters/writer/QXAttributedStringWriter.h"
+#include "platform/text/Forward.h"
 
 #include <QString>
-
-namespace qv {
-class FileWrapper;
-class TextList;
-}
 
 // Document-attribute values of NSFileTypeDocumentAttribute.
 inline const QString QXFileTypeDocumentAttributeMarkdown = QStringLiteral("net.daringfireball.markdown");

@@ -18,11 +18,9 @@
 #include <QString>
 #include <QStringList>
 
-namespace qv {
-class MutableAttributedString;
-}
 #include "QVWP/stylesheets/QVStylesheet.h"
 #include "platform/text/MutableAttributedString.h"
+#include "platform/text/Forward.h"
 
 class QXPagesReader : public qv::Object {
 public:

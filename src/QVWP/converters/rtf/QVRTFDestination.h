@@ -20,15 +20,13 @@
 
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Value.h"
+#include "platform/text/Forward.h"
 
 #include <QString>
 
 #include <utility>
 #include <vector>
 
-namespace qv {
-class MutableAttributedString;
-}
 class QVRTFDocument;
 class QVStyle;
 

@@ -27,6 +27,7 @@
 
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Range.h"
+#include "platform/text/Forward.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -40,10 +41,6 @@ enum Code : qint64 {
 };
 }
 
-namespace qv {
-class Color;
-class TextList;
-}
 class QVFontTable;
 class QVFont;
 class QVMasterPage;

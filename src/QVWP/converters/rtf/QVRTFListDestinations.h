@@ -6,13 +6,10 @@
 // order) to list ids. Other level properties (numbering type, start, indents) are not read.
 
 #include "QVWP/converters/rtf/QVRTFDestination.h"
+#include "platform/text/Forward.h"
 
 #include <QHash>
 #include <QList>
-
-namespace qv {
-class TextList;
-}
 
 class QVRTFList : public QVRTFDestination {
 public:

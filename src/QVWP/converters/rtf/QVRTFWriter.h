@@ -15,6 +15,7 @@
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Range.h"
 #include "platform/foundation/Value.h"
+#include "platform/text/Forward.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -24,15 +25,6 @@
 #include <optional>
 #include <vector>
 
-namespace qv {
-class AttributedString;
-class Color;
-class FileWrapper;
-class Font;
-class ParagraphStyle;
-class TextList;
-class TextAttachment;
-}
 class QVPageLayout;
 class QVMasterPage;
 class QVRTFTextCodec;

@@ -11,6 +11,7 @@
 #include "QVWP/stylesheets/QVStylesheet.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Value.h"
+#include "platform/text/Forward.h"
 
 #include <QMap>
 #include <QStringList>
@@ -18,10 +19,6 @@
 #include <optional>
 
 struct _xmlNode;
-namespace qv {
-class MutableAttributedString;
-class MutableParagraphStyle;
-}
 
 class QXScrivenerScriptFormat {
 public:

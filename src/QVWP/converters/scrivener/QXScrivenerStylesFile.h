@@ -9,15 +9,12 @@
 #include "QVWP/styles/QVStyle.h"
 #include "QVWP/stylesheets/QVStylesheet.h"
 #include "platform/foundation/Object.h"
+#include "platform/text/Forward.h"
 
 #include <QMap>
 #include <QStringList>
 
 #include <optional>
-
-namespace qv {
-class MutableAttributedString;
-}
 
 class QXScrivenerStylesFile {
 public:

@@ -24,6 +24,7 @@
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Range.h"
 #include "platform/foundation/Value.h"
+#include "platform/text/Forward.h"
 
 #include <QByteArray>
 #include <QList>
@@ -31,11 +32,6 @@
 
 #include <optional>
 
-namespace qv {
-class AttributedString;
-class ParagraphStyle;
-class TextList;
-}
 class QVStylesheet;
 class QVMasterPage;
 class QXTextMarker;

@@ -1,5 +1,6 @@
 #include "QuorvelApp/imports/scrivener/QXScrivenerProjectImport.h"
 
+#include "QuorvelApp/document/ApplicationServices.h"
 #include "QuorvelApp/document/QuorvelDocument.h"
 #include "QuorvelApp/document/ProjectFolders.h"
 #include "QuorvelApp/imports/ProjectImports.h"
@@ -278,7 +279,7 @@ qv::RefPtr<QVStyledTextStorage> QXScrivenerProjectImport::readContent(RDFResourc
         skip = true;
         return nullptr;
     }
-    qv::Result<QVConverterRegistry::ReadResult> read = QVConverterRegistry::shared().read(ScrivenerRTFType, *data);
+    qv::Result<QVConverterRegistry::ReadResult> read = m_document.services().converters().read(ScrivenerRTFType, *data);
     if (!read) {
         left(QStringLiteral("The text of “%1” is not readable RTF: %2").arg(resource.title(), read.error().localizedDescription()));
         skip = true;

@@ -233,8 +233,7 @@ RefPtr<Document> Document::duplicateAndReturnError(Error* error)
     const QUrl copyURL = QUrl::fromLocalFile(folder.filePath(name));
     if (!writeSafely(copyURL, m_fileType, error))
         return nullptr;
-    RefPtr<Object> made = ClassRegistry::shared().create(className());
-    RefPtr<Document> duplicate(dynamic_cast<Document*>(made.get()));
+    RefPtr<Document> duplicate = makeEmptyDuplicate();
     if (!duplicate) {
         setError(error, writeError(m_fileURL, QStringLiteral("Documents of this kind cannot be duplicated.")));
         return nullptr;
@@ -243,6 +242,12 @@ RefPtr<Document> Document::duplicateAndReturnError(Error* error)
         return nullptr;
     duplicate->setFileURL(QUrl());
     return duplicate;
+}
+
+RefPtr<Document> Document::makeEmptyDuplicate() const
+{
+    RefPtr<Object> made = ClassRegistry::shared().create(className());
+    return RefPtr<Document>(dynamic_cast<Document*>(made.get()));
 }
 
 void Document::close()

@@ -86,9 +86,12 @@ public:
     // Waits for an asynchronous save to end and runs its completion now.
     void waitForPendingSave();
 
-    // A new untitled document of the same class (registered in the class registry under `className()`),
-    // read from a copy of this one written with `writeToURL`; null with the error when that fails.
+    // A new untitled document of the same class (`makeEmptyDuplicate`), read from a copy of this one
+    // written with `writeToURL`; null with the error when that fails.
     virtual RefPtr<Document> duplicateAndReturnError(Error* error);
+    // The empty document a duplicate is read into: by default one of the class registered in the class
+    // registry under `className()`; a class whose documents need more than that to be made overrides it.
+    virtual RefPtr<Document> makeEmptyDuplicate() const;
 
     virtual void close();
     bool isClosed() const { return m_closed; }

@@ -4,23 +4,23 @@
 
 #include <QRectF>
 
-namespace QVWPAdditions {
+namespace qv {
 
-QPointF qxConvertPointToScreen(const qv::Window& window, const QPointF& point)
+QPointF qxConvertPointToScreen(const Window& window, const QPointF& point)
 {
     const QRectF rect(point, QSizeF(0, 0));
     return rect.translated(window.mapToGlobal(QPointF(0, 0))).topLeft();
 }
 
-QPointF qxConvertPointFromScreen(const qv::Window& window, const QPointF& point)
+QPointF qxConvertPointFromScreen(const Window& window, const QPointF& point)
 {
     const QRectF rect(point, QSizeF(0, 0));
     return rect.translated(-window.mapToGlobal(QPointF(0, 0))).topLeft();
 }
 
-bool isFullScreen(const qv::Window& window)
+bool isFullScreen(const Window& window)
 {
-    return (window.styleMask() & qv::WindowStyleMask::FullScreen) != 0;
+    return (window.styleMask() & WindowStyleMask::FullScreen) != 0;
 }
 
-} // namespace QVWPAdditions
+} // namespace qv

@@ -200,6 +200,16 @@ TEST(QXFDXReaderTests, NotesBookmarksAndRuns)
     EXPECT_EQ(bookmarks[0]->representedObject().toString(), QStringLiteral("Midpoint"));
     EXPECT_EQ(bookmarks[0]->range().location, string.indexOf(QStringLiteral("EXT. GARDEN")));
 
+    // Each reader numbers its own text's notes and bookmarks from 1, so a second read of the same file
+    // names them alike.
+    const ReadFDX again = readFDX(fdxFixture("small-script.fdx"));
+    for (const ReadFDX* each : { &read, &again }) {
+        ASSERT_EQ(markersOfType(*each, QXTextMarker::Comment).size(), 1);
+        EXPECT_EQ(markersOfType(*each, QXTextMarker::Comment)[0]->identifier(), QStringLiteral("comment1"));
+        ASSERT_EQ(markersOfType(*each, QXTextMarker::Bookmark).size(), 1);
+        EXPECT_EQ(markersOfType(*each, QXTextMarker::Bookmark)[0]->identifier(), QStringLiteral("bookmark1"));
+    }
+
     const qint64 drops = string.indexOf(QStringLiteral("drops"));
     const auto* bold = read.text->attribute(qv::FontAttributeName, drops).object<qv::Font>();
     const auto* plain = read.text->attribute(qv::FontAttributeName, drops - 2).object<qv::Font>();

@@ -234,24 +234,24 @@ TEST(QXFountainReaderTests, ReadsIntoAGivenStorageAfterItsText)
     EXPECT_FALSE(read.text->attribute(QXTextMarkerAttributeName, 20).isNull());
 }
 
-// The counter is process-wide and moves only past identifiers in use, so a second file goes on from the
-// number where the first stopped instead of starting at 1 again.
-TEST(QXFountainReaderTests, IdentifiersContinueAcrossReads)
+// Each reader numbers the comments and scenes of its own text from 1; what an earlier read handed out
+// does not matter, so reading the same script twice gives the same identifiers.
+TEST(QXFountainReaderTests, EachReadNumbersItsIdentifiersFromOne)
 {
-    const auto numbers = [](const ReadFountain& read) {
-        QList<int> found;
+    const auto commentIdentifiers = [](const ReadFountain& read) {
+        QStringList found;
         for (const QXTextMarker* marker : comments(read))
-            found.append(marker->identifier().mid(QStringLiteral("comment").size()).toInt());
-        std::sort(found.begin(), found.end());
+            found.append(marker->identifier());
+        found.sort();
         return found;
     };
-    const QList<int> first = numbers(readFountain(QStringLiteral("A[[x]][[y]][[z]]\n")));
-    ASSERT_EQ(first.size(), 3);
-    EXPECT_EQ(first[1], first[0] + 1);
-    EXPECT_EQ(first[2], first[0] + 2);
-    const QList<int> second = numbers(readFountain(QStringLiteral("B[[w]]\n")));
-    ASSERT_EQ(second.size(), 1);
-    EXPECT_EQ(second[0], first[2]);
+    const auto references = [](const ReadFountain& read) { return read.attributes.value(QVReferencesDocumentAttribute).toDictionary().keys(); };
+    const QString script = QStringLiteral("INT. A - DAY\n\nA[[x]][[y]]\n\nINT. B - NIGHT\n\nB[[z]]\n");
+    const ReadFountain first = readFountain(script);
+    EXPECT_EQ(commentIdentifiers(first), (QStringList { "comment1", "comment2", "comment3" }));
+    const ReadFountain second = readFountain(script);
+    EXPECT_EQ(commentIdentifiers(second), commentIdentifiers(first));
+    EXPECT_EQ(references(second), references(first)) << "scenes are named alike too";
 }
 
 TEST(QXFountainReaderTests, NovelScenesBecomeSeparatorsAndEntries)

@@ -2,7 +2,7 @@
 
 #include "QVWP/converters/QVConverterDocumentAttributes.h"
 #include "QVWP/converters/StyledTextBuilder.h"
-#include "QVWP/converters/html/QVStyleCSS.h"
+#include "QVWP/converters/html/QXHTMLAdditions.h"
 #include "QVWP/textobjects/QXTextMarker.h"
 
 #include <QDir>

@@ -16,6 +16,7 @@
 // - `UserDefaultsScope`: a private user-defaults store for one test.
 
 #include "platform/foundation/Object.h"
+#include "platform/foundation/Forward.h"
 
 #include <QPoint>
 #include <QString>
@@ -29,10 +30,6 @@ class QAction;
 class QMimeData;
 class QMenu;
 class QWidget;
-
-namespace qv {
-class UserDefaults;
-}
 
 // Readable failure messages.
 inline void PrintTo(const QString& text, std::ostream* out)

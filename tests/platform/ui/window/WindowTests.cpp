@@ -59,12 +59,12 @@ TEST(Window, FullScreenSetsTheStyleBitAndTellsObservers)
     center.addObserver(&heard, qv::WindowDidEnterFullScreenNotification, controller.ptr(), [&heard](const qv::Notification& n) { heard.append(n.name); });
     center.addObserver(&heard, qv::WindowDidExitFullScreenNotification, controller.ptr(), [&heard](const qv::Notification& n) { heard.append(n.name); });
 
-    EXPECT_FALSE(QVWPAdditions::isFullScreen(*window));
+    EXPECT_FALSE(qv::isFullScreen(*window));
     EXPECT_TRUE(qv::Application::shared().sendAction(QStringLiteral("toggleFullScreen"), nullptr, nullptr));
-    EXPECT_TRUE(QVWPAdditions::isFullScreen(*window));
+    EXPECT_TRUE(qv::isFullScreen(*window));
     EXPECT_EQ(window->styleMask() & (1u << 14), 1u << 14);
     window->toggleFullScreen();
-    EXPECT_FALSE(QVWPAdditions::isFullScreen(*window));
+    EXPECT_FALSE(qv::isFullScreen(*window));
     EXPECT_EQ(heard, (QStringList { qv::WindowDidEnterFullScreenNotification, qv::WindowDidExitFullScreenNotification }));
     center.removeObserver(&heard);
 }
@@ -123,8 +123,8 @@ TEST(Window, ConvertsPointsToAndFromTheScreen)
     window.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
     const QPointF origin = window.mapToGlobal(QPointF(0, 0));
-    EXPECT_EQ(QVWPAdditions::qxConvertPointToScreen(window, QPointF(10, 20)), origin + QPointF(10, 20));
-    EXPECT_EQ(QVWPAdditions::qxConvertPointFromScreen(window, origin + QPointF(10, 20)), QPointF(10, 20));
+    EXPECT_EQ(qv::qxConvertPointToScreen(window, QPointF(10, 20)), origin + QPointF(10, 20));
+    EXPECT_EQ(qv::qxConvertPointFromScreen(window, origin + QPointF(10, 20)), QPointF(10, 20));
 }
 
 TEST(Window, UndoAndRedoGoThroughTheDocumentsUndoManager)

@@ -1,4 +1,4 @@
-#include "QVWP/converters/html/QVStyleCSS.h"
+#include "QVWP/converters/html/QXHTMLAdditions.h"
 
 #include "QVWP/styles/QVStyle.h"
 

@@ -1,0 +1,66 @@
+#pragma once
+
+// What the application hands every project document it makes: the facets each document adds after its
+// standard ones, where a document without a presenter of its own tells the user, the editor makers that
+// take the place of the program's own, and the converter registry imports and open texts read with.
+// `main` makes one, fills it and registers the project document types with it; a document made without
+// one gets plain services of its own (no added facets, a presenter that logs, the program's own
+// editors, the shared converters), so tests that need more build their own and hand it over.
+// Main thread only.
+
+#include "QuorvelApp/document/ProjectTextObjects.h"
+#include "QuorvelApp/editors/ProjectEditors.h"
+
+#include <QHash>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QuorvelDocument;
+class QuorvelDocumentComponent;
+class QuorvelDocumentPresenter;
+class QVConverterRegistry;
+
+class ApplicationServices {
+public:
+    using ComponentMaker = std::function<std::unique_ptr<QuorvelDocumentComponent>(QuorvelDocument& document)>;
+
+    ApplicationServices();
+    ~ApplicationServices();
+    ApplicationServices(const ApplicationServices&) = delete;
+    ApplicationServices& operator=(const ApplicationServices&) = delete;
+
+    // Makers of the components every document made with these services adds after the standard ones, in
+    // the order added (the application's: upgrades, backups, search). An empty maker is ignored.
+    void addComponentMaker(ComponentMaker maker);
+    const std::vector<ComponentMaker>& componentMakers() const { return m_componentMakers; }
+
+    // The presenter of documents without one of their own; one that only logs while none is set (or
+    // after null is set).
+    void setDefaultPresenter(std::shared_ptr<QuorvelDocumentPresenter> presenter);
+    QuorvelDocumentPresenter& defaultPresenter() const;
+
+    // The maker of one kind of editor in place of the program's own (the text editor's,
+    // QXTextEditorMakers.h); an empty function removes it, and the program's own maker serves again.
+    void setEditorMaker(QXEditorKind kind, ProjectEditors::Maker maker);
+    // The maker set for the kind, else the program's own, else null.
+    const ProjectEditors::Maker* editorMaker(QXEditorKind kind) const;
+
+    // The readers of other formats (the shared registry unless another is set; it must outlive these
+    // services).
+    QVConverterRegistry& converters() const { return *m_converters; }
+    void setConverters(QVConverterRegistry& converters) { m_converters = &converters; }
+    // An importer that takes the place of the converters' reader for a file type (e.g.
+    // "com.quoteunquoteapps.fountain"); an empty function removes it.
+    void setTextImporter(const QString& type, ProjectTextObjects::TextImporter importer);
+    const ProjectTextObjects::TextImporter* textImporter(const QString& type) const;
+
+private:
+    std::vector<ComponentMaker> m_componentMakers;
+    std::shared_ptr<QuorvelDocumentPresenter> m_defaultPresenter;
+    std::unique_ptr<QuorvelDocumentPresenter> m_loggingPresenter;
+    QHash<int, ProjectEditors::Maker> m_editorMakers;
+    QHash<QString, ProjectTextObjects::TextImporter> m_textImporters;
+    QVConverterRegistry* m_converters;
+};
