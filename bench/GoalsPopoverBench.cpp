@@ -8,6 +8,7 @@
 // Floor, measured in the same run: the same steps over a project whose only session is today's.
 // A frame is 16.7 ms; the measured time is printed beside the ratio.
 
+#include "QuorvelApp/document/ProjectSessions.h"
 #include "QuorvelApp/document/QuorvelDocument.h"
 #include "QuorvelApp/goals/QXGoalViewController.h"
 
@@ -41,7 +42,7 @@ qv::RefPtr<QuorvelDocument> makeProject(int days)
     qv::Error error;
     if (!document->makeBlankProject(&error))
         return nullptr;
-    document->setClock([] { return Now; });
+    document->sessions().setClock([] { return Now; });
     QList<qv::Ref<QXSession>> sessions;
     qint64 count = 0;
     for (int day = days - 1; day >= 0; --day) {
@@ -54,9 +55,9 @@ qv::RefPtr<QuorvelDocument> makeProject(int days)
         count += words;
         sessions.append(session);
     }
-    document->setDailySessions(sessions);
-    document->setDailySession(qv::RefPtr<QXSession>(sessions.last().ptr()));
-    document->projectSession()->setWordCountGoal(250000);
+    document->sessions().setDailySessions(sessions);
+    document->sessions().setDailySession(qv::RefPtr<QXSession>(sessions.last().ptr()));
+    document->sessions().projectSession()->setWordCountGoal(250000);
     qv::Ref<RDFResource> text = document->model()->createResource(QStringLiteral("urn:bench:chapter"), QVNoteClass);
     text->setValueForKey(true, QStringLiteral("includeInProjectWordCount"));
     document->model()->createResource(QStringLiteral("urn:quorvel:projectItems"), RDFSeqClass)->addItem(text);
@@ -105,7 +106,7 @@ void run(benchmark::State& state, QuorvelDocument* document)
     chooseFirstPage(int(state.range(0)));
     for (auto _ : state)
         openAndPaint(*document);
-    state.counters["sessions"] = double(document->dailySessions().size());
+    state.counters["sessions"] = double(document->sessions().dailySessions().size());
 }
 
 void BM_OpenGoalsOverTenYears(benchmark::State& state)

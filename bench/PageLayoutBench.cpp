@@ -17,6 +17,7 @@
 
 #include "QVAppKit/pages/QVPage.h"
 #include "QVAppKit/pages/textpages/QVPageController.h"
+#include "QVAppKit/pages/textpages/QVPageScrolling.h"
 #include "QVAppKit/pages/textpages/QVPageView.h"
 #include "QVAppKit/pages/textpages/QXScalingScrollView.h"
 
@@ -199,7 +200,7 @@ void BM_TypingInPages(benchmark::State& state)
     qv::LayoutManager& layout = controller->layoutManager();
     layout.ensureLayoutForCharacterRange({ 0, storage.length() });
     const qint64 middle = storage.paragraphRangeForRange({ storage.length() / 2, 0 }).location + 30;
-    controller->scrollLocationToTopQuarter(middle);
+    controller->scrolling().scrollLocationToTopQuarter(middle);
     QApplication::processEvents();
     qv::TextContainer* container = layout.textContainerForGlyphAtIndex(middle);
     QVPage* page = container ? controller->pageAtIndex(layout.indexOfTextContainer(*container)) : nullptr;

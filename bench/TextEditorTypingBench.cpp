@@ -20,6 +20,7 @@
 #include "QuorvelApp/texteditor/QXTextController.h"
 
 #include "QVAppKit/pages/QVPage.h"
+#include "QVAppKit/pages/textpages/QVPageScrolling.h"
 #include "QVAppKit/pages/textpages/QVPageView.h"
 #include "QVAppKit/pages/textpages/QXScalingScrollView.h"
 #include "QVAppKit/window/workspace/QXHistoryViewController.h"
@@ -131,7 +132,7 @@ void BM_EditorKeystroke(benchmark::State& state)
         layout.ensureLayoutForTextContainer(*container);
     const qint64 middle = storage.paragraphRangeForRange({ storage.length() / 2, 0 }).location + 30;
     qv::TextContainer* container = layout.textContainerForGlyphAtIndex(layout.glyphIndexForCharacterAtIndex(middle));
-    editor.scrollLocationToTopQuarter(middle);
+    editor.scrolling().scrollLocationToTopQuarter(middle);
     QApplication::processEvents();
     auto* view = container ? dynamic_cast<qv::TextView*>(container->textView()) : nullptr;
     // A page makes the view of its body when it is first shown.
@@ -144,7 +145,7 @@ void BM_EditorKeystroke(benchmark::State& state)
         return;
     }
     view->setSelectedRange({ middle, 0 });
-    editor.scrollLocationToTopQuarter(middle);
+    editor.scrolling().scrollLocationToTopQuarter(middle);
     view->setFocus();
     QApplication::processEvents();
     // The view typed into repaints, as the text view's own typing benchmark measures it.

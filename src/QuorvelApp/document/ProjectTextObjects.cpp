@@ -4,6 +4,7 @@
 #include "QuorvelApp/document/ProjectTextObjects.h"
 
 #include "QuorvelApp/document/ApplicationServices.h"
+#include "QuorvelApp/document/ProjectSessions.h"
 #include "QuorvelApp/document/QuorvelDocument.h"
 
 #include "QuorvelApp/items/ProjectItemTypes.h"
@@ -190,7 +191,7 @@ qv::Ref<QXStyledTextObject> ProjectTextObjects::wireStyledTextObject(const qv::R
         qv::WeakPtr<QuorvelDocument> document(&m_document);
         services.updateProjectWordCount = [document](qint64 delta) {
             if (qv::RefPtr<QuorvelDocument> strong = document.strong())
-                strong->updateProjectWordCount(delta);
+                strong->sessions().updateProjectWordCount(delta);
         };
         services.defaultContainerForItemType = [document](const QString& type) -> qv::RefPtr<RDFResource> {
             qv::RefPtr<QuorvelDocument> strong = document.strong();

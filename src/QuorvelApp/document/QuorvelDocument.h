@@ -86,8 +86,6 @@ public:
     using OpenURLs = ProjectTextObjects::OpenURLs;
     using Recycler = ProjectCleanUp::Recycler;
     using ViewStates = QXViewStates;
-    // Local time now; tests install their own clock.
-    using Clock = std::function<QDateTime()>;
     // Copies a document into the working copy as a new text file and answers its URL (empty when that
     // fails); the import layer supplies it.
     using ManuscriptImporter = std::function<QUrl(QuorvelDocument& document, const QUrl& url, qint64 tag)>;
@@ -234,7 +232,9 @@ public:
     // The clean-ups on reading (the recycler, the checks) and the storyboards' view states.
     ProjectCleanUp& cleanUp() { return *m_cleanUp; }
     const ProjectCleanUp& cleanUp() const { return *m_cleanUp; }
+    // The writing sessions and the project's word count.
     ProjectSessions& sessions() { return *m_sessions; }
+    const ProjectSessions& sessions() const { return *m_sessions; }
     ProjectFolders& folders() { return *m_folders; }
     const ProjectFolders& folders() const { return *m_folders; }
     ProjectViewStates& viewStateStore() { return *m_viewStates; }
@@ -283,20 +283,6 @@ public:
     void setPrintInfo(const qv::Ref<qv::DocumentPrintInfo>& printInfo) override;
 
     QString className() const override { return QStringLiteral("QuorvelDocument"); }
-
-    // Writing sessions (ProjectSessions).
-    qv::Ref<QXSession> projectSession() const;
-    void setProjectSession(const qv::Ref<QXSession>& session);
-    qv::RefPtr<QXSession> dailySession() const;
-    void setDailySession(const qv::RefPtr<QXSession>& session);
-    const QList<qv::Ref<QXSession>>& dailySessions() const;
-    void setDailySessions(const QList<qv::Ref<QXSession>>& sessions);
-    void setupGoals();
-    void updateGoalsInModel();
-    void updateProjectWordCount(qint64 delta);
-    void recalculateProjectWordCount();
-    void addProjectWordCountFromResource(const RDFResource& resource);
-    void setClock(Clock clock);
 
     // Imports into a new project, supplied by the layers that read other formats. Without an importer a
     // manuscript gives an empty URL; without a reader a Scrivener package fails with error 3.

@@ -6,7 +6,7 @@
 // theme while the placeholder lives.
 
 #include "QVAppKit/window/workspace/QXHistoryViewControllerClient.h"
-#include "QVWP/controllers/QXViewController.h"
+#include "QVAppKit/window/workspace/QXViewController.h"
 
 #include <QPointer>
 #include <QString>
@@ -18,8 +18,6 @@ public:
     QXUnsupportedResourceController();
     ~QXUnsupportedResourceController() override;
 
-    qv::Value representedObject() const override { return m_representedObject; }
-    void setRepresentedObject(const qv::Value& object) override { m_representedObject = object; }
     const QString& message() const { return m_message; }
     void setMessage(const QString& message);
     // What the view shows: the message, or the default text without one.
@@ -34,7 +32,6 @@ public:
 private:
     void themeDidChange(const QString& changedKey);
 
-    qv::Value m_representedObject;
     QString m_message;
     QPointer<QLabel> m_view;
 };

@@ -118,13 +118,13 @@ void QXFolderController::setDelegate(QXHistoryViewController* pane)
 
 RDFResource* QXFolderController::container() const
 {
-    return dynamic_cast<RDFResource*>(m_representedObject.objectPointer());
+    return dynamic_cast<RDFResource*>(representedObject().objectPointer());
 }
 
 void QXFolderController::setRepresentedObject(const qv::Value& object)
 {
     m_observations.clear();
-    m_representedObject = object;
+    QXViewController::setRepresentedObject(object);
     RDFResource* folder = container();
     if (m_stackView)
         m_stackView->setRootResource(folder);

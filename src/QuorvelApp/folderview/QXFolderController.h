@@ -15,7 +15,7 @@
 #include "QVAppKit/window/statusbar/QXToolbarStatusViewProvider.h"
 #include "QVAppKit/window/workspace/QXHistoryViewControllerClient.h"
 #include "QVRDF/RDFResource.h"
-#include "QVWP/controllers/QXViewController.h"
+#include "QVAppKit/window/workspace/QXViewController.h"
 
 #include "platform/foundation/KeyValueObserving.h"
 #include "platform/ui/responder/Responder.h"
@@ -37,8 +37,7 @@ class QXFolderController : public QXViewController,
                            public QXHistoryViewControllerClient,
                            public QXToolbarStatusViewProvider,
                            public QXStackViewDelegate,
-                           public QXInspectorProvider,
-                           public qv::Responder {
+                           public QXInspectorProvider {
 public:
     QXFolderController();
     ~QXFolderController() override;
@@ -52,7 +51,6 @@ public:
     void setTitle(const QString& title) { m_title = title; }
 
     // The shown container.
-    qv::Value representedObject() const override { return m_representedObject; }
     void setRepresentedObject(const qv::Value& object) override;
     RDFResource* container() const;
 
@@ -130,7 +128,6 @@ private:
     qv::WeakPtr<QuorvelDocument> m_document;
     qv::WeakPtr<QXHistoryViewController> m_pane;
     QString m_title;
-    qv::Value m_representedObject;
     std::vector<qv::KeyValueObservation> m_observations;
     QPointer<QWidget> m_view;
     QPointer<QXStackView> m_stackView;

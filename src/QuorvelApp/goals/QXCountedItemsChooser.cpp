@@ -1,5 +1,6 @@
 #include "QuorvelApp/goals/QXCountedItemsChooser.h"
 
+#include "QuorvelApp/document/ProjectSessions.h"
 #include "QuorvelApp/document/QuorvelDocument.h"
 #include "QuorvelApp/editors/ProjectItemIcons.h"
 #include "QuorvelApp/items/ProjectItemEdits.h"
@@ -188,7 +189,7 @@ void QXCountedItemsChooser::projectDidChange()
     QuorvelDocument* document = m_document.get();
     if (!document)
         return;
-    document->recalculateProjectWordCount();
+    document->sessions().recalculateProjectWordCount();
     // The flags are written straight into the story model, outside undo: the project is still changed,
     // so the next save keeps it and closing asks about it.
     document->updateChangeCount(qv::DocumentChangeType::Done);

@@ -3,6 +3,7 @@
 
 #include "QuorvelApp/goals/QXGoalViewController.h"
 
+#include "QuorvelApp/document/ProjectSessions.h"
 #include "QuorvelApp/document/QuorvelDocument.h"
 #include "QuorvelApp/goals/QXSessionData.h"
 
@@ -311,16 +312,16 @@ QWidget* QXGoalViewController::makeSetupContainer()
     // A goal typed in is a change of the project that its next save keeps.
     QObject::connect(m_dailyGoalField, &QSpinBox::valueChanged, m_dailyGoalField, [this](int value) {
         QuorvelDocument* document = m_document.get();
-        if (!document || !document->dailySession() || document->dailySession()->wordCountGoal() == value)
+        if (!document || !document->sessions().dailySession() || document->sessions().dailySession()->wordCountGoal() == value)
             return;
-        document->dailySession()->setWordCountGoal(value);
+        document->sessions().dailySession()->setWordCountGoal(value);
         document->updateChangeCount(qv::DocumentChangeType::Done);
     });
     QObject::connect(m_projectGoalField, &QSpinBox::valueChanged, m_projectGoalField, [this](int value) {
         QuorvelDocument* document = m_document.get();
-        if (!document || document->projectSession()->wordCountGoal() == value)
+        if (!document || document->sessions().projectSession()->wordCountGoal() == value)
             return;
-        document->projectSession()->setWordCountGoal(value);
+        document->sessions().projectSession()->setWordCountGoal(value);
         document->updateChangeCount(qv::DocumentChangeType::Done);
     });
     form->addRow(tr("Daily Goal:"), m_dailyGoalField);
@@ -359,8 +360,8 @@ void QXGoalViewController::viewDidLoad()
     showFilterControls();
 
     QuorvelDocument* document = m_document.get();
-    const bool goalsMissing = !document || document->projectSession()->wordCountGoal() == 0 || !document->dailySession()
-        || document->dailySession()->wordCountGoal() == 0;
+    const bool goalsMissing = !document || document->sessions().projectSession()->wordCountGoal() == 0 || !document->sessions().dailySession()
+        || document->sessions().dailySession()->wordCountGoal() == 0;
     if (m_countedItems->itemCount() == 0 || goalsMissing)
         editGoalsAction();
 
@@ -426,8 +427,8 @@ bool QXGoalViewController::isEditingGoals() const
 void QXGoalViewController::editGoalsAction()
 {
     if (QuorvelDocument* document = m_document.get()) {
-        m_dailyGoalField->setValue(int(document->dailySession() ? std::min<qint64>(document->dailySession()->wordCountGoal(), m_dailyGoalField->maximum()) : 0));
-        m_projectGoalField->setValue(int(std::min<qint64>(document->projectSession()->wordCountGoal(), m_projectGoalField->maximum())));
+        m_dailyGoalField->setValue(int(document->sessions().dailySession() ? std::min<qint64>(document->sessions().dailySession()->wordCountGoal(), m_dailyGoalField->maximum()) : 0));
+        m_projectGoalField->setValue(int(std::min<qint64>(document->sessions().projectSession()->wordCountGoal(), m_projectGoalField->maximum())));
     }
     m_mainContainer->hide();
     m_setupContainer->show();
@@ -466,7 +467,7 @@ void QXGoalViewController::exportSessionsAction()
         QString path = panel->URL().toLocalFile();
         if (QFileInfo(path).suffix().isEmpty())
             path += QStringLiteral(".csv");
-        const qv::Result<void> written = qv::AtomicFile::write(path, QXSessionData::csvDataForSessions(document->dailySessions()));
+        const qv::Result<void> written = qv::AtomicFile::write(path, QXSessionData::csvDataForSessions(document->sessions().dailySessions()));
         if (!written) {
             // A write that failed is said, never passed over.
             std::shared_ptr<qv::Alert> alert = qv::Alert::alertWithError(written.error());

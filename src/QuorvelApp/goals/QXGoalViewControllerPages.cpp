@@ -48,7 +48,7 @@ QDateTime QXGoalViewController::now() const
 QXGoalStatistics QXGoalViewController::statistics() const
 {
     QuorvelDocument* document = m_document.get();
-    return QXGoalStatistics(document ? document->dailySessions() : QXSessionList());
+    return QXGoalStatistics(document ? document->sessions().dailySessions() : QXSessionList());
 }
 
 QXGoalViewController::Page QXGoalViewController::selectedPage() const
@@ -291,8 +291,8 @@ void QXGoalViewController::updateProgressForFilteredRange()
     if (!m_filteredSessions.isEmpty()) {
         QuorvelDocument* document = m_document.get();
         if (m_filterPopup->currentData().toLongLong() == QXGoalFilterProject && document) {
-            m_filteredWordCount = document->projectSession()->wordCount();
-            m_filteredWordCountGoal = document->projectSession()->wordCountGoal();
+            m_filteredWordCount = document->sessions().projectSession()->wordCount();
+            m_filteredWordCountGoal = document->sessions().projectSession()->wordCountGoal();
         }
         updateProgressWithLabel(m_filterName, double(m_filteredWordCount), double(m_filteredWordCountGoal));
     } else {

@@ -35,16 +35,16 @@ QByteArray QXSessionData::csvDataForSessions(const QXSessionList& sessions, cons
 
 void QXSessionData::resetSessions(QuorvelDocument& document)
 {
-    const qv::RefPtr<QXSession> previous = document.dailySession();
+    const qv::RefPtr<QXSession> previous = document.sessions().dailySession();
     const qint64 dailyGoal = previous ? previous->wordCountGoal() : 0;
     qv::Ref<QXSession> session = qv::make<QXSession>();
     session->setStartDate(document.sessions().currentDate());
-    document.setDailySession(qv::RefPtr<QXSession>(session.ptr()));
+    document.sessions().setDailySession(qv::RefPtr<QXSession>(session.ptr()));
     session->setWordCountGoal(dailyGoal);
-    document.setDailySessions({ session });
-    document.projectSession()->setStartWordCount(0);
-    document.projectSession()->setEndWordCount(0);
-    document.recalculateProjectWordCount();
+    document.sessions().setDailySessions({ session });
+    document.sessions().projectSession()->setStartWordCount(0);
+    document.sessions().projectSession()->setEndWordCount(0);
+    document.sessions().recalculateProjectWordCount();
     // Nothing to undo, but a change to keep: the next save writes it, and closing asks about it.
     document.updateChangeCount(qv::DocumentChangeType::Done);
 }

@@ -39,13 +39,13 @@ QXImageController::~QXImageController()
 
 QString QXImageController::title() const
 {
-    const auto* item = dynamic_cast<const RDFResource*>(m_representedObject.objectPointer());
+    const auto* item = dynamic_cast<const RDFResource*>(representedObject().objectPointer());
     return item ? item->title() : QString();
 }
 
 void QXImageController::setRepresentedObject(const qv::Value& object)
 {
-    m_representedObject = object;
+    QXViewController::setRepresentedObject(object);
     const auto* item = dynamic_cast<const RDFResource*>(object.objectPointer());
     if (!item) {
         m_imageView->setImage(QImage());

@@ -14,7 +14,7 @@
 #include "QVAppKit/window/statusbar/QXPlacardView.h"
 #include "QVAppKit/window/statusbar/QXToolbarStatusViewProvider.h"
 #include "QVAppKit/window/workspace/QXHistoryViewControllerClient.h"
-#include "QVWP/controllers/QXViewController.h"
+#include "QVAppKit/window/workspace/QXViewController.h"
 
 #include <QHash>
 #include <QPointer>
@@ -31,7 +31,6 @@ public:
 
     // The item's title.
     QString title() const;
-    qv::Value representedObject() const override { return m_representedObject; }
     // Shows the item's picture (see above); nothing clears the view.
     void setRepresentedObject(const qv::Value& object) override;
     QUrl imageURL() const { return m_imageURL; }
@@ -58,7 +57,6 @@ private:
     void themeDidChange(const QString& changedKey);
     QXPlacardView* placardWithIdentifier(const QString& identifier, const QString& title);
 
-    qv::Value m_representedObject;
     QUrl m_imageURL;
     QPointer<QScrollArea> m_view;
     QPointer<QXCGImageView> m_imageView;

@@ -93,10 +93,12 @@ void QXProjectOutlineController::expandCollections()
 
 // The view
 
-QWidget* QXProjectOutlineController::loadView()
+void QXProjectOutlineController::loadView()
 {
-    if (!m_buildsSidebarChrome)
-        return QXRDFOutlineController::loadView();
+    if (!m_buildsSidebarChrome) {
+        QXRDFOutlineController::loadView();
+        return;
+    }
     auto* view = new QWidget;
     view->setObjectName(QStringLiteral("QXProjectOutlineController"));
     auto* layout = new QVBoxLayout(view);
@@ -166,7 +168,7 @@ QWidget* QXProjectOutlineController::loadView()
     m_actionMenu->addItem(qv::localizedString(QStringLiteral("Save Selected Project Item as Template...")), QStringLiteral("saveAsFileTemplate"));
     QObject::connect(add, &QToolButton::clicked, add, [this] { addButtonAction(); });
     QObject::connect(action, &QToolButton::clicked, action, [this] { popUpMenuBelow(m_actionMenu, m_actionButton); });
-    return view;
+    setView(view);
 }
 
 void QXProjectOutlineController::viewDidLoad()

@@ -101,7 +101,7 @@ public:
 
 protected:
     QXProjectOutlineController(QuorvelDocument& document, bool buildsSidebarChrome);
-    QWidget* loadView() override;
+    void loadView() override;
     void viewDidLoad() override;
     qv::Menu* makeContextMenu(QWidget* parent) override;
 

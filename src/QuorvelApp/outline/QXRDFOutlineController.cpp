@@ -44,19 +44,9 @@ QXRDFOutlineController::~QXRDFOutlineController()
         m_outlineView->setDragDelegate(nullptr);
         m_outlineView->setNextResponder(nullptr);
     }
-    if (m_view && !m_view->parentWidget())
-        delete m_view;
-}
-
-QWidget* QXRDFOutlineController::view()
-{
-    if (!m_view && !m_loadingView) {
-        m_loadingView = true;
-        m_view = loadView();
-        m_loadingView = false;
-        viewDidLoad();
-    }
-    return m_view;
+    // Gone before the tree controller and drag session it shows and feeds.
+    if (QWidget* shown = isViewLoaded() ? view() : nullptr; shown && !shown->parentWidget())
+        delete shown;
 }
 
 qv::OutlineView* QXRDFOutlineController::outlineView()
@@ -65,13 +55,13 @@ qv::OutlineView* QXRDFOutlineController::outlineView()
     return m_outlineView;
 }
 
-QWidget* QXRDFOutlineController::loadView()
+void QXRDFOutlineController::loadView()
 {
     auto* container = new QWidget;
     auto* layout = new QVBoxLayout(container);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(makeOutlineView(container));
-    return container;
+    setView(container);
 }
 
 qv::OutlineView* QXRDFOutlineController::makeOutlineView(QWidget* parent)
@@ -146,7 +136,7 @@ void QXRDFOutlineController::setUndoManager(qv::UndoManager* undoManager)
 
 void QXRDFOutlineController::setRepresentedObject(const qv::Value& object)
 {
-    m_representedObject = object;
+    QXViewController::setRepresentedObject(object);
     bindContent();
 }
 
@@ -160,7 +150,7 @@ void QXRDFOutlineController::bindContent()
 
 RDFResource* QXRDFOutlineController::rootContainer() const
 {
-    return dynamic_cast<RDFResource*>(m_representedObject.objectPointer());
+    return dynamic_cast<RDFResource*>(representedObject().objectPointer());
 }
 
 QString QXRDFOutlineController::leafKeyPath() const

@@ -19,7 +19,7 @@
 
 #include "QVAppKit/views/outline/QVOutlineView.h"
 #include "QVRDF/RDFResource.h"
-#include "QVWP/controllers/QXViewController.h"
+#include "QVAppKit/window/workspace/QXViewController.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/itemviews/ItemViewModel.h"
@@ -57,14 +57,13 @@ struct QXOutlinePlacement {
     qint64 index { 0 };
 };
 
-class QXRDFOutlineController : public QXViewController, public qv::Responder, public qv::ItemViewDragDelegate, public QVOutlineViewDelegate {
+class QXRDFOutlineController : public QXViewController, public qv::ItemViewDragDelegate, public QVOutlineViewDelegate {
 public:
     explicit QXRDFOutlineController(QuorvelDocument* document);
     ~QXRDFOutlineController() override;
 
-    // The view: the outline view (with its scroll area) inside a plain widget, made on first call. The
-    // controller deletes it when it goes unless it then has a parent widget.
-    QWidget* view();
+    // The view (`view()`): the outline view (with its scroll area) inside a plain widget, made on first
+    // call. The controller deletes it when it goes unless it then has a parent widget.
     qv::OutlineView* outlineView();
     qv::TreeController& treeController() const { return *m_treeController; }
 
@@ -77,8 +76,7 @@ public:
     void setUndoManager(qv::UndoManager* undoManager);
 
     // The container shown (its "children" are the outline's top rows).
-    qv::Value representedObject() const { return m_representedObject; }
-    virtual void setRepresentedObject(const qv::Value& object);
+    void setRepresentedObject(const qv::Value& object) override;
     RDFResource* rootContainer() const;
 
     // The tree controller's leaf key path ("isLeaf" unless a subclass says otherwise).
@@ -194,8 +192,7 @@ public:
 
 protected:
     // Builds the view; subclasses add around `makeOutlineView`'s result.
-    virtual QWidget* loadView();
-    virtual void viewDidLoad() { }
+    void loadView() override;
     qv::OutlineView* makeOutlineView(QWidget* parent);
     // The columns the outline view is bound to: the editable title alone unless a subclass shows more.
     virtual QList<qv::TableColumn> outlineColumns() const;
@@ -228,11 +225,8 @@ private:
     qv::WeakPtr<QuorvelDocument> m_document;
     qv::WeakPtr<RDFModel> m_model;
     qv::WeakPtr<qv::UndoManager> m_undoManager;
-    qv::Value m_representedObject;
     qv::Ref<qv::TreeController> m_treeController;
-    QPointer<QWidget> m_view;
     QPointer<qv::OutlineView> m_outlineView;
     std::unique_ptr<QXOutlineDragSession> m_dragSession;
     unsigned m_localSourceMask { QXDragOperation::Every };
-    bool m_loadingView { false };
 };

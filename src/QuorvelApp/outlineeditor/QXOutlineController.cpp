@@ -118,7 +118,7 @@ int QXOutlineController::columnIndexForIdentifier(const QString& identifier)
     return int(columnIdentifiers().indexOf(identifier));
 }
 
-QWidget* QXOutlineController::loadView()
+void QXOutlineController::loadView()
 {
     auto* container = new QWidget;
     auto* layout = new QVBoxLayout(container);
@@ -184,7 +184,7 @@ QWidget* QXOutlineController::loadView()
         showMenuUnderButton(*menu, *m_addButton);
     });
     QObject::connect(m_actionButton, &QToolButton::clicked, m_actionButton, [this] { showMenuUnderButton(outlineMenu(), *m_actionButton); });
-    return container;
+    setView(container);
 }
 
 void QXOutlineController::showMenuUnderButton(qv::Menu& menu, QToolButton& button)

@@ -78,7 +78,6 @@ public:
 
     // The represented object's title.
     QString title() const;
-    qv::Value representedObject() const override { return QXRDFOutlineController::representedObject(); }
     void setRepresentedObject(const qv::Value& object) override;
 
     // Columns and display ---------------------------------------------------------------------------------
@@ -208,7 +207,7 @@ public:
     QString className() const override { return QStringLiteral("QXOutlineController"); }
 
 protected:
-    QWidget* loadView() override;
+    void loadView() override;
     void viewDidLoad() override;
     QList<qv::TableColumn> outlineColumns() const override;
     qv::Menu* makeContextMenu(QWidget* parent) override;

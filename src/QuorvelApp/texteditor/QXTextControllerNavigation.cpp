@@ -83,8 +83,8 @@ void QXTextController::updatePendingDisplayValues()
         if (range.location != qv::NotFound) {
             if (range.location < 0 || range.length < 0 || range.end() > length)
                 range = { 0, 0 };
-            setPendingScrollLocation(1);
-            setPendingSelectedRange(range);
+            pendingDisplayValues().scrollLocation = 1;
+            pendingDisplayValues().selectedRange = range;
             if (range.end() < length)
                 m_flashRange = range;
         } else if (m_pendingURL.hasFragment() && m_styledTextObject) {
@@ -94,13 +94,13 @@ void QXTextController::updatePendingDisplayValues()
                 found = { 0, 0 };
             const qv::TextView* view = firstTextView();
             const qv::Range selection = view ? view->selectedRange() : NoRange;
-            setPendingScrollLocation(1);
+            pendingDisplayValues().scrollLocation = 1;
             if (containsLocation(found, selection.location)) {
-                setPendingSelectedRange(selection);
+                pendingDisplayValues().selectedRange = selection;
                 m_flashRange = selection;
                 m_flashLine = selection.length > 0;
             } else {
-                setPendingSelectedRange({ found.location, 0 });
+                pendingDisplayValues().selectedRange = { found.location, 0 };
                 m_flashRange = found;
                 m_flashLine = true;
             }
@@ -108,8 +108,8 @@ void QXTextController::updatePendingDisplayValues()
             const bool isMark = marker && (marker->textMarkerType() == QXTextMarker::Comment || marker->textMarkerType() == QXTextMarker::Bookmark);
             if (isMark && found.location < length)
                 m_flashRange = { found.location, 1 };
-        } else if (pendingSelectedRange().location == qv::NotFound) {
-            setPendingSelectedRange({ 0, 0 });
+        } else if (pendingDisplayValues().selectedRange.location == qv::NotFound) {
+            pendingDisplayValues().selectedRange = { 0, 0 };
             m_flashRange = { 0, 0 };
         }
         m_pendingURL = QUrl();

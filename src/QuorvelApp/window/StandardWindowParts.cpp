@@ -3,6 +3,7 @@
 
 #include "QuorvelApp/window/MainWindowPart.h"
 
+#include "QuorvelApp/document/ProjectSessions.h"
 #include "QuorvelApp/document/QuorvelDocument.h"
 #include "QuorvelApp/inspectors/QXTextStyleToolbar.h"
 #include "QuorvelApp/window/EditingAreaController.h"
@@ -88,7 +89,7 @@ private:
     void update()
     {
         QuorvelDocument* project = m_window.get() ? m_window.get()->quorvelDocument() : nullptr;
-        const qint64 words = project && project->model() ? project->projectSession()->wordCount() : 0;
+        const qint64 words = project && project->model() ? project->sessions().projectSession()->wordCount() : 0;
         m_label->setText(qv::localizedString(QStringLiteral("%1 total words")).arg(words));
     }
 

@@ -3,6 +3,7 @@
 
 #include "ProjectTestSupport.h"
 
+#include "QuorvelApp/document/ProjectSessions.h"
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
 
 #include "QVAppKit/nativeformat/QVTextStorageODFAdditions.h"
@@ -55,13 +56,13 @@ protected:
 
     void SetUp() override
     {
-        document->setClock([this] { return clock; });
+        document->sessions().setClock([this] { return clock; });
         document->setPresenter(presenter);
         qv::NotificationCenter::defaultCenter().addObserver(this, QXDocumentDidChangeWordCountNotification, document.ptr(),
             [this](const qv::Notification& notification) {
                 changes << Change { notification.userInfo.value("wordCountDelta").toInteger(), notification.userInfo.value("dailySessionDidChange").toBool() };
             });
-        document->setupGoals();
+        document->sessions().setupGoals();
     }
     void TearDown() override { qv::NotificationCenter::defaultCenter().removeObserver(this); }
 
@@ -70,7 +71,7 @@ protected:
     // Brings the project and the day to a count, then forgets what that announced.
     void writeWords(qint64 count)
     {
-        document->updateProjectWordCount(count);
+        document->sessions().updateProjectWordCount(count);
         notices.clear();
         changes.clear();
     }
@@ -88,7 +89,7 @@ protected:
 
 TEST_F(GoalsTest, StatisticsAreDecimalStringsWithZerosLeftOutAndComeBackWithTheProject)
 {
-    document->projectSession()->setWordCountGoal(80000);
+    document->sessions().projectSession()->setWordCountGoal(80000);
     qv::Ref<QXSession> quietDay = qv::make<QXSession>();
     quietDay->setStartDate(at(1, 9));
     qv::Ref<QXSession> busyDay = qv::make<QXSession>();
@@ -97,9 +98,9 @@ TEST_F(GoalsTest, StatisticsAreDecimalStringsWithZerosLeftOutAndComeBackWithTheP
     busyDay->setStartWordCount(1200);
     busyDay->setEndWordCount(1750);
     busyDay->setWordCountGoal(500);
-    document->setDailySessions({ quietDay, busyDay });
+    document->sessions().setDailySessions({ quietDay, busyDay });
 
-    document->updateGoalsInModel();
+    document->sessions().updateGoalsInModel();
     const QJsonObject stats = QJsonDocument::fromJson(readFile(statsPath())).object();
     EXPECT_EQ(stats.value("projectStats").toObject(), QJsonObject({ { "startDate", stamp(at(1, 10)) }, { "wordCountGoal", "80000" } }));
     const QJsonArray sessions = stats.value("sessions").toArray();
@@ -114,12 +115,12 @@ TEST_F(GoalsTest, StatisticsAreDecimalStringsWithZerosLeftOutAndComeBackWithTheP
     document->close();
     qv::RefPtr<QuorvelDocument> reopened = openProject<QuorvelDocument>(projectURL);
     ASSERT_TRUE(reopened);
-    EXPECT_EQ(reopened->projectSession()->wordCountGoal(), 80000);
-    ASSERT_EQ(reopened->dailySessions().size(), 2);
-    EXPECT_EQ(reopened->dailySession(), reopened->dailySessions().last());
-    EXPECT_EQ(reopened->dailySession()->startDate(), at(2, 8, 30));
-    EXPECT_EQ(reopened->dailySession()->wordCount(), 550);
-    EXPECT_EQ(reopened->dailySession()->elapsedTime(), 90.5);
+    EXPECT_EQ(reopened->sessions().projectSession()->wordCountGoal(), 80000);
+    ASSERT_EQ(reopened->sessions().dailySessions().size(), 2);
+    EXPECT_EQ(reopened->sessions().dailySession(), reopened->sessions().dailySessions().last());
+    EXPECT_EQ(reopened->sessions().dailySession()->startDate(), at(2, 8, 30));
+    EXPECT_EQ(reopened->sessions().dailySession()->wordCount(), 550);
+    EXPECT_EQ(reopened->sessions().dailySession()->elapsedTime(), 90.5);
     reopened->close();
 }
 
@@ -146,36 +147,36 @@ TEST_F(GoalsTest, ReadingKeepsDatedSessionsAndFallsBackToFreshOnes)
         QFile::remove(statsPath());
         if (c.file)
             writeFile(statsPath(), *c.file);
-        document->setupGoals();
-        EXPECT_EQ(document->dailySessions().size(), c.dailySessions);
-        EXPECT_EQ(document->projectSession()->wordCountGoal(), c.projectGoal);
+        document->sessions().setupGoals();
+        EXPECT_EQ(document->sessions().dailySessions().size(), c.dailySessions);
+        EXPECT_EQ(document->sessions().projectSession()->wordCountGoal(), c.projectGoal);
         if (!c.lastStart) {
-            EXPECT_FALSE(document->dailySession());
+            EXPECT_FALSE(document->sessions().dailySession());
             continue;
         }
-        ASSERT_TRUE(document->dailySession());
-        EXPECT_EQ(document->dailySession(), document->dailySessions().last());
-        EXPECT_EQ(document->dailySession()->startDate(), c.lastStart);
-        EXPECT_EQ(document->dailySession()->wordCount(), c.lastWordCount);
+        ASSERT_TRUE(document->sessions().dailySession());
+        EXPECT_EQ(document->sessions().dailySession(), document->sessions().dailySessions().last());
+        EXPECT_EQ(document->sessions().dailySession()->startDate(), c.lastStart);
+        EXPECT_EQ(document->sessions().dailySession()->wordCount(), c.lastWordCount);
     }
 
     // Without a daily session the next change starts one, with no goal.
     writeFile(statsPath(), R"({"sessions": [{"wordCountGoal": "5"}]})");
-    document->setupGoals();
-    document->updateProjectWordCount(4);
-    ASSERT_EQ(document->dailySessions().size(), 1);
-    EXPECT_EQ(document->dailySession()->wordCountGoal(), 0);
-    EXPECT_EQ(document->dailySession()->wordCount(), 4);
+    document->sessions().setupGoals();
+    document->sessions().updateProjectWordCount(4);
+    ASSERT_EQ(document->sessions().dailySessions().size(), 1);
+    EXPECT_EQ(document->sessions().dailySession()->wordCountGoal(), 0);
+    EXPECT_EQ(document->sessions().dailySession()->wordCount(), 4);
 }
 
 TEST_F(GoalsTest, ChangesOfOneDayAddUpInTheDailySession)
 {
     clock = at(1, 11);
-    document->updateProjectWordCount(10);
-    document->updateProjectWordCount(-3);
-    EXPECT_EQ(document->dailySessions().size(), 1);
-    EXPECT_EQ(document->dailySession()->wordCount(), 7);
-    EXPECT_EQ(document->projectSession()->endWordCount(), 7);
+    document->sessions().updateProjectWordCount(10);
+    document->sessions().updateProjectWordCount(-3);
+    EXPECT_EQ(document->sessions().dailySessions().size(), 1);
+    EXPECT_EQ(document->sessions().dailySession()->wordCount(), 7);
+    EXPECT_EQ(document->sessions().projectSession()->endWordCount(), 7);
     ASSERT_EQ(changes.size(), 2);
     EXPECT_EQ(changes[0].delta, 10);
     EXPECT_EQ(changes[1].delta, -3);
@@ -185,15 +186,15 @@ TEST_F(GoalsTest, ChangesOfOneDayAddUpInTheDailySession)
 
 TEST_F(GoalsTest, TheFirstChangeAfterMidnightStartsTheNewDay)
 {
-    document->dailySession()->setWordCountGoal(300);
+    document->sessions().dailySession()->setWordCountGoal(300);
     writeWords(40);
-    qv::RefPtr<QXSession> yesterday = document->dailySession();
+    qv::RefPtr<QXSession> yesterday = document->sessions().dailySession();
 
     clock = at(2, 0, 5);
-    document->updateProjectWordCount(6);
-    ASSERT_EQ(document->dailySessions().size(), 2);
-    qv::RefPtr<QXSession> today = document->dailySession();
-    EXPECT_EQ(today, document->dailySessions().last());
+    document->sessions().updateProjectWordCount(6);
+    ASSERT_EQ(document->sessions().dailySessions().size(), 2);
+    qv::RefPtr<QXSession> today = document->sessions().dailySession();
+    EXPECT_EQ(today, document->sessions().dailySessions().last());
     EXPECT_EQ(today->startDate(), at(2, 0, 5));
     EXPECT_EQ(today->startWordCount(), 46) << "the day starts at the project's count including the change";
     EXPECT_EQ(today->wordCount(), 6) << "the change counts for the new day";
@@ -201,8 +202,8 @@ TEST_F(GoalsTest, TheFirstChangeAfterMidnightStartsTheNewDay)
     EXPECT_EQ(yesterday->wordCount(), 40);
 
     clock = at(2, 9);
-    document->updateProjectWordCount(1);
-    EXPECT_EQ(document->dailySessions().size(), 2);
+    document->sessions().updateProjectWordCount(1);
+    EXPECT_EQ(document->sessions().dailySessions().size(), 2);
     ASSERT_EQ(changes.size(), 2);
     EXPECT_TRUE(changes[0].dailySessionDidChange);
     EXPECT_FALSE(changes[1].dailySessionDidChange);
@@ -210,18 +211,18 @@ TEST_F(GoalsTest, TheFirstChangeAfterMidnightStartsTheNewDay)
 
 TEST_F(GoalsTest, AGoalIsAnnouncedOnlyByTheChangeThatCrossesIt)
 {
-    document->dailySession()->setWordCountGoal(500);
-    document->projectSession()->setWordCountGoal(1000);
+    document->sessions().dailySession()->setWordCountGoal(500);
+    document->sessions().projectSession()->setWordCountGoal(1000);
     writeWords(495);
 
-    document->updateProjectWordCount(10);
+    document->sessions().updateProjectWordCount(10);
     EXPECT_EQ(notices, QStringList { "Daily Word Count Goal Reached | You've reached your daily word count goal!" });
-    document->updateProjectWordCount(1);
+    document->sessions().updateProjectWordCount(1);
     EXPECT_EQ(notices.size(), 1);
 
     // Falling below and crossing again announces again; so does the project's goal.
-    document->updateProjectWordCount(-20);
-    document->updateProjectWordCount(600);
+    document->sessions().updateProjectWordCount(-20);
+    document->sessions().updateProjectWordCount(600);
     EXPECT_EQ(notices, QStringList({ "Daily Word Count Goal Reached | You've reached your daily word count goal!", "Project Word Count Goal Reached | You've reached your project word count goal!", "Daily Word Count Goal Reached | You've reached your daily word count goal!" }));
 }
 
@@ -242,17 +243,17 @@ TEST_F(GoalsTest, TheProjectCountTakesCountedItemsAndSkipsTheirChildren)
     root->addItem(plainFolder);
     item("outsideTheProject", 7000, true);
 
-    document->projectSession()->setEndWordCount(12345);
-    document->recalculateProjectWordCount();
-    EXPECT_EQ(document->projectSession()->endWordCount(), 175);
+    document->sessions().projectSession()->setEndWordCount(12345);
+    document->sessions().recalculateProjectWordCount();
+    EXPECT_EQ(document->sessions().projectSession()->endWordCount(), 175);
 
     // A project made from a template keeps the template's count but none of its statistics.
     writeFile(statsPath(), R"({"projectStats": {"wordCountGoal": "9"}, "sessions": []})");
     document->setIsCreatingFromTemplate(true);
-    document->setupGoals();
-    EXPECT_EQ(document->projectSession()->endWordCount(), 175);
-    EXPECT_EQ(document->projectSession()->wordCountGoal(), 0);
-    EXPECT_EQ(document->dailySessions().size(), 1);
+    document->sessions().setupGoals();
+    EXPECT_EQ(document->sessions().projectSession()->endWordCount(), 175);
+    EXPECT_EQ(document->sessions().projectSession()->wordCountGoal(), 0);
+    EXPECT_EQ(document->sessions().dailySessions().size(), 1);
 }
 
 TEST_F(GoalsTest, EditsOfASharedTextReachTheProjectAndThoseOfAPrivateCopyDoNot)
@@ -269,15 +270,15 @@ TEST_F(GoalsTest, EditsOfASharedTextReachTheProjectAndThoseOfAPrivateCopyDoNot)
     qv::RefPtr<QXStyledTextObject> shared = document->textObjects().styledTextObjectForURL(QUrl::fromLocalFile(path));
     ASSERT_TRUE(shared);
     shared->syncOutline();
-    const qint64 before = document->projectSession()->endWordCount();
+    const qint64 before = document->sessions().projectSession()->endWordCount();
     shared->textStorage()->replaceCharactersInRange(qv::Range(0, 0), QStringLiteral("Four five "), body);
-    EXPECT_EQ(document->projectSession()->endWordCount() - before, 2);
+    EXPECT_EQ(document->sessions().projectSession()->endWordCount() - before, 2);
 
     qv::RefPtr<QXStyledTextObject> copy = document->textObjects().makeStyledTextObjectForURL(QUrl::fromLocalFile(path));
     ASSERT_TRUE(copy);
-    const qint64 afterShared = document->projectSession()->endWordCount();
+    const qint64 afterShared = document->sessions().projectSession()->endWordCount();
     copy->textStorage()->replaceCharactersInRange(qv::Range(0, 0), QStringLiteral("six seven eight "), body);
-    EXPECT_EQ(document->projectSession()->endWordCount(), afterShared);
+    EXPECT_EQ(document->sessions().projectSession()->endWordCount(), afterShared);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "../document/ProjectTestSupport.h"
 
+#include "QuorvelApp/document/ProjectSessions.h"
 #include "QuorvelApp/goals/QXCountedItemsChooser.h"
 
 #include "QVRDF/RDFConstants.h"
@@ -76,7 +77,7 @@ protected:
         pictures->addItem(picture);
         prologue->setValueForKey(true, Counted);
         pictures->setValueForKey(true, Counted);
-        document->recalculateProjectWordCount();
+        document->sessions().recalculateProjectWordCount();
         chooser->setDocument(document.ptr());
         chooser->buildTreeFromDocument();
         ASSERT_TRUE(chooser->rootItem());
@@ -93,7 +94,7 @@ TEST_F(CountedItemsTest, TheTreeShowsFoldersAndTextsWithTheirStates)
     EXPECT_FALSE(QXCountedItemsChooser::isItemEnabled(itemOf(pictures))) << "and its box is disabled";
     EXPECT_TRUE(QXCountedItemsChooser::isItemEnabled(itemOf(partOne)));
     EXPECT_EQ(chooser->itemCount(), 2u) << "the prologue and the pictures folder's own flag";
-    EXPECT_EQ(document->projectSession()->wordCount(), 40);
+    EXPECT_EQ(document->sessions().projectSession()->wordCount(), 40);
 }
 
 TEST_F(CountedItemsTest, SwitchingAFolderSwitchesItsSubtreeAndItsParentsFollow)
@@ -105,13 +106,13 @@ TEST_F(CountedItemsTest, SwitchingAFolderSwitchesItsSubtreeAndItsParentsFollow)
     EXPECT_TRUE(counts(draftB));
     EXPECT_FALSE(counts(chapter));
     EXPECT_EQ(itemOf(partOne).selectionState(), QXExportItem::Mixed);
-    EXPECT_EQ(document->projectSession()->wordCount(), 40 + 50 + 70);
+    EXPECT_EQ(document->sessions().projectSession()->wordCount(), 40 + 50 + 70);
 
     // A click on the mixed folder switches all its contents on.
     chooser->setObjectValue(QXExportItem::Mixed, &itemOf(partOne));
     EXPECT_TRUE(counts(chapter));
     EXPECT_EQ(itemOf(partOne).selectionState(), QXExportItem::On);
-    EXPECT_EQ(document->projectSession()->wordCount(), 40 + 300 + 50 + 70);
+    EXPECT_EQ(document->sessions().projectSession()->wordCount(), 40 + 300 + 50 + 70);
 
     chooser->setObjectValue(QXExportItem::Off, &itemOf(draftB));
     EXPECT_EQ(itemOf(drafts).selectionState(), QXExportItem::Mixed);
@@ -123,7 +124,7 @@ TEST_F(CountedItemsTest, SwitchingAFolderSwitchesItsSubtreeAndItsParentsFollow)
     EXPECT_FALSE(counts(prologue));
     EXPECT_FALSE(counts(picture));
     EXPECT_TRUE(counts(pictures)) << "containers keep their own flags; only texts are switched";
-    EXPECT_EQ(document->projectSession()->wordCount(), 0);
+    EXPECT_EQ(document->sessions().projectSession()->wordCount(), 0);
 }
 
 TEST_F(CountedItemsTest, SpaceSwitchesTheSelectedRowsAfterTheFirst)
@@ -160,7 +161,7 @@ TEST_F(CountedItemsTest, AClickOnARowsBoxSwitchesIt)
     const QRect row = outline->visualRect(outline->itemModel()->indexForObject(&itemOf(prologue)));
     QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, QPoint(row.left() + 9, row.center().y()));
     EXPECT_FALSE(counts(prologue));
-    EXPECT_EQ(document->projectSession()->wordCount(), 0);
+    EXPECT_EQ(document->sessions().projectSession()->wordCount(), 0);
     // The disabled box of the pictures folder takes no click.
     const QRect disabled = outline->visualRect(outline->itemModel()->indexForObject(&itemOf(pictures)));
     QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, QPoint(disabled.left() + 9, disabled.center().y()));

@@ -6,6 +6,7 @@
 
 #include "../window/WindowTestSupport.h"
 
+#include "QuorvelApp/document/ProjectSessions.h"
 #include "QuorvelApp/goals/QXGoalViewController.h"
 #include "QuorvelApp/goals/QXGoalsPopover.h"
 
@@ -42,12 +43,12 @@ protected:
     {
         MainWindowController& window = newProject();
         QuorvelDocument& project = projectOf(window);
-        project.setClock([this] { return clock; });
+        project.sessions().setClock([this] { return clock; });
         QXSessionList year = goalstest::generatedYear(QDate(2024, 12, 21));
-        project.setDailySessions(year);
-        project.setDailySession(qv::RefPtr<QXSession>(year.last().ptr()));
-        project.dailySession()->setWordCountGoal(500);
-        project.projectSession()->setWordCountGoal(90000);
+        project.sessions().setDailySessions(year);
+        project.sessions().setDailySession(qv::RefPtr<QXSession>(year.last().ptr()));
+        project.sessions().dailySession()->setWordCountGoal(500);
+        project.sessions().projectSession()->setWordCountGoal(90000);
         qv::Ref<RDFResource> text = projecttest::addProjectItem(project, QStringLiteral("urn:test:chapter"), QVNoteClass);
         text->setTitle(QStringLiteral("Chapter One"));
         text->setValueForKey(true, QStringLiteral("includeInProjectWordCount"));
@@ -95,7 +96,7 @@ TEST_F(GoalsPopoverTest, TheProjectMenuOpensThePopoverAndTheDotsFlipItsPages)
     EXPECT_EQ(goals.calendarView()->selectedDate(), clock.date());
     EXPECT_EQ(goals.selectedFilterTag(), QXGoalFilterLast30Days);
     EXPECT_EQ(goals.topLabelText(), QStringLiteral("Today"));
-    const QXSessionList today = QXGoalStatistics(projectOf(window).dailySessions()).sessionsForDate(clock.date());
+    const QXSessionList today = QXGoalStatistics(projectOf(window).sessions().dailySessions()).sessionsForDate(clock.date());
     ASSERT_EQ(today.size(), 1);
     EXPECT_EQ(goals.middleLabelText(), QLocale().toString(today.first()->wordCount()));
     EXPECT_EQ(goals.bottomLabelText(), QStringLiteral("of 500 words"));
@@ -164,23 +165,23 @@ TEST_F(GoalsPopoverTest, TypingMovesTheRingAndRecoloursTheDayAtItsGoal)
     MainWindowController& window = projectWithAYear();
     QuorvelDocument& project = projectOf(window);
     // Today at 200 of 500 words.
-    qv::RefPtr<QXSession> today = project.dailySession();
+    qv::RefPtr<QXSession> today = project.sessions().dailySession();
     today->setEndWordCount(today->startWordCount() + 200);
     QXGoalViewController& goals = openFromMenu(window);
     const int day = clock.date().day() - 1;
     EXPECT_EQ(goals.calendarView()->colors().at(day), QXGoalColors::belowHalfColor());
-    project.updateProjectWordCount(100);
+    project.sessions().updateProjectWordCount(100);
     EXPECT_EQ(goals.middleLabelText(), QLocale().toString(300));
     EXPECT_DOUBLE_EQ(goals.progressView()->percent(), 0.6);
     EXPECT_EQ(goals.calendarView()->colors().at(day), QXGoalColors::fromHalfColor()) << "crossing half recolours the calendar";
-    project.updateProjectWordCount(200);
+    project.sessions().updateProjectWordCount(200);
     EXPECT_EQ(goals.calendarView()->colors().at(day), QXGoalColors::reachedColor());
     EXPECT_DOUBLE_EQ(goals.progressView()->percent(), 1.0);
 
     // Typing while yesterday is shown changes nothing on screen.
     goals.calendarView()->selectDate(clock.date().addDays(-1));
     const QString shown = goals.middleLabelText();
-    project.updateProjectWordCount(50);
+    project.sessions().updateProjectWordCount(50);
     EXPECT_EQ(goals.middleLabelText(), shown);
 }
 
@@ -193,16 +194,16 @@ TEST_F(GoalsPopoverTest, InRangeModeTypingAddsToTheRangeAndANewDayRecountsIt)
     ASSERT_EQ(goals.selectedPage(), QXGoalViewController::SummaryPage) << "the stored page is shown first";
     EXPECT_EQ(goals.topLabelText(), QStringLiteral("Last 30 Days"));
     const qint64 before = goals.filteredWordCount();
-    project.updateProjectWordCount(120);
+    project.sessions().updateProjectWordCount(120);
     EXPECT_EQ(goals.filteredWordCount(), before + 120) << "the change is added to the range's sum";
     EXPECT_EQ(goals.middleLabelText(), QLocale().toString(before + 120));
 
     // The next morning's first change starts a new day: the range is made again and ends today.
     clock = QDateTime(clock.date().addDays(1), QTime(8, 0));
-    project.updateProjectWordCount(10);
+    project.sessions().updateProjectWordCount(10);
     EXPECT_EQ(goals.filterEndDate().date(), clock.date());
     ASSERT_FALSE(goals.filteredSessions().isEmpty());
-    EXPECT_EQ(goals.filteredSessions().last().ptr(), project.dailySession().get());
+    EXPECT_EQ(goals.filteredSessions().last().ptr(), project.sessions().dailySession().get());
 
     // A change of dark mode closes the popover (it opens again in the new colours).
     qv::NotificationCenter::defaultCenter().post(QXThemeDidChangeNotification, nullptr, { { QXThemeChangedKeyKey, QXThemeDarkModeKey } });
@@ -214,7 +215,7 @@ TEST_F(GoalsPopoverTest, WithoutGoalsThePopoverOpensOnTheSetUpView)
 {
     MainWindowController& window = newProject();
     QuorvelDocument& project = projectOf(window);
-    project.setClock([this] { return clock; });
+    project.sessions().setClock([this] { return clock; });
     qv::Ref<RDFResource> folder = projecttest::addProjectItem(project, QStringLiteral("urn:test:part"), RDFSeqClass);
     folder->setTitle(QStringLiteral("Part One"));
     qv::Ref<RDFResource> chapter = project.model()->createResource(QStringLiteral("urn:test:chapter1"), QVNoteClass);
@@ -227,7 +228,7 @@ TEST_F(GoalsPopoverTest, WithoutGoalsThePopoverOpensOnTheSetUpView)
     ASSERT_TRUE(daily);
     project.updateChangeCount(qv::DocumentChangeType::Cleared);
     daily->setValue(750);
-    EXPECT_EQ(project.dailySession()->wordCountGoal(), 750);
+    EXPECT_EQ(project.sessions().dailySession()->wordCountGoal(), 750);
     EXPECT_TRUE(project.isDocumentEdited()) << "a new goal is a change the next save keeps";
 
     // The folder's box counts its chapter in the project.
@@ -237,7 +238,7 @@ TEST_F(GoalsPopoverTest, WithoutGoalsThePopoverOpensOnTheSetUpView)
     const QRect row = outline->visualRect(outline->itemModel()->index(0, 0));
     QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, QPoint(row.left() + 9, row.center().y()));
     EXPECT_TRUE(chapter->valueForKey(QStringLiteral("includeInProjectWordCount")).toBool());
-    EXPECT_EQ(project.projectSession()->wordCount(), 1200);
+    EXPECT_EQ(project.sessions().projectSession()->wordCount(), 1200);
     shoot(goals, QStringLiteral("setup"));
 
     QTest::mouseClick(goals.view()->findChild<QPushButton*>(QStringLiteral("doneEditingGoalsButton")), Qt::LeftButton);

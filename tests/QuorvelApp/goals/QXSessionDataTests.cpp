@@ -5,6 +5,7 @@
 
 #include "../document/ProjectTestSupport.h"
 
+#include "QuorvelApp/document/ProjectSessions.h"
 #include "QuorvelApp/goals/QXGoalViewController.h"
 #include "QuorvelApp/goals/QXSessionData.h"
 
@@ -115,22 +116,22 @@ protected:
     void SetUp() override
     {
         qv::UserDefaults::setStandardUserDefaults(qv::make<qv::UserDefaults>(scratch.filePath(QStringLiteral("test.defaults"))));
-        document->setClock([this] { return clock; });
+        document->sessions().setClock([this] { return clock; });
         // A counted text of 120 words and one that does not count.
         qv::Ref<RDFResource> counted = projecttest::addProjectItem(*document, QStringLiteral("urn:test:counted"), QVNoteClass);
         counted->addValue(document->model()->createLiteral(QStringLiteral("120")), QVWordCountProperty);
         counted->setValueForKey(true, QStringLiteral("includeInProjectWordCount"));
         qv::Ref<RDFResource> other = projecttest::addProjectItem(*document, QStringLiteral("urn:test:other"), QVNoteClass);
         other->addValue(document->model()->createLiteral(QStringLiteral("900")), QVWordCountProperty);
-        document->setDailySessions(goalstest::generatedYear(QDate(2024, 6, 1)));
+        document->sessions().setDailySessions(goalstest::generatedYear(QDate(2024, 6, 1)));
         qv::Ref<QXSession> today = goalstest::session(at(6, 15, 8), 5000, 250, 750);
-        QXSessionList sessions = document->dailySessions();
+        QXSessionList sessions = document->sessions().dailySessions();
         sessions.append(today);
-        document->setDailySessions(sessions);
-        document->setDailySession(qv::RefPtr<QXSession>(today.ptr()));
-        document->projectSession()->setStartWordCount(4000);
-        document->projectSession()->setEndWordCount(5250);
-        document->projectSession()->setWordCountGoal(80000);
+        document->sessions().setDailySessions(sessions);
+        document->sessions().setDailySession(qv::RefPtr<QXSession>(today.ptr()));
+        document->sessions().projectSession()->setStartWordCount(4000);
+        document->sessions().projectSession()->setEndWordCount(5250);
+        document->sessions().projectSession()->setWordCountGoal(80000);
         window.show();
     }
     void TearDown() override { qv::UserDefaults::setStandardUserDefaults(nullptr); }
@@ -161,26 +162,26 @@ protected:
 
 TEST_F(SessionResetTest, CancelChangesNothing)
 {
-    const qsizetype before = document->dailySessions().size();
+    const qsizetype before = document->sessions().dailySessions().size();
     resetAnswering(QStringLiteral("Cancel"));
-    EXPECT_EQ(document->dailySessions().size(), before);
-    EXPECT_EQ(document->dailySession()->wordCount(), 250);
-    EXPECT_EQ(document->projectSession()->wordCount(), 1250);
+    EXPECT_EQ(document->sessions().dailySessions().size(), before);
+    EXPECT_EQ(document->sessions().dailySession()->wordCount(), 250);
+    EXPECT_EQ(document->sessions().projectSession()->wordCount(), 1250);
 }
 
 TEST_F(SessionResetTest, ResetStartsTheSessionsAfreshAndKeepsTheGoals)
 {
     resetAnswering(QStringLiteral("Reset"));
-    ASSERT_EQ(document->dailySessions().size(), 1) << "only the new day's session is left";
-    qv::RefPtr<QXSession> daily = document->dailySession();
+    ASSERT_EQ(document->sessions().dailySessions().size(), 1) << "only the new day's session is left";
+    qv::RefPtr<QXSession> daily = document->sessions().dailySession();
     ASSERT_TRUE(daily);
-    EXPECT_EQ(daily.get(), document->dailySessions().first().ptr());
+    EXPECT_EQ(daily.get(), document->sessions().dailySessions().first().ptr());
     EXPECT_EQ(daily->wordCount(), 0);
     EXPECT_EQ(daily->wordCountGoal(), 750) << "the daily goal stays";
     EXPECT_EQ(daily->startDate(), clock);
-    EXPECT_EQ(document->projectSession()->wordCountGoal(), 80000) << "the project goal stays";
-    EXPECT_EQ(document->projectSession()->startWordCount(), 0);
-    EXPECT_EQ(document->projectSession()->wordCount(), 120) << "the project counts its counted items again, not 0";
+    EXPECT_EQ(document->sessions().projectSession()->wordCountGoal(), 80000) << "the project goal stays";
+    EXPECT_EQ(document->sessions().projectSession()->startWordCount(), 0);
+    EXPECT_EQ(document->sessions().projectSession()->wordCount(), 120) << "the project counts its counted items again, not 0";
     EXPECT_TRUE(document->isDocumentEdited()) << "the reset is a change the next save keeps";
 }
 
@@ -208,14 +209,14 @@ TEST_F(SessionResetTest, ExportWritesTheFileChosenInTheSavePanel)
     ASSERT_TRUE(QFile::exists(path));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), QXSessionData::csvDataForSessions(document->dailySessions()));
+    EXPECT_EQ(file.readAll(), QXSessionData::csvDataForSessions(document->sessions().dailySessions()));
     const std::optional<QList<QStringList>> rows = rowsReadByPython(path);
     if (!rows)
         GTEST_SKIP() << "python3 is not installed: the CSV is not read back";
-    ASSERT_EQ(rows->size(), document->dailySessions().size() + 1) << "the header and one row per daily session";
+    ASSERT_EQ(rows->size(), document->sessions().dailySessions().size() + 1) << "the header and one row per daily session";
     qint64 total = 0;
-    for (qsizetype i = 0; i < document->dailySessions().size(); ++i) {
-        total += document->dailySessions()[i]->wordCount();
+    for (qsizetype i = 0; i < document->sessions().dailySessions().size(); ++i) {
+        total += document->sessions().dailySessions()[i]->wordCount();
         ASSERT_EQ(rows->at(i + 1).size(), 4);
         EXPECT_EQ(rows->at(i + 1)[2].toLongLong(), total) << i;
     }

@@ -96,8 +96,8 @@ TEST_F(CyclicProjectTest, AProjectWhoseFoldersHoldThemselvesOpensAndEveryWalkEnd
     EXPECT_TRUE(presenter->errors.first().localizedFailureReason().contains(QStringLiteral("“Loop” no longer holds “Loop”")));
 
     // Counting, searching, duplicating and deleting walk the tree and end.
-    document->recalculateProjectWordCount();
-    EXPECT_EQ(document->projectSession()->endWordCount(), 7);
+    document->sessions().recalculateProjectWordCount();
+    EXPECT_EQ(document->sessions().projectSession()->endWordCount(), 7);
     const auto found = document->component<ProjectSearch>()->search(QStringLiteral("counted"));
     ASSERT_TRUE(found);
     ASSERT_EQ(found->size(), 1);

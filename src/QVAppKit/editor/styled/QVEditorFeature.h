@@ -12,7 +12,7 @@
 //                 editing batch of a style change to it, before the style goes on;
 //   paragraphs    paragraphDidEnd when Return finishes one;
 //   menus         addContextMenuItems after the controller's own items;
-//   placards      updateStylePlacard, updateWordCountPlacard, updateStatus, closePopover;
+//   placards      updateWordCountPlacard, updateStatus, closePopover;
 //   pasteboard    writablePasteboardTypes are gathered from all; writeSelection is asked of all;
 //                 readSelection until one pastes.
 //
@@ -69,7 +69,6 @@ public:
     virtual void addContextMenuItems(qv::TextView&, QMenu&, qint64 /*characterIndex*/) { }
 
     // Placards.
-    virtual void updateStylePlacard() { }
     virtual void updateWordCountPlacard(quint64 /*count*/) { }
     virtual void updateStatus(qv::TextView&, const qv::ValueDictionary& /*typingAttributes*/) { }
     virtual void closePopover() { }

@@ -9,6 +9,7 @@
 #include "QVAppKit/editor/styled/QVStyleShortcutFeature.h"
 #include "QVAppKit/editor/styled/QVStyledPasteboardFeature.h"
 // The page controller hands out its scroll view through a guarded pointer, which needs the whole class.
+#include "QVAppKit/pages/textpages/QVPagination.h"
 #include "QVAppKit/pages/textpages/QXScalingScrollView.h"
 
 #include "QVWP/additions/QVWPTextAdditions.h"
@@ -79,7 +80,6 @@ QVStyledPageController::~QVStyledPageController()
 {
     qv::NotificationCenter::defaultCenter().removeObserver(this);
     m_defaultsObservations.clear();
-    m_styleControllerObservations.clear();
     setStylesheet(nullptr);
 }
 
@@ -209,17 +209,12 @@ void QVStyledPageController::setStylesheet(qv::RefPtr<QVStylesheet> stylesheet)
 
 void QVStyledPageController::styleSheetStylesDidChange()
 {
-    setPostProcessesContainers(m_stylesheet && m_stylesheet->requiresSpecialPagination());
+    pagination().setPostProcessesContainers(m_stylesheet && m_stylesheet->requiresSpecialPagination());
 }
 
 void QVStyledPageController::setStyleController(qv::Ref<qv::ArrayController> controller)
 {
-    m_styleControllerObservations.clear();
     m_styleController = controller;
-    for (const QString& key : { QStringLiteral("selectionIndexes"), QStringLiteral("arrangedObjects") })
-        m_styleControllerObservations.push_back(controller->observe(key, 0, [this](qv::Object&, const qv::KeyValueChange&) {
-            tellFeatures([](QVEditorFeature& feature) { feature.updateStylePlacard(); });
-        }));
     controller->setSortDescriptors(styleSortDescriptors());
     if (m_stylesheet)
         controller->bindContent(*m_stylesheet, QVStylesheet::Key::styles);

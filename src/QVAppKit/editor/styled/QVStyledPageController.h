@@ -290,7 +290,6 @@ private:
     QString m_status;
     std::unique_ptr<QVCommandInvocation> m_textCommand;
     std::vector<qv::KeyValueObservation> m_defaultsObservations;
-    std::vector<qv::KeyValueObservation> m_styleControllerObservations;
     qv::KeyValueObservation m_stylesObservation;
     qv::NotificationCenter::Token m_storageObservation {};
     // In the order they are asked.

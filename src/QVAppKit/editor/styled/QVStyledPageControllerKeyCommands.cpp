@@ -5,6 +5,7 @@
 #include "QVAppKit/editor/rollover/QXRolloverTextView.h"
 #include "QVAppKit/editor/styled/QVStyleActionsFeature.h"
 #include "QVAppKit/editor/styled/QVStyledPageController.h"
+#include "QVAppKit/pages/textpages/QVPageScrolling.h"
 #include "QVAppKit/pages/textpages/QXScalingScrollView.h"
 
 #include "QVWP/styles/QVStyle.h"
@@ -132,7 +133,7 @@ void QVStyledPageController::qvTextViewDidInsertTextOrDoCommand(QXRolloverTextVi
     if (m_centringSelection || !typewriterScrollingEnabled() || view.selectedRange().length != 0 || view.isHeaderFooter())
         return;
     if (hasMultiplePages())
-        return centerSelectionInVisibleArea();
+        return scrolling().centerSelectionInVisibleArea();
     if (qv::TextView* first = firstTextView()) {
         const QScopedValueRollback centring(m_centringSelection, true);
         first->doCommandBySelector(QStringLiteral("centerSelectionInVisibleArea:"));

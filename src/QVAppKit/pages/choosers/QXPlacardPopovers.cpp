@@ -2,6 +2,7 @@
 
 #include "QVAppKit/pages/choosers/QXTextStatsController.h"
 #include "QVAppKit/pages/textpages/QVPageController.h"
+#include "QVAppKit/pages/textpages/QVPageScrolling.h"
 #include "QVAppKit/pages/textpages/QXScalingScrollView.h"
 
 #include <QWidget>
@@ -17,7 +18,7 @@ QXGoToPageController& QXPlacardPopovers::showGoToPage(QWidget* placard)
 {
     auto chooser = qv::make<QXGoToPageController>();
     chooser->setDelegate(this);
-    chooser->setPageNumber(m_pages.visiblePageNumber());
+    chooser->setPageNumber(m_pages.scrolling().visiblePageNumber());
     show(chooser, placard);
     return *chooser;
 }
@@ -50,5 +51,5 @@ void QXPlacardPopovers::close()
 void QXPlacardPopovers::goToPageControllerGoToPage(QXGoToPageController&, quint64 pageNumber)
 {
     close();
-    m_pages.goToPage(pageNumber);
+    m_pages.scrolling().goToPage(pageNumber);
 }

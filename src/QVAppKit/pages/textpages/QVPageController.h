@@ -1,15 +1,18 @@
 #pragma once
 
-// The controller under every rich-text editor: it owns one text system (storage, QVLayoutManager whose
-// delegate it is, QVTypesetter, master page, print settings) and shows the text in a QXScalingScrollView
-// in one of three view modes: 0 one scrolling text view, 1 pages one-up, 2 pages two-up.
+// The controller under every rich-text editor: it owns one text system (storage, QVLayoutManager,
+// QVTypesetter, master page, print settings) and shows the text in a QXScalingScrollView (its view) in
+// one of three view modes: 0 one scrolling text view, 1 pages one-up, 2 pages two-up.
 //
 // Pages: in the page modes each page contributes one QVTextContainer to the layout manager, in page
-// order. As the delegate of the layout manager the controller adds a page whenever text is left over,
-// removes the pages the text no longer reaches, and keeps the last paragraph of a page from leaving its
-// first line alone at the bottom (orphan) or its last line alone at the top of the next page (widow), and
-// a keep-with-next paragraph with the one after it, by cutting the page short for the current layout pass
-// (one pass per processed edit). Cut pages are laid out again; the cuts converge within a pass.
+// order; the controller's QVPagination, the layout manager's delegate, adds and removes pages as the
+// text needs them and cuts them short for widows, orphans and keep-with-next paragraphs.
+//
+// Its roles live in files of their own: the text views' delegate (QVPageControllerTextViews.cpp), the
+// responder and its commands (QVPageControllerCommands.cpp), the pane's content
+// (QVPageControllerPaneClient.cpp), view state (QVPageControllerViewState.cpp), scrolling (the owned
+// QVPageScrolling), printing (QVPageControllerPrinting.cpp) and the text-checking switches
+// (QVPageControllerTextChecking.cpp).
 //
 // Switching to a page mode lays the whole text out at once for up to 30,000 characters; a longer text is
 // laid out after the current event (unless `forceImmediatePageLayout`). View state restored meanwhile
@@ -21,8 +24,8 @@
 #include "QVAppKit/pages/QVRulerView.h"
 #include "QVAppKit/editor/rollover/QXRolloverTextViewDelegate.h"
 #include "QVAppKit/window/workspace/QXHistoryViewControllerClient.h"
+#include "QVAppKit/window/workspace/QXViewController.h"
 
-#include "QVWP/controllers/QXViewController.h"
 #include "QVWP/layout/PrintInfo.h"
 #include "QVWP/layout/QVLayoutManager.h"
 
@@ -30,7 +33,6 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Range.h"
 #include "platform/text/TextStorage.h"
-#include "platform/ui/responder/Responder.h"
 #include "platform/ui/Forward.h"
 
 #include <QPointF>
@@ -45,6 +47,8 @@ class QVMasterPage;
 class QVPageColors;
 class QVPage;
 class QVPageView;
+class QVPageScrolling;
+class QVPagination;
 class QVTypesetter;
 class QXHistoryViewController;
 class QXScalingScrollView;
@@ -64,6 +68,16 @@ struct QVPageWindowSettings {
     bool fullScreen { false };
 };
 
+// View state waiting to be applied: restored (or asked for) before the text has a view, or while a
+// page layout runs; applied by `updatePendingDisplayValues`.
+struct QVPendingDisplayValues {
+    qv::Range selectedRange { 0, 0 }; // location NotFound: none
+    quint64 scrollLocation { 0 }; // 0 the selection into view, 1 its top to the top quarter, 2 `scrollPoint`
+    QPointF scrollPoint;
+    bool showsInvisibles { false };
+    bool showRulers { false };
+};
+
 // The views of the text (the scrolling view and every page's body view) are the editors' rollover text
 // views with the controller as their delegate: typed "[[…]]" links go to the link manager (when a
 // subclass has set one), clicked links open through it, and its insert-link sheet answers the link panel
@@ -75,9 +89,7 @@ struct QVPageWindowSettings {
 // "editTextSpacing" and "goToEnclosingGroup", and checks and titles their menu items. All its views share
 // one undo manager (the document's, once set), so undo follows the user's edits across pages.
 class QVPageController : public QXViewController,
-                         public QVLayoutManagerDelegate,
                          public QXRolloverTextViewDelegate,
-                         public qv::Responder,
                          public QXHistoryViewControllerClient {
 public:
     static constexpr qint64 ImmediateLayoutLimit = 30000;
@@ -110,12 +122,12 @@ public:
     // Applies the full-screen paper, background and text colours when the state changes.
     void setIsInFullScreenMode(bool inFullScreen) override;
 
-    // The text views' delegate.
+    // The text views' delegate (QVPageControllerTextViews.cpp).
     bool textViewShouldChangeTextInRanges(qv::TextView& view, const QList<qv::Range>& ranges, const std::optional<QStringList>& replacements) override;
     bool textViewDoCommandBySelector(qv::TextView& view, const QString& selector) override;
     bool qvTextViewClickedOnLink(QXRolloverTextView& view, const qv::Value& link, qint64 characterIndex) override;
 
-    // The scroll view (owned from now on).
+    // The scroll view, which is the controller's view (owned from now on).
     // Out of line: the pointer's conversion needs the complete class.
     QXScalingScrollView* scrollView() const;
     void setScrollView(QXScalingScrollView* scrollView);
@@ -146,31 +158,18 @@ public:
     void removePage();
     void adjustPagesToFit();
     quint64 estimatePageCount();
-    // Told the page count at the end of a layout that added or removed pages; nothing here.
-    virtual void updatePageCount(quint64 count) { }
-    bool postProcessesContainers() const { return m_postProcessesContainers; }
-    void setPostProcessesContainers(bool on) { m_postProcessesContainers = on; }
     // Lays every page out again from the master page (after a change of the page layout).
     void doPageLayout();
+    // The layout manager's delegate: page additions, removals and cuts (QVPagination.h).
+    QVPagination& pagination() const { return *m_pagination; }
 
-    // The layout manager's delegate.
-    qint32 layoutPass() const override { return m_layoutPass; }
-    // The widow, orphan and keep-with-next cuts depend on the text of the pages alone.
-    bool cutsFollowFromText() const override { return true; }
-    void processEditingForTextStorage(qv::TextStorage& storage, quint64 editedMask, qv::Range newCharRange, qint64 changeInLength,
-        qv::Range invalidatedCharRange) override;
-    void layoutManagerDidCompleteLayoutForTextContainer(qv::LayoutManager& layoutManager, qv::TextContainer* container, bool atEnd) override;
-    bool processTextContainer(qv::TextContainer& container);
-    bool processWidowsForTextContainer(qv::TextContainer& container, qv::Range glyphRange, qv::Range charRange);
-    bool processOrphansAndKeepNextForTextContainer(qv::TextContainer& container, qv::Range glyphRange, qv::Range charRange);
-
-    // Printing. Prints every page to the printer (its page size and margins are set here); false when
-    // nothing could be drawn.
+    // Printing (QVPageControllerPrinting.cpp). Prints every page to the printer (its page size and
+    // margins are set here); false when nothing could be drawn.
     bool printToPrinter(QPrinter& printer);
     // Writes the text as a PDF file of the shown pages.
     [[nodiscard]] bool printToPDF(const QString& path, qv::Error* error);
 
-    // View state.
+    // View state (QVPageControllerViewState.cpp).
     void encodeWorkspace(qv::ValueDictionary& workspace) override;
     void decodeWorkspace(const qv::ValueDictionary& workspace) override;
     virtual void updatePendingDisplayValues();
@@ -180,35 +179,15 @@ public:
     void takeWindowSettings(const QVPageWindowSettings& settings);
     // What the controller gives back to the pane for its window: the zoom factor and zoom mode shown.
     QVPageWindowSettings windowSettings() const;
-    qv::Range pendingSelectedRange() const { return m_pendingSelectedRange; }
-    void setPendingSelectedRange(qv::Range range) { m_pendingSelectedRange = range; }
-    quint64 pendingScrollLocation() const { return m_pendingScrollLocation; }
-    void setPendingScrollLocation(quint64 location) { m_pendingScrollLocation = location; }
-    QPointF pendingScrollPoint() const { return m_pendingScrollPoint; }
-    void setPendingScrollPoint(QPointF point) { m_pendingScrollPoint = point; }
-    bool pendingShowsInvisibles() const { return m_pendingShowsInvisibles; }
-    void setPendingShowsInvisibles(bool shows) { m_pendingShowsInvisibles = shows; }
-    bool pendingShowRulers() const { return m_pendingShowRulers; }
-    void setPendingShowRulers(bool shows) { m_pendingShowRulers = shows; }
-    // The scroll position: the visible area's top-left point in the document view, in points (the same
-    // at every zoom).
-    QPointF scrollPoint() const;
-    void scrollToPoint(QPointF point);
-    void scrollLocationToTop(qint64 location) { scrollLocationTo(location, false); }
-    void scrollLocationToTopQuarter(qint64 location) { scrollLocationTo(location, true); }
-    quint64 visiblePageNumber() const;
-    void goToPage(quint64 pageNumber);
-    // After a page layout: a view narrower than the page shows the first page's body (centred when it
-    // fits) rather than the page's left margin.
-    void keepFirstPageBodyInView();
+    QVPendingDisplayValues& pendingDisplayValues() { return m_pending; }
+    // The scroll position, scrolling to a location or a page, the page shown (QVPageScrolling.h).
+    QVPageScrolling& scrolling() const { return *m_scrolling; }
 
     // In an editor pane (QVPageControllerPaneClient.cpp): the scroll view is the pane's content, the
     // first text view takes the focus; shown for an item, the controller takes the window-wide display
     // settings of the pane (full screen, zoom, view mode, rulers, page guides); left, it saves its
     // workspace into the item's state and gives the pane its zoom factor.
     QWidget* historyContentView() override;
-    qv::Value representedObject() const override { return m_representedObject; }
-    void setRepresentedObject(const qv::Value& object) override { m_representedObject = object; }
     QWidget* initialFirstResponder() override;
     void historyViewControllerWillNavigateToItem(QXHistoryViewController& pane, QXHistoryItem& item) override;
     void historyViewControllerUpdateStateForItem(QXHistoryViewController& pane, QXHistoryItem& item) override;
@@ -223,18 +202,11 @@ public:
     QXHistoryViewController* enclosingHistoryViewController() const;
     // At the start of the text: the pane goes to the enclosing group; elsewhere the caret goes to the start.
     void goToEnclosingGroup(QObject* sender = nullptr);
-    // Nothing here; the styled editor opens its spacing sheet.
+    // Nothing here: an editor with a spacing sheet opens it (none does yet).
     virtual void editTextSpacing() { }
-    // Page modes only: the top of the selection to the vertical middle of the visible area.
-    void centerSelectionInVisibleArea();
     // The view of the text the user works in: the focused one among the controller's views (a page's
     // body keeps its own selection), else the first.
     qv::TextView* activeTextView() const;
-
-    // The application-wide text-checking switches (spelling, grammar, substitutions; the user defaults of
-    // TextChecker.h): a change reaches every text view the controller shows at once.
-    static const QStringList& textCheckingKeys();
-    void applyTextCheckingDefaults();
 
     // The undo manager of every view of the text (the controller's own until the document's is set).
     qv::UndoManager& undoManager() const;
@@ -244,6 +216,8 @@ public:
     QString className() const override { return QStringLiteral("QVPageController"); }
 
 protected:
+    // Makes the scroll view.
+    void loadView() override;
     virtual void didFinishPageLayout();
     // Replaces the stored attributes without applying their page margins (a subclass that only adds
     // entries of its own).
@@ -252,7 +226,10 @@ protected:
 private:
     void registerCommands();
     void observeFullScreen();
+    // The application-wide text-checking switches (spelling, grammar, substitutions; the user defaults of
+    // TextChecker.h): a change reaches every text view the controller shows at once.
     void observeTextCheckingDefaults();
+    void applyTextCheckingDefaults();
     void switchToScrollingView();
     void switchToPages();
     void performPageLayout(bool hadTextView);
@@ -264,39 +241,26 @@ private:
     // The full-screen text colour on the headers and footers (ends their editing).
     void updateHeaderFooterTextColor();
     std::vector<QVRulerView::PageSpan> rulerSpans(bool horizontal) const;
-    void scrollLocationTo(qint64 location, bool topQuarter);
-    // The page view's zoom (1 outside the page modes): scroll-bar pixels per point.
-    double pageScale() const;
-    // The y of a glyph's line in the document view; none when it is not laid out.
-    std::optional<double> documentYForGlyph(qint64 glyph);
-    qv::Range paragraphRangeAt(qint64 index) const;
-    QRectF lineFragment(qint64 glyph, qv::Range* lineGlyphs = nullptr) const;
 
-    bool m_needsPageCountUpdate { true };
     qv::ValueDictionary m_documentAttributes;
     std::optional<qv::PrintInfo> m_printInfo;
     QPointer<QXScalingScrollView> m_scrollView;
     qv::RefPtr<QVMasterPage> m_masterPage;
     qv::Ref<qv::TextStorage> m_textStorage;
-    qint32 m_layoutPass { 0 };
     bool m_hasMultiplePages { false };
     bool m_multiplePagesInitialized { false };
     qv::Ref<QVTypesetter> m_typesetter;
     bool m_showsInvisibles { false };
     qv::Ref<QVLayoutManager> m_layoutManager;
-    bool m_postProcessesContainers { true };
-    qv::Range m_pendingSelectedRange { 0, 0 };
-    quint64 m_pendingScrollLocation { 0 };
-    QPointF m_pendingScrollPoint;
+    std::unique_ptr<QVPagination> m_pagination;
+    std::unique_ptr<QVPageScrolling> m_scrolling;
+    QVPendingDisplayValues m_pending;
     bool m_isPerformingPageLayout { false };
     bool m_forceImmediatePageLayout { false };
-    bool m_pendingShowsInvisibles { false };
-    bool m_pendingShowRulers { false };
     QPointer<qv::TextView> m_scrollingTextView;
     qv::NotificationCenter::Token m_pageLayoutObservation {};
     qv::RefPtr<QVLinkManager> m_linkManager;
     std::unique_ptr<QVPageColors> m_pageColors;
     mutable qv::RefPtr<qv::UndoManager> m_undoManager; // made on first use
-    qv::Value m_representedObject;
     std::vector<qv::KeyValueObservation> m_textCheckingObservations;
 };

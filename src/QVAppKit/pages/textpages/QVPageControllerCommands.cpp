@@ -4,6 +4,7 @@
 
 #include "QVAppKit/pages/QVPage.h"
 #include "QVAppKit/pages/textpages/QVPageController.h"
+#include "QVAppKit/pages/textpages/QVPageScrolling.h"
 #include "QVAppKit/pages/textpages/QVPageView.h"
 #include "QVAppKit/window/workspace/QXHistoryViewController.h"
 #include "QVAppKit/pages/textpages/QXScalingScrollView.h"
@@ -104,31 +105,7 @@ void QVPageController::goToEnclosingGroup(QObject* sender)
     first->setSelectedRange({ 0, 0 });
     if (view != first && view && view->hasFocus())
         first->setFocus();
-    scrollToPoint(QPointF(scrollPoint().x(), 0));
-}
-
-void QVPageController::centerSelectionInVisibleArea()
-{
-    QVPageView* pages = pageView();
-    qv::TextView* view = activeTextView();
-    if (!pages || !view || !m_scrollView)
-        return;
-    const qint64 glyphs = m_layoutManager->numberOfGlyphs();
-    qv::Range range = view->selectedRange();
-    if (glyphs > 0 && range.location == glyphs)
-        range = { glyphs - 1, 0 }; // the caret at the end: its line is the last glyph's
-    if (range.location == qv::NotFound || range.end() >= glyphs)
-        return;
-    qv::TextContainer* container = m_layoutManager->textContainerForGlyphAtIndex(range.location);
-    const qint64 index = container ? m_layoutManager->indexOfTextContainer(*container) : qv::NotFound;
-    QVPage* page = container ? pages->pageAtIndex(index) : nullptr;
-    if (!page)
-        return;
-    // In the pages' own points, whatever the zoom.
-    const double bodyTop = pages->pageRectForPageNumber(index).y() + page->bodyRect().y();
-    const double glyphTop = m_layoutManager->boundingRectForGlyphRange(range, *container).y();
-    const double visibleHeight = m_scrollView->viewport()->height() / pageScale();
-    scrollToPoint(QPointF(scrollPoint().x(), bodyTop + glyphTop - visibleHeight / 2.0));
+    m_scrolling->scrollToPoint(QPointF(m_scrolling->scrollPoint().x(), 0));
 }
 
 // Full screen -----------------------------------------------------------------------------------------------

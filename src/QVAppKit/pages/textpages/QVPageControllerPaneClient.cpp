@@ -3,7 +3,6 @@
 
 #include "QVAppKit/pages/textpages/QVPageController.h"
 
-#include "QVAppKit/pages/textpages/QXScalingScrollView.h"
 #include "QVAppKit/window/workspace/QXHistoryItem.h"
 #include "QVAppKit/window/workspace/QXHistoryViewController.h"
 
@@ -13,9 +12,7 @@
 
 QWidget* QVPageController::historyContentView()
 {
-    if (!scrollView())
-        setScrollView(new QXScalingScrollView);
-    return scrollView();
+    return view();
 }
 
 QWidget* QVPageController::initialFirstResponder()

@@ -10,13 +10,17 @@
 #include "platform/ui/textview/TextChecker.h"
 #include "platform/ui/textview/TextView.h"
 
-const QStringList& QVPageController::textCheckingKeys()
+namespace {
+
+const QStringList& textCheckingKeys()
 {
     static const QStringList keys { qv::SmartQuoteSubstitutionEnabledKey, qv::SmartInsertDeleteEnabledKey, qv::ContinuousSpellCheckingEnabledKey,
         qv::GrammarCheckingEnabledKey, qv::AutomaticLinkDetectionEnabledKey, qv::AutomaticSpellingCorrectionEnabledKey,
         qv::AutomaticTextReplacementEnabledKey, qv::AutomaticDashSubstitutionEnabledKey };
     return keys;
 }
+
+} // namespace
 
 void QVPageController::observeTextCheckingDefaults()
 {

@@ -1,6 +1,6 @@
 #include "QVAppKit/window/workspace/QXHistoryItem.h"
 
-#include "QVWP/controllers/QXViewController.h"
+#include "QVAppKit/window/workspace/QXViewController.h"
 
 #include "platform/foundation/LocalizedString.h"
 

@@ -13,7 +13,7 @@
 #include "QVAppKit/window/workspace/QXPaneContentView.h"
 
 #include "QVRDF/RDFResource.h"
-#include "QVWP/controllers/QXViewController.h"
+#include "QVAppKit/window/workspace/QXViewController.h"
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/ui/menu/MenuItem.h"
@@ -355,7 +355,7 @@ void QXHistoryViewController::navigateToObject(QXHistoryItem& item)
     }
 
     // Prepare.
-    client->setRepresentedObject(qv::Value(source->resourceForIdentifier(item.resourceIdentifier())));
+    controller->setRepresentedObject(qv::Value(source->resourceForIdentifier(item.resourceIdentifier())));
     client->historyViewControllerWillNavigateToItem(*this, item);
     // Place the view.
     placeContentView(client->historyContentView());
@@ -510,8 +510,8 @@ qv::RefPtr<RDFResource> QXHistoryViewController::parentForResource(const RDFReso
 
 void QXHistoryViewController::goToEnclosingGroup(QObject*)
 {
-    QXHistoryViewControllerClient* client = selectedClient();
-    const qv::Value shown = client ? client->representedObject() : qv::Value();
+    QXViewController* shownController = selectedViewController();
+    const qv::Value shown = shownController ? shownController->representedObject() : qv::Value();
     const qv::RefPtr<RDFResource> resource(shown.object<RDFResource>());
     if (!resource)
         return;

@@ -26,7 +26,7 @@
 
 #include "QVAppKit/window/workspace/QXHistoryView.h"
 #include "QVAppKit/window/workspace/QXWorkspaceCoding.h"
-#include "QVWP/controllers/QXViewController.h"
+#include "QVAppKit/window/workspace/QXViewController.h"
 
 #include "platform/foundation/KeyValueObserving.h"
 #include "platform/foundation/NotificationCenter.h"

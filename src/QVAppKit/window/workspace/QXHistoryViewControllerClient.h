@@ -1,7 +1,7 @@
 #pragma once
 
-// What an editor pane asks of the content controllers it shows. The view, the represented item and
-// nothing else are required; every other hook has a default that means "not answered", so the pane never
+// What an editor pane asks of the content controllers it shows (QXViewControllers, whose represented
+// object the pane sets to the item shown). The view and nothing else is required; every other hook has a default that means "not answered", so the pane never
 // asks whether a controller implements one: a controller without `initialFirstResponder` never receives
 // the focus from the pane, one without `primaryNavObject` is marked in the navigation bar by the item it
 // represents.
@@ -22,9 +22,6 @@ public:
 
     // The view the pane places in its content area; made on first call.
     virtual QWidget* historyContentView() = 0;
-    // The item shown (a resource); the pane sets it before each show.
-    virtual qv::Value representedObject() const = 0;
-    virtual void setRepresentedObject(const qv::Value& object) = 0;
 
     // The view that takes the keyboard focus when the pane gives it to the controller.
     virtual QWidget* initialFirstResponder() { return nullptr; }

@@ -85,7 +85,7 @@ void QXHistoryViewController::updateHistoryUI()
     QXHistoryViewControllerClient* client = selectedClient();
     if (client) {
         const std::optional<qv::Value> primary = client->primaryNavObject();
-        setPrimaryNavObject(primary ? *primary : client->representedObject());
+        setPrimaryNavObject(primary ? *primary : selectedViewController()->representedObject());
     } else {
         setPrimaryNavObject({});
     }
@@ -207,7 +207,7 @@ void QXHistoryViewController::chooseResource(QObject* sender)
             responder->setFocus(Qt::OtherFocusReason);
     }
     const qv::RefPtr<RDFResource> resource = source->resourceForIdentifier(entry->representedObject().toString());
-    if (!resource || (client && client->representedObject().objectPointer() == resource.get()))
+    if (!resource || (client && selectedViewController()->representedObject().objectPointer() == resource.get()))
         return;
     // After the menu has finished tracking.
     QTimer::singleShot(0, qApp, [weakPane = qv::WeakPtr<QXHistoryViewController>(this), resource] {

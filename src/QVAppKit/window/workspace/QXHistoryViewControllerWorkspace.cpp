@@ -6,7 +6,7 @@
 #include "QVAppKit/window/workspace/QXHistoryViewControllerClient.h"
 #include "QVAppKit/window/workspace/QXHistoryViewControllerDelegate.h"
 #include "QVRDF/RDFResource.h"
-#include "QVWP/controllers/QXViewController.h"
+#include "QVAppKit/window/workspace/QXViewController.h"
 
 #include <QDir>
 

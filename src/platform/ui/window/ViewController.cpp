@@ -55,8 +55,12 @@ ViewController::~ViewController()
 
 QWidget* ViewController::view()
 {
-    if (!m_view) {
+    // While the view is being built, code that asks for it gets what is set so far (null): a second
+    // build would replace the first.
+    if (!m_view && !m_loadingView) {
+        m_loadingView = true;
         loadView();
+        m_loadingView = false;
         if (!m_view)
             setView(new QWidget);
         viewDidLoad();

@@ -3,8 +3,9 @@
 // The controller of one view (a QWidget and everything in it), with the view's lifecycle and child
 // controllers. It follows its view in the responder chain.
 //
-// The view is made on first use of `view()`: `loadView` (a subclass builds its widgets here; the
-// default makes an empty QWidget), then `viewDidLoad`. Each time the view is shown the controller hears
+// The view is made on first use of `view()`: `loadView` (a subclass builds its widgets here and sets
+// them with `setView`; the default makes an empty QWidget), then `viewDidLoad`; asked for while
+// `loadView` runs, `view()` answers null. Each time the view is shown the controller hears
 // `viewWillAppear` and `viewDidAppear`, each time it is hidden `viewWillDisappear` and
 // `viewDidDisappear`. The controller deletes its view when it goes unless the view then has a parent
 // widget (the widget tree owns it). Child controllers are kept alive by their parent; a child knows its
@@ -67,6 +68,7 @@ protected:
 private:
     class LifecycleFilter;
     QPointer<QWidget> m_view;
+    bool m_loadingView { false };
     Value m_representedObject;
     QString m_title;
     WeakPtr<ViewController> m_parent;

@@ -5,6 +5,7 @@
 #include "StyledTestSupport.h"
 
 #include "QVAppKit/editor/styled/QVCommandInvocation.h"
+#include "QVAppKit/pages/textpages/QVPagination.h"
 
 #include "QVWP/controllers/QVCompletionController.h"
 #include "QVWP/textobjects/QVOutline.h"
@@ -421,11 +422,11 @@ TEST(StyledPageControllerTests, ScreenplayPaginationFollowsTheStylesOfTheSheet)
     ASSERT_EQ(controller.stylesheet(), sheet.ptr());
 
     sheet->addStyle(plainStyle(QStringLiteral("Quote")));
-    EXPECT_FALSE(controller.postProcessesContainers());
+    EXPECT_FALSE(controller.pagination().postProcessesContainers());
     auto cue = plainStyle(QStringLiteral("Cue"));
     cue->setPaginationStyle(QVStyle::PaginateCharacter);
     sheet->addStyle(cue);
-    EXPECT_TRUE(controller.postProcessesContainers());
+    EXPECT_TRUE(controller.pagination().postProcessesContainers());
     sheet->removeStyle(*cue);
-    EXPECT_FALSE(controller.postProcessesContainers());
+    EXPECT_FALSE(controller.pagination().postProcessesContainers());
 }

@@ -6,6 +6,7 @@
 #include "QVAppKit/pages/choosers/QXTextStatsController.h"
 #include "QVAppKit/pages/textpages/QXScalingScrollView.h"
 #include "QVAppKit/pages/textpages/QVPageController.h"
+#include "QVAppKit/pages/textpages/QVPageScrolling.h"
 
 #include "platform/foundation/Exception.h"
 #include "platform/text/TextStorage.h"
@@ -141,14 +142,14 @@ TEST(PlacardPopovers, TheGoToPagePopoverStartsAtThePageInViewAndScrollsToTheChos
     QXPlacardPopovers popovers(pages);
     QXGoToPageController& chooser = popovers.showGoToPage(&placard);
     ASSERT_NE(popovers.popover(), nullptr);
-    EXPECT_EQ(chooser.pageNumber(), pages.visiblePageNumber());
+    EXPECT_EQ(chooser.pageNumber(), pages.scrolling().visiblePageNumber());
     EXPECT_EQ(chooser.pageNumberField()->value(), 1);
 
     chooser.pageNumberField()->selectAll();
     QTest::keyClicks(chooser.pageNumberField(), QStringLiteral("3"));
     QTest::mouseClick(chooser.goButton(), Qt::LeftButton);
     EXPECT_EQ(popovers.popover(), nullptr);
-    EXPECT_EQ(pages.visiblePageNumber(), 3u);
+    EXPECT_EQ(pages.scrolling().visiblePageNumber(), 3u);
 
     // Past the last page: the last one.
     QXGoToPageController& again = popovers.showGoToPage(&placard);
@@ -156,7 +157,7 @@ TEST(PlacardPopovers, TheGoToPagePopoverStartsAtThePageInViewAndScrollsToTheChos
     again.pageNumberField()->selectAll();
     QTest::keyClicks(again.pageNumberField(), QStringLiteral("999"));
     QTest::keyClick(again.pageNumberField(), Qt::Key_Return);
-    EXPECT_EQ(pages.visiblePageNumber(), pages.numberOfPages());
+    EXPECT_EQ(pages.scrolling().visiblePageNumber(), pages.numberOfPages());
 
     // The statistics popover replaces any other and counts with pages.
     QXTextStatsController& stats = popovers.showTextStatistics(&placard);

@@ -223,12 +223,12 @@ TEST(PageControllerCommandsTests, EnclosingGroupAtTheStartOtherwiseTheCaretGoesT
         EXPECT_EQ(controller.enclosingHistoryViewController(), c.inPane ? static_cast<QXHistoryViewController*>(pane.ptr()) : nullptr);
         qv::TextView* view = controller.firstTextView();
         view->setSelectedRange({ c.caret, 0 });
-        controller.scrollToPoint(QPointF(0, 600));
+        controller.scrolling().scrollToPoint(QPointF(0, 600));
         ASSERT_TRUE(send(QStringLiteral("goToEnclosingGroup")));
         EXPECT_EQ(pane->asked, c.paneAsked);
         EXPECT_EQ(view->selectedRange(), qv::Range(0, 0));
         if (c.paneAsked == 0) {
-            EXPECT_EQ(controller.scrollPoint().y(), 0) << "the start of the text is shown";
+            EXPECT_EQ(controller.scrolling().scrollPoint().y(), 0) << "the start of the text is shown";
         }
     }
 }
@@ -240,23 +240,23 @@ TEST(PageControllerCommandsTests, CentringPutsTheSelectionInTheMiddleOfThePagesB
     ASSERT_GE(controller.numberOfPages(), 4u);
     // The caret on the third page, in that page's own view.
     const qint64 location = controller.layoutManager().glyphRangeForTextContainer(controller.pageAtIndex(2)->bodyTextContainer()).location + 8;
-    controller.goToPage(3);
+    controller.scrolling().goToPage(3);
     QApplication::processEvents();
     qv::TextView* pageThree = controller.pageAtIndex(2)->ensureBodyView();
     pageThree->setFocus();
     pageThree->setSelectedRange({ location, 0 });
-    controller.scrollToPoint(QPointF(0, 0));
+    controller.scrolling().scrollToPoint(QPointF(0, 0));
     pageThree->doCommandBySelector(QStringLiteral("centerSelectionInVisibleArea:"));
     QVPage* page = controller.pageAtIndex(2);
     const double lineTop = page->y() + page->bodyRect().y() + controller.layoutManager().lineFragmentRectForGlyphAtIndex(location).y();
     const int viewportHeight = controller.scrollView()->viewport()->height();
-    EXPECT_EQ(controller.scrollPoint().y(), std::floor(lineTop - viewportHeight / 2.0));
+    EXPECT_EQ(controller.scrolling().scrollPoint().y(), std::floor(lineTop - viewportHeight / 2.0));
 
     // The caret at the very end: its line is the last glyph's.
     controller.firstTextView()->setFocus();
     const qint64 length = controller.textStorage().length();
     controller.firstTextView()->setSelectedRange({ length, 0 });
-    controller.centerSelectionInVisibleArea();
+    controller.scrolling().centerSelectionInVisibleArea();
     QVPage* last = controller.pageAtIndex(qint64(controller.numberOfPages()) - 1);
     const double lastTop = last->y() + last->bodyRect().y() + controller.layoutManager().lineFragmentRectForGlyphAtIndex(length - 1).y();
     QScrollBar* bar = controller.scrollView()->verticalScrollBar();
@@ -267,7 +267,7 @@ TEST(PageControllerCommandsTests, CentringPutsTheSelectionInTheMiddleOfThePagesB
     qv::TextView* scrolling = controller.firstTextView();
     scrolling->setSelectedRange({ location, 0 });
     scrolling->verticalScrollBar()->setValue(40);
-    controller.centerSelectionInVisibleArea();
+    controller.scrolling().centerSelectionInVisibleArea();
     EXPECT_EQ(scrolling->verticalScrollBar()->value(), 40) << "the scrolling view is left alone";
 }
 
@@ -285,7 +285,7 @@ TEST(PageControllerCommandsTests, CentringFindsTheMiddleAtEveryZoom)
         controller.firstTextView()->setFocus();
         controller.firstTextView()->setSelectedRange({ location, 0 });
         bar->setValue(0);
-        controller.centerSelectionInVisibleArea();
+        controller.scrolling().centerSelectionInVisibleArea();
         const double lineTop = controller.pageView()->pageRectForPageNumber(2).y() + controller.pageAtIndex(2)->bodyRect().y()
             + controller.layoutManager().lineFragmentRectForGlyphAtIndex(location).y();
         const double middle = controller.scrollView()->viewport()->height() / 2.0;
@@ -362,7 +362,7 @@ TEST(PageControllerCommandsTests, TypingOnTwoPagesUndoesInOrderFromOneStack)
     QVPageController& controller = *shown.controller;
     ASSERT_GE(controller.numberOfPages(), 3u);
     auto typeOnPage = [&](qint64 index, const QString& keys) -> qv::TextView* {
-        controller.goToPage(quint64(index + 1));
+        controller.scrolling().goToPage(quint64(index + 1));
         QApplication::processEvents();
         qv::TextView* view = controller.pageAtIndex(index)->ensureBodyView();
         // A click at the start of the page's first line, then the keys.

@@ -150,11 +150,11 @@ TEST(PageZoomTests, ZoomCommandsScaleThePagesAndTheScrollPointStaysInPoints)
 
     // Going to a page counts in points; the scroll bar in pixels.
     controller->setZoomFactor(1.5);
-    controller->goToPage(2);
+    controller->scrolling().goToPage(2);
     const double top = pages.pageRectForPageNumber(1).y();
-    EXPECT_DOUBLE_EQ(controller->scrollPoint().y(), std::floor(top * 1.5) / 1.5);
+    EXPECT_DOUBLE_EQ(controller->scrolling().scrollPoint().y(), std::floor(top * 1.5) / 1.5);
     EXPECT_EQ(scrollView.verticalScrollBar()->value(), int(std::floor(top * 1.5)));
-    EXPECT_EQ(controller->visiblePageNumber(), 2u);
+    EXPECT_EQ(controller->scrolling().visiblePageNumber(), 2u);
 
     // The view state written at 150% comes back at the same place at 75%.
     qv::ValueDictionary workspace;
@@ -162,8 +162,8 @@ TEST(PageZoomTests, ZoomCommandsScaleThePagesAndTheScrollPointStaysInPoints)
     auto other = shownController(lines(3.2), 1);
     other->setZoomFactor(0.75);
     other->decodeWorkspace(workspace);
-    EXPECT_NEAR(other->scrollPoint().y(), top, 2.0);
-    EXPECT_EQ(other->visiblePageNumber(), 2u);
+    EXPECT_NEAR(other->scrolling().scrollPoint().y(), top, 2.0);
+    EXPECT_EQ(other->scrolling().visiblePageNumber(), 2u);
 }
 
 TEST(PageZoomTests, TheScrollingViewWrapsAtTheZoomedWidthAndEachModeShowsItsOwnZoom)

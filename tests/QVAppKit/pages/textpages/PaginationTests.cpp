@@ -53,7 +53,7 @@ TEST(PaginationTests, PagesFollowTheTextAndTheRulesMoveParagraphsAcrossPageEnds)
         const qint64 subject = text.storage->length();
         c.build(text, lines);
         auto controller = std::make_unique<CountingPageController>();
-        controller->setPostProcessesContainers(c.postProcess);
+        controller->pagination().setPostProcessesContainers(c.postProcess);
         controller->setForceImmediatePageLayout(true);
         controller->replaceTextStorage(text.storage);
         controller->setScrollView(new QXScalingScrollView);
@@ -141,7 +141,7 @@ TEST(PaginationTests, TypingNearTheStartLaysOutOnlyThePagesThatMoved)
         controller->layoutManager().ensureLayoutForCharacterRange({ 0, text.storage->length() });
         int laidOut = 0;
         for (const auto& container : controller->layoutManager().textContainers())
-            laidOut += static_cast<QVTextContainer&>(*container).layoutPassOfLastTouch() == controller->layoutPass();
+            laidOut += static_cast<QVTextContainer&>(*container).layoutPassOfLastTouch() == controller->pagination().layoutPass();
         EXPECT_LE(laidOut, 6) << "of " << controller->numberOfPages() << " pages";
         // The same pages as a layout from scratch.
         auto fresh = pagedController(text.storage);

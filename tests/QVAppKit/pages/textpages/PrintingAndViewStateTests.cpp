@@ -142,11 +142,11 @@ TEST(ViewStateTests, WrittenStateComesBackAndMissingKeysTurnDisplayOptionsOff)
     controller->setShowsInvisibles(true);
     controller->setRulerVisible(true);
     controller->firstTextView()->setSelectedRange({ 40, 5 });
-    controller->goToPage(2);
+    controller->scrolling().goToPage(2);
     qv::ValueDictionary workspace;
     controller->encodeWorkspace(workspace);
     EXPECT_EQ(workspace.value(QXWorkspaceSelectedRangeKey).toString(), QStringLiteral("{40, 5}"));
-    EXPECT_EQ(controller->visiblePageNumber(), 2u);
+    EXPECT_EQ(controller->scrolling().visiblePageNumber(), 2u);
 
     auto restored = pagedController(text.storage);
     restored->scrollView()->resize(700, 500);
@@ -155,8 +155,8 @@ TEST(ViewStateTests, WrittenStateComesBackAndMissingKeysTurnDisplayOptionsOff)
     EXPECT_TRUE(restored->showsInvisibles());
     EXPECT_TRUE(restored->isRulerVisible());
     EXPECT_EQ(restored->firstTextView()->selectedRange(), (qv::Range { 40, 5 }));
-    EXPECT_EQ(restored->scrollPoint(), controller->scrollPoint());
-    EXPECT_EQ(restored->visiblePageNumber(), 2u);
+    EXPECT_EQ(restored->scrolling().scrollPoint(), controller->scrolling().scrollPoint());
+    EXPECT_EQ(restored->scrolling().visiblePageNumber(), 2u);
 
     restored->decodeWorkspace({});
     EXPECT_FALSE(restored->showsInvisibles());
@@ -171,15 +171,15 @@ TEST(ViewStateTests, GoingToAPageStaysWithinThePages)
     controller->scrollView()->show();
     const quint64 pages = controller->numberOfPages();
     for (quint64 asked : { 0ull, 1ull }) {
-        controller->goToPage(asked);
-        EXPECT_EQ(controller->scrollPoint().y(), 0);
+        controller->scrolling().goToPage(asked);
+        EXPECT_EQ(controller->scrolling().scrollPoint().y(), 0);
     }
-    controller->goToPage(pages + 5);
-    EXPECT_EQ(controller->visiblePageNumber(), pages);
+    controller->scrolling().goToPage(pages + 5);
+    EXPECT_EQ(controller->scrolling().visiblePageNumber(), pages);
     auto scrolling = pagedController(text.storage, 0);
-    scrolling->goToPage(3);
-    EXPECT_EQ(scrolling->scrollPoint().y(), 0);
-    EXPECT_EQ(scrolling->visiblePageNumber(), 1u);
+    scrolling->scrolling().goToPage(3);
+    EXPECT_EQ(scrolling->scrolling().scrollPoint().y(), 0);
+    EXPECT_EQ(scrolling->scrolling().visiblePageNumber(), 1u);
 }
 
 TEST(ViewStateTests, AViewNarrowerThanThePageShowsTheBodyAfterThePageLayout)
@@ -197,19 +197,19 @@ TEST(ViewStateTests, AViewNarrowerThanThePageShowsTheBodyAfterThePageLayout)
         const QRectF body = pages->documentRectForPageNumber(0);
         const double visible = controller->scrollView()->viewport()->width() / pages->scale();
         if (page.width() <= visible) {
-            EXPECT_EQ(controller->scrollPoint().x(), 0) << width << ": the whole page shows";
+            EXPECT_EQ(controller->scrolling().scrollPoint().x(), 0) << width << ": the whole page shows";
             seen.insert("page");
             continue;
         }
         ASSERT_LT(body.width(), page.width());
         if (visible >= body.width()) {
             // The body is centred: as much of the margin shows on either side.
-            const double left = body.x() - controller->scrollPoint().x();
-            const double right = controller->scrollPoint().x() + visible - body.right();
+            const double left = body.x() - controller->scrolling().scrollPoint().x();
+            const double right = controller->scrolling().scrollPoint().x() + visible - body.right();
             EXPECT_NEAR(left, right, 2.0) << width;
             seen.insert("centred");
         } else {
-            EXPECT_NEAR(controller->scrollPoint().x(), body.x(), 1.0) << width << ": the body's left edge";
+            EXPECT_NEAR(controller->scrolling().scrollPoint().x(), body.x(), 1.0) << width << ": the body's left edge";
             seen.insert("edge");
         }
     }

@@ -124,7 +124,7 @@ TEST(TextPagesRenderTests, TwoUpPagesAtZoomsAndAHeaderBeingEdited)
 
     for (const auto& [zoom, name] : { std::pair { 1.5, QStringLiteral("text-pages-two-up-150") }, std::pair { 0.75, QStringLiteral("text-pages-two-up-75") } }) {
         controller->setZoomFactor(zoom);
-        controller->scrollToPoint(QPointF(0, 0));
+        controller->scrolling().scrollToPoint(QPointF(0, 0));
         QApplication::processEvents();
         const QImage image = window.grab().toImage();
         ASSERT_TRUE(image.save(renderPath(name)));
@@ -139,7 +139,7 @@ TEST(TextPagesRenderTests, TwoUpPagesAtZoomsAndAHeaderBeingEdited)
 
     // A header being edited at 100%: the editor over it with the text typed so far.
     controller->setZoomFactor(1.0);
-    controller->scrollToPoint(QPointF(0, 0));
+    controller->scrolling().scrollToPoint(QPointF(0, 0));
     QApplication::processEvents();
     QVPage* second = controller->pageAtIndex(1);
     QTest::mouseClick(second, Qt::LeftButton, Qt::NoModifier, second->scaledRect(second->headerRect()).bottomRight() - QPoint(2, 2));

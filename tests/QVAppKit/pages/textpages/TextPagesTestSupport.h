@@ -5,6 +5,8 @@
 
 #include "QVAppKit/pages/QVPage.h"
 #include "QVAppKit/pages/textpages/QVPageController.h"
+#include "QVAppKit/pages/textpages/QVPageScrolling.h"
+#include "QVAppKit/pages/textpages/QVPagination.h"
 #include "QVAppKit/pages/textpages/QVPageView.h"
 #include "QVAppKit/pages/textpages/QXScalingScrollView.h"
 #include "support/RenderFolder.h"
@@ -57,10 +59,12 @@ struct StyledText {
 // A controller that counts how often it is told the page count.
 class CountingPageController : public QVPageController {
 public:
-    void updatePageCount(quint64 count) override
+    CountingPageController()
     {
-        ++pageCountUpdates;
-        lastPageCount = count;
+        pagination().setPageCountHandler([this](quint64 count) {
+            ++pageCountUpdates;
+            lastPageCount = count;
+        });
     }
     int pageCountUpdates { 0 };
     quint64 lastPageCount { 0 };

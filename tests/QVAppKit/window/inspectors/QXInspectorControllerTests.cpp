@@ -6,7 +6,7 @@
 #include "QVAppKit/window/workspace/QXHistoryViewController.h"
 #include "QVAppKit/window/workspace/QXHistoryViewControllerClient.h"
 
-#include "QVWP/controllers/QXViewController.h"
+#include "QVAppKit/window/workspace/QXViewController.h"
 
 #include "platform/foundation/NotificationCenter.h"
 

@@ -10,7 +10,7 @@
 #include "QVAppKit/window/statusbar/QXToolbarStatusViewProvider.h"
 #include "QVAppKit/window/workspace/QXHistoryViewControllerClient.h"
 
-#include "QVWP/controllers/QXViewController.h"
+#include "QVAppKit/window/workspace/QXViewController.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <QTemporaryDir>

@@ -15,7 +15,7 @@
 #include "QVRDF/RDFContainer.h"
 #include "QVRDF/RDFModel.h"
 #include "QVRDF/RDFResource.h"
-#include "QVWP/controllers/QXViewController.h"
+#include "QVAppKit/window/workspace/QXViewController.h"
 
 #include <QDir>
 #include <QIcon>

@@ -36,6 +36,30 @@ TEST(ViewController, LoadsItsViewOnceAndFollowsItsLifecycle)
     EXPECT_EQ(controller->events, (QStringList { "didLoad", "willAppear", "didAppear", "willDisappear", "didDisappear" }));
 }
 
+// A controller whose view, while it is being built, asks for the view (through a helper that needs it).
+class AskingController : public qv::ViewController {
+public:
+    QWidget* seenWhileLoading { reinterpret_cast<QWidget*>(1) };
+    int loads { 0 };
+
+    void loadView() override
+    {
+        ++loads;
+        seenWhileLoading = view();
+        setView(new QLabel(QStringLiteral("Built")));
+    }
+};
+
+TEST(ViewController, AskedForItsViewWhileBuildingItAnswersNullAndBuildsOnce)
+{
+    auto controller = qv::make<AskingController>();
+    QWidget* view = controller->view();
+    EXPECT_EQ(controller->loads, 1);
+    EXPECT_EQ(controller->seenWhileLoading, nullptr);
+    ASSERT_NE(qobject_cast<QLabel*>(view), nullptr) << "the view built is kept, not replaced by an empty one";
+    EXPECT_EQ(qobject_cast<QLabel*>(view)->text(), QStringLiteral("Built"));
+}
+
 TEST(ViewController, DeletesAParentlessViewAndLeavesAParentedOne)
 {
     QPointer<QWidget> loose;

@@ -1,4 +1,4 @@
-#include "QVWP/controllers/QXViewController.h"
+#include "QVAppKit/window/workspace/QXViewController.h"
 
 #include <gtest/gtest.h>
 
