@@ -15,6 +15,7 @@
 // choices per row, and OK/Cancel that end the sheet with codes 1 and 0. Callers that only need the map
 // and the restyling never load it.
 
+#include "QVWP/stylesheets/QVStyleMapKeys.h"
 #include "QVWP/stylesheets/QVStylesheet.h"
 
 #include "platform/foundation/Value.h"
@@ -31,11 +32,6 @@ namespace qv {
 class TextStorage;
 class TextView;
 }
-
-// The keys of a style-map row.
-inline const QString QXStyleMapCurrentStyleKey = QStringLiteral("currentStyle");
-inline const QString QXStyleMapReplacementStyleKey = QStringLiteral("replacementStyle");
-inline const QString QXStyleMapAvailableStyleKey = QStringLiteral("availableStyles");
 
 class QXChangeStylesheetController final : public qv::WindowController {
 public:
