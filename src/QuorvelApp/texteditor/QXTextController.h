@@ -206,7 +206,10 @@ public:
     qv::ViewController* inspectorForType(QXInspectorController& panel, quint64 type) override;
     qv::ViewController* currentInspector() const { return m_currentInspector.get(); }
     // The view the format inspector edits: the focused view of this editor, else the first text view.
-    qv::TextView* textViewForInspector() const;
+    qv::TextView* textViewForInspector() const { return focusedTextView(); }
+    // The text view of this editor that has the focus (the header and footer editor among them), else the
+    // first text view. Unlike `activeTextView` it names a header being edited.
+    qv::TextView* focusedTextView() const;
     // Re-points a current format or comment inspector at the new first text view.
     void setHasMultiplePages(bool multiple) override;
     // The placards of the user's file options (word count, Tab/Return, style by default), and the page

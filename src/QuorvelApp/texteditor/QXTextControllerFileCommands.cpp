@@ -71,13 +71,13 @@ void QXTextController::addFileActions()
 
 bool QXTextController::canSplitFileAtSelection() const
 {
-    qv::TextView* view = activeTextView();
+    qv::TextView* view = focusedTextView();
     return editsOwnText(view) && view->selectedRange().location != qv::NotFound;
 }
 
 void QXTextController::splitFileAtSelection()
 {
-    auto* view = dynamic_cast<QXRolloverTextView*>(activeTextView());
+    auto* view = dynamic_cast<QXRolloverTextView*>(focusedTextView());
     QuorvelDocument* project = document();
     if (!view || !editsOwnText(view) || !project || !m_styledTextObject || isReadOnly())
         return;

@@ -127,7 +127,7 @@ bool QXTextController::validateMenuItem(qv::MenuItem& item)
         return bool(m_styledTextObject);
     }
     if (action == QLatin1String("addNote"))
-        return m_styledTextObject && editsOwnText(activeTextView());
+        return m_styledTextObject && editsOwnText(focusedTextView());
     if (action == QLatin1String("addBookmark"))
         return m_styledTextObject && canAddBookmark();
     if (action == QLatin1String("setImageSize") || action == QLatin1String("changeStylesheet") || action == QLatin1String("exportTextBundle")

@@ -281,6 +281,8 @@ TEST_F(InspectorWindow, WhileAHeaderIsEditedTheFormatInspectorWorksOnItAndDoesNo
     QTest::mouseClick(&page, Qt::LeftButton, Qt::NoModifier, (page.headerRect().center() * page.scale()).toPoint());
     ASSERT_TRUE(page.isEditingHeader());
     EXPECT_EQ(format().textView(), &headerEditor);
+    for (const char* action : { "splitFileAtSelection", "addNote", "addBookmark" })
+        EXPECT_FALSE(menuItemOf(*window, action)->isEnabled()) << action << ": not in a header";
     // Into the inspector and back: the header is still being edited, the inspector still on it.
     expand(QXTextFormatInspector::PaneIdentifier::font);
     control<QVMeasurementSpinBox>("fontSizeField")->findChild<QLineEdit*>()->setFocus();
@@ -292,6 +294,7 @@ TEST_F(InspectorWindow, WhileAHeaderIsEditedTheFormatInspectorWorksOnItAndDoesNo
     QCoreApplication::processEvents();
     EXPECT_FALSE(page.isEditingHeader());
     EXPECT_EQ(format().textView(), body);
+    EXPECT_TRUE(menuItemOf(*window, "splitFileAtSelection")->isEnabled());
 }
 
 TEST_F(InspectorWindow, TheCommentInspectorListsTheTextsCommentsAndDeletesOneUndoably)

@@ -20,12 +20,14 @@
 #include "QVRDF/RDFModel.h"
 #include "QVWP/stylesheets/QVStylesheet.h"
 #include "QVWP/text/QVAttributeNames.h"
+#include "QVWP/textobjects/QVLinkSpan.h"
 #include "QVWP/textobjects/QXTextMarker.h"
 
 #include "platform/foundation/UndoManager.h"
 #include "platform/text/AttributeNames.h"
 #include "platform/text/TextAttachment.h"
 #include "platform/text/TextStorage.h"
+#include "platform/ui/itemviews/Pasteboard.h"
 #include "platform/ui/textview/TextViewPasteboardTypes.h"
 
 #include <QClipboard>
@@ -262,6 +264,50 @@ TEST_F(TextPasteboardWindow, FilesDroppedFromOutsideBecomePicturesOrLinksAndAPDF
     EXPECT_EQ(imageItems(window), itemsBefore + 2);
     chooseMenuItem(window, "undo");
     EXPECT_FALSE(QString(text.string()).contains("notes.txt"));
+}
+
+TEST_F(TextPasteboardWindow, ProjectItemsDroppedOnATextBecomeTheirPictureOrALinkTitledAfterThem)
+{
+    MainWindowController& window = newProject();
+    window.window()->activateWindow();
+    QXTextController& notes = newText(window);
+    const QUrl notesURL = notes.styledTextObject()->baseURL();
+    QXTextController& editor = newText(window);
+    qv::TextView& view = *editor.firstTextView();
+    QTest::keyClicks(&view, "See ");
+    const QString picture = savedPicture("gull.png", { 80, 40 }, Qt::gray);
+    editor.setImageFileChooser([picture](auto done) { done({ QUrl::fromLocalFile(picture) }); });
+    view.setSelectedRange({ 4, 0 });
+    chooseMenuItem(window, "insertImage");
+    const qv::TextStorage& text = *view.textStorage();
+    ASSERT_EQ(text.length(), 5);
+    const QString imageItem = imageCellAt(text, 4)->resourceIdentifier();
+    RDFModel& model = *window.quorvelDocument()->model();
+    const qv::RefPtr<RDFResource> notesItem = model.findResource(notesURL.toString());
+    ASSERT_TRUE(notesItem && !notesItem->title().isEmpty());
+    const auto itemsDrag = [](const QStringList& identifiers) {
+        qv::Pasteboard pasteboard;
+        qv::ValueArray list;
+        for (const QString& identifier : identifiers)
+            list.append(qv::Value(identifier));
+        EXPECT_TRUE(pasteboard.setPropertyList(qv::Value(list), QXResourceIdentifiersPboardType));
+        return std::unique_ptr<QMimeData>(pasteboard.takeMimeData());
+    };
+
+    // An item that is not in the project is passed over; the text file after it goes in as a link.
+    std::unique_ptr<QMimeData> items = itemsDrag({ "urn:quorvel:nothing-here", notesItem->stringValue(), imageItem });
+    ASSERT_TRUE(drop(view, *items, pointOfIndex(view, 4)));
+    const QString title = notesItem->title();
+    EXPECT_EQ(QString(text.string()).mid(4, title.size()), title) << "only the first usable item";
+    EXPECT_EQ(text.length(), 5 + title.size());
+    EXPECT_EQ(text.attribute(qv::LinkAttributeName, 5).toUrl(), notesItem->URL());
+    EXPECT_TRUE(text.attribute(QVTextSpanAttributeName, 5).object<QVLinkSpan>());
+
+    // The picture's item goes in as the picture itself.
+    std::unique_ptr<QMimeData> image = itemsDrag({ imageItem });
+    ASSERT_TRUE(drop(view, *image, pointOfIndex(view, 0)));
+    ASSERT_TRUE(imageCellAt(text, 0));
+    EXPECT_EQ(imageCellAt(text, 0)->resourceIdentifier(), imageItem);
 }
 
 TEST_F(TextPasteboardWindow, RichTextWithMarkersIsNotDroppedOntoAMarker)
