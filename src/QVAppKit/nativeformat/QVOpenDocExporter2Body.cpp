@@ -194,13 +194,38 @@ qint64 QVOpenDocExporter2::encodeListInRange(qint64 location, qint64 end)
     return position;
 }
 
+namespace {
+
+// Whether `marker` has the form of the list's markers: its format with any number in place of the keyword.
+bool isMarkerOfList(const qv::TextList& list, QStringView marker)
+{
+    const QString& format = list.markerFormat();
+    const qsizetype open = format.indexOf(u'{');
+    const qsizetype close = open < 0 ? -1 : format.indexOf(u'}', open);
+    if (close < 0)
+        return marker == format;
+    const QStringView before = QStringView(format).left(open);
+    const QStringView after = QStringView(format).mid(close + 1);
+    return marker.size() > before.size() + after.size() && marker.startsWith(before) && marker.endsWith(after);
+}
+
+} // namespace
+
 qint64 QVOpenDocExporter2::rangeOfItemTextInTextList(const qv::TextList& list, qint64 location) const
 {
     const qv::Range paragraph = m_sourceString->paragraphRangeForRange(qv::Range(location, 0));
     const QString prefix = u'\t' + list.markerForItemNumber(m_sourceString->itemNumberInTextList(list, location)) + u'\t';
     const QString text = m_sourceString->string();
-    if (QStringView(text).mid(paragraph.location, paragraph.length).startsWith(prefix))
+    const QStringView item = QStringView(text).mid(paragraph.location, paragraph.length);
+    if (item.startsWith(prefix))
         return paragraph.location + prefix.size();
+    // A marker of another number of the list (an item copied out of the middle of its list, whose marker
+    // was not renumbered yet) is a marker all the same: the reader makes the item's own.
+    if (item.startsWith(u'\t')) {
+        const qsizetype second = item.indexOf(u'\t', 1);
+        if (second > 1 && isMarkerOfList(list, item.mid(1, second - 1)))
+            return paragraph.location + second + 1;
+    }
     return paragraph.location;
 }
 

@@ -581,6 +581,10 @@ void QVPage::beginHeaderFooterEditing(QXRolloverTextView& editor, bool header, s
         m_focusObservation = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
             if (!now || !m_editor || now == m_editor || m_editor->isAncestorOf(now))
                 return;
+            for (QWidget* widget = now; widget; widget = widget->parentWidget()) {
+                if (widget->property(QVKeepsHeaderFooterEditingProperty).toBool())
+                    return;
+            }
             QPointer<QXRolloverTextView> editor = m_editor;
             endHeaderFooterEditing(*editor);
             qv::NotificationCenter::defaultCenter().post(QVPageDidEndEditingHeaderFooterNotification);

@@ -52,6 +52,9 @@ QXTextController::QXTextController()
     qv::NotificationCenter::defaultCenter().addObserver(this, QXWillEmptyProjectTrash, nullptr,
         [this](const qv::Notification& notification) { willDeleteProjectResource(notification); });
     addMarkerAndImageActions();
+    addPasteboardFeature();
+    addStylesheetActions();
+    addFileActions();
 }
 
 QXTextController::~QXTextController()
@@ -123,6 +126,15 @@ void QXTextController::setDocumentAttributes(const qv::ValueDictionary& given)
     } else {
         setMasterPage(qv::Ref<QVMasterPage>(masterPage()));
     }
+}
+
+void QXTextController::storeStylesheetInTextObject(const qv::Ref<QVStylesheet>& stylesheet)
+{
+    if (!m_styledTextObject)
+        return;
+    qv::ValueDictionary stored = m_styledTextObject->documentAttributes();
+    stored.insert(QVStylesheetDocumentAttribute, qv::Value(stylesheet));
+    m_styledTextObject->setDocumentAttributes(stored);
 }
 
 void QXTextController::setMasterPage(qv::Ref<QVMasterPage> page)

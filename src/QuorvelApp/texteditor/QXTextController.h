@@ -32,18 +32,26 @@
 #include "QVAppKit/themes/views/QXSmallThemedViews.h"
 
 #include "QVRDF/RDFModel.h"
+#include "QVWP/stylesheets/QVStylesheet.h"
 #include "QVWP/textobjects/QVKVOTokenSpan.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Object.h"
+#include "platform/text/FileWrapper.h"
 
+#include <QList>
 #include <QPointer>
 #include <QUrl>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QuorvelDocument;
+class QVMasterPage;
+class QVStyle;
+class QVStylesheet;
+class QXChangeStylesheetController;
 class QVOutline;
 class QXHistoryViewController;
 class QXTextMarker;
@@ -198,7 +206,10 @@ public:
     qv::ViewController* inspectorForType(QXInspectorController& panel, quint64 type) override;
     qv::ViewController* currentInspector() const { return m_currentInspector.get(); }
     // The view the format inspector edits: the focused view of this editor, else the first text view.
-    qv::TextView* textViewForInspector() const;
+    qv::TextView* textViewForInspector() const { return focusedTextView(); }
+    // The text view of this editor that has the focus (the header and footer editor among them), else the
+    // first text view. Unlike `activeTextView` it names a header being edited.
+    qv::TextView* focusedTextView() const;
     // Re-points a current format or comment inspector at the new first text view.
     void setHasMultiplePages(bool multiple) override;
     // The placards of the user's file options (word count, Tab/Return, style by default), and the page
@@ -249,6 +260,8 @@ public:
     static qv::Ref<qv::MutableAttributedString> imageAttachmentWithResource(const RDFResource* resource, const QImage& image, const QString& filename, const QByteArray& data, const qv::ValueDictionary& attributes);
     // The largest size an inserted image is shown at: three quarters of the text container.
     QSizeF imageFittingLimit() const;
+    // The image scaled down, keeping its proportions, to fit that limit (never enlarged).
+    QImage fittedImage(QImage image) const;
     // The image at the index drawn at a new size, as one undo step "Set Image Size".
     void undoableResizeImageAtLocation(qint64 index, QSizeF size);
     // Opens the image-size sheet for the image at the insertion point.
@@ -256,6 +269,50 @@ public:
     // How the image files to insert are chosen (a sheet by default); tests answer in place of a person.
     using ImageFileChooser = std::function<void(std::function<void(const QList<QUrl>&)> done)>;
     void setImageFileChooser(ImageFileChooser chooser) { m_imageFileChooser = std::move(chooser); }
+
+    // Style sheets, header and footer editing (QXTextControllerStylesheets.cpp) ----------------------------
+    // The header and footer texts of the "Standard" master page, numbered as the undo records number them.
+    enum class HeaderFooterPart { Header = 0,
+        Footer = 1,
+        FirstHeader = 2,
+        FirstFooter = 3,
+        LeftHeader = 4,
+        LeftFooter = 5 };
+    // By the menu item's tag: 0 the default, 1 the novel, 2 the screenplay style sheet, at once; 3 that of
+    // a text file of the project, 4 that of a text-file template, chosen first; any other tag nothing.
+    void changeStylesheet(qint64 tag);
+    // Runs the style-map sheet (every style in use in the body, headers and footers mapped to one of the
+    // new sheet's), then restyles everything as one undo step "Change Stylesheet".
+    void changeToStylesheet(const qv::Ref<QVStylesheet>& replacement);
+    // The style-map sheet while it runs.
+    QXChangeStylesheetController* changeStylesheetSheet() const { return m_changeStylesheetSheet.get(); }
+    QVStyleList stylesInUseWithHeadersAndFooters() const;
+    void undoableChangeStylesheet(const qv::Ref<QVStylesheet>& replacement);
+    void undoableSetAttributedStringForPart(const qv::RefPtr<qv::AttributedString>& text, HeaderFooterPart part, QVMasterPage& page);
+
+    // File split, TextBundle export and diagnostics (QXTextControllerFileCommands.cpp) ---------------------
+    // Only while the view editing this text is the active one and has a selection.
+    bool canSplitFileAtSelection() const;
+    // The text from the insertion point on becomes a new text file after this one, shown and revealed.
+    void splitFileAtSelection();
+    // The text as a TextBundle folder (text, info.json, assets); null when it cannot be made.
+    qv::RefPtr<qv::FileWrapper> textBundle(qv::Error* error) const;
+    // The resource's title, or "TextBundle", with the extension "textbundle".
+    QString suggestedTextBundleName() const;
+    void exportTextBundle();
+    // Where the export goes (a save sheet by default); tests answer in place of a person. An empty path
+    // cancels.
+    using ExportLocationChooser = std::function<void(const QString& suggestedName, std::function<void(const QString& path)> done)>;
+    void setExportLocationChooser(ExportLocationChooser chooser) { m_exportLocationChooser = std::move(chooser); }
+    // "Quorvel/major.minor.patch" as 0xMmp (major in bits 8-15, minor 4-11, patch 0-7); none gives 256,
+    // anything else -1.
+    static qint64 parseVersionString(const std::optional<QString>& string);
+    // The diagnostic commands: each line is written to the log and answered.
+    QStringList logBookmarks() const;
+    QStringList logComments() const;
+    QStringList logMarkers() const;
+    QStringList logAttachments() const;
+    QStringList printOutline() const;
 
     // Menus (QXTextControllerMenus.cpp) ---------------------------------------------------------------------
     bool validateMenuItem(qv::MenuItem& item) override;
@@ -268,6 +325,15 @@ protected:
 private:
     void bindTextObject();
     void addMarkerAndImageActions();
+    void addPasteboardFeature();
+    void addStylesheetActions();
+    void addFileActions();
+    void changeToStylesheetLater(const QString& path);
+    void chooseStylesheetFromTextFile();
+    void chooseStylesheetFromTemplate();
+    void applyStylesheetChange(QXChangeStylesheetController& sheet);
+    void headerFooterEditingChanged(bool began);
+    void storeStylesheetInTextObject(const qv::Ref<QVStylesheet>& stylesheet);
     bool commentInspectorIsShowing() const;
     bool editsOwnText(const qv::TextView* view) const;
     void openMarker(QXTextMarker& marker, qv::Range range);
@@ -308,4 +374,8 @@ private:
     // Comments and images.
     std::unique_ptr<QXPopover> m_commentPopover;
     ImageFileChooser m_imageFileChooser;
+    // Style sheets and export.
+    // Shared, so that the header need not know the sheet's class (its deleter comes with it).
+    std::shared_ptr<QXChangeStylesheetController> m_changeStylesheetSheet;
+    ExportLocationChooser m_exportLocationChooser;
 };

@@ -81,6 +81,15 @@ void QXTextController::qvTextViewInsertImage(QXRolloverTextView& view, QObject*)
     });
 }
 
+QImage QXTextController::fittedImage(QImage image) const
+{
+    image.setDevicePixelRatio(1.0);
+    const QSizeF fitted = QXBitmapConversion::proportionallyScaledSizeForSize(image.size(), imageFittingLimit());
+    if (!image.isNull() && fitted != QSizeF(image.size()))
+        image = image.scaled(fitted.toSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return image;
+}
+
 QSizeF QXTextController::imageFittingLimit() const
 {
     qv::TextView* view = firstTextView();
@@ -102,13 +111,9 @@ void QXTextController::insertImages(const QList<QUrl>& urls)
         if (!file.open(QIODevice::ReadOnly))
             continue;
         const QByteArray data = file.readAll();
-        QImage image = QImage::fromData(data);
+        const QImage image = fittedImage(QImage::fromData(data));
         if (image.isNull())
             continue;
-        image.setDevicePixelRatio(1.0);
-        const QSizeF fitted = QXBitmapConversion::proportionallyScaledSizeForSize(image.size(), imageFittingLimit());
-        if (fitted != QSizeF(image.size()))
-            image = image.scaled(fitted.toSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         const QString name = QFileInfo(url.path()).fileName();
         // The project item comes first, so an image the text refuses is still in the project.
         const qv::RefPtr<RDFResource> item = ProjectImages::of(*project).addImageData(data, name);

@@ -82,7 +82,7 @@ void QXTextController::willHideInspector(qv::ViewController*)
     m_currentInspector = nullptr;
 }
 
-qv::TextView* QXTextController::textViewForInspector() const
+qv::TextView* QXTextController::focusedTextView() const
 {
     auto* focused = dynamic_cast<qv::TextView*>(QApplication::focusWidget());
     if (focused && focused->delegate() == static_cast<const qv::TextViewDelegate*>(this))

@@ -262,7 +262,7 @@ bool QXTextController::editsOwnText(const qv::TextView* view) const
 
 void QXTextController::addNote()
 {
-    qv::TextView* view = activeTextView();
+    qv::TextView* view = focusedTextView();
     if (!editsOwnText(view) || !m_styledTextObject)
         return;
     if (m_styledTextObject->commentsHidden())
@@ -340,7 +340,7 @@ void QXTextController::addCommentForInspector(QXCommentInspector&)
 bool QXTextController::canAddBookmark() const
 {
     qv::TextView* view = firstTextView();
-    if (!view || !editsOwnText(activeTextView()))
+    if (!view || !editsOwnText(focusedTextView()))
         return false;
     const qint64 location = view->rangeForUserTextChange().location;
     const qv::TextStorage& text = textStorage();

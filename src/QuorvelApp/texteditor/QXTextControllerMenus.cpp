@@ -83,7 +83,7 @@ private:
         }
         if (!at)
             at = menu.actions().value(0);
-        const qv::Value outline(qv::Ref<QVOutline>(entry));
+        const qv::Value outline { qv::Ref<QVOutline>(entry) };
         menu.insertAction(at, item(menu, qv::localizedString(QStringLiteral("Select %@")).replace(QStringLiteral("%@"), label), QStringLiteral("selectSection"), outline));
         if (m_text.sectionSheetForOutlineItem(entry))
             menu.insertAction(at, item(menu, qv::localizedString(QStringLiteral("Open %@ Sheet")).replace(QStringLiteral("%@"), label), QStringLiteral("openSectionSheet"), outline));
@@ -127,11 +127,14 @@ bool QXTextController::validateMenuItem(qv::MenuItem& item)
         return bool(m_styledTextObject);
     }
     if (action == QLatin1String("addNote"))
-        return m_styledTextObject && editsOwnText(activeTextView());
+        return m_styledTextObject && editsOwnText(focusedTextView());
     if (action == QLatin1String("addBookmark"))
         return m_styledTextObject && canAddBookmark();
-    if (action == QLatin1String("setImageSize"))
+    if (action == QLatin1String("setImageSize") || action == QLatin1String("changeStylesheet") || action == QLatin1String("exportTextBundle")
+        || action == QLatin1String("addManuscriptItem") || action.startsWith(QLatin1String("log")))
         return true;
+    if (action == QLatin1String("splitFileAtSelection"))
+        return m_styledTextObject && !isReadOnly() && canSplitFileAtSelection();
     if (action == QLatin1String("selectSection") || action == QLatin1String("openSectionSheet")) {
         auto* entry = item.representedObject().object<QVOutline>();
         return entry && entry->level() == 0;

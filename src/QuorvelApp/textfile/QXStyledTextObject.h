@@ -32,6 +32,7 @@
 #include "QVRDF/RDFModel.h"
 #include "QVRDF/RDFStatement.h"
 #include "QVWP/storage/QVStyledTextStorage.h"
+#include "QVWP/stylesheets/QVStyleMapKeys.h"
 #include "QVWP/styles/QVStyle.h"
 #include "QVWP/textobjects/QVOutline.h"
 #include "QVWP/textobjects/QVTextSpan.h"
@@ -67,11 +68,6 @@ inline const QString QXStyledTextObjectMarkersDidChangeNotification = QStringLit
 // Posted by the text object before its text is written (saved or copied): editors put back what they keep.
 inline const QString QXStyledTextObjectWillWriteNotification = QStringLiteral("QXStyledTextObjectWillWriteNotification");
 inline const QString QXWillEmptyProjectTrash = QStringLiteral("QXWillEmptyProjectTrash");
-
-// The keys of one row of a style map (`replaceStylesheet`): the display name of a style of the present
-// sheet and the display name of the style of the new sheet that takes its place.
-inline const QString QXStyleMapCurrentStyleKey = QStringLiteral("currentStyle");
-inline const QString QXStyleMapReplacementStyleKey = QStringLiteral("replacementStyle");
 
 // What a text object asks of the project document that owns it. Until the project document hands out
 // these itself, its owner fills them in; an empty function means "no such service".

@@ -17,7 +17,10 @@
 #include "QVAppKit/window/statusbar/QXPlacardView.h"
 #include "QVAppKit/window/statusbar/QXToolbarStatusView.h"
 #include "QVAppKit/styles/editor/QVMeasurementSpinBox.h"
+#include "QVAppKit/pages/QVPage.h"
 #include "QVAppKit/pages/textpages/QVPageController.h"
+#include "QVAppKit/pages/textpages/QVPageView.h"
+#include "QVAppKit/editor/rollover/QXRolloverTextView.h"
 #include "QVAppKit/themes/views/QXInspectorPane.h"
 #include "QVAppKit/window/workspace/QXHistoryViewController.h"
 #include "QVRDF/RDFModel.h"
@@ -257,6 +260,41 @@ TEST_F(InspectorWindow, TheFormatInspectorChangesTheSelectionAndEachChangeUndoes
     shoot(format().inspectorView(), "format-inspector-all-panes");
     panel().showCommentInspector();
     shoot(panel().view(), "comment-inspector-empty");
+}
+
+TEST_F(InspectorWindow, WhileAHeaderIsEditedTheFormatInspectorWorksOnItAndDoesNotEndIt)
+{
+    openText();
+    QTest::keyClicks(view, QStringLiteral("Maren walks home through the rain."));
+    QTest::keyClick(window->window(), Qt::Key_I, Qt::ControlModifier | Qt::AltModifier);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(panel().currentInspector(), &format());
+    editor().setViewMode(1);
+    QCoreApplication::processEvents();
+    QVPageView* pages = editor().pageView();
+    ASSERT_TRUE(pages && pages->numberOfPages() > 0);
+    QVPage& page = *pages->pageAtIndex(0);
+    QXRolloverTextView& headerEditor = pages->sharedHeaderFooterEditor();
+    qv::TextView* body = editor().firstTextView();
+
+    // A click into the page's header: the inspector now edits the header.
+    QTest::mouseClick(&page, Qt::LeftButton, Qt::NoModifier, (page.headerRect().center() * page.scale()).toPoint());
+    ASSERT_TRUE(page.isEditingHeader());
+    EXPECT_EQ(format().textView(), &headerEditor);
+    for (const char* action : { "splitFileAtSelection", "addNote", "addBookmark" })
+        EXPECT_FALSE(menuItemOf(*window, action)->isEnabled()) << action << ": not in a header";
+    // Into the inspector and back: the header is still being edited, the inspector still on it.
+    expand(QXTextFormatInspector::PaneIdentifier::font);
+    control<QVMeasurementSpinBox>("fontSizeField")->findChild<QLineEdit*>()->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(page.isEditingHeader());
+    EXPECT_EQ(format().textView(), &headerEditor);
+    // A click into the body ends it: the inspector goes back to the text.
+    QTest::mouseClick(body->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(page.isEditingHeader());
+    EXPECT_EQ(format().textView(), body);
+    EXPECT_TRUE(menuItemOf(*window, "splitFileAtSelection")->isEnabled());
 }
 
 TEST_F(InspectorWindow, TheCommentInspectorListsTheTextsCommentsAndDeletesOneUndoably)

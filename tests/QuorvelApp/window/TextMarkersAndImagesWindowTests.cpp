@@ -5,6 +5,7 @@
 // Save, the window closed and the project opened again: the comment with its text, the bookmark and the
 // image at its size are all back.
 
+#include "TextWindowTestSupport.h"
 #include "WindowTestSupport.h"
 
 #include "QuorvelApp/texteditor/QXTextController.h"
@@ -32,27 +33,10 @@
 namespace {
 
 using windowtest::WindowFixture;
+using namespace textwindowtest;
 
 class TextMarkersAndImagesWindow : public WindowFixture {
 protected:
-    static QXTextController* editorOf(MainWindowController& window)
-    {
-        QXHistoryViewController* pane = window.currentEditor();
-        return pane ? dynamic_cast<QXTextController*>(pane->selectedViewController()) : nullptr;
-    }
-    static QXResizableTextAttachmentCell* imageCellAt(const qv::TextStorage& text, qint64 index)
-    {
-        auto* attachment = text.attribute(qv::AttachmentAttributeName, index).object<qv::TextAttachment>();
-        return attachment ? dynamic_cast<QXResizableTextAttachmentCell*>(attachment->attachmentCell().get()) : nullptr;
-    }
-    static qint64 indexOfImage(const qv::TextStorage& text)
-    {
-        for (qint64 i = 0; i < text.length(); ++i) {
-            if (imageCellAt(text, i))
-                return i;
-        }
-        return qv::NotFound;
-    }
     // Drags the bottom-right handle of the selected image by `offset` (viewport pixels).
     static void dragCorner(qv::TextView& view, qint64 index, QPoint offset)
     {

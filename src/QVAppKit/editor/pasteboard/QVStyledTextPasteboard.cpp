@@ -20,15 +20,6 @@ namespace {
 // What the pasteboard runs may hold besides plain values.
 const QStringList PasteboardRunClasses { QStringLiteral("QVAttributeRun"), QStringLiteral("QVOutline") };
 
-QByteArray archive(const QList<qv::Ref<QVAttributeRun>>& runs)
-{
-    qv::ValueArray array;
-    for (const qv::Ref<QVAttributeRun>& run : runs)
-        array.append(qv::Value(run));
-    auto data = qv::KeyedArchiver::archivedDataWithRootObject(qv::Value(array));
-    return data ? *data : QByteArray();
-}
-
 qv::Range clippedToText(qv::Range range, const qv::AttributedString& text)
 {
     const qint64 start = std::clamp<qint64>(range.location, 0, text.length());
@@ -54,9 +45,18 @@ QList<qv::Ref<QVAttributeRun>> collectRuns(const QString& attributeName, qv::Ran
 
 } // namespace
 
+QByteArray archiveRuns(const QList<qv::Ref<QVAttributeRun>>& runs)
+{
+    qv::ValueArray array;
+    for (const qv::Ref<QVAttributeRun>& run : runs)
+        array.append(qv::Value(run));
+    auto data = qv::KeyedArchiver::archivedDataWithRootObject(qv::Value(array));
+    return data ? *data : QByteArray();
+}
+
 QByteArray styleRunsFromRange(qv::Range range, const qv::AttributedString& text)
 {
-    return archive(collectRuns(QVParagraphStyleAttributeName, range, text, [](const qv::Value& value, qv::Range, qv::Range) {
+    return archiveRuns(collectRuns(QVParagraphStyleAttributeName, range, text, [](const qv::Value& value, qv::Range, qv::Range) {
         const auto* style = value.object<QVStyle>();
         return style ? qv::Value(style->styleName()) : qv::Value();
     }));
@@ -64,21 +64,21 @@ QByteArray styleRunsFromRange(qv::Range range, const qv::AttributedString& text)
 
 QByteArray outlineRunsFromRange(qv::Range range, const qv::AttributedString& text)
 {
-    return archive(collectRuns(QVOutlineElementAttributeName, range, text, [](const qv::Value& value, qv::Range run, qv::Range cut) {
+    return archiveRuns(collectRuns(QVOutlineElementAttributeName, range, text, [](const qv::Value& value, qv::Range run, qv::Range cut) {
         return value.object<QVOutline>() && run == cut ? value : qv::Value();
     }));
 }
 
 QByteArray runsForAttribute(const QString& attributeName, qv::Range range, const qv::AttributedString& text)
 {
-    return archive(collectRuns(attributeName, range, text, [](const qv::Value& value, qv::Range, qv::Range) { return value; }));
+    return archiveRuns(collectRuns(attributeName, range, text, [](const qv::Value& value, qv::Range, qv::Range) { return value; }));
 }
 
-QList<qv::Ref<QVAttributeRun>> runsFromData(const QByteArray& data)
+QList<qv::Ref<QVAttributeRun>> runsFromData(const QByteArray& data, const QStringList& moreClasses)
 {
     if (data.isEmpty())
         return {};
-    auto root = qv::KeyedUnarchiver::unarchivedValue(data, PasteboardRunClasses);
+    auto root = qv::KeyedUnarchiver::unarchivedValue(data, PasteboardRunClasses + moreClasses);
     if (!root || root->kind() != qv::Value::Kind::Array)
         return {};
     QList<qv::Ref<QVAttributeRun>> runs;

@@ -18,6 +18,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -35,8 +36,11 @@ namespace QVStyledTextPasteboard {
 // Any attribute: its value over each of its runs cut to the range.
 [[nodiscard]] QByteArray runsForAttribute(const QString& attributeName, qv::Range range, const qv::AttributedString& text);
 
-// The runs of an archive written above; none when it cannot be decoded.
-[[nodiscard]] QList<qv::Ref<QVAttributeRun>> runsFromData(const QByteArray& data);
+// The runs of an archive written above; none when it cannot be decoded. `moreClasses` are the classes the
+// runs' objects may be besides QVOutline.
+[[nodiscard]] QList<qv::Ref<QVAttributeRun>> runsFromData(const QByteArray& data, const QStringList& moreClasses = {});
+// The archive of `runs` (empty when it cannot be written).
+[[nodiscard]] QByteArray archiveRuns(const QList<qv::Ref<QVAttributeRun>>& runs);
 
 // Sets the styles of `stylesheet` named by the runs over their ranges; names the sheet lacks are skipped.
 void addStyleRuns(const QByteArray& data, qv::MutableAttributedString& text, const QVStylesheet& stylesheet);

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QDebug>
+#include <QDropEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -451,6 +452,33 @@ void QXRolloverTextView::insertCompletion(const QString& word, Range range, int 
         TextView::insertCompletion(word, range, movement, isFinal);
     if (hooks)
         hooks->qvTextViewDidInsertCompletion(*this, word, { range.location, word.size() }, movement, isFinal);
+}
+
+bool QXRolloverTextView::delegateAcceptsDrop(const QMimeData& data, const QPointF& viewportPosition)
+{
+    QXRolloverTextViewDelegate* hooks = rolloverDelegate();
+    return !hooks || hooks->qvTextViewAcceptsDrop(*this, data, characterIndexForInsertionAtPoint(viewPointFromViewport(viewportPosition)));
+}
+
+void QXRolloverTextView::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!delegateAcceptsDrop(*event->mimeData(), event->position()))
+        return event->ignore();
+    TextView::dragEnterEvent(event);
+}
+
+void QXRolloverTextView::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (!delegateAcceptsDrop(*event->mimeData(), event->position()))
+        return event->ignore();
+    TextView::dragMoveEvent(event);
+}
+
+void QXRolloverTextView::dropEvent(QDropEvent* event)
+{
+    if (!delegateAcceptsDrop(*event->mimeData(), event->position()))
+        return event->ignore();
+    TextView::dropEvent(event);
 }
 
 bool QXRolloverTextView::dragSelection()

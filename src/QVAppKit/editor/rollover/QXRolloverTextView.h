@@ -142,8 +142,13 @@ protected:
     void leaveEvent(QEvent* event) override;
     bool focusNextPrevChild(bool next) override;
     void focusInEvent(QFocusEvent* event) override;
+    // The delegate may refuse a drag wherever it hovers or drops.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
+    bool delegateAcceptsDrop(const QMimeData& data, const QPointF& viewportPosition);
     // Replaces the range for user change by `text` carrying `span` over the typing attributes, through the
     // change protocol, and puts the insertion point after it; answers whether it did.
     bool insertTextWithSpan(const QString& text, const qv::Value& span);

@@ -59,6 +59,8 @@ public:
     // Types placed ahead of the view's own.
     virtual QStringList customReadablePasteboardTypesForTextView(QXRolloverTextView& view) { return {}; }
     virtual QStringList customWritablePasteboardTypesForTextView(QXRolloverTextView& view) { return {}; }
+    // A drag over the view, at the insertion index under the mouse: false refuses it.
+    virtual bool qvTextViewAcceptsDrop(QXRolloverTextView& view, const QMimeData& data, qint64 characterIndex) { return true; }
 
     // Completion: the range to complete (none: the view's), whether the view inserts a chosen word, and
     // what follows every insertion (range: from the partial word's start, the word's length).

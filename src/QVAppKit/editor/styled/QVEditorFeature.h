@@ -13,14 +13,16 @@
 //   paragraphs    paragraphDidEnd when Return finishes one;
 //   menus         addContextMenuItems after the controller's own items;
 //   placards      updateWordCountPlacard, updateStatus, closePopover;
-//   pasteboard    writablePasteboardTypes are gathered from all; writeSelection is asked of all;
-//                 readSelection until one pastes.
+//   pasteboard    writable and readable pasteboard types are gathered from all; writeSelection is
+//                 asked of all; readSelection until one pastes; applyCustomTypes of all on pasted rich
+//                 text before it goes in; acceptsDrop: any feature may refuse a drop.
 //
 // Every hook has a default that does nothing, so a feature overrides only what it takes part in. Main
 // thread only.
 
 #include "platform/foundation/Range.h"
 #include "platform/foundation/Value.h"
+#include "platform/text/Forward.h"
 #include "platform/ui/Forward.h"
 
 #include <QList>
@@ -77,6 +79,13 @@ public:
     virtual QStringList writablePasteboardTypes() const { return {}; }
     virtual void writeSelection(QXRolloverTextView&, QMimeData&) { }
     virtual bool readSelection(QXRolloverTextView&, const QMimeData&, qv::Range /*range*/) { return false; }
+    // Types the feature reads besides the view's own (offered ahead of them, also for drops).
+    virtual QStringList readablePasteboardTypes() const { return {}; }
+    // Rich text read from the pasteboard, before it replaces `range` of the view's text: the feature puts
+    // back what its own types carried (the styled editor's style and outline runs come first).
+    virtual void applyCustomTypes(QXRolloverTextView&, const QMimeData&, qv::Range /*range*/, qv::MutableAttributedString&) { }
+    // A drag over the view at `characterIndex` (the insertion index under the mouse): false refuses it.
+    virtual bool acceptsDrop(QXRolloverTextView&, const QMimeData&, qint64 /*characterIndex*/) { return true; }
 
 private:
     QVStyledPageController& m_controller;

@@ -225,6 +225,10 @@ public:
     QStringList customWritablePasteboardTypesForTextView(QXRolloverTextView& view) override;
     bool qvTextViewWriteSelectionToPasteboard(QXRolloverTextView& view, QMimeData& data) override;
     bool qvTextViewReadSelectionFromPasteboard(QXRolloverTextView& view, const QMimeData& data, qv::Range range) override;
+    QStringList customReadablePasteboardTypesForTextView(QXRolloverTextView& view) override;
+    bool qvTextViewAcceptsDrop(QXRolloverTextView& view, const QMimeData& data, qint64 characterIndex) override;
+    // Every feature restores its own pasteboard data into rich text about to be pasted.
+    void applyCustomTypesFromPasteboard(QXRolloverTextView& view, const QMimeData& data, qv::Range range, qv::MutableAttributedString& text);
     // Features first; then Backtab goes to a span being edited and every other command to the page
     // controller (which centres the selection in the page modes).
     bool textViewDoCommandBySelector(qv::TextView& view, const QString& selector) override;

@@ -129,6 +129,27 @@ bool QVStyledPageController::qvTextViewWriteSelectionToPasteboard(QXRolloverText
     return false; // the view writes its own types beside these
 }
 
+QStringList QVStyledPageController::customReadablePasteboardTypesForTextView(QXRolloverTextView&)
+{
+    QStringList types;
+    tellFeatures([&types](QVEditorFeature& feature) { types += feature.readablePasteboardTypes(); });
+    return types;
+}
+
+void QVStyledPageController::applyCustomTypesFromPasteboard(QXRolloverTextView& view, const QMimeData& data, qv::Range range, qv::MutableAttributedString& text)
+{
+    tellFeatures([&](QVEditorFeature& feature) { feature.applyCustomTypes(view, data, range, text); });
+}
+
+bool QVStyledPageController::qvTextViewAcceptsDrop(QXRolloverTextView& view, const QMimeData& data, qint64 characterIndex)
+{
+    for (const auto& feature : m_features) {
+        if (!feature->acceptsDrop(view, data, characterIndex))
+            return false;
+    }
+    return true;
+}
+
 bool QVStyledPageController::qvTextViewReadSelectionFromPasteboard(QXRolloverTextView& view, const QMimeData& data, qv::Range range)
 {
     for (const auto& feature : m_features) {

@@ -90,6 +90,7 @@ bool QVStyledPasteboardFeature::readSelection(QXRolloverTextView& view, const QM
     addStyleRuns(data, *text);
     addOutlineRuns(data, *text);
     range = range.clippedToLength(view.textStorage()->length());
+    controller().applyCustomTypesFromPasteboard(view, data, range, *text);
     QVStyledTextPasteboard::stripTextBlocks(*text);
     const bool joined = QVStyledTextPasteboard::joinLists(*text, range.location, *view.textStorage());
 

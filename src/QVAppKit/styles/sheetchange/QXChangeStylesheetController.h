@@ -15,11 +15,13 @@
 // choices per row, and OK/Cancel that end the sheet with codes 1 and 0. Callers that only need the map
 // and the restyling never load it.
 
+#include "QVWP/stylesheets/QVStyleMapKeys.h"
 #include "QVWP/stylesheets/QVStylesheet.h"
 
 #include "platform/foundation/Value.h"
 #include "platform/ui/document/Document.h"
 #include "platform/ui/window/WindowController.h"
+#include "platform/text/Forward.h"
 #include "platform/ui/Forward.h"
 
 #include <QPointer>
@@ -28,10 +30,6 @@
 class QTableWidget;
 class QVStyle;
 
-// The keys of a style-map row.
-inline const QString QXStyleMapCurrentStyleKey = QStringLiteral("currentStyle");
-inline const QString QXStyleMapReplacementStyleKey = QStringLiteral("replacementStyle");
-inline const QString QXStyleMapAvailableStyleKey = QStringLiteral("availableStyles");
 
 class QXChangeStylesheetController final : public qv::WindowController {
 public:

@@ -2,6 +2,7 @@
 
 #include "QVAppKit/window/inspectors/QXDeleteViewQuietly.h"
 #include "QVAppKit/window/inspectors/QXTextFormatInspector.h"
+#include "QVAppKit/pages/QVPage.h"
 #include "QVAppKit/themes/views/QXThemedBackgroundView.h"
 #include "QVAppKit/themes/QXThemeKeys.h"
 #include "QVAppKit/themes/QXThemeRegistry.h"
@@ -86,6 +87,7 @@ void QXInspectorController::loadView()
 {
     auto* panel = new QWidget;
     panel->setObjectName(QStringLiteral("inspectorPanel"));
+    panel->setProperty(QVKeepsHeaderFooterEditingProperty, true);
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

@@ -56,9 +56,14 @@ struct StyleShortcuts : ::testing::Test {
     // A paragraph of the style, in a numbered list.
     qv::Range addItem(const QString& itemText, const char* styleName, const qv::Ref<qv::TextList>& list)
     {
+        return addItem(itemText, styleName, QList<qv::Ref<qv::TextList>> { list });
+    }
+    // A paragraph in nested lists (outermost first).
+    qv::Range addItem(const QString& itemText, const char* styleName, const QList<qv::Ref<qv::TextList>>& lists)
+    {
         qv::ValueDictionary attributes = play.style(styleName).attributes();
         auto paragraphStyle = attributes.value(qv::ParagraphStyleAttributeName).object<qv::ParagraphStyle>()->mutableCopy();
-        paragraphStyle->setTextLists({ list });
+        paragraphStyle->setTextLists(lists);
         attributes.insert(qv::ParagraphStyleAttributeName, qv::Value(paragraphStyle));
         const qint64 start = play.storage->length();
         play.storage->replaceCharactersInRange({ start, 0 }, *qv::TextStorage::create(itemText + QLatin1Char('\n'), attributes));
@@ -313,6 +318,33 @@ TEST_F(StyleShortcuts, DeletingAnItemRenumbersTheList)
     caretAt(text().size() - 1);
     press(Qt::Key_Backspace);
     EXPECT_EQ(text(), QStringLiteral("\t1.\tMilk\n\t2.\tEggs\n\t9.\tplai\n"));
+}
+
+TEST_F(StyleShortcuts, PastedNestedItemsJoinTheListAtThePasteAndAreRenumbered)
+{
+    const auto outer = qv::TextList::create(QStringLiteral("{decimal}."));
+    const auto inner = qv::TextList::create(QStringLiteral("{lower-alpha})"));
+    addItem(QStringLiteral("\t1.\tMilk"), "Action", outer);
+    addItem(QStringLiteral("\ta)\tskimmed"), "Action", { outer, inner });
+    const qv::Range whole = addItem(QStringLiteral("\tb)\twhole"), "Action", { outer, inner });
+    const qv::Range bread = addItem(QStringLiteral("\t2.\tBread"), "Action", outer);
+    open();
+
+    // The second nested item copied, and pasted before "Bread": it joins the outer list there and starts
+    // a nested list of its own, so its stale "b)" becomes "a)".
+    view->setSelectedRange(whole);
+    view->doCommandBySelector(QStringLiteral("copy:"));
+    caretAt(bread.location);
+    view->doCommandBySelector(QStringLiteral("paste:"));
+    QApplication::processEvents();
+    EXPECT_EQ(text(), QStringLiteral("\t1.\tMilk\n\ta)\tskimmed\n\tb)\twhole\n\ta)\twhole\n\t2.\tBread\n"));
+    auto* pasted = play.storage->attribute(qv::ParagraphStyleAttributeName, bread.location).object<qv::ParagraphStyle>();
+    ASSERT_TRUE(pasted);
+    ASSERT_EQ(pasted->textLists().size(), 2);
+    EXPECT_EQ(pasted->textLists()[0].ptr(), outer.ptr()) << "the outer level is the text's own list";
+    // One undo step takes the paste and its renumbering away.
+    controller->undoManager().undo();
+    EXPECT_EQ(text(), QStringLiteral("\t1.\tMilk\n\ta)\tskimmed\n\tb)\twhole\n\t2.\tBread\n"));
 }
 
 TEST_F(StyleShortcuts, TabInABlankDialogueMakesAParentheticalAndAgainLeavesIt)

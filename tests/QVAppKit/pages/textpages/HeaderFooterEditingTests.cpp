@@ -286,3 +286,30 @@ TEST(HeaderFooterEditingTests, AnEndedHeaderEditLeavesTheBodysStepsOnTheSharedSt
     EXPECT_EQ(controller->masterPage().header()->string(), QStringLiteral("Running headH")) << "the ended edit is not undone";
     EXPECT_FALSE(controller->undoManager().canUndo());
 }
+
+TEST(HeaderFooterEditingTests, AnInspectorTakesTheFocusWithoutEndingTheEditingAnyOtherWidgetEndsIt)
+{
+    auto controller = dressedController(1.0);
+    QVPageView& pages = *controller->pageView();
+    QVPage& first = *pages.pageAtIndex(0);
+    // An inspector panel with a field inside it, and a plain field beside the pages.
+    QWidget* window = pages.window();
+    auto* inspector = new QWidget(window);
+    inspector->setProperty(QVKeepsHeaderFooterEditingProperty, true);
+    auto* inspectorField = new QLineEdit(inspector);
+    auto* elsewhere = new QLineEdit(window);
+    inspector->show();
+    elsewhere->show();
+    Counter ended(QVPageDidEndEditingHeaderFooterNotification);
+
+    QTest::mouseClick(&first, Qt::LeftButton, Qt::NoModifier, pixel(first, first.headerRect().center()));
+    ASSERT_TRUE(first.isEditingHeader());
+    inspectorField->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(first.isEditingHeader()) << "the inspector works on the header being edited";
+    EXPECT_EQ(ended.count, 0);
+    elsewhere->setFocus();
+    QApplication::processEvents();
+    EXPECT_FALSE(first.isEditingHeader());
+    EXPECT_EQ(ended.count, 1);
+}
