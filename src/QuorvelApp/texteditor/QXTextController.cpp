@@ -52,6 +52,7 @@ QXTextController::QXTextController()
     qv::NotificationCenter::defaultCenter().addObserver(this, QXWillEmptyProjectTrash, nullptr,
         [this](const qv::Notification& notification) { willDeleteProjectResource(notification); });
     addMarkerAndImageActions();
+    addStyleSheetActions();
 }
 
 QXTextController::~QXTextController()
