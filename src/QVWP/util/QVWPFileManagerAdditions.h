@@ -12,6 +12,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 namespace QVWPAdditions {
 
@@ -58,6 +59,15 @@ struct UnpackLimits {
 // the one a killed run left can be told apart and removed.
 [[nodiscard]] bool unzipItemIntoNewFolder(const QString& archive, const QString& destination, qv::Error* error);
 [[nodiscard]] bool unzipItemIntoNewFolder(const QString& archive, const QString& destination, const UnpackLimits& limits, qv::Error* error);
+
+// Reading an archive in place, without unpacking it: the names of its entries in order (folders end in
+// "/"), and the bytes of one file entry named exactly as listed. The archive is checked as for unpacking
+// (a regular file, not damaged, no entry whose name could not be unpacked safely, no more entries than
+// the limits allow); an entry is read only up to `maximumSize` bytes, declared and actually unpacked. A
+// name that is not a plain relative path is refused; a missing entry is a FileNoSuchFile error (a missing
+// archive is FileReadNoSuchFile).
+[[nodiscard]] qv::Result<QStringList> zipEntryNames(const QString& archive, const UnpackLimits& limits = UnpackLimits());
+[[nodiscard]] qv::Result<QByteArray> dataOfZipEntry(const QString& archive, const QString& name, qint64 maximumSize);
 
 // Packs everything inside `directory` (not the directory itself) into a new archive at `archive`,
 // written atomically. False with `error` set on failure.

@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace QVWPAdditions {
@@ -268,6 +269,27 @@ struct OpenArchive {
     unzFile zip { nullptr };
 };
 
+// Opened without blocking, and only a regular file: a FIFO or device in the archive's place is refused.
+qv::Result<std::unique_ptr<OpenArchive>> openArchive(const QString& archive)
+{
+    qv::Result<int> descriptor = qv::RegularFile::open(archive);
+    if (!descriptor)
+        return qv::failure(descriptor.error().code() == qv::CocoaError::FileReadNoSuchFile ? fileError(qv::CocoaError::FileReadNoSuchFile, QStringLiteral("The file “%1” couldn't be opened because there is no such file.").arg(QFileInfo(archive).fileName())) : refusal(archive, descriptor.error().localizedFailureReason()));
+    auto opened = std::make_unique<OpenArchive>(*descriptor);
+    if (!opened->zip)
+        return qv::failure(refusal(archive, QStringLiteral("It is not a zip archive.")));
+    return opened;
+}
+
+// Entries are listed as if they were to be unpacked into this folder: a name that could not be unpacked
+// safely makes the archive refused when it is only read, too.
+const QString ReadingRoot = QStringLiteral("/archive");
+
+qv::Error readRefusal(const QString& archive, const QString& reason)
+{
+    return fileError(qv::CocoaError::FileReadCorruptFile, QStringLiteral("The archive “%1” could not be read.").arg(QFileInfo(archive).fileName()), reason);
+}
+
 } // namespace
 
 quint64 UnpackLimits::budget(qint64 archiveSize) const
@@ -301,18 +323,13 @@ bool unpack(const QString& archive, const QString& destination, const UnpackLimi
     if (destinationInfo.exists() && !destinationInfo.isDir())
         return false;
 
-    // Opened without blocking, and only a regular file: a FIFO or device in the archive's place is refused.
-    qv::Result<int> descriptor = qv::RegularFile::open(archive);
-    if (!descriptor) {
-        qv::setError(error, descriptor.error().code() == qv::CocoaError::FileReadNoSuchFile ? fileError(qv::CocoaError::FileReadNoSuchFile, QStringLiteral("The file “%1” couldn't be opened because there is no such file.").arg(QFileInfo(archive).fileName())) : refusal(archive, descriptor.error().localizedFailureReason()));
+    qv::Result<std::unique_ptr<OpenArchive>> archiveOpened = openArchive(archive);
+    if (!archiveOpened) {
+        qv::setError(error, archiveOpened.error());
         return false;
     }
-    OpenArchive opened(*descriptor);
+    OpenArchive& opened = **archiveOpened;
     unzFile zip = opened.zip;
-    if (!zip) {
-        qv::setError(error, refusal(archive, QStringLiteral("It is not a zip archive.")));
-        return false;
-    }
 
     const QString cleanDestination = QDir::cleanPath(destinationInfo.absoluteFilePath());
     qv::Result<std::vector<Entry>> entries = listEntries(zip, archive, cleanDestination, limits);
@@ -523,6 +540,57 @@ bool openZipEntry(void* archive, const QString& name, const QDateTime& modified,
                nullptr, isFile && !stored ? Z_DEFLATED : 0, isFile && !stored ? Z_DEFAULT_COMPRESSION : 0, 0, -MAX_WBITS, DEF_MEM_LEVEL,
                Z_DEFAULT_STRATEGY, nullptr, 0, (unixHost << 8) | 20, utf8NamesFlag, stored ? 0 : 1)
         == ZIP_OK;
+}
+
+qv::Result<QStringList> zipEntryNames(const QString& archive, const UnpackLimits& limits)
+{
+    qv::Result<std::unique_ptr<OpenArchive>> opened = openArchive(archive);
+    if (!opened)
+        return qv::failure(opened.error());
+    qv::Result<std::vector<Entry>> entries = listEntries((*opened)->zip, archive, ReadingRoot, limits);
+    if (!entries)
+        return qv::failure(entries.error());
+    QStringList names;
+    for (const Entry& entry : *entries)
+        names << entry.name;
+    return names;
+}
+
+qv::Result<QByteArray> dataOfZipEntry(const QString& archive, const QString& name, qint64 maximumSize)
+{
+    if (name.isEmpty() || !unsafeNameReason(name, ReadingRoot).isEmpty())
+        return qv::failure(readRefusal(archive, QStringLiteral("“%1” is not the name of an entry inside the archive.").arg(name)));
+    qv::Result<std::unique_ptr<OpenArchive>> opened = openArchive(archive);
+    if (!opened)
+        return qv::failure(opened.error());
+    unzFile zip = (*opened)->zip;
+    qv::Result<std::vector<Entry>> entries = listEntries(zip, archive, ReadingRoot, UnpackLimits());
+    if (!entries)
+        return qv::failure(entries.error());
+    const auto entry = std::find_if(entries->begin(), entries->end(), [&](const Entry& e) { return e.kind == EntryKind::File && e.name == name; });
+    if (entry == entries->end())
+        return qv::failure(fileError(qv::CocoaError::FileNoSuchFile, QStringLiteral("The archive “%1” holds no file “%2”.").arg(QFileInfo(archive).fileName(), name)));
+    const QString tooLarge = QStringLiteral("The entry “%1” is larger than %2 bytes.").arg(name).arg(maximumSize);
+    if (entry->size > quint64(std::max<qint64>(maximumSize, 0)))
+        return qv::failure(readRefusal(archive, tooLarge));
+    if (unzGoToFilePos64(zip, &entry->position) != UNZ_OK || unzOpenCurrentFile(zip) != UNZ_OK)
+        return qv::failure(readRefusal(archive, QStringLiteral("The entry “%1” cannot be read.").arg(name)));
+    // The declared size may lie: the bytes actually unpacked are held to the same bound.
+    QByteArray data;
+    QByteArray buffer(chunkSize, Qt::Uninitialized);
+    for (;;) {
+        const int count = unzReadCurrentFile(zip, buffer.data(), unsigned(buffer.size()));
+        if (count < 0 || data.size() + count > maximumSize) {
+            unzCloseCurrentFile(zip);
+            return qv::failure(readRefusal(archive, count < 0 ? QStringLiteral("The entry “%1” is damaged.").arg(name) : tooLarge));
+        }
+        if (count == 0)
+            break;
+        data.append(buffer.constData(), count);
+    }
+    if (unzCloseCurrentFile(zip) != UNZ_OK)
+        return qv::failure(readRefusal(archive, QStringLiteral("The checksum of the entry “%1” does not match.").arg(name)));
+    return data;
 }
 
 } // namespace QVWPAdditions

@@ -55,6 +55,7 @@ QXTextController::QXTextController()
     addPasteboardFeature();
     addStylesheetActions();
     addFileActions();
+    addStyleSheetActions();
 }
 
 QXTextController::~QXTextController()

@@ -229,6 +229,10 @@ public:
     // that is exactly one marker opens that marker instead.
     void addNote();
     void addCommentForInspector(QXCommentInspector& inspector) override;
+    // An edit in the comments inspector reaches the comment's item, so that it is saved.
+    void commentInspectorDidChangeComment(QXCommentInspector& inspector, QXTextMarker& comment) override;
+    // The project item of a comment of this text, or null.
+    qv::RefPtr<RDFResource> commentResource(const QXTextMarker& comment) const;
     bool canAddBookmark() const;
     // A bookmark icon at the insertion point, shown in the project's sidebar.
     void addBookmark();
@@ -313,6 +317,16 @@ public:
     QStringList logMarkers() const;
     QStringList logAttachments() const;
     QStringList printOutline() const;
+    // Style sheet (QXTextControllerStyles.cpp) ---------------------------------------------------------------
+    // The import sheet: a file's paragraph styles chosen and imported into the text's style sheet.
+    void importStyles();
+    // Imports the styles; replacing the sheet's styles of their names also restyles the text's paragraphs
+    // of those styles (one undo step).
+    void importStyles(const QVStyleList& styles, bool replaceDuplicates);
+    // The outline elements sheet over the text's outline template; the text keeps what it closes with.
+    void editOutlineElements();
+    // The paragraphs of the selection made headings of the level (0: body text), as one undo step.
+    void applyHeadingLevel(qint64 level);
 
     // Menus (QXTextControllerMenus.cpp) ---------------------------------------------------------------------
     bool validateMenuItem(qv::MenuItem& item) override;
@@ -334,6 +348,9 @@ private:
     void applyStylesheetChange(QXChangeStylesheetController& sheet);
     void headerFooterEditingChanged(bool began);
     void storeStylesheetInTextObject(const qv::Ref<QVStylesheet>& stylesheet);
+    void addStyleSheetActions();
+    std::optional<bool> validateStyleSheetItem(qv::MenuItem& item);
+    QWidget* sheetWindow() const;
     bool commentInspectorIsShowing() const;
     bool editsOwnText(const qv::TextView* view) const;
     void openMarker(QXTextMarker& marker, qv::Range range);

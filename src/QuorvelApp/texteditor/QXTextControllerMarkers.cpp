@@ -337,6 +337,21 @@ void QXTextController::addCommentForInspector(QXCommentInspector&)
     addNote();
 }
 
+qv::RefPtr<RDFResource> QXTextController::commentResource(const QXTextMarker& comment) const
+{
+    if (!m_model || baseURL().isEmpty())
+        return nullptr;
+    return m_model->findResource(baseURL().toString(QUrl::FullyEncoded) + u'#' + comment.identifier());
+}
+
+void QXTextController::commentInspectorDidChangeComment(QXCommentInspector&, QXTextMarker& comment)
+{
+    // The comment's item keeps its text for the file (the text object writes the item's summary back
+    // into the marker when it saves), as the popover's edits do.
+    if (qv::RefPtr<RDFResource> resource = commentResource(comment))
+        resource->setValueForKey(comment.representedObject().toString(), QStringLiteral("summary"));
+}
+
 bool QXTextController::canAddBookmark() const
 {
     qv::TextView* view = firstTextView();
@@ -395,9 +410,7 @@ void QXTextController::showPopoverForMarker(const qv::Value& value, qv::Range ra
     qv::TextView* view = firstTextView();
     if (!marker || !view || commentInspectorIsShowing())
         return;
-    qv::RefPtr<RDFResource> resource;
-    if (m_model && !baseURL().isEmpty())
-        resource = m_model->findResource(baseURL().toString(QUrl::FullyEncoded) + u'#' + marker->identifier());
+    qv::RefPtr<RDFResource> resource = commentResource(*marker);
 
     auto controller = qv::make<QXCommentController>();
     controller->setDelegate(this, this);

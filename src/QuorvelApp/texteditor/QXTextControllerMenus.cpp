@@ -141,5 +141,7 @@ bool QXTextController::validateMenuItem(qv::MenuItem& item)
     }
     if (action == QLatin1String("revealInProjectPane"))
         return !item.representedObject().isNull();
+    if (const std::optional<bool> styleSheetItem = validateStyleSheetItem(item))
+        return *styleSheetItem;
     return QVStyledPageController::validateMenuItem(item);
 }

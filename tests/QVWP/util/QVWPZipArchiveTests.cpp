@@ -293,3 +293,50 @@ TEST_F(ZipArchive, UnpackingIntoANewFolderRefusesOneThatHoldsAnything)
     EXPECT_TRUE(tree(path("target")).isEmpty());
     EXPECT_EQ(tree(scratch.path()).filter(QStringLiteral("unpacking")), QStringList());
 }
+
+// Reading an archive in place (a project's text taken without unpacking the project): the same checks
+// as unpacking, and a member read only up to the size asked.
+TEST_F(ZipArchive, EntriesAreListedAndReadInPlaceWithinTheirBounds)
+{
+    ZipMember folder { "texts/", "", S_IFDIR | 0755 };
+    ASSERT_TRUE(writeFile(path("project.zip"), buildZip({ { "contents.rdf", "<rdf/>" }, folder, { "texts/one.xml", QByteArray(5000, 'o'), S_IFREG | 0644, -1, true } })));
+    qv::Result<QStringList> names = zipEntryNames(path("project.zip"));
+    ASSERT_TRUE(names) << names.error().message().toStdString();
+    EXPECT_EQ(*names, (QStringList { "contents.rdf", "texts/", "texts/one.xml" }));
+    qv::Result<QByteArray> text = dataOfZipEntry(path("project.zip"), "texts/one.xml", 1 << 20);
+    ASSERT_TRUE(text) << text.error().message().toStdString();
+    EXPECT_EQ(*text, QByteArray(5000, 'o'));
+
+    ZipMember liar { "liar", QByteArray(1 << 20, 'x'), S_IFREG | 0644, 100, true };
+    QByteArray damaged = buildZip({ { "a.txt", "abcdef" } });
+    damaged[30 + 5 + 2] = 'X'; // inside the stored data: the checksum no longer matches
+    ASSERT_TRUE(writeFile(path("liar.zip"), buildZip({ liar })));
+    ASSERT_TRUE(writeFile(path("damaged.zip"), damaged));
+    ASSERT_TRUE(writeFile(path("evil.zip"), buildZip({ { "good.txt", "fine" }, { "../x", "escaped" } })));
+    ASSERT_TRUE(writeFile(path("junk.zip"), "this is not a zip archive"));
+    const struct {
+        const char* archive;
+        const char* entry;
+        qint64 maximum;
+        qint64 code;
+    } refused[] = {
+        { "project.zip", "texts/one.xml", 4999, 259 }, // declared larger than asked
+        { "liar.zip", "liar", 1000, 259 }, // unpacks to more than it declared and than asked
+        { "damaged.zip", "a.txt", 1000, 259 }, // checksum
+        { "evil.zip", "good.txt", 1000, 259 }, // an entry elsewhere leads outside
+        { "junk.zip", "a.txt", 1000, 259 },
+        { "missing.zip", "a.txt", 1000, 260 },
+        { "project.zip", "texts/two.xml", 1000, 4 }, // no such entry
+        { "project.zip", "texts/", 1000, 4 }, // a folder is no file entry
+        { "project.zip", "../contents.rdf", 1000, 259 }, // not a name inside the archive
+        { "project.zip", "/contents.rdf", 1000, 259 },
+    };
+    for (const auto& [archive, entry, maximum, code] : refused) {
+        qv::Result<QByteArray> read = dataOfZipEntry(path(archive), entry, maximum);
+        ASSERT_FALSE(read) << archive << " " << entry;
+        EXPECT_EQ(read.error().code(), code) << archive << " " << entry << ": " << read.error().message().toStdString();
+        EXPECT_FALSE(read.error().localizedDescription().isEmpty());
+    }
+    EXPECT_FALSE(zipEntryNames(path("evil.zip")));
+    EXPECT_FALSE(zipEntryNames(path("junk.zip")));
+}

@@ -15,11 +15,13 @@
 #include "QVAppKit/window/statusbar/QXToolbarStatusView.h"
 
 #include "QVWP/text/QVAttributeNames.h"
+#include "QVRDF/RDFResource.h"
 #include "QVWP/textobjects/QXTextMarker.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 
 namespace {
@@ -91,6 +93,45 @@ TEST_F(TextInspectorsTest, TheCommentInspectorListsTheTextsCommentsAndFollowsMar
     text->textStorage()->addAttribute(QXTextMarkerAttributeName, qv::Value(second), { 0, 3 });
     qv::NotificationCenter::defaultCenter().post(QXStyledTextObjectMarkersDidChangeNotification, text.get(), { { QStringLiteral("newMarkers"), qv::ValueArray { qv::Value(second) } } });
     EXPECT_EQ(inspector->numberOfRows(), 2);
+}
+
+// The text object writes each comment's item's text into its marker when it saves: an edit made in the
+// inspector must reach the item, or the save puts the old text back.
+TEST_F(TextInspectorsTest, ACommentEditedInTheInspectorReachesItsItemAndTheSavedTextAndUndoes)
+{
+    qv::TextView& view = viewOf(*editor);
+    view.setFocus();
+    view.setSelectedRange({ 12, 4 });
+    editor->addNote();
+    QApplication::processEvents();
+    editor->closeCommentPopover();
+    auto* comment = text->textStorage()->attribute(QXTextMarkerAttributeName, 13).object<QXTextMarker>();
+    ASSERT_TRUE(comment);
+    const qv::RefPtr<RDFResource> item = editor->commentResource(*comment);
+    ASSERT_TRUE(item) << "the text object made the comment's item";
+
+    auto* inspector = dynamic_cast<QXCommentInspector*>(editor->inspectorForType(*panel, QXCommentInspectorType));
+    ASSERT_TRUE(inspector);
+    ASSERT_EQ(inspector->numberOfRows(), 1);
+    inspector->view()->resize(260, 400);
+    inspector->view()->show();
+    inspector->selectAndEditComment(*comment);
+    auto* field = inspector->tableView()->findChild<QPlainTextEdit*>(QStringLiteral("commentEditor"));
+    ASSERT_TRUE(field) << "the row is being edited";
+    QTest::keyClicks(field, "Still raining?");
+    QTest::keyClick(field, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(comment->representedObject().toString(), "Still raining?");
+    EXPECT_EQ(item->valueForKey("summary").toString(), "Still raining?");
+
+    qv::Result<QByteArray> written = text->dataOfType(QString());
+    ASSERT_TRUE(written);
+    EXPECT_EQ(comment->representedObject().toString(), "Still raining?") << "the save keeps the edit";
+    EXPECT_TRUE(written->contains("Still raining?"));
+
+    undo.undo();
+    EXPECT_NE(comment->representedObject().toString(), "Still raining?");
+    EXPECT_EQ(item->valueForKey("summary").toString(), comment->representedObject().toString()) << "undo reaches the item too";
 }
 
 TEST_F(TextInspectorsTest, StatusPlacardsFollowTheUsersOptions)

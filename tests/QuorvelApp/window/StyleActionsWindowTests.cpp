@@ -3,78 +3,28 @@
 // Paragraph Styles menu) applies it, Redefine Style from Selection takes a new font size into it, Delete
 // Style asks for the replacement its paragraph gets, and Edit ▸ Undo takes every step back.
 
-#include "WindowTestSupport.h"
+#include "TextEditorWindowSupport.h"
 
 #include "QVAppKit/editor/styled/QVStyledPageController.h"
 #include "QVAppKit/styles/dialogs/QVCreateStyleController.h"
 #include "QVAppKit/styles/dialogs/QVDeleteStyleController.h"
-#include "QuorvelApp/window/ProjectSidebarController.h"
-#include "QuorvelApp/outline/QXProjectOutlineController.h"
 
-#include "QVWP/styles/QVStyle.h"
 #include "QVWP/stylesheets/QVStylesheet.h"
-#include "QVWP/text/QVAttributeNames.h"
-
-#include "platform/text/AttributeNames.h"
-#include "platform/text/Font.h"
-#include "platform/text/TextStorage.h"
 
 #include <QCheckBox>
 #include <QListWidget>
-#include <QTreeView>
 
 namespace {
 
-using windowtest::WindowFixture;
-
-class StyleActionsWindow : public WindowFixture {
-protected:
-    // The item of the Format menu's style submenus (opened as the writer opens them) that sends `action`
-    // for the style of that display name.
-    static qv::MenuItem* styleItem(MainWindowController& window, const QString& action, const QString& styleName)
-    {
-        qv::Application::shared().updateWindowItems(window.window());
-        qv::MenuItem* found = nullptr;
-        const std::function<void(const QList<QAction*>&)> search = [&](const QList<QAction*>& actions) {
-            for (QAction* entry : actions) {
-                if (qv::Menu* submenu = qv::Menu::submenuOfItem(entry)) {
-                    submenu->update();
-                    search(submenu->actions());
-                } else if (auto* item = dynamic_cast<qv::MenuItem*>(entry); item && !found && item->action() == action) {
-                    auto* style = item->representedObject().object<QVStyle>();
-                    if (style && style->displayName() == styleName)
-                        found = item;
-                }
-            }
-        };
-        search(window.window()->menuBar()->actions());
-        return found;
-    }
-    static QVStyle* styleAt(const qv::TextStorage& text, qint64 index)
-    {
-        return text.attribute(QVParagraphStyleAttributeName, index).object<QVStyle>();
-    }
-    static double pointSizeAt(const qv::TextStorage& text, qint64 index)
-    {
-        auto* font = text.attribute(qv::FontAttributeName, index).object<qv::Font>();
-        return font ? font->pointSize() : 0;
-    }
-};
+using StyleActionsWindow = windowtest::TextEditorWindowFixture;
 
 TEST_F(StyleActionsWindow, StyleMadeFromSelectionAppliedByKeyRedefinedDeletedAndEachUndone)
 {
     MainWindowController& window = newProject();
-    window.window()->activateWindow();
-    auto& sidebar = *dynamic_cast<ProjectSidebarController*>(window.partController(MainWindowSidebarPart))->outlineController();
-    chooseMenuItem(window, "addTextFile");
-    QLineEdit* title = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (title = sidebar.outlineView()->findChild<QLineEdit*>()) && title->isVisible(); }, 2000));
-    QTest::keyClick(title, Qt::Key_Escape);
-    qv::TextView* view = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (view = textViewOfPane(window.currentEditor())) != nullptr; }, 3000));
+    qv::TextView* view = newText(window);
+    ASSERT_TRUE(view);
     auto* editor = dynamic_cast<QVStyledPageController*>(window.currentEditor()->selectedViewController());
     ASSERT_TRUE(editor);
-    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
     const QString paragraph = "Gulls circled the old pier.";
     QTest::keyClicks(view, paragraph);
     QCoreApplication::processEvents();
@@ -85,16 +35,7 @@ TEST_F(StyleActionsWindow, StyleMadeFromSelectionAppliedByKeyRedefinedDeletedAnd
 
     // Format ▸ Style ▸ New Style from Selection…: the sheet asks the name; it is not applied at once.
     view->setSelectedRange({ 0, 5 });
-    chooseMenuItem(window, "createNewStyleFromSelection");
-    auto* create = dynamic_cast<QVCreateStyleController*>(waitForSheet(window.window()));
-    ASSERT_TRUE(create);
-    EXPECT_FALSE(create->nameField()->text().isEmpty());
-    if (create->applySwitch()->isChecked())
-        QTest::mouseClick(create->applySwitch(), Qt::LeftButton);
-    create->nameField()->selectAll();
-    QTest::keyClicks(create->nameField(), "Aside");
-    QTest::mouseClick(create->okButton(), Qt::LeftButton);
-    QCoreApplication::processEvents();
+    newStyleFromSelection(window, "Aside");
     qv::RefPtr<QVStyle> aside = sheet.styleForDisplayName("Aside");
     ASSERT_TRUE(aside);
     EXPECT_EQ(aside->parentStyle().get(), typed);

@@ -5,71 +5,30 @@
 // Save, the window closed and the project opened again: the comment with its text, the bookmark and the
 // image at its size are all back.
 
-#include "TextWindowTestSupport.h"
-#include "WindowTestSupport.h"
+#include "TextEditorWindowSupport.h"
 
-#include "QuorvelApp/texteditor/QXTextController.h"
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
-#include "QuorvelApp/outline/QXProjectOutlineController.h"
-#include "QuorvelApp/window/ProjectSidebarController.h"
 
 #include "QVAppKit/editor/commentpopover/QXCommentController.h"
-#include "QVAppKit/editor/attachments/QXResizableTextAttachmentCell.h"
-#include "QVAppKit/editor/imagecells/QXImageResizeTracker.h"
 #include "QVRDF/RDFModel.h"
-#include "QVWP/text/QVAttributeNames.h"
 #include "QVWP/textobjects/QXTextMarker.h"
-
-#include "platform/text/AttributeNames.h"
-#include "platform/text/TextAttachment.h"
-#include "platform/text/TextStorage.h"
 
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QPushButton>
-#include <QTreeView>
 
 namespace {
 
-using windowtest::WindowFixture;
-using namespace textwindowtest;
-
-class TextMarkersAndImagesWindow : public WindowFixture {
-protected:
-    // Drags the bottom-right handle of the selected image by `offset` (viewport pixels).
-    static void dragCorner(qv::TextView& view, qint64 index, QPoint offset)
-    {
-        QXImageResizeTracker* tracker = QXImageResizeTracker::trackerOfView(view);
-        ASSERT_TRUE(tracker);
-        view.setSelectedRange({ index, 1 });
-        QCoreApplication::processEvents();
-        const std::optional<QRectF> frame = tracker->cellFrameAtIndex(index);
-        ASSERT_TRUE(frame);
-        const QRectF handles = tracker->imageCellAtIndex(index)->selectionRectForBounds(*frame);
-        const QPoint press = view.viewportPointFromView(QXResizableTextAttachmentCell::handleRect(8, handles).center()).toPoint();
-        QTest::mousePress(view.viewport(), Qt::LeftButton, Qt::NoModifier, press);
-        QMouseEvent move(QEvent::MouseMove, press + offset, view.viewport()->mapToGlobal(press + offset), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(view.viewport(), &move);
-        QTest::mouseRelease(view.viewport(), Qt::LeftButton, Qt::NoModifier, press + offset);
-        QCoreApplication::processEvents();
-    }
-};
+using TextMarkersAndImagesWindow = windowtest::TextEditorWindowFixture;
 
 TEST_F(TextMarkersAndImagesWindow, CommentBookmarkAndImageMadeDeletedUndoneSavedAndOpenedAgain)
 {
     MainWindowController& window = newProject();
-    window.window()->activateWindow();
-    auto& sidebar = *dynamic_cast<ProjectSidebarController*>(window.partController(MainWindowSidebarPart))->outlineController();
-    chooseMenuItem(window, "addTextFile");
-    QLineEdit* title = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (title = sidebar.outlineView()->findChild<QLineEdit*>()) && title->isVisible(); }, 2000));
-    QTest::keyClick(title, Qt::Key_Escape);
-    qv::TextView* view = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (view = textViewOfPane(window.currentEditor())) != nullptr; }, 3000));
+    qv::TextView* view = newText(window);
+    ASSERT_TRUE(view);
     QXTextController* editor = editorOf(window);
     ASSERT_TRUE(editor);
-    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
     auto undoOf = [&]() -> qv::UndoManager& { return window.quorvelDocument()->undoManager(); };
     const QString paragraph = "The pier was empty at dawn.";
     QTest::keyClicks(view, paragraph);
@@ -130,15 +89,7 @@ TEST_F(TextMarkersAndImagesWindow, CommentBookmarkAndImageMadeDeletedUndoneSaved
     ASSERT_TRUE(picture.save(imagePath));
     view->setFocus();
     view->setSelectedRange({ text.length(), 0 });
-    chooseMenuItem(window, "insertImage");
-    auto* panel = qobject_cast<QFileDialog*>(waitForSheet(window.window()));
-    ASSERT_TRUE(panel);
-    panel->setDirectory(scratch.path());
-    auto* name = panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    ASSERT_TRUE(name);
-    name->setText(QFileInfo(imagePath).fileName());
-    QMetaObject::invokeMethod(panel, "accept");
-    QCoreApplication::processEvents();
+    insertImageThroughPanel(window, imagePath);
     const qint64 imageAt = indexOfImage(text);
     ASSERT_NE(imageAt, qv::NotFound) << "the image is in the text";
     EXPECT_EQ(imageCellAt(text, imageAt)->image().deviceIndependentSize(), QSizeF(240, 120));
@@ -166,28 +117,9 @@ TEST_F(TextMarkersAndImagesWindow, CommentBookmarkAndImageMadeDeletedUndoneSaved
     editor->closeCommentPopover();
 
     // File ▸ Save, closed, opened again.
-    const QString path = scratch.filePath("Harbour.quorv");
-    qv::Ref<QuorvelDocument> project(*window.quorvelDocument());
-    const QUrl textURL = textObject->baseURL();
-    chooseMenuItem(window, "saveDocument");
-    answerSavePanel(window.window(), path);
-    waitForSave(*project);
-    QTest::qWait(100);
-    if (auto* box = qobject_cast<QMessageBox*>(qv::attachedSheet(window.window())))
-        FAIL() << "save failed: " << box->text().toStdString() << " / " << box->informativeText().toStdString();
-    EXPECT_FALSE(project->isDocumentEdited());
-    window.window()->performClose();
-    QCoreApplication::processEvents();
-    ASSERT_TRUE(ProjectWindows::windows().isEmpty());
-    qv::MenuItem recent("Harbour", "openRecentDocument");
-    recent.setRepresentedObject(path);
-    ASSERT_TRUE(commands->tryToPerform("openRecentDocument", &recent));
-    ASSERT_EQ(ProjectWindows::windows().size(), 1) << errors.join("\n").toStdString();
-    MainWindowController& reopened = *ProjectWindows::windows().first();
-    QCoreApplication::processEvents();
-
-    QXTextController* shown = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (shown = editorOf(reopened)) != nullptr && shown->firstTextView(); }, 3000));
+    MainWindowController* reopened = saveCloseAndReopen(window, "Harbour");
+    ASSERT_TRUE(reopened);
+    QXTextController* shown = editorOf(*reopened);
     QXStyledTextObject& reread = *shown->styledTextObject();
     const qv::TextStorage& back = shown->textStorage();
     ASSERT_TRUE(reread.markerForIdentifier(commentID)) << "the comment is back";

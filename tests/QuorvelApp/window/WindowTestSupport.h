@@ -82,8 +82,8 @@ public:
     }
     QuorvelDocument& projectOf(MainWindowController& window) { return *window.quorvelDocument(); }
 
-    // The menu-bar item with the action, validated as when its menu opens; null when there is none.
-    static qv::MenuItem* menuItemOf(MainWindowController& window, const QString& action)
+    // The first menu-bar item (submenus opened and validated as the user opens them) that `matches`.
+    static qv::MenuItem* findMenuItem(MainWindowController& window, const std::function<bool(const qv::MenuItem&)>& matches)
     {
         qv::Application::shared().updateWindowItems(window.window());
         qv::MenuItem* found = nullptr;
@@ -92,13 +92,18 @@ public:
                 if (qv::Menu* submenu = qv::Menu::submenuOfItem(entry)) {
                     submenu->update();
                     search(submenu->actions());
-                } else if (auto* item = dynamic_cast<qv::MenuItem*>(entry); item && item->action() == action && !found) {
+                } else if (auto* item = dynamic_cast<qv::MenuItem*>(entry); item && !found && matches(*item)) {
                     found = item;
                 }
             }
         };
         search(window.window()->menuBar()->actions());
         return found;
+    }
+    // The menu-bar item with the action, validated as when its menu opens; null when there is none.
+    static qv::MenuItem* menuItemOf(MainWindowController& window, const QString& action)
+    {
+        return findMenuItem(window, [&](const qv::MenuItem& item) { return item.action() == action; });
     }
     // Chooses the menu-bar item with the action, as a click on it does (validated first).
     static void chooseMenuItem(MainWindowController& window, const QString& action)

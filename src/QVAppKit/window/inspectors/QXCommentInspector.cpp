@@ -553,6 +553,8 @@ void QXCommentInspector::setCommentText(QXTextMarker& comment, const QString& te
     comment.setDate(QDateTime::currentDateTime());
     if (m_model)
         m_model->commentDidChange(comment);
+    if (QXCommentInspectorDelegate* delegate = m_delegate.get())
+        delegate->commentInspectorDidChangeComment(*this, comment);
 }
 
 void QXCommentInspector::editorDidEndWithEscape()

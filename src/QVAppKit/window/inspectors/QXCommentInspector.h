@@ -36,6 +36,9 @@ public:
     virtual ~QXCommentInspectorDelegate() = default;
     // Adds a new comment at the inspector's text view's selection.
     virtual void addCommentForInspector(QXCommentInspector& inspector) = 0;
+    // A comment's text was changed in the inspector (or the change undone): the owner keeps the text
+    // wherever else the comment is stored.
+    virtual void commentInspectorDidChangeComment(QXCommentInspector&, QXTextMarker&) { }
 };
 
 class QXCommentListModel;

@@ -47,6 +47,28 @@ bool underlined(const qv::ValueDictionary& attributes)
     return attributes.value(qv::UnderlineStyleAttributeName).toInteger() != 0;
 }
 
+// How each paragraph length is read, written, flagged and masked.
+struct ParagraphLengthProperty {
+    quint64 mask;
+    bool QXTextFormatInspector::MultipleValues::*multiple;
+    double (qv::ParagraphStyle::*get)() const;
+    void (qv::MutableParagraphStyle::*set)(double);
+};
+
+const ParagraphLengthProperty& paragraphLengthProperty(QXTextFormatInspector::ParagraphLength length)
+{
+    using Inspector = QXTextFormatInspector;
+    using Multiple = Inspector::MultipleValues;
+    static const ParagraphLengthProperty properties[Inspector::ParagraphLengthCount] = {
+        { Inspector::FirstLineHeadIndent, &Multiple::firstLineHeadIndent, &qv::ParagraphStyle::firstLineHeadIndent, &qv::MutableParagraphStyle::setFirstLineHeadIndent },
+        { Inspector::HeadIndent, &Multiple::headIndent, &qv::ParagraphStyle::headIndent, &qv::MutableParagraphStyle::setHeadIndent },
+        { Inspector::TailIndent, &Multiple::tailIndent, &qv::ParagraphStyle::tailIndent, &qv::MutableParagraphStyle::setTailIndent },
+        { Inspector::ParagraphSpacingBefore, &Multiple::paragraphSpacingBefore, &qv::ParagraphStyle::paragraphSpacingBefore, &qv::MutableParagraphStyle::setParagraphSpacingBefore },
+        { Inspector::ParagraphSpacingAfter, &Multiple::paragraphSpacing, &qv::ParagraphStyle::paragraphSpacing, &qv::MutableParagraphStyle::setParagraphSpacing },
+    };
+    return properties[int(length)];
+}
+
 } // namespace
 
 bool QXTextFormatInspector::MultipleValues::any() const
@@ -236,11 +258,10 @@ void QXTextFormatInspector::updateMultipleValuesForParagraphStyleInRange(qv::Ran
             return; // runs of one record differ only in their characters' attributes
         previous = style;
         m_multiple.alignment |= style->alignment() != mine.alignment();
-        m_multiple.firstLineHeadIndent |= style->firstLineHeadIndent() != mine.firstLineHeadIndent();
-        m_multiple.headIndent |= style->headIndent() != mine.headIndent();
-        m_multiple.tailIndent |= style->tailIndent() != mine.tailIndent();
-        m_multiple.paragraphSpacingBefore |= style->paragraphSpacingBefore() != mine.paragraphSpacingBefore();
-        m_multiple.paragraphSpacing |= style->paragraphSpacing() != mine.paragraphSpacing();
+        for (int length = 0; length < ParagraphLengthCount; ++length) {
+            const ParagraphLengthProperty& property = paragraphLengthProperty(ParagraphLength(length));
+            m_multiple.*property.multiple |= (style->*property.get)() != (mine.*property.get)();
+        }
         if (!m_multiple.lineSpacingMode) {
             qv::Value info;
             const quint64 mode = QVWPExtensions::lineSpacingModeWithInfo(*style, &info);
@@ -355,66 +376,46 @@ void QXTextFormatInspector::setFontTraitsAction(int segment, bool selected)
         changed.insert(qv::FontAttributeName, qv::Value(selected ? fonts.convertFontToHaveTrait(*font, trait) : fonts.convertFontToNotHaveTrait(*font, trait)));
         return changed;
     };
-    Raise own(m_internalUpdate);
-    QList<qv::Range> ranges;
-    for (qv::Range range : m_textView->rangesForUserTextChange()) {
-        if (range.length > 0)
-            ranges << range;
-    }
-    if (!ranges.isEmpty() && m_textView->shouldChangeTextInRanges(ranges, std::nullopt)) {
-        qv::TextStorage& storage = *m_textView->textStorage();
-        storage.beginEditing();
-        for (qv::Range range : ranges) {
-            QList<std::pair<qv::Range, qv::ValueDictionary>> runs;
-            storage.forEachRun(range, [&](qv::Range run, const qv::ValueDictionary& attributes) { runs.append({ run, convert(attributes) }); });
-            for (const auto& [run, attributes] : runs)
-                storage.setAttributes(attributes, run);
-        }
-        storage.endEditing();
-        if (qv::UndoManager* undo = undoManager())
-            undo->setActionName(qv::localizedString(segment == 0 ? QStringLiteral("Bold") : QStringLiteral("Italic")));
-        m_textView->didChangeText();
-    }
-    m_textView->setTypingAttributes(convert(m_textView->typingAttributes()));
-    setNeedsUpdate();
+    convertSelectedRuns(convert, qv::localizedString(segment == 0 ? QStringLiteral("Bold") : QStringLiteral("Italic")));
+}
+
+qv::RefPtr<qv::Color> QXTextFormatInspector::colorAttribute(const QString& name) const
+{
+    if (!m_textAttributes)
+        return nullptr;
+    return qv::RefPtr<qv::Color>(m_textAttributes->value(name).object<qv::Color>());
+}
+
+void QXTextFormatInspector::setColorAttribute(const QString& name, qv::RefPtr<qv::Color> color, ChangeType type)
+{
+    if (!m_textAttributes)
+        m_textAttributes = qv::ValueDictionary();
+    if (color)
+        m_textAttributes->insert(name, qv::Value(color));
+    else
+        m_textAttributes->remove(name);
+    if (!m_internalUpdate)
+        updateTextStorageForChangeType(type);
 }
 
 qv::RefPtr<qv::Color> QXTextFormatInspector::color() const
 {
-    if (!m_textAttributes)
-        return nullptr;
-    return qv::RefPtr<qv::Color>(m_textAttributes->value(qv::ForegroundColorAttributeName).object<qv::Color>());
+    return colorAttribute(qv::ForegroundColorAttributeName);
 }
 
 void QXTextFormatInspector::setColor(qv::RefPtr<qv::Color> color)
 {
-    if (!m_textAttributes)
-        m_textAttributes = qv::ValueDictionary();
-    if (color)
-        m_textAttributes->insert(qv::ForegroundColorAttributeName, qv::Value(color));
-    else
-        m_textAttributes->remove(qv::ForegroundColorAttributeName);
-    if (!m_internalUpdate)
-        updateTextStorageForChangeType(ChangeType::TextColor);
+    setColorAttribute(qv::ForegroundColorAttributeName, std::move(color), ChangeType::TextColor);
 }
 
 qv::RefPtr<qv::Color> QXTextFormatInspector::backgroundColor() const
 {
-    if (!m_textAttributes)
-        return nullptr;
-    return qv::RefPtr<qv::Color>(m_textAttributes->value(qv::BackgroundColorAttributeName).object<qv::Color>());
+    return colorAttribute(qv::BackgroundColorAttributeName);
 }
 
 void QXTextFormatInspector::setBackgroundColor(qv::RefPtr<qv::Color> color)
 {
-    if (!m_textAttributes)
-        m_textAttributes = qv::ValueDictionary();
-    if (color)
-        m_textAttributes->insert(qv::BackgroundColorAttributeName, qv::Value(color));
-    else
-        m_textAttributes->remove(qv::BackgroundColorAttributeName);
-    if (!m_internalUpdate)
-        updateTextStorageForChangeType(ChangeType::BackgroundColor);
+    setColorAttribute(qv::BackgroundColorAttributeName, std::move(color), ChangeType::BackgroundColor);
 }
 
 // Spacing pane ---------------------------------------------------------------------------------------------
@@ -457,54 +458,16 @@ void QXTextFormatInspector::writeParagraphProperty(quint64 mask, bool MultipleVa
     updateTextStorageParagraphProperties(mask);
 }
 
-std::optional<double> QXTextFormatInspector::firstLineHeadIndent() const
+std::optional<double> QXTextFormatInspector::paragraphLength(ParagraphLength length) const
 {
-    return paragraphValue(m_hasParagraphStyle, m_multiple.firstLineHeadIndent, m_paragraphStyle->firstLineHeadIndent());
+    const ParagraphLengthProperty& property = paragraphLengthProperty(length);
+    return paragraphValue(m_hasParagraphStyle, m_multiple.*property.multiple, ((*m_paragraphStyle).*property.get)());
 }
 
-void QXTextFormatInspector::setFirstLineHeadIndent(double points)
+void QXTextFormatInspector::setParagraphLength(ParagraphLength length, double points)
 {
-    writeParagraphProperty(FirstLineHeadIndent, &MultipleValues::firstLineHeadIndent, [points](qv::MutableParagraphStyle& style) { style.setFirstLineHeadIndent(points); });
-}
-
-std::optional<double> QXTextFormatInspector::headIndent() const
-{
-    return paragraphValue(m_hasParagraphStyle, m_multiple.headIndent, m_paragraphStyle->headIndent());
-}
-
-void QXTextFormatInspector::setHeadIndent(double points)
-{
-    writeParagraphProperty(HeadIndent, &MultipleValues::headIndent, [points](qv::MutableParagraphStyle& style) { style.setHeadIndent(points); });
-}
-
-std::optional<double> QXTextFormatInspector::tailIndent() const
-{
-    return paragraphValue(m_hasParagraphStyle, m_multiple.tailIndent, m_paragraphStyle->tailIndent());
-}
-
-void QXTextFormatInspector::setTailIndent(double points)
-{
-    writeParagraphProperty(TailIndent, &MultipleValues::tailIndent, [points](qv::MutableParagraphStyle& style) { style.setTailIndent(points); });
-}
-
-std::optional<double> QXTextFormatInspector::paragraphSpacingBefore() const
-{
-    return paragraphValue(m_hasParagraphStyle, m_multiple.paragraphSpacingBefore, m_paragraphStyle->paragraphSpacingBefore());
-}
-
-void QXTextFormatInspector::setParagraphSpacingBefore(double points)
-{
-    writeParagraphProperty(ParagraphSpacingBefore, &MultipleValues::paragraphSpacingBefore, [points](qv::MutableParagraphStyle& style) { style.setParagraphSpacingBefore(points); });
-}
-
-std::optional<double> QXTextFormatInspector::paragraphSpacing() const
-{
-    return paragraphValue(m_hasParagraphStyle, m_multiple.paragraphSpacing, m_paragraphStyle->paragraphSpacing());
-}
-
-void QXTextFormatInspector::setParagraphSpacing(double points)
-{
-    writeParagraphProperty(ParagraphSpacingAfter, &MultipleValues::paragraphSpacing, [points](qv::MutableParagraphStyle& style) { style.setParagraphSpacing(points); });
+    const ParagraphLengthProperty& property = paragraphLengthProperty(length);
+    writeParagraphProperty(property.mask, property.multiple, [&property, points](qv::MutableParagraphStyle& style) { (style.*property.set)(points); });
 }
 
 QStringList QXTextFormatInspector::availableLineSpacingModes()
@@ -695,10 +658,8 @@ qv::ValueDictionary QXTextFormatInspector::convertAttributes(const qv::ValueDict
     return changed;
 }
 
-void QXTextFormatInspector::updateTextStorageForChangeType(ChangeType type)
+void QXTextFormatInspector::convertSelectedRuns(const std::function<qv::ValueDictionary(const qv::ValueDictionary&)>& convert, const QString& actionName)
 {
-    if (!m_textView || !m_textView->textStorage())
-        return;
     Raise own(m_internalUpdate);
     QList<qv::Range> ranges;
     for (qv::Range range : m_textView->rangesForUserTextChange()) {
@@ -710,18 +671,26 @@ void QXTextFormatInspector::updateTextStorageForChangeType(ChangeType type)
         storage.beginEditing();
         for (qv::Range range : ranges) {
             QList<std::pair<qv::Range, qv::ValueDictionary>> runs;
-            storage.forEachRun(range, [&](qv::Range run, const qv::ValueDictionary& attributes) { runs.append({ run, convertAttributes(attributes, type) }); });
+            storage.forEachRun(range, [&](qv::Range run, const qv::ValueDictionary& attributes) { runs.append({ run, convert(attributes) }); });
             for (const auto& [run, attributes] : runs)
                 storage.setAttributes(attributes, run);
         }
         storage.endEditing();
-        const bool colour = type == ChangeType::TextColor || type == ChangeType::BackgroundColor;
         if (qv::UndoManager* undo = undoManager())
-            undo->setActionName(qv::localizedString(colour ? QStringLiteral("Color") : QStringLiteral("Font")));
+            undo->setActionName(actionName);
         m_textView->didChangeText();
     }
-    m_textView->setTypingAttributes(convertAttributes(m_textView->typingAttributes(), type));
+    m_textView->setTypingAttributes(convert(m_textView->typingAttributes()));
     setNeedsUpdate();
+}
+
+void QXTextFormatInspector::updateTextStorageForChangeType(ChangeType type)
+{
+    if (!m_textView || !m_textView->textStorage())
+        return;
+    const bool colour = type == ChangeType::TextColor || type == ChangeType::BackgroundColor;
+    convertSelectedRuns([this, type](const qv::ValueDictionary& attributes) { return convertAttributes(attributes, type); },
+        qv::localizedString(colour ? QStringLiteral("Color") : QStringLiteral("Font")));
 }
 
 bool QXTextFormatInspector::updateParagraphStyle(qv::MutableParagraphStyle& style, quint64 mask, const qv::ParagraphStyle& source)
@@ -733,11 +702,10 @@ bool QXTextFormatInspector::updateParagraphStyle(qv::MutableParagraphStyle& styl
             named = true;
         }
     };
-    copy(FirstLineHeadIndent, [&] { style.setFirstLineHeadIndent(source.firstLineHeadIndent()); });
-    copy(HeadIndent, [&] { style.setHeadIndent(source.headIndent()); });
-    copy(TailIndent, [&] { style.setTailIndent(source.tailIndent()); });
-    copy(ParagraphSpacingBefore, [&] { style.setParagraphSpacingBefore(source.paragraphSpacingBefore()); });
-    copy(ParagraphSpacingAfter, [&] { style.setParagraphSpacing(source.paragraphSpacing()); });
+    for (int length = 0; length < ParagraphLengthCount; ++length) {
+        const ParagraphLengthProperty& property = paragraphLengthProperty(ParagraphLength(length));
+        copy(property.mask, [&] { (style.*property.set)((source.*property.get)()); });
+    }
     copy(LineHeightMultiple, [&] { style.setLineHeightMultiple(source.lineHeightMultiple()); });
     copy(MinimumLineHeight, [&] { style.setMinimumLineHeight(source.minimumLineHeight()); });
     copy(MaximumLineHeight, [&] { style.setMaximumLineHeight(source.maximumLineHeight()); });

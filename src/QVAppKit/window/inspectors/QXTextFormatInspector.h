@@ -42,6 +42,7 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -154,16 +155,15 @@ public:
     std::optional<qint64> alignment() const;
     // A click on the alignment segment with that tag.
     void setAlignmentAction(qint64 tag);
-    std::optional<double> firstLineHeadIndent() const;
-    void setFirstLineHeadIndent(double points);
-    std::optional<double> headIndent() const;
-    void setHeadIndent(double points);
-    std::optional<double> tailIndent() const;
-    void setTailIndent(double points);
-    std::optional<double> paragraphSpacingBefore() const;
-    void setParagraphSpacingBefore(double points);
-    std::optional<double> paragraphSpacing() const;
-    void setParagraphSpacing(double points);
+    // The indents and the spacing around the paragraph, in points; none with several values.
+    enum class ParagraphLength { FirstLineHeadIndent,
+        HeadIndent,
+        TailIndent,
+        SpacingBefore,
+        SpacingAfter };
+    static constexpr int ParagraphLengthCount = 5;
+    std::optional<double> paragraphLength(ParagraphLength length) const;
+    void setParagraphLength(ParagraphLength length, double points);
     static QStringList availableLineSpacingModes();
     std::optional<QString> lineSpacingMode() const;
     void setLineSpacingMode(const QString& title);
@@ -228,6 +228,16 @@ public:
     void updateSelectedStyles();
     // Applies a style to the selected paragraphs, through the page controller (one "Style Change").
     void applyStyle(QVStyle& style);
+    // The list's menu of style commands (new from the selection, redefine, revert, edit, delete, import),
+    // popped up by a row's info button or as the list's context menu. The commands act on the style of
+    // `rowForStyleAction` and go to the page controller.
+    qv::Menu& styleMenu();
+    // The row a command acts on: the row the menu was opened for, else the first selected one; -1 none.
+    int rowForStyleAction() const;
+    QVStyle* styleForAction() const;
+    // Opens the menu for a row (-1: the selection's) at a point of `view`.
+    void popUpStyleMenu(int row, QWidget* view, const QPoint& position);
+    bool validateMenuItem(qv::MenuItem& item) override;
 
     // Writing -------------------------------------------------------------------------------------------
     void updateTextStorageForChangeType(ChangeType type);
@@ -252,6 +262,10 @@ private:
     friend struct Controls;
 
     void buildPanes(); // QXTextFormatInspectorPanes.cpp
+    void addStyleActions(); // QXTextFormatInspectorStyles.cpp
+    // Whether the keyboard is in the inspected text (the focused view, or the first view of its text).
+    bool inspectedTextHasFocus() const;
+    qv::ValueDictionary attributesAtSelectionStart() const;
     void updatePaneControls(); // QXTextFormatInspectorPanes.cpp
     void observeTextView();
     void stopObservingTextView();
@@ -260,6 +274,10 @@ private:
     void updateMultipleValuesForParagraphStyleInRange(qv::Range range);
     void updateSummaryInterfaceForAttributes();
     void updateCanEditAttributes();
+    // Converts every run of the selection (and the typing attributes) as one undoable step.
+    void convertSelectedRuns(const std::function<qv::ValueDictionary(const qv::ValueDictionary&)>& convert, const QString& actionName);
+    qv::RefPtr<qv::Color> colorAttribute(const QString& name) const;
+    void setColorAttribute(const QString& name, qv::RefPtr<qv::Color> color, ChangeType type);
     void writeParagraphProperty(quint64 mask, bool MultipleValues::*flag, const std::function<void(qv::MutableParagraphStyle&)>& set);
     qv::UndoManager* undoManager() const;
     QVPageLayout* pageLayout() const;
@@ -286,6 +304,8 @@ private:
     bool m_controlsNeedUpdate { false };
     QString m_summary;
     QList<qv::Ref<QVStyle>> m_selectedStyles;
+    QPointer<qv::Menu> m_styleMenu;
+    int m_clickedStyleRow { -1 };
     mutable QStringList m_sortedFontFamilies;
     QList<quint64> m_observations;
     QPointer<QXInspectorView> m_inspectorView;

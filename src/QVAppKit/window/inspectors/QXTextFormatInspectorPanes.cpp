@@ -26,10 +26,13 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QSignalBlocker>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -99,6 +102,62 @@ QToolButton* segment(const QString& name, const QString& text, const QString& to
     return button;
 }
 
+// A row of the styles list: the style's name and, at its right end, the info button of the style menu.
+class StyleRowDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    static QRect infoButtonRect(const QRect& row)
+    {
+        const int side = std::min(row.height() - 4, 14);
+        return { row.right() - side - 4, row.center().y() - side / 2, side, side };
+    }
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        if (!(option.state & (QStyle::State_MouseOver | QStyle::State_Selected)))
+            return;
+        const QRect button = infoButtonRect(option.rect);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        const QColor ink = option.palette.color(option.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text);
+        painter->setPen(QPen(ink, 1.2));
+        painter->drawEllipse(QRectF(button).adjusted(0.5, 0.5, -0.5, -0.5));
+        QFont font = option.font;
+        font.setPixelSize(std::max(8, button.height() - 4));
+        font.setBold(true);
+        painter->setFont(font);
+        painter->drawText(button, Qt::AlignCenter, QStringLiteral("i"));
+        painter->restore();
+    }
+};
+
+// A press on a row's info button opens the style menu for that row, without selecting it or applying
+// its style.
+class StyleInfoButtonFilter final : public QObject {
+public:
+    StyleInfoButtonFilter(QXTextFormatInspector& inspector, QListWidget& list)
+        : QObject(&list), m_inspector(inspector), m_list(list) { }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
+            return false;
+        auto* press = static_cast<QMouseEvent*>(event);
+        const QPoint at = press->position().toPoint();
+        QListWidgetItem* item = m_list.itemAt(at);
+        if (press->button() != Qt::LeftButton || !item || !StyleRowDelegate::infoButtonRect(m_list.visualItemRect(item)).contains(at))
+            return false;
+        m_inspector.popUpStyleMenu(m_list.row(item), m_list.viewport(), at);
+        return true;
+    }
+
+private:
+    QXTextFormatInspector& m_inspector;
+    QListWidget& m_list;
+};
+
 } // namespace
 
 struct QXTextFormatInspector::Controls {
@@ -113,11 +172,7 @@ struct QXTextFormatInspector::Controls {
     std::unique_ptr<TextColorWellDelegate> colorDelegate;
     std::unique_ptr<TextColorWellDelegate> backgroundDelegate;
     QToolButton* alignment[4] {};
-    FormatNumberField* firstLineHeadIndent {};
-    FormatNumberField* headIndent {};
-    FormatNumberField* tailIndent {};
-    FormatNumberField* paragraphSpacingBefore {};
-    FormatNumberField* paragraphSpacing {};
+    FormatNumberField* paragraphLengths[ParagraphLengthCount] {};
     QComboBox* lineSpacingMode {};
     FormatNumberField* lineSpacing {};
     QTableWidget* tabStops {};
@@ -148,6 +203,7 @@ struct QXTextFormatInspector::Controls {
 QXTextFormatInspector::QXTextFormatInspector()
     : m_paragraphStyle(qv::make<qv::MutableParagraphStyle>())
 {
+    addStyleActions();
 }
 
 QXTextFormatInspector::~QXTextFormatInspector()
@@ -223,6 +279,17 @@ void QXTextFormatInspector::buildPanes()
     c.styles->setObjectName(QStringLiteral("stylesTableView"));
     c.styles->setSelectionMode(QAbstractItemView::ExtendedSelection);
     c.styles->setAlternatingRowColors(!QXThemeRegistry::currentTheme().darkMode());
+    // Choosing a style leaves the keyboard in the text, where the style commands work.
+    c.styles->setFocusPolicy(Qt::NoFocus);
+    c.styles->setMouseTracking(true);
+    c.styles->setItemDelegate(new StyleRowDelegate(c.styles));
+    c.styles->viewport()->installEventFilter(new StyleInfoButtonFilter(*this, *c.styles));
+    c.styles->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(c.styles, &QWidget::customContextMenuRequested, c.styles, [this](const QPoint& position) {
+        QListWidget* list = m_controls->styles;
+        const QPoint at = list->viewport()->mapFrom(list, position);
+        popUpStyleMenu(list->row(list->itemAt(at)), list->viewport(), at);
+    });
     QObject::connect(c.styles, &QListWidget::itemClicked, c.styles, [this](QListWidgetItem* item) {
         const int row = m_controls->styles->row(item);
         if (row >= 0 && row < m_controls->listed.size())
@@ -292,32 +359,34 @@ void QXTextFormatInspector::buildPanes()
         alignments->addWidget(c.alignment[tag]);
     }
     spacing->addRow(alignments);
-    c.firstLineHeadIndent = numberField(QStringLiteral("firstLineHeadIndentField"), 0, -2000, 2000);
-    connectNumber(
-        c.firstLineHeadIndent, [this] { return firstLineHeadIndent(); }, [this](double value) { setFirstLineHeadIndent(value); });
-    c.headIndent = numberField(QStringLiteral("headIndentField"), 0, -2000, 2000);
-    connectNumber(
-        c.headIndent, [this] { return headIndent(); }, [this](double value) { setHeadIndent(value); });
-    c.tailIndent = numberField(QStringLiteral("tailIndentField"), 0, -2000, 2000);
-    connectNumber(
-        c.tailIndent, [this] { return tailIndent(); }, [this](double value) { setTailIndent(value); });
-    c.paragraphSpacingBefore = numberField(QStringLiteral("paragraphSpacingBeforeField"), PointsUnits, 0, 1000);
-    connectNumber(
-        c.paragraphSpacingBefore, [this] { return paragraphSpacingBefore(); }, [this](double value) { setParagraphSpacingBefore(value); });
-    c.paragraphSpacing = numberField(QStringLiteral("paragraphSpacingField"), PointsUnits, 0, 1000);
-    connectNumber(
-        c.paragraphSpacing, [this] { return paragraphSpacing(); }, [this](double value) { setParagraphSpacing(value); });
+    // The indents and spacings, in the order of `ParagraphLength`.
+    struct LengthField {
+        const char* name;
+        const char* label;
+        quint64 units;
+        double minimum, maximum;
+    };
+    static const LengthField lengthFields[ParagraphLengthCount] = {
+        { "firstLineHeadIndentField", "First Line", 0, -2000, 2000 },
+        { "headIndentField", "Left Indent", 0, -2000, 2000 },
+        { "tailIndentField", "Right Indent", 0, -2000, 2000 },
+        { "paragraphSpacingBeforeField", "Before", PointsUnits, 0, 1000 },
+        { "paragraphSpacingField", "After", PointsUnits, 0, 1000 },
+    };
+    for (int index = 0; index < ParagraphLengthCount; ++index) {
+        const LengthField& field = lengthFields[index];
+        const auto length = ParagraphLength(index);
+        c.paragraphLengths[index] = numberField(QString::fromLatin1(field.name), field.units, field.minimum, field.maximum);
+        connectNumber(
+            c.paragraphLengths[index], [this, length] { return paragraphLength(length); }, [this, length](double value) { setParagraphLength(length, value); });
+        spacing->addRow(qv::localizedString(QString::fromLatin1(field.label)), c.paragraphLengths[index]);
+    }
     c.lineSpacingMode = popUp(QStringLiteral("lineSpacingModePopUp"));
     c.lineSpacingMode->addItems(availableLineSpacingModes());
     QObject::connect(c.lineSpacingMode, &QComboBox::activated, c.lineSpacingMode, [this](int index) { setLineSpacingMode(m_controls->lineSpacingMode->itemText(index)); });
     c.lineSpacing = numberField(QStringLiteral("lineSpacingField"), PointsUnits, 0, 1000);
     connectNumber(
         c.lineSpacing, [this] { return lineSpacingInfo(); }, [this](double value) { setLineSpacingInfo(value); });
-    spacing->addRow(qv::localizedString(QStringLiteral("First Line")), c.firstLineHeadIndent);
-    spacing->addRow(qv::localizedString(QStringLiteral("Left Indent")), c.headIndent);
-    spacing->addRow(qv::localizedString(QStringLiteral("Right Indent")), c.tailIndent);
-    spacing->addRow(qv::localizedString(QStringLiteral("Before")), c.paragraphSpacingBefore);
-    spacing->addRow(qv::localizedString(QStringLiteral("After")), c.paragraphSpacing);
     spacing->addRow(qv::localizedString(QStringLiteral("Line Spacing")), c.lineSpacingMode);
     spacing->addRow(QString(), c.lineSpacing);
     m_inspectorView->addInspectorPane(paneBody(spacing, 250), qv::localizedString(QStringLiteral("Spacing")), PaneIdentifier::spacing);
@@ -518,11 +587,10 @@ void QXTextFormatInspector::updatePaneControls()
             c.alignment[tag]->setChecked(align && *align == tag);
             c.alignment[tag]->setEnabled(m_hasParagraphStyle);
         }
-        show(c.firstLineHeadIndent, firstLineHeadIndent());
-        show(c.headIndent, headIndent());
-        show(c.tailIndent, tailIndent());
-        show(c.paragraphSpacingBefore, paragraphSpacingBefore());
-        show(c.paragraphSpacing, paragraphSpacing());
+        for (int index = 0; index < ParagraphLengthCount; ++index) {
+            show(c.paragraphLengths[index], paragraphLength(ParagraphLength(index)));
+            c.paragraphLengths[index]->setEnabled(m_hasParagraphStyle);
+        }
         const std::optional<QString> mode = lineSpacingMode();
         {
             const QSignalBlocker blocker(c.lineSpacingMode);
@@ -534,7 +602,7 @@ void QXTextFormatInspector::updatePaneControls()
             c.lineSpacing->setMeasurementUnits(mode && availableLineSpacingModes().indexOf(*mode) == 5 ? 0 : PointsUnits);
         }
         show(c.lineSpacing, lineSpacingInfo());
-        for (QWidget* control : std::initializer_list<QWidget*> { c.firstLineHeadIndent, c.headIndent, c.tailIndent, c.paragraphSpacingBefore, c.paragraphSpacing, c.lineSpacingMode, c.lineSpacing })
+        for (QWidget* control : std::initializer_list<QWidget*> { c.lineSpacingMode, c.lineSpacing })
             control->setEnabled(m_hasParagraphStyle);
     }
 

@@ -1,18 +1,42 @@
 // The Styles pane of the format inspector: the named styles of the inspected text's style sheet, with the
 // styles of the selection selected and marked where the text carries local changes. Applying a style is
-// the page controller's (one undoable "Style Change").
+// the page controller's (one undoable "Style Change"), and so is every command of the pane's menu: a new
+// style from the selection, the selection's style redefined from it or its paragraphs reverted to it, a
+// style edited or deleted, styles imported from another file.
 
 #include "QVAppKit/window/inspectors/QXTextFormatInspector.h"
 
+#include "QVAppKit/editor/styled/QVStyleActionsFeature.h"
 #include "QVAppKit/editor/styled/QVStyledPageController.h"
 
 #include "QVWP/additions/QVWPTextAdditions.h"
 #include "QVWP/styles/QVStyle.h"
 #include "QVWP/text/QVAttributeNames.h"
 
+#include "platform/foundation/LocalizedString.h"
+#include "platform/layout/LayoutManager.h"
+#include "platform/layout/TextContainer.h"
 #include "platform/text/TextStorage.h"
+#include "platform/ui/menu/Menu.h"
+#include "platform/ui/menu/MenuItem.h"
 #include "platform/ui/itemviews/ArrayController.h"
 #include "platform/ui/textview/TextView.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+const QString CreateNewStyleFromSelection = QStringLiteral("createNewStyleFromSelection");
+const QString RedefineStyleFromSelection = QStringLiteral("redefineStyleFromSelection");
+const QString RevertToOriginalStyle = QStringLiteral("revertToOriginalStyle");
+const QString EditStyle = QStringLiteral("editStyle");
+const QString DeleteStyle = QStringLiteral("deleteStyle");
+const QString ImportStyles = QStringLiteral("importStyles");
+
+} // namespace
 
 QList<qv::Ref<QVStyle>> QXTextFormatInspector::listedStyles() const
 {
@@ -74,4 +98,153 @@ void QXTextFormatInspector::applyStyle(QVStyle& style)
         return;
     controller->applyStyle(style, *m_textView);
     setNeedsUpdate();
+}
+
+// The menu of style commands -----------------------------------------------------------------------------
+
+void QXTextFormatInspector::addStyleActions()
+{
+    addActionHandler(CreateNewStyleFromSelection, [this](QObject*) {
+        if (QVStyledPageController* controller = pageController())
+            controller->feature<QVStyleActionsFeature>()->createNewStyleFromSelection();
+    });
+    addActionHandler(RedefineStyleFromSelection, [this](QObject*) {
+        QVStyledPageController* controller = pageController();
+        QVStyle* style = styleForAction();
+        if (controller && style && m_textView)
+            controller->feature<QVStyleActionsFeature>()->redefineStyle(qv::Ref<QVStyle>(*style), attributesAtSelectionStart(), *m_textView);
+        setNeedsUpdate();
+    });
+    addActionHandler(RevertToOriginalStyle, [this](QObject*) {
+        if (QVStyledPageController* controller = pageController())
+            controller->feature<QVStyleActionsFeature>()->revertToOriginalStyle();
+        setNeedsUpdate();
+    });
+    addActionHandler(EditStyle, [this](QObject*) {
+        QVStyledPageController* controller = pageController();
+        if (QVStyle* style = styleForAction(); controller && style)
+            controller->feature<QVStyleActionsFeature>()->editStyle(qv::Ref<QVStyle>(*style));
+    });
+    addActionHandler(DeleteStyle, [this](QObject* sender) {
+        QVStyledPageController* controller = pageController();
+        QVStyle* style = styleForAction();
+        if (!controller || !style)
+            return;
+        if (auto* item = dynamic_cast<qv::MenuItem*>(sender))
+            item->setRepresentedObject(qv::Value(qv::Ref<QVStyle>(*style)));
+        controller->feature<QVStyleActionsFeature>()->deleteStyle(qv::Ref<QVStyle>(*style));
+    });
+    // Whoever edits the text (the text editor) imports.
+    addActionHandler(ImportStyles, [this](QObject* sender) {
+        if (QVStyledPageController* controller = pageController())
+            static_cast<void>(controller->tryToPerform(ImportStyles, sender)); // an editor without it has no item to offer
+    });
+}
+
+qv::Menu& QXTextFormatInspector::styleMenu()
+{
+    if (m_styleMenu)
+        return *m_styleMenu;
+    m_styleMenu = new qv::Menu(qv::localizedString(QStringLiteral("Styles")), view());
+    m_styleMenu->setObjectName(QStringLiteral("styleActionsMenu"));
+    const std::pair<const char*, QString> items[] = {
+        { "New Style from Selection…", CreateNewStyleFromSelection },
+        { "Redefine Style from Selection", RedefineStyleFromSelection },
+        { "Revert to Style", RevertToOriginalStyle },
+        { nullptr, {} },
+        { "Edit Style…", EditStyle },
+        { "Delete Style", DeleteStyle },
+        { nullptr, {} },
+        { "Import Styles…", ImportStyles },
+    };
+    for (const auto& [title, action] : items) {
+        if (!title) {
+            m_styleMenu->addSeparatorItem();
+            continue;
+        }
+        qv::MenuItem* item = m_styleMenu->addItem(qv::localizedString(QString::fromUtf8(title)), action);
+        item->setTarget(this);
+    }
+    // The commands run as the menu closes; the row it was opened for counts until then.
+    QObject::connect(m_styleMenu, &QMenu::aboutToHide, m_styleMenu, [weakSelf = qv::WeakPtr<QXTextFormatInspector>(this)] {
+        QTimer::singleShot(0, [weakSelf] {
+            if (QXTextFormatInspector* self = weakSelf.get())
+                self->m_clickedStyleRow = -1;
+        });
+    });
+    return *m_styleMenu;
+}
+
+int QXTextFormatInspector::rowForStyleAction() const
+{
+    const QList<qv::Ref<QVStyle>> listed = listedStyles();
+    if (m_clickedStyleRow >= 0 && m_clickedStyleRow < listed.size())
+        return m_clickedStyleRow;
+    for (qsizetype row = 0; row < listed.size(); ++row) {
+        if (std::any_of(m_selectedStyles.begin(), m_selectedStyles.end(), [&](const qv::Ref<QVStyle>& style) { return style.ptr() == listed[row].ptr(); }))
+            return int(row);
+    }
+    return -1;
+}
+
+QVStyle* QXTextFormatInspector::styleForAction() const
+{
+    const int row = rowForStyleAction();
+    return row < 0 ? nullptr : listedStyles().at(row).ptr();
+}
+
+void QXTextFormatInspector::popUpStyleMenu(int row, QWidget* view, const QPoint& position)
+{
+    m_clickedStyleRow = row;
+    styleMenu().popUpContextMenu(view, position);
+}
+
+bool QXTextFormatInspector::inspectedTextHasFocus() const
+{
+    if (!m_textView)
+        return false;
+    QWidget* focused = m_textView->window() ? m_textView->window()->focusWidget() : QApplication::focusWidget();
+    auto* view = dynamic_cast<qv::TextView*>(focused);
+    if (!view)
+        return false;
+    // A text view of several pages: its first view stands for the text.
+    if (qv::LayoutManager* layout = view->layoutManager(); layout && !layout->textContainers().isEmpty()) {
+        if (QObject* first = layout->textContainers().first()->textView())
+            return first == static_cast<QObject*>(m_textView.data()) || view == m_textView.data();
+    }
+    return view == m_textView.data();
+}
+
+qv::ValueDictionary QXTextFormatInspector::attributesAtSelectionStart() const
+{
+    if (!m_textView || !m_textView->textStorage())
+        return {};
+    const qv::TextStorage& storage = *m_textView->textStorage();
+    const qint64 location = m_textView->selectedRange().location;
+    if (location == qv::NotFound || location >= storage.length())
+        return m_textView->typingAttributes();
+    return storage.attributesAtIndex(location);
+}
+
+bool QXTextFormatInspector::validateMenuItem(qv::MenuItem& item)
+{
+    const QString action = item.action();
+    if (action == EditStyle)
+        return true;
+    QVStyle* style = styleForAction();
+    if (action == DeleteStyle) {
+        if (!style || style->isDefaultStyle() || !m_stylesheet)
+            return false;
+        const std::optional<QVStyleList> descendants = m_stylesheet->descendantsOfStyle(*style);
+        return !descendants || descendants->isEmpty();
+    }
+    if (action == CreateNewStyleFromSelection || action == RedefineStyleFromSelection || action == RevertToOriginalStyle) {
+        const bool selected = style && std::any_of(m_selectedStyles.begin(), m_selectedStyles.end(), [style](const qv::Ref<QVStyle>& s) { return s.ptr() == style; });
+        if (!selected || !inspectedTextHasFocus())
+            return false;
+        if (action == CreateNewStyleFromSelection)
+            return true;
+        return !style->derivedParagraphStyleWithAttributes(attributesAtSelectionStart())->isEmpty();
+    }
+    return true;
 }

@@ -5,6 +5,8 @@
 #include "QVAppKit/styles/colorwell/QXColorWell.h"
 #include "QVAppKit/window/inspectors/QXTextFormatInspector.h"
 #include "QVAppKit/styles/editor/QVMeasurementSpinBox.h"
+#include "QVAppKit/styles/editor/QVStyleEditor.h"
+#include "QVAppKit/editor/styled/QVStyleActionsFeature.h"
 
 #include "QVWP/layout/QVMasterPage.h"
 #include "QVWP/layout/QVPageLayout.h"
@@ -16,8 +18,12 @@
 #include "platform/text/Font.h"
 #include "platform/text/FontManager.h"
 #include "platform/text/ParagraphStyle.h"
+#include "platform/ui/menu/Menu.h"
+#include "platform/ui/menu/MenuItem.h"
+#include "platform/ui/panels/Sheet.h"
 
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTableWidget>
@@ -159,7 +165,7 @@ TEST_F(FormatInspector, AnIndentGoesToEveryParagraphOfTheSelectionAsOneParagraph
 
     // Two paragraphs of different indents show no value; a value typed reaches both.
     select({ first.location, second.end() - first.location });
-    EXPECT_FALSE(inspector->headIndent());
+    EXPECT_FALSE(inspector->paragraphLength(QXTextFormatInspector::ParagraphLength::HeadIndent));
     EXPECT_TRUE(control<QVMeasurementSpinBox>("headIndentField")->text().isEmpty());
     typeInto("headIndentField", QStringLiteral("0.5 in"));
     EXPECT_EQ(paragraphAt(first.location).headIndent(), 36);
@@ -176,7 +182,7 @@ TEST_F(FormatInspector, AViewThatRefusesLeavesTheTextButTheTypingAttributesTakeT
 {
     select({ first.location + 2, 0 });
     controller->refuseChanges = true;
-    inspector->setParagraphSpacingBefore(20);
+    inspector->setParagraphLength(QXTextFormatInspector::ParagraphLength::SpacingBefore, 20);
     EXPECT_EQ(paragraphAt(first.location).paragraphSpacingBefore(), qv::TextLayoutFormats::paragraphStyleForAttributes(play.style("Action").attributes()).paragraphSpacingBefore());
     EXPECT_EQ(qv::TextLayoutFormats::paragraphStyleForAttributes(view->typingAttributes()).paragraphSpacingBefore(), 20);
 }
@@ -372,6 +378,119 @@ TEST_F(FormatInspector, AStyleWhoseTextIsChangedLocallyIsMarkedAndTheSummarySays
     ASSERT_EQ(list->selectedItems().size(), 1);
     EXPECT_EQ(list->selectedItems().first()->text(), action + "*");
     EXPECT_TRUE(inspector->summary().contains(QStringLiteral("31"))) << inspector->summary().toStdString();
+}
+
+// The Styles pane's menu: its commands act on the row it was opened for (else the selection's style) and
+// are enabled as the selection and the keyboard allow.
+TEST_F(FormatInspector, TheStyleMenuIsEnabledAsTheSelectionAndTheKeyboardAllow)
+{
+    QVStyle& action = play.style("Action");
+    auto child = action.copy();
+    child->setStyleName("Action_20_Child");
+    child->setDisplayName("Action Child");
+    child->setParentStyle(qv::RefPtr<QVStyle>(&action));
+    play.sheet->addStyle(child);
+    view->setFocus();
+    select({ first.location + 2, 0 });
+    auto enabled = [&](const QString& name) {
+        for (qv::MenuItem* item : inspector->styleMenu().items()) {
+            if (item->action() == name)
+                return inspector->validateMenuItem(*item);
+        }
+        ADD_FAILURE() << name.toStdString() << " is not in the menu";
+        return false;
+    };
+    const QStringList commands { "createNewStyleFromSelection", "redefineStyleFromSelection", "revertToOriginalStyle", "editStyle", "deleteStyle", "importStyles" };
+    auto states = [&] {
+        QList<bool> answers;
+        for (const QString& command : commands)
+            answers << enabled(command);
+        return answers;
+    };
+    ASSERT_EQ(inspector->styleForAction(), &action);
+    // The text is as its style says; the style has a child: it cannot be deleted.
+    EXPECT_EQ(states(), (QList<bool> { true, false, false, true, false, true }));
+    // A local change: redefining and reverting make sense.
+    setFontSizeOver(first, 31);
+    select({ first.location + 2, 0 });
+    EXPECT_EQ(states(), (QList<bool> { true, true, true, true, false, true }));
+    // The keyboard elsewhere in the window: nothing works on the selection.
+    auto* elsewhere = new QLineEdit(view->window());
+    elsewhere->show();
+    elsewhere->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(states(), (QList<bool> { false, false, false, true, false, true }));
+    delete elsewhere;
+    view->setFocus();
+    // The menu of another row acts on that row's style; the default style is never deleted.
+    const QList<qv::Ref<QVStyle>> listed = inspector->listedStyles();
+    const auto rowOf = [&](const QVStyle* style) { return int(std::find_if(listed.begin(), listed.end(), [style](const qv::Ref<QVStyle>& s) { return s.ptr() == style; }) - listed.begin()); };
+    inspector->popUpStyleMenu(rowOf(child.ptr()), view, {});
+    EXPECT_EQ(inspector->styleForAction(), child.ptr());
+    EXPECT_EQ(states(), (QList<bool> { false, false, false, true, true, true })) << "the clicked row's style is not the selection's";
+    inspector->styleMenu().hide();
+    QApplication::processEvents();
+    if (const QVStyle* standard = play.sheet->defaultParagraphStyle().ptr(); rowOf(standard) < listed.size()) {
+        inspector->popUpStyleMenu(rowOf(standard), view, {});
+        EXPECT_FALSE(enabled("deleteStyle"));
+        inspector->styleMenu().hide();
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(inspector->styleForAction(), &action) << "once the menu is gone, the selection's style again";
+}
+
+TEST_F(FormatInspector, ARowsInfoButtonOpensTheMenuWithoutApplyingAndItsCommandsReachTheEditor)
+{
+    auto spare = play.style("Action").copy();
+    spare->setStyleName("Spare");
+    spare->setDisplayName("Spare");
+    play.sheet->addStyle(spare);
+    view->setFocus();
+    select({ second.location + 3, 0 });
+    auto* list = control<QListWidget>("stylesTableView");
+    QListWidgetItem* row = list->findItems("Spare", Qt::MatchExactly).value(0);
+    ASSERT_TRUE(row);
+    list->scrollToItem(row);
+    const QRect cell = list->visualItemRect(row);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(cell.right() - 10, cell.center().y()));
+    QApplication::processEvents();
+    EXPECT_TRUE(inspector->styleMenu().isVisible()) << "the info button pops the menu up";
+    EXPECT_FALSE(row->isSelected());
+    EXPECT_EQ(play.styleNameAt(second.location), QStringLiteral("Action")) << "and applies nothing";
+    EXPECT_EQ(inspector->styleForAction(), spare.ptr());
+
+    // Delete Style: Spare is used nowhere, so it goes at once (and comes back with undo).
+    qv::MenuItem* remove = nullptr;
+    for (qv::MenuItem* item : inspector->styleMenu().items())
+        remove = item->action() == "deleteStyle" ? item : remove;
+    ASSERT_TRUE(remove);
+    inspector->styleMenu().hide();
+    remove->trigger();
+    QApplication::processEvents();
+    EXPECT_FALSE(play.sheet->styleForName("Spare"));
+    undo().undo();
+    EXPECT_TRUE(play.sheet->styleForName("Spare"));
+    QApplication::processEvents();
+
+    // A right click on a row: Edit Style… opens the style editor on that row's style.
+    row = list->findItems("Spare", Qt::MatchExactly).value(0);
+    ASSERT_TRUE(row);
+    list->scrollToItem(row);
+    QContextMenuEvent menuClick(QContextMenuEvent::Mouse, list->visualItemRect(row).center(), list->viewport()->mapToGlobal(list->visualItemRect(row).center()));
+    QApplication::sendEvent(list->viewport(), &menuClick);
+    QApplication::processEvents();
+    EXPECT_TRUE(inspector->styleMenu().isVisible());
+    qv::MenuItem* edit = nullptr;
+    for (qv::MenuItem* item : inspector->styleMenu().items())
+        edit = item->action() == "editStyle" ? item : edit;
+    ASSERT_TRUE(edit);
+    inspector->styleMenu().hide();
+    edit->trigger();
+    QApplication::processEvents();
+    QVStyleEditor* editor = controller->feature<QVStyleActionsFeature>()->styleEditor();
+    ASSERT_TRUE(editor) << "the style editor is up";
+    EXPECT_EQ(editor->style().get(), play.sheet->styleForName("Spare").get());
+    qv::endSheet(editor->window(), qv::ModalResponseCancel);
 }
 
 TEST_F(FormatInspector, ColoursPickedInTheWellsColourTheSelectionAsOneStep)
