@@ -238,6 +238,7 @@ private:
     std::unique_ptr<QXPlacardView> m_selectionPlacard;
     std::unique_ptr<QXPlacardView> m_kindPlacard;
     qv::RefPtr<QXOutlineFormatInspector> m_formatInspector;
+    qv::RefPtr<qv::ViewController> m_fileInspector;
     std::unique_ptr<qv::Popover> m_colorPopover;
     qv::KeyValueObservation m_titleObservation;
     qv::KeyValueObservation m_showOutlineObservation;

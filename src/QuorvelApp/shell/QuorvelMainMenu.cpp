@@ -111,6 +111,7 @@ QList<MenuTableEntry> viewMenu()
         item("Actual Size", "zoomImageToActualSize", "0"),
         separator,
         item("Enter Full Screen", "toggleFullScreen", "f", CommandControl),
+        item("Show Full Screen Tools", "toggleFullScreenTools"),
     };
 }
 

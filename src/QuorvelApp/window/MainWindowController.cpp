@@ -8,6 +8,7 @@
 #include "QuorvelApp/window/MainWindowToolbar.h"
 #include "QuorvelApp/window/ProjectSidebarController.h"
 #include "QuorvelApp/window/QXOpenQuicklyController.h"
+#include "QuorvelApp/fullscreen/FullScreenTools.h"
 #include "QuorvelApp/outline/QXProjectTrashController.h"
 
 #include "QVAppKit/window/workspace/QXHistoryViewController.h"
@@ -76,6 +77,7 @@ struct MainWindowController::BuiltPart {
 };
 
 MainWindowController::MainWindowController()
+    : m_fullScreenTools(std::make_unique<FullScreenTools>(*this))
 {
     readDisplaySettings();
     registerWindowActions();
@@ -320,7 +322,12 @@ void MainWindowController::registerWindowActions()
         invalidateRestorableState();
     });
     addActionHandler(QStringLiteral("showSessionsPopover"), [this](QObject* sender) { QXGoalsPopover::showSessionsPopover(*this, sender); });
+    addActionHandler(FullScreenToolsToggleAction, [this](QObject*) { m_fullScreenTools->toggle(); });
 }
+
+void MainWindowController::windowDidEnterFullScreen(qv::Window&) { m_fullScreenTools->windowDidEnterFullScreen(); }
+
+void MainWindowController::windowDidExitFullScreen(qv::Window&) { m_fullScreenTools->windowDidExitFullScreen(); }
 
 qv::Responder* MainWindowController::sidebarResponderForAction(const QString& action) const
 {
@@ -361,6 +368,8 @@ bool MainWindowController::validateMenuItem(qv::MenuItem& item)
     if (bool enabled = false; validateDocumentAction(item, enabled))
         return enabled;
     if (bool enabled = false; validateMenuCommand(item, enabled))
+        return enabled;
+    if (bool enabled = false; m_fullScreenTools->validateMenuItem(item, enabled))
         return enabled;
     if (item.action() == QStringLiteral("toggleTrashVisible")) {
         auto* sidebar = dynamic_cast<ProjectSidebarController*>(partController(MainWindowSidebarPart));

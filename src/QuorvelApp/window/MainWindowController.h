@@ -35,6 +35,7 @@
 #include <memory>
 
 class EditingAreaController;
+class FullScreenTools;
 class ProjectPaneDelegate;
 class QVPageController;
 class QXOpenQuicklyController;
@@ -167,6 +168,11 @@ public:
 
     QString className() const override { return QStringLiteral("MainWindowController"); }
 
+    // The tools shown while the window is in full screen (fullscreen/FullScreenTools).
+    FullScreenTools& fullScreenTools() const { return *m_fullScreenTools; }
+    void windowDidEnterFullScreen(qv::Window& window) override;
+    void windowDidExitFullScreen(qv::Window& window) override;
+
 protected:
     qv::Window* loadWindow() override;
     void windowDidLoad() override;
@@ -193,6 +199,7 @@ private:
     qv::WeakPtr<QXHistoryViewController> m_currentEditor;
     qv::RefPtr<ProjectPaneDelegate> m_paneDelegate;
     qv::RefPtr<QXOpenQuicklyController> m_openQuickly;
+    std::unique_ptr<FullScreenTools> m_fullScreenTools;
     double m_zoomFactor { 1.0 };
     quint64 m_zoomMode { 0 };
     quint64 m_viewMode { 1 };
