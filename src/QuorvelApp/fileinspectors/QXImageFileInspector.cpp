@@ -157,5 +157,12 @@ void QXImageFileInspector::showRows()
     m_outlineView->clear();
     addRows(m_rows, nullptr, m_outlineView);
     m_typeLabel->setText(m_fileType);
-    m_sizeLabel->setText(m_fileSize ? QStringLiteral("%1 (%2)").arg(QXImageController::byteCountString(*m_fileSize), qv::localizedString(QStringLiteral("%1 bytes")).arg(QLocale().toString(*m_fileSize))) : QString());
+    QString size;
+    if (m_fileSize) {
+        // The short form, and the exact count when the short form rounds it.
+        size = QXImageController::byteCountString(*m_fileSize);
+        if (*m_fileSize >= 1000)
+            size += QStringLiteral(" (%1)").arg(qv::localizedString(QStringLiteral("%1 bytes")).arg(QLocale().toString(*m_fileSize)));
+    }
+    m_sizeLabel->setText(size);
 }

@@ -42,6 +42,11 @@ QXProjectInspector::~QXProjectInspector()
     qv::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
+QuorvelDocument* QXProjectInspector::document() const
+{
+    return m_document.get();
+}
+
 void QXProjectInspector::setDocument(QuorvelDocument* document)
 {
     m_document = qv::WeakPtr<QuorvelDocument>(document);
@@ -76,7 +81,9 @@ QWidget* QXProjectInspector::makeGoalsPane()
     m_todayCount->setObjectName(QStringLiteral("todayCount"));
     column->addWidget(m_projectCount);
     column->addWidget(m_todayCount);
-    column->addWidget(new QLabel(qv::localizedString(QStringLiteral("Count these items towards the project goal:")), pane));
+    auto* counted = new QLabel(qv::localizedString(QStringLiteral("Count these items towards the project goal:")), pane);
+    counted->setWordWrap(true);
+    column->addWidget(counted);
 
     m_goalController->setDocument(m_document.get());
     m_goalController->buildTreeFromDocument();

@@ -35,7 +35,7 @@ public:
 
     RDFResource* resource() const { return m_resource.get(); }
     void setResource(RDFResource* resource) { m_resource = qv::RefPtr<RDFResource>(resource); }
-    QuorvelDocument* document() const { return m_document.get(); }
+    QuorvelDocument* document() const;
     void setDocument(QuorvelDocument* document);
     QIcon resourceImage() const { return m_resourceImage; }
     void setResourceImage(const QIcon& image) { m_resourceImage = image; }

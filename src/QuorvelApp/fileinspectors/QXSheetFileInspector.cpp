@@ -32,6 +32,11 @@ void QXSheetFileInspector::setResource(RDFResource* resource)
     refresh();
 }
 
+QuorvelDocument* QXSheetFileInspector::document() const
+{
+    return m_document.get();
+}
+
 void QXSheetFileInspector::setDocument(QuorvelDocument* document)
 {
     m_document = qv::WeakPtr<QuorvelDocument>(document);

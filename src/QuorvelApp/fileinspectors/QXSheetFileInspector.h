@@ -30,7 +30,7 @@ public:
 
     RDFResource* resource() const { return m_resource.get(); }
     void setResource(RDFResource* resource);
-    QuorvelDocument* document() const { return m_document.get(); }
+    QuorvelDocument* document() const;
     void setDocument(QuorvelDocument* document);
     qv::UndoManager* undoManager() const { return m_undoManager.get(); }
     void setUndoManager(qv::UndoManager* undoManager);

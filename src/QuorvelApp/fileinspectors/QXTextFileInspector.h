@@ -12,7 +12,7 @@
 // text-file icons draws the new one. The window keeps one text file inspector and points it at each text
 // in turn (`setStyledTextObject`, `setResource`, ...). Main thread only.
 
-#include "QuorvelApp/fileinspectors/QVOutlineEditor.h"
+#include "QuorvelApp/fileinspectors/QXOutlineElementsSheet.h"
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
 
 #include "QVAppKit/window/inspectors/QXInspectorView.h"
@@ -57,7 +57,7 @@ public:
     void setResource(RDFResource* resource);
     QXStyledTextObject* styledTextObject() const { return m_styledTextObject.get(); }
     void setStyledTextObject(QXStyledTextObject* text);
-    QuorvelDocument* document() const { return m_document.get(); }
+    QuorvelDocument* document() const;
     void setDocument(QuorvelDocument* document);
     qv::UndoManager* undoManager() const { return m_undoManager.get(); }
     void setUndoManager(qv::UndoManager* undoManager) { m_undoManager = qv::RefPtr<qv::UndoManager>(undoManager); }
@@ -87,7 +87,7 @@ public:
     void editOutlineElements();
     void showHelp();
     QVCompletionController* completionController() const { return m_completionController.get(); }
-    QVOutlineEditor* outlineEditor() const { return m_outlineEditor; }
+    QXOutlineElementsSheet* outlineEditor() const { return m_outlineEditor; }
 
     // Shows the model's values again.
     void refresh();
@@ -120,7 +120,7 @@ private:
     qv::WeakPtr<QuorvelDocument> m_document;
     qv::RefPtr<qv::UndoManager> m_undoManager;
     qv::RefPtr<QVCompletionController> m_completionController;
-    QPointer<QVOutlineEditor> m_outlineEditor;
+    QPointer<QXOutlineElementsSheet> m_outlineEditor;
     qv::KeyValueObservation m_titleObservation;
 
     QPointer<QXInspectorView> m_inspectorView;

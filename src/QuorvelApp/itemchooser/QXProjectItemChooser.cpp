@@ -58,6 +58,11 @@ QXProjectItemChooser::QXProjectItemChooser(QWidget* parent)
 
 QXProjectItemChooser::~QXProjectItemChooser() = default;
 
+QuorvelDocument* QXProjectItemChooser::document() const
+{
+    return m_document.get();
+}
+
 void QXProjectItemChooser::setDocument(QuorvelDocument* document)
 {
     m_document = qv::WeakPtr<QuorvelDocument>(document);

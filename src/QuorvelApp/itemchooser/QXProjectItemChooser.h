@@ -39,7 +39,7 @@ public:
     // The default prompt: "Choose the text file that contains the stylesheet you want to use:".
     static QString defaultMessage();
 
-    QuorvelDocument* document() const { return m_document.get(); }
+    QuorvelDocument* document() const;
     void setDocument(QuorvelDocument* document);
     QString message() const { return m_message; }
     void setMessage(const QString& message);

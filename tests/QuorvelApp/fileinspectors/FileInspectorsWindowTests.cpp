@@ -18,6 +18,7 @@
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
 
 #include "QVAppKit/themes/QXThemeKeys.h"
+#include "QVWP/controllers/QVCompletionController.h"
 #include "QVAppKit/themes/views/QXInspectorPane.h"
 #include "QVAppKit/views/outline/QVOutlineView.h"
 #include "QVAppKit/window/inspectors/QXInspectorController.h"
@@ -29,6 +30,8 @@
 #include "platform/ui/responder/Application.h"
 
 #include <QComboBox>
+#include <QDialog>
+#include <QPushButton>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -283,6 +286,49 @@ TEST_F(FileInspectorsWindow, TheImageInspectorShowsKindSizeAndTheCameraData)
     EXPECT_EQ(cameraRows, QStringList({ "Date Time Original=2024:05:01 09:30:00", "F Number=" + QLocale().toString(2.8), "ISO Speed Ratings=200" }));
     rows->expandAll();
     shoot("image-file-inspector");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FileInspectorsWindow, CompletionListsAndOutlineElementsGoBackIntoTheText)
+{
+    openProject();
+    qv::RefPtr<RDFResource> text = newText();
+    auto* inspector = show<QXTextFileInspector>(*text);
+    ASSERT_TRUE(inspector);
+    QXStyledTextObject& model = *inspector->styledTextObject();
+
+    // A text without lists gets the factory lists at once, even when the sheet closes unchanged.
+    ASSERT_TRUE(model.completions().isEmpty());
+    QTest::mouseClick(inspector->view()->findChild<QPushButton*>("editCompletionsButton"), Qt::LeftButton);
+    ASSERT_TRUE(inspector->completionController());
+    EXPECT_EQ(model.completions(), QVCompletionController::defaultCompletions());
+    auto* completions = qobject_cast<QDialog*>(waitForSheet(window->window()));
+    ASSERT_TRUE(completions);
+    completions->reject();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(inspector->completionController()) << "the controller goes with its sheet";
+    EXPECT_EQ(model.completions(), QVCompletionController::defaultCompletions());
+
+    // Outline elements: a level added in the sheet is the text's once the sheet closes, one undo step.
+    const qv::ValueArray before = model.outlineTemplate();
+    QTest::mouseClick(inspector->view()->findChild<QPushButton*>("outlineElementsButton"), Qt::LeftButton);
+    QXOutlineElementsSheet* sheet = inspector->outlineEditor();
+    ASSERT_TRUE(sheet);
+    ASSERT_EQ(waitForSheet(window->window()), sheet);
+    const qsizetype levels = sheet->outlineTemplate().size();
+    QTest::mouseClick(sheet->addButton(), Qt::LeftButton);
+    ASSERT_EQ(sheet->outlineTemplate().size(), levels + 1) << "the text's style sheet has a style of the next level";
+    QTest::mouseClick(sheet->closeButton(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    const qv::ValueArray after = model.outlineTemplate();
+    ASSERT_EQ(after.size(), levels + 1);
+    EXPECT_FALSE(after.last().toDictionary().value("defaultStyle").toString().isEmpty());
+    QTest::qWait(30);
+    chooseMenu("undo");
+    EXPECT_EQ(model.outlineTemplate(), before);
 }
 
 } // namespace

@@ -6,6 +6,9 @@
 // are added and removed at the end only, at most ten. Close writes every row's chosen style back as its
 // name and ends the sheet with 1000; the caller then stores `outlineTemplate()` whatever the code.
 // Set the style sheet before the template. Main thread only.
+//
+// It stands in for the styled editor's outline editor until that one is part of the program, with the
+// calls the inspector makes of it.
 
 #include "QVWP/stylesheets/QVStylesheet.h"
 
@@ -19,17 +22,17 @@
 class QPushButton;
 class QTableWidget;
 
-inline constexpr int QVOutlineEditorCloseReturnCode = 1000;
+inline constexpr int QXOutlineElementsSheetCloseReturnCode = 1000;
 
-class QVOutlineEditor : public QDialog {
+class QXOutlineElementsSheet : public QDialog {
 public:
     static constexpr qsizetype MaximumLevels = 10;
 
-    explicit QVOutlineEditor(QWidget* parent = nullptr);
-    ~QVOutlineEditor() override;
+    explicit QXOutlineElementsSheet(QWidget* parent = nullptr);
+    ~QXOutlineElementsSheet() override;
 
     QVStylesheet* stylesheet() const { return m_stylesheet.get(); }
-    void setStylesheet(QVStylesheet* stylesheet) { m_stylesheet = qv::RefPtr<QVStylesheet>(stylesheet); }
+    void setStylesheet(qv::RefPtr<QVStylesheet> stylesheet) { m_stylesheet = std::move(stylesheet); }
     // Builds the rows from a stored template (only its names and default styles are taken).
     void setOutlineTemplate(const qv::ValueArray& outlineTemplate);
     // The levels as stored: {"displayName", "defaultStyle", "level"} each.

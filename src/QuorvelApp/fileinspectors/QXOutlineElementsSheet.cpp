@@ -1,4 +1,4 @@
-#include "QuorvelApp/fileinspectors/QVOutlineEditor.h"
+#include "QuorvelApp/fileinspectors/QXOutlineElementsSheet.h"
 
 #include "QVWP/styles/QVStyle.h"
 
@@ -25,10 +25,10 @@ enum Column { LevelColumn,
 
 } // namespace
 
-QVOutlineEditor::QVOutlineEditor(QWidget* parent)
+QXOutlineElementsSheet::QXOutlineElementsSheet(QWidget* parent)
     : QDialog(parent)
 {
-    setObjectName(QStringLiteral("QVOutlineEditor"));
+    setObjectName(QStringLiteral("QXOutlineElementsSheet"));
     setWindowTitle(qv::localizedString(QStringLiteral("Outline Elements")));
     auto* column = new QVBoxLayout(this);
     column->addWidget(new QLabel(qv::localizedString(QStringLiteral("Choose the name and style of each outline level:")), this));
@@ -65,14 +65,14 @@ QVOutlineEditor::QVOutlineEditor(QWidget* parent)
     resize(460, 320);
 }
 
-QVOutlineEditor::~QVOutlineEditor() = default;
+QXOutlineElementsSheet::~QXOutlineElementsSheet() = default;
 
-QString QVOutlineEditor::levelName(qsizetype index)
+QString QXOutlineElementsSheet::levelName(qsizetype index)
 {
     return index == 0 ? qv::localizedString(QStringLiteral("Body Text")) : QString::number(index);
 }
 
-QVStyleList QVOutlineEditor::stylesForLevel(qsizetype level) const
+QVStyleList QXOutlineElementsSheet::stylesForLevel(qsizetype level) const
 {
     QVStyleList styles;
     if (!m_stylesheet)
@@ -84,7 +84,7 @@ QVStyleList QVOutlineEditor::stylesForLevel(qsizetype level) const
     return styles;
 }
 
-void QVOutlineEditor::setOutlineTemplate(const qv::ValueArray& outlineTemplate)
+void QXOutlineElementsSheet::setOutlineTemplate(const qv::ValueArray& outlineTemplate)
 {
     m_levels.clear();
     for (qsizetype index = 0; index < outlineTemplate.size(); ++index) {
@@ -100,7 +100,7 @@ void QVOutlineEditor::setOutlineTemplate(const qv::ValueArray& outlineTemplate)
     reloadTable();
 }
 
-qv::ValueArray QVOutlineEditor::outlineTemplate() const
+qv::ValueArray QXOutlineElementsSheet::outlineTemplate() const
 {
     qv::ValueArray result;
     for (const Level& level : m_levels)
@@ -108,7 +108,7 @@ qv::ValueArray QVOutlineEditor::outlineTemplate() const
     return result;
 }
 
-void QVOutlineEditor::addLevelTemplate()
+void QXOutlineElementsSheet::addLevelTemplate()
 {
     if (!canAddTemplate())
         return;
@@ -126,7 +126,7 @@ void QVOutlineEditor::addLevelTemplate()
     reloadTable();
 }
 
-void QVOutlineEditor::removeLevelTemplate()
+void QXOutlineElementsSheet::removeLevelTemplate()
 {
     if (!canRemoveTemplate())
         return;
@@ -134,28 +134,28 @@ void QVOutlineEditor::removeLevelTemplate()
     reloadTable();
 }
 
-void QVOutlineEditor::setStyleOfLevel(qsizetype level, qsizetype styleIndex)
+void QXOutlineElementsSheet::setStyleOfLevel(qsizetype level, qsizetype styleIndex)
 {
     if (level < 0 || level >= m_levels.size() || styleIndex < 0 || styleIndex >= m_levels[level].availableStyles.size())
         return;
     m_levels[level].defaultStyleRef = qv::RefPtr<QVStyle>(m_levels[level].availableStyles.at(styleIndex).ptr());
 }
 
-void QVOutlineEditor::closeEditor()
+void QXOutlineElementsSheet::closeEditor()
 {
     for (Level& level : m_levels) {
         if (level.defaultStyleRef)
             level.defaultStyle = level.defaultStyleRef->styleName();
     }
-    qv::endSheet(this, QVOutlineEditorCloseReturnCode);
+    qv::endSheet(this, QXOutlineElementsSheetCloseReturnCode);
 }
 
-void QVOutlineEditor::beginSheetForWindow(QWidget* window, std::function<void(int)> completion)
+void QXOutlineElementsSheet::beginSheetForWindow(QWidget* window, std::function<void(int)> completion)
 {
     qv::beginSheet(window, this, std::move(completion));
 }
 
-void QVOutlineEditor::reloadTable()
+void QXOutlineElementsSheet::reloadTable()
 {
     m_reloading = true;
     m_table->setRowCount(int(m_levels.size()));
