@@ -48,6 +48,10 @@ TEST_F(FullScreenWindow, TheToolPanelComesAndGoesWithFullScreenAndThePointer)
     EXPECT_EQ(controller->frame().top(), frame.top()) << "against the top edge";
     EXPECT_LE(std::abs(controller->frame().center().x() - frame.center().x()), 1) << "centred along it";
     EXPECT_TRUE(window.window()->childWindows().contains(panel));
+    if (const QString folder = qEnvironmentVariable("QV_INSPECTOR_SHOTS"); !folder.isEmpty()) {
+        QTest::qWait(300);
+        panel->grab().save(folder + "/full-screen-tools.png");
+    }
 
     // The pointer in the text below sends it away; the top edge brings it back.
     tools.pointerDidMove(QPoint(frame.width() / 2, frame.height() / 2));
