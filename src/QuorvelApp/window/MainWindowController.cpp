@@ -9,6 +9,8 @@
 #include "QuorvelApp/window/ProjectSidebarController.h"
 #include "QuorvelApp/window/QXOpenQuicklyController.h"
 #include "QuorvelApp/fullscreen/FullScreenTools.h"
+#include "QuorvelApp/itemchooser/QXStylesheetChange.h"
+#include "QuorvelApp/texteditor/QXTextController.h"
 #include "QuorvelApp/outline/QXProjectTrashController.h"
 
 #include "QVAppKit/window/workspace/QXHistoryViewController.h"
@@ -323,6 +325,17 @@ void MainWindowController::registerWindowActions()
     });
     addActionHandler(QStringLiteral("showSessionsPopover"), [this](QObject* sender) { QXGoalsPopover::showSessionsPopover(*this, sender); });
     addActionHandler(FullScreenToolsToggleAction, [this](QObject*) { m_fullScreenTools->toggle(); });
+    addActionHandler(QStringLiteral("changeStylesheet"), [this](QObject* sender) {
+        auto* item = dynamic_cast<qv::MenuItem*>(sender);
+        if (QXTextController* text = currentTextEditor(); text && item)
+            QXStylesheetChange::changeStylesheet(*text, item->tag());
+    });
+}
+
+QXTextController* MainWindowController::currentTextEditor() const
+{
+    QXHistoryViewController* pane = currentEditor();
+    return pane ? dynamic_cast<QXTextController*>(pane->selectedViewController()) : nullptr;
 }
 
 void MainWindowController::windowDidEnterFullScreen(qv::Window&) { m_fullScreenTools->windowDidEnterFullScreen(); }
@@ -371,6 +384,8 @@ bool MainWindowController::validateMenuItem(qv::MenuItem& item)
         return enabled;
     if (bool enabled = false; m_fullScreenTools->validateMenuItem(item, enabled))
         return enabled;
+    if (item.action() == QStringLiteral("changeStylesheet"))
+        return currentTextEditor() != nullptr;
     if (item.action() == QStringLiteral("toggleTrashVisible")) {
         auto* sidebar = dynamic_cast<ProjectSidebarController*>(partController(MainWindowSidebarPart));
         const bool shown = sidebar && !isPartCollapsed(MainWindowSidebarPart) && !sidebar->isTrashCollapsed();

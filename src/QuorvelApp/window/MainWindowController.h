@@ -40,6 +40,7 @@ class ProjectPaneDelegate;
 class QVPageController;
 class QXOpenQuicklyController;
 class QXProjectOutlineController;
+class QXTextController;
 class QuorvelDocument;
 class QXHistoryViewController;
 class QXSplittableViewController;
@@ -170,6 +171,8 @@ public:
 
     // The tools shown while the window is in full screen (fullscreen/FullScreenTools).
     FullScreenTools& fullScreenTools() const { return *m_fullScreenTools; }
+    // The text editor the current pane shows, or null (it answers Format > Stylesheet through the window).
+    QXTextController* currentTextEditor() const;
     void windowDidEnterFullScreen(qv::Window& window) override;
     void windowDidExitFullScreen(qv::Window& window) override;
 
