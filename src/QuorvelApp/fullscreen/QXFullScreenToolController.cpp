@@ -31,6 +31,11 @@ QXFullScreenToolController::~QXFullScreenToolController()
     delete m_panel.data(); // the panel is the controller's, whichever window it was attached to
 }
 
+qv::Window* QXFullScreenToolController::parentWindow() const
+{
+    return m_parentWindow;
+}
+
 QRect QXFullScreenToolController::parentFrame() const
 {
     return m_parentWindow ? m_parentWindow->geometry() : QRect();

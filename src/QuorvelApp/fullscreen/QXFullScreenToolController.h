@@ -39,7 +39,7 @@ public:
     ~QXFullScreenToolController() override;
 
     QWidget* window() const { return m_panel; }
-    qv::Window* parentWindow() const { return m_parentWindow; }
+    qv::Window* parentWindow() const;
     unsigned screenEdge() const { return m_screenEdge; }
     void setScreenEdge(unsigned edge) { m_screenEdge = edge; }
     // Kept for the owner, which decides whether to hide the panel on its own.
