@@ -65,6 +65,8 @@ TEST_F(StylesheetFromTextFile, TheChosenTextsStyleSheetIsTakenAndUndone)
     ASSERT_TRUE(chooser);
     EXPECT_EQ(chooser->message(), QXProjectItemChooser::defaultMessage());
     QTest::keyClicks(chooser->filterField(), "screen");
+    if (const QString folder = qEnvironmentVariable("QV_INSPECTOR_SHOTS"); !folder.isEmpty())
+        chooser->grab().save(folder + "/project-item-chooser.png");
     QTest::keyClick(chooser->filterField(), Qt::Key_Return);
 
     // The style map sheet follows; OK restyles the text.
