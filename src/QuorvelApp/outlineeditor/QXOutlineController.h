@@ -192,7 +192,7 @@ public:
     qv::ViewController* formatInspectorForController(QXInspectorController& panel) override;
     void willShowInspector(qv::ViewController&) override { }
     void willHideInspector(qv::ViewController*) override { }
-    quint64 supportedInspectorTypes() const override { return QXFormatInspectorType; }
+    quint64 supportedInspectorTypes() const override { return QXFileInspectorType | QXFormatInspectorType; }
     QXOutlineFormatInspector* outlineFormatInspector() const { return m_formatInspector.get(); }
 
     // The text printed for the outline: one heading paragraph per item, its title then its summary.

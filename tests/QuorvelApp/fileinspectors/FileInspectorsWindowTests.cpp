@@ -15,6 +15,7 @@
 #include "QuorvelApp/fileinspectors/QXSheetFileInspector.h"
 #include "QuorvelApp/fileinspectors/QXTextFileInspector.h"
 #include "QuorvelApp/items/ProjectImages.h"
+#include "QuorvelApp/outlineeditor/QXOutlineController.h"
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
 
 #include "QVAppKit/themes/QXThemeKeys.h"
@@ -23,6 +24,7 @@
 #include "QVAppKit/views/outline/QVOutlineView.h"
 #include "QVAppKit/window/inspectors/QXInspectorController.h"
 #include "QVAppKit/window/inspectors/QXInspectorView.h"
+#include "QVAppKit/window/workspace/QXNavigationBarView.h"
 #include "QVRDF/RDFConstants.h"
 #include "QVRDF/RDFModel.h"
 
@@ -163,6 +165,12 @@ TEST_F(FileInspectorsWindow, TheTextFileInspectorChangesIconAndEditingModeUndoab
     QTest::mouseClick(inspector->shortcutChoice()->button(1), Qt::LeftButton);
     EXPECT_FALSE(model->useApplicationTabAndReturnCommandSettings());
     EXPECT_TRUE(inspector->tabShortcutsBox()->isEnabled());
+
+    // No icon: the text file's own kind's icon again.
+    inspector->changeInterfaceIcon(QXTextFileInspector::NotebookIconTag);
+    inspector->changeInterfaceIcon(QXTextFileInspector::NoIconTag);
+    EXPECT_TRUE(text->valueForKey("interfaceIcon").isNull());
+    EXPECT_EQ(ProjectItemIcons::shared().iconForResource(*text, true, false).cacheKey(), iconImage);
 
     // Manuscript icon, then File > Save, closed, opened again: both settings are kept.
     inspector->changeInterfaceIcon(QXTextFileInspector::ManuscriptIconTag);
@@ -329,6 +337,39 @@ TEST_F(FileInspectorsWindow, CompletionListsAndOutlineElementsGoBackIntoTheText)
     QTest::qWait(30);
     chooseMenu("undo");
     EXPECT_EQ(model.outlineTemplate(), before);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FileInspectorsWindow, TheOutlineOfAnItemOffersTheSameFileInspectorAsItsEditor)
+{
+    openProject();
+    qv::Ref<RDFResource> sheet = projecttest::addProjectItem(project(), "urn:test:harbour", QVSettingClass);
+    sheet->setTitle("The Harbour");
+    struct Case {
+        qv::RefPtr<RDFResource> item;
+        const char* inspectorClass;
+    };
+    const Case cases[] = {
+        { qv::RefPtr<RDFResource>(sheet.ptr()), "QXSheetFileInspector" },
+        { root(), "QXProjectInspector" },
+    };
+    for (const Case& item : cases) {
+        window->navigateResource(*item.item);
+        QXHistoryViewController* pane = window->currentEditor();
+        ASSERT_TRUE(pane);
+        // The pane's Outline mode button.
+        QTest::mouseClick(pane->navigationBar()->modeButton(1), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dynamic_cast<QXOutlineController*>(pane->selectedViewController()) != nullptr; }, 3000)) << item.inspectorClass;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return panel().currentInspector() && panel().currentInspector()->className() == QString::fromLatin1(item.inspectorClass); }, 3000)) << item.inspectorClass;
+        QTest::mouseClick(pane->navigationBar()->modeButton(0), Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+    auto* sheetInspector = show<QXSheetFileInspector>(*sheet);
+    ASSERT_TRUE(sheetInspector);
+    EXPECT_EQ(sheetInspector->kindLabel()->text(), "Setting Sheet");
 }
 
 } // namespace

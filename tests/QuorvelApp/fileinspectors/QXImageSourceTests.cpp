@@ -6,6 +6,9 @@
 #include "QuorvelApp/fileinspectors/QXImageFileInspector.h"
 #include "QuorvelApp/fileinspectors/QXImageSource.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -82,6 +85,30 @@ TEST(ImageSource, DataThatIsNoImageGivesNoSource)
     EXPECT_FALSE(QXImageSource::sourceWithData(QByteArray("not a picture at all")));
     EXPECT_FALSE(QXImageSource::sourceWithData(QByteArray()));
     EXPECT_FALSE(QXImageSource::sourceWithURL(QUrl::fromLocalFile("/nonexistent/picture.png")));
+}
+
+TEST(ImageFileInspector, AFileThatIsNoImageLeavesNoRowsTypeOrSize)
+{
+    QTemporaryDir folder;
+    const QString picture = folder.filePath("lighthouse.jpg");
+    const QString notes = folder.filePath("notes.jpg");
+    {
+        QFile file(picture);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(jpegWithExif(TIFFFixture(true).data()));
+        QFile other(notes);
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+        other.write("only words, named like a picture");
+    }
+    qv::Ref<QXImageFileInspector> inspector = qv::make<QXImageFileInspector>();
+    inspector->updateMetadataWithURL(QUrl::fromLocalFile(picture));
+    ASSERT_FALSE(inspector->rows().isEmpty());
+    inspector->updateMetadataWithURL(QUrl());
+    EXPECT_FALSE(inspector->rows().isEmpty()) << "no URL changes nothing";
+    inspector->updateMetadataWithURL(QUrl::fromLocalFile(notes));
+    EXPECT_TRUE(inspector->rows().isEmpty());
+    EXPECT_TRUE(inspector->fileType().isEmpty());
+    EXPECT_FALSE(inspector->fileSize());
 }
 
 TEST(ImageFileInspector, RowsFollowTheRawKeysAndGroupsHoldTheirOwnRows)
