@@ -94,6 +94,7 @@ qv::Ref<QXViewController> ProjectEditors::viewControllerWithResource(RDFResource
         }
     }
     qv::Ref<QXUnsupportedResourceController> placeholder = qv::make<QXUnsupportedResourceController>();
+    placeholder->setDocument(&m_document);
     if (mode != 0 && mode != 1 && resource.isLeaf() && resource.resourceType() == QVBookClass)
         placeholder->setMessage(qv::localizedString(QStringLiteral("A storyboard editor is not available for this item.")));
     else if (request.kind == QXEditorKind::TextEditor && unreadable) {

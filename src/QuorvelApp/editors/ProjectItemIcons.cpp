@@ -44,11 +44,16 @@ ProjectItemIcons::ProjectItemIcons()
     m_byType.insert(QVBookClass, themed("application-pdf", QStyle::SP_FileDialogDetailedView));
     m_byType.insert(RDFSeqClass, themed("folder", QStyle::SP_DirIcon));
     m_byType.insert(TextOutlineItemsKey, themed("format-justify-left", QStyle::SP_FileDialogListView));
+    // The program's own icons that items name as their interface icon.
+    m_byInterfaceIcon.insert(QStringLiteral("chrome:/global/content/Manuscript.icns"), m_byURI.value(QStringLiteral("urn:quorvel:manuscript")));
+    m_byInterfaceIcon.insert(QStringLiteral("chrome:/global/content/Notebook.icns"), themed("x-office-address-book", QStyle::SP_FileDialogDetailedView));
 }
 
 QIcon ProjectItemIcons::iconForResource(const RDFResource& resource, bool isTextFile, bool isTextFragment) const
 {
     const QString own = resource.valueForKey(QStringLiteral("interfaceIcon")).toString();
+    if (const auto builtIn = m_byInterfaceIcon.constFind(own); !own.isEmpty() && builtIn != m_byInterfaceIcon.cend())
+        return *builtIn;
     if (!own.isEmpty()) {
         const QUrl url(own);
         const QString path = url.isLocalFile() ? url.toLocalFile() : QString();

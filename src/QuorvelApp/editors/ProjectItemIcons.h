@@ -22,7 +22,8 @@ public:
     QIcon iconForURI(const QString& uri) const { return m_byURI.value(uri); }
     QIcon iconForType(const QString& type) const { return m_byType.value(type); }
 
-    // The item's icon, first hit wins: its own "interfaceIcon" image file (when it loads); its URI's
+    // The item's icon, first hit wins: its own "interfaceIcon" (one of the program's icons by its chrome:
+    // URL, or an image file when it loads); its URI's
     // entry; for a text file the manuscript's icon when it shows its outline, else the text files'; for a
     // heading inside a text (neither bookmark nor comment) the outline items'; else its type's. A null
     // icon when nothing matches. `isTextFile` and `isTextFragment` are the document's item tests.
@@ -33,4 +34,5 @@ private:
 
     QHash<QString, QIcon> m_byURI;
     QHash<QString, QIcon> m_byType;
+    QHash<QString, QIcon> m_byInterfaceIcon;
 };

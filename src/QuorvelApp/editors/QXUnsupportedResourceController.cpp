@@ -1,8 +1,12 @@
 #include "QuorvelApp/editors/QXUnsupportedResourceController.h"
 
+#include "QuorvelApp/document/QuorvelDocument.h"
+#include "QuorvelApp/fileinspectors/QXFileInspectors.h"
+
 #include "QVAppKit/themes/QXTheme.h"
 #include "QVAppKit/themes/QXThemeRegistry.h"
 
+#include "platform/ui/window/ViewController.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/NotificationCenter.h"
 
@@ -62,4 +66,15 @@ void QXUnsupportedResourceController::themeDidChange(const QString& changedKey)
 {
     if (changedKey == QXTheme::Key::pageBackgroundColor || changedKey == QXThemeDarkModeKey || changedKey == QXThemeAllKeysChangedKey)
         updateAppearance();
+}
+
+void QXUnsupportedResourceController::setDocument(QuorvelDocument* document)
+{
+    m_document = qv::WeakPtr<QuorvelDocument>(document);
+}
+
+qv::ViewController* QXUnsupportedResourceController::fileInspectorForController(QXInspectorController& panel)
+{
+    QuorvelDocument* project = m_document.get();
+    return QXFileInspectors::inspectorForResource(panel, project, dynamic_cast<RDFResource*>(m_representedObject.objectPointer()), project ? &project->undoManager() : nullptr, m_fileInspector);
 }

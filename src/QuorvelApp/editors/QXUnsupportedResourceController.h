@@ -3,8 +3,10 @@
 // The content controller an editor pane shows for an item no editor can show (yet): it represents the
 // item (or nothing) and carries a message for the user ("An editor is not available for this item."
 // unless the factory says more), shown centred on the theme's board background, which follows the
-// theme while the placeholder lives.
+// theme while the placeholder lives. The inspector panel gets the item's file inspector from it (for a
+// story sheet, whose own editor is not built, the sheet file inspector).
 
+#include "QVAppKit/window/inspectors/QXInspectorProvider.h"
 #include "QVAppKit/window/workspace/QXHistoryViewControllerClient.h"
 #include "QVAppKit/window/workspace/QXViewController.h"
 
@@ -12,8 +14,9 @@
 #include <QString>
 
 class QLabel;
+class QuorvelDocument;
 
-class QXUnsupportedResourceController : public QXViewController, public QXHistoryViewControllerClient {
+class QXUnsupportedResourceController : public QXViewController, public QXHistoryViewControllerClient, public QXInspectorProvider {
 public:
     QXUnsupportedResourceController();
     ~QXUnsupportedResourceController() override;
@@ -24,6 +27,14 @@ public:
     QString displayedMessage() const;
 
     QWidget* historyContentView() override;
+
+    // The project of the item (unowned), for its file inspector.
+    void setDocument(QuorvelDocument* document);
+    qv::ViewController* fileInspectorForController(QXInspectorController& panel) override;
+    qv::ViewController* formatInspectorForController(QXInspectorController&) override { return nullptr; }
+    void willShowInspector(qv::ViewController&) override { }
+    void willHideInspector(qv::ViewController*) override { }
+    quint64 supportedInspectorTypes() const override { return QXFileInspectorType; }
     // The background from the current theme (the boards' background: the page background colour).
     void updateAppearance();
 
@@ -34,4 +45,6 @@ private:
 
     QString m_message;
     QPointer<QLabel> m_view;
+    qv::WeakPtr<QuorvelDocument> m_document;
+    qv::RefPtr<qv::ViewController> m_fileInspector;
 };

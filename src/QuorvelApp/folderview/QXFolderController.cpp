@@ -4,6 +4,7 @@
 #include "QuorvelApp/editors/ProjectItemIcons.h"
 #include "QuorvelApp/folderview/QXFolderInspector.h"
 #include "QuorvelApp/imports/ProjectImports.h"
+#include "QuorvelApp/fileinspectors/QXFileInspectors.h"
 #include "QuorvelApp/items/ProjectItemCopies.h"
 #include "QuorvelApp/items/ProjectItemEdits.h"
 #include "QuorvelApp/items/ProjectItemTypes.h"
@@ -463,19 +464,10 @@ std::optional<QList<QXPlacardView*>> QXFolderController::statusBarItemsForView(Q
     return QXPlacardsForOptions(view, QXStatusOptions::defaultFolderOptions(), [this](const QString& option) { return placardForOption(option); });
 }
 
-qv::ViewController* QXFolderController::fileInspectorForController(QXInspectorController&)
+qv::ViewController* QXFolderController::fileInspectorForController(QXInspectorController& panel)
 {
-    RDFResource* folder = container();
-    if (!folder || folder->stringValue() == QXProjectItemsURI)
-        return nullptr;
-    // One inspector per folder view, pointed at the folder on every call.
-    if (!m_folderInspector)
-        m_folderInspector = qv::make<QXFolderInspector>();
-    m_folderInspector->setResource(folder);
-    const bool textFile = ProjectItemTypes::resourceIsStyledTextObject(folder);
-    const bool fragment = m_document && ProjectItemTypes::of(*m_document.get()).resourceIsStyledTextFragment(folder);
-    m_folderInspector->setResourceImage(ProjectItemIcons::shared().iconForResource(*folder, textFile, fragment));
-    return m_folderInspector.get();
+    QuorvelDocument* project = m_document.get();
+    return QXFileInspectors::inspectorForResource(panel, project, container(), project ? &project->undoManager() : nullptr, m_fileInspector);
 }
 
 RDFResourceList QXFolderController::childrenOfRootResource(QXStackView&)

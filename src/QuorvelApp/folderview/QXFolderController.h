@@ -26,7 +26,6 @@
 #include <vector>
 
 class QuorvelDocument;
-class QXFolderInspector;
 class QXPlacardView;
 class QXToolbarStatusView;
 
@@ -135,6 +134,6 @@ private:
     QPointer<QXPlacardView> m_shortcutsPlacard;
     QPointer<QXPlacardView> m_selectionPlacard;
     QPointer<QXPlacardView> m_kindPlacard;
-    qv::RefPtr<QXFolderInspector> m_folderInspector;
+    qv::RefPtr<qv::ViewController> m_fileInspector;
     quint64 m_serial;
 };

@@ -1,5 +1,7 @@
 #include "QuorvelApp/imageviewer/QXImageController.h"
 
+#include "QuorvelApp/document/QuorvelDocument.h"
+#include "QuorvelApp/fileinspectors/QXFileInspectors.h"
 #include "QuorvelApp/imageviewer/QXCGImageView.h"
 
 #include "QVAppKit/window/statusbar/QXPlacardView.h"
@@ -8,6 +10,7 @@
 #include "QVAppKit/themes/QXThemeRegistry.h"
 #include "QVRDF/RDFResource.h"
 
+#include "platform/ui/window/ViewController.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/NotificationCenter.h"
 
@@ -72,6 +75,17 @@ void QXImageController::setRepresentedObject(const qv::Value& object)
 }
 
 QWidget* QXImageController::historyContentView() { return m_view; }
+
+void QXImageController::setDocument(QuorvelDocument* document)
+{
+    m_document = qv::WeakPtr<QuorvelDocument>(document);
+}
+
+qv::ViewController* QXImageController::fileInspectorForController(QXInspectorController& panel)
+{
+    QuorvelDocument* project = m_document.get();
+    return QXFileInspectors::inspectorForResource(panel, project, dynamic_cast<RDFResource*>(m_representedObject.objectPointer()), project ? &project->undoManager() : nullptr, m_fileInspector);
+}
 
 QString QXImageController::byteCountString(qint64 bytes)
 {

@@ -11,6 +11,7 @@
 
 #include "QuorvelApp/imageviewer/QXCGImageView.h"
 
+#include "QVAppKit/window/inspectors/QXInspectorProvider.h"
 #include "QVAppKit/window/statusbar/QXPlacardView.h"
 #include "QVAppKit/window/statusbar/QXToolbarStatusViewProvider.h"
 #include "QVAppKit/window/workspace/QXHistoryViewControllerClient.h"
@@ -23,8 +24,9 @@
 #include <functional>
 
 class QScrollArea;
+class QuorvelDocument;
 
-class QXImageController : public QXViewController, public QXHistoryViewControllerClient, public QXToolbarStatusViewProvider {
+class QXImageController : public QXViewController, public QXHistoryViewControllerClient, public QXToolbarStatusViewProvider, public QXInspectorProvider {
 public:
     QXImageController();
     ~QXImageController() override;
@@ -48,6 +50,16 @@ public:
     // A byte count as the status bar shows it: "Zero KB", "512 bytes", "42 KB", "1.3 MB", "2.05 GB".
     static QString byteCountString(qint64 bytes);
 
+    // The project the item belongs to (unowned), for the file inspector.
+    void setDocument(QuorvelDocument* document);
+
+    // The inspector panel: the image's file inspector; no format inspector.
+    qv::ViewController* fileInspectorForController(QXInspectorController& panel) override;
+    qv::ViewController* formatInspectorForController(QXInspectorController&) override { return nullptr; }
+    void willShowInspector(qv::ViewController&) override { }
+    void willHideInspector(qv::ViewController*) override { }
+    quint64 supportedInspectorTypes() const override { return QXFileInspectorType; }
+
     // The background from the current theme.
     void updateAppearance();
 
@@ -62,4 +74,6 @@ private:
     QPointer<QXCGImageView> m_imageView;
     QHash<QString, QPointer<QXPlacardView>> m_placards;
     std::function<bool(const QUrl&)> m_fileFilter;
+    qv::WeakPtr<QuorvelDocument> m_document;
+    qv::RefPtr<qv::ViewController> m_fileInspector;
 };

@@ -193,7 +193,7 @@ public:
     qv::ViewController* formatInspectorForController(QXInspectorController& panel) override;
     void willShowInspector(qv::ViewController&) override { }
     void willHideInspector(qv::ViewController*) override { }
-    quint64 supportedInspectorTypes() const override { return QXFormatInspectorType; }
+    quint64 supportedInspectorTypes() const override { return QXFileInspectorType | QXFormatInspectorType; }
     QXOutlineFormatInspector* outlineFormatInspector() const { return m_formatInspector.get(); }
 
     // The text printed for the outline: one heading paragraph per item, its title then its summary.
@@ -239,6 +239,7 @@ private:
     std::unique_ptr<QXPlacardView> m_selectionPlacard;
     std::unique_ptr<QXPlacardView> m_kindPlacard;
     qv::RefPtr<QXOutlineFormatInspector> m_formatInspector;
+    qv::RefPtr<qv::ViewController> m_fileInspector;
     std::unique_ptr<qv::Popover> m_colorPopover;
     qv::KeyValueObservation m_titleObservation;
     qv::KeyValueObservation m_showOutlineObservation;

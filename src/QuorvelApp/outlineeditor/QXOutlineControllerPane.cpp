@@ -6,6 +6,7 @@
 
 #include "QuorvelApp/document/QuorvelDocument.h"
 #include "QuorvelApp/items/ProjectItemTypes.h"
+#include "QuorvelApp/fileinspectors/QXFileInspectors.h"
 #include "QuorvelApp/outlineeditor/QXOutlineFormatInspector.h"
 #include "QuorvelApp/outlineeditor/QXOutlineRowDelegate.h"
 #include "QuorvelApp/outlineeditor/QXPrintTextView.h"
@@ -333,10 +334,10 @@ void QXOutlineController::updateSelectionPlacard()
 
 // Inspectors ---------------------------------------------------------------------------------------------
 
-qv::ViewController* QXOutlineController::fileInspectorForController(QXInspectorController&)
+qv::ViewController* QXOutlineController::fileInspectorForController(QXInspectorController& panel)
 {
-    // The file inspectors of folders and the project are the window's; the outline offers none of its own.
-    return nullptr;
+    QuorvelDocument* project = document();
+    return QXFileInspectors::inspectorForResource(panel, project, dynamic_cast<RDFResource*>(representedObject().objectPointer()), project ? &project->undoManager() : nullptr, m_fileInspector);
 }
 
 qv::ViewController* QXOutlineController::formatInspectorForController(QXInspectorController&)

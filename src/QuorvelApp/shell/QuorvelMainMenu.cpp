@@ -122,6 +122,7 @@ QList<MenuTableEntry> viewMenu()
         item("Actual Size", "zoomImageToActualSize", "0"),
         separator,
         item("Enter Full Screen", "toggleFullScreen", "f", CommandControl),
+        item("Show Full Screen Tools", "toggleFullScreenTools"),
     };
 }
 
@@ -215,6 +216,8 @@ QList<MenuTableEntry> formatMenu()
         separator,
         item("Show Comments", "toggleComments"),
         item("Show Bookmarks", "toggleBookmarks"),
+        separator,
+        submenu("Stylesheet", { item("Default", "changeStylesheet", "", Command, 0), item("Novel", "changeStylesheet", "", Command, 1), item("Screenplay", "changeStylesheet", "", Command, 2), item("From Text File…", "changeStylesheet", "", Command, 3) }),
     };
 }
 

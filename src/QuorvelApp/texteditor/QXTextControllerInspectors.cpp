@@ -4,6 +4,8 @@
 
 #include "QuorvelApp/texteditor/QXTextController.h"
 
+#include "QuorvelApp/document/QuorvelDocument.h"
+#include "QuorvelApp/fileinspectors/QXFileInspectors.h"
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
 
 #include "QVAppKit/window/inspectors/QXCommentInspector.h"
@@ -31,8 +33,8 @@ quint64 QXTextController::supportedInspectorTypes() const
 
 qv::ViewController* QXTextController::fileInspectorForController(QXInspectorController& panel)
 {
-    // The text file inspector comes with the window's file inspectors; until one is stored, none.
-    return panel.textFileInspector();
+    QuorvelDocument* project = document();
+    return QXFileInspectors::textFileInspector(panel, project, m_styledTextObject ? m_styledTextObject->textFileResource().get() : nullptr, m_styledTextObject.get(), project ? &project->undoManager() : nullptr);
 }
 
 qv::ViewController* QXTextController::formatInspectorForController(QXInspectorController& panel)

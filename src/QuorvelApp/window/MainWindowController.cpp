@@ -9,6 +9,9 @@
 #include "QuorvelApp/window/MainWindowToolbar.h"
 #include "QuorvelApp/window/ProjectSidebarController.h"
 #include "QuorvelApp/window/QXOpenQuicklyController.h"
+#include "QuorvelApp/fullscreen/FullScreenTools.h"
+#include "QuorvelApp/itemchooser/QXStylesheetChange.h"
+#include "QuorvelApp/texteditor/QXTextController.h"
 #include "QuorvelApp/outline/QXProjectTrashController.h"
 
 #include "QVAppKit/window/workspace/QXHistoryViewController.h"
@@ -78,6 +81,7 @@ struct MainWindowController::BuiltPart {
 
 MainWindowController::MainWindowController()
     : m_placards(std::make_unique<MainWindowPlacards>(*this))
+    , m_fullScreenTools(std::make_unique<FullScreenTools>(*this))
 {
     readDisplaySettings();
     registerWindowActions();
@@ -323,7 +327,23 @@ void MainWindowController::registerWindowActions()
         invalidateRestorableState();
     });
     addActionHandler(QStringLiteral("showSessionsPopover"), [this](QObject* sender) { QXGoalsPopover::showSessionsPopover(*this, sender); });
+    addActionHandler(FullScreenToolsToggleAction, [this](QObject*) { m_fullScreenTools->toggle(); });
+    addActionHandler(QStringLiteral("changeStylesheet"), [this](QObject* sender) {
+        auto* item = dynamic_cast<qv::MenuItem*>(sender);
+        if (QXTextController* text = currentTextEditor(); text && item)
+            QXStylesheetChange::changeStylesheet(*text, item->tag());
+    });
 }
+
+QXTextController* MainWindowController::currentTextEditor() const
+{
+    QXHistoryViewController* pane = currentEditor();
+    return pane ? dynamic_cast<QXTextController*>(pane->selectedViewController()) : nullptr;
+}
+
+void MainWindowController::windowDidEnterFullScreen(qv::Window&) { m_fullScreenTools->windowDidEnterFullScreen(); }
+
+void MainWindowController::windowDidExitFullScreen(qv::Window&) { m_fullScreenTools->windowDidExitFullScreen(); }
 
 qv::Responder* MainWindowController::sidebarResponderForAction(const QString& action) const
 {
@@ -365,6 +385,10 @@ bool MainWindowController::validateMenuItem(qv::MenuItem& item)
         return enabled;
     if (bool enabled = false; validateMenuCommand(item, enabled))
         return enabled;
+    if (bool enabled = false; m_fullScreenTools->validateMenuItem(item, enabled))
+        return enabled;
+    if (item.action() == QStringLiteral("changeStylesheet"))
+        return currentTextEditor() != nullptr;
     if (item.action() == QStringLiteral("toggleTrashVisible")) {
         auto* sidebar = dynamic_cast<ProjectSidebarController*>(partController(MainWindowSidebarPart));
         const bool shown = sidebar && !isPartCollapsed(MainWindowSidebarPart) && !sidebar->isTrashCollapsed();

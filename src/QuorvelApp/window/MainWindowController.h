@@ -36,10 +36,12 @@
 
 class EditingAreaController;
 class MainWindowPlacards;
+class FullScreenTools;
 class ProjectPaneDelegate;
 class QVPageController;
 class QXOpenQuicklyController;
 class QXProjectOutlineController;
+class QXTextController;
 class QuorvelDocument;
 class QXHistoryViewController;
 class QXSplittableViewController;
@@ -175,6 +177,13 @@ public:
 
     QString className() const override { return QStringLiteral("MainWindowController"); }
 
+    // The tools shown while the window is in full screen (fullscreen/FullScreenTools).
+    FullScreenTools& fullScreenTools() const { return *m_fullScreenTools; }
+    // The text editor the current pane shows, or null (it answers Format > Stylesheet through the window).
+    QXTextController* currentTextEditor() const;
+    void windowDidEnterFullScreen(qv::Window& window) override;
+    void windowDidExitFullScreen(qv::Window& window) override;
+
 protected:
     qv::Window* loadWindow() override;
     void windowDidLoad() override;
@@ -202,6 +211,7 @@ private:
     qv::RefPtr<ProjectPaneDelegate> m_paneDelegate;
     qv::RefPtr<QXOpenQuicklyController> m_openQuickly;
     std::unique_ptr<MainWindowPlacards> m_placards;
+    std::unique_ptr<FullScreenTools> m_fullScreenTools;
     double m_zoomFactor { 1.0 };
     quint64 m_zoomMode { 0 };
     quint64 m_viewMode { 1 };

@@ -7,6 +7,7 @@
 #include "../window/WindowTestSupport.h"
 
 #include "QuorvelApp/folderview/QXFolderController.h"
+#include "QuorvelApp/fileinspectors/QXProjectInspector.h"
 #include "QuorvelApp/folderview/QXFolderInspector.h"
 #include "QuorvelApp/items/ProjectItemTypes.h"
 #include "QuorvelApp/folderview/QXStackView.h"
@@ -321,9 +322,9 @@ TEST_F(FolderViewWindow, TheFolderInspectorChoosesTheKindOfNewItems)
     inspector->setCollectionContentsType(0);
     EXPECT_FALSE(folder->valueForProperty(QVPreferredItemTypeProperty));
 
-    // The project root has no folder inspector.
+    // The project root has the project's inspector, not a folder inspector.
     folderView->setRepresentedObject(qv::Value(projectRoot(window)));
-    EXPECT_EQ(folderView->fileInspectorForController(panel), nullptr);
+    EXPECT_TRUE(dynamic_cast<QXProjectInspector*>(folderView->fileInspectorForController(panel)));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "TextEditorTestSupport.h"
 
+#include "QuorvelApp/fileinspectors/QXTextFileInspector.h"
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
 
 #include "QVAppKit/window/inspectors/QXCommentInspector.h"
@@ -59,7 +60,11 @@ protected:
 TEST_F(TextInspectorsTest, OffersAllThreeTypesAndPointsTheFormatInspectorAtItsText)
 {
     EXPECT_EQ(editor->supportedInspectorTypes(), 7u);
-    EXPECT_EQ(editor->fileInspectorForController(*panel), nullptr); // until the window stores one
+    // The window's one text file inspector, kept by the panel and pointed at this text.
+    auto* file = dynamic_cast<QXTextFileInspector*>(editor->fileInspectorForController(*panel));
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file, panel->textFileInspector());
+    EXPECT_EQ(file->styledTextObject(), text.get());
     qv::ViewController* format = editor->formatInspectorForController(*panel);
     ASSERT_EQ(format, &panel->textFormatInspector());
     editor->willShowInspector(*format);
