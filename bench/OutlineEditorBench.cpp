@@ -208,7 +208,7 @@ void BM_FilterOutlineBesidePlainTree(benchmark::State& state)
     qvbench::runPairs(
         state, [] { return buildEditor(Work::Filter); }, [] { return buildPlainTree(Work::Filter); }, "the outline could not be filtered");
 }
-BENCHMARK(BM_FilterOutlineBesidePlainTree)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FilterOutlineBesidePlainTree)->Unit(benchmark::kMillisecond)->Iterations(7);
 
 } // namespace
 

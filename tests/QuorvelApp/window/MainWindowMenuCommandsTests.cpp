@@ -238,18 +238,34 @@ TEST_F(MainWindowMenuCommandsTest, TheViewMenuSwitchesThePanesModeAndTitlesItsIt
     QXHistoryViewController* pane = window.currentEditor();
     ASSERT_TRUE(pane);
 
-    // View ▸ View as Outline, then as Text: the pane's editor follows, whatever has the focus.
+    // View ▸ View as Outline, Storyboard, then Text: the pane's mode and editor follow, whatever has the
+    // focus (a folder has no storyboard editor yet: the pane says so).
     struct Mode {
         const char* action;
         quint64 mode;
         const char* controller;
     };
-    for (const Mode& mode : { Mode { "viewAsOutline", 1, "QXOutlineController" }, Mode { "viewAsText", 0, "QXFolderController" } }) {
+    for (const Mode& mode : { Mode { "viewAsOutline", 1, "QXOutlineController" }, Mode { "viewAsStoryboard", 2, nullptr },
+             Mode { "viewAsText", 0, "QXFolderController" } }) {
         chooseMenuItem(window, mode.action);
         EXPECT_EQ(pane->historyViewMode(), mode.mode) << mode.action;
-        ASSERT_TRUE(pane->selectedViewController()) << mode.action;
-        EXPECT_EQ(pane->selectedViewController()->className(), mode.controller) << mode.action;
+        if (mode.controller) {
+            ASSERT_TRUE(pane->selectedViewController()) << mode.action;
+            EXPECT_EQ(pane->selectedViewController()->className(), mode.controller) << mode.action;
+        }
     }
+
+    // View ▸ Back and Forward walk the pane's history: a text shown after the folder, back to the folder.
+    chooseMenuItem(window, "addTextFile");
+    typeTitle(sidebar, "Harbour");
+    clickRow(sidebar, indexOfTitle(sidebar, "Harbour"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return textViewOfPane(pane) != nullptr; }, 3000));
+    chooseMenuItem(window, "toolbarBack");
+    EXPECT_EQ(pane->selectedViewController()->className(), "QXFolderController") << "back to the folder";
+    EXPECT_EQ(menuItemOf(window, "toolbarBack")->isEnabled(), pane->canGoBack());
+    chooseMenuItem(window, "toolbarForward");
+    EXPECT_TRUE(textViewOfPane(pane)) << "forward to the text";
+    EXPECT_FALSE(menuItemOf(window, "toolbarForward")->isEnabled()) << "nothing further ahead";
 
     // Titles that say what the command does now, and the inspector pages' checks.
     struct Title {

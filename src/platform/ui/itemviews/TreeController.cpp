@@ -5,6 +5,7 @@
 #include <QCollator>
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace qv {
 
@@ -54,13 +55,56 @@ TreeController::~TreeController()
 void TreeController::setSortDescriptors(const QList<SortDescriptor>& descriptors)
 {
     m_sortDescriptors = descriptors;
-    resetChildren(&m_root);
+    rearrangeAll();
 }
 
 void TreeController::setFilterPredicate(Predicate predicate)
 {
     m_filterPredicate = std::move(predicate);
-    resetChildren(&m_root);
+    rearrangeAll();
+}
+
+void TreeController::rearrangeAll()
+{
+    willChangeArrangement(&m_root);
+    for (TreeControllerListener* listener : m_listeners)
+        listener->childrenWillReset(&m_root);
+    if (m_root.m_loaded)
+        rearrange(&m_root);
+    else
+        load(&m_root);
+    for (TreeControllerListener* listener : m_listeners)
+        listener->childrenReset(&m_root);
+    didChangeArrangement(&m_root);
+}
+
+void TreeController::rearrange(TreeNode* node)
+{
+    // The nodes of objects that stay keep their loaded children and observations: a new order or filter
+    // costs the arranged objects, not a new tree with a new observation for every node.
+    std::unordered_map<const Object*, std::vector<std::unique_ptr<TreeNode>>> previous;
+    for (auto& child : node->m_children) {
+        const Object* object = child->m_object.get();
+        previous[object].push_back(std::move(child));
+    }
+    node->m_children.clear();
+    for (const Value& object : childObjects(node)) {
+        auto reused = previous.find(object.objectPointer());
+        if (reused != previous.end() && !reused->second.empty()) {
+            node->m_children.push_back(std::move(reused->second.front()));
+            reused->second.erase(reused->second.begin());
+        } else {
+            node->m_children.push_back(makeNode(object, node));
+        }
+    }
+    for (auto& [object, nodes] : previous) {
+        for (auto& gone : nodes)
+            unload(gone.get());
+    }
+    for (auto& child : node->m_children) {
+        if (child->m_loaded)
+            rearrange(child.get());
+    }
 }
 
 void TreeController::reloadChildrenOfObject(const Object* object)

@@ -122,6 +122,9 @@ private:
     void insertChildren(TreeNode* node, const std::vector<qint64>& indexes, const ValueArray& objects);
     void removeChildren(TreeNode* node, const std::vector<qint64>& indexes);
     void resetChildren(TreeNode* node);
+    // A new order or filter: every loaded level arranged again, keeping the nodes of objects that stay.
+    void rearrangeAll();
+    void rearrange(TreeNode* node);
     std::unique_ptr<TreeNode> makeNode(const Value& object, TreeNode* parent);
     ValueArray sorted(ValueArray objects) const;
     TreeNode* find(TreeNode* node, const Object* object);

@@ -151,6 +151,14 @@ TEST(OutlineView, SortingAndFilteringKeepSelectionAndExpansionByObject)
     fixture.controller->setFilterPredicate([](const qv::Object& object) { return static_cast<const Item&>(object).words() != 0; });
     EXPECT_EQ(titles(fixture.view), QStringList { "Part One" });
     EXPECT_EQ(titlesOf(fixture.view.selectedObjects()), QStringList { "Chapter 1" });
+
+    // The filter taken off: every item is back, and a level kept through the changes still follows its
+    // item as it did before them.
+    fixture.controller->setFilterPredicate({});
+    EXPECT_EQ(titles(fixture.view), (QStringList { "Part Two", "Part One" }));
+    fixture.partOne->add(QStringLiteral("Epilogue"), 50);
+    EXPECT_EQ(titles(fixture.view, fixture.view.itemModel()->indexForObject(fixture.partOne.ptr())), (QStringList { "Epilogue", "Interlude", "Chapter 2", "Chapter 1" }));
+    EXPECT_TRUE(fixture.view.isObjectExpanded(fixture.partOne.ptr()));
 }
 
 TEST(OutlineView, EditsATitleInPlaceThroughItsValidation)
