@@ -70,10 +70,12 @@ QListWidget* QXTemplateController::categoryList()
     return m_categoryList;
 }
 
-void QXTemplateController::showEvent(QShowEvent* event)
+void QXTemplateController::setVisible(bool visible)
 {
-    build();
-    QDialog::showEvent(event);
+    // The lists are built for the mode before the first showing lays the chooser out.
+    if (visible)
+        build();
+    QDialog::setVisible(visible);
 }
 
 void QXTemplateController::build()

@@ -2,6 +2,11 @@
 
 #include "QuorvelApp/templates/QXSaveAsTemplateController.h"
 #include "QuorvelApp/templates/QXTemplateController.h"
+#include "QuorvelApp/templates/TemplateFiles.h"
+
+#include "QVRDF/RDFConstants.h"
+#include "QVWP/util/QVWPFileManagerAdditions.h"
+#include "platform/foundation/JSONSerialization.h"
 
 #include <QApplication>
 #include <QDir>
@@ -259,6 +264,34 @@ TEST_F(Templates, TheKindRowNamesTheKindAndTheExtension)
     ASSERT_EQ(sheet.templateType(), QXSaveAsTemplateController::BookTemplate);
     EXPECT_TRUE(sheet.chooseAction());
     EXPECT_EQ(sheet.destinationURL().toLocalFile(), folder() + "/Fiction/Harbour.qbt");
+}
+
+TEST_F(Templates, ABookTemplateIsListedWithItsDescriptionAndHoldsTheBooksContents)
+{
+    const QString path = folder() + "/Fiction/Harbour Book.qbt";
+    QDir().mkpath(folder() + "/Fiction");
+    ASSERT_TRUE(TemplateFiles::writeBookTemplate(path, "Harbour", { { "description", "Trade paperback." }, { "showOutline", false } }));
+    const QList<TemplateRecord> books = TemplateLibrary::userTemplates(3);
+    ASSERT_EQ(books.size(), 1);
+    EXPECT_EQ(books.first().type, QVBookClass);
+    EXPECT_EQ(books.first().category, "Fiction");
+    EXPECT_EQ(books.first().summary, "Trade paperback.");
+
+    // What a project unpacks into its books folder.
+    const QString unpacked = scratch.filePath("unpacked");
+    qv::Error error;
+    ASSERT_TRUE(QVWPAdditions::unzipItemAtPath(path, unpacked, &error)) << error.localizedDescription().toStdString();
+    QFile contents(unpacked + "/contents.json");
+    ASSERT_TRUE(contents.open(QIODevice::ReadOnly));
+    const qv::Result<qv::Value> json = qv::JSONSerialization::JSONObjectWithData(contents.readAll());
+    ASSERT_TRUE(json && json->kind() == qv::Value::Kind::Dictionary);
+    EXPECT_EQ(json->toDictionary().value("format").toString(), "PDF");
+    EXPECT_EQ(json->toDictionary().value("title").toString(), "Harbour");
+
+    // A folder that cannot take the template: an error, and nothing listed.
+    write("Blocked", "a file where a folder should be");
+    EXPECT_FALSE(TemplateFiles::writeBookTemplate(folder() + "/Blocked/Other.qbt", "Other", {}));
+    EXPECT_EQ(TemplateLibrary::userTemplates(3).size(), 1);
 }
 
 } // namespace
