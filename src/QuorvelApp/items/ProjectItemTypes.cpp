@@ -6,6 +6,7 @@
 #include "QuorvelApp/document/QuorvelDocument.h"
 #include "QuorvelApp/items/ProjectItemEdits.h"
 #include "QuorvelApp/plugins/ProjectPlugins.h"
+#include "QuorvelApp/templates/TemplateLibrary.h"
 
 #include "QVAppKit/project/plugins/QVPlugin.h"
 #include "QVRDF/RDFConstants.h"
@@ -140,12 +141,18 @@ void ProjectItemTypes::setNextUntitledNoteNumber(int number)
 qv::Ref<RDFResource> ProjectItemTypes::makeTextFile(bool doInsert)
 {
     RDFModel& model = *m_document.model();
-    const BlankTextTemplate blank;
+    // The user's default text template; the program's own blank text when no template file can be had.
+    const std::optional<TemplateRecord> chosen = TemplateLibrary::defaultTextFileTemplate();
+    std::optional<BlankTextTemplate> blank;
+    if (!chosen)
+        blank.emplace();
+    const QUrl source = chosen ? QUrl::fromLocalFile(chosen->path) : blank->url;
+    const bool showOutline = chosen ? chosen->showOutline.value_or(false) : blank->showOutline;
     // A template that cannot be copied leaves an item with a fresh URI; the later steps do what they can.
-    const QUrl url = blank.url.isEmpty() ? QUrl() : m_document.folders().importURLToProject(blank.url);
+    const QUrl url = source.isEmpty() ? QUrl() : m_document.folders().importURLToProject(source);
     qv::Ref<RDFResource> resource = model.createResource(url.isEmpty() ? QString() : url.toString(QUrl::FullyEncoded), QVNoteClass);
     if (auto* note = dynamic_cast<RDFNote*>(resource.ptr()))
-        note->setShowOutline(blank.showOutline);
+        note->setShowOutline(showOutline);
     const QString title = QStringLiteral("%1 %2").arg(qv::localizedString(QStringLiteral("Untitled Note"))).arg(s_nextUntitledNoteNumber++);
     if (!url.isEmpty())
         m_document.syncOutlineOfTextAtURL(url);

@@ -57,6 +57,8 @@ struct QXOutlinePlacement {
     qint64 index { 0 };
 };
 
+struct TemplateRecord;
+
 class QXRDFOutlineController : public QXViewController, public qv::ItemViewDragDelegate, public QVOutlineViewDelegate {
 public:
     explicit QXRDFOutlineController(QuorvelDocument* document);
@@ -218,6 +220,7 @@ private:
     RDFResource* targetOfAddAction() const;
     bool showsOutlineOf(const RDFResource* resource) const;
     void showAddMenuSheet(int mode);
+    void addItemFromTemplate(int mode, const TemplateRecord& chosen);
     void addDigitalEdition(QObject* sender);
     qint64 childCount(const RDFResource& parent) const;
     qint64 indexOfChild(const RDFResource& parent, const RDFResource& child) const;

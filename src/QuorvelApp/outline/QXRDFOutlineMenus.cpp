@@ -4,6 +4,7 @@
 #include "QuorvelApp/outline/QXRDFOutlineController.h"
 
 #include "QuorvelApp/document/QuorvelDocument.h"
+#include "QuorvelApp/templates/QXTemplateController.h"
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
 
 #include "QVAppKit/themes/QXTheme.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/menu/MenuItem.h"
 #include "platform/ui/panels/Alert.h"
 #include "platform/ui/panels/SavePanel.h"
+#include "platform/ui/panels/Sheet.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -54,13 +56,14 @@ void QXRDFOutlineController::registerActions()
         if (!isReadOnly())
             addOutlineItemOfType(QVNoteClass);
     });
+    // The add menus' "New Text File..." and "New Story Sheet...": the template chooser.
+    addAction(QStringLiteral("addTextFileFromTemplateChooser"), [this](QObject*) {
+        if (!isReadOnly())
+            showAddMenuSheet(1);
+    });
     addAction(QStringLiteral("addStorySheet"), [this](QObject*) {
-        if (isReadOnly())
-            return;
-        // The kind of sheet the container asks for, a character sheet otherwise.
-        const QString type = typeToAddForSelectedResource(targetOfAddAction(), nullptr);
-        const bool isSheet = type == QVCharacterClass || type == QVPlotPointClass || type == QVSettingClass || type == QVSectionSheetClass || type == QVSceneSheetClass;
-        addProjectItemOfType(isSheet ? type : QVCharacterClass);
+        if (!isReadOnly())
+            showAddMenuSheet(2);
     });
     addAction(QStringLiteral("addDigitalEdition"), [this](QObject* sender) { addDigitalEdition(sender); });
     addAction(QStringLiteral("addDigitalEditionNoWarning"), [this](QObject*) { showAddMenuSheet(3); });
@@ -72,17 +75,28 @@ void QXRDFOutlineController::registerActions()
 
 void QXRDFOutlineController::showAddMenuSheet(int mode)
 {
-    // Book templates: until the template chooser comes, the user picks a book template file.
-    if (mode != 3 || !outlineView())
+    if (!outlineView())
         return;
-    auto panel = std::make_shared<qv::OpenPanel>();
-    panel->setPrompt(qv::localizedString(QStringLiteral("Add Book")));
-    panel->beginSheetModalForWindow(m_outlineView->window(), [this, self = qv::WeakPtr<QXRDFOutlineController>(this), panel](int code) {
-        if (!self || code != 1)
-            return;
-        for (const QUrl& url : panel->URLs())
-            addBookFromTemplate(url, QFileInfo(url.toLocalFile()).completeBaseName());
+    // The chooser of text-file (1), story-sheet (2) or book (3) templates; the chosen one is added.
+    auto* chooser = new QXTemplateController(m_outlineView->window());
+    chooser->setMode(mode);
+    qv::beginSheet(m_outlineView->window(), chooser, [self = qv::WeakPtr<QXRDFOutlineController>(this), chooser, mode](int code) {
+        const std::optional<TemplateRecord> chosen = code == 1 ? chooser->templateResource() : std::nullopt;
+        chooser->deleteLater();
+        if (self && chosen)
+            self->addItemFromTemplate(mode, *chosen);
     });
+}
+
+void QXRDFOutlineController::addItemFromTemplate(int mode, const TemplateRecord& chosen)
+{
+    static const QStringList sheetTypes { QVCharacterClass, QVPlotPointClass, QVSettingClass, QVSectionSheetClass, QVSceneSheetClass };
+    if (mode == 1 && chosen.type == QVNoteClass)
+        addProjectItemFromTemplate(QUrl::fromLocalFile(chosen.path), chosen.title, QUrl(), chosen.showOutline.value_or(false));
+    else if (mode == 2 && sheetTypes.contains(chosen.type))
+        addProjectItemOfType(chosen.type);
+    else if (mode == 3 && chosen.type == QVBookClass)
+        addBookFromTemplate(QUrl::fromLocalFile(chosen.path), chosen.title);
 }
 
 void QXRDFOutlineController::addDigitalEdition(QObject* sender)
@@ -130,7 +144,7 @@ QList<qv::MenuItem*> QXRDFOutlineController::addMenuItemsForResource(const RDFRe
         return items;
     }
     if (!isHeading(resource) && !showsOutlineOf(resource)) {
-        item("New Text File...", "Text File...", QStringLiteral("addTextFile"), QString());
+        item("New Text File...", "Text File...", QStringLiteral("addTextFileFromTemplateChooser"), QString());
         item("New Story Sheet...", "Story Sheet...", QStringLiteral("addStorySheet"), QString());
         item("New Folder", "Folder", QStringLiteral("addOutlineGroup"), QStringLiteral("/"));
         QString title;
@@ -142,7 +156,7 @@ QList<qv::MenuItem*> QXRDFOutlineController::addMenuItemsForResource(const RDFRe
         return items;
     }
     if (!isTextFile(root)) {
-        item("New Text File...", "Text File...", QStringLiteral("addTextFile"), QString());
+        item("New Text File...", "Text File...", QStringLiteral("addTextFileFromTemplateChooser"), QString());
         item("New Story Sheet...", "Story Sheet...", QStringLiteral("addStorySheet"), QString());
         item("New Folder", "Folder", QStringLiteral("addFolder"), QString());
         items.append(qv::MenuItem::separatorItem(parent));

@@ -16,6 +16,8 @@
 #include <functional>
 
 class MainWindowController;
+class QuorvelDocument;
+class QXStyledTextObject;
 class QMenuBar;
 class QXSaveAsTemplateController;
 class QXTemplateController;
@@ -38,7 +40,8 @@ public:
     QXTemplateController* newProjectFromTemplate();
     // A new untitled project from the template (the blank one is made); failures go to the presenter.
     bool makeProjectFromTemplate(const TemplateRecord& record);
-    // File > Save as Template…: the main window's project, as a template of the user's. Answers the sheet.
+    // File > Save as Template…: the text shown in the main window's current editor, or its project, as a
+    // template of the user's. Answers the sheet.
     QXSaveAsTemplateController* saveAsTemplate();
     // The open panel (a dialog of the desktop); the chosen files open. False when the user cancelled.
     bool runOpenPanel();
@@ -59,6 +62,8 @@ private:
     static MainWindowController* mainProjectWindow();
     // Saves a copy of the project as a template, then its description beside it.
     void writeProjectTemplate(MainWindowController& window, const QUrl& destination, const qv::ValueDictionary& metadata);
+    // Writes the text in the native text format, then its description beside it.
+    void writeTextTemplate(QuorvelDocument& project, QXStyledTextObject& text, const QUrl& destination, const qv::ValueDictionary& metadata);
 
     ErrorPresenter m_presentError;
 };

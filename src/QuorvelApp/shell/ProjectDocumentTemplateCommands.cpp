@@ -1,22 +1,29 @@
 // The File menu's template commands: a new project from a template, and the main window's project saved
-// as a template of the user's (a copy of the project and its description beside it).
+// as a template of the user's: the text shown in the current editor as a text-file template, or the
+// project (a copy of it, or a book template), each with its description beside it.
 
 #include "QuorvelApp/shell/ProjectDocumentCommands.h"
 
 #include "QuorvelApp/document/QuorvelDocument.h"
 #include "QuorvelApp/templates/QXSaveAsTemplateController.h"
 #include "QuorvelApp/templates/QXTemplateController.h"
+#include "QuorvelApp/templates/TemplateFiles.h"
+#include "QuorvelApp/textfile/QXStyledTextObject.h"
+#include "QuorvelApp/items/ProjectItemTypes.h"
 #include "QuorvelApp/window/MainWindowController.h"
 
 #include "QVAppKit/project/documents/QVDocumentController.h"
+#include "QVAppKit/window/workspace/QXHistoryViewController.h"
+#include "QVAppKit/window/workspace/QXHistoryViewControllerClient.h"
+#include "QVRDF/RDFNote.h"
 
-#include "platform/foundation/AtomicFile.h"
-#include "platform/foundation/PropertyListSerialization.h"
 #include "platform/ui/panels/Sheet.h"
 #include "platform/ui/responder/Application.h"
 #include "platform/ui/window/Window.h"
 
+#include <QApplication>
 #include <QFileInfo>
+#include <QTimer>
 
 MainWindowController* ProjectDocumentCommands::mainProjectWindow()
 {
@@ -49,20 +56,72 @@ bool ProjectDocumentCommands::makeProjectFromTemplate(const TemplateRecord& reco
     return made;
 }
 
+namespace {
+
+// The text file shown in the window's current editor, or null.
+qv::RefPtr<RDFResource> shownTextFile(MainWindowController& window)
+{
+    QXHistoryViewController* pane = window.currentEditor();
+    QXHistoryViewControllerClient* client = pane ? pane->selectedClient() : nullptr;
+    const qv::RefPtr<RDFResource> shown(client ? client->representedObject().object<RDFResource>() : nullptr);
+    return shown && ProjectItemTypes::resourceIsStyledTextObject(shown.get()) ? shown : nullptr;
+}
+
+} // namespace
+
 QXSaveAsTemplateController* ProjectDocumentCommands::saveAsTemplate()
 {
     MainWindowController* window = mainProjectWindow();
     if (!window || !window->quorvelDocument())
         return nullptr;
+    QuorvelDocument& project = *window->quorvelDocument();
+    // The text shown in the current editor may become a text-file template; otherwise the project.
+    const qv::RefPtr<RDFResource> text = shownTextFile(*window);
+    const qv::RefPtr<QXStyledTextObject> textObject = text ? project.textObjects().styledTextObjectForURL(text->URL()) : nullptr;
     auto* sheet = new QXSaveAsTemplateController(window->window());
-    sheet->setTitle(QFileInfo(window->quorvelDocument()->displayName()).completeBaseName());
+    const QString projectTitle = QFileInfo(project.displayName()).completeBaseName();
+    if (textObject) {
+        sheet->setTitle(text->title());
+        sheet->setCanSaveTextFileTemplate(true);
+        const auto* note = dynamic_cast<const RDFNote*>(text.get());
+        sheet->setShowOutline(note && note->showOutline());
+        sheet->setCategory(textObject->isScreenplay() ? 2 : 1);
+    } else {
+        sheet->setTitle(projectTitle);
+    }
     qv::WeakPtr<MainWindowController> weakWindow(window);
-    qv::beginSheet(window->window(), sheet, [this, sheet, weakWindow](int code) {
-        if (code == 1 && weakWindow.get())
-            writeProjectTemplate(*weakWindow.get(), sheet->destinationURL(), sheet->templateMetadata());
+    qv::beginSheet(window->window(), sheet, [this, sheet, weakWindow, textObject, projectTitle](int code) {
+        const QUrl destination = sheet->destinationURL();
+        const qv::ValueDictionary metadata = sheet->templateMetadata();
+        const int type = sheet->templateType();
         sheet->deleteLater();
+        MainWindowController* shownIn = weakWindow.get();
+        if (code != 1 || !shownIn || !shownIn->quorvelDocument())
+            return;
+        if (type == QXSaveAsTemplateController::TextFileTemplate && textObject) {
+            writeTextTemplate(*shownIn->quorvelDocument(), *textObject, destination, metadata);
+        } else if (type == QXSaveAsTemplateController::BookTemplate) {
+            // After the sheet has closed.
+            QTimer::singleShot(0, qApp, [this, destination, metadata, projectTitle] {
+                if (const qv::Result<void> written = TemplateFiles::writeBookTemplate(destination.toLocalFile(), projectTitle, metadata); !written)
+                    presentError(written.error());
+            });
+        } else {
+            writeProjectTemplate(*shownIn, destination, metadata);
+        }
     });
     return sheet;
+}
+
+void ProjectDocumentCommands::writeTextTemplate(QuorvelDocument& project, QXStyledTextObject& text, const QUrl& destination, const qv::ValueDictionary& metadata)
+{
+    qv::Error error;
+    if (!project.textObjects().writeStyledTextObject(text, destination, &error)) {
+        presentError(error);
+        return;
+    }
+    if (const qv::Result<void> written = TemplateFiles::writeSidecar(destination.toLocalFile(), metadata); !written)
+        presentError(written.error());
 }
 
 void ProjectDocumentCommands::writeProjectTemplate(MainWindowController& window, const QUrl& destination, const qv::ValueDictionary& metadata)
@@ -76,11 +135,7 @@ void ProjectDocumentCommands::writeProjectTemplate(MainWindowController& window,
             presentError(*error);
             return;
         }
-        const QFileInfo info(destination.toLocalFile());
-        const qv::Result<QByteArray> data = qv::PropertyListSerialization::dataWithPropertyList(metadata, qv::PropertyListFormat::Xml);
-        const qv::Result<void> written = data ? qv::AtomicFile::write(info.path() + u'/' + info.completeBaseName() + QStringLiteral(".plist"), *data)
-                                              : qv::Result<void>(std::unexpected(data.error()));
-        if (!written)
+        if (const qv::Result<void> written = TemplateFiles::writeSidecar(destination.toLocalFile(), metadata); !written)
             presentError(written.error());
     });
 }

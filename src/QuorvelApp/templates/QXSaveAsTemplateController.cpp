@@ -81,13 +81,27 @@ QStringList QXSaveAsTemplateController::templateOptions() const
     QStringList options;
     if (m_canSaveTextFileTemplate)
         options << qv::localizedString("Text File Template");
-    options << qv::localizedString("Project Template");
+    options << qv::localizedString("Project Template") << qv::localizedString("Book Template");
     return options;
+}
+
+int QXSaveAsTemplateController::templateTypeForRow(int row, bool canSaveTextFileTemplate)
+{
+    switch (row) {
+    case 0:
+        return canSaveTextFileTemplate ? TextFileTemplate : ProjectTemplate;
+    case 1:
+        return canSaveTextFileTemplate ? ProjectTemplate : BookTemplate;
+    case 2:
+        return BookTemplate;
+    default:
+        return ProjectTemplate;
+    }
 }
 
 int QXSaveAsTemplateController::templateType() const
 {
-    return m_canSaveTextFileTemplate && m_kind->currentIndex() == 0 ? TextFileTemplate : ProjectTemplate;
+    return templateTypeForRow(m_kind->currentIndex(), m_canSaveTextFileTemplate);
 }
 
 QString QXSaveAsTemplateController::categoryString() const
@@ -116,7 +130,9 @@ bool QXSaveAsTemplateController::chooseAction()
     const QString folder = root + u'/' + categoryString();
     if (!QDir().mkpath(folder))
         return false;
-    const QString path = folder + u'/' + title() + u'.' + (templateType() == TextFileTemplate ? textFileExtension : projectExtension);
+    const int type = templateType();
+    const QString path = folder + u'/' + title() + u'.' + (type == TextFileTemplate ? textFileExtension : type == BookTemplate ? bookExtension
+                                                                                                                               : projectExtension);
     if (QFileInfo::exists(path)) {
         qv::Alert alert;
         alert.setMessageText(qv::localizedString("Replace Existing Template?"));

@@ -1,5 +1,7 @@
 #include "QuorvelApp/templates/QXTemplateController.h"
 
+#include "QVRDF/RDFConstants.h"
+
 #include "QuorvelApp/shell/QuorvelControllerHost.h"
 
 #include "platform/foundation/LocalizedString.h"
@@ -24,9 +26,9 @@ QIcon iconForTemplate(const TemplateRecord& record)
     QStyle* style = QApplication::style();
     if (record.type == TemplateRecord::projectType())
         return style->standardIcon(QStyle::SP_DirIcon);
-    if (record.type == QLatin1String("QVBookClass"))
+    if (record.type == QVBookClass)
         return style->standardIcon(QStyle::SP_FileDialogContentsView);
-    if (record.type == QLatin1String("QVNoteClass"))
+    if (record.type == QVNoteClass)
         return style->standardIcon(QStyle::SP_FileIcon);
     return style->standardIcon(QStyle::SP_FileDialogDetailedView);
 }
@@ -68,10 +70,12 @@ QListWidget* QXTemplateController::categoryList()
     return m_categoryList;
 }
 
-void QXTemplateController::showEvent(QShowEvent* event)
+void QXTemplateController::setVisible(bool visible)
 {
-    build();
-    QDialog::showEvent(event);
+    // The lists are built for the mode before the first showing lays the chooser out.
+    if (visible)
+        build();
+    QDialog::setVisible(visible);
 }
 
 void QXTemplateController::build()

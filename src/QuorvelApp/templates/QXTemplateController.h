@@ -56,7 +56,7 @@ public:
     QPushButton* chooseButton() { return m_choose; }
     QLabel* designatorLabel() { return m_designator; }
 
-    void showEvent(QShowEvent* event) override;
+    void setVisible(bool visible) override;
 
 private:
     void build();

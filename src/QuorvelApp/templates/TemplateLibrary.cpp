@@ -3,6 +3,7 @@
 #include "QuorvelApp/shell/ChromeResolver.h"
 
 #include "QVAppKit/project/files/QVAppKitExtensions.h"
+#include "QVRDF/RDFConstants.h"
 
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/PropertyListSerialization.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -42,7 +44,7 @@ const BuiltIn builtIns[] = {
         "A project template that contains a stage play, title page, and sample character and setting sheets.", "Scripts", -1 },
     { 1, "General.xml", "QVNoteClass", "Blank",
         "A blank text file template with heading and body text styles suitable for outlines, notes or other general-purpose writing.",
-        "Blank", 0 },
+        "Blank", 1 }, // new texts show their headings in the project outline, as they always have
     { 1, "Novel.xml", "QVNoteClass", "Novel", "A text file template with chapter and section styles suitable for a novel manuscript.", "Fiction",
         1 },
     { 1, "Screenplay.xml", "QVNoteClass", "Screenplay",
@@ -109,11 +111,27 @@ QString extensionForMode(int mode)
     }
 }
 
+// The table names the item classes by their constants' names; records carry the classes themselves.
+QString classNamed(const char* name)
+{
+    static const QHash<QString, QString> classes {
+        { QStringLiteral("QVNoteClass"), QVNoteClass },
+        { QStringLiteral("QVBookClass"), QVBookClass },
+        { QStringLiteral("QVCharacterClass"), QVCharacterClass },
+        { QStringLiteral("QVPlotPointClass"), QVPlotPointClass },
+        { QStringLiteral("QVSettingClass"), QVSettingClass },
+        { QStringLiteral("QVSceneSheetClass"), QVSceneSheetClass },
+        { QStringLiteral("QVSectionSheetClass"), QVSectionSheetClass },
+    };
+    const QString key = QString::fromLatin1(name);
+    return classes.value(key, key);
+}
+
 TemplateRecord recordOf(const BuiltIn& entry)
 {
     TemplateRecord record;
     record.path = entry.mode == 2 ? QString::fromLatin1(entry.file) : builtInFolder() + u'/' + QString::fromUtf8(entry.file);
-    record.type = QString::fromLatin1(entry.type);
+    record.type = classNamed(entry.type);
     record.title = qv::localizedString(entry.title);
     record.summary = qv::localizedString(entry.summary);
     record.category = QString::fromLatin1(entry.category);
@@ -187,8 +205,8 @@ std::optional<TemplateRecord> recordForUserFile(const QString& path, const QStri
     TemplateRecord record;
     record.path = path;
     const QString extension = info.suffix();
-    record.type = extension == QLatin1String("xml") ? QStringLiteral("QVNoteClass")
-        : extension == QLatin1String("qbt")         ? QStringLiteral("QVBookClass")
+    record.type = extension == QLatin1String("xml") ? QVNoteClass
+        : extension == QLatin1String("qbt")         ? QVBookClass
                                                     : TemplateRecord::projectType();
     record.title = info.completeBaseName();
     record.category = QStringLiteral("Other");
@@ -205,7 +223,7 @@ std::optional<TemplateRecord> recordForUserFile(const QString& path, const QStri
         if (plist && plist->kind() == qv::Value::Kind::Dictionary) {
             const qv::ValueDictionary dictionary = plist->toDictionary();
             record.summary = dictionary.value(QStringLiteral("description")).toString();
-            if (record.type == QLatin1String("QVNoteClass")) {
+            if (record.type == QVNoteClass) {
                 const qv::Value outline = dictionary.value(QStringLiteral("showOutline"));
                 record.showOutline = outline.isNull() ? true : outline.toBool();
             }

@@ -27,7 +27,7 @@ inline const QString QVDocumentTemplateName = QStringLiteral("QVDocumentTemplate
 
 struct TemplateRecord {
     QString path; // the template file; for a built-in story sheet, its class
-    QString type; // "com.quorvel.quorvel.document", "QVNoteClass", "QVBookClass", or a sheet class
+    QString type; // "com.quorvel.quorvel.document", QVNoteClass, QVBookClass, or a sheet class
     QString title;
     QString summary;
     QString category;

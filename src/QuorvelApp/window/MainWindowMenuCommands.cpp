@@ -86,7 +86,7 @@ void MainWindowController::registerMenuCommands()
         const auto* item = dynamic_cast<const qv::MenuItem*>(sender);
         const bool storySheet = item && item->tag() == StorySheetTemplateTag;
         if (QXProjectOutlineController* outline = projectOutlineController())
-            outline->tryToPerform(storySheet ? QStringLiteral("addStorySheet") : QStringLiteral("addTextFile"), sender);
+            outline->tryToPerform(storySheet ? QStringLiteral("addStorySheet") : QStringLiteral("addTextFileFromTemplateChooser"), sender);
     });
     // Commands whose items stay disabled or that have nothing to do in this window.
     addActionHandler(QStringLiteral("addToSelectedProjectItem"), [](QObject*) {});

@@ -2,6 +2,7 @@
 
 #include "QuorvelApp/document/QuorvelDocument.h"
 #include "QuorvelApp/window/MainWindowController.h"
+#include "QuorvelApp/workspaces/WorkspaceList.h"
 
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/LocalizedString.h"
@@ -36,12 +37,6 @@ QString folderInWorkingCopy(const QString& workingCopy, const QString& name)
         return QString();
     }
     return path;
-}
-
-bool liesInside(const QString& path, const QString& folder)
-{
-    const QString cleaned = QDir::cleanPath(path);
-    return !folder.isEmpty() && cleaned.startsWith(QDir::cleanPath(folder) + u'/');
 }
 
 } // namespace
@@ -83,28 +78,13 @@ void ProjectWorkspaces::load()
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return;
     const qv::Result<QByteArray> data = qv::RegularFile::read(path, MaximumWorkspacesFileSize);
-    const qv::Result<qv::Value> list = data ? qv::PropertyListSerialization::propertyListWithData(*data) : qv::Result<qv::Value>(std::unexpected(data.error()));
-    if (!list || list->kind() != qv::Value::Kind::Array) {
+    const QString thumbnails = QDir(m_document.temporaryDirectory()).filePath(QStringLiteral("thumbnails"));
+    std::optional<QList<qv::ValueDictionary>> list = data ? WorkspaceList::read(*data, path, thumbnails) : std::nullopt;
+    if (!list) {
         qWarning().noquote() << QStringLiteral("WARNING: the project's workspaces cannot be read; the list starts empty.");
         return;
     }
-    const QString thumbnails = QDir(m_document.temporaryDirectory()).filePath(QStringLiteral("thumbnails"));
-    const QDir base = QFileInfo(path).absoluteDir();
-    for (const qv::Value& entry : list->toArray()) {
-        if (entry.kind() != qv::Value::Kind::Dictionary)
-            continue;
-        qv::ValueDictionary workspace = entry.toDictionary();
-        const QString stored = workspace.value(ThumbnailPathKey).toString();
-        if (!stored.isEmpty()) {
-            // Stored relative to the list's file; only a picture in the thumbnails folder is taken.
-            const QString resolved = QDir::cleanPath(base.absoluteFilePath(stored));
-            if (liesInside(resolved, thumbnails))
-                workspace.insert(ThumbnailPathKey, resolved);
-            else
-                workspace.remove(ThumbnailPathKey);
-        }
-        m_workspaces->append(workspace);
-    }
+    *m_workspaces = std::move(*list);
 }
 
 bool ProjectWorkspaces::willUpdateWorkingCopy(qv::Error* error)

@@ -7,6 +7,7 @@
 #include "QuorvelApp/outline/QXProjectOutlineController.h"
 #include "QuorvelApp/templates/QXSaveAsTemplateController.h"
 #include "QuorvelApp/templates/QXTemplateController.h"
+#include "QuorvelApp/textfile/QXStyledTextObject.h"
 #include "QuorvelApp/window/ProjectSidebarController.h"
 
 #include "QVRDF/RDFModel.h"
@@ -108,6 +109,51 @@ TEST_F(ProjectTemplatesEndToEnd, ADamagedTemplateIsReportedAndMakesNothing)
     chooseUserTemplate(*chooser, "Broken");
     EXPECT_EQ(ProjectWindows::windows().size(), windowsBefore);
     ASSERT_EQ(errors.size(), 1) << "the user is told";
+}
+
+TEST_F(ProjectTemplatesEndToEnd, AShownTextSavedAsATemplateStartsANewTextFromTheAddMenusChooser)
+{
+    QuorvelController::initialize();
+    MainWindowController& window = newProject();
+    addText(window);
+    QTreeView& outline = *dynamic_cast<ProjectSidebarController*>(window.partController(MainWindowSidebarPart))->outlineController()->outlineView();
+    QTest::mouseClick(outline.viewport(), Qt::LeftButton, Qt::NoModifier, outline.visualRect(outline.currentIndex()).center());
+    qv::TextView* text = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (text = textViewOfPane(window.currentEditor())) != nullptr; }, 3000));
+    QTest::mouseClick(text, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+    QTest::keyClicks(text, "Harbour lights");
+
+    // File > Save as Template… with a text shown offers the text-file kind first.
+    QXSaveAsTemplateController* sheet = commands->saveAsTemplate();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->kindPopUp()->currentText(), "Text File Template");
+    sheet->nameField()->selectAll();
+    QTest::keyClicks(sheet->nameField(), "Harbour Scene");
+    QTest::mouseClick(sheet->saveButton(), Qt::LeftButton);
+    const QString path = scratch.filePath("Templates/Fiction/Harbour Scene.xml");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(path) && QFileInfo::exists(scratch.filePath("Templates/Fiction/Harbour Scene.plist")); }, 5000));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
+
+    // The add menu's New Text File…: the chooser of text templates lists it; choosing it adds a text
+    // holding the template's words.
+    QXProjectOutlineController& sidebar = *dynamic_cast<ProjectSidebarController*>(window.partController(MainWindowSidebarPart))->outlineController();
+    ASSERT_TRUE(sidebar.tryToPerform(QStringLiteral("addTextFileFromTemplateChooser"), nullptr));
+    QXTemplateController* chooser = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (chooser = window.window()->findChild<QXTemplateController*>()) && chooser->isVisible(); }, 3000));
+    EXPECT_EQ(chooser->prompt(), "Choose a template for your new text file:");
+    chooseUserTemplate(*chooser, "Harbour Scene");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rootTitles(window).contains("Harbour Scene"); }, 3000)) << rootTitles(window).join(", ").toStdString();
+    QuorvelDocument& project = *window.quorvelDocument();
+    const qv::RefPtr<RDFResource> root = project.model()->findResource("urn:quorvel:projectItems");
+    qv::RefPtr<RDFResource> made;
+    for (const auto& item : root->items()) {
+        if (item->title() == "Harbour Scene")
+            made = qv::RefPtr<RDFResource>(item.ptr());
+    }
+    ASSERT_TRUE(made) << rootTitles(window).join(", ").toStdString();
+    const qv::RefPtr<QXStyledTextObject> madeText = project.textObjects().styledTextObjectForURL(made->URL());
+    ASSERT_TRUE(madeText && madeText->textStorage());
+    EXPECT_TRUE(madeText->textStorage()->string().contains("Harbour lights"));
 }
 
 } // namespace

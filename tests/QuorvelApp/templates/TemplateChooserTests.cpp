@@ -2,6 +2,11 @@
 
 #include "QuorvelApp/templates/QXSaveAsTemplateController.h"
 #include "QuorvelApp/templates/QXTemplateController.h"
+#include "QuorvelApp/templates/TemplateFiles.h"
+
+#include "QVRDF/RDFConstants.h"
+#include "QVWP/util/QVWPFileManagerAdditions.h"
+#include "platform/foundation/JSONSerialization.h"
 
 #include <QApplication>
 #include <QDir>
@@ -204,10 +209,10 @@ TEST_F(Templates, QuittingCancelsAnOpenChooser)
 TEST_F(Templates, SaveAsTemplateFilesTheTemplateInItsCategoryAndAsksBeforeReplacing)
 {
     QXSaveAsTemplateController sheet;
-    EXPECT_EQ(sheet.templateOptions(), QStringList { "Project Template" });
+    EXPECT_EQ(sheet.templateOptions(), (QStringList { "Project Template", "Book Template" }));
     EXPECT_EQ(sheet.templateType(), QXSaveAsTemplateController::ProjectTemplate);
     sheet.setCanSaveTextFileTemplate(true);
-    EXPECT_EQ(sheet.templateOptions(), (QStringList { "Text File Template", "Project Template" }));
+    EXPECT_EQ(sheet.templateOptions(), (QStringList { "Text File Template", "Project Template", "Book Template" }));
     EXPECT_EQ(sheet.templateType(), QXSaveAsTemplateController::TextFileTemplate);
     sheet.kindPopUp()->setCurrentIndex(1);
     sheet.show();
@@ -238,6 +243,55 @@ TEST_F(Templates, SaveAsTemplateFilesTheTemplateInItsCategoryAndAsksBeforeReplac
     answerNextAlert("Replace");
     EXPECT_TRUE(again.chooseAction());
     EXPECT_EQ(again.destinationURL().toLocalFile(), folder() + "/Other/Harbour.quorv");
+}
+
+TEST_F(Templates, TheKindRowNamesTheKindAndTheExtension)
+{
+    struct Row {
+        int row;
+        bool textFiles;
+        int kind;
+    };
+    const Row rows[] = { { 0, true, 0 }, { 1, true, 1 }, { 2, true, 2 }, { 3, true, 1 }, { 0, false, 1 }, { 1, false, 2 }, { 2, false, 2 }, { 9, false, 1 } };
+    for (const Row& row : rows)
+        EXPECT_EQ(QXSaveAsTemplateController::templateTypeForRow(row.row, row.textFiles), row.kind) << row.row << " " << row.textFiles;
+
+    // A name used by a template of another kind is no conflict: the book is saved without asking.
+    write("Fiction/Harbour.quorv");
+    QXSaveAsTemplateController sheet;
+    sheet.setTitle("Harbour");
+    sheet.kindPopUp()->setCurrentIndex(1);
+    ASSERT_EQ(sheet.templateType(), QXSaveAsTemplateController::BookTemplate);
+    EXPECT_TRUE(sheet.chooseAction());
+    EXPECT_EQ(sheet.destinationURL().toLocalFile(), folder() + "/Fiction/Harbour.qbt");
+}
+
+TEST_F(Templates, ABookTemplateIsListedWithItsDescriptionAndHoldsTheBooksContents)
+{
+    const QString path = folder() + "/Fiction/Harbour Book.qbt";
+    QDir().mkpath(folder() + "/Fiction");
+    ASSERT_TRUE(TemplateFiles::writeBookTemplate(path, "Harbour", { { "description", "Trade paperback." }, { "showOutline", false } }));
+    const QList<TemplateRecord> books = TemplateLibrary::userTemplates(3);
+    ASSERT_EQ(books.size(), 1);
+    EXPECT_EQ(books.first().type, QVBookClass);
+    EXPECT_EQ(books.first().category, "Fiction");
+    EXPECT_EQ(books.first().summary, "Trade paperback.");
+
+    // What a project unpacks into its books folder.
+    const QString unpacked = scratch.filePath("unpacked");
+    qv::Error error;
+    ASSERT_TRUE(QVWPAdditions::unzipItemAtPath(path, unpacked, &error)) << error.localizedDescription().toStdString();
+    QFile contents(unpacked + "/contents.json");
+    ASSERT_TRUE(contents.open(QIODevice::ReadOnly));
+    const qv::Result<qv::Value> json = qv::JSONSerialization::JSONObjectWithData(contents.readAll());
+    ASSERT_TRUE(json && json->kind() == qv::Value::Kind::Dictionary);
+    EXPECT_EQ(json->toDictionary().value("format").toString(), "PDF");
+    EXPECT_EQ(json->toDictionary().value("title").toString(), "Harbour");
+
+    // A folder that cannot take the template: an error, and nothing listed.
+    write("Blocked", "a file where a folder should be");
+    EXPECT_FALSE(TemplateFiles::writeBookTemplate(folder() + "/Blocked/Other.qbt", "Other", {}));
+    EXPECT_EQ(TemplateLibrary::userTemplates(3).size(), 1);
 }
 
 } // namespace

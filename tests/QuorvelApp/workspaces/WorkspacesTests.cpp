@@ -3,6 +3,8 @@
 #include "../shell/ShellTestSupport.h"
 #include "../window/WindowTestSupport.h"
 
+#include "QuorvelApp/items/ProjectItemTypes.h"
+#include "QuorvelApp/window/EditingAreaController.h"
 #include "QuorvelApp/workspaces/ProjectWorkspaces.h"
 #include "QuorvelApp/shell/QuorvelMainMenu.h"
 #include "QuorvelApp/workspaces/QXWorkspaceController.h"
@@ -212,6 +214,55 @@ TEST_F(Workspaces, TheWindowMenuListsTheProjectsWorkspacesAndChoosingOneAppliesI
     QCoreApplication::processEvents();
     EXPECT_EQ(window.window()->size(), QSize(900, 650));
     EXPECT_EQ(arrangementOf(window), saved);
+}
+
+TEST_F(Workspaces, ASavedWorkspaceBringsBackThePanesTheirSplitAndTheItemsTheyShowInTheirModes)
+{
+    MainWindowController& window = newProject();
+    window.window()->resize(1100, 700);
+    window.window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.window()));
+    QuorvelDocument& project = *window.quorvelDocument();
+    ProjectItemTypes& types = ProjectItemTypes::of(project);
+    const qv::Ref<RDFResource> chapter = types.makeResourceOfType(QVNoteClass, true);
+    const qv::Ref<RDFResource> notes = types.makeResourceOfType(QVNoteClass, true);
+    const auto shown = [](QXHistoryViewController* pane) { return QXHistoryViewController::baseURLForURL(pane->currentURL()); };
+    const auto arrangement = [&] {
+        QStringList panes;
+        for (QXHistoryViewController* pane : window.visiblePanes())
+            panes << shown(pane).fileName() + QStringLiteral(" mode %1").arg(pane->historyViewMode());
+        return panes;
+    };
+
+    // Two panes side by side: the chapter as text, the notes as an outline.
+    window.navigateResource(chapter);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return textViewOfPane(window.currentEditor()) != nullptr; }, 3000));
+    QTest::mouseClick(textViewOfPane(window.currentEditor()), Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+    chooseMenuItem(window, "splitViewVertically");
+    ASSERT_EQ(window.visiblePanes().size(), 2);
+    QXHistoryViewController* right = window.visiblePanes()[1];
+    right->navigateResource(notes);
+    right->viewAsMode(1);
+    QCoreApplication::processEvents();
+    const QStringList saved = arrangement();
+    ASSERT_EQ(saved, (QStringList { chapter->URL().fileName() + " mode 0", notes->URL().fileName() + " mode 1" }));
+    ProjectWorkspaces& workspaces = ProjectWorkspaces::of(project);
+    workspaces.addWorkspace(window);
+
+    // The writer closes the split and turns to the notes as text.
+    chooseMenuItem(window, "closeOtherSplitViews");
+    ASSERT_EQ(window.visiblePanes().size(), 1);
+    window.visiblePanes().first()->viewAsMode(0);
+    window.navigateResource(notes);
+    QCoreApplication::processEvents();
+    ASSERT_NE(arrangement(), saved);
+
+    workspaces.selectWorkspace(0, window);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(arrangement(), saved) << "the split comes back with each pane's item and mode";
+    EXPECT_TRUE(dynamic_cast<EditingAreaController*>(window.partController(MainWindowEditingAreaPart))->splittableViewController().isVertical()) << "side by side";
+    for (QXHistoryViewController* pane : window.visiblePanes())
+        EXPECT_TRUE(pane->selectedViewController()) << "each pane shows its item";
 }
 
 } // namespace

@@ -31,17 +31,25 @@ const QString WillEmptyProjectTrash = QStringLiteral("QXWillEmptyProjectTrash");
 // "current event", so one filter on the application notes each mouse button and key event as it passes.
 class LastInputEvent final : public QObject {
 public:
-    static LastInputEvent& shared()
+    // Starts noting events (once per application).
+    static LastInputEvent* shared()
     {
         static QPointer<LastInputEvent> tracker;
         if (!tracker && qApp) {
             tracker = new LastInputEvent(qApp);
             qApp->installEventFilter(tracker);
         }
-        return *tracker;
+        return tracker;
     }
 
-    // A left button going down or up with Alt held.
+    // Whether the last event was a left button going down or up with Alt held.
+    static bool wasAltClick()
+    {
+        const LastInputEvent* last = shared();
+        return last && last->isAltClick();
+    }
+
+private:
     bool isAltClick() const
     {
         const bool leftMouse = m_button == Qt::LeftButton && (m_type == QEvent::MouseButtonPress || m_type == QEvent::MouseButtonRelease || m_type == QEvent::MouseButtonDblClick);
@@ -123,8 +131,7 @@ bool isAtOrBelow(const QString& uri, const QSet<QString>& uris)
 
 void QXHistoryViewController::observeLinkedNavigation()
 {
-    if (qApp)
-        LastInputEvent::shared();
+    LastInputEvent::shared();
     qv::NotificationCenter& center = qv::NotificationCenter::defaultCenter();
     center.addObserver(this, QXHistoryViewControllerURLDidChangeNotification, nullptr, [this](const qv::Notification& notification) { historyViewControllerURLDidChange(notification); });
     center.addObserver(this, DidMoveToProjectTrash, nullptr, [this](const qv::Notification& notification) {
@@ -167,7 +174,7 @@ void QXHistoryViewController::selectionDidChangeForController(QXViewController& 
     const auto* client = dynamic_cast<const QXHistoryViewControllerClient*>(&controller);
     const qv::Value selected = client ? client->selectedObject() : qv::Value();
     const auto* resource = selected.object<RDFResource>();
-    if (resource && m_linkedNavigation == 0 && LastInputEvent::shared().isAltClick())
+    if (resource && m_linkedNavigation == 0 && LastInputEvent::wasAltClick())
         navigateOtherViews(resource->URL());
 }
 

@@ -1,0 +1,98 @@
+// The templates that ship with the program, as the chooser lists them: every project template makes a
+// new project with its manuscript, title page and sheets, and every text template adds a text that
+// carries the styles its description names.
+
+#include "../shell/ShellTestSupport.h"
+#include "../window/WindowTestSupport.h"
+
+#include "QuorvelApp/outline/QXProjectOutlineController.h"
+#include "QuorvelApp/templates/TemplateLibrary.h"
+#include "QuorvelApp/textfile/QXStyledTextObject.h"
+#include "QuorvelApp/window/ProjectSidebarController.h"
+
+#include "QVRDF/RDFModel.h"
+#include "QVWP/stylesheets/QVStylesheet.h"
+
+namespace {
+
+class BuiltInTemplates : public windowtest::WindowFixture {
+protected:
+    BuiltInTemplates() { TemplateLibrary::setFolders(scratch.filePath("Templates"), QString()); }
+    ~BuiltInTemplates() override { TemplateLibrary::setFolders({}, {}); }
+
+    static QStringList titlesBelow(const RDFResource& container)
+    {
+        QStringList titles;
+        for (const auto& item : container.items())
+            titles << item->title() + (item->isContainer() ? " [" + titlesBelow(*item).join(", ") + "]" : QString());
+        return titles;
+    }
+};
+
+TEST_F(BuiltInTemplates, EveryProjectTemplateMakesAProjectWithItsManuscriptTitlePageAndSheets)
+{
+    const QList<TemplateRecord> projects = TemplateLibrary::builtInTemplates(0);
+    QStringList titles;
+    for (const TemplateRecord& record : projects)
+        titles << record.title;
+    ASSERT_EQ(titles, (QStringList { "Blank", "Novel", "Screenplay", "Stage Play" })) << "all four ship";
+    const QString sheets = "Characters [Protagonist, Antagonist], Settings [Main Setting]";
+    const QHash<QString, QString> expected {
+        { "Novel", "Manuscripts [Title Page, My Manuscript], " + sheets },
+        { "Screenplay", "Scripts [Title Page, My Script], " + sheets },
+        { "Stage Play", "Scripts [Title Page, My Script], " + sheets },
+    };
+    for (const TemplateRecord& record : projects.mid(1)) {
+        const qsizetype before = ProjectWindows::windows().size();
+        ASSERT_TRUE(commands->makeProjectFromTemplate(record)) << record.title.toStdString() << errors.join("; ").toStdString();
+        ASSERT_EQ(ProjectWindows::windows().size(), before + 1);
+        QuorvelDocument& made = *ProjectWindows::windows().last()->quorvelDocument();
+        EXPECT_TRUE(made.fileURL().isEmpty()) << "untitled";
+        const qv::RefPtr<RDFResource> root = made.model()->findResource("urn:quorvel:projectItems");
+        ASSERT_TRUE(root);
+        EXPECT_EQ(titlesBelow(*root).join(", "), expected.value(record.title)) << record.title.toStdString();
+        // The manuscript opens with its headings.
+        const qv::RefPtr<RDFResource> manuscripts = made.model()->findResource("urn:quorvel:manuscripts");
+        ASSERT_TRUE(manuscripts && manuscripts->items().size() == 2);
+        const qv::RefPtr<QXStyledTextObject> text = made.textObjects().styledTextObjectForURL(manuscripts->items()[1]->URL());
+        ASSERT_TRUE(text && text->textStorage()) << record.title.toStdString();
+        EXPECT_FALSE(text->textStorage()->string().trimmed().isEmpty()) << record.title.toStdString();
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
+}
+
+TEST_F(BuiltInTemplates, EveryTextTemplateAddsATextWithTheStylesItsDescriptionNames)
+{
+    MainWindowController& window = newProject();
+    QXProjectOutlineController& outline = *dynamic_cast<ProjectSidebarController*>(window.partController(MainWindowSidebarPart))->outlineController();
+    QuorvelDocument& project = *window.quorvelDocument();
+    const QHash<QString, QStringList> styles {
+        { "Blank", { "Heading 1", "Body Text" } },
+        { "Novel", { "Chapter", "Section", "Body Text" } },
+        { "Screenplay", { "Scene Heading", "Action", "Character", "Parenthetical", "Dialog", "Transition" } },
+        { "Stage Play", { "Act", "Scene Heading", "Stage Direction", "Character", "Character Direction", "Dialog", "Transition" } },
+        { "Title Page (Novel)", { "Title", "Byline", "Contact" } },
+        { "Title Page (Script)", { "Title", "Author", "Contact" } },
+    };
+    const QList<TemplateRecord> texts = TemplateLibrary::builtInTemplates(1);
+    ASSERT_EQ(texts.size(), 6) << "all six ship";
+    for (const TemplateRecord& record : texts) {
+        outline.addProjectItemFromTemplate(QUrl::fromLocalFile(record.path), record.title, QUrl(), record.showOutline.value_or(false));
+        qv::RefPtr<RDFResource> made;
+        for (const auto& item : project.model()->findResource("urn:quorvel:projectItems")->items()) {
+            if (item->title() == record.title)
+                made = qv::RefPtr<RDFResource>(item.ptr());
+        }
+        ASSERT_TRUE(made) << record.title.toStdString();
+        const qv::RefPtr<QXStyledTextObject> text = project.textObjects().styledTextObjectForURL(made->URL());
+        ASSERT_TRUE(text && text->stylesheet()) << record.title.toStdString();
+        for (const QString& name : styles.value(record.title))
+            EXPECT_TRUE(text->stylesheet()->styleForDisplayName(name)) << record.title.toStdString() << ": " << name.toStdString();
+    }
+    // With no choice of the user's, new texts start from the blank text template.
+    const std::optional<TemplateRecord> standard = TemplateLibrary::defaultTextFileTemplate();
+    ASSERT_TRUE(standard);
+    EXPECT_EQ(QFileInfo(standard->path).fileName(), "General.xml");
+}
+
+} // namespace
