@@ -7,7 +7,7 @@
 #include "QuorvelApp/outlineeditor/QXOutlineEditorMaker.h"
 #include "QuorvelApp/texteditor/QXTextEditorMakers.h"
 
-#include "QVWP/controllers/QXViewController.h"
+#include "QVAppKit/window/workspace/QXViewController.h"
 #include "QVWP/converters/QVConverterRegistry.h"
 
 ApplicationServices::ApplicationServices()

@@ -76,5 +76,5 @@ void QXUnsupportedResourceController::setDocument(QuorvelDocument* document)
 qv::ViewController* QXUnsupportedResourceController::fileInspectorForController(QXInspectorController& panel)
 {
     QuorvelDocument* project = m_document.get();
-    return QXFileInspectors::inspectorForResource(panel, project, dynamic_cast<RDFResource*>(m_representedObject.objectPointer()), project ? &project->undoManager() : nullptr, m_fileInspector);
+    return QXFileInspectors::inspectorForResource(panel, project, dynamic_cast<RDFResource*>(representedObject().objectPointer()), project ? &project->undoManager() : nullptr, m_fileInspector);
 }

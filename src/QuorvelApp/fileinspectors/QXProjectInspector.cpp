@@ -1,5 +1,6 @@
 #include "QuorvelApp/fileinspectors/QXProjectInspector.h"
 
+#include "QuorvelApp/document/ProjectSessions.h"
 #include "QuorvelApp/document/QuorvelDocument.h"
 #include "QuorvelApp/fileinspectors/QXFileInspectorSupport.h"
 
@@ -99,8 +100,8 @@ void QXProjectInspector::updateCounts()
     QuorvelDocument* document = m_document.get();
     if (!m_projectCount || !document)
         return;
-    const qv::Ref<QXSession> project = document->projectSession();
+    const qv::Ref<QXSession> project = document->sessions().projectSession();
     m_projectCount->setText(qv::localizedString(QStringLiteral("Project: %1")).arg(countAgainstGoal(project->endWordCount(), project->wordCountGoal())));
-    const qv::RefPtr<QXSession> today = document->dailySession();
+    const qv::RefPtr<QXSession> today = document->sessions().dailySession();
     m_todayCount->setText(qv::localizedString(QStringLiteral("Today: %1")).arg(countAgainstGoal(today ? today->wordCount() : 0, today ? today->wordCountGoal() : 0)));
 }

@@ -1,5 +1,6 @@
 #include "QuorvelApp/fullscreen/FullScreenTools.h"
 
+#include "QuorvelApp/document/ProjectSessions.h"
 #include "QuorvelApp/document/QuorvelDocument.h"
 #include "QuorvelApp/window/MainWindowController.h"
 
@@ -111,7 +112,7 @@ void FullScreenTools::updateWordCount()
     QuorvelDocument* document = m_window.quorvelDocument();
     if (!m_wordCount || !document)
         return;
-    const qint64 words = document->projectSession()->endWordCount();
+    const qint64 words = document->sessions().projectSession()->endWordCount();
     m_wordCount->setText((words == 1 ? qv::localizedString(QStringLiteral("%1 word")) : qv::localizedString(QStringLiteral("%1 words"))).arg(QLocale().toString(words)));
 }
 

@@ -84,7 +84,7 @@ void QXImageController::setDocument(QuorvelDocument* document)
 qv::ViewController* QXImageController::fileInspectorForController(QXInspectorController& panel)
 {
     QuorvelDocument* project = m_document.get();
-    return QXFileInspectors::inspectorForResource(panel, project, dynamic_cast<RDFResource*>(m_representedObject.objectPointer()), project ? &project->undoManager() : nullptr, m_fileInspector);
+    return QXFileInspectors::inspectorForResource(panel, project, dynamic_cast<RDFResource*>(representedObject().objectPointer()), project ? &project->undoManager() : nullptr, m_fileInspector);
 }
 
 QString QXImageController::byteCountString(qint64 bytes)

@@ -12,6 +12,7 @@
 #include "QuorvelApp/items/ProjectItemTypes.h"
 #include "QuorvelApp/window/MainWindowController.h"
 
+#include "QVAppKit/window/workspace/QXViewController.h"
 #include "QVAppKit/project/documents/QVDocumentController.h"
 #include "QVAppKit/window/workspace/QXHistoryViewController.h"
 #include "QVAppKit/window/workspace/QXHistoryViewControllerClient.h"
@@ -62,8 +63,8 @@ namespace {
 qv::RefPtr<RDFResource> shownTextFile(MainWindowController& window)
 {
     QXHistoryViewController* pane = window.currentEditor();
-    QXHistoryViewControllerClient* client = pane ? pane->selectedClient() : nullptr;
-    const qv::RefPtr<RDFResource> shown(client ? client->representedObject().object<RDFResource>() : nullptr);
+    QXViewController* controller = pane ? pane->selectedViewController() : nullptr;
+    const qv::RefPtr<RDFResource> shown(controller ? controller->representedObject().object<RDFResource>() : nullptr);
     return shown && ProjectItemTypes::resourceIsStyledTextObject(shown.get()) ? shown : nullptr;
 }
 

@@ -38,6 +38,7 @@
 #include "platform/text/TextTab.h"
 #include "platform/ui/window/ViewController.h"
 #include "platform/text/Forward.h"
+#include "platform/ui/Forward.h"
 
 #include <QPointer>
 #include <QStringList>
