@@ -1,5 +1,6 @@
 #include "QuorvelApp/window/MainWindowPlacards.h"
 
+#include "QuorvelApp/document/ProjectSessions.h"
 #include "QuorvelApp/document/QuorvelDocument.h"
 #include "QuorvelApp/goals/QXGoalsPopover.h"
 #include "QuorvelApp/placards/QXToolbarStatusViewEditor.h"
@@ -138,14 +139,14 @@ void MainWindowPlacards::update(QXPlacardView* wordCount, QXPlacardView* progres
 void MainWindowPlacards::updateProjectPlacards()
 {
     QuorvelDocument* project = m_window.quorvelDocument();
-    const qv::RefPtr<QXSession> session = project ? qv::RefPtr<QXSession>(project->projectSession().ptr()) : nullptr;
+    const qv::RefPtr<QXSession> session = project ? qv::RefPtr<QXSession>(project->sessions().projectSession().ptr()) : nullptr;
     update(m_projectWordCount.get(), m_projectProgress.get(), session.get(), true);
 }
 
 void MainWindowPlacards::updateSessionPlacards()
 {
     QuorvelDocument* project = m_window.quorvelDocument();
-    const qv::RefPtr<QXSession> session = project ? project->dailySession() : nullptr;
+    const qv::RefPtr<QXSession> session = project ? project->sessions().dailySession() : nullptr;
     update(m_sessionWordCount.get(), m_sessionProgress.get(), session.get(), false);
 }
 

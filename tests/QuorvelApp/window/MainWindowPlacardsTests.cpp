@@ -4,6 +4,7 @@
 
 #include "WindowTestSupport.h"
 
+#include "QuorvelApp/document/ProjectSessions.h"
 #include "QuorvelApp/goals/QXGoalsPopover.h"
 #include "QuorvelApp/placards/QXToolbarStatusViewEditor.h"
 #include "QuorvelApp/window/MainWindowPlacards.h"
@@ -111,7 +112,7 @@ TEST_F(MainWindowPlacardsTest, TheChosenSlotsShowTheProjectsAndTodaysCountsAndPr
     EXPECT_EQ(progress->progress(), 0.0) << "no project goal yet";
 
     // A goal of 8: half way, once the bars rebuild (as when the goals popover closes).
-    project.projectSession()->setWordCountGoal(8);
+    project.sessions().projectSession()->setWordCountGoal(8);
     qv::NotificationCenter::defaultCenter().post(QXToolbarStatusViewNeedsUpdateNotification);
     EXPECT_DOUBLE_EQ(progress->progress(), 0.5);
     // More words: the counts follow as they are typed, the bar fills.
@@ -120,7 +121,7 @@ TEST_F(MainWindowPlacardsTest, TheChosenSlotsShowTheProjectsAndTodaysCountsAndPr
     EXPECT_EQ(today->title(), "10 words today");
     EXPECT_DOUBLE_EQ(progress->progress(), 1.0) << "beyond the goal is full";
     // The goal taken away: the bar keeps what it showed, the title keeps counting.
-    project.projectSession()->setWordCountGoal(0);
+    project.sessions().projectSession()->setWordCountGoal(0);
     QTest::keyClicks(textViewOfPane(window.currentEditor()), "eleven ");
     EXPECT_TRUE(QTest::qWaitFor([&] { return total->title() == "11 total words"; }, 3000));
     EXPECT_DOUBLE_EQ(progress->progress(), 1.0);

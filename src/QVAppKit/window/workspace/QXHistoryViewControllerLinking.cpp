@@ -8,7 +8,7 @@
 #include "QVAppKit/window/workspace/QXNavigationBarView.h"
 
 #include "QVRDF/RDFResource.h"
-#include "QVWP/controllers/QXViewController.h"
+#include "QVAppKit/window/workspace/QXViewController.h"
 #include "platform/ui/window/Window.h"
 
 #include <QApplication>
