@@ -4,6 +4,7 @@
 
 #include "WindowTestSupport.h"
 
+#include "QuorvelApp/document/ProjectSessions.h"
 #include "QuorvelApp/goals/QXGoalsPopover.h"
 #include "QuorvelApp/placards/QXToolbarStatusViewEditor.h"
 #include "QuorvelApp/window/MainWindowPlacards.h"
