@@ -5,8 +5,8 @@
 
 #include <hunspell.hxx>
 
-#include <pthread.h>
-#include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace qv {
 
@@ -68,10 +68,10 @@ void SpellingGuesser::post(Job job)
 
 void SpellingGuesser::run()
 {
-    // Guessing yields to every other thread: on a busy machine (or a single core) a guess in hand must
-    // not slow the keys being typed meanwhile. Where the scheduler refuses, the thread runs as it is.
-    sched_param idle {};
-    pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
+    // Guessing yields to the thread taking the keys: on a busy machine (or a single core) a guess in hand
+    // must not slow the keys typed meanwhile. The lowest priority rather than idle scheduling, so that
+    // guesses still come while other programs keep every core busy. Where refused, it runs as it is.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
     std::unique_ptr<Hunspell> hunspell;
     for (;;) {
         Job job;
