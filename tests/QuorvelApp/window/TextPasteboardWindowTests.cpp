@@ -31,6 +31,8 @@
 #include "platform/ui/textview/TextViewPasteboardTypes.h"
 
 #include <QClipboard>
+#include <QDialogButtonBox>
+#include <QListWidget>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
@@ -435,6 +437,43 @@ TEST_F(TextPasteboardWindow, ChangingTheStylesheetMapsTheStylesAndUndoBringsTheO
     chooseMenuItem(window, "undo");
     EXPECT_EQ(editor.stylesheet(), before);
     EXPECT_EQ(editor.styledTextObject()->stylesheet(), before);
+}
+
+TEST_F(TextPasteboardWindow, AnotherTextsStylesheetIsChosenFromTheProjectsTexts)
+{
+    MainWindowController& window = newProject();
+    window.window()->activateWindow();
+    QXTextController& play = newText(window);
+    QTest::keyClicks(play.firstTextView(), "INT. HOUSE - DAY");
+    play.changeStylesheet(2);
+    ASSERT_TRUE(play.changeStylesheetSheet());
+    play.changeStylesheetSheet()->changeStylesheet();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(play.stylesheet()->styleForName("Action")) << "the first text is a screenplay";
+    QXTextController& novel = newText(window);
+    QTest::keyClicks(novel.firstTextView(), "Chapter one.");
+    ASSERT_FALSE(novel.stylesheet()->styleForName("Action"));
+    // Saved, so that the texts are files to read.
+    qv::Ref<QuorvelDocument> project(*window.quorvelDocument());
+    chooseMenuItem(window, "saveDocument");
+    answerSavePanel(window.window(), scratch.filePath("Sheets.quorv"));
+    waitForSave(*project);
+
+    // Format ▸ Stylesheet ▸ From Text File…: the project's other text is offered; chosen, its sheet is
+    // the one the style map goes to.
+    novel.firstTextView()->setFocus();
+    novel.changeStylesheet(3);
+    auto* chooser = waitForSheet(window.window());
+    ASSERT_TRUE(chooser);
+    auto* list = chooser->findChild<QListWidget*>("textFiles");
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->count(), 1) << "every text but this one";
+    list->setCurrentRow(0);
+    chooser->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return novel.changeStylesheetSheet() != nullptr; }, 2000)) << "the style map follows";
+    ASSERT_TRUE(novel.changeStylesheetSheet()->replacementStylesheet());
+    EXPECT_TRUE(novel.changeStylesheetSheet()->replacementStylesheet()->styleForName("Action"));
+    novel.changeStylesheetSheet()->cancelChange();
 }
 
 TEST_F(TextPasteboardWindow, MenuTitlesAndAvailabilityFollowTheText)
