@@ -25,19 +25,21 @@
 
 namespace {
 
-const QString ImportStyles = QStringLiteral("importStyles");
-const QString EditOutlineElements = QStringLiteral("editOutlineElements");
-const QString ApplyHeadingLevel = QStringLiteral("applyHeadingLevel");
-const QString SplitSection = QStringLiteral("splitSection");
+struct TextStyleCommand {
+    static inline const QString importStyles = QStringLiteral("importStyles");
+    static inline const QString editOutlineElements = QStringLiteral("editOutlineElements");
+    static inline const QString applyHeadingLevel = QStringLiteral("applyHeadingLevel");
+    static inline const QString splitSection = QStringLiteral("splitSection");
+};
 
 } // namespace
 
 void QXTextController::addStyleSheetActions()
 {
-    addActionHandler(ImportStyles, [this](QObject*) { importStyles(); });
-    addActionHandler(EditOutlineElements, [this](QObject*) { editOutlineElements(); });
+    addActionHandler(TextStyleCommand::importStyles, [this](QObject*) { importStyles(); });
+    addActionHandler(TextStyleCommand::editOutlineElements, [this](QObject*) { editOutlineElements(); });
     // In place of the styled editor's own: the level change goes through the view, so it undoes.
-    addActionHandler(ApplyHeadingLevel, [this](QObject* sender) {
+    addActionHandler(TextStyleCommand::applyHeadingLevel, [this](QObject* sender) {
         auto* item = dynamic_cast<qv::UserInterfaceItem*>(sender);
         applyHeadingLevel(item ? item->tag() : 0);
     });
@@ -67,14 +69,14 @@ QWidget* QXTextController::sheetWindow() const
 std::optional<bool> QXTextController::validateStyleSheetItem(qv::MenuItem& item)
 {
     const QString action = item.action();
-    if (action == ImportStyles || action == EditOutlineElements)
+    if (action == TextStyleCommand::importStyles || action == TextStyleCommand::editOutlineElements)
         return m_styledTextObject && stylesheet() && !isReadOnly();
     // The styled editor leaves these to the editor of the text: here they work on its own text.
-    if (action == ApplyHeadingLevel || action == SplitSection) {
+    if (action == TextStyleCommand::applyHeadingLevel || action == TextStyleCommand::splitSection) {
         qv::TextView* view = activeTextView();
         if (isReadOnly() || !editsOwnText(view) || view->selectedRange().location == qv::NotFound)
             return false;
-        if (action == ApplyHeadingLevel) {
+        if (action == TextStyleCommand::applyHeadingLevel) {
             const qint64 location = std::min(view->selectedRange().location, std::max<qint64>(0, textStorage().length() - 1));
             const QVStyle* style = textStorage().length() > 0 ? textStorage().attribute(QVParagraphStyleAttributeName, location).object<QVStyle>() : nullptr;
             const qint64 level = style ? style->headerLevel() : 0;

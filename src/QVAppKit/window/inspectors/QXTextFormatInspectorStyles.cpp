@@ -29,12 +29,15 @@
 
 namespace {
 
-const QString CreateNewStyleFromSelection = QStringLiteral("createNewStyleFromSelection");
-const QString RedefineStyleFromSelection = QStringLiteral("redefineStyleFromSelection");
-const QString RevertToOriginalStyle = QStringLiteral("revertToOriginalStyle");
-const QString EditStyle = QStringLiteral("editStyle");
-const QString DeleteStyle = QStringLiteral("deleteStyle");
-const QString ImportStyles = QStringLiteral("importStyles");
+// The commands of the pane's menu (the names the page controller's style actions answer to).
+struct StylePaneCommand {
+    static inline const QString createNewStyleFromSelection = QStringLiteral("createNewStyleFromSelection");
+    static inline const QString redefineStyleFromSelection = QStringLiteral("redefineStyleFromSelection");
+    static inline const QString revertToOriginalStyle = QStringLiteral("revertToOriginalStyle");
+    static inline const QString editStyle = QStringLiteral("editStyle");
+    static inline const QString deleteStyle = QStringLiteral("deleteStyle");
+    static inline const QString importStyles = QStringLiteral("importStyles");
+};
 
 } // namespace
 
@@ -104,28 +107,28 @@ void QXTextFormatInspector::applyStyle(QVStyle& style)
 
 void QXTextFormatInspector::addStyleActions()
 {
-    addActionHandler(CreateNewStyleFromSelection, [this](QObject*) {
+    addActionHandler(StylePaneCommand::createNewStyleFromSelection, [this](QObject*) {
         if (QVStyledPageController* controller = pageController())
             controller->feature<QVStyleActionsFeature>()->createNewStyleFromSelection();
     });
-    addActionHandler(RedefineStyleFromSelection, [this](QObject*) {
+    addActionHandler(StylePaneCommand::redefineStyleFromSelection, [this](QObject*) {
         QVStyledPageController* controller = pageController();
         QVStyle* style = styleForAction();
         if (controller && style && m_textView)
             controller->feature<QVStyleActionsFeature>()->redefineStyle(qv::Ref<QVStyle>(*style), attributesAtSelectionStart(), *m_textView);
         setNeedsUpdate();
     });
-    addActionHandler(RevertToOriginalStyle, [this](QObject*) {
+    addActionHandler(StylePaneCommand::revertToOriginalStyle, [this](QObject*) {
         if (QVStyledPageController* controller = pageController())
             controller->feature<QVStyleActionsFeature>()->revertToOriginalStyle();
         setNeedsUpdate();
     });
-    addActionHandler(EditStyle, [this](QObject*) {
+    addActionHandler(StylePaneCommand::editStyle, [this](QObject*) {
         QVStyledPageController* controller = pageController();
         if (QVStyle* style = styleForAction(); controller && style)
             controller->feature<QVStyleActionsFeature>()->editStyle(qv::Ref<QVStyle>(*style));
     });
-    addActionHandler(DeleteStyle, [this](QObject* sender) {
+    addActionHandler(StylePaneCommand::deleteStyle, [this](QObject* sender) {
         QVStyledPageController* controller = pageController();
         QVStyle* style = styleForAction();
         if (!controller || !style)
@@ -135,9 +138,9 @@ void QXTextFormatInspector::addStyleActions()
         controller->feature<QVStyleActionsFeature>()->deleteStyle(qv::Ref<QVStyle>(*style));
     });
     // Whoever edits the text (the text editor) imports.
-    addActionHandler(ImportStyles, [this](QObject* sender) {
+    addActionHandler(StylePaneCommand::importStyles, [this](QObject* sender) {
         if (QVStyledPageController* controller = pageController())
-            static_cast<void>(controller->tryToPerform(ImportStyles, sender)); // an editor without it has no item to offer
+            static_cast<void>(controller->tryToPerform(StylePaneCommand::importStyles, sender)); // an editor without it has no item to offer
     });
 }
 
@@ -148,14 +151,14 @@ qv::Menu& QXTextFormatInspector::styleMenu()
     m_styleMenu = new qv::Menu(qv::localizedString(QStringLiteral("Styles")), view());
     m_styleMenu->setObjectName(QStringLiteral("styleActionsMenu"));
     const std::pair<const char*, QString> items[] = {
-        { "New Style from Selection…", CreateNewStyleFromSelection },
-        { "Redefine Style from Selection", RedefineStyleFromSelection },
-        { "Revert to Style", RevertToOriginalStyle },
+        { "New Style from Selection…", StylePaneCommand::createNewStyleFromSelection },
+        { "Redefine Style from Selection", StylePaneCommand::redefineStyleFromSelection },
+        { "Revert to Style", StylePaneCommand::revertToOriginalStyle },
         { nullptr, {} },
-        { "Edit Style…", EditStyle },
-        { "Delete Style", DeleteStyle },
+        { "Edit Style…", StylePaneCommand::editStyle },
+        { "Delete Style", StylePaneCommand::deleteStyle },
         { nullptr, {} },
-        { "Import Styles…", ImportStyles },
+        { "Import Styles…", StylePaneCommand::importStyles },
     };
     for (const auto& [title, action] : items) {
         if (!title) {
@@ -229,20 +232,20 @@ qv::ValueDictionary QXTextFormatInspector::attributesAtSelectionStart() const
 bool QXTextFormatInspector::validateMenuItem(qv::MenuItem& item)
 {
     const QString action = item.action();
-    if (action == EditStyle)
+    if (action == StylePaneCommand::editStyle)
         return true;
     QVStyle* style = styleForAction();
-    if (action == DeleteStyle) {
+    if (action == StylePaneCommand::deleteStyle) {
         if (!style || style->isDefaultStyle() || !m_stylesheet)
             return false;
         const std::optional<QVStyleList> descendants = m_stylesheet->descendantsOfStyle(*style);
         return !descendants || descendants->isEmpty();
     }
-    if (action == CreateNewStyleFromSelection || action == RedefineStyleFromSelection || action == RevertToOriginalStyle) {
+    if (action == StylePaneCommand::createNewStyleFromSelection || action == StylePaneCommand::redefineStyleFromSelection || action == StylePaneCommand::revertToOriginalStyle) {
         const bool selected = style && std::any_of(m_selectedStyles.begin(), m_selectedStyles.end(), [style](const qv::Ref<QVStyle>& s) { return s.ptr() == style; });
         if (!selected || !inspectedTextHasFocus())
             return false;
-        if (action == CreateNewStyleFromSelection)
+        if (action == StylePaneCommand::createNewStyleFromSelection)
             return true;
         return !style->derivedParagraphStyleWithAttributes(attributesAtSelectionStart())->isEmpty();
     }
