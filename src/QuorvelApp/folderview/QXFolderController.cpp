@@ -2,9 +2,9 @@
 
 #include "QuorvelApp/document/QuorvelDocument.h"
 #include "QuorvelApp/editors/ProjectItemIcons.h"
+#include "QuorvelApp/fileinspectors/QXFileInspectors.h"
 #include "QuorvelApp/folderview/QXFolderInspector.h"
 #include "QuorvelApp/imports/ProjectImports.h"
-#include "QuorvelApp/fileinspectors/QXFileInspectors.h"
 #include "QuorvelApp/items/ProjectItemCopies.h"
 #include "QuorvelApp/items/ProjectItemEdits.h"
 #include "QuorvelApp/items/ProjectItemTypes.h"

@@ -35,8 +35,8 @@
 #include <memory>
 
 class EditingAreaController;
-class MainWindowPlacards;
 class FullScreenTools;
+class MainWindowPlacards;
 class ProjectPaneDelegate;
 class QVPageController;
 class QXOpenQuicklyController;
