@@ -133,16 +133,11 @@ BENCHMARK(BM_TypingBesideTheCommentsInspector)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    if (medians.count(0) && medians.count(1) && medians.count(2) && medians[0] > 0 && medians[2] > 0)
-        std::printf("keystroke beside the comments inspector (%d comments, %d bookmarks): median %.3f ms, plain text %.3f ms, "
-                    "ratio %.2f (goal <= 1.5); the markers alone %.3f ms (the inspector's share: ratio %.2f); "
-                    "opening the inspector %.1f ms\n",
-            Paragraphs, Paragraphs, medians[1], medians[0], medians[1] / medians[0], medians[2], medians[1] / medians[2], openingMilliseconds);
-    benchmark::Shutdown();
-    return 0;
+    return qvbench::runTypingBenchmarks(argc, argv, [] {
+        if (medians.count(0) && medians.count(1) && medians.count(2) && medians[0] > 0 && medians[2] > 0)
+            std::printf("keystroke beside the comments inspector (%d comments, %d bookmarks): median %.3f ms, plain text %.3f ms, "
+                        "ratio %.2f (goal <= 1.5); the markers alone %.3f ms (the inspector's share: ratio %.2f); "
+                        "opening the inspector %.1f ms\n",
+                Paragraphs, Paragraphs, medians[1], medians[0], medians[1] / medians[0], medians[2], medians[1] / medians[2], openingMilliseconds);
+    });
 }

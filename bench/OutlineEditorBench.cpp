@@ -3,6 +3,8 @@
 //
 // Build: the editor made for the folder, every row expanded, laid out at 900 × 700 and painted once.
 // Scroll: the whole outline paged through from top to bottom, each page painted.
+// Filter: built as above, then filtered down to the scenes whose title holds a "7" (the parts stay) and
+// painted, then the filter taken off and painted again.
 // The floor does the same with the plain tree view (two-line items of the same text). Both run in pairs
 // (PairedRatio.h); the target is a ratio of at most 2.
 
@@ -13,10 +15,12 @@
 #include "QVRDF/RDFModel.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/itemviews/OutlineView.h"
+#include "platform/ui/itemviews/TreeController.h"
 
 #include <QApplication>
 #include <QPixmap>
 #include <QScrollBar>
+#include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTreeView>
@@ -90,7 +94,24 @@ void scrollThrough(QAbstractItemView& view)
     }
 }
 
-bool buildEditor(bool scroll)
+enum class Work { Build,
+    Scroll,
+    Filter };
+
+// The filter of both sides: every part, and the scenes whose title holds a "7".
+const QString FilterText = QStringLiteral("7");
+
+int filteredRowCount()
+{
+    int rows = Groups;
+    for (int group = 0; group < Groups; ++group) {
+        for (int item = 0; item < ItemsPerGroup; ++item)
+            rows += titleOf(group, item).contains(FilterText) ? 1 : 0;
+    }
+    return rows;
+}
+
+bool buildEditor(Work work)
 {
     Project& made = project();
     if (!made.folder)
@@ -101,14 +122,41 @@ bool buildEditor(bool scroll)
     view->resize(900, 700);
     editor->outlineView()->expandAll();
     view->grab();
-    if (scroll)
+    if (work == Work::Scroll)
         scrollThrough(*editor->outlineView());
-    const bool rows = editor->numberOfRows() == Groups * (ItemsPerGroup + 1);
+    bool rows = editor->numberOfRows() == Groups * (ItemsPerGroup + 1);
+    if (work == Work::Filter) {
+        editor->treeController().setFilterPredicate([](const qv::Object& object) {
+            const auto& resource = static_cast<const RDFResource&>(object);
+            return resource.resourceType() == RDFSeqClass || resource.title().contains(FilterText);
+        });
+        editor->outlineView()->expandAll();
+        view->grab();
+        rows = rows && editor->numberOfRows() == filteredRowCount();
+        editor->treeController().setFilterPredicate({});
+        editor->outlineView()->expandAll();
+        view->grab();
+        rows = rows && editor->numberOfRows() == Groups * (ItemsPerGroup + 1);
+    }
     delete view;
     return rows;
 }
 
-bool buildPlainTree(bool scroll)
+// The plain side's filter: parts always, scenes by their text.
+class SceneFilter final : public QSortFilterProxyModel {
+public:
+    bool filtering { false };
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override
+    {
+        if (!filtering || !parent.isValid())
+            return true;
+        return sourceModel()->index(row, 0, parent).data().toString().section(u'\n', 0, 0).contains(FilterText);
+    }
+};
+
+bool buildPlainTree(Work work)
 {
     QStandardItemModel model;
     for (int group = 0; group < Groups; ++group) {
@@ -117,31 +165,50 @@ bool buildPlainTree(bool scroll)
             part->appendRow(new QStandardItem(titleOf(group, item) + u'\n' + summaryOf(group, item)));
         model.appendRow(part);
     }
+    SceneFilter filter;
+    filter.setSourceModel(&model);
     QTreeView view;
-    view.setModel(&model);
+    view.setModel(&filter);
     view.setWordWrap(true);
     view.setUniformRowHeights(false);
     view.resize(900, 700);
     view.expandAll();
     view.grab();
-    if (scroll)
+    if (work == Work::Scroll)
         scrollThrough(view);
+    if (work == Work::Filter) {
+        filter.filtering = true;
+        filter.invalidate();
+        view.expandAll();
+        view.grab();
+        filter.filtering = false;
+        filter.invalidate();
+        view.expandAll();
+        view.grab();
+    }
     return model.rowCount() == Groups;
 }
 
 void BM_BuildOutlineBesidePlainTree(benchmark::State& state)
 {
     qvbench::runPairs(
-        state, [] { return buildEditor(false); }, [] { return buildPlainTree(false); }, "the outline could not be built");
+        state, [] { return buildEditor(Work::Build); }, [] { return buildPlainTree(Work::Build); }, "the outline could not be built");
 }
 BENCHMARK(BM_BuildOutlineBesidePlainTree)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_ScrollOutlineBesidePlainTree(benchmark::State& state)
 {
     qvbench::runPairs(
-        state, [] { return buildEditor(true); }, [] { return buildPlainTree(true); }, "the outline could not be scrolled");
+        state, [] { return buildEditor(Work::Scroll); }, [] { return buildPlainTree(Work::Scroll); }, "the outline could not be scrolled");
 }
 BENCHMARK(BM_ScrollOutlineBesidePlainTree)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_FilterOutlineBesidePlainTree(benchmark::State& state)
+{
+    qvbench::runPairs(
+        state, [] { return buildEditor(Work::Filter); }, [] { return buildPlainTree(Work::Filter); }, "the outline could not be filtered");
+}
+BENCHMARK(BM_FilterOutlineBesidePlainTree)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
@@ -152,7 +219,8 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     qvbench::PairedRatioReporter reporter({},
         { { "BM_BuildOutlineBesidePlainTree", "build the outline editor of 5,000 items / a plain QTreeView of them", 2 },
-            { "BM_ScrollOutlineBesidePlainTree", "build and scroll through it / the same with a plain QTreeView", 2 } });
+            { "BM_ScrollOutlineBesidePlainTree", "build and scroll through it / the same with a plain QTreeView", 2 },
+            { "BM_FilterOutlineBesidePlainTree", "build, filter and unfilter it / the same with a plain QTreeView", 2 } });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

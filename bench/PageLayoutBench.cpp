@@ -9,7 +9,8 @@
 //   every 40th key a Return and the next a Backspace, so that paragraphs change their line count), each
 //   key from the key event to the repainted page with the layout then brought up to the end of the text
 //   (as the page count asks): median and 99th percentile beside a 16 ms frame, and the ratios of the
-//   longer texts to the short one. Goals: p99 under 16 ms at every size, ratio at most 1.5.
+//   longer texts to the short one, on the wall clock and on the typing thread's CPU clock (which a busy
+//   machine does not stretch). Goals: p99 under 16 ms at every size, ratio at most 1.5.
 
 #include "BenchRatios.h"
 #include "KeystrokeLatency.h"
@@ -152,14 +153,6 @@ void BM_QTextLayoutBaseline(benchmark::State& state)
 }
 BENCHMARK(BM_QTextLayoutBaseline)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void sendKey(QWidget& widget, int key, const QString& characters)
-{
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, characters);
-    QApplication::sendEvent(&widget, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, characters);
-    QApplication::sendEvent(&widget, &release);
-}
-
 // One keystroke in the second paragraph (the first body paragraph), as the window takes it: the key
 // event to the first page's text view, the shown pages repainted, then the layout brought up to the end
 // of the text so that the page count follows. A typed letter and a Backspace alternate.
@@ -174,15 +167,15 @@ void BM_KeystrokeInPages(benchmark::State& state)
     view.setSelectedRange({ storage.string().indexOf(u'\n') + 30, 0 });
     view.setFocus();
     // A first key and its undoing load what typing loads once (the spelling dictionary).
-    sendKey(view, Qt::Key_X, QStringLiteral("x"));
-    sendKey(view, Qt::Key_Backspace, QString());
+    qvbench::sendKey(view, Qt::Key_X, QStringLiteral("x"));
+    qvbench::sendKey(view, Qt::Key_Backspace, QString());
     QApplication::processEvents();
     bool insert = true;
     for (auto _ : state) {
         if (insert)
-            sendKey(view, Qt::Key_X, QStringLiteral("x"));
+            qvbench::sendKey(view, Qt::Key_X, QStringLiteral("x"));
         else
-            sendKey(view, Qt::Key_Backspace, QString());
+            qvbench::sendKey(view, Qt::Key_Backspace, QString());
         insert = !insert;
         window.viewport()->repaint();
         controller->layoutManager().ensureLayoutForCharacterRange({ 0, storage.length() });
@@ -220,11 +213,11 @@ void BM_TypingInPages(benchmark::State& state)
     QApplication::processEvents();
     QWidget& shown = *view->viewport();
     shown.repaint();
-    const std::vector<double> latencies = qvbench::typeKeystrokes(state, *view, shown, [&] {
+    const qvbench::Keystrokes keys = qvbench::typeKeystrokes(state, *view, shown, [&] {
         layout.ensureLayoutForCharacterRange({ 0, storage.length() });
         benchmark::DoNotOptimize(controller->numberOfPages());
     });
-    typingLatencies[words] = qvbench::reportLatencies(state, latencies);
+    typingLatencies[words] = qvbench::reportLatencies(state, keys);
     state.counters["pages"] = double(controller->numberOfPages());
 }
 BENCHMARK(BM_TypingInPages)->Arg(ShortWords)->Arg(NovelWords)->Arg(LongWords)->Iterations(2000)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -232,16 +225,20 @@ BENCHMARK(BM_TypingInPages)->Arg(ShortWords)->Arg(NovelWords)->Arg(LongWords)->I
 void printTypingRatios()
 {
     const auto brief = typingLatencies.find(ShortWords);
-    if (brief == typingLatencies.end() || brief->second.median <= 0)
+    if (brief == typingLatencies.end() || brief->second.median <= 0 || brief->second.cpuMedian <= 0)
         return;
+    const qvbench::Latencies& b = brief->second;
     for (const qint64 words : { NovelWords, LongWords }) {
         const auto longer = typingLatencies.find(words);
         if (longer == typingLatencies.end())
             continue;
+        const qvbench::Latencies& l = longer->second;
         std::printf("typing in pages, %lld words: median %.3f ms, p99 %.3f ms; 1,500 words: median %.3f ms, p99 %.3f ms; "
                     "median ratio %.2f, p99 ratio %.2f (goals: p99 < 16 ms, ratio <= 1.5)\n",
-            static_cast<long long>(words), longer->second.median, longer->second.p99, brief->second.median, brief->second.p99,
-            longer->second.median / brief->second.median, longer->second.p99 / brief->second.p99);
+            static_cast<long long>(words), l.median, l.p99, b.median, b.p99, l.median / b.median, l.p99 / b.p99);
+        std::printf("  CPU time of the same keys: median %.3f ms, p99 %.3f ms; 1,500 words: median %.3f ms, p99 %.3f ms; "
+                    "median ratio %.2f, p99 ratio %.2f\n",
+            l.cpuMedian, l.cpuP99, b.cpuMedian, b.cpuP99, l.cpuMedian / b.cpuMedian, l.cpuP99 / b.cpuP99);
     }
 }
 

@@ -52,7 +52,7 @@ namespace {
 constexpr qint64 NovelWords = 150000;
 constexpr qint64 ShortWords = 1500;
 
-std::map<std::string, std::vector<double>> latenciesByRun;
+std::map<std::string, qvbench::Latencies> latenciesByRun;
 
 // One project with one text, open in a pane's text mode.
 struct OpenText {
@@ -152,7 +152,7 @@ void BM_EditorKeystroke(benchmark::State& state)
     shown->repaint();
 
     const qvbench::Latencies summary = qvbench::reportLatencies(state, qvbench::typeKeystrokes(state, *view, *shown));
-    latenciesByRun["mode " + std::to_string(mode) + "/" + std::to_string(words)] = { summary.median, summary.p99 };
+    latenciesByRun["mode " + std::to_string(mode) + "/" + std::to_string(words)] = summary;
 }
 BENCHMARK(BM_EditorKeystroke)
     ->Args({ ShortWords, 0 })
@@ -167,20 +167,18 @@ BENCHMARK(BM_EditorKeystroke)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    for (const char* mode : { "mode 0", "mode 1" }) {
-        const auto novel = latenciesByRun.find(std::string(mode) + "/" + std::to_string(NovelWords));
-        const auto brief = latenciesByRun.find(std::string(mode) + "/" + std::to_string(ShortWords));
-        if (novel == latenciesByRun.end() || brief == latenciesByRun.end() || brief->second[0] <= 0)
-            continue;
-        std::printf("keystroke, view %s: novel median %.3f ms (p99 %.3f ms), short text median %.3f ms (p99 %.3f ms), ratio %.2f "
-                    "(goals: ratio <= 1.5, p99 < 16 ms)\n",
-            mode, novel->second[0], novel->second[1], brief->second[0], brief->second[1], novel->second[0] / brief->second[0]);
-    }
-    benchmark::Shutdown();
-    return 0;
+    return qvbench::runTypingBenchmarks(argc, argv, [] {
+        for (const char* mode : { "mode 0", "mode 1" }) {
+            const auto novel = latenciesByRun.find(std::string(mode) + "/" + std::to_string(NovelWords));
+            const auto brief = latenciesByRun.find(std::string(mode) + "/" + std::to_string(ShortWords));
+            if (novel == latenciesByRun.end() || brief == latenciesByRun.end() || brief->second.median <= 0 || brief->second.cpuMedian <= 0)
+                continue;
+            const qvbench::Latencies& n = novel->second;
+            const qvbench::Latencies& b = brief->second;
+            std::printf("keystroke, view %s: novel median %.3f ms (p99 %.3f ms), short text median %.3f ms (p99 %.3f ms), ratio %.2f; "
+                        "CPU: novel median %.3f ms (p99 %.3f ms), short text median %.3f ms (p99 %.3f ms), ratio %.2f "
+                        "(goals: ratio <= 1.5, p99 < 16 ms)\n",
+                mode, n.median, n.p99, b.median, b.p99, n.median / b.median, n.cpuMedian, n.cpuP99, b.cpuMedian, b.cpuP99, n.cpuMedian / b.cpuMedian);
+        }
+    });
 }

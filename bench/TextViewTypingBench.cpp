@@ -127,8 +127,7 @@ void BM_Keystroke(benchmark::State& state)
     QApplication::processEvents();
     view.viewport()->repaint();
 
-    std::vector<double> latencies = qvbench::typeKeystrokes(state, view, *view.viewport());
-    report(state, latencies, "keystroke/" + std::to_string(words));
+    medians["keystroke/" + std::to_string(words)] = qvbench::reportLatencies(state, qvbench::typeKeystrokes(state, view, *view.viewport())).median;
 }
 BENCHMARK(BM_Keystroke)->Arg(ShortWords)->Arg(NovelWords)->Iterations(2000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -197,21 +196,16 @@ BENCHMARK(BM_FirstScreen)->Arg(ShortWords)->Arg(NovelWords)->Iterations(40)->Use
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    auto ratio = [](const char* what) {
-        const std::string name(what);
-        auto novel = medians.find(name + "/" + std::to_string(NovelWords));
-        auto brief = medians.find(name + "/" + std::to_string(ShortWords));
-        if (novel != medians.end() && brief != medians.end() && brief->second > 0)
-            std::printf("%s: novel %.3f ms, short text %.3f ms, ratio %.2f\n", what, novel->second, brief->second, novel->second / brief->second);
-    };
-    ratio("keystroke");
-    ratio("layout");
-    ratio("open");
-    benchmark::Shutdown();
-    return 0;
+    return qvbench::runTypingBenchmarks(argc, argv, [] {
+        auto ratio = [](const char* what) {
+            const std::string name(what);
+            auto novel = medians.find(name + "/" + std::to_string(NovelWords));
+            auto brief = medians.find(name + "/" + std::to_string(ShortWords));
+            if (novel != medians.end() && brief != medians.end() && brief->second > 0)
+                std::printf("%s: novel %.3f ms, short text %.3f ms, ratio %.2f\n", what, novel->second, brief->second, novel->second / brief->second);
+        };
+        ratio("keystroke");
+        ratio("layout");
+        ratio("open");
+    });
 }

@@ -3,10 +3,13 @@
 #include "QuorvelApp/document/QuorvelDocument.h"
 #include "QuorvelApp/editors/ProjectItemIcons.h"
 #include "QuorvelApp/folderview/QXFolderInspector.h"
+#include "QuorvelApp/imports/ProjectImports.h"
 #include "QuorvelApp/items/ProjectItemCopies.h"
 #include "QuorvelApp/items/ProjectItemEdits.h"
 #include "QuorvelApp/items/ProjectItemTypes.h"
+#include "QuorvelApp/outline/QXOutlineDragSession.h"
 #include "QuorvelApp/outline/QXProjectOutlineHost.h"
+#include "QuorvelApp/outline/QXRDFOutlineController.h"
 
 #include "QVAppKit/window/statusbar/QXPlacardView.h"
 #include "QVAppKit/window/statusbar/QXStatusOptions.h"
@@ -500,6 +503,8 @@ QXStackItemView* QXFolderController::viewForItem(QXStackView&, RDFResource& item
 void QXFolderController::selectionDidChange(QXStackView&)
 {
     refreshSelectionPlacards();
+    if (m_pane)
+        m_pane->selectionDidChangeForController(*this);
 }
 
 bool QXFolderController::didDoubleClickView(QXStackView&, QXStackItemView& card)
@@ -561,10 +566,15 @@ QMimeData* QXFolderController::pasteboardWriterForItems(QXStackView&, const RDFR
 std::optional<RDFResourceList> QXFolderController::draggedResources(const QMimeData& data) const
 {
     qv::Pasteboard pasteboard(const_cast<QMimeData*>(&data));
+    if (!m_document || !m_document->model())
+        return std::nullopt;
+    // Items never cross between projects: only drags of this project's folder views and outlines (the
+    // sidebar, an outline editor) are taken.
     const std::optional<QByteArray> record = pasteboard.dataForType(QXFolderDragSourcePboardType);
-    // Items never cross between projects: only card drags of this project's folder views are taken.
-    const QXFolderController* source = record ? sourceOfRecord(*record) : nullptr;
-    if (!source || !m_document || source->document() != m_document.get() || !m_document->model())
+    const QXFolderController* folder = record ? sourceOfRecord(*record) : nullptr;
+    const QXRDFOutlineController* outline = QXOutlineDragSession::sourceOutline(pasteboard);
+    const bool ours = (folder && folder->document() == m_document.get()) || (outline && outline->document() == m_document.get());
+    if (!ours)
         return std::nullopt;
     const std::optional<qv::Value> identifiers = pasteboard.propertyListForType(QXResourceIdentifiersPboardType);
     if (!identifiers)
@@ -579,10 +589,25 @@ std::optional<RDFResourceList> QXFolderController::draggedResources(const QMimeD
     return items;
 }
 
+QList<QUrl> QXFolderController::droppedFiles(const QMimeData& data) const
+{
+    qv::Pasteboard pasteboard(const_cast<QMimeData*>(&data));
+    QList<QUrl> files;
+    // A drag of items that carries files as well (images dragged out of an outline) is a drag of items.
+    if (!m_document || pasteboard.availableTypeFromArray({ QXResourceIdentifiersPboardType }))
+        return files;
+    ProjectImports& imports = ProjectImports::of(*m_document.get());
+    for (const QUrl& url : pasteboard.URLs()) {
+        if (url.isLocalFile() && !imports.itemTypeForURL(url).isEmpty())
+            files.append(url);
+    }
+    return files;
+}
+
 Qt::DropAction QXFolderController::validateDrop(QXStackView&, const QMimeData& data, Qt::DropActions allowed, Qt::KeyboardModifiers keys)
 {
     if (!draggedResources(data))
-        return Qt::IgnoreAction;
+        return !droppedFiles(data).isEmpty() && (allowed & Qt::CopyAction) ? Qt::CopyAction : Qt::IgnoreAction;
     if ((allowed & Qt::MoveAction) && !(keys & Qt::ControlModifier))
         return Qt::MoveAction;
     return (allowed & Qt::CopyAction) ? Qt::CopyAction : Qt::IgnoreAction;
@@ -591,17 +616,37 @@ Qt::DropAction QXFolderController::validateDrop(QXStackView&, const QMimeData& d
 bool QXFolderController::acceptDrop(QXStackView& view, const QMimeData& data, Qt::DropAction action, qint64 childIndex)
 {
     RDFResource* folder = view.rootResource() ? view.rootResource() : container();
+    if (!folder || !m_document)
+        return false;
     const std::optional<RDFResourceList> items = draggedResources(data);
-    if (!folder || !items || items->isEmpty() || !m_document)
+    const QList<QUrl> files = items ? QList<QUrl>() : droppedFiles(data);
+    if ((!items || items->isEmpty()) && files.isEmpty())
         return false;
     qv::UndoManager& undo = m_document->undoManager();
     undo.beginUndoGrouping();
-    const bool done = action == Qt::MoveAction ? handleResourceMove(*items, *folder, childIndex)
-        : action == Qt::CopyAction             ? handleResourceCopy(*items, *folder, childIndex)
-                                               : false;
-    undo.setActionName(qv::localizedString(action == Qt::MoveAction ? QStringLiteral("Move") : QStringLiteral("Copy")));
+    bool done = false;
+    QString name;
+    if (!items) {
+        done = action == Qt::CopyAction && handleFileDrop(files, *folder, childIndex);
+        name = QStringLiteral("Import");
+    } else if (action == Qt::MoveAction) {
+        done = handleResourceMove(*items, *folder, childIndex);
+        name = QStringLiteral("Move");
+    } else if (action == Qt::CopyAction) {
+        done = handleResourceCopy(*items, *folder, childIndex);
+        name = QStringLiteral("Copy");
+    }
+    if (!name.isEmpty())
+        undo.setActionName(qv::localizedString(name));
     undo.endUndoGrouping();
     return done;
+}
+
+bool QXFolderController::handleFileDrop(const QList<QUrl>& files, RDFResource& folder, qint64 index)
+{
+    // Files the readers cannot take are passed over; the others stand together at the drop point.
+    static_cast<void>(ProjectImports::of(*m_document.get()).addURLs(files, &folder, std::min(index, folder.countOfItems())));
+    return true;
 }
 
 bool QXFolderController::handleResourceMove(const RDFResourceList& items, RDFResource& folder, qint64 index)

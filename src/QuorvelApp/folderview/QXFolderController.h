@@ -21,6 +21,7 @@
 #include "platform/ui/responder/Responder.h"
 
 #include <QPointer>
+#include <QUrl>
 
 #include <vector>
 
@@ -114,8 +115,11 @@ public:
 
 private:
     void addOutlineItemForResource(RDFResource& resource);
-    // The dragged items of a card drag of this project, or nothing.
+    // The dragged items of a card or outline drag of this project, or nothing.
     std::optional<RDFResourceList> draggedResources(const QMimeData& data) const;
+    // The files of a drag from outside that can become items (images, texts a reader takes).
+    QList<QUrl> droppedFiles(const QMimeData& data) const;
+    bool handleFileDrop(const QList<QUrl>& files, RDFResource& container, qint64 index);
     bool handleResourceMove(const RDFResourceList& items, RDFResource& container, qint64 index);
     bool handleResourceCopy(const RDFResourceList& items, RDFResource& container, qint64 index);
     void refreshStatsPlacard();

@@ -5,6 +5,7 @@
 #include "QuorvelApp/window/MainWindowController.h"
 
 #include "QVAppKit/themes/QXThemeKeys.h"
+#include "QVAppKit/window/statusbar/QXStatusOptions.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/popover/Popover.h"
@@ -61,6 +62,8 @@ public:
         std::shared_ptr<qv::Popover> closing(m_popover.release());
         QMetaObject::invokeMethod(
             this, [closing] {}, Qt::QueuedConnection);
+        // The goals may have changed: the bars read their placards again.
+        qv::NotificationCenter::defaultCenter().post(QXToolbarStatusViewNeedsUpdateNotification);
     }
 
 private:
@@ -100,14 +103,27 @@ QWidget* anchorFor(MainWindowController& window, QObject* sender, qv::RectEdge& 
 
 void QXGoalsPopover::showSessionsPopover(MainWindowController& window, QObject* sender)
 {
-    QuorvelDocument* document = window.quorvelDocument();
     GoalsPopoverHolder* holder = holderOfWindow(window, true);
-    if (!document || !holder)
+    if (!holder)
         return;
     if (qv::Popover* shown = holder->popover(); shown && shown->isDetached()) {
         shown->close();
         return;
     }
+    showGoalsPopover(window, sender);
+}
+
+void QXGoalsPopover::showProjectGoalSetup(MainWindowController& window, QWidget* placard)
+{
+    showGoalsPopover(window, placard);
+}
+
+void QXGoalsPopover::showGoalsPopover(MainWindowController& window, QObject* sender)
+{
+    QuorvelDocument* document = window.quorvelDocument();
+    GoalsPopoverHolder* holder = holderOfWindow(window, true);
+    if (!document || !holder)
+        return;
     if (qv::Popover* shown = holder->popover())
         shown->close();
     qv::Ref<QXGoalViewController> controller = qv::make<QXGoalViewController>();

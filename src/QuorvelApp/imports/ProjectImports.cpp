@@ -281,21 +281,23 @@ qv::RefPtr<RDFResource> ProjectImports::addURL(const QUrl& url, RDFResource* par
     return item;
 }
 
+QString ProjectImports::itemTypeForURL(const QUrl& url)
+{
+    const QString fileType = url.isLocalFile() ? typeOfFile(url.toLocalFile()) : QString();
+    if (fileType.isEmpty())
+        return {};
+    if (m_document.imageUTIs().contains(fileType))
+        return QVImageClass;
+    return m_document.services().converters().canRead(fileType) ? QVNoteClass : QString();
+}
+
 RDFResourceList ProjectImports::addURLs(const QList<QUrl>& urls, RDFResource* parent, qint64 index, const QString& type)
 {
-    const QStringList imageTypes = m_document.imageUTIs();
     RDFResourceList items;
     for (const QUrl& url : urls) {
-        QString itemType = type;
-        if (itemType.isEmpty()) {
-            const QString fileType = url.isLocalFile() ? typeOfFile(url.toLocalFile()) : QString();
-            if (imageTypes.contains(fileType))
-                itemType = QVImageClass;
-            else if (!fileType.isEmpty() && m_document.services().converters().canRead(fileType))
-                itemType = QVNoteClass;
-            else
-                continue;
-        }
+        const QString itemType = type.isEmpty() ? itemTypeForURL(url) : type;
+        if (itemType.isEmpty())
+            continue;
         if (qv::RefPtr<RDFResource> item = addURL(url, parent, index, itemType)) {
             items.append(*item);
             ++index;

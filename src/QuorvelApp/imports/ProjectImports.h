@@ -52,6 +52,9 @@ public:
 
     // One file added to the tree as an item of the type (undo moves it into the trash), or null.
     qv::RefPtr<RDFResource> addURL(const QUrl& url, RDFResource* parent, qint64 index, const QString& type);
+    // The kind of item a file becomes: QVImageClass for images, QVNoteClass for texts a reader takes,
+    // else empty (the file is not taken).
+    QString itemTypeForURL(const QUrl& url);
     // Several files in order; without a type, images and importable texts only.
     RDFResourceList addURLs(const QList<QUrl>& urls, RDFResource* parent, qint64 index, const QString& type = {});
 

@@ -41,6 +41,7 @@ public:
     {
         setSectionsMovable(true);
         setStretchLastSection(false);
+        connect(this, &QHeaderView::sectionClicked, this, [this](int logical) { m_controller.sortByColumn(logical); });
         connect(this, &QHeaderView::sectionMoved, this, [this](int logical, int, int) {
             if (logical == 0 || visualIndex(0) != 0)
                 QTimer::singleShot(0, this, [this] {
@@ -126,6 +127,8 @@ QWidget* QXOutlineController::loadView()
     qv::OutlineView* view = makeOutlineView(container);
     view->setObjectName(QStringLiteral("QXOutlineControllerOutlineView"));
     view->setHeader(new QXOutlineHeaderView(*this, view));
+    // The tree view makes its header unclickable while it does not sort itself; ours sorts on a click.
+    view->header()->setSectionsClickable(true);
     m_rowDelegate = new QXOutlineRowDelegate(*this, view);
     view->setItemDelegateForColumn(QXOutlineColumn::TitleAndSummaryIndex, m_rowDelegate);
     view->setUniformRowHeights(false);
@@ -417,7 +420,7 @@ void QXOutlineController::selectionDidChange()
     updateShortcutsPlacard();
     updateSelectionPlacard();
     if (QXHistoryViewController* pane = delegate())
-        pane->updateSecondaryNavigationPopup();
+        pane->selectionDidChangeForController(*this);
 }
 
 void QXOutlineController::resourceColorDidChange(const qv::Notification& notification)

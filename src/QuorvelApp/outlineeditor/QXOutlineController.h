@@ -125,9 +125,13 @@ public:
     void fieldTextDidChange();
     // Stores a row's edited title and summary (each change its own undo step); null summary: none.
     void commitRowEdit(RDFResource& resource, const QString& title, const std::optional<QString>& summary);
-    // Sorting: drops are refused while the outline is sorted.
+    // Sorting (QXOutlineControllerSorting.cpp): 0 in the model's order, 1 ascending, -1 descending by
+    // the column `sortColumn` (-1 while unsorted). Drops are refused while the outline is sorted.
     qint64 currentSortOrder() const { return m_currentSortOrder; }
-    void setCurrentSortOrder(qint64 order) { m_currentSortOrder = order; }
+    int sortColumn() const { return m_sortColumn; }
+    void setSortOrder(int column, qint64 order);
+    // A click on the column's header: ascending, then descending, then the model's order again.
+    void sortByColumn(int column);
     unsigned validateDrop(const qv::Pasteboard& pasteboard, RDFResource* item, qint64 childIndex) override;
     // Without a selection new items go to the end of the container shown, where the writer sees them.
     QXOutlinePlacement bestParentForInsertingResource(const RDFResource& resource, const RDFResource* anchor) const override;
@@ -247,4 +251,5 @@ private:
     bool m_shouldShowStatus { true };
     quint64 m_backgroundMode { 0 };
     qint64 m_currentSortOrder { 0 };
+    int m_sortColumn { -1 };
 };

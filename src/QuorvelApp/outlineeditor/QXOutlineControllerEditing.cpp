@@ -13,6 +13,7 @@
 
 #include "platform/foundation/LocalizedString.h"
 #include "platform/ui/itemviews/OutlineView.h"
+#include "platform/ui/itemviews/TreeController.h"
 
 #include <QKeyEvent>
 #include <QTextBlock>
@@ -111,7 +112,7 @@ void QXOutlineController::renameOutlineItem()
 unsigned QXOutlineController::validateDrop(const qv::Pasteboard& pasteboard, RDFResource* item, qint64 childIndex)
 {
     // A sorted outline does not show the model's order: a drop there would land somewhere else.
-    if (m_currentSortOrder != 0)
+    if (m_currentSortOrder != 0 || !treeController().sortDescriptors().isEmpty())
         return QXDragOperation::None;
     return QXRDFOutlineController::validateDrop(pasteboard, item, childIndex);
 }

@@ -255,5 +255,5 @@ void QXTextController::textViewDidChangeSelection(qv::TextView& view)
     m_toldSelection = selected.get();
     m_hasToldSelection = true;
     if (QXHistoryViewController* pane = delegate())
-        pane->updateSecondaryNavigationPopup();
+        pane->selectionDidChangeForController(*this);
 }

@@ -5,6 +5,7 @@
 #include "QuorvelApp/goals/QXGoalsPopover.h"
 #include "QuorvelApp/shell/QuorvelMainMenu.h"
 #include "QuorvelApp/window/EditingAreaController.h"
+#include "QuorvelApp/window/MainWindowPlacards.h"
 #include "QuorvelApp/window/MainWindowToolbar.h"
 #include "QuorvelApp/window/ProjectSidebarController.h"
 #include "QuorvelApp/window/QXOpenQuicklyController.h"
@@ -76,6 +77,7 @@ struct MainWindowController::BuiltPart {
 };
 
 MainWindowController::MainWindowController()
+    : m_placards(std::make_unique<MainWindowPlacards>(*this))
 {
     readDisplaySettings();
     registerWindowActions();
@@ -103,6 +105,7 @@ void MainWindowController::setDocument(qv::Document* document)
     qv::WindowController::setDocument(document);
     auto* project = dynamic_cast<QuorvelDocument*>(document);
     m_paneDelegate = project ? qv::make<ProjectPaneDelegate>(*project) : qv::RefPtr<ProjectPaneDelegate>();
+    m_placards->observeDocument();
     if (!document)
         return;
     // The title's modified mark follows every change, undo and redo, once the document has counted it.

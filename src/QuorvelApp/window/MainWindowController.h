@@ -35,6 +35,7 @@
 #include <memory>
 
 class EditingAreaController;
+class MainWindowPlacards;
 class ProjectPaneDelegate;
 class QVPageController;
 class QXOpenQuicklyController;
@@ -142,6 +143,13 @@ public:
     // File ▸ Open Quickly: the window's one open-quickly window over the project's items, made on first use.
     void openQuickly();
     QXOpenQuicklyController* openQuicklyController() const { return m_openQuickly.get(); }
+    // The project's word-count and progress placards and the placard editor: the host of the window's
+    // status bars (MainWindowPlacards.h).
+    MainWindowPlacards& placards() const { return *m_placards; }
+    // The inspector column's page: shown with the type when it shows another or none, hidden when it
+    // shows this one (View ▸ File Info, View ▸ Format).
+    void toggleInspectorOfType(quint64 type);
+    bool inspectorShowsType(quint64 type) const;
 
     // Typed signals between the parts.
     MainWindowSignal<QXHistoryViewController*>& currentEditorChanged() { return m_currentEditorChanged; }
@@ -193,6 +201,7 @@ private:
     qv::WeakPtr<QXHistoryViewController> m_currentEditor;
     qv::RefPtr<ProjectPaneDelegate> m_paneDelegate;
     qv::RefPtr<QXOpenQuicklyController> m_openQuickly;
+    std::unique_ptr<MainWindowPlacards> m_placards;
     double m_zoomFactor { 1.0 };
     quint64 m_zoomMode { 0 };
     quint64 m_viewMode { 1 };

@@ -9,10 +9,13 @@
 #include "QuorvelApp/items/ProjectTextSplitMerge.h"
 #include "QuorvelApp/outline/QXProjectOutlineController.h"
 #include "QuorvelApp/window/EditingAreaController.h"
+#include "QuorvelApp/window/MainWindowPlacards.h"
 #include "QuorvelApp/window/ProjectSidebarController.h"
 #include "QuorvelApp/window/QXOpenQuicklyController.h"
 
 #include "QVAppKit/pages/textpages/QVPageController.h"
+#include "QVAppKit/window/inspectors/QXInspectorController.h"
+#include "QVAppKit/window/statusbar/QXToolbarStatusView.h"
 #include "QVAppKit/window/workspace/QXHistoryViewController.h"
 #include "QVAppKit/window/workspace/QXSplittableViewController.h"
 #include "QVRDF/RDFConstants.h"
@@ -56,7 +59,7 @@ QString outlineActionFor(const QString& action)
 constexpr qint64 StorySheetTemplateTag = 2013;
 
 const QStringList PaneActions { QStringLiteral("viewAsText"), QStringLiteral("viewAsOutline"), QStringLiteral("viewAsStoryboard"),
-    QStringLiteral("toolbarBack"), QStringLiteral("toolbarForward"), QStringLiteral("goToEnclosingGroup") };
+    QStringLiteral("toolbarBack"), QStringLiteral("toolbarForward"), QStringLiteral("goToEnclosingGroup"), QStringLiteral("openInOtherViews") };
 
 } // namespace
 
@@ -107,6 +110,17 @@ void MainWindowController::registerMenuCommands()
             area->splittableViewController().logSplitViewTree();
     });
 
+    // The inspector column's pages, and the placard editor of the bar the window shows.
+    addActionHandler(QStringLiteral("toggleFileInfoInspector"), [this](QObject*) { toggleInspectorOfType(QXFileInspectorType); });
+    addActionHandler(QStringLiteral("toggleFormatInspector"), [this](QObject*) {
+        if (!window()->isInFullScreen())
+            toggleInspectorOfType(QXFormatInspectorType);
+    });
+    addActionHandler(QStringLiteral("customizeStatusBar"), [this](QObject*) {
+        if (QXToolbarStatusView* bar = m_placards->toolbarStatusView())
+            m_placards->configureStatusView(*bar);
+    });
+
     addActionHandler(QStringLiteral("mergeTextFiles"), [this](QObject*) { mergeTextFiles(); });
     addActionHandler(QStringLiteral("openQuickly"), [this](QObject*) { openQuickly(); });
     addActionHandler(QStringLiteral("printDocument"), [this](QObject*) { printDocument(); });
@@ -147,6 +161,26 @@ void MainWindowController::openQuickly()
         m_openQuickly = qv::make<QXOpenQuicklyController>(*this);
     m_openQuickly->setRootResource(project->model()->createResource(QStringLiteral("urn:quorvel:projectItems"), RDFSeqClass).ptr());
     m_openQuickly->showWindow();
+}
+
+bool MainWindowController::inspectorShowsType(quint64 type) const
+{
+    const auto* inspector = dynamic_cast<QXInspectorController*>(partController(MainWindowInspectorPart));
+    return inspector && inspectorVisible() && inspector->currentInspectorType() == type;
+}
+
+void MainWindowController::toggleInspectorOfType(quint64 type)
+{
+    auto* inspector = dynamic_cast<QXInspectorController*>(partController(MainWindowInspectorPart));
+    if (!inspector)
+        return;
+    if (inspectorShowsType(type)) {
+        setPartCollapsed(MainWindowInspectorPart, true);
+    } else {
+        setPartCollapsed(MainWindowInspectorPart, false);
+        type == QXFileInspectorType ? inspector->showFileInspector() : inspector->showFormatInspector();
+    }
+    invalidateRestorableState();
 }
 
 void MainWindowController::splitWorkspaceVertically(bool vertical)
@@ -222,6 +256,10 @@ bool MainWindowController::validateMenuCommand(qv::MenuItem& item, bool& enabled
         enabled = pane && pane->canGoToEnclosingGroup();
         return true;
     }
+    if (action == u"openInOtherViews") {
+        enabled = pane && pane->validateMenuItem(item);
+        return true;
+    }
     if (action == u"viewAsText" || action == u"viewAsOutline" || action == u"viewAsStoryboard") {
         enabled = pane != nullptr;
         return true;
@@ -247,6 +285,18 @@ bool MainWindowController::validateMenuCommand(qv::MenuItem& item, bool& enabled
     }
     if (action == u"mergeTextFiles") {
         enabled = canMergeTextFiles();
+        return true;
+    }
+    if (action == u"toggleFileInfoInspector" || action == u"toggleFormatInspector") {
+        const bool file = action == u"toggleFileInfoInspector";
+        item.setTitle(qv::localizedString(file ? QStringLiteral("File Info") : QStringLiteral("Format")));
+        item.setState(inspectorShowsType(file ? QXFileInspectorType : QXFormatInspectorType) ? qv::ControlState::On : qv::ControlState::Off);
+        // The format page has no room beside a full-screen editor.
+        enabled = partController(MainWindowInspectorPart) && (file || !window()->isInFullScreen());
+        return true;
+    }
+    if (action == u"customizeStatusBar") {
+        enabled = m_placards->toolbarStatusView() != nullptr;
         return true;
     }
     return false;

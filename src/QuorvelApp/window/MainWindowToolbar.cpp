@@ -2,6 +2,7 @@
 
 #include "QuorvelApp/document/QuorvelDocument.h"
 #include "QuorvelApp/window/MainWindowController.h"
+#include "QuorvelApp/window/MainWindowPlacards.h"
 #include "QuorvelApp/workspaces/ProjectWorkspaces.h"
 #include "QuorvelApp/workspaces/WorkspacesMenu.h"
 
@@ -15,9 +16,11 @@
 #include "platform/ui/views/ToolbarItem.h"
 #include "platform/ui/window/Window.h"
 
+#include <QBoxLayout>
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -50,6 +53,55 @@ void sendFrom(QWidget* button, const QString& action)
 {
     static_cast<void>(qv::Application::shared().sendAction(action, nullptr, button));
 }
+
+// The toolbar's place for the window's status bar. One bar per window shows the shown editor's placards
+// (they are the editor's widgets and can stand in one bar only): while the writer keeps this item in the
+// toolbar, the bar of the window's foot stands here, and it goes back to its place when the item goes.
+// A toolbar restored with the window is made before the window's foot: the bar comes over once it exists.
+class StatusSlot final : public QWidget {
+public:
+    explicit StatusSlot(MainWindowController& window)
+        : m_window(&window)
+    {
+        setObjectName(QStringLiteral("toolbarStatusSlot"));
+        auto* layout = new QHBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        if (!adoptBar())
+            QTimer::singleShot(0, this, [this] { static_cast<void>(adoptBar()); });
+    }
+    ~StatusSlot() override
+    {
+        // Before the widget's children go: the bar is not ours to delete.
+        auto* home = m_home ? qobject_cast<QBoxLayout*>(m_home->layout()) : nullptr;
+        if (!m_bar || !home)
+            return;
+        m_bar->setParent(m_home);
+        home->insertWidget(std::max(m_index, 0), m_bar, 1);
+        m_bar->show();
+    }
+
+private:
+    bool adoptBar()
+    {
+        MainWindowController* window = m_window.get();
+        QWidget* frame = window && window->isWindowLoaded() ? window->window() : nullptr;
+        auto* bar = frame ? frame->findChild<QXToolbarStatusView*>(QStringLiteral("editorStatusView")) : nullptr;
+        if (!bar || bar->parentWidget() == this)
+            return bar != nullptr;
+        m_bar = bar;
+        m_home = bar->parentWidget();
+        if (auto* home = m_home ? qobject_cast<QBoxLayout*>(m_home->layout()) : nullptr)
+            m_index = home->indexOf(bar);
+        layout()->addWidget(bar);
+        bar->show();
+        return true;
+    }
+
+    qv::WeakPtr<MainWindowController> m_window;
+    QPointer<QXToolbarStatusView> m_bar;
+    QPointer<QWidget> m_home;
+    int m_index { -1 };
+};
 
 struct ViewModeSegment {
     const char* name;
@@ -127,7 +179,7 @@ qv::ToolbarItem* MainWindowToolbar::toolbarItemForItemIdentifier(qv::Toolbar&, c
         item->setToolTip(qv::localizedString(QStringLiteral("Show or hide the inspectors")));
         item->setObjectName(QStringLiteral("inspectorsToolbarItem"));
     } else if (identifier == QXToolbarIdentifierStatus) {
-        item = makeStatusItem(qv::localizedString(QStringLiteral("Status")));
+        item = makeStatusItem(qv::localizedString(QStringLiteral("Status")), willBeInsertedIntoToolbar);
     }
     if (item && willBeInsertedIntoToolbar && identifier == QXToolbarIdentifierViewMode)
         updateViewModeSegments();
@@ -212,14 +264,24 @@ qv::ToolbarItem* MainWindowToolbar::makeGoalsItem(const QString& label)
     return item;
 }
 
-qv::ToolbarItem* MainWindowToolbar::makeStatusItem(const QString& label)
+qv::ToolbarItem* MainWindowToolbar::makeStatusItem(const QString& label, bool inToolbar)
 {
-    auto* status = new QXToolbarStatusView;
-    status->setObjectName(QStringLiteral("toolbarStatusView"));
-    status->setMinimumWidth(360);
-    status->setFixedHeight(22);
+    MainWindowController* window = m_window.get();
+    QWidget* view = nullptr;
+    if (window && inToolbar) {
+        view = new StatusSlot(*window);
+    } else {
+        // The customisation sheet's sample: a bar of its own.
+        auto* sample = new QXToolbarStatusView;
+        sample->setObjectName(QStringLiteral("toolbarStatusView"));
+        if (window)
+            sample->setHost(window, &window->placards());
+        view = sample;
+    }
+    view->setMinimumWidth(360);
+    view->setFixedHeight(22);
     auto* item = new qv::ToolbarItem(QXToolbarIdentifierStatus, label);
-    item->setView(status);
+    item->setView(view);
     return item;
 }
 

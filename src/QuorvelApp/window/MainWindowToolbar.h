@@ -12,8 +12,9 @@
 //   Sheet...", "New Folder", answered by the sidebar).
 // - "QXToolbarIdentifierGoals": the goals popover, shown below the button.
 // - "QXToolbarIdentifierInspectors": shows and hides the inspector column.
-// - "QXToolbarIdentifierStatus": a status view of the shown editor's placards (offered in the
-//   customisation sheet; the window's foot already shows them by default).
+// - "QXToolbarIdentifierStatus": the window's status bar of the shown editor's placards, which stands
+//   at the window's foot by default; placed in the toolbar (from the customisation sheet) it moves there,
+//   and back when the item is removed.
 //
 // The toolbar autosaves its arrangement under "QuorvelProjectToolbar". The delegate is a child of the
 // toolbar it fills, so it outlives every item; it holds the window controller weakly.
@@ -62,7 +63,7 @@ private:
     qv::ToolbarItem* makeViewModeItem(const QString& label);
     qv::ToolbarItem* makeAddItem(const QString& label);
     qv::ToolbarItem* makeGoalsItem(const QString& label);
-    qv::ToolbarItem* makeStatusItem(const QString& label);
+    qv::ToolbarItem* makeStatusItem(const QString& label, bool inToolbar);
     // Pops the menu up under the button, its left edge on the button's, 5 points below it.
     void popUpMenu(qv::Menu& menu, QWidget& button);
 

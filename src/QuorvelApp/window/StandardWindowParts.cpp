@@ -7,6 +7,7 @@
 #include "QuorvelApp/inspectors/QXTextStyleToolbar.h"
 #include "QuorvelApp/window/EditingAreaController.h"
 #include "QuorvelApp/window/MainWindowController.h"
+#include "QuorvelApp/window/MainWindowPlacards.h"
 #include "QuorvelApp/window/ProjectSidebarController.h"
 
 #include "QVAppKit/window/inspectors/QXInspectorController.h"
@@ -23,9 +24,14 @@
 
 namespace {
 
-// The placards of the editor shown in the active pane (the bar follows the panes of its window), the
-// text editor's style picker, and a button that shows and hides the inspector column.
+// The placards of the editor shown in the active pane (the bar follows the panes of its window; the
+// window hosts it with the project's own placards), the text editor's style picker, and a button that
+// shows and hides the inspector column.
 class EditorStatusController final : public qv::ViewController {
+public:
+    explicit EditorStatusController(MainWindowController& window)
+        : m_window(&window) { }
+
 protected:
     void loadView() override
     {
@@ -35,6 +41,8 @@ protected:
         layout->addWidget(new QXTextStyleToolbar); // the text editor's style picker
         auto* bar = new QXToolbarStatusView;
         bar->setObjectName(QStringLiteral("editorStatusView"));
+        if (MainWindowController* window = m_window.get())
+            bar->setHost(window, &window->placards());
         // Room for the Tab/Return placard's names beside the others, yet never a window wider than a small
         // screen: below this the placards share what the row has.
         bar->setMinimumWidth(420);
@@ -52,6 +60,9 @@ protected:
         layout->addWidget(inspectors);
         setView(row);
     }
+
+private:
+    qv::WeakPtr<MainWindowController> m_window;
 };
 
 // The project's word count at the foot of the window, kept up to date as the writer types.
@@ -129,7 +140,7 @@ void registerStandardWindowParts()
     editorStatus.identifier = QStringLiteral("editorStatus");
     editorStatus.title = qv::localizedString(QStringLiteral("Status Bar"));
     editorStatus.placement = MainWindowPartPlacement::StatusBar;
-    editorStatus.make = [](MainWindowController&) { return qv::Ref<qv::ViewController>(qv::make<EditorStatusController>()); };
+    editorStatus.make = [](MainWindowController& window) { return qv::Ref<qv::ViewController>(qv::make<EditorStatusController>(window)); };
     MainWindowParts::registerPart(editorStatus);
 
     MainWindowPart status;

@@ -22,18 +22,6 @@ namespace qv {
 
 Q_LOGGING_CATEGORY(layoutLog, "qv.layout")
 
-struct LayoutManager::Line {
-    qint64 container;
-    QRectF rect;
-    QRectF usedRect;
-    Range glyphRange;
-    qint64 paragraph;
-    int lineNumber; // in the paragraph's QTextLayout
-    double textWidth;
-    QPointF position; // of the QTextLine, in container coordinates
-    double baseline;
-};
-
 struct LayoutManager::Paragraph {
     explicit Paragraph(Range range)
         : range(range) { }
@@ -190,14 +178,17 @@ void LayoutManager::processEditingForTextStorage(TextStorage& storage, quint64 e
             replacement.emplace_back(range);
         for (qint64 i = last + 1; i < qint64(m_paragraphs.size()); ++i)
             m_paragraphs[i].range.location += changeInLength;
-        m_paragraphs.erase(m_paragraphs.begin() + first, m_paragraphs.begin() + last + 1);
         const qint64 paragraphDelta = qint64(replacement.size()) - (last - first + 1);
-        m_paragraphs.insert(m_paragraphs.begin() + first, std::make_move_iterator(replacement.begin()),
-            std::make_move_iterator(replacement.end()));
-        for (auto line = staleBegin(); line != m_staleLines.end(); ++line) {
-            line->glyphRange.location += changeInLength;
-            line->paragraph += paragraphDelta;
+        if (paragraphDelta == 0) {
+            // A keystroke inside paragraphs: the records after them stay where they are.
+            std::move(replacement.begin(), replacement.end(), m_paragraphs.begin() + first);
+        } else {
+            m_paragraphs.erase(m_paragraphs.begin() + first, m_paragraphs.begin() + last + 1);
+            m_paragraphs.insert(m_paragraphs.begin() + first, std::make_move_iterator(replacement.begin()),
+                std::make_move_iterator(replacement.end()));
         }
+        if (hasStaleLines())
+            m_lines.shiftStale(changeInLength, paragraphDelta);
         if (m_layoutParagraphEnd > first)
             m_layoutParagraphEnd = std::max<qint64>(first, m_layoutParagraphEnd + paragraphDelta);
     }
@@ -226,10 +217,11 @@ void LayoutManager::checkBookkeeping() const
 
     // Laid-out lines run from the text's start without gaps, in container order, inside their paragraphs;
     // the lines put aside follow in the same way from where they start.
-    auto checkLines = [&](auto begin, auto end, qint64 from) {
+    auto checkLines = [&](LineRecords::Iterator begin, LineRecords::Iterator end, qint64 from) {
         qint64 glyph = from;
         qint64 container = 0;
-        for (const Line& line : std::ranges::subrange(begin, end)) {
+        for (auto it = begin; it != end; ++it) {
+            const Line line = *it;
             QV_DEBUG_ASSERT(line.glyphRange.location == glyph);
             QV_DEBUG_ASSERT(line.container >= container);
             QV_DEBUG_ASSERT(line.paragraph >= 0 && line.paragraph < qint64(m_paragraphs.size()));
@@ -243,7 +235,7 @@ void LayoutManager::checkBookkeeping() const
     checkLines(m_lines.begin(), m_lines.end(), 0);
     if (hasStaleLines()) {
         QV_DEBUG_ASSERT(firstStaleLine().glyphRange.location >= firstUnlaidGlyphIndex());
-        checkLines(m_staleLines.cbegin() + m_staleBegin, m_staleLines.cend(), firstStaleLine().glyphRange.location);
+        checkLines(m_lines.staleBegin(), m_lines.staleEnd(), firstStaleLine().glyphRange.location);
     }
 }
 
@@ -399,7 +391,7 @@ void LayoutManager::truncateLayout(qint64 glyphIndex, qint64 keepFrom, bool keep
     const double oldNextY = m_nextY;
     auto firstDropped = firstLineEndingAfter(glyphIndex);
     const size_t dropped = firstDropped - m_lines.begin();
-    bool swapped = false;
+    bool setAside = false;
     if (keepFrom != NotFound) {
         auto firstKept = std::partition_point(firstDropped, m_lines.end(), [&](const Line& line) { return line.glyphRange.location < keepFrom; });
         if (firstKept != m_lines.end() && firstKept->lineNumber == 0) {
@@ -411,27 +403,14 @@ void LayoutManager::truncateLayout(qint64 glyphIndex, qint64 keepFrom, bool keep
             m_stalePages = first.allowsTakingBackPages();
             m_stalePagesSynced = false;
             m_staleContainerSize = first.containerSize();
-            const size_t kept = firstKept - m_lines.begin();
-            if (2 * (m_lines.size() - kept) > dropped) {
-                // Unless the edit lies near the end: the vectors trade places and the lines before the
-                // edit are copied back (once; taking the waiting lines back copies them no more), rather
-                // than the lines after it copied aside and back.
-                m_staleLines.swap(m_lines);
-                m_lines.assign(m_staleLines.begin(), m_staleLines.begin() + dropped);
-                m_staleBegin = kept;
-                m_sharedLines = dropped;
-                swapped = true;
-            } else {
-                m_staleLines.assign(firstKept, m_lines.end());
-                m_staleBegin = 0;
-                m_sharedLines = 0;
-            }
+            // The lines stay where they are; only those of the edited paragraphs are dropped.
+            m_lines.setAside(dropped, firstKept - m_lines.begin());
+            setAside = true;
         }
     }
-    if (!swapped)
-        m_lines.erase(m_lines.begin() + dropped, m_lines.end());
+    if (!setAside)
+        m_lines.truncate(dropped);
     m_firstChangedLine = std::min(m_firstChangedLine, m_lines.size());
-    m_sharedLines = std::min(m_sharedLines, m_lines.size());
     // The paragraph of the first unlaid glyph and every later one with a layout are laid out afresh,
     // except those whose lines wait to be taken back.
     qint64 from = m_paragraphs.empty() ? 0 : paragraphIndexForCharacter(firstUnlaidGlyphIndex());
@@ -478,7 +457,7 @@ LayoutManager::TakeBack LayoutManager::takeBackStaleLines(qint64 glyph)
         return TakeBack::Nothing;
     if (m_stalePages)
         return takeBackStalePages(glyph);
-    const Line& next = firstStaleLine();
+    const Line next = firstStaleLine();
     if (next.glyphRange.location > glyph)
         return TakeBack::Nothing; // the edited paragraphs are not laid out yet
     // The old lines hold when layout reaches the place of the first of them, and every container they
@@ -494,7 +473,7 @@ LayoutManager::TakeBack LayoutManager::takeBackStaleLines(qint64 glyph)
         if (m_nextContainer == next.container && std::abs(m_nextY - next.rect.y()) < 1e-6) {
             const qint64 nextContainer = m_staleNextContainer;
             const double nextY = m_staleNextY;
-            appendStaleLines(m_staleLines.end(), 0);
+            appendStaleLines(m_lines.staleCount(), 0);
             m_nextContainer = nextContainer;
             m_nextY = nextY;
             return TakeBack::Taken;
@@ -508,16 +487,16 @@ LayoutManager::TakeBack LayoutManager::takeBackStaleLines(qint64 glyph)
 
 LayoutManager::TakeBack LayoutManager::takeBackStalePages(qint64 glyph)
 {
-    auto passed = std::partition_point(staleBegin(), m_staleLines.end(), [&](const Line& line) { return line.glyphRange.location < glyph; });
-    if (passed != staleBegin()) {
-        m_staleBegin = passed - m_staleLines.begin();
+    auto passed = std::partition_point(m_lines.staleBegin(), m_lines.staleEnd(), [&](const Line& line) { return line.glyphRange.location < glyph; });
+    if (passed != m_lines.staleBegin()) {
+        m_lines.dropStale(passed - m_lines.staleBegin());
         m_stalePagesSynced = false;
     }
     if (!hasStaleLines()) {
         discardStaleLines();
         return TakeBack::Nothing;
     }
-    const Line& next = firstStaleLine();
+    const Line next = firstStaleLine();
     if (next.glyphRange.location != glyph)
         return TakeBack::Nothing;
     // Only a paragraph's first line (or the rest of a take-back under way) still has its paragraph's line
@@ -536,20 +515,21 @@ LayoutManager::TakeBack LayoutManager::takeBackStalePages(qint64 glyph)
     };
     // Asked once per container, not per line; the lines are looked for only at the first container
     // holding some that does not fit.
-    auto taken = m_staleLines.end();
-    for (qint64 container = next.container; container <= m_staleLines.back().container; ++container) {
+    auto taken = m_lines.staleEnd();
+    const qint64 lastContainer = m_lines.stale(m_lines.staleCount() - 1).container;
+    for (qint64 container = next.container; container <= lastContainer; ++container) {
         if (fits(container + shift))
             continue;
-        auto lines = std::partition_point(staleBegin(), m_staleLines.end(), [&](const Line& line) { return line.container < container; });
-        if (lines != m_staleLines.end() && lines->container == container) {
+        auto lines = std::partition_point(m_lines.staleBegin(), m_lines.staleEnd(), [&](const Line& line) { return line.container < container; });
+        if (lines != m_lines.staleEnd() && lines->container == container) {
             taken = lines;
             break;
         }
     }
-    if (taken == staleBegin())
+    if (taken == m_lines.staleBegin())
         return TakeBack::Nothing;
     // Whole pages are taken (a container is in the chain or not); the rest waits for the next container.
-    appendStaleLines(taken, shift);
+    appendStaleLines(taken - m_lines.staleBegin(), shift);
     if (!hasStaleLines()) {
         m_nextContainer = m_staleNextContainer + shift;
         m_nextY = m_staleNextY;
@@ -567,17 +547,17 @@ void LayoutManager::dropStaleLinesOfParagraph(qint64 index)
 {
     // The set-aside lines of a paragraph belong to its old line layout: once that is made again they
     // can no longer be taken back (the later paragraphs' lines still can).
-    auto first = staleBegin();
-    while (first != m_staleLines.end() && first->paragraph < index)
+    auto first = m_lines.staleBegin();
+    while (first != m_lines.staleEnd() && first->paragraph < index)
         ++first;
-    if (first == m_staleLines.end() || first->paragraph != index)
+    if (first == m_lines.staleEnd() || first->paragraph != index)
         return;
-    if (first != staleBegin()) {
+    if (first != m_lines.staleBegin()) {
         // Lines before it wait too: they lie before the paragraph being laid out, so layout has passed them.
-        m_staleBegin = first - m_staleLines.begin();
+        m_lines.dropStale(first - m_lines.staleBegin());
     }
     while (hasStaleLines() && firstStaleLine().paragraph == index)
-        ++m_staleBegin;
+        m_lines.dropStale(1);
     m_stalePagesSynced = false;
     if (!hasStaleLines()) {
         clearStaleLines();
@@ -585,47 +565,11 @@ void LayoutManager::dropStaleLinesOfParagraph(qint64 index)
     }
 }
 
-bool LayoutManager::hasStaleLines() const { return m_staleBegin < m_staleLines.size(); }
-const LayoutManager::Line& LayoutManager::firstStaleLine() const { return m_staleLines[m_staleBegin]; }
-std::vector<LayoutManager::Line>::iterator LayoutManager::staleBegin() { return m_staleLines.begin() + qsizetype(m_staleBegin); }
+bool LayoutManager::hasStaleLines() const { return m_lines.staleCount() > 0; }
+LayoutManager::Line LayoutManager::firstStaleLine() const { return m_lines.stale(0); }
+void LayoutManager::clearStaleLines() { m_lines.clearStale(); }
 
-void LayoutManager::clearStaleLines()
-{
-    m_staleLines.clear();
-    m_staleBegin = 0;
-    m_sharedLines = 0;
-}
-
-void LayoutManager::appendStaleLines(std::vector<Line>::iterator until, qint64 shift)
-{
-    const size_t from = m_staleBegin, to = until - m_staleLines.begin();
-    const size_t laid = m_lines.size();
-    const size_t shared = std::min(m_sharedLines, laid);
-    if (to == m_staleLines.size() && laid <= from && to - from > laid - shared) {
-        // All the rest, behind fewer laid-out lines: those go in front of them where the dropped lines
-        // were, so the waiting lines stay where they are (moved only when the count of lines changed).
-        // The lines both vectors still share are not copied.
-        const size_t gap = from - laid;
-        if (gap > 0)
-            m_staleLines.erase(m_staleLines.begin() + qsizetype(shared), m_staleLines.begin() + qsizetype(shared + gap));
-        std::copy(m_lines.begin() + qsizetype(shared), m_lines.end(), m_staleLines.begin() + qsizetype(shared));
-        if (shift != 0) {
-            for (auto line = m_staleLines.begin() + m_lines.size(); line != m_staleLines.end(); ++line)
-                line->container += shift;
-        }
-        m_lines.swap(m_staleLines);
-        clearStaleLines();
-        return;
-    }
-    m_lines.insert(m_lines.end(), staleBegin(), until);
-    if (shift != 0) {
-        for (auto line = m_lines.end() - qsizetype(to - from); line != m_lines.end(); ++line)
-            line->container += shift;
-    }
-    m_staleBegin = to;
-    if (m_staleBegin == m_staleLines.size())
-        clearStaleLines();
-}
+void LayoutManager::appendStaleLines(size_t count, qint64 shift) { m_lines.takeBackStale(count, shift); }
 
 bool LayoutManager::moveStaleLines(double dy)
 {
@@ -634,20 +578,20 @@ bool LayoutManager::moveStaleLines(double dy)
     // keep their breaks and move by the difference. Lines that would leave the container, or that
     // reach another one, are laid out afresh.
     const qint64 container = firstStaleLine().container;
-    if (m_staleNextContainer != container || m_staleLines.back().container != container
-        || !m_containers[container]->isSimpleRectangularTextContainer())
+    const Line last = m_lines.stale(m_lines.staleCount() - 1);
+    if (m_staleNextContainer != container || last.container != container || !m_containers[container]->isSimpleRectangularTextContainer())
         return false;
-    if (dy > 0 && std::max(m_staleLines.back().rect.bottom(), m_staleNextY) + dy > m_containers[container]->containerSize().height())
+    if (dy > 0 && std::max(last.rect.bottom(), m_staleNextY) + dy > m_containers[container]->containerSize().height())
         return false;
-    for (Line& line : std::ranges::subrange(staleBegin(), m_staleLines.end())) {
+    m_lines.changeStale([&](Line& line) {
         line.rect.translate(0, dy);
         line.usedRect.translate(0, dy);
         line.position.ry() += dy;
         line.baseline += dy;
         if (QTextLayout* layout = m_paragraphs[line.paragraph].layout.get(); layout && line.lineNumber < layout->lineCount())
             layout->lineAt(line.lineNumber).setPosition(line.position);
-    }
-    appendStaleLines(m_staleLines.end(), 0);
+    });
+    appendStaleLines(m_lines.staleCount(), 0);
     m_nextContainer = m_staleNextContainer;
     m_nextY = m_staleNextY + dy;
     return true;
@@ -751,7 +695,7 @@ void LayoutManager::checkLinesFrom(size_t first) const
         return;
     // Every line placed or taken back has its place in its paragraph's line layout.
     for (size_t i = first; i < m_lines.size(); ++i) {
-        const Line& line = m_lines[i];
+        const Line line = m_lines[i];
         const Paragraph& paragraph = m_paragraphs[line.paragraph];
         QV_DEBUG_ASSERT(paragraph.layout && line.lineNumber < paragraph.placedLines && line.lineNumber < paragraph.layout->lineCount());
     }
@@ -827,7 +771,7 @@ bool LayoutManager::layOutNextLine()
     if (m_paragraphs[index].layout) {
         // A layout that does not match the recorded lines is made again rather than trusted.
         qint64 recorded = 0;
-        for (auto line = m_lines.rbegin(); line != m_lines.rend() && line->paragraph == index; ++line)
+        for (size_t i = m_lines.size(); i > 0 && m_lines[i - 1].paragraph == index; --i)
             ++recorded;
         if (recorded != m_paragraphs[index].placedLines) {
             if (recorded == 0 && hasStaleLines() && firstStaleLine().paragraph == index && firstStaleLine().lineNumber == 0) {
@@ -908,19 +852,21 @@ bool LayoutManager::placeNextLine(qint64 index)
 
 // Queries ----------------------------------------------------------------------------------------------
 
-std::vector<LayoutManager::Line>::iterator LayoutManager::firstLineEndingAfter(qint64 glyphIndex)
+LineRecords::Iterator LayoutManager::firstLineEndingAfter(qint64 glyphIndex) const
 {
     return std::partition_point(m_lines.begin(), m_lines.end(), [&](const Line& line) { return line.glyphRange.end() <= glyphIndex; });
 }
 
-const LayoutManager::Line* LayoutManager::lineForGlyph(qint64 glyphIndex) const
+std::optional<LayoutManager::Line> LayoutManager::lineForGlyph(qint64 glyphIndex) const
 {
     auto found = std::upper_bound(m_lines.begin(), m_lines.end(), glyphIndex,
         [](qint64 glyph, const Line& line) { return glyph < line.glyphRange.location; });
     if (found == m_lines.begin())
-        return nullptr;
-    const Line& line = *(found - 1);
-    return line.glyphRange.contains(glyphIndex) ? &line : nullptr;
+        return std::nullopt;
+    const Line line = *(found - 1);
+    if (!line.glyphRange.contains(glyphIndex))
+        return std::nullopt;
+    return line;
 }
 
 std::pair<qint64, qint64> LayoutManager::linesOfContainer(qint64 containerIndex) const
@@ -964,7 +910,7 @@ TextContainer* LayoutManager::textContainerForGlyphAtIndex(qint64 glyphIndex, Ra
         return nullptr;
     if (!withoutAdditionalLayout)
         ensureLayoutForGlyphRange({ glyphIndex, 1 });
-    const Line* line = lineForGlyph(glyphIndex);
+    const std::optional<Line> line = lineForGlyph(glyphIndex);
     if (!line)
         return nullptr;
     TextContainer& container = *m_containers[line->container];
@@ -977,7 +923,7 @@ QRectF LayoutManager::lineFragmentRectForGlyphAtIndex(qint64 glyphIndex, Range* 
 {
     if (!withoutAdditionalLayout)
         ensureLayoutForGlyphRange({ glyphIndex, 1 });
-    const Line* line = lineForGlyph(glyphIndex);
+    const std::optional<Line> line = lineForGlyph(glyphIndex);
     if (effectiveGlyphRange)
         *effectiveGlyphRange = line ? line->glyphRange : Range { NotFound, 0 };
     return line ? line->rect : QRectF();
@@ -987,7 +933,7 @@ QRectF LayoutManager::lineFragmentUsedRectForGlyphAtIndex(qint64 glyphIndex, Ran
 {
     if (!withoutAdditionalLayout)
         ensureLayoutForGlyphRange({ glyphIndex, 1 });
-    const Line* line = lineForGlyph(glyphIndex);
+    const std::optional<Line> line = lineForGlyph(glyphIndex);
     if (effectiveGlyphRange)
         *effectiveGlyphRange = line ? line->glyphRange : Range { NotFound, 0 };
     return line ? line->usedRect : QRectF();
@@ -1011,7 +957,7 @@ QRectF LayoutManager::usedRectForTextContainer(TextContainer& container)
 QPointF LayoutManager::locationForGlyphAtIndex(qint64 glyphIndex)
 {
     ensureLayoutForGlyphRange({ glyphIndex, 1 });
-    const Line* line = lineForGlyph(glyphIndex);
+    const std::optional<Line> line = lineForGlyph(glyphIndex);
     if (!line)
         return {};
     return { lineX(*line, glyphIndex) - line->rect.x(), line->baseline - line->rect.y() };

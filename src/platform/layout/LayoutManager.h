@@ -40,6 +40,7 @@
 
 #include "platform/layout/GlyphGenerator.h"
 #include "platform/layout/LayoutManagerDelegate.h"
+#include "platform/layout/LineRecords.h"
 #include "platform/layout/RulerMarker.h"
 #include "platform/layout/TextContainer.h"
 #include "platform/layout/Typesetter.h"
@@ -52,6 +53,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QPainter;
@@ -191,7 +193,7 @@ public:
     QString className() const override { return QStringLiteral("LayoutManager"); }
 
 private:
-    struct Line;
+    using Line = LineRecord;
     struct Paragraph;
     enum class Step { ContainerFull,
         TextEnded,
@@ -219,15 +221,13 @@ private:
     // with their container indexes shifted, as far as the chain reaches.
     TakeBack takeBackStalePages(qint64 glyphIndex);
     bool keepsStaleLinesAt(qint64 glyphIndex) const;
-    // The set-aside lines are m_staleLines from m_staleBegin on.
     bool hasStaleLines() const;
-    const Line& firstStaleLine() const;
-    std::vector<Line>::iterator staleBegin();
+    Line firstStaleLine() const;
     void clearStaleLines();
     // Drops the set-aside lines of the paragraph whose line layout is made again.
     void dropStaleLinesOfParagraph(qint64 index);
-    // Appends the set-aside lines up to `until` to the laid-out ones, moved by `shift` containers.
-    void appendStaleLines(std::vector<Line>::iterator until, qint64 shift);
+    // Appends the first `count` set-aside lines to the laid-out ones, moved by `shift` containers.
+    void appendStaleLines(size_t count, qint64 shift);
     // Drops the lines of the container at `index` and after it; layout resumes at that container's top.
     void invalidateFromContainer(qint64 index);
     void layoutChanged();
@@ -245,8 +245,8 @@ private:
     QTextLayout& layoutForParagraph(qint64 paragraphIndex);
 
     // Lines by glyph and by container (the lines are in glyph order and their containers never go back).
-    const Line* lineForGlyph(qint64 glyphIndex) const;
-    std::vector<Line>::iterator firstLineEndingAfter(qint64 glyphIndex);
+    std::optional<Line> lineForGlyph(qint64 glyphIndex) const;
+    LineRecords::Iterator firstLineEndingAfter(qint64 glyphIndex) const;
     std::pair<qint64, qint64> linesOfContainer(qint64 containerIndex) const;
     double lineX(const Line& line, qint64 glyphIndex) const;
     // The laid-out lines touching the glyph range, with the part of each (from, to) in the range.
@@ -263,7 +263,8 @@ private:
     QList<Ref<TextContainer>> m_containers;
     LayoutManagerDelegate* m_delegate { nullptr };
     std::vector<Paragraph> m_paragraphs;
-    std::vector<Line> m_lines;
+    // The laid-out lines, and behind them the lines an edit set aside (LineRecords.h).
+    LineRecords m_lines;
     // The first line a layout run changed (for the check after it).
     size_t m_firstChangedLine { 0 };
     // One past the last paragraph that may hold a QTextLayout.
@@ -279,12 +280,7 @@ private:
         QRectF rect;
         QRectF usedRect;
     } m_extraLineFragment;
-    // Lines set aside by an edit (already moved to the new text), and where layout stood then.
-    std::vector<Line> m_staleLines;
-    size_t m_staleBegin { 0 };
-    // How many lines at the start of m_lines are the same as at the start of m_staleLines (an edit in the
-    // middle keeps the lines before it in both): taking the set-aside lines back does not copy them.
-    size_t m_sharedLines { 0 };
+    // Where layout stood when an edit set lines aside.
     qint64 m_staleFromContainer { 0 };
     double m_staleFromY { 0 };
     qint64 m_staleNextContainer { 0 };

@@ -1,7 +1,8 @@
 // A folder in the project window, as a writer meets it: File > New Project, a folder from the Project menu,
 // its row clicked: the editor pane shows its children as cards. Three texts made with Ctrl+Return in the
 // cards, one renamed in place, one dragged to the front, Edit > Undo, File > Save, the window closed and
-// the project opened again: the order and the title are back.
+// the project opened again: the order and the title are back. Files from outside and rows of the sidebar
+// dropped on the cards.
 
 #include "../window/WindowTestSupport.h"
 
@@ -22,20 +23,15 @@
 
 #include <QComboBox>
 #include <QDragEnterEvent>
+#include <QFile>
+#include <QImage>
 #include <QMimeData>
 #include <QTreeView>
 
 namespace {
 
+using windowtest::titlesOf;
 using windowtest::WindowFixture;
-
-QStringList titlesOf(const RDFResourceList& items)
-{
-    QStringList titles;
-    for (const auto& item : items)
-        titles << item->title();
-    return titles;
-}
 
 QStringList cardTitles(const QXStackView& cards)
 {
@@ -47,26 +43,10 @@ QStringList cardTitles(const QXStackView& cards)
 
 class FolderViewWindow : public WindowFixture {
 protected:
-    static QTreeView& outlineViewOf(MainWindowController& window)
-    {
-        return *dynamic_cast<ProjectSidebarController*>(window.partController(MainWindowSidebarPart))->outlineController()->outlineView();
-    }
-    static QModelIndex indexOfTitle(QTreeView& view, const QString& title)
-    {
-        for (QModelIndex index = view.model()->index(0, 0); index.isValid(); index = view.indexBelow(index)) {
-            if (index.data().toString() == title)
-                return index;
-        }
-        return {};
-    }
     static QXFolderController* shownFolder(MainWindowController& window)
     {
         QXHistoryViewController* pane = window.currentEditor();
         return pane ? dynamic_cast<QXFolderController*>(pane->selectedViewController()) : nullptr;
-    }
-    static qv::RefPtr<RDFResource> root(MainWindowController& window)
-    {
-        return window.quorvelDocument()->model()->findResource("urn:quorvel:projectItems");
     }
     // A folder named "Chapter One" from Project > New Folder, its row clicked: the folder view it shows.
     QXFolderController* openNewFolder(MainWindowController& window)
@@ -107,16 +87,19 @@ protected:
     static bool dragSelectionTo(QXStackView& cards, const QPoint& at, Qt::KeyboardModifiers keys = Qt::NoModifier)
     {
         std::unique_ptr<QMimeData> data(cards.mimeDataForSelection());
-        if (!data)
-            return false;
-        const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
-        QDragEnterEvent enter(at, actions, data.get(), Qt::LeftButton, keys);
+        return data && dropOn(cards, *data, at, Qt::CopyAction | Qt::MoveAction, keys);
+    }
+    // Drops the data on the point of the content view, through its own drag events.
+    static bool dropOn(QXStackView& cards, QMimeData& data, const QPoint& at, Qt::DropActions actions, Qt::KeyboardModifiers keys = Qt::NoModifier)
+    {
+        QMimeData* dragged = &data;
+        QDragEnterEvent enter(at, actions, dragged, Qt::LeftButton, keys);
         QApplication::sendEvent(cards.widget(), &enter);
-        QDragMoveEvent move(at, actions, data.get(), Qt::LeftButton, keys);
+        QDragMoveEvent move(at, actions, dragged, Qt::LeftButton, keys);
         QApplication::sendEvent(cards.widget(), &move);
         if (!move.isAccepted())
             return false;
-        QDropEvent dropped(at, actions, data.get(), Qt::LeftButton, keys);
+        QDropEvent dropped(at, actions, dragged, Qt::LeftButton, keys);
         QApplication::sendEvent(cards.widget(), &dropped);
         QCoreApplication::processEvents();
         return dropped.isAccepted();
@@ -188,7 +171,7 @@ TEST_F(FolderViewWindow, CardsAreMadeRenamedDraggedUndoneSavedAndOpenedAgain)
     MainWindowController& reopened = *ProjectWindows::windows().first();
     QCoreApplication::processEvents();
     qv::RefPtr<RDFResource> again;
-    for (const auto& item : root(reopened)->items()) {
+    for (const auto& item : projectRoot(reopened)->items()) {
         if (item->title() == "Chapter One")
             again = qv::RefPtr<RDFResource>(item.ptr());
     }
@@ -339,7 +322,7 @@ TEST_F(FolderViewWindow, TheFolderInspectorChoosesTheKindOfNewItems)
     EXPECT_FALSE(folder->valueForProperty(QVPreferredItemTypeProperty));
 
     // The project root has no folder inspector.
-    folderView->setRepresentedObject(qv::Value(root(window)));
+    folderView->setRepresentedObject(qv::Value(projectRoot(window)));
     EXPECT_EQ(folderView->fileInspectorForController(panel), nullptr);
 }
 
@@ -361,6 +344,75 @@ TEST_F(FolderViewWindow, DoubleClickingACardOpensItsItemInThePane)
     QTest::mouseDClick(cards.widget(), Qt::LeftButton, Qt::NoModifier, cards.itemViews().at(1)->geometry().center());
     ASSERT_TRUE(QTest::qWaitFor([&] { return textViewOfPane(window.currentEditor()) != nullptr; }, 3000)) << "the text is shown";
     EXPECT_EQ(QXHistoryViewController::baseURLForURL(window.currentEditor()->currentURL()), QXHistoryViewController::baseURLForURL(text->URL()));
+}
+
+TEST_F(FolderViewWindow, FilesFromOutsideBecomeItemsAndSidebarItemsMoveInWhereTheyAreDropped)
+{
+    MainWindowController& window = newProject();
+    window.window()->activateWindow();
+    // A loose text at the top of the project, then the folder and two cards in it.
+    chooseMenuItem(window, "addTextFile");
+    typeTitle(outlineViewOf(window), "Loose Page");
+    QXFolderController* folderView = openNewFolder(window);
+    ASSERT_TRUE(folderView);
+    qv::Ref<RDFResource> folder(*folderView->container());
+    QXStackView& cards = *folderView->stackView();
+    addTexts(cards, 2);
+    const QStringList made = titlesOf(folder->items());
+    ASSERT_EQ(made.size(), 2);
+    QTest::qWait(50); // the new cards' undo groups close
+
+    // From the file manager: a text, an image and a file no reader takes, dropped before the second card.
+    QFile text(scratch.filePath("Harbour Notes.rtf"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("{\\rtf1\\ansi The boats came in at dusk.\\par}");
+    text.close();
+    QImage map(8, 8, QImage::Format_RGB32);
+    map.fill(Qt::darkBlue);
+    ASSERT_TRUE(map.save(scratch.filePath("Map.png")));
+    QFile other(scratch.filePath("ledger.qzx"));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("\x01\x02");
+    other.close();
+    QMimeData files;
+    files.setUrls({ QUrl::fromLocalFile(text.fileName()), QUrl::fromLocalFile(scratch.filePath("Map.png")), QUrl::fromLocalFile(other.fileName()) });
+    const QPoint beforeSecond = cards.itemViews().at(1)->geometry().topLeft() + QPoint(-4, 20);
+    // Another program offers a copy only.
+    ASSERT_TRUE(dropOn(cards, files, beforeSecond, Qt::CopyAction)) << "files from outside are taken";
+    ASSERT_EQ(folder->items().size(), 4) << titlesOf(folder->items()).join(", ").toStdString();
+    EXPECT_EQ(folder->items().at(0)->title(), made[0]);
+    EXPECT_TRUE(folder->items().at(1)->hasResourceType(QVNoteClass)) << "the text became a text file";
+    EXPECT_TRUE(folder->items().at(2)->hasResourceType(QVImageClass)) << "the image became an image";
+    EXPECT_EQ(folder->items().at(3)->title(), made[1]);
+    EXPECT_EQ(cards.itemViews().size(), 4) << "the cards follow";
+    QTest::qWait(50);
+    chooseMenuItem(window, "undo");
+    EXPECT_EQ(titlesOf(folder->items()), made) << "one undo takes the whole drop back";
+
+    // Nothing in a drop that no reader takes: refused.
+    QMimeData unreadable;
+    unreadable.setUrls({ QUrl::fromLocalFile(other.fileName()) });
+    EXPECT_FALSE(dropOn(cards, unreadable, beforeSecond, Qt::CopyAction));
+    EXPECT_EQ(folder->items().size(), 2);
+
+    // From the sidebar: the loose text's row dragged onto the cards moves it into the folder.
+    QTreeView& sidebar = outlineViewOf(window);
+    const QModelIndex loose = indexOfTitle(sidebar, "Loose Page");
+    ASSERT_TRUE(loose.isValid());
+    std::unique_ptr<QMimeData> row(sidebar.model()->mimeData({ loose }));
+    ASSERT_TRUE(row);
+    ASSERT_TRUE(dropOn(cards, *row, beforeSecond, Qt::CopyAction | Qt::MoveAction)) << "a sidebar row is taken";
+    EXPECT_EQ(titlesOf(folder->items()), (QStringList { made[0], "Loose Page", made[1] }));
+    EXPECT_FALSE(titlesOf(projectRoot(window)->items()).contains("Loose Page")) << "moved, not copied";
+
+    // A drag of items from another project's window is refused.
+    MainWindowController& otherProject = newProject();
+    chooseMenuItem(otherProject, "addTextFile");
+    typeTitle(outlineViewOf(otherProject), "Elsewhere");
+    std::unique_ptr<QMimeData> elsewhere(outlineViewOf(otherProject).model()->mimeData({ indexOfTitle(outlineViewOf(otherProject), "Elsewhere") }));
+    ASSERT_TRUE(elsewhere);
+    EXPECT_FALSE(dropOn(cards, *elsewhere, beforeSecond, Qt::CopyAction | Qt::MoveAction));
+    EXPECT_EQ(folder->items().size(), 3);
 }
 
 } // namespace

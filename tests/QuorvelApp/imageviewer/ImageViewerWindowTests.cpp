@@ -28,10 +28,6 @@ using windowtest::WindowFixture;
 
 class ImageViewerWindow : public WindowFixture {
 protected:
-    static QXProjectOutlineController& sidebarOf(MainWindowController& window)
-    {
-        return *dynamic_cast<ProjectSidebarController*>(window.partController(MainWindowSidebarPart))->outlineController();
-    }
     static QModelIndex rowStartingWith(QTreeView& view, const QString& title)
     {
         for (QModelIndex index = view.model()->index(0, 0); index.isValid(); index = view.indexBelow(index)) {

@@ -6,10 +6,8 @@
 
 #include "../window/WindowTestSupport.h"
 
-#include "QuorvelApp/outline/QXProjectOutlineController.h"
 #include "QuorvelApp/outlineeditor/QXOutlineController.h"
 #include "QuorvelApp/outlineeditor/QXOutlineRowDelegate.h"
-#include "QuorvelApp/window/ProjectSidebarController.h"
 
 #include "QVAppKit/views/outline/QXMultilineTextField.h"
 #include "QVAppKit/window/workspace/QXHistoryViewController.h"
@@ -26,36 +24,6 @@ using windowtest::WindowFixture;
 
 class OutlineEditorWindow : public WindowFixture {
 protected:
-    static QXProjectOutlineController& sidebarOf(MainWindowController& window)
-    {
-        return *dynamic_cast<ProjectSidebarController*>(window.partController(MainWindowSidebarPart))->outlineController();
-    }
-    static QModelIndex indexOfTitle(QTreeView& view, const QString& title)
-    {
-        for (QModelIndex index = view.model()->index(0, 0); index.isValid(); index = view.indexBelow(index)) {
-            if (index.data().toString() == title)
-                return index;
-        }
-        return {};
-    }
-    static void clickRow(QTreeView& view, const QModelIndex& index)
-    {
-        ASSERT_TRUE(index.isValid());
-        view.scrollTo(index);
-        QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, view.visualRect(index).center());
-        QCoreApplication::processEvents();
-    }
-    static void typeSidebarTitle(QTreeView& view, const QString& title)
-    {
-        QLineEdit* editor = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return (editor = view.findChild<QLineEdit*>()) && editor->isVisible(); }, 2000)) << "no title editor";
-        editor->selectAll();
-        QTest::keyClicks(editor, title);
-        QTest::keyClick(editor, Qt::Key_Return);
-        QCoreApplication::processEvents();
-    }
-    static qv::RefPtr<RDFResource> root(MainWindowController& window) { return window.quorvelDocument()->model()->findResource("urn:quorvel:projectItems"); }
-
     // A project with the folder "Part One" holding "Opening" and "Closing", made from the Project menu.
     MainWindowController& projectWithFolder()
     {
@@ -63,12 +31,12 @@ protected:
         window.window()->activateWindow();
         QTreeView& sidebar = *sidebarOf(window).outlineView();
         chooseMenuItem(window, "addFolder");
-        typeSidebarTitle(sidebar, "Part One");
-        folder = qv::RefPtr<RDFResource>(root(window)->items().first().ptr());
+        typeTitle(sidebar, "Part One");
+        folder = qv::RefPtr<RDFResource>(projectRoot(window)->items().first().ptr());
         for (const char* title : { "Opening", "Closing" }) {
             clickRow(sidebar, indexOfTitle(sidebar, "Part One"));
             chooseMenuItem(window, "addTextFile");
-            typeSidebarTitle(sidebar, title);
+            typeTitle(sidebar, title);
         }
         EXPECT_EQ(folder->items().size(), 2);
         return window;

@@ -1,6 +1,7 @@
 // The outline editor driven through the real project window: a folder chosen in the sidebar and shown in
 // outline mode from the pane's bar, titles and summaries typed in place with the outline's keys, a label and
-// a status set from the outline menu, undone, saved, closed and opened again; the outline printed to PDF.
+// a status set from the outline menu, undone, saved, closed and opened again; the outline printed to PDF;
+// the rows sorted by a click on a column header.
 
 #include "OutlineEditorTestSupport.h"
 
@@ -9,8 +10,10 @@
 
 #include "platform/foundation/UndoManager.h"
 #include "platform/text/Color.h"
+#include "platform/ui/itemviews/Pasteboard.h"
 
 #include <QHeaderView>
+#include <QMimeData>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -128,7 +131,7 @@ TEST_F(OutlineEditorWindow, TitlesSummariesLabelAndStatusEditedInPlaceSurviveSav
     ASSERT_EQ(ProjectWindows::windows().size(), 1) << errors.join("\n").toStdString();
     MainWindowController& reopened = *ProjectWindows::windows().first();
     QCoreApplication::processEvents();
-    qv::Ref<RDFResource> part = root(reopened)->items().first();
+    qv::Ref<RDFResource> part = projectRoot(reopened)->items().first();
     ASSERT_EQ(part->items().size(), 2);
     qv::Ref<RDFResource> storm = part->items().first();
     EXPECT_EQ(storm->title(), "Storm");
@@ -157,7 +160,7 @@ TEST_F(OutlineEditorWindow, ReturnWithSummariesHiddenEndsEditingAndRenamingSelec
     outline->outlineView()->setFocus();
     QTest::keyClick(outline->outlineView()->viewport(), Qt::Key_Return, Qt::ControlModifier);
     QCoreApplication::processEvents();
-    ASSERT_EQ(folder->items().size(), 3) << root(window)->items().size() << " rows " << outline->numberOfRows() << " sel " << outline->selectedObjects().size();
+    ASSERT_EQ(folder->items().size(), 3) << projectRoot(window)->items().size() << " rows " << outline->numberOfRows() << " sel " << outline->selectedObjects().size();
     outline->renameOutlineItem();
     QXOutlineRowEditor* editor = waitForRowEditor(*outline);
     ASSERT_TRUE(editor);
@@ -214,6 +217,62 @@ TEST_F(OutlineEditorWindow, PrintedOutlineHoldsEveryTitleAndSummary)
     EXPECT_GT(second, first) << "the items in outline order";
     EXPECT_GT(summary, second) << "the summary follows its title";
     EXPECT_TRUE(text.contains("Part One")) << "the job's title heads the page";
+}
+
+TEST_F(OutlineEditorWindow, ClickedColumnHeadersSortTheRowsAndDropsWaitForTheModelsOrder)
+{
+    MainWindowController& window = projectWithFolder();
+    QXOutlineController* outline = showFolderOutline(window);
+    ASSERT_TRUE(outline);
+    qv::OutlineView& view = *outline->outlineView();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.window()));
+    itemTitled("Closing")->setValueForKey(QStringLiteral("Final Draft"), "status");
+    itemTitled("Opening")->setValueForKey(QStringLiteral("2nd Draft"), "status");
+    outline->toggleShowStatus();
+    QCoreApplication::processEvents();
+    QHeaderView& header = *view.header();
+    ASSERT_TRUE(header.isVisible()) << "a shown column brings the header";
+    const auto rowTitles = [&] {
+        QStringList titles;
+        for (int row = 0; row < outline->numberOfRows(); ++row)
+            titles << outline->itemAtRow(row)->title();
+        return titles;
+    };
+    const auto clickHeader = [&](int column) {
+        QTest::mouseClick(header.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(header.sectionViewportPosition(column) + 8, header.height() / 2));
+        QCoreApplication::processEvents();
+    };
+    // A drag of the first row, as the outline itself writes it.
+    std::unique_ptr<QMimeData> drag(view.model()->mimeData({ view.model()->index(0, 0) }));
+    ASSERT_TRUE(drag);
+    qv::Pasteboard pasteboard(drag.get());
+    const QStringList modelOrder { "Closing", "Opening" };
+    ASSERT_EQ(rowTitles(), modelOrder);
+    ASSERT_NE(outline->validateDrop(pasteboard, folder.get(), 2), QXDragOperation::None);
+
+    // Status ascending, descending, then the model's order again.
+    const int status = QXOutlineColumn::StatusIndex;
+    struct Step {
+        int column;
+        qint64 order;
+        QStringList rows;
+    };
+    const Step steps[] = {
+        { status, 1, { "Opening", "Closing" } },
+        { status, -1, { "Closing", "Opening" } },
+        { status, 0, modelOrder },
+        { QXOutlineColumn::TitleAndSummaryIndex, 1, { "Closing", "Opening" } },
+        { QXOutlineColumn::TitleAndSummaryIndex, -1, { "Opening", "Closing" } },
+    };
+    for (const Step& step : steps) {
+        clickHeader(step.column);
+        EXPECT_EQ(outline->currentSortOrder(), step.order) << step.column;
+        EXPECT_EQ(rowTitles(), step.rows) << step.column << " " << step.order;
+        EXPECT_EQ(header.isSortIndicatorShown(), step.order != 0);
+        // While sorted the rows do not show where an item would land: no drop.
+        EXPECT_EQ(outline->validateDrop(pasteboard, folder.get(), 2) == QXDragOperation::None, step.order != 0) << step.column << " " << step.order;
+    }
+    EXPECT_EQ(windowtest::titlesOf(folder->items()), modelOrder) << "sorting shows, it never moves items";
 }
 
 } // namespace

@@ -214,4 +214,79 @@ TEST_F(MainWindowMenuCommandsTest, PrintIsEnabledForAShownTextAndPrintsItsPagesT
     EXPECT_TRUE(printed.read(5).startsWith("%PDF"));
 }
 
+TEST_F(MainWindowMenuCommandsTest, EveryWindowCommandHasItsMenuItem)
+{
+    MainWindowController& window = newProject();
+    const char* actions[] = { "addTextFile", "addStorySheet", "addFolder", "importFiles", "openProjectItemInNewWindow",
+        "renameOutlineItem", "deleteOutlineItem", "emptyTrash", "mergeTextFiles", "saveAsTemplate", "printDocument",
+        "toolbarBack", "toolbarForward", "goToEnclosingGroup", "viewAsText", "viewAsOutline", "viewAsStoryboard",
+        "splitViewHorizontally", "splitViewVertically", "closeSplitView", "closeOtherSplitViews", "toggleProjectView",
+        "toggleTrashVisible", "toggleInspectors", "toggleFileInfoInspector", "toggleFormatInspector", "customizeStatusBar",
+        "toggleFullScreen" };
+    for (const char* action : actions)
+        EXPECT_TRUE(menuItemOf(window, QString::fromLatin1(action))) << "no menu item for " << action;
+}
+
+TEST_F(MainWindowMenuCommandsTest, TheViewMenuSwitchesThePanesModeAndTitlesItsItemsAsTheWindowChanges)
+{
+    MainWindowController& window = newProject();
+    window.window()->activateWindow();
+    QTreeView& sidebar = outlineViewOf(window);
+    chooseMenuItem(window, "addFolder");
+    typeTitle(sidebar, "Part One");
+    clickRow(sidebar, indexOfTitle(sidebar, "Part One"));
+    QXHistoryViewController* pane = window.currentEditor();
+    ASSERT_TRUE(pane);
+
+    // View ▸ View as Outline, then as Text: the pane's editor follows, whatever has the focus.
+    struct Mode {
+        const char* action;
+        quint64 mode;
+        const char* controller;
+    };
+    for (const Mode& mode : { Mode { "viewAsOutline", 1, "QXOutlineController" }, Mode { "viewAsText", 0, "QXFolderController" } }) {
+        chooseMenuItem(window, mode.action);
+        EXPECT_EQ(pane->historyViewMode(), mode.mode) << mode.action;
+        ASSERT_TRUE(pane->selectedViewController()) << mode.action;
+        EXPECT_EQ(pane->selectedViewController()->className(), mode.controller) << mode.action;
+    }
+
+    // Titles that say what the command does now, and the inspector pages' checks.
+    struct Title {
+        const char* action;
+        const char* before;
+        const char* after;
+    };
+    for (const Title& title : { Title { "toggleProjectView", "Hide Project View", "Show Project View" },
+             Title { "toggleInspectors", "Show Inspector", "Hide Inspector" } }) {
+        EXPECT_EQ(menuItemOf(window, title.action)->title(), title.before);
+        chooseMenuItem(window, title.action);
+        EXPECT_EQ(menuItemOf(window, title.action)->title(), title.after);
+        chooseMenuItem(window, title.action);
+    }
+    qv::MenuItem* fileInfo = menuItemOf(window, "toggleFileInfoInspector");
+    EXPECT_EQ(fileInfo->title(), "File Info");
+    EXPECT_EQ(fileInfo->state(), qv::ControlState::Off);
+    chooseMenuItem(window, "toggleFileInfoInspector");
+    EXPECT_TRUE(window.inspectorVisible());
+    EXPECT_EQ(menuItemOf(window, "toggleFileInfoInspector")->state(), qv::ControlState::On);
+    EXPECT_EQ(menuItemOf(window, "toggleFormatInspector")->state(), qv::ControlState::Off);
+    chooseMenuItem(window, "toggleFormatInspector");
+    EXPECT_EQ(menuItemOf(window, "toggleFormatInspector")->state(), qv::ControlState::On);
+    EXPECT_EQ(menuItemOf(window, "toggleFileInfoInspector")->state(), qv::ControlState::Off);
+    chooseMenuItem(window, "toggleFormatInspector");
+    EXPECT_FALSE(window.inspectorVisible()) << "the shown page's item hides the column";
+
+    // In full screen the Format page is off the menu; File Info stays.
+    EXPECT_EQ(menuItemOf(window, "toggleFullScreen")->title(), "Enter Full Screen");
+    chooseMenuItem(window, "toggleFullScreen");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.window()->isInFullScreen(); }, 2000));
+    EXPECT_EQ(menuItemOf(window, "toggleFullScreen")->title(), "Exit Full Screen");
+    EXPECT_FALSE(menuItemOf(window, "toggleFormatInspector")->isEnabled());
+    EXPECT_TRUE(menuItemOf(window, "toggleFileInfoInspector")->isEnabled());
+    chooseMenuItem(window, "toggleFullScreen");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.window()->isInFullScreen(); }, 2000));
+    EXPECT_TRUE(menuItemOf(window, "toggleFormatInspector")->isEnabled());
+}
+
 } // namespace

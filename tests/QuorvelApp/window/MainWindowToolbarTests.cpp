@@ -75,10 +75,6 @@ protected:
         }
         FAIL() << "no item " << title.toStdString();
     }
-    static qv::RefPtr<RDFResource> projectRoot(MainWindowController& window)
-    {
-        return window.quorvelDocument()->model()->findResource("urn:quorvel:projectItems");
-    }
     static void shoot(MainWindowController& window, const QString& name)
     {
         const QString folder = qEnvironmentVariable("QV_TOOLBAR_SCREENSHOTS");
@@ -105,7 +101,8 @@ TEST_F(MainWindowToolbarTest, TheWindowShowsTheDefaultItemsAndTheWritersArrangem
     MainWindowController& second = newProject();
     EXPECT_EQ(toolbarOf(second).itemIdentifiers(), chosen);
     EXPECT_FALSE(toolbarOf(second).findChild<QToolButton*>(QStringLiteral("goalsToolbarButton")));
-    EXPECT_TRUE(toolbarOf(second).findChild<QWidget*>(QStringLiteral("toolbarStatusView")));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(toolbarOf(second).findChild<QWidget*>(QStringLiteral("editorStatusView"))) << "the window's status bar stands in the toolbar";
 }
 
 TEST_F(MainWindowToolbarTest, TheGoalsButtonOpensTheGoalsPopoverBelowIt)

@@ -28,48 +28,11 @@
 
 namespace {
 
+using windowtest::titlesOf;
 using windowtest::WindowFixture;
-
-QStringList titlesOf(const RDFResourceList& items)
-{
-    QStringList titles;
-    for (const auto& item : items)
-        titles << item->title();
-    return titles;
-}
 
 class ProjectWindowEndToEnd : public WindowFixture {
 protected:
-    static QXProjectOutlineController& sidebarOf(MainWindowController& window)
-    {
-        return *dynamic_cast<ProjectSidebarController*>(window.partController(MainWindowSidebarPart))->outlineController();
-    }
-    static QTreeView& outlineViewOf(MainWindowController& window) { return *sidebarOf(window).outlineView(); }
-    // The open title editor of the outline: types the title and presses Return.
-    static void typeTitle(QTreeView& view, const QString& title)
-    {
-        QLineEdit* editor = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return (editor = view.findChild<QLineEdit*>()) && editor->isVisible(); }, 2000)) << "no title editor";
-        editor->selectAll();
-        QTest::keyClicks(editor, title);
-        QTest::keyClick(editor, Qt::Key_Return);
-        QCoreApplication::processEvents();
-    }
-    static QModelIndex indexOfTitle(QTreeView& view, const QString& title)
-    {
-        for (QModelIndex index = view.model()->index(0, 0); index.isValid(); index = view.indexBelow(index)) {
-            if (index.data().toString() == title)
-                return index;
-        }
-        return {};
-    }
-    static void clickRow(QTreeView& view, const QModelIndex& index)
-    {
-        ASSERT_TRUE(index.isValid());
-        view.scrollTo(index);
-        QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, view.visualRect(index).center());
-        QCoreApplication::processEvents();
-    }
     // Drags the selected rows to just above the row, through the view's own drag events.
     static bool dragSelectionAbove(QTreeView& view, const QModelIndex& target)
     {
@@ -90,10 +53,6 @@ protected:
         return dropped.isAccepted();
     }
     static qv::TextView* textViewOf(MainWindowController& window) { return textViewOfPane(window.currentEditor()); }
-    static qv::RefPtr<RDFResource> root(MainWindowController& window)
-    {
-        return window.quorvelDocument()->model()->findResource("urn:quorvel:projectItems");
-    }
 };
 
 TEST_F(ProjectWindowEndToEnd, NewProjectTextAndFolderRenamedTypedMovedSavedClosedAndOpenedAgain)
@@ -107,15 +66,15 @@ TEST_F(ProjectWindowEndToEnd, NewProjectTextAndFolderRenamedTypedMovedSavedClose
     QLineEdit* editor = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (editor = outline.findChild<QLineEdit*>()) && editor->isVisible(); }, 2000));
     QTest::keyClick(editor, Qt::Key_Escape);
-    ASSERT_EQ(root(window)->items().size(), 1);
-    qv::Ref<RDFResource> text = *root(window)->items().first();
+    ASSERT_EQ(projectRoot(window)->items().size(), 1);
+    qv::Ref<RDFResource> text = *projectRoot(window)->items().first();
     EXPECT_TRUE(text->hasResourceType(QVNoteClass));
 
     // A folder from the menu, named as it arrives.
     chooseMenuItem(window, "addFolder");
     typeTitle(outline, "Part One");
     qv::RefPtr<RDFResource> folder;
-    for (const auto& item : root(window)->items()) {
+    for (const auto& item : projectRoot(window)->items()) {
         if (item->title() == "Part One")
             folder = qv::RefPtr<RDFResource>(item.ptr());
     }
@@ -152,7 +111,7 @@ TEST_F(ProjectWindowEndToEnd, NewProjectTextAndFolderRenamedTypedMovedSavedClose
     clickRow(outline, indexOfTitle(outline, "Opening"));
     ASSERT_TRUE(dragSelectionAbove(outline, indexOfTitle(outline, "Notes")));
     EXPECT_EQ(titlesOf(folder->items()), (QStringList { "Opening", "Notes" }));
-    EXPECT_FALSE(root(window)->containsItem(*text));
+    EXPECT_FALSE(projectRoot(window)->containsItem(*text));
 
     // A layout of the writer's own, then File > Save into a new file.
     window.mainSplitView()->setSizes({ 280, 720, 0 });
@@ -181,8 +140,8 @@ TEST_F(ProjectWindowEndToEnd, NewProjectTextAndFolderRenamedTypedMovedSavedClose
     QCoreApplication::processEvents();
 
     // The tree.
-    ASSERT_EQ(root(reopened)->items().size(), 1);
-    qv::Ref<RDFResource> reopenedFolder = *root(reopened)->items().first();
+    ASSERT_EQ(projectRoot(reopened)->items().size(), 1);
+    qv::Ref<RDFResource> reopenedFolder = *projectRoot(reopened)->items().first();
     EXPECT_EQ(reopenedFolder->title(), "Part One");
     ASSERT_EQ(titlesOf(reopenedFolder->items()), (QStringList { "Opening", "Notes" }));
     qv::Ref<RDFResource> reopenedText = *reopenedFolder->items().first();

@@ -1,18 +1,22 @@
 #pragma once
 
 // What the project window's tests share: private user defaults and application-support folder, a blank
-// project opened through the document controller into its window, and the sheets a user answers.
+// project opened through the document controller into its window, the sidebar's rows as a user reaches
+// them, and the sheets a user answers.
 
 #include "../document/ProjectTestSupport.h"
 
 #include "QuorvelApp/document/QuorvelDocument.h"
 #include "QuorvelApp/shell/ProjectDocumentCommands.h"
+#include "QuorvelApp/outline/QXProjectOutlineController.h"
 #include "QuorvelApp/window/MainWindowController.h"
+#include "QuorvelApp/window/ProjectSidebarController.h"
 #include "QuorvelApp/window/ProjectWindows.h"
 
 #include "QVAppKit/project/documents/QVDocumentController.h"
 #include "QVAppKit/pages/textpages/QVPageController.h"
 #include "QVAppKit/window/workspace/QXHistoryViewController.h"
+#include "QVRDF/RDFModel.h"
 
 #include "platform/ui/menu/Menu.h"
 #include "platform/ui/menu/MenuItem.h"
@@ -31,10 +35,20 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
 namespace windowtest {
+
+// The titles of the items, in order.
+inline QStringList titlesOf(const RDFResourceList& items)
+{
+    QStringList titles;
+    for (const auto& item : items)
+        titles << item->title();
+    return titles;
+}
 
 class WindowFixture : public ::testing::Test {
 public:
@@ -95,6 +109,44 @@ public:
         found->trigger();
         QCoreApplication::processEvents();
     }
+    // The sidebar's project outline and its view.
+    static QXProjectOutlineController& sidebarOf(MainWindowController& window)
+    {
+        return *dynamic_cast<ProjectSidebarController*>(window.partController(MainWindowSidebarPart))->outlineController();
+    }
+    static QTreeView& outlineViewOf(MainWindowController& window) { return *sidebarOf(window).outlineView(); }
+    // The project's items ("urn:quorvel:projectItems").
+    static qv::RefPtr<RDFResource> projectRoot(MainWindowController& window)
+    {
+        return window.quorvelDocument()->model()->findResource("urn:quorvel:projectItems");
+    }
+    // The first shown row with the title, searched from the top; invalid when none.
+    static QModelIndex indexOfTitle(QTreeView& view, const QString& title)
+    {
+        for (QModelIndex index = view.model()->index(0, 0); index.isValid(); index = view.indexBelow(index)) {
+            if (index.data().toString() == title)
+                return index;
+        }
+        return {};
+    }
+    static void clickRow(QTreeView& view, const QModelIndex& index)
+    {
+        ASSERT_TRUE(index.isValid());
+        view.scrollTo(index);
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, view.visualRect(index).center());
+        QCoreApplication::processEvents();
+    }
+    // The open title editor of an outline's row: types the title and presses Return.
+    static void typeTitle(QTreeView& view, const QString& title)
+    {
+        QLineEdit* editor = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (editor = view.findChild<QLineEdit*>()) && editor->isVisible(); }, 2000)) << "no title editor";
+        editor->selectAll();
+        QTest::keyClicks(editor, title);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+
     // The text view of the text a pane shows, or null.
     static qv::TextView* textViewOfPane(QXHistoryViewController* pane)
     {

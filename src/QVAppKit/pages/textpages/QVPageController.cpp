@@ -458,8 +458,9 @@ void QVPageController::installDisplayHandler()
     m_layoutManager->setDisplayInvalidationHandler([pages](qv::Range) {
         if (!pages)
             return;
-        // Hidden pages are drawn afresh when they are shown.
-        for (QVPage* page : pages->pages()) {
+        // Hidden pages are drawn afresh when they are shown; only the shown ones are looked at, not a
+        // long text's every page.
+        for (QVPage* page : pages->shownPages()) {
             if (qv::TextView* body = page->bodyView(); body && !page->isHidden())
                 body->viewport()->update();
         }

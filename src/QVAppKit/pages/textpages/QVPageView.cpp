@@ -271,6 +271,7 @@ void QVPageView::removePage(QVPage* page)
         qv::raise(QString::fromLatin1(qv::ExceptionName::InternalInconsistency), QStringLiteral("page error"));
     const QRect old = page->geometry();
     m_pages.removeLast();
+    m_shownPages.removeOne(page);
     delete page;
     sizeToFit();
     update(old.adjusted(-3, -3, 3, 3));
@@ -301,10 +302,13 @@ void QVPageView::updateShownPages()
     const int margin = int(m_pageSize.height() * m_scale / 2);
     area.adjust(-margin, -margin, margin, margin);
     QWidget* focus = QApplication::focusWidget();
+    m_shownPages.clear();
     for (QVPage* page : m_pages) {
         const bool shown = page->geometry().intersects(area) || (focus && page->isAncestorOf(focus));
         if (shown == page->isHidden())
             page->setVisible(shown);
+        if (shown)
+            m_shownPages.append(page);
     }
 }
 

@@ -90,6 +90,8 @@ public:
     QSizeF documentSize() const;
 
     const QList<QVPage*>& pages() const { return m_pages; }
+    // The pages shown now (near the visible area, or holding the focus), in page order.
+    const QList<QVPage*>& shownPages() const { return m_shownPages; }
     qint64 numberOfPages() const { return m_pages.size(); }
     // Null past the end.
     QVPage* pageAtIndex(qint64 index) const;
@@ -143,6 +145,7 @@ private:
 
     qv::RefPtr<QVMasterPage> m_masterPage;
     QList<QVPage*> m_pages;
+    QList<QVPage*> m_shownPages;
     QSizeF m_pageSize { 612, 792 };
     bool m_mirrorPages { false };
     bool m_showTwoUp { false };

@@ -29,6 +29,7 @@ QXHistoryViewController::QXHistoryViewController()
     registerActions();
     qv::NotificationCenter& center = qv::NotificationCenter::defaultCenter();
     center.addObserver(this, QVViewModeDidChangeNotification, nullptr, [this](const qv::Notification&) { viewModeDidChange(); });
+    observeLinkedNavigation();
 }
 
 QXHistoryViewController::~QXHistoryViewController()
@@ -89,6 +90,7 @@ void QXHistoryViewController::registerActions()
     addActionHandler(QStringLiteral("moveToEndOfDocument"), [this](QObject* sender) { goToChild(sender); });
     addActionHandler(QStringLiteral("chooseResource"), [this](QObject* sender) { chooseResource(sender); });
     addActionHandler(QStringLiteral("chooseHistoryItem"), [this](QObject* sender) { chooseHistoryItem(sender); });
+    addActionHandler(QStringLiteral("openInOtherViews"), [this](QObject* sender) { openInOtherViews(sender); });
 }
 
 // Views --------------------------------------------------------------------------------------------------

@@ -14,7 +14,13 @@
 //
 // In the responder chain the pane answers "toolbarBack", "toolbarForward", "viewAsText",
 // "viewAsOutline", "viewAsStoryboard", "viewModeAction" (the sender's tag), "goToEnclosingGroup",
-// "goToChild" and "moveToEndOfDocument". Main thread only.
+// "goToChild", "moveToEndOfDocument" and "openInOtherViews". Main thread only.
+//
+// Linked navigation (QXHistoryViewControllerLinking.cpp): an Alt-click that changes the selection in
+// the shown controller, or "openInOtherViews", makes the other panes of the same window show the
+// selected item (each adds a history entry); the pane the user works in never follows, and a pane
+// following another posts nothing itself, so panes never echo each other. Items moved to the project
+// trash or deleted with it leave every pane's history.
 
 #include "QVAppKit/window/workspace/QXHistoryItem.h"
 
@@ -39,6 +45,9 @@ class QXPaneContentView;
 class RDFResource;
 
 inline const QString QXHistoryViewDidShowController = QStringLiteral("QXHistoryViewDidShowController");
+// Posted by a pane that asks the other panes of its window to show a URL (object the pane; "URL", and
+// "ignoreIsLinked" true).
+inline const QString QXHistoryViewControllerURLDidChangeNotification = QStringLiteral("QXHistoryViewControllerURLDidChange");
 
 class QXHistoryViewController : public qv::ViewController, public qv::MenuDelegate, public QXHistoryViewDelegate, public QXWorkspaceCoding {
 public:
@@ -128,7 +137,30 @@ public:
     void revealObjectInProjectPane(const qv::Value& object);
 
     bool shouldRestoreFirstResponder() const { return m_shouldRestoreFirstResponder; }
+    // State a content controller keeps for as long as the pane lives (across the items it shows); never
+    // saved nor copied into a split.
     qv::ValueDictionary& controllerState() { return m_controllerState; }
+    qv::Value controllerStateForKey(const QString& key) const { return m_controllerState.value(key); }
+    // A null value removes the key.
+    void setControllerState(const qv::Value& state, const QString& key);
+
+    // Linked navigation (QXHistoryViewControllerLinking.cpp).
+    // Sent by the shown controller whenever its selection changes: the outline menu follows, and an
+    // Alt-click made in this pane sends the selected item to the other panes.
+    void selectionDidChangeForController(QXViewController& controller);
+    // Shows the shown controller's selected item in the other panes of the window.
+    void openInOtherViews(QObject* sender = nullptr);
+    void navigateOtherViews(const QUrl& url);
+    // Navigates as a pane following another (nothing it does then is sent on).
+    void linkedNavigateURL(const QUrl& url);
+    qint64 linkedNavigation() const { return m_linkedNavigation; }
+    // Drops from the history every entry of the resources (and of what lies below them); the shown
+    // entry moves to the one before it, or the pane empties.
+    void removeProjectResourcesFromHistory(const qv::ValueArray& resources);
+
+    // Full screen hides the navigation bar; the pane follows its own window's full-screen changes.
+    bool isInFullScreenMode() const { return m_isInFullScreenMode; }
+    void setIsInFullScreenMode(bool fullScreen);
 
     // Views (made with the pane's view).
     QXNavigationBarView* navigationBar() const;
@@ -174,6 +206,9 @@ protected:
 
 private:
     void registerActions();
+    void observeLinkedNavigation();
+    void historyViewControllerURLDidChange(const qv::Notification& notification);
+    bool isOwnWindowNotification(const qv::Notification& notification);
     void pruneHistory();
     void snapshotCurrentState();
     void navigateToObject(QXHistoryItem& item);
@@ -204,6 +239,8 @@ private:
     bool m_canGoForward { false };
     bool m_shouldRestoreFirstResponder { false };
     bool m_wantsActive { false };
+    bool m_isInFullScreenMode { false };
+    qint64 m_linkedNavigation { 0 };
     qv::Value m_primaryNavObject;
     qv::Value m_secondaryNavObject;
     qv::KeyValueObservation m_primaryTitleObservation;

@@ -13,6 +13,7 @@
 namespace {
 
 const QString IsNavBarHiddenKey = QStringLiteral("isNavBarHidden");
+const QString IsInFullScreenModeKey = QStringLiteral("isInFullScreenMode");
 const QString CurrentURLKey = QStringLiteral("currentURL");
 const QString ViewAsKey = QStringLiteral("viewAs");
 const QString PageModeKey = QStringLiteral("pageMode");
@@ -71,6 +72,7 @@ void QXHistoryViewController::encodeWorkspace(qv::ValueDictionary& workspace)
     if (QXHistoryViewControllerClient* client = selectedClient())
         client->updateStateForHistoryViewController(*this);
     workspace.insert(IsNavBarHiddenKey, m_navigationBarContainer && m_navigationBarContainer->isHidden());
+    workspace.insert(IsInFullScreenModeKey, m_isInFullScreenMode);
     if (const QUrl url = currentURL(); !url.isEmpty()) {
         QXHistoryViewControllerDelegate* source = delegate();
         workspace.insert(CurrentURLKey, storedURL(url, source ? source->temporaryDirectory() : QString()));
@@ -94,6 +96,7 @@ void QXHistoryViewController::decodeWorkspace(const qv::ValueDictionary& workspa
     setSelectedIndex(-1);
     if (m_navigationBarContainer)
         m_navigationBarContainer->setHidden(workspace.value(IsNavBarHiddenKey).toBool());
+    setIsInFullScreenMode(workspace.value(IsInFullScreenModeKey).toBool());
     if (const qsizetype mode = ViewModeNames.indexOf(workspace.value(ViewAsKey).toString()); mode >= 0)
         setHistoryViewMode(quint64(mode));
     if (const qsizetype mode = PageModeNames.indexOf(workspace.value(PageModeKey).toString()); mode >= 0)

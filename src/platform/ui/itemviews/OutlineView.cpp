@@ -3,6 +3,9 @@
 #include "platform/ui/itemviews/ArrayController.h"
 
 #include <QHeaderView>
+#include <QSet>
+
+#include <functional>
 
 namespace qv {
 
@@ -174,15 +177,25 @@ void OutlineView::rememberState()
 
 void OutlineView::restoreState()
 {
-    // Parents first, so their children exist when they are expanded or selected; the view loads the
-    // children of an expanded row only when it lays out, so they are asked for here.
+    // One walk down the rows that were expanded, parents first, so their children exist when they are
+    // expanded (the view loads the children of an expanded row only when it lays out, so they are asked
+    // for here); a search of the tree for each object would cost the whole tree per row.
+    QSet<const Object*> expanded;
     for (const WeakPtr<Object>& object : std::as_const(m_savedExpansion)) {
-        if (Object* live = object.get()) {
-            const QModelIndex index = m_model->indexForObject(live);
-            m_model->rowCount(index);
-            expand(index);
-        }
+        if (Object* live = object.get())
+            expanded.insert(live);
     }
+    std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
+        const int rows = m_model->rowCount(parent);
+        for (int row = 0; row < rows && !expanded.isEmpty(); ++row) {
+            const QModelIndex index = m_model->index(row, 0, parent);
+            if (expanded.remove(m_model->objectForIndex(index))) {
+                expand(index);
+                walk(index);
+            }
+        }
+    };
+    walk({});
     QList<Object*> selection;
     for (const WeakPtr<Object>& object : std::as_const(m_savedSelection)) {
         if (Object* live = object.get())

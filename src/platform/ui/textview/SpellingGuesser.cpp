@@ -5,6 +5,9 @@
 
 #include <hunspell.hxx>
 
+#include <pthread.h>
+#include <sched.h>
+
 namespace qv {
 
 SpellingGuesser::SpellingGuesser(const QString& affixPath, const QString& dictionaryPath)
@@ -65,6 +68,10 @@ void SpellingGuesser::post(Job job)
 
 void SpellingGuesser::run()
 {
+    // Guessing yields to every other thread: on a busy machine (or a single core) a guess in hand must
+    // not slow the keys being typed meanwhile. Where the scheduler refuses, the thread runs as it is.
+    sched_param idle {};
+    pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
     std::unique_ptr<Hunspell> hunspell;
     for (;;) {
         Job job;

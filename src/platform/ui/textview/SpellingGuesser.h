@@ -3,6 +3,7 @@
 // Guesses for misspelt words, made on a thread of their own with a Hunspell of their own: a guess takes
 // tens of milliseconds, too long to wait for while the user types. The answer comes back through the
 // event loop of the thread that made the guesser, and only while the object that asked still lives.
+// The guessing thread runs at idle priority, behind the thread that takes the keys.
 //
 // Jobs run in the order they were given, so words learnt or unlearnt before a request count for it.
 

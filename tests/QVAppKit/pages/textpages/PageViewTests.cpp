@@ -53,8 +53,11 @@ TEST(PageViewTests, TheViewEndsOneGapBelowTheLastPageAndOnlyTheLastPageGoes)
         EXPECT_EQ(e.reason(), QStringLiteral("page error"));
     }
     QPointer<QVPage> last(view.pageAtIndex(2));
+    const QVPage* removed = last.data();
+    ASSERT_TRUE(view.shownPages().contains(removed));
     view.removePage(last);
     EXPECT_TRUE(last.isNull());
+    EXPECT_FALSE(view.shownPages().contains(removed)) << "a removed page is still listed as shown";
     EXPECT_EQ(view.numberOfPages(), 2);
     EXPECT_EQ(view.height(), 2 * 792 + 8 + 8);
 }
@@ -81,7 +84,15 @@ TEST(PageViewTests, OnlyThePagesNearTheVisibleAreaAreShownAndShowingOneKeepsTheL
         }
         return shown;
     };
+    // The view's own list of shown pages (what redraws after an edit) is the same.
+    auto listedPages = [&] {
+        QList<qint64> listed;
+        for (QVPage* page : view.shownPages())
+            listed.append(page->pageNumber());
+        return listed;
+    };
     EXPECT_EQ(shownPages(), (QList<qint64> { 0, 1 }));
+    EXPECT_EQ(listedPages(), shownPages());
     EXPECT_NE(view.pageAtIndex(0)->bodyView(), nullptr);
     EXPECT_EQ(view.pageAtIndex(count - 1)->bodyView(), nullptr); // made when first shown
 
@@ -93,6 +104,7 @@ TEST(PageViewTests, OnlyThePagesNearTheVisibleAreaAreShownAndShowingOneKeepsTheL
     const QList<qint64> atEnd = shownPages();
     ASSERT_FALSE(atEnd.isEmpty());
     EXPECT_EQ(atEnd.last(), count - 1);
+    EXPECT_EQ(listedPages(), atEnd);
     EXPECT_FALSE(atEnd.contains(1));
     EXPECT_EQ(atEnd.contains(0), QApplication::focusWidget() && view.pageAtIndex(0)->isAncestorOf(QApplication::focusWidget()));
     EXPECT_NE(view.pageAtIndex(count - 1)->bodyView(), nullptr);
