@@ -58,7 +58,7 @@ protected:
     QString file(const QString& name, const QByteArray& contents)
     {
         const QString path = scratch.filePath(name);
-        EXPECT_TRUE(writeFile(path, contents));
+        EXPECT_TRUE(::writeFile(path, contents));
         return path;
     }
     QTemporaryDir scratch;
