@@ -34,6 +34,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -275,9 +276,23 @@ void MainWindowController::setPartCollapsed(const QString& identifier, bool coll
             const int remembered = collapsed ? width : m_mainSplit->sizes().value(index);
             QRectF frame = window()->frame();
             frame.setWidth(frame.width() + (collapsed ? -remembered : remembered));
-            window()->setFrame(frame);
             QList<int> sizes = before;
             sizes[index] = collapsed ? 0 : remembered;
+            // Never past the screen: the window grows only as far as the screen has room, moving left
+            // when it must, and the editing area gives the rest.
+            if (QScreen* screen = window()->screen(); screen && !collapsed) {
+                const QRect available = screen->availableGeometry();
+                const qreal overflow = frame.width() - available.width();
+                if (overflow > 0) {
+                    frame.setWidth(available.width());
+                    const int editing = columnIndex(MainWindowEditingAreaPart);
+                    if (editing >= 0 && editing != index)
+                        sizes[editing] = std::max(0, sizes[editing] - int(std::ceil(overflow)));
+                }
+                if (frame.right() > available.right() + 1)
+                    frame.moveLeft(std::max<qreal>(available.left(), available.right() + 1 - frame.width()));
+            }
+            window()->setFrame(frame);
             m_mainSplit->setSizes(sizes);
             m_mainSplit->setSubviewCollapsed(index, collapsed);
         }

@@ -115,6 +115,35 @@ TEST_F(MainWindowTest, TheToggleCommandsShowAndHideTheirColumnAndSaySoInTheMenu)
     EXPECT_EQ(heard, (QList<std::pair<QString, bool>> { { MainWindowSidebarPart, false }, { MainWindowInspectorPart, true } }));
 }
 
+TEST_F(MainWindowTest, ShowingTheInspectorGrowsTheWindowNoFurtherThanTheScreen)
+{
+    qv::UserDefaults::standardUserDefaults().setBool(true, QXTogglingSidebarsChangesWindowSizeKey);
+    MainWindowController& window = newProject();
+    ASSERT_TRUE(window.window()->screen());
+    const QRect screen = window.window()->screen()->availableGeometry();
+    const struct {
+        int width; // of the window before the inspector shows
+    } cases[] = { { screen.width() / 2 }, { screen.width() - 60 }, { screen.width() } };
+    for (const auto& step : cases) {
+        window.setPartCollapsed(MainWindowInspectorPart, true);
+        window.window()->setFrame(QRectF(screen.left(), screen.top(), step.width, 600));
+        QCoreApplication::processEvents();
+        const QRectF before = window.window()->frame();
+        const int editing = window.partController(MainWindowEditingAreaPart)->view()->width();
+        ASSERT_TRUE(window.tryToPerform("toggleInspectors", nullptr));
+        QCoreApplication::processEvents();
+        const QRectF after = window.window()->frame();
+        const int inspector = window.partController(MainWindowInspectorPart)->view()->width();
+        EXPECT_GT(inspector, 0) << step.width;
+        EXPECT_GE(after.left(), screen.left()) << step.width;
+        EXPECT_LE(after.right(), screen.right() + 1) << step.width << ": the window stays on the screen";
+        const bool room = before.width() + inspector <= screen.width();
+        EXPECT_EQ(after.width(), room ? before.width() + inspector : screen.width()) << step.width;
+        if (!room)
+            EXPECT_LT(window.partController(MainWindowEditingAreaPart)->view()->width(), editing) << step.width << ": the editor gives the room";
+    }
+}
+
 TEST_F(MainWindowTest, ShowingTheTrashWhileTheSidebarIsHiddenShowsBothInOneCommand)
 {
     MainWindowController& window = newProject();
