@@ -148,12 +148,14 @@ TEST_F(TextPasteboardWindow, TextWithACommentABookmarkAndAPicturePastesIntoAnoth
     const qv::TextStorage& pasted = *into.textStorage();
     EXPECT_EQ(words(pasted), paragraph);
 
-    // The comment covers "pier" again, under a new name, with its text; the bookmark came too.
+    // The comment covers "pier" again, under a name the new text gave it (each text numbers its own
+    // markers), with its text; the bookmark came too.
     const qint64 pier = words(pasted).indexOf("pier");
     QXTextMarker* comment = markerAt(pasted, pier + 1);
     ASSERT_TRUE(comment) << "the comment is pasted";
     EXPECT_EQ(comment->textMarkerType(), QXTextMarker::Comment);
-    EXPECT_NE(comment->identifier(), commentID);
+    EXPECT_EQ(target.styledTextObject()->markerForIdentifier(comment->identifier()).get(), comment);
+    EXPECT_TRUE(source.styledTextObject()->markerForIdentifier(commentID)) << "the copied text keeps its comment";
     EXPECT_EQ(comment->representedObject().toString(), "Which pier?");
     const QList<qv::Ref<QXTextMarker>> markers = target.styledTextObject()->markers();
     ASSERT_EQ(markers.size(), 2) << "the pasted text's file knows both markers";
