@@ -253,6 +253,7 @@ QList<MenuTableEntry> helpMenu()
                                    item("Log Comments", "logComments"),
                                    item("Log Markers", "logMarkers"),
                                    item("Log Attachments", "logAttachments"),
+                                   item("Export PDF", "exportPDF"),
                                }),
         separator,
         item("Welcome to Quorvel", "showWelcomeWindow"),

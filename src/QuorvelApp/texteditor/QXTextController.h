@@ -304,6 +304,12 @@ public:
     // The resource's title, or "TextBundle", with the extension "textbundle".
     QString suggestedTextBundleName() const;
     void exportTextBundle();
+    // The text printed into a PDF file at `url` as its pages show it, without a print panel.
+    [[nodiscard]] bool exportPDFToURL(const QUrl& url, qv::Error* error);
+    // A diagnostic command: exportPDFToURL to "Quorvel Diagnostic Export.pdf" in the user's documents
+    // folder; a failure is shown in an alert.
+    void exportPDF();
+    static QString diagnosticPDFPath();
     // Where the export goes (a save sheet by default); tests answer in place of a person. An empty path
     // cancels.
     using ExportLocationChooser = std::function<void(const QString& suggestedName, std::function<void(const QString& path)> done)>;

@@ -130,7 +130,7 @@ bool QXTextController::validateMenuItem(qv::MenuItem& item)
         return m_styledTextObject && editsOwnText(focusedTextView());
     if (action == QLatin1String("addBookmark"))
         return m_styledTextObject && canAddBookmark();
-    if (action == QLatin1String("setImageSize") || action == QLatin1String("changeStylesheet") || action == QLatin1String("exportTextBundle")
+    if (action == QLatin1String("setImageSize") || action == QLatin1String("changeStylesheet") || action == QLatin1String("exportTextBundle") || action == QLatin1String("exportPDF")
         || action == QLatin1String("addManuscriptItem") || action.startsWith(QLatin1String("log")))
         return true;
     if (action == QLatin1String("splitFileAtSelection"))

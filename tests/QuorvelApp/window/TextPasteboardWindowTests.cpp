@@ -390,6 +390,28 @@ TEST_F(TextPasteboardWindow, ExportedTextBundleHoldsTheTextItsPictureAndInfo)
     EXPECT_FALSE(QImage(folder.filePath("assets/" + assets.first())).isNull());
 }
 
+TEST_F(TextPasteboardWindow, ExportedPDFHoldsTheTextsPagesAndAnAddressThatIsNoFileIsRefused)
+{
+    MainWindowController& window = newProject();
+    window.window()->activateWindow();
+    QXTextController& editor = newText(window);
+    qv::TextView& view = *editor.firstTextView();
+    QTest::keyClicks(&view, "Harbour lights at dusk.");
+    EXPECT_TRUE(menuItemOf(window, "exportPDF")->isEnabled());
+
+    const QString path = scratch.filePath("Harbour.pdf");
+    qv::Error error;
+    ASSERT_TRUE(editor.exportPDFToURL(QUrl::fromLocalFile(path), &error)) << error.message().toStdString();
+    QFile pdf(path);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(5) == "%PDF-");
+    EXPECT_GT(pdf.size(), 500);
+
+    EXPECT_FALSE(editor.exportPDFToURL(QUrl("https://example.com/text.pdf"), &error));
+    EXPECT_FALSE(error.message().isEmpty());
+    EXPECT_TRUE(editor.diagnosticPDFPath().endsWith(".pdf"));
+}
+
 TEST_F(TextPasteboardWindow, ChangingTheStylesheetMapsTheStylesAndUndoBringsTheOldSheetBack)
 {
     MainWindowController& window = newProject();
