@@ -153,7 +153,11 @@ public:
     bool shouldHideBookmarks() const { return m_shouldHideBookmarks; }
     void setShouldHideBookmarks(bool hide) { m_shouldHideBookmarks = hide; }
     const QUrl& pendingURL() const { return m_pendingURL; }
-    void setPendingURL(const QUrl& url) { m_pendingURL = url; }
+    void setPendingURL(const QUrl& url)
+    {
+        m_pendingURL = url;
+        m_pendingURLIsShownText = false;
+    }
     qv::Range flashRange() const { return m_flashRange; }
     void setFlashRange(qv::Range range) { m_flashRange = range; }
     bool flashLine() const { return m_flashLine; }
@@ -382,6 +386,8 @@ private:
     bool m_deleteWarningActive { false };
     qv::RefPtr<QVKVOTokenSpan> m_textSpanBeingCompleted;
     QUrl m_pendingURL;
+    // The pending URL came while this text was already shown in the pane.
+    bool m_pendingURLIsShownText { false };
     qint64 m_titleUpdate { 0 };
     WarningPresenter m_warningPresenter;
     qv::NotificationCenter::Token m_markersObservation {};
