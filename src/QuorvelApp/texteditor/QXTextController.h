@@ -342,7 +342,7 @@ private:
     void addPasteboardFeature();
     void addStylesheetActions();
     void addFileActions();
-    void changeToStylesheetLater(const QString& path);
+    void changeToStylesheetLater(const qv::Ref<QVStylesheet>& replacement);
     void chooseStylesheetFromTextFile();
     void chooseStylesheetFromTemplate();
     void applyStylesheetChange(QXChangeStylesheetController& sheet);
