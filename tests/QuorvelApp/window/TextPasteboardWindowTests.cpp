@@ -3,8 +3,7 @@
 // markers under new names; files dropped from outside become pictures of the project (a PDF is refused);
 // Project ▸ Split Text File at Insertion Point; File ▸ Export Text as TextBundle…; and Format ▸ Stylesheet.
 
-#include "TextWindowTestSupport.h"
-#include "WindowTestSupport.h"
+#include "TextEditorWindowSupport.h"
 
 #include "QuorvelApp/itemchooser/QXProjectItemChooser.h"
 #include "QuorvelApp/outline/QXProjectOutlineController.h"
@@ -42,10 +41,7 @@
 
 namespace {
 
-using windowtest::WindowFixture;
-using namespace textwindowtest;
-
-class TextPasteboardWindow : public WindowFixture {
+class TextPasteboardWindow : public windowtest::TextEditorWindowFixture {
 protected:
     static QXTextMarker* markerAt(const qv::TextStorage& text, qint64 index)
     {
