@@ -352,14 +352,14 @@ private:
     void addPasteboardFeature();
     void addStylesheetActions();
     void addFileActions();
-    void changeToStylesheetLater(const QString& path);
+    void changeToStylesheetLater(const qv::Ref<QVStylesheet>& replacement);
     void chooseStylesheetFromTextFile();
     void chooseStylesheetFromTemplate();
     void applyStylesheetChange(QXChangeStylesheetController& sheet);
     void headerFooterEditingChanged(bool began);
     void storeStylesheetInTextObject(const qv::Ref<QVStylesheet>& stylesheet);
-    void addStyleSheetActions();
-    std::optional<bool> validateStyleSheetItem(qv::MenuItem& item);
+    void addStyleActions();
+    std::optional<bool> validateStyleItem(qv::MenuItem& item);
     QWidget* sheetWindow() const;
     bool commentInspectorIsShowing() const;
     bool editsOwnText(const qv::TextView* view) const;

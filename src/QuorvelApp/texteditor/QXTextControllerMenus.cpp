@@ -141,7 +141,7 @@ bool QXTextController::validateMenuItem(qv::MenuItem& item)
     }
     if (action == QLatin1String("revealInProjectPane"))
         return !item.representedObject().isNull();
-    if (const std::optional<bool> styleSheetItem = validateStyleSheetItem(item))
-        return *styleSheetItem;
+    if (const std::optional<bool> styleItem = validateStyleItem(item))
+        return *styleItem;
     return QVStyledPageController::validateMenuItem(item);
 }
