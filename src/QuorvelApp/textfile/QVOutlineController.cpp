@@ -43,6 +43,14 @@ const QVStyle* programStyleAt(const qv::AttributedString& text, qint64 index)
     return text.attribute(QVParagraphStyleAttributeName, index).object<QVStyle>();
 }
 
+// Whether one body section ends and another begins at `index`.
+bool bodySectionsMeetAt(const qv::AttributedString& text, qint64 index)
+{
+    const QVOutline* before = entryAt(text, index - 1);
+    const QVOutline* after = entryAt(text, index);
+    return before && after && before != after && before->level() == 0 && after->level() == 0;
+}
+
 } // namespace
 
 QVOutlineController::~QVOutlineController() = default;
@@ -65,12 +73,26 @@ bool QVOutlineController::isHeadingAt(qint64 index) const
     return style && style->headerLevel() > 0;
 }
 
+bool QVOutlineController::keepsSectionBreakAt(qint64 index) const
+{
+    if (!bodySectionsMeetAt(*m_textStorage, index))
+        return false;
+    // A section the writer split off stays its own. Where the edit being repaired reaches the meeting
+    // (a heading between the two deleted or restyled), the two become one again, unless the edit is the
+    // split itself: the new section's entry laid over exactly the edited range.
+    if (!m_editedRange || index < m_editedRange->location || index > m_editedRange->end())
+        return true;
+    qv::Range run;
+    entryAt(*m_textStorage, index, &run);
+    return m_editedRange->location == index && run == *m_editedRange;
+}
+
 qv::Range QVOutlineController::rangeOfBodyTextAtIndex(qint64 index) const
 {
     const qv::TextStorage& text = *m_textStorage;
     const qint64 length = text.length();
     const bool startsSectionAt = index < length && text.paragraphRangeForRange(qv::Range(index, 0)).location == index
-        && m_delegate && m_delegate->styleStartsSection(programStyleAt(text, index));
+        && ((m_delegate && m_delegate->styleStartsSection(programStyleAt(text, index))) || keepsSectionBreakAt(index));
 
     qint64 start = 0;
     if (index > 0 && !startsSectionAt) {
@@ -82,7 +104,7 @@ qv::Range QVOutlineController::rangeOfBodyTextAtIndex(qint64 index) const
                 start = j;
                 break;
             }
-            if (m_delegate && m_delegate->styleStartsSection(style)) {
+            if ((m_delegate && m_delegate->styleStartsSection(style)) || keepsSectionBreakAt(paragraph.location)) {
                 start = paragraph.location;
                 break;
             }
@@ -110,7 +132,7 @@ qv::Range QVOutlineController::rangeOfBodyTextAtIndex(qint64 index) const
                 end = paragraph.end();
                 break;
             }
-            if (paragraph.location > index && m_delegate && m_delegate->styleStartsSection(style)) {
+            if (paragraph.location > index && ((m_delegate && m_delegate->styleStartsSection(style)) || keepsSectionBreakAt(paragraph.location))) {
                 end = k;
                 break;
             }
@@ -137,6 +159,7 @@ void QVOutlineController::fixEntriesInRange(qv::Range range, qv::TextStorage& st
     const bool replaying = m_undoManager && (m_undoManager->isUndoing() || m_undoManager->isRedoing());
     ++m_internalUpdate;
     m_didBeginUndoGrouping = false;
+    m_editedRange = range;
 
     qint64 from = range.location > 0 ? range.location - 1 : 0;
     qint64 to = range.end() + 1;
@@ -200,6 +223,7 @@ void QVOutlineController::fixEntriesInRange(qv::Range range, qv::TextStorage& st
     if (m_didBeginUndoGrouping && m_undoManager)
         m_undoManager->endUndoGrouping();
     m_didBeginUndoGrouping = false;
+    m_editedRange.reset();
     --m_internalUpdate;
 }
 

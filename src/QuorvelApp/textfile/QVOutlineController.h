@@ -18,6 +18,8 @@
 #include "platform/foundation/UndoManager.h"
 #include "platform/text/TextStorage.h"
 
+#include <optional>
+
 class QVOutline;
 class QVOutlineController;
 class QVStyle;
@@ -77,10 +79,14 @@ private:
     void setAttributeRuns(const QList<AttributeRun>& runs, qv::Range range);
     void setTitleFromParagraph(QVOutline& entry, qint64 index);
     bool isHeadingAt(qint64 index) const;
+    // Two body sections meet at `index` and the edit being repaired did not join them there.
+    bool keepsSectionBreakAt(qint64 index) const;
 
     QVOutlineControllerDelegate* m_delegate { nullptr };
     qv::RefPtr<qv::TextStorage> m_textStorage;
     qv::RefPtr<qv::UndoManager> m_undoManager;
     bool m_didBeginUndoGrouping { false };
+    // The range the pass being run repairs.
+    std::optional<qv::Range> m_editedRange;
     int m_internalUpdate { 0 };
 };

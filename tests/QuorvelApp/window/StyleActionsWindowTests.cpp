@@ -10,6 +10,7 @@
 #include "QVAppKit/styles/dialogs/QVDeleteStyleController.h"
 
 #include "QVWP/stylesheets/QVStylesheet.h"
+#include "QVWP/textobjects/QVOutline.h"
 
 #include <QCheckBox>
 #include <QListWidget>
@@ -91,6 +92,58 @@ TEST_F(StyleActionsWindow, StyleMadeFromSelectionAppliedByKeyRedefinedDeletedAnd
     chooseMenuItem(window, "undo");
     EXPECT_FALSE(sheet.styleForDisplayName("Aside"));
     EXPECT_EQ(text.string(), paragraph);
+}
+
+// The body sections of the shown text, in text order.
+QList<qv::Ref<QVOutline>> bodySections(QVStyledPageController& editor)
+{
+    QList<qv::Ref<QVOutline>> sections;
+    for (const qv::Ref<QVOutline>& entry : editor.outlineItems()) {
+        if (entry->level() == 0)
+            sections.append(entry);
+    }
+    return sections;
+}
+
+TEST_F(StyleActionsWindow, SplitSectionKeepsTheNewSectionThroughTypingAndSaving)
+{
+    MainWindowController& window = newProject();
+    qv::TextView* view = newText(window);
+    ASSERT_TRUE(view);
+    auto* editor = dynamic_cast<QVStyledPageController*>(window.currentEditor()->selectedViewController());
+    ASSERT_TRUE(editor);
+    const QString first = "The tide went out.";
+    QTest::keyClicks(view, first);
+    QTest::keyClick(view, Qt::Key_Return);
+    QTest::keyClicks(view, "Boats lay on the mud.");
+    QCoreApplication::processEvents();
+    ASSERT_EQ(bodySections(*editor).size(), 1);
+
+    // Format ▸ Style ▸ Split Section with the caret at the start of the second paragraph.
+    const qint64 second = first.size() + 1;
+    view->setSelectedRange({ second, 0 });
+    chooseMenuItem(window, "splitSection");
+    QList<qv::Ref<QVOutline>> sections = bodySections(*editor);
+    ASSERT_EQ(sections.size(), 2);
+    EXPECT_EQ(sections[1]->range().location, second);
+
+    // Typing in either section keeps them apart.
+    view->setSelectedRange({ view->textStorage()->length(), 0 });
+    QTest::keyClicks(view, " Gulls.");
+    view->setSelectedRange({ 3, 0 });
+    QTest::keyClicks(view, "x");
+    QCoreApplication::processEvents();
+    sections = bodySections(*editor);
+    ASSERT_EQ(sections.size(), 2);
+    EXPECT_EQ(sections[1]->range().location, second + 1);
+
+    MainWindowController* reopened = saveCloseAndReopen(window, "Tides");
+    ASSERT_TRUE(reopened);
+    QXTextController* shown = editorOf(*reopened);
+    ASSERT_TRUE(shown);
+    sections = bodySections(*shown);
+    ASSERT_EQ(sections.size(), 2) << "the split is saved";
+    EXPECT_EQ(sections[1]->range().location, second + 1);
 }
 
 } // namespace
