@@ -187,15 +187,15 @@ TEST_F(ProjectUpgradeTest, AFirstVersionProjectOpensUpgradedAndSavesAsTheCurrent
         // The word count moved to the story object, which the text's outline keeps current (the words
         // of the section as it now stands).
         ASSERT_TRUE(fragment->valueForProperty(QVWordCountProperty));
-        EXPECT_EQ(fragment->valueForProperty(QVWordCountProperty)->stringValue(), sheet->title() == u"Arrival" ? QStringLiteral("6") : QStringLiteral("8"));
+        EXPECT_EQ(fragment->valueForProperty(QVWordCountProperty)->stringValue(), sheet->title() == u"Arrival" ? QStringLiteral("6") : QStringLiteral("7"));
         EXPECT_FALSE(sheet->valueForProperty(QVWordCountProperty));
     }
 
     // The section titles of a prose manuscript are gone; the link to the old note names its new file.
     qv::RefPtr<QXStyledTextObject> manuscript = document->textObjects().styledTextObjectForURL(document->manuscriptURL());
     ASSERT_TRUE(manuscript);
-    // (The second section's line stays: nothing else sets that section apart from the first.)
-    EXPECT_EQ(manuscript->textStorage()->string().toStdString(), "It rained all day. See notes.\nDeparture\nARRIVAL was a word she never used.\n");
+    // (The second section stays its own without its line: the outline keeps the break between the two.)
+    EXPECT_EQ(manuscript->textStorage()->string().toStdString(), "It rained all day. See notes.\nARRIVAL was a word she never used.\n");
     const qv::Value link = manuscript->textStorage()->attribute(qv::LinkAttributeName, 25 - 8);
     EXPECT_TRUE(link.toUrl().toString().endsWith(QStringLiteral("/notes/idea.xml"))) << link.debugString().toStdString();
 

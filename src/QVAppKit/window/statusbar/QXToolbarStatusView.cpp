@@ -131,6 +131,25 @@ QRect QXToolbarStatusView::layoutRectForBounds(const QRect& bounds) const
     return bounds.adjusted(4, 1, -4, -1);
 }
 
+QSize QXToolbarStatusView::sizeHint() const
+{
+    // Wide enough that the slots show every placard's whole title: the equal slots take the widest of
+    // them, a wide second placard of three or more its own width.
+    const QList<QXPlacardView*> shown = placards();
+    const int count = int(shown.size());
+    if (count == 0)
+        return QXCommandBar::sizeHint();
+    int slot = 0;
+    for (int i = 0; i < count; ++i) {
+        if (count < 3 || i != 1)
+            slot = std::max(slot, shown[i]->sizeHint().width());
+    }
+    const int second = count >= 3 ? std::max(slot, shown[1]->sizeHint().width()) : slot;
+    const QRect inset = layoutRectForBounds(QRect(0, 0, 100, 100));
+    const int margins = 100 - inset.width();
+    return { std::max(minimumWidth(), second + (count - 1) * slot + margins), QXCommandBar::sizeHint().height() };
+}
+
 void QXToolbarStatusView::layoutItems()
 {
     if (m_layingOut)
@@ -219,6 +238,7 @@ void QXToolbarStatusView::updateFileStatusPlacards()
         setRightItems({});
     }
     installSubviews(shown);
+    updateGeometry();
     layoutItems();
 }
 
@@ -265,6 +285,7 @@ void QXToolbarStatusView::keyStateDidChange()
 
 void QXToolbarStatusView::subviewFrameDidChange()
 {
+    updateGeometry(); // a placard that grew asks its row for more room
     layoutItems();
 }
 

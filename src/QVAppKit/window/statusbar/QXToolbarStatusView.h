@@ -49,6 +49,9 @@ public:
     QRect iconRectForBounds(const QRect& bounds) const override;
     // Inside the bezel.
     QRect layoutRectForBounds(const QRect& bounds) const override;
+    // Room for every placard's whole title in the slots below (the window gives less when it has less,
+    // and the placards then elide).
+    QSize sizeHint() const override;
     // Equal slots; a wide second placard of three or more keeps its width and the others share the rest.
     void layoutItems() override;
     // Keeps the views that are not placards and shows `placards` after them in slot order.

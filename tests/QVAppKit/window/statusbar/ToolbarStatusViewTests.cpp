@@ -374,3 +374,35 @@ TEST_F(ToolbarStatusViewTest, RendersAsATidyBar)
     const QPoint barTop = statusBar().mapTo(bar.window.get(), QPoint(statusBar().width() / 2, 0)) * picture.devicePixelRatio();
     EXPECT_NE(picture.pixelColor(barTop), bar.window->palette().color(QPalette::Window));
 }
+
+TEST_F(ToolbarStatusViewTest, PlacardsGetTheirWholeTitlesWhenTheRowHasRoomAndShareItWhenNot)
+{
+    announceShown(text.ptr());
+    QList<QXPlacardView*> shown = statusBar().placards();
+    ASSERT_EQ(shown.size(), 3);
+    const QStringList titles { QStringLiteral("15 words, 82 characters"), QStringLiteral("Return: Select Style, Tab: Character"),
+        QStringLiteral("Body Text, Heading 1") };
+    statusBar().setMinimumSize(200, 24);
+    statusBar().setMaximumSize(QWIDGETSIZE_MAX, 24);
+    for (int i = 0; i < 3; ++i) {
+        shown[i]->setTitle(titles[i]);
+        shown[i]->sizeToFit();
+    }
+    const struct {
+        int windowWidth;
+        bool roomForAll;
+    } cases[] = { { 1400, true }, { 1000, true }, { 420, false } };
+    for (const auto& step : cases) {
+        bar.window->resize(step.windowWidth, 160);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        int narrower = 0;
+        for (QXPlacardView* placard : shown)
+            narrower += placard->width() < placard->sizeHint().width() ? 1 : 0;
+        if (step.roomForAll)
+            EXPECT_EQ(narrower, 0) << step.windowWidth << ": no placard is cut off";
+        else
+            EXPECT_GT(narrower, 0) << step.windowWidth << ": the placards share the narrower row";
+        EXPECT_LE(statusBar().width(), step.windowWidth) << step.windowWidth;
+    }
+}
