@@ -1,7 +1,6 @@
 #include "QuorvelApp/fileinspectors/QXTextFileInspector.h"
 
 #include "QuorvelApp/document/QuorvelDocument.h"
-#include "QuorvelApp/fileinspectors/QXOutlineElementsSheet.h"
 #include "QuorvelApp/fileinspectors/QXFileInspectorSupport.h"
 #include "QuorvelApp/shell/QuorvelWebPages.h"
 
@@ -216,13 +215,13 @@ void QXTextFileInspector::editOutlineElements()
 {
     if (!m_styledTextObject || m_outlineEditor)
         return;
-    m_outlineEditor = new QXOutlineElementsSheet;
+    m_outlineEditor = new QVOutlineEditor;
     m_outlineEditor->setStylesheet(qv::RefPtr<QVStylesheet>(m_styledTextObject->stylesheet()));
     m_outlineEditor->setOutlineTemplate(m_styledTextObject->outlineTemplate());
     qv::WeakPtr<QXTextFileInspector> weakSelf(this);
     qv::Ref<QXStyledTextObject> text(*m_styledTextObject);
     qv::RefPtr<qv::UndoManager> undoManager = m_undoManager;
-    QPointer<QXOutlineElementsSheet> editor = m_outlineEditor;
+    QPointer<QVOutlineEditor> editor = m_outlineEditor;
     m_outlineEditor->beginSheetForWindow(view()->window(), [weakSelf, text, undoManager, editor](int) {
         if (!editor)
             return;

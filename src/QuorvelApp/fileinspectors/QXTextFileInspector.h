@@ -12,9 +12,9 @@
 // text-file icons draws the new one. The window keeps one text file inspector and points it at each text
 // in turn (`setStyledTextObject`, `setResource`, ...). Main thread only.
 
-#include "QuorvelApp/fileinspectors/QXOutlineElementsSheet.h"
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
 
+#include "QVAppKit/styles/outline/QVOutlineEditor.h"
 #include "QVAppKit/window/inspectors/QXInspectorView.h"
 #include "QVRDF/RDFResource.h"
 
@@ -87,7 +87,7 @@ public:
     void editOutlineElements();
     void showHelp();
     QVCompletionController* completionController() const { return m_completionController.get(); }
-    QXOutlineElementsSheet* outlineEditor() const { return m_outlineEditor; }
+    QVOutlineEditor* outlineEditor() const { return m_outlineEditor; }
 
     // Shows the model's values again.
     void refresh();
@@ -120,7 +120,7 @@ private:
     qv::WeakPtr<QuorvelDocument> m_document;
     qv::RefPtr<qv::UndoManager> m_undoManager;
     qv::RefPtr<QVCompletionController> m_completionController;
-    QPointer<QXOutlineElementsSheet> m_outlineEditor;
+    QPointer<QVOutlineEditor> m_outlineEditor;
     qv::KeyValueObservation m_titleObservation;
 
     QPointer<QXInspectorView> m_inspectorView;

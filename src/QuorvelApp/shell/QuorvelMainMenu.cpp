@@ -216,8 +216,6 @@ QList<MenuTableEntry> formatMenu()
         separator,
         item("Show Comments", "toggleComments"),
         item("Show Bookmarks", "toggleBookmarks"),
-        separator,
-        submenu("Stylesheet", { item("Default", "changeStylesheet", "", Command, 0), item("Novel", "changeStylesheet", "", Command, 1), item("Screenplay", "changeStylesheet", "", Command, 2), item("From Text File…", "changeStylesheet", "", Command, 3) }),
     };
 }
 
@@ -253,6 +251,7 @@ QList<MenuTableEntry> helpMenu()
                                    item("Log Comments", "logComments"),
                                    item("Log Markers", "logMarkers"),
                                    item("Log Attachments", "logAttachments"),
+                                   item("Export PDF", "exportPDF"),
                                }),
         separator,
         item("Welcome to Quorvel", "showWelcomeWindow"),

@@ -44,7 +44,7 @@ const BuiltIn builtIns[] = {
         "A project template that contains a stage play, title page, and sample character and setting sheets.", "Scripts", -1 },
     { 1, "General.xml", "QVNoteClass", "Blank",
         "A blank text file template with heading and body text styles suitable for outlines, notes or other general-purpose writing.",
-        "Blank", 1 }, // new texts show their headings in the project outline, as they always have
+        "Blank", 0 },
     { 1, "Novel.xml", "QVNoteClass", "Novel", "A text file template with chapter and section styles suitable for a novel manuscript.", "Fiction",
         1 },
     { 1, "Screenplay.xml", "QVNoteClass", "Screenplay",

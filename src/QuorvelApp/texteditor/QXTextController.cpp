@@ -55,7 +55,7 @@ QXTextController::QXTextController()
     addPasteboardFeature();
     addStylesheetActions();
     addFileActions();
-    addStyleSheetActions();
+    addStyleActions();
 }
 
 QXTextController::~QXTextController()

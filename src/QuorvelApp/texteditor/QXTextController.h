@@ -153,7 +153,11 @@ public:
     bool shouldHideBookmarks() const { return m_shouldHideBookmarks; }
     void setShouldHideBookmarks(bool hide) { m_shouldHideBookmarks = hide; }
     const QUrl& pendingURL() const { return m_pendingURL; }
-    void setPendingURL(const QUrl& url) { m_pendingURL = url; }
+    void setPendingURL(const QUrl& url)
+    {
+        m_pendingURL = url;
+        m_pendingURLIsShownText = false;
+    }
     qv::Range flashRange() const { return m_flashRange; }
     void setFlashRange(qv::Range range) { m_flashRange = range; }
     bool flashLine() const { return m_flashLine; }
@@ -304,6 +308,12 @@ public:
     // The resource's title, or "TextBundle", with the extension "textbundle".
     QString suggestedTextBundleName() const;
     void exportTextBundle();
+    // The text printed into a PDF file at `url` as its pages show it, without a print panel.
+    [[nodiscard]] bool exportPDFToURL(const QUrl& url, qv::Error* error);
+    // A diagnostic command: exportPDFToURL to "Quorvel Diagnostic Export.pdf" in the user's documents
+    // folder; a failure is shown in an alert.
+    void exportPDF();
+    static QString diagnosticPDFPath();
     // Where the export goes (a save sheet by default); tests answer in place of a person. An empty path
     // cancels.
     using ExportLocationChooser = std::function<void(const QString& suggestedName, std::function<void(const QString& path)> done)>;
@@ -342,14 +352,14 @@ private:
     void addPasteboardFeature();
     void addStylesheetActions();
     void addFileActions();
-    void changeToStylesheetLater(const QString& path);
+    void changeToStylesheetLater(const qv::Ref<QVStylesheet>& replacement);
     void chooseStylesheetFromTextFile();
     void chooseStylesheetFromTemplate();
     void applyStylesheetChange(QXChangeStylesheetController& sheet);
     void headerFooterEditingChanged(bool began);
     void storeStylesheetInTextObject(const qv::Ref<QVStylesheet>& stylesheet);
-    void addStyleSheetActions();
-    std::optional<bool> validateStyleSheetItem(qv::MenuItem& item);
+    void addStyleActions();
+    std::optional<bool> validateStyleItem(qv::MenuItem& item);
     QWidget* sheetWindow() const;
     bool commentInspectorIsShowing() const;
     bool editsOwnText(const qv::TextView* view) const;
@@ -376,6 +386,8 @@ private:
     bool m_deleteWarningActive { false };
     qv::RefPtr<QVKVOTokenSpan> m_textSpanBeingCompleted;
     QUrl m_pendingURL;
+    // The pending URL came while this text was already shown in the pane.
+    bool m_pendingURLIsShownText { false };
     qint64 m_titleUpdate { 0 };
     WarningPresenter m_warningPresenter;
     qv::NotificationCenter::Token m_markersObservation {};

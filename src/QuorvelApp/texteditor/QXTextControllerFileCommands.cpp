@@ -28,6 +28,8 @@
 #include "platform/ui/textview/TextView.h"
 
 #include <QApplication>
+#include <QStandardPaths>
+#include <QDir>
 #include <QFileDialog>
 #include <QPointer>
 #include <QRegularExpression>
@@ -60,6 +62,7 @@ void QXTextController::addFileActions()
 {
     addActionHandler(QStringLiteral("splitFileAtSelection"), [this](QObject*) { splitFileAtSelection(); });
     addActionHandler(QStringLiteral("exportTextBundle"), [this](QObject*) { exportTextBundle(); });
+    addActionHandler(QStringLiteral("exportPDF"), [this](QObject*) { exportPDF(); });
     addActionHandler(QStringLiteral("logBookmarks"), [this](QObject*) { (void)logBookmarks(); });
     addActionHandler(QStringLiteral("logComments"), [this](QObject*) { (void)logComments(); });
     addActionHandler(QStringLiteral("logMarkers"), [this](QObject*) { (void)logMarkers(); });
@@ -158,6 +161,38 @@ void QXTextController::exportTextBundle()
             write(panel->selectedFiles().first());
         panel->deleteLater();
     });
+}
+
+bool QXTextController::exportPDFToURL(const QUrl& url, qv::Error* error)
+{
+    if (!url.isLocalFile()) {
+        if (error)
+            *error = qv::Error(qv::ErrorDomain::Cocoa, qv::CocoaError::FileWriteUnknown, qv::localizedString(QStringLiteral("A PDF can only be written to a file.")));
+        return false;
+    }
+    return printToPDF(url.toLocalFile(), error);
+}
+
+QString QXTextController::diagnosticPDFPath()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty())
+        folder = QDir::homePath();
+    return QDir(folder).filePath(QStringLiteral("Quorvel Diagnostic Export.pdf"));
+}
+
+void QXTextController::exportPDF()
+{
+    qv::Error error;
+    if (exportPDFToURL(QUrl::fromLocalFile(diagnosticPDFPath()), &error)) {
+        qInfo().noquote() << QStringLiteral("The text was exported to %1").arg(diagnosticPDFPath());
+        return;
+    }
+    std::shared_ptr<qv::Alert> alert = qv::Alert::alertWithError(error);
+    if (qv::TextView* view = firstTextView())
+        alert->beginSheetModalForWindow(view->window(), [alert](int) {});
+    else
+        qWarning().noquote() << QStringLiteral("WARNING: the PDF could not be written: %1").arg(error.message());
 }
 
 // Diagnostics -------------------------------------------------------------------------------------------------

@@ -130,7 +130,7 @@ bool QXTextController::validateMenuItem(qv::MenuItem& item)
         return m_styledTextObject && editsOwnText(focusedTextView());
     if (action == QLatin1String("addBookmark"))
         return m_styledTextObject && canAddBookmark();
-    if (action == QLatin1String("setImageSize") || action == QLatin1String("changeStylesheet") || action == QLatin1String("exportTextBundle")
+    if (action == QLatin1String("setImageSize") || action == QLatin1String("changeStylesheet") || action == QLatin1String("exportTextBundle") || action == QLatin1String("exportPDF")
         || action == QLatin1String("addManuscriptItem") || action.startsWith(QLatin1String("log")))
         return true;
     if (action == QLatin1String("splitFileAtSelection"))
@@ -141,7 +141,7 @@ bool QXTextController::validateMenuItem(qv::MenuItem& item)
     }
     if (action == QLatin1String("revealInProjectPane"))
         return !item.representedObject().isNull();
-    if (const std::optional<bool> styleSheetItem = validateStyleSheetItem(item))
-        return *styleSheetItem;
+    if (const std::optional<bool> styleItem = validateStyleItem(item))
+        return *styleItem;
     return QVStyledPageController::validateMenuItem(item);
 }

@@ -109,10 +109,15 @@ void QXTextController::updatePendingDisplayValues()
             if (isMark && found.location < length)
                 m_flashRange = { found.location, 1 };
         } else if (pendingDisplayValues().selectedRange.location == qv::NotFound) {
-            pendingDisplayValues().selectedRange = { 0, 0 };
-            m_flashRange = { 0, 0 };
+            // The text itself, chosen again while it is shown (its sidebar row clicked), keeps the
+            // writer's place; from elsewhere it opens at its start.
+            const qv::Range selection = m_pendingURLIsShownText ? firstTextView()->selectedRange() : NoRange;
+            const bool keeps = selection.location != qv::NotFound && selection.end() <= length;
+            pendingDisplayValues().selectedRange = keeps ? selection : qv::Range { 0, 0 };
+            m_flashRange = pendingDisplayValues().selectedRange;
         }
         m_pendingURL = QUrl();
+        m_pendingURLIsShownText = false;
     }
     QVStyledPageController::updatePendingDisplayValues();
 }
@@ -142,10 +147,12 @@ void QXTextController::didFinishPageLayout()
 
 void QXTextController::historyViewControllerWillNavigateToItem(QXHistoryViewController& pane, QXHistoryItem& item)
 {
-    if (!item.state().isEmpty())
+    if (!item.state().isEmpty()) {
         decodeWorkspace(item.state());
-    else
+    } else {
         m_pendingURL = item.selectedURL();
+        m_pendingURLIsShownText = pane.selectedViewController() == this;
+    }
     QVStyledPageController::historyViewControllerWillNavigateToItem(pane, item);
 }
 

@@ -34,7 +34,7 @@ struct TextStyleCommand {
 
 } // namespace
 
-void QXTextController::addStyleSheetActions()
+void QXTextController::addStyleActions()
 {
     addActionHandler(TextStyleCommand::importStyles, [this](QObject*) { importStyles(); });
     addActionHandler(TextStyleCommand::editOutlineElements, [this](QObject*) { editOutlineElements(); });
@@ -66,7 +66,7 @@ QWidget* QXTextController::sheetWindow() const
     return text ? text->window() : nullptr;
 }
 
-std::optional<bool> QXTextController::validateStyleSheetItem(qv::MenuItem& item)
+std::optional<bool> QXTextController::validateStyleItem(qv::MenuItem& item)
 {
     const QString action = item.action();
     if (action == TextStyleCommand::importStyles || action == TextStyleCommand::editOutlineElements)

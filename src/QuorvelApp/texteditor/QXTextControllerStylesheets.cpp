@@ -5,7 +5,12 @@
 
 #include "QuorvelApp/texteditor/QXTextController.h"
 
+#include "QuorvelApp/document/ProjectTextObjects.h"
+#include "QuorvelApp/document/QuorvelDocument.h"
+#include "QuorvelApp/itemchooser/QXProjectItemChooser.h"
+#include "QuorvelApp/items/ProjectItemEdits.h"
 #include "QuorvelApp/templates/QXTemplateController.h"
+#include "QuorvelApp/textfile/QXStyledTextObject.h"
 
 #include "QVAppKit/editor/rollover/QXRolloverTextView.h"
 #include "QVAppKit/nativeformat/ODFDocumentAttributes.h"
@@ -32,13 +37,8 @@
 #include "platform/ui/textview/TextView.h"
 #include "platform/ui/window/Window.h"
 
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QFile>
-#include <QLabel>
-#include <QListWidget>
 #include <QTimer>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -129,47 +129,39 @@ void QXTextController::changeStylesheet(qint64 tag)
     }
 }
 
-void QXTextController::changeToStylesheetLater(const QString& path)
+void QXTextController::changeToStylesheetLater(const qv::Ref<QVStylesheet>& replacement)
 {
     // The chooser's sheet is still closing: the next sheet follows once it has.
     qv::WeakPtr<QXTextController> self(this);
-    QTimer::singleShot(0, [self, path] {
-        qv::RefPtr<QVStylesheet> sheet = stylesheetOfFile(path);
-        if (QXTextController* controller = self.get(); controller && sheet)
-            controller->changeToStylesheet(qv::Ref<QVStylesheet>(*sheet));
+    QTimer::singleShot(0, [self, replacement] {
+        if (QXTextController* controller = self.get())
+            controller->changeToStylesheet(replacement);
     });
 }
 
 void QXTextController::chooseStylesheetFromTextFile()
 {
     qv::TextView* view = firstTextView();
-    QXStyledTextObject* text = m_styledTextObject.get();
-    if (!view || !text || !m_model)
+    QuorvelDocument* project = document();
+    qv::RefPtr<RDFResource> root = project ? ProjectItemEdits::of(*project).projectRoot() : nullptr;
+    if (!view || !root)
         return;
-    // The project's text files, by title.
-    auto* chooser = new QDialog(view->window());
-    chooser->setWindowTitle(qv::localizedString(QStringLiteral("Choose a Text File")));
-    auto* layout = new QVBoxLayout(chooser);
-    layout->addWidget(new QLabel(qv::localizedString(QStringLiteral("Choose the text file containing the stylesheet you want to use:")), chooser));
-    auto* list = new QListWidget(chooser);
-    list->setObjectName(QStringLiteral("textFiles"));
-    for (const qv::Ref<RDFResource>& resource : m_model->resourcesOfType(QVNoteClass)) {
-        if (resource->URL().isLocalFile() && resource->URL() != baseURL()) {
-            auto* row = new QListWidgetItem(resource->title().isEmpty() ? resource->URL().fileName() : resource->title(), list);
-            row->setData(Qt::UserRole, resource->URL().toLocalFile());
-        }
-    }
-    layout->addWidget(list);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, chooser);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, chooser, [chooser] { qv::endSheet(chooser, qv::ModalResponseOK); });
-    QObject::connect(buttons, &QDialogButtonBox::rejected, chooser, [chooser] { qv::endSheet(chooser, qv::ModalResponseCancel); });
-    layout->addWidget(buttons);
+    // The project's text files in their folders; typing part of a title picks one.
+    auto* chooser = new QXProjectItemChooser;
+    chooser->setDocument(project);
+    chooser->buildTreeWithRootResource(*root, { QVNoteClass });
     qv::WeakPtr<QXTextController> self(this);
-    qv::beginSheet(view->window(), chooser, [self, chooser, list](int code) {
-        QListWidgetItem* chosen = list->currentItem();
-        if (QXTextController* controller = self.get(); controller && code == qv::ModalResponseOK && chosen)
-            controller->changeToStylesheetLater(chosen->data(Qt::UserRole).toString());
+    chooser->beginSheetForWindow(view->window(), [self, chooser](int code) {
         chooser->deleteLater();
+        QXTextController* controller = self.get();
+        RDFResource* text = chooser->selectedResource();
+        QuorvelDocument* project = controller ? controller->document() : nullptr;
+        if (code != qv::ModalResponseOK || !text || !project)
+            return;
+        // The text is read as the project reads it, saved or not; its sheet is copied, not shared.
+        const qv::RefPtr<QXStyledTextObject> lender = project->textObjects().makeStyledTextObjectForURL(text->URL());
+        if (QVStylesheet* sheet = lender ? lender->stylesheet() : nullptr)
+            controller->changeToStylesheetLater(sheet->copy());
     });
 }
 
@@ -183,8 +175,11 @@ void QXTextController::chooseStylesheetFromTemplate()
     chooser->setPrompt(qv::localizedString(QStringLiteral("Choose the template containing the stylesheet you want to use:")));
     qv::WeakPtr<QXTextController> self(this);
     qv::beginSheet(view->window(), chooser, [self, chooser](int code) {
-        if (QXTextController* controller = self.get(); controller && code == qv::ModalResponseOK && !chooser->templateURLPath().isEmpty())
-            controller->changeToStylesheetLater(chooser->templateURLPath());
+        QXTextController* controller = self.get();
+        if (controller && code == qv::ModalResponseOK && !chooser->templateURLPath().isEmpty()) {
+            if (qv::RefPtr<QVStylesheet> sheet = stylesheetOfFile(chooser->templateURLPath()))
+                controller->changeToStylesheetLater(qv::Ref<QVStylesheet>(*sheet));
+        }
         chooser->deleteLater();
     });
 }

@@ -10,7 +10,6 @@
 #include "QuorvelApp/window/ProjectSidebarController.h"
 #include "QuorvelApp/window/QXOpenQuicklyController.h"
 #include "QuorvelApp/fullscreen/FullScreenTools.h"
-#include "QuorvelApp/itemchooser/QXStylesheetChange.h"
 #include "QuorvelApp/texteditor/QXTextController.h"
 #include "QuorvelApp/outline/QXProjectTrashController.h"
 
@@ -343,11 +342,6 @@ void MainWindowController::registerWindowActions()
     });
     addActionHandler(QStringLiteral("showSessionsPopover"), [this](QObject* sender) { QXGoalsPopover::showSessionsPopover(*this, sender); });
     addActionHandler(FullScreenToolsToggleAction, [this](QObject*) { m_fullScreenTools->toggle(); });
-    addActionHandler(QStringLiteral("changeStylesheet"), [this](QObject* sender) {
-        auto* item = dynamic_cast<qv::MenuItem*>(sender);
-        if (QXTextController* text = currentTextEditor(); text && item)
-            QXStylesheetChange::changeStylesheet(*text, item->tag());
-    });
 }
 
 QXTextController* MainWindowController::currentTextEditor() const
@@ -402,8 +396,6 @@ bool MainWindowController::validateMenuItem(qv::MenuItem& item)
         return enabled;
     if (bool enabled = false; m_fullScreenTools->validateMenuItem(item, enabled))
         return enabled;
-    if (item.action() == QStringLiteral("changeStylesheet"))
-        return currentTextEditor() != nullptr;
     if (item.action() == QStringLiteral("toggleTrashVisible")) {
         auto* sidebar = dynamic_cast<ProjectSidebarController*>(partController(MainWindowSidebarPart));
         const bool shown = sidebar && !isPartCollapsed(MainWindowSidebarPart) && !sidebar->isTrashCollapsed();

@@ -179,7 +179,7 @@ public:
 
     // The tools shown while the window is in full screen (fullscreen/FullScreenTools).
     FullScreenTools& fullScreenTools() const { return *m_fullScreenTools; }
-    // The text editor the current pane shows, or null (it answers Format > Stylesheet through the window).
+    // The text editor the current pane shows, or null.
     QXTextController* currentTextEditor() const;
     void windowDidEnterFullScreen(qv::Window& window) override;
     void windowDidExitFullScreen(qv::Window& window) override;

@@ -13,6 +13,7 @@
 // rebuild. Main thread only.
 
 #include "QVAppKit/window/statusbar/QXToolbarStatusViewProvider.h"
+#include "platform/ui/Forward.h"
 
 #include <QPointer>
 
@@ -24,9 +25,6 @@ class QXPlacardView;
 class QXProgressPlacardView;
 class QXSession;
 class QXToolbarStatusViewEditor;
-namespace qv {
-class Popover;
-}
 
 class MainWindowPlacards final : public QXToolbarStatusViewHost {
 public:

@@ -212,6 +212,23 @@ quint8 afterPunctuation(quint8 last, quint8 kind, quint8 nextKind)
     return joins ? last : quint8(Separator);
 }
 
+// From `position` on, the stretch of letters, digits and blanks that join nothing (most of a line of
+// prose): each word starts at a word character after a blank, so its words are counted without a branch
+// per character. Returns where the stretch ends; `last` and `words` are carried on as the line's count
+// would carry them.
+qint64 countPlainStretch(const char16_t* text, qint64 position, qint64 limit, const std::array<quint8, 256>& scan, quint8& last, qint64& words)
+{
+    for (; position < limit; ++position) {
+        const char16_t c = text[position];
+        const quint8 kind = c < 0x100 ? scan[c] : quint8(NotPlain);
+        if (quint8(kind - Letter) > quint8(Separator - Letter))
+            break;
+        words += (kind != Separator) & (last == Separator);
+        last = kind;
+    }
+    return position;
+}
+
 // Counts the words overlapping the line from `from` up to its line end or `limit`, whichever comes first,
 // in one pass that finds that end too; `from` is a line's start or lies inside a line. The line stretch
 // from the blank before `from` to the line's end must be plain text.
@@ -237,6 +254,12 @@ LineCount countPlainLine(const char16_t* text, qint64 length, qint64 from, qint6
     bool counted = false; // whether the word under way is counted (it overlaps the line)
     const auto* scan = rules.scan.data();
     for (; position < limit; ++position) {
+        // Where every word is counted as it starts, the plain stretch ahead goes at once. It stops short of
+        // the last character, whose neighbour beyond `limit` the steps below look at.
+        if (position >= from && (last == Separator || counted)) {
+            position = countPlainStretch(text, position, limit - 1, rules.scan, last, words);
+            counted = true;
+        }
         const char16_t c = text[position];
         const quint8 kind = c < 0x100 ? scan[c] : rules.scanKind(c);
         if (kind == Letter || kind == Digit) {

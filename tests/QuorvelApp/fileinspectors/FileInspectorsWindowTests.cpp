@@ -323,7 +323,7 @@ TEST_F(FileInspectorsWindow, CompletionListsAndOutlineElementsGoBackIntoTheText)
     // Outline elements: a level added in the sheet is the text's once the sheet closes, one undo step.
     const qv::ValueArray before = model.outlineTemplate();
     QTest::mouseClick(inspector->view()->findChild<QPushButton*>("outlineElementsButton"), Qt::LeftButton);
-    QXOutlineElementsSheet* sheet = inspector->outlineEditor();
+    QVOutlineEditor* sheet = inspector->outlineEditor();
     ASSERT_TRUE(sheet);
     ASSERT_EQ(waitForSheet(window->window()), sheet);
     const qsizetype levels = sheet->outlineTemplate().size();

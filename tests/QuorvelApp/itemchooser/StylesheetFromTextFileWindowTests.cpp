@@ -5,7 +5,6 @@
 #include "../window/WindowTestSupport.h"
 
 #include "QuorvelApp/itemchooser/QXProjectItemChooser.h"
-#include "QuorvelApp/itemchooser/QXStylesheetChange.h"
 #include "QuorvelApp/texteditor/QXTextController.h"
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
 
@@ -59,7 +58,7 @@ TEST_F(StylesheetFromTextFile, TheChosenTextsStyleSheetIsTakenAndUndone)
 
     // Format > Stylesheet > From Text File…
     qv::MenuItem fromTextFile("From Text File…", "changeStylesheet");
-    fromTextFile.setTag(QXStylesheetChange::FromTextFileTag);
+    fromTextFile.setTag(3);
     ASSERT_TRUE(qv::Application::shared().sendAction("changeStylesheet", nullptr, &fromTextFile));
     auto* chooser = dynamic_cast<QXProjectItemChooser*>(waitForSheet(window.window()));
     ASSERT_TRUE(chooser);

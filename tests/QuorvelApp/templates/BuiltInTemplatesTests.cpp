@@ -74,6 +74,9 @@ TEST_F(BuiltInTemplates, EveryTextTemplateAddsATextWithTheStylesItsDescriptionNa
         { "Title Page (Novel)", { "Title", "Byline", "Contact" } },
         { "Title Page (Script)", { "Title", "Author", "Contact" } },
     };
+    // The texts' headings show under them in the sidebar only for the manuscript templates.
+    const QHash<QString, bool> showsOutline { { "Blank", false }, { "Novel", true }, { "Screenplay", true }, { "Stage Play", true },
+        { "Title Page (Novel)", false }, { "Title Page (Script)", false } };
     const QList<TemplateRecord> texts = TemplateLibrary::builtInTemplates(1);
     ASSERT_EQ(texts.size(), 6) << "all six ship";
     for (const TemplateRecord& record : texts) {
@@ -84,6 +87,7 @@ TEST_F(BuiltInTemplates, EveryTextTemplateAddsATextWithTheStylesItsDescriptionNa
                 made = qv::RefPtr<RDFResource>(item.ptr());
         }
         ASSERT_TRUE(made) << record.title.toStdString();
+        EXPECT_EQ(made->valueForKey("showOutline").toBool(), showsOutline.value(record.title)) << record.title.toStdString();
         const qv::RefPtr<QXStyledTextObject> text = project.textObjects().styledTextObjectForURL(made->URL());
         ASSERT_TRUE(text && text->stylesheet()) << record.title.toStdString();
         for (const QString& name : styles.value(record.title))

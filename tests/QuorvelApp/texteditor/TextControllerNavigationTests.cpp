@@ -116,6 +116,34 @@ TEST_F(TextNavigationTest, AHeadingsIdentifierSelectsItsStartAndFlashesItsLineOr
     EXPECT_EQ(editor.lastFlashedRange(), qv::Range(0, 7));
 }
 
+TEST_F(TextNavigationTest, TheShownTextChosenAgainKeepsItsSelectionAndFromElsewhereOpensAtItsStart)
+{
+    qv::Ref<RDFResource> chapter = textFile("chapter.xml", { { "Body Text", "The lights came on one by one.\n" } });
+    qv::Ref<RDFResource> notes = textFile("notes.xml", { { "Body Text", "Ideas.\n" } });
+    QXTextController& editor = open(chapter);
+    qv::TextView& view = viewOf(editor);
+
+    const struct {
+        qv::Range selected;
+        bool fromElsewhere;
+        qv::Range expected;
+    } cases[] = {
+        { { 29, 1 }, false, { 29, 1 } },
+        { { 4, 0 }, false, { 4, 0 } },
+        { { 29, 1 }, true, { 0, 0 } },
+    };
+    for (const auto& c : cases) {
+        view.setSelectedRange(c.selected);
+        if (c.fromElsewhere) {
+            pane->navigate(notes->URL());
+            ASSERT_NE(pane->selectedViewController(), &editor);
+        }
+        pane->navigate(chapter->URL()); // the text's own row chosen in the sidebar
+        ASSERT_EQ(pane->selectedViewController(), &editor);
+        EXPECT_EQ(view.selectedRange(), c.expected) << c.selected.location << (c.fromElsewhere ? " from elsewhere" : " shown");
+    }
+}
+
 TEST_F(TextNavigationTest, ThePositionIsTheEntryAtTheSelection)
 {
     qv::Ref<RDFResource> chapter = textFile("chapter.xml", { { "Heading 1", "Arrival\n" }, { "Body Text", "The rain.\n" } });

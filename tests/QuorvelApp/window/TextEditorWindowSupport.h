@@ -29,11 +29,8 @@ namespace windowtest {
 
 class TextEditorWindowFixture : public WindowFixture {
 protected:
-    static QXTextController* editorOf(MainWindowController& window)
-    {
-        QXHistoryViewController* pane = window.currentEditor();
-        return pane ? dynamic_cast<QXTextController*>(pane->selectedViewController()) : nullptr;
-    }
+    // The text editor of the window's current pane, or null.
+    static QXTextController* editorOf(MainWindowController& window) { return window.currentTextEditor(); }
     // Project ▸ New Text File, its title left as it is; the keyboard in its text. Null when it fails.
     qv::TextView* newText(MainWindowController& window)
     {

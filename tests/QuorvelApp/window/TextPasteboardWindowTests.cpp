@@ -3,9 +3,9 @@
 // markers under new names; files dropped from outside become pictures of the project (a PDF is refused);
 // Project ▸ Split Text File at Insertion Point; File ▸ Export Text as TextBundle…; and Format ▸ Stylesheet.
 
-#include "TextWindowTestSupport.h"
-#include "WindowTestSupport.h"
+#include "TextEditorWindowSupport.h"
 
+#include "QuorvelApp/itemchooser/QXProjectItemChooser.h"
 #include "QuorvelApp/outline/QXProjectOutlineController.h"
 #include "QuorvelApp/texteditor/QXTextController.h"
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
@@ -32,7 +32,7 @@
 
 #include <QClipboard>
 #include <QDialogButtonBox>
-#include <QListWidget>
+#include <QTreeWidget>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
@@ -41,10 +41,7 @@
 
 namespace {
 
-using windowtest::WindowFixture;
-using namespace textwindowtest;
-
-class TextPasteboardWindow : public WindowFixture {
+class TextPasteboardWindow : public windowtest::TextEditorWindowFixture {
 protected:
     static QXTextMarker* markerAt(const qv::TextStorage& text, qint64 index)
     {
@@ -148,12 +145,14 @@ TEST_F(TextPasteboardWindow, TextWithACommentABookmarkAndAPicturePastesIntoAnoth
     const qv::TextStorage& pasted = *into.textStorage();
     EXPECT_EQ(words(pasted), paragraph);
 
-    // The comment covers "pier" again, under a new name, with its text; the bookmark came too.
+    // The comment covers "pier" again, under a name the new text gave it (each text numbers its own
+    // markers), with its text; the bookmark came too.
     const qint64 pier = words(pasted).indexOf("pier");
     QXTextMarker* comment = markerAt(pasted, pier + 1);
     ASSERT_TRUE(comment) << "the comment is pasted";
     EXPECT_EQ(comment->textMarkerType(), QXTextMarker::Comment);
-    EXPECT_NE(comment->identifier(), commentID);
+    EXPECT_EQ(target.styledTextObject()->markerForIdentifier(comment->identifier()).get(), comment);
+    EXPECT_TRUE(source.styledTextObject()->markerForIdentifier(commentID)) << "the copied text keeps its comment";
     EXPECT_EQ(comment->representedObject().toString(), "Which pier?");
     const QList<qv::Ref<QXTextMarker>> markers = target.styledTextObject()->markers();
     ASSERT_EQ(markers.size(), 2) << "the pasted text's file knows both markers";
@@ -388,6 +387,28 @@ TEST_F(TextPasteboardWindow, ExportedTextBundleHoldsTheTextItsPictureAndInfo)
     EXPECT_FALSE(QImage(folder.filePath("assets/" + assets.first())).isNull());
 }
 
+TEST_F(TextPasteboardWindow, ExportedPDFHoldsTheTextsPagesAndAnAddressThatIsNoFileIsRefused)
+{
+    MainWindowController& window = newProject();
+    window.window()->activateWindow();
+    QXTextController& editor = newText(window);
+    qv::TextView& view = *editor.firstTextView();
+    QTest::keyClicks(&view, "Harbour lights at dusk.");
+    EXPECT_TRUE(menuItemOf(window, "exportPDF")->isEnabled());
+
+    const QString path = scratch.filePath("Harbour.pdf");
+    qv::Error error;
+    ASSERT_TRUE(editor.exportPDFToURL(QUrl::fromLocalFile(path), &error)) << error.message().toStdString();
+    QFile pdf(path);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(5) == "%PDF-");
+    EXPECT_GT(pdf.size(), 500);
+
+    EXPECT_FALSE(editor.exportPDFToURL(QUrl("https://example.com/text.pdf"), &error));
+    EXPECT_FALSE(error.message().isEmpty());
+    EXPECT_TRUE(editor.diagnosticPDFPath().endsWith(".pdf"));
+}
+
 TEST_F(TextPasteboardWindow, ChangingTheStylesheetMapsTheStylesAndUndoBringsTheOldSheetBack)
 {
     MainWindowController& window = newProject();
@@ -453,23 +474,30 @@ TEST_F(TextPasteboardWindow, AnotherTextsStylesheetIsChosenFromTheProjectsTexts)
     QXTextController& novel = newText(window);
     QTest::keyClicks(novel.firstTextView(), "Chapter one.");
     ASSERT_FALSE(novel.stylesheet()->styleForName("Action"));
-    // Saved, so that the texts are files to read.
+    // Saved, so that the lender is read back from its file.
     qv::Ref<QuorvelDocument> project(*window.quorvelDocument());
     chooseMenuItem(window, "saveDocument");
     answerSavePanel(window.window(), scratch.filePath("Sheets.quorv"));
     waitForSave(*project);
+    qv::RefPtr<RDFResource> root = project->model()->findResource("urn:quorvel:projectItems");
+    ASSERT_TRUE(root);
+    ASSERT_GE(root->items().size(), 2);
+    const QUrl lender = root->items().at(root->items().size() - 2)->URL();
 
-    // Format ▸ Stylesheet ▸ From Text File…: the project's other text is offered; chosen, its sheet is
-    // the one the style map goes to.
+    // Format ▸ Stylesheet ▸ From Text File…: the project item chooser offers the project's texts; the
+    // other text chosen, its sheet is the one the style map goes to.
     novel.firstTextView()->setFocus();
     novel.changeStylesheet(3);
-    auto* chooser = waitForSheet(window.window());
+    auto* chooser = dynamic_cast<QXProjectItemChooser*>(waitForSheet(window.window()));
     ASSERT_TRUE(chooser);
-    auto* list = chooser->findChild<QListWidget*>("textFiles");
-    ASSERT_TRUE(list);
-    ASSERT_EQ(list->count(), 1) << "every text but this one";
-    list->setCurrentRow(0);
-    chooser->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    QTreeWidgetItem* lenderRow = nullptr;
+    for (QTreeWidgetItemIterator it(chooser->outlineView()); *it; ++it) {
+        if (QXExportItem* item = chooser->itemOfRow(*it); item && item->resource().URL() == lender)
+            lenderRow = *it;
+    }
+    ASSERT_TRUE(lenderRow) << "the other text is offered";
+    chooser->outlineView()->setCurrentItem(lenderRow);
+    chooser->okButton()->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return novel.changeStylesheetSheet() != nullptr; }, 2000)) << "the style map follows";
     ASSERT_TRUE(novel.changeStylesheetSheet()->replacementStylesheet());
     EXPECT_TRUE(novel.changeStylesheetSheet()->replacementStylesheet()->styleForName("Action"));

@@ -148,6 +148,33 @@ TEST(WordBoundaries, CountsAgreeWithTheListedWords)
     }
 }
 
+// Lines of prose, where long stretches of words and blanks are counted at once: every range counts as
+// the iterator counts it, including ranges that end on a blank before a character the plain rules leave
+// to the iterator.
+TEST(WordBoundaries, PlainCountsOfProseEqualTheIterators)
+{
+    const QString lines[] = {
+        QStringLiteral("the harbour lights flickered as Maren walked slowly home through rain"),
+        QStringLiteral("  It was 3.5 miles, she thought; don't stop now.\nTwo  spaces\tand a tab 1999 x2 b4"),
+        QStringLiteral("caf\u00E9 na\u00EFve \u2019quoted\u2019 end\u2014dash a \u0301mark and more words after it"),
+        QStringLiteral("word word \u0915\u093F\u0924\u093E\u092C word"),
+    };
+    const qint64 plainLinesBefore = WordBoundaries::plainLinesCounted;
+    for (const QString& text : lines) {
+        const qint64 length = text.size();
+        for (qint64 start = 0; start < length; ++start) {
+            for (qint64 end = start + 1; end <= length; ++end) {
+                const qint64 plain = WordBoundaries(text).countWordsInRange({ start, end - start });
+                WordBoundaries::usesPlainCounting = false;
+                const qint64 walked = WordBoundaries(text).countWordsInRange({ start, end - start });
+                WordBoundaries::usesPlainCounting = true;
+                ASSERT_EQ(plain, walked) << text.toStdString() << " {" << start << ", " << end - start << "}";
+            }
+        }
+    }
+    EXPECT_GT(WordBoundaries::plainLinesCounted - plainLinesBefore, 1000);
+}
+
 // Plain text is counted without the iterator: every string over letters, digits, blanks, line ends and
 // the punctuation that joins or separates words must count as the iterator counts it, for every range,
 // in the root locale and in locales whose rules differ (Swedish joins letters across ":").

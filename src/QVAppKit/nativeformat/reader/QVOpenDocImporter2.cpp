@@ -134,16 +134,32 @@ QVXMLImporterState* QVOpenDocImporter2::enclosingState() const
     return stack().size() >= 2 ? stack().at(stack().size() - 2).ptr() : nullptr;
 }
 
+void QVOpenDocImporter2::forgetStyleNames()
+{
+    m_styleCache.clear();
+    m_recentStyles.fill({});
+}
+
 qv::RefPtr<QVStyle> QVOpenDocImporter2::styleNamed(const QString& name)
 {
-    if (const auto cached = m_styleCache.constFind(name); cached != m_styleCache.constEnd())
-        return *cached;
-    qv::RefPtr<QVStyle> style = stylesheet() ? stylesheet()->styleForName(name) : nullptr;
-    if (!style && m_automaticStyles)
-        style = m_automaticStyles->styleForName(name);
-    // Both sheets are complete once the body starts; before, a later style could still take the name.
-    if (m_inTextElement)
+    for (const RecentStyle& recent : m_recentStyles) {
+        if (!recent.name.isNull() && recent.name == name)
+            return recent.style;
+    }
+    qv::RefPtr<QVStyle> style;
+    if (const auto cached = m_styleCache.constFind(name); cached != m_styleCache.constEnd()) {
+        style = *cached;
+    } else {
+        style = stylesheet() ? stylesheet()->styleForName(name) : nullptr;
+        if (!style && m_automaticStyles)
+            style = m_automaticStyles->styleForName(name);
+        // Both sheets are complete once the body starts; before, a later style could still take the name.
+        if (!m_inTextElement)
+            return style;
         m_styleCache.insert(name, style);
+    }
+    m_recentStyles[m_nextRecentStyle] = { name, style };
+    m_nextRecentStyle = (m_nextRecentStyle + 1) % m_recentStyles.size();
     return style;
 }
 

@@ -29,6 +29,7 @@
 #include <QSet>
 #include <QSizeF>
 
+#include <array>
 #include <optional>
 
 // The meta-data key of the generator string.
@@ -211,4 +212,13 @@ private:
     QHash<const QVStyle*, StyleApplication> m_applications;
     // Names already looked up in the body: one scan of the sheets per name.
     QHash<QString, qv::RefPtr<QVStyle>> m_styleCache;
+    // The last few names found, compared before the table is hashed: a body takes turns among few styles,
+    // and hashing a name costs more than comparing it with a handful.
+    struct RecentStyle {
+        QString name;
+        qv::RefPtr<QVStyle> style;
+    };
+    std::array<RecentStyle, 4> m_recentStyles;
+    std::size_t m_nextRecentStyle = 0;
+    void forgetStyleNames();
 };

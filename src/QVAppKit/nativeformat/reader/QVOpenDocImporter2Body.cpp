@@ -96,7 +96,7 @@ void QVOpenDocImporter2::startText()
     m_inTextElement = true;
     if (storage->length() != 0)
         qv::raise(qv::ExceptionName::InternalInconsistency, QStringLiteral("Logic error"));
-    m_styleCache.clear();
+    forgetStyleNames();
     m_applications.clear();
 }
 

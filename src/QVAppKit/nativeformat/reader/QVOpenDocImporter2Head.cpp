@@ -198,7 +198,7 @@ void QVOpenDocImporter2::startStyles()
     auto sheet = qv::make<QVStylesheet>(fontTable());
     setStylesheet(sheet);
     m_currentStylesheet = sheet;
-    m_styleCache.clear();
+    forgetStyleNames();
 }
 
 void QVOpenDocImporter2::endStyles()
@@ -212,7 +212,7 @@ void QVOpenDocImporter2::startAutomaticStyles()
     auto sheet = qv::make<QVStylesheet>(fontTable());
     m_automaticStyles = sheet;
     m_currentStylesheet = sheet;
-    m_styleCache.clear();
+    forgetStyleNames();
 }
 
 void QVOpenDocImporter2::endAutomaticStyles()

@@ -30,7 +30,6 @@
 class QTableWidget;
 class QVStyle;
 
-
 class QXChangeStylesheetController final : public qv::WindowController {
 public:
     QXChangeStylesheetController();
