@@ -124,7 +124,10 @@ QList<Object*> OutlineView::expandedObjects() const
             const QModelIndex index = m_model->index(row, 0, parent);
             if (isExpanded(index)) {
                 objects.append(m_model->objectForIndex(index));
-                walk(index);
+                // Rows whose children were never loaded have no rows of their own to be expanded; asking
+                // for them would load (and observe) every leaf only to drop it again.
+                if (m_model->nodeForIndex(index)->childrenLoaded())
+                    walk(index);
             }
         }
     };

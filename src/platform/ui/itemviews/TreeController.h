@@ -42,6 +42,8 @@ public:
     TreeNode* parentNode() const { return m_parent; }
     // The index of this node among its parent's children.
     qsizetype index() const;
+    // Whether the children were asked for: until then no view holds rows under this node.
+    bool childrenLoaded() const { return m_loaded; }
 
 private:
     friend class TreeController;
