@@ -20,17 +20,6 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     return 0;
 }
 
-namespace {
-
-void writeFile(const QString& path, const QByteArray& data)
-{
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly))
-        file.write(data);
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static QTemporaryDir home;
@@ -39,10 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QDir().mkpath(backups);
     const QString project = home.filePath(QStringLiteral("Novel.quorv"));
     const QString outside = home.filePath(QStringLiteral("outside.txt"));
-    writeFile(project, "project");
-    writeFile(outside, "outside");
-    writeFile(backups + QStringLiteral("/2024_03_05_14_07_09_042_Novel.quorv"), "copy");
-    writeFile(backups + u'/' + QXBackupLogFileName, fuzzsupport::bytes(data, size));
+    fuzzsupport::writeFile(project, "project");
+    fuzzsupport::writeFile(outside, "outside");
+    fuzzsupport::writeFile(backups + QStringLiteral("/2024_03_05_14_07_09_042_Novel.quorv"), "copy");
+    fuzzsupport::writeFile(backups + u'/' + QXBackupLogFileName, fuzzsupport::bytes(data, size));
 
     auto registry = qv::make<QXBackupRegistry>(backups);
     QList<qv::Ref<QXBackupInfo>> listed = registry->backupsForURL(QUrl::fromLocalFile(project), QStringLiteral("ID"));

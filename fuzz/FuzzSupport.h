@@ -7,6 +7,7 @@
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Value.h"
 
+#include <QFile>
 #include <QGuiApplication>
 
 #include <cstdint>
@@ -19,6 +20,14 @@ inline void initialize(int* argc, char*** argv)
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     static QGuiApplication* application = new QGuiApplication(*argc, *argv);
     (void)application;
+}
+
+// Writes the fuzzer's bytes where the reader under test looks for its file.
+inline void writeFile(const QString& path, const QByteArray& data)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(data);
 }
 
 inline QByteArray bytes(const std::uint8_t* data, std::size_t size)

@@ -22,31 +22,20 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     return 0;
 }
 
-namespace {
-
-void writeFile(const QString& path, const QByteArray& data)
-{
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly))
-        file.write(data);
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static QTemporaryDir home;
     const QString templates = home.filePath(QStringLiteral("Templates"));
     static const bool once = [&] {
         QDir().mkpath(templates + QStringLiteral("/Fiction"));
-        writeFile(templates + QStringLiteral("/Fiction/Harbour.xml"), "text");
-        writeFile(templates + QStringLiteral("/Fiction/Harbour.quorv"), "project");
-        writeFile(home.filePath(QStringLiteral("outside.xml")), "outside");
+        fuzzsupport::writeFile(templates + QStringLiteral("/Fiction/Harbour.xml"), "text");
+        fuzzsupport::writeFile(templates + QStringLiteral("/Fiction/Harbour.quorv"), "project");
+        fuzzsupport::writeFile(home.filePath(QStringLiteral("outside.xml")), "outside");
         TemplateLibrary::setFolders(templates, home.filePath(QStringLiteral("builtin")));
         return true;
     }();
     (void)once;
-    writeFile(templates + QStringLiteral("/Fiction/Harbour.plist"), fuzzsupport::bytes(data, size));
+    fuzzsupport::writeFile(templates + QStringLiteral("/Fiction/Harbour.plist"), fuzzsupport::bytes(data, size));
 
     for (int mode : { 0, 1 }) {
         const QList<TemplateRecord> listed = TemplateLibrary::userTemplates(mode);
