@@ -2,6 +2,8 @@
 
 #include "QVAppKit/project/documents/QVDocumentController.h"
 
+#include "QuorvelApp/shell/ProjectDocumentCommands.h"
+
 #include "platform/foundation/LocalizedString.h"
 #include "platform/ui/panels/Alert.h"
 #include "platform/ui/responder/Application.h"
@@ -11,7 +13,8 @@
 #include <QDebug>
 
 AppControllerHost::AppControllerHost(ProjectDocumentCommands& commands)
-    : m_launchWindows(commands)
+    : m_commands(commands)
+    , m_launchWindows(commands)
 {
 }
 
@@ -25,25 +28,40 @@ void AppControllerHost::showWelcomeWindow() { m_launchWindows.showWelcomeWindow(
 
 void AppControllerHost::showAboutPanel()
 {
-    // One panel at a time; it ends by its button and lets itself go.
-    if (m_aboutPanel)
+    showInformation(QApplication::applicationName(), qv::localizedString("Version %1").arg(QApplication::applicationVersion()));
+}
+
+void AppControllerHost::showCreditsPanel()
+{
+    showInformation(qv::localizedString("%1 Credits").arg(QApplication::applicationName()),
+        qv::localizedString("%1 is built on these libraries, with thanks to their authors:\n\n"
+                            "Qt %2\nlibxml2\nICU\nraptor2\nlibplist\nminizip and zlib\nHunspell\nfontconfig")
+            .arg(QApplication::applicationName(), QString::fromLatin1(qVersion())));
+}
+
+void AppControllerHost::showInformation(const QString& message, const QString& informative)
+{
+    // It ends by its button and lets itself go.
+    if (m_informationPanel)
         return;
-    m_aboutPanel = std::make_unique<qv::Alert>();
-    m_aboutPanel->setAlertStyle(qv::AlertStyle::Informational);
-    m_aboutPanel->setMessageText(QApplication::applicationName());
-    m_aboutPanel->setInformativeText(qv::localizedString("Version %1").arg(QApplication::applicationVersion()));
-    m_aboutPanel->addButtonWithTitle(qv::localizedString("OK"));
+    m_informationPanel = std::make_unique<qv::Alert>();
+    m_informationPanel->setAlertStyle(qv::AlertStyle::Informational);
+    m_informationPanel->setMessageText(message);
+    m_informationPanel->setInformativeText(informative);
+    m_informationPanel->addButtonWithTitle(qv::localizedString("OK"));
     qv::Window* window = qv::Application::shared().mainWindow();
     if (!window) {
-        static_cast<void>(m_aboutPanel->runModal()); // only OK
-        m_aboutPanel.reset();
+        static_cast<void>(m_informationPanel->runModal()); // only OK
+        m_informationPanel.reset();
         return;
     }
-    m_aboutPanel->beginSheetModalForWindow(window, [this](int) {
+    m_informationPanel->beginSheetModalForWindow(window, [this](int) {
         QMetaObject::invokeMethod(
-            qApp, [this] { m_aboutPanel.reset(); }, Qt::QueuedConnection);
+            qApp, [this] { m_informationPanel.reset(); }, Qt::QueuedConnection);
     });
 }
+
+void AppControllerHost::openURL(const QUrl& url) { m_commands.openURL(url); }
 
 void AppControllerHost::showCrashReporter(const QString& crashLogPath)
 {

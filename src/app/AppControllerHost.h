@@ -1,7 +1,8 @@
 #pragma once
 
 // The application delegate's host in the running program: the documents are the document controller's,
-// the launch windows are LaunchWindows', and a new crash log is offered in the crash reporter.
+// the launch windows are LaunchWindows', projects named at launch open through the File menu's commands,
+// and a new crash log is offered in the crash reporter.
 
 #include "QuorvelApp/launch/LaunchWindows.h"
 #include "QuorvelApp/shell/QXCrashReporter.h"
@@ -18,6 +19,8 @@ public:
     void showWhatsNewWindow() override;
     void showWelcomeWindow() override;
     void showAboutPanel() override;
+    void showCreditsPanel() override;
+    void openURL(const QUrl& url) override;
     void closeOnboardingWindow() override { m_launchWindows.closeOnboardingWindow(); }
     void showCrashReporter(const QString& crashLogPath) override;
     qsizetype numberOfDocuments() const override;
@@ -28,7 +31,11 @@ public:
     void terminate() override;
 
 private:
+    // One informational panel at a time, as a sheet on the main window when there is one.
+    void showInformation(const QString& message, const QString& informative);
+
+    ProjectDocumentCommands& m_commands;
     LaunchWindows m_launchWindows;
     qv::RefPtr<QXCrashReporter> m_crashReporter;
-    std::unique_ptr<qv::Alert> m_aboutPanel;
+    std::unique_ptr<qv::Alert> m_informationPanel;
 };

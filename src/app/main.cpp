@@ -1,4 +1,5 @@
 #include "AppControllerHost.h"
+#include "TerminationRequests.h"
 
 #include "QuorvelApp/shell/CrashLogFolder.h"
 #include "QuorvelApp/shell/CrashLogWriter.h"
@@ -26,13 +27,24 @@
 #include <QFileInfo>
 #include <QMenuBar>
 
+#include <algorithm>
+#include <cstdio>
+#include <string_view>
+
 // The application delegate runs the launch (initial preferences, salvage of left-over working copies,
 // crash-log offer, launch window) around the main window, and Quit goes through it.
 int main(int argc, char** argv)
 {
+    // Answered before any window system is needed.
+    if (std::find(argv + 1, argv + argc, std::string_view("--version")) != argv + argc) {
+        std::fputs("Quorvel " QV_APPLICATION_VERSION "\n", stdout);
+        return 0;
+    }
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
     QApplication::setOrganizationName(QStringLiteral("Quorvel"));
+    QApplication::setApplicationVersion(QStringLiteral(QV_APPLICATION_VERSION));
+    const QStringList arguments = QApplication::arguments().mid(1);
 
     // A crash of this run leaves a log that the next launch offers.
     CrashLogWriter::install(CrashLogFolder::path(), QApplication::applicationName());
@@ -79,14 +91,21 @@ int main(int argc, char** argv)
         qv::WindowRestoration::saveOpenWindows();
         controller->applicationWillTerminate();
     });
+    // SIGTERM quits as File ▸ Quit does.
+    TerminationRequests::install(application, [] { qv::Application::shared().sendAction(QStringLiteral("terminate"), nullptr, nullptr); });
     window.show();
     qv::Application::shared().updateWindowItems(&window);
 
-    controller->applicationDidFinishLaunching();
-    // Projects named on the command line open at once.
-    for (const QString& argument : QApplication::arguments().mid(1)) {
+    // Projects named on the command line open before the launch window is chosen (none is the welcome
+    // window then).
+    QList<QUrl> projects;
+    for (const QString& argument : arguments) {
         if (!argument.startsWith(u'-'))
-            projectCommands->openURL(QUrl::fromLocalFile(QFileInfo(argument).absoluteFilePath()));
+            projects << QUrl::fromLocalFile(QFileInfo(argument).absoluteFilePath());
     }
-    return QApplication::exec();
+    controller->applicationDidFinishLaunching(projects);
+    const int status = QApplication::exec();
+    // The windows go while the application can still take their last events.
+    ProjectWindows::releaseAll();
+    return status;
 }

@@ -3,6 +3,8 @@
 #include "QVAppKit/project/actions/QVActionController.h"
 
 #include "platform/text/AttributeNames.h"
+#include "platform/text/Font.h"
+#include "platform/text/FontManager.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -83,6 +85,51 @@ TEST(StyleActionsTests, MatchingTextTriesTheNextRowWhenAStyleIsMissingAndWorksOn
     entry.insert(QVActionRangeKey, qv::Range { 8, 3 }); // inside the second paragraph only
     ASSERT_TRUE(action->runWithInput(entry, nullptr));
     EXPECT_EQ(paragraphStyles(*text), (QStringList { QStringLiteral("Body"), QStringLiteral("Scene Heading"), QStringLiteral("Body") }));
+}
+
+TEST(StyleActionsTests, MatchingTextKeepsBoldItalicAndUnderlineGivenByHand)
+{
+    Actions actions;
+    qv::Ref<QVStylesheet> sheet = stylesheetWith(templateStyles);
+    qv::Ref<QVAction> action = actions.make(QStringLiteral("ApplyStylesByMatchingText"));
+    qv::Ref<QVActionController> host = hostFor(action, sheet);
+    auto text = bodyText(QStringLiteral("Chapter one\nIt was a dark and stormy night."), *sheet);
+    qv::FontManager& fonts = qv::FontManager::sharedFontManager();
+    const auto traitsAt = [&](qint64 index) {
+        const auto* font = text->attribute(qv::FontAttributeName, index).object<qv::Font>();
+        return font ? fonts.traitsOfFont(*font) : quint64(0);
+    };
+    struct Case {
+        const char* word;
+        quint64 trait; // 0: underline
+    };
+    const Case cases[] = { { "one", qv::FontTrait::Bold }, { "dark", qv::FontTrait::Italic }, { "stormy", qv::FontTrait::Bold | qv::FontTrait::Italic }, { "night", 0 } };
+    for (const Case& c : cases) {
+        const qv::Range word { text->string().indexOf(QString::fromUtf8(c.word)), qint64(qstrlen(c.word)) };
+        if (c.trait == 0) {
+            text->addAttribute(qv::UnderlineStyleAttributeName, qint64(1), word);
+            continue;
+        }
+        qv::Ref<qv::Font> font(*text->attribute(qv::FontAttributeName, word.location).object<qv::Font>());
+        for (const quint64 trait : { quint64(qv::FontTrait::Bold), quint64(qv::FontTrait::Italic) }) {
+            if (c.trait & trait)
+                font = fonts.convertFontToHaveTrait(*font, trait);
+        }
+        text->addAttribute(qv::FontAttributeName, qv::Value(font), word);
+        ASSERT_EQ(traitsAt(word.location) & c.trait, c.trait) << c.word << ": the fixture's font has the face";
+    }
+    ASSERT_TRUE(action->runWithInput(textDictionary(text, { { QVStylesheetDocumentAttribute, qv::Value(sheet) } }), nullptr));
+    ASSERT_EQ(paragraphStyles(*text), (QStringList { QStringLiteral("Chapter Title"), QStringLiteral("Section Text") }));
+    for (const Case& c : cases) {
+        const qint64 at = text->string().indexOf(QString::fromUtf8(c.word));
+        if (c.trait == 0)
+            EXPECT_EQ(text->attribute(qv::UnderlineStyleAttributeName, at).toInteger(), 1) << c.word;
+        else
+            EXPECT_EQ(traitsAt(at) & (qv::FontTrait::Bold | qv::FontTrait::Italic), c.trait) << c.word;
+    }
+    // Plain words stay plain.
+    EXPECT_EQ(traitsAt(text->string().indexOf(QStringLiteral("was"))) & (qv::FontTrait::Bold | qv::FontTrait::Italic), 0u);
+    EXPECT_TRUE(text->attribute(qv::UnderlineStyleAttributeName, text->string().indexOf(QStringLiteral("was"))).isNull());
 }
 
 TEST(StyleActionsTests, MatchingRowsAreAddedEditedAndRemovedInTheTable)

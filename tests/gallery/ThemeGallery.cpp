@@ -300,7 +300,7 @@ int main(int argc, char** argv)
     QXThemeRegistry& registry = QXThemeRegistry::sharedRegistry();
     qv::RefPtr<QXTheme> user = registry.themeWithTheme(registry.theme());
     if (user) {
-        user->setDisplayName(QStringLiteral("Evening"));
+        static_cast<void>(user->setDisplayName(QStringLiteral("Evening"))); // a refused name leaves the copy's own
         user->setAppAppearance(QXTheme::AppearanceLight);
         user->setPaperColor(QColor(250, 244, 230));
         registry.setCurrentTheme(qv::Ref<QXTheme>(*user));

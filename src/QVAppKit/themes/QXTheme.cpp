@@ -107,12 +107,42 @@ QString QXTheme::displayName() const
     return qv::localizedString(QStringLiteral("Default Theme"));
 }
 
-void QXTheme::setDisplayName(const QString& name)
+qv::Result<void> QXTheme::setDisplayName(const QString& name)
 {
     if (name == displayName())
-        return;
+        return {};
+    if (m_filename.isEmpty()) {
+        m_settings.insert(QXThemeDisplayNameKey, name);
+        notifyKeyChanged(QXThemeDisplayNameKey);
+        return {};
+    }
+    // A saved theme moves, with its pictures, to a folder named after its new name. Whether that folder
+    // can be made is known before anything changes: a name that cannot be one leaves the theme as it was.
+    const QString oldFolder = m_filename;
+    const QString newFolder = registry().uniqueFilenameForDisplayName(name);
+    const bool canMove = !newFolder.isEmpty() && QDir().mkdir(newFolder) && QDir().rmdir(newFolder);
+    const auto refused = [&] {
+        qWarning().noquote() << QStringLiteral("WARNING: Theme: cannot rename %1 to \"%2\"").arg(oldFolder, name);
+        return qv::failure(qv::Error(qv::ErrorDomain::Cocoa, qv::CocoaError::FileWriteUnknown,
+            qv::localizedString(QStringLiteral("The theme could not be renamed.")),
+            qv::localizedString(QStringLiteral("A theme folder named after \"%1\" cannot be made. The theme keeps its name.")).arg(name)));
+    };
+    if (!canMove)
+        return refused();
+    const QString oldName = displayName();
     m_settings.insert(QXThemeDisplayNameKey, name);
-    notifyKeyChanged(QXThemeDisplayNameKey);
+    qv::NotificationCenter::defaultCenter().post(QXThemeDidChangeNotification, this, { { QXThemeChangedKeyKey, QXThemeDisplayNameKey } });
+    if (!QDir().rename(oldFolder, newFolder)) {
+        m_settings.insert(QXThemeDisplayNameKey, oldName);
+        qv::NotificationCenter::defaultCenter().post(QXThemeDidChangeNotification, this, { { QXThemeChangedKeyKey, QXThemeDisplayNameKey } });
+        return refused();
+    }
+    m_filename = newFolder;
+    if (QXThemeRegistry& themes = registry(); &themes.theme() == this)
+        themes.rememberCurrentThemePath(newFolder);
+    m_hasUnsavedChanges = true;
+    (void)writeToFile(newFolder); // logs why it could not; the folder, its pictures and the old settings stay
+    return {};
 }
 
 bool QXTheme::isDefaultTheme() const { return !m_settings.contains(QXThemeDisplayNameKey); }
@@ -160,21 +190,6 @@ void QXTheme::notifyKeyChanged(const QString& key)
 {
     qv::NotificationCenter::defaultCenter().post(QXThemeDidChangeNotification, this, { { QXThemeChangedKeyKey, key } });
     m_hasUnsavedChanges = true;
-    if (key == QXThemeDisplayNameKey && !m_filename.isEmpty()) {
-        // The theme moves to a folder named after its new name. The old folder steps aside first (so its
-        // name is free again), and the theme's own images move along with it.
-        const QString oldFolder = m_filename + QStringLiteral(".renaming");
-        QDir(oldFolder).removeRecursively();
-        const bool movedAside = QDir().rename(m_filename, oldFolder);
-        const QString leftBehind = movedAside ? oldFolder : m_filename;
-        m_filename.clear();
-        syncUnsavedChanges();
-        if (!m_filename.isEmpty() && QFileInfo(leftBehind + QStringLiteral("/images")).isDir())
-            (void)QDir().rename(leftBehind + QStringLiteral("/images"), imagesFolder());
-        if (leftBehind != m_filename)
-            QDir(leftBehind).removeRecursively();
-        return;
-    }
     syncUnsavedChanges();
 }
 
@@ -411,11 +426,36 @@ QString QXTheme::addImagePath(const QString& path)
     const qv::Result<QString> destination = QVWPAdditions::uniqueFileNameForFilename(QFileInfo(path).fileName(), imagesFolder());
     if (!destination || destination->isEmpty())
         return QString();
-    if (!QFile::copy(path, *destination)) {
-        qWarning().noquote() << QStringLiteral("Theme: cannot copy %1 into %2").arg(path, imagesFolder());
+    if (!QDir().mkpath(imagesFolder()) || !copyImageFile(path, *destination))
         return QString();
-    }
     return *destination;
+}
+
+qsizetype QXTheme::copyImagesOf(const QXTheme& source)
+{
+    const QString from = source.imagesFolder();
+    if (m_filename.isEmpty() || from.isEmpty() || !QFileInfo(from).isDir() || !QDir().mkpath(imagesFolder()))
+        return 0;
+    qsizetype copied = 0;
+    // Only the pictures themselves: no links (which may lead out of the folder), no sub-folders.
+    const QFileInfoList files = QDir(from).entryInfoList(QDir::Files | QDir::NoSymLinks | QDir::Hidden, QDir::Name);
+    for (const QFileInfo& file : files.mid(0, MaximumImageCount)) {
+        if (copyImageFile(file.filePath(), imagesFolder() + u'/' + file.fileName()))
+            ++copied;
+    }
+    return copied;
+}
+
+bool QXTheme::copyImageFile(const QString& source, const QString& destination)
+{
+    // A named pipe or a device in place of a picture is refused, not waited on.
+    const qv::Result<QByteArray> data = qv::RegularFile::read(source, MaximumImageFileSize);
+    const qv::Result<void> written = data ? qv::AtomicFile::write(destination, *data) : qv::Result<void>(qv::failure(data.error()));
+    if (!written) {
+        qWarning().noquote() << QStringLiteral("WARNING: Theme: cannot copy %1 to %2: %3").arg(source, destination, written.error().message());
+        return false;
+    }
+    return true;
 }
 
 QStringList QXTheme::builtInIconNames() { return { QStringLiteral("Manuscript"), QStringLiteral("Notebook") }; }

@@ -25,6 +25,7 @@
 
 #include "QVAppKit/themes/QXThemeGradient.h"
 #include "QVAppKit/themes/QXThemeKeys.h"
+#include "platform/foundation/Error.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Value.h"
 #include "platform/text/Color.h"
@@ -71,6 +72,7 @@ public:
     static constexpr int MaximumSettingsCount = 512;
     static constexpr int MaximumImageSide = 8192;
     static constexpr qint64 MaximumImageFileSize = qint64(64) << 20;
+    static constexpr qsizetype MaximumImageCount = 512; // pictures copied with a duplicate
 
     // A default theme: no settings, no folder.
     static qv::Ref<QXTheme> create();
@@ -95,7 +97,10 @@ public:
     void setHasUnsavedChanges(bool unsaved) { m_hasUnsavedChanges = unsaved; }
 
     QString displayName() const;
-    void setDisplayName(const QString& name);
+    // A saved theme moves to a folder named after the new name, its pictures with it; when no such folder
+    // can be made (a name too long for the file system, a Themes folder that cannot be written) the theme
+    // keeps its name and folder and the answer says why.
+    qv::Result<void> setDisplayName(const QString& name);
     bool isDefaultTheme() const;
     QString version() const;
     QString imagesFolder() const;
@@ -225,6 +230,9 @@ public:
     QStringList availableImagePaths() const;
     // Copies the image into the theme's "images" folder; the copy's path, or empty.
     QString addImagePath(const QString& path);
+    // Copies the pictures of another theme's "images" folder into this saved theme's, under their names
+    // (a duplicate's settings name them relative to its own folder); answers how many it copied.
+    qsizetype copyImagesOf(const QXTheme& source);
     static QStringList builtInIconNames();
     QStringList availableIconNames() const { return builtInIconNames(); }
 
@@ -282,6 +290,9 @@ public:
 
 private:
     struct Defaults;
+
+    // Copies one picture (a regular file of at most MaximumImageFileSize bytes) to a new file.
+    static bool copyImageFile(const QString& source, const QString& destination);
 
     qv::Ref<qv::Font> fontOrDefault(const QString& key) const;
     QColor colorOrDefault(const QString& key) const;

@@ -184,5 +184,7 @@ qv::RefPtr<QXTheme> QXThemeRegistry::themeWithTheme(const QXTheme& source)
         return nullptr;
     qv::Ref<QXTheme> copy = adopt(QXTheme::themeWithTheme(source, folder, name));
     (void)copy->writeToFile(folder);
+    // The copy's picture paths are relative to its own folder: the pictures come along.
+    static_cast<void>(copy->copyImagesOf(source));
     return copy;
 }

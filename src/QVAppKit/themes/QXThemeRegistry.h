@@ -41,7 +41,8 @@ public:
     std::optional<QList<qv::Ref<QXTheme>>> scanThemes();
     void addTheme(qv::Ref<QXTheme> theme);
     void deleteTheme(const QXTheme& theme);
-    // A saved copy of the source under a new name and folder, not yet listed; nothing without a folder.
+    // A saved copy of the source (settings and pictures) under a new name and folder, not yet listed;
+    // nothing without a folder.
     qv::RefPtr<QXTheme> themeWithTheme(const QXTheme& source);
     // A free folder path in the Themes folder for the name, or empty.
     QString uniqueFilenameForDisplayName(const QString& name) const;

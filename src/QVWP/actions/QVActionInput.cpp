@@ -54,8 +54,10 @@ QString numberedPath(const QString& path, qsizetype number)
 {
     if (number <= 1)
         return path;
+    // Only the last extension is the type: "Act 1.2.rtf" becomes "Act 1.2 2.rtf".
     const QFileInfo info(path);
-    const QString suffix = info.completeSuffix();
+    // A name that is all extension (".rtf") is numbered as a whole.
+    const QString suffix = info.completeBaseName().isEmpty() ? QString() : info.suffix();
     const QString base = suffix.isEmpty() ? info.fileName() : info.fileName().chopped(suffix.size() + 1);
     const QString name = suffix.isEmpty() ? QStringLiteral("%1 %2").arg(base).arg(number) : QStringLiteral("%1 %2.%3").arg(base).arg(number).arg(suffix);
     return info.dir().filePath(name);

@@ -69,8 +69,10 @@ qv::ValueDictionary dictionaryFromJSON(const QJsonObject& object)
 
 QVActionRegistry& QVActionRegistry::sharedInstance()
 {
+    // Kept alive here: the standard defaults may be replaced later, and the registry writes to these.
+    static const qv::Ref<qv::UserDefaults> defaults(qv::UserDefaults::standardUserDefaults());
     static QVActionRegistry registry(QVConverterRegistry::shared(), QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../lib/Automator")),
-        qv::UserDefaults::standardUserDefaults());
+        *defaults);
     return registry;
 }
 

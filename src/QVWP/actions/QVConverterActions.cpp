@@ -4,10 +4,10 @@
 #include "QVWP/converters/QVConverterRegistry.h"
 #include "QVWP/storage/QVStyledTextStorage.h"
 
+#include "platform/foundation/RegularFile.h"
 #include "platform/foundation/TypeRegistry.h"
 #include "platform/text/FileWrapper.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -249,10 +249,12 @@ std::optional<QByteArray> readFileData(const QString& path, qv::Error* error)
         return fail(QStringLiteral("It is not a regular file."));
     if (info.size() > maximumActionImportSize)
         return fail(QStringLiteral("The file is too large to import."));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(file.errorString());
-    return file.readAll();
+    // The checks above name the common cases; this read holds if the file changed since (a FIFO put in
+    // its place never blocks, a file grown past the limit is refused).
+    qv::Result<QByteArray> data = qv::RegularFile::read(path, maximumActionImportSize);
+    if (!data)
+        return fail(data.error().localizedFailureReason().isEmpty() ? data.error().localizedDescription() : data.error().localizedFailureReason());
+    return *std::move(data);
 }
 
 std::optional<QVImportedText> readText(const QVConverterRegistry& converters, const QString& type, const QByteArray& data, qv::Error* error)

@@ -8,6 +8,7 @@
 #include "QuorvelApp/texteditor/QXTextEditorMakers.h"
 
 #include "QVAppKit/window/workspace/QXViewController.h"
+#include "QVWP/actions/QVActionRegistry.h"
 #include "QVWP/converters/QVConverterRegistry.h"
 
 ApplicationServices::ApplicationServices()
@@ -17,6 +18,11 @@ ApplicationServices::ApplicationServices()
 }
 
 ApplicationServices::~ApplicationServices() = default;
+
+QVActionRegistry& ApplicationServices::actions() const
+{
+    return m_actions ? *m_actions : QVActionRegistry::sharedInstance();
+}
 
 void ApplicationServices::addComponentMaker(ComponentMaker maker)
 {

@@ -2,7 +2,8 @@
 
 // What the application hands every project document it makes: the facets each document adds after its
 // standard ones, where a document without a presenter of its own tells the user, the editor makers that
-// take the place of the program's own, and the converter registry imports and open texts read with.
+// take the place of the program's own, the converter registry open texts read with, and the action
+// registry whose importers bring files into a project.
 // `main` makes one, fills it and registers the project document types with it; a document made without
 // one gets plain services of its own (no added facets, a presenter that logs, the program's own
 // editors, the shared converters), so tests that need more build their own and hand it over.
@@ -20,6 +21,7 @@
 class QuorvelDocument;
 class QuorvelDocumentComponent;
 class QuorvelDocumentPresenter;
+class QVActionRegistry;
 class QVConverterRegistry;
 
 class ApplicationServices {
@@ -51,6 +53,11 @@ public:
     // services).
     QVConverterRegistry& converters() const { return *m_converters; }
     void setConverters(QVConverterRegistry& converters) { m_converters = &converters; }
+    // The importers files brought into a project go through: per type the one chosen in the converter
+    // preferences (the shared action registry unless another is set; it must outlive these services or
+    // be unset with null first).
+    QVActionRegistry& actions() const;
+    void setActions(QVActionRegistry* actions) { m_actions = actions; }
     // An importer that takes the place of the converters' reader for a file type (e.g.
     // "com.quoteunquoteapps.fountain"); an empty function removes it.
     void setTextImporter(const QString& type, ProjectTextObjects::TextImporter importer);
@@ -63,4 +70,5 @@ private:
     QHash<int, ProjectEditors::Maker> m_editorMakers;
     QHash<QString, ProjectTextObjects::TextImporter> m_textImporters;
     QVConverterRegistry* m_converters;
+    QVActionRegistry* m_actions { nullptr };
 };

@@ -52,16 +52,6 @@ qv::Error fileError(qint64 code, const QString& description, const QString& reas
     return qv::Error(qv::ErrorDomain::Cocoa, code, description, reason);
 }
 
-// An importer may answer any kind of storage; the text object takes only styled storages.
-qv::Ref<QVStyledTextStorage> styledStorageFrom(const qv::Ref<qv::TextStorage>& storage)
-{
-    if (auto* styled = dynamic_cast<QVStyledTextStorage*>(storage.ptr()))
-        return *styled;
-    qv::Ref<QVStyledTextStorage> copy = QVStyledTextStorage::create();
-    copy->setAttributedString(*storage);
-    return copy;
-}
-
 qv::RefPtr<QVStyledTextStorage> readODF(const QByteArray& data, const QUrl& baseURL, qv::ValueDictionary* documentAttributes, qv::Error* error)
 {
     qv::Ref<QVStyledTextStorage> storage = QVStyledTextStorage::create();
@@ -109,6 +99,16 @@ QUrl ProjectTextObjects::baseURLForURL(const QUrl& url)
 QString ProjectTextObjects::openURLKey(const QUrl& url)
 {
     return QUrl::fromLocalFile(url.toLocalFile()).toString(QUrl::FullyEncoded);
+}
+
+// The text object takes only styled storages.
+qv::Ref<QVStyledTextStorage> ProjectTextObjects::styledStorageFrom(const qv::Ref<qv::TextStorage>& storage)
+{
+    if (auto* styled = dynamic_cast<QVStyledTextStorage*>(storage.ptr()))
+        return *styled;
+    qv::Ref<QVStyledTextStorage> copy = QVStyledTextStorage::create();
+    copy->setAttributedString(*storage);
+    return copy;
 }
 
 qv::Result<qv::Ref<QXStyledTextObject>> ProjectTextObjects::openStyledTextObject(const QUrl& url)

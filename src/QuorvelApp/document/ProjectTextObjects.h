@@ -59,6 +59,8 @@ public:
     static QUrl baseURLForURL(const QUrl& url);
     // The key of a file URL in `openURLs`: the absolute string of the file URL of its path alone.
     static QString openURLKey(const QUrl& url);
+    // The storage itself when it is a styled one (importers may answer any kind), else a styled copy.
+    static qv::Ref<QVStyledTextStorage> styledStorageFrom(const qv::Ref<qv::TextStorage>& storage);
     // The shared text object of the file, or why there is none: outside the working copy, a missing file,
     // one that is not a regular file, or one that cannot be read. The error names the file.
     qv::Result<qv::Ref<QXStyledTextObject>> openStyledTextObject(const QUrl& url);

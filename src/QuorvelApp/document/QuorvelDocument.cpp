@@ -36,7 +36,7 @@ void QuorvelDocument::registerDocumentTypes(QVDocumentController& controller, st
     const auto makeProject = [services] { return qv::RefPtr<qv::Document>(qv::make<QuorvelDocument>(services)); };
     controller.registerDocumentType(QVProjectDocumentType, makeProject, [](qv::Document& document) {
         if (auto* project = dynamic_cast<QuorvelDocument*>(&document))
-            project->resetDocumentUUID();
+            project->becomeProjectFromTemplate();
     });
     controller.registerDocumentType(QVScrivenerProjectType, makeProject, {}, { QStringLiteral("com.literatureandlatte.scrivener2") });
     // File > New Project: the default template when one is chosen, else a blank project.
@@ -134,8 +134,19 @@ void QuorvelDocument::initWithType(const QString& type)
     const QUrl templateURL = defaultTemplateURL();
     if (templateURL.isEmpty())
         return;
-    readFromURL(templateURL, type, nullptr); // a template that fails leaves the window to ask for another
+    // A template that fails leaves the window to ask for another.
+    if (readFromURL(templateURL, type, nullptr))
+        becomeProjectFromTemplate();
+    else
+        resetDocumentUUID();
+}
+
+void QuorvelDocument::becomeProjectFromTemplate()
+{
     resetDocumentUUID();
+    m_isCreatingFromTemplate = true;
+    m_sessions->setupGoals();
+    updateChangeCount(qv::DocumentChangeType::Done);
 }
 
 bool QuorvelDocument::containsPath(const QString& path) const
@@ -159,11 +170,6 @@ QStringList QuorvelDocument::imageUTIs()
         m_imageUTIs = { QStringLiteral("public.png"), QStringLiteral("public.jpeg"), QStringLiteral("public.tiff"),
             QStringLiteral("com.compuserve.gif"), QStringLiteral("com.microsoft.bmp"), QStringLiteral("org.webmproject.webp") };
     return m_imageUTIs;
-}
-
-QStringList QuorvelDocument::textUTIs()
-{
-    return m_textUTIs;
 }
 
 void QuorvelDocument::setPrintInfo(const qv::Ref<qv::DocumentPrintInfo>& printInfo)

@@ -270,14 +270,16 @@ public:
     // True when the working copy holds every change; every change-count update clears it.
     bool temporaryFileUpdated() const { return m_temporaryFileUpdated; }
     void setTemporaryFileUpdated(bool updated) { m_temporaryFileUpdated = updated; }
-    bool isCreatingFromTemplate() const { return m_isCreatingFromTemplate; }
-    void setIsCreatingFromTemplate(bool creating) { m_isCreatingFromTemplate = creating; }
+    // A project made from a template, until it is first saved: it takes none of the template's writing
+    // statistics or window layout.
+    bool isCreatingFromTemplate() const { return m_isCreatingFromTemplate && fileURL().isEmpty(); }
+    // Called once a template has been read into this untitled project: a new identifier, fresh writing
+    // statistics, and edited, so that closing asks and Save saves.
+    void becomeProjectFromTemplate();
 
-    // Image types (without PDF) and importable text types, made on first request; settable.
+    // Image types (without PDF), made on first request; settable.
     QStringList imageUTIs();
     void setImageUTIs(const QStringList& types) { m_imageUTIs = types; }
-    QStringList textUTIs();
-    void setTextUTIs(const QStringList& types) { m_textUTIs = types; }
 
     // Sets the print information and posts QXDocumentDidChangePrintInfo {"printInfo": it}.
     void setPrintInfo(const qv::Ref<qv::DocumentPrintInfo>& printInfo) override;
@@ -306,7 +308,6 @@ private:
     bool m_isCreatingFromTemplate { false };
     QString m_documentUUID;
     QStringList m_imageUTIs;
-    QStringList m_textUTIs;
     std::shared_ptr<ApplicationServices> m_services;
     std::shared_ptr<QuorvelDocumentPresenter> m_presenter;
     ManuscriptImporter m_manuscriptImporter;

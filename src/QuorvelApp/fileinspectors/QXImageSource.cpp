@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QImageReader>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -17,6 +18,14 @@ namespace {
 constexpr qint64 MaximumImageFileSize = qint64(256) << 20;
 // A directory with more entries than this is taken as damaged.
 constexpr quint16 MaximumDirectoryEntries = 1024;
+// Text values (a TIFF ASCII value, a PNG text chunk) are shown up to this many characters, then cut with
+// an ellipsis: no camera writes more, and one row of the inspector must not take a whole file.
+constexpr qsizetype MaximumTextLength = 4096;
+
+QString boundedText(const QString& text)
+{
+    return text.size() > MaximumTextLength ? text.left(MaximumTextLength) + QChar(0x2026) : text;
+}
 
 enum class Group { TIFF,
     Exif,
@@ -213,8 +222,10 @@ private:
                 return {};
             at = *offset;
         }
-        if (type == 2) // ASCII, up to its first NUL
-            return QString::fromLatin1(m_data.mid(at, length)).section(QChar(0), 0, 0).trimmed();
+        if (type == 2) { // ASCII, up to its first NUL, only the bytes a shown value can take
+            const QByteArray bytes = m_data.mid(at, std::min(length, qint64(MaximumTextLength) + 1));
+            return boundedText(QString::fromLatin1(bytes).section(QChar(0), 0, 0).trimmed());
+        }
         if (type == 7 && count > 4) // undefined bytes beyond a number (maker notes, versions): not shown
             return {};
         qv::ValueArray numbers;
@@ -351,7 +362,7 @@ std::optional<QXImageSource> QXImageSource::sourceWithData(const QByteArray& dat
     qv::ValueDictionary text;
     for (const QString& key : textKeys) {
         if (!key.isEmpty())
-            text.insert(key, reader.text(key));
+            text.insert(key, boundedText(reader.text(key)));
     }
     const QImage image = reader.read();
     if (image.isNull())

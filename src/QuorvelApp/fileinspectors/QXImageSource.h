@@ -7,7 +7,8 @@
 //
 // The file is read as a bounded regular file (never a pipe or device). The camera data of JPEG and TIFF
 // files is read from its TIFF directories with every offset and count checked against the bytes there:
-// a damaged directory ends that group with what was read before it.
+// a damaged directory ends that group with what was read before it. Text values are cut at 4096
+// characters (with an ellipsis).
 
 #include "platform/foundation/Value.h"
 

@@ -1,5 +1,6 @@
 #include "QuorvelApp/folderview/QXFolderController.h"
 
+#include "QuorvelApp/document/ProjectTextObjects.h"
 #include "QuorvelApp/document/QuorvelDocument.h"
 #include "QuorvelApp/editors/ProjectItemIcons.h"
 #include "QuorvelApp/fileinspectors/QXFileInspectors.h"
@@ -11,6 +12,7 @@
 #include "QuorvelApp/outline/QXOutlineDragSession.h"
 #include "QuorvelApp/outline/QXProjectOutlineHost.h"
 #include "QuorvelApp/outline/QXRDFOutlineController.h"
+#include "QuorvelApp/textfile/QXStyledTextObject.h"
 
 #include "QVAppKit/window/statusbar/QXPlacardView.h"
 #include "QVAppKit/window/statusbar/QXStatusOptions.h"
@@ -81,6 +83,8 @@ QXFolderController::QXFolderController()
     : m_serial(nextSerial())
 {
     livingControllers().insert(m_serial, this);
+    // An icon choice (the theme's, or an item's own from the file inspector) reaches the cards shown.
+    qv::NotificationCenter::defaultCenter().addObserver(this, QXThemeDidChangeNotification, nullptr, [this](const qv::Notification&) { refreshCardIcons(); });
     addActionHandler(QStringLiteral("zoomIn"), [this](QObject*) { zoomIn(); });
     addActionHandler(QStringLiteral("zoomOut"), [this](QObject*) { zoomOut(); });
     addActionHandler(QStringLiteral("zoomActualSize"), [this](QObject*) { zoomActualSize(); });
@@ -96,6 +100,7 @@ QXFolderController::QXFolderController()
 QXFolderController::~QXFolderController()
 {
     livingControllers().remove(m_serial);
+    qv::NotificationCenter::defaultCenter().removeObserver(this);
     m_observations.clear();
     for (QXPlacardView* placard : { m_statsPlacard.data(), m_shortcutsPlacard.data(), m_selectionPlacard.data(), m_kindPlacard.data() })
         delete placard;
@@ -356,7 +361,18 @@ void QXFolderController::deleteOutlineItem()
     const RDFResourceList selected = m_stackView ? m_stackView->selectedResources() : RDFResourceList();
     if (selected.isEmpty() || !m_document)
         return;
-    ProjectItemEdits::of(*m_document.get()).trashResources(selected);
+    RDFResourceList trashed;
+    for (const qv::Ref<RDFResource>& item : selected) {
+        // A bookmark lives in its text: it leaves with its marker, undoably there.
+        if (item->hasResourceType(QVBookmarkClass)) {
+            if (qv::RefPtr<QXStyledTextObject> text = m_document.get()->textObjects().styledTextObjectForURL(ProjectTextObjects::baseURLForURL(item->URL())))
+                text->undoableRemoveResource(*item);
+            continue;
+        }
+        trashed.append(item);
+    }
+    if (!trashed.isEmpty())
+        ProjectItemEdits::of(*m_document.get()).trashResources(trashed);
     m_stackView->reloadDataPreservingLayout();
 }
 
@@ -482,14 +498,32 @@ QXStackItemView* QXFolderController::viewForItem(QXStackView&, RDFResource& item
     card->resize(frame.size());
     card->setResource(&item);
     card->setEditable(true);
-    const bool textFile = ProjectItemTypes::resourceIsStyledTextObject(&item);
-    if (item.resourceType() == QVNoteClass || textFile || item.isLeaf()) {
-        const bool fragment = m_document && ProjectItemTypes::of(*m_document.get()).resourceIsStyledTextFragment(&item);
-        card->setIcon(ProjectItemIcons::shared().iconForResource(item, textFile, fragment));
-    } else {
-        card->setFolder(true);
-    }
+    updateCardIcon(*card);
     return card;
+}
+
+void QXFolderController::updateCardIcon(QXStackItemView& card)
+{
+    RDFResource* item = card.resource();
+    if (!item)
+        return;
+    const bool textFile = ProjectItemTypes::resourceIsStyledTextObject(item);
+    if (item->resourceType() == QVNoteClass || textFile || item->isLeaf()) {
+        const bool fragment = m_document && ProjectItemTypes::of(*m_document.get()).resourceIsStyledTextFragment(item);
+        card.setIcon(ProjectItemIcons::shared().iconForResource(*item, textFile, fragment));
+    } else {
+        card.setFolder(true);
+    }
+}
+
+void QXFolderController::refreshCardIcons()
+{
+    if (!m_stackView)
+        return;
+    for (const QPointer<QXStackItemView>& card : m_stackView->itemViews()) {
+        if (card)
+            updateCardIcon(*card);
+    }
 }
 
 void QXFolderController::selectionDidChange(QXStackView&)

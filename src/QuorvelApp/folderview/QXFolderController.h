@@ -112,6 +112,9 @@ public:
 
 private:
     void addOutlineItemForResource(RDFResource& resource);
+    // The card's icon as the item and the theme's icon choice ask for it now.
+    void updateCardIcon(QXStackItemView& card);
+    void refreshCardIcons();
     // The dragged items of a card or outline drag of this project, or nothing.
     std::optional<RDFResourceList> draggedResources(const QMimeData& data) const;
     // The files of a drag from outside that can become items (images, texts a reader takes).

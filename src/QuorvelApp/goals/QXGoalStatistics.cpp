@@ -130,9 +130,17 @@ QXGoalStatistics::FilterRange QXGoalStatistics::filterRange(qint64 tag, const QD
         range.end = customEnd;
         break;
     default:
-        range.start = !m_sessions.isEmpty() && m_sessions.first()->startDate() ? *m_sessions.first()->startDate() : endOfToday;
+        range.start = endOfToday;
+        for (const qv::Ref<QXSession>& session : m_sessions) {
+            if (dayOfSession(session) >= earliestSessionDay()) {
+                range.start = *session->startDate();
+                break;
+            }
+        }
         break;
     }
+    if (range.start.isValid() && range.end.isValid() && dayOf(range.start).daysTo(dayOf(range.end)) >= MaximumRangeDays)
+        range.start = startOfDay(dayOf(range.end).addDays(1 - MaximumRangeDays));
     return range;
 }
 

@@ -70,7 +70,15 @@ public:
 
     // The filter's localised name ("Project" for any tag outside 1 ... 7).
     static QString filterName(qint64 tag);
-    // The range a filter means at `now`. Custom keeps `customStart` and `customEnd`.
+    // The graph draws one bar a day, so no range is longer than this many days (ten years): an older start
+    // moves up to the first day within it.
+    static constexpr qint64 MaximumRangeDays = 3653;
+    // Sessions dated before this day come from a damaged sessions file; the Project filter passes over them.
+    static QDate earliestSessionDay() { return QDate(1970, 1, 1); }
+
+    // The range a filter means at `now`. Custom keeps `customStart` and `customEnd`. Project starts at the
+    // first session that is not older than `earliestSessionDay`. Every range is at most `MaximumRangeDays`
+    // long.
     FilterRange filterRange(qint64 tag, const QDateTime& now, const QDateTime& customStart = {}, const QDateTime& customEnd = {}) const;
 
     QXSessionList sessionsForDate(const QDate& day) const;

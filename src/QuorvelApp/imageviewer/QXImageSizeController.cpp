@@ -1,5 +1,6 @@
 #include "QuorvelApp/imageviewer/QXImageSizeController.h"
 
+#include "QVAppKit/editor/attachments/QXResizableTextAttachmentCell.h"
 #include "QVAppKit/styles/editor/QVMeasurementSpinBox.h"
 
 #include "platform/foundation/LocalizedString.h"
@@ -29,7 +30,7 @@ QVMeasurementSpinBox* sizeField()
     auto* field = new QVMeasurementSpinBox;
     field->setMeasurementUnits(pointUnits);
     field->setDecimals(3);
-    field->setRange(0, 100000);
+    field->setRange(0, QXResizableTextAttachmentCell::MaximumDisplayedSide); // what a picture in a text can show
     field->setKeyboardTracking(false);
     return field;
 }

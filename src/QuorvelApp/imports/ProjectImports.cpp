@@ -1,4 +1,4 @@
-// Importing documents of other formats into the project.
+// Importing documents of other formats into the project, through the importer the preferences choose.
 
 #include "QuorvelApp/imports/ProjectImports.h"
 
@@ -7,6 +7,7 @@
 #include "QuorvelApp/document/ApplicationServices.h"
 #include "QuorvelApp/document/QuorvelDocument.h"
 #include "QuorvelApp/document/ProjectFolders.h"
+#include "QuorvelApp/document/ProjectTextObjects.h"
 #include "QuorvelApp/document/QuorvelDocumentPresenter.h"
 #include "QuorvelApp/items/ProjectImages.h"
 #include "QuorvelApp/items/ProjectItemEdits.h"
@@ -17,8 +18,9 @@
 #include "QVAppKit/nativeformat/QVTextStorageODFAdditions.h"
 #include "QVRDF/RDFConstants.h"
 #include "QVRDF/RDFNote.h"
+#include "QVWP/actions/QVActionInput.h"
+#include "QVWP/actions/QVActionRegistry.h"
 #include "QVWP/converters/QVConverterDocumentAttributes.h"
-#include "QVWP/converters/QVConverterRegistry.h"
 #include "QVWP/storage/QVStyledTextStorage.h"
 #include "QVWP/styles/QVStyle.h"
 #include "QVWP/stylesheets/QVStylesheet.h"
@@ -34,6 +36,8 @@
 
 #include <QFileInfo>
 #include <QImageReader>
+
+#include <unistd.h>
 
 namespace {
 
@@ -105,34 +109,62 @@ QString ProjectImports::typeOfFile(const QString& path)
     return sniffed ? *sniffed : QString();
 }
 
+qv::RefPtr<QVAction> ProjectImports::importerForType(const QString& type) const
+{
+    return type.isEmpty() ? nullptr : m_document.services().actions().preferredActionForConversionFromUTI(type);
+}
+
+QStringList ProjectImports::importableTypes() const
+{
+    QVActionRegistry& actions = m_document.services().actions();
+    QStringList types;
+    for (const QString& type : actions.importableUTIs()) {
+        if (!actions.actionsForConversion(type, QVQuorvelContentUTI).isEmpty())
+            types.append(type);
+    }
+    // Markdown has no reader of its own: the plain-text importer takes it, its marks kept as typed.
+    const QString markdown = QStringLiteral("net.daringfireball.markdown");
+    if (!types.contains(markdown) && importerForType(markdown))
+        types.append(markdown);
+    for (const QString& type : m_document.imageUTIs()) {
+        if (!types.contains(type))
+            types.append(type);
+    }
+    return types;
+}
+
 qv::RefPtr<QVStyledTextStorage> ProjectImports::importURL(const QUrl& url, qv::ValueDictionary* documentAttributes, qv::Error* error)
 {
     if (!url.isLocalFile())
         return nullptr;
     const QString path = url.toLocalFile();
     const QString type = typeOfFile(path);
-    const QVConverterRegistry& registry = m_document.services().converters();
-    if (type.isEmpty() || !registry.canRead(type)) {
+    const qv::RefPtr<QVAction> importer = importerForType(type);
+    if (!importer) {
         qv::setError(error, importError(QuorvelImportError::NoImporter, QStringLiteral("An importer for this format is not registered with Quorvel.")));
         return nullptr;
     }
-    // Only a regular file is read, and within the size readers are given.
-    qv::Result<QByteArray> data = qv::RegularFile::read(path);
-    if (!data) {
-        qv::setError(error, importError(QuorvelImportError::ImportFailed, QStringLiteral("Import failed.")).setUnderlyingError(data.error()));
+    const auto failed = [&](const qv::Error& cause) {
+        qv::setError(error, importError(QuorvelImportError::ImportFailed, QStringLiteral("Import failed.")).setUnderlyingError(cause));
         return nullptr;
-    }
-    qv::Result<QVConverterRegistry::ReadResult> result = registry.read(type, *data);
-    if (!result) {
-        qv::setError(error, importError(QuorvelImportError::ImportFailed, QStringLiteral("Import failed.")).setUnderlyingError(result.error()));
-        return nullptr;
-    }
+    };
+    // Only a regular file goes to the importer: a pipe would keep it waiting.
+    qv::Result<int> descriptor = qv::RegularFile::open(path);
+    if (!descriptor)
+        return failed(descriptor.error());
+    ::close(*descriptor);
+    qv::Error failure;
+    const std::optional<qv::Value> output = importer->runWithInput(qv::ValueArray { path }, &failure);
+    const qv::Value entry = output ? output->toArray().value(0) : qv::Value();
+    qv::TextStorage* text = QVActionInput::textStorage(entry);
+    if (!text)
+        return failed(failure.isSet() ? failure : qv::Error(qv::ErrorDomain::Quorvel, QuorvelImportError::ImportFailed, QStringLiteral("The importer gave no text.")));
     if (documentAttributes) {
-        *documentAttributes = result->documentAttributes;
+        *documentAttributes = entry.toDictionary().value(QVActionDocumentAttributesKey).toDictionary();
         if (!documentAttributes->contains(NSFileTypeDocumentAttribute))
             documentAttributes->insert(NSFileTypeDocumentAttribute, type);
     }
-    return qv::RefPtr<QVStyledTextStorage>(result->textStorage.ptr());
+    return ProjectTextObjects::styledStorageFrom(qv::Ref<qv::TextStorage>(*text));
 }
 
 void ProjectImports::applyDefaultStyles(QVStylesheet& stylesheet, QVStyledTextStorage& text, const qv::ValueDictionary& documentAttributes)
@@ -288,7 +320,7 @@ QString ProjectImports::itemTypeForURL(const QUrl& url)
         return {};
     if (m_document.imageUTIs().contains(fileType))
         return QVImageClass;
-    return m_document.services().converters().canRead(fileType) ? QVNoteClass : QString();
+    return importerForType(fileType) ? QVNoteClass : QString();
 }
 
 RDFResourceList ProjectImports::addURLs(const QList<QUrl>& urls, RDFResource* parent, qint64 index, const QString& type)

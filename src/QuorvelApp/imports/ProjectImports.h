@@ -1,8 +1,9 @@
 #pragma once
 
-// Documents of other formats become texts of the project: the converter registry's reader for the file's
-// type reads it into styled text, which gets the project's style conventions and is written as a new
-// flat ODF file into the working copy. Files added to the tree become text items, image items, or items of
+// Documents of other formats become texts of the project: the importer chosen for the file's type in the
+// converter preferences (the action registry's preferred importer, which falls back to the importer of
+// a more general type) reads it into styled text, which gets the project's style conventions and is
+// written as a new flat ODF file into the working copy. Files added to the tree become text items, image items, or items of
 // the container's type whose summary is the file's text.
 //
 // Every file is copied into the working copy under a free name, never linked, and nothing outside the
@@ -18,9 +19,11 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 class QuorvelDocument;
+class QVAction;
 class QVStyledTextStorage;
 class QVStylesheet;
 
@@ -36,8 +39,8 @@ public:
     explicit ProjectImports(QuorvelDocument& document);
     static ProjectImports& of(QuorvelDocument& document);
 
-    // The file read by the reader of its type, or null with error 262 (no reader for the type) or 10002
-    // (the reader failed, or the file could not be read); a reader that gives nothing gives no error.
+    // The file read by the importer of its type, or null with error 262 (no importer for the type) or
+    // 10002 (the importer failed, or the file is not a regular file), the importer's error beneath.
     qv::RefPtr<QVStyledTextStorage> importURL(const QUrl& url, qv::ValueDictionary* documentAttributes, qv::Error* error);
     // Gives a text without style sheet the styles of this one: the default style everywhere, headings
     // (of plain text and HTML) the sheet's "Heading N" styles, made from the paragraph when missing.
@@ -52,6 +55,8 @@ public:
 
     // One file added to the tree as an item of the type (undo moves it into the trash), or null.
     qv::RefPtr<RDFResource> addURL(const QUrl& url, RDFResource* parent, qint64 index, const QString& type);
+    // The types a file may have to be imported (texts an importer reads, then pictures), for open panels.
+    QStringList importableTypes() const;
     // The kind of item a file becomes: QVImageClass for images, QVNoteClass for texts a reader takes,
     // else empty (the file is not taken).
     QString itemTypeForURL(const QUrl& url);
@@ -66,5 +71,8 @@ public:
     static QString typeOfFile(const QString& path);
 
 private:
+    // The importer the preferences choose for the type, or null.
+    qv::RefPtr<QVAction> importerForType(const QString& type) const;
+
     QuorvelDocument& m_document;
 };

@@ -11,6 +11,8 @@
 #include "QVWP/util/QVWPStringAdditions.h"
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Exception.h"
+#include "platform/foundation/LocalizedString.h"
+#include "platform/foundation/RegularFile.h"
 #include "platform/text/AttributeNames.h"
 #include "platform/text/AttributedString.h"
 #include "platform/text/FileWrapper.h"
@@ -51,6 +53,18 @@ QString ProjectImages::safeBaseName(const QString& name)
     if (component.isEmpty() || component == QStringLiteral(".") || component == QStringLiteral(".."))
         return QStringLiteral("image");
     return component;
+}
+
+qv::Result<QByteArray> ProjectImages::contentsOfImage(const RDFResource& item) const
+{
+    const QUrl url = item.URL();
+    const QString path = url.isLocalFile() ? url.toLocalFile() : QString();
+    if (!m_document.containsPath(path)) {
+        const QString name = QFileInfo(url.path()).fileName();
+        return qv::failure(qv::Error(qv::ErrorDomain::Cocoa, qv::CocoaError::FileReadNoPermission,
+            qv::localizedString(QStringLiteral("The file \u201C%1\u201D couldn\u2019t be opened.")).arg(name), qv::localizedString(QStringLiteral("It lies outside the project."))));
+    }
+    return qv::RegularFile::read(path, MaximumImageFileSize);
 }
 
 QString ProjectImages::ensureImagesDirectory() const

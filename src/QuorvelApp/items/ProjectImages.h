@@ -11,6 +11,7 @@
 #include "QuorvelApp/document/QuorvelDocumentComponent.h"
 
 #include "QVRDF/RDFResource.h"
+#include "platform/foundation/Error.h"
 #include "platform/foundation/Object.h"
 #include "platform/text/Forward.h"
 
@@ -51,6 +52,12 @@ public:
 
     // One path component for a stored name: directories dropped, "", "." and ".." become "image".
     static QString safeBaseName(const QString& name);
+
+    // Picture files (the project's and those from outside) are read up to this size, never beyond.
+    static constexpr qint64 MaximumImageFileSize = qint64(256) << 20;
+    // The bytes of an image item's file: a regular file inside the working copy (an item's URI may name
+    // any path), of at most MaximumImageFileSize bytes, never a pipe or a device; else why not.
+    qv::Result<QByteArray> contentsOfImage(const RDFResource& item) const;
 
 private:
     QuorvelDocument& m_document;

@@ -164,7 +164,6 @@ void QXProjectOutlineController::loadView()
     m_actionMenu->addItem(qv::localizedString(QStringLiteral("Duplicate")), QStringLiteral("duplicateOutlineItem"));
     m_actionMenu->addItem(qv::localizedString(QStringLiteral("Move to Trash")), QStringLiteral("deleteOutlineItem"));
     m_actionMenu->addSeparatorItem();
-    m_actionMenu->addItem(qv::localizedString(QStringLiteral("Open in New Window")), QStringLiteral("openItemInNewWindow"));
     m_actionMenu->addItem(qv::localizedString(QStringLiteral("Save Selected Project Item as Template...")), QStringLiteral("saveAsFileTemplate"));
     QObject::connect(add, &QToolButton::clicked, add, [this] { addButtonAction(); });
     QObject::connect(action, &QToolButton::clicked, action, [this] { popUpMenuBelow(m_actionMenu, m_actionButton); });
@@ -370,7 +369,9 @@ void QXProjectOutlineController::importFiles()
     auto panel = std::make_shared<qv::OpenPanel>();
     panel->setPrompt(qv::localizedString(QStringLiteral("Import...")));
     panel->setAllowsMultipleSelection(true);
-    panel->setAllowedFileTypes(document->textUTIs() + document->imageUTIs());
+    // Every type an importer reads, and pictures; shown together first, so that no file is hidden.
+    panel->setAllowedFileTypes(ProjectImports::of(*document).importableTypes());
+    panel->setAllAllowedTypesTitle(qv::localizedString(QStringLiteral("All Importable Files")));
     panel->beginSheetModalForWindow(outlineView()->window(), [self = qv::WeakPtr<QXProjectOutlineController>(this), panel](int code) {
         if (!self || code != 1)
             return;
@@ -507,7 +508,6 @@ qv::Menu* QXProjectOutlineController::contextMenu()
         m_contextMenu->addItem(qv::localizedString(QStringLiteral("Duplicate")), QStringLiteral("duplicateOutlineItem"));
         m_contextMenu->addItem(qv::localizedString(QStringLiteral("Move to Trash")), QStringLiteral("deleteOutlineItem"));
         m_contextMenu->addSeparatorItem();
-        m_contextMenu->addItem(qv::localizedString(QStringLiteral("Open in New Window")), QStringLiteral("openItemInNewWindow"));
         m_contextMenu->addItem(qv::localizedString(QStringLiteral("Import...")), QStringLiteral("importFiles"));
     }
     // The add choices follow the clicked or selected item.

@@ -173,7 +173,11 @@ public:
     // What a drag out of this outline allows for destinations in the program.
     unsigned localDraggingSourceOperationMask() const { return m_localSourceMask; }
     void setLocalDraggingSourceOperationMask(unsigned mask) { m_localSourceMask = mask; }
+    // The items' identifiers; a drag of images only also promises their files to programs outside, copied
+    // when such a program asks for them (never at the start of a drag).
     bool writeItems(const RDFResourceList& items, qv::Pasteboard& pasteboard);
+    // Copies the image items' files (those inside the working copy, each read as a bounded regular file)
+    // into the folder, named after their titles; the names of the copies there.
     QStringList namesOfPromisedFilesDroppedAtDestination(const QString& folder, const RDFResourceList& items) const;
     virtual unsigned validateDrop(const qv::Pasteboard& pasteboard, RDFResource* item, qint64 childIndex);
     virtual bool acceptDrop(const qv::Pasteboard& pasteboard, RDFResource* item, qint64 childIndex);

@@ -15,11 +15,13 @@
 #include "QVRDF/RDFModel.h"
 #include "QVWP/util/QVWPURLAdditions.h"
 
+#include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/RegularFile.h"
 #include "platform/ui/itemviews/OutlineView.h"
 #include "platform/ui/itemviews/Pasteboard.h"
 
+#include <QDebug>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QMimeData>
@@ -36,12 +38,53 @@ const QStringList& imagePasteboardTypes()
     return types;
 }
 
-// The promised image files of the last drag out of any outline: written when the drag starts (the file
-// manager takes them as plain files), removed with the next drag.
+// The promised image files of the last drag out of any outline that a program outside asked for (the
+// file manager takes them as plain files), removed when the next one is asked for.
 std::unique_ptr<QTemporaryDir>& promisedFilesFolder()
 {
     static std::unique_ptr<QTemporaryDir> folder;
     return folder;
+}
+
+// An image item's file and the name its copy takes.
+struct PromisedFile {
+    QString source;
+    QString name;
+};
+
+// The files of the image items, named by their titles; only files inside the working copy (an item's URI
+// may name any path). Nothing is opened here.
+QList<PromisedFile> promisedFiles(const QuorvelDocument* document, const RDFResourceList& items)
+{
+    QList<PromisedFile> files;
+    for (const auto& resource : items) {
+        const QString source = resource->URL().toLocalFile();
+        if (resource->resourceType() != QVImageClass || !document || !document->containsPath(source))
+            continue;
+        // The title names the file: one path component, so it cannot lead out of the folder.
+        files.append({ source, ProjectImages::safeBaseName(resource->title()) + QStringLiteral(".") + QFileInfo(source).suffix() });
+    }
+    return files;
+}
+
+// Copies the files into the folder, each read as a bounded regular file (a pipe or a device is passed
+// over, never waited on) and written whole; answers the names of the copies there.
+QStringList writePromisedFiles(const QString& folder, const QList<PromisedFile>& files)
+{
+    QStringList names;
+    for (const PromisedFile& file : files) {
+        const QString destination = QDir(folder).filePath(file.name);
+        if (!QFileInfo::exists(destination)) {
+            const qv::Result<QByteArray> data = qv::RegularFile::read(file.source, ProjectImages::MaximumImageFileSize);
+            qv::Result<void> written = data ? qv::AtomicFile::write(destination, *data) : qv::Result<void>(qv::failure(data.error()));
+            if (!written) {
+                qWarning().noquote() << QStringLiteral("WARNING: %1").arg(written.error().message());
+                continue;
+            }
+        }
+        names.append(file.name);
+    }
+    return names;
 }
 
 } // namespace
@@ -85,33 +128,25 @@ bool QXRDFOutlineController::writeItems(const RDFResourceList& items, qv::Pasteb
         return false;
     if (extensions.size() == items.size()) {
         static_cast<void>(pasteboard.setPropertyList(extensions, filesPromisePboardType));
-        // The desktop has no promised files: the copies are made now and offered as files.
-        promisedFilesFolder() = std::make_unique<QTemporaryDir>();
-        if (promisedFilesFolder()->isValid()) {
+        // The desktop has no promised files: copies are offered as files, made only when a program outside
+        // asks for them, so a drag within the program (a reorder) never reads the pictures.
+        static_cast<void>(pasteboard.setPromisedURLs([files = promisedFiles(document(), items)] {
             QList<QUrl> urls;
-            for (const QString& name : namesOfPromisedFilesDroppedAtDestination(promisedFilesFolder()->path(), items))
-                urls.append(QUrl::fromLocalFile(QDir(promisedFilesFolder()->path()).filePath(name)));
-            static_cast<void>(pasteboard.setURLs(urls));
-        }
+            promisedFilesFolder() = std::make_unique<QTemporaryDir>();
+            if (!promisedFilesFolder()->isValid())
+                return urls;
+            const QDir folder(promisedFilesFolder()->path());
+            for (const QString& name : writePromisedFiles(folder.path(), files))
+                urls.append(QUrl::fromLocalFile(folder.filePath(name)));
+            return urls;
+        }));
     }
     return true;
 }
 
 QStringList QXRDFOutlineController::namesOfPromisedFilesDroppedAtDestination(const QString& folder, const RDFResourceList& items) const
 {
-    QStringList names;
-    for (const auto& resource : items) {
-        if (resource->resourceType() != QVImageClass)
-            continue;
-        const QString source = resource->URL().toLocalFile();
-        // The title names the file: one path component, so it cannot lead out of the folder.
-        const QString name = ProjectImages::safeBaseName(resource->title()) + QStringLiteral(".") + QFileInfo(source).suffix();
-        const QString destination = QDir(folder).filePath(name);
-        if (!QFileInfo::exists(destination))
-            static_cast<void>(QFile::copy(source, destination));
-        names.append(name);
-    }
-    return names;
+    return writePromisedFiles(folder, promisedFiles(document(), items));
 }
 
 bool QXRDFOutlineController::validateDrop(const qv::Pasteboard& pasteboard, qv::Object* parent, qsizetype childIndex)

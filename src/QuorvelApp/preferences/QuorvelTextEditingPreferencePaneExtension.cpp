@@ -264,9 +264,13 @@ bool QuorvelTextEditingPreferencePaneExtension::importSnippetsFromURL(const QUrl
 {
     qv::Error error;
     const qv::RefPtr<QXSnippetController> imported = QXSnippetController::initWithContentsOfURL(url, &error);
-    // A file that holds no list of snippets imports nothing (rather than the factory snippets again).
-    if (!imported || !imported->hasSnippets())
+    // A file that holds no list of snippets imports nothing (rather than the factory snippets again); the
+    // pane says why (a file that is no regular file, or too large, is refused without being read).
+    if (!imported || !imported->hasSnippets()) {
+        m_shortcutError->setText(error.isSet() ? error.localizedDescription() + u' ' + error.localizedFailureReason()
+                                               : qv::localizedString("The file holds no snippets."));
         return false;
+    }
     for (const qv::Ref<QXSnippet>& snippet : imported->snippets())
         m_store->addSnippet(QXSnippet::create(snippet->title(), snippet->shortcut(), snippet->snippet()));
     static_cast<void>(m_store->snippetsDidChanage());
@@ -290,8 +294,8 @@ void QuorvelTextEditingPreferencePaneExtension::importSnippets()
     auto panel = std::make_shared<qv::OpenPanel>();
     panel->setCanChooseFiles(true);
     panel->beginSheetModalForWindow(view()->window(), [this, panel](int code) {
-        if (code == qv::ModalResponseOK && !importSnippetsFromURL(panel->URL()))
-            m_shortcutError->setText(qv::localizedString("The file holds no snippets."));
+        if (code == qv::ModalResponseOK)
+            static_cast<void>(importSnippetsFromURL(panel->URL()));
     });
 }
 

@@ -40,7 +40,8 @@ public:
     void importSnippets();
     void exportSnippets();
     void resetSnippetsToFactorDefaults();
-    // Adds every snippet of the file; false (nothing added) when the file holds no list of snippets.
+    // Adds every snippet of the file; false (nothing added, the reason shown under the trigger) when the
+    // file holds no list of snippets or cannot be read.
     bool importSnippetsFromURL(const QUrl& url);
     // Writes the store's JSON form to the file, atomically.
     bool exportSnippetsToURL(const QUrl& url);

@@ -1,12 +1,14 @@
 #include "QuorvelApp/shell/ProjectDocumentCommands.h"
 
 #include "QuorvelApp/document/QuorvelDocument.h"
+#include "QuorvelApp/window/MainWindowController.h"
 #include "QuorvelApp/window/ProjectWindows.h"
 
 #include "QVAppKit/project/documents/QVDocumentController.h"
 
 #include "platform/foundation/LocalizedString.h"
 #include "platform/ui/menu/MenuItem.h"
+#include "platform/ui/document/DocumentPrintInfo.h"
 #include "platform/ui/panels/Alert.h"
 #include "platform/ui/panels/SavePanel.h"
 #include "platform/ui/responder/Application.h"
@@ -48,6 +50,7 @@ ProjectDocumentCommands::ProjectDocumentCommands()
     addActionHandler(ClearRecentAction, [](QObject*) { QVDocumentController::shared().clearRecentDocuments(); });
     addActionHandler(QStringLiteral("newProjectFromTemplate"), [this](QObject*) { newProjectFromTemplate(); });
     addActionHandler(QStringLiteral("saveAsTemplate"), [this](QObject*) { saveAsTemplate(); });
+    addActionHandler(QStringLiteral("runPageLayout"), [this](QObject*) { runPageLayout(); });
 }
 
 ProjectDocumentCommands::~ProjectDocumentCommands() = default;
@@ -84,7 +87,7 @@ void ProjectDocumentCommands::menuNeedsUpdate(qv::Menu& menu)
 
 bool ProjectDocumentCommands::validateMenuItem(qv::MenuItem& item)
 {
-    if (item.action() == QLatin1String("saveAsTemplate"))
+    if (item.action() == QLatin1String("saveAsTemplate") || item.action() == QLatin1String("runPageLayout"))
         return mainProjectWindow() != nullptr;
     if (item.action() == ClearRecentAction)
         return !QVDocumentController::shared().recentDocumentURLs().isEmpty();
@@ -100,6 +103,26 @@ void ProjectDocumentCommands::newDocument()
                                        : bool(controller.openDocumentFromTemplate(chosen, true, &error));
     if (!made)
         presentError(error);
+}
+
+QDialog* ProjectDocumentCommands::runPageLayout()
+{
+    MainWindowController* window = mainProjectWindow();
+    QuorvelDocument* project = window ? window->quorvelDocument() : nullptr;
+    if (!project)
+        return nullptr;
+    // The panel changes a copy; the project takes it only when the user accepts.
+    const qv::Ref<qv::DocumentPrintInfo> chosen = project->printInfo()->copy();
+    m_pageLayout = std::make_unique<qv::PageLayoutPanel>(chosen);
+    qv::WeakPtr<QuorvelDocument> weakProject(project);
+    m_pageLayout->beginSheetModalForWindow(window->window(), [weakProject, chosen](int response) {
+        QuorvelDocument* shownFor = weakProject.get();
+        if (response != qv::ModalResponseOK || !shownFor)
+            return;
+        shownFor->setPrintInfo(chosen);
+        shownFor->updateChangeCount(qv::DocumentChangeType::Done);
+    });
+    return m_pageLayout->dialog();
 }
 
 bool ProjectDocumentCommands::runOpenPanel()

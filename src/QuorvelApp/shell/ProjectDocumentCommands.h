@@ -9,16 +9,20 @@
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/menu/Menu.h"
+#include "platform/ui/panels/PrintPanel.h"
 #include "platform/ui/responder/Responder.h"
 
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 
 class MainWindowController;
 class QuorvelDocument;
 class QXStyledTextObject;
+class QDialog;
 class QMenuBar;
+class RDFResource;
 class QXSaveAsTemplateController;
 class QXTemplateController;
 struct TemplateRecord;
@@ -43,6 +47,12 @@ public:
     // File > Save as Template…: the text shown in the main window's current editor, or its project, as a
     // template of the user's. Answers the sheet.
     QXSaveAsTemplateController* saveAsTemplate();
+    // The same for the window's item: a text becomes a text-file template (the sheet offers the project
+    // too); any other item, or none, offers the project. Answers the sheet.
+    QXSaveAsTemplateController* saveAsTemplate(MainWindowController& window, const qv::RefPtr<RDFResource>& item);
+    // File > Page Setup…: the main project window's paper, orientation and margins, kept in the project
+    // (which is then edited). Answers the panel's dialog.
+    QDialog* runPageLayout();
     // The open panel (a dialog of the desktop); the chosen files open. False when the user cancelled.
     bool runOpenPanel();
     // Opens the project; an error goes to an alert (on the window the request came from, if any).
@@ -66,4 +76,6 @@ private:
     void writeTextTemplate(QuorvelDocument& project, QXStyledTextObject& text, const QUrl& destination, const qv::ValueDictionary& metadata);
 
     ErrorPresenter m_presentError;
+    // The page set-up shown, kept until the next one (or the commands) go.
+    std::unique_ptr<qv::PageLayoutPanel> m_pageLayout;
 };

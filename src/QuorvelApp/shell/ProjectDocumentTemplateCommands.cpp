@@ -24,7 +24,6 @@
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QTimer>
 
 MainWindowController* ProjectDocumentCommands::mainProjectWindow()
 {
@@ -73,13 +72,20 @@ qv::RefPtr<RDFResource> shownTextFile(MainWindowController& window)
 QXSaveAsTemplateController* ProjectDocumentCommands::saveAsTemplate()
 {
     MainWindowController* window = mainProjectWindow();
-    if (!window || !window->quorvelDocument())
+    if (!window)
         return nullptr;
-    QuorvelDocument& project = *window->quorvelDocument();
     // The text shown in the current editor may become a text-file template; otherwise the project.
-    const qv::RefPtr<RDFResource> text = shownTextFile(*window);
+    return saveAsTemplate(*window, shownTextFile(*window));
+}
+
+QXSaveAsTemplateController* ProjectDocumentCommands::saveAsTemplate(MainWindowController& window, const qv::RefPtr<RDFResource>& item)
+{
+    if (!window.quorvelDocument())
+        return nullptr;
+    QuorvelDocument& project = *window.quorvelDocument();
+    const qv::RefPtr<RDFResource> text = item && ProjectItemTypes::resourceIsStyledTextObject(item.get()) ? item : nullptr;
     const qv::RefPtr<QXStyledTextObject> textObject = text ? project.textObjects().styledTextObjectForURL(text->URL()) : nullptr;
-    auto* sheet = new QXSaveAsTemplateController(window->window());
+    auto* sheet = new QXSaveAsTemplateController(window.window());
     const QString projectTitle = QFileInfo(project.displayName()).completeBaseName();
     if (textObject) {
         sheet->setTitle(text->title());
@@ -90,8 +96,8 @@ QXSaveAsTemplateController* ProjectDocumentCommands::saveAsTemplate()
     } else {
         sheet->setTitle(projectTitle);
     }
-    qv::WeakPtr<MainWindowController> weakWindow(window);
-    qv::beginSheet(window->window(), sheet, [this, sheet, weakWindow, textObject, projectTitle](int code) {
+    qv::WeakPtr<MainWindowController> weakWindow(&window);
+    qv::beginSheet(window.window(), sheet, [this, sheet, weakWindow, textObject, projectTitle](int code) {
         const QUrl destination = sheet->destinationURL();
         const qv::ValueDictionary metadata = sheet->templateMetadata();
         const int type = sheet->templateType();
@@ -101,12 +107,6 @@ QXSaveAsTemplateController* ProjectDocumentCommands::saveAsTemplate()
             return;
         if (type == QXSaveAsTemplateController::TextFileTemplate && textObject) {
             writeTextTemplate(*shownIn->quorvelDocument(), *textObject, destination, metadata);
-        } else if (type == QXSaveAsTemplateController::BookTemplate) {
-            // After the sheet has closed.
-            QTimer::singleShot(0, qApp, [this, destination, metadata, projectTitle] {
-                if (const qv::Result<void> written = TemplateFiles::writeBookTemplate(destination.toLocalFile(), projectTitle, metadata); !written)
-                    presentError(written.error());
-            });
         } else {
             writeProjectTemplate(*shownIn, destination, metadata);
         }

@@ -23,12 +23,14 @@
 #include "platform/foundation/UserDefaultsController.h"
 #include "platform/ui/responder/Application.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QEvent>
 #include <QFileInfo>
 #include <QLocale>
 #include <QObject>
+#include <QWidget>
 
 namespace {
 
@@ -100,6 +102,7 @@ QuorvelController::QuorvelController(QuorvelControllerHost& host, QString resour
     addActionHandler(QStringLiteral("showWorkspaces"), [this](QObject*) { workspacesPanel().showWindow(); });
     addActionHandler(QStringLiteral("addWorkspace"), [this](QObject*) { workspacesPanel().addWorkspace(); });
     addActionHandler(QStringLiteral("selectWorkspace"), [](QObject* sender) { WorkspacesMenu::selectWorkspace(sender); });
+    addActionHandler(QStringLiteral("arrangeInFront"), [](QObject*) { arrangeInFront(); });
     // With no project window taking it, the inspectors item stays enabled and does nothing.
     addActionHandler(QStringLiteral("toggleInspectors"), [](QObject*) {});
     registerTextCheckingActions();
@@ -135,7 +138,7 @@ QStringList QuorvelController::recoverFilesIfNecessary()
     return WorkingCopySalvage::salvageWorkingCopies(QVAppKitExtensions::processWorkingCopiesFolder());
 }
 
-void QuorvelController::applicationDidFinishLaunching()
+void QuorvelController::applicationDidFinishLaunching(const QList<QUrl>& urlsToOpen)
 {
     if (!m_appearanceWatcher && QCoreApplication::instance()) {
         m_appearanceWatcher = std::make_unique<AppearanceWatcher>(m_host);
@@ -146,6 +149,9 @@ void QuorvelController::applicationDidFinishLaunching()
     defaultsController().defaults().registerDefaults({ { NSApplicationCrashOnExceptions, true } });
     checkForCrashReports();
     m_host.setShouldAvoidOpenDocument(false);
+    // Opened before the launch window is chosen, so that the welcome rule sees them.
+    for (const QUrl& url : urlsToOpen)
+        m_host.openURL(url);
     if (m_host.numberOfDocumentsToRestore() != 0) {
         if (!m_waitingForRestoration) {
             m_waitingForRestoration = true;
@@ -253,6 +259,18 @@ QXWorkspaceController& QuorvelController::workspacesPanel()
     if (!m_workspacesPanel)
         m_workspacesPanel = qv::make<QXWorkspaceController>();
     return *m_workspacesPanel;
+}
+
+void QuorvelController::arrangeInFront()
+{
+    // The key window stays key: it is raised last.
+    QWidget* key = QApplication::activeWindow();
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window != key && window->isVisible() && (window->windowType() == Qt::Window || window->windowType() == Qt::Dialog))
+            window->raise();
+    }
+    if (key)
+        key->raise();
 }
 
 void QuorvelController::showPreferences() { preferencesController().showWindow(); }

@@ -8,8 +8,9 @@
 // - `applicationWillFinishLaunching` salvages left-over working copies when no other copy of the program
 //   runs, then tells the document controller to skip the open panel while the welcome window is wanted.
 // - `applicationDidFinishLaunching` follows the desktop's appearance, starts crash reporting if the user
-//   agreed, offers one new crash log, and then (at once, or after the document controller's window
-//   restoration) opens the one launch window that `showLaunchSplashWindow` chooses.
+//   agreed, offers one new crash log, opens the projects named at launch, and then (at once, or after the
+//   document controller's window restoration) opens the one launch window that `showLaunchSplashWindow`
+//   chooses: with a project open that is never the welcome window.
 // - It is the last link of every responder chain (the application's delegate): it answers "terminate"
 //   (through `doTerminate`) and "orderFrontAboutPanel" (the host shows the about panel).
 // - `doTerminate` posts "CloseTemplatePickers" (sender: this delegate, which stands for the application)
@@ -61,7 +62,8 @@ public:
 
     // Launching.
     void applicationWillFinishLaunching();
-    void applicationDidFinishLaunching();
+    // `urlsToOpen`: the projects named on the command line, opened before the launch window is chosen.
+    void applicationDidFinishLaunching(const QList<QUrl>& urlsToOpen = {});
     void documentControllerDidFinishRestoration();
     void reallyDidFinishLaunching();
     // Chooses the launch window and asks the host to show it; answers the choice.
@@ -87,6 +89,9 @@ public:
     // A new untitled project from the getting-started guide shipped with the program (the web guide
     // when the program has none). Answers whether something opened.
     bool showGettingStartedGuide();
+
+    // Window ▸ Bring All to Front: every shown window of the program comes forward.
+    static void arrangeInFront();
 
     // The preferences window (General, Text Editing, Appearance, Plugins), made on first use and kept.
     void showPreferences();

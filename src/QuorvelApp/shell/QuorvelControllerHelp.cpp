@@ -9,13 +9,11 @@
 #include "QVAppKit/project/documents/QVDocumentController.h"
 #include "platform/ui/document/Document.h"
 
-#include <QDesktopServices>
 #include <QFileInfo>
 
 namespace {
 
 const QString GettingStartedResource = QStringLiteral("GettingStarted.quorv");
-const QString CreditsResource = QStringLiteral("Quorvel Credits.pdf");
 
 QUrl helpPage(const QString& anchor)
 {
@@ -36,11 +34,7 @@ void QuorvelController::registerHelpActions()
     addActionHandler(QStringLiteral("showKeyboardShortcuts"), [](QObject*) { static_cast<void>(QuorvelWebPages::open(helpPage(QStringLiteral("keyboardshortcuts")))); });
     addActionHandler(QStringLiteral("visitWebsite"), [](QObject*) { static_cast<void>(QuorvelWebPages::open(QuorvelWebPages::support())); });
     addActionHandler(QStringLiteral("visitForums"), [](QObject*) { static_cast<void>(QuorvelWebPages::open(QuorvelWebPages::forums())); });
-    addActionHandler(QStringLiteral("showCredits"), [this](QObject*) {
-        const QString credits = m_chrome.globalFolder() + u'/' + CreditsResource;
-        if (QFileInfo(credits).isFile())
-            QDesktopServices::openUrl(QUrl::fromLocalFile(credits));
-    });
+    addActionHandler(QStringLiteral("showCredits"), [this](QObject*) { m_host.showCreditsPanel(); });
 }
 
 bool QuorvelController::showGettingStartedGuide()

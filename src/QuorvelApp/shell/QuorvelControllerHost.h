@@ -8,6 +8,7 @@
 #include "platform/foundation/Forward.h"
 
 #include <QString>
+#include <QUrl>
 
 #include <QtGlobal>
 
@@ -23,8 +24,10 @@ public:
     virtual void showOnboardingWindow() = 0;
     virtual void showWhatsNewWindow() = 0;
     virtual void showWelcomeWindow() = 0;
-    // The program's name, version and credits.
+    // The program's name and version.
     virtual void showAboutPanel() = 0;
+    // The libraries the program is built on.
+    virtual void showCreditsPanel() = 0;
     // Closes the onboarding window and lets its controller go.
     virtual void closeOnboardingWindow() = 0;
     // Shows the crash reporter with one crash log. When its window closes the host tells the delegate
@@ -36,6 +39,8 @@ public:
     virtual qsizetype numberOfDocuments() const = 0;
     virtual qsizetype numberOfDocumentsToRestore() const = 0;
     virtual void setShouldAvoidOpenDocument(bool avoid) = 0;
+    // Opens a project named at launch (failures are shown to the user, nothing is answered).
+    virtual void openURL(const QUrl& url) = 0;
     // The sender of QVDocumentControllerRestorationNotification; null hears any sender.
     virtual const qv::Object* documentController() const { return nullptr; }
 

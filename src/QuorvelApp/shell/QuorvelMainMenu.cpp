@@ -39,8 +39,8 @@ QList<MenuTableEntry> fileMenu()
         item("Revert to Saved", "revertDocumentToSaved"),
         item("Save as Template…", "saveAsTemplate"),
         separator,
-        item("Import…", "importDocument"),
-        item("Export…", "exportDocument", "e", CommandOption),
+        // Files come into the open project as Project ▸ Import Files… brings them.
+        item("Import…", "importFiles"),
         item("Export Text as TextBundle…", "exportTextBundle"),
         item("Convert Files…", "convertFilesWithAction"),
         separator,
@@ -134,7 +134,6 @@ QList<MenuTableEntry> projectMenu()
         item("New Folder", "addFolder"),
         item("Import Files…", "importFiles"),
         separator,
-        item("Open in New Window", "openProjectItemInNewWindow"),
         item("Rename", "renameOutlineItem"),
         item("Duplicate Item", "duplicateOutlineItem", "d"),
         item("Move to Trash", "deleteOutlineItem"),

@@ -81,22 +81,14 @@ QStringList QXSaveAsTemplateController::templateOptions() const
     QStringList options;
     if (m_canSaveTextFileTemplate)
         options << qv::localizedString("Text File Template");
-    options << qv::localizedString("Project Template") << qv::localizedString("Book Template");
+    // No book template is offered until books can be saved with their contents.
+    options << qv::localizedString("Project Template");
     return options;
 }
 
 int QXSaveAsTemplateController::templateTypeForRow(int row, bool canSaveTextFileTemplate)
 {
-    switch (row) {
-    case 0:
-        return canSaveTextFileTemplate ? TextFileTemplate : ProjectTemplate;
-    case 1:
-        return canSaveTextFileTemplate ? ProjectTemplate : BookTemplate;
-    case 2:
-        return BookTemplate;
-    default:
-        return ProjectTemplate;
-    }
+    return row == 0 && canSaveTextFileTemplate ? TextFileTemplate : ProjectTemplate;
 }
 
 int QXSaveAsTemplateController::templateType() const
@@ -131,8 +123,7 @@ bool QXSaveAsTemplateController::chooseAction()
     if (!QDir().mkpath(folder))
         return false;
     const int type = templateType();
-    const QString path = folder + u'/' + title() + u'.' + (type == TextFileTemplate ? textFileExtension : type == BookTemplate ? bookExtension
-                                                                                                                               : projectExtension);
+    const QString path = folder + u'/' + title() + u'.' + (type == TextFileTemplate ? textFileExtension : projectExtension);
     if (QFileInfo::exists(path)) {
         qv::Alert alert;
         alert.setMessageText(qv::localizedString("Replace Existing Template?"));

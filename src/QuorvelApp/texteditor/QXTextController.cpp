@@ -4,6 +4,7 @@
 #include "QuorvelApp/texteditor/QXTextController.h"
 
 #include "QuorvelApp/document/QuorvelDocument.h"
+#include "QuorvelApp/document/QuorvelDocumentPresenter.h"
 #include "QuorvelApp/items/ProjectItemTypes.h"
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
 
@@ -26,6 +27,7 @@
 #include "platform/text/TextStorage.h"
 #include "platform/ui/textview/TextView.h"
 
+#include <QDebug>
 #include <QRegularExpression>
 #include <QTimer>
 
@@ -71,6 +73,14 @@ QXTextController::~QXTextController()
 QuorvelDocument* QXTextController::document() const { return m_document.get(); }
 
 void QXTextController::setDocument(QuorvelDocument* document) { m_document = document; }
+
+void QXTextController::presentError(const qv::Error& error) const
+{
+    if (QuorvelDocument* project = document())
+        project->presenter().presentError(*project, error);
+    else
+        qWarning().noquote() << QStringLiteral("WARNING: %1").arg(error.message());
+}
 
 QXHistoryViewController* QXTextController::delegate() const { return m_delegate.get(); }
 

@@ -35,6 +35,7 @@
 #include "QVWP/stylesheets/QVStylesheet.h"
 #include "QVWP/textobjects/QVKVOTokenSpan.h"
 
+#include "platform/foundation/Error.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Object.h"
 #include "platform/text/FileWrapper.h"
@@ -71,6 +72,9 @@ public:
     // Partners ------------------------------------------------------------------------------------------
     QuorvelDocument* document() const;
     void setDocument(QuorvelDocument* document);
+    // What the editor could not read (a file dropped, inserted or taken a style sheet from) goes to the
+    // project's presenter, naming the file and the reason; without a project it is logged.
+    void presentError(const qv::Error& error) const;
     // The editor pane that shows the controller (held weakly).
     QXHistoryViewController* delegate() const;
     void setDelegate(QXHistoryViewController* pane);
@@ -173,8 +177,10 @@ public:
     bool textViewShouldChangeTextInRange(qv::TextView& view, qv::Range range, const std::optional<QString>& replacement);
     // Text typed next to a marker carries neither the marker nor its highlight.
     qv::ValueDictionary textViewShouldChangeTypingAttributes(qv::TextView& view, const qv::ValueDictionary& attributes);
-    void textViewClickedOnCell(qv::TextView& view, qint64 characterIndex);
-    void textViewDoubleClickedOnCell(qv::TextView& view, const QString& resourceIdentifier);
+    // A click on a comment's icon selects it and opens the comment; a double click on a picture opens its
+    // image item in the pane. Other attachments are left to the view (select, drag).
+    bool textViewClickedOnCell(qv::TextView& view, qint64 characterIndex) override;
+    bool textViewDoubleClickedOnCell(qv::TextView& view, qint64 characterIndex) override;
     bool qvTextViewClickedOnLink(QXRolloverTextView& view, const qv::Value& link, qint64 characterIndex) override;
     bool qvTextViewDoMouseDown(QXRolloverTextView& view, QMouseEvent* event) override;
     void textViewDidChangeSelection(qv::TextView& view) override;
@@ -292,6 +298,12 @@ public:
     // Runs the style-map sheet (every style in use in the body, headers and footers mapped to one of the
     // new sheet's), then restyles everything as one undo step "Change Stylesheet".
     void changeToStylesheet(const qv::Ref<QVStylesheet>& replacement);
+    // The style sheet of a template's text (a flat ODF file read as a bounded regular file, never a pipe
+    // or a device); null when the text has none, an error when it cannot be read.
+    static qv::Result<qv::RefPtr<QVStylesheet>> stylesheetOfTemplate(const QString& path);
+    // Changes to that style sheet (the style-map sheet follows once the chooser has closed); a template
+    // that cannot be read is reported.
+    void changeToStylesheetOfTemplate(const QString& path);
     // The style-map sheet while it runs.
     QXChangeStylesheetController* changeStylesheetSheet() const { return m_changeStylesheetSheet.get(); }
     QVStyleList stylesInUseWithHeadersAndFooters() const;

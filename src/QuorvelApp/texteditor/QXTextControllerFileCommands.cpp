@@ -1,11 +1,13 @@
 // Commands on a project text as a whole: splitting the file at the insertion point, exporting the text
-// as a TextBundle (a folder holding the Markdown text, "info.json" and the pictures under "assets"), and
+// as a TextBundle (a folder holding the Markdown text, "info.json" and the pictures under "assets",
+// written whole in place of any old bundle of that name; `TextBundleExport`), and
 // the diagnostic commands that write the text's markers, attachments and outline to the log.
 
 #include "QuorvelApp/texteditor/QXTextController.h"
 
 #include "QuorvelApp/document/QuorvelDocument.h"
 #include "QuorvelApp/items/ProjectTextSplitMerge.h"
+#include "QuorvelApp/texteditor/TextBundleExport.h"
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
 
 #include "QVAppKit/editor/rollover/QXRolloverTextView.h"
@@ -103,9 +105,10 @@ void QXTextController::splitFileAtSelection()
 
 qv::RefPtr<qv::FileWrapper> QXTextController::textBundle(qv::Error* error) const
 {
-    QXMarkdownWriter writer { qv::Ref<qv::AttributedString>(textStorage()) };
+    const qv::Ref<qv::AttributedString> text = TextBundleExport::textWithoutMarkerIcons(textStorage());
+    QXMarkdownWriter writer { text };
     const qv::ValueDictionary attributes { { NSFileTypeDocumentAttribute, QXFileTypeDocumentAttributeTextBundle } };
-    return writer.fileWrapperFromRange({ 0, textStorage().length() }, attributes, error);
+    return writer.fileWrapperFromRange({ 0, text->length() }, attributes, error);
 }
 
 QString QXTextController::suggestedTextBundleName() const
@@ -135,7 +138,7 @@ void QXTextController::exportTextBundle()
             return;
         if (!path.endsWith(QLatin1Char('.') + TextBundleExtension, Qt::CaseInsensitive))
             path += QLatin1Char('.') + TextBundleExtension;
-        if (qv::Result<void> written = bundle->writeToPath(path); !written) {
+        if (qv::Result<void> written = TextBundleExport::writeReplacing(*bundle, path); !written) {
             // A write that failed is said, never passed over.
             std::shared_ptr<qv::Alert> alert = qv::Alert::alertWithError(written.error());
             if (window)

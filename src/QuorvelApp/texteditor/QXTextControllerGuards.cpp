@@ -7,6 +7,7 @@
 
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
 
+#include "QVAppKit/editor/attachments/QXResizableTextAttachmentCell.h"
 #include "QVAppKit/editor/rollover/QXRolloverTextView.h"
 #include "QVAppKit/editor/styled/QVCommandInvocation.h"
 #include "QVAppKit/pages/textpages/QXScalingScrollView.h"
@@ -21,12 +22,14 @@
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/UndoManager.h"
 #include "platform/text/AttributeNames.h"
+#include "platform/text/TextAttachment.h"
 #include "platform/text/TextStorage.h"
 #include "platform/ui/panels/Alert.h"
 #include "platform/ui/textview/TextView.h"
 
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -194,22 +197,39 @@ qv::ValueDictionary QXTextController::textViewShouldChangeTypingAttributes(qv::T
     return plain;
 }
 
-void QXTextController::textViewClickedOnCell(qv::TextView& view, qint64 characterIndex)
+bool QXTextController::textViewClickedOnCell(qv::TextView& view, qint64 characterIndex)
 {
     const qv::TextStorage* text = view.textStorage();
-    if (!text || characterIndex < 0 || characterIndex >= text->length())
-        return;
-    view.setSelectedRange({ characterIndex, 1 });
+    if (text != &textStorage() || characterIndex < 0 || characterIndex >= text->length())
+        return false;
     const qv::Value marker = text->attribute(QXTextMarkerAttributeName, characterIndex);
-    if (auto* mark = marker.object<QXTextMarker>(); mark && mark->textMarkerType() == QXTextMarker::Comment)
-        showPopoverForMarker(marker, { characterIndex, 1 }, true);
+    auto* comment = marker.object<QXTextMarker>();
+    if (!comment || comment->textMarkerType() != QXTextMarker::Comment || comment->textMarkerLocation() == QXTextMarker::CoversRange)
+        return false;
+    view.setSelectedRange({ characterIndex, 1 });
+    showPopoverForMarker(marker, { characterIndex, 1 }, true);
+    return true;
 }
 
-void QXTextController::textViewDoubleClickedOnCell(qv::TextView&, const QString& resourceIdentifier)
+bool QXTextController::textViewDoubleClickedOnCell(qv::TextView& view, qint64 characterIndex)
 {
-    qv::RefPtr<RDFResource> item = m_model && !resourceIdentifier.isEmpty() ? m_model->findResource(resourceIdentifier) : nullptr;
-    if (item && delegate())
-        delegate()->navigateResource(*item);
+    const qv::TextStorage* text = view.textStorage();
+    if (text != &textStorage() || characterIndex < 0 || characterIndex >= text->length() || !m_model || !delegate())
+        return false;
+    auto* attachment = text->attribute(qv::AttachmentAttributeName, characterIndex).object<qv::TextAttachment>();
+    auto* picture = attachment ? dynamic_cast<QXResizableTextAttachmentCell*>(attachment->attachmentCell().get()) : nullptr;
+    if (!picture || picture->resourceIdentifier().isEmpty())
+        return false;
+    qv::RefPtr<RDFResource> item = m_model->findResource(picture->resourceIdentifier());
+    if (!item)
+        return false;
+    // After the click: the pane replaces this editor's views, the one being clicked among them.
+    QTimer::singleShot(0, [self = qv::WeakPtr<QXTextController>(this), item] {
+        QXTextController* controller = self.get();
+        if (QXHistoryViewController* pane = controller ? controller->delegate() : nullptr)
+            pane->navigateResource(*item);
+    });
+    return true;
 }
 
 bool QXTextController::qvTextViewClickedOnLink(QXRolloverTextView&, const qv::Value& link, qint64)

@@ -1,7 +1,8 @@
 // Pictures in a project text: image files inserted at the insertion point (each one a project image item,
-// fitted into three quarters of the text container), the image character they are shown by, and resizing
-// (by the image-size sheet or the handles) as one undoable change "Set Image Size" through the text view's
-// change check. The picture's data is never changed, only the size it is drawn at.
+// fitted into three quarters of the text container; a file that cannot be read as a bounded regular file
+// is reported), the image character they are shown by, and resizing (by the image-size sheet or the
+// handles) as one undoable change "Set Image Size" through the text view's change check. The picture's
+// data is never changed, only the size it is drawn at.
 
 #include "QuorvelApp/texteditor/QXTextController.h"
 
@@ -17,6 +18,7 @@
 #include "QVWP/util/QXBitmapConversion.h"
 
 #include "platform/foundation/LocalizedString.h"
+#include "platform/foundation/RegularFile.h"
 #include "platform/foundation/UndoManager.h"
 #include "platform/layout/TextContainer.h"
 #include "platform/text/AttributeNames.h"
@@ -27,8 +29,8 @@
 #include "platform/ui/panels/Sheet.h"
 #include "platform/ui/textview/TextView.h"
 
-#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QImageReader>
 
 namespace {
@@ -107,10 +109,13 @@ void QXTextController::insertImages(const QList<QUrl>& urls)
     ensureImageResizing();
     for (const QUrl& url : urls) {
         const qv::Range range = view->rangeForUserTextChange();
-        QFile file(url.toLocalFile());
-        if (!file.open(QIODevice::ReadOnly))
+        // A pipe or a device is refused at once, never waited on or read without end.
+        const qv::Result<QByteArray> read = qv::RegularFile::read(url.toLocalFile(), ProjectImages::MaximumImageFileSize);
+        if (!read) {
+            presentError(read.error());
             continue;
-        const QByteArray data = file.readAll();
+        }
+        const QByteArray& data = *read;
         const QImage image = fittedImage(QImage::fromData(data));
         if (image.isNull())
             continue;

@@ -3,7 +3,8 @@
 // them back: comments and bookmarks with new identifiers, images at their copied size tied to their project
 // items, or added to this project when it has no such item. Project items pasted or dropped become links
 // (or the image itself for an image item); dropped files become project images, or links to the file when
-// they hold no image. PDF files, and text with markers dropped onto a marker, are refused.
+// they hold no image. PDF files, and text with markers dropped onto a marker, are refused. Files are read
+// as bounded regular files, items' files only inside the working copy; what cannot be read is reported.
 
 #include "QuorvelApp/texteditor/QXTextController.h"
 
@@ -22,6 +23,7 @@
 #include "QVWP/textobjects/QVLinkSpan.h"
 #include "QVWP/textobjects/QXTextMarker.h"
 
+#include "platform/foundation/RegularFile.h"
 #include "platform/text/AttributeNames.h"
 #include "platform/text/FileWrapper.h"
 #include "platform/text/MutableAttributedString.h"
@@ -30,7 +32,6 @@
 #include "platform/ui/itemviews/Pasteboard.h"
 #include "platform/ui/textview/TextViewPasteboardTypes.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
 
@@ -41,12 +42,6 @@ using QXTextMarkerPasteboard::MarkerRun;
 
 bool hasType(const QMimeData& data, const QString& type) { return data.hasFormat(qv::mimeTypeForPasteboardType(type)); }
 
-QByteArray fileContents(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 QList<QString> droppedFilePaths(const QMimeData& data)
 {
     QList<QString> paths;
@@ -55,6 +50,13 @@ QList<QString> droppedFilePaths(const QMimeData& data)
             paths.append(url.toLocalFile());
     }
     return paths;
+}
+
+// Without opening it (stat follows links, so a link to a device is no file).
+bool isFileOrFolder(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.isFile() || info.isDir();
 }
 
 bool hasRichText(const QMimeData& data) { return hasType(data, qv::RichTextPboardType) || data.hasFormat(QStringLiteral("text/rtf")); }
@@ -190,7 +192,9 @@ public:
     {
         if (!ownsText(view))
             return true;
-        for (const QString& path : droppedFilePaths(data)) {
+        // Items dragged out of an outline go in as items: the files they promise to other programs are
+        // not asked for.
+        for (const QString& path : hasType(data, QXResourceIdentifiersPboardType) ? QList<QString>() : droppedFilePaths(data)) {
             if (QFileInfo(path).suffix().compare(QStringLiteral("pdf"), Qt::CaseInsensitive) == 0)
                 return false;
         }
@@ -322,12 +326,16 @@ private:
         QString name = wrapper ? wrapper->preferredFilename() : QString();
         QByteArray data;
         qv::RefPtr<RDFResource> item;
+        QuorvelDocument* project = m_text.document();
         if (record && m_text.model()) {
             item = m_text.model()->findResource(record->identifier);
-            if (item && item->resourceType() == QVImageClass)
-                data = fileContents(item->URL().toLocalFile());
-            else
+            if (item && item->resourceType() == QVImageClass && project) {
+                // An item file that cannot be read leaves the copied picture to stand in for it.
+                const qv::Result<QByteArray> contents = ProjectImages::of(*project).contentsOfImage(*item);
+                data = contents ? *contents : QByteArray();
+            } else {
                 item = nullptr;
+            }
             if (item && name.isEmpty())
                 name = QFileInfo(item->URL().path()).fileName();
         }
@@ -339,7 +347,6 @@ private:
         // Nothing to show: the attachment stays as it came.
         if (image.isNull())
             return;
-        QuorvelDocument* project = m_text.document();
         if (!item && project)
             item = ProjectImages::of(*project).addImageData(data, name.isEmpty() ? QStringLiteral("image") : name);
         if (!item || !record || item->stringValue() != record->identifier)
@@ -398,6 +405,7 @@ private:
     bool readResourceIdentifiers(QXRolloverTextView& view, const QMimeData& data, qv::Range range)
     {
         RDFModel* model = m_text.model();
+        QuorvelDocument* project = m_text.document();
         qv::Pasteboard pasteboard(const_cast<QMimeData*>(&data));
         const std::optional<qv::Value> list = pasteboard.propertyListForType(QXResourceIdentifiersPboardType);
         if (!model || !list || list->kind() != qv::Value::Kind::Array)
@@ -409,12 +417,16 @@ private:
             if (!resource)
                 continue;
             const qv::ValueDictionary attributes = insertionAttributes(view, range);
-            if (resource->resourceType() == QVImageClass) {
-                const QString path = resource->URL().toLocalFile();
-                const QByteArray contents = fileContents(path);
-                const QImage image = m_text.fittedImage(QImage::fromData(contents));
+            if (resource->resourceType() == QVImageClass && project) {
+                const qv::Result<QByteArray> contents = ProjectImages::of(*project).contentsOfImage(*resource);
+                if (!contents) {
+                    m_text.presentError(contents.error());
+                    return true;
+                }
+                const QImage image = m_text.fittedImage(QImage::fromData(*contents));
                 if (!image.isNull()) {
-                    insert(view, range, *QXTextController::imageAttachmentWithResource(resource.get(), image, QFileInfo(path).fileName(), contents, attributes));
+                    const QString name = QFileInfo(resource->URL().path()).fileName();
+                    insert(view, range, *QXTextController::imageAttachmentWithResource(resource.get(), image, name, *contents, attributes));
                     return true;
                 }
             }
@@ -428,12 +440,19 @@ private:
 
     // Each file in turn, after the one before: a picture becomes a project image, anything else its path
     // linked to the file. Pictures are copied into the project, so the file itself is never changed.
+    // Files are read as bounded regular files: one too large to be a picture, or a folder, is linked like
+    // any other; what is neither (a pipe, a device, a file gone) is reported and left out.
     bool readFiles(QXRolloverTextView& view, const QList<QString>& paths, qv::Range range)
     {
         const qv::ValueDictionary attributes = insertionAttributes(view, range);
         QuorvelDocument* project = m_text.document();
         for (const QString& path : paths) {
-            const QByteArray contents = fileContents(path);
+            const qv::Result<QByteArray> read = qv::RegularFile::read(path, ProjectImages::MaximumImageFileSize);
+            if (!read && !isFileOrFolder(path)) {
+                m_text.presentError(read.error());
+                continue;
+            }
+            const QByteArray contents = read ? *read : QByteArray();
             const QImage image = m_text.fittedImage(QImage::fromData(contents));
             qv::RefPtr<qv::AttributedString> text;
             if (!image.isNull() && project) {

@@ -8,6 +8,7 @@
 
 #include "QVAppKit/pages/textpages/QXScalingScrollView.h"
 #include "QVAppKit/styles/import/QVImportStylesController.h"
+#include "QVAppKit/styles/import/QVStyleImportUndo.h"
 #include "QVAppKit/styles/outline/QVOutlineEditor.h"
 
 #include "QVWP/additions/QVWPTextAdditions.h"
@@ -108,7 +109,10 @@ void QXTextController::importStyles(const QVStyleList& styles, bool replaceDupli
     QVStylesheet* sheet = stylesheet();
     if (!sheet || styles.isEmpty())
         return;
-    const qv::ValueDictionary imported = sheet->importStyles(styles, replaceDuplicates);
+    // The sheet's change and the paragraphs' conversion undo as one step.
+    qv::UndoManager& undo = undoManager();
+    undo.beginUndoGrouping();
+    const qv::ValueDictionary imported = QVStyleImportUndo::importStyles(*sheet, styles, replaceDuplicates, undo);
     if (replaceDuplicates) {
         // The text's paragraphs of a replaced style take the newcomer, through the view (one undo step).
         qv::TextView* view = firstTextView();
@@ -124,10 +128,11 @@ void QXTextController::importStyles(const QVStyleList& styles, bool replaceDupli
             for (const auto& [old, replacement] : conversions)
                 QVWPAdditions::convertTextWithStyle(text, *old, *replacement);
             text.endEditing();
-            undoManager().setActionName(qv::localizedString(QStringLiteral("Import Styles")));
             view->didChangeText();
         }
     }
+    undo.setActionName(qv::localizedString(QStringLiteral("Import Styles")));
+    undo.endUndoGrouping();
 }
 
 // Outline elements -------------------------------------------------------------------------------------------

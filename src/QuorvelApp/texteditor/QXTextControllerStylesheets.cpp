@@ -29,6 +29,7 @@
 #include "QVWP/text/QVAttributeNames.h"
 
 #include "platform/foundation/LocalizedString.h"
+#include "platform/foundation/RegularFile.h"
 #include "platform/foundation/UndoManager.h"
 #include "platform/text/TextStorage.h"
 #include "platform/ui/itemviews/TreeController.h"
@@ -37,7 +38,7 @@
 #include "platform/ui/textview/TextView.h"
 #include "platform/ui/window/Window.h"
 
-#include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 
 namespace {
@@ -83,20 +84,8 @@ void setPartText(QVMasterPage& page, Part part, QVMasterPage::Text text)
 
 constexpr Part AllParts[] = { Part::Header, Part::Footer, Part::FirstHeader, Part::FirstFooter, Part::LeftHeader, Part::LeftFooter };
 
-// The style sheet of a text kept as a flat ODF file; null when it cannot be read or has none.
-qv::RefPtr<QVStylesheet> stylesheetOfFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return nullptr;
-    auto storage = QVStyledTextStorage::create();
-    qv::ValueDictionary attributes;
-    qv::Error error;
-    if (!OpenDocAdditions::initWithODF(*storage, file.readAll(), { { NSBaseURLDocumentOption, QUrl::fromLocalFile(path) } }, &attributes, &error))
-        return nullptr;
-    auto* sheet = attributes.value(QVStylesheetDocumentAttribute).object<QVStylesheet>();
-    return sheet ? qv::RefPtr<QVStylesheet>(sheet) : nullptr;
-}
+// A template's text larger than this is not read.
+constexpr qint64 MaximumTemplateFileSize = qint64(256) << 20;
 
 } // namespace
 
@@ -176,12 +165,40 @@ void QXTextController::chooseStylesheetFromTemplate()
     qv::WeakPtr<QXTextController> self(this);
     qv::beginSheet(view->window(), chooser, [self, chooser](int code) {
         QXTextController* controller = self.get();
-        if (controller && code == qv::ModalResponseOK && !chooser->templateURLPath().isEmpty()) {
-            if (qv::RefPtr<QVStylesheet> sheet = stylesheetOfFile(chooser->templateURLPath()))
-                controller->changeToStylesheetLater(qv::Ref<QVStylesheet>(*sheet));
-        }
+        if (controller && code == qv::ModalResponseOK && !chooser->templateURLPath().isEmpty())
+            controller->changeToStylesheetOfTemplate(chooser->templateURLPath());
         chooser->deleteLater();
     });
+}
+
+qv::Result<qv::RefPtr<QVStylesheet>> QXTextController::stylesheetOfTemplate(const QString& path)
+{
+    // A template the user put in place may be a pipe or a device: refused at once, never waited on.
+    const qv::Result<QByteArray> data = qv::RegularFile::read(path, MaximumTemplateFileSize);
+    if (!data)
+        return qv::failure(data.error());
+    auto storage = QVStyledTextStorage::create();
+    qv::ValueDictionary attributes;
+    qv::Error error;
+    if (!OpenDocAdditions::initWithODF(*storage, *data, { { NSBaseURLDocumentOption, QUrl::fromLocalFile(path) } }, &attributes, &error)) {
+        qv::Error unreadable(qv::ErrorDomain::Cocoa, qv::CocoaError::FileReadCorruptFile,
+            qv::localizedString(QStringLiteral("The file \u201C%1\u201D couldn\u2019t be opened.")).arg(QFileInfo(path).fileName()),
+            qv::localizedString(QStringLiteral("It is not a text the program reads.")));
+        if (error.isSet())
+            unreadable.setUnderlyingError(error);
+        return qv::failure(unreadable);
+    }
+    auto* sheet = attributes.value(QVStylesheetDocumentAttribute).object<QVStylesheet>();
+    return sheet ? qv::RefPtr<QVStylesheet>(sheet) : nullptr;
+}
+
+void QXTextController::changeToStylesheetOfTemplate(const QString& path)
+{
+    const qv::Result<qv::RefPtr<QVStylesheet>> sheet = stylesheetOfTemplate(path);
+    if (!sheet)
+        presentError(sheet.error());
+    else if (*sheet)
+        changeToStylesheetLater(qv::Ref<QVStylesheet>(**sheet));
 }
 
 QVStyleList QXTextController::stylesInUseWithHeadersAndFooters() const

@@ -101,6 +101,9 @@ public:
     void navigateResource(const RDFResource& resource);
     // Shows the URL in the first pane, in text mode, whichever pane is current.
     void navigateSearch(const QUrl& url) override;
+    // The sidebar's "Save … as Template": File ▸ Save as Template… for that item (the File commands
+    // along the responder chain answer it).
+    void saveResourceAsFileTemplate(RDFResource& resource) override;
 
     // Window-wide display settings; the setters write the user defaults.
     double zoomFactor() const override { return m_zoomFactor; }

@@ -5,6 +5,7 @@
 
 #include "QuorvelApp/backups/ProjectBackups.h"
 #include "QuorvelApp/document/QuorvelDocument.h"
+#include "QuorvelApp/shell/ProjectDocumentCommands.h"
 #include "QuorvelApp/window/EditingAreaController.h"
 #include "QuorvelApp/window/ProjectSidebarController.h"
 #include "QuorvelApp/window/ProjectWindows.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/menu/MenuItem.h"
 #include "platform/ui/panels/Alert.h"
 #include "platform/ui/panels/SavePanel.h"
+#include "platform/ui/responder/Application.h"
 #include "platform/ui/window/Window.h"
 
 #include <QApplication>
@@ -179,6 +181,12 @@ bool MainWindowController::validateDocumentAction(qv::MenuItem& item, bool& enab
         return true;
     }
     return false;
+}
+
+void MainWindowController::saveResourceAsFileTemplate(RDFResource& resource)
+{
+    if (auto* commands = dynamic_cast<ProjectDocumentCommands*>(qv::Application::shared().targetForAction(QStringLiteral("saveAsTemplate"), window())))
+        static_cast<void>(commands->saveAsTemplate(*this, qv::RefPtr<RDFResource>(&resource)));
 }
 
 bool MainWindowController::windowShouldClose(qv::Window&)

@@ -52,6 +52,9 @@ QString ProjectWindowLayout::filePath() const
 void ProjectWindowLayout::read()
 {
     m_saved.clear();
+    // A new project opens as a new project, not as the template was last left.
+    if (m_document.isCreatingFromTemplate())
+        return;
     const QString path = filePath();
     QFile file(path);
     if (path.isEmpty() || !file.exists() || file.size() > MaximumWorkspaceFileSize || !file.open(QIODevice::ReadOnly))

@@ -17,6 +17,22 @@ QList<qv::Ref<MainWindowController>>& openWindows()
     return windows;
 }
 
+// Closed windows wait here for the event loop to turn. They are never held by a queued call: one left
+// in the queue at quit would be destroyed inside the application's clean-up, which holds the event
+// queue's lock while the window's views post their last events, and the process would never end.
+QList<qv::Ref<MainWindowController>>& closedWindows()
+{
+    static QList<qv::Ref<MainWindowController>> windows;
+    return windows;
+}
+
+void releaseClosedWindows()
+{
+    // Released one by one: a window's clean-up may close another.
+    while (!closedWindows().isEmpty())
+        static_cast<void>(closedWindows().takeLast());
+}
+
 } // namespace
 
 MainWindowController* ProjectWindows::windowForDocument(const QuorvelDocument& document)
@@ -56,12 +72,21 @@ MainWindowController& ProjectWindows::show(QuorvelDocument& document)
 void ProjectWindows::windowDidClose(MainWindowController& window)
 {
     const qsizetype before = openWindows().size();
-    // The controller is in the middle of closing: it goes once the event loop turns.
-    qv::Ref<MainWindowController> keep(window);
-    QTimer::singleShot(0, QCoreApplication::instance(), [keep] {});
+    // The controller is in the middle of closing: it goes once the event loop turns (or at quit).
+    closedWindows().append(qv::Ref<MainWindowController>(window));
+    QTimer::singleShot(0, QCoreApplication::instance(), &releaseClosedWindows);
     openWindows().removeIf([&](const qv::Ref<MainWindowController>& open) { return open.ptr() == &window; });
     if (openWindows().size() != before)
         windowCountChanged().send(openWindows().size());
+}
+
+void ProjectWindows::releaseAll()
+{
+    releaseClosedWindows();
+    // A window still open keeps its working copy on disk, where the next launch salvages it.
+    while (!openWindows().isEmpty())
+        static_cast<void>(openWindows().takeLast());
+    releaseClosedWindows();
 }
 
 MainWindowSignal<qsizetype>& ProjectWindows::windowCountChanged()

@@ -24,4 +24,7 @@ public:
     // Called by a window as it closes: the window and its project go.
     static void windowDidClose(MainWindowController& window);
     static MainWindowSignal<qsizetype>& windowCountChanged();
+    // Lets every window controller go, closed or not, while the application still runs its event
+    // queue: the program calls it when its event loop has returned.
+    static void releaseAll();
 };

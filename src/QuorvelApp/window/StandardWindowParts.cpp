@@ -47,7 +47,6 @@ protected:
         // Room for the Tab/Return placard's names beside the others, yet never a window wider than a small
         // screen: below this the placards share what the row has.
         bar->setMinimumWidth(420);
-        bar->setFixedHeight(18); // inside the status bar's row
         layout->addWidget(bar, 1);
         auto* inspectors = new QToolButton;
         inspectors->setObjectName(QStringLiteral("inspectorsButton"));

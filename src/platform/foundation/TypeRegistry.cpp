@@ -71,6 +71,8 @@ const Seed seeds[] = {
         { "application/vnd.openxmlformats-officedocument.wordprocessingml.document" }, "Word document" },
     { "org.oasis-open.opendocument.text", { "public.zip-archive", "public.composite-content" }, { "odt" },
         { "application/vnd.oasis.opendocument.text" }, "OpenDocument text" },
+    { "org.oasis-open.opendocument.text-flat-xml", { "public.xml", "public.composite-content" }, { "fodt" },
+        { "application/vnd.oasis.opendocument.text-flat-xml" }, "Flat OpenDocument text" },
     { "org.idpf.epub-container", { "public.zip-archive", "public.composite-content" }, { "epub" }, { "application/epub+zip" }, "EPUB book" },
     { "com.literatureandlatte.scrivener2", { "com.apple.package" }, { "scriv" }, {}, "Scrivener project" },
     { "public.image", { "public.data", "public.content" }, {}, {}, "Image" },

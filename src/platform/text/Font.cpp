@@ -1,6 +1,7 @@
 #include "platform/text/Font.h"
 
 #include "platform/text/FontCatalog.h"
+#include "platform/text/FontFileRegistration.h"
 
 #include <QFont>
 #include <QHash>
@@ -140,6 +141,8 @@ Ref<Font> Font::fontWithSize(double size) const { return fontWithFace(m_face, si
 
 QFont Font::toQFont() const
 {
+    // Without its own copy such a face is drawn by its names, as any other.
+    static_cast<void>(FontFileRegistration::ensureRegistered(m_face));
     QFont font(m_face.family);
     if (!m_face.style.isEmpty())
         font.setStyleName(m_face.style);

@@ -32,10 +32,17 @@ int intOf(FcPattern* pattern, const char* object, int fallback)
     return fallback;
 }
 
+// What fontconfig reports of a face: files of one family that report the same are told apart by file.
+QString reportedKey(const FontFace& face)
+{
+    return face.family + u'\n' + face.style + u'\n' + face.postScriptName + u'\n' + QString::number(face.weight) + u'\n'
+        + QString::number(face.slant);
+}
+
 // Some packaged faces carry wrong names inside the file (every face of a family calling itself
 // "Regular"); the file name still says which face it is, so a bold or italic file name wins over a plain
-// reported style.
-void correctFromFileName(FontFace& face)
+// reported style. Answers whether the face changed.
+bool correctFromFileName(FontFace& face)
 {
     const QString base = QFileInfo(face.file).completeBaseName();
     bool changed = false;
@@ -48,7 +55,7 @@ void correctFromFileName(FontFace& face)
         changed = true;
     }
     if (!changed)
-        return;
+        return false;
     QStringList words;
     if (face.isBold())
         words << QStringLiteral("Bold");
@@ -58,6 +65,27 @@ void correctFromFileName(FontFace& face)
     face.fullName = face.family + u' ' + face.style;
     if (!face.postScriptName.isEmpty() && !face.postScriptName.contains(u'-' + QString(face.style).remove(u' ')))
         face.postScriptName += u'-' + QString(face.style).remove(u' ');
+    return true;
+}
+
+// Files that report alike, some of them mended from their names: every one is named by its file, and
+// one whose file name says nothing more is the family's regular face.
+void markFacesNamedByFile(std::vector<FontFace>& faces, const std::vector<QString>& reported, const QSet<QString>& mendedKeys)
+{
+    QHash<QString, int> filesPerKey;
+    for (const QString& key : reported)
+        ++filesPerKey[key];
+    for (size_t i = 0; i < faces.size(); ++i) {
+        if (!mendedKeys.contains(reported[i]) || filesPerKey.value(reported[i]) < 2)
+            continue;
+        FontFace& face = faces[i];
+        face.namedByFile = true;
+        if (face.isBold() || face.isItalic())
+            continue;
+        face.style = QStringLiteral("Regular");
+        face.fullName = face.family + QStringLiteral(" Regular");
+        face.weight = FontFace::RegularWeight;
+    }
 }
 
 std::vector<FontFace> loadSystemFaces()
@@ -69,7 +97,8 @@ std::vector<FontFace> loadSystemFaces()
     FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_POSTSCRIPT_NAME, FC_FULLNAME, FC_WEIGHT, FC_SLANT,
         FC_WIDTH, FC_SPACING, FC_FILE, FC_FONTFORMAT, nullptr);
     FcFontSet* set = FcFontList(nullptr, pattern, objects);
-    QSet<QString> seen;
+    std::vector<QString> reported;
+    QSet<QString> mendedKeys;
     if (set) {
         for (int i = 0; i < set->nfont; ++i) {
             FcPattern* font = set->fonts[i];
@@ -87,17 +116,22 @@ std::vector<FontFace> loadSystemFaces()
                 continue;
             if (face.fullName.isEmpty())
                 face.fullName = face.family + u' ' + face.style;
-            correctFromFileName(face);
-            // Several files may describe one face (the same names); the catalog keeps one.
-            QString key = face.family + u'\n' + face.style + u'\n' + face.postScriptName + u'\n' + QString::number(face.weight)
-                + u'\n' + QString::number(face.slant);
-            if (seen.contains(key))
-                continue;
-            seen.insert(key);
+            reported.push_back(reportedKey(face));
+            if (correctFromFileName(face))
+                mendedKeys.insert(reported.back());
             faces.push_back(face);
         }
         FcFontSetDestroy(set);
     }
+    markFacesNamedByFile(faces, reported, mendedKeys);
+    // Several files may describe one face (the same names); the catalog keeps one.
+    QSet<QString> seen;
+    std::erase_if(faces, [&](const FontFace& face) {
+        const QString key = reportedKey(face);
+        const bool again = seen.contains(key);
+        seen.insert(key);
+        return again;
+    });
     FcObjectSetDestroy(objects);
     FcPatternDestroy(pattern);
     std::sort(faces.begin(), faces.end(), [](const FontFace& a, const FontFace& b) {

@@ -18,6 +18,9 @@ struct FontFace {
     int width { 100 };
     bool fixedPitch { false };
     QString file;
+    // The file's own names and weight are those of another face of the family (a packaging fault the
+    // catalog mends from the file name), so the face is drawn from this very file, never looked up by name.
+    bool namedByFile { false };
 
     static constexpr int RegularWeight = 80;
     static constexpr int BoldWeight = 200;

@@ -3,6 +3,7 @@
 #include "ThemeTestSupport.h"
 
 #include <QFileInfo>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,7 @@ TEST(QXThemeRegistry, MakingAThemeCurrentAnnouncesItOnceAndRemembersItsFolder)
 {
     ThemeFolder folder;
     auto night = folder.newTheme();
-    night->setDisplayName(QStringLiteral("Night"));
+    ASSERT_TRUE(night->setDisplayName(QStringLiteral("Night")));
     folder.defaults->removeObject(QXThemeCurrentThemePathKey);
     ThemeNotices notices;
     folder.registry->setCurrentTheme(night);
@@ -60,9 +61,40 @@ TEST(QXThemeRegistry, MakingAThemeCurrentAnnouncesItOnceAndRemembersItsFolder)
     EXPECT_EQ(notices.keys.size(), 1) << "the same theme again posts nothing";
     EXPECT_FALSE(folder.defaults->hasStoredValue(QXThemeCurrentThemePathKey)) << "and writes no default";
 
-    night->setDisplayName(QStringLiteral("Midnight"));
+    ASSERT_TRUE(night->setDisplayName(QStringLiteral("Midnight")));
     EXPECT_EQ(folder.defaults->stringForKey(QXThemeCurrentThemePathKey), folder.path(QStringLiteral("Midnight.quorveltheme")))
         << "the default follows a renamed current theme";
+}
+
+// A copy's picture paths are relative to its own folder: the pictures are copied with the settings, so the
+// copy shows the same paper, and keeps it when the original is deleted.
+TEST(QXThemeRegistry, ACopyOfAThemeWithPicturesHasItsOwnCopiesOfThem)
+{
+    ThemeFolder folder;
+    QXThemeRegistry& registry = *folder.registry;
+    auto blue = folder.newTheme();
+    ASSERT_TRUE(blue->setDisplayName(QStringLiteral("Blue")));
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(QColor(20, 90, 200));
+    const QString sky = folder.scratch.filePath(QStringLiteral("Sky.png"));
+    ASSERT_TRUE(image.save(sky));
+    blue->setPaperImagePath(blue->addImagePath(sky));
+    blue->setPaperShouldUseImage(true);
+    ASSERT_EQ(blue->paperImagePath(), blue->filename() + QStringLiteral("/images/Sky.png"));
+
+    qv::RefPtr<QXTheme> copy = registry.themeWithTheme(*blue);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->displayName(), QStringLiteral("Blue 1"));
+    const QString copied = copy->filename() + QStringLiteral("/images/Sky.png");
+    EXPECT_EQ(copy->paperImagePath(), copied);
+    EXPECT_EQ(QImage(copied).pixelColor(1, 1), QColor(20, 90, 200)) << "the copy's own file holds the picture";
+
+    registry.deleteTheme(*blue);
+    ASSERT_FALSE(QFileInfo::exists(blue->filename()));
+    qv::RefPtr<QXTheme> reloaded = QXTheme::themeWithContentsOfFile(copy->filename());
+    ASSERT_TRUE(reloaded);
+    EXPECT_EQ(reloaded->paperImagePath(), copied) << "the picture outlives its original";
+    EXPECT_TRUE(QFileInfo(copied).isFile());
 }
 
 TEST(QXThemeRegistry, CopiesAreNamedAfterTheirSourceAndNumberedFromOne)

@@ -135,7 +135,7 @@ TEST(QXThemeRows, RevertingTheWholeThemeKeepsOnlyItsNameWithOneNotice)
     for (const char* name : { "Night", "" }) {
         auto theme = folder.newTheme();
         if (*name)
-            theme->setDisplayName(QString::fromLatin1(name));
+            ASSERT_TRUE(theme->setDisplayName(QString::fromLatin1(name)));
         theme->setPaperColor(Qt::black);
         theme->setAppAppearance(QXTheme::AppearanceDark);
         ThemeNotices notices;

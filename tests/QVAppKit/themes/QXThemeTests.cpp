@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace ThemeTesting;
 
@@ -181,7 +182,7 @@ TEST(QXTheme, RenamingASavedThemeMovesItIntoAFolderOfTheNewNameAfterAnnouncingIt
 {
     ThemeFolder folder;
     auto theme = folder.newTheme();
-    theme->setDisplayName(QStringLiteral("Blue"));
+    ASSERT_TRUE(theme->setDisplayName(QStringLiteral("Blue")));
     ASSERT_EQ(theme->filename(), folder.path(QStringLiteral("Blue.quorveltheme")));
     QImage image(2, 2, QImage::Format_RGB32);
     image.fill(Qt::blue);
@@ -193,7 +194,7 @@ TEST(QXTheme, RenamingASavedThemeMovesItIntoAFolderOfTheNewNameAfterAnnouncingIt
     ThemeNotices notices;
     bool newFolderExistedAtNotice = true;
     notices.onNotice = [&] { newFolderExistedAtNotice = QFileInfo::exists(folder.path(QStringLiteral("Night-1.quorveltheme"))); };
-    theme->setDisplayName(QStringLiteral("Night"));
+    ASSERT_TRUE(theme->setDisplayName(QStringLiteral("Night")));
     EXPECT_EQ(notices.keys, QStringList { QStringLiteral("displayName") });
     EXPECT_FALSE(newFolderExistedAtNotice);
     EXPECT_EQ(theme->filename(), folder.path(QStringLiteral("Night-1.quorveltheme")));
@@ -202,8 +203,58 @@ TEST(QXTheme, RenamingASavedThemeMovesItIntoAFolderOfTheNewNameAfterAnnouncingIt
     EXPECT_TRUE(QFileInfo::exists(theme->paperImagePath())) << "the theme's images moved along";
 
     notices.keys.clear();
-    theme->setDisplayName(QStringLiteral("Night"));
+    ASSERT_TRUE(theme->setDisplayName(QStringLiteral("Night")));
     EXPECT_TRUE(notices.keys.isEmpty());
+}
+
+// A name no folder can carry (longer than a file name may be, counted in bytes) or a Themes folder that
+// cannot be written to: the rename is refused and the theme, its folder, its picture and the remembered
+// path of the current theme all stay.
+TEST(QXTheme, ARenameThatCannotMakeItsFolderIsRefusedAndKeepsTheThemeAndItsPictures)
+{
+    struct Case {
+        const char* what;
+        QString name;
+        bool readOnlyFolder;
+    };
+    const QList<Case> cases {
+        { "300 characters", QString(300, u'n'), false },
+        { "130 two-byte characters", QString(130, QChar(0x00e9)), false },
+        { "a read-only Themes folder", QStringLiteral("Night"), true },
+    };
+    for (const Case& c : cases) {
+        if (c.readOnlyFolder && geteuid() == 0)
+            continue; // the superuser writes into read-only folders
+        ThemeFolder folder;
+        auto theme = folder.newTheme();
+        ASSERT_TRUE(theme->setDisplayName(QStringLiteral("Blue")));
+        const QString blue = folder.path(QStringLiteral("Blue.quorveltheme"));
+        ASSERT_EQ(theme->filename(), blue);
+        QImage image(2, 2, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        ASSERT_TRUE(image.save(folder.scratch.filePath(QStringLiteral("Sky.png"))));
+        theme->setPaperImagePath(theme->addImagePath(folder.scratch.filePath(QStringLiteral("Sky.png"))));
+        folder.registry->setCurrentTheme(theme);
+        ASSERT_EQ(folder.defaults->stringForKey(QXThemeCurrentThemePathKey), blue);
+        if (c.readOnlyFolder)
+            ASSERT_EQ(chmod(QFile::encodeName(folder.themes).constData(), 0555), 0);
+
+        ThemeNotices notices;
+        const qv::Result<void> renamed = theme->setDisplayName(c.name);
+        if (c.readOnlyFolder)
+            chmod(QFile::encodeName(folder.themes).constData(), 0755);
+        ASSERT_FALSE(renamed) << c.what;
+        EXPECT_FALSE(renamed.error().localizedDescription().isEmpty()) << c.what;
+        EXPECT_TRUE(notices.keys.isEmpty()) << c.what << ": nothing changed, nothing announced";
+        EXPECT_EQ(theme->displayName(), QStringLiteral("Blue")) << c.what;
+        EXPECT_EQ(theme->filename(), blue) << c.what;
+        EXPECT_EQ(storedSettings(blue).value(QStringLiteral("displayName")).toString(), QStringLiteral("Blue")) << c.what;
+        EXPECT_TRUE(QFileInfo(blue + QStringLiteral("/images/Sky.png")).isFile()) << c.what;
+        EXPECT_EQ(theme->paperImagePath(), blue + QStringLiteral("/images/Sky.png")) << c.what;
+        EXPECT_EQ(QDir(folder.themes).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList { QStringLiteral("Blue.quorveltheme") }) << c.what;
+        EXPECT_EQ(folder.defaults->stringForKey(QXThemeCurrentThemePathKey), blue) << c.what;
+        EXPECT_EQ(folder.makeRegistry()->theme().displayName(), QStringLiteral("Blue")) << c.what << ": the next start finds it";
+    }
 }
 
 TEST(QXTheme, EveryKeyRoundTripsThroughMakingChangingSavingRenamingAndReloading)
@@ -234,7 +285,7 @@ TEST(QXTheme, EveryKeyRoundTripsThroughMakingChangingSavingRenamingAndReloading)
     theme->setAppAppearance(QXTheme::AppearanceDark);
     theme->setTextEditorAppearance(QXTheme::AppearanceLight);
     theme->setFullScreenAppearance(QXTheme::AppearanceDark);
-    theme->setDisplayName(QStringLiteral("Evening"));
+    ASSERT_TRUE(theme->setDisplayName(QStringLiteral("Evening")));
     const qv::ValueDictionary before = theme->themeSettings();
 
     qv::RefPtr<QXTheme> reloaded = QXTheme::themeWithContentsOfFile(folder.path(QStringLiteral("Evening.quorveltheme")));

@@ -119,6 +119,8 @@ TEST_F(CreationTest, ANewProjectStartsFromTheTemplateWithANewIdentifier)
     EXPECT_FALSE(document->temporaryDirectory().isEmpty());
     EXPECT_NE(document->documentUUID(), templateIdentifier);
     EXPECT_EQ(document->manifestResource()->valueForProperty(QVDocumentIDProperty)->stringValue(), document->documentUUID());
+    EXPECT_TRUE(document->isDocumentEdited()) << "unsaved: closing asks";
+    EXPECT_TRUE(document->isCreatingFromTemplate()) << "until its first save";
 
     defaults.setInteger(0, QVDocumentTemplateOption);
     auto blank = qv::make<QuorvelDocument>();

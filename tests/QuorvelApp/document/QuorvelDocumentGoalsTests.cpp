@@ -249,8 +249,8 @@ TEST_F(GoalsTest, TheProjectCountTakesCountedItemsAndSkipsTheirChildren)
 
     // A project made from a template keeps the template's count but none of its statistics.
     writeFile(statsPath(), R"({"projectStats": {"wordCountGoal": "9"}, "sessions": []})");
-    document->setIsCreatingFromTemplate(true);
-    document->sessions().setupGoals();
+    document->becomeProjectFromTemplate();
+    EXPECT_TRUE(document->isDocumentEdited());
     EXPECT_EQ(document->sessions().projectSession()->endWordCount(), 175);
     EXPECT_EQ(document->sessions().projectSession()->wordCountGoal(), 0);
     EXPECT_EQ(document->sessions().dailySessions().size(), 1);

@@ -80,6 +80,31 @@ TEST(ImageSource, DamagedCameraDataKeepsWhatCameBeforeTheDamage)
     EXPECT_EQ(source->properties.value("PixelWidth").toInteger(), 40);
 }
 
+TEST(ImageSource, ATextValueIsCutAtItsBoundWithAnEllipsis)
+{
+    // The camera's make: an ASCII value of the given length at the end of the structure.
+    const auto withMake = [](qsizetype length) {
+        TIFFFixture fixture(true);
+        fixture.entry(10, 0x010F, 2, quint32(length), 198);
+        return fixture.data() + QByteArray(length, 'M');
+    };
+    const struct {
+        qsizetype length;
+        qsizetype shown;
+        bool cut;
+    } cases[] = { { 4096, 4096, false }, { 4097, 4097, true }, { 50'000'000, 4097, true } };
+    for (const auto& c : cases) {
+        const QString make = QXImageSource::propertiesOfTIFFData(withMake(c.length)).value("{TIFF}").toDictionary().value("Make").toString();
+        EXPECT_EQ(make.size(), c.shown) << c.length;
+        EXPECT_EQ(make.endsWith(QChar(0x2026)), c.cut) << c.length;
+        EXPECT_TRUE(make.startsWith(QStringLiteral("MMMM"))) << c.length;
+    }
+    // The same in a picture's camera data.
+    const std::optional<QXImageSource> source = QXImageSource::sourceWithData(jpegWithExif(withMake(60'000)));
+    ASSERT_TRUE(source);
+    EXPECT_EQ(source->properties.value("{TIFF}").toDictionary().value("Make").toString().size(), 4097);
+}
+
 TEST(ImageSource, DataThatIsNoImageGivesNoSource)
 {
     EXPECT_FALSE(QXImageSource::sourceWithData(QByteArray("not a picture at all")));

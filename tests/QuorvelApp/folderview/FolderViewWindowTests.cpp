@@ -6,12 +6,16 @@
 
 #include "../window/WindowTestSupport.h"
 
+#include "QuorvelApp/editors/ProjectItemIcons.h"
+#include "QuorvelApp/fileinspectors/QXTextFileInspector.h"
 #include "QuorvelApp/folderview/QXFolderController.h"
 #include "QuorvelApp/fileinspectors/QXProjectInspector.h"
 #include "QuorvelApp/folderview/QXFolderInspector.h"
 #include "QuorvelApp/items/ProjectItemTypes.h"
 #include "QuorvelApp/folderview/QXStackView.h"
 #include "QuorvelApp/outline/QXProjectOutlineController.h"
+#include "QuorvelApp/texteditor/QXTextController.h"
+#include "QuorvelApp/textfile/QXStyledTextObject.h"
 #include "QuorvelApp/window/ProjectSidebarController.h"
 
 #include "QVAppKit/window/inspectors/QXInspectorController.h"
@@ -19,6 +23,7 @@
 #include "QVAppKit/window/statusbar/QXStatusOptions.h"
 #include "QVAppKit/window/statusbar/QXToolbarStatusView.h"
 #include "QVAppKit/window/workspace/QXHistoryViewController.h"
+#include "QVWP/textobjects/QXTextMarker.h"
 #include "QVRDF/RDFConstants.h"
 #include "QVRDF/RDFModel.h"
 
@@ -27,6 +32,7 @@
 #include <QFile>
 #include <QImage>
 #include <QMimeData>
+#include <QMenu>
 #include <QTreeView>
 
 namespace {
@@ -104,6 +110,22 @@ protected:
         QApplication::sendEvent(cards.widget(), &dropped);
         QCoreApplication::processEvents();
         return dropped.isAccepted();
+    }
+    // View > Split Editor Vertically, then a double click on the first card in the new pane: that pane
+    // shows the card's text beside the cards, and is the current one. The new pane, or null.
+    static QXHistoryViewController* openFirstCardBeside(MainWindowController& window)
+    {
+        chooseMenuItem(window, "splitViewVertically");
+        QCoreApplication::processEvents();
+        QXHistoryViewController* beside = window.visiblePanes().value(1);
+        auto* cardsThere = beside ? dynamic_cast<QXFolderController*>(beside->selectedViewController()) : nullptr;
+        EXPECT_TRUE(cardsThere) << "the new pane shows the folder too";
+        if (!cardsThere || cardsThere->stackView()->itemViews().isEmpty())
+            return nullptr;
+        QXStackView& cards = *cardsThere->stackView();
+        QTest::mouseDClick(cards.widget(), Qt::LeftButton, Qt::NoModifier, cards.itemViews().first()->geometry().center());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return textViewOfPane(beside) != nullptr; }, 3000)) << "the text shows beside the cards";
+        return textViewOfPane(beside) ? beside : nullptr;
     }
 };
 
@@ -414,6 +436,98 @@ TEST_F(FolderViewWindow, FilesFromOutsideBecomeItemsAndSidebarItemsMoveInWhereTh
     ASSERT_TRUE(elsewhere);
     EXPECT_FALSE(dropOn(cards, *elsewhere, beforeSecond, Qt::CopyAction | Qt::MoveAction));
     EXPECT_EQ(folder->items().size(), 3);
+}
+
+// The text file inspector's icon menu for a text shown beside the cards: the text's card takes the new icon
+// at once, and the old one again on undo.
+TEST_F(FolderViewWindow, ACardTakesTheIconChosenForItsItemAndGivesItBackOnUndo)
+{
+    MainWindowController& window = newProject();
+    window.window()->resize(1300, 800);
+    QXFolderController* folderView = openNewFolder(window);
+    ASSERT_TRUE(folderView);
+    qv::Ref<RDFResource> folder(*folderView->container());
+    QXStackView& cards = *folderView->stackView();
+    addTexts(cards, 1);
+    ASSERT_EQ(cards.itemViews().size(), 1);
+    const qv::Ref<RDFResource> text = folder->items().first();
+    const qint64 before = cards.itemViews().first()->icon().cacheKey();
+    ASSERT_EQ(before, ProjectItemIcons::shared().iconForResource(*text, true, false).cacheKey());
+    ASSERT_TRUE(openFirstCardBeside(window));
+
+    QTest::keyClick(window.window(), Qt::Key_I, Qt::ControlModifier | Qt::AltModifier);
+    auto& panel = *dynamic_cast<QXInspectorController*>(window.partController(MainWindowInspectorPart));
+    QTest::mouseClick(panel.buttonForType(QXFileInspectorType), Qt::LeftButton);
+    QXTextFileInspector* inspector = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (inspector = dynamic_cast<QXTextFileInspector*>(panel.currentInspector())) != nullptr; }, 3000));
+    ASSERT_EQ(inspector->resource(), text.ptr());
+    QAction* notebook = nullptr;
+    for (QAction* item : inspector->iconMenu()->actions()) {
+        if (item->data().toInt() == QXTextFileInspector::NotebookIconTag)
+            notebook = item;
+    }
+    ASSERT_TRUE(notebook);
+    notebook->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(cards.itemViews().size(), 1);
+    const qint64 chosen = ProjectItemIcons::shared().iconForResource(*text, true, false).cacheKey();
+    ASSERT_NE(chosen, before);
+    EXPECT_EQ(cards.itemViews().first()->icon().cacheKey(), chosen) << "the card shows the notebook";
+    chooseMenuItem(window, "undo");
+    EXPECT_EQ(cards.itemViews().first()->icon().cacheKey(), before) << "and the text's own icon after undo";
+}
+
+// A bookmark's item moved among the cards and deleted there leaves its text with its marker (one undo
+// step in the text), and does not wait in the trash.
+TEST_F(FolderViewWindow, ABookmarkDeletedAmongTheCardsLeavesItsTextAndNotForTheTrash)
+{
+    MainWindowController& window = newProject();
+    window.window()->resize(1300, 800);
+    QXFolderController* folderView = openNewFolder(window);
+    ASSERT_TRUE(folderView);
+    qv::Ref<RDFResource> folder(*folderView->container());
+    QXStackView& cards = *folderView->stackView();
+    addTexts(cards, 1);
+    QXHistoryViewController* beside = openFirstCardBeside(window);
+    ASSERT_TRUE(beside);
+    auto* editor = dynamic_cast<QXTextController*>(beside->selectedViewController());
+    ASSERT_TRUE(editor);
+    qv::TextView& view = *textViewOfPane(beside);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+    QTest::keyClicks(&view, "The tide turned.");
+    view.setSelectedRange({ 4, 0 });
+    chooseMenuItem(window, "addBookmark");
+    QXStyledTextObject& text = *editor->styledTextObject();
+    ASSERT_EQ(text.markers().size(), 1);
+    const qv::RefPtr<RDFResource> bookmark = text.resourceForIdentifier(text.markers().first()->identifier());
+    ASSERT_TRUE(bookmark);
+    ASSERT_TRUE(bookmark->hasResourceType(QVBookmarkClass));
+
+    // Its sidebar row dragged onto the cards, after the text's card.
+    QTreeView& sidebar = outlineViewOf(window);
+    const QModelIndex row = indexOfTitle(sidebar, bookmark->title());
+    ASSERT_TRUE(row.isValid()) << "the new bookmark is shown in the sidebar";
+    std::unique_ptr<QMimeData> dragged(sidebar.model()->mimeData({ row }));
+    ASSERT_TRUE(dragged);
+    ASSERT_TRUE(dropOn(cards, *dragged, cards.itemViews().first()->geometry().topRight() + QPoint(8, 20), Qt::CopyAction | Qt::MoveAction));
+    ASSERT_TRUE(folder->containsItem(*bookmark)) << titlesOf(folder->items()).join(", ").toStdString();
+    ASSERT_EQ(text.markers().size(), 1);
+    QTest::qWait(50);
+
+    // Selected and deleted among the cards.
+    clickCard(cards, int(folder->indexOfItem(*bookmark)));
+    ASSERT_EQ(cards.selectedResources().size(), 1);
+    QTest::keyClick(&cards, Qt::Key_Delete);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(text.markers().isEmpty()) << "the marker left the text";
+    EXPECT_EQ(text.textStorage()->string(), "The tide turned.");
+    EXPECT_FALSE(folder->containsItem(*bookmark));
+    const qv::RefPtr<RDFResource> trash = window.quorvelDocument()->model()->findResource("urn:quorvel:trash");
+    ASSERT_TRUE(trash);
+    EXPECT_FALSE(trash->containsItem(*bookmark)) << "nothing waits in the trash";
+    QTest::qWait(50);
+    chooseMenuItem(window, "undo");
+    EXPECT_EQ(text.markers().size(), 1) << "undo puts the bookmark back in its text";
 }
 
 } // namespace

@@ -61,6 +61,48 @@ TEST(QXGoalStatistics, FiltersMeanTheirRanges)
     EXPECT_EQ(empty.graphSeries({}, project.start.date(), project.end.date()).bars, QList<double> { 0 }) << "and shows one bar";
 }
 
+// A damaged sessions file (a session dated in the year 1) or a custom range over centuries must not make
+// the graph draw one bar for each of hundreds of thousands of days.
+TEST(QXGoalStatistics, RangesStayWithinTenYearsAndPassOverSessionsFromBefore1970)
+{
+    const QDateTime now = at(2025, 6, 15, 12);
+    const QDateTime endOfToday = at(2025, 6, 15, 23, 59, 59);
+    const QDateTime tenYearsBack = QDate(2025, 6, 15).addDays(1 - QXGoalStatistics::MaximumRangeDays).startOfDay();
+    struct Case {
+        const char* what;
+        QXSessionList sessions;
+        qint64 tag;
+        QDateTime customStart;
+        QDateTime customEnd;
+        QDateTime start;
+        QDateTime end;
+    };
+    const Case cases[] = {
+        { "a session of the year 1 before one of June", { session(at(1, 1, 1, 9), 0, 10, 0), session(at(2025, 6, 10, 9), 10, 300, 500) }, QXGoalFilterProject,
+            {}, {}, at(2025, 6, 10, 9), endOfToday },
+        { "a session of 1969 before one of June", { session(at(1969, 12, 31, 9), 0, 10, 0), session(at(2025, 6, 10, 9), 10, 300, 500) },
+            QXGoalFilterProject, {}, {}, at(2025, 6, 10, 9), endOfToday },
+        { "only sessions from before 1970", { session(at(1, 1, 1, 9), 0, 10, 0) }, QXGoalFilterProject, {}, {}, endOfToday, endOfToday },
+        { "a project begun in 1990", { session(at(1990, 3, 1, 9), 0, 10, 0), session(at(2025, 6, 10, 9), 10, 300, 500) }, QXGoalFilterProject, {},
+            {}, tenYearsBack, endOfToday },
+        { "a project begun in 2020 keeps its start", { session(at(2020, 3, 1, 9), 0, 10, 0) }, QXGoalFilterProject, {}, {}, at(2020, 3, 1, 9),
+            endOfToday },
+        { "a custom range from the year 1", {}, QXGoalFilterCustom, at(1, 1, 1), at(2025, 6, 15), tenYearsBack, at(2025, 6, 15) },
+        { "a custom range of a week", {}, QXGoalFilterCustom, at(2025, 3, 3), at(2025, 3, 9), at(2025, 3, 3), at(2025, 3, 9) },
+    };
+    for (const Case& c : cases) {
+        const QXGoalStatistics stats(c.sessions);
+        const QXGoalStatistics::FilterRange range = stats.filterRange(c.tag, now, c.customStart, c.customEnd);
+        EXPECT_EQ(range.start, c.start) << c.what;
+        EXPECT_EQ(range.end, c.end) << c.what;
+        const QDate first = QXGoalStatistics::dayOf(range.start);
+        const QDate last = QXGoalStatistics::dayOf(range.end);
+        const QXGoalStatistics::GraphSeries series = stats.graphSeries(stats.sessionsFromDate(first, last), first, last);
+        EXPECT_EQ(series.bars.size(), first.daysTo(last) + 1) << c.what;
+        EXPECT_LE(series.bars.size(), QXGoalStatistics::MaximumRangeDays) << c.what;
+    }
+}
+
 TEST(QXGoalStatistics, SessionsOfADayAMonthAndARange)
 {
     const QXGoalStatistics stats(generatedYear(QDate(2025, 1, 1)));

@@ -1,6 +1,7 @@
-// Importing files into the project through the converter registry: texts copied in as flat ODF under
-// free names, the project's style conventions, images and items of other kinds, and files that nobody
-// reads or that break their reader, which change nothing.
+// Importing files into the project through the importers the converter preferences choose: texts of
+// every kind an importer reads copied in as flat ODF under free names, the project's style conventions,
+// images and items of other kinds, and files that nobody reads or that break their reader, which change
+// nothing.
 
 #include "ItemsTestSupport.h"
 
@@ -8,11 +9,19 @@
 #include "QuorvelApp/imports/ProjectImports.h"
 #include "QuorvelApp/items/ProjectItemTypes.h"
 
+#include "QVAppKit/nativeformat/QVTextStorageODFAdditions.h"
+#include "QVWP/actions/QVActionRegistry.h"
 #include "QVWP/converters/QVConverterDocumentAttributes.h"
+#include "QVWP/converters/QVConverterRegistry.h"
 #include "platform/foundation/Error.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/text/FileWrapper.h"
 #include "platform/text/AttributeNames.h"
 #include "platform/text/ParagraphStyle.h"
 
+#include "support/PeerCorpus.h"
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -33,17 +42,30 @@ public:
     void presentError(QuorvelDocument&, const qv::Error& error) override { errors << error; }
 };
 
+// The installed importers over defaults of their own, so that no other test's choice leaks in.
+struct Importers {
+    QTemporaryDir folder;
+    qv::Ref<qv::UserDefaults> defaults = qv::make<qv::UserDefaults>(folder.filePath(QStringLiteral("defaults.plist")));
+    QVActionRegistry registry;
+
+    explicit Importers(const QVConverterRegistry& converters, const QString& searchPath = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../lib/Automator")))
+        : registry(converters, searchPath, *defaults) { }
+};
+
 class ImportsTest : public itemstest::ProjectFixture {
 protected:
     ProjectImports& imports = ProjectImports::of(*document);
     std::shared_ptr<ErrorPresenter> presenter = std::make_shared<ErrorPresenter>();
     QTemporaryDir outside;
+    Importers installed { QVConverterRegistry::shared() };
 
     void SetUp() override
     {
         ProjectFixture::SetUp();
         document->setPresenter(presenter);
+        document->services().setActions(&installed.registry);
     }
+    void TearDown() override { document->services().setActions(nullptr); }
     QUrl file(const QString& name, const QByteArray& contents)
     {
         const QString path = outside.path() + "/" + name;
@@ -270,6 +292,121 @@ TEST_F(ImportsTest, DroppedFilesKeepTheirOrderAndKinds)
     ASSERT_TRUE(character);
     EXPECT_FALSE(character->URL().isLocalFile());
     EXPECT_EQ(character->valueForKey("summary").toString(), "Hello world.\nSecond line.\n");
+}
+
+// A short script as the program's own FCF writer makes one.
+QByteArray fcfScript()
+{
+    qv::Ref<QVStyledTextStorage> text = QVStyledTextStorage::create();
+    text->replaceCharactersInRange(qv::Range(0, 0), "INT. HARBOUR - NIGHT\nRain falls on the boats.\n", {});
+    qv::Result<qv::Ref<qv::FileWrapper>> file = QVConverterRegistry::shared().write(QStringLiteral("com.finaldraft.fcf"), *text, {});
+    EXPECT_TRUE(file);
+    return file ? (*file)->regularFileContents() : QByteArray();
+}
+
+// A text with a heading in the program's own flat ODF, as another copy of the program saves it.
+QByteArray flatODFText()
+{
+    qv::Ref<QVStylesheet> sheet = QVStylesheet::defaultStylesheet();
+    qv::Ref<QVStyledTextStorage> text = QVStyledTextStorage::create();
+    text->replaceCharactersInRange(qv::Range(0, 0), "Harbour\nThe lights came on.\n", sheet->defaultParagraphStyle()->attributes());
+    const std::optional<QByteArray> data = OpenDocAdditions::ODFFromRange(*text, qv::Range(0, text->length()), { { QVStylesheetDocumentAttribute, qv::Value(sheet) } });
+    EXPECT_TRUE(data);
+    return data.value_or(QByteArray());
+}
+
+TEST_F(ImportsTest, EveryKindOfTextAnImporterReadsBecomesAProjectText)
+{
+    const QByteArray fdx = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>\n<FinalDraft DocumentType=\"Script\" Template=\"No\" Version=\"1\"><Content>"
+                           "<Paragraph Type=\"Scene Heading\"><Text>INT. HARBOUR - NIGHT</Text></Paragraph>"
+                           "<Paragraph Type=\"Action\"><Text>Rain falls on the boats.</Text></Paragraph></Content></FinalDraft>\n";
+    struct Case {
+        const char* kind;
+        QUrl url;
+        QString words;
+    };
+    const Case cases[] = {
+        { "RTF", file("a.rtf", SimpleRTF), "Hello world." },
+        { "HTML", file("b.html", "<html><body><h1>Harbour</h1><p>The lights came on.</p></body></html>"), "The lights came on." },
+        { "plain text", file("c.txt", "Rain on the harbour.\n"), "Rain on the harbour." },
+        { "Markdown, read as plain text", file("d.md", "# Harbour\n\nRain again.\n"), "Rain again." },
+        { "Fountain", file("e.fountain", "INT. HARBOUR - NIGHT\n\nRain falls on the boats.\n"), "Rain falls on the boats." },
+        { "FDX", file("f.fdx", fdx), "Rain falls on the boats." },
+        { "FCF", file("g.fcf", fcfScript()), "Rain falls on the boats." },
+        { "flat OpenDocument text", file("h.fodt", flatODFText()), "The lights came on." },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        presenter->errors.clear();
+        EXPECT_EQ(imports.itemTypeForURL(c.url), QVNoteClass) << "a drop takes it as a text";
+        qv::RefPtr<RDFResource> item;
+        step([&] { item = imports.addURL(c.url, &root(), 0, QVNoteClass); });
+        ASSERT_TRUE(item) << (presenter->errors.isEmpty() ? std::string() : presenter->errors.first().localizedFailureReason().toStdString());
+        EXPECT_TRUE(document->containsURL(item->URL()));
+        EXPECT_TRUE(textOf(*item)->textStorage()->string().contains(c.words)) << textOf(*item)->textStorage()->string().toStdString();
+        EXPECT_TRUE(presenter->errors.isEmpty());
+    }
+    // The types the Import Files panel offers hold each of them, and pictures.
+    const QStringList offered = imports.importableTypes();
+    for (const char* type : { "public.rtf", "public.html", "public.plain-text", "net.daringfireball.markdown", "com.quoteunquoteapps.fountain", "com.finaldraft.fdx",
+             "com.finaldraft.fcf", "org.oasis-open.opendocument.text-flat-xml", "org.oasis-open.opendocument.text", "org.openxmlformats.wordprocessingml.document", "public.png", "public.jpeg" })
+        EXPECT_TRUE(offered.contains(QString::fromLatin1(type))) << type;
+    EXPECT_FALSE(offered.contains("com.quorvel.quorvel.styled-text-object")) << "what importers give is no file type";
+}
+
+TEST_F(ImportsTest, TheImporterChosenInThePreferencesReadsTheFile)
+{
+    // A second importer of RTF: it reads every file with a reader that only says who read it.
+    QVConverterRegistry converters;
+    QVConverterRegistry::registerStandardConverters(converters);
+    converters.registerReader("com.example.signed", [](const QByteArray&) -> qv::Result<QVConverterRegistry::ReadResult> {
+        qv::Ref<QVStyledTextStorage> text = QVStyledTextStorage::create();
+        text->replaceCharactersInRange(qv::Range(0, 0), "Read by the chosen importer.\n", {});
+        return QVConverterRegistry::ReadResult { text, {}, {} };
+    });
+    QTemporaryDir actions;
+    QDir().mkpath(actions.filePath("Signed.action"));
+    projecttest::writeFile(actions.filePath("Signed.action/description.json"), R"({"CFBundleIdentifier": "com.example.SignedImport",
+        "NSPrincipalClass": "QVConverterImportAction", "AMName": "Signed Import",
+        "AMAccepts": {"Types": ["com.example.signed", "public.rtf"]}, "AMProvides": {"Types": ["com.quorvel.quorvel.styled-text-object"]}})");
+    Importers importers(converters, actions.path());
+    document->services().setActions(&importers.registry);
+
+    const QUrl source = file("chapter.rtf", SimpleRTF);
+    qv::RefPtr<RDFResource> item;
+    step([&] { item = imports.addURL(source, &root(), 0, QVNoteClass); });
+    ASSERT_TRUE(item);
+    EXPECT_EQ(textOf(*item)->textStorage()->string(), "Hello world.\nSecond line.\n") << "the standard choice: the RTF importer";
+
+    importers.registry.setPreferredImporterIdentifier("com.example.SignedImport", "public.rtf");
+    step([&] { item = imports.addURL(source, &root(), 0, QVNoteClass); });
+    ASSERT_TRUE(item);
+    EXPECT_EQ(textOf(*item)->textStorage()->string(), "Read by the chosen importer.\n");
+    EXPECT_EQ(imports.importManuscriptURLToProject(source).isEmpty(), false);
+    EXPECT_EQ(textOf(*model.createResource(document->manuscriptURL().toString(QUrl::FullyEncoded), QVNoteClass))->textStorage()->string(), "Read by the chosen importer.\n")
+        << "a file opened as a new project's manuscript too";
+    document->services().setActions(&installed.registry);
+}
+
+TEST_F(ImportsTest, ScriptsAndRichTextsOfOtherProgramsImportAsProjectTexts)
+{
+    QList<QUrl> files;
+    for (const QString& path : testsupport::peerCorpusFiles(QString(), { "*.fdx", "*.fountain", "*.rtf" }))
+        files << QUrl::fromLocalFile(path);
+    if (files.isEmpty())
+        GTEST_SKIP() << testsupport::peerCorpusSkipReason(QString(), "scripts or rich texts");
+    // Scrivener packages hold RTF files of their own; only loose files are the writer's imports here.
+    files.removeIf([](const QUrl& url) { return url.path().contains(".scriv/"); });
+    qv::Ref<RDFResource> board = folder("Imported");
+    RDFResourceList items;
+    step([&] { items = imports.addURLs(files, board.ptr(), 0); });
+    ASSERT_EQ(items.size(), files.size()) << (presenter->errors.isEmpty() ? std::string() : presenter->errors.first().localizedFailureReason().toStdString());
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        SCOPED_TRACE(files[i].toLocalFile().toStdString());
+        EXPECT_EQ(items[i]->resourceType(), QVNoteClass);
+        EXPECT_GT(textOf(*items[i])->textStorage()->string().trimmed().size(), 20) << "the text came in";
+    }
+    EXPECT_TRUE(presenter->errors.isEmpty());
 }
 
 } // namespace

@@ -1,9 +1,12 @@
 // Drags and drops in the project outlines, through the views' own drag events: moving items within the
 // sidebar (the index arithmetic), copies with Ctrl, drops onto rows and beside the root refused, items of
 // another project refused, files from the file manager imported in order (a PDF refuses the whole drop),
-// items dragged back out of the trash, and the drag's contents.
+// items dragged back out of the trash, and the drag's contents (image files copied only when asked for,
+// never from a pipe or a device).
 
 #include "OutlineTestSupport.h"
+
+#include "support/BlockingFiles.h"
 
 #include "QuorvelApp/outline/QXOutlineDragSession.h"
 
@@ -32,6 +35,13 @@ protected:
         other = folder(QStringLiteral("Other"));
     }
     RDFResource& at(qint64 index) { return *shelf->objectInItemsAtIndex(index); }
+    // The working copy's folder for pictures, made.
+    QString imagesFolder()
+    {
+        const QString folder = document->temporaryDirectory() + QStringLiteral("/images");
+        EXPECT_TRUE(QDir().mkpath(folder));
+        return folder;
+    }
 
     qv::RefPtr<RDFResource> shelf;
     qv::RefPtr<RDFResource> other;
@@ -179,8 +189,7 @@ TEST_F(OutlineDrags, ADragCarriesTheItemsAndPromisesImageFilesByTitle)
     EXPECT_TRUE(plain.URLs().isEmpty());
 
     // Images only: one file per image, named after its title, with its own extension.
-    QTemporaryDir outside;
-    const QString source = outside.filePath(QStringLiteral("scan.png"));
+    const QString source = imagesFolder() + QStringLiteral("/scan.png");
     QImage image(4, 4, QImage::Format_RGB32);
     image.fill(Qt::blue);
     ASSERT_TRUE(image.save(source));
@@ -194,6 +203,50 @@ TEST_F(OutlineDrags, ADragCarriesTheItemsAndPromisesImageFilesByTitle)
     ASSERT_TRUE(sidebar->writeItems(RDFResourceList { picture }, images));
     ASSERT_EQ(images.URLs().size(), 1);
     EXPECT_TRUE(QFileInfo::exists(images.URLs().first().toLocalFile()));
+}
+
+TEST_F(OutlineDrags, ImageFilesAreCopiedOnlyWhenAProgramOutsideAsksAndNeverFromAPipe)
+{
+    // Four image items after D: a picture of the project, a pipe and a link to the zero device in its
+    // images folder, and a picture outside the project.
+    const QString harbour = imagesFolder() + QStringLiteral("/harbour.png");
+    QTemporaryDir outside;
+    const QString elsewhere = outside.filePath(QStringLiteral("elsewhere.png"));
+    for (const QString& path : { harbour, elsewhere }) {
+        QImage picture(4, 4, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        ASSERT_TRUE(picture.save(path));
+    }
+    const QStringList files { harbour, testsupport::namedPipe(imagesFolder() + QStringLiteral("/pipe.png")),
+        testsupport::linkToZeroDevice(imagesFolder() + QStringLiteral("/zero.png")), elsewhere };
+    const QStringList titles { "Harbour", "Pipe", "Zero", "Elsewhere" };
+    RDFResourceList images;
+    for (qsizetype index = 0; index < files.size(); ++index) {
+        qv::Ref<RDFResource> image = model.createResource(QUrl::fromLocalFile(files[index]).toString(), QVImageClass);
+        image->setTitle(titles[index]);
+        shelf->addItem(image);
+        images.append(image);
+    }
+    show();
+    view().expandObject(shelf.get());
+
+    // A reorder within the sidebar: the drag starts and lands without reading any of the files.
+    sidebar->setSelectedObjects(images);
+    auto data = dragData(view());
+    ASSERT_TRUE(data);
+    EXPECT_TRUE(data->hasUrls()) << "files are offered to programs outside";
+    ASSERT_TRUE(drop(view(), above(view(), at(0)), *data, Qt::MoveAction));
+    EXPECT_EQ(itemstest::titles(shelf->items()), (titles + QStringList { "A", "B", "C", "D" }));
+
+    // Asked for after the drop, the copy shows the picture as it is now; the pipe, the device and the
+    // file outside the project are passed over.
+    QImage changed(4, 4, QImage::Format_RGB32);
+    changed.fill(Qt::red);
+    ASSERT_TRUE(changed.save(harbour));
+    const QList<QUrl> urls = data->urls();
+    ASSERT_EQ(urls.size(), 1);
+    EXPECT_EQ(urls.first().fileName(), QStringLiteral("Harbour.png"));
+    EXPECT_EQ(QImage(urls.first().toLocalFile()).pixelColor(0, 0), QColor(Qt::red)) << "copied when asked, not when the drag began";
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "../shell/ShellTestSupport.h"
+#include "support/BlockingFiles.h"
 
 #include "QuorvelApp/preferences/QXSnippetFormatter.h"
 #include "QuorvelApp/preferences/QuorvelTextEditingPreferencePaneExtension.h"
@@ -129,6 +130,27 @@ TEST_F(TextEditingPane, ImportAddsUnderUniqueNamesAndANonListImportsNothing)
         EXPECT_FALSE(pane->importSnippetsFromURL(QUrl::fromLocalFile(file))) << contents.toStdString();
         EXPECT_EQ(store->snippets().size(), before + 1);
     }
+}
+
+TEST_F(TextEditingPane, ImportingAPipeOrADeviceIsRefusedAtOnceWithTheReason)
+{
+    const qsizetype before = store->snippets().size();
+    const QString says = QStringLiteral("It is not a regular file.");
+    for (const QString& path : { testsupport::namedPipe(scratch.filePath("pipe.json")), testsupport::linkToZeroDevice(scratch.filePath("zero.json")) }) {
+        pane->shortcutError()->clear();
+        EXPECT_FALSE(pane->importSnippetsFromURL(QUrl::fromLocalFile(path))) << path.toStdString();
+        EXPECT_EQ(store->snippets().size(), before);
+        EXPECT_TRUE(pane->shortcutError()->text().contains(QFileInfo(path).fileName())) << pane->shortcutError()->text().toStdString();
+        EXPECT_TRUE(pane->shortcutError()->text().endsWith(says)) << pane->shortcutError()->text().toStdString();
+    }
+    // A file that holds no list says so.
+    const QString empty = scratch.filePath("empty.json");
+    QFile out(empty);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("[]");
+    out.close();
+    EXPECT_FALSE(pane->importSnippetsFromURL(QUrl::fromLocalFile(empty)));
+    EXPECT_EQ(pane->shortcutError()->text(), QStringLiteral("The file holds no snippets."));
 }
 
 TEST_F(TextEditingPane, AddRemoveExportAndReset)

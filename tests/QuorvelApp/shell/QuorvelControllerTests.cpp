@@ -81,6 +81,29 @@ TEST_F(Launch, WithNothingRestoredTheWelcomeRuleDecides)
     EXPECT_EQ(host.calls.count(QStringLiteral("welcome")), 1);
 }
 
+TEST_F(Launch, ProjectsNamedAtLaunchOpenBeforeTheWelcomeRuleDecides)
+{
+    defaults().setBool(false, QXDidShowWhatsNew40);
+    struct Case {
+        QList<QUrl> named;
+        QStringList calls;
+    };
+    const QUrl harbour = QUrl::fromLocalFile(QStringLiteral("/projects/Harbour.quorv"));
+    const QUrl tides = QUrl::fromLocalFile(QStringLiteral("/projects/Tides.quorv"));
+    const Case cases[] = {
+        { {}, { QStringLiteral("avoidOpenPanel 0"), QStringLiteral("welcome") } },
+        { { harbour }, { QStringLiteral("avoidOpenPanel 0"), QStringLiteral("open Harbour.quorv") } },
+        { { harbour, tides }, { QStringLiteral("avoidOpenPanel 0"), QStringLiteral("open Harbour.quorv"), QStringLiteral("open Tides.quorv") } },
+    };
+    for (const Case& launch : cases) {
+        host.calls.clear();
+        host.documents = 0;
+        auto controller = makeController();
+        controller->applicationDidFinishLaunching(launch.named);
+        EXPECT_EQ(host.calls, launch.calls) << launch.named.size() << " named";
+    }
+}
+
 TEST_F(Launch, AClosedOnboardingLeadsEveryLaterRunToTheWelcomeRule)
 {
     {
@@ -196,7 +219,7 @@ TEST_F(Launch, TheLivingControllerIsTheApplicationsDelegate)
     EXPECT_FALSE(QuorvelAdditions::resolveURL(QUrl(QStringLiteral("chrome:/global/content"))));
 }
 
-TEST_F(Launch, TheControllerEndsEveryResponderChainAndAnswersQuitAndAbout)
+TEST_F(Launch, TheControllerEndsEveryResponderChainAndAnswersQuitAboutAndCredits)
 {
     auto controller = makeController();
     qv::Window window;
@@ -213,6 +236,16 @@ TEST_F(Launch, TheControllerEndsEveryResponderChainAndAnswersQuitAndAbout)
     EXPECT_TRUE(about->isEnabled());
     about->trigger();
     EXPECT_EQ(host.calls, QStringList { QStringLiteral("about") });
+    qv::MenuItem* credits = nullptr;
+    for (QAction* entry : help->actions()) {
+        if (auto* item = dynamic_cast<qv::MenuItem*>(entry); item && item->action() == u"showCredits")
+            credits = item;
+    }
+    ASSERT_TRUE(credits);
+    EXPECT_TRUE(credits->isEnabled());
+    credits->trigger();
+    EXPECT_EQ(host.calls, (QStringList { QStringLiteral("about"), QStringLiteral("credits") }));
+    host.calls.removeLast();
 
     // Quit goes through the delegate, so the template pickers close first.
     qv::NotificationCenter::defaultCenter().addObserver(this, CloseTemplatePickers, nullptr,

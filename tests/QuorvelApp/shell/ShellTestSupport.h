@@ -21,10 +21,17 @@ public:
     void showWhatsNewWindow() override { calls << QStringLiteral("whatsNew"); }
     void showWelcomeWindow() override { calls << QStringLiteral("welcome"); }
     void showAboutPanel() override { calls << QStringLiteral("about"); }
+    void showCreditsPanel() override { calls << QStringLiteral("credits"); }
     void closeOnboardingWindow() override { calls << QStringLiteral("closeOnboarding"); }
     void showCrashReporter(const QString& path) override { calls << QStringLiteral("crashReporter ") + path; }
     qsizetype numberOfDocuments() const override { return documents; }
     qsizetype numberOfDocumentsToRestore() const override { return documentsToRestore; }
+    // An opened project counts as an open document.
+    void openURL(const QUrl& url) override
+    {
+        calls << QStringLiteral("open ") + url.fileName();
+        ++documents;
+    }
     void setShouldAvoidOpenDocument(bool avoid) override { calls << QStringLiteral("avoidOpenPanel %1").arg(avoid); }
     void updateAppAppearance() override { calls << QStringLiteral("appearance"); }
     void terminate() override { calls << QStringLiteral("terminate"); }

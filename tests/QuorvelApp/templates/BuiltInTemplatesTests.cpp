@@ -1,5 +1,5 @@
 // The templates that ship with the program, as the chooser lists them: every project template makes a
-// new project with its manuscript, title page and sheets, and every text template adds a text that
+// new, unsaved project with its manuscript (counted towards the project's words), title page and sheets, and every text template adds a text that
 // carries the styles its description names.
 
 #include "../shell/ShellTestSupport.h"
@@ -57,6 +57,10 @@ TEST_F(BuiltInTemplates, EveryProjectTemplateMakesAProjectWithItsManuscriptTitle
         const qv::RefPtr<QXStyledTextObject> text = made.textObjects().styledTextObjectForURL(manuscripts->items()[1]->URL());
         ASSERT_TRUE(text && text->textStorage()) << record.title.toStdString();
         EXPECT_FALSE(text->textStorage()->string().trimmed().isEmpty()) << record.title.toStdString();
+        // Its words count towards the project's; the title page's do not.
+        EXPECT_TRUE(manuscripts->items()[1]->valueForKey("includeInProjectWordCount").toBool()) << record.title.toStdString();
+        EXPECT_FALSE(manuscripts->items()[0]->valueForKey("includeInProjectWordCount").toBool()) << record.title.toStdString();
+        EXPECT_TRUE(made.isDocumentEdited()) << record.title.toStdString() << ": unsaved until saved";
     }
     EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
 }

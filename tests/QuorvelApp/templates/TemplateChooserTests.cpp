@@ -209,10 +209,10 @@ TEST_F(Templates, QuittingCancelsAnOpenChooser)
 TEST_F(Templates, SaveAsTemplateFilesTheTemplateInItsCategoryAndAsksBeforeReplacing)
 {
     QXSaveAsTemplateController sheet;
-    EXPECT_EQ(sheet.templateOptions(), (QStringList { "Project Template", "Book Template" }));
+    EXPECT_EQ(sheet.templateOptions(), (QStringList { "Project Template" }));
     EXPECT_EQ(sheet.templateType(), QXSaveAsTemplateController::ProjectTemplate);
     sheet.setCanSaveTextFileTemplate(true);
-    EXPECT_EQ(sheet.templateOptions(), (QStringList { "Text File Template", "Project Template", "Book Template" }));
+    EXPECT_EQ(sheet.templateOptions(), (QStringList { "Text File Template", "Project Template" }));
     EXPECT_EQ(sheet.templateType(), QXSaveAsTemplateController::TextFileTemplate);
     sheet.kindPopUp()->setCurrentIndex(1);
     sheet.show();
@@ -252,18 +252,19 @@ TEST_F(Templates, TheKindRowNamesTheKindAndTheExtension)
         bool textFiles;
         int kind;
     };
-    const Row rows[] = { { 0, true, 0 }, { 1, true, 1 }, { 2, true, 2 }, { 3, true, 1 }, { 0, false, 1 }, { 1, false, 2 }, { 2, false, 2 }, { 9, false, 1 } };
+    // No row is a book template: the sheet offers none while a book cannot be saved with its contents.
+    const Row rows[] = { { 0, true, 0 }, { 1, true, 1 }, { 2, true, 1 }, { 0, false, 1 }, { 1, false, 1 }, { 9, false, 1 } };
     for (const Row& row : rows)
         EXPECT_EQ(QXSaveAsTemplateController::templateTypeForRow(row.row, row.textFiles), row.kind) << row.row << " " << row.textFiles;
 
-    // A name used by a template of another kind is no conflict: the book is saved without asking.
+    // A name used by a template of another kind is no conflict: the text is saved without asking.
     write("Fiction/Harbour.quorv");
     QXSaveAsTemplateController sheet;
+    sheet.setCanSaveTextFileTemplate(true);
     sheet.setTitle("Harbour");
-    sheet.kindPopUp()->setCurrentIndex(1);
-    ASSERT_EQ(sheet.templateType(), QXSaveAsTemplateController::BookTemplate);
+    ASSERT_EQ(sheet.templateType(), QXSaveAsTemplateController::TextFileTemplate);
     EXPECT_TRUE(sheet.chooseAction());
-    EXPECT_EQ(sheet.destinationURL().toLocalFile(), folder() + "/Fiction/Harbour.qbt");
+    EXPECT_EQ(sheet.destinationURL().toLocalFile(), folder() + "/Fiction/Harbour.xml");
 }
 
 TEST_F(Templates, ABookTemplateIsListedWithItsDescriptionAndHoldsTheBooksContents)

@@ -117,6 +117,28 @@ TEST_F(TextImagesTest, ResizingIsOneUndoStepThatKeepsThePicture)
     EXPECT_EQ(editor->textStorage().string().mid(1), original);
 }
 
+TEST_F(TextImagesTest, ASizeThatCannotBeShownRecordsNoUndoStepAndKeepsThePicture)
+{
+    viewOf(*editor).setSelectedRange({ 0, 0 });
+    editor->insertImages({ imageFile("photo.png", { 200, 100 }) });
+    QApplication::processEvents();
+    editor->undoableResizeImageAtLocation(0, { 100, 50 });
+    QApplication::processEvents();
+    ASSERT_EQ(sizeAt(0), QSizeF(100, 50));
+
+    for (const QSizeF size : { QSizeF(1e9, 5e8), QSizeF(20000, 10000), QSizeF(0, 50) }) {
+        editor->undoableResizeImageAtLocation(0, size);
+        QApplication::processEvents();
+        EXPECT_EQ(sizeAt(0), QSizeF(100, 50)) << size.width() << " x " << size.height() << ": the picture stays";
+        ASSERT_TRUE(cellAt(0));
+        EXPECT_FALSE(cellAt(0)->image().isNull());
+    }
+    // The one undo step is the size that took.
+    undo.undo();
+    QApplication::processEvents();
+    EXPECT_EQ(sizeAt(0), QSizeF(200, 100));
+}
+
 TEST_F(TextImagesTest, DraggingACornerKeepsTheProportionsAndLeavesOneUndoStep)
 {
     qv::TextView& view = viewOf(*editor);

@@ -88,16 +88,43 @@ TEST_F(TextInspectorsTest, TheCommentInspectorListsTheTextsCommentsAndFollowsMar
     EXPECT_EQ(inspector->textView(), editor->firstTextView());
     ASSERT_EQ(inspector->numberOfRows(), 1);
 
-    // Comments hidden in the text are shown with the inspector once the text has been laid out.
+    // Comments hidden in the text are shown with the inspector once the text has been laid out (the
+    // scrolling view is, as soon as it shows).
+    ASSERT_TRUE(editor->didFinishLayout());
     text->setCommentsHidden(true);
     editor->willShowInspector(*inspector);
-    EXPECT_EQ(text->commentsHidden(), !editor->didFinishLayout());
+    EXPECT_FALSE(text->commentsHidden());
 
     auto second = qv::make<QXTextMarker>();
     second->setTextMarkerType(QXTextMarker::Comment);
     text->textStorage()->addAttribute(QXTextMarkerAttributeName, qv::Value(second), { 0, 3 });
     qv::NotificationCenter::defaultCenter().post(QXStyledTextObjectMarkersDidChangeNotification, text.get(), { { QStringLiteral("newMarkers"), qv::ValueArray { qv::Value(second) } } });
     EXPECT_EQ(inspector->numberOfRows(), 2);
+}
+
+// Before its pages are laid out the text's hidden comments stay hidden when the comment inspector shows
+// (the inspector would list comments the text cannot point at yet).
+TEST_F(TextInspectorsTest, HiddenCommentsStayHiddenWithTheInspectorUntilThePagesAreLaidOut)
+{
+    auto comment = qv::make<QXTextMarker>();
+    comment->setTextMarkerType(QXTextMarker::Comment);
+    text->textStorage()->addAttribute(QXTextMarkerAttributeName, qv::Value(comment), { 12, 4 });
+    text->setCommentsHidden(true);
+    // A text long enough that its pages are laid out after it shows (a short one is laid out at once).
+    const QString longer = QStringLiteral("More rain on the harbour. ").repeated(int(QVPageController::ImmediateLayoutLimit / 26 + 1));
+    text->textStorage()->replaceCharactersInRange({ text->textStorage()->length(), 0 }, longer);
+    qv::Ref<QXHistoryViewController> pages = qv::make<QXHistoryViewController>();
+    pages->setDelegate(paneDelegate.ptr());
+    pages->setViewMode(1);
+    pages->navigate(chapter->URL());
+    auto* inPages = dynamic_cast<QXTextController*>(pages->selectedViewController());
+    ASSERT_TRUE(inPages);
+    ASSERT_FALSE(inPages->didFinishLayout()) << "pages are laid out after the text shows";
+    qv::ViewController* inspector = inPages->inspectorForType(*panel, QXCommentInspectorType);
+    ASSERT_TRUE(inspector);
+    inPages->willShowInspector(*inspector);
+    EXPECT_TRUE(text->commentsHidden());
+    pages->setSelectedIndex(-1);
 }
 
 // The text object writes each comment's item's text into its marker when it saves: an edit made in the

@@ -1,7 +1,8 @@
 #pragma once
 
 // What the text editor's tests share: a project with a pane whose delegate is the project document's, a
-// text opened in the pane's text mode through the editor factory, and typing into the editor's view.
+// text opened in the pane's text mode through the editor factory, typing into the editor's view and
+// dropping onto it.
 
 #include "../items/ItemsTestSupport.h"
 
@@ -15,6 +16,8 @@
 #include "platform/ui/textview/TextView.h"
 
 #include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QTest>
 
 namespace texteditortest {
@@ -57,6 +60,23 @@ public:
             QTest::keyClick(&view, c.toLatin1());
             QApplication::processEvents();
         }
+    }
+
+    // Drags `data` over the view and drops it at the character index, through the viewport's drag events
+    // as a drag from another program arrives; answers whether the view took it.
+    static bool drop(qv::TextView& view, const QMimeData& data, qint64 index)
+    {
+        const QPoint at = view.viewportRectFromView(view.insertionRectForCharacterIndex(index)).center().toPoint();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view.viewport(), &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view.viewport(), &move);
+        if (!move.isAccepted())
+            return false;
+        QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view.viewport(), &dropped);
+        QApplication::processEvents();
+        return dropped.isAccepted();
     }
 
     qv::Ref<ProjectPaneDelegate> paneDelegate = qv::make<ProjectPaneDelegate>(*document);

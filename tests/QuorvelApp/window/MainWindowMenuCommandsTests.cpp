@@ -217,7 +217,7 @@ TEST_F(MainWindowMenuCommandsTest, PrintIsEnabledForAShownTextAndPrintsItsPagesT
 TEST_F(MainWindowMenuCommandsTest, EveryWindowCommandHasItsMenuItem)
 {
     MainWindowController& window = newProject();
-    const char* actions[] = { "addTextFile", "addStorySheet", "addFolder", "importFiles", "openProjectItemInNewWindow",
+    const char* actions[] = { "addTextFile", "addStorySheet", "addFolder", "importFiles", "runPageLayout",
         "renameOutlineItem", "deleteOutlineItem", "emptyTrash", "mergeTextFiles", "saveAsTemplate", "printDocument",
         "toolbarBack", "toolbarForward", "goToEnclosingGroup", "viewAsText", "viewAsOutline", "viewAsStoryboard",
         "splitViewHorizontally", "splitViewVertically", "closeSplitView", "closeOtherSplitViews", "toggleProjectView",

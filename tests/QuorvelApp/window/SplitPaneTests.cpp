@@ -12,6 +12,8 @@
 #include "QVAppKit/window/workspace/QXSplittableViewController.h"
 #include "QVRDF/RDFResource.h"
 
+#include <functional>
+
 namespace {
 
 using windowtest::WindowFixture;
@@ -157,6 +159,45 @@ TEST_F(SplitPaneTest, TheSplitTreeAndEachPanesTextComeBackFromTheWorkspaceAtFull
     EXPECT_EQ(shownItem(panes[1]), second->URL());
     EXPECT_TRUE(panes.contains(window.currentEditor()));
     EXPECT_EQ(editingArea(window).splitView()->width(), areaWidth) << "the editing area keeps its width";
+}
+
+// A damaged workspace file whose editing-area node lists no panes (our own writer never leaves one out):
+// the window opens with one empty pane, and the next item the writer picks shows in it.
+TEST_F(SplitPaneTest, AWorkspaceWhoseEditingAreaHasNoPanesOpensWithOneThatShowsTheNextItem)
+{
+    MainWindowController& window = newProject();
+    window.window()->activateWindow();
+    qv::ValueDictionary workspace;
+    window.encodeWorkspace(workspace);
+    const std::function<qv::ValueDictionary(const qv::ValueDictionary&)> withoutPanes = [&](const qv::ValueDictionary& node) {
+        qv::ValueDictionary changed = node;
+        if (node.value(QStringLiteral("identifier")).toString() == MainWindowEditingAreaPart) {
+            changed[QXSplitTreeSubviewsKey] = qv::ValueArray();
+            return changed;
+        }
+        qv::ValueArray children;
+        for (const qv::Value& child : node.value(QXSplitTreeSubviewsKey).toArray())
+            children.append(child.kind() == qv::Value::Kind::Dictionary ? qv::Value(withoutPanes(child.toDictionary())) : child);
+        if (node.contains(QXSplitTreeSubviewsKey))
+            changed[QXSplitTreeSubviewsKey] = children;
+        return changed;
+    };
+    const qv::ValueDictionary damaged = withoutPanes(workspace);
+    const qv::ValueDictionary* editor = MainWindowController::itemWithIdentifier(MainWindowEditingAreaPart, damaged);
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(editor->value(QXSplitTreeSubviewsKey).toArray().isEmpty()) << "the fixture lists no panes";
+
+    window.decodeWorkspace(damaged);
+    QCoreApplication::processEvents();
+    const QList<QXHistoryViewController*> panes = window.visiblePanes();
+    ASSERT_EQ(panes.size(), 1);
+    EXPECT_EQ(window.currentEditor(), panes.first());
+
+    qv::Ref<RDFResource> note = ProjectItemTypes::of(projectOf(window)).makeResourceOfType(QVNoteClass);
+    window.navigateResource(note);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shownItem(window.currentEditor()), note->URL());
+    EXPECT_TRUE(textViewOfPane(window.currentEditor())) << "the text shows in the pane";
 }
 
 TEST_F(SplitPaneTest, TwoPanesWithTheirTextsComeBackWhenTheSavedProjectOpensAgain)

@@ -1,16 +1,21 @@
 // Paragraph styles made and changed through the real project window, as a writer does: a paragraph typed,
 // Format ▸ Style ▸ New Style from Selection… names a style in its sheet, Ctrl+Meta+digit (its key in the
 // Paragraph Styles menu) applies it, Redefine Style from Selection takes a new font size into it, Delete
-// Style asks for the replacement its paragraph gets, and Edit ▸ Undo takes every step back.
+// Style asks for the replacement its paragraph gets, and Edit ▸ Undo takes every step back; Import Styles…
+// replacing a style undoes in the sheet and the text at once.
 
 #include "TextEditorWindowSupport.h"
 
 #include "QVAppKit/editor/styled/QVStyledPageController.h"
 #include "QVAppKit/styles/dialogs/QVCreateStyleController.h"
 #include "QVAppKit/styles/dialogs/QVDeleteStyleController.h"
+#include "QVAppKit/styles/import/QVImportStylesController.h"
 
 #include "QVWP/stylesheets/QVStylesheet.h"
 #include "QVWP/textobjects/QVOutline.h"
+#include "platform/ui/itemviews/ArrayController.h"
+
+#include "platform/ui/itemviews/ArrayController.h"
 
 #include <QCheckBox>
 #include <QListWidget>
@@ -144,6 +149,80 @@ TEST_F(StyleActionsWindow, SplitSectionKeepsTheNewSectionThroughTypingAndSaving)
     sections = bodySections(*shown);
     ASSERT_EQ(sections.size(), 2) << "the split is saved";
     EXPECT_EQ(sections[1]->range().location, second + 1);
+}
+
+// The styles the editor's style list (the Styles pane's rows) offers under that display name.
+QList<QVStyle*> listedStyles(QVStyledPageController& editor, const QString& displayName)
+{
+    QList<QVStyle*> found;
+    for (qv::Object* object : editor.styleController().arrangedObjects()) {
+        if (auto* style = dynamic_cast<QVStyle*>(object); style && style->displayName() == displayName)
+            found.append(style);
+    }
+    return found;
+}
+
+TEST_F(StyleActionsWindow, ImportStylesReplacingBodyTextUndoesTheSheetAndTheParagraphsInOneStep)
+{
+    MainWindowController& window = newProject();
+    qv::TextView* view = newText(window);
+    ASSERT_TRUE(view);
+    auto* editor = dynamic_cast<QVStyledPageController*>(window.currentEditor()->selectedViewController());
+    ASSERT_TRUE(editor);
+    QTest::keyClicks(view, "Gulls circled the old pier.");
+    QCoreApplication::processEvents();
+    qv::TextStorage& text = *view->textStorage();
+    QVStylesheet& sheet = *editor->stylesheet();
+    qv::RefPtr<QVStyle> body(styleAt(text, 0));
+    ASSERT_TRUE(body);
+    ASSERT_EQ(body->displayName(), "Body Text");
+    const double bodySize = body->fontSize();
+
+    // An RTF file whose "Body Text" is 30 points.
+    const QString rtf = scratch.filePath("Harbour.rtf");
+    {
+        QFile file(rtf);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        // (\s0 is the file's default style, which comes in as an "Imported Default Style".)
+        file.write("{\\rtf1\\ansi{\\fonttbl\\f0\\froman Times;}{\\stylesheet{\\s0\\f0\\fs24 Normal;}{\\s1\\f0\\fs60 Body Text;}}"
+                   "\\pard\\s1 Gulls.\\par}");
+    }
+    // Format ▸ Style ▸ Import Styles…: the file in the open panel, then the sheet with Replace on.
+    chooseMenuItem(window, "importStyles");
+    auto* panel = qobject_cast<QFileDialog*>(waitForSheet(window.window()));
+    ASSERT_TRUE(panel);
+    panel->setDirectory(scratch.path());
+    auto* name = panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_TRUE(name);
+    name->setText("Harbour.rtf");
+    QMetaObject::invokeMethod(panel, "accept");
+    QCoreApplication::processEvents();
+    auto* import = dynamic_cast<QVImportStylesController*>(waitForSheet(window.window()));
+    ASSERT_TRUE(import);
+    ASSERT_GT(import->styleList()->count(), 0) << import->errorMessage().toStdString();
+    if (!import->replaceSwitch()->isChecked())
+        QTest::mouseClick(import->replaceSwitch(), Qt::LeftButton);
+    QTest::mouseClick(import->okButton(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+
+    qv::RefPtr<QVStyle> imported = sheet.styleForDisplayName("Body Text");
+    ASSERT_TRUE(imported);
+    ASSERT_NE(imported.get(), body.get()) << "replaced";
+    EXPECT_EQ(imported->fontSize(), 30);
+    EXPECT_EQ(styleAt(text, 0), imported.get());
+    EXPECT_EQ(listedStyles(*editor, "Body Text"), QList<QVStyle*> { imported.get() });
+
+    // One Edit ▸ Undo: the sheet and the paragraphs as they were.
+    chooseMenuItem(window, "undo");
+    EXPECT_EQ(styleAt(text, 0), body.get());
+    EXPECT_EQ(sheet.styleForDisplayName("Body Text").get(), body.get()) << "the sheet holds the old Body Text again";
+    EXPECT_EQ(listedStyles(*editor, "Body Text"), QList<QVStyle*> { body.get() }) << "and the Styles pane lists it";
+    EXPECT_EQ(body->fontSize(), bodySize);
+    EXPECT_FALSE(sheet.styles().contains(qv::Ref<QVStyle>(*imported)));
+    // Edit ▸ Redo: the imported definition in both.
+    chooseMenuItem(window, "redo");
+    EXPECT_EQ(styleAt(text, 0), imported.get());
+    EXPECT_EQ(sheet.styleForDisplayName("Body Text").get(), imported.get());
 }
 
 } // namespace

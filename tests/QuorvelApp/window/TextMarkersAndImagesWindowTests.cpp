@@ -29,7 +29,6 @@ TEST_F(TextMarkersAndImagesWindow, CommentBookmarkAndImageMadeDeletedUndoneSaved
     ASSERT_TRUE(view);
     QXTextController* editor = editorOf(window);
     ASSERT_TRUE(editor);
-    auto undoOf = [&]() -> qv::UndoManager& { return window.quorvelDocument()->undoManager(); };
     const QString paragraph = "The pier was empty at dawn.";
     QTest::keyClicks(view, paragraph);
     QCoreApplication::processEvents();

@@ -387,6 +387,56 @@ TEST_F(TextPasteboardWindow, ExportedTextBundleHoldsTheTextItsPictureAndInfo)
     EXPECT_FALSE(QImage(folder.filePath("assets/" + assets.first())).isNull());
 }
 
+TEST_F(TextPasteboardWindow, ExportedTextBundleLeavesOutMarkerIconsAndReplacesAnOldBundleWhole)
+{
+    MainWindowController& window = newProject();
+    window.window()->activateWindow();
+    QXTextController& editor = newText(window);
+    qv::TextView& view = *editor.firstTextView();
+    const QString paragraph = "The rain had not stopped.";
+    QTest::keyClicks(&view, paragraph);
+    // A point comment after "The" and a bookmark before "had", both shown as icons in the text.
+    view.setSelectedRange({ 3, 0 });
+    chooseMenuItem(window, "addNote");
+    editor.closeCommentPopover();
+    view.setFocus();
+    view.setSelectedRange({ view.textStorage()->string().indexOf("had"), 0 });
+    chooseMenuItem(window, "addBookmark");
+    view.setFocus();
+    const QString picture = savedPicture("rain.png", { 40, 20 }, Qt::darkGreen);
+    editor.setImageFileChooser([picture](auto done) { done({ QUrl::fromLocalFile(picture) }); });
+    view.setSelectedRange({ view.textStorage()->length(), 0 });
+    chooseMenuItem(window, "insertImage");
+    qsizetype icons = 0;
+    for (qint64 index = 0; index < view.textStorage()->length(); ++index)
+        icons += markerAt(*view.textStorage(), index) && !view.textStorage()->attribute(qv::AttachmentAttributeName, index).isNull();
+    ASSERT_EQ(icons, 2) << "the comment and the bookmark show their icons";
+
+    // An old bundle of that name, with a picture and a text of another program's.
+    const QString bundle = scratch.filePath("Rain.textbundle");
+    ASSERT_TRUE(QDir().mkpath(bundle + "/assets"));
+    for (const char* stale : { "/assets/old.png", "/text.markdown" }) {
+        QFile file(bundle + stale);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("old");
+    }
+    editor.setExportLocationChooser([bundle](const QString&, auto done) { done(bundle); });
+    chooseMenuItem(window, "exportTextBundle");
+
+    const QDir folder(bundle);
+    EXPECT_EQ(folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name), (QStringList { "assets", "info.json", "text.md" }));
+    const QStringList assets = QDir(folder.filePath("assets")).entryList(QDir::Files | QDir::Hidden);
+    ASSERT_EQ(assets.size(), 1) << assets.join(", ").toStdString();
+    EXPECT_FALSE(QImage(folder.filePath("assets/" + assets.first())).isNull()) << "the one asset is the picture";
+    QFile markdown(folder.filePath("text.md"));
+    ASSERT_TRUE(markdown.open(QIODevice::ReadOnly));
+    const QString written = QString::fromUtf8(markdown.readAll());
+    EXPECT_TRUE(written.startsWith(paragraph)) << written.toStdString();
+    EXPECT_EQ(written.count("![]("), 1) << written.toStdString();
+    // Nothing is left beside the bundle either.
+    EXPECT_EQ(QDir(scratch.path()).entryList({ "*Rain.textbundle*" }, QDir::AllEntries | QDir::Hidden), QStringList { "Rain.textbundle" });
+}
+
 TEST_F(TextPasteboardWindow, ExportedPDFHoldsTheTextsPagesAndAnAddressThatIsNoFileIsRefused)
 {
     MainWindowController& window = newProject();
@@ -512,10 +562,27 @@ TEST_F(TextPasteboardWindow, MenuTitlesAndAvailabilityFollowTheText)
     qv::TextView& view = *editor.firstTextView();
     QTest::keyClicks(&view, "Dawn.");
     view.setSelectedRange({ 2, 0 });
-    EXPECT_EQ(menuItemOf(window, "toggleBookmarks")->title(), editor.styledTextObject()->bookmarksHidden() ? "Show Bookmarks" : "Hide Bookmarks");
-    chooseMenuItem(window, "toggleBookmarks");
-    EXPECT_EQ(menuItemOf(window, "toggleBookmarks")->title(), editor.styledTextObject()->bookmarksHidden() ? "Show Bookmarks" : "Hide Bookmarks");
-    EXPECT_EQ(menuItemOf(window, "toggleComments")->title(), editor.styledTextObject()->commentsHidden() ? "Show Comments" : "Hide Comments");
+    // Each toggle hides the markers when shown and shows them when hidden, its title saying what it
+    // will do; a second choice puts them back.
+    QXStyledTextObject& text = *editor.styledTextObject();
+    const struct {
+        const char* action;
+        bool (QXStyledTextObject::*hidden)() const;
+        const char* whenShown;
+        const char* whenHidden;
+    } toggles[] = { { "toggleBookmarks", &QXStyledTextObject::bookmarksHidden, "Hide Bookmarks", "Show Bookmarks" },
+        { "toggleComments", &QXStyledTextObject::commentsHidden, "Hide Comments", "Show Comments" } };
+    for (const auto& toggle : toggles) {
+        const auto title = [&](bool hidden) { return QString::fromLatin1(hidden ? toggle.whenHidden : toggle.whenShown); };
+        const bool before = (text.*toggle.hidden)();
+        EXPECT_EQ(menuItemOf(window, toggle.action)->title(), title(before));
+        chooseMenuItem(window, toggle.action);
+        EXPECT_EQ((text.*toggle.hidden)(), !before) << toggle.action;
+        EXPECT_EQ(menuItemOf(window, toggle.action)->title(), title(!before));
+        chooseMenuItem(window, toggle.action);
+        EXPECT_EQ((text.*toggle.hidden)(), before) << toggle.action;
+        EXPECT_EQ(menuItemOf(window, toggle.action)->title(), title(before));
+    }
     for (const char* action : { "exportTextBundle", "splitFileAtSelection", "logComments", "changeStylesheet" })
         EXPECT_TRUE(menuItemOf(window, action)->isEnabled()) << action;
     EXPECT_EQ(editor.logComments(), QStringList());

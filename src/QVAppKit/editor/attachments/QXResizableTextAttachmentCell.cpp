@@ -12,6 +12,7 @@
 #include <QBuffer>
 #include <QPainter>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -21,6 +22,7 @@ namespace {
 
 constexpr double DefaultMargin = 3.0;
 constexpr double SelectionOutset = 3.0;
+constexpr double FullDensitySide = 2048.0;
 
 // Where a handle goes when the pointer crosses the opposite edge.
 constexpr std::array<unsigned, 9> HorizontalMirror { 0, 3, 2, 1, 5, 4, 8, 7, 6 };
@@ -181,6 +183,8 @@ bool QXResizableTextAttachmentCell::setDisplayedImageSize(QSizeF size)
 {
     if (!std::isfinite(size.width()) || !std::isfinite(size.height()) || size.width() < 1 || size.height() < 1)
         return false;
+    if (size.width() > MaximumDisplayedSide || size.height() > MaximumDisplayedSide)
+        return false;
     QImage source;
     if (qv::TextAttachment* owner = attachment(); owner && owner->fileWrapper())
         source = QImage::fromData(owner->fileWrapper()->regularFileContents());
@@ -188,9 +192,17 @@ bool QXResizableTextAttachmentCell::setDisplayedImageSize(QSizeF size)
         source = image();
     if (source.isNull())
         return false;
-    QImage scaled = source.scaled(size.toSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    scaled.setDevicePixelRatio(1.0);
-    qv::TextAttachmentCell::setImage(scaled);
+    // One pixel per point, up to a longest side of `FullDensitySide` points; beyond that the picture
+    // gets no more pixels than that or than its source has, drawn larger (through the pixel ratio), so
+    // a huge size costs little memory.
+    const double sourceFit = std::min(source.width() / size.width(), source.height() / size.height());
+    const double density = std::min(1.0, std::max(sourceFit, FullDensitySide / std::max(size.width(), size.height())));
+    const QSize pixels(std::max(1, int(std::lround(size.width() * density))), std::max(1, int(std::lround(size.height() * density))));
+    QImage shown = pixels == source.size() ? source : source.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (shown.isNull())
+        return false; // the picture stays as it was
+    shown.setDevicePixelRatio(density);
+    qv::TextAttachmentCell::setImage(shown);
     return true;
 }
 
@@ -319,6 +331,9 @@ void QXResizableTextAttachmentCell::encodeWithCoder(qv::KeyedArchiver& coder) co
         buffer.open(QIODevice::WriteOnly);
         image().save(&buffer, "PNG");
         coder.encodeData(png, QStringLiteral("image"));
+        // PNG keeps no pixel ratio: a picture drawn larger than its pixels says at what size.
+        if (image().devicePixelRatio() != 1.0)
+            coder.encodeSize(image().deviceIndependentSize(), QStringLiteral("displayedImageSize"));
     }
     coder.encodeBool(m_canResize, QStringLiteral("canResize"));
     coder.encodeSize(m_originalImageSize, QStringLiteral("originalImageSize"));
@@ -334,8 +349,13 @@ void QXResizableTextAttachmentCell::encodeWithCoder(qv::KeyedArchiver& coder) co
 void QXResizableTextAttachmentCell::initWithCoder(qv::KeyedUnarchiver& coder)
 {
     const QByteArray png = coder.decodeDataForKey(QStringLiteral("image"));
-    if (!png.isEmpty())
-        qv::TextAttachmentCell::setImage(QImage::fromData(png, "PNG"));
+    if (!png.isEmpty()) {
+        QImage decoded = QImage::fromData(png, "PNG");
+        const QSizeF shown = coder.containsValueForKey(QStringLiteral("displayedImageSize")) ? coder.decodeSizeForKey(QStringLiteral("displayedImageSize")) : QSizeF();
+        if (!decoded.isNull() && std::isfinite(shown.width()) && shown.width() >= 1 && shown.width() <= MaximumDisplayedSide)
+            decoded.setDevicePixelRatio(decoded.width() / shown.width());
+        qv::TextAttachmentCell::setImage(decoded);
+    }
     m_canResize = coder.decodeBoolForKey(QStringLiteral("canResize"));
     m_originalImageSize = coder.decodeSizeForKey(QStringLiteral("originalImageSize"));
     m_leftMargin = double(float(coder.decodeDoubleForKey(QStringLiteral("leftMargin"))));

@@ -10,7 +10,8 @@
 // bottom left, bottom middle, bottom right; each a 6 x 6 square on the selection rectangle, in flipped
 // coordinates (y grows downwards).
 //
-// Archived after the image (PNG data under "image") under "canResize", "originalImageSize", the four
+// Archived after the image (PNG data under "image", and "displayedImageSize" when it is drawn at another
+// size than its pixels) under "canResize", "originalImageSize", the four
 // margins as 32-bit floats ("leftMargin", "rightMargin", "topMargin", "bottomMargin") and
 // "resourceIdentifier".
 
@@ -52,9 +53,14 @@ public:
 
     // A new image also becomes the original size.
     void setImage(const QImage& image) override;
-    // Shows the image at `size` (points), scaled from the attachment's file when it holds an image (so
-    // repeated resizing loses no detail), else from the image shown; the original size stays. An empty
-    // or non-finite size changes nothing and returns false.
+    // The largest side, in points, an image is shown at (about five metres).
+    static constexpr double MaximumDisplayedSide = 16384.0;
+
+    // Shows the image at `size` (points), made from the attachment's file when it holds an image (so
+    // repeated resizing loses no detail), else from the image shown; the original size stays. Pixels
+    // are made one per point up to a side of 2048 points; a larger picture keeps at most that many or its
+    // source's, drawn larger. An empty, non-finite or too large size, or a picture that cannot be made,
+    // changes nothing and returns false.
     [[nodiscard]] bool setDisplayedImageSize(QSizeF size);
     // The image's size plus the margins.
     QSizeF cellSize() const override;

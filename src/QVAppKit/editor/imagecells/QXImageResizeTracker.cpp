@@ -76,18 +76,6 @@ std::optional<QRectF> QXImageResizeTracker::cellFrameAtIndex(qint64 index) const
     return cell->cellFrame(line, glyph, index).translated(m_view->textContainerOrigin());
 }
 
-qint64 QXImageResizeTracker::imageIndexAtPoint(const QPointF& point) const
-{
-    // The insertion index lies before or after the character under the point.
-    const qint64 insertion = m_view->characterIndexForInsertionAtPoint(point);
-    for (qint64 index : { insertion, insertion - 1 }) {
-        const std::optional<QRectF> frame = cellFrameAtIndex(index);
-        if (frame && frame->contains(point))
-            return index;
-    }
-    return qv::NotFound;
-}
-
 bool QXImageResizeTracker::eventFilter(QObject* watched, QEvent* event)
 {
     // Only mouse events are looked at: others (the viewport hidden while the view is being destroyed) must not
@@ -136,16 +124,8 @@ bool QXImageResizeTracker::mousePressed(QMouseEvent& event)
             }
         }
     }
-    // A click on an image selects it, so that its handles show.
-    if (event.modifiers() != Qt::NoModifier)
-        return false;
-    const qint64 index = imageIndexAtPoint(point);
-    if (index == qv::NotFound)
-        return false;
-    m_view->setSelectedRange(qv::Range(index, 1));
-    m_view->setFocus(Qt::MouseFocusReason);
-    m_view->viewport()->update();
-    return true;
+    // Anywhere else the press is the text view's: it selects the picture (so its handles show) or drags it.
+    return false;
 }
 
 void QXImageResizeTracker::mouseDragged(QMouseEvent& event)

@@ -1,10 +1,10 @@
 #pragma once
 
-// Resizes images in a text view by their handles. Watches the view's viewport: a press on an image cell
-// selects it; a press on a handle of the selected image starts a drag, each move asks the cell for the
-// frame the handle now asks for (keeping the image's own proportions while Shift is held, or always when
-// the tracker keeps proportions), and the release shows the image at that size and tells the text
-// storage, so the text lays out again.
+// Resizes images in a text view by their handles. Watches the view's viewport: a press on a handle of the
+// selected image starts a resize (any other press is the view's, which selects a picture or drags it),
+// each move asks the cell for the frame the handle now asks for (keeping the image's own proportions
+// while Shift is held, or always when the tracker keeps proportions), and the release shows the image at
+// that size and tells the text storage, so the text lays out again.
 //
 // With a resize handler the image follows the drag live, goes back to its size before the drag on
 // release, and the handler makes the one change of size (through the view's change check and undo).
@@ -53,8 +53,6 @@ private:
     void mouseReleased(QMouseEvent& event);
     void showImageAtSize(QXResizableTextAttachmentCell& cell, QSizeF size);
     QSizeF imageSizeForFrame(const QXResizableTextAttachmentCell& cell) const;
-    // The image character under a view point, or NotFound.
-    qint64 imageIndexAtPoint(const QPointF& point) const;
 
     QPointer<qv::TextView> m_view;
     qint64 m_index { -1 };

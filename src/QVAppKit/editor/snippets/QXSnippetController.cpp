@@ -3,6 +3,7 @@
 #include "QVAppKit/project/files/QVAppKitExtensions.h"
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/JSONSerialization.h"
+#include "platform/foundation/RegularFile.h"
 
 #include <QDebug>
 #include <QFile>
@@ -78,17 +79,15 @@ QUrl QXSnippetController::snippetsURL()
 
 qv::RefPtr<QXSnippetController> QXSnippetController::initWithContentsOfURL(const QUrl& url, qv::Error* error)
 {
-    QFile file(url.toLocalFile());
-    if (!file.exists())
-        return initWithJSONObject(std::nullopt);
-    // Snippet files are small; anything larger is not one.
+    // Snippet files are small; anything larger is not one. A pipe or a device is refused, never waited on.
     constexpr qint64 MaximumSize = 16 * 1024 * 1024;
-    if (!file.open(QIODevice::ReadOnly) || file.size() > MaximumSize) {
-        if (error)
-            *error = readError(url, file.size() > MaximumSize ? QStringLiteral("The file is too large.") : file.errorString());
+    const qv::Result<QByteArray> data = qv::RegularFile::read(url.toLocalFile(), MaximumSize);
+    if (!data) {
+        if (data.error().code() != qv::CocoaError::FileReadNoSuchFile && error)
+            *error = readError(url, data.error().localizedFailureReason());
         return initWithJSONObject(std::nullopt);
     }
-    qv::Result<qv::Value> parsed = qv::JSONSerialization::JSONObjectWithData(file.readAll());
+    qv::Result<qv::Value> parsed = qv::JSONSerialization::JSONObjectWithData(*data);
     if (!parsed) {
         if (error)
             *error = readError(url, parsed.error().localizedDescription());

@@ -181,9 +181,57 @@ bool sameAttributes(const qv::ValueDictionary& a, const qv::ValueDictionary& b)
     return true;
 }
 
+bool hasLineEnd(QStringView string) { return string.contains(u'\n') || string.contains(u'\r'); }
+
+bool isFoldedSpace(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
+
+// A paragraph's white space folds: a line end in the file is no paragraph and no line break (those are
+// the paragraph element and text:line-break). A row of white space holding a line end reads as one
+// space, or as none at a line's start or after a space; rows without one read as they stand, as
+// in older files.
+QString foldLineEnds(const QString& string, QChar before)
+{
+    QString folded;
+    folded.reserve(string.size());
+    for (qsizetype i = 0; i < string.size();) {
+        if (!isFoldedSpace(string[i])) {
+            folded += string[i++];
+            continue;
+        }
+        const qsizetype start = i;
+        bool lineEnd = false;
+        for (; i < string.size() && isFoldedSpace(string[i]); ++i)
+            lineEnd = lineEnd || string[i] == u'\n' || string[i] == u'\r';
+        if (!lineEnd) {
+            folded += QStringView(string).sliced(start, i - start);
+            continue;
+        }
+        const QChar previous = folded.isEmpty() ? before : folded.back();
+        if (previous != u' ' && previous != u'\n' && previous != QChar(0x2028))
+            folded += u' ';
+    }
+    return folded;
+}
+
 } // namespace
 
 void QVOpenDocImporter2::processText(const QString& string)
+{
+    appendText(hasLineEnd(string) ? foldLineEnds(string, lastCharacterRead()) : string);
+}
+
+QChar QVOpenDocImporter2::lastCharacterRead() const
+{
+    const qv::RefPtr<qv::TextStorage>& storage = topState().textStorage();
+    if (!storage)
+        return u'\n';
+    if (m_pendingStorage.get() == storage.get() && !m_pendingText.isEmpty())
+        return m_pendingText.back();
+    // Nothing read yet counts as a paragraph's start.
+    return storage->length() == 0 ? QChar(u'\n') : storage->string().back();
+}
+
+void QVOpenDocImporter2::appendText(const QString& string)
 {
     QVXMLImporterState& state = topState();
     if (!state.textStorage())

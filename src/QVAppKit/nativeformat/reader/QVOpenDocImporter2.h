@@ -69,10 +69,12 @@ public:
     // Pushes the element's state, sets the significant-whitespace flag for text:span only and applies
     // the style named by text:style-name to the state.
     void startElement() override;
+    // The file's own characters, their line ends folded into spaces, then gathered as `appendText` does.
+    void processText(const QString& string) override;
     // Characters are gathered while they go to the same storage with the same attributes (the same
     // values, objects by identity) and appended in one piece when that changes, when an element
     // starts, and before anything looks at a storage.
-    void processText(const QString& string) override;
+    void appendText(const QString& string);
     void flushText();
     // Appends the marker text of a list item (to the storage of the item's paragraph).
     void insertListItemPreamble();
@@ -200,6 +202,9 @@ private:
     // Bookmarks read from a lone text:bookmark: a point whose stored range stays empty, as it was
     // written (the text still carries it over one character).
     QSet<QString> m_pointBookmarks;
+    // The character before the next one read into the top state's storage ('\n' at its start).
+    QChar lastCharacterRead() const;
+
     qv::RefPtr<qv::TextStorage> m_pendingStorage;
     qv::ValueDictionary m_pendingAttributes;
     QString m_pendingText;

@@ -67,9 +67,9 @@ void QVOpenDocImporter2::registerBodyHandlers()
     registerHandler("startDate", [this] { startDate(); });
     registerHandler("startFrame", [this] { startFrame(); });
     registerHandler("startImage", [this] { startImage(); });
-    registerHandler("startTab", [this] { processText(QStringLiteral("\t")); });
+    registerHandler("startTab", [this] { appendText(QStringLiteral("\t")); });
     registerHandler("startSpaces", [this] { startSpaces(); });
-    registerHandler("startLineBreak", [this] { processText(QString(QChar(0x2028))); });
+    registerHandler("startLineBreak", [this] { appendText(QString(QChar(0x2028))); });
 }
 
 void QVOpenDocImporter2::startSpaces()
@@ -82,7 +82,7 @@ void QVOpenDocImporter2::startSpaces()
     if (spaces > m_spacesLeft)
         spaces = 1;
     m_spacesLeft -= spaces;
-    processText(QString(spaces, u' '));
+    appendText(QString(spaces, u' '));
 }
 
 // MARK: Body and paragraphs
@@ -119,7 +119,7 @@ void QVOpenDocImporter2::startParagraph()
 
 void QVOpenDocImporter2::endParagraph()
 {
-    processText(QStringLiteral("\n"));
+    appendText(QStringLiteral("\n"));
 }
 
 void QVOpenDocImporter2::startHeading()
@@ -231,7 +231,7 @@ void QVOpenDocImporter2::startField()
     if (const QString format = attribute(QStringLiteral("num-format"), ODStyleNamespace); !format.isNull())
         field->setNumFormat(format);
     state.setAttribute(qv::Value(field), QVTextSpanAttributeName);
-    processText(QStringLiteral("#"));
+    appendText(QStringLiteral("#"));
 }
 
 // MARK: Outline entries

@@ -12,7 +12,11 @@ QXPlacardPopovers::QXPlacardPopovers(QVPageController& pages)
 {
 }
 
-QXPlacardPopovers::~QXPlacardPopovers() = default;
+QXPlacardPopovers::~QXPlacardPopovers()
+{
+    if (m_popover)
+        m_popover->setDelegate(nullptr);
+}
 
 QXGoToPageController& QXPlacardPopovers::showGoToPage(QWidget* placard)
 {
@@ -36,6 +40,7 @@ void QXPlacardPopovers::show(const qv::Ref<qv::ViewController>& content, QWidget
     close();
     m_popover = std::make_unique<qv::Popover>();
     m_popover->setBehavior(qv::PopoverBehavior::Transient);
+    m_popover->setDelegate(this);
     m_popover->setContentViewController(content);
     m_popover->showRelativeToRect(placard ? placard->rect() : QRect(), placard, qv::RectEdge::MinY);
 }
@@ -46,6 +51,12 @@ void QXPlacardPopovers::close()
 {
     if (m_popover)
         m_popover->close();
+}
+
+void QXPlacardPopovers::popoverDidClose(qv::Popover&)
+{
+    if (m_didClose)
+        m_didClose();
 }
 
 void QXPlacardPopovers::goToPageControllerGoToPage(QXGoToPageController&, quint64 pageNumber)

@@ -5,18 +5,20 @@
 // there) and the text statistics popover (from the word count: it counts the editor's first text view,
 // with the page count while pages are shown). Both are transient and sit above the placard.
 //
-// The editor keeps one of these for as long as it lives; closing the editor closes the popover.
+// The editor keeps one of these for as long as it lives; closing the editor closes the popover. Every
+// close of a shown popover, however it closes, runs the owner's `didClose` once.
 
 #include "QVAppKit/pages/choosers/QXGoToPageController.h"
 
 #include "platform/ui/popover/Popover.h"
 
+#include <functional>
 #include <memory>
 
 class QVPageController;
 class QXTextStatsController;
 
-class QXPlacardPopovers : public QXGoToPageControllerDelegate {
+class QXPlacardPopovers : public QXGoToPageControllerDelegate, private qv::PopoverDelegate {
 public:
     // Not owned; outlives this.
     explicit QXPlacardPopovers(QVPageController& pages);
@@ -31,10 +33,15 @@ public:
     // The popover shown now, or null.
     qv::Popover* popover() const;
 
+    void setDidClose(std::function<void()> didClose) { m_didClose = std::move(didClose); }
+
     void goToPageControllerGoToPage(QXGoToPageController& controller, quint64 pageNumber) override;
 
 private:
     void show(const qv::Ref<qv::ViewController>& content, QWidget* placard);
+    void popoverDidClose(qv::Popover& popover) override;
+
+    std::function<void()> m_didClose;
 
     QVPageController& m_pages;
     // The last popover shown, kept (hidden once closed) until the next one replaces it: it may close from

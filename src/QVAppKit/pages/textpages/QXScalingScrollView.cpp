@@ -289,8 +289,12 @@ double QXScalingScrollView::closestPrintableZoomFactor() const
 
 QXOverlayView& QXScalingScrollView::zoomOverlay()
 {
-    if (!m_zoomOverlay)
+    if (!m_zoomOverlay) {
         m_zoomOverlay = new QXOverlayView(this);
+        // Hidden until a zoom step or pinch shows it: a child made before its parent is shown would
+        // otherwise appear with it, at the top-left corner.
+        m_zoomOverlay->hide();
+    }
     return *m_zoomOverlay;
 }
 

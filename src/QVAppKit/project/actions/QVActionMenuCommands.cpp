@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 
 namespace QVActionMenuCommands {
 
@@ -27,15 +28,37 @@ const QString ConvertFilesAction = QStringLiteral("convertFilesWithAction");
 const QString ShowPreferencesAction = QStringLiteral("showPreferences");
 const QString FileExporterIdentifier = QStringLiteral("com.quorvel.Automator.CocoaExportAction");
 
+const QSet<QString>& textBoundParameters()
+{
+    // The style rows and the styles offered come from the text's own sheet.
+    static const QSet<QString> keys { QStringLiteral("styleMap"), QStringLiteral("availableStyles") };
+    return keys;
+}
+
+// A new action for every use, so that what it learnt from one text (its styles) is not offered in
+// another; the options the writer chose last time are carried over.
+qv::RefPtr<QVAction> freshEditToolAction(const QString& identifier, const QVAction* previous)
+{
+    qv::RefPtr<QVAction> action = QVActionRegistry::sharedInstance().actionWithIdentifier(identifier);
+    if (!action || !previous)
+        return action;
+    for (auto it = previous->parameters().begin(); it != previous->parameters().end(); ++it) {
+        if (!textBoundParameters().contains(it.key()))
+            action->setOption(it.key(), it.value());
+    }
+    return action;
+}
+
 template<size_t Index>
 void runEditTool(qv::TextView& view)
 {
-    // One action per command for the program's life: the options the user chose are kept.
-    static qv::RefPtr<QVAction> action = QVActionRegistry::sharedInstance().actionWithIdentifier(QString::fromLatin1(editTools()[Index].identifier));
+    static qv::RefPtr<QVAction> last;
+    qv::RefPtr<QVAction> action = freshEditToolAction(QString::fromLatin1(editTools()[Index].identifier), last.get());
     if (!action) {
         QApplication::beep();
         return;
     }
+    last = action;
     QVEditToolHost::editToolAction(view, action);
 }
 

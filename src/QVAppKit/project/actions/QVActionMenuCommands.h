@@ -3,9 +3,10 @@
 // The menu commands that run document actions in the program.
 //
 // Format menu: the style actions and the text tools run on the focused text view through the edit-tool
-// host (an options sheet first when the action has options). Each command keeps its action, made once
-// from the registry, so the options chosen stay for the next use; without the action (its module is
-// not installed) the command beeps.
+// host (an options sheet first when the action has options). Each use makes a new action from the
+// registry, so what it learns from one text's sheet is not offered in another; the options chosen last
+// time (all but the style rows) carry over. Without the action (its module is not installed) the
+// command beeps.
 //
 // File menu, "Convert Files…": the user picks files, chooses the target format in the action sheet of
 // the text-document exporter, and each file is read with the preferred importer of its type and written

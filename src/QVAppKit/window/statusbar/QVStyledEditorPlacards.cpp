@@ -4,9 +4,9 @@
 #include "QVAppKit/editor/snippets/QXSnippet.h"
 #include "QVAppKit/editor/snippets/QXSnippetController.h"
 #include "QVAppKit/window/statusbar/QXPlacardView.h"
+#include "QVAppKit/window/statusbar/QXStatusOptions.h"
 #include "QVAppKit/editor/styled/QVStyleShortcutFeature.h"
 #include "QVAppKit/editor/styled/QVStyledPageController.h"
-#include "QVAppKit/editor/styled/QVStyleShortcutFeature.h"
 
 #include "QVWP/storage/QVWPWordAdditions.h"
 #include "QVWP/styles/QVStyle.h"
@@ -33,6 +33,36 @@ QString decimal(quint64 count)
     return QLocale().toString(qulonglong(count));
 }
 
+// The controller's placard hooks, answered by the placards for as long as they live (each placards object
+// adds one when it is made): a changed Tab or Return shortcut preference or word count refreshes them, the
+// program quitting ("CloseTemplatePickers") closes their popover.
+class PlacardHooks final : public QVEditorFeature {
+public:
+    PlacardHooks(QVStyledPageController& controller, QVStyledEditorPlacards& placards)
+        : QVEditorFeature(controller)
+        , m_placards(&placards)
+    {
+    }
+    void updateWordCountPlacard(quint64) override
+    {
+        if (QVStyledEditorPlacards* placards = m_placards.get())
+            placards->setNeedsUpdate();
+    }
+    void updateStatus(qv::TextView&, const qv::ValueDictionary&) override
+    {
+        if (QVStyledEditorPlacards* placards = m_placards.get())
+            placards->setNeedsUpdate();
+    }
+    void closePopover() override
+    {
+        if (QVStyledEditorPlacards* placards = m_placards.get())
+            placards->popovers().close();
+    }
+
+private:
+    qv::WeakPtr<QVStyledEditorPlacards> m_placards;
+};
+
 } // namespace
 
 QVStyledEditorPlacards::QVStyledEditorPlacards(QVStyledPageController& controller)
@@ -42,6 +72,7 @@ QVStyledEditorPlacards::QVStyledEditorPlacards(QVStyledPageController& controlle
     // Views post these without naming themselves: each post schedules one refresh of ours.
     for (const QString& name : { qv::TextViewDidChangeSelectionNotification, qv::TextViewDidChangeTypingAttributesNotification, qv::TextDidChangeNotification })
         m_observations << center.addObserver(this, name, nullptr, [this](const qv::Notification&) { setNeedsUpdate(); });
+    controller.addFeature(std::make_unique<PlacardHooks>(controller, *this));
 }
 
 QVStyledEditorPlacards::~QVStyledEditorPlacards()
@@ -51,8 +82,11 @@ QVStyledEditorPlacards::~QVStyledEditorPlacards()
 
 QXPlacardPopovers& QVStyledEditorPlacards::popovers()
 {
-    if (!m_popovers)
+    if (!m_popovers) {
         m_popovers = std::make_unique<QXPlacardPopovers>(*m_controller.get());
+        // What the popover showed may have changed what the bar shows.
+        m_popovers->setDidClose([] { qv::NotificationCenter::defaultCenter().post(QXToolbarStatusViewNeedsUpdateNotification); });
+    }
     return *m_popovers;
 }
 

@@ -89,10 +89,15 @@ void QXPlacardView::sizeToFit()
         resize(width, height());
 }
 
+int QXPlacardView::titleHeight()
+{
+    return int(std::ceil(QFontMetricsF(titleFont()).height()));
+}
+
 QSize QXPlacardView::sizeHint() const
 {
     const double textWidth = m_title.isEmpty() ? 15 : sizeForText(m_title).width();
-    return { int(std::ceil(std::ceil(textWidth) + m_padding)), int(std::ceil(QFontMetricsF(font()).height())) + 6 };
+    return { int(std::ceil(std::ceil(textWidth) + m_padding)), int(std::ceil(QFontMetricsF(font()).height())) + 2 * VerticalMargin };
 }
 
 QRectF QXPlacardView::titleRectForBounds(const QRectF& bounds) const

@@ -59,8 +59,11 @@ public:
     // The theme's dark mode as of the last draw.
     bool darkMode() const { return m_darkMode; }
 
-    // The font of every placard title.
+    // The font of every placard title, and the height of one line of it in pixels.
     static QFont titleFont();
+    static int titleHeight();
+    // Air above and below the title: the height a placard asks for is the line's plus twice this.
+    static constexpr int VerticalMargin = 1;
     // The size the text needs, the arrows and 3 points included when it asks for arrows.
     QSizeF sizeForText(const QString& text) const;
     // Makes the placard as wide as its title (15 points without one) plus the padding; the height stays.

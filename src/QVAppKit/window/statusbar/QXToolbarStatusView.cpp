@@ -72,6 +72,8 @@ QList<QXPlacardView*> QXPlacardsForOptions(const QXToolbarStatusView& view, cons
 QXToolbarStatusView::QXToolbarStatusView(QWidget* parent)
     : QXCommandBar(parent)
 {
+    // As tall as the placards' titles need: a shorter row would cut their descenders off.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     qv::NotificationCenter& center = qv::NotificationCenter::defaultCenter();
     center.addObserver(this, QXHistoryViewDidShowController, nullptr,
         [this](const qv::Notification& notice) { didShowController(notice); });
@@ -128,7 +130,7 @@ QRect QXToolbarStatusView::layoutRectForBounds(const QRect& bounds) const
     // The bezel's one-point border and a little air inside it.
     if (bounds.width() <= 8 || bounds.height() <= 2)
         return {};
-    return bounds.adjusted(4, 1, -4, -1);
+    return bounds.adjusted(4, BezelInset, -4, -BezelInset);
 }
 
 QSize QXToolbarStatusView::sizeHint() const
@@ -138,7 +140,7 @@ QSize QXToolbarStatusView::sizeHint() const
     const QList<QXPlacardView*> shown = placards();
     const int count = int(shown.size());
     if (count == 0)
-        return QXCommandBar::sizeHint();
+        return { QXCommandBar::sizeHint().width(), rowHeight() };
     int slot = 0;
     for (int i = 0; i < count; ++i) {
         if (count < 3 || i != 1)
@@ -147,7 +149,13 @@ QSize QXToolbarStatusView::sizeHint() const
     const int second = count >= 3 ? std::max(slot, shown[1]->sizeHint().width()) : slot;
     const QRect inset = layoutRectForBounds(QRect(0, 0, 100, 100));
     const int margins = 100 - inset.width();
-    return { std::max(minimumWidth(), second + (count - 1) * slot + margins), QXCommandBar::sizeHint().height() };
+    return { std::max(minimumWidth(), second + (count - 1) * slot + margins), rowHeight() };
+}
+
+int QXToolbarStatusView::rowHeight()
+{
+    // A placard as tall as its title asks, inside the bezel, whatever the placards shown.
+    return QXPlacardView::titleHeight() + 2 * QXPlacardView::VerticalMargin + 2 * BezelInset;
 }
 
 void QXToolbarStatusView::layoutItems()

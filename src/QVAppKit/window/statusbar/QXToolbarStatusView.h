@@ -52,6 +52,11 @@ public:
     // Room for every placard's whole title in the slots below (the window gives less when it has less,
     // and the placards then elide).
     QSize sizeHint() const override;
+    // The height the bar asks for (its size policy keeps it): a line of placard title with its margins
+    // inside the bezel.
+    static int rowHeight();
+    // The bezel's border above and below the placards.
+    static constexpr int BezelInset = 1;
     // Equal slots; a wide second placard of three or more keeps its width and the others share the rest.
     void layoutItems() override;
     // Keeps the views that are not placards and shows `placards` after them in slot order.

@@ -303,7 +303,11 @@ void QXSplittableViewController::decodeWorkspace(const qv::ValueDictionary& work
     const bool hasState = workspace.contains(QXSplitTreeSplitViewKey);
     if (hasState)
         setVertical(workspace.value(QXSplitTreeIsVerticalKey).toBool());
-    const qv::ValueArray children = workspace.value(QXSplitTreeSubviewsKey).toArray();
+    qv::ValueArray children = workspace.value(QXSplitTreeSubviewsKey).toArray();
+    // A node without children (a damaged file: none is ever written) holds one fresh pane, so the area is
+    // never left without one.
+    if (children.isEmpty())
+        children.append(qv::ValueDictionary());
     for (qsizetype i = 0; i < children.size(); ++i) {
         const qv::ValueDictionary child = children[i].toDictionary();
         const bool isSplitNode = child.contains(QXSplitTreeSplitViewKey);

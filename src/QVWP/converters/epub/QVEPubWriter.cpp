@@ -68,7 +68,7 @@ const QList<ScreenplayRule>& screenplayRules()
     static const QList<ScreenplayRule> rules {
         { QVStyle::PaginateSceneHeading, { QStringLiteral("Scene Heading") }, "text-align:left; margin: 12pt 0 0 0; text-transform:uppercase;", nullptr },
         { QVStyle::PaginateAction, { QStringLiteral("Action") }, "text-align:left; margin: 12pt 0pt 0pt 0pt;", nullptr },
-        { QVStyle::PaginateCharacter, { QStringLiteral("Character") }, "text-align:left; margin: 12pt 0 0 40%; ; text-transform:uppercase;",
+        { QVStyle::PaginateCharacter, { QStringLiteral("Character") }, "text-align:left; margin: 12pt 0 0 40%; text-transform:uppercase;",
             "text-align:center; margin: 12pt 0 0 0; text-transform:uppercase;" },
         { QVStyle::PaginateParenthetical, { QStringLiteral("Parenthetical") }, "text-align:left; margin: 0 35% 0 35%;", "text-align:center; margin: 0 0 0 0;" },
         { QVStyle::PaginateDialogue, { QStringLiteral("Dialog"), QStringLiteral("Dialogue") }, "text-align:left; margin: 0 20% 0 20%;", nullptr },
@@ -215,7 +215,7 @@ std::optional<QByteArray> QVEPubWriter::dataFromAttributedString(const qv::Attri
     m_package.setDocumentAttributes(documentAttributes);
     const qv::Ref<qv::AttributedString> completed = ensureOutlineForAttributedString(text);
     m_documentSequence = 1;
-    if (!setupDirectories(error) || !encodeAttributedString(*completed, documentAttributes, error) || !finishPublication(error))
+    if (!setupDirectories(error) || !encodeAttributedString(*completed, documentAttributes, error) || !encodeKindleContents(error) || !finishPublication(error))
         return std::nullopt;
     return dataForPublicationInWorkingDirectory(error);
 }
@@ -238,16 +238,22 @@ std::optional<QByteArray> QVEPubWriter::dataFromItems(const QList<QVEPubItem>& i
                 return std::nullopt;
         }
     }
-    if (useKindleProfile()) {
-        if (!m_package.encodeTOC(QDir(m_OPSDirectory).filePath(QStringLiteral("toc-content.xhtml")), error))
-            return std::nullopt;
-        const QString source = QStringLiteral("toc-content.xhtml");
-        const bool leadingCover = !m_package.tocItems().isEmpty() && m_package.tocItems().first().cssClass == QXCoverPublicationRole;
-        m_package.insertTOCItem(leadingCover ? 1 : 0, QVEPubTOCItem { QStringLiteral("Table of Contents"), QStringLiteral("toc"), m_package.identifierForHref(source), source, 1 });
-    }
-    if (!finishPublication(error))
+    if (!encodeKindleContents(error) || !finishPublication(error))
         return std::nullopt;
     return dataForPublicationInWorkingDirectory(error);
+}
+
+bool QVEPubWriter::encodeKindleContents(qv::Error* error)
+{
+    // The package's guide names the contents page in the Kindle profile, so every book of it has one.
+    if (!useKindleProfile())
+        return true;
+    const QString source = QStringLiteral("toc-content.xhtml");
+    if (!m_package.encodeTOC(QDir(m_OPSDirectory).filePath(source), error))
+        return false;
+    const bool leadingCover = !m_package.tocItems().isEmpty() && m_package.tocItems().first().cssClass == QXCoverPublicationRole;
+    m_package.insertTOCItem(leadingCover ? 1 : 0, QVEPubTOCItem { QStringLiteral("Table of Contents"), QStringLiteral("toc"), m_package.identifierForHref(source), source, 1 });
+    return true;
 }
 
 // MARK: Working folder

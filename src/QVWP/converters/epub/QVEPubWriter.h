@@ -114,6 +114,8 @@ private:
     [[nodiscard]] bool encodeStylesheet(const qv::AttributedString& text, const qv::ValueDictionary& textAttributes, qv::Error* error);
     [[nodiscard]] bool encodeCover(qv::Error* error);
     [[nodiscard]] bool encodeImage(const QVEPubItem& item, qv::Error* error);
+    // The Kindle profile's contents page, "toc-content.xhtml", and its entry; nothing in the other profile.
+    [[nodiscard]] bool encodeKindleContents(qv::Error* error);
     [[nodiscard]] bool finishPublication(qv::Error* error);
     std::optional<QByteArray> dataForPublicationInWorkingDirectory(qv::Error* error);
     QString readableImagePath(const QUrl& url) const;

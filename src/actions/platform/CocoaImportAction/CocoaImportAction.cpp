@@ -1,9 +1,12 @@
 #include "actions/frame/QVActionOptionsView.h"
 #include "actions/frame/QVOfficeConverter.h"
 
+#include "QVAppKit/nativeformat/ODFDocumentAttributes.h"
+#include "QVAppKit/nativeformat/QVTextStorageODFAdditions.h"
 #include "QVWP/actions/QVActionModule.h"
 #include "QVWP/actions/QVActionRegistry.h"
 #include "QVWP/actions/QVConverterActions.h"
+#include "QVWP/storage/QVStyledTextStorage.h"
 
 #include "platform/foundation/TypeRegistry.h"
 #include "platform/text/AttributeNames.h"
@@ -14,8 +17,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QUrl>
 
-// Reads the files a desktop text system reads: RTF, RTF with attachments, HTML, plain text, and, through
+// Reads the files a desktop text system reads: RTF, RTF with attachments, HTML, plain text, flat
+// OpenDocument text (the program's own format), and, through
 // LibreOffice when it is installed, Word 97, Word and OpenDocument text. Text without fonts of its own
 // shows in the user font at 12 points. A file that cannot be read is skipped; the run reports the
 // skipped files and converts the others.
@@ -41,6 +46,8 @@ protected:
             return std::nullopt;
         if (type == QLatin1String("public.rtf"))
             return QVConverterActions::readText(converters(), type, *data, error);
+        if (type == QLatin1String("org.oasis-open.opendocument.text-flat-xml"))
+            return readFlatODF(*data, path, error);
         if (is("public.html"))
             return QVImportedText { qv::make<qv::TextStorage>(*qv::HTMLTextConversion::attributedStringFromHTML(QString::fromUtf8(*data), defaultAttributes())), {} };
         if (is("public.plain-text"))
@@ -59,6 +66,16 @@ private:
     static qv::ValueDictionary defaultAttributes()
     {
         return { { qv::FontAttributeName, qv::Value(qv::Font::userFontOfSize(12)) }, { qv::ParagraphStyleAttributeName, qv::Value(qv::ParagraphStyle::defaultParagraphStyle()) } };
+    }
+
+    // The program's own text format: styles, headings and pictures (only those beside the file) as written.
+    static std::optional<QVImportedText> readFlatODF(const QByteArray& data, const QString& path, qv::Error* error)
+    {
+        qv::Ref<QVStyledTextStorage> storage = QVStyledTextStorage::create();
+        qv::ValueDictionary attributes;
+        if (!OpenDocAdditions::initWithODF(*storage, data, { { NSBaseURLDocumentOption, qv::Value(QUrl::fromLocalFile(path)) } }, &attributes, error))
+            return std::nullopt;
+        return QVImportedText { qv::Ref<qv::TextStorage>(*storage), attributes };
     }
 
     std::optional<QVImportedText> readRTF(const QString& path, qv::Error* error)

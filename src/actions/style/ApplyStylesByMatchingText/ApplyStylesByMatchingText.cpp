@@ -141,7 +141,8 @@ public:
         for (const Record& record : records) {
             if (view && !view->shouldChangeTextInRange(record.range, std::nullopt))
                 continue;
-            QVWPAdditions::applyStyle(storage, *record.style, record.range);
+            // Bold, italic and underline given by hand survive, as when the writer applies a style.
+            QVWPAdditions::applyStyle(storage, *record.style, LocalTraitsKept, record.range);
             if (view)
                 view->didChangeText();
         }
@@ -151,6 +152,8 @@ public:
     QString className() const override { return QStringLiteral("ApplyStylesByMatchingText"); }
 
 private:
+    static constexpr quint64 LocalTraitsKept = 1 | 2 | 4; // bold, italic, underline
+
     qv::RefPtr<QVStylesheet> runTarget(const qv::ValueDictionary& arguments) const
     {
         if (workflowController())

@@ -7,6 +7,8 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
+#include <utility>
+
 namespace qv {
 
 namespace {
@@ -24,13 +26,51 @@ constexpr StandardType standardTypes[] = {
     { "public.url", "text/uri-list" },
 };
 
+const QString uriListMimeType = QStringLiteral("text/uri-list");
+
+// Data that may hold promised URLs: they are listed among the formats and made when first read.
+class PromisingMimeData final : public QMimeData {
+public:
+    void promiseURLs(std::function<QList<QUrl>()> provider) { m_provider = std::move(provider); }
+    const std::function<QList<QUrl>()>& promise() const { return m_provider; }
+    // The stored formats only, without making promised data.
+    QStringList storedFormats() const { return QMimeData::formats(); }
+
+    QStringList formats() const override
+    {
+        QStringList formats = QMimeData::formats();
+        if (m_provider && !formats.contains(uriListMimeType))
+            formats.append(uriListMimeType);
+        return formats;
+    }
+    bool hasFormat(const QString& mimeType) const override { return formats().contains(mimeType); }
+
+protected:
+    QVariant retrieveData(const QString& mimeType, QMetaType type) const override
+    {
+        if (m_provider && mimeType == uriListMimeType) {
+            // Kept once made: every later reader gets the same URLs.
+            const std::function<QList<QUrl>()> provider = std::exchange(m_provider, nullptr);
+            const_cast<PromisingMimeData*>(this)->setUrls(provider());
+        }
+        return QMimeData::retrieveData(mimeType, type);
+    }
+
+private:
+    mutable std::function<QList<QUrl>()> m_provider;
+};
+
 QMimeData* copyOf(const QMimeData* data)
 {
-    auto* copy = new QMimeData;
+    auto* copy = new PromisingMimeData;
+    const auto* promising = dynamic_cast<const PromisingMimeData*>(data);
     if (data) {
-        for (const QString& format : data->formats())
+        for (const QString& format : promising ? promising->storedFormats() : data->formats())
             copy->setData(format, data->data(format));
     }
+    // A promise still open stays one in the copy.
+    if (promising && promising->promise())
+        copy->promiseURLs(promising->promise());
     return copy;
 }
 
@@ -50,7 +90,7 @@ Pasteboard::Pasteboard(QMimeData* data)
     : m_external(data) { }
 
 Pasteboard::Pasteboard()
-    : m_own(std::make_unique<QMimeData>()) { }
+    : m_own(std::make_unique<PromisingMimeData>()) { }
 
 Pasteboard::~Pasteboard() = default;
 
@@ -84,7 +124,7 @@ QMimeData* Pasteboard::writable()
     if (m_external)
         return m_external;
     if (!m_own)
-        m_own = std::make_unique<QMimeData>();
+        m_own = std::make_unique<PromisingMimeData>();
     return m_own.get();
 }
 
@@ -100,7 +140,7 @@ qint64 Pasteboard::clearContents()
     if (m_external)
         m_external->clear();
     else
-        m_own = std::make_unique<QMimeData>();
+        m_own = std::make_unique<PromisingMimeData>();
     if (m_isGeneral)
         QGuiApplication::clipboard()->clear();
     return ++m_changeCount;
@@ -128,7 +168,21 @@ bool Pasteboard::setPropertyList(const Value& propertyList, const QString& type)
 
 bool Pasteboard::setURLs(const QList<QUrl>& urls)
 {
+    // URLs given now replace any promised ones.
+    if (auto* promising = dynamic_cast<PromisingMimeData*>(writable()))
+        promising->promiseURLs(nullptr);
     writable()->setUrls(urls);
+    publish();
+    return true;
+}
+
+bool Pasteboard::setPromisedURLs(std::function<QList<QUrl>()> provider)
+{
+    auto* data = m_external ? nullptr : dynamic_cast<PromisingMimeData*>(writable());
+    if (!data || !provider)
+        return false;
+    data->removeFormat(uriListMimeType);
+    data->promiseURLs(std::move(provider));
     publish();
     return true;
 }

@@ -11,6 +11,10 @@
 //
 // `general()` is the clipboard: `clearContents` starts new contents, each `setData` adds a type. A
 // pasteboard over a drag's QMimeData reads and writes that data.
+//
+// URLs can be promised: the pasteboard lists the type at once, and the provider makes them only when a
+// reader first asks (a drop target outside the program asking for files), so a drag that ends inside the
+// program never pays for them.
 
 #include "platform/foundation/Value.h"
 
@@ -20,6 +24,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -56,6 +61,9 @@ public:
     bool setString(const QString& string, const QString& type = PasteboardTypeString);
     bool setPropertyList(const Value& propertyList, const QString& type);
     bool setURLs(const QList<QUrl>& urls);
+    // URLs made by `provider` when first read (at most once per copy of the data). Only a pasteboard with
+    // data of its own (a drag about to start, the clipboard) can promise; false for one over a drag's data.
+    bool setPromisedURLs(std::function<QList<QUrl>()> provider);
 
     QStringList types() const;
     bool canReadType(const QString& type) const { return types().contains(type); }

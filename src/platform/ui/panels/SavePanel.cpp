@@ -162,6 +162,17 @@ void OpenPanel::prepare()
 {
     SavePanel::prepare();
     m_dialog->setDefaultSuffix(QString());
+    if (!m_allAllowedTypesTitle.isEmpty() && m_allowedFileTypes.size() > 1) {
+        QStringList patterns;
+        for (const QString& identifier : std::as_const(m_allowedFileTypes)) {
+            for (const QString& extension : TypeRegistry::shared().extensions(identifier)) {
+                if (const QString pattern = QStringLiteral("*.") + extension; !patterns.contains(pattern))
+                    patterns.append(pattern);
+            }
+        }
+        if (!patterns.isEmpty())
+            m_dialog->setNameFilters(QStringList { QStringLiteral("%1 (%2)").arg(m_allAllowedTypesTitle, patterns.join(u' ')) } + nameFilters());
+    }
     if (m_canChooseDirectories && !m_canChooseFiles)
         m_dialog->setFileMode(QFileDialog::Directory);
     else

@@ -68,6 +68,9 @@ public:
     void setCanChooseFiles(bool can) { m_canChooseFiles = can; }
     void setCanChooseDirectories(bool can) { m_canChooseDirectories = can; }
     void setAllowsMultipleSelection(bool allows) { m_allowsMultipleSelection = allows; }
+    // With a title and several allowed types, the first filter (the one shown) lists the files of every
+    // allowed type together under that title; the one filter per type follows.
+    void setAllAllowedTypesTitle(const QString& title) { m_allAllowedTypesTitle = title; }
     QList<QUrl> URLs() const;
 
 protected:
@@ -77,6 +80,7 @@ private:
     bool m_canChooseFiles { true };
     bool m_canChooseDirectories { false };
     bool m_allowsMultipleSelection { false };
+    QString m_allAllowedTypesTitle;
 };
 
 } // namespace qv

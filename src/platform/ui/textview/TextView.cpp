@@ -223,6 +223,22 @@ QRectF TextView::insertionRectForCharacterIndex(qint64 index) const
     return rect.translated(textContainerOrigin());
 }
 
+qint64 TextView::attachmentIndexAtPoint(const QPointF& point) const
+{
+    if (!m_layoutManager || !m_container || !m_storage || m_storage->length() == 0)
+        return NotFound;
+    const QPointF inContainer = point - textContainerOrigin();
+    const qint64 glyph = m_layoutManager->glyphIndexForPoint(inContainer, *m_container);
+    if (glyph == NotFound)
+        return NotFound;
+    const qint64 index = m_layoutManager->characterIndexForGlyphAtIndex(glyph);
+    if (index < 0 || index >= m_storage->length() || m_storage->attribute(AttachmentAttributeName, index).isNull())
+        return NotFound;
+    // The glyph nearest to a point beside the line is not under it.
+    const std::optional<QRectF> bounds = boundingRectForCharacterRange({ index, 1 });
+    return bounds && bounds->contains(inContainer) ? index : NotFound;
+}
+
 qint64 TextView::characterIndexForInsertionAtPoint(const QPointF& point) const
 {
     if (!m_layoutManager || !m_container || !m_storage)

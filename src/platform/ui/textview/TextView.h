@@ -170,6 +170,8 @@ public:
     std::optional<QRectF> boundingRectForCharacterRange(Range range) const;
     // Where an insertion at a point of the view (view coordinates) would go.
     qint64 characterIndexForInsertionAtPoint(const QPointF& point) const;
+    // The attachment character (a picture, an icon) drawn under a point of the view, or NotFound.
+    qint64 attachmentIndexAtPoint(const QPointF& point) const;
     // The characters of the lines touching a rectangle of the view.
     Range characterRangeForRect(const QRectF& rect) const;
     Range visibleCharacterRange() const;
@@ -347,6 +349,7 @@ private:
     // Mouse tracking.
     bool m_mouseSelecting { false };
     bool m_mayDrag { false };
+    bool m_pressedOnAttachment { false }; // a click on it leaves it selected
     QPoint m_pressPoint;
     Range m_mouseOrigin { 0, 0 };
     QList<Range> m_mouseKeptRanges;

@@ -51,6 +51,13 @@ public:
     // The context menu for a click at `characterIndex` (the view's menu, which the delegate may change
     // or replace); null shows none.
     virtual QMenu* textViewMenu(TextView& view, QMenu* menu, qint64 characterIndex) { return menu; }
+
+    // A press on an attachment (the character at `characterIndex`, a picture or an icon): true when the
+    // delegate handled it, so the view does nothing more with it. Otherwise the view selects the
+    // attachment, and dragging from there moves it like any selection.
+    virtual bool textViewClickedOnCell(TextView& view, qint64 characterIndex) { return false; }
+    // A double click on an attachment: true when handled; otherwise the attachment stays selected.
+    virtual bool textViewDoubleClickedOnCell(TextView& view, qint64 characterIndex) { return false; }
 };
 
 } // namespace qv

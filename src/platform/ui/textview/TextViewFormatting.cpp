@@ -1,7 +1,8 @@
-// Formatting commands of the text view: underline, alignment, and the case of words. Attribute changes
+// Formatting commands of the text view: bold, italic, underline, alignment, and the case of words. Attribute changes
 // go through the change protocol with no replacement strings, so they are vetoed and undone like edits.
 
 #include "platform/ui/textview/TextView.h"
+#include "platform/ui/textview/TextViewFontTraits.h"
 
 #include "platform/foundation/CaseMapping.h"
 #include "platform/foundation/LocalizedString.h"
@@ -9,8 +10,11 @@
 #include "platform/foundation/WordBoundaries.h"
 #include "platform/layout/TextLayoutFormats.h"
 #include "platform/text/AttributeNames.h"
+#include "platform/text/Font.h"
+#include "platform/text/FontManager.h"
 #include "platform/text/ParagraphStyle.h"
 #include "platform/text/TextStorage.h"
+#include "platform/ui/responder/UserInterfaceItem.h"
 #include "platform/ui/textview/TextViewCommandRegistry.h"
 
 #include <QApplication>
@@ -65,6 +69,13 @@ void underline(TextView& view)
         else
             storage.removeAttribute(UnderlineStyleAttributeName, range);
     });
+}
+
+Ref<Font> fontIn(const ValueDictionary& attributes)
+{
+    if (auto* font = attributes.value(FontAttributeName).object<Font>())
+        return Ref<Font>(*font);
+    return Font::userFontOfSize(Font::DefaultSize);
 }
 
 template<qint64 Alignment>
@@ -129,5 +140,34 @@ const TextViewCommandRegistration formattingCommands {
 };
 
 } // namespace
+
+void addFontTrait(TextView& view, QObject* sender)
+{
+    const auto* item = dynamic_cast<const UserInterfaceItem*>(sender);
+    const quint64 trait = item ? quint64(item->tag()) & (FontTrait::Bold | FontTrait::Italic) : 0;
+    if (trait == 0 || !view.isEditable() || !view.textStorage())
+        return QApplication::beep();
+    const FontManager& fonts = FontManager::sharedFontManager();
+    const auto convert = [&](const Font& font, bool on) { return on ? fonts.convertFontToHaveTrait(font, trait) : fonts.convertFontToNotHaveTrait(font, trait); };
+    const QList<Range> ranges = nonEmptySelection(view);
+    if (ranges.isEmpty()) {
+        ValueDictionary typing = view.typingAttributes();
+        const Ref<Font> font = fontIn(typing);
+        typing.insert(FontAttributeName, Value(convert(*font, !(fonts.traitsOfFont(*font) & trait))));
+        view.setTypingAttributes(typing);
+        return;
+    }
+    // One decision for the whole selection, from its first character, as the menu's state shows it.
+    const bool on = !(fonts.traitsOfFont(*fontIn(view.textStorage()->attributesAtIndex(ranges.first().location))) & trait);
+    changeAttributes(view, ranges, trait == FontTrait::Bold ? QStringLiteral("Bold") : QStringLiteral("Italic"), [&](TextStorage& storage, Range range) {
+        QList<std::pair<Range, Ref<Font>>> runs;
+        storage.enumerateAttribute(FontAttributeName, range, 0, [&](const Value& value, Range run, bool&) {
+            const auto* font = value.object<Font>();
+            runs.append({ run, convert(font ? *font : *Font::userFontOfSize(Font::DefaultSize), on) });
+        });
+        for (const auto& [run, font] : runs)
+            storage.addAttribute(FontAttributeName, Value(font), run);
+    });
+}
 
 } // namespace qv

@@ -5,7 +5,11 @@
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/UndoManager.h"
 #include "platform/foundation/WordBoundaries.h"
+#include "platform/text/AttributeNames.h"
+#include "platform/text/Font.h"
 #include "platform/text/TextStorage.h"
+#include "platform/ui/menu/Menu.h"
+#include "platform/ui/menu/MenuItem.h"
 #include "platform/ui/textview/TextChecker.h"
 #include "platform/ui/textview/TextViewDelegate.h"
 #include "platform/ui/textview/TextViewPasteboardTypes.h"
@@ -16,6 +20,8 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
+
+#include <utility>
 
 namespace qv {
 
@@ -57,7 +63,18 @@ void TextView::mousePressEvent(QMouseEvent* event)
     m_lastDoubleClick.invalidate();
     m_granularity = triple ? SelectionGranularity::Paragraph : SelectionGranularity::Character;
     m_mouseKeptRanges.clear();
+    m_pressedOnAttachment = false;
     if (!triple && !(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier))) {
+        // A press on an attachment is the delegate's, or selects it; a drag from there moves it.
+        if (const qint64 cell = attachmentIndexAtPoint(point); cell != NotFound) {
+            if (m_delegate && m_delegate->textViewClickedOnCell(*this, cell))
+                return;
+            m_anchor = cell;
+            setSelectedRange({ cell, 1 });
+            m_mayDrag = true;
+            m_pressedOnAttachment = true;
+            return;
+        }
         // A press inside the selection may start dragging it.
         for (Range range : m_selectedRanges) {
             if (range.length > 0 && index > range.location && index < range.end()) {
@@ -82,6 +99,13 @@ void TextView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton || !m_selectable || !m_storage)
         return;
+    m_mayDrag = false;
+    m_pressedOnAttachment = false;
+    if (const qint64 cell = attachmentIndexAtPoint(viewPointFromViewport(event->position())); cell != NotFound) {
+        if (!(m_delegate && m_delegate->textViewDoubleClickedOnCell(*this, cell)))
+            setSelectedRange({ cell, 1 });
+        return;
+    }
     const qint64 index = characterIndexForInsertionAtPoint(viewPointFromViewport(event->position()));
     m_granularity = SelectionGranularity::Word;
     m_mouseOrigin = rangeForGranularity(index, m_granularity);
@@ -107,6 +131,7 @@ void TextView::mouseMoveEvent(QMouseEvent* event)
 {
     if (m_mayDrag && (event->position().toPoint() - m_pressPoint).manhattanLength() >= QApplication::startDragDistance()) {
         m_mayDrag = false;
+        m_pressedOnAttachment = false;
         dragSelection();
         return;
     }
@@ -124,8 +149,10 @@ void TextView::mouseMoveEvent(QMouseEvent* event)
 void TextView::mouseReleaseEvent(QMouseEvent* event)
 {
     if (m_mayDrag) {
-        // A click inside the selection without dragging places the insertion point.
         m_mayDrag = false;
+        if (std::exchange(m_pressedOnAttachment, false))
+            return; // a click on an attachment leaves it selected
+        // A click inside the selection without dragging places the insertion point.
         const qint64 index = characterIndexForInsertionAtPoint(viewPointFromViewport(event->position()));
         m_anchor = index;
         setSelectedRange({ index, 0 });
@@ -140,6 +167,8 @@ void TextView::mouseReleaseEvent(QMouseEvent* event)
 
 // Context menu -------------------------------------------------------------------------------------------
 
+// The spelling items, Cut, Copy, Paste, "Remove Link" over a link of a view that answers "removeLink", a
+// "Font" submenu (Bold, Italic, Underline) in an editable rich text, Select All; then the delegate's say.
 QMenu* TextView::menuForPoint(const QPoint& viewportPoint)
 {
     const qint64 index = characterIndexForInsertionAtPoint(viewPointFromViewport(viewportPoint));
@@ -157,6 +186,20 @@ QMenu* TextView::menuForPoint(const QPoint& viewportPoint)
     add(QStringLiteral("Cut"), QStringLiteral("cut:"), hasSelection && m_editable);
     add(QStringLiteral("Copy"), QStringLiteral("copy:"), hasSelection);
     add(QStringLiteral("Paste"), QStringLiteral("paste:"), m_editable);
+    // The link under the click goes through the view's own "removeLink", which knows what a link holds.
+    if (m_editable && m_storage && index < m_storage->length() && !m_storage->attribute(LinkAttributeName, index).isNull()
+        && Responder::handlerForAction(QStringLiteral("removeLink")))
+        menu->addAction(new MenuItem(localizedString("Remove Link"), QStringLiteral("removeLink"), {}, menu));
+    if (m_editable && m_richText) {
+        // The Format menu's font commands, sent along the chain from this view as the menu bar's are.
+        auto* font = new Menu(localizedString("Font"), menu);
+        font->setContextWindow(window());
+        font->addItem(localizedString("Bold"), QStringLiteral("addFontTrait"))->setTag(qint64(FontTrait::Bold));
+        font->addItem(localizedString("Italic"), QStringLiteral("addFontTrait"))->setTag(qint64(FontTrait::Italic));
+        font->addItem(localizedString("Underline"), QStringLiteral("underline"));
+        menu->addSeparator();
+        menu->addMenu(font);
+    }
     menu->addSeparator();
     add(QStringLiteral("Select All"), QStringLiteral("selectAll:"), true);
     if (m_delegate)

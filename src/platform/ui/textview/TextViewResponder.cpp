@@ -5,6 +5,7 @@
 #include "platform/ui/menu/MenuItem.h"
 #include "platform/ui/responder/UndoItemValidation.h"
 #include "platform/ui/textview/TextView.h"
+#include "platform/ui/textview/TextViewFontTraits.h"
 
 namespace qv {
 
@@ -36,6 +37,10 @@ ActionHandler TextView::handlerForAction(const QString& action) const
 {
     if (ActionHandler handler = Responder::handlerForAction(action))
         return handler;
+    if (action == u"addFontTrait") {
+        auto* self = const_cast<TextView*>(this);
+        return [self](QObject* sender) { addFontTrait(*self, sender); };
+    }
     const QString selector = action + u':';
     if (!hasCommand(selector))
         return {};
@@ -57,6 +62,8 @@ bool TextView::validateUserInterfaceItem(UserInterfaceItem& item)
         }
         return false;
     }
+    if (action == u"addFontTrait")
+        return isEditable() && isRichText() && textStorage();
     if (action == u"selectAll")
         return isSelectable() && textStorage() && textStorage()->length() > 0;
     if (isUndoOrRedoAction(action)) {

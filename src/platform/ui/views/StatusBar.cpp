@@ -24,7 +24,9 @@ StatusBar::StatusBar(QWidget* parent)
     m_message->setForegroundRole(QPalette::PlaceholderText);
     m_row->addWidget(m_message, 1);
     QStatusBar::addWidget(row, 1);
-    setMinimumHeight(fontMetrics().height() + 10);
+    // As tall as the tallest view of the row needs (a fixed minimum would squeeze taller views and cut
+    // their text off), and never shorter than a line of message, so a message coming or going moves nothing.
+    m_message->setMinimumHeight(fontMetrics().height());
     m_messageTimer->setSingleShot(true);
     connect(m_messageTimer, &QTimer::timeout, this, [this] { clearMessage(); });
 }

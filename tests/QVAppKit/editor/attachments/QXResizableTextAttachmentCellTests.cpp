@@ -167,3 +167,51 @@ TEST(QXResizableTextAttachmentCell, DrawsTheImageInsideTheMarginsAndHandlesOnThe
     EXPECT_EQ(canvas.pixelColor(2, 2), QColor(Qt::white));
     EXPECT_EQ(canvas.pixelColor(12, 12), QColor(Qt::red));
 }
+
+TEST(QXResizableTextAttachmentCell, ADisplayedSizeCostsAtMostBoundedPixels)
+{
+    struct Case {
+        const char* name;
+        QSizeF size;
+        QSize pixels; // the pixels the cell keeps
+    };
+    // A 400 x 300 picture.
+    const Case cases[] = {
+        { "smaller: one pixel per point", { 200, 150 }, { 200, 150 } },
+        { "larger, up to the full-density side", { 2048, 1536 }, { 2048, 1536 } },
+        { "much larger: the full-density side, drawn larger", { 8192, 6144 }, { 2048, 1536 } },
+        { "another shape, much larger", { 16384, 4096 }, { 2048, 512 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto cell = QXResizableTextAttachmentCell::initImageCell(imageOfSize(400, 300));
+        ASSERT_TRUE(cell->setDisplayedImageSize(c.size));
+        EXPECT_EQ(cell->image().size(), c.pixels);
+        EXPECT_NEAR(cell->image().deviceIndependentSize().width(), c.size.width(), 1e-6);
+        EXPECT_NEAR(cell->image().deviceIndependentSize().height(), c.size.height(), 1e-6);
+        EXPECT_EQ(cell->cellSize(), c.size + QSizeF(6, 6));
+        EXPECT_EQ(cell->originalImageSize(), QSizeF(400, 300));
+    }
+}
+
+TEST(QXResizableTextAttachmentCell, ASizeBeyondTheLargestChangesNothing)
+{
+    auto cell = QXResizableTextAttachmentCell::initImageCell(imageOfSize(400, 300));
+    ASSERT_TRUE(cell->setDisplayedImageSize(QSizeF(200, 150)));
+    for (const QSizeF size : { QSizeF(100000, 75000), QSizeF(QXResizableTextAttachmentCell::MaximumDisplayedSide + 1, 10), QSizeF(10, 1e12) })
+        EXPECT_FALSE(cell->setDisplayedImageSize(size)) << size.width() << " x " << size.height();
+    EXPECT_EQ(cell->image().deviceIndependentSize(), QSizeF(200, 150)) << "the picture stays as it was";
+    EXPECT_TRUE(cell->setDisplayedImageSize(QSizeF(QXResizableTextAttachmentCell::MaximumDisplayedSide, 300)));
+}
+
+TEST(QXResizableTextAttachmentCell, ArchiveKeepsTheSizeOfAPictureDrawnLargerThanItsPixels)
+{
+    auto cell = QXResizableTextAttachmentCell::initImageCell(imageOfSize(40, 30));
+    ASSERT_TRUE(cell->setDisplayedImageSize(QSizeF(4096, 3072)));
+    auto data = qv::KeyedArchiver::archivedDataWithRootObject(qv::Value(cell));
+    ASSERT_TRUE(data);
+    auto read = qv::KeyedUnarchiver::unarchivedObjectOfClass<QXResizableTextAttachmentCell>(*data, { "QXResizableTextAttachmentCell" });
+    ASSERT_TRUE(read && *read);
+    EXPECT_EQ((**read).image().size(), QSize(2048, 1536));
+    EXPECT_EQ((**read).image().deviceIndependentSize(), QSizeF(4096, 3072));
+}

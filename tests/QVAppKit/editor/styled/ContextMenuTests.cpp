@@ -1,9 +1,13 @@
-// The styled editor's context menu, Tab out of its pages and typewriter scrolling.
+// The styled editor's context menu (the one its text view shows), Tab out of its pages and typewriter scrolling.
 
 #include "StyledTestSupport.h"
 
 #include "QVAppKit/editor/rollover/QXRolloverTextView.h"
 
+#include "platform/text/AttributeNames.h"
+#include "platform/text/Font.h"
+#include "platform/text/FontManager.h"
+#include "platform/text/TextStorage.h"
 #include "platform/ui/itemviews/ArrayController.h"
 #include "platform/ui/menu/Menu.h"
 #include "platform/ui/menu/MenuItem.h"
@@ -43,6 +47,14 @@ struct EditorMenus : ::testing::Test {
             result.append(item->isSeparator() ? QStringLiteral("-") : item->text());
         return result;
     }
+    static QAction* actionTitled(const QMenu& menu, const char* title)
+    {
+        for (QAction* item : menu.actions()) {
+            if (item->text() == QLatin1String(title))
+                return item;
+        }
+        return nullptr;
+    }
     qsizetype namedStyleCount() const
     {
         qsizetype count = 0;
@@ -52,34 +64,36 @@ struct EditorMenus : ::testing::Test {
     }
 };
 
-TEST_F(EditorMenus, ContextMenuRenamesRemoveLinkAndPutsStylesAfterFont)
+TEST_F(EditorMenus, TheViewsMenuOverALinkOffersRemoveALinkAndTheStylesAfterFont)
 {
     open();
-    auto* menu = new QMenu;
-    menu->addAction(QStringLiteral("Cut"));
-    QAction* removeLink = menu->addAction(QStringLiteral("Remove Link"));
-    removeLink->setShortcut(QKeySequence(QStringLiteral("Ctrl+K")));
-    auto* font = new QMenu(QStringLiteral("Font"), menu);
-    font->addAction(QStringLiteral("Show Fonts"));
-    font->addAction(new qv::MenuItem(QStringLiteral("Styles…"), QStringLiteral("orderFrontStylesPanel"), {}, font));
-    font->addAction(new qv::MenuItem(QStringLiteral("Bold"), QStringLiteral("addFontTrait"), {}, font));
-    font->addAction(QStringLiteral("Outline"))->setData(QStringLiteral("outline:"));
-    menu->addMenu(font);
-    menu->addSeparator();
-    menu->addAction(QStringLiteral("Select All"));
+    // "cooks" of "She cooks." is a link; the writer right-clicks inside it.
+    const qv::Range link { action.location + 4, 5 };
+    play.storage->addAttribute(qv::LinkAttributeName, qv::Value(QUrl(QStringLiteral("https://example.com/"))), link);
+    view->setSelectedRange({ link.location + 2, 0 });
+    const QPoint inside = view->viewportPointFromView(view->insertionRectForCharacterIndex(link.location + 2).center()).toPoint();
+    std::unique_ptr<QMenu> menu(view->menuForPoint(inside));
+    ASSERT_NE(menu, nullptr);
+    QStringList shown = titles(*menu);
+    shown = shown.mid(shown.indexOf(QStringLiteral("Cut")));
+    EXPECT_EQ(shown, (QStringList { "Cut", "Copy", "Paste", "Remove a Link", "-", "Font", "Paragraph Styles", "-", "Select All" }));
+    QMenu* font = actionTitled(*menu, "Font") ? actionTitled(*menu, "Font")->menu() : nullptr;
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(titles(*font), (QStringList { "Bold", "Italic", "Underline" })) << "the style panel and outline items are not the styled editor's";
 
-    QMenu* shown = controller->textViewMenu(*view, menu, 0);
-    ASSERT_EQ(shown, menu);
-    EXPECT_EQ(titles(*menu), (QStringList { "Cut", "Remove a Link", "Font", "Paragraph Styles", "-", "Select All" }));
-    auto* renamed = dynamic_cast<qv::MenuItem*>(menu->actions().at(1));
-    ASSERT_NE(renamed, nullptr);
-    EXPECT_EQ(renamed->action(), QStringLiteral("removeLink"));
-    EXPECT_EQ(renamed->target(), nullptr);
-    EXPECT_TRUE(renamed->shortcut().isEmpty());
-    EXPECT_EQ(titles(*font), (QStringList { "Show Fonts", "Bold" }));
+    // "Remove a Link" sends removeLink along the chain: the link goes, and one undo brings it back.
+    auto* remove = dynamic_cast<qv::MenuItem*>(actionTitled(*menu, "Remove a Link"));
+    ASSERT_NE(remove, nullptr);
+    EXPECT_EQ(remove->action(), QStringLiteral("removeLink"));
+    EXPECT_EQ(remove->target(), nullptr);
+    remove->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(play.storage->attribute(qv::LinkAttributeName, link.location + 2).isNull());
+    controller->undoManager().undo();
+    EXPECT_FALSE(play.storage->attribute(qv::LinkAttributeName, link.location + 2).isNull());
 
     // The style commands: one per named style, sent to the controller; choosing one applies it.
-    QMenu* styles = menu->actions().at(3)->menu();
+    QMenu* styles = actionTitled(*menu, "Paragraph Styles")->menu();
     ASSERT_NE(styles, nullptr);
     ASSERT_EQ(styles->actions().size(), namedStyleCount());
     auto* dialogue = dynamic_cast<qv::MenuItem*>(styles->actions().at(2));
@@ -90,19 +104,39 @@ TEST_F(EditorMenus, ContextMenuRenamesRemoveLinkAndPutsStylesAfterFont)
     ASSERT_NE(play.styleNameAt(action.location), style->styleName());
     dialogue->trigger();
     EXPECT_EQ(play.styleNameAt(action.location), style->styleName());
-    delete menu;
 }
 
-TEST_F(EditorMenus, ViewContextMenuWithoutFontEndsWithTheStyleCommands)
+TEST_F(EditorMenus, TheViewsFontItemsToggleBoldAndItalicOfTheSelection)
 {
     open();
-    std::unique_ptr<QMenu> menu(view->menuForPoint(QPoint(20, 20)));
+    const qv::Range word { action.location + 4, 5 };
+    view->setSelectedRange(word);
+    const QPoint inside = view->viewportPointFromView(view->insertionRectForCharacterIndex(word.location + 2).center()).toPoint();
+    std::unique_ptr<QMenu> menu(view->menuForPoint(inside));
     ASSERT_NE(menu, nullptr);
-    const QStringList shown = titles(*menu);
-    ASSERT_GE(shown.size(), 3);
-    EXPECT_EQ(shown.mid(shown.size() - 2), (QStringList { "-", "Paragraph Styles" }));
-    EXPECT_TRUE(shown.contains(QStringLiteral("Select All")));
-    EXPECT_EQ(menu->actions().last()->menu()->actions().size(), namedStyleCount());
+    EXPECT_FALSE(actionTitled(*menu, "Remove Link") || actionTitled(*menu, "Remove a Link")) << "no link here";
+    QMenu* font = actionTitled(*menu, "Font") ? actionTitled(*menu, "Font")->menu() : nullptr;
+    ASSERT_NE(font, nullptr);
+    const auto traitsAt = [&](qint64 index) {
+        auto* shown = play.storage->attribute(qv::FontAttributeName, index).object<qv::Font>();
+        return shown ? qv::FontManager::sharedFontManager().traitsOfFont(*shown) : quint64(0);
+    };
+    struct Case {
+        const char* item;
+        quint64 trait;
+    };
+    for (const Case& c : { Case { "Bold", qv::FontTrait::Bold }, Case { "Italic", qv::FontTrait::Italic } }) {
+        SCOPED_TRACE(c.item);
+        QAction* item = actionTitled(*font, c.item);
+        ASSERT_NE(item, nullptr);
+        ASSERT_FALSE(traitsAt(word.location) & c.trait);
+        item->trigger();
+        EXPECT_TRUE(traitsAt(word.location) & c.trait);
+        EXPECT_TRUE(traitsAt(word.end() - 1) & c.trait);
+        EXPECT_FALSE(traitsAt(word.end()) & c.trait) << "only the selection";
+        item->trigger();
+        EXPECT_FALSE(traitsAt(word.location) & c.trait) << "a second time takes it off";
+    }
 }
 
 TEST_F(EditorMenus, TabLeavesThePagesAtOnceOnlyInThePageModes)

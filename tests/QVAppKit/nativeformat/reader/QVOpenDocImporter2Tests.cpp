@@ -164,6 +164,32 @@ TEST(QVOpenDocImporter2, TabsSpacesAndLineBreaksInElementFormAreTheirCharacters)
     EXPECT_EQ(run, qv::Range(spaces, 4));
 }
 
+// A line end written inside a paragraph is white space, no new paragraph: with the white space around
+// it, it reads as one space, or as none at a line's start or after a space. The element forms keep
+// their characters.
+TEST(QVOpenDocImporter2, LineEndsInsideAParagraphReadAsOneSpace)
+{
+    const struct {
+        const char* body;
+        const char16_t* text;
+    } cases[] = {
+        { "<text:p>one\ntwo</text:p>", u"one two\n" },
+        { "<text:p>one\r\n\t  two\n\nthree</text:p>", u"one two three\n" },
+        { "<text:p>\n  one</text:p><text:p>two</text:p>", u"one\ntwo\n" },
+        { "<text:p>one \n two</text:p>", u"one two\n" },
+        { "<text:p>one <text:span text:style-name=\"Emphasis\">\ntwo</text:span>\nthree</text:p>", u"one two three\n" },
+        { "<text:p>one<text:line-break/>\n  two</text:p>", u"one\u2028two\n" },
+        { "<text:p>one\n<text:s text:c=\"2\"/>two<text:tab/>\nthree</text:p>", u"one   two\t three\n" },
+        { "<text:p>bare\ttab   kept</text:p>", u"bare\ttab   kept\n" },
+        { "<text:h text:outline-level=\"1\">Act\nOne</text:h>", u"Act One\n" },
+    };
+    for (const auto& c : cases) {
+        ODFRead read = readODF(odfDocument(QString::fromUtf8(c.body), odfTestStyles()));
+        ASSERT_TRUE(read.ok) << c.body << ": " << read.error.message().toStdString();
+        EXPECT_EQ(read.text(), QString::fromUtf16(c.text)) << c.body;
+    }
+}
+
 // Rows of spaces cannot blow a small file up: past ten million spaces in all, each element is one.
 TEST(QVOpenDocImporter2, SpaceElementsHaveABudget)
 {

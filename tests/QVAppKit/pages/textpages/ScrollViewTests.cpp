@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QPointer>
+#include <QTest>
 
 #include <cmath>
 
@@ -75,6 +76,27 @@ TEST(ScalingScrollViewTests, TheOverlayShowsTheNearestStandardFactorAndAPinchSna
         EXPECT_EQ(view.zoomOverlay().title(), QXScalingScrollView::zoomTitleForFactor(expected));
         EXPECT_TRUE(view.zoomOverlay().isHidden());
     }
+}
+
+TEST(ScalingScrollViewTests, NoZoomOverlayShowsBeforeTheFirstZoomStep)
+{
+    // The factor and mode are set before the view is shown, as an editor opening a text does.
+    QXScalingScrollView view;
+    view.setViewMode(1);
+    view.setZoomMode(QXScalingScrollView::FreeZoom);
+    view.setZoomFactor(1.0);
+    view.resize(400, 300);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    // The overlay class has no meta-object of its own: look at every child widget.
+    int overlays = 0;
+    for (QWidget* child : view.findChildren<QWidget*>()) {
+        if (auto* overlay = dynamic_cast<QXOverlayView*>(child)) {
+            ++overlays;
+            EXPECT_FALSE(overlay->isVisible()) << overlay->title().toStdString() << " at " << overlay->x() << "," << overlay->y();
+        }
+    }
+    EXPECT_EQ(overlays, 1) << "the overlay was made with its title";
 }
 
 TEST(ScalingScrollViewTests, PrintableZoomAndModeNotificationsOncePerChange)

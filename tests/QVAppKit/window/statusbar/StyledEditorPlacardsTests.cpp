@@ -6,7 +6,11 @@
 #include "QVAppKit/pages/choosers/QXTextStatsController.h"
 #include "QVAppKit/window/statusbar/QXPlacardView.h"
 
+#include "QVAppKit/window/statusbar/QXStatusOptions.h"
+
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/UserDefaultsController.h"
 
 #include <QLocale>
 #include <QTest>
@@ -45,6 +49,7 @@ protected:
         return *QVStyledEditorPlacards::statusForTextView(*controller, *view, view->typingAttributes());
     }
 
+    TemporaryDefaults defaults; // before the controller, which follows them
     Screenplay play;
     qv::Range heading, action;
     std::unique_ptr<styled::RecordingController> controller;
@@ -137,6 +142,74 @@ TEST_F(StyledEditorPlacards, TheCountsOpenTheirPopovers)
     placards.popovers().close();
     words.setParent(nullptr);
     pages.setParent(nullptr);
+}
+
+TEST_F(StyledEditorPlacards, TurningATabOrReturnShortcutOffChangesTheStatusPlacardAtOnce)
+{
+    auto& values = qv::UserDefaultsController::sharedUserDefaultsController();
+    values.setValueForKeyPath(qv::Value(true), QVTabStyleShortcutEnabledKeyPath);
+    values.setValueForKeyPath(qv::Value(true), QVReturnStyleShortcutEnabledKeyPath);
+    QVStyledEditorPlacards placards(*controller);
+    QXPlacardView& status = placards.statusPlacard();
+    // An empty Action paragraph at the end: Tab offers its style, Return the style picker.
+    view->setSelectedRange({ play.storage->length(), 0 });
+    view->insertText(QStringLiteral("\n"));
+    view->setSelectedRange({ play.storage->length() - 1, 0 });
+    QApplication::processEvents();
+    const QString tab = QString(QChar(0x21E5)), ret = QString(QChar(0x21B5));
+    const QString tabStyle = controller->tabStyleForStyle(play.style("Action")).displayName();
+    ASSERT_EQ(status.title(), tab + " " + tabStyle + "   " + ret + " Select Style");
+
+    // The preference alone, no caret move.
+    struct Case {
+        QString keyPath;
+        QString expected;
+    };
+    const Case cases[] = {
+        { QVTabStyleShortcutEnabledKeyPath, tab + " Not Available   " + ret + " Select Style" },
+        { QVReturnStyleShortcutEnabledKeyPath, tab + " Not Available   " + ret + " Insert Return" },
+    };
+    for (const Case& c : cases) {
+        values.setValueForKeyPath(qv::Value(false), c.keyPath);
+        QApplication::processEvents();
+        EXPECT_EQ(status.title(), c.expected) << c.keyPath.toStdString();
+    }
+}
+
+TEST_F(StyledEditorPlacards, APopoverClosedByTheQuitNoticeOrOtherwiseAsksTheBarsToUpdateOnce)
+{
+    QVStyledEditorPlacards placards(*controller);
+    QWidget bar;
+    QXPlacardView& words = placards.wordCountPlacard();
+    words.setParent(&bar);
+    bar.resize(300, 24);
+    bar.show();
+    int updates = 0;
+    qv::NotificationCenter::defaultCenter().addObserver(this, QXToolbarStatusViewNeedsUpdateNotification, nullptr, [&](const qv::Notification&) { ++updates; });
+
+    const auto openStatistics = [&] {
+        QTest::mouseClick(&words, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        return placards.popovers().popover() != nullptr;
+    };
+    // The program quitting closes it.
+    ASSERT_TRUE(openStatistics());
+    updates = 0;
+    qv::NotificationCenter::defaultCenter().post(QVCloseTemplatePickersNotification);
+    EXPECT_EQ(placards.popovers().popover(), nullptr);
+    EXPECT_EQ(updates, 1);
+    // Closed by the writer (Escape, an outside click: the popover's own close).
+    ASSERT_TRUE(openStatistics());
+    updates = 0;
+    placards.popovers().popover()->performClose();
+    EXPECT_EQ(placards.popovers().popover(), nullptr);
+    EXPECT_EQ(updates, 1);
+    // Nothing shown: nothing to close, nothing posted.
+    updates = 0;
+    placards.popovers().close();
+    EXPECT_EQ(updates, 0);
+
+    qv::NotificationCenter::defaultCenter().removeObserver(this);
+    words.setParent(nullptr);
 }
 
 } // namespace

@@ -258,8 +258,10 @@ TEST(QVEPubWriterTests, ScreenplayGetsItsRulesAndScriptEntry)
         const QString css = book.text(QStringLiteral("OPS/css/main.css"));
         EXPECT_EQ(css.contains(QStringLiteral("p {font-family: Courier;}")), !kindle) << css.toStdString();
         EXPECT_TRUE(css.contains(kindle ? QStringLiteral("{text-align:center; margin: 12pt 0 0 0; text-transform:uppercase;}")
-                                        : QStringLiteral("{text-align:left; margin: 12pt 0 0 40%; ; text-transform:uppercase;}")))
+                                        : QStringLiteral("{text-align:left; margin: 12pt 0 0 40%; text-transform:uppercase;}")))
             << css.toStdString();
+        // An empty declaration (";;") is a CSS error that ePub checkers refuse.
+        EXPECT_FALSE(css.contains(QRegularExpression(QStringLiteral(";\\s*;")))) << css.toStdString();
         EXPECT_TRUE(book.text(QStringLiteral("OPS/toc.ncx")).contains(QStringLiteral("<text>Script</text>")));
     }
 }
@@ -299,6 +301,31 @@ TEST(QVEPubWriterTests, GeneratedNovelPassesEpubcheck)
     }
     QVEPubWriter single;
     expectEpubcheckPasses(single.dataFromAttributedString(*novel.builder.text, book, nullptr).value_or(QByteArray()), "novel as one text");
+}
+
+TEST(QVEPubWriterTests, ScreenplayPassesEpubcheck)
+{
+    QV_REQUIRE_TOOL("epubcheck");
+    StyledTextBuilder b;
+    b.sheet = QVStylesheet::defaultScreenplayStylesheet();
+    b.paragraph("Scene Heading", QStringLiteral("INT. KITCHEN - NIGHT"));
+    b.paragraph("Action", QStringLiteral("A kettle whistles."));
+    b.paragraph("Character", QStringLiteral("ann"));
+    b.paragraph("Parenthetical", QStringLiteral("(quietly)"));
+    b.paragraph("Dialogue", QStringLiteral("Tea?"));
+    b.paragraph("Shot", QStringLiteral("close on the kettle"));
+    b.paragraph("Transition", QStringLiteral("cut to:"));
+    const qv::ValueDictionary book { { NSTitleDocumentAttribute, QStringLiteral("Tea") }, { NSAuthorDocumentAttribute, QStringLiteral("Ann Lee") } };
+    for (const bool kindle : { false, true }) {
+        QVEPubWriter writer;
+        writer.setUseKindleProfile(kindle);
+        qv::ValueDictionary attributes = b.documentAttributes();
+        for (auto it = book.begin(); it != book.end(); ++it)
+            attributes.insert(it.key(), it.value());
+        const std::optional<QByteArray> data = writer.dataFromAttributedString(*b.text, attributes, nullptr);
+        ASSERT_TRUE(data);
+        expectEpubcheckPasses(*data, kindle ? "screenplay, Kindle profile" : "screenplay");
+    }
 }
 
 } // namespace

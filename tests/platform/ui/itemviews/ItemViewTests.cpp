@@ -318,4 +318,37 @@ TEST(Pasteboard, CarriesTypesAsMimeTypesOverTheClipboard)
     EXPECT_EQ(general.stringForType(QStringLiteral("public.rtf")), std::nullopt);
 }
 
+TEST(Pasteboard, PromisedURLsAreListedAtOnceAndMadeOnceWhenFirstRead)
+{
+    int made = 0;
+    const QList<QUrl> files { QUrl::fromLocalFile(QStringLiteral("/tmp/promised/Harbour.png")) };
+    const auto provider = [&made, files] {
+        ++made;
+        return files;
+    };
+    qv::Pasteboard drag;
+    ASSERT_TRUE(drag.setPromisedURLs(provider));
+    EXPECT_TRUE(drag.canReadType(qv::PasteboardTypeFileURL));
+    std::unique_ptr<QMimeData> data(drag.takeMimeData());
+    EXPECT_TRUE(data->hasUrls());
+    EXPECT_TRUE(data->formats().contains(QStringLiteral("text/uri-list")));
+    EXPECT_EQ(made, 0) << "listing the types makes nothing";
+    EXPECT_EQ(data->urls(), files);
+    EXPECT_EQ(data->data(QStringLiteral("text/uri-list")), QByteArray("file:///tmp/promised/Harbour.png\r\n"));
+    EXPECT_EQ(made, 1) << "made once, kept for every later reader";
+
+    // Over a drag's data nothing can be promised.
+    qv::Pasteboard over(data.get());
+    EXPECT_FALSE(over.setPromisedURLs(provider));
+
+    // The clipboard keeps the promise open until something reads it.
+    qv::Pasteboard& general = qv::Pasteboard::general();
+    static_cast<void>(general.clearContents());
+    ASSERT_TRUE(general.setPromisedURLs(provider));
+    EXPECT_EQ(made, 1);
+    ASSERT_TRUE(QApplication::clipboard()->mimeData());
+    EXPECT_EQ(QApplication::clipboard()->mimeData()->urls(), files);
+    EXPECT_EQ(made, 2);
+}
+
 } // namespace

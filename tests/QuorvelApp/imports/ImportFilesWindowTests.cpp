@@ -1,0 +1,161 @@
+// Project ▸ Import Files… as a writer uses it: the panel shows every file a program can import (texts
+// of each kind and pictures) under the filter it opens with, and the chosen files become items of the
+// project with their texts.
+
+#include "../window/WindowTestSupport.h"
+
+#include "QuorvelApp/document/ProjectTextObjects.h"
+#include "QuorvelApp/textfile/QXStyledTextObject.h"
+
+#include "QVAppKit/nativeformat/QVTextStorageODFAdditions.h"
+#include "QVWP/storage/QVStyledTextStorage.h"
+#include "QVWP/stylesheets/QVStylesheet.h"
+#include "QVWP/text/QVAttributeNames.h"
+
+#include "support/PeerCorpus.h"
+
+#include <QFileDialog>
+#include <QImage>
+#include <QListView>
+
+#include <algorithm>
+
+namespace {
+
+class ImportFilesWindow : public windowtest::WindowFixture {
+protected:
+    // Project > Import Files… with the sidebar focused; the panel it opens on the folder.
+    QFileDialog* openImportPanel(MainWindowController& window, const QString& folder)
+    {
+        sidebarOf(window).outlineView()->setFocus();
+        chooseMenuItem(window, "importFiles");
+        auto* panel = qobject_cast<QFileDialog*>(waitForSheet(window.window()));
+        if (panel)
+            panel->setDirectory(folder);
+        return panel;
+    }
+    // The names the panel lists, once it has listed `count` of them.
+    static QStringList listedNames(QFileDialog& panel, qsizetype count)
+    {
+        auto* list = panel.findChild<QListView*>(QStringLiteral("listView"));
+        QStringList names;
+        if (!list)
+            return names;
+        const auto read = [&] {
+            names.clear();
+            for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row)
+                names << list->model()->index(row, 0, list->rootIndex()).data().toString();
+            names.sort();
+            return names.size() >= count;
+        };
+        // The listing arrives from a file-system thread.
+        static_cast<void>(QTest::qWaitFor(read, 3000));
+        read();
+        return names;
+    }
+    // Types the names into the panel and accepts them; waits for their items.
+    static void importNames(QuorvelDocument& project, QFileDialog& panel, const QStringList& names, const QStringList& titles)
+    {
+        QStringList quoted;
+        for (const QString& name : names)
+            quoted << u'"' + name + u'"';
+        auto* field = panel.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_TRUE(field);
+        field->setText(quoted.join(u' '));
+        QMetaObject::invokeMethod(&panel, "accept");
+        const auto rootTitles = [&] { return windowtest::titlesOf(project.model()->findResource("urn:quorvel:projectItems")->items()); };
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                const QStringList present = rootTitles();
+                return std::all_of(titles.begin(), titles.end(), [&](const QString& title) { return present.contains(title); });
+            },
+            5000))
+            << rootTitles().join(", ").toStdString();
+    }
+    static QString textOfItem(QuorvelDocument& project, const QString& title)
+    {
+        for (const auto& item : project.model()->findResource("urn:quorvel:projectItems")->items()) {
+            if (item->title() == title) {
+                const qv::RefPtr<QXStyledTextObject> text = project.textObjects().styledTextObjectForURL(item->URL());
+                return text && text->textStorage() ? text->textStorage()->string() : QString();
+            }
+        }
+        return {};
+    }
+    QString write(const QString& name, const QByteArray& contents)
+    {
+        const QString path = scratch.filePath("drafts/" + name);
+        QDir().mkpath(QFileInfo(path).path());
+        projecttest::writeFile(path, contents);
+        return path;
+    }
+};
+
+TEST_F(ImportFilesWindow, ThePanelShowsEveryImportableFileAndImportsTextsOfEachKind)
+{
+    MainWindowController& window = newProject();
+    qv::Ref<QVStylesheet> sheet = QVStylesheet::defaultStylesheet();
+    qv::Ref<QVStyledTextStorage> odf = QVStyledTextStorage::create();
+    odf->replaceCharactersInRange(qv::Range(0, 0), "Harbour lights in flat ODF.\n", sheet->defaultParagraphStyle()->attributes());
+    write("flat.fodt", OpenDocAdditions::ODFFromRange(*odf, qv::Range(0, odf->length()), { { QVStylesheetDocumentAttribute, qv::Value(sheet) } }).value_or(QByteArray()));
+    write("letter.rtf", "{\\rtf1\\ansi{\\fonttbl\\f0 Times;}\\f0 Harbour lights in RTF.\\par}");
+    write("page.html", "<html><body><p>Harbour lights in HTML.</p></body></html>");
+    write("plain.txt", "Harbour lights in plain text.\n");
+    write("notes.md", "# Notes\n\nHarbour lights in Markdown.\n");
+    write("script.fountain", "INT. HARBOUR - NIGHT\n\nHarbour lights in Fountain.\n");
+    write("scene.fdx", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<FinalDraft DocumentType=\"Script\" Version=\"1\"><Content>"
+                       "<Paragraph Type=\"Action\"><Text>Harbour lights in FDX.</Text></Paragraph></Content></FinalDraft>\n");
+    write("word.docx", "listed only");
+    write("word.odt", "listed only");
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::darkBlue);
+    ASSERT_TRUE(picture.save(scratch.filePath("drafts/harbour.png")));
+    write("data.zzz", "nobody reads this");
+
+    QFileDialog* panel = openImportPanel(window, scratch.filePath("drafts"));
+    ASSERT_TRUE(panel);
+    const QStringList expected { "flat.fodt", "harbour.png", "letter.rtf", "notes.md", "page.html", "plain.txt", "scene.fdx", "script.fountain", "word.docx", "word.odt" };
+    EXPECT_EQ(listedNames(*panel, expected.size()), expected) << "under the filter shown first: " << panel->selectedNameFilter().toStdString();
+    EXPECT_TRUE(panel->selectedNameFilter().startsWith("All Importable Files (")) << panel->selectedNameFilter().toStdString();
+    panel->grab().save(QDir::temp().filePath("quorvel-import-files-panel.png"));
+
+    QuorvelDocument& project = projectOf(window);
+    importNames(project, *panel, { "flat.fodt", "letter.rtf", "page.html", "plain.txt", "notes.md", "script.fountain", "scene.fdx", "harbour.png" },
+        { "flat", "letter", "page", "plain", "notes", "script", "scene", "harbour" });
+    const std::pair<const char*, const char*> texts[] = {
+        { "flat", "in flat ODF." },
+        { "letter", "in RTF." },
+        { "page", "in HTML." },
+        { "plain", "in plain text." },
+        { "notes", "in Markdown." },
+        { "script", "in Fountain." },
+        { "scene", "in FDX." },
+    };
+    for (const auto& [title, words] : texts)
+        EXPECT_TRUE(textOfItem(project, title).contains(words)) << title << ": " << textOfItem(project, title).toStdString();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
+}
+
+TEST_F(ImportFilesWindow, ScriptsOfOtherProgramsAreListedAndImported)
+{
+    const QString folder = testsupport::peerCorpusFolder("fdx");
+    const QStringList scripts = testsupport::peerCorpusFiles("fdx", { "*.fdx" });
+    if (scripts.isEmpty())
+        GTEST_SKIP() << testsupport::peerCorpusSkipReason("fdx", "Final Draft scripts");
+    MainWindowController& window = newProject();
+    QFileDialog* panel = openImportPanel(window, folder);
+    ASSERT_TRUE(panel);
+    QStringList names;
+    for (const QString& path : scripts)
+        names << QFileInfo(path).fileName();
+    EXPECT_EQ(listedNames(*panel, names.size()), names);
+
+    QStringList titles;
+    for (const QString& name : names)
+        titles << QFileInfo(name).completeBaseName();
+    importNames(projectOf(window), *panel, names, titles);
+    for (const QString& title : titles)
+        EXPECT_GT(textOfItem(projectOf(window), title).trimmed().size(), 50) << title.toStdString();
+}
+
+} // namespace
