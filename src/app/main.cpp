@@ -18,6 +18,7 @@
 
 #include "QVAppKit/project/documents/QVDocumentController.h"
 
+#include "platform/ui/menu/SharedKeyEquivalents.h"
 #include "platform/ui/responder/Application.h"
 #include "platform/ui/window/Window.h"
 #include "platform/ui/window/WindowController.h"
@@ -79,6 +80,8 @@ int main(int argc, char** argv)
     qv::fillMenuBar(*window.menuBar(), quorvelMainMenu());
     projectCommands->installRecentDocumentsMenu(*window.menuBar());
     WorkspacesMenu::install(*window.menuBar());
+    // The welcome and onboarding windows have no menu bar: they answer the application's own keys.
+    qv::shareKeyEquivalentsWithBareWindows(*window.menuBar(), { QStringLiteral("terminate"), QStringLiteral("newDocument"), QStringLiteral("newProjectFromTemplate"), QStringLiteral("openDocument") });
     static_cast<void>(qv::WindowRestoration::restoreSavedState(*mainWindowController)); // first launch: as made
     ProjectWindows::windowCountChanged().connect(nullptr, [&window, projectCommands = projectCommands.ptr()](qsizetype count) {
         for (MainWindowController* project : ProjectWindows::windows()) {

@@ -1,6 +1,6 @@
 // The templates that ship with the program, as the chooser lists them: every project template makes a
 // new, unsaved project with its manuscript (counted towards the project's words), title page and sheets, and every text template adds a text that
-// carries the styles its description names.
+// carries the styles its description names, in the faces they name.
 
 #include "../shell/ShellTestSupport.h"
 #include "../window/WindowTestSupport.h"
@@ -11,7 +11,10 @@
 #include "QuorvelApp/window/ProjectSidebarController.h"
 
 #include "QVRDF/RDFModel.h"
+#include "QVWP/styles/QVStyle.h"
 #include "QVWP/stylesheets/QVStylesheet.h"
+
+#include "platform/text/Font.h"
 
 namespace {
 
@@ -78,6 +81,8 @@ TEST_F(BuiltInTemplates, EveryTextTemplateAddsATextWithTheStylesItsDescriptionNa
         { "Title Page (Novel)", { "Title", "Byline", "Contact" } },
         { "Title Page (Script)", { "Title", "Author", "Contact" } },
     };
+    const QHash<QString, QString> fontFamilies { { "Blank", "Liberation Sans" }, { "Novel", "Liberation Serif" }, { "Screenplay", "Courier Prime" },
+        { "Stage Play", "Courier Prime" }, { "Title Page (Novel)", "Liberation Serif" }, { "Title Page (Script)", "Courier Prime" } };
     // The texts' headings show under them in the sidebar only for the manuscript templates.
     const QHash<QString, bool> showsOutline { { "Blank", false }, { "Novel", true }, { "Screenplay", true }, { "Stage Play", true },
         { "Title Page (Novel)", false }, { "Title Page (Script)", false } };
@@ -94,8 +99,14 @@ TEST_F(BuiltInTemplates, EveryTextTemplateAddsATextWithTheStylesItsDescriptionNa
         EXPECT_EQ(made->valueForKey("showOutline").toBool(), showsOutline.value(record.title)) << record.title.toStdString();
         const qv::RefPtr<QXStyledTextObject> text = project.textObjects().styledTextObjectForURL(made->URL());
         ASSERT_TRUE(text && text->stylesheet()) << record.title.toStdString();
-        for (const QString& name : styles.value(record.title))
-            EXPECT_TRUE(text->stylesheet()->styleForDisplayName(name)) << record.title.toStdString() << ": " << name.toStdString();
+        for (const QString& name : styles.value(record.title)) {
+            const qv::RefPtr<QVStyle> style = text->stylesheet()->styleForDisplayName(name);
+            ASSERT_TRUE(style) << record.title.toStdString() << ": " << name.toStdString();
+            // The faces the styles name are the ones drawn: scripts in Courier Prime, prose in a serif.
+            const qv::RefPtr<qv::Font> font = style->font();
+            ASSERT_TRUE(font) << record.title.toStdString() << ": " << name.toStdString();
+            EXPECT_EQ(font->familyName(), fontFamilies.value(record.title)) << record.title.toStdString() << ": " << name.toStdString();
+        }
     }
     // With no choice of the user's, new texts start from the blank text template.
     const std::optional<TemplateRecord> standard = TemplateLibrary::defaultTextFileTemplate();

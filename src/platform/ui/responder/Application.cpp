@@ -185,6 +185,7 @@ void Application::updateWindowItems(QWidget* window)
         QList<QAction*> actions;
         if (auto* mainWindow = qobject_cast<QMainWindow*>(top); mainWindow && mainWindow->menuWidget())
             actions += mainWindow->menuWidget()->findChildren<QAction*>();
+        actions += top->actions(); // the items a window without a menu bar shares
         for (QToolBar* toolbar : top->findChildren<QToolBar*>())
             actions += toolbar->actions();
         for (QAction* action : std::as_const(actions)) {

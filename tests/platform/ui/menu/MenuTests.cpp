@@ -2,6 +2,7 @@
 #include "platform/ui/menu/Menu.h"
 #include "platform/ui/menu/MenuItem.h"
 #include "platform/ui/menu/MenuTable.h"
+#include "platform/ui/menu/SharedKeyEquivalents.h"
 #include "platform/ui/responder/Application.h"
 #include "platform/ui/window/Window.h"
 
@@ -154,6 +155,34 @@ TEST(Menus, ADelegateFillsTheMenuAndValidationShowsTheStateWhenItOpens)
     menu->popUpContextMenu(&window, QPoint(10, 10));
     EXPECT_TRUE(item->isChecked()) << "the new state shows the next time the menu opens";
     menu->hide();
+}
+
+// The window whose menu bar holds Close and Quit; it records the commands it performs.
+class CommandWindow : public qv::Window {
+public:
+    QStringList performed;
+    CommandWindow()
+    {
+        for (const QString action : { QStringLiteral("closeTest"), QStringLiteral("quitTest") })
+            addActionHandler(action, [this, action](QObject*) { performed << action; });
+    }
+};
+
+TEST(Menus, AWindowWithoutAMenuBarAnswersOnlyTheSharedKeys)
+{
+    CommandWindow withMenus;
+    qv::fillMenuBar(*withMenus.menuBar(), { qv::MenuTableEntry::submenu("File", { qv::MenuTableEntry::item("Close", "closeTest", "w"), qv::MenuTableEntry::item("Quit", "quitTest", "q") }) });
+    qv::shareKeyEquivalentsWithBareWindows(*withMenus.menuBar(), { QStringLiteral("quitTest") });
+    ASSERT_TRUE(showAndActivate(&withMenus));
+    qv::Window bare;
+    bare.setContentView(new QWidget);
+    ASSERT_TRUE(showAndActivate(&bare));
+    EXPECT_EQ(bare.menuWidget(), nullptr) << "the bare window got no menu bar";
+
+    pressShortcut(&bare, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_TRUE(withMenus.performed.isEmpty()) << "Close is the menu bar window's own";
+    pressShortcut(&bare, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(withMenus.performed, QStringList { QStringLiteral("quitTest") });
 }
 
 } // namespace
