@@ -3,6 +3,7 @@
 #include "QVAppKit/project/documents/QVDocumentController.h"
 
 #include "QuorvelApp/shell/ProjectDocumentCommands.h"
+#include "QuorvelApp/window/ProjectWindows.h"
 
 #include "platform/foundation/LocalizedString.h"
 #include "platform/ui/panels/Alert.h"
@@ -91,4 +92,12 @@ const qv::Object* AppControllerHost::documentController() const
 
 void AppControllerHost::updateAppAppearance() { qInfo("Appearance: the desktop's palette changed"); }
 
-void AppControllerHost::terminate() { QApplication::quit(); }
+void AppControllerHost::terminate()
+{
+    // Every project closes as its window's Close does: an edited one asks first, and Cancel keeps the
+    // program running.
+    ProjectWindows::closeAll([](bool closed) {
+        if (closed)
+            QApplication::quit();
+    });
+}

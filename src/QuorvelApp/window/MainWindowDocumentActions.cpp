@@ -212,13 +212,21 @@ bool MainWindowController::windowShouldClose(qv::Window&)
                 controller->window()->performClose();
             }
         };
+        const auto kept = [weakSelf] {
+            if (MainWindowController* controller = weakSelf.get())
+                ProjectWindows::closeCancelled().send(*controller);
+        };
         if (response == qv::AlertFirstButtonReturn)
-            self->saveDocument([closeNow](bool saved) {
+            self->saveDocument([closeNow, kept](bool saved) {
                 if (saved)
                     closeNow();
+                else
+                    kept();
             });
         else if (response == qv::AlertSecondButtonReturn)
             closeNow();
+        else
+            kept();
     });
     return false;
 }

@@ -94,3 +94,67 @@ MainWindowSignal<qsizetype>& ProjectWindows::windowCountChanged()
     static MainWindowSignal<qsizetype> signal;
     return signal;
 }
+
+MainWindowSignal<MainWindowController&>& ProjectWindows::closeCancelled()
+{
+    static MainWindowSignal<MainWindowController&> signal;
+    return signal;
+}
+
+namespace {
+
+// One Close All at a time: it closes the last window, and when that one asks the user first, waits
+// for the window to go (then goes on) or for the user to keep it (then stops).
+struct ClosingAll {
+    qv::RefPtr<qv::Object> listening; // the lifetime of the listeners below
+    std::function<void(bool)> done;
+
+    static ClosingAll& shared()
+    {
+        static ClosingAll closing;
+        return closing;
+    }
+
+    void finish(bool closed)
+    {
+        ProjectWindows::windowCountChanged().disconnect(listening.get());
+        ProjectWindows::closeCancelled().disconnect(listening.get());
+        listening = nullptr;
+        if (const std::function<void(bool)> answer = std::exchange(done, {}))
+            answer(closed);
+    }
+
+    void closeNext()
+    {
+        while (!openWindows().isEmpty()) {
+            MainWindowController* window = openWindows().last().ptr();
+            if (!window->window()->close())
+                return; // it asks; its answer goes on from here
+            if (!openWindows().isEmpty() && openWindows().last().ptr() == window)
+                return finish(false); // closed without letting its project go: nothing more to do here
+        }
+        finish(true);
+    }
+};
+
+} // namespace
+
+void ProjectWindows::closeAll(std::function<void(bool closed)> done)
+{
+    ClosingAll& closing = ClosingAll::shared();
+    if (closing.listening) {
+        done(false);
+        return;
+    }
+    closing.listening = qv::make<qv::Object>();
+    closing.done = std::move(done);
+    windowCountChanged().connect(closing.listening.get(), [&closing](qsizetype) {
+        // Goes on once the closing window has finished closing.
+        QTimer::singleShot(0, QCoreApplication::instance(), [&closing] {
+            if (closing.listening)
+                closing.closeNext();
+        });
+    });
+    closeCancelled().connect(closing.listening.get(), [&closing](MainWindowController&) { closing.finish(false); });
+    closing.closeNext();
+}

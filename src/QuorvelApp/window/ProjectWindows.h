@@ -11,6 +11,8 @@
 
 #include <QList>
 
+#include <functional>
+
 class MainWindowController;
 class QuorvelDocument;
 
@@ -24,6 +26,13 @@ public:
     // Called by a window as it closes: the window and its project go.
     static void windowDidClose(MainWindowController& window);
     static MainWindowSignal<qsizetype>& windowCountChanged();
+    // Sent when a window's close was asked and the user kept the window (Cancel, or a save that did
+    // not happen).
+    static MainWindowSignal<MainWindowController&>& closeCancelled();
+    // Closes every project window in turn, as Quit does: an edited project asks first, and the rest wait
+    // for its answer. `done` hears true once none is left, false when the user kept one (the windows
+    // after it stay too). A second call while one runs is refused with false.
+    static void closeAll(std::function<void(bool closed)> done);
     // Lets every window controller go, closed or not, while the application still runs its event
     // queue: the program calls it when its event loop has returned.
     static void releaseAll();

@@ -110,6 +110,35 @@ TEST_F(ProjectWindowFlowTest, ClosingAnEditedProjectAsksFirst)
     EXPECT_TRUE(QVDocumentController::shared().documents().isEmpty());
 }
 
+// Quit closes every project in turn: an edited one asks, the rest wait for its answer; Cancel keeps it
+// and the windows not yet closed, Don't Save lets the closing go on to the end.
+TEST_F(ProjectWindowFlowTest, ClosingAllAsksForEachEditedProjectAndStopsAtCancel)
+{
+    MainWindowController& untouched = newProject();
+    MainWindowController& edited = newProject();
+    projectOf(edited).updateChangeCount(qv::DocumentChangeType::Done);
+    MainWindowController& last = newProject();
+    std::optional<bool> answer;
+    const auto closeAll = [&] {
+        answer.reset();
+        ProjectWindows::closeAll([&](bool closed) { answer = closed; });
+    };
+
+    closeAll();
+    answerAlert(edited.window(), "Cancel");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 2000));
+    EXPECT_FALSE(*answer) << "Cancel stops the closing";
+    EXPECT_FALSE(ProjectWindows::windows().contains(&last)) << "the last window closes first";
+    EXPECT_EQ(ProjectWindows::windows(), (QList<MainWindowController*> { &untouched, &edited })) << "the rest are kept";
+
+    closeAll();
+    answerAlert(edited.window(), "Don’t Save");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 2000));
+    EXPECT_TRUE(*answer);
+    EXPECT_TRUE(ProjectWindows::windows().isEmpty());
+    EXPECT_TRUE(QVDocumentController::shared().documents().isEmpty());
+}
+
 TEST_F(ProjectWindowFlowTest, SaveInTheCloseQuestionSavesAndThenCloses)
 {
     MainWindowController& window = newProject();
