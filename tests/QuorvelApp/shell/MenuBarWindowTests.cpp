@@ -10,10 +10,17 @@
 #include "QuorvelApp/templates/TemplateLibrary.h"
 
 #include "platform/ui/document/DocumentPrintInfo.h"
+#include "platform/text/AttributeNames.h"
+#include "platform/text/Color.h"
+#include "platform/text/Font.h"
+#include "platform/ui/panels/FontPanel.h"
+#include "platform/ui/textview/FindBar.h"
 
+#include <QColorDialog>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFontDialog>
 #include <QRadioButton>
 
 namespace {
@@ -56,10 +63,6 @@ TEST_F(MenuBarWindowTest, EveryShownItemHasSomethingThatAnswersIt)
 
     // Answered only where their subject is shown (a picture).
     const QSet<QString> elsewhere { QStringLiteral("zoomImageToActualSize"), QStringLiteral("setImageSize") };
-    // Known to be answered by nothing yet: the text view takes Find and its keys itself, and there is no
-    // font or colour panel and no bold or italic command. Any other item that nothing answers fails.
-    const QSet<QString> unansweredYet { QStringLiteral("performFindPanelAction"), QStringLiteral("orderFrontFontPanel"),
-        QStringLiteral("addFontTrait"), QStringLiteral("orderFrontColorPanel") };
     QStringList unanswered;
     int shown = 0;
     findMenuItem(window, [&](const qv::MenuItem& item) {
@@ -67,7 +70,7 @@ TEST_F(MenuBarWindowTest, EveryShownItemHasSomethingThatAnswersIt)
             return false;
         ++shown;
         qv::Responder* target = item.target() ? item.target() : qv::Application::shared().targetForAction(item.action(), window.window());
-        if (!target && !elsewhere.contains(item.action()) && !unansweredYet.contains(item.action()))
+        if (!target && !elsewhere.contains(item.action()))
             unanswered << item.title() + QStringLiteral(" (") + item.action() + u')';
         return false;
     });
@@ -75,6 +78,92 @@ TEST_F(MenuBarWindowTest, EveryShownItemHasSomethingThatAnswersIt)
     EXPECT_TRUE(unanswered.isEmpty()) << "shown items that nothing answers: " << unanswered.join(QStringLiteral(", ")).toStdString();
     for (const char* gone : { "exportDocument", "importDocument", "openProjectItemInNewWindow", "openItemInNewWindow" })
         EXPECT_FALSE(menuItemOf(window, QString::fromLatin1(gone))) << gone;
+}
+
+// Edit ▸ Find: Find… opens the text's find bar, Use Selection for Find takes the selected words, and
+// Find Next and Find Previous (off until there is something to find) select the matches in turn.
+TEST_F(MenuBarWindowTest, TheFindMenuSearchesTheShownText)
+{
+    MainWindowController& window = newProject();
+    qv::TextView* text = addShownText(window, QStringLiteral("Harbour"));
+    ASSERT_TRUE(text);
+    text->setFocus();
+    QTest::keyClicks(text, "The harbour lights. A harbour wall. Harbour end.");
+    const auto findItem = [&](qint64 tag) {
+        return findMenuItem(window, [&](const qv::MenuItem& item) { return item.action() == u"performFindPanelAction" && item.tag() == tag; });
+    };
+    const auto choose = [&](qint64 tag) {
+        qv::MenuItem* item = findItem(tag);
+        ASSERT_TRUE(item) << tag;
+        ASSERT_TRUE(item->isEnabled()) << item->title().toStdString();
+        item->trigger();
+        QCoreApplication::processEvents();
+    };
+    enum { Show = 1,
+        Next = 2,
+        Previous = 3,
+        UseSelection = 7 };
+    EXPECT_FALSE(findItem(Next)->isEnabled()) << "nothing to find yet";
+    EXPECT_FALSE(findItem(UseSelection)->isEnabled()) << "nothing selected";
+
+    choose(Show);
+    EXPECT_TRUE(text->isFindBarVisible());
+    text->setFocus();
+    text->setSelectedRange({ 4, 7 }); // "harbour"
+    choose(UseSelection);
+    EXPECT_EQ(text->findBar().findString(), "harbour");
+    const QString typed = text->string();
+    const qint64 second = typed.indexOf("harbour", 5), third = typed.indexOf("Harbour");
+    choose(Next);
+    EXPECT_EQ(text->selectedRange(), qv::Range(second, 7));
+    choose(Next);
+    EXPECT_EQ(text->selectedRange(), qv::Range(third, 7)) << "the case is ignored";
+    choose(Previous);
+    EXPECT_EQ(text->selectedRange(), qv::Range(second, 7));
+}
+
+// Format ▸ Font ▸ Show Fonts and Show Colors open the panels on the selection; what the writer picks
+// there restyles the selected words, one undo step each.
+TEST_F(MenuBarWindowTest, TheFontAndColourPanelsRestyleTheSelection)
+{
+    MainWindowController& window = newProject();
+    qv::TextView* text = addShownText(window, QStringLiteral("Harbour"));
+    ASSERT_TRUE(text);
+    text->setFocus();
+    QTest::keyClicks(text, "The harbour lights.");
+    const qv::Range word { 4, 7 };
+    text->setSelectedRange(word);
+    qv::TextStorage& storage = *text->textStorage();
+    const auto fontAt = [&](qint64 index) { return storage.attribute(qv::FontAttributeName, index).object<qv::Font>(); };
+    const QString familyBefore = fontAt(0)->familyName();
+    ASSERT_NE(familyBefore, "Courier Prime");
+
+    chooseMenuItem(window, QStringLiteral("orderFrontFontPanel"));
+    qv::FontPanel& fonts = qv::FontPanel::shared();
+    ASSERT_TRUE(fonts.isVisible());
+    EXPECT_EQ(fonts.panelFont().family(), familyBefore) << "the panel shows the selection's font";
+    window.window()->activateWindow();
+    fonts.dialog()->setCurrentFont(QFont(QStringLiteral("Courier Prime"), 18));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(fontAt(word.location));
+    EXPECT_EQ(fontAt(word.location)->familyName(), "Courier Prime");
+    EXPECT_EQ(fontAt(word.location)->pointSize(), 18);
+    EXPECT_EQ(fontAt(0)->familyName(), familyBefore) << "only the selection changes";
+    projectOf(window).undoManager().undo();
+    EXPECT_EQ(fontAt(word.location)->familyName(), familyBefore);
+    fonts.dialog()->hide();
+
+    text->setSelectedRange(word);
+    chooseMenuItem(window, QStringLiteral("orderFrontColorPanel"));
+    qv::ColorPanel& colours = qv::ColorPanel::shared();
+    ASSERT_TRUE(colours.isVisible());
+    colours.dialog()->setCurrentColor(QColor(200, 30, 40));
+    QCoreApplication::processEvents();
+    const auto* colour = storage.attribute(qv::ForegroundColorAttributeName, word.location).object<qv::Color>();
+    ASSERT_TRUE(colour);
+    EXPECT_EQ(colour->toQColor().rgb(), QColor(200, 30, 40).rgb());
+    EXPECT_FALSE(storage.attribute(qv::ForegroundColorAttributeName, 0).object<qv::Color>()) << "only the selection changes";
+    colours.dialog()->hide();
 }
 
 TEST_F(MenuBarWindowTest, PageSetupKeepsTheChosenPaperInTheProjectOnlyWhenAccepted)

@@ -2,7 +2,7 @@
 // go through the change protocol with no replacement strings, so they are vetoed and undone like edits.
 
 #include "platform/ui/textview/TextView.h"
-#include "platform/ui/textview/TextViewFontTraits.h"
+#include "platform/ui/textview/TextViewFontCommands.h"
 
 #include "platform/foundation/CaseMapping.h"
 #include "platform/foundation/LocalizedString.h"
@@ -10,10 +10,12 @@
 #include "platform/foundation/WordBoundaries.h"
 #include "platform/layout/TextLayoutFormats.h"
 #include "platform/text/AttributeNames.h"
+#include "platform/text/Color.h"
 #include "platform/text/Font.h"
 #include "platform/text/FontManager.h"
 #include "platform/text/ParagraphStyle.h"
 #include "platform/text/TextStorage.h"
+#include "platform/ui/panels/FontPanel.h"
 #include "platform/ui/responder/UserInterfaceItem.h"
 #include "platform/ui/textview/TextViewCommandRegistry.h"
 
@@ -168,6 +170,74 @@ void addFontTrait(TextView& view, QObject* sender)
         for (const auto& [run, font] : runs)
             storage.addAttribute(FontAttributeName, Value(font), run);
     });
+}
+
+namespace {
+
+// The selection's first character's attributes, or the typing attributes at the insertion point.
+ValueDictionary selectionAttributes(const TextView& view)
+{
+    const QList<Range> ranges = nonEmptySelection(view);
+    return ranges.isEmpty() ? view.typingAttributes() : view.textStorage()->attributesAtIndex(ranges.first().location);
+}
+
+// Gives the selection (or the typing attributes) the value `change` makes of each run's `name` attribute.
+void changeRuns(TextView& view, const QString& name, const QString& actionName, const std::function<Value(const Value&)>& change)
+{
+    if (!view.isEditable() || !view.textStorage())
+        return QApplication::beep();
+    const QList<Range> ranges = nonEmptySelection(view);
+    if (ranges.isEmpty()) {
+        ValueDictionary typing = view.typingAttributes();
+        typing.insert(name, change(typing.value(name)));
+        view.setTypingAttributes(typing);
+        return;
+    }
+    changeAttributes(view, ranges, actionName, [&](TextStorage& storage, Range range) {
+        QList<std::pair<Range, Value>> runs;
+        storage.enumerateAttribute(name, range, 0, [&](const Value& value, Range run, bool&) { runs.append({ run, change(value) }); });
+        for (const auto& [run, value] : runs)
+            storage.addAttribute(name, value, run);
+    });
+}
+
+} // namespace
+
+void orderFrontFontPanel(TextView& view)
+{
+    FontPanel& panel = FontPanel::shared();
+    panel.setPanelFont(fontIn(selectionAttributes(view))->toQFont(), false);
+    panel.orderFront();
+}
+
+void changeFont(TextView& view)
+{
+    const QFont chosen = FontPanel::shared().panelFont();
+    const FontManager& fonts = FontManager::sharedFontManager();
+    changeRuns(view, FontAttributeName, QStringLiteral("Set Font"), [&](const Value& value) {
+        const auto* font = value.object<Font>();
+        Ref<Font> changed = fonts.convertFontToFamily(font ? *font : *Font::userFontOfSize(Font::DefaultSize), chosen.family());
+        for (const auto [trait, on] : { std::pair { quint64(FontTrait::Bold), chosen.bold() }, std::pair { quint64(FontTrait::Italic), chosen.italic() } })
+            changed = on ? fonts.convertFontToHaveTrait(*changed, trait) : fonts.convertFontToNotHaveTrait(*changed, trait);
+        if (chosen.pointSizeF() > 0)
+            changed = fonts.convertFontToSize(*changed, chosen.pointSizeF());
+        return Value(changed);
+    });
+}
+
+void orderFrontColorPanel(TextView& view)
+{
+    ColorPanel& panel = ColorPanel::shared();
+    panel.setActiveWell(nullptr);
+    if (const auto* color = selectionAttributes(view).value(ForegroundColorAttributeName).object<Color>())
+        panel.setColor(color->toQColor());
+    panel.orderFront();
+}
+
+void changeColor(TextView& view)
+{
+    const Ref<Color> chosen = Color::colorWithQColor(ColorPanel::shared().color());
+    changeRuns(view, ForegroundColorAttributeName, QStringLiteral("Set Color"), [&](const Value&) { return Value(chosen); });
 }
 
 } // namespace qv

@@ -4,8 +4,11 @@
 #include "platform/text/TextStorage.h"
 #include "platform/ui/menu/MenuItem.h"
 #include "platform/ui/responder/UndoItemValidation.h"
+#include "platform/ui/textview/FindBar.h"
 #include "platform/ui/textview/TextView.h"
-#include "platform/ui/textview/TextViewFontTraits.h"
+#include "platform/ui/textview/TextViewFontCommands.h"
+
+#include <QHash>
 
 namespace qv {
 
@@ -31,6 +34,29 @@ bool needsSelection(const QString& action)
     return action == u"cut" || action == u"copy" || action == u"delete";
 }
 
+// The Find menu's items say by their tag which find command they are.
+QString findSelectorForTag(qint64 tag)
+{
+    switch (tag) {
+    case 1:
+        return QStringLiteral("showFindBar:");
+    case 2:
+        return QStringLiteral("findNext:");
+    case 3:
+        return QStringLiteral("findPrevious:");
+    case 7:
+        return QStringLiteral("useSelectionForFind:");
+    default:
+        return {};
+    }
+}
+
+qint64 tagOf(QObject* sender)
+{
+    auto* item = dynamic_cast<UserInterfaceItem*>(sender);
+    return item ? item->tag() : 0;
+}
+
 } // namespace
 
 ActionHandler TextView::handlerForAction(const QString& action) const
@@ -40,6 +66,23 @@ ActionHandler TextView::handlerForAction(const QString& action) const
     if (action == u"addFontTrait") {
         auto* self = const_cast<TextView*>(this);
         return [self](QObject* sender) { addFontTrait(*self, sender); };
+    }
+    static const QHash<QString, void (*)(TextView&)> panelActions {
+        { QStringLiteral("orderFrontFontPanel"), &orderFrontFontPanel },
+        { QStringLiteral("changeFont"), &changeFont },
+        { QStringLiteral("orderFrontColorPanel"), &orderFrontColorPanel },
+        { QStringLiteral("changeColor"), &changeColor },
+    };
+    if (const auto panelAction = panelActions.value(action)) {
+        auto* self = const_cast<TextView*>(this);
+        return [self, panelAction](QObject*) { panelAction(*self); };
+    }
+    if (action == u"performFindPanelAction") {
+        auto* self = const_cast<TextView*>(this);
+        return [self](QObject* sender) {
+            if (const QString selector = findSelectorForTag(tagOf(sender)); !selector.isEmpty())
+                self->doCommandBySelector(selector);
+        };
     }
     const QString selector = action + u':';
     if (!hasCommand(selector))
@@ -62,8 +105,18 @@ bool TextView::validateUserInterfaceItem(UserInterfaceItem& item)
         }
         return false;
     }
-    if (action == u"addFontTrait")
+    if (action == u"addFontTrait" || action == u"orderFrontFontPanel" || action == u"changeFont" || action == u"orderFrontColorPanel" || action == u"changeColor")
         return isEditable() && isRichText() && textStorage();
+    if (action == u"performFindPanelAction") {
+        const QString selector = findSelectorForTag(item.tag());
+        if (selector.isEmpty() || !textStorage())
+            return false;
+        if (selector == u"useSelectionForFind:")
+            return selectedRange().length > 0;
+        if (selector != u"showFindBar:")
+            return m_findBar && !m_findBar->findString().isEmpty();
+        return true;
+    }
     if (action == u"selectAll")
         return isSelectable() && textStorage() && textStorage()->length() > 0;
     if (isUndoOrRedoAction(action)) {
