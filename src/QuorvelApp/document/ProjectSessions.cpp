@@ -11,11 +11,15 @@
 #include "platform/foundation/JSONSerialization.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RegularFile.h"
 
 #include <QFile>
 #include <QTimeZone>
 
 namespace {
+
+// Years of daily sessions fit in a few megabytes; a larger file is no file of ours.
+constexpr qint64 MaximumSessionsFileSize = 64 * 1024 * 1024;
 
 const QString ProjectRootURI = QStringLiteral("urn:quorvel:projectItems");
 const QString ProjectStatsKey = QStringLiteral("projectStats");
@@ -68,10 +72,11 @@ void ProjectSessions::setupGoals()
 
 void ProjectSessions::readSessions(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Missing, not a regular file or too large: the project starts its statistics afresh.
+    const qv::Result<QByteArray> data = qv::RegularFile::read(path, MaximumSessionsFileSize);
+    if (!data)
         return;
-    qv::Result<qv::Value> json = qv::JSONSerialization::JSONObjectWithData(file.readAll());
+    qv::Result<qv::Value> json = qv::JSONSerialization::JSONObjectWithData(*data);
     if (!json || json->kind() != qv::Value::Kind::Dictionary)
         return;
     const qv::ValueDictionary stats = json->toDictionary();

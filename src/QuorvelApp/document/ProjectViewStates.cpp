@@ -7,11 +7,15 @@
 
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/PropertyListSerialization.h"
+#include "platform/foundation/RegularFile.h"
 
 #include <QDebug>
 #include <QFile>
 
 namespace {
+
+// The views' states of a project are a few kilobytes; a larger file is no file of ours.
+constexpr qint64 MaximumViewStatesFileSize = 16 * 1024 * 1024;
 
 const QString ViewStatesFileName = QStringLiteral("display-properties.plist");
 
@@ -31,10 +35,11 @@ QXViewStates& ProjectViewStates::viewStates()
     const QString path = viewStatesPath();
     if (path.isEmpty())
         return *m_viewStates;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Missing, not a regular file or too large: the views open as they are made.
+    const qv::Result<QByteArray> data = qv::RegularFile::read(path, MaximumViewStatesFileSize);
+    if (!data)
         return *m_viewStates;
-    const qv::Result<qv::Value> list = qv::PropertyListSerialization::propertyListWithData(file.readAll());
+    const qv::Result<qv::Value> list = qv::PropertyListSerialization::propertyListWithData(*data);
     if (!list) {
         qWarning().noquote() << "WARNING: The view states could not be read:" << list.error().localizedDescription();
         return *m_viewStates;

@@ -8,6 +8,7 @@
 #include "QVRDF/RDFConstants.h"
 #include "platform/foundation/KeyedUnarchiver.h"
 #include "platform/foundation/LocalizedString.h"
+#include "platform/foundation/RegularFile.h"
 
 #include <QDebug>
 #include <QDir>
@@ -29,6 +30,9 @@ const QString WrittenVersion = QStringLiteral("2.0");
 
 constexpr qint64 Version1 = 16;
 constexpr qint64 FirstNewerVersion = 33;
+
+// The archived print settings are a few kilobytes.
+constexpr qint64 MaximumPrintInfoFileSize = 1024 * 1024;
 
 // The string of the last value of a property, or a null string.
 QString lastString(const RDFResource& resource, const QString& property)
@@ -233,8 +237,8 @@ bool QuorvelDocument::readFromArchiveDirectory(const QString& directory, qv::Err
 
     // 6: print information.
     const QString printInfoPath = settingsDirectory() + QLatin1Char('/') + PrintInfoFileName;
-    if (QFile file(printInfoPath); file.open(QIODevice::ReadOnly)) {
-        auto printInfo = qv::KeyedUnarchiver::unarchivedObjectOfClass<qv::DocumentPrintInfo>(file.readAll(), { QStringLiteral("DocumentPrintInfo") });
+    if (const qv::Result<QByteArray> data = qv::RegularFile::read(printInfoPath, MaximumPrintInfoFileSize)) {
+        auto printInfo = qv::KeyedUnarchiver::unarchivedObjectOfClass<qv::DocumentPrintInfo>(*data, { QStringLiteral("DocumentPrintInfo") });
         if (printInfo && *printInfo) {
             undoManager().disableUndoRegistration();
             setPrintInfo(qv::Ref<qv::DocumentPrintInfo>(**printInfo));

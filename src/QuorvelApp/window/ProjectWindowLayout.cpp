@@ -6,6 +6,7 @@
 
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/PropertyListSerialization.h"
+#include "platform/foundation/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,10 +57,12 @@ void ProjectWindowLayout::read()
     if (m_document.isCreatingFromTemplate())
         return;
     const QString path = filePath();
-    QFile file(path);
-    if (path.isEmpty() || !file.exists() || file.size() > MaximumWorkspaceFileSize || !file.open(QIODevice::ReadOnly))
+    if (path.isEmpty())
         return;
-    qv::Result<qv::Value> workspace = qv::PropertyListSerialization::propertyListWithData(file.readAll());
+    const qv::Result<QByteArray> data = qv::RegularFile::read(path, MaximumWorkspaceFileSize);
+    if (!data)
+        return;
+    qv::Result<qv::Value> workspace = qv::PropertyListSerialization::propertyListWithData(*data);
     if (workspace && workspace->kind() == qv::Value::Kind::Dictionary)
         m_saved = workspace->toDictionary();
 }

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Exception.h"
+#include "platform/foundation/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -73,10 +74,11 @@ Result<Ref<FileWrapper>> FileWrapper::read(const QString& path, int depth)
             wrapper->m_children.insert(name, *child);
         }
     } else if (info.isFile()) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
+        // Never blocks: a FIFO put in the file's place is refused.
+        Result<QByteArray> data = RegularFile::read(path);
+        if (!data)
             return failure(fileError(QStringLiteral("The file could not be read."), path));
-        wrapper = createRegularFile(file.readAll());
+        wrapper = createRegularFile(*std::move(data));
     } else {
         return failure(fileError(QStringLiteral("The file does not exist."), path));
     }

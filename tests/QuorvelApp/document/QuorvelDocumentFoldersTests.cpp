@@ -17,6 +17,8 @@
 
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 namespace {
 
 using projecttest::DataHome;
@@ -292,6 +294,24 @@ TEST_F(FoldersTest, AnUnreadableViewStateFileGivesNoStatesAndAFailedWriteDoesNot
     QDir().mkdir(document->viewStateStore().viewStatesPath());
     document->viewStateStore().updateViewStatesInTemporaryDirectory();
     EXPECT_TRUE(QFileInfo(document->viewStateStore().viewStatesPath()).isDir());
+}
+
+// A settings file of the working copy that is a FIFO (a project folder or template can hold anything)
+// is passed over at once: the views and the statistics start afresh instead of waiting for a writer.
+TEST_F(FoldersTest, SettingsFilesThatAreNotRegularFilesAreSkippedWithoutWaiting)
+{
+    const QString viewStates = document->viewStateStore().viewStatesPath();
+    const QString stats = inWorkingCopy("stats.json");
+    QFile::remove(stats);
+    document->sessions().setupGoals();
+    const qsizetype fresh = document->sessions().dailySessions().size();
+    for (const QString& path : { viewStates, stats }) {
+        QFile::remove(path);
+        ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0) << path.toStdString();
+    }
+    EXPECT_TRUE(document->viewStateStore().viewStates().isEmpty());
+    document->sessions().setupGoals();
+    EXPECT_EQ(document->sessions().dailySessions().size(), fresh) << "as without a statistics file";
 }
 
 } // namespace

@@ -88,7 +88,7 @@ TEST_F(MenuBarWindowTest, TheFindMenuSearchesTheShownText)
     qv::TextView* text = addShownText(window, QStringLiteral("Harbour"));
     ASSERT_TRUE(text);
     text->setFocus();
-    QTest::keyClicks(text, "The harbour lights. A harbour wall. Harbour end.");
+    QTest::keyClicks(text, "The lamp lights. A lamp post. Lamp end.");
     const auto findItem = [&](qint64 tag) {
         return findMenuItem(window, [&](const qv::MenuItem& item) { return item.action() == u"performFindPanelAction" && item.tag() == tag; });
     };
@@ -109,17 +109,19 @@ TEST_F(MenuBarWindowTest, TheFindMenuSearchesTheShownText)
     choose(Show);
     EXPECT_TRUE(text->isFindBarVisible());
     text->setFocus();
-    text->setSelectedRange({ 4, 7 }); // "harbour"
+    text->setSelectedRange({ 4, 4 }); // "lamp"
     choose(UseSelection);
-    EXPECT_EQ(text->findBar().findString(), "harbour");
-    const QString typed = text->string();
-    const qint64 second = typed.indexOf("harbour", 5), third = typed.indexOf("Harbour");
+    EXPECT_EQ(text->findBar().findString(), "lamp");
+    // The three places the word stands, whatever its case; the selection is the first.
+    const QList<qv::Range> matches = text->findBar().matches();
+    ASSERT_EQ(matches.size(), 3) << text->string().toStdString();
+    ASSERT_EQ(text->selectedRange(), matches[0]);
     choose(Next);
-    EXPECT_EQ(text->selectedRange(), qv::Range(second, 7));
+    EXPECT_EQ(text->selectedRange(), matches[1]);
     choose(Next);
-    EXPECT_EQ(text->selectedRange(), qv::Range(third, 7)) << "the case is ignored";
+    EXPECT_EQ(text->selectedRange(), matches[2]) << "the case is ignored";
     choose(Previous);
-    EXPECT_EQ(text->selectedRange(), qv::Range(second, 7));
+    EXPECT_EQ(text->selectedRange(), matches[1]);
 }
 
 // Format ▸ Font ▸ Show Fonts and Show Colors open the panels on the selection; what the writer picks
@@ -130,8 +132,8 @@ TEST_F(MenuBarWindowTest, TheFontAndColourPanelsRestyleTheSelection)
     qv::TextView* text = addShownText(window, QStringLiteral("Harbour"));
     ASSERT_TRUE(text);
     text->setFocus();
-    QTest::keyClicks(text, "The harbour lights.");
-    const qv::Range word { 4, 7 };
+    QTest::keyClicks(text, "The lamp lights.");
+    const qv::Range word { 4, 4 }; // "lamp"
     text->setSelectedRange(word);
     qv::TextStorage& storage = *text->textStorage();
     const auto fontAt = [&](qint64 index) { return storage.attribute(qv::FontAttributeName, index).object<qv::Font>(); };

@@ -1,6 +1,7 @@
 #include "platform/ui/textview/SpellChecker.h"
 
 #include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/RegularFile.h"
 #include "platform/ui/textview/SpellingGuesser.h"
 
 #include <QDir>
@@ -15,6 +16,9 @@
 namespace qv {
 
 namespace {
+
+// The learnt words are one per line; a larger file is no list of ours.
+constexpr qint64 MaximumUserDictionarySize = 16 * 1024 * 1024;
 
 QString& sharedUserPath()
 {
@@ -124,11 +128,13 @@ void SpellChecker::unlearnWord(const QString& word)
 
 void SpellChecker::readUserDictionary()
 {
-    QFile file(m_userDictionaryPath);
-    if (m_userDictionaryPath.isEmpty() || !file.open(QIODevice::ReadOnly))
+    if (m_userDictionaryPath.isEmpty())
+        return;
+    const Result<QByteArray> data = RegularFile::read(m_userDictionaryPath, MaximumUserDictionarySize);
+    if (!data)
         return;
     // A small list of words; anything that is not one word per line is skipped.
-    for (const QByteArray& line : file.readAll().split('\n')) {
+    for (const QByteArray& line : data->split('\n')) {
         const QString word = QString::fromUtf8(line).trimmed();
         if (word.isEmpty() || word.contains(QLatin1Char(' ')) || m_learnt.contains(word))
             continue;
