@@ -95,6 +95,7 @@ QXFolderController::QXFolderController()
     addActionHandler(QStringLiteral("duplicateOutlineItem"), [this](QObject*) { duplicateOutlineItem(); });
     addActionHandler(QStringLiteral("deleteOutlineItem"), [this](QObject*) { deleteOutlineItem(); });
     addActionHandler(QStringLiteral("revealInProjectPane"), [this](QObject*) { revealInProjectPane(); });
+    registerAddingActions();
 }
 
 QXFolderController::~QXFolderController()
@@ -166,20 +167,25 @@ QWidget* QXFolderController::historyContentView()
     m_stackView->viewport()->setAutoFillBackground(true);
     column->addWidget(m_stackView, 1);
 
-    // The command bar: the add button with its menu.
+    // The command bar: the add button (its menu, or with Alt an item of the selected kind) and the
+    // action button with the card menu.
     auto* bar = new QWidget;
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(4, 2, 4, 2);
     auto* add = new QToolButton(bar);
     add->setObjectName(QStringLiteral("folderAddButton"));
     add->setText(QStringLiteral("+"));
+    add->setToolTip(qv::localizedString(QStringLiteral("Add an item")));
     add->setAutoRaise(true);
-    add->setPopupMode(QToolButton::InstantPopup);
-    auto* addMenu = new QMenu(add);
-    QObject::connect(addMenu->addAction(qv::localizedString(QStringLiteral("New Item"))), &QAction::triggered, add, [this] { addItem(); });
-    QObject::connect(addMenu->addAction(qv::localizedString(QStringLiteral("New Folder"))), &QAction::triggered, add, [this] { addGroup(); });
-    add->setMenu(addMenu);
+    QObject::connect(add, &QToolButton::clicked, add, [this, add] { addButtonClicked(*add); });
     row->addWidget(add);
+    auto* actions = new QToolButton(bar);
+    actions->setObjectName(QStringLiteral("folderActionButton"));
+    actions->setText(QStringLiteral("⋯"));
+    actions->setToolTip(qv::localizedString(QStringLiteral("Actions for the selected items")));
+    actions->setAutoRaise(true);
+    QObject::connect(actions, &QToolButton::clicked, actions, [this, actions] { cardMenu()->popup(actions->mapToGlobal(QPoint(0, 0)) - QPoint(0, cardMenu()->sizeHint().height())); });
+    row->addWidget(actions);
     row->addStretch(1);
     column->addWidget(bar);
 
@@ -386,7 +392,7 @@ void QXFolderController::revealInProjectPane()
 bool QXFolderController::validateMenuItem(qv::MenuItem& item)
 {
     const QString action = item.action();
-    if (action == u"deleteOutlineItem" || action == u"editOutlineItem" || action == u"duplicateOutlineItem")
+    if (action == u"deleteOutlineItem" || action == u"editOutlineItem" || action == u"duplicateOutlineItem" || action == u"openOutlineItem" || action == u"revealInProjectPane")
         return m_stackView && !m_stackView->selectedResources().isEmpty();
     if (action == u"zoomIn")
         return scaleFactor() < maximumZoom;

@@ -18,6 +18,7 @@
 #include "QVAppKit/window/workspace/QXViewController.h"
 
 #include "platform/foundation/KeyValueObserving.h"
+#include "platform/ui/menu/Menu.h"
 #include "platform/ui/responder/Responder.h"
 
 #include <QPointer>
@@ -28,6 +29,7 @@
 class QuorvelDocument;
 class QXPlacardView;
 class QXToolbarStatusView;
+class QToolButton;
 
 // The drag record of a card drag: which folder view (of this process) the cards come from.
 inline const QString QXFolderDragSourcePboardType = QStringLiteral("com.quorvel.quorvel.folder-drag-source");
@@ -80,7 +82,19 @@ public:
     void duplicateOutlineItem();
     void deleteOutlineItem();
     void revealInProjectPane();
+    void openOutlineItem(); // shows the last selected card's item in the pane
+    // A new item of the type (a text, a character ...) after the selection; of the last selected item's
+    // kind (an item of the default kind when nothing is selected); from a template the chooser gives
+    // (mode 1 texts, 2 story sheets).
+    void addItemOfType(const QString& type);
+    void addOutlineItemOfSameType();
+    void addFromTemplateChooser(int mode);
     bool validateMenuItem(qv::MenuItem& item) override;
+
+    // The add menu ("+" and a right click on empty space) and the card menu (a right click on a card, the
+    // action button), made on first use.
+    qv::Menu* addMenu();
+    qv::Menu* cardMenu();
 
     // Status bar.
     std::optional<QList<QXPlacardView*>> statusBarItemsForView(QXToolbarStatusView& view) override;
@@ -104,6 +118,7 @@ public:
     void didEndEditingForView(QXStackView& view, QXStackItemView& card, const QString& text) override;
     bool stackViewDelete(QXStackView& view) override;
     bool performKeyEquivalent(QXStackView& view, const QKeyEvent& event) override;
+    QMenu* menuForCard(QXStackView& view, QXStackItemView* card) override;
     QMimeData* pasteboardWriterForItems(QXStackView& view, const RDFResourceList& items) override;
     Qt::DropAction validateDrop(QXStackView& view, const QMimeData& data, Qt::DropActions allowed, Qt::KeyboardModifiers keys) override;
     bool acceptDrop(QXStackView& view, const QMimeData& data, Qt::DropAction action, qint64 childIndex) override;
@@ -111,6 +126,8 @@ public:
     QString className() const override { return QStringLiteral("QXFolderController"); }
 
 private:
+    void registerAddingActions();
+    void addButtonClicked(QToolButton& button);
     void addOutlineItemForResource(RDFResource& resource);
     // The card's icon as the item and the theme's icon choice ask for it now.
     void updateCardIcon(QXStackItemView& card);
@@ -133,6 +150,8 @@ private:
     std::vector<qv::KeyValueObservation> m_observations;
     QPointer<QWidget> m_view;
     QPointer<QXStackView> m_stackView;
+    QPointer<qv::Menu> m_addMenu;
+    QPointer<qv::Menu> m_cardMenu;
     QPointer<QXPlacardView> m_statsPlacard;
     QPointer<QXPlacardView> m_shortcutsPlacard;
     QPointer<QXPlacardView> m_selectionPlacard;

@@ -1,9 +1,11 @@
 #include "QuorvelApp/folderview/QXStackView.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDrag>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
@@ -35,6 +37,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override { m_list.contentMouseMove(event); }
     void mouseReleaseEvent(QMouseEvent* event) override { m_list.contentMouseRelease(event); }
     void mouseDoubleClickEvent(QMouseEvent* event) override { m_list.contentDoubleClick(event); }
+    void contextMenuEvent(QContextMenuEvent* event) override { m_list.contentContextMenu(event); }
     void dragEnterEvent(QDragEnterEvent* event) override { m_list.contentDragMove(event); }
     void dragMoveEvent(QDragMoveEvent* event) override { m_list.contentDragMove(event); }
     void dragLeaveEvent(QDragLeaveEvent*) override
@@ -419,6 +422,17 @@ void QXStackView::contentMousePress(QMouseEvent* event)
     clickCard(card, event->modifiers());
     m_pressPoint = event->position().toPoint();
     m_mayDrag = card && card->isSelected();
+}
+
+void QXStackView::contentContextMenu(QContextMenuEvent* event)
+{
+    setFocus(Qt::MouseFocusReason);
+    QXStackItemView* card = cardAt(event->pos());
+    // A right click on a card outside the selection selects that card, as a click would.
+    if (card && !card->isSelected())
+        clickCard(card, Qt::NoModifier);
+    if (QMenu* menu = m_delegate ? m_delegate->menuForCard(*this, card) : nullptr)
+        menu->popup(event->globalPos());
 }
 
 void QXStackView::contentMouseRelease(QMouseEvent* event)

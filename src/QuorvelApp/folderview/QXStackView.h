@@ -19,6 +19,7 @@
 #include <QScrollArea>
 
 class QLineEdit;
+class QMenu;
 class QMimeData;
 class QXStackView;
 
@@ -38,6 +39,8 @@ public:
     virtual bool stackViewDelete(QXStackView& view) = 0;
     // A key with Ctrl held while the card list has the focus; true when it was handled.
     virtual bool performKeyEquivalent(QXStackView& view, const QKeyEvent& event) = 0;
+    // The menu a right click opens: over a card (selected by then) or over empty space (`card` null).
+    virtual QMenu* menuForCard(QXStackView&, QXStackItemView*) { return nullptr; }
 
     // Drag and drop: the drag's data for the items, the operation a drop would perform (Qt::IgnoreAction
     // refuses it) and the drop itself at an index of the root container.
@@ -123,6 +126,7 @@ private:
     void contentMousePress(QMouseEvent* event);
     void contentMouseMove(QMouseEvent* event);
     void contentMouseRelease(QMouseEvent* event);
+    void contentContextMenu(QContextMenuEvent* event);
     void contentDoubleClick(QMouseEvent* event);
     void contentDragMove(QDragMoveEvent* event);
     void contentDrop(QDropEvent* event);

@@ -7,6 +7,7 @@
 #include "QuorvelApp/document/ProjectFolders.h"
 #include "QuorvelApp/items/ProjectItemEdits.h"
 #include "QuorvelApp/items/ProjectItemTypes.h"
+#include "QuorvelApp/templates/TemplateItems.h"
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
 
 #include "QVRDF/RDFConstants.h"
@@ -196,20 +197,10 @@ void QXRDFOutlineController::addStyledTextItemOfLevel(qint64 level)
 void QXRDFOutlineController::addProjectItemFromTemplate(const QUrl& templateURL, const QString& title, const QUrl& iconURL, bool showOutline)
 {
     QuorvelDocument* document = this->document();
-    if (!document || !model())
+    if (!document)
         return;
-    const QUrl fileURL = document->folders().importURLToProject(templateURL);
-    if (fileURL.isEmpty())
-        return;
-    qv::Ref<RDFResource> resource = model()->createResource(fileURL.toString(QUrl::FullyEncoded), QVNoteClass);
-    if (!title.isNull())
-        resource->setTitle(title);
-    if (!iconURL.isEmpty())
-        resource->setValueForKey(iconURL.toString(QUrl::FullyEncoded), QStringLiteral("interfaceIcon"));
-    if (auto* note = dynamic_cast<RDFNote*>(resource.ptr()))
-        note->setShowOutline(showOutline);
-    document->syncOutlineOfTextAtURL(fileURL);
-    addProjectItemForResource(resource);
+    if (const qv::RefPtr<RDFResource> resource = TemplateItems::makeTextItem(*document, templateURL, title, iconURL, showOutline))
+        addProjectItemForResource(qv::Ref<RDFResource>(*resource));
 }
 
 void QXRDFOutlineController::addTextFileFromTemplate(const QString& path)

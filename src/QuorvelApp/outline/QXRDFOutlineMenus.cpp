@@ -4,7 +4,7 @@
 #include "QuorvelApp/outline/QXRDFOutlineController.h"
 
 #include "QuorvelApp/document/QuorvelDocument.h"
-#include "QuorvelApp/templates/QXTemplateController.h"
+#include "QuorvelApp/templates/TemplateItems.h"
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
 
 #include "QVAppKit/themes/QXTheme.h"
@@ -20,7 +20,6 @@
 #include "platform/ui/menu/MenuItem.h"
 #include "platform/ui/panels/Alert.h"
 #include "platform/ui/panels/SavePanel.h"
-#include "platform/ui/panels/Sheet.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -78,22 +77,17 @@ void QXRDFOutlineController::showAddMenuSheet(int mode)
     if (!outlineView())
         return;
     // The chooser of text-file (1), story-sheet (2) or book (3) templates; the chosen one is added.
-    auto* chooser = new QXTemplateController(m_outlineView->window());
-    chooser->setMode(mode);
-    qv::beginSheet(m_outlineView->window(), chooser, [self = qv::WeakPtr<QXRDFOutlineController>(this), chooser, mode](int code) {
-        const std::optional<TemplateRecord> chosen = code == 1 ? chooser->templateResource() : std::nullopt;
-        chooser->deleteLater();
-        if (self && chosen)
-            self->addItemFromTemplate(mode, *chosen);
+    TemplateItems::chooseTemplate(*m_outlineView->window(), mode, [self = qv::WeakPtr<QXRDFOutlineController>(this), mode](const TemplateRecord& chosen) {
+        if (self)
+            self->addItemFromTemplate(mode, chosen);
     });
 }
 
 void QXRDFOutlineController::addItemFromTemplate(int mode, const TemplateRecord& chosen)
 {
-    static const QStringList sheetTypes { QVCharacterClass, QVPlotPointClass, QVSettingClass, QVSectionSheetClass, QVSceneSheetClass };
     if (mode == 1 && chosen.type == QVNoteClass)
         addProjectItemFromTemplate(QUrl::fromLocalFile(chosen.path), chosen.title, QUrl(), chosen.showOutline.value_or(false));
-    else if (mode == 2 && sheetTypes.contains(chosen.type))
+    else if (mode == 2 && TemplateItems::isStorySheetType(chosen.type))
         addProjectItemOfType(chosen.type);
     else if (mode == 3 && chosen.type == QVBookClass)
         addBookFromTemplate(QUrl::fromLocalFile(chosen.path), chosen.title);

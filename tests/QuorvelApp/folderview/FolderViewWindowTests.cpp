@@ -27,12 +27,16 @@
 #include "QVRDF/RDFConstants.h"
 #include "QVRDF/RDFModel.h"
 
+#include "platform/foundation/UndoManager.h"
+
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QFile>
 #include <QImage>
 #include <QMimeData>
 #include <QMenu>
+#include <QToolButton>
 #include <QTreeView>
 
 namespace {
@@ -528,6 +532,80 @@ TEST_F(FolderViewWindow, ABookmarkDeletedAmongTheCardsLeavesItsTextAndNotForTheT
     QTest::qWait(50);
     chooseMenuItem(window, "undo");
     EXPECT_EQ(text.markers().size(), 1) << "undo puts the bookmark back in its text";
+}
+
+// The folder view's menus, as a writer opens them with a right click: on empty space the add menu, whose
+// items add after the selection; on a card the card menu, on that card alone. Alt with "+" adds an item of
+// the selected item's kind; every step is one undo.
+TEST_F(FolderViewWindow, RightClicksOpenTheAddAndCardMenusAndAltPlusAddsTheSelectedKind)
+{
+    MainWindowController& window = newProject();
+    window.window()->activateWindow();
+    QXFolderController* folderView = openNewFolder(window);
+    ASSERT_TRUE(folderView);
+    QXStackView& cards = *folderView->stackView();
+    RDFResource& folder = *folderView->container();
+    const auto rightClick = [&](const QPoint& at) -> QMenu* {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, cards.widget()->mapToGlobal(at));
+        QApplication::sendEvent(cards.widget(), &event);
+        QMenu* menu = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }, 2000));
+        return menu;
+    };
+    const auto choose = [](QMenu& menu, const QString& title) {
+        for (QAction* item : menu.actions()) {
+            if (item->text().remove(u'&') == title) {
+                EXPECT_TRUE(item->isEnabled()) << title.toStdString();
+                item->trigger();
+                menu.close();
+                QCoreApplication::processEvents();
+                return;
+            }
+        }
+        ADD_FAILURE() << "no item " << title.toStdString();
+        menu.close();
+    };
+    const auto titles = [](const QMenu& menu) {
+        QStringList result;
+        for (QAction* item : menu.actions())
+            result << (item->isSeparator() ? QStringLiteral("-") : item->text().remove(u'&'));
+        return result;
+    };
+    const QPoint empty(cards.widget()->width() - 5, cards.widget()->height() - 5);
+
+    QMenu* add = rightClick(empty);
+    ASSERT_TRUE(add);
+    EXPECT_EQ(titles(*add), (QStringList { "New Text File…", "New Story Sheet…", "New Folder", "-", "New Text", "New Character", "New Setting", "New Plot Point" }));
+    choose(*add, "New Character");
+    ASSERT_EQ(folder.children().size(), 1);
+    EXPECT_EQ(folder.children().first()->resourceType(), QVCharacterClass);
+    add = rightClick(empty);
+    ASSERT_TRUE(add);
+    choose(*add, "New Text");
+    ASSERT_EQ(folder.children().size(), 2);
+    EXPECT_TRUE(ProjectItemTypes::resourceIsStyledTextObject(folder.children().last().ptr())) << "after the selected character";
+
+    // Alt with "+": another of the selected kind (the text), right after it.
+    auto* plus = folderView->historyContentView()->findChild<QToolButton*>(QStringLiteral("folderAddButton"));
+    ASSERT_TRUE(plus);
+    QTest::mouseClick(plus, Qt::LeftButton, Qt::AltModifier);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(folder.children().size(), 3);
+    EXPECT_TRUE(ProjectItemTypes::resourceIsStyledTextObject(folder.children().last().ptr()));
+
+    // The card menu on the first card selects it alone and duplicates it; undo takes the copy back.
+    clickCard(cards, 2);
+    QMenu* onCard = rightClick(cards.itemViews().first()->geometry().center());
+    ASSERT_TRUE(onCard);
+    EXPECT_EQ(titles(*onCard), (QStringList { "Open", "Rename", "Duplicate", "Move to Trash", "-", "Reveal in Project View" }));
+    ASSERT_EQ(cards.selectedResources().size(), 1);
+    EXPECT_EQ(cards.selectedResources().first().ptr(), folder.children().first().ptr()) << "the right-clicked card is the selection";
+    choose(*onCard, "Duplicate");
+    ASSERT_EQ(folder.children().size(), 4);
+    EXPECT_EQ(folder.children()[1]->resourceType(), QVCharacterClass);
+    projectOf(window).undoManager().undo();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(folder.children().size(), 3);
 }
 
 } // namespace

@@ -1,0 +1,132 @@
+// The folder view's menus and the ways it adds items: the add menu (the "+" button and a right click on
+// empty space), the card menu (a right click on a card and the action button), and the adding actions
+// they send, each ending in one undoable insertion after the selection.
+
+#include "QuorvelApp/folderview/QXFolderController.h"
+
+#include "QuorvelApp/document/QuorvelDocument.h"
+#include "QuorvelApp/folderview/QXStackView.h"
+#include "QuorvelApp/items/ProjectItemTypes.h"
+#include "QuorvelApp/templates/TemplateItems.h"
+
+#include "QVRDF/RDFConstants.h"
+
+#include "platform/foundation/LocalizedString.h"
+#include "platform/ui/menu/Menu.h"
+#include "platform/ui/menu/MenuItem.h"
+
+#include <QGuiApplication>
+#include <QToolButton>
+
+namespace {
+
+struct Entry {
+    const char* title;
+    const char* action;
+};
+
+qv::Menu* makeMenu(QWidget* parent, QXFolderController& target, std::initializer_list<Entry> entries)
+{
+    auto* menu = new qv::Menu(QString(), parent);
+    for (const Entry& entry : entries) {
+        if (!entry.action) {
+            menu->addSeparatorItem();
+            continue;
+        }
+        qv::MenuItem* item = menu->addItem(qv::localizedString(QString::fromUtf8(entry.title)), QString::fromLatin1(entry.action));
+        item->setTarget(&target);
+    }
+    return menu;
+}
+
+} // namespace
+
+void QXFolderController::registerAddingActions()
+{
+    const auto addOfType = [this](const QString& type) {
+        return [this, type](QObject*) { addItemOfType(type); };
+    };
+    addActionHandler(QStringLiteral("addNotebookEntry"), addOfType(QVNoteClass));
+    addActionHandler(QStringLiteral("addCharacter"), addOfType(QVCharacterClass));
+    addActionHandler(QStringLiteral("addPlotPoint"), addOfType(QVPlotPointClass));
+    addActionHandler(QStringLiteral("addSetting"), addOfType(QVSettingClass));
+    addActionHandler(QStringLiteral("addOutlineItemOfSameType"), [this](QObject*) { addOutlineItemOfSameType(); });
+    addActionHandler(QStringLiteral("addTextFile"), [this](QObject*) { addFromTemplateChooser(1); });
+    addActionHandler(QStringLiteral("addStorySheet"), [this](QObject*) { addFromTemplateChooser(2); });
+    addActionHandler(QStringLiteral("openOutlineItem"), [this](QObject*) { openOutlineItem(); });
+}
+
+qv::Menu* QXFolderController::addMenu()
+{
+    if (!m_addMenu) {
+        m_addMenu = makeMenu(m_view, *this,
+            { { "New Text File…", "addTextFile" }, { "New Story Sheet…", "addStorySheet" }, { "New Folder", "addFolder" }, { nullptr, nullptr },
+                { "New Text", "addNotebookEntry" }, { "New Character", "addCharacter" }, { "New Setting", "addSetting" }, { "New Plot Point", "addPlotPoint" } });
+        m_addMenu->setObjectName(QStringLiteral("folderAddMenu"));
+    }
+    return m_addMenu;
+}
+
+qv::Menu* QXFolderController::cardMenu()
+{
+    if (!m_cardMenu) {
+        m_cardMenu = makeMenu(m_view, *this,
+            { { "Open", "openOutlineItem" }, { "Rename", "editOutlineItem" }, { "Duplicate", "duplicateOutlineItem" }, { "Move to Trash", "deleteOutlineItem" },
+                { nullptr, nullptr }, { "Reveal in Project View", "revealInProjectPane" } });
+        m_cardMenu->setObjectName(QStringLiteral("folderCardMenu"));
+    }
+    return m_cardMenu;
+}
+
+QMenu* QXFolderController::menuForCard(QXStackView&, QXStackItemView* card)
+{
+    return card ? cardMenu() : addMenu();
+}
+
+void QXFolderController::addButtonClicked(QToolButton& button)
+{
+    // With Alt held the button adds an item of the selected item's kind at once.
+    if (QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier)
+        return addOutlineItemOfSameType();
+    addMenu()->popup(button.mapToGlobal(QPoint(0, 0)) - QPoint(0, addMenu()->sizeHint().height()));
+}
+
+void QXFolderController::addItemOfType(const QString& type)
+{
+    if (m_document && container())
+        addOutlineItemForResource(ProjectItemTypes::of(*m_document.get()).undoableResourceWithType(type));
+}
+
+void QXFolderController::addOutlineItemOfSameType()
+{
+    const RDFResourceList selected = m_stackView ? m_stackView->selectedResources() : RDFResourceList();
+    if (selected.isEmpty())
+        return addItem();
+    const RDFResource& last = *selected.last();
+    addItemOfType(ProjectItemTypes::resourceIsStyledTextObject(&last) ? QVNoteClass : last.resourceType());
+}
+
+void QXFolderController::addFromTemplateChooser(int mode)
+{
+    if (!m_document || !m_view)
+        return;
+    TemplateItems::chooseTemplate(*m_view->window(), mode, [self = qv::WeakPtr<QXFolderController>(this), mode](const TemplateRecord& chosen) {
+        QXFolderController* folder = self.get();
+        if (!folder || !folder->m_document)
+            return;
+        if (mode == 1 && chosen.type == QVNoteClass) {
+            if (const qv::RefPtr<RDFResource> text = TemplateItems::makeTextItem(*folder->m_document.get(), QUrl::fromLocalFile(chosen.path), chosen.title, QUrl(), chosen.showOutline.value_or(false)))
+                folder->addOutlineItemForResource(*text);
+        } else if (mode == 2 && TemplateItems::isStorySheetType(chosen.type)) {
+            folder->addItemOfType(chosen.type);
+        }
+    });
+}
+
+void QXFolderController::openOutlineItem()
+{
+    const RDFResourceList selected = m_stackView ? m_stackView->selectedResources() : RDFResourceList();
+    if (!selected.isEmpty())
+        if (QXStackItemView* card = m_stackView->viewForResource(selected.last()))
+            didDoubleClickView(*m_stackView, *card);
+}
