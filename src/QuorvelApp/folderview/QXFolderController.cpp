@@ -6,6 +6,7 @@
 #include "QuorvelApp/fileinspectors/QXFileInspectors.h"
 #include "QuorvelApp/folderview/QXFolderInspector.h"
 #include "QuorvelApp/imports/ProjectImports.h"
+#include "QuorvelApp/items/ProjectImages.h"
 #include "QuorvelApp/items/ProjectItemCopies.h"
 #include "QuorvelApp/items/ProjectItemEdits.h"
 #include "QuorvelApp/items/ProjectItemTypes.h"
@@ -30,9 +31,11 @@
 #include "platform/ui/itemviews/Pasteboard.h"
 #include "platform/ui/menu/MenuItem.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDebug>
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMenu>
@@ -83,8 +86,7 @@ QXFolderController::QXFolderController()
     : m_serial(nextSerial())
 {
     livingControllers().insert(m_serial, this);
-    // An icon choice (the theme's, or an item's own from the file inspector) reaches the cards shown.
-    qv::NotificationCenter::defaultCenter().addObserver(this, QXThemeDidChangeNotification, nullptr, [this](const qv::Notification&) { refreshCardIcons(); });
+    observeThemeAndFullScreen();
     addActionHandler(QStringLiteral("zoomIn"), [this](QObject*) { zoomIn(); });
     addActionHandler(QStringLiteral("zoomOut"), [this](QObject*) { zoomOut(); });
     addActionHandler(QStringLiteral("zoomActualSize"), [this](QObject*) { zoomActualSize(); });
@@ -161,10 +163,7 @@ QWidget* QXFolderController::historyContentView()
     m_stackView->setCellSize(QSize(128, 197));
     m_stackView->setIntercellSpacing(QSize(32, 4));
     m_stackView->setRootResource(container());
-    QPalette colors = m_stackView->palette();
-    colors.setColor(QPalette::Window, QXThemeRegistry::currentTheme().pageBackgroundColor());
-    m_stackView->setPalette(colors);
-    m_stackView->viewport()->setAutoFillBackground(true);
+    updateBackground();
     column->addWidget(m_stackView, 1);
 
     // The command bar: the add button (its menu, or with Alt an item of the selected kind) and the
@@ -514,12 +513,33 @@ void QXFolderController::updateCardIcon(QXStackItemView& card)
     if (!item)
         return;
     const bool textFile = ProjectItemTypes::resourceIsStyledTextObject(item);
-    if (item->resourceType() == QVNoteClass || textFile || item->isLeaf()) {
+    if (item->resourceType() == QVImageClass && m_document) {
+        // An image item shows its own picture (the type's icon when it cannot be read).
+        const QIcon picture = pictureOfImageItem(*item);
+        card.setIcon(picture.isNull() ? ProjectItemIcons::shared().iconForResource(*item, false, false) : picture);
+    } else if (item->resourceType() == QVNoteClass || textFile || item->isLeaf()) {
         const bool fragment = m_document && ProjectItemTypes::of(*m_document.get()).resourceIsStyledTextFragment(item);
         card.setIcon(ProjectItemIcons::shared().iconForResource(*item, textFile, fragment));
     } else {
         card.setFolder(true);
     }
+}
+
+QIcon QXFolderController::pictureOfImageItem(const RDFResource& item) const
+{
+    const qv::Result<QByteArray> data = ProjectImages::of(*m_document.get()).contentsOfImage(item);
+    if (!data)
+        return {};
+    QByteArray bytes = *data;
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer);
+    // Decoded only as large as a card draws it.
+    const QSize size = reader.size();
+    const int side = 2 * std::max(m_stackView ? m_stackView->cellSize().width() : 128, 128);
+    if (size.isValid() && (size.width() > side || size.height() > side))
+        reader.setScaledSize(size.scaled(side, side, Qt::KeepAspectRatio));
+    const QImage image = reader.read();
+    return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
 }
 
 void QXFolderController::refreshCardIcons()

@@ -21,6 +21,8 @@
 #include "platform/ui/menu/Menu.h"
 #include "platform/ui/responder/Responder.h"
 
+#include <QBrush>
+#include <QIcon>
 #include <QPointer>
 #include <QUrl>
 
@@ -125,12 +127,19 @@ public:
 
     QString className() const override { return QStringLiteral("QXFolderController"); }
 
+    // The theme's page background, or in full screen (of this folder's window only) its full-screen one.
+    void setIsInFullScreenMode(bool inFullScreen) override;
+    QBrush backgroundBrush() const;
+
 private:
+    void observeThemeAndFullScreen();
+    void updateBackground();
     void registerAddingActions();
     void addButtonClicked(QToolButton& button);
     void addOutlineItemForResource(RDFResource& resource);
     // The card's icon as the item and the theme's icon choice ask for it now.
     void updateCardIcon(QXStackItemView& card);
+    QIcon pictureOfImageItem(const RDFResource& item) const;
     void refreshCardIcons();
     // The dragged items of a card or outline drag of this project, or nothing.
     std::optional<RDFResourceList> draggedResources(const QMimeData& data) const;

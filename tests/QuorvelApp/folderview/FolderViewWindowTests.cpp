@@ -11,6 +11,7 @@
 #include "QuorvelApp/folderview/QXFolderController.h"
 #include "QuorvelApp/fileinspectors/QXProjectInspector.h"
 #include "QuorvelApp/folderview/QXFolderInspector.h"
+#include "QuorvelApp/items/ProjectImages.h"
 #include "QuorvelApp/items/ProjectItemTypes.h"
 #include "QuorvelApp/folderview/QXStackView.h"
 #include "QuorvelApp/outline/QXProjectOutlineController.h"
@@ -18,6 +19,8 @@
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
 #include "QuorvelApp/window/ProjectSidebarController.h"
 
+#include "QVAppKit/themes/QXTheme.h"
+#include "QVAppKit/themes/QXThemeRegistry.h"
 #include "QVAppKit/window/inspectors/QXInspectorController.h"
 #include "QVAppKit/window/statusbar/QXPlacardView.h"
 #include "QVAppKit/window/statusbar/QXStatusOptions.h"
@@ -606,6 +609,65 @@ TEST_F(FolderViewWindow, RightClicksOpenTheAddAndCardMenusAndAltPlusAddsTheSelec
     projectOf(window).undoManager().undo();
     QCoreApplication::processEvents();
     EXPECT_EQ(folder.children().size(), 3);
+}
+
+// View > Enter Full Screen gives the folder view the theme's full-screen page background, in that window
+// only; a change of the theme's page colour repaints an open folder view; leaving full screen brings the
+// page background back.
+TEST_F(FolderViewWindow, FullScreenAndThemeChangesRepaintOnlyTheFolderViewsTheyConcern)
+{
+    QXTheme& theme = QXThemeRegistry::currentTheme();
+    const QColor pageBefore = theme.pageBackgroundColor(), fullScreenBefore = theme.fullScreenPageBackgroundColor();
+    const bool imageBefore = theme.fullScreenPageBackgroundShouldUseImage();
+    theme.setFullScreenPageBackgroundShouldUseImage(false);
+    const QColor fullScreen(0x20, 0x30, 0x40), page(0xe0, 0xd0, 0xc0);
+    theme.setFullScreenPageBackgroundColor(fullScreen);
+
+    MainWindowController& first = newProject();
+    QXFolderController* inFirst = openNewFolder(first);
+    MainWindowController& second = newProject();
+    QXFolderController* inSecond = openNewFolder(second);
+    ASSERT_TRUE(inFirst && inSecond);
+    const auto shown = [](QXFolderController& folder) { return folder.stackView()->palette().brush(QPalette::Window).color(); };
+
+    first.window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(first.window()));
+    chooseMenuItem(first, "toggleFullScreen");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown(*inFirst) == fullScreen; }, 2000)) << shown(*inFirst).name().toStdString();
+    EXPECT_EQ(shown(*inSecond), pageBefore) << "the other window is not full screen";
+
+    theme.setPageBackgroundColor(page);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown(*inSecond), page) << "a page colour change repaints the open folder view";
+    EXPECT_EQ(shown(*inFirst), fullScreen);
+
+    chooseMenuItem(first, "toggleFullScreen");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown(*inFirst) == page; }, 2000)) << shown(*inFirst).name().toStdString();
+
+    theme.setPageBackgroundColor(pageBefore);
+    theme.setFullScreenPageBackgroundColor(fullScreenBefore);
+    theme.setFullScreenPageBackgroundShouldUseImage(imageBefore);
+}
+
+// An image item's card shows the item's own picture; an image whose file cannot be read shows the image
+// type's icon.
+TEST_F(FolderViewWindow, AnImageCardShowsItsOwnPicture)
+{
+    MainWindowController& window = newProject();
+    QXFolderController* folderView = openNewFolder(window);
+    ASSERT_TRUE(folderView);
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(QColor(200, 40, 30));
+    const qv::RefPtr<RDFResource> image = ProjectImages::of(projectOf(window)).addImage(picture, folderView->container(), 0);
+    ASSERT_TRUE(image);
+    QXStackItemView* card = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (card = folderView->stackView()->viewForResource(*image)) != nullptr; }, 2000));
+    const QImage shown = card->icon().pixmap(QSize(40, 30)).toImage();
+    ASSERT_FALSE(shown.isNull());
+    // The stored picture may be compressed: its colour comes back within a few steps.
+    const QColor centre(shown.pixel(shown.width() / 2, shown.height() / 2));
+    EXPECT_LE(std::abs(centre.red() - 200) + std::abs(centre.green() - 40) + std::abs(centre.blue() - 30), 12)
+        << "the item's picture, not a type icon: " << centre.name().toStdString();
 }
 
 } // namespace
