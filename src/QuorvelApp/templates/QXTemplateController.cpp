@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -174,8 +175,17 @@ void QXTemplateController::updateTemplates()
     m_categoryList->clear();
     for (const QString& row : categoryRows()) {
         auto* item = new QListWidgetItem(row, m_categoryList);
-        if (row == Divider)
+        if (row == Divider) {
+            // Drawn as a thin line between the fixed rows and the categories, never chosen.
             item->setFlags(Qt::NoItemFlags);
+            item->setText(QString());
+            item->setSizeHint(QSize(0, 9));
+            auto* line = new QFrame;
+            line->setFrameShape(QFrame::HLine);
+            line->setFrameShadow(QFrame::Sunken);
+            line->setObjectName(QStringLiteral("categoryDivider"));
+            m_categoryList->setItemWidget(item, line);
+        }
     }
 }
 

@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFrame>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -154,6 +156,14 @@ TEST_F(Templates, TheChooserListsCategoriesMarksTheDefaultAndDeletesUserTemplate
     chooser.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&chooser));
     EXPECT_EQ(chooser.categoryRows(), (QStringList { "All", "My Templates", "---", "Blank", "Fiction", "Scripts", "Other" }));
+    // The divider row shows as a line, not as text, and cannot be chosen.
+    QListWidgetItem* divider = chooser.categoryList()->item(int(chooser.dividerRow()));
+    ASSERT_TRUE(divider);
+    EXPECT_TRUE(divider->text().isEmpty());
+    EXPECT_EQ(divider->flags(), Qt::NoItemFlags);
+    auto* line = qobject_cast<QFrame*>(chooser.categoryList()->itemWidget(divider));
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->frameShape(), QFrame::HLine);
     EXPECT_EQ(chooser.cardTitles(), (QStringList { "Blank", "Zeta", "alpha", "zebra" })) << "sorted case-sensitively";
     EXPECT_EQ(chooser.templateResource()->title, "Blank") << "the default is selected";
     EXPECT_FALSE(chooser.deleteButton()->isEnabled()) << "built-in templates stay";
