@@ -129,7 +129,8 @@ bool ProjectDocumentCommands::runOpenPanel()
 {
     qv::OpenPanel panel;
     panel.setCanChooseFiles(true);
-    panel.setAllowedFileTypes(QuorvelDocument::readableTypes());
+    // Projects, and Scrivener projects (folders), which open as new untitled projects.
+    panel.setAllowedFileTypes(QuorvelDocument::readableTypes() + QStringList { QStringLiteral("com.literatureandlatte.scrivener2") });
     panel.setAllowsOtherFileTypes(true);
     if (panel.runModal() != qv::ModalResponseOK)
         return false;

@@ -9,6 +9,8 @@
 #include "QuorvelApp/templates/QXSaveAsTemplateController.h"
 #include "QuorvelApp/templates/TemplateLibrary.h"
 
+#include "QVRDF/RDFModel.h"
+
 #include "platform/ui/document/DocumentPrintInfo.h"
 #include "platform/text/AttributeNames.h"
 #include "platform/text/Color.h"
@@ -19,6 +21,9 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDialog>
+#include <QTimer>
+#include <QLineEdit>
+#include <QFileDialog>
 #include <QDialogButtonBox>
 #include <QFontDialog>
 #include <QRadioButton>
@@ -166,6 +171,46 @@ TEST_F(MenuBarWindowTest, TheFontAndColourPanelsRestyleTheSelection)
     EXPECT_EQ(colour->toQColor().rgb(), QColor(200, 30, 40).rgb());
     EXPECT_FALSE(storage.attribute(qv::ForegroundColorAttributeName, 0).object<qv::Color>()) << "only the selection changes";
     colours.dialog()->hide();
+}
+
+// File ▸ Open… takes a Scrivener project (a folder): opening it in the panel makes a new untitled project
+// with the binder's texts.
+TEST_F(MenuBarWindowTest, FileOpenTakesAScrivenerProjectFolder)
+{
+    MainWindowController& window = newProject();
+    const QString package = scratch.filePath(QStringLiteral("Harbour.scriv"));
+    projecttest::writeFile(package + QStringLiteral("/Harbour.scrivx"), R"(<ScrivenerProject Version="1.5"><Binder>
+<BinderItem ID="0" Type="DraftFolder"><Title>Draft</Title><Children><BinderItem ID="3" Type="Text"><Title>Arrival</Title></BinderItem></Children></BinderItem>
+</Binder></ScrivenerProject>)");
+    projecttest::writeFile(package + QStringLiteral("/Files/Docs/3.rtf"), "{\\rtf1\\ansi The boats came in.\\par}");
+    const qsizetype before = ProjectWindows::windows().size();
+    bool answered = false;
+    QTimer::singleShot(0, [&] {
+        auto* panel = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!panel)
+            return;
+        panel->setDirectory(scratch.path());
+        auto* name = panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!name)
+            return;
+        name->setText(QStringLiteral("Harbour.scriv"));
+        QTest::keyClick(name, Qt::Key_Return);
+        answered = true;
+    });
+    chooseMenuItem(window, QStringLiteral("openDocument"));
+    ASSERT_TRUE(answered) << "the open panel came up";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ProjectWindows::windows().size() == before + 1; }, 5000)) << errors.join("; ").toStdString();
+    QuorvelDocument& imported = *ProjectWindows::windows().last()->quorvelDocument();
+    EXPECT_TRUE(imported.fileURL().isEmpty()) << "an untitled project";
+    QStringList titles;
+    const std::function<void(const RDFResource&)> collect = [&](const RDFResource& item) {
+        for (const auto& child : item.items()) {
+            titles << child->title();
+            collect(*child);
+        }
+    };
+    collect(*imported.model()->findResource("urn:quorvel:projectItems"));
+    EXPECT_TRUE(titles.contains("Arrival")) << titles.join(", ").toStdString();
 }
 
 TEST_F(MenuBarWindowTest, PageSetupKeepsTheChosenPaperInTheProjectOnlyWhenAccepted)

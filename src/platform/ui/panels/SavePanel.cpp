@@ -4,8 +4,12 @@
 #include "platform/foundation/TypeRegistry.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
 #include <QGridLayout>
 #include <QLabel>
+
+#include <utility>
 
 namespace qv {
 
@@ -177,10 +181,43 @@ void OpenPanel::prepare()
         m_dialog->setFileMode(QFileDialog::Directory);
     else
         m_dialog->setFileMode(m_allowsMultipleSelection ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    m_chosenPackage.clear();
+    // The dialog enters every folder it opens (a double click, a typed path and Return): entering a
+    // package of an allowed type chooses it instead.
+    if (!std::exchange(m_watchesPackages, true)) {
+        if (auto* folders = m_dialog->findChild<QFileSystemModel*>()) {
+            QObject::connect(folders, &QFileSystemModel::rootPathChanged, m_dialog, [this](const QString& folder) {
+                if (m_dialog->isVisible() && m_chosenPackage.isEmpty() && choosesPackage(folder)) {
+                    m_chosenPackage = QUrl::fromLocalFile(folder);
+                    static_cast<QDialog*>(m_dialog)->done(QDialog::Accepted);
+                }
+            });
+        }
+    }
+}
+
+bool OpenPanel::choosesPackage(const QString& folder) const
+{
+    const QFileInfo info(folder);
+    if (!m_canChooseFiles || info.suffix().isEmpty() || !info.isDir())
+        return false;
+    const TypeRegistry& types = TypeRegistry::shared();
+    const std::optional<QString> type = types.preferredIdentifierForExtension(info.suffix(), QStringLiteral("com.apple.package"));
+    if (!type)
+        return false;
+    if (m_allowedFileTypes.isEmpty())
+        return true;
+    for (const QString& allowed : m_allowedFileTypes) {
+        if (types.conformsTo(*type, allowed))
+            return true;
+    }
+    return false;
 }
 
 QList<QUrl> OpenPanel::URLs() const
 {
+    if (!m_chosenPackage.isEmpty())
+        return { m_chosenPackage };
     return m_dialog->selectedUrls();
 }
 

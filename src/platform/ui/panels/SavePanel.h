@@ -7,7 +7,9 @@
 // filter per type ("Rich Text (*.rtf *.rtfd)") and, when other types are allowed or no type is given,
 // "All Files (*)". A save panel adds the chosen filter's preferred extension to a name typed without
 // one. An open panel lists only files of the allowed types; a folder is chosen only when
-// `canChooseDirectories` is on.
+// `canChooseDirectories` is on, except a package (a folder whose extension names a type conforming to
+// "com.apple.package", such as "Book.scriv") of an allowed type: opening it in the panel chooses it, as a
+// file is chosen.
 
 #include "platform/ui/panels/Sheet.h"
 
@@ -72,11 +74,15 @@ public:
     // allowed type together under that title; the one filter per type follows.
     void setAllAllowedTypesTitle(const QString& title) { m_allAllowedTypesTitle = title; }
     QList<QUrl> URLs() const;
+    // Whether opening this folder in the panel chooses it (a package of an allowed type).
+    bool choosesPackage(const QString& folder) const;
 
 protected:
     void prepare() override;
 
 private:
+    QUrl m_chosenPackage;
+    bool m_watchesPackages { false };
     bool m_canChooseFiles { true };
     bool m_canChooseDirectories { false };
     bool m_allowsMultipleSelection { false };

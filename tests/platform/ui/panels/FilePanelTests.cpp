@@ -128,6 +128,41 @@ TEST(OpenPanel, ListsOnlyFilesOfTheAllowedTypes)
     EXPECT_EQ(panel.dialog()->fileMode(), QFileDialog::ExistingFile);
 }
 
+// A package of an allowed type (a Scrivener project is a folder) is chosen by opening it, as a file is;
+// an ordinary folder is entered as before.
+TEST(OpenPanel, OpeningAPackageOfAnAllowedTypeChoosesIt)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("Drafts")));
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("Book.scriv/Files")));
+    qv::Window window;
+    window.resize(700, 500);
+    showAndActivate(&window);
+    qv::OpenPanel panel;
+    panel.setAllowedFileTypes({ QStringLiteral("com.quorvel.quorvel.document"), QStringLiteral("com.literatureandlatte.scrivener2") });
+    panel.setDirectoryURL(QUrl::fromLocalFile(folder.path()));
+    std::optional<int> returned;
+    panel.beginSheetModalForWindow(&window, [&returned](int code) { returned = code; });
+    QFileDialog* dialog = panel.dialog();
+    auto* nameField = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(nameField, nullptr);
+    const auto open = [&](const QString& name) {
+        nameField->setText(name);
+        QTest::keyClick(nameField, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    };
+
+    open(QStringLiteral("Drafts"));
+    EXPECT_FALSE(returned.has_value()) << "an ordinary folder is entered, not chosen";
+    EXPECT_EQ(QDir(dialog->directory()).dirName(), QStringLiteral("Drafts"));
+    dialog->setDirectory(folder.path());
+    open(QStringLiteral("Book.scriv"));
+    ASSERT_TRUE(returned.has_value()) << "opening the package chooses it";
+    EXPECT_EQ(*returned, qv::ModalResponseOK);
+    ASSERT_EQ(panel.URLs().size(), 1);
+    EXPECT_EQ(panel.URLs().first(), QUrl::fromLocalFile(QDir(folder.path()).filePath(QStringLiteral("Book.scriv"))));
+}
+
 TEST(PrintInformation, TravelsToThePrinterAndBack)
 {
     const qv::DocumentPrintInfo cases[] = {
