@@ -83,6 +83,10 @@ TEST_F(BuiltInTemplates, EveryTextTemplateAddsATextWithTheStylesItsDescriptionNa
     };
     const QHash<QString, QString> fontFamilies { { "Blank", "Liberation Sans" }, { "Novel", "Liberation Serif" }, { "Screenplay", "Courier Prime" },
         { "Stage Play", "Courier Prime" }, { "Title Page (Novel)", "Liberation Serif" }, { "Title Page (Script)", "Courier Prime" } };
+    const QHash<QString, QList<std::pair<QString, QString>>> tabStyles {
+        { "Screenplay", { { "Scene Heading", "Action" }, { "Action", "Character" }, { "Character", "Parenthetical" }, { "Parenthetical", "Dialog" }, { "Dialog", "Parenthetical" } } },
+        { "Stage Play", { { "Stage Direction", "Character" }, { "Character", "Character Direction" }, { "Character Direction", "Dialog" } } },
+    };
     // The texts' headings show under them in the sidebar only for the manuscript templates.
     const QHash<QString, bool> showsOutline { { "Blank", false }, { "Novel", true }, { "Screenplay", true }, { "Stage Play", true },
         { "Title Page (Novel)", false }, { "Title Page (Script)", false } };
@@ -106,6 +110,20 @@ TEST_F(BuiltInTemplates, EveryTextTemplateAddsATextWithTheStylesItsDescriptionNa
             const qv::RefPtr<qv::Font> font = style->font();
             ASSERT_TRUE(font) << record.title.toStdString() << ": " << name.toStdString();
             EXPECT_EQ(font->familyName(), fontFamilies.value(record.title)) << record.title.toStdString() << ": " << name.toStdString();
+        }
+        // Indented styles indent their first line as well, and a right indent is measured from the right
+        // edge (negative), as the text format stores them: dialogue fills its column.
+        for (const qv::Ref<QVStyle>& style : text->stylesheet()->styles()) {
+            const std::string named = record.title.toStdString() + ": " + style->displayName().toStdString();
+            if (style->headIndent() > 0)
+                EXPECT_EQ(style->firstLineHeadIndent(), style->headIndent()) << named;
+            EXPECT_LE(style->tailIndent(), 0) << named;
+        }
+        // In the scripts Tab turns a paragraph into the next element a writer types there.
+        for (const auto& [from, to] : tabStyles.value(record.title)) {
+            const qv::RefPtr<QVStyle> style = text->stylesheet()->styleForDisplayName(from);
+            ASSERT_TRUE(style && style->tabStyle()) << record.title.toStdString() << ": " << from.toStdString();
+            EXPECT_EQ(style->tabStyle()->displayName(), to) << record.title.toStdString() << ": " << from.toStdString();
         }
     }
     // With no choice of the user's, new texts start from the blank text template.
