@@ -3,11 +3,15 @@
 #include "QuorvelApp/document/QuorvelDocument.h"
 #include "QuorvelApp/document/QuorvelDocumentPresenter.h"
 
+#include "QVAppKit/project/backups/QVBackupController.h"
 #include "QVAppKit/project/backups/QXBackupRegistry.h"
 
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/window/Window.h"
+
+#include <QApplication>
 
 #include <QDir>
 #include <QFile>
@@ -144,9 +148,53 @@ void ProjectBackups::revertToVersion(const QXBackupInfo& backup)
         presentBackupError(error);
 }
 
-void ProjectBackups::versionsDidChange() const
+void ProjectBackups::runBackupSheet(QWidget* window)
+{
+    if (!canBackUp() || m_backupController)
+        return;
+    m_backupController = qv::make<QVBackupController>(*this, registry());
+    qv::WeakPtr<QuorvelDocument> document(&m_document);
+    m_backupController->beginBackupSheet(window, [document] {
+        // Let go after the sheet's own handling has returned.
+        QMetaObject::invokeMethod(
+            qApp, [document] {
+                QuorvelDocument* alive = document.get();
+                if (ProjectBackups* backups = alive ? alive->component<ProjectBackups>() : nullptr)
+                    backups->m_backupController = nullptr;
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+QVBackupController& ProjectBackups::showVersionsWindow()
+{
+    if (!m_versionsController) {
+        m_versionsController = qv::make<QVBackupController>(*this, registry());
+        m_versionsController->window();
+        m_versionsController->setDocument(&m_document);
+    }
+    m_versionsController->showWindow();
+    return *m_versionsController;
+}
+
+bool ProjectBackups::isVersionsWindowOpen() const
 {
     if (m_versionsWindowOpen)
+        return true;
+    return m_versionsController && m_versionsController->isWindowLoaded() && m_versionsController->window()->isVisible();
+}
+
+void ProjectBackups::projectWillClose()
+{
+    if (m_versionsController) {
+        m_versionsController->close();
+        m_versionsController = nullptr;
+    }
+}
+
+void ProjectBackups::versionsDidChange() const
+{
+    if (isVersionsWindowOpen())
         qv::NotificationCenter::defaultCenter().post(QXBackupRegistryDidChangeNotification, nullptr);
 }
 

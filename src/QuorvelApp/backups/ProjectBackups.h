@@ -12,6 +12,7 @@
 //
 // Main thread only.
 
+#include "QVAppKit/project/backups/QVBackupController.h"
 #include "QVAppKit/project/backups/QVBackupDocument.h"
 #include "QuorvelApp/document/QuorvelDocumentComponent.h"
 
@@ -45,10 +46,19 @@ public:
     // Restores the project from a backup (the Versions window's restore); failures are presented.
     void revertToVersion(const QXBackupInfo& backup);
 
+    // File ▸ Back Up…: the comment sheet of a new backup on the project's window; OK makes the backup.
+    // The sheet's controller lives only while the sheet is up, so every backup starts with no comment.
+    void runBackupSheet(QWidget* window);
+    QVBackupController* backupSheetController() const { return m_backupController.get(); }
+    // File ▸ Revert to Backup…: the project's one Versions window, made the first time and brought forward
+    // every time. It closes with the project.
+    QVBackupController& showVersionsWindow();
+    QVBackupController* versionsWindow() const { return m_versionsController.get(); }
+
     // The project file gained or lost a version: the Versions window, when open, lists again.
     void versionsDidChange() const;
     void setVersionsWindowOpen(bool open) { m_versionsWindowOpen = open; }
-    bool isVersionsWindowOpen() const { return m_versionsWindowOpen; }
+    bool isVersionsWindowOpen() const;
     // Runs after every successful revert, so the project's windows take up the reloaded model.
     void setDidRevertHandler(std::function<void()> handler) { m_didRevert = std::move(handler); }
     // Opens documents made from backup copies (the document controller's open-from-template).
@@ -67,12 +77,16 @@ public:
     void openCopyOfBackup(const QUrl& copy) override;
     void presentBackupError(const qv::Error& error) override;
 
+    void projectWillClose() override;
+
 private:
     QuorvelDocument& m_document;
     QXBackupRegistry* m_registry { nullptr };
     bool m_versionsWindowOpen { false };
     std::function<void()> m_didRevert;
     std::function<void(const QUrl&)> m_copyOpener;
+    qv::RefPtr<QVBackupController> m_versionsController;
+    qv::RefPtr<QVBackupController> m_backupController;
 
     [[nodiscard]] bool backupOpens(const QUrl& copy, qv::Error* error) const;
 };

@@ -37,6 +37,8 @@ QList<MenuTableEntry> fileMenu()
         item("Save As…", "saveDocumentAs", "S"),
         item("Duplicate", "duplicateDocument"),
         item("Revert to Saved", "revertDocumentToSaved"),
+        item("Back Up…", "backupDocument"),
+        item("Revert to Backup…", "revertToBackup"),
         item("Save as Template…", "saveAsTemplate"),
         separator,
         // Files come into the open project as Project ▸ Import Files… brings them.

@@ -9,6 +9,7 @@
 
 #include "platform/foundation/Error.h"
 #include "platform/foundation/LocalizedString.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/document/DocumentPrintInfo.h"
 
 #include <QFileInfo>
@@ -46,6 +47,16 @@ qv::RefPtr<QXViewController> makeTextEditor(const QXEditorRequest& request)
     editor->setRepresentedObject(qv::Value(request.resource));
     editor->setDelegate(request.pane);
     editor->setPrintInfo(printInfoOf(*document.printInfo()));
+    // Page Setup… of this project reaches its open editors; another project's leaves them alone.
+    qv::WeakPtr<QuorvelDocument> weakDocument(&document);
+    qv::WeakPtr<QXTextController> weakEditor(editor.ptr());
+    qv::NotificationCenter::defaultCenter().addObserver(static_cast<QVPageController*>(editor.ptr()), QXDocumentDidChangePrintInfo, &document,
+        [weakDocument, weakEditor](const qv::Notification&) {
+            QuorvelDocument* changed = weakDocument.get();
+            QXTextController* shown = weakEditor.get();
+            if (changed && shown)
+                shown->setPrintInfo(printInfoOf(*changed->printInfo()));
+        });
     editor->setReadOnly(isProjectReadOnly(document));
     return qv::RefPtr<QXViewController>(editor.ptr());
 }

@@ -1,5 +1,6 @@
-// The project's commands in its window: Save, Save As, Duplicate, Revert to Saved, and closing the
-// window, which closes the project after asking about unsaved changes.
+// The project's commands in its window: Save, Save As, Duplicate, Revert to Saved, Back Up… and Revert
+// to Backup… (ProjectBackupCommands), and closing the window, which closes the project after asking about
+// unsaved changes.
 
 #include "QuorvelApp/window/MainWindowController.h"
 
@@ -7,6 +8,7 @@
 #include "QuorvelApp/document/QuorvelDocument.h"
 #include "QuorvelApp/shell/ProjectDocumentCommands.h"
 #include "QuorvelApp/window/EditingAreaController.h"
+#include "QuorvelApp/window/ProjectBackupCommands.h"
 #include "QuorvelApp/window/ProjectSidebarController.h"
 #include "QuorvelApp/window/ProjectWindows.h"
 
@@ -52,6 +54,8 @@ void MainWindowController::registerDocumentActions()
     addActionHandler(QStringLiteral("saveDocumentAs"), [this](QObject*) { saveDocumentAs({}); });
     addActionHandler(QStringLiteral("duplicateDocument"), [this](QObject*) { duplicateDocument(); });
     addActionHandler(QStringLiteral("revertDocumentToSaved"), [this](QObject*) { revertDocumentToSaved(); });
+    addActionHandler(ProjectBackupCommands::BackupAction, [this](QObject*) { ProjectBackupCommands::backupDocument(*this); });
+    addActionHandler(ProjectBackupCommands::RevertToBackupAction, [this](QObject*) { ProjectBackupCommands::revertToBackup(*this); });
 }
 
 void MainWindowController::saveDocument(SaveCompletion completion)
@@ -145,11 +149,10 @@ void MainWindowController::revertDocumentToSaved()
         if (!project || response != qv::AlertFirstButtonReturn)
             return;
         qv::Error error;
-        if (!project->component<ProjectBackups>()->revertToSaved(&error)) {
+        // The window takes up the reloaded project as every revert ends.
+        ProjectBackupCommands::followReverts(*self);
+        if (!project->component<ProjectBackups>()->revertToSaved(&error))
             presentError(self->window(), error);
-            return;
-        }
-        self->documentDidRevert();
     });
 }
 
@@ -171,6 +174,8 @@ bool MainWindowController::validateDocumentAction(qv::MenuItem& item, bool& enab
 {
     const QString action = item.action();
     QuorvelDocument* project = quorvelDocument();
+    if (ProjectBackupCommands::validate(*this, action, enabled))
+        return true;
     if (action == QStringLiteral("revertDocumentToSaved")) {
         ProjectBackups* backups = project ? project->component<ProjectBackups>() : nullptr;
         enabled = backups && backups->canRevertToSaved();

@@ -2,6 +2,7 @@
 
 #include "QVAppKit/project/backups/QVBackupDocument.h"
 #include "QVAppKit/project/backups/QXBackupRegistry.h"
+#include "QVAppKit/themes/QXUITheme.h"
 
 #include "platform/foundation/KeyValueCoding.h"
 #include "platform/ui/document/Document.h"
@@ -24,7 +25,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -32,40 +32,26 @@
 
 namespace {
 
-const QString MakeBackupAction = QStringLiteral("makeBackupAction:");
-const QString TrashBackupsAction = QStringLiteral("trashSelectedBackupsAction:");
-const QString RevertToBackupAction = QStringLiteral("revertToBackupAction:");
-const QString OpenBackupsAction = QStringLiteral("openBackupsAction:");
-const QString PrintDocumentAction = QStringLiteral("printDocument:");
+const QString MakeBackupAction = QStringLiteral("makeBackupAction");
+const QString TrashBackupsAction = QStringLiteral("trashSelectedBackupsAction");
+const QString RevertToBackupAction = QStringLiteral("revertToBackupAction");
+const QString OpenBackupsAction = QStringLiteral("openBackupsAction");
+const QString PrintDocumentAction = QStringLiteral("printDocument");
 
-// The small toolbar icons, drawn in 13 x 13 points: add, delete, revert, follow link.
-QIcon drawnIcon(const QString& identifier)
+// The toolbar's images: the interface's small icons, drawn in 13 x 13 points.
+QIcon toolbarImage(const QString& identifier)
 {
-    QPixmap pixmap(26, 26);
-    pixmap.setDevicePixelRatio(2);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QApplication::palette().color(QPalette::WindowText), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    if (identifier == QXMakeBackupToolbarItem) {
-        painter.drawLine(QPointF(6.5, 2), QPointF(6.5, 11));
-        painter.drawLine(QPointF(2, 6.5), QPointF(11, 6.5));
-    } else if (identifier == QXTrashBackupsToolbarItem) {
-        painter.drawLine(QPointF(2, 6.5), QPointF(11, 6.5));
-    } else if (identifier == QXRestoreFromBackupToolbaritem) {
-        QPainterPath arc;
-        arc.arcMoveTo(QRectF(2, 2, 9, 9), 150);
-        arc.arcTo(QRectF(2, 2, 9, 9), 150, -300);
-        painter.drawPath(arc);
-        painter.drawLine(QPointF(2.6, 4.2), QPointF(2.4, 1.6));
-        painter.drawLine(QPointF(2.6, 4.2), QPointF(5.2, 4.0));
-    } else {
-        painter.drawEllipse(QRectF(1.5, 1.5, 10, 10));
-        painter.drawLine(QPointF(4.5, 8.5), QPointF(8.5, 4.5));
-        painter.drawLine(QPointF(8.5, 4.5), QPointF(5.5, 4.5));
-        painter.drawLine(QPointF(8.5, 4.5), QPointF(8.5, 7.5));
-    }
-    return QIcon(pixmap);
+    static const QHash<QString, void (*)(QPainter&)> drawings = {
+        { QXMakeBackupToolbarItem, &QXUITheme::drawAdd10 },
+        { QXTrashBackupsToolbarItem, &QXUITheme::drawDelete10 },
+        { QXRestoreFromBackupToolbaritem, &QXUITheme::drawRevert10 },
+        { QXOpenBackupToolbaritem, &QXUITheme::drawFollowLink10 },
+    };
+    void (*draw)(QPainter&) = drawings.value(identifier);
+    return QXUITheme::vectorIcon(QSizeF(13, 13), [draw](QPainter& painter, const QRectF&) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        draw(painter);
+    });
 }
 
 } // namespace
@@ -148,7 +134,7 @@ qv::ToolbarItem* QVBackupController::toolbarItem(const QString& identifier)
         return nullptr;
     auto* item = new qv::ToolbarItem(identifier, qv::localizedString(QString::fromUtf8(found->label)), found->action);
     item->setToolTip(qv::localizedString(QString::fromUtf8(found->toolTip)));
-    item->setIcon(drawnIcon(identifier));
+    item->setIcon(toolbarImage(identifier));
     item->setTarget(this);
     QObject::connect(item, &QAction::triggered, item, [this, action = found->action] {
         if (validateAction(action))
@@ -239,12 +225,19 @@ QDialog* QVBackupController::backupPanel()
 
 void QVBackupController::makeBackupAction()
 {
+    beginBackupSheet(window());
+}
+
+void QVBackupController::beginBackupSheet(QWidget* parent, std::function<void()> ended)
+{
     QDialog* panel = backupPanel();
     m_commentField->setText(m_comment);
     qv::Ref<QVBackupController> self(*this);
-    qv::beginSheet(window(), panel, [self](int returnCode) {
+    qv::beginSheet(parent, panel, [self, ended = std::move(ended)](int returnCode) {
         if (returnCode == 1000)
             self->m_document.backUpWithComment(self->m_comment);
+        if (ended)
+            ended();
     });
 }
 

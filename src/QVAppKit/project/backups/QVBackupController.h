@@ -20,6 +20,8 @@
 #include <QHash>
 #include <QPointer>
 
+#include <functional>
+
 class QDialog;
 class QLineEdit;
 class QVBackupDocument;
@@ -55,8 +57,12 @@ public:
     QString windowTitleForDocumentDisplayName(const QString& displayName) const override;
     void reloadBackups();
 
-    // The actions ("makeBackupAction:", ...), also answered through the responder chain.
+    // The actions ("makeBackupAction", ...), also answered through the responder chain; "printDocument"
+    // is answered (a beep) and never enabled, so the project is not printed while this window is key.
     void makeBackupAction();
+    // The comment sheet on `parent`; OK backs the project up with the comment. `ended` runs after either
+    // button.
+    void beginBackupSheet(QWidget* parent, std::function<void()> ended = {});
     void revertToBackupAction();
     void trashSelectedBackupsAction();
     void openBackupsAction();

@@ -1,28 +1,36 @@
 #include "QVAppKit/window/workspace/QXNavigationBarView.h"
 
+#include "QVAppKit/window/workspace/QXNavigationBarControls.h"
 #include "QVAppKit/window/workspace/QXSplittableViewController.h"
 
 #include "QVAppKit/themes/QXTheme.h"
+#include "QVAppKit/themes/QXThemeKeys.h"
 #include "QVAppKit/themes/QXThemeRegistry.h"
+#include "QVAppKit/themes/QXUITheme.h"
 
 #include "platform/foundation/LocalizedString.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/menu/Menu.h"
 #include "platform/ui/menu/MenuItem.h"
 #include "platform/ui/responder/Application.h"
 
-#include <QApplication>
-#include <QHBoxLayout>
 #include <QPainter>
-#include <QStyle>
 #include <QToolButton>
+
+#include <cmath>
 
 namespace {
 
-QToolButton* makeBarButton(QWidget* parent, const QString& toolTip)
+// The bar's fixed geometry, in points: back and forward at the left, the three mode buttons at the right.
+constexpr int BarHeight = 24;
+constexpr int BackX = 4;
+constexpr int ChevronButtonWidth = 22;
+constexpr int ModeButtonWidth = 24;
+constexpr int RightMargin = 4;
+
+QXNavigationBarButton* makeBarButton(QWidget* parent, const QString& toolTip)
 {
-    auto* button = new QToolButton(parent);
-    button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
+    auto* button = new QXNavigationBarButton(parent);
     button->setToolTip(toolTip);
     return button;
 }
@@ -32,36 +40,29 @@ QToolButton* makeBarButton(QWidget* parent, const QString& toolTip)
 QXNavigationBarView::QXNavigationBarView(QWidget* parent)
     : QWidget(parent)
 {
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(4, 2, 4, 2);
-    layout->setSpacing(2);
-
     m_back = makeBarButton(this, qv::localizedString(QStringLiteral("Back")));
-    m_back->setArrowType(Qt::LeftArrow);
+    m_back->setImageSize(QSize(12, 15));
     m_back->setPopupMode(QToolButton::DelayedPopup);
     connect(m_back, &QToolButton::clicked, this, [this] { send(QStringLiteral("toolbarBack"), m_back); });
     m_forward = makeBarButton(this, qv::localizedString(QStringLiteral("Forward")));
-    m_forward->setArrowType(Qt::RightArrow);
+    m_forward->setImageSize(QSize(12, 15));
     m_forward->setPopupMode(QToolButton::DelayedPopup);
     connect(m_forward, &QToolButton::clicked, this, [this] { send(QStringLiteral("toolbarForward"), m_forward); });
-    layout->addWidget(m_back);
-    layout->addWidget(m_forward);
+    m_back->setGeometry(BackX, 0, ChevronButtonWidth, BarHeight - 1);
+    m_forward->setGeometry(BackX + ChevronButtonWidth, 0, ChevronButtonWidth, BarHeight - 1);
 
-    m_resourcePopUp = makeBarButton(this, qv::localizedString(QStringLiteral("Project Item")));
-    m_resourcePopUp->setPopupMode(QToolButton::InstantPopup);
-    m_resourcePopUp->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_outlinePopUp = makeBarButton(this, qv::localizedString(QStringLiteral("Outline")));
-    m_outlinePopUp->setPopupMode(QToolButton::InstantPopup);
-    m_outlinePopUp->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_resourcePopUp = new QXNavigationPopUp(this);
+    m_resourcePopUp->setToolTip(qv::localizedString(QStringLiteral("Project Item")));
+    m_outlinePopUp = new QXNavigationPopUp(this);
+    m_outlinePopUp->setToolTip(qv::localizedString(QStringLiteral("Outline")));
     m_outlinePopUp->hide();
-    layout->addWidget(m_resourcePopUp);
-    layout->addWidget(m_outlinePopUp);
-    layout->addStretch(1);
+    m_resourcePopUp->setGeometry(m_forward->geometry().right() + 1, 0, 0, BarHeight - 1);
+    m_outlinePopUp->setGeometry(m_forward->geometry().right() + 1, 0, 0, BarHeight - 1);
 
     const QString titles[] = { QStringLiteral("Text"), QStringLiteral("Outline"), QStringLiteral("Storyboard") };
     for (quint64 mode = 0; mode < m_modeButtons.size(); ++mode) {
-        QToolButton* button = makeBarButton(this, qv::localizedString(QStringLiteral("View as %1")).arg(qv::localizedString(titles[mode])));
-        button->setText(qv::localizedString(titles[mode]));
+        QXNavigationBarButton* button = makeBarButton(this, qv::localizedString(QStringLiteral("View as %1")).arg(qv::localizedString(titles[mode])));
+        button->setAccessibleName(qv::localizedString(titles[mode]));
         button->setCheckable(true);
         // The pane decides the mode; the button only shows it.
         connect(button, &QToolButton::clicked, this, [this, button, mode] {
@@ -70,15 +71,26 @@ QXNavigationBarView::QXNavigationBarView(QWidget* parent)
             send(QStringLiteral("viewModeAction"), button);
         });
         m_modeButtons[mode] = button;
-        layout->addWidget(button);
     }
     setHistoryViewMode(0);
     setCanGoBack(false);
     setCanGoForward(false);
-    updateColors();
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    resize(sizeHint());
+    updateThemeColors();
+    qv::NotificationCenter::defaultCenter().addObserver(this, QXThemeDidChangeNotification, nullptr,
+        [this](const qv::Notification& notice) { themeDidChange(notice.userInfo.value(QXThemeChangedKeyKey).toString()); });
 }
 
-QXNavigationBarView::~QXNavigationBarView() = default;
+QXNavigationBarView::~QXNavigationBarView()
+{
+    qv::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+QSize QXNavigationBarView::sizeHint() const
+{
+    return QSize(BackX + 2 * ChevronButtonWidth + 3 * ModeButtonWidth + RightMargin + 120, BarHeight);
+}
 
 void QXNavigationBarView::send(const QString& action, QObject* sender)
 {
@@ -108,8 +120,9 @@ void QXNavigationBarView::setIsActive(bool active)
     if (active == m_isActive || !m_selectedResourceItem)
         return;
     m_isActive = active;
-    updateColors();
-    update();
+    beginLayoutChanges();
+    updateThemeColors();
+    endLayoutChanges();
 }
 
 void QXNavigationBarView::endLayoutChanges()
@@ -219,13 +232,58 @@ void QXNavigationBarView::setShouldShowArrows(bool show)
 void QXNavigationBarView::layoutNow()
 {
     const auto popUpTitle = [](qv::MenuItem* item) { return item ? item->title() : QString(); };
-    m_resourcePopUp->setText(popUpTitle(m_selectedResourceItem) + (m_shouldShowArrows ? QStringLiteral("  \u203A") : QString()));
+    m_resourcePopUp->setTitle(popUpTitle(m_selectedResourceItem));
     m_resourcePopUp->setIcon(m_selectedResourceItem ? m_selectedResourceItem->icon() : QIcon());
-    m_resourcePopUp->setVisible(bool(m_resourceMenu));
-    m_outlinePopUp->setText(popUpTitle(m_selectedOutlineItem));
-    m_outlinePopUp->setVisible(bool(m_outlineMenu));
-    layout()->invalidate();
+    m_resourcePopUp->setShowsArrows(m_shouldShowArrows);
+    m_outlinePopUp->setTitle(popUpTitle(m_selectedOutlineItem));
+    layoutBar();
     update();
+}
+
+QXNavigationBarView::Fit QXNavigationBarView::fitBar(double W, double L, double R, double P, double O)
+{
+    if (W > L + P + O + R)
+        return { P, O, L, R };
+    if (W > L + P + R + 14)
+        return { P, W - (L + P + R), L, R };
+    if (W > L + R + 14)
+        return { W - (L + R), 0, L, R };
+    if (W > L + R)
+        return { 0, 0, L, R };
+    if (W > L)
+        return { 0, 0, L, 0 };
+    return {};
+}
+
+double QXNavigationBarView::naturalWidth(const QXNavigationPopUp& popUp)
+{
+    return std::ceil(popUp.contentWidth()) + 28;
+}
+
+void QXNavigationBarView::layoutBar()
+{
+    ++m_layoutCount;
+    const double W = width();
+    const double L = BackX + 2 * ChevronButtonWidth;
+    const double R = 3 * ModeButtonWidth + RightMargin;
+    // A pop-up without a menu takes no room.
+    const double P = m_resourceMenu ? naturalWidth(*m_resourcePopUp) : 0;
+    const double O = m_outlineMenu ? naturalWidth(*m_outlinePopUp) : 0;
+    const Fit fit = fitBar(W, L, R, P, O);
+
+    const int barHeight = std::max(1, height() - 1);
+    m_resourcePopUp->setGeometry(int(L), 0, int(fit.resource), barHeight);
+    m_outlinePopUp->setGeometry(int(L + fit.resource), 0, int(fit.outline), barHeight);
+    m_resourcePopUp->setVisible(m_resourceMenu && fit.resource > 0);
+    m_outlinePopUp->setVisible(m_outlineMenu && fit.outline > 0);
+    m_back->setGeometry(BackX, 0, ChevronButtonWidth, barHeight);
+    m_forward->setGeometry(BackX + ChevronButtonWidth, 0, ChevronButtonWidth, barHeight);
+    m_back->setVisible(fit.left > 0);
+    m_forward->setVisible(fit.left > 0);
+    for (quint64 mode = 0; mode < m_modeButtons.size(); ++mode) {
+        m_modeButtons[mode]->setGeometry(int(W - R) + int(mode) * ModeButtonWidth, 0, ModeButtonWidth, barHeight);
+        m_modeButtons[mode]->setVisible(fit.right > 0);
+    }
 }
 
 bool QXNavigationBarView::ancestorIsSplit() const
@@ -242,39 +300,68 @@ bool QXNavigationBarView::isDimmed() const
     return !isActiveWindow() || (ancestorIsSplit() && !m_isActive);
 }
 
-void QXNavigationBarView::updateColors()
+QColor QXNavigationBarView::currentTextColor() const
 {
-    QPalette colors = palette();
-    const QColor base = QXThemeRegistry::currentTheme().pageBackgroundColor();
-    colors.setColor(QPalette::Window, m_isActive ? base.lighter(112) : base.lighter(104));
-    QColor text = QApplication::palette().color(QPalette::ButtonText);
+    const QXTheme& theme = QXThemeRegistry::currentTheme();
+    QColor color = theme.darkMode() ? theme.headerBarButtonColor() : QXUITheme::navButtonColor9();
     if (isDimmed())
-        text.setAlphaF(0.5);
-    for (const QPalette::ColorRole role : { QPalette::ButtonText, QPalette::WindowText }) {
-        colors.setColor(QPalette::Active, role, text);
-        colors.setColor(QPalette::Inactive, role, text);
-    }
-    if (colors != palette())
-        setPalette(colors);
+        color.setAlphaF(color.alphaF() * 0.5);
+    return color;
 }
 
-void QXNavigationBarView::changeEvent(QEvent* event)
+void QXNavigationBarView::updateThemeColors()
 {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange)
-        updateColors();
+    const QXTheme& theme = QXThemeRegistry::currentTheme();
+    m_backgroundColor = theme.headerBarColor();
+    m_iconColor = theme.headerBarButtonColor();
+    m_selectedColor = theme.headerBarSelectedButtonColor();
+    if (isDimmed()) {
+        m_iconColor.setAlphaF(0.5);
+        m_selectedColor.setAlphaF(0.45);
+    }
+    m_back->setImage(QXNavigationBarImages::imageOfBackButtonWithColor(m_iconColor));
+    m_forward->setImage(QXNavigationBarImages::imageOfForwardButtonWithColor(m_iconColor));
+    const QColor text = currentTextColor();
+    m_resourcePopUp->setArrowsImage(QXNavigationBarImages::imageOfSeparatorWithColor(text));
+    using ModeImage = QIcon (*)(const QColor&);
+    const ModeImage images[] = { &QXUITheme::imageOfTextModeButton10WithNavIconColor, &QXUITheme::imageOfOutlineModeButton10WithNavIconColor,
+        &QXUITheme::imageOfGridModeButton10WithNavIconColor };
+    for (quint64 mode = 0; mode < m_modeButtons.size(); ++mode) {
+        m_modeButtons[mode]->setImage(images[mode](m_iconColor));
+        m_modeButtons[mode]->setAlternateImage(images[mode](m_selectedColor));
+    }
+    m_resourcePopUp->setTitleColor(text);
+    m_outlinePopUp->setTitleColor(text);
+    update();
+}
+
+void QXNavigationBarView::themeDidChange(const QString& key)
+{
+    if (key == QXThemeAllKeysChangedKey || key == QXThemeDarkModeKey)
+        updateThemeColors();
+}
+
+bool QXNavigationBarView::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    // Its window became or stopped being the active one (children hear of it through these).
+    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate || event->type() == QEvent::ActivationChange)
+        updateThemeColors();
+    return handled;
 }
 
 void QXNavigationBarView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    updateColors();
+    layoutBar();
+    // A split or a closed pane resizes the panes and may change whether this one is dimmed.
+    updateThemeColors();
 }
 
 void QXNavigationBarView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), palette().color(QPalette::Window));
+    painter.fillRect(rect(), m_backgroundColor);
     // A one-pixel line along the bottom edge parts the bar from the content.
     painter.fillRect(QRect(0, height() - 1, width(), 1), QXThemeRegistry::currentTheme().headerBarBorderColor());
 }

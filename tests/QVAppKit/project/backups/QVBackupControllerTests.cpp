@@ -103,7 +103,7 @@ TEST_F(VersionsWindowTest, ANeverBackedUpProjectShowsAnEmptyListAndOnlySaveAVers
     EXPECT_EQ(controller->toolbarItem(QStringLiteral("QXUnknown")), nullptr);
     EXPECT_EQ(controller->toolbarItem(QXRestoreFromBackupToolbaritem)->label(), QStringLiteral("Restore Version"));
     EXPECT_EQ(controller->toolbarItem(QXOpenBackupToolbaritem)->toolTip(), QStringLiteral("Open a copy of the selected version."));
-    EXPECT_FALSE(controller->validateAction(QStringLiteral("printDocument:")));
+    EXPECT_FALSE(controller->validateAction(QStringLiteral("printDocument")));
 }
 
 TEST_F(VersionsWindowTest, SavingAVersionThroughTheSheetAddsARowWithTheComment)

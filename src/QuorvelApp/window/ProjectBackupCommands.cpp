@@ -1,0 +1,75 @@
+#include "QuorvelApp/window/ProjectBackupCommands.h"
+
+#include "QuorvelApp/backups/ProjectBackups.h"
+#include "QuorvelApp/document/QuorvelDocument.h"
+#include "QuorvelApp/shell/QuorvelMainMenu.h"
+#include "QuorvelApp/window/MainWindowController.h"
+#include "QuorvelApp/window/ProjectWindows.h"
+
+#include "QVAppKit/project/backups/QVBackupController.h"
+#include "QVAppKit/project/documents/QVDocumentController.h"
+
+#include "platform/ui/menu/MenuTable.h"
+#include "platform/ui/window/Window.h"
+
+#include <QMenuBar>
+
+namespace ProjectBackupCommands {
+
+namespace {
+
+ProjectBackups* backupsOf(const MainWindowController& window)
+{
+    QuorvelDocument* project = window.quorvelDocument();
+    return project ? project->component<ProjectBackups>() : nullptr;
+}
+
+} // namespace
+
+void backupDocument(MainWindowController& window)
+{
+    if (ProjectBackups* backups = backupsOf(window); backups && backups->canBackUp())
+        backups->runBackupSheet(window.window());
+}
+
+void revertToBackup(MainWindowController& window)
+{
+    ProjectBackups* backups = backupsOf(window);
+    if (!backups || !backups->canBackUp())
+        return;
+    followReverts(window);
+    const bool made = !backups->versionsWindow();
+    QVBackupController& versions = backups->showVersionsWindow();
+    // The Versions window has the program's menus too; their commands go to it while it is key.
+    if (made)
+        qv::fillMenuBar(*versions.window()->menuBar(), quorvelMainMenu());
+}
+
+bool validate(const MainWindowController& window, const QString& action, bool& enabled)
+{
+    if (action != BackupAction && action != RevertToBackupAction)
+        return false;
+    ProjectBackups* backups = backupsOf(window);
+    enabled = backups && backups->canBackUp();
+    return true;
+}
+
+void followReverts(MainWindowController& window)
+{
+    ProjectBackups* backups = backupsOf(window);
+    if (!backups)
+        return;
+    qv::WeakPtr<QuorvelDocument> project(window.quorvelDocument());
+    backups->setDidRevertHandler([project] {
+        QuorvelDocument* reverted = project.get();
+        if (MainWindowController* shown = reverted ? ProjectWindows::windowForDocument(*reverted) : nullptr)
+            shown->documentDidRevert();
+    });
+    backups->setCopyOpener([](const QUrl& copy) {
+        // As the platform does: a copy that cannot be opened is not reported.
+        qv::Error error;
+        static_cast<void>(QVDocumentController::shared().openDocumentFromTemplate(copy, true, &error));
+    });
+}
+
+} // namespace ProjectBackupCommands

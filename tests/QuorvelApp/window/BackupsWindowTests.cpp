@@ -1,0 +1,304 @@
+// File ▸ Back Up… and File ▸ Revert to Backup… in the project window, driven as a writer does: the
+// comment sheet, the stamped copy and its log entry, the project's one Versions window with its rows, its
+// toolbar (save, remove, restore, open a copy) and its menus.
+
+#include "TextEditorWindowSupport.h"
+
+#include "QuorvelApp/backups/ProjectBackups.h"
+
+#include "QVAppKit/project/backups/QVBackupController.h"
+#include "QVAppKit/project/backups/QXBackupRegistry.h"
+#include "QVAppKit/themes/QXUITheme.h"
+
+#include "platform/ui/itemviews/OutlineView.h"
+#include "platform/ui/views/ToolbarItem.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QMenuBar>
+#include <QPainter>
+
+using namespace windowtest;
+
+namespace {
+
+class BackupsWindowTest : public TextEditorWindowFixture {
+protected:
+    // The project saved as "Novel.quorv" in the scratch folder through File ▸ Save, its backups going to
+    // a registry of the test's own.
+    void saveAsNovel(MainWindowController& window)
+    {
+        QuorvelDocument& project = projectOf(window);
+        project.component<ProjectBackups>()->setRegistry(&registry);
+        chooseMenuItem(window, "saveDocument");
+        answerSavePanel(window.window(), novelPath());
+        waitForSave(project);
+        ASSERT_EQ(project.fileURL(), QUrl::fromLocalFile(novelPath()));
+    }
+    QString novelPath() const { return scratch.filePath(QStringLiteral("Novel.quorv")); }
+    QString backupFolder() const { return scratch.filePath(QStringLiteral("Backup")); }
+    QStringList copies() const { return QDir(backupFolder()).entryList({ QStringLiteral("*.quorv") }, QDir::Files, QDir::Name); }
+
+    // The comment sheet over `parent`, answered: the comment typed and OK, or Cancel.
+    void answerBackupSheet(QWidget* parent, const QString& comment, bool ok, QuorvelDocument& project)
+    {
+        auto* sheet = qobject_cast<QDialog*>(waitForSheet(parent));
+        ASSERT_TRUE(sheet);
+        EXPECT_EQ(sheet->objectName(), "backupPanel");
+        auto* field = sheet->findChild<QLineEdit*>();
+        ASSERT_TRUE(field);
+        sheetStartedWith = field->text();
+        field->selectAll();
+        QTest::keyClicks(field, comment);
+        auto* buttons = sheet->findChild<QDialogButtonBox*>();
+        ASSERT_TRUE(buttons);
+        QTest::mouseClick(buttons->button(ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel), Qt::LeftButton);
+        waitForSave(project);
+        QCoreApplication::processEvents();
+    }
+    // File ▸ Back Up… with the comment.
+    void backUp(MainWindowController& window, const QString& comment, bool ok = true)
+    {
+        chooseMenuItem(window, "backupDocument");
+        answerBackupSheet(window.window(), comment, ok, projectOf(window));
+    }
+    // File ▸ Revert to Backup…: the project's Versions window, once it is up.
+    QVBackupController* versionsOf(MainWindowController& window)
+    {
+        chooseMenuItem(window, "revertToBackup");
+        QVBackupController* versions = projectOf(window).component<ProjectBackups>()->versionsWindow();
+        EXPECT_TRUE(versions);
+        if (versions)
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(versions->window()));
+        return versions;
+    }
+    static QStringList comments(QVBackupController& versions)
+    {
+        QStringList shown;
+        QAbstractItemModel* rows = versions.backupsTableView()->model();
+        for (int row = 0; row < rows->rowCount(); ++row)
+            shown << rows->index(row, 1).data().toString();
+        return shown;
+    }
+    // Clicks the row, with Ctrl to add it to the selection.
+    static void clickRow(QVBackupController& versions, int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        qv::TableView& table = *versions.backupsTableView();
+        const QModelIndex index = table.model()->index(row, 0);
+        ASSERT_TRUE(index.isValid());
+        QTest::mouseClick(table.viewport(), Qt::LeftButton, modifiers, table.visualRect(index).center());
+        QCoreApplication::processEvents();
+    }
+    // Clicks the toolbar item, as the user does.
+    static void clickToolbarItem(QVBackupController& versions, const QString& identifier)
+    {
+        qv::ToolbarItem* item = versions.toolbarItem(identifier);
+        ASSERT_TRUE(item);
+        ASSERT_TRUE(item->isEnabled()) << identifier.toStdString();
+        item->trigger();
+        QCoreApplication::processEvents();
+    }
+
+    QXBackupRegistry registry { scratch.filePath(QStringLiteral("Backup")) };
+    QString sheetStartedWith;
+};
+
+// The menu-bar item of a window with the action, validated as the menu opens.
+qv::MenuItem* menuBarItem(qv::Window& window, const QString& action)
+{
+    qv::Application::shared().updateWindowItems(&window);
+    qv::MenuItem* found = nullptr;
+    const std::function<void(const QList<QAction*>&)> search = [&](const QList<QAction*>& actions) {
+        for (QAction* entry : actions) {
+            if (qv::Menu* submenu = qv::Menu::submenuOfItem(entry)) {
+                submenu->update();
+                search(submenu->actions());
+            } else if (auto* item = dynamic_cast<qv::MenuItem*>(entry); item && !found && item->action() == action) {
+                found = item;
+            }
+        }
+    };
+    search(window.menuBar()->actions());
+    return found;
+}
+
+QImage drawn(const QIcon& icon)
+{
+    QImage image(QSize(26, 26), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    icon.paint(&painter, image.rect());
+    return image;
+}
+
+} // namespace
+
+TEST_F(BackupsWindowTest, BackUpWaitsForASavedProjectAndLeavesOneStampedCopyAndOneLogEntry)
+{
+    MainWindowController& window = newProject();
+    for (const char* action : { "backupDocument", "revertToBackup" }) {
+        qv::MenuItem* item = menuItemOf(window, action);
+        ASSERT_TRUE(item) << action;
+        EXPECT_FALSE(item->isEnabled()) << action << " on a project never saved";
+    }
+    saveAsNovel(window);
+    EXPECT_EQ(menuItemOf(window, "backupDocument")->title(), "Back Up…");
+    EXPECT_EQ(menuItemOf(window, "revertToBackup")->title(), "Revert to Backup…");
+    for (const char* action : { "backupDocument", "revertToBackup" })
+        EXPECT_TRUE(menuItemOf(window, action)->isEnabled()) << action << " once saved";
+
+    registry.setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9, 42)); });
+    backUp(window, QStringLiteral("never mind"), false);
+    EXPECT_TRUE(copies().isEmpty()) << "Cancel makes no backup";
+    EXPECT_FALSE(QFileInfo::exists(backupFolder() + QStringLiteral("/BackupLog.data")));
+
+    backUp(window, QStringLiteral("before act 3"));
+    EXPECT_EQ(sheetStartedWith, "") << "every Back Up… starts with no comment";
+    EXPECT_EQ(copies(), QStringList { "2024_03_05_14_07_09_042_Novel.quorv" });
+    const QList<qv::Ref<QXBackupCacheItem>> logged = registry.cachedBackupsForURL(QUrl::fromLocalFile(novelPath()));
+    ASSERT_EQ(logged.size(), 1);
+    EXPECT_EQ(logged.first()->comment().value_or(QString()), "before act 3");
+    EXPECT_EQ(logged.first()->cachedFileName(), "2024_03_05_14_07_09_042_Novel.quorv");
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+    EXPECT_FALSE(qv::attachedSheet(window.window())) << "no error presented";
+}
+
+TEST_F(BackupsWindowTest, TheVersionsWindowIsOnePerProjectAndGainsARowWithEachBackupsComment)
+{
+    MainWindowController& window = newProject();
+    saveAsNovel(window);
+    QVBackupController* versions = versionsOf(window);
+    ASSERT_TRUE(versions);
+    EXPECT_EQ(versions->window()->windowTitle().remove(QStringLiteral("[*]")), "Novel - Versions");
+    EXPECT_TRUE(comments(*versions).isEmpty());
+    EXPECT_TRUE(versions->toolbarItem(QXMakeBackupToolbarItem)->isEnabled());
+    EXPECT_FALSE(versions->toolbarItem(QXRestoreFromBackupToolbaritem)->isEnabled());
+
+    // Chosen again from the project window: the same window comes forward.
+    window.window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.window()));
+    EXPECT_EQ(versionsOf(window), versions);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(versions->window())) << "brought forward";
+
+    // A backup made from the project window adds a row with its comment.
+    window.window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.window()));
+    backUp(window, QStringLiteral("before act 3"));
+    EXPECT_EQ(comments(*versions), QStringList { "before act 3" });
+
+    // And one made from the Versions window's own Save a Version.
+    clickToolbarItem(*versions, QXMakeBackupToolbarItem);
+    answerBackupSheet(versions->window(), QStringLiteral("after the storm"), true, projectOf(window));
+    EXPECT_EQ(comments(*versions), QStringList({ "before act 3", "after the storm" }));
+    EXPECT_EQ(copies().size(), 2);
+
+    // The window goes with its project.
+    QPointer<qv::Window> shown = versions->window();
+    window.window()->performClose();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(!shown || !shown->isVisible());
+}
+
+TEST_F(BackupsWindowTest, TwoSelectedVersionsCanBeOpenedAsCopiesOrRemovedButNotRestored)
+{
+    MainWindowController& window = newProject();
+    saveAsNovel(window);
+    backUp(window, QStringLiteral("first"));
+    backUp(window, QStringLiteral("second"));
+    QVBackupController* versions = versionsOf(window);
+    ASSERT_TRUE(versions);
+    ASSERT_EQ(comments(*versions).size(), 2);
+
+    clickRow(*versions, 0);
+    EXPECT_TRUE(versions->toolbarItem(QXRestoreFromBackupToolbaritem)->isEnabled()) << "one selected";
+    clickRow(*versions, 1, Qt::ControlModifier);
+    ASSERT_EQ(versions->selectedBackups().size(), 2);
+    EXPECT_FALSE(versions->toolbarItem(QXRestoreFromBackupToolbaritem)->isEnabled()) << "two selected";
+    EXPECT_TRUE(versions->toolbarItem(QXTrashBackupsToolbarItem)->isEnabled());
+
+    // Open a Copy: two untitled projects, the saved one untouched.
+    const qsizetype before = ProjectWindows::windows().size();
+    clickToolbarItem(*versions, QXOpenBackupToolbaritem);
+    ASSERT_EQ(ProjectWindows::windows().size(), before + 2);
+    for (MainWindowController* copy : ProjectWindows::windows().mid(before))
+        EXPECT_TRUE(copy->quorvelDocument()->fileURL().isEmpty()) << "untitled";
+    EXPECT_EQ(projectOf(window).fileURL(), QUrl::fromLocalFile(novelPath()));
+
+    // Remove: the question for several versions, then both gone.
+    versions->window()->activateWindow();
+    clickToolbarItem(*versions, QXTrashBackupsToolbarItem);
+    auto* question = qobject_cast<QMessageBox*>(waitForSheet(versions->window()));
+    ASSERT_TRUE(question);
+    EXPECT_EQ(question->text(), "Remove Versions?");
+    EXPECT_EQ(question->informativeText(), "Are you sure you want to remove the selected versions from this computer?  You can't undo this operation.");
+    answerAlert(versions->window(), QStringLiteral("Remove"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(comments(*versions).isEmpty());
+    EXPECT_TRUE(copies().isEmpty());
+}
+
+TEST_F(BackupsWindowTest, TheToolbarShowsTheInterfaceIconsAndPrintIsOffWhileTheVersionsWindowIsKey)
+{
+    MainWindowController& window = newProject();
+    saveAsNovel(window);
+    QVBackupController* versions = versionsOf(window);
+    ASSERT_TRUE(versions);
+
+    const std::pair<QString, void (*)(QPainter&)> icons[] = {
+        { QXMakeBackupToolbarItem, &QXUITheme::drawAdd10 },
+        { QXTrashBackupsToolbarItem, &QXUITheme::drawDelete10 },
+        { QXRestoreFromBackupToolbaritem, &QXUITheme::drawRevert10 },
+        { QXOpenBackupToolbaritem, &QXUITheme::drawFollowLink10 },
+    };
+    for (const auto& [identifier, draw] : icons) {
+        const QIcon expected = QXUITheme::vectorIcon(QSizeF(13, 13), [draw](QPainter& painter, const QRectF&) {
+            painter.setRenderHint(QPainter::Antialiasing);
+            draw(painter);
+        });
+        EXPECT_EQ(drawn(versions->toolbarItem(identifier)->icon()), drawn(expected)) << identifier.toStdString();
+    }
+
+    versions->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(versions->window()));
+    qv::MenuItem* print = menuBarItem(*versions->window(), QStringLiteral("printDocument"));
+    ASSERT_TRUE(print) << "the Versions window has the program's menus";
+    EXPECT_FALSE(print->isEnabled());
+    EXPECT_EQ(qv::Application::shared().targetForAction(QStringLiteral("printDocument"), versions->window()), static_cast<qv::Responder*>(versions))
+        << "answered by the Versions window, so it never reaches the project";
+}
+
+TEST_F(BackupsWindowTest, RestoringABackupBringsItsTextBackAndKeepsTheCurrentFileAsABackup)
+{
+    MainWindowController& window = newProject();
+    qv::TextView* text = newText(window);
+    ASSERT_TRUE(text);
+    QTest::keyClicks(text, "Harbour lights");
+    saveAsNovel(window);
+    backUp(window, QStringLiteral("before act 3"));
+
+    text = textViewOfPane(window.currentEditor());
+    ASSERT_TRUE(text);
+    text->setFocus();
+    QTest::keyClick(text, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(text, " and fog");
+    chooseMenuItem(window, "saveDocument");
+    waitForSave(projectOf(window));
+    ASSERT_EQ(text->string(), "Harbour lights and fog");
+
+    QVBackupController* versions = versionsOf(window);
+    ASSERT_TRUE(versions);
+    ASSERT_EQ(comments(*versions), QStringList { "before act 3" });
+    clickRow(*versions, 0);
+    clickToolbarItem(*versions, QXRestoreFromBackupToolbaritem);
+    QCoreApplication::processEvents();
+
+    qv::TextView* restored = nullptr;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (restored = textViewOfPane(window.currentEditor())) && restored->string() == "Harbour lights"; }, 3000))
+        << (restored ? restored->string().toStdString() : "no text shown");
+    const QStringList rows = comments(*versions);
+    ASSERT_EQ(rows.size(), 2) << "the file as it was is kept as a backup too";
+    EXPECT_EQ(rows[0], "before act 3");
+    EXPECT_TRUE(rows[1].startsWith("Before restoring the version of")) << rows[1].toStdString();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+}
