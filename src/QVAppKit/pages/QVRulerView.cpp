@@ -1,9 +1,18 @@
 #include "QVAppKit/pages/QVRulerView.h"
 
+#include "QVWP/formatters/QXMeasurementUnits.h"
+#include "platform/ui/menu/Menu.h"
+#include "platform/ui/menu/MenuItem.h"
+#include "platform/ui/menu/MenuTable.h"
+
 #include <QAbstractScrollArea>
+#include <QContextMenuEvent>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 
 namespace qvruler {
@@ -66,14 +75,41 @@ HashSpec calculateHashSpec(const Unit& unit, double u)
 
 } // namespace qvruler
 
+namespace {
+
+// A press this close to a marker (ruler points) picks it.
+constexpr double MarkerSlop = 5.0;
+
+} // namespace
+
 QVRulerView::QVRulerView(QAbstractScrollArea& scrollView, Orientation orientation, QWidget* parent)
     : QWidget(parent)
     , m_scrollView(&scrollView)
     , m_orientation(orientation)
+    , m_units(unitNames().value(int(QXMeasurementUnits::currentUnits()) - 1, QStringLiteral("Inches")))
 {
     QFont small = font();
     small.setPointSizeF(7.5);
     setFont(small);
+    addActionHandler(QStringLiteral("changeRulerUnits"), [this](QObject* sender) {
+        if (auto* item = dynamic_cast<qv::MenuItem*>(sender); item && item->tag() >= 1 && item->tag() <= unitNames().size())
+            setMeasurementUnits(unitNames().at(int(item->tag()) - 1));
+    });
+}
+
+QStringList QVRulerView::unitNames()
+{
+    return { QStringLiteral("Inches"), QStringLiteral("Centimeters"), QStringLiteral("Points"), QStringLiteral("Picas") };
+}
+
+bool QVRulerView::validateMenuItem(qv::MenuItem& item)
+{
+    if (item.action() == QLatin1String("changeRulerUnits")) {
+        const bool chosen = unitNames().value(int(item.tag()) - 1) == m_units;
+        item.setState(chosen ? qv::ControlState::On : qv::ControlState::Off);
+        return true;
+    }
+    return qv::Responder::validateMenuItem(item);
 }
 
 void QVRulerView::setMeasurementUnits(const QString& units)
@@ -137,6 +173,13 @@ void QVRulerView::drawPage(QPainter& painter, const PageSpan& span, const QRect&
     painter.setPen(hashMarkColor());
     const qvruler::HashSpec& spec = hashSpec();
     const double thickness = horizontal ? height() - 1 : width() - 1;
+    // Both ends of the page: a line at its starting edge and one a point beyond its far edge.
+    for (double edge : { std::floor(span.start), std::floor(span.start + span.length) + 1 }) {
+        if (horizontal)
+            painter.fillRect(QRectF(edge, 0, 1, thickness), hashMarkColor());
+        else
+            painter.fillRect(QRectF(0, edge, thickness, 1), hashMarkColor());
+    }
     const double end = std::min(span.start + span.length, double(horizontal ? clip.right() + 1 : clip.bottom() + 1));
     int mark = 0;
     for (double offset = span.start; offset <= end; offset += spec.hashSpacing, ++mark) {
@@ -150,7 +193,7 @@ void QVRulerView::drawPage(QPainter& painter, const PageSpan& span, const QRect&
             painter.fillRect(QRectF(at, thickness - length, 1, length), hashMarkColor());
         else
             painter.fillRect(QRectF(thickness - length, at, length, 1), hashMarkColor());
-        if (!label || mark == 0)
+        if (!label)
             continue;
         const QString number = QString::number(int(std::floor((offset - span.start) / spec.docViewToRulerConversion + 0.01)));
         painter.setPen(Qt::darkGray);
@@ -178,4 +221,117 @@ void QVRulerView::paintEvent(QPaintEvent* event)
         painter.drawLine(0, height() - 1, width(), height() - 1);
     else
         painter.drawLine(width() - 1, 0, width() - 1, height());
+    for (const qvruler::Marker& marker : markers())
+        drawMarker(painter, m_dragged && m_pressed == marker ? *m_dragged : marker);
+}
+
+// Markers ---------------------------------------------------------------------------------------------
+
+void QVRulerView::setMarkerClient(qvruler::MarkerClient* client)
+{
+    m_markerClient = m_orientation == Horizontal ? client : nullptr;
+    m_pressed.reset();
+    m_dragged.reset();
+    update();
+}
+
+std::vector<qvruler::Marker> QVRulerView::markers() const
+{
+    return m_markerClient ? m_markerClient->rulerMarkers() : std::vector<qvruler::Marker> {};
+}
+
+std::optional<qvruler::Marker> QVRulerView::markerAt(QPointF point) const
+{
+    std::optional<qvruler::Marker> nearest;
+    for (const qvruler::Marker& marker : markers()) {
+        const double distance = std::abs(marker.location - point.x());
+        if (distance <= MarkerSlop && (!nearest || distance < std::abs(nearest->location - point.x())))
+            nearest = marker;
+    }
+    return nearest;
+}
+
+// First-line indent: a triangle pointing down in the upper half; head indent: one pointing up in the
+// lower half; a tab stop: an L at the bottom.
+void QVRulerView::drawMarker(QPainter& painter, const qvruler::Marker& marker) const
+{
+    const double x = std::floor(marker.location) + 0.5;
+    const double bottom = height() - 1;
+    const double half = bottom / 2;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0x30, 0x30, 0x30), 1));
+    painter.setBrush(QColor(0x50, 0x50, 0x50));
+    QPainterPath path;
+    switch (marker.kind) {
+    case qvruler::Marker::FirstLineIndent:
+        path.moveTo(x - 4, half - 6);
+        path.lineTo(x + 4, half - 6);
+        path.lineTo(x, half - 1);
+        path.closeSubpath();
+        painter.drawPath(path);
+        break;
+    case qvruler::Marker::HeadIndent:
+        path.moveTo(x - 4, bottom - 1);
+        path.lineTo(x + 4, bottom - 1);
+        path.lineTo(x, bottom - 6);
+        path.closeSubpath();
+        painter.drawPath(path);
+        break;
+    case qvruler::Marker::TabStop:
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.fillRect(QRectF(std::floor(marker.location), half + 1, 2, bottom - half - 2), QColor(0x30, 0x30, 0x30));
+        painter.fillRect(QRectF(std::floor(marker.location), bottom - 3, 6, 2), QColor(0x30, 0x30, 0x30));
+        break;
+    }
+    painter.restore();
+}
+
+void QVRulerView::mousePressEvent(QMouseEvent* event)
+{
+    m_pressed = event->button() == Qt::LeftButton ? markerAt(event->position()) : std::nullopt;
+    m_dragged.reset();
+    if (!m_pressed)
+        return QWidget::mousePressEvent(event);
+    event->accept();
+    update();
+}
+
+void QVRulerView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!m_pressed)
+        return QWidget::mouseMoveEvent(event);
+    qvruler::Marker moved = *m_pressed;
+    moved.location = std::clamp(event->position().x(), 0.0, double(width()));
+    m_dragged = moved;
+    update();
+}
+
+void QVRulerView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!m_pressed)
+        return QWidget::mouseReleaseEvent(event);
+    const qvruler::Marker pressed = *m_pressed;
+    const std::optional<qvruler::Marker> dropped = m_dragged;
+    m_pressed.reset();
+    m_dragged.reset();
+    // Only a drop changes the text: one drag, one change.
+    if (dropped && dropped->location != pressed.location && m_markerClient)
+        m_markerClient->rulerDidMoveMarker(pressed, dropped->location);
+    update();
+}
+
+void QVRulerView::contextMenuEvent(QContextMenuEvent* event)
+{
+    QList<qv::MenuTableEntry> entries;
+    for (qsizetype i = 0; i < unitNames().size(); ++i)
+        entries.append(qv::MenuTableEntry::item(unitNames().at(i), QStringLiteral("changeRulerUnits"), {}, 0, i + 1));
+    qv::Menu* menu = qv::makeMenu(QString(), entries, this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (QAction* action : menu->actions()) {
+        if (auto* item = dynamic_cast<qv::MenuItem*>(action))
+            item->setTarget(this);
+    }
+    menu->popUpContextMenu(this, event->pos());
+    event->accept();
 }

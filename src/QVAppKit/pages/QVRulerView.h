@@ -8,6 +8,13 @@
 // step-down cycle until marks would come closer than 5 ruler points, and labels are placed every so many
 // marks that they stand at least one unit and 50 ruler points apart. Inches at 100%: a mark every 1/8
 // inch, a label every inch.
+//
+// Markers: a horizontal ruler with a marker client shows the paragraph markers of the text the user
+// works in (first-line indent, head indent, tab stops). A marker is dragged with the mouse; only the
+// release changes the text, so one drag is one undo step. The units start as the desktop's measurement
+// units and are chosen from the ruler's context menu.
+
+#include "platform/ui/responder/Responder.h"
 
 #include <QColor>
 #include <QPointer>
@@ -39,9 +46,32 @@ struct HashSpec {
 // The marks for a unit whose length on the ruler is `unitLength`.
 HashSpec calculateHashSpec(const Unit& unit, double unitLength);
 
+// A paragraph marker on the ruler; `location` is in the ruler's own coordinates, `index` numbers the tab
+// stops.
+struct Marker {
+    enum Kind { FirstLineIndent,
+        HeadIndent,
+        TabStop };
+    Kind kind;
+    double location;
+    int index { 0 };
+    friend bool operator==(const Marker&, const Marker&) = default;
+};
+
+// Who supplies the markers and takes their moves.
+class MarkerClient {
+public:
+    virtual ~MarkerClient() = default;
+    virtual std::vector<Marker> rulerMarkers() const = 0;
+    // The user dropped `marker` at `location` (ruler coordinates).
+    virtual void rulerDidMoveMarker(const Marker& marker, double location) = 0;
+};
+
 } // namespace qvruler
 
-class QVRulerView : public QWidget {
+// A responder for its context menu's "changeRulerUnits" (the item's tag: 1 inches, 2 centimeters, 3
+// points, 4 picas).
+class QVRulerView : public QWidget, public qv::Responder {
 public:
     enum Orientation { Horizontal,
         Vertical };
@@ -77,16 +107,34 @@ public:
     void setInPageMode(bool pageMode);
 
     QSize sizeHint() const override;
+    bool validateMenuItem(qv::MenuItem& item) override;
+
+    // The units the context menu offers, in order.
+    static QStringList unitNames();
+
+    // Paragraph markers (horizontal rulers only); the client is not owned.
+    void setMarkerClient(qvruler::MarkerClient* client);
+    qvruler::MarkerClient* markerClient() const { return m_markerClient; }
+    std::vector<qvruler::Marker> markers() const;
+    // The marker under a point of the ruler (the nearest within a few points), if any.
+    std::optional<qvruler::Marker> markerAt(QPointF point) const;
+    // The marker being dragged and where it is now, while a drag lasts.
+    const std::optional<qvruler::Marker>& draggedMarker() const { return m_dragged; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void drawPage(QPainter& painter, const PageSpan& span, const QRect& clip);
+    void drawMarker(QPainter& painter, const qvruler::Marker& marker) const;
 
     QPointer<QAbstractScrollArea> m_scrollView;
     Orientation m_orientation;
-    QString m_units { QStringLiteral("Inches") };
+    QString m_units;
     double m_zoom { 1.0 };
     std::optional<qvruler::HashSpec> m_hashSpec;
     QColor m_pageColor { Qt::white };
@@ -94,4 +142,7 @@ private:
     QColor m_separatorColor { Qt::darkGray };
     PageSpans m_pageSpans;
     bool m_pageMode { false };
+    qvruler::MarkerClient* m_markerClient { nullptr };
+    std::optional<qvruler::Marker> m_pressed;
+    std::optional<qvruler::Marker> m_dragged;
 };

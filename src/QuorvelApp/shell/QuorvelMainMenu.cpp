@@ -197,6 +197,7 @@ QList<MenuTableEntry> formatMenu()
                                   item("Convert to Straight Quotes", "convertToStraightQuotes"),
                                   item("Convert Underlining to Italics", "convertUnderliningToItalics"),
                                   item("Convert Italics to Underline", "convertItalicsToUnderline"),
+                                  item("Title Case", "titlecaseWord"),
                                   separator,
                                   item("Add Leading Tabs", "addLeadingTabs"),
                                   item("Remove Leading Tabs", "removeLeadingTabs"),
@@ -217,6 +218,17 @@ QList<MenuTableEntry> formatMenu()
         separator,
         item("Show Comments", "toggleComments"),
         item("Show Bookmarks", "toggleBookmarks"),
+    };
+}
+
+// What goes into the text at the insertion point: the text views answer these (Page Number… only in a
+// header or footer).
+QList<MenuTableEntry> insertMenu()
+{
+    return {
+        item("Link…", "orderFrontLinkPanel", "k"),
+        item("Date and Time…", "insertDateTime"),
+        item("Page Number…", "insertPageNumber"),
     };
 }
 
@@ -273,6 +285,7 @@ const QList<MenuTableEntry>& quorvelMainMenu()
         submenu("View", viewMenu()),
         submenu("&Project", projectMenu()),
         submenu("F&ormat", formatMenu()),
+        submenu("&Insert", insertMenu()),
         submenu("&Window", windowMenu()),
         submenu("&Help", helpMenu(), QuorvelHelpMenuTag),
     };

@@ -6,6 +6,7 @@
 
 #include "platform/foundation/CaseMapping.h"
 #include "platform/foundation/Exception.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/text/AttributeNames.h"
 #include "platform/text/ParagraphStyle.h"
 
@@ -365,4 +366,12 @@ QList<qv::Ref<QVOutline>> QVOutlineController::outlineItemsOfText(const qv::Attr
             }
         });
     return items;
+}
+
+void QVOutlineController::textStorageDidProcessEditing(qv::TextStorage& storage, quint64, qv::Range, qint64)
+{
+    if (&storage != m_textStorage.get())
+        return;
+    fixEntriesInRange(storage.editedRange(), storage);
+    qv::NotificationCenter::defaultCenter().post(QVDidUpdateOutlineNotification, this);
 }

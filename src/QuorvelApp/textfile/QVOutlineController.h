@@ -22,6 +22,10 @@
 
 class QVOutline;
 class QVOutlineController;
+
+// Posted by a controller that serves as a storage's delegate after each repair pass, with itself as
+// object.
+inline const QString QVDidUpdateOutlineNotification = QStringLiteral("QVDidUpdateOutline");
 class QVStyle;
 
 class QVOutlineControllerDelegate {
@@ -35,7 +39,7 @@ public:
     virtual bool shouldSetTitleOfEntry(QVOutlineController& controller, QVOutline& entry, const QString& title) { return true; }
 };
 
-class QVOutlineController : public qv::Object {
+class QVOutlineController : public qv::Object, public qv::TextStorageDelegate {
 public:
     QVOutlineController() = default;
     ~QVOutlineController() override;
@@ -58,6 +62,10 @@ public:
     QList<qv::Ref<QVOutline>> outlineItems() const;
     // The same for any text: its entries in text order, each with its range refreshed.
     static QList<qv::Ref<QVOutline>> outlineItemsOfText(const qv::AttributedString& text);
+
+    // As a storage's delegate (the text model calls `fixEntriesInRange` itself instead): one repair
+    // pass over the storage's edited range per processed edit, then QVDidUpdateOutlineNotification.
+    void textStorageDidProcessEditing(qv::TextStorage& storage, quint64 editedMask, qv::Range editedRange, qint64 changeInLength) override;
 
     // The body section around an index.
     qv::Range rangeOfBodyTextAtIndex(qint64 index) const;

@@ -5,6 +5,8 @@
 
 #include "TextEditorWindowSupport.h"
 
+#include "platform/ui/textview/TextChecker.h"
+
 #include "QuorvelApp/itemchooser/QXProjectItemChooser.h"
 #include "QuorvelApp/outline/QXProjectOutlineController.h"
 #include "QuorvelApp/texteditor/QXTextController.h"
@@ -197,7 +199,9 @@ TEST_F(TextPasteboardWindow, TextPastedInsideACommentJoinsIt)
     QXTextMarker* comment = markerAt(text, 4);
     ASSERT_TRUE(comment);
 
-    // "Fog" copied and pasted between "old" and " pier": inside the comment, so part of it.
+    // "Fog" copied and pasted between "old" and " pier": inside the comment, so part of it (pasted as it
+    // is, without Smart Copy/Paste's blank).
+    view.textChecker().setSmartInsertDeleteEnabled(false);
     view.setFocus();
     view.setSelectedRange({ 14, 3 });
     chooseMenuItem(window, "copy");

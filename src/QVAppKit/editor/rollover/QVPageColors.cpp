@@ -1,6 +1,7 @@
 #include "QVAppKit/editor/rollover/QVPageColors.h"
 
 #include "QVAppKit/editor/rollover/QXRolloverTextView.h"
+#include "QVAppKit/pages/QVRulerView.h"
 #include "QVWP/layout/QVLayoutManager.h"
 #include "platform/text/AttributeNames.h"
 #include "platform/text/Color.h"
@@ -98,9 +99,27 @@ void QVPageColors::updateAppearance()
         other->setPalette(QPalette());
 }
 
+void QVPageColors::setRulers(QVRulerView* horizontal, QVRulerView* vertical)
+{
+    m_rulers = { horizontal, vertical };
+    updateRulerColors(m_fullScreen);
+}
+
+void QVPageColors::updateRulerColors(bool fullScreen)
+{
+    for (const QPointer<QVRulerView>& ruler : m_rulers) {
+        if (!ruler)
+            continue;
+        ruler->setPageColor(paperBrush(fullScreen).color());
+        ruler->setBackgroundColor(pageBackgroundBrush(fullScreen).color());
+        ruler->setSeparatorColor(m_theme.headerBarBorderColor);
+    }
+}
+
 void QVPageColors::updatePaperColor(bool fullScreen)
 {
     const QBrush paper = paperBrush(fullScreen);
+    updateRulerColors(fullScreen);
     if (m_hasMultiplePages) {
         if (m_pagePaper)
             m_pagePaper(paper);
@@ -113,6 +132,7 @@ void QVPageColors::updatePaperColor(bool fullScreen)
 
 void QVPageColors::updatePageBackground(bool fullScreen)
 {
+    updateRulerColors(fullScreen);
     if (!m_hasMultiplePages)
         return;
     if (m_pageView)

@@ -6,8 +6,9 @@
 // variant in force follows the full-screen state, whatever setting changed.
 //
 // The page controller owns one, points it at what it shows (the text view; in the page modes also the
-// page view's paper and the scroll view behind the pages) and calls it when its mode, the full-screen
-// state or the theme changes.
+// page view's paper and the scroll view behind the pages; the rulers, whose pages take the paper colour,
+// whose gaps take the page background and whose edge takes the header bar's border colour) and calls it
+// when its mode, the full-screen state or the theme changes.
 
 #include "QVAppKit/editor/rollover/QXRolloverTextView.h"
 
@@ -20,6 +21,7 @@
 #include <functional>
 #include <optional>
 
+class QVRulerView;
 class QWidget;
 class QXRolloverTextView;
 
@@ -61,6 +63,8 @@ public:
     // Where the page view takes its paper and redraws (page modes).
     void setPagePaperHandler(std::function<void(const QBrush&)> handler) { m_pagePaper = std::move(handler); }
     void setPageView(QWidget* pageView) { m_pageView = pageView; }
+    // Colours them at once.
+    void setRulers(QVRulerView* horizontal, QVRulerView* vertical);
     bool hasMultiplePages() const { return m_hasMultiplePages; }
     void setHasMultiplePages(bool multiple) { m_hasMultiplePages = multiple; }
 
@@ -76,6 +80,7 @@ public:
     void updateAppearance();
     void updatePaperColor(bool fullScreen);
     void updatePageBackground(bool fullScreen);
+    void updateRulerColors(bool fullScreen);
     // Follows the controller's own full-screen state (the flag is not used).
     void updateFullScreenTextColor(bool fullScreen);
     void updateFullScreenProperties();
@@ -92,6 +97,7 @@ private:
     QPointer<QXRolloverTextView> m_textView;
     QPointer<QWidget> m_scrollView;
     QPointer<QWidget> m_pageView;
+    QList<QPointer<QVRulerView>> m_rulers;
     std::function<void(const QBrush&)> m_pagePaper;
     bool m_hasMultiplePages { false };
     bool m_fullScreen { false };

@@ -2,6 +2,7 @@
 // developer actions.
 
 #include "QVAppKit/editor/rollover/QVDateSpanDialogController.h"
+#include "QVAppKit/pages/QVPage.h"
 #include "QVAppKit/pages/choosers/QXPageNumberFormatChooser.h"
 #include "QVAppKit/editor/rollover/QXRolloverTextView.h"
 #include "QVAppKit/editor/rollover/QXRolloverTextViewDelegate.h"
@@ -175,6 +176,8 @@ bool QXRolloverTextView::insertFixedSpanText(const QString& text)
 void QXRolloverTextView::insertDateTime(QObject*)
 {
     auto* dialog = new QVDateSpanDialogController(this);
+    // The sheet works on the header or footer being edited: taking the focus does not end that editing.
+    dialog->setProperty(QVKeepsHeaderFooterEditingProperty, m_isHeaderFooter);
     m_dateSpanDialog = dialog;
     QPointer<QXRolloverTextView> self(this);
     qv::beginSheet(window(), dialog, [self, dialog](int code) {
@@ -201,6 +204,8 @@ void QXRolloverTextView::insertPageNumber(QObject*)
     if (!m_isHeaderFooter)
         return;
     auto* chooser = new QXPageNumberFormatChooser(this);
+    // The sheet works on the header or footer being edited: taking the focus does not end that editing.
+    chooser->setProperty(QVKeepsHeaderFooterEditingProperty, true);
     QPointer<QXRolloverTextView> self(this);
     qv::beginSheet(window(), chooser, [self, chooser](int code) {
         if (self && code == 1)
@@ -254,11 +259,28 @@ void QXRolloverTextView::titlecaseWord(QObject*)
     qv::TextStorage* storage = textStorage();
     if (!isEditable() || !storage)
         return;
-    TextView::doCommandBySelector(QStringLiteral("selectWord:"));
-    const QList<Range> ranges = TextView::selectedRanges();
+    // Each selected range grows to whole words at both ends (a caret to the word around it).
+    const QString& string = storage->string();
+    const auto inWord = [&](qint64 index) { return index >= 0 && index < string.size() && (string.at(index).isLetterOrNumber() || string.at(index) == u'\''); };
+    QList<Range> ranges;
+    for (Range range : TextView::selectedRanges()) {
+        if (range.location == qv::NotFound)
+            continue;
+        qint64 start = std::min<qint64>(range.location, string.size());
+        qint64 end = std::min<qint64>(range.location + range.length, string.size());
+        while (inWord(start - 1))
+            --start;
+        while (inWord(end))
+            ++end;
+        ranges.append({ start, end - start });
+    }
+    if (ranges.isEmpty())
+        return;
+    TextView::setSelectedRanges(ranges);
     QStringList replacements;
     for (Range range : ranges)
         replacements.append(QVWPAdditions::titlecaseString(storage->string().mid(range.location, range.length)));
+    breakUndoCoalescing(); // its own step, apart from the typing before it
     if (!shouldChangeTextInRanges(ranges, replacements))
         return;
     storage->beginEditing();

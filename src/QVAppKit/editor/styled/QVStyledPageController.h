@@ -28,6 +28,7 @@
 #include "platform/foundation/KeyValueObserving.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/Forward.h"
+#include "platform/ui/menu/Menu.h"
 
 #include <QUrl>
 #include <QtCore/qnamespace.h>
@@ -54,7 +55,7 @@ inline const QString QVCloseTemplatePickersNotification = QStringLiteral("CloseT
 // Document attributes read besides the style sheet.
 inline const QString QVTextCompletionsDocumentAttribute = QStringLiteral("QVTextCompletions");
 
-class QVStyledPageController : public QVPageController {
+class QVStyledPageController : public QVPageController, public qv::MenuDelegate {
 public:
     // Bold (1), italic (2) and underline (4) of the runs survive a style change unless Alt is held.
     static constexpr quint64 PreservedTraits = 7;
@@ -92,6 +93,9 @@ public:
     static QList<qv::SortDescriptor> styleSortDescriptors();
     const qv::ValueArray& outlineTemplate() const { return m_outlineTemplate; }
     void setOutlineTemplate(const qv::ValueArray& outlineTemplate) { m_outlineTemplate = outlineTemplate; }
+    // As the delegate of a menu: fills it with "Add <level name>" items ("addItem", to the first
+    // responder, the level's dictionary as represented object), one per level of the outline template.
+    void menuNeedsUpdate(qv::Menu& menu) override;
 
     // Styles of the text --------------------------------------------------------------------------------
     // The style at `index` (at the end of a non-empty text: the last character's); null for an empty text

@@ -91,6 +91,8 @@ bool QVStyledPasteboardFeature::readSelection(QXRolloverTextView& view, const QM
     addOutlineRuns(data, *text);
     range = range.clippedToLength(view.textStorage()->length());
     controller().applyCustomTypesFromPasteboard(view, data, range, *text);
+    // Smart Copy/Paste keeps a pasted word apart from the words beside it.
+    text = view.textWithSmartInsertion(*text, range)->mutableCopy();
     QVStyledTextPasteboard::stripTextBlocks(*text);
     const bool joined = QVStyledTextPasteboard::joinLists(*text, range.location, *view.textStorage());
 

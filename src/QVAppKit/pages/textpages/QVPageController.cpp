@@ -4,6 +4,7 @@
 #include "QVAppKit/pages/textpages/QVPagination.h"
 
 #include "QVAppKit/pages/QVPage.h"
+#include "QVAppKit/pages/QVParagraphRulerMarkers.h"
 #include "QVAppKit/pages/QVRulerView.h"
 #include "QVAppKit/pages/QVTextViewFactory.h"
 #include "QVAppKit/pages/QVTypesetter.h"
@@ -232,6 +233,8 @@ void QVPageController::setScrollView(QXScalingScrollView* scrollView)
     horizontal->setPageSpans([this] { return rulerSpans(true); });
     vertical->setPageSpans([this] { return rulerSpans(false); });
     scrollView->setRulerViews(horizontal, vertical);
+    m_rulerMarkers = std::make_unique<QVParagraphRulerMarkers>(*horizontal, [this] { return activeTextView(); });
+    m_pageColors->setRulers(horizontal, vertical);
 }
 
 std::vector<QVRulerView::PageSpan> QVPageController::rulerSpans(bool horizontal) const

@@ -45,6 +45,7 @@ class QPrinter;
 class QVLinkManager;
 class QVMasterPage;
 class QVPageColors;
+class QVParagraphRulerMarkers;
 class QVPage;
 class QVPageView;
 class QVPageScrolling;
@@ -119,6 +120,8 @@ public:
     QVLinkManager* linkManager() const { return m_linkManager.get(); }
     void setLinkManager(qv::RefPtr<QVLinkManager> manager);
     QVPageColors& pageColors() const { return *m_pageColors; }
+    // The paragraph markers of the horizontal ruler (null until the controller has its scroll view).
+    QVParagraphRulerMarkers* rulerMarkers() const { return m_rulerMarkers.get(); }
     // Applies the full-screen paper, background and text colours when the state changes.
     void setIsInFullScreenMode(bool inFullScreen) override;
 
@@ -261,6 +264,7 @@ private:
     qv::NotificationCenter::Token m_pageLayoutObservation {};
     qv::RefPtr<QVLinkManager> m_linkManager;
     std::unique_ptr<QVPageColors> m_pageColors;
+    std::unique_ptr<QVParagraphRulerMarkers> m_rulerMarkers;
     mutable qv::RefPtr<qv::UndoManager> m_undoManager; // made on first use
     std::vector<qv::KeyValueObservation> m_textCheckingObservations;
 };

@@ -43,21 +43,6 @@ int indexOfType(quint64 type)
     return -1;
 }
 
-// The view an editor pane shows for a content controller.
-QWidget* viewOfController(qv::Object* controller)
-{
-    if (auto* client = dynamic_cast<QXHistoryViewControllerClient*>(controller))
-        return client->historyContentView();
-    if (auto* viewController = dynamic_cast<qv::ViewController*>(controller))
-        return viewController->isViewLoaded() ? viewController->view() : nullptr;
-    return nullptr;
-}
-
-QWidget* windowOfView(const QWidget* view)
-{
-    return view && view->parentWidget() ? view->window() : nullptr;
-}
-
 } // namespace
 
 QXInspectorController::QXInspectorController()
@@ -171,7 +156,7 @@ void QXInspectorController::didShowController(const qv::Notification& notice)
     if (!candidate || candidate == m_provider.object())
         return;
     view();
-    if (windowOfView(viewOfController(candidate)) != windowOfView(view()))
+    if (QXWindowOfView(QXContentViewOfController(candidate)) != QXWindowOfView(view()))
         return; // a pane of another window
     setCurrentProvider(candidate);
 }

@@ -16,23 +16,6 @@
 
 namespace {
 
-// The window a view sits in; a view without a parent is in none.
-QWidget* windowOfView(const QWidget* view)
-{
-    return view && view->parentWidget() ? view->window() : nullptr;
-}
-
-// The view an editor pane shows for a content controller (a controller that is no pane client: its
-// loaded view).
-QWidget* viewOfController(qv::Object* controller)
-{
-    if (auto* client = dynamic_cast<QXHistoryViewControllerClient*>(controller))
-        return client->historyContentView();
-    if (auto* viewController = dynamic_cast<qv::ViewController*>(controller))
-        return viewController->isViewLoaded() ? viewController->view() : nullptr;
-    return nullptr;
-}
-
 // The desktop follows the theme's appearance, as the placards' text colours assume.
 QColor controlTextColor()
 {
@@ -252,13 +235,13 @@ void QXToolbarStatusView::updateFileStatusPlacards()
 
 QWidget* QXToolbarStatusView::referenceWindow() const
 {
-    return m_windowForFullScreen ? m_windowForFullScreen.data() : windowOfView(this);
+    return m_windowForFullScreen ? m_windowForFullScreen.data() : QXWindowOfView(this);
 }
 
 void QXToolbarStatusView::didShowController(const qv::Notification& notice)
 {
     qv::Object* controller = notice.object.get();
-    if (windowOfView(viewOfController(controller)) != referenceWindow())
+    if (QXWindowOfView(QXContentViewOfController(controller)) != referenceWindow())
         return; // a pane of another window
     if (controller && controller == m_provider.object())
         return;
@@ -269,7 +252,7 @@ void QXToolbarStatusView::didShowController(const qv::Notification& notice)
 
 QColor QXToolbarStatusView::placardColorForKeyState() const
 {
-    const QWidget* window = windowOfView(this);
+    const QWidget* window = QXWindowOfView(this);
     const bool isMain = window && window->isActiveWindow();
     if (QXThemeRegistry::currentTheme().darkMode()) {
         if (isMain)
@@ -315,7 +298,7 @@ void QXToolbarStatusView::installWindowObservations(QWidget* window)
 
 void QXToolbarStatusView::followWindow()
 {
-    QWidget* window = windowOfView(this);
+    QWidget* window = QXWindowOfView(this);
     if (window == m_observedWindow)
         return;
     if (observersInstalled())

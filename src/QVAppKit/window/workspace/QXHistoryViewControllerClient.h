@@ -46,3 +46,9 @@ public:
     virtual qv::RefPtr<RDFResource> outlineResource() const;
     virtual bool shouldShowOutlineInNavBar() const { return false; }
 };
+
+// The view a pane shows for a content controller: a client's content view, else a view controller's
+// loaded view (null when not loaded).
+QWidget* QXContentViewOfController(qv::Object* controller);
+// The window a view sits in; a view without a parent is in none.
+QWidget* QXWindowOfView(const QWidget* view);

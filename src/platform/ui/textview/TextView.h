@@ -224,8 +224,20 @@ public:
     virtual QStringList acceptableDragTypes() const { return readablePasteboardTypes(); }
     // Writes the selection in every writable type; false when nothing is selected.
     virtual bool writeSelectionToMimeData(QMimeData& data) const;
-    // Inserts what the data holds in the best readable type (or as plain text) over `range`.
+    // Inserts what the data holds in the best readable type (or as plain text) over `range`, with smart
+    // insertion.
     virtual bool readSelectionFromMimeData(const QMimeData& data, Range range, bool plainOnly = false);
+    // Smart insertion (with the checker's Smart Copy/Paste on): the blanks that keep `text`, put over
+    // `range`, apart from the words beside it. A blank goes before when the character before the range
+    // and the first of `text` are both neither white space nor punctuation (an opening bracket or quote
+    // before the range needs none), and after likewise; none when the switch is off.
+    struct SmartInsertion {
+        QString before;
+        QString after;
+    };
+    SmartInsertion smartInsertForString(const QString& text, Range range) const;
+    // `text` with the smart-insertion blanks around it, in the typing attributes.
+    Ref<AttributedString> textWithSmartInsertion(const AttributedString& text, Range range) const;
     // The selection as styled text (and its ranges, for several ranges joined by line feeds).
     Ref<AttributedString> selectedAttributedText() const;
 

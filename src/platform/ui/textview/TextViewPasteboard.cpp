@@ -15,6 +15,8 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace qv {
 
 QString mimeTypeForPasteboardType(const QString& type)
@@ -113,6 +115,39 @@ bool TextView::writeSelectionToMimeData(QMimeData& data) const
     return true;
 }
 
+namespace {
+
+// A character that a pasted word stands apart from with a blank.
+bool isWordCharacter(QChar character) { return !character.isSpace() && !character.isPunct() && !character.isSymbol(); }
+
+} // namespace
+
+TextView::SmartInsertion TextView::smartInsertForString(const QString& text, Range range) const
+{
+    SmartInsertion insertion;
+    if (!m_storage || text.isEmpty() || !m_checker->smartInsertDeleteEnabled())
+        return insertion;
+    const QString& string = m_storage->string();
+    const qint64 start = std::clamp<qint64>(range.location, 0, string.size());
+    const qint64 end = std::clamp<qint64>(range.location + range.length, start, string.size());
+    if (start > 0 && isWordCharacter(string.at(start - 1)) && isWordCharacter(text.front()))
+        insertion.before = QStringLiteral(" ");
+    if (end < string.size() && isWordCharacter(string.at(end)) && isWordCharacter(text.back()))
+        insertion.after = QStringLiteral(" ");
+    return insertion;
+}
+
+Ref<AttributedString> TextView::textWithSmartInsertion(const AttributedString& text, Range range) const
+{
+    const SmartInsertion insertion = smartInsertForString(text.string(), range);
+    Ref<MutableAttributedString> result = text.mutableCopy();
+    if (!insertion.before.isEmpty())
+        result->replaceCharactersInRange({ 0, 0 }, insertion.before, typingAttributes());
+    if (!insertion.after.isEmpty())
+        result->replaceCharactersInRange({ result->length(), 0 }, insertion.after, typingAttributes());
+    return result;
+}
+
 bool TextView::readSelectionFromMimeData(const QMimeData& data, Range range, bool plainOnly)
 {
     if (!m_storage || !m_editable)
@@ -121,12 +156,12 @@ bool TextView::readSelectionFromMimeData(const QMimeData& data, Range range, boo
     const bool rich = m_richText && !plainOnly;
     if (rich) {
         if (RefPtr<AttributedString> text = richTextFromMimeData(data))
-            return insertAttributedText(*text, range, action);
+            return insertAttributedText(*textWithSmartInsertion(*text, range), range, action);
     }
     if (rich && data.hasHtml()) {
         Ref<AttributedString> text = HTMLTextConversion::attributedStringFromHTML(data.html(), typingAttributes());
         if (text->length() > 0)
-            return insertAttributedText(*text, range, action);
+            return insertAttributedText(*textWithSmartInsertion(*text, range), range, action);
     }
     // Dropped files arrive as their paths (the URL list also reads as text, in URL form).
     bool localFiles = data.hasUrls() && !data.urls().isEmpty();
@@ -142,7 +177,7 @@ bool TextView::readSelectionFromMimeData(const QMimeData& data, Range range, boo
     if (data.hasText() && !data.text().isEmpty()) {
         // Plain text takes the attributes of the place it goes to.
         auto text = AttributedString::create(data.text(), typingAttributes());
-        return insertAttributedText(*text, range, action);
+        return insertAttributedText(*textWithSmartInsertion(*text, range), range, action);
     }
     return false;
 }

@@ -61,7 +61,7 @@ TEST(TextViewMouseTests, DroppedTextGoesWhereItIsDroppedAsOneUndoStep)
     EXPECT_TRUE(enter.isAccepted());
     QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(shown.view->viewport(), &drop);
-    EXPECT_EQ(shown.text(), QStringLiteral("drop Xhere"));
+    EXPECT_EQ(shown.text(), QStringLiteral("drop X here")) << "Smart Copy/Paste keeps the words apart";
     turnEventLoop();
     shown.view->doCommandBySelector(QStringLiteral("undo:"));
     EXPECT_EQ(shown.text(), QStringLiteral("drop here"));

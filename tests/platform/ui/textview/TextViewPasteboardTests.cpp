@@ -97,6 +97,7 @@ TEST(TextViewPasteboardTests, TheRichTextTypeGoesThroughTheRegisteredConverter)
         },
     });
     ShownTextView shown(QStringLiteral("copy me"));
+    shown.view->textChecker().setSmartInsertDeleteEnabled(false); // the converter's text exactly as it reads
     EXPECT_EQ(shown.view->writablePasteboardTypes().first(), RichTextPboardType);
     shown.view->setSelectedRange({ 0, 4 });
     shown.key(Qt::Key_C, Qt::ControlModifier);

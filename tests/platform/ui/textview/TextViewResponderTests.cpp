@@ -114,7 +114,7 @@ TEST(TextViewResponder, MenuItemsRunTheViewsCommandsAndUndoFollows)
     EXPECT_TRUE(editor.isEnabled("redo"));
     editor.view->setSelectedRange({ 0, 0 });
     editor.choose("paste");
-    EXPECT_EQ(editor.view->string(), QStringLiteral("betaalpha beta"));
+    EXPECT_EQ(editor.view->string(), QStringLiteral("beta alpha beta")) << "Smart Copy/Paste keeps the words apart";
 }
 
 TEST(TextViewResponder, AReadOnlyViewOffersCopyButNoEditing)
