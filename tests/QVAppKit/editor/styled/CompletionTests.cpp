@@ -11,6 +11,7 @@
 #include "platform/foundation/Exception.h"
 #include "platform/ui/panels/Sheet.h"
 #include "platform/ui/textview/CompletionPopup.h"
+#include "platform/ui/textview/TextChecker.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -143,6 +144,7 @@ TEST_F(Completing, PastingDeletingAndMovingAwayStopAPendingCompletion)
         std::function<void()> interrupt;
     } interruptions[] = {
         { "paste", [&] {
+             view.textChecker().setSmartInsertDeleteEnabled(false); // "NT" joins the typed "I"
              QGuiApplication::clipboard()->setText(QStringLiteral("NT"));
              QTest::keyClick(&view, Qt::Key_V, Qt::ControlModifier);
          } },
