@@ -84,6 +84,8 @@ MainWindowController::MainWindowController()
     , m_fullScreenTools(std::make_unique<FullScreenTools>(*this))
 {
     readDisplaySettings();
+    observeDisplayModeNotices();
+    observeTheme();
     registerWindowActions();
     registerDocumentActions();
     registerMenuCommands();
@@ -92,6 +94,7 @@ MainWindowController::MainWindowController()
 MainWindowController::~MainWindowController()
 {
     QObject::disconnect(m_focusConnection);
+    qv::NotificationCenter::defaultCenter().removeObserver(this);
     if (qv::Document* project = document())
         qv::NotificationCenter::defaultCenter().removeObserver(&project->undoManager());
 }
@@ -143,6 +146,7 @@ void MainWindowController::windowDidLoad()
         size = size.boundedTo(screen->availableSize() * 0.9);
     window()->resize(size);
     window()->setFrameAutosaveName(FrameAutosaveName);
+    updateAppearance();
     m_focusConnection = QObject::connect(qApp, &QApplication::focusChanged, window(), [this](QWidget*, QWidget* now) { focusDidChange(now); });
     synchronizeWindowTitleWithDocumentName();
 }
@@ -183,49 +187,6 @@ void MainWindowController::buildParts()
         m_mainSplit->setSubviewCollapsed(index, true);
 }
 
-void MainWindowController::readDisplaySettings()
-{
-    const qv::UserDefaults& defaults = qv::UserDefaults::standardUserDefaults();
-    // Each setting has its own default while the key is absent; reading writes nothing back.
-    m_zoomFactor = defaults.hasStoredValue(QVZoomFactorDefaultsKey) || !defaults.objectForKey(QVZoomFactorDefaultsKey).isNull() ? defaults.doubleForKey(QVZoomFactorDefaultsKey) : 1.0;
-    if (m_zoomFactor <= 0 || !std::isfinite(m_zoomFactor))
-        m_zoomFactor = 1.0;
-    m_zoomMode = defaults.objectForKey(QVZoomModeDefaultsKey).isNull() ? 0 : quint64(std::max<qint64>(0, defaults.integerForKey(QVZoomModeDefaultsKey)));
-    m_viewMode = defaults.objectForKey(QVViewModeDefaultsKey).isNull() ? 1 : quint64(std::max<qint64>(0, defaults.integerForKey(QVViewModeDefaultsKey)));
-    m_rulerVisible = defaults.boolForKey(QVRulerModeDefaultsKey);
-    m_pageGuidesVisible = defaults.boolForKey(QVPageGuideModeDefaultsKey);
-}
-
-void MainWindowController::setZoomFactor(double factor)
-{
-    m_zoomFactor = factor;
-    qv::UserDefaults::standardUserDefaults().setObject(float(factor), QVZoomFactorDefaultsKey);
-}
-
-void MainWindowController::setZoomMode(quint64 mode)
-{
-    m_zoomMode = mode;
-    qv::UserDefaults::standardUserDefaults().setObject(int(mode), QVZoomModeDefaultsKey);
-}
-
-void MainWindowController::setViewMode(quint64 mode)
-{
-    m_viewMode = mode;
-    qv::UserDefaults::standardUserDefaults().setObject(int(mode), QVViewModeDefaultsKey);
-}
-
-void MainWindowController::setRulerVisible(bool visible)
-{
-    m_rulerVisible = visible;
-    qv::UserDefaults::standardUserDefaults().setBool(visible, QVRulerModeDefaultsKey);
-}
-
-void MainWindowController::setPageGuidesVisible(bool visible)
-{
-    m_pageGuidesVisible = visible;
-    qv::UserDefaults::standardUserDefaults().setBool(visible, QVPageGuideModeDefaultsKey);
-}
-
 // Parts.
 
 const MainWindowController::BuiltPart* MainWindowController::builtPart(const QString& identifier) const
@@ -261,7 +222,7 @@ bool MainWindowController::isPartCollapsed(const QString& identifier) const
     return !built || built->controller->view()->isHidden();
 }
 
-void MainWindowController::setPartCollapsed(const QString& identifier, bool collapsed)
+void MainWindowController::setPartCollapsed(const QString& identifier, bool collapsed, bool mayResizeWindow)
 {
     if (isPartCollapsed(identifier) == collapsed)
         return;
@@ -271,7 +232,7 @@ void MainWindowController::setPartCollapsed(const QString& identifier, bool coll
         const int width = m_mainSplit->widget(index)->width();
         const QList<int> before = m_mainSplit->sizes();
         m_mainSplit->setSubviewCollapsed(index, collapsed);
-        if (togglingSidebarsChangeWindowSize() && window()->isVisible() && !window()->isInFullScreen()) {
+        if (mayResizeWindow && togglingSidebarsChangeWindowSize() && window()->isVisible() && !window()->isInFullScreen()) {
             const int remembered = collapsed ? width : m_mainSplit->sizes().value(index);
             QRectF frame = window()->frame();
             frame.setWidth(frame.width() + (collapsed ? -remembered : remembered));
@@ -349,10 +310,6 @@ QXTextController* MainWindowController::currentTextEditor() const
     QXHistoryViewController* pane = currentEditor();
     return pane ? dynamic_cast<QXTextController*>(pane->selectedViewController()) : nullptr;
 }
-
-void MainWindowController::windowDidEnterFullScreen(qv::Window&) { m_fullScreenTools->windowDidEnterFullScreen(); }
-
-void MainWindowController::windowDidExitFullScreen(qv::Window&) { m_fullScreenTools->windowDidExitFullScreen(); }
 
 qv::Responder* MainWindowController::sidebarResponderForAction(const QString& action) const
 {

@@ -20,6 +20,7 @@
 #include "QuorvelApp/window/MainWindowSignal.h"
 #include "QuorvelApp/outline/QXProjectOutlineHost.h"
 
+#include "QVAppKit/pages/textpages/QVPageViewModeContext.h"
 #include "QVAppKit/window/workspace/QXHistoryViewControllerContext.h"
 #include "QVAppKit/window/workspace/QXSplitView.h"
 
@@ -63,7 +64,10 @@ inline const QString MainWindowEditingAreaPart = QStringLiteral("editorContainer
 inline const QString MainWindowInspectorPart = QStringLiteral("inspector");
 inline const QString MainWindowStatusBarPart = QStringLiteral("statusBar");
 
-class MainWindowController : public qv::WindowController, public QXHistoryViewControllerContext, public QXProjectOutlineHost {
+class MainWindowController : public qv::WindowController,
+                             public QXHistoryViewControllerContext,
+                             public QVPageViewModeContext,
+                             public QXProjectOutlineHost {
 public:
     MainWindowController();
     ~MainWindowController() override;
@@ -77,7 +81,8 @@ public:
     // Parts.
     qv::ViewController* partController(const QString& identifier) const;
     bool isPartCollapsed(const QString& identifier) const;
-    void setPartCollapsed(const QString& identifier, bool collapsed);
+    // Sidebars may grow and shrink the window (`mayResizeWindow`, unless it is full screen).
+    void setPartCollapsed(const QString& identifier, bool collapsed, bool mayResizeWindow = true);
     void togglePart(const QString& identifier);
     // The three-column split (sidebar, editing area, inspector), made with the window.
     QXSplitView* mainSplitView() const { return m_mainSplit; }
@@ -105,13 +110,17 @@ public:
     // along the responder chain answer it).
     void saveResourceAsFileTemplate(RDFResource& resource) override;
 
-    // Window-wide display settings; the setters write the user defaults.
+    // Window-wide display settings; the setters write the user defaults. A change made in a text page
+    // of this window (its scroll view's or page view's notice) comes back here, and every text shown
+    // next in any pane of the window takes it; another window's pages change nothing here
+    // (MainWindowDisplaySettings.cpp).
     double zoomFactor() const override { return m_zoomFactor; }
     void setZoomFactor(double factor) override;
     quint64 zoomMode() const override { return m_zoomMode; }
     void setZoomMode(quint64 mode);
     quint64 viewMode() const { return m_viewMode; }
     void setViewMode(quint64 mode);
+    quint64 pageViewMode() const override { return m_viewMode; }
     bool isRulerVisible() const override { return m_rulerVisible; }
     void setRulerVisible(bool visible);
     bool pageGuidesVisible() const override { return m_pageGuidesVisible; }
@@ -184,8 +193,16 @@ public:
     FullScreenTools& fullScreenTools() const { return *m_fullScreenTools; }
     // The text editor the current pane shows, or null.
     QXTextController* currentTextEditor() const;
+    // Full screen gives the text the whole screen: the sidebar and the inspector collapse, and leaving
+    // puts back each one whose state the writer did not choose meanwhile (MainWindowAppearance.cpp).
+    void windowWillEnterFullScreen(qv::Window& window) override;
+    void windowWillExitFullScreen(qv::Window& window) override;
     void windowDidEnterFullScreen(qv::Window& window) override;
     void windowDidExitFullScreen(qv::Window& window) override;
+    // The window's own widgets in the theme's light or dark look (the desktop's palette while the
+    // theme agrees with it); follows the theme's "darkMode" and all-keys changes only.
+    void updateAppearance();
+    bool hasDarkAppearance() const { return m_darkAppearance; }
 
 protected:
     qv::Window* loadWindow() override;
@@ -195,6 +212,8 @@ private:
     struct BuiltPart;
     void buildParts();
     void readDisplaySettings();
+    void observeDisplayModeNotices(); // MainWindowDisplaySettings.cpp
+    void observeTheme(); // MainWindowAppearance.cpp
     void registerWindowActions();
     void registerDocumentActions(); // MainWindowDocumentActions.cpp
     void registerMenuCommands(); // MainWindowMenuCommands.cpp
@@ -221,6 +240,10 @@ private:
     bool m_rulerVisible { false };
     bool m_pageGuidesVisible { false };
     bool m_closingDocument { false };
+    bool m_darkAppearance { false };
+    // The columns' states when the window went full screen.
+    bool m_sidebarWasCollapsedBeforeFullScreen { false };
+    bool m_inspectorWasCollapsedBeforeFullScreen { false };
     QMetaObject::Connection m_focusConnection;
     MainWindowSignal<QXHistoryViewController*> m_currentEditorChanged;
     MainWindowSignal<const QString&, bool> m_partVisibilityChanged;

@@ -322,6 +322,10 @@ void QVPageController::setHasMultiplePagesForced(bool multiple, bool force)
         return;
     if (!m_scrollView)
         setScrollView(new QXScalingScrollView);
+    // Every view keeps its own selection: the writer's goes with the text into the new mode.
+    const bool hasView = m_scrollingTextView || pageView();
+    qv::TextView* before = hasView && !m_isPerformingPageLayout ? activeTextView() : nullptr;
+    const qv::Range selection = before ? before->selectedRange() : qv::Range { qv::NotFound, 0 };
     m_hasMultiplePages = multiple;
     m_typesetter->setHasMultiplePages(multiple);
     if (multiple)
@@ -333,6 +337,7 @@ void QVPageController::setHasMultiplePagesForced(bool multiple, bool force)
         if (auto* pageRuler = dynamic_cast<QVRulerView*>(ruler))
             pageRuler->setInPageMode(multiple);
     }
+    carrySelectionIntoNewMode(selection);
     if (qv::TextView* view = firstTextView())
         view->setFocus();
 }
@@ -348,7 +353,7 @@ void QVPageController::switchToScrollingView()
     if (QVPageView* pages = dynamic_cast<QVPageView*>(m_scrollView->widget())) {
         for (qint64 i = m_layoutManager->textContainers().size() - 1; i >= 1; --i)
             m_layoutManager->removeTextContainerAtIndex(i);
-        Q_UNUSED(pages);
+        m_pageGuidesVisible = pages->showPageGuides();
     }
     qv::TextView* view = QVMakeTextView(*container, nullptr);
     m_scrollingTextView = view;
@@ -363,6 +368,26 @@ void QVPageController::switchToScrollingView()
     updatePageColors();
 }
 
+void QVPageController::carrySelectionIntoNewMode(qv::Range selection)
+{
+    // A selection restored for the new mode (a workspace, a link followed) wins.
+    if (selection.location == qv::NotFound || m_pending.selectedRange.location != qv::NotFound)
+        return;
+    selection = selection.clippedToLength(m_textStorage->length());
+    if (m_isPerformingPageLayout) {
+        m_pending.selectedRange = selection; // given to the first page when the layout ends
+        return;
+    }
+    qv::TextView* view = firstTextView();
+    if (!view)
+        return;
+    view->setSelectedRange(selection);
+    if (m_hasMultiplePages)
+        m_scrolling->scrollLocationToTopQuarter(selection.location);
+    else
+        view->scrollRangeToVisible(selection);
+}
+
 void QVPageController::switchToPages()
 {
     const bool hadTextView = bool(m_scrollingTextView);
@@ -372,6 +397,7 @@ void QVPageController::switchToPages()
     pages->setMasterPage(m_masterPage.get());
     pages->setPageSize(m_masterPage->pageLayout() ? m_masterPage->pageLayout()->pageSize() : info.paperSize);
     pages->setShowsInvisibles(m_showsInvisibles);
+    pages->setShowPageGuides(m_pageGuidesVisible);
     pages->setTextViewDelegate(this);
     m_scrollView->setWidgetResizable(false);
     m_scrollView->setWidget(pages); // deletes the scrolling text view; its container stays until the pages are laid out
@@ -434,6 +460,8 @@ void QVPageController::setZoomFactor(double factor)
 
 void QVPageController::setShowsInvisibles(bool shows)
 {
+    // Values waiting for a layout never undo what the writer chose since.
+    m_pending.showsInvisibles = shows;
     m_showsInvisibles = shows;
     m_layoutManager->setShowsInvisibles(shows);
     if (QVPageView* pages = pageView())
@@ -444,6 +472,7 @@ bool QVPageController::isRulerVisible() const { return m_scrollView && m_scrollV
 
 void QVPageController::setRulerVisible(bool visible)
 {
+    m_pending.showRulers = visible;
     if (m_scrollView)
         m_scrollView->setRulersVisible(visible);
 }

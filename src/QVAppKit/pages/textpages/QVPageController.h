@@ -241,6 +241,8 @@ private:
     void installDisplayHandler();
     // Points the page colours at what the mode shows and applies them.
     void updatePageColors();
+    // The selection of the view left by a mode switch, given to the first view of the new mode.
+    void carrySelectionIntoNewMode(qv::Range selection);
     // The full-screen text colour on the headers and footers (ends their editing).
     void updateHeaderFooterTextColor();
     std::vector<QVRulerView::PageSpan> rulerSpans(bool horizontal) const;
@@ -254,6 +256,8 @@ private:
     bool m_multiplePagesInitialized { false };
     qv::Ref<QVTypesetter> m_typesetter;
     bool m_showsInvisibles { false };
+    // The page guides of the page views to come (a switch to the scrolling view drops the page view).
+    bool m_pageGuidesVisible { false };
     qv::Ref<QVLayoutManager> m_layoutManager;
     std::unique_ptr<QVPagination> m_pagination;
     std::unique_ptr<QVPageScrolling> m_scrolling;

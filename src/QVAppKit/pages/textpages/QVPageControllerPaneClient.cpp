@@ -2,9 +2,11 @@
 // window-wide display settings before each show and asks it for its view state when it leaves.
 
 #include "QVAppKit/pages/textpages/QVPageController.h"
+#include "QVAppKit/pages/textpages/QVPageViewModeContext.h"
 
 #include "QVAppKit/window/workspace/QXHistoryItem.h"
 #include "QVAppKit/window/workspace/QXHistoryViewController.h"
+#include "QVAppKit/window/workspace/QXHistoryViewControllerContext.h"
 
 #include "platform/ui/textview/TextView.h"
 
@@ -25,7 +27,9 @@ QVPageWindowSettings QVPageController::windowSettingsOfPane(QXHistoryViewControl
     QVPageWindowSettings settings;
     settings.zoomFactor = pane.zoomFactor();
     settings.zoomMode = pane.zoomMode();
-    settings.viewMode = pane.viewMode();
+    // A window that keeps one mode for all its panes decides; otherwise the pane's own mode.
+    const auto* windowWide = dynamic_cast<const QVPageViewModeContext*>(pane.windowController());
+    settings.viewMode = windowWide ? windowWide->pageViewMode() : pane.viewMode();
     settings.rulersVisible = pane.isRulerVisible();
     settings.pageGuidesVisible = pane.pageGuidesVisible();
     QWidget* paneView = pane.isViewLoaded() ? pane.view() : nullptr;

@@ -118,6 +118,7 @@ void QVPageController::takeWindowSettings(const QVPageWindowSettings& settings)
     if (settings.zoomMode == QXScalingScrollView::FreeZoom && m_scrollView->zoomFactor() != settings.zoomFactor)
         m_scrollView->setZoomFactor(settings.zoomFactor);
     m_pending.showRulers = settings.rulersVisible;
+    m_pageGuidesVisible = settings.pageGuidesVisible;
     if (QVPageView* pages = pageView(); pages && pages->showPageGuides() != settings.pageGuidesVisible)
         pages->setShowPageGuides(settings.pageGuidesVisible);
     if (!m_isPerformingPageLayout)
@@ -131,7 +132,7 @@ QVPageWindowSettings QVPageController::windowSettings() const
     settings.zoomMode = m_scrollView ? m_scrollView->zoomMode() : 0;
     settings.viewMode = viewMode();
     settings.rulersVisible = isRulerVisible();
-    settings.pageGuidesVisible = pageView() && pageView()->showPageGuides();
+    settings.pageGuidesVisible = pageView() ? pageView()->showPageGuides() : m_pageGuidesVisible;
     settings.fullScreen = isInFullScreenMode();
     return settings;
 }

@@ -2,6 +2,7 @@
 
 #include "QVAppKit/pages/QVPage.h"
 #include "QVAppKit/editor/rollover/QXRolloverTextView.h"
+#include "QVAppKit/pages/textpages/QVDisplayModeNotices.h"
 
 #include "QVWP/layout/QVLayoutManager.h"
 #include "QVWP/layout/QVMasterPage.h"
@@ -160,7 +161,7 @@ void QVPageView::setShowPageGuides(bool show)
     m_showPageGuides = show;
     for (QVPage* page : m_pages)
         page->setShowPageGuides(show);
-    qv::NotificationCenter::defaultCenter().post(QVPageGuideModeDidChangeNotification);
+    QVPostDisplayModeNotice(*this, QVPageGuideModeDidChangeNotification, QVShowPageGuidesKey, show);
 }
 
 void QVPageView::setShowsInvisibles(bool shows)

@@ -38,6 +38,7 @@ class QVMasterPage;
 class QVPage;
 class QXRolloverTextView;
 
+// Posted when the page guides come or go, with the new value and the window (QVDisplayModeNotices.h).
 inline const QString QVPageGuideModeDidChangeNotification = QStringLiteral("QVPageGuideModeDidChange");
 
 class QVPageView : public QWidget, public qv::Responder {

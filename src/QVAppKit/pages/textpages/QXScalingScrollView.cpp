@@ -1,10 +1,10 @@
 #include "QVAppKit/pages/textpages/QXScalingScrollView.h"
 
 #include "QVAppKit/pages/QVRulerView.h"
+#include "QVAppKit/pages/textpages/QVDisplayModeNotices.h"
 #include "QVAppKit/pages/textpages/QVPageView.h"
 
 #include "platform/foundation/Exception.h"
-#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/textview/TextView.h"
 
 #include <QApplication>
@@ -28,8 +28,6 @@ std::optional<double> standardFactorNear(double factor)
     return std::nullopt;
 }
 
-void post(const QString& name) { qv::NotificationCenter::defaultCenter().post(name); }
-
 } // namespace
 
 QXScalingScrollView::QXScalingScrollView(QWidget* parent)
@@ -50,7 +48,7 @@ void QXScalingScrollView::setViewMode(quint64 mode)
     m_viewMode = mode;
     m_allowsMagnification = isPageMode();
     applyZoom();
-    post(QVViewModeDidChangeNotification);
+    QVPostDisplayModeNotice(*this, QVViewModeDidChangeNotification, QVViewModeKey, qint64(mode));
 }
 
 void QXScalingScrollView::setZoomMode(quint64 mode)
@@ -59,7 +57,7 @@ void QXScalingScrollView::setZoomMode(quint64 mode)
         return;
     m_zoomMode = mode;
     updateZoomOverlay();
-    post(QVZoomModeDidChangeNotification);
+    QVPostDisplayModeNotice(*this, QVZoomModeDidChangeNotification, QVZoomModeKey, qint64(mode));
 }
 
 void QXScalingScrollView::setZoomFactor(double factor)
@@ -223,7 +221,7 @@ void QXScalingScrollView::setRulersVisible(bool visible)
         return;
     m_rulersVisible = visible;
     placeRulers();
-    post(QVRulerModeDidChangeNotification);
+    QVPostDisplayModeNotice(*this, QVRulerModeDidChangeNotification, QVRulersVisibleKey, visible);
 }
 
 void QXScalingScrollView::setRulerViews(QWidget* horizontal, QWidget* vertical)

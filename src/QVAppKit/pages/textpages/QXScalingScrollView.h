@@ -10,13 +10,14 @@
 // text view the stored factor (its text then wraps at the viewport's width divided by it). A new document
 // view takes the zoom when it is set; the rulers follow it.
 //
-// Notifications (no user information): "QVViewModeDidChange", "QVZoomModeDidChange",
-// "QVRulerModeDidChange", each when the value changes.
+// Notifications: "QVViewModeDidChange", "QVZoomModeDidChange", "QVRulerModeDidChange", each when the
+// value changes, with the new value and the view's window number (QVDisplayModeNotices.h).
 //
 // In the responder chain it answers the zoom commands ("zoomIn", "zoomOut", "zoomActualSize",
 // "zoomFitWidth", "zoomFitPage", "zoomPopUpAction" with the factor as the item's represented object)
 // and "oneUp"/"twoUp", all enabled, the fit and page-display items checked by the current modes
-// (QXScalingScrollViewCommands.cpp).
+// (QXScalingScrollViewCommands.cpp). The View menu's one "Actual Size" item sends the picture viewer's
+// "zoomImageToActualSize"; the pages answer it as "zoomActualSize".
 
 #include "QVAppKit/pages/textpages/QXScrollView.h"
 

@@ -16,6 +16,8 @@ void QXScalingScrollView::registerCommands()
     add("zoomIn", &QXScalingScrollView::zoomIn);
     add("zoomOut", &QXScalingScrollView::zoomOut);
     add("zoomActualSize", &QXScalingScrollView::zoomActualSize);
+    // View ▸ Actual Size is one item for pictures and pages alike.
+    add("zoomImageToActualSize", &QXScalingScrollView::zoomActualSize);
     add("zoomFitWidth", &QXScalingScrollView::zoomFitWidth);
     add("zoomFitPage", &QXScalingScrollView::zoomFitPage);
     add("oneUp", &QXScalingScrollView::oneUp);

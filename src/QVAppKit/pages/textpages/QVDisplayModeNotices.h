@@ -1,0 +1,35 @@
+#pragma once
+
+// The notices of the text pages' display modes: "QVViewModeDidChange", "QVZoomModeDidChange",
+// "QVRulerModeDidChange" (the scroll view) and "QVPageGuideModeDidChange" (the page view). Posted with
+// no sender object (the views are widgets); the user information carries the new value under the
+// notice's own key and, while the view sits in a window, that window's number (qv::WindowNumberKey),
+// so that a project window follows its own pages and no other window's.
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Value.h"
+#include "platform/ui/window/Window.h"
+
+#include <QString>
+#include <QWidget>
+
+inline const QString QVViewModeKey = QStringLiteral("viewMode");
+inline const QString QVZoomModeKey = QStringLiteral("zoomMode");
+inline const QString QVRulersVisibleKey = QStringLiteral("rulersVisible");
+inline const QString QVShowPageGuidesKey = QStringLiteral("showPageGuides");
+
+// Posts the notice `name` for `view` with { key: value } and the number of the view's window.
+inline void QVPostDisplayModeNotice(const QWidget& view, const QString& name, const QString& key, qv::Value value)
+{
+    qv::ValueDictionary userInfo { { key, std::move(value) } };
+    if (const auto* window = dynamic_cast<const qv::Window*>(view.window()))
+        userInfo.insert(qv::WindowNumberKey, window->windowNumber());
+    qv::NotificationCenter::defaultCenter().post(name, nullptr, std::move(userInfo));
+}
+
+// The number of the window a notice came from; 0 when its view was in no window.
+inline qint64 QVWindowNumberOfNotice(const qv::ValueDictionary& userInfo)
+{
+    const qv::Value number = userInfo.value(qv::WindowNumberKey);
+    return number.isNull() ? 0 : number.toInteger();
+}
