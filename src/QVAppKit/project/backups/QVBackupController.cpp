@@ -135,11 +135,8 @@ qv::ToolbarItem* QVBackupController::toolbarItem(const QString& identifier)
     auto* item = new qv::ToolbarItem(identifier, qv::localizedString(QString::fromUtf8(found->label)), found->action);
     item->setToolTip(qv::localizedString(QString::fromUtf8(found->toolTip)));
     item->setIcon(toolbarImage(identifier));
+    // The item sends its action to this controller once, after validating it.
     item->setTarget(this);
-    QObject::connect(item, &QAction::triggered, item, [this, action = found->action] {
-        if (validateAction(action))
-            tryToPerform(action, nullptr);
-    });
     m_toolbarItems.insert(identifier, item);
     return item;
 }
