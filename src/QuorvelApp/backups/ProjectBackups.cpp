@@ -9,6 +9,7 @@
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RegularFile.h"
 #include "platform/ui/window/Window.h"
 
 #include <QApplication>
@@ -16,6 +17,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+
+#include <unistd.h>
 
 namespace {
 
@@ -52,10 +55,15 @@ struct ProjectState {
 
 qv::Result<void> copyFileOver(const QString& source, const QString& target)
 {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
+    // The backup is opened without blocking and only as a regular file (a FIFO in its place would wait).
+    const qv::Result<int> descriptor = qv::RegularFile::open(source);
+    QFile in;
+    if (!descriptor || !in.open(*descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (descriptor)
+            ::close(*descriptor);
         return qv::failure(qv::Error(qv::ErrorDomain::Cocoa, qv::CocoaError::FileReadNoSuchFile, qv::localizedString(QStringLiteral("The version could not be restored.")),
-            in.errorString()));
+            descriptor ? in.errorString() : descriptor.error().localizedFailureReason()));
+    }
     return qv::AtomicFile::write(target, [&in](QIODevice& out) -> qv::Result<void> {
         while (!in.atEnd()) {
             const QByteArray block = in.read(1 << 20);

@@ -8,6 +8,7 @@
 #include "platform/foundation/KeyedUnarchiver.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RegularFile.h"
 #include "platform/ui/document/Document.h"
 
 #include <QDebug>
@@ -17,7 +18,12 @@
 
 #include <algorithm>
 
+#include <unistd.h>
+
 namespace {
+
+// A log of many thousand backups stays far below this.
+constexpr qint64 MaximumBackupLogSize = 64 * 1024 * 1024;
 
 const QString StampFormat = QStringLiteral("yyyy_MM_dd_HH_mm_ss_zzz");
 // "yyyy_MM_dd_HH_mm_ss_SSS_": the stamp and its separator at the start of every copy's name.
@@ -72,13 +78,15 @@ qv::Result<void> QXBackupRegistry::beginEditingBackupLog()
     m_backupCacheUpdated = false;
     if (m_backupFolder.isNull())
         return qv::failure(backupFolderError());
-    QFile file(m_backupLogURL.toLocalFile());
-    if (!file.exists())
+    const QString path = m_backupLogURL.toLocalFile();
+    if (!QFileInfo::exists(path))
         return {};
     const QString unreadable = qv::localizedString(QStringLiteral("The backup log could not be read."));
-    if (!file.open(QIODevice::ReadOnly))
-        return qv::failure(logError(unreadable, m_backupLogURL, file.errorString()));
-    qv::Result<qv::Value> root = qv::KeyedUnarchiver::unarchivedValue(file.readAll(), { QStringLiteral("QXBackupCacheItem") });
+    // Never blocks on a FIFO and never takes more than a log of many thousand backups.
+    const qv::Result<QByteArray> data = qv::RegularFile::read(path, MaximumBackupLogSize);
+    if (!data)
+        return qv::failure(logError(unreadable, m_backupLogURL, data.error().localizedFailureReason()));
+    qv::Result<qv::Value> root = qv::KeyedUnarchiver::unarchivedValue(*data, { QStringLiteral("QXBackupCacheItem") });
     if (!root)
         return qv::failure(logError(unreadable, m_backupLogURL, root.error().localizedFailureReason()));
     if (root->kind() != qv::Value::Kind::Array)
@@ -170,10 +178,15 @@ qv::Result<QUrl> QXBackupRegistry::backupFile(const QUrl& projectFile, const QSt
     qv::Result<QUrl> copy = copyURLForBackup(projectFile, &name);
     if (!copy)
         return copy;
-    QFile source(projectFile.toLocalFile());
-    if (!source.open(QIODevice::ReadOnly))
+    // Opened without blocking and only as a regular file (a FIFO in its place would wait).
+    const qv::Result<int> descriptor = qv::RegularFile::open(projectFile.toLocalFile());
+    QFile source;
+    if (!descriptor || !source.open(*descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (descriptor)
+            ::close(*descriptor);
         return qv::failure(qv::Error(qv::ErrorDomain::Cocoa, qv::CocoaError::FileReadNoSuchFile, qv::localizedString(QStringLiteral("The backup could not be made.")),
-            source.errorString()));
+            descriptor ? source.errorString() : descriptor.error().localizedFailureReason()));
+    }
     qv::Result<void> written = qv::AtomicFile::write(copy->toLocalFile(), [&source](QIODevice& out) -> qv::Result<void> {
         while (!source.atEnd()) {
             const QByteArray block = source.read(1 << 20);

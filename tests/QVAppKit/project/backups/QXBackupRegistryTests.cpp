@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 namespace {
 
 // A document whose file is a few bytes; saving may be made to fail.
@@ -110,6 +112,20 @@ TEST_F(BackupRegistryTest, TheFirstBackupMakesTheCopyAndAOneEntryLog)
     EXPECT_EQ(entry.URL(), novel->fileURL());
     EXPECT_FALSE(novel->isDocumentEdited()); // a save-to leaves the document as it was
     EXPECT_EQ(novel->fileURL(), QUrl::fromLocalFile(home.filePath(QStringLiteral("Novel.quorv"))));
+}
+
+// A FIFO in place of the project file or of the log answers at once with an error: nothing waits for a
+// writer, and nothing is logged.
+TEST_F(BackupRegistryTest, AFifoInPlaceOfTheProjectOrTheLogFailsAtOnce)
+{
+    const QString fifo = home.filePath(QStringLiteral("Pipe.quorv"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_FALSE(registry->backupFile(QUrl::fromLocalFile(fifo), QStringLiteral("never"), QString()));
+
+    QDir().mkpath(QFileInfo(registry->backupLogURL().toLocalFile()).path());
+    ASSERT_EQ(::mkfifo(QFile::encodeName(registry->backupLogURL().toLocalFile()).constData(), 0600), 0);
+    EXPECT_FALSE(registry->beginEditingBackupLog());
+    EXPECT_TRUE(registry->backupLog().isEmpty());
 }
 
 TEST_F(BackupRegistryTest, TheLogIsAKeyedArchiveOfEntriesWithTheFourKeys)
