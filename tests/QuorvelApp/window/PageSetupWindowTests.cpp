@@ -2,6 +2,7 @@
 // takes the new paper at once, and another project's texts keep theirs.
 
 #include "TextEditorWindowSupport.h"
+#include "../shell/ShellTestSupport.h"
 
 #include "QVAppKit/pages/textpages/QXScalingScrollView.h"
 
@@ -19,6 +20,15 @@ namespace {
 
 class PageSetupWindowTest : public TextEditorWindowFixture {
 protected:
+    // The program's controller ends the responder chain, the File menu's commands after it, as at launch.
+    PageSetupWindowTest()
+    {
+        QuorvelController::initialize();
+        controller->setNextResponder(commands.ptr());
+    }
+    RecordingHost host;
+    qv::Ref<QuorvelController> controller = qv::make<QuorvelController>(host, scratch.filePath(QStringLiteral("resources")));
+
     // The page controllers of the window's panes.
     static QList<QVPageController*> pagesOf(MainWindowController& window)
     {
@@ -40,8 +50,7 @@ protected:
 
 } // namespace
 
-// Off until the fixture has the program's controller behind the File menu (Page Setup… is disabled here).
-TEST_F(PageSetupWindowTest, DISABLED_A4LandscapeReachesEveryOpenTextOfThatProjectAndNoneOfAnother)
+TEST_F(PageSetupWindowTest, A4LandscapeReachesEveryOpenTextOfThatProjectAndNoneOfAnother)
 {
     MainWindowController& other = newProject();
     ASSERT_TRUE(newText(other));
