@@ -14,6 +14,7 @@
 #include "platform/ui/menu/MenuItem.h"
 #include "platform/ui/responder/Application.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QToolButton>
 

@@ -7,6 +7,7 @@
 #include "platform/foundation/UndoManager.h"
 #include "platform/text/TextStorage.h"
 #include "platform/ui/textview/HTMLTextConversion.h"
+#include "platform/ui/textview/TextChecker.h"
 #include "platform/ui/textview/TextViewCommandRegistry.h"
 #include "platform/ui/textview/TextViewPasteboardTypes.h"
 
