@@ -11,30 +11,24 @@
 
 #include "QVRDF/RDFConstants.h"
 
-#include "platform/foundation/LocalizedString.h"
 #include "platform/ui/menu/Menu.h"
 #include "platform/ui/menu/MenuItem.h"
+#include "platform/ui/menu/MenuTable.h"
 
 #include <QGuiApplication>
 #include <QToolButton>
 
 namespace {
 
-struct Entry {
-    const char* title;
-    const char* action;
-};
+using qv::MenuTableEntry;
 
-qv::Menu* makeMenu(QWidget* parent, QXFolderController& target, std::initializer_list<Entry> entries)
+// The menu of the table, its items sent to the folder view whichever view has the focus.
+qv::Menu* makeMenu(QWidget* parent, QXFolderController& target, const QList<MenuTableEntry>& entries)
 {
-    auto* menu = new qv::Menu(QString(), parent);
-    for (const Entry& entry : entries) {
-        if (!entry.action) {
-            menu->addSeparatorItem();
-            continue;
-        }
-        qv::MenuItem* item = menu->addItem(qv::localizedString(QString::fromUtf8(entry.title)), QString::fromLatin1(entry.action));
-        item->setTarget(&target);
+    qv::Menu* menu = qv::makeMenu(QString(), entries, parent);
+    for (QAction* action : menu->actions()) {
+        if (auto* item = dynamic_cast<qv::MenuItem*>(action))
+            item->setTarget(&target);
     }
     return menu;
 }
@@ -60,8 +54,9 @@ qv::Menu* QXFolderController::addMenu()
 {
     if (!m_addMenu) {
         m_addMenu = makeMenu(m_view, *this,
-            { { "New Text File…", "addTextFile" }, { "New Story Sheet…", "addStorySheet" }, { "New Folder", "addFolder" }, { nullptr, nullptr },
-                { "New Text", "addNotebookEntry" }, { "New Character", "addCharacter" }, { "New Setting", "addSetting" }, { "New Plot Point", "addPlotPoint" } });
+            { MenuTableEntry::item("New Text File…", "addTextFile"), MenuTableEntry::item("New Story Sheet…", "addStorySheet"), MenuTableEntry::item("New Folder", "addFolder"),
+                MenuTableEntry::separator(), MenuTableEntry::item("New Text", "addNotebookEntry"), MenuTableEntry::item("New Character", "addCharacter"),
+                MenuTableEntry::item("New Setting", "addSetting"), MenuTableEntry::item("New Plot Point", "addPlotPoint") });
         m_addMenu->setObjectName(QStringLiteral("folderAddMenu"));
     }
     return m_addMenu;
@@ -71,8 +66,8 @@ qv::Menu* QXFolderController::cardMenu()
 {
     if (!m_cardMenu) {
         m_cardMenu = makeMenu(m_view, *this,
-            { { "Open", "openOutlineItem" }, { "Rename", "editOutlineItem" }, { "Duplicate", "duplicateOutlineItem" }, { "Move to Trash", "deleteOutlineItem" },
-                { nullptr, nullptr }, { "Reveal in Project View", "revealInProjectPane" } });
+            { MenuTableEntry::item("Open", "openOutlineItem"), MenuTableEntry::item("Rename", "editOutlineItem"), MenuTableEntry::item("Duplicate", "duplicateOutlineItem"),
+                MenuTableEntry::item("Move to Trash", "deleteOutlineItem"), MenuTableEntry::separator(), MenuTableEntry::item("Reveal in Project View", "revealInProjectPane") });
         m_cardMenu->setObjectName(QStringLiteral("folderCardMenu"));
     }
     return m_cardMenu;
