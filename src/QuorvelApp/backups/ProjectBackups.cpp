@@ -114,7 +114,7 @@ bool ProjectBackups::revertToContentsOfURL(const QUrl& url, const QString& type,
     m_document.undoManager().removeAllActions();
     m_document.updateChangeCount(qv::DocumentChangeType::Cleared);
     if (m_didRevert)
-        m_didRevert();
+        m_didRevert(before.workingCopy);
     return true;
 }
 

@@ -59,8 +59,9 @@ public:
     void versionsDidChange() const;
     void setVersionsWindowOpen(bool open) { m_versionsWindowOpen = open; }
     bool isVersionsWindowOpen() const;
-    // Runs after every successful revert, so the project's windows take up the reloaded model.
-    void setDidRevertHandler(std::function<void()> handler) { m_didRevert = std::move(handler); }
+    // Runs after every successful revert, so the project's windows take up the reloaded model; it is
+    // given the working copy the project was read from before (its texts now live in the new one).
+    void setDidRevertHandler(std::function<void(const QString& oldWorkingCopy)> handler) { m_didRevert = std::move(handler); }
     // Opens documents made from backup copies (the document controller's open-from-template).
     void setCopyOpener(std::function<void(const QUrl&)> opener) { m_copyOpener = std::move(opener); }
 
@@ -83,7 +84,7 @@ private:
     QuorvelDocument& m_document;
     QXBackupRegistry* m_registry { nullptr };
     bool m_versionsWindowOpen { false };
-    std::function<void()> m_didRevert;
+    std::function<void(const QString& oldWorkingCopy)> m_didRevert;
     std::function<void(const QUrl&)> m_copyOpener;
     qv::RefPtr<QVBackupController> m_versionsController;
     qv::RefPtr<QVBackupController> m_backupController;

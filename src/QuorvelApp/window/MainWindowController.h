@@ -176,8 +176,9 @@ public:
     void saveDocumentAs(SaveCompletion completion);
     void duplicateDocument();
     void revertDocumentToSaved();
-    // After the project was read again: the sidebar and panes take up the new model.
-    void documentDidRevert();
+    // After the project was read again: the sidebar and panes take up the new model, texts shown from
+    // the old working copy from the same place in the new one.
+    void documentDidRevert(const QString& oldWorkingCopy);
 
     QString windowTitleForDocumentDisplayName(const QString& displayName) const override;
     bool windowShouldClose(qv::Window& window) override;

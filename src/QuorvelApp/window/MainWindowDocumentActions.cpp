@@ -23,6 +23,7 @@
 #include "platform/ui/window/Window.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -156,13 +157,22 @@ void MainWindowController::revertDocumentToSaved()
     });
 }
 
-void MainWindowController::documentDidRevert()
+void MainWindowController::documentDidRevert(const QString& oldWorkingCopy)
 {
     // The project was read again: the sidebar and the panes take up the new model.
     if (auto* sidebar = dynamic_cast<ProjectSidebarController*>(partController(MainWindowSidebarPart)))
         sidebar->setupForDocument();
+    const QString newWorkingCopy = quorvelDocument() ? quorvelDocument()->temporaryDirectory() : QString();
+    const auto inNewWorkingCopy = [&](const QUrl& url) {
+        if (oldWorkingCopy.isEmpty() || newWorkingCopy.isEmpty() || !url.isLocalFile())
+            return url;
+        const QString relative = QDir(oldWorkingCopy).relativeFilePath(url.toLocalFile());
+        if (relative.startsWith(QStringLiteral("..")) || QDir::isAbsolutePath(relative))
+            return url;
+        return QUrl::fromLocalFile(QDir(newWorkingCopy).filePath(relative));
+    };
     for (QXHistoryViewController* pane : visiblePanes()) {
-        const QUrl url = pane->currentURL();
+        const QUrl url = inNewWorkingCopy(pane->currentURL());
         pane->setSelectedIndex(-1);
         if (!url.isEmpty())
             pane->navigate(url);

@@ -60,10 +60,10 @@ void followReverts(MainWindowController& window)
     if (!backups)
         return;
     qv::WeakPtr<QuorvelDocument> project(window.quorvelDocument());
-    backups->setDidRevertHandler([project] {
+    backups->setDidRevertHandler([project](const QString& oldWorkingCopy) {
         QuorvelDocument* reverted = project.get();
         if (MainWindowController* shown = reverted ? ProjectWindows::windowForDocument(*reverted) : nullptr)
-            shown->documentDidRevert();
+            shown->documentDidRevert(oldWorkingCopy);
     });
     backups->setCopyOpener([](const QUrl& copy) {
         // As the platform does: a copy that cannot be opened is not reported.

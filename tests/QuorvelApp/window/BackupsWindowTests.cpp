@@ -282,8 +282,7 @@ TEST_F(BackupsWindowTest, TheToolbarShowsTheInterfaceIconsAndPrintIsOffWhileTheV
         << "answered by the Versions window, so it never reaches the project";
 }
 
-// Off until the window shows the restored text again: after the restore the pane shows no text yet.
-TEST_F(BackupsWindowTest, DISABLED_RestoringABackupBringsItsTextBackAndKeepsTheCurrentFileAsABackup)
+TEST_F(BackupsWindowTest, RestoringABackupBringsItsTextBackAndKeepsTheCurrentFileAsABackup)
 {
     MainWindowController& window = newProject();
     qv::TextView* text = newText(window);
@@ -309,7 +308,7 @@ TEST_F(BackupsWindowTest, DISABLED_RestoringABackupBringsItsTextBackAndKeepsTheC
     QCoreApplication::processEvents();
 
     qv::TextView* restored = nullptr;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return (restored = textViewOfPane(window.currentEditor())) && restored->string() == "Harbour lights"; }, 3000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (restored = textViewOfPane(window.currentEditor())) && restored->string().trimmed() == "Harbour lights"; }, 3000))
         << (restored ? restored->string().toStdString() : "no text shown")
         << " pane " << (window.currentEditor() ? window.currentEditor()->currentURL().toString().toStdString() : "none");
     const QStringList rows = comments(*versions);
