@@ -16,6 +16,7 @@
 #include "QVAppKit/window/workspace/QXViewController.h"
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/LocalizedString.h"
+#include "platform/foundation/URLQuery.h"
 #include "platform/ui/menu/MenuItem.h"
 #include "platform/ui/responder/UserInterfaceItem.h"
 
@@ -424,24 +425,6 @@ QUrl QXHistoryViewController::baseURLForURL(const QUrl& url)
     return url.adjusted(QUrl::RemoveUserInfo | QUrl::RemovePort | QUrl::RemoveQuery | QUrl::RemoveFragment);
 }
 
-namespace {
-
-// The value of a query argument of a chrome: URL; the last of several wins.
-QString chromeQueryArgument(const QUrl& url, const QString& name)
-{
-    QString value;
-    const QStringList pairs = url.query(QUrl::FullyEncoded).split(u'&', Qt::SkipEmptyParts);
-    for (const QString& pair : pairs) {
-        const qsizetype equals = pair.indexOf(u'=');
-        const QString key = QUrl::fromPercentEncoding(pair.left(equals < 0 ? pair.size() : equals).toUtf8());
-        if (key == name)
-            value = equals < 0 ? QString() : QUrl::fromPercentEncoding(pair.mid(equals + 1).replace(u'+', u' ').toUtf8());
-    }
-    return value;
-}
-
-} // namespace
-
 qv::RefPtr<RDFResource> QXHistoryViewController::representedObjectForURL(const QUrl& url, quint64 mode) const
 {
     QXHistoryViewControllerDelegate* source = delegate();
@@ -454,7 +437,7 @@ qv::RefPtr<RDFResource> QXHistoryViewController::representedObjectForURL(const Q
     switch (mode) {
     case 0:
         if (resolved.scheme() == u"chrome") {
-            const QString identifier = chromeQueryArgument(resolved, QStringLiteral("id"));
+            const QString identifier = qv::urlQueryArguments(resolved).value(QStringLiteral("id"));
             return identifier.isEmpty() ? nullptr : source->resourceForIdentifier(identifier);
         }
         return resourceOf(baseURLForURL(resolved));

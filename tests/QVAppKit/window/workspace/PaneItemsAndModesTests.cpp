@@ -21,6 +21,7 @@ TEST_F(PaneItemsAndModesTest, URLsResolveToTheItemEachModeShows)
 {
     // The text a.xml holds the headings #h1 and #h2; folder and b.xml are plain items.
     project->model->createResource(QStringLiteral("file:///wc/b.xml#sheets"));
+    project->model->createResource(QStringLiteral("urn:test:a+b"));
     // A text kept as a container: the storyboard of one of its headings is the heading's.
     qv::Ref<RDFResource> sections = RDFContainer::create(QStringLiteral("file:///wc/c.xml"), project->model);
     sections->setResourceType(TextType);
@@ -42,6 +43,7 @@ TEST_F(PaneItemsAndModesTest, URLsResolveToTheItemEachModeShows)
         { "urn:test:folder", 2, "urn:test:folder" },
         { "chrome://global/content/sheet.html?id=urn:test:folder", 0, "urn:test:folder" },
         { "chrome://global/content/sheet.html?id=urn%3Atest%3Aroot&id=file%3A%2F%2F%2Fwc%2Fb.xml", 0, "file:///wc/b.xml" }, // the last id wins
+        { "chrome://global/content/sheet.html?id=urn:test:a+b", 0, "urn:test:a+b" }, // "+" is no space
         { "chrome://global/content/sheet.html", 0, "" }, // no id
         { "file:///wc/nothing.xml", 0, "" },
         { "urn:test:folder", 3, "" }, // no such mode
