@@ -55,6 +55,19 @@ Ref<FileWrapper> FileWrapper::createSymbolicLink(const QString& destination)
 
 Result<Ref<FileWrapper>> FileWrapper::createWithPath(const QString& path) { return read(path, 0); }
 
+RefPtr<FileWrapper> FileWrapper::regularFileWithURL(const QUrl& url)
+{
+    if (url.isEmpty() || !url.isLocalFile())
+        return nullptr;
+    Result<QByteArray> data = RegularFile::read(url.toLocalFile());
+    if (!data)
+        return nullptr;
+    const QString name = QFileInfo(url.toLocalFile()).fileName();
+    Ref<FileWrapper> wrapper = createRegularFile(*std::move(data), name);
+    wrapper->m_filename = name;
+    return wrapper;
+}
+
 Result<Ref<FileWrapper>> FileWrapper::read(const QString& path, int depth)
 {
     if (depth > MaximumDepth)

@@ -15,6 +15,7 @@
 #include <QByteArray>
 #include <QMap>
 #include <QString>
+#include <QUrl>
 
 namespace qv {
 
@@ -30,6 +31,9 @@ public:
     // Reads a file, a directory tree or a link from disk; an error when `path` does not exist or cannot
     // be read. The file name and preferred file name become the path's last component.
     static Result<Ref<FileWrapper>> createWithPath(const QString& path);
+    // A regular-file wrapper of the bytes at a local file URL (named after it, read within the usual
+    // bound); null for an empty URL or one that names no readable regular file.
+    static RefPtr<FileWrapper> regularFileWithURL(const QUrl& url);
 
     Kind kind() const { return m_kind; }
     bool isRegularFile() const { return m_kind == Kind::RegularFile; }

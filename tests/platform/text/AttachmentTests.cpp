@@ -67,6 +67,21 @@ TEST(FileWrapper, ReadsATreeWithoutFollowingLinks)
     EXPECT_FALSE(missing.error().localizedDescription().isEmpty());
 }
 
+TEST(FileWrapper, ARegularFileFromAURLHoldsItsBytesAndNothingElseMakesOne)
+{
+    QTemporaryDir dir;
+    writeFile(dir.filePath(QStringLiteral("cover.png")), "bytes");
+    const RefPtr<FileWrapper> file = FileWrapper::regularFileWithURL(QUrl::fromLocalFile(dir.filePath(QStringLiteral("cover.png"))));
+    ASSERT_TRUE(file);
+    EXPECT_TRUE(file->isRegularFile());
+    EXPECT_EQ(file->regularFileContents(), QByteArray("bytes"));
+    EXPECT_EQ(file->preferredFilename(), QStringLiteral("cover.png"));
+
+    EXPECT_FALSE(FileWrapper::regularFileWithURL(QUrl()));
+    EXPECT_FALSE(FileWrapper::regularFileWithURL(QUrl::fromLocalFile(dir.filePath(QStringLiteral("missing.png")))));
+    EXPECT_FALSE(FileWrapper::regularFileWithURL(QUrl::fromLocalFile(dir.path()))) << "a folder is no regular file";
+}
+
 TEST(FileWrapper, WritesATreeAndRefusesEscapingNames)
 {
     QTemporaryDir dir;
