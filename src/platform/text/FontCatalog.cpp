@@ -88,7 +88,8 @@ void markFacesNamedByFile(std::vector<FontFace>& faces, const std::vector<QStrin
     }
 }
 
-std::vector<FontFace> loadSystemFaces()
+// The faces fontconfig lists under `config` (its current configuration when null).
+std::vector<FontFace> loadSystemFaces(FcConfig* config = nullptr)
 {
     std::vector<FontFace> faces;
     if (!FcInit())
@@ -96,7 +97,7 @@ std::vector<FontFace> loadSystemFaces()
     FcPattern* pattern = FcPatternCreate();
     FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_POSTSCRIPT_NAME, FC_FULLNAME, FC_WEIGHT, FC_SLANT,
         FC_WIDTH, FC_SPACING, FC_FILE, FC_FONTFORMAT, nullptr);
-    FcFontSet* set = FcFontList(nullptr, pattern, objects);
+    FcFontSet* set = FcFontList(config, pattern, objects);
     std::vector<QString> reported;
     QSet<QString> mendedKeys;
     if (set) {
@@ -164,10 +165,35 @@ void FontCatalog::forEachFaceOfFamily(const QString& family, Visit visit) const
     }
 }
 
-const FontCatalog& FontCatalog::system()
+FontCatalog& FontCatalog::systemCatalog()
 {
-    static const FontCatalog catalog(loadSystemFaces());
+    static FontCatalog catalog(loadSystemFaces());
     return catalog;
+}
+
+const FontCatalog& FontCatalog::system() { return systemCatalog(); }
+
+QStringList FontCatalog::reloadSystem()
+{
+    // A configuration of our own, read afresh: the current one stays as the drawing side knows it.
+    std::vector<FontFace> faces;
+    if (FcConfig* fresh = FcInitLoadConfigAndFonts()) {
+        faces = loadSystemFaces(fresh);
+        FcConfigDestroy(fresh);
+    }
+    if (faces.empty())
+        return {}; // fontconfig failed: keep what we have rather than lose every family
+    FontCatalog& catalog = systemCatalog();
+    QSet<QString> knownFiles;
+    for (const FontFace& face : catalog.m_faces)
+        knownFiles.insert(face.file);
+    QStringList added;
+    for (const FontFace& face : faces) {
+        if (!face.file.isEmpty() && !knownFiles.contains(face.file) && !added.contains(face.file))
+            added.append(face.file);
+    }
+    catalog = FontCatalog(std::move(faces));
+    return added;
 }
 
 QStringList FontCatalog::familyNames() const

@@ -26,6 +26,9 @@ public:
 
     // The faces installed on this system (fontconfig), read on first use.
     static const FontCatalog& system();
+    // Reads the installed faces again into system() (fonts were installed or removed) and answers the
+    // files of faces that were not there before. Main thread only: faces held by fonts stay valid copies.
+    static QStringList reloadSystem();
 
     const std::vector<FontFace>& faces() const { return m_faces; }
     QStringList familyNames() const;
@@ -40,6 +43,7 @@ public:
     std::optional<FontFace> bestFace(const QString& family, bool italic, int weight, int width = 100) const;
 
 private:
+    static FontCatalog& systemCatalog();
     // The faces of the family (names compared ignoring case), in catalog order.
     template<typename Visit>
     void forEachFaceOfFamily(const QString& family, Visit visit) const;
