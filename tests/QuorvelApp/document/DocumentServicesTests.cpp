@@ -5,7 +5,9 @@
 
 #include "QuorvelApp/document/DocumentServices.h"
 #include "QuorvelApp/editors/ProjectEditors.h"
+#include "QuorvelApp/textfile/QXStyledTextObject.h"
 
+#include "QVAppKit/project/plugins/QVPlugin.h"
 #include "QVAppKit/window/workspace/QXViewController.h"
 #include "QVRDF/RDFModel.h"
 
@@ -62,7 +64,7 @@ protected:
         if (!maker)
             return QStringLiteral("none");
         qv::Ref<RDFResource> resource = model->createResource(QStringLiteral("urn:test:item"), QVNoteClass);
-        qv::RefPtr<QXViewController> editor = (*maker)(QXEditorRequest { document, resource, 0, kind });
+        qv::RefPtr<QXViewController> editor = (*maker)(QXEditorRequest { document, resource, 0, kind, nullptr, nullptr, QUrl(), nullptr });
         return editor ? editor->title() : QStringLiteral("nothing made");
     }
 };

@@ -32,8 +32,9 @@ TEST(ProgramEditorMakersTest, TheProgramMakesTextImageOutlineAndFolderEditors)
     for (const Case& c : cases) {
         const EditorMakers::Maker* maker = program->editorMaker(c.kind);
         EXPECT_EQ(maker != nullptr, c.made) << int(c.kind);
-        if (maker)
+        if (maker) {
             EXPECT_TRUE(*maker) << int(c.kind);
+        }
     }
 }
 
