@@ -3,9 +3,10 @@
 
 #include "QuorvelApp/shell/CrashLogFolder.h"
 #include "QuorvelApp/shell/CrashLogWriter.h"
+#include "QuorvelApp/shell/ApplicationServices.h"
 #include "QuorvelApp/shell/DesktopDocumentPresenter.h"
+#include "QuorvelApp/shell/ProgramEditorMakers.h"
 #include "QuorvelApp/backups/ProjectBackups.h"
-#include "QuorvelApp/document/ApplicationServices.h"
 #include "QuorvelApp/document/QuorvelDocument.h"
 #include "QuorvelApp/search/ProjectSearch.h"
 #include "QuorvelApp/upgrade/ProjectUpgrade.h"
@@ -52,7 +53,9 @@ int main(int argc, char** argv)
     QuorvelController::initialize();
     // What every project document gets from the application: documents reach the user through the
     // desktop's message boxes and tray, and every project upgrades older files as it opens, keeps
-    // backups and answers searches. The documents the File menu, templates and backups make take them.
+    // backups and answers searches. The documents the File menu, templates and backups make take them;
+    // a document made without them still shows the program's editors.
+    ProgramEditorMakers::install();
     const auto services = std::make_shared<ApplicationServices>();
     services->setDefaultPresenter(std::make_shared<DesktopDocumentPresenter>());
     services->addComponentMaker([](QuorvelDocument& document) { return std::make_unique<ProjectUpgrade>(document); });

@@ -3,7 +3,7 @@
 
 #include "QuorvelApp/document/ProjectTextObjects.h"
 
-#include "QuorvelApp/document/ApplicationServices.h"
+#include "QuorvelApp/document/DocumentServices.h"
 #include "QuorvelApp/document/ProjectSessions.h"
 #include "QuorvelApp/document/QuorvelDocument.h"
 
@@ -220,7 +220,7 @@ qv::Result<ProjectTextObjects::ReadText> ProjectTextObjects::readURL(const QUrl&
     const QString path = url.toLocalFile();
     const QString type = typeOfTextFile(path);
     // Flat ODF is always ours to read; other types go to their importer, else the converter registry.
-    const ApplicationServices& services = m_document.services();
+    const DocumentServices& services = m_document.services();
     const TextImporter* importer = type == NativeTextType ? nullptr : services.textImporter(type);
     if (type != NativeTextType && !importer && (type.isEmpty() || !services.converters().canRead(type)))
         return qv::failure(qv::Error(qv::ErrorDomain::Quorvel, qv::QuorvelError::NoImporter, qv::localizedString(QStringLiteral("An importer for this format is not registered with Quorvel."))));

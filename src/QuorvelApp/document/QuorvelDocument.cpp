@@ -1,11 +1,10 @@
 #include "QuorvelApp/document/QuorvelDocument.h"
 
-#include "QuorvelApp/document/ApplicationServices.h"
+#include "QuorvelApp/document/DocumentServices.h"
 #include "QuorvelApp/document/ProjectFolders.h"
 #include "QuorvelApp/document/ProjectSessions.h"
 #include "QuorvelApp/document/ProjectViewStates.h"
 #include "QuorvelApp/document/QuorvelDocumentPresenter.h"
-#include "QuorvelApp/editors/ProjectEditors.h"
 #include "QuorvelApp/imports/ProjectImports.h"
 #include "QuorvelApp/items/ProjectImages.h"
 #include "QuorvelApp/items/ProjectItemCopies.h"
@@ -31,7 +30,7 @@ static qv::ClassRegistration<QuorvelDocument> QuorvelDocumentRegistration(QStrin
 
 // Projects made from templates (and copies of backups) are projects of their own. A Scrivener package
 // opens as a new, untitled project of ours.
-void QuorvelDocument::registerDocumentTypes(QVDocumentController& controller, std::shared_ptr<ApplicationServices> services)
+void QuorvelDocument::registerDocumentTypes(QVDocumentController& controller, std::shared_ptr<DocumentServices> services)
 {
     const auto makeProject = [services] { return qv::RefPtr<qv::Document>(qv::make<QuorvelDocument>(services)); };
     controller.registerDocumentType(QVProjectDocumentType, makeProject, [](qv::Document& document) {
@@ -54,8 +53,8 @@ static const bool registeredDocumentTypes = [] {
     return true;
 }();
 
-QuorvelDocument::QuorvelDocument(std::shared_ptr<ApplicationServices> services)
-    : m_services(services ? std::move(services) : std::make_shared<ApplicationServices>())
+QuorvelDocument::QuorvelDocument(std::shared_ptr<DocumentServices> services)
+    : m_services(services ? std::move(services) : std::make_shared<DocumentServices>())
     , m_textObjects(std::make_unique<ProjectTextObjects>(*this))
     , m_cleanUp(std::make_unique<ProjectCleanUp>(*this))
     , m_sessions(std::make_unique<ProjectSessions>(*this))
@@ -75,8 +74,7 @@ QuorvelDocument::QuorvelDocument(std::shared_ptr<ApplicationServices> services)
     addComponent(std::make_unique<ProjectImages>(*this));
     addComponent(std::make_unique<ProjectImports>(*this));
     addComponent(std::make_unique<ProjectTextSplitMerge>(*this));
-    addComponent(std::make_unique<ProjectEditors>(*this));
-    for (const ApplicationServices::ComponentMaker& maker : m_services->componentMakers())
+    for (const DocumentServices::ComponentMaker& maker : m_services->componentMakers())
         addComponent(maker(*this));
 }
 

@@ -51,7 +51,7 @@
 #include <optional>
 #include <vector>
 
-class ApplicationServices;
+class DocumentServices;
 class QVDocumentController;
 class ProjectFolders;
 class ProjectSessions;
@@ -93,16 +93,16 @@ public:
     using ScrivenerReader = std::function<bool(QuorvelDocument& document, const QUrl& url, qv::Error* error)>;
 
     // The document takes the application's services (facets to add, default presenter, editor makers,
-    // converters); without them it gets plain services of its own (ApplicationServices.h).
-    explicit QuorvelDocument(std::shared_ptr<ApplicationServices> services = nullptr);
+    // converters); without them it gets plain services of its own (DocumentServices.h).
+    explicit QuorvelDocument(std::shared_ptr<DocumentServices> services = nullptr);
     ~QuorvelDocument() override;
-    ApplicationServices& services() const { return *m_services; }
-    const std::shared_ptr<ApplicationServices>& sharedServices() const { return m_services; }
+    DocumentServices& services() const { return *m_services; }
+    const std::shared_ptr<DocumentServices>& sharedServices() const { return m_services; }
     // Registers the project and Scrivener document types, and File > New Project's maker, with the
     // controller, their documents made with the services (plain ones of their own when null). The
     // shared controller has them with plain services from the start; `main` registers them again with
     // the application's.
-    static void registerDocumentTypes(QVDocumentController& controller, std::shared_ptr<ApplicationServices> services);
+    static void registerDocumentTypes(QVDocumentController& controller, std::shared_ptr<DocumentServices> services);
 
     // Class-level answers.
     static bool autosavesInPlace() { return true; }
@@ -308,7 +308,7 @@ private:
     bool m_isCreatingFromTemplate { false };
     QString m_documentUUID;
     QStringList m_imageUTIs;
-    std::shared_ptr<ApplicationServices> m_services;
+    std::shared_ptr<DocumentServices> m_services;
     std::shared_ptr<QuorvelDocumentPresenter> m_presenter;
     ManuscriptImporter m_manuscriptImporter;
     ScrivenerReader m_scrivenerReader;

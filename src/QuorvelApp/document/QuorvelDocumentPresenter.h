@@ -2,7 +2,7 @@
 
 // How the project document reaches the user. The document holds no user interface: what it has to say
 // goes to a presenter, which the application shell supplies (the default of the document's
-// `ApplicationServices`, or one document's own `setPresenter`). The defaults here only log.
+// `DocumentServices`, or one document's own `setPresenter`). The defaults here only log.
 
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Forward.h"

@@ -2,7 +2,7 @@
 
 #include "QuorvelApp/editors/ProjectEditors.h"
 
-#include "QuorvelApp/document/ApplicationServices.h"
+#include "QuorvelApp/document/DocumentServices.h"
 #include "QuorvelApp/document/QuorvelDocument.h"
 #include "QuorvelApp/editors/QXUnsupportedResourceController.h"
 #include "QuorvelApp/items/ProjectItemEdits.h"
@@ -21,9 +21,14 @@
 
 ProjectEditors& ProjectEditors::of(QuorvelDocument& document)
 {
-    ProjectEditors* editors = document.component<ProjectEditors>();
-    QV_ASSERT(editors, QStringLiteral("The document has no editor factory"));
-    return *editors;
+    // The document knows nothing of editors: the factory joins it when a pane first asks. It takes no
+    // part in opening or saving, so joining late changes no step.
+    if (ProjectEditors* editors = document.component<ProjectEditors>())
+        return *editors;
+    auto made = std::make_unique<ProjectEditors>(document);
+    ProjectEditors& editors = *made;
+    document.addComponent(std::move(made));
+    return editors;
 }
 
 bool ProjectEditors::hasMaker(QXEditorKind kind) const

@@ -4,7 +4,7 @@
 
 #include "QuorvelApp/imports/scrivener/QXScrivenerProjectImport.h"
 
-#include "QuorvelApp/document/ApplicationServices.h"
+#include "QuorvelApp/document/DocumentServices.h"
 #include "QuorvelApp/document/QuorvelDocument.h"
 #include "QuorvelApp/document/ProjectFolders.h"
 #include "QuorvelApp/document/ProjectTextObjects.h"

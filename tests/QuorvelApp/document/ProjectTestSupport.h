@@ -3,7 +3,7 @@
 // What the project document's tests share: a private application-support folder, a document that records
 // which of its facets ran, saving and opening in one call, and files in and out of folders.
 
-#include "QuorvelApp/document/ApplicationServices.h"
+#include "QuorvelApp/shell/ApplicationServices.h"
 #include "QuorvelApp/document/ProjectSessions.h"
 #include "QuorvelApp/document/ProjectViewStates.h"
 #include "QuorvelApp/document/QuorvelDocument.h"
@@ -175,7 +175,7 @@ private:
     // document.
     class CallPresenter : public QuorvelDocumentPresenter {
     public:
-        CallPresenter(QStringList& calls, const ApplicationServices& services)
+        CallPresenter(QStringList& calls, const DocumentServices& services)
             : m_calls(calls)
             , m_services(services) { }
         void presentVersionWarning(const QString& message, const QString& informative) override
@@ -187,7 +187,7 @@ private:
 
     private:
         QStringList& m_calls;
-        const ApplicationServices& m_services;
+        const DocumentServices& m_services;
     };
 
     void addRecorder(const std::function<void(StepRecorder&)>& configure)

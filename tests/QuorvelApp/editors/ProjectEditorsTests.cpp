@@ -3,7 +3,7 @@
 
 #include "../items/ItemsTestSupport.h"
 
-#include "QuorvelApp/document/ApplicationServices.h"
+#include "QuorvelApp/shell/ApplicationServices.h"
 #include "QuorvelApp/editors/ProjectEditors.h"
 #include "QuorvelApp/editors/QXUnsupportedResourceController.h"
 #include "QuorvelApp/plugins/ProjectPlugins.h"

@@ -5,7 +5,7 @@
 #include "TextEditorWindowSupport.h"
 
 #include "QuorvelApp/backups/ProjectBackups.h"
-#include "QuorvelApp/document/ApplicationServices.h"
+#include "QuorvelApp/shell/ApplicationServices.h"
 
 #include "QVAppKit/project/backups/QVBackupController.h"
 #include "QVAppKit/project/backups/QXBackupRegistry.h"

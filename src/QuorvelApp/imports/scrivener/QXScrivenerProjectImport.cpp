@@ -1,6 +1,6 @@
 #include "QuorvelApp/imports/scrivener/QXScrivenerProjectImport.h"
 
-#include "QuorvelApp/document/ApplicationServices.h"
+#include "QuorvelApp/document/DocumentServices.h"
 #include "QuorvelApp/document/QuorvelDocument.h"
 #include "QuorvelApp/document/ProjectFolders.h"
 #include "QuorvelApp/imports/ProjectImports.h"

@@ -1,16 +1,16 @@
 #pragma once
 
 // What the application hands every project document it makes: the facets each document adds after its
-// standard ones, where a document without a presenter of its own tells the user, the editor makers that
-// take the place of the program's own, the converter registry open texts read with, and the action
-// registry whose importers bring files into a project.
-// `main` makes one, fills it and registers the project document types with it; a document made without
-// one gets plain services of its own (no added facets, a presenter that logs, the program's own
-// editors, the shared converters), so tests that need more build their own and hand it over.
-// Main thread only.
+// standard ones, where a document without a presenter of its own tells the user, who makes its editors,
+// the converter registry open texts read with, and the action registry whose importers bring files into a
+// project.
+// The program's are `ApplicationServices` (shell/), which `main` makes, fills and registers the project
+// document types with; a document made without services gets plain ones of its own (no added facets, a
+// presenter that logs, the standard editor makers, the shared converters), so tests that need more build
+// their own and hand them over. Main thread only.
 
+#include "QuorvelApp/document/EditorMakers.h"
 #include "QuorvelApp/document/ProjectTextObjects.h"
-#include "QuorvelApp/editors/ProjectEditors.h"
 
 #include <QHash>
 
@@ -24,14 +24,14 @@ class QuorvelDocumentPresenter;
 class QVActionRegistry;
 class QVConverterRegistry;
 
-class ApplicationServices {
+class DocumentServices {
 public:
     using ComponentMaker = std::function<std::unique_ptr<QuorvelDocumentComponent>(QuorvelDocument& document)>;
 
-    ApplicationServices();
-    ~ApplicationServices();
-    ApplicationServices(const ApplicationServices&) = delete;
-    ApplicationServices& operator=(const ApplicationServices&) = delete;
+    DocumentServices();
+    virtual ~DocumentServices();
+    DocumentServices(const DocumentServices&) = delete;
+    DocumentServices& operator=(const DocumentServices&) = delete;
 
     // Makers of the components every document made with these services adds after the standard ones, in
     // the order added (the application's: upgrades, backups, search). An empty maker is ignored.
@@ -43,11 +43,18 @@ public:
     void setDefaultPresenter(std::shared_ptr<QuorvelDocumentPresenter> presenter);
     QuorvelDocumentPresenter& defaultPresenter() const;
 
-    // The maker of one kind of editor in place of the program's own (the text editor's,
-    // QXTextEditorMakers.h); an empty function removes it, and the program's own maker serves again.
-    void setEditorMaker(QXEditorKind kind, ProjectEditors::Maker maker);
-    // The maker set for the kind, else the program's own, else null.
-    const ProjectEditors::Maker* editorMaker(QXEditorKind kind) const;
+    // The editor makers of services that were given none: the program's, which the shell hands over at
+    // start-up (`ProgramEditorMakers::install`); none until then.
+    static void setStandardEditorMakers(std::shared_ptr<const EditorMakers> makers);
+    static std::shared_ptr<const EditorMakers> standardEditorMakers();
+    // The makers of these services' editors; null goes back to the standard ones.
+    void setEditorMakers(std::shared_ptr<const EditorMakers> makers) { m_editorMakers = std::move(makers); }
+    // The maker of one kind of editor in place of the makers' own (the text editor's,
+    // QXTextEditorMakers.h); an empty function removes it, and the makers' own serves again.
+    void setEditorMaker(QXEditorKind kind, EditorMakers::Maker maker);
+    // The maker set for the kind, else the one of these services' makers (or of the standard ones), else
+    // null.
+    const EditorMakers::Maker* editorMaker(QXEditorKind kind) const;
 
     // The readers of other formats (the shared registry unless another is set; it must outlive these
     // services).
@@ -67,7 +74,8 @@ private:
     std::vector<ComponentMaker> m_componentMakers;
     std::shared_ptr<QuorvelDocumentPresenter> m_defaultPresenter;
     std::unique_ptr<QuorvelDocumentPresenter> m_loggingPresenter;
-    QHash<int, ProjectEditors::Maker> m_editorMakers;
+    QHash<int, EditorMakers::Maker> m_editorMakerOverrides;
+    std::shared_ptr<const EditorMakers> m_editorMakers;
     QHash<QString, ProjectTextObjects::TextImporter> m_textImporters;
     QVConverterRegistry* m_converters;
     QVActionRegistry* m_actions { nullptr };

@@ -1,0 +1,35 @@
+#include "QuorvelApp/shell/ProgramEditorMakers.h"
+
+#include "QuorvelApp/document/DocumentServices.h"
+#include "QuorvelApp/folderview/QXFolderViewMakers.h"
+#include "QuorvelApp/imageviewer/QXImageViewerMakers.h"
+#include "QuorvelApp/outlineeditor/QXOutlineEditorMaker.h"
+#include "QuorvelApp/texteditor/QXTextEditorMakers.h"
+
+#include "QVAppKit/window/workspace/QXViewController.h"
+
+#include <QHash>
+
+const EditorMakers::Maker* ProgramEditorMakers::editorMaker(QXEditorKind kind) const
+{
+    // A table of plain functions nobody changes; a kind missing here has no editor in the program yet.
+    static const QHash<int, Maker> makers {
+        { int(QXEditorKind::TextEditor), &QXTextEditorMakers::makeTextEditor },
+        { int(QXEditorKind::ImageViewer), &QXImageViewerMakers::makeImageViewer },
+        { int(QXEditorKind::OutlineEditor), &QXOutlineEditorMaker::makeOutlineEditor },
+        { int(QXEditorKind::FolderView), &QXFolderViewMakers::makeFolderView },
+    };
+    const auto found = makers.constFind(int(kind));
+    return found != makers.cend() ? &*found : nullptr;
+}
+
+std::shared_ptr<const EditorMakers> ProgramEditorMakers::shared()
+{
+    static const auto makers = std::make_shared<const ProgramEditorMakers>();
+    return makers;
+}
+
+void ProgramEditorMakers::install()
+{
+    DocumentServices::setStandardEditorMakers(shared());
+}
