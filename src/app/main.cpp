@@ -25,6 +25,8 @@
 #include "platform/ui/window/WindowController.h"
 #include "platform/ui/window/WindowRestoration.h"
 
+#include "platform/text/FontSetChanges.h"
+
 #include <QApplication>
 #include <QFileInfo>
 #include <QMenuBar>
@@ -51,6 +53,8 @@ int main(int argc, char** argv)
     // A crash of this run leaves a log that the next launch offers.
     CrashLogWriter::install(CrashLogFolder::path(), QApplication::applicationName());
     QuorvelController::initialize();
+    // Fonts the writer installs while the program runs show in the font lists without a restart.
+    const qv::FontSetWatcher fontSet;
     // What every project document gets from the application: documents reach the user through the
     // desktop's message boxes and tray, and every project upgrades older files as it opens, keeps
     // backups and answers searches. The documents the File menu, templates and backups make take them;

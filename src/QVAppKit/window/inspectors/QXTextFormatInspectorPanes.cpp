@@ -15,8 +15,10 @@
 #include "QVWP/text/QVAttributeNames.h"
 
 #include "platform/foundation/LocalizedString.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/text/Color.h"
+#include "platform/text/FontSetChanges.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -197,6 +199,7 @@ struct QXTextFormatInspector::Controls {
     QSpinBox* firstPageNumber {};
     QList<qv::Ref<QVStyle>> listed;
     std::optional<qv::TextTabList> shownTabs; // what the tab table shows, to rebuild only on change
+    QStringList shownFamilies; // likewise for the family list
 };
 
 // Made and destroyed where the controls are complete.
@@ -204,10 +207,13 @@ QXTextFormatInspector::QXTextFormatInspector()
     : m_paragraphStyle(qv::make<qv::MutableParagraphStyle>())
 {
     addStyleActions();
+    // Fonts installed or removed while the inspector is open show in the family list on its next use.
+    qv::NotificationCenter::defaultCenter().addObserver(this, qv::FontSetDidChangeNotification, nullptr, [this](const qv::Notification&) { m_sortedFontFamilies.clear(); });
 }
 
 QXTextFormatInspector::~QXTextFormatInspector()
 {
+    qv::NotificationCenter::defaultCenter().removeObserver(this, qv::FontSetDidChangeNotification);
     stopObservingTextView();
     QXDeleteViewQuietly(*this);
 }
@@ -554,9 +560,10 @@ void QXTextFormatInspector::updatePaneControls()
     {
         const QSignalBlocker familyBlocker(c.fontFamily);
         const QStringList families = availableFontFamilies();
-        if (c.fontFamily->count() != families.size()) {
+        if (c.shownFamilies != families) {
             c.fontFamily->clear();
             c.fontFamily->addItems(families);
+            c.shownFamilies = families;
         }
         c.fontFamily->setCurrentIndex(fontFamily() ? int(families.indexOf(*fontFamily())) : -1);
         const QSignalBlocker faceBlocker(c.typeface);

@@ -520,6 +520,23 @@ TEST_F(FormatInspector, WithoutATextViewNothingShowsAndNothingCanBeEdited)
     EXPECT_FALSE(control<QComboBox>("fontFamilyPopUp")->isEnabled());
 }
 
+TEST_F(FormatInspector, AFontInstalledWhileTheInspectorIsOpenJoinsTheFamilyListOnItsNextUse)
+{
+    const QString family = QStringLiteral("Quorvel Inspected Face");
+    const std::optional<QByteArray> font = testsupport::renamedInstalledFace(family);
+    ASSERT_TRUE(font);
+    auto* families = control<QComboBox>("fontFamilyPopUp");
+    ASSERT_TRUE(families);
+    ASSERT_FALSE(inspector->availableFontFamilies().contains(family));
+
+    testsupport::TemporaryUserFonts fonts;
+    fonts.install(QStringLiteral("inspected.ttf"), *font);
+    qv::FontSetWatcher::refresh();
+    EXPECT_TRUE(inspector->availableFontFamilies().contains(family));
+    select({ first.location, 4 }); // the next use: the selection moves
+    EXPECT_GE(families->findText(family), 0);
+}
+
 TEST_F(FormatInspector, ExpandedPanesStartWithFontAndSpacing)
 {
     EXPECT_EQ(qv::UserDefaults::standardUserDefaults().stringArrayForKey(QXTextFormatInspectorExpandedPanesKey),
