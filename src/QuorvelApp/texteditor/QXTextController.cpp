@@ -3,6 +3,10 @@
 
 #include "QuorvelApp/texteditor/QXTextController.h"
 
+#include "QuorvelApp/texteditor/QXOpenInPaneFeature.h"
+#include "QuorvelApp/texteditor/QXTextContextMenuFeature.h"
+#include "QuorvelApp/texteditor/QXTextPasteboardFeature.h"
+
 #include "QuorvelApp/document/QuorvelDocument.h"
 #include "QuorvelApp/document/QuorvelDocumentPresenter.h"
 #include "QuorvelApp/items/ProjectItemTypes.h"
@@ -53,8 +57,13 @@ QXTextController::QXTextController()
 {
     qv::NotificationCenter::defaultCenter().addObserver(this, QXWillEmptyProjectTrash, nullptr,
         [this](const qv::Notification& notification) { willDeleteProjectResource(notification); });
+    m_editGuard = &addFeature(std::make_unique<QXEditGuardFeature>(*this));
+    m_comments = &addFeature(std::make_unique<QXCommentsFeature>(*this));
+    m_tokenCompletion = &addFeature(std::make_unique<QXTokenCompletionFeature>(*this));
+    addFeature(std::make_unique<QXOpenInPaneFeature>(*this));
     addMarkerAndImageActions();
-    addPasteboardFeature();
+    addFeature(std::make_unique<QXTextContextMenuFeature>(*this));
+    addFeature(std::make_unique<QXTextPasteboardFeature>(*this));
     addStylesheetActions();
     addFileActions();
     addStyleActions();
@@ -64,7 +73,7 @@ QXTextController::~QXTextController()
 {
     qv::NotificationCenter& center = qv::NotificationCenter::defaultCenter();
     center.removeObserver(this);
-    closeCommentPopover();
+    m_comments->closeCommentPopover();
     undoManager().removeAllActionsWithTarget(this);
     if (linkManager())
         linkManager()->setDelegate(nullptr);
@@ -257,7 +266,7 @@ bool QXTextController::tabStyleShortcutEnabled() const
 void QXTextController::conditionallyReleaseTextCommand()
 {
     // A warning on screen still needs the change it is asking about.
-    if (!m_deleteWarningActive)
+    if (!m_editGuard->deleteWarningActive())
         QVStyledPageController::conditionallyReleaseTextCommand();
 }
 

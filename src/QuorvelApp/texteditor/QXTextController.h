@@ -12,17 +12,24 @@
 // The operations live in several files:
 //   QXTextController.cpp            creation, binding, document attributes, outline hooks, links, notes
 //   QXTextControllerNavigation.cpp  position URLs, pending display values, the flash, workspace keys
-//   QXTextControllerGuards.cpp      the text views' delegate: edit guards, clicks, selection
-//   QXTextControllerCompletion.cpp  title completion inside token spans
+//   QXTextControllerSelection.cpp   the text views' delegate: typing attributes next to markers, selection
 //   QXTextControllerInspectors.cpp  the inspectors and the status bar's placards of a text
-//   QXTextControllerMarkers.cpp     comments and bookmarks, their two forms, the comment popover
 //   QXTextControllerImages.cpp      images inserted from files, resized undoably, the image-size sheet
 //   QXTextControllerMenus.cpp       the menu commands of a text, their validation and the context menu
 //
+// Behaviours that stand apart are editor features the controller adds: the edit guard
+// (QXEditGuardFeature), comments and bookmarks (QXCommentsFeature), title completion in token spans
+// (QXTokenCompletionFeature), clicks that open links and pictures in the pane (QXOpenInPaneFeature), copy
+// and paste of markers and images (QXTextPasteboardFeature) and the context menu's section and image
+// items (QXTextContextMenuFeature).
+//
 // Main thread only.
 
+#include "QuorvelApp/texteditor/QXCommentsFeature.h"
+#include "QuorvelApp/texteditor/QXEditGuardFeature.h"
+#include "QuorvelApp/texteditor/QXTokenCompletionFeature.h"
+
 #include "QVAppKit/editor/styled/QVStyledPageController.h"
-#include "QVAppKit/editor/commentpopover/QXCommentController.h"
 #include "QVAppKit/window/inspectors/QXCommentInspector.h"
 #include "QVAppKit/window/inspectors/QXInspectorProvider.h"
 #include "QVAppKit/editor/links/QVLinkManager.h"
@@ -33,7 +40,6 @@
 
 #include "QVRDF/RDFModel.h"
 #include "QVWP/stylesheets/QVStylesheet.h"
-#include "QVWP/textobjects/QVKVOTokenSpan.h"
 
 #include "platform/foundation/Error.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -55,16 +61,13 @@ class QVStylesheet;
 class QXChangeStylesheetController;
 class QVOutline;
 class QXHistoryViewController;
-class QXTextMarker;
 class QXStyledTextObject;
 class RDFResource;
 
 class QXTextController : public QVStyledPageController,
                          public QVLinkManagerDelegate,
                          public QXInspectorProvider,
-                         public QXToolbarStatusViewProvider,
-                         public QXCommentControllerDelegate,
-                         public QXCommentInspectorDelegate {
+                         public QXToolbarStatusViewProvider {
 public:
     QXTextController();
     ~QXTextController() override;
@@ -83,7 +86,7 @@ public:
     QXStyledTextObject* styledTextObject() const { return m_styledTextObject.get(); }
     // Binds the text object (its document attributes, master page and text) or, with null, unbinds.
     void setStyledTextObject(qv::RefPtr<QXStyledTextObject> textObject);
-    // Edits are refused in a project that cannot be written.
+    // Edits are refused in a project that cannot be written (QXEditGuardFeature).
     bool isReadOnly() const { return m_readOnly; }
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
 
@@ -156,7 +159,6 @@ public:
     void setShouldHideComments(bool hide) { m_shouldHideComments = hide; }
     bool shouldHideBookmarks() const { return m_shouldHideBookmarks; }
     void setShouldHideBookmarks(bool hide) { m_shouldHideBookmarks = hide; }
-    const QUrl& pendingURL() const { return m_pendingURL; }
     void setPendingURL(const QUrl& url)
     {
         m_pendingURL = url;
@@ -165,46 +167,24 @@ public:
     qv::Range flashRange() const { return m_flashRange; }
     void setFlashRange(qv::Range range) { m_flashRange = range; }
     bool flashLine() const { return m_flashLine; }
-    void setFlashLine(bool flashLine) { m_flashLine = flashLine; }
     bool didFinishLayout() const { return m_didFinishLayout; }
     // What the last flash highlighted (for tests and the status line); (NotFound, 0) before any.
     qv::Range lastFlashedRange() const { return m_lastFlashedRange; }
 
-    // The text views' delegate: guards, clicks and selection (QXTextControllerGuards.cpp) -------------------
+    // The text views' delegate: typing attributes and selection (QXTextControllerSelection.cpp) -------------
+    // The view shows this editor's own text (not a header or footer).
     bool isMainTextView(const qv::TextView& view) const;
-    bool textViewShouldChangeTextInRanges(qv::TextView& view, const QList<qv::Range>& ranges, const std::optional<QStringList>& replacements) override;
-    // One range of a change; `replacement` none for a change of attributes only.
-    bool textViewShouldChangeTextInRange(qv::TextView& view, qv::Range range, const std::optional<QString>& replacement);
     // Text typed next to a marker carries neither the marker nor its highlight.
     qv::ValueDictionary textViewShouldChangeTypingAttributes(qv::TextView& view, const qv::ValueDictionary& attributes);
-    // A click on a comment's icon selects it and opens the comment; a double click on a picture opens its
-    // image item in the pane. Other attachments are left to the view (select, drag).
-    bool textViewClickedOnCell(qv::TextView& view, qint64 characterIndex) override;
-    bool textViewDoubleClickedOnCell(qv::TextView& view, qint64 characterIndex) override;
-    bool qvTextViewClickedOnLink(QXRolloverTextView& view, const qv::Value& link, qint64 characterIndex) override;
-    bool qvTextViewDoMouseDown(QXRolloverTextView& view, QMouseEvent* event) override;
     void textViewDidChangeSelection(qv::TextView& view) override;
-    // A click inside a highlighted comment opens its popover (QXTextControllerMarkers.cpp).
-    void textViewClickedOnMarker(qv::TextView& view, qint64 characterIndex);
-    bool deleteWarningActive() const { return m_deleteWarningActive; }
-    void setDeleteWarningActive(bool active) { m_deleteWarningActive = active; }
-    // How a warning sheet is shown: the warning's texts and buttons, and what runs with the button chosen
-    // (0 the first, 1 the second). Tests answer in place of a person.
-    struct Warning {
-        QString message;
-        QString informativeText;
-        QStringList buttons;
-        QString helpAnchor;
-    };
-    using WarningPresenter = std::function<void(const Warning& warning, std::function<void(int button)> done)>;
-    void setWarningPresenter(WarningPresenter presenter) { m_warningPresenter = std::move(presenter); }
 
-    // Title completion in token spans (QXTextControllerCompletion.cpp) -------------------------------------
-    bool textViewShouldStartCompletionTimer(qv::TextView& view, qv::Range range, const QString& string) override;
-    QStringList textViewCompletions(qv::TextView& view, const QStringList& words, qv::Range range, qint64* index) override;
-    bool qvTextViewShouldInsertCompletion(QXRolloverTextView& view, const QString& word, qv::Range range, int movement, bool isFinal) override;
-    void qvTextViewDidInsertCompletion(QXRolloverTextView& view, const QString& word, qv::Range range, int movement, bool isFinal) override;
-    QVKVOTokenSpan* textSpanBeingCompleted() const { return m_textSpanBeingCompleted.get(); }
+    // Editor features the controller adds (one file each) ---------------------------------------------------
+    // Which edits are allowed, and the warning before text carrying the user's data goes.
+    QXEditGuardFeature& editGuard() const { return *m_editGuard; }
+    // Comments and bookmarks: adding, showing and hiding them, the comment popover.
+    QXCommentsFeature& comments() const { return *m_comments; }
+    // Title completion in token spans.
+    QXTokenCompletionFeature& tokenCompletion() const { return *m_tokenCompletion; }
 
     // Inspectors and status bar (QXTextControllerInspectors.cpp) -------------------------------------------
     // File, Format and Comment; the format inspector is the panel's, pointed at `textViewForInspector`.
@@ -233,37 +213,6 @@ public:
     QString touchBarStyleTitle() const;
     QStringList touchBarStyleTitles() const;
     void touchBarStyleAction(const QString& title);
-
-    // Comments and bookmarks (QXTextControllerMarkers.cpp) ---------------------------------------------------
-    // Adds a comment over the selection (or an icon at the insertion point) and opens it; a selection
-    // that is exactly one marker opens that marker instead.
-    void addNote();
-    void addCommentForInspector(QXCommentInspector& inspector) override;
-    // An edit in the comments inspector reaches the comment's item, so that it is saved.
-    void commentInspectorDidChangeComment(QXCommentInspector& inspector, QXTextMarker& comment) override;
-    // The project item of a comment of this text, or null.
-    qv::RefPtr<RDFResource> commentResource(const QXTextMarker& comment) const;
-    bool canAddBookmark() const;
-    // A bookmark icon at the insertion point, shown in the project's sidebar.
-    void addBookmark();
-    // Show or hide every comment (bookmark), undoably: icons in the text, or markers on the writer's text.
-    void toggleComments();
-    void toggleCommentsInternal();
-    void toggleBookmarks();
-    void undoableToggleCommentVisibility();
-    void undoableToggleBookmarkVisibility();
-    void hideMarkerAttachmentsOfType(quint64 type);
-    void showMarkerAttachmentsOfType(quint64 type);
-    // The icon character of a point marker, with the attributes and the marker over it.
-    static qv::Ref<qv::MutableAttributedString> attachmentWithMarker(QXTextMarker& marker, const qv::ValueDictionary& attributes);
-    // The one comment popover of the editor, over the range (closing any other first).
-    void showPopoverForMarker(const qv::Value& marker, qv::Range range, bool animate);
-    QXPopover* commentPopover() const { return m_commentPopover.get(); }
-    QXCommentController* commentController() const;
-    void closeCommentPopover();
-    void deleteComment(QXCommentController& sender) override;
-    void previousComment(QXCommentController& sender) override;
-    void nextComment(QXCommentController& sender) override;
 
     // Images (QXTextControllerImages.cpp) -----------------------------------------------------------------
     bool qvTextViewCanInsertImage(QXRolloverTextView& view) override;
@@ -361,7 +310,6 @@ protected:
 private:
     void bindTextObject();
     void addMarkerAndImageActions();
-    void addPasteboardFeature();
     void addStylesheetActions();
     void addFileActions();
     void changeToStylesheetLater(const qv::Ref<QVStylesheet>& replacement);
@@ -373,15 +321,9 @@ private:
     void addStyleActions();
     std::optional<bool> validateStyleItem(qv::MenuItem& item);
     QWidget* sheetWindow() const;
-    bool commentInspectorIsShowing() const;
     bool editsOwnText(const qv::TextView* view) const;
-    void openMarker(QXTextMarker& marker, qv::Range range);
-    void stepToComment(bool forwards);
     void ensureImageResizing();
     qv::RefPtr<RDFResource> convertToProjectObject(RDFResource& plain);
-    void showWarning(const Warning& warning, std::function<void(int button)> done);
-    void runDeleteWarning(qv::TextView& view, const QList<qv::Range>& ranges, const std::optional<QStringList>& replacements);
-    bool rangeDestroysEntriesWithNotes(qv::Range range);
     qv::RefPtr<QVOutline> entryAtSelection(const qv::TextView& view) const;
 
     qv::WeakPtr<QuorvelDocument> m_document;
@@ -395,13 +337,10 @@ private:
     bool m_flashLine { false };
     qv::Range m_lastFlashedRange { qv::NotFound, 0 };
     bool m_didFinishLayout { false };
-    bool m_deleteWarningActive { false };
-    qv::RefPtr<QVKVOTokenSpan> m_textSpanBeingCompleted;
     QUrl m_pendingURL;
     // The pending URL came while this text was already shown in the pane.
     bool m_pendingURLIsShownText { false };
     qint64 m_titleUpdate { 0 };
-    WarningPresenter m_warningPresenter;
     qv::NotificationCenter::Token m_markersObservation {};
     // The selected project item last told to the pane.
     qv::WeakPtr<RDFResource> m_toldSelection;
@@ -412,8 +351,11 @@ private:
     qv::NotificationCenter::Token m_commentMarkersObservation {};
     qv::RefPtr<QVStyledEditorPlacards> m_placards;
     std::unique_ptr<QXPlacardView> m_kindPlacard;
-    // Comments and images.
-    std::unique_ptr<QXPopover> m_commentPopover;
+    // Features the controller adds (owned by the styled editor).
+    QXEditGuardFeature* m_editGuard { nullptr };
+    QXCommentsFeature* m_comments { nullptr };
+    QXTokenCompletionFeature* m_tokenCompletion { nullptr };
+    // Images.
     ImageFileChooser m_imageFileChooser;
     // Style sheets and export.
     // Shared, so that the header need not know the sheet's class (its deleter comes with it).

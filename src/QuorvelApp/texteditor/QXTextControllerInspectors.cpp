@@ -51,7 +51,7 @@ qv::ViewController* QXTextController::inspectorForType(QXInspectorController&, q
         return nullptr;
     if (!m_commentInspector) {
         m_commentInspector = qv::make<QXCommentInspector>();
-        m_commentInspector->setDelegate(this, this);
+        m_commentInspector->setDelegate(this, m_comments);
         if (m_styledTextObject) {
             m_commentMarkersObservation = qv::NotificationCenter::defaultCenter().addObserver(this, QXStyledTextObjectMarkersDidChangeNotification, m_styledTextObject.get(),
                 [this](const qv::Notification& notice) {
@@ -73,7 +73,7 @@ void QXTextController::willShowInspector(qv::ViewController& inspector)
         format->setMasterPage(qv::RefPtr<QVMasterPage>(&masterPage()));
     } else if (auto* comments = dynamic_cast<QXCommentInspector*>(&inspector)) {
         if (m_styledTextObject && m_styledTextObject->commentsHidden() && didFinishLayout())
-            toggleComments();
+            m_comments->toggleComments();
         comments->setTextView(firstTextView());
         comments->updateComments();
     }

@@ -70,9 +70,9 @@ void QXTextController::updatePendingDisplayValues()
     ensureImageResizing();
     if (m_styledTextObject) {
         if (m_shouldHideComments != m_styledTextObject->commentsHidden())
-            toggleComments();
+            m_comments->toggleComments();
         if (m_shouldHideBookmarks != m_styledTextObject->bookmarksHidden())
-            toggleBookmarks();
+            m_comments->toggleBookmarks();
     }
     // The position waits for a view to show it in.
     if (!m_pendingURL.isEmpty() && firstTextView()) {

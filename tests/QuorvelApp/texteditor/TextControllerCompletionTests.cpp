@@ -56,7 +56,7 @@ public:
 TEST_F(TitleCompletionTest, ACharacterTypedInTheSpanWithAMatchStartsTheCompletion)
 {
     EXPECT_TRUE(editor->textViewShouldStartCompletionTimer(*view, { 8, 0 }, "d"));
-    EXPECT_EQ(editor->textSpanBeingCompleted(), span.get());
+    EXPECT_EQ(editor->tokenCompletion().textSpanBeingCompleted(), span.get());
     EXPECT_TRUE(span->isAutocompleting());
     // The list: titles of the items that start with the partial word.
     EXPECT_EQ(editor->textViewCompletions(*view, { "view's own" }, { 6, 2 }, nullptr), QStringList({ "Anna", "Andrew" }));
@@ -66,7 +66,7 @@ TEST_F(TitleCompletionTest, NoMatchSeveralCharactersOrAnotherViewStartNoTitleCom
 {
     EXPECT_FALSE(editor->textViewShouldStartCompletionTimer(*view, { 8, 0 }, "z")) << "\"Anz\" names no item";
     EXPECT_FALSE(editor->textViewShouldStartCompletionTimer(*view, { 8, 0 }, "dr")) << "a paste of two characters";
-    EXPECT_FALSE(editor->textSpanBeingCompleted());
+    EXPECT_FALSE(editor->tokenCompletion().textSpanBeingCompleted());
 
     // A header's view has a text of its own.
     auto storage = qv::TextStorage::create();
@@ -78,7 +78,7 @@ TEST_F(TitleCompletionTest, NoMatchSeveralCharactersOrAnotherViewStartNoTitleCom
     QXRolloverTextView header(*container);
     header.setTypingAttributes({ { QVTextSpanAttributeName, qv::Value(span) } });
     EXPECT_FALSE(editor->textViewShouldStartCompletionTimer(header, { 2, 0 }, "n"));
-    EXPECT_FALSE(editor->textSpanBeingCompleted());
+    EXPECT_FALSE(editor->tokenCompletion().textSpanBeingCompleted());
 
     // Once the span has been completed, items it holds are offered no more.
     span->setPropertyValues({ qv::Ref<qv::Object>(*model.resourcesOfType(QVCharacterClass).first()) });
@@ -96,7 +96,7 @@ TEST_F(TitleCompletionTest, RightArrowKeepsWhatWasTypedAndEndsTheCompletion)
     EXPECT_TRUE(span->pendingCompletion().isEmpty());
     EXPECT_FALSE(editor->completion().isCompletionTimerPending());
     editor->qvTextViewDidInsertCompletion(*view, "Andrew", { 6, 2 }, RightMovement, true);
-    EXPECT_FALSE(editor->textSpanBeingCompleted()) << "the final step ends the completion";
+    EXPECT_FALSE(editor->tokenCompletion().textSpanBeingCompleted()) << "the final step ends the completion";
     EXPECT_TRUE(editor->qvTextViewShouldInsertCompletion(*view, "Anna", { 6, 2 }, RightMovement, true)) << "outside a span completion, the view inserts";
 }
 
@@ -109,19 +109,19 @@ TEST_F(TitleCompletionTest, BrowsingSetsThePendingTitleAndTheFinalStepEndsIt)
     EXPECT_TRUE(span->isAutocompleting());
     editor->qvTextViewDidInsertCompletion(*view, "Andrew", { 6, 6 }, OtherMovement, false);
     EXPECT_EQ(span->pendingCompletion(), "Andrew");
-    EXPECT_EQ(editor->textSpanBeingCompleted(), span.get());
+    EXPECT_EQ(editor->tokenCompletion().textSpanBeingCompleted(), span.get());
 
     editor->qvTextViewDidInsertCompletion(*view, "Andrew", { 6, 6 }, ReturnMovement, true);
     EXPECT_FALSE(span->isAutocompleting());
     EXPECT_TRUE(span->pendingCompletion().isEmpty());
-    EXPECT_FALSE(editor->textSpanBeingCompleted());
+    EXPECT_FALSE(editor->tokenCompletion().textSpanBeingCompleted());
 }
 
 TEST_F(TitleCompletionTest, TypingInTheSpanArmsTheCompletionTimer)
 {
     type(*view, "d");
     EXPECT_EQ(editor->textStorage().string().left(9), "Cast: And");
-    EXPECT_EQ(editor->textSpanBeingCompleted(), span.get());
+    EXPECT_EQ(editor->tokenCompletion().textSpanBeingCompleted(), span.get());
     EXPECT_TRUE(editor->completion().isCompletionTimerPending());
 }
 

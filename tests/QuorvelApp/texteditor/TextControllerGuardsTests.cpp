@@ -27,7 +27,7 @@ public:
         chapter = textFile("chapter.xml", { { "Heading 1", "Arrival\n" }, { "Body Text", "The rain had not stopped.\n" } });
         text = qv::RefPtr<QXStyledTextObject>(textOf(*chapter).ptr());
         editor = &open(*chapter);
-        editor->setWarningPresenter([this](const QXTextController::Warning& warning, std::function<void(int)> done) {
+        editor->editGuard().setWarningPresenter([this](const QXEditGuardFeature::Warning& warning, std::function<void(int)> done) {
             warnings.append(warning);
             answer = std::move(done);
         });
@@ -49,7 +49,7 @@ public:
     qint64 bodyStart { 0 };
     QVOutline* body { nullptr };
     qv::RefPtr<RDFResource> bodyItem;
-    QList<QXTextController::Warning> warnings;
+    QList<QXEditGuardFeature::Warning> warnings;
     std::function<void(int)> answer;
 };
 
@@ -83,12 +83,12 @@ TEST_F(TextGuardsTest, DeletingTextWhoseItemCarriesNotesAsksAndTheAnswerDecides)
     EXPECT_EQ(warnings[0].message, "Delete Text and Collages?");
     EXPECT_EQ(warnings[0].buttons, QStringList({ "Don't Delete", "Delete Text and Collages" }));
     EXPECT_EQ(warnings[0].helpAnchor, "deleting-text-and-sheets");
-    EXPECT_TRUE(editor->deleteWarningActive());
+    EXPECT_TRUE(editor->editGuard().deleteWarningActive());
     EXPECT_EQ(string(), before) << "nothing happens before the answer";
 
     answer(0); // "Don't Delete"
     EXPECT_EQ(string(), before);
-    EXPECT_FALSE(editor->deleteWarningActive());
+    EXPECT_FALSE(editor->editGuard().deleteWarningActive());
     EXPECT_FALSE(editor->textCommand()) << "no command is left pending";
 
     view.setSelectedRange(bodyRange());
@@ -97,7 +97,7 @@ TEST_F(TextGuardsTest, DeletingTextWhoseItemCarriesNotesAsksAndTheAnswerDecides)
     answer(1); // "Delete Text and Collages"
     QApplication::processEvents();
     EXPECT_EQ(string(), "Arrival\n");
-    EXPECT_FALSE(editor->deleteWarningActive());
+    EXPECT_FALSE(editor->editGuard().deleteWarningActive());
     EXPECT_FALSE(editor->textCommand());
     EXPECT_TRUE(document->isDocumentEdited());
 
@@ -139,7 +139,7 @@ TEST_F(TextGuardsTest, SeveralRangesCannotReplaceSuchText)
     EXPECT_EQ(warnings[0].buttons, QStringList({ "OK" }));
     EXPECT_FALSE(editor->textCommand()) << "nothing is recorded";
     answer(0);
-    EXPECT_FALSE(editor->deleteWarningActive());
+    EXPECT_FALSE(editor->editGuard().deleteWarningActive());
     EXPECT_EQ(string(), before);
 }
 
@@ -204,10 +204,10 @@ TEST_F(TextGuardsTest, AWarningOnScreenKeepsThePendingCommandAndLinksAreFollowed
 {
     QVCommandInvocation& command = editor->prepareTextCommandWithTarget(*editor);
     command.setCommand([] {});
-    editor->setDeleteWarningActive(true);
+    editor->editGuard().setDeleteWarningActive(true);
     editor->conditionallyReleaseTextCommand();
     EXPECT_TRUE(editor->textCommand()) << "kept while the warning asks about it";
-    editor->setDeleteWarningActive(false);
+    editor->editGuard().setDeleteWarningActive(false);
     editor->conditionallyReleaseTextCommand();
     EXPECT_FALSE(editor->textCommand());
 

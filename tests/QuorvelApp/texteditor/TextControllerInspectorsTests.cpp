@@ -134,12 +134,12 @@ TEST_F(TextInspectorsTest, ACommentEditedInTheInspectorReachesItsItemAndTheSaved
     qv::TextView& view = viewOf(*editor);
     view.setFocus();
     view.setSelectedRange({ 12, 4 });
-    editor->addNote();
+    editor->comments().addNote();
     QApplication::processEvents();
-    editor->closeCommentPopover();
+    editor->comments().closeCommentPopover();
     auto* comment = text->textStorage()->attribute(QXTextMarkerAttributeName, 13).object<QXTextMarker>();
     ASSERT_TRUE(comment);
-    const qv::RefPtr<RDFResource> item = editor->commentResource(*comment);
+    const qv::RefPtr<RDFResource> item = editor->comments().commentResource(*comment);
     ASSERT_TRUE(item) << "the text object made the comment's item";
 
     auto* inspector = dynamic_cast<QXCommentInspector*>(editor->inspectorForType(*panel, QXCommentInspectorType));

@@ -75,7 +75,7 @@ public:
 TEST_F(TextMarkersTest, APointCommentIsOneIconWhosePopoverEditsTheCommentAndDeletesIt)
 {
     select({ 3, 0 });
-    editor->addNote();
+    editor->comments().addNote();
     settle();
     EXPECT_FALSE(text->commentsHidden()) << "adding a comment shows the comments";
     ASSERT_EQ(string().size(), original.size() + 1);
@@ -93,8 +93,8 @@ TEST_F(TextMarkersTest, APointCommentIsOneIconWhosePopoverEditsTheCommentAndDele
     EXPECT_EQ(writersText(), original);
 
     // The popover is open on it; typing in it reaches the marker and the comment's item.
-    ASSERT_TRUE(editor->commentPopover());
-    QXCommentController* popover = editor->commentController();
+    ASSERT_TRUE(editor->comments().commentPopover());
+    QXCommentController* popover = editor->comments().commentController();
     ASSERT_TRUE(popover);
     EXPECT_EQ(popover->marker(), comment);
     ASSERT_TRUE(popover->resource()) << "the text object made the comment's item";
@@ -108,7 +108,7 @@ TEST_F(TextMarkersTest, APointCommentIsOneIconWhosePopoverEditsTheCommentAndDele
     // Delete takes the icon away and closes the popover; the writer's text is untouched.
     QTest::mouseClick(popover->deleteButton(), Qt::LeftButton);
     settle();
-    EXPECT_FALSE(editor->commentPopover());
+    EXPECT_FALSE(editor->comments().commentPopover());
     EXPECT_EQ(string(), original);
     EXPECT_TRUE(text->markers().isEmpty());
 }
@@ -116,18 +116,18 @@ TEST_F(TextMarkersTest, APointCommentIsOneIconWhosePopoverEditsTheCommentAndDele
 TEST_F(TextMarkersTest, ARangeCommentOverTwoCommentsTakesTheirTextsAndReplacesThem)
 {
     select({ 0, 3 });
-    editor->addNote();
-    editor->commentController()->textView()->setPlainText("a");
+    editor->comments().addNote();
+    editor->comments().commentController()->textView()->setPlainText("a");
     select({ 4, 4 });
-    editor->addNote();
-    editor->commentController()->textView()->setPlainText("b\n");
+    editor->comments().addNote();
+    editor->comments().commentController()->textView()->setPlainText("b\n");
     settle();
     ASSERT_EQ(text->markers().size(), 2);
     EXPECT_FALSE(markerAt(0)->representedObject().isNull());
     EXPECT_FALSE(editor->textStorage().attribute(qv::BackgroundColorAttributeName, 5).isNull()) << "a shown range comment is highlighted";
 
     select({ 2, 4 }); // touches both
-    editor->addNote();
+    editor->comments().addNote();
     settle();
     QXTextMarker* merged = markerAt(0);
     ASSERT_TRUE(merged);
@@ -138,26 +138,26 @@ TEST_F(TextMarkersTest, ARangeCommentOverTwoCommentsTakesTheirTextsAndReplacesTh
 
     // Selecting exactly that comment and adding opens it instead of making another.
     select({ 0, 8 });
-    editor->addNote();
+    editor->comments().addNote();
     EXPECT_EQ(text->markers().size(), 1);
-    ASSERT_TRUE(editor->commentController());
-    EXPECT_EQ(editor->commentController()->marker(), merged);
+    ASSERT_TRUE(editor->comments().commentController());
+    EXPECT_EQ(editor->comments().commentController()->marker(), merged);
 }
 
 TEST_F(TextMarkersTest, HidingAndShowingBookmarksKeepsEachOnItsCharacterAndUndoes)
 {
     select({ 0, 0 });
-    ASSERT_TRUE(editor->canAddBookmark());
-    editor->addBookmark();
+    ASSERT_TRUE(editor->comments().canAddBookmark());
+    editor->comments().addBookmark();
     settle();
     select({ 9, 0 });
-    editor->addBookmark();
+    editor->comments().addBookmark();
     settle();
     ASSERT_EQ(text->markers().size(), 2);
     EXPECT_EQ(menuTitle("toggleBookmarks"), "Hide Bookmarks");
     EXPECT_TRUE(attachmentAt(0)) << "the first bookmark's icon is the first character";
 
-    editor->toggleBookmarks();
+    editor->comments().toggleBookmarks();
     settle();
     EXPECT_TRUE(text->bookmarksHidden());
     EXPECT_EQ(string(), original) << "hidden bookmarks have no icons";
@@ -168,7 +168,7 @@ TEST_F(TextMarkersTest, HidingAndShowingBookmarksKeepsEachOnItsCharacterAndUndoe
     EXPECT_EQ(menuTitle("toggleBookmarks"), "Show Bookmarks");
     EXPECT_EQ(undo.undoActionName(), "Change Bookmarks Visibility");
 
-    editor->toggleBookmarks();
+    editor->comments().toggleBookmarks();
     settle();
     EXPECT_TRUE(attachmentAt(0));
     EXPECT_TRUE(attachmentAt(9));
@@ -186,7 +186,7 @@ TEST_F(TextMarkersTest, HidingAndShowingBookmarksKeepsEachOnItsCharacterAndUndoe
 TEST_F(TextMarkersTest, ABookmarkGoesOnlyWhereNoMarkerIsAndNeverAtTheEnd)
 {
     select({ 5, 3 });
-    editor->addNote();
+    editor->comments().addNote();
     settle();
     struct Case {
         qint64 location;
@@ -195,47 +195,47 @@ TEST_F(TextMarkersTest, ABookmarkGoesOnlyWhereNoMarkerIsAndNeverAtTheEnd)
     const qint64 end = editor->textStorage().length();
     for (const Case& c : { Case { 2, true }, Case { 5, false }, Case { 7, false }, Case { 8, true }, Case { end, false } }) {
         select({ c.location, 0 });
-        EXPECT_EQ(editor->canAddBookmark(), c.allowed) << "at " << c.location;
+        EXPECT_EQ(editor->comments().canAddBookmark(), c.allowed) << "at " << c.location;
     }
 }
 
 TEST_F(TextMarkersTest, PreviousAndNextWrapAroundTheText)
 {
     select({ 0, 3 });
-    editor->addNote();
+    editor->comments().addNote();
     select({ 9, 3 });
-    editor->addNote();
+    editor->comments().addNote();
     settle();
     QXTextMarker* first = markerAt(0);
     QXTextMarker* last = markerAt(9);
     ASSERT_TRUE(first && last && first != last);
 
     // From the last, "next" wraps to the first; from the first, "previous" wraps to the last.
-    QTest::mouseClick(editor->commentController()->segmentButton(1), Qt::LeftButton);
-    ASSERT_TRUE(editor->commentController());
-    EXPECT_EQ(editor->commentController()->marker(), first);
-    QTest::mouseClick(editor->commentController()->segmentButton(0), Qt::LeftButton);
-    EXPECT_EQ(editor->commentController()->marker(), last);
-    QTest::mouseClick(editor->commentController()->segmentButton(0), Qt::LeftButton);
-    EXPECT_EQ(editor->commentController()->marker(), first);
+    QTest::mouseClick(editor->comments().commentController()->segmentButton(1), Qt::LeftButton);
+    ASSERT_TRUE(editor->comments().commentController());
+    EXPECT_EQ(editor->comments().commentController()->marker(), first);
+    QTest::mouseClick(editor->comments().commentController()->segmentButton(0), Qt::LeftButton);
+    EXPECT_EQ(editor->comments().commentController()->marker(), last);
+    QTest::mouseClick(editor->comments().commentController()->segmentButton(0), Qt::LeftButton);
+    EXPECT_EQ(editor->comments().commentController()->marker(), first);
 }
 
 TEST_F(TextMarkersTest, HidingCommentsLeavesTheTextAndTheirMarkersAndShowingBringsThemBack)
 {
     select({ 3, 0 });
-    editor->addNote();
+    editor->comments().addNote();
     select({ 10, 4 });
-    editor->addNote();
+    editor->comments().addNote();
     settle();
-    editor->closeCommentPopover();
+    editor->comments().closeCommentPopover();
     EXPECT_EQ(menuTitle("toggleComments"), "Hide Comments");
-    editor->toggleComments();
+    editor->comments().toggleComments();
     settle();
     EXPECT_EQ(string(), original);
     EXPECT_TRUE(editor->textStorage().attribute(qv::BackgroundColorAttributeName, 11).isNull());
     EXPECT_EQ(undo.undoActionName(), "Change Comment Visibility");
     EXPECT_EQ(menuTitle("toggleComments"), "Show Comments");
-    editor->toggleComments();
+    editor->comments().toggleComments();
     settle();
     EXPECT_TRUE(attachmentAt(3));
     EXPECT_EQ(writersText(), original);

@@ -57,9 +57,9 @@ TEST_F(TextClicksWindow, AClickOnAPointCommentsIconOpensThatCommentAndOnALetterN
     QTest::keyClicks(view, "The tide turned at noon.");
     view->setSelectedRange({ 8, 0 });
     chooseMenuItem(window, "addNote"); // no selection: a comment with an icon
-    ASSERT_TRUE(editor->commentController());
-    QTest::keyClicks(editor->commentController()->textView(), "Which tide?");
-    editor->closeCommentPopover();
+    ASSERT_TRUE(editor->comments().commentController());
+    QTest::keyClicks(editor->comments().commentController()->textView(), "Which tide?");
+    editor->comments().closeCommentPopover();
     qv::TextStorage& text = *view->textStorage();
     qint64 icon = qv::NotFound;
     for (qint64 i = 0; i < text.length(); ++i) {
@@ -75,16 +75,16 @@ TEST_F(TextClicksWindow, AClickOnAPointCommentsIconOpensThatCommentAndOnALetterN
     view->setFocus();
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, centreOfCharacter(*view, 1));
     QCoreApplication::processEvents();
-    EXPECT_FALSE(editor->commentController());
+    EXPECT_FALSE(editor->comments().commentController());
     EXPECT_EQ(view->selectedRange().length, 0);
 
     // A click on the icon opens its comment, the icon selected.
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, centreOfCharacter(*view, icon));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->commentController() != nullptr; }, 2000)) << "the comment opens";
-    EXPECT_EQ(editor->commentController()->marker(), comment);
-    EXPECT_EQ(editor->commentController()->textView()->toPlainText(), "Which tide?");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->comments().commentController() != nullptr; }, 2000)) << "the comment opens";
+    EXPECT_EQ(editor->comments().commentController()->marker(), comment);
+    EXPECT_EQ(editor->comments().commentController()->textView()->toPlainText(), "Which tide?");
     EXPECT_EQ(view->selectedRange(), qv::Range(icon, 1));
-    editor->closeCommentPopover();
+    editor->comments().closeCommentPopover();
 }
 
 TEST_F(TextClicksWindow, ADoubleClickOnAPictureOpensItsImageItemInThePane)

@@ -149,9 +149,9 @@ TEST_F(TextEditorComplete, StylesCommentsBookmarksAndImagesMadeUndoneSavedAndOpe
     const qint64 pier = first.indexOf("pier");
     view->setSelectedRange({ pier, 4 });
     chooseMenuItem(window, "addNote");
-    ASSERT_TRUE(editor->commentController()) << "the popover is open";
-    QTest::keyClicks(editor->commentController()->textView(), "Which pier?");
-    editor->closeCommentPopover();
+    ASSERT_TRUE(editor->comments().commentController()) << "the popover is open";
+    QTest::keyClicks(editor->comments().commentController()->textView(), "Which pier?");
+    editor->comments().closeCommentPopover();
     QXTextMarker* comment = text.attribute(QXTextMarkerAttributeName, pier + 1).object<QXTextMarker>();
     ASSERT_TRUE(comment);
     const QString commentID = comment->identifier();

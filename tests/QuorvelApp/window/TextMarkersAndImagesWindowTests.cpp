@@ -38,15 +38,15 @@ TEST_F(TextMarkersAndImagesWindow, CommentBookmarkAndImageMadeDeletedUndoneSaved
     // Format ▸ Add Comment over "pier"; the popover opens and the comment is written in it.
     view->setSelectedRange({ 4, 4 });
     chooseMenuItem(window, "addNote");
-    ASSERT_TRUE(editor->commentController()) << "the popover is open";
-    QTest::keyClicks(editor->commentController()->textView(), "Which pier?");
+    ASSERT_TRUE(editor->comments().commentController()) << "the popover is open";
+    QTest::keyClicks(editor->comments().commentController()->textView(), "Which pier?");
     QXTextMarker* comment = text.attribute(QXTextMarkerAttributeName, 5).object<QXTextMarker>();
     ASSERT_TRUE(comment);
     const QString commentID = comment->identifier();
     EXPECT_EQ(comment->representedObject().toString(), "Which pier?");
 
     // Format ▸ Add Bookmark before "empty".
-    editor->closeCommentPopover();
+    editor->comments().closeCommentPopover();
     view->setFocus();
     const qint64 bookmarkAt = paragraph.indexOf("empty");
     view->setSelectedRange({ bookmarkAt, 0 });
@@ -62,9 +62,9 @@ TEST_F(TextMarkersAndImagesWindow, CommentBookmarkAndImageMadeDeletedUndoneSaved
     view->setFocus();
     view->setSelectedRange({ 4, 4 });
     chooseMenuItem(window, "addNote"); // exactly the comment: it opens
-    ASSERT_TRUE(editor->commentController());
-    EXPECT_EQ(editor->commentController()->marker(), comment);
-    QTest::mouseClick(editor->commentController()->deleteButton(), Qt::LeftButton);
+    ASSERT_TRUE(editor->comments().commentController());
+    EXPECT_EQ(editor->comments().commentController()->marker(), comment);
+    QTest::mouseClick(editor->comments().commentController()->deleteButton(), Qt::LeftButton);
     QTest::qWait(20);
     view->setFocus();
     view->setSelectedRange({ bookmarkAt, 1 });
@@ -107,13 +107,13 @@ TEST_F(TextMarkersAndImagesWindow, CommentBookmarkAndImageMadeDeletedUndoneSaved
     view->setFocus();
     view->setSelectedRange({ 4, 4 });
     chooseMenuItem(window, "addNote");
-    ASSERT_TRUE(editor->commentController());
-    EXPECT_EQ(editor->commentController()->textView()->toPlainText(), "Which pier?");
+    ASSERT_TRUE(editor->comments().commentController());
+    EXPECT_EQ(editor->comments().commentController()->textView()->toPlainText(), "Which pier?");
     if (const QString shots = qEnvironmentVariable("QV_SCREENSHOT_DIR"); !shots.isEmpty()) {
         QTest::qWait(300);
         QGuiApplication::primaryScreen()->grabWindow(0).save(shots + "/comment-popover-and-image.png");
     }
-    editor->closeCommentPopover();
+    editor->comments().closeCommentPopover();
 
     // File ▸ Save, closed, opened again.
     MainWindowController* reopened = saveCloseAndReopen(window, "Harbour");

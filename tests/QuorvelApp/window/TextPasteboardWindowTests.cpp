@@ -113,9 +113,9 @@ TEST_F(TextPasteboardWindow, TextWithACommentABookmarkAndAPicturePastesIntoAnoth
     // A comment over "pier", a bookmark before "empty", a picture at the end.
     view.setSelectedRange({ 4, 4 });
     chooseMenuItem(window, "addNote");
-    ASSERT_TRUE(source.commentController());
-    QTest::keyClicks(source.commentController()->textView(), "Which pier?");
-    source.closeCommentPopover();
+    ASSERT_TRUE(source.comments().commentController());
+    QTest::keyClicks(source.comments().commentController()->textView(), "Which pier?");
+    source.comments().closeCommentPopover();
     view.setFocus();
     view.setSelectedRange({ paragraph.indexOf("empty"), 0 });
     chooseMenuItem(window, "addBookmark");
@@ -193,8 +193,8 @@ TEST_F(TextPasteboardWindow, TextPastedInsideACommentJoinsIt)
     QTest::keyClicks(&view, "The old pier. Fog.");
     view.setSelectedRange({ 4, 8 }); // "old pier"
     chooseMenuItem(window, "addNote");
-    ASSERT_TRUE(editor.commentController());
-    editor.closeCommentPopover();
+    ASSERT_TRUE(editor.comments().commentController());
+    editor.comments().closeCommentPopover();
     const qv::TextStorage& text = *view.textStorage();
     QXTextMarker* comment = markerAt(text, 4);
     ASSERT_TRUE(comment);
@@ -324,7 +324,7 @@ TEST_F(TextPasteboardWindow, RichTextWithMarkersIsNotDroppedOntoAMarker)
     QTest::keyClicks(&view, "Gulls over the bay. Rain.");
     view.setSelectedRange({ 0, 5 });
     chooseMenuItem(window, "addNote");
-    editor.closeCommentPopover();
+    editor.comments().closeCommentPopover();
     view.setFocus();
     view.setSelectedRange({ 0, 5 });
     chooseMenuItem(window, "copy");
@@ -402,7 +402,7 @@ TEST_F(TextPasteboardWindow, ExportedTextBundleLeavesOutMarkerIconsAndReplacesAn
     // A point comment after "The" and a bookmark before "had", both shown as icons in the text.
     view.setSelectedRange({ 3, 0 });
     chooseMenuItem(window, "addNote");
-    editor.closeCommentPopover();
+    editor.comments().closeCommentPopover();
     view.setFocus();
     view.setSelectedRange({ view.textStorage()->string().indexOf("had"), 0 });
     chooseMenuItem(window, "addBookmark");
@@ -592,7 +592,7 @@ TEST_F(TextPasteboardWindow, MenuTitlesAndAvailabilityFollowTheText)
     EXPECT_EQ(editor.logComments(), QStringList());
     view.setSelectedRange({ 0, 4 });
     chooseMenuItem(window, "addNote");
-    editor.closeCommentPopover();
+    editor.comments().closeCommentPopover();
     const QStringList logged = editor.logComments();
     ASSERT_EQ(logged.size(), 1);
     EXPECT_TRUE(logged.first().startsWith("Comment ")) << logged.first().toStdString();

@@ -64,7 +64,6 @@ public:
     [[nodiscard]] bool setDisplayedImageSize(QSizeF size);
     // The image's size plus the margins.
     QSizeF cellSize() const override;
-    QSizeF cellSizeForBounds(const QRectF&) const { return cellSize(); }
     // The image, not the cell, rests on the baseline.
     QPointF cellBaselineOffset() const override;
 

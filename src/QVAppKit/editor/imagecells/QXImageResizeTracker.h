@@ -37,7 +37,6 @@ public:
 
     // Called on release with the image's index and its new size, in place of resizing it here.
     void setResizeHandler(std::function<void(qint64 index, QSizeF size)> handler) { m_resizeHandler = std::move(handler); }
-    bool keepsProportions() const { return m_keepsProportions; }
     void setKeepsProportions(bool keeps) { m_keepsProportions = keeps; }
 
     // The handle being dragged (0 when none) and the frame it asks for so far.

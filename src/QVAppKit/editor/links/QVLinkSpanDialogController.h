@@ -33,16 +33,13 @@ public:
 
     const QString& displayString() const { return m_displayString; }
     void setDisplayString(const QString& string);
-    const QString& urlString() const { return m_urlString; }
     void setUrlString(const QString& string);
     quint64 linkType() const { return m_linkType; }
     // Also remembers the type as the last one chosen.
     void setLinkType(quint64 type);
     bool autoUpdates() const { return m_autoUpdates; }
     void setAutoUpdates(bool autoUpdates);
-    const QList<LinkableObject>& linkableObjects() const { return m_linkableObjects; }
     void setLinkableObjects(const QList<LinkableObject>& objects);
-    qint64 initialSelectedObjectIndex() const { return m_initialSelectedObjectIndex; }
     void setInitialSelectedObjectIndex(qint64 index) { m_initialSelectedObjectIndex = index; }
     const QString& resourceURI() const { return m_resourceURI; }
     // The selected elements (the list allows one).
@@ -72,7 +69,6 @@ public:
     QListWidget* elementList() const { return m_elementList; }
     QPushButton* insertButton() const { return m_insertButton; }
     QWidget* currentView() const { return m_currentView; }
-    QWidget* storyElementDetails() const { return m_storyElementDetails; }
     QWidget* webPageDetails() const { return m_webPageDetails; }
 
 private:

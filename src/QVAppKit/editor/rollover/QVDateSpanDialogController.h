@@ -17,7 +17,6 @@ public:
     // The formats in list order (Unicode date patterns).
     static QStringList defaultFormats();
 
-    const QDateTime& exampleDate() const { return m_exampleDate; }
     const QStringList& formats() const { return m_formats; }
     QListWidget* formatTable() const { return m_formatTable; }
 

@@ -35,10 +35,7 @@ public:
 
     QXRolloverTextViewDelegate* rolloverDelegate() const;
 
-    bool textSpansCanHaveRollovers() const { return m_checkTextSpans; }
     void setTextSpansCanHaveRollovers(bool on) { m_checkTextSpans = on; }
-    bool attachmentsCanHaveRollovers() const { return m_checkTextAttachments; }
-    void setAttachmentsCanHaveRollovers(bool on) { m_checkTextAttachments = on; }
     bool isHeaderFooter() const { return m_isHeaderFooter; }
     void setIsHeaderFooter(bool headerFooter) { m_isHeaderFooter = headerFooter; }
     // The 0-based page whose text the view shows; -1 for none.
@@ -48,7 +45,6 @@ public:
 
     // Rollover rectangles.
     const QList<qv::Ref<QVRolloverRect>>& rolloverRects() const { return m_rolloverRects; }
-    void setRolloverRects(const QList<qv::Ref<QVRolloverRect>>& rects) { m_rolloverRects = rects; }
     void addRolloverRect(QRectF rect, const qv::Ref<qv::Object>& object, qv::Range characterRange);
     // Drops the first record of that object and range (the rectangle is not compared).
     void removeRolloverRect(QRectF rect, const qv::Object& object, qv::Range characterRange);

@@ -64,7 +64,6 @@ public:
     qv::Result<void> snippetsDidChanage();
 
     // Where the store saves (`snippetsURL` for the shared store).
-    const QUrl& storeURL() const { return m_storeURL; }
     void setStoreURL(const QUrl& url) { m_storeURL = url; }
     // Why the store's file could not be read, when it could not.
     const std::optional<qv::Error>& loadError() const { return m_loadError; }

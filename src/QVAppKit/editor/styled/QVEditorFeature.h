@@ -5,12 +5,18 @@
 // features in the order they were added, as the text views' delegate:
 //
 //   commands      doCommand, then performKeyEquivalent: the first feature that answers true takes the key;
-//   text changes  shouldChangeText: any feature may refuse; then textChangeDecided tells each what was
-//                 decided (not while the owner runs its own programmatic edits);
+//   clicks        clickedOnCell, clickedOnLink, mouseDown: the first feature that answers true takes the
+//                 click (a link nobody takes goes to the page controller's links);
+//   text changes  shouldChangeText: any feature may refuse (before the page controller's links see the
+//                 change); then textChangeDecided tells each what was decided (not during the owner's
+//                 programmatic edits, QVStyledPageController::InternalUpdate);
 //   selection     selectionWillChange before, selectionDidChange after the view's selection moves;
 //   the text      textStorageReplaced when the editor is handed a new text; willApplyStyle inside the
 //                 editing batch of a style change to it, before the style goes on;
 //   paragraphs    paragraphDidEnd when Return finishes one;
+//   completion    startsCompletion: the first feature that answers true completes the word (else the
+//                 screenplay lists may); completions from the first feature that answers; any feature may
+//                 refuse shouldInsertCompletion; didInsertCompletion goes to all;
 //   menus         addContextMenuItems after the controller's own items;
 //   placards      updateWordCountPlacard, updateStatus, closePopover;
 //   pasteboard    writable and readable pasteboard types are gathered from all; writeSelection is
@@ -33,6 +39,7 @@
 
 class QKeyEvent;
 class QMenu;
+class QMouseEvent;
 class QMimeData;
 class QVStyle;
 class QVStyledPageController;
@@ -52,6 +59,12 @@ public:
     virtual bool doCommand(qv::TextView&, const QString& /*selector*/) { return false; }
     virtual bool performKeyEquivalent(QXRolloverTextView&, QKeyEvent*) { return false; }
 
+    // Clicks: true when the feature handled a click (`clicks` 1 or 2) on an attachment, a click on a link,
+    // or the mouse press itself.
+    virtual bool clickedOnCell(qv::TextView&, qint64 /*characterIndex*/, int /*clicks*/) { return false; }
+    virtual bool clickedOnLink(QXRolloverTextView&, const qv::Value& /*link*/, qint64 /*characterIndex*/) { return false; }
+    virtual bool mouseDown(QXRolloverTextView&, QMouseEvent*) { return false; }
+
     // Text changes: false refuses the change; then every feature learns the decision.
     virtual bool shouldChangeText(qv::TextView&, const QList<qv::Range>& /*ranges*/, const std::optional<QStringList>& /*replacements*/) { return true; }
     virtual void textChangeDecided(qv::TextView&, const QList<qv::Range>& /*ranges*/, const std::optional<QStringList>& /*replacements*/, bool /*allowed*/) { }
@@ -66,6 +79,14 @@ public:
 
     // A paragraph was finished with Return; `range` is its contents.
     virtual void paragraphDidEnd(QVStyle&, qv::Range /*range*/) { }
+
+    // Completion of words the feature knows: typing `string` over `range` starts it; its candidates for
+    // the word at `range` (none while it does not complete); false keeps what was typed over a highlighted
+    // candidate; a candidate went in (`isFinal` when the list closed).
+    virtual bool startsCompletion(qv::TextView&, qv::Range /*range*/, const QString& /*string*/) { return false; }
+    virtual std::optional<QStringList> completions(qv::TextView&, const QStringList& /*words*/, qv::Range /*range*/) { return std::nullopt; }
+    virtual bool shouldInsertCompletion(QXRolloverTextView&, const QString& /*word*/, qv::Range /*range*/, int /*movement*/, bool /*isFinal*/) { return true; }
+    virtual void didInsertCompletion(QXRolloverTextView&, const QString& /*word*/, qv::Range /*range*/, int /*movement*/, bool /*isFinal*/) { }
 
     // The view's context menu, after the controller's own items.
     virtual void addContextMenuItems(qv::TextView&, QMenu&, qint64 /*characterIndex*/) { }

@@ -59,7 +59,6 @@ public:
     void toggleTypewriterScrolling();
 
     // The sheets while they are up (null otherwise).
-    QWidget* openSheet() const { return m_sheet; }
     QVStyleEditor* styleEditor() const { return m_styleEditor.get(); }
 
 private:

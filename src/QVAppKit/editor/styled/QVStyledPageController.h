@@ -38,6 +38,7 @@
 
 class QMenu;
 class QMimeData;
+class QMouseEvent;
 class QTimer;
 class QVCommandInvocation;
 class QVCompletionController;
@@ -181,9 +182,9 @@ public:
     }
     // Completion while typing, which every styled editor has.
     QVCompletionFeature& completion() const { return *m_completion; }
-    // Whether a keystroke starts the completion timer (QVCompletionFeature::shouldStartTimer); an editor
-    // that completes more than the screenplay lists refines it.
-    virtual bool textViewShouldStartCompletionTimer(qv::TextView& view, qv::Range range, const QString& string);
+    // Whether a keystroke starts the completion timer: a feature that completes words of its own
+    // (`startsCompletion`), else the screenplay lists (QVCompletionFeature::shouldStartTimer).
+    bool textViewShouldStartCompletionTimer(qv::TextView& view, qv::Range range, const QString& string);
     // The style list selection follows the view's selection, then the placards its attributes.
     void updateStuff(qv::TextView& view);
 
@@ -220,22 +221,30 @@ public:
     void verifyEntries();
 
     // The text views' delegate, dispatched to the features in order ----------------------------------------
-    bool textViewShouldChangeTextInRanges(qv::TextView& view, const QList<qv::Range>& ranges, const std::optional<QStringList>& replacements) override;
-    QList<qv::Range> textViewWillChangeSelection(qv::TextView& view, const QList<qv::Range>& old, const QList<qv::Range>& proposed) override;
-    QStringList textViewCompletions(qv::TextView& view, const QStringList& words, qv::Range range, qint64* index) override;
-    std::optional<qv::Range> rangeForUserCompletionForTextView(QXRolloverTextView& view) override;
-    void qvTextViewDidInsertCompletion(QXRolloverTextView& view, const QString& word, qv::Range range, int movement, bool isFinal) override;
-    bool qvTextViewPerformKeyEquivalent(QXRolloverTextView& view, QKeyEvent* event) override;
-    QStringList customWritablePasteboardTypesForTextView(QXRolloverTextView& view) override;
-    bool qvTextViewWriteSelectionToPasteboard(QXRolloverTextView& view, QMimeData& data) override;
-    bool qvTextViewReadSelectionFromPasteboard(QXRolloverTextView& view, const QMimeData& data, qv::Range range) override;
-    QStringList customReadablePasteboardTypesForTextView(QXRolloverTextView& view) override;
-    bool qvTextViewAcceptsDrop(QXRolloverTextView& view, const QMimeData& data, qint64 characterIndex) override;
+    // The dispatchers are final: an editor that needs more from them adds a feature.
+    // A change is offered to the features first (a refusal stops it before the links look at it), then to
+    // the page controller; the features then hear what was decided.
+    bool textViewShouldChangeTextInRanges(qv::TextView& view, const QList<qv::Range>& ranges, const std::optional<QStringList>& replacements) final;
+    QList<qv::Range> textViewWillChangeSelection(qv::TextView& view, const QList<qv::Range>& old, const QList<qv::Range>& proposed) final;
+    QStringList textViewCompletions(qv::TextView& view, const QStringList& words, qv::Range range, qint64* index) final;
+    std::optional<qv::Range> rangeForUserCompletionForTextView(QXRolloverTextView& view) final;
+    bool qvTextViewShouldInsertCompletion(QXRolloverTextView& view, const QString& word, qv::Range range, int movement, bool isFinal) final;
+    void qvTextViewDidInsertCompletion(QXRolloverTextView& view, const QString& word, qv::Range range, int movement, bool isFinal) final;
+    bool textViewClickedOnCell(qv::TextView& view, qint64 characterIndex) final;
+    bool textViewDoubleClickedOnCell(qv::TextView& view, qint64 characterIndex) final;
+    bool qvTextViewClickedOnLink(QXRolloverTextView& view, const qv::Value& link, qint64 characterIndex) final;
+    bool qvTextViewDoMouseDown(QXRolloverTextView& view, QMouseEvent* event) final;
+    bool qvTextViewPerformKeyEquivalent(QXRolloverTextView& view, QKeyEvent* event) final;
+    QStringList customWritablePasteboardTypesForTextView(QXRolloverTextView& view) final;
+    bool qvTextViewWriteSelectionToPasteboard(QXRolloverTextView& view, QMimeData& data) final;
+    bool qvTextViewReadSelectionFromPasteboard(QXRolloverTextView& view, const QMimeData& data, qv::Range range) final;
+    QStringList customReadablePasteboardTypesForTextView(QXRolloverTextView& view) final;
+    bool qvTextViewAcceptsDrop(QXRolloverTextView& view, const QMimeData& data, qint64 characterIndex) final;
     // Every feature restores its own pasteboard data into rich text about to be pasted.
     void applyCustomTypesFromPasteboard(QXRolloverTextView& view, const QMimeData& data, qv::Range range, qv::MutableAttributedString& text);
     // Features first; then Backtab goes to a span being edited and every other command to the page
     // controller (which centres the selection in the page modes).
-    bool textViewDoCommandBySelector(qv::TextView& view, const QString& selector) override;
+    bool textViewDoCommandBySelector(qv::TextView& view, const QString& selector) final;
     // A key with nothing to do: the platform beep.
     virtual void beep();
 
@@ -252,7 +261,7 @@ public:
     bool validateMenuItem(qv::MenuItem& item) override;
     // The view's context menu: "Remove Link" becomes "Remove a Link"; the paragraph style commands follow
     // the Font item (whose style panel and outline commands go), else close the menu after a separator.
-    QMenu* textViewMenu(qv::TextView& view, QMenu* menu, qint64 characterIndex) override;
+    QMenu* textViewMenu(qv::TextView& view, QMenu* menu, qint64 characterIndex) final;
     // A "Paragraph Styles" item opening the style menu, both owned by `parent`.
     qv::MenuItem* makeStyleCommandsItem(QMenu& parent);
     // In the page modes Tab and Shift-Tab leave all the pages at once: the first view outside the scroll
@@ -263,6 +272,21 @@ public:
     // Typewriter scrolling: after typing or a command the insertion point (not a selection, not in a
     // header or footer) is centred in the visible area.
     void qvTextViewDidInsertTextOrDoCommand(QXRolloverTextView& view) override;
+
+    // Programmatic edits the owner or a feature pushes through a text view run inside one of these: the
+    // features do not take them for typing, and the edit checks let them through.
+    class InternalUpdate {
+    public:
+        explicit InternalUpdate(QVStyledPageController& controller)
+            : m_controller(controller) { ++m_controller.internalUpdate; }
+        ~InternalUpdate() { --m_controller.internalUpdate; }
+        InternalUpdate(const InternalUpdate&) = delete;
+        InternalUpdate& operator=(const InternalUpdate&) = delete;
+
+    private:
+        QVStyledPageController& m_controller;
+    };
+    bool isInternalUpdate() const { return internalUpdate != 0; }
 
     QString className() const override { return QStringLiteral("QVStyledPageController"); }
 

@@ -71,14 +71,55 @@ bool QVStyledPageController::qvTextViewPerformKeyEquivalent(QXRolloverTextView& 
 
 void QVStyledPageController::beep() { QApplication::beep(); }
 
+// Clicks ----------------------------------------------------------------------------------------------------
+
+bool QVStyledPageController::textViewClickedOnCell(qv::TextView& view, qint64 characterIndex)
+{
+    for (const auto& feature : m_features) {
+        if (feature->clickedOnCell(view, characterIndex, 1))
+            return true;
+    }
+    return false;
+}
+
+bool QVStyledPageController::textViewDoubleClickedOnCell(qv::TextView& view, qint64 characterIndex)
+{
+    for (const auto& feature : m_features) {
+        if (feature->clickedOnCell(view, characterIndex, 2))
+            return true;
+    }
+    return false;
+}
+
+bool QVStyledPageController::qvTextViewClickedOnLink(QXRolloverTextView& view, const qv::Value& link, qint64 characterIndex)
+{
+    for (const auto& feature : m_features) {
+        if (feature->clickedOnLink(view, link, characterIndex))
+            return true;
+    }
+    return QVPageController::qvTextViewClickedOnLink(view, link, characterIndex);
+}
+
+bool QVStyledPageController::qvTextViewDoMouseDown(QXRolloverTextView& view, QMouseEvent* event)
+{
+    for (const auto& feature : m_features) {
+        if (feature->mouseDown(view, event))
+            return true;
+    }
+    return false;
+}
+
 // Text changes and the selection --------------------------------------------------------------------------
 
 bool QVStyledPageController::textViewShouldChangeTextInRanges(qv::TextView& view, const QList<qv::Range>& ranges,
     const std::optional<QStringList>& replacements)
 {
-    bool allowed = QVPageController::textViewShouldChangeTextInRanges(view, ranges, replacements);
+    // The features first: an edit check refuses before the links act on the change (they may rewrite
+    // what is typed).
+    bool allowed = true;
     for (size_t index = 0; allowed && index < m_features.size(); ++index)
         allowed = m_features[index]->shouldChangeText(view, ranges, replacements);
+    allowed = allowed && QVPageController::textViewShouldChangeTextInRanges(view, ranges, replacements);
     // The owner's own programmatic edits are not typing.
     if (internalUpdate == 0)
         tellFeatures([&](QVEditorFeature& feature) { feature.textChangeDecided(view, ranges, replacements, allowed); });
@@ -95,12 +136,29 @@ QList<qv::Range> QVStyledPageController::textViewWillChangeSelection(qv::TextVie
 
 bool QVStyledPageController::textViewShouldStartCompletionTimer(qv::TextView& view, qv::Range range, const QString& string)
 {
+    for (const auto& feature : m_features) {
+        if (feature->startsCompletion(view, range, string))
+            return true;
+    }
     return completion().shouldStartTimer(view, range, string);
 }
 
 QStringList QVStyledPageController::textViewCompletions(qv::TextView& view, const QStringList& words, qv::Range range, qint64*)
 {
+    for (const auto& feature : m_features) {
+        if (std::optional<QStringList> own = feature->completions(view, words, range))
+            return *own;
+    }
     return completion().completions(view, words, range);
+}
+
+bool QVStyledPageController::qvTextViewShouldInsertCompletion(QXRolloverTextView& view, const QString& word, qv::Range range, int movement, bool isFinal)
+{
+    for (const auto& feature : m_features) {
+        if (!feature->shouldInsertCompletion(view, word, range, movement, isFinal))
+            return false;
+    }
+    return true;
 }
 
 std::optional<qv::Range> QVStyledPageController::rangeForUserCompletionForTextView(QXRolloverTextView& view)
@@ -108,8 +166,9 @@ std::optional<qv::Range> QVStyledPageController::rangeForUserCompletionForTextVi
     return completion().rangeForUserCompletion(view);
 }
 
-void QVStyledPageController::qvTextViewDidInsertCompletion(QXRolloverTextView&, const QString&, qv::Range, int, bool isFinal)
+void QVStyledPageController::qvTextViewDidInsertCompletion(QXRolloverTextView& view, const QString& word, qv::Range range, int movement, bool isFinal)
 {
+    tellFeatures([&](QVEditorFeature& feature) { feature.didInsertCompletion(view, word, range, movement, isFinal); });
     if (isFinal)
         completion().stopCompletionTimer();
 }

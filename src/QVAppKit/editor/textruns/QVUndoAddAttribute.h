@@ -31,7 +31,6 @@ public:
     qv::Range range() const { return m_range; }
     const QString& attributeName() const { return m_attributeName; }
     const qv::Value& attributeValue() const { return m_attributeValue; }
-    const QList<qv::Ref<QVAttributeRun>>& styleRuns() const { return m_styleRuns; }
 
     // The attribute dictionaries of the stored range now.
     QList<qv::Ref<QVAttributeRun>> collectStyleRuns() const;

@@ -86,8 +86,8 @@ struct QVPendingDisplayValues {
 // full-screen state.
 //
 // In the responder chain the controller follows its scroll view: it answers the view-mode commands
-// ("normalView", "pageView", "pageViewTwoUp", "oneUp", "twoUp"), "toggleShowInvisibles", "toggleRuler",
-// "editTextSpacing" and "goToEnclosingGroup", and checks and titles their menu items. All its views share
+// ("normalView", "pageView", "pageViewTwoUp", "oneUp", "twoUp"), "toggleShowInvisibles", "toggleRuler"
+// and "goToEnclosingGroup", and checks and titles their menu items. All its views share
 // one undo manager (the document's, once set), so undo follows the user's edits across pages.
 class QVPageController : public QXViewController,
                          public QXRolloverTextViewDelegate,
@@ -205,8 +205,6 @@ public:
     QXHistoryViewController* enclosingHistoryViewController() const;
     // At the start of the text: the pane goes to the enclosing group; elsewhere the caret goes to the start.
     void goToEnclosingGroup(QObject* sender = nullptr);
-    // Nothing here: an editor with a spacing sheet opens it (none does yet).
-    virtual void editTextSpacing() { }
     // The view of the text the user works in: the focused one among the controller's views (a page's
     // body keeps its own selection), else the first.
     qv::TextView* activeTextView() const;

@@ -27,7 +27,6 @@ void QVPageController::registerCommands()
     addActionHandler(QStringLiteral("pageViewTwoUp"), [this](QObject*) { setViewMode(2); });
     addActionHandler(QStringLiteral("toggleShowInvisibles"), [this](QObject*) { setShowsInvisibles(!m_showsInvisibles); });
     addActionHandler(QStringLiteral("toggleRuler"), [this](QObject*) { setRulerVisible(!isRulerVisible()); });
-    addActionHandler(QStringLiteral("editTextSpacing"), [this](QObject*) { editTextSpacing(); });
     addActionHandler(QStringLiteral("goToEnclosingGroup"), [this](QObject* sender) { goToEnclosingGroup(sender); });
 }
 
@@ -51,11 +50,6 @@ bool QVPageController::validateMenuItem(qv::MenuItem& item)
     if (action == u"toggleRuler") {
         item.setTitle(isRulerVisible() ? qv::localizedString("Hide Rulers") : qv::localizedString("Show Rulers"));
         return true;
-    }
-    if (action == u"editTextSpacing") {
-        // Only while the user works in this text (focus inside the scroll view).
-        QWidget* focus = m_scrollView ? m_scrollView->window()->focusWidget() : nullptr;
-        return focus && m_scrollView->isAncestorOf(focus);
     }
     return action == u"goToEnclosingGroup";
 }

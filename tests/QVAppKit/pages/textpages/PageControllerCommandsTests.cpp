@@ -17,7 +17,6 @@
 #include "platform/ui/window/Window.h"
 
 #include <QApplication>
-#include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -169,21 +168,15 @@ TEST(PageControllerCommandsTests, ZoomItemsAreEnabledCheckedByTheZoomModeAndZoom
     EXPECT_DOUBLE_EQ(scrollView.zoomFactor(), 1.5);
 }
 
-TEST(PageControllerCommandsTests, TextSpacingIsEnabledOnlyWhileTheFocusIsInTheText)
+TEST(PageControllerCommandsTests, CommandsTheControllerDoesNotAnswerAreNotEnabledByIt)
 {
-    auto* content = new QWidget;
-    auto* field = new QLineEdit(content);
-    content->setLayout(new QVBoxLayout);
-    content->layout()->addWidget(field);
-    ShownController shown(linesText(3), 1, content);
+    ShownController shown(linesText(3), 1);
     QVPageController& controller = *shown.controller;
-    EXPECT_TRUE(validate(QStringLiteral("editTextSpacing"), &controller).enabled);
-    field->setFocus();
-    QApplication::processEvents();
-    EXPECT_FALSE(validate(QStringLiteral("editTextSpacing"), &controller).enabled);
-    EXPECT_FALSE(validate(QStringLiteral("editTextSpacing")).enabled) << "outside the text the controller is not in the chain";
-    // Actions the controller does not answer are not enabled by it.
-    EXPECT_FALSE(validate(QStringLiteral("someOtherCommand"), &controller).enabled);
+    // With the focus in the text: a text-spacing command was once answered without any editor acting on it.
+    for (const QString& action : { QStringLiteral("editTextSpacing"), QStringLiteral("someOtherCommand") }) {
+        EXPECT_FALSE(controller.handlerForAction(action)) << action.toStdString();
+        EXPECT_FALSE(validate(action, &controller).enabled) << action.toStdString();
+    }
 }
 
 // An editor pane that records being asked for the enclosing group.

@@ -6,6 +6,8 @@
 // `didChangeText`, so it is undoable and reaches the text object, which keeps the markers' project
 // resources in step; a refused change is skipped and the steps around it go on.
 
+#include "QuorvelApp/texteditor/QXCommentsFeature.h"
+
 #include "QuorvelApp/texteditor/QXTextController.h"
 
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
@@ -36,6 +38,7 @@
 #include "platform/ui/textview/TextView.h"
 
 #include <QDateTime>
+#include <QMouseEvent>
 
 namespace {
 
@@ -57,76 +60,88 @@ bool hasAttachmentAt(const qv::TextStorage& text, qint64 index)
 
 } // namespace
 
+QXCommentsFeature::QXCommentsFeature(QXTextController& controller)
+    : QVEditorFeature(controller)
+    , m_text(controller)
+{
+}
+
+QXCommentsFeature::~QXCommentsFeature() = default;
+
+QXStyledTextObject* QXCommentsFeature::textObject() const { return m_text.styledTextObject(); }
+
+bool QXCommentsFeature::ownsText(const qv::TextView* view) const { return view && m_text.isMainTextView(*view); }
+
 // Visibility --------------------------------------------------------------------------------------------
 
-bool QXTextController::commentInspectorIsShowing() const
+bool QXCommentsFeature::commentInspectorIsShowing() const
 {
-    auto* inspector = dynamic_cast<QXCommentInspector*>(m_currentInspector.get());
+    auto* inspector = dynamic_cast<QXCommentInspector*>(m_text.currentInspector());
     return inspector && inspector->isViewLoaded() && inspector->view()->isVisible();
 }
 
-void QXTextController::toggleComments()
+void QXCommentsFeature::toggleComments()
 {
-    if (!m_styledTextObject)
+    if (!textObject())
         return;
     // Hiding comments while the comment inspector shows them turns the panel to the format inspector.
-    if (!m_styledTextObject->commentsHidden() && commentInspectorIsShowing())
+    if (!textObject()->commentsHidden() && commentInspectorIsShowing())
         qv::Application::shared().sendAction(QStringLiteral("showFormatInspector"), nullptr, nullptr);
     toggleCommentsInternal();
 }
 
-void QXTextController::toggleCommentsInternal()
+void QXCommentsFeature::toggleCommentsInternal()
 {
-    if (!m_styledTextObject)
+    if (!textObject())
         return;
-    qv::UndoManager& undo = undoManager();
+    qv::UndoManager& undo = m_text.undoManager();
     undo.beginUndoGrouping();
     undoableToggleCommentVisibility();
-    if (m_styledTextObject->commentsHidden())
+    if (textObject()->commentsHidden())
         hideMarkerAttachmentsOfType(QXTextMarker::Comment);
     else
         showMarkerAttachmentsOfType(QXTextMarker::Comment);
     undo.endUndoGrouping();
 }
 
-void QXTextController::toggleBookmarks()
+void QXCommentsFeature::toggleBookmarks()
 {
-    if (!m_styledTextObject)
+    if (!textObject())
         return;
     undoableToggleBookmarkVisibility();
-    if (m_styledTextObject->bookmarksHidden())
+    if (textObject()->bookmarksHidden())
         hideMarkerAttachmentsOfType(QXTextMarker::Bookmark);
     else
         showMarkerAttachmentsOfType(QXTextMarker::Bookmark);
 }
 
-void QXTextController::undoableToggleCommentVisibility()
+void QXCommentsFeature::undoableToggleCommentVisibility()
 {
-    qv::UndoManager& undo = undoManager();
-    undo.registerUndo(this, [self = qv::WeakPtr<QXTextController>(this)] {
+    qv::UndoManager& undo = m_text.undoManager();
+    undo.registerUndo(&m_text, [self = qv::WeakPtr<QXTextController>(&m_text)] {
         if (QXTextController* controller = self.get())
-            controller->undoableToggleCommentVisibility();
+            controller->comments().undoableToggleCommentVisibility();
     });
     undo.setActionName(qv::localizedString(QStringLiteral("Change Comment Visibility")));
-    const bool hidden = !m_styledTextObject->commentsHidden();
-    m_styledTextObject->setCommentsHidden(hidden);
-    m_shouldHideComments = hidden;
+    const bool hidden = !textObject()->commentsHidden();
+    textObject()->setCommentsHidden(hidden);
+    m_text.setShouldHideComments(hidden);
 }
 
-void QXTextController::undoableToggleBookmarkVisibility()
+void QXCommentsFeature::undoableToggleBookmarkVisibility()
 {
-    qv::UndoManager& undo = undoManager();
-    undo.registerUndo(this, [self = qv::WeakPtr<QXTextController>(this)] {
+    qv::UndoManager& undo = m_text.undoManager();
+    undo.registerUndo(&m_text, [self = qv::WeakPtr<QXTextController>(&m_text)] {
         if (QXTextController* controller = self.get())
-            controller->undoableToggleBookmarkVisibility();
+            controller->comments().undoableToggleBookmarkVisibility();
     });
     undo.setActionName(qv::localizedString(QStringLiteral("Change Bookmarks Visibility")));
-    const bool hidden = !m_styledTextObject->bookmarksHidden();
-    m_styledTextObject->setBookmarksHidden(hidden);
-    m_shouldHideBookmarks = hidden;
+    const bool hidden = !textObject()->bookmarksHidden();
+    textObject()->setBookmarksHidden(hidden);
+    m_text.setShouldHideBookmarks(hidden);
 }
 
-qv::Ref<qv::MutableAttributedString> QXTextController::attachmentWithMarker(QXTextMarker& marker, const qv::ValueDictionary& attributes)
+qv::Ref<qv::MutableAttributedString> QXCommentsFeature::attachmentWithMarker(QXTextMarker& marker, const qv::ValueDictionary& attributes)
 {
     const bool bookmark = marker.textMarkerType() == QXTextMarker::Bookmark;
     auto wrapper = qv::FileWrapper::createRegularFile(bookmark ? QByteArrayLiteral("bookmark") : QByteArrayLiteral("comment"), marker.identifier() + QStringLiteral(".txt"));
@@ -142,9 +157,9 @@ qv::Ref<qv::MutableAttributedString> QXTextController::attachmentWithMarker(QXTe
     return icon;
 }
 
-void QXTextController::hideMarkerAttachmentsOfType(quint64 type)
+void QXCommentsFeature::hideMarkerAttachmentsOfType(quint64 type)
 {
-    qv::TextView* view = firstTextView();
+    qv::TextView* view = m_text.firstTextView();
     qv::TextStorage* text = view ? view->textStorage() : nullptr;
     if (!text)
         return;
@@ -200,9 +215,9 @@ void QXTextController::hideMarkerAttachmentsOfType(quint64 type)
     }
 }
 
-void QXTextController::showMarkerAttachmentsOfType(quint64 type)
+void QXCommentsFeature::showMarkerAttachmentsOfType(quint64 type)
 {
-    qv::TextView* view = firstTextView();
+    qv::TextView* view = m_text.firstTextView();
     qv::TextStorage* text = view ? view->textStorage() : nullptr;
     if (!text)
         return;
@@ -255,17 +270,12 @@ void QXTextController::showMarkerAttachmentsOfType(quint64 type)
 
 // Adding ------------------------------------------------------------------------------------------------
 
-bool QXTextController::editsOwnText(const qv::TextView* view) const
+void QXCommentsFeature::addNote()
 {
-    return view && view->textStorage() == &textStorage();
-}
-
-void QXTextController::addNote()
-{
-    qv::TextView* view = focusedTextView();
-    if (!editsOwnText(view) || !m_styledTextObject)
+    qv::TextView* view = m_text.focusedTextView();
+    if (!ownsText(view) || !textObject())
         return;
-    if (m_styledTextObject->commentsHidden())
+    if (textObject()->commentsHidden())
         toggleComments();
     auto* rollover = dynamic_cast<QXRolloverTextView*>(view);
     qv::TextStorage& text = *view->textStorage();
@@ -296,7 +306,7 @@ void QXTextController::addNote()
     if (collected.endsWith(u'\n'))
         collected.chop(1);
 
-    qv::Ref<QXTextMarker> marker = QXTextMarker::textMarkerWithIdentifier(m_styledTextObject->uniqueCommentID(), range);
+    qv::Ref<QXTextMarker> marker = QXTextMarker::textMarkerWithIdentifier(textObject()->uniqueCommentID(), range);
     marker->setTextMarkerType(QXTextMarker::Comment);
     marker->setImageSize(MarkerImageSize);
     marker->setDate(QDateTime::currentDateTime());
@@ -321,9 +331,9 @@ void QXTextController::addNote()
     openMarker(marker, range);
 }
 
-void QXTextController::openMarker(QXTextMarker& marker, qv::Range range)
+void QXCommentsFeature::openMarker(QXTextMarker& marker, qv::Range range)
 {
-    if (auto* inspector = dynamic_cast<QXCommentInspector*>(m_currentInspector.get()); inspector && commentInspectorIsShowing()) {
+    if (auto* inspector = dynamic_cast<QXCommentInspector*>(m_text.currentInspector()); inspector && commentInspectorIsShowing()) {
         inspector->setShouldReturnToTextView(true);
         inspector->updateComments();
         inspector->selectAndEditComment(marker);
@@ -332,19 +342,19 @@ void QXTextController::openMarker(QXTextMarker& marker, qv::Range range)
     showPopoverForMarker(qv::Ref<QXTextMarker>(marker), range, true);
 }
 
-void QXTextController::addCommentForInspector(QXCommentInspector&)
+void QXCommentsFeature::addCommentForInspector(QXCommentInspector&)
 {
     addNote();
 }
 
-qv::RefPtr<RDFResource> QXTextController::commentResource(const QXTextMarker& comment) const
+qv::RefPtr<RDFResource> QXCommentsFeature::commentResource(const QXTextMarker& comment) const
 {
-    if (!m_model || baseURL().isEmpty())
+    if (!m_text.model() || m_text.baseURL().isEmpty())
         return nullptr;
-    return m_model->findResource(baseURL().toString(QUrl::FullyEncoded) + u'#' + comment.identifier());
+    return m_text.model()->findResource(m_text.baseURL().toString(QUrl::FullyEncoded) + u'#' + comment.identifier());
 }
 
-void QXTextController::commentInspectorDidChangeComment(QXCommentInspector&, QXTextMarker& comment)
+void QXCommentsFeature::commentInspectorDidChangeComment(QXCommentInspector&, QXTextMarker& comment)
 {
     // The comment's item keeps its text for the file (the text object writes the item's summary back
     // into the marker when it saves), as the popover's edits do.
@@ -352,50 +362,50 @@ void QXTextController::commentInspectorDidChangeComment(QXCommentInspector&, QXT
         resource->setValueForKey(comment.representedObject().toString(), QStringLiteral("summary"));
 }
 
-bool QXTextController::canAddBookmark() const
+bool QXCommentsFeature::canAddBookmark() const
 {
-    qv::TextView* view = firstTextView();
-    if (!view || !editsOwnText(focusedTextView()))
+    qv::TextView* view = m_text.firstTextView();
+    if (!view || !ownsText(m_text.focusedTextView()))
         return false;
     const qint64 location = view->rangeForUserTextChange().location;
-    const qv::TextStorage& text = textStorage();
+    const qv::TextStorage& text = m_text.textStorage();
     return location != qv::NotFound && location < text.length() && text.attribute(QXTextMarkerAttributeName, location).isNull();
 }
 
-void QXTextController::addBookmark()
+void QXCommentsFeature::addBookmark()
 {
-    qv::TextView* view = firstTextView();
-    if (!view || !m_styledTextObject)
+    qv::TextView* view = m_text.firstTextView();
+    if (!view || !textObject())
         return;
-    if (m_styledTextObject->bookmarksHidden())
+    if (textObject()->bookmarksHidden())
         toggleBookmarks();
     const qint64 point = view->rangeForUserTextChange().location;
     if (point == qv::NotFound)
         return;
     qv::ValueDictionary attributes = view->typingAttributes();
     attributes.remove(qv::AttachmentAttributeName);
-    qv::Ref<QXTextMarker> marker = QXTextMarker::textMarkerWithIdentifier(m_styledTextObject->uniqueBookmarkID(), { point, 0 });
+    qv::Ref<QXTextMarker> marker = QXTextMarker::textMarkerWithIdentifier(textObject()->uniqueBookmarkID(), { point, 0 });
     marker->setTextMarkerType(QXTextMarker::Bookmark);
     marker->setImageSize(MarkerImageSize);
     marker->setTextMarkerLocation(QXTextMarker::IconAfter);
     const qv::Ref<qv::MutableAttributedString> icon = attachmentWithMarker(marker, attributes);
     if (view->shouldChangeTextInRange({ point, 0 }, icon->string())) {
-        textStorage().replaceCharactersInRange({ point, 0 }, *icon);
+        m_text.textStorage().replaceCharactersInRange({ point, 0 }, *icon);
         view->didChangeText();
     }
     // The sidebar shows the new bookmark (its resource is made while the text object takes the edit).
-    if (qv::RefPtr<RDFResource> resource = m_styledTextObject->resourceForIdentifier(marker->identifier()); resource && delegate())
-        delegate()->revealObjectInProjectPane(qv::Value(resource));
+    if (qv::RefPtr<RDFResource> resource = textObject()->resourceForIdentifier(marker->identifier()); resource && m_text.delegate())
+        m_text.delegate()->revealObjectInProjectPane(qv::Value(resource));
 }
 
 // The popover ----------------------------------------------------------------------------------------------
 
-QXCommentController* QXTextController::commentController() const
+QXCommentController* QXCommentsFeature::commentController() const
 {
     return m_commentPopover ? dynamic_cast<QXCommentController*>(m_commentPopover->contentViewController()) : nullptr;
 }
 
-void QXTextController::closeCommentPopover()
+void QXCommentsFeature::closeCommentPopover()
 {
     if (!m_commentPopover)
         return;
@@ -403,17 +413,17 @@ void QXTextController::closeCommentPopover()
     popover->close();
 }
 
-void QXTextController::showPopoverForMarker(const qv::Value& value, qv::Range range, bool)
+void QXCommentsFeature::showPopoverForMarker(const qv::Value& value, qv::Range range, bool)
 {
     closeCommentPopover();
     auto* marker = value.object<QXTextMarker>();
-    qv::TextView* view = firstTextView();
+    qv::TextView* view = m_text.firstTextView();
     if (!marker || !view || commentInspectorIsShowing())
         return;
     qv::RefPtr<RDFResource> resource = commentResource(*marker);
 
     auto controller = qv::make<QXCommentController>();
-    controller->setDelegate(this, this);
+    controller->setDelegate(&m_text, this);
     controller->setRepresentedObject(value);
     controller->setResource(resource);
 
@@ -429,10 +439,35 @@ void QXTextController::showPopoverForMarker(const qv::Value& value, qv::Range ra
     m_commentPopover->showRelativeToRect(anchor, view->viewport(), qv::RectEdge::MinY);
 }
 
-void QXTextController::textViewClickedOnMarker(qv::TextView& view, qint64 index)
+bool QXCommentsFeature::clickedOnCell(qv::TextView& view, qint64 characterIndex, int clicks)
+{
+    const qv::TextStorage* text = view.textStorage();
+    if (clicks != 1 || !ownsText(&view) || characterIndex < 0 || characterIndex >= text->length())
+        return false;
+    const qv::Value marker = text->attribute(QXTextMarkerAttributeName, characterIndex);
+    auto* comment = marker.object<QXTextMarker>();
+    if (!comment || comment->textMarkerType() != QXTextMarker::Comment || comment->textMarkerLocation() == QXTextMarker::CoversRange)
+        return false;
+    view.setSelectedRange({ characterIndex, 1 });
+    showPopoverForMarker(marker, { characterIndex, 1 }, true);
+    return true;
+}
+
+bool QXCommentsFeature::mouseDown(QXRolloverTextView& view, QMouseEvent* event)
+{
+    const qv::TextStorage* text = view.textStorage();
+    if (!text || !event)
+        return false;
+    const qint64 index = view.characterIndexForInsertionAtPoint(view.viewPointFromViewport(event->position()));
+    if (index >= 0 && index < text->length() && !text->attribute(QXTextMarkerAttributeName, index).isNull())
+        textViewClickedOnMarker(view, index);
+    return false;
+}
+
+void QXCommentsFeature::textViewClickedOnMarker(qv::TextView& view, qint64 index)
 {
     qv::TextStorage* text = view.textStorage();
-    if (!text || !m_styledTextObject || m_styledTextObject->commentsHidden())
+    if (!text || !textObject() || textObject()->commentsHidden())
         return;
     qv::Range run;
     QXTextMarker* marker = markerAt(*text, index, &run);
@@ -441,13 +476,13 @@ void QXTextController::textViewClickedOnMarker(qv::TextView& view, qint64 index)
     showPopoverForMarker(qv::Ref<QXTextMarker>(*marker), run, true);
 }
 
-void QXTextController::deleteComment(QXCommentController&)
+void QXCommentsFeature::deleteComment(QXCommentController&)
 {
     if (!m_commentPopover)
         return;
     QXCommentController* controller = commentController();
     QXTextMarker* marker = controller ? controller->marker() : nullptr;
-    qv::TextView* view = firstTextView();
+    qv::TextView* view = m_text.firstTextView();
     if (marker && view && view->textStorage()) {
         qv::TextStorage& text = *view->textStorage();
         const qv::Range range = QVWPAdditions::rangeOfMarker(text, *marker);
@@ -469,11 +504,11 @@ void QXTextController::deleteComment(QXCommentController&)
     closeCommentPopover();
 }
 
-void QXTextController::stepToComment(bool forwards)
+void QXCommentsFeature::stepToComment(bool forwards)
 {
     QXCommentController* controller = commentController();
     QXTextMarker* current = controller ? controller->marker() : nullptr;
-    qv::TextView* view = firstTextView();
+    qv::TextView* view = m_text.firstTextView();
     if (!current || !view || !view->textStorage())
         return;
     qv::TextStorage& text = *view->textStorage();
@@ -502,12 +537,12 @@ void QXTextController::stepToComment(bool forwards)
     showPopoverForMarker(found->first, found->second, false);
 }
 
-void QXTextController::previousComment(QXCommentController&)
+void QXCommentsFeature::previousComment(QXCommentController&)
 {
     stepToComment(false);
 }
 
-void QXTextController::nextComment(QXCommentController&)
+void QXCommentsFeature::nextComment(QXCommentController&)
 {
     stepToComment(true);
 }

@@ -1,7 +1,4 @@
-// Titles of project items offered while the user types inside a token span (a list of linked items shown
-// as comma-separated titles): the styled editor's completion timer and list, routed to the span's
-// candidates, with the chosen title handed back to the span. Outside token spans the styled editor's own
-// completions apply.
+#include "QuorvelApp/texteditor/QXTokenCompletionFeature.h"
 
 #include "QuorvelApp/texteditor/QXTextController.h"
 
@@ -55,50 +52,56 @@ QStringList titlesOf(const qv::ValueArray& items)
 
 } // namespace
 
-bool QXTextController::textViewShouldStartCompletionTimer(qv::TextView& view, qv::Range range, const QString& string)
+QXTokenCompletionFeature::QXTokenCompletionFeature(QXTextController& controller)
+    : QVEditorFeature(controller)
+    , m_text(controller)
 {
-    if (!isMainTextView(view) || string.size() != 1 || completion().isCompleting())
+}
+
+bool QXTokenCompletionFeature::startsCompletion(qv::TextView& view, qv::Range range, const QString& string)
+{
+    if (!m_text.isMainTextView(view) || string.size() != 1 || m_text.completion().isCompleting())
         return false;
     auto* span = view.typingAttributes().value(QVTextSpanAttributeName).object<QVKVOTokenSpan>();
     if (!span)
-        return QVStyledPageController::textViewShouldStartCompletionTimer(view, range, string);
+        return false;
     // The title typed so far: from after the last white space before the change.
-    const QString text = textStorage().string();
+    const QString text = m_text.textStorage().string();
     qint64 start = std::clamp<qint64>(range.location, 0, text.size());
     while (start > 0 && !text.at(start - 1).isSpace())
         --start;
     const QString prefix = text.mid(start, std::clamp<qint64>(range.location, 0, text.size()) - start) + string;
     const std::optional<qv::ValueArray> candidates = span->completionsForPrefix(prefix);
     if (!candidates || candidates->isEmpty())
-        return QVStyledPageController::textViewShouldStartCompletionTimer(view, range, string);
+        return false;
     m_textSpanBeingCompleted = qv::RefPtr<QVKVOTokenSpan>(span);
     span->setIsAutocompleting(true);
     return true;
 }
 
-QStringList QXTextController::textViewCompletions(qv::TextView& view, const QStringList& words, qv::Range range, qint64* index)
+std::optional<QStringList> QXTokenCompletionFeature::completions(qv::TextView& view, const QStringList&, qv::Range range)
 {
     if (!m_textSpanBeingCompleted)
-        return QVStyledPageController::textViewCompletions(view, words, range, index);
+        return std::nullopt;
     const qv::TextStorage* text = view.textStorage();
     if (!text || range.location < 0 || range.end() > text->length())
-        return {};
+        return QStringList();
     const std::optional<qv::ValueArray> candidates = m_textSpanBeingCompleted->completionsForPrefix(text->string().mid(range.location, range.length));
     return candidates ? titlesOf(*candidates) : QStringList();
 }
 
-bool QXTextController::qvTextViewShouldInsertCompletion(QXRolloverTextView&, const QString&, qv::Range, int movement, bool)
+bool QXTokenCompletionFeature::shouldInsertCompletion(QXRolloverTextView&, const QString&, qv::Range, int movement, bool)
 {
     if (!m_textSpanBeingCompleted || movement != RightMovement)
         return true;
     // Right arrow keeps what was typed: the highlighted title is not taken.
     m_textSpanBeingCompleted->setIsAutocompleting(false);
     m_textSpanBeingCompleted->setPendingCompletion(QString());
-    completion().stopCompletionTimer();
+    m_text.completion().stopCompletionTimer();
     return false;
 }
 
-void QXTextController::qvTextViewDidInsertCompletion(QXRolloverTextView& view, const QString& word, qv::Range range, int movement, bool isFinal)
+void QXTokenCompletionFeature::didInsertCompletion(QXRolloverTextView& view, const QString& word, qv::Range, int movement, bool isFinal)
 {
     if (qv::RefPtr<QVKVOTokenSpan> span = m_textSpanBeingCompleted) {
         const qv::Range spanRange = rangeOfSpan(view, *span);
@@ -118,5 +121,4 @@ void QXTextController::qvTextViewDidInsertCompletion(QXRolloverTextView& view, c
             m_textSpanBeingCompleted = nullptr;
         }
     }
-    QVStyledPageController::qvTextViewDidInsertCompletion(view, word, range, movement, isFinal);
 }
