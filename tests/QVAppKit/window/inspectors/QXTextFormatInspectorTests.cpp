@@ -1,6 +1,7 @@
 #include "InspectorTestSupport.h"
 
 #include "../../editor/styled/StyledTestSupport.h"
+#include "../../../support/TemporaryUserFonts.h"
 
 #include "QVAppKit/styles/colorwell/QXColorWell.h"
 #include "QVAppKit/window/inspectors/QXTextFormatInspector.h"
