@@ -36,6 +36,7 @@
 #include "QVWP/util/QVWPFileManagerAdditions.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Object.h"
+#include "platform/foundation/Signal.h"
 #include "platform/foundation/Value.h"
 #include "platform/text/FileWrapper.h"
 #include "platform/text/TextStorage.h"
@@ -284,6 +285,10 @@ public:
     // Sets the print information and posts QXDocumentDidChangePrintInfo {"printInfo": it}.
     void setPrintInfo(const qv::Ref<qv::DocumentPrintInfo>& printInfo) override;
 
+    // Emptying the trash, before its items (every item below it, each container after its contents) go
+    // for good: the parts of the project's window that hold those items let go of them.
+    qv::Signal<const RDFResourceList&>& trashWillEmpty() { return m_trashWillEmpty; }
+
     QString className() const override { return QStringLiteral("QuorvelDocument"); }
 
     // Imports into a new project, supplied by the layers that read other formats. Without an importer a
@@ -312,6 +317,7 @@ private:
     std::shared_ptr<QuorvelDocumentPresenter> m_presenter;
     ManuscriptImporter m_manuscriptImporter;
     ScrivenerReader m_scrivenerReader;
+    qv::Signal<const RDFResourceList&> m_trashWillEmpty;
 
     // The standard facets, then those added later; `m_steps` lists the components the steps call.
     std::unique_ptr<ProjectTextObjects> m_textObjects;

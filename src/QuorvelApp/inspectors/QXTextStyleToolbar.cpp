@@ -28,7 +28,6 @@ QXTextStyleToolbar::QXTextStyleToolbar(QWidget* parent)
     m_button->setMenu(menu);
     row->addWidget(m_button);
     qv::NotificationCenter& center = qv::NotificationCenter::defaultCenter();
-    center.addObserver(this, QXHistoryViewDidShowController, nullptr, [this](const qv::Notification& notice) { didShowController(notice); });
     for (const QString& name : { qv::TextViewDidChangeSelectionNotification, qv::TextViewDidChangeTypingAttributesNotification })
         center.addObserver(this, name, nullptr, [this](const qv::Notification&) { setNeedsUpdate(); });
     update();
@@ -39,9 +38,8 @@ QXTextStyleToolbar::~QXTextStyleToolbar()
     qv::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
-void QXTextStyleToolbar::didShowController(const qv::Notification& notice)
+void QXTextStyleToolbar::didShowController(qv::Object* shown)
 {
-    qv::Object* shown = notice.object.get();
     if (!shown)
         return;
     // Only the panes of this window.

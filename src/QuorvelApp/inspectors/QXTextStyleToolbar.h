@@ -5,8 +5,8 @@
 // "*" when they add to the style, "No Selection" without one) that opens the list of the editor's styles,
 // the button's own style checked unless the text overrides it; choosing one applies it to the selection.
 //
-// It follows the text editor shown in the active pane of its window (`QXHistoryViewDidShowController`)
-// and refreshes once per turn of the event loop after selection and typing-attribute changes. Main
+// It follows the text editor shown in the active pane of its window (the window hands it what its panes
+// show, `didShowController`) and refreshes once per turn of the event loop after selection and typing-attribute changes. Main
 // thread only.
 
 #include "platform/foundation/Object.h"
@@ -33,8 +33,10 @@ public:
     void chooseStyle(const QString& title);
     void update();
 
+    // A pane of the window showed the controller (null: none); controllers shown elsewhere are ignored.
+    void didShowController(qv::Object* shown);
+
 private:
-    void didShowController(const qv::Notification& notice);
     void setNeedsUpdate();
     void fillMenu();
 

@@ -8,7 +8,6 @@
 #include "QVRDF/RDFModel.h"
 
 #include "platform/foundation/LocalizedString.h"
-#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UndoManager.h"
 #include "platform/ui/itemviews/OutlineView.h"
 #include "platform/ui/menu/MenuItem.h"
@@ -96,10 +95,7 @@ void QXProjectTrashController::recursiveDeleteAllItemsInContainer(RDFResource* c
     resources.removeIf([container](const qv::Ref<RDFResource>& resource) { return resource.ptr() == container; });
     if (resources.isEmpty())
         return;
-    qv::ValueArray list;
-    for (const auto& resource : resources)
-        list.append(qv::Value(resource));
-    qv::NotificationCenter::defaultCenter().post(QXWillEmptyProjectTrash, this, { { QStringLiteral("resources"), list } });
+    document->trashWillEmpty().send(resources);
     RDFModel& model = *this->model();
     for (const auto& resource : resources) {
         const QString uri = resource->stringValue();

@@ -2,8 +2,8 @@
 
 // The outline of the project trash ("urn:quorvel:trash") under the sidebar. Items dragged out of it into
 // the project move (never copy); the delete keys delete nothing here. Emptying the trash asks first, then
-// posts QXWillEmptyProjectTrash (object: this controller; "resources": every item below the trash, each
-// container after its contents) so that holders of those items let go, deletes each item with its file
+// sends the document's `trashWillEmpty` (every item below the trash, each container after its contents)
+// so that holders of those items let go, deletes each item with its file
 // and every statement that names it, clears the undo history and marks the project edited.
 //
 //     auto trash = qv::make<QXProjectTrashController>(*document);  // shows the document's trash

@@ -56,7 +56,7 @@ bool isSheetType(const QString& type) { return type == QVSectionSheetClass || ty
 QXTextController::QXTextController()
 {
     qv::NotificationCenter::defaultCenter().addObserver(this, QXWillEmptyProjectTrash, nullptr,
-        [this](const qv::Notification& notification) { willDeleteProjectResource(notification); });
+        [this](const qv::Notification& notification) { willDeleteProjectResource(notification.userInfo.value(QStringLiteral("resources")).toArray()); });
     m_editGuard = &addFeature(std::make_unique<QXEditGuardFeature>(*this));
     m_comments = &addFeature(std::make_unique<QXCommentsFeature>(*this));
     m_tokenCompletion = &addFeature(std::make_unique<QXTokenCompletionFeature>(*this));
@@ -81,7 +81,20 @@ QXTextController::~QXTextController()
 
 QuorvelDocument* QXTextController::document() const { return m_document.get(); }
 
-void QXTextController::setDocument(QuorvelDocument* document) { m_document = document; }
+void QXTextController::setDocument(QuorvelDocument* document)
+{
+    if (QuorvelDocument* before = m_document.get())
+        before->trashWillEmpty().disconnect(this);
+    m_document = document;
+    if (document) {
+        document->trashWillEmpty().connect(this, [this](const RDFResourceList& resources) {
+            qv::ValueArray doomed;
+            for (const auto& resource : resources)
+                doomed.append(qv::Value(resource));
+            willDeleteProjectResource(doomed);
+        });
+    }
+}
 
 void QXTextController::presentError(const qv::Error& error) const
 {
@@ -379,7 +392,7 @@ bool QXTextController::resourceHasNotes(const RDFResource* item) const
     return true;
 }
 
-void QXTextController::willDeleteProjectResource(const qv::Notification& notification)
+void QXTextController::willDeleteProjectResource(const qv::ValueArray& resources)
 {
     qv::TextView* view = firstTextView();
     if (!view || !m_styledTextObject)
@@ -389,7 +402,7 @@ void QXTextController::willDeleteProjectResource(const qv::Notification& notific
     if (!item)
         return;
     bool doomed = false;
-    for (const qv::Value& value : notification.userInfo.value(QStringLiteral("resources")).toArray())
+    for (const qv::Value& value : resources)
         doomed = doomed || value.objectPointer() == item.get();
     if (!doomed)
         return;

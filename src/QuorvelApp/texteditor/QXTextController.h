@@ -132,8 +132,9 @@ public:
     // Deleting items ------------------------------------------------------------------------------------
     // Whether the item carries something of the user's own that deleting its text would lose.
     bool resourceHasNotes(const RDFResource* resource) const;
-    // Items about to be deleted for good ("resources"): a typing-attribute entry among them is replaced.
-    void willDeleteProjectResource(const qv::Notification& notification);
+    // Items about to be deleted for good (a text's outline items, or the emptied trash of the document):
+    // a typing-attribute entry among them is replaced.
+    void willDeleteProjectResource(const qv::ValueArray& resources);
 
     // Navigation and display state (QXTextControllerNavigation.cpp) ---------------------------------------
     static qv::Range rangeForURL(const QUrl& url);

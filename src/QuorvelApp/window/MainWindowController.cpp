@@ -392,6 +392,17 @@ qv::Ref<QXHistoryViewController> MainWindowController::newHistoryViewController(
 {
     qv::Ref<QXHistoryViewController> pane = qv::make<QXHistoryViewController>();
     pane->setWindowController(this);
+    // What a pane shows concerns this window's parts only.
+    pane->didShowController().connect(this, [this](QXViewController* controller) { m_paneDidShowController.send(controller); });
+    // Items deleted with the project's trash leave the pane's history.
+    if (QuorvelDocument* project = quorvelDocument()) {
+        project->trashWillEmpty().connect(pane.ptr(), [target = pane.ptr()](const RDFResourceList& resources) {
+            qv::ValueArray doomed;
+            for (const auto& resource : resources)
+                doomed.append(qv::Value(resource));
+            target->removeProjectResourcesFromHistory(doomed);
+        });
+    }
     if (m_paneDelegate)
         pane->setDelegate(m_paneDelegate.get());
     pane->view();

@@ -17,7 +17,6 @@
 // (MainWindowDocumentActions.cpp). Main thread only.
 
 #include "QuorvelApp/window/MainWindowPart.h"
-#include "QuorvelApp/window/MainWindowSignal.h"
 #include "QuorvelApp/outline/QXProjectOutlineHost.h"
 
 #include "QVAppKit/pages/textpages/QVPageViewModeContext.h"
@@ -25,6 +24,7 @@
 #include "QVAppKit/window/workspace/QXSplitView.h"
 
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Signal.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/document/Document.h"
 #include "platform/ui/window/WindowController.h"
@@ -46,6 +46,7 @@ class QXTextController;
 class QuorvelDocument;
 class QXHistoryViewController;
 class QXSplittableViewController;
+class QXViewController;
 
 class RDFResource;
 
@@ -166,8 +167,11 @@ public:
     bool inspectorShowsType(quint64 type) const;
 
     // Typed signals between the parts.
-    MainWindowSignal<QXHistoryViewController*>& currentEditorChanged() { return m_currentEditorChanged; }
-    MainWindowSignal<const QString&, bool>& partVisibilityChanged() { return m_partVisibilityChanged; }
+    qv::Signal<QXHistoryViewController*>& currentEditorChanged() { return m_currentEditorChanged; }
+    qv::Signal<const QString&, bool>& partVisibilityChanged() { return m_partVisibilityChanged; }
+    // A pane of this window showed a controller, or became or stopped being the active pane (the pane's
+    // `didShowController`): the status bar, the style picker, the inspector and the toolbar follow it.
+    qv::Signal<QXViewController*>& paneDidShowController() { return m_paneDidShowController; }
 
     // The project's commands (MainWindowDocumentActions.cpp). The completions hear whether the project
     // was saved.
@@ -246,6 +250,7 @@ private:
     bool m_sidebarWasCollapsedBeforeFullScreen { false };
     bool m_inspectorWasCollapsedBeforeFullScreen { false };
     QMetaObject::Connection m_focusConnection;
-    MainWindowSignal<QXHistoryViewController*> m_currentEditorChanged;
-    MainWindowSignal<const QString&, bool> m_partVisibilityChanged;
+    qv::Signal<QXHistoryViewController*> m_currentEditorChanged;
+    qv::Signal<const QString&, bool> m_partVisibilityChanged;
+    qv::Signal<QXViewController*> m_paneDidShowController;
 };

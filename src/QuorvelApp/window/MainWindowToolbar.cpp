@@ -10,7 +10,6 @@
 #include "QVAppKit/window/workspace/QXHistoryViewController.h"
 
 #include "platform/foundation/LocalizedString.h"
-#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/menu/MenuItem.h"
 #include "platform/ui/responder/Application.h"
 #include "platform/ui/views/ToolbarItem.h"
@@ -121,21 +120,19 @@ constexpr ViewModeSegment ViewModeSegments[] = {
 MainWindowToolbar::MainWindowToolbar(MainWindowController& window, qv::Toolbar& toolbar)
     : QObject(&toolbar), m_window(&window)
 {
-    // The checked mode follows the pane that receives navigation.
-    window.currentEditorChanged().connect(&window, [toolbar = QPointer<qv::Toolbar>(&toolbar)](QXHistoryViewController*) {
+    // The checked mode follows the pane that receives navigation, and what a pane shows (a new controller
+    // when its mode changes, by any command).
+    auto update = [toolbar = QPointer<qv::Toolbar>(&toolbar)](auto...) {
         if (!toolbar)
             return;
         if (auto* delegate = dynamic_cast<MainWindowToolbar*>(toolbar->delegate()))
             delegate->updateViewModeSegments();
-    });
-    // A pane shows a new controller when its mode changes, by any command.
-    qv::NotificationCenter::defaultCenter().addObserver(this, QXHistoryViewDidShowController, nullptr, [this](const qv::Notification&) { updateViewModeSegments(); });
+    };
+    window.currentEditorChanged().connect(&window, update);
+    window.paneDidShowController().connect(&window, update);
 }
 
-MainWindowToolbar::~MainWindowToolbar()
-{
-    qv::NotificationCenter::defaultCenter().removeObserver(this);
-}
+MainWindowToolbar::~MainWindowToolbar() = default;
 
 qv::Toolbar* MainWindowToolbar::makeToolbar(MainWindowController& window)
 {

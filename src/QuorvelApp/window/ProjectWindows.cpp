@@ -89,15 +89,15 @@ void ProjectWindows::releaseAll()
     releaseClosedWindows();
 }
 
-MainWindowSignal<qsizetype>& ProjectWindows::windowCountChanged()
+qv::Signal<qsizetype>& ProjectWindows::windowCountChanged()
 {
-    static MainWindowSignal<qsizetype> signal;
+    static qv::Signal<qsizetype> signal;
     return signal;
 }
 
-MainWindowSignal<MainWindowController&>& ProjectWindows::closeCancelled()
+qv::Signal<MainWindowController&>& ProjectWindows::closeCancelled()
 {
-    static MainWindowSignal<MainWindowController&> signal;
+    static qv::Signal<MainWindowController&> signal;
     return signal;
 }
 

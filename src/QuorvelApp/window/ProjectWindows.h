@@ -5,7 +5,7 @@
 // closes closes its project and is let go here; `windowCountChanged` tells the program (which shows its
 // start window while no project is open). Main thread only.
 
-#include "QuorvelApp/window/MainWindowSignal.h"
+#include "platform/foundation/Signal.h"
 
 #include "platform/foundation/Object.h"
 
@@ -25,10 +25,10 @@ public:
     static QList<MainWindowController*> windows();
     // Called by a window as it closes: the window and its project go.
     static void windowDidClose(MainWindowController& window);
-    static MainWindowSignal<qsizetype>& windowCountChanged();
+    static qv::Signal<qsizetype>& windowCountChanged();
     // Sent when a window's close was asked and the user kept the window (Cancel, or a save that did
     // not happen).
-    static MainWindowSignal<MainWindowController&>& closeCancelled();
+    static qv::Signal<MainWindowController&>& closeCancelled();
     // Closes every project window in turn, as Quit does: an edited project asks first, and the rest wait
     // for its answer. `done` hears true once none is left, false when the user kept one (the windows
     // after it stay too). A second call while one runs is refused with false.

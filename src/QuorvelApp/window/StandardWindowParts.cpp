@@ -13,6 +13,7 @@
 
 #include "QVAppKit/window/inspectors/QXInspectorController.h"
 #include "QVAppKit/window/statusbar/QXToolbarStatusView.h"
+#include "QVAppKit/window/workspace/QXViewController.h"
 
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -39,11 +40,19 @@ protected:
         auto* row = new QWidget;
         auto* layout = new QHBoxLayout(row);
         layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(new QXTextStyleToolbar); // the text editor's style picker
+        auto* styles = new QXTextStyleToolbar; // the text editor's style picker
+        layout->addWidget(styles);
         auto* bar = new QXToolbarStatusView;
         bar->setObjectName(QStringLiteral("editorStatusView"));
-        if (MainWindowController* window = m_window.get())
+        if (MainWindowController* window = m_window.get()) {
             bar->setHost(window, &window->placards());
+            window->paneDidShowController().connect(this, [styles = QPointer(styles), bar = QPointer(bar)](QXViewController* shown) {
+                if (styles)
+                    styles->didShowController(shown);
+                if (bar)
+                    bar->didShowController(shown);
+            });
+        }
         // Room for the Tab/Return placard's names beside the others, yet never a window wider than a small
         // screen: below this the placards share what the row has.
         bar->setMinimumWidth(420);
@@ -133,7 +142,11 @@ void registerStandardWindowParts()
     inspector.startsCollapsed = true;
     inspector.minimumWidth = 230;
     inspector.preferredWidth = 260;
-    inspector.make = [](MainWindowController&) { return qv::Ref<qv::ViewController>(qv::make<QXInspectorController>()); };
+    inspector.make = [](MainWindowController& window) {
+        qv::Ref<QXInspectorController> panel = qv::make<QXInspectorController>();
+        window.paneDidShowController().connect(panel.ptr(), [target = panel.ptr()](QXViewController* shown) { target->didShowController(shown); });
+        return qv::Ref<qv::ViewController>(panel);
+    };
     MainWindowParts::registerPart(inspector);
 
     MainWindowPart editorStatus;

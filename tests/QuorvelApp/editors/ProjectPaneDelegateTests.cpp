@@ -17,7 +17,6 @@
 #include "QVAppKit/window/workspace/QXHistoryViewControllerClient.h"
 #include "QVAppKit/window/workspace/QXPaneContentView.h"
 #include "QVWP/storage/QVStyledTextStorage.h"
-#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/textview/TextView.h"
 
 #include <QApplication>
@@ -51,8 +50,8 @@ TEST_F(PaneDelegateTest, ATextFileOpensInItsTextEditorAndAHeadingURLInTheSameTex
     qv::Ref<RDFResource> chapter = textFile("chapter.xml", { { "Heading 1", "Arrival\n" }, { "Body Text", "The rain had not stopped for three days.\n" } });
     const qv::Ref<RDFResource> heading = textOf(chapter)->outlineResource()->items().first();
     QList<const qv::Object*> shownControllers;
-    qv::NotificationCenter::defaultCenter().addObserver(this, QXHistoryViewDidShowController, nullptr,
-        [&](const qv::Notification& notice) { shownControllers.append(notice.object.get()); });
+    qv::Ref<qv::Object> listening = qv::make<qv::Object>();
+    pane->didShowController().connect(listening.ptr(), [&](QXViewController* shown) { shownControllers.append(shown); });
 
     pane->navigate(chapter->URL());
     auto* editor = dynamic_cast<QXTextController*>(pane->selectedViewController());
@@ -70,7 +69,7 @@ TEST_F(PaneDelegateTest, ATextFileOpensInItsTextEditorAndAHeadingURLInTheSameTex
     EXPECT_EQ(aimed.resourceIdentifier(), chapter->stringValue());
     EXPECT_EQ(aimed.secondaryResourceIdentifier(), heading->stringValue());
     EXPECT_EQ(pane->selectedViewController(), editor) << "one editor for the text";
-    qv::NotificationCenter::defaultCenter().removeObserver(this);
+    pane->didShowController().disconnect(listening.ptr());
 
     pane->view()->show();
     QApplication::processEvents();

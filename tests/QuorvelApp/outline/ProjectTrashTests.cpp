@@ -70,14 +70,16 @@ TEST_F(ProjectTrash, EmptyingTellsTheHoldersAndDeletesEveryItemForGood)
     EXPECT_TRUE(enabled(QStringLiteral("emptyTrash")));
     const QStringList uris { box->stringValue(), inner->stringValue() };
 
-    // What a holder hears, read while the items still exist.
+    // What a holder of the project's items hears, read while the items still exist; nothing outside the
+    // project hears it.
     itemstest::NotificationLog log({ QXWillEmptyProjectTrash });
-    qv::Object* sender = nullptr;
+    qv::Ref<qv::Object> holder = qv::make<qv::Object>();
+    int emptied = 0;
     QStringList told;
-    qv::NotificationCenter::defaultCenter().addObserver(this, QXWillEmptyProjectTrash, nullptr, [&](const qv::Notification& note) {
-        sender = note.object.get();
-        for (const qv::Value& resource : note.userInfo.value(QStringLiteral("resources")).toArray())
-            told << static_cast<RDFResource*>(resource.objectPointer())->title();
+    document->trashWillEmpty().connect(holder.ptr(), [&](const RDFResourceList& resources) {
+        ++emptied;
+        for (const auto& resource : resources)
+            told << resource->title();
     });
     const qint64 changesBefore = document->changeCount();
 
@@ -85,13 +87,12 @@ TEST_F(ProjectTrash, EmptyingTellsTheHoldersAndDeletesEveryItemForGood)
     trashOutline->tryToPerform(QStringLiteral("emptyTrash"), nullptr);
     answerAlert(QStringLiteral("Cancel"));
     EXPECT_EQ(trash().itemCount(), 1);
-    EXPECT_TRUE(log.posted.isEmpty());
+    EXPECT_EQ(emptied, 0);
 
     trashOutline->tryToPerform(QStringLiteral("emptyTrash"), nullptr);
     answerAlert(QStringLiteral("OK"));
-    qv::NotificationCenter::defaultCenter().removeObserver(this);
-    ASSERT_EQ(log.posted.size(), 1);
-    EXPECT_EQ(sender, trashOutline.get());
+    ASSERT_EQ(emptied, 1);
+    EXPECT_TRUE(log.posted.isEmpty()) << "no process-wide notice";
     EXPECT_EQ(told, (QStringList { "Letter", "Inner", "Stamp", "Box" })) << "each folder after its contents";
 
     EXPECT_EQ(trash().itemCount(), 0);
@@ -129,10 +130,12 @@ TEST_F(ProjectTrash, EmptyingAnEmptyTrashAsksAndChangesNothing)
     show();
     EXPECT_FALSE(enabled(QStringLiteral("emptyTrash")));
     const QStringList before = itemstest::statements(model);
-    itemstest::NotificationLog log({ QXWillEmptyProjectTrash });
+    qv::Ref<qv::Object> holder = qv::make<qv::Object>();
+    int emptied = 0;
+    document->trashWillEmpty().connect(holder.ptr(), [&](const RDFResourceList&) { ++emptied; });
     trashOutline->emptyTrash();
     answerAlert(QStringLiteral("OK"));
-    EXPECT_TRUE(log.posted.isEmpty());
+    EXPECT_EQ(emptied, 0);
     EXPECT_EQ(itemstest::statements(model), before);
 }
 

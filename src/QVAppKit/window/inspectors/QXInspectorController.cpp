@@ -53,7 +53,6 @@ QXInspectorController::QXInspectorController()
 
     qv::NotificationCenter& center = qv::NotificationCenter::defaultCenter();
     center.addObserver(this, QXThemeDidChangeNotification, nullptr, [this](const qv::Notification& notice) { themeDidChange(notice); });
-    center.addObserver(this, QXHistoryViewDidShowController, nullptr, [this](const qv::Notification& notice) { didShowController(notice); });
     addActionHandler(QStringLiteral("showFileInspector"), [this](QObject*) { showFileInspector(); });
     addActionHandler(QStringLiteral("showFormatInspector"), [this](QObject*) { showFormatInspector(); });
     addActionHandler(QStringLiteral("showCommentInspector"), [this](QObject*) { showCommentInspector(); });
@@ -150,9 +149,8 @@ void QXInspectorController::offerTypes(quint64 types)
     }
 }
 
-void QXInspectorController::didShowController(const qv::Notification& notice)
+void QXInspectorController::didShowController(qv::Object* candidate)
 {
-    qv::Object* candidate = notice.object.get();
     if (!candidate || candidate == m_provider.object())
         return;
     view();

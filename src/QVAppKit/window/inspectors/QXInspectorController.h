@@ -2,8 +2,8 @@
 
 // The inspector panel of a project window: a strip of type buttons (File, Format, Comment) over a
 // container that shows one inspector at a time for the content controller that the active editor pane
-// of its window shows (the provider, QXInspectorProvider.h). The panel follows
-// `QXHistoryViewDidShowController` from panes of its own window, offers the buttons of the types the
+// of its window shows (the provider, QXInspectorProvider.h). The window hands it what its panes show
+// (`didShowController`); it takes only controllers shown in its own window, offers the buttons of the types the
 // provider supports, and keeps the chosen type in the user default `QXInspectorType` (Format when it is
 // missing or out of range).
 //
@@ -47,8 +47,8 @@ public:
     QXInspectorProvider* currentInspectorProvider() const { return m_provider.get(); }
     qv::ViewController* currentInspector() const { return m_currentInspector.get(); }
 
-    // A pane showed a content controller (the notice's object).
-    void didShowController(const qv::Notification& notice);
+    // A pane of the window showed a content controller (null: none).
+    void didShowController(qv::Object* controller);
     // Makes the provider current directly (the panel of a window without panes, and tests).
     void setCurrentProvider(qv::Object* object);
     qv::ViewController* inspectorForType(quint64 type);

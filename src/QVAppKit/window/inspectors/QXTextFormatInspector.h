@@ -262,7 +262,15 @@ private:
     struct Controls;
     friend struct Controls;
 
-    void buildPanes(); // QXTextFormatInspectorPanes.cpp
+    // The panes, top to bottom (QXTextFormatInspectorPanes.cpp).
+    void buildPanes();
+    void buildStylesPane();
+    void buildFontPane();
+    void buildSpacingPane();
+    void buildTabsPane();
+    void buildMarginsPane();
+    void buildHeadersAndFootersPane();
+    void buildPageNumbersPane();
     void addStyleActions(); // QXTextFormatInspectorStyles.cpp
     // Whether the keyboard is in the inspected text (the focused view, or the first view of its text).
     bool inspectedTextHasFocus() const;

@@ -265,6 +265,37 @@ void QXTextFormatInspector::loadView()
     updateControls();
 }
 
+namespace {
+
+// A pop-up button that shrinks with the column.
+QComboBox* popUp(const QString& name)
+{
+    auto* box = new QComboBox;
+    box->setObjectName(name);
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMinimumContentsLength(8);
+    box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    return box;
+}
+
+// A length of the page setup, which may be unset.
+FormatNumberField* pageField(const QString& name, const std::function<std::optional<double>()>& shown, const std::function<void(std::optional<double>)>& set)
+{
+    FormatNumberField* field = numberField(name, 0, 0, 2000);
+    connectNumber(field, shown, [set](double value) { set(value); });
+    return field;
+}
+
+QCheckBox* check(const QString& name, const QString& title, const std::function<void(bool)>& set)
+{
+    auto* box = new QCheckBox(qv::localizedString(title));
+    box->setObjectName(name);
+    QObject::connect(box, &QCheckBox::clicked, box, set);
+    return box;
+}
+
+} // namespace
+
 void QXTextFormatInspector::buildPanes()
 {
     m_controls = std::make_unique<Controls>();
@@ -280,7 +311,19 @@ void QXTextFormatInspector::buildPanes()
     c.summary->resize(PaneWidth, 48);
     m_inspectorView->addPlainView(c.summary);
 
-    // Styles.
+    buildStylesPane();
+    buildFontPane();
+    buildSpacingPane();
+    buildTabsPane();
+    buildMarginsPane();
+    buildHeadersAndFootersPane();
+    buildPageNumbersPane();
+}
+
+// The styles of the text, applied with a click.
+void QXTextFormatInspector::buildStylesPane()
+{
+    Controls& c = *m_controls;
     c.styles = new QListWidget;
     c.styles->setObjectName(QStringLiteral("stylesTableView"));
     c.styles->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -305,18 +348,14 @@ void QXTextFormatInspector::buildPanes()
     stylesLayout->setContentsMargins(6, 4, 6, 4);
     stylesLayout->addWidget(c.styles);
     m_inspectorView->addInspectorPane(paneBody(stylesLayout, 180), qv::localizedString(QStringLiteral("Styles")), PaneIdentifier::styles);
+}
 
-    // Font.
+// Family, typeface, size, traits and colours.
+void QXTextFormatInspector::buildFontPane()
+{
+    Controls& c = *m_controls;
     auto* font = new QFormLayout;
     font->setContentsMargins(8, 4, 8, 4);
-    const auto popUp = [](const QString& name) {
-        auto* box = new QComboBox;
-        box->setObjectName(name);
-        box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        box->setMinimumContentsLength(8);
-        box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        return box;
-    };
     c.fontFamily = popUp(QStringLiteral("fontFamilyPopUp"));
     QObject::connect(c.fontFamily, &QComboBox::activated, c.fontFamily, [this](int index) { setFontFamily(m_controls->fontFamily->itemText(index)); });
     c.typeface = popUp(QStringLiteral("typefacePopUp"));
@@ -352,8 +391,12 @@ void QXTextFormatInspector::buildPanes()
     font->addRow(qv::localizedString(QStringLiteral("Size")), c.fontSize);
     font->addRow(traits);
     m_inspectorView->addInspectorPane(paneBody(font, 130), qv::localizedString(QStringLiteral("Font")), PaneIdentifier::font);
+}
 
-    // Spacing.
+// Alignment, indents, paragraph spacing and line spacing.
+void QXTextFormatInspector::buildSpacingPane()
+{
+    Controls& c = *m_controls;
     auto* spacing = new QFormLayout;
     spacing->setContentsMargins(8, 4, 8, 4);
     auto* alignments = new QHBoxLayout;
@@ -396,8 +439,12 @@ void QXTextFormatInspector::buildPanes()
     spacing->addRow(qv::localizedString(QStringLiteral("Line Spacing")), c.lineSpacingMode);
     spacing->addRow(QString(), c.lineSpacing);
     m_inspectorView->addInspectorPane(paneBody(spacing, 250), qv::localizedString(QStringLiteral("Spacing")), PaneIdentifier::spacing);
+}
 
-    // Tabs.
+// The tab stops and the default interval.
+void QXTextFormatInspector::buildTabsPane()
+{
+    Controls& c = *m_controls;
     auto* tabs = new QVBoxLayout;
     tabs->setContentsMargins(8, 4, 8, 4);
     c.tabStops = new QTableWidget(0, 2);
@@ -426,15 +473,14 @@ void QXTextFormatInspector::buildPanes()
     tabButtons->addWidget(c.defaultTabInterval);
     tabs->addLayout(tabButtons);
     m_inspectorView->addInspectorPane(paneBody(tabs, 170), qv::localizedString(QStringLiteral("Tabs")), PaneIdentifier::tabs);
+}
 
-    // Margins.
+// The page's margins and facing pages.
+void QXTextFormatInspector::buildMarginsPane()
+{
+    Controls& c = *m_controls;
     auto* margins = new QFormLayout;
     margins->setContentsMargins(8, 4, 8, 4);
-    const auto pageField = [](const QString& name, const std::function<std::optional<double>()>& shown, const std::function<void(std::optional<double>)>& set) {
-        FormatNumberField* field = numberField(name, 0, 0, 2000);
-        connectNumber(field, shown, [set](double value) { set(value); });
-        return field;
-    };
     c.contentTopMargin = pageField(
         QStringLiteral("contentTopMarginField"), [this] { return contentTopMargin(); }, [this](std::optional<double> v) { setContentTopMargin(v); });
     c.contentBottomMargin = pageField(
@@ -454,20 +500,18 @@ void QXTextFormatInspector::buildPanes()
     margins->addRow(c.rightMarginLabel, c.rightMargin);
     margins->addRow(c.mirrorPages);
     m_inspectorView->addInspectorPane(paneBody(margins, 160), qv::localizedString(QStringLiteral("Margins")), PaneIdentifier::margins);
+}
 
-    // Headers & Footers.
+// The header and footer spacing and which pages differ.
+void QXTextFormatInspector::buildHeadersAndFootersPane()
+{
+    Controls& c = *m_controls;
     auto* headers = new QFormLayout;
     headers->setContentsMargins(8, 4, 8, 4);
     c.headerSpacing = pageField(
         QStringLiteral("headerSpacingField"), [this] { return headerSpacing(); }, [this](std::optional<double> v) { setHeaderSpacing(v); });
     c.footerSpacing = pageField(
         QStringLiteral("footerSpacingField"), [this] { return footerSpacing(); }, [this](std::optional<double> v) { setFooterSpacing(v); });
-    const auto check = [](const QString& name, const QString& title, const std::function<void(bool)>& set) {
-        auto* box = new QCheckBox(qv::localizedString(title));
-        box->setObjectName(name);
-        QObject::connect(box, &QCheckBox::clicked, box, set);
-        return box;
-    };
     c.differentFirstHeader = check(QStringLiteral("differentFirstHeaderCheckBox"), QStringLiteral("Different first page header"), [this](bool on) { setDifferentFirstHeader(on); });
     c.differentHeaders = check(QStringLiteral("differentHeadersCheckBox"), QStringLiteral("Different left and right headers"), [this](bool on) { setDifferentHeaders(on); });
     c.differentFirstFooter = check(QStringLiteral("differentFirstFooterCheckBox"), QStringLiteral("Different first page footer"), [this](bool on) { setDifferentFirstFooter(on); });
@@ -479,8 +523,12 @@ void QXTextFormatInspector::buildPanes()
     headers->addRow(c.differentFirstFooter);
     headers->addRow(c.differentFooters);
     m_inspectorView->addInspectorPane(paneBody(headers, 170), qv::localizedString(QStringLiteral("Headers & Footers")), PaneIdentifier::headers);
+}
 
-    // Page Numbers.
+// Where the page numbers start.
+void QXTextFormatInspector::buildPageNumbersPane()
+{
+    Controls& c = *m_controls;
     auto* numbers = new QVBoxLayout;
     numbers->setContentsMargins(8, 4, 8, 4);
     c.noPageNumber = new QRadioButton(qv::localizedString(QStringLiteral("Continue from previous")));

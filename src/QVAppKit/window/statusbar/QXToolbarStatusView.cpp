@@ -58,8 +58,6 @@ QXToolbarStatusView::QXToolbarStatusView(QWidget* parent)
     // As tall as the placards' titles need: a shorter row would cut their descenders off.
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     qv::NotificationCenter& center = qv::NotificationCenter::defaultCenter();
-    center.addObserver(this, QXHistoryViewDidShowController, nullptr,
-        [this](const qv::Notification& notice) { didShowController(notice); });
     center.addObserver(this, QXThemeDidChangeNotification, nullptr,
         [this](const qv::Notification&) { keyStateDidChange(); });
 }
@@ -238,9 +236,8 @@ QWidget* QXToolbarStatusView::referenceWindow() const
     return m_windowForFullScreen ? m_windowForFullScreen.data() : QXWindowOfView(this);
 }
 
-void QXToolbarStatusView::didShowController(const qv::Notification& notice)
+void QXToolbarStatusView::didShowController(qv::Object* controller)
 {
-    qv::Object* controller = notice.object.get();
     if (QXWindowOfView(QXContentViewOfController(controller)) != referenceWindow())
         return; // a pane of another window
     if (controller && controller == m_provider.object())

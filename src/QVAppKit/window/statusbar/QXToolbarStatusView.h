@@ -2,8 +2,8 @@
 
 // The status bar of a project window (an item of its toolbar): up to three placards that describe what
 // the active editor pane shows. The content controller the pane shows supplies them
-// (`QXToolbarStatusViewProvider`); the bar follows the panes of its window through
-// `QXHistoryViewDidShowController`, builds the placards again on
+// (`QXToolbarStatusViewProvider`); its window hands it what its panes show (`didShowController`), and
+// it takes only controllers shown in that window; it builds the placards again on
 // `QXToolbarStatusViewNeedsUpdateNotification`, lays them out in three slots and recolours them when its
 // window becomes or stops being the active one and when the theme changes. Alt+click on the bar (or on a
 // placard) asks the host to open the placard editor. Without a host the bar serves as a sample.
@@ -69,7 +69,8 @@ public:
     void updateFileStatusPlacards();
     void updateStatusPlacards() { updateFileStatusPlacards(); }
     void statusViewNeedsUpdate() { updateFileStatusPlacards(); }
-    void didShowController(const qv::Notification& notice);
+    // A pane of the window showed the controller (null: none).
+    void didShowController(qv::Object* controller);
     void keyStateDidChange();
     void subviewFrameDidChange();
 

@@ -369,7 +369,7 @@ void QXHistoryViewController::navigateToObject(QXHistoryItem& item)
         m_shouldRestoreFirstResponder = false;
     }
     item.setController(controller.get(), m_historyViewMode);
-    qv::NotificationCenter::defaultCenter().post(QXHistoryViewDidShowController, controller.get());
+    m_didShowController.send(controller.get());
 
     updateHistoryUI();
 }
@@ -535,7 +535,7 @@ void QXHistoryViewController::setIsActiveController(bool active)
     m_navigationBar->setIsActive(active);
     if (QXHistoryViewControllerClient* client = selectedClient())
         client->historyViewControllerDidChangeActiveState(*this);
-    qv::NotificationCenter::defaultCenter().post(QXHistoryViewDidShowController, selectedViewController());
+    m_didShowController.send(selectedViewController());
 }
 
 double QXHistoryViewController::zoomFactor() const

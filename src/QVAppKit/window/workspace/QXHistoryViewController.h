@@ -3,8 +3,8 @@
 // The editor pane of a project window: one per split of the window's editing area. It shows one project
 // item at a time through a content controller that its delegate (the project document) makes for the
 // item in the pane's view mode (0 text, 1 outline, 2 storyboard), keeps a back and forward history of
-// the items shown (at most 11 after a navigation), and tells the window which controller it shows
-// (`QXHistoryViewDidShowController`, object the controller).
+// the items shown (at most 11 after a navigation), and tells its window which controller it shows
+// (`didShowController`, which only the window connects to its own parts).
 //
 // Every navigation is a URL (`navigate`): it resolves to an item of the project in the pane's mode (a
 // heading's URL to its whole text in text mode), becomes a new history entry after the shown one (the
@@ -30,6 +30,7 @@
 
 #include "platform/foundation/KeyValueObserving.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Signal.h"
 #include "platform/foundation/WeakInterface.h"
 #include "platform/ui/menu/Menu.h"
 #include "platform/ui/window/ViewController.h"
@@ -44,7 +45,6 @@ class QXNavigationBarView;
 class QXPaneContentView;
 class RDFResource;
 
-inline const QString QXHistoryViewDidShowController = QStringLiteral("QXHistoryViewDidShowController");
 // Posted by a pane that asks the other panes of its window to show a URL (object the pane; "URL", and
 // "ignoreIsLinked" true).
 inline const QString QXHistoryViewControllerURLDidChangeNotification = QStringLiteral("QXHistoryViewControllerURLDidChange");
@@ -127,6 +127,9 @@ public:
     // The active pane of its window: the bar's highlight; tells the content controller and the window.
     bool isActiveController() const;
     void setIsActiveController(bool active);
+    // Sent with the shown controller each time the pane shows one and when it becomes or stops being
+    // the active pane (null while it shows nothing).
+    qv::Signal<QXViewController*>& didShowController() { return m_didShowController; }
 
     // Passed through to the window controller (defaults without one).
     double zoomFactor() const;
@@ -245,4 +248,5 @@ private:
     qv::Value m_secondaryNavObject;
     qv::KeyValueObservation m_primaryTitleObservation;
     qv::KeyValueObservation m_secondaryTitleObservation;
+    qv::Signal<QXViewController*> m_didShowController;
 };

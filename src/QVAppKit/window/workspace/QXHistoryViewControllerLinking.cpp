@@ -22,8 +22,9 @@ namespace {
 
 const QString URLKey = QStringLiteral("URL");
 const QString IgnoreIsLinkedKey = QStringLiteral("ignoreIsLinked");
-// Posted by the project (its items went to the trash, "selectedObjects") and by the trash outline (its
-// items are about to be deleted for good, "resources"); the names are the project's own.
+// Posted by the project (its items went to the trash, "selectedObjects") and by a text whose outline items
+// are about to be deleted for good ("resources"); the names are the project's own. The items of an emptied
+// trash reach the pane from its window.
 const QString DidMoveToProjectTrash = QStringLiteral("QXDidMoveToProjectTrash");
 const QString WillEmptyProjectTrash = QStringLiteral("QXWillEmptyProjectTrash");
 

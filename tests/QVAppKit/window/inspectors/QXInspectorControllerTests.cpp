@@ -48,7 +48,7 @@ protected:
         auto* layout = new QVBoxLayout(&window);
         layout->addWidget(panel->view());
     }
-    void show(Provider& provider) { qv::NotificationCenter::defaultCenter().post(QXHistoryViewDidShowController, &provider); }
+    void show(Provider& provider) { panel->didShowController(&provider); }
     qint64 storedType() const { return qv::UserDefaults::standardUserDefaults().integerForKey(QXInspectorTypeDefaultsKey); }
     QStringList visibleButtons() const
     {
@@ -110,7 +110,7 @@ TEST_F(InspectorPanel, TheSameControllerAgainOrAnotherWindowsControllerChangesNo
     text.log.clear();
     show(text);
     show(elsewhere);
-    qv::NotificationCenter::defaultCenter().post(QXHistoryViewDidShowController, nullptr);
+    panel->didShowController(nullptr);
     EXPECT_TRUE(text.log.isEmpty());
     EXPECT_TRUE(elsewhere.log.isEmpty());
     EXPECT_EQ(panel->currentInspectorProvider(), &text);

@@ -37,6 +37,8 @@ TEST(StatusBarFollowsPane, EachNavigationOfThePaneShowsTheShownControllersPlacar
     pane->setWindowController(context.ptr());
     BarWindow window;
     window.content->layout()->addWidget(pane->view());
+    // The window hands what its pane shows to its bar, as a project window does.
+    pane->didShowController().connect(context.ptr(), [](QXViewController* shown) { announceShown(shown); });
     window.window->show();
 
     pane->navigate(QUrl(QStringLiteral("file:///wc/a.xml")));

@@ -2,7 +2,9 @@
 
 // What the status bar's tests share: standard user defaults in a temporary file, a content controller
 // that supplies placards per option and counts how often it was asked, a host that records the editor
-// requests and owns its four placards, and a window holding a bar and a content view.
+// requests and owns its four placards, and a window holding a bar and a content view. Every bar of such a
+// window hears what `announceShown` says a pane showed, wherever that controller's view is: the bars'
+// own check of the window is what the tests look at.
 
 #include "QVAppKit/window/statusbar/QXPlacardView.h"
 #include "QVAppKit/window/statusbar/QXStatusOptions.h"
@@ -11,8 +13,10 @@
 #include "QVAppKit/window/workspace/QXHistoryViewControllerClient.h"
 
 #include "QVAppKit/window/workspace/QXViewController.h"
+#include "platform/foundation/Signal.h"
 #include "platform/foundation/UserDefaults.h"
 
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -133,6 +137,17 @@ public:
 };
 
 // A window with the bar at the top and an area below where content views go.
+inline qv::Signal<qv::Object*>& paneShows()
+{
+    static qv::Signal<qv::Object*> signal;
+    return signal;
+}
+
+inline void announceShown(qv::Object* controller)
+{
+    paneShows().send(controller);
+}
+
 class BarWindow {
 public:
     BarWindow()
@@ -146,12 +161,17 @@ public:
         new QVBoxLayout(content);
         layout->addWidget(content, 1);
         window->resize(520, 160);
+        paneShows().connect(listening.ptr(), [shown = QPointer(bar)](qv::Object* controller) {
+            if (shown)
+                shown->didShowController(controller);
+        });
     }
     void place(QXHistoryViewControllerClient& controller) { content->layout()->addWidget(controller.historyContentView()); }
 
     std::unique_ptr<QWidget> window;
     QXToolbarStatusView* bar;
     QWidget* content;
+    qv::Ref<qv::Object> listening = qv::make<qv::Object>();
 };
 
 } // namespace statusbartest

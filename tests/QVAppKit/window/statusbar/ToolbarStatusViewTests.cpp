@@ -18,11 +18,6 @@ using namespace statusbartest;
 
 namespace {
 
-void announceShown(qv::Object* controller)
-{
-    qv::NotificationCenter::defaultCenter().post(QXHistoryViewDidShowController, controller);
-}
-
 class ToolbarStatusViewTest : public ::testing::Test {
 protected:
     void SetUp() override

@@ -6,7 +6,6 @@
 #include "QVAppKit/editor/links/QVLinkOpening.h"
 
 #include "platform/foundation/Exception.h"
-#include "platform/foundation/NotificationCenter.h"
 
 #include <QApplication>
 
@@ -14,16 +13,17 @@ using namespace panetest;
 
 namespace {
 
-// Records every QXHistoryViewDidShowController with its object.
+// Records every controller the pane says it showed.
 class ShowNotices {
 public:
-    ShowNotices()
+    explicit ShowNotices(QXHistoryViewController& pane)
     {
-        qv::NotificationCenter::defaultCenter().addObserver(this, QXHistoryViewDidShowController, nullptr,
-            [this](const qv::Notification& notice) { objects.append(notice.object.get()); });
+        pane.didShowController().connect(listening.ptr(), [this](QXViewController* shown) { objects.append(shown); });
     }
-    ~ShowNotices() { qv::NotificationCenter::defaultCenter().removeObserver(this); }
     QList<const qv::Object*> objects;
+
+private:
+    qv::Ref<qv::Object> listening = qv::make<qv::Object>();
 };
 
 using HistoryNavigationTest = PaneTest;
@@ -32,7 +32,7 @@ using HistoryNavigationTest = PaneTest;
 
 TEST_F(HistoryNavigationTest, ANavigationAppendsAnItemShowsItsControllerAndTellsTheWindow)
 {
-    ShowNotices notices;
+    ShowNotices notices(*pane);
     EXPECT_EQ(pane->selectedIndex(), -1);
     EXPECT_TRUE(pane->currentURL().isEmpty());
 
@@ -168,7 +168,7 @@ TEST_F(HistoryNavigationTest, RefusedAndUnresolvedURLsLeaveNoTrace)
         return true;
     });
     project->refused.append(QStringLiteral("file:///wc/b.xml"));
-    ShowNotices notices;
+    ShowNotices notices(*pane);
     const char* urls[] = {
         "file:///wc/b.xml", // refused by the project: its file is missing
         "mailto:editor@example.com", // to the desktop
@@ -219,7 +219,7 @@ TEST_F(HistoryNavigationTest, AnInconsistentSelectedIndexIsReportedBeforeAnAppen
 
 TEST_F(HistoryNavigationTest, ActivatingTellsTheControllerAndPostsTheShownController)
 {
-    ShowNotices notices;
+    ShowNotices notices(*pane);
     pane->setIsActiveController(true);
     EXPECT_EQ(notices.objects, QList<const qv::Object*>({ nullptr })) << "posted with no controller shown yet";
     EXPECT_FALSE(pane->isActiveController()) << "an empty pane's bar has no item to highlight";
