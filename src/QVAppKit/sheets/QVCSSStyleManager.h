@@ -6,12 +6,12 @@
 
 #include "QVAppKit/sheets/QVStyleManager.h"
 
+#include "QVCSS/QVCSSStyle.h"
+#include "QVCSS/QVCSSStyleResolver.h"
 #include "QVCSS/QVCSSStyleSheet.h"
 
 #include <QHash>
 
-class QVCSSStyle;
-class QVCSSStyleResolver;
 class QVXMLDocument;
 class QVXMLNode;
 

@@ -1,7 +1,15 @@
 #include "QVAppKit/sheets/QVXMLStorageDocument.h"
 
 #include "QVAppKit/sheets/QVCSSStyleManager.h"
+#include "QVAppKit/sheets/QVImageElement.h"
+#include "QVAppKit/sheets/QVLinkElement.h"
+#include "QVAppKit/sheets/QVListElement.h"
+#include "QVAppKit/sheets/QVListItemElement.h"
 #include "QVAppKit/sheets/QVParagraphElement.h"
+#include "QVAppKit/sheets/QVSelectElement.h"
+#include "QVAppKit/sheets/QVTableCellElement.h"
+#include "QVAppKit/sheets/QVTableElement.h"
+#include "QVAppKit/sheets/QVTableRowElement.h"
 #include "QVAppKit/sheets/QVXMLStorageElement.h"
 
 #include "QVXML/QVXMLText.h"
@@ -34,6 +42,15 @@ qv::RefPtr<QVXMLElementClassMap> QVXMLStorageDocument::defaultNodeClasses() cons
             classes->setClass<QVXMLStorageElement>(XHTMLNamespace, name);
         classes->setClass<QVParagraphElement>(XHTMLNamespace, QStringLiteral("p"));
         classes->setClass<QVParagraphElement>(XHTMLNamespace, QStringLiteral("h1"));
+        classes->setClass<QVTableElement>(XHTMLNamespace, QStringLiteral("table"));
+        classes->setClass<QVTableRowElement>(XHTMLNamespace, QStringLiteral("tr"));
+        classes->setClass<QVTableCellElement>(XHTMLNamespace, QStringLiteral("td"));
+        classes->setClass<QVLinkElement>(XHTMLNamespace, QStringLiteral("a"));
+        classes->setClass<QVListElement>(XHTMLNamespace, QStringLiteral("ol"));
+        classes->setClass<QVListElement>(XHTMLNamespace, QStringLiteral("ul"));
+        classes->setClass<QVListItemElement>(XHTMLNamespace, QStringLiteral("li"));
+        classes->setClass<QVImageElement>(XHTMLNamespace, QStringLiteral("img"));
+        classes->setClass<QVSelectElement>(XHTMLNamespace, QStringLiteral("select"));
         classes->setClass<QVXMLStorageElement>(XHTMLNamespace, DefaultElementKey);
         return classes;
     }();

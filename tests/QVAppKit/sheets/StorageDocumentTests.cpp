@@ -1,6 +1,14 @@
 #include "SheetTestSupport.h"
 
+#include "QVAppKit/sheets/QVImageElement.h"
+#include "QVAppKit/sheets/QVLinkElement.h"
+#include "QVAppKit/sheets/QVListElement.h"
+#include "QVAppKit/sheets/QVListItemElement.h"
 #include "QVAppKit/sheets/QVParagraphElement.h"
+#include "QVAppKit/sheets/QVSelectElement.h"
+#include "QVAppKit/sheets/QVTableCellElement.h"
+#include "QVAppKit/sheets/QVTableElement.h"
+#include "QVAppKit/sheets/QVTableRowElement.h"
 
 #include "QVWP/storage/QVXMLStorage.h"
 
@@ -23,8 +31,8 @@ TEST(SheetStorageDocument, UniqueIDIsIdAndThirtyTwoHexDigits)
     EXPECT_NE(first, QVXMLStorageDocument::uniqueID());
 }
 
-// Twelve XHTML names plus the default entry: paragraphs get their class, every other XHTML element the
-// base, and no other namespace has an entry.
+// Twelve XHTML names plus the default entry, each with its flow class ("object" keeps the base until its
+// editors replace it at load); no other namespace has an entry.
 TEST(SheetStorageDocument, ElementClassMapHasThirteenXHTMLEntries)
 {
     const QStringList names = QVXMLStorageDocument::elementClassNames();
@@ -33,11 +41,26 @@ TEST(SheetStorageDocument, ElementClassMapHasThirteenXHTMLEntries)
     qv::Ref<QVXMLStorageDocument> document = QVXMLDocument::create<QVXMLStorageDocument>();
     qv::RefPtr<QVXMLElementClassMap> map = document->defaultNodeClasses();
     ASSERT_TRUE(map);
-    for (const QString& name : names)
-        EXPECT_TRUE(map->classFor(XHTMLNamespace, name)) << name.toStdString();
-    EXPECT_EQ(map->classFor(XHTMLNamespace, QStringLiteral("p"))->type(), typeid(QVParagraphElement));
-    EXPECT_EQ(map->classFor(XHTMLNamespace, QStringLiteral("h1"))->type(), typeid(QVParagraphElement));
-    EXPECT_EQ(map->classFor(XHTMLNamespace, QStringLiteral("span"))->type(), typeid(QVXMLStorageElement));
+    const std::pair<const char*, const std::type_info*> classes[] = {
+        { "p", &typeid(QVParagraphElement) },
+        { "h1", &typeid(QVParagraphElement) },
+        { "table", &typeid(QVTableElement) },
+        { "tr", &typeid(QVTableRowElement) },
+        { "td", &typeid(QVTableCellElement) },
+        { "a", &typeid(QVLinkElement) },
+        { "ol", &typeid(QVListElement) },
+        { "ul", &typeid(QVListElement) },
+        { "li", &typeid(QVListItemElement) },
+        { "img", &typeid(QVImageElement) },
+        { "select", &typeid(QVSelectElement) },
+        { "object", &typeid(QVXMLStorageElement) },
+        { "span", &typeid(QVXMLStorageElement) },
+    };
+    for (const auto& [name, type] : classes) {
+        const QVXMLElementClass* found = map->classFor(XHTMLNamespace, QString::fromUtf8(name));
+        ASSERT_TRUE(found) << name;
+        EXPECT_EQ(found->type(), *type) << name;
+    }
     EXPECT_FALSE(map->classFor(QStringLiteral("urn:other"), QStringLiteral("p")));
     EXPECT_FALSE(map->classFor(QString(), QStringLiteral("p")));
 }
