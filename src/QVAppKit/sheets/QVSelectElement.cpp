@@ -8,16 +8,16 @@
 qv::RefPtr<qv::AttributedString> QVSelectElement::innerAttributedString()
 {
     auto cell = qv::make<QVPopUpAttachmentCell>();
-    cell->menu().setTitle(QStringLiteral("Zone"));
+    cell->setMenuTitle(QStringLiteral("Zone"));
     for (const qv::Ref<QVXMLNode>& child : childNodes()) {
         auto* option = dynamic_cast<QVXMLElement*>(child.ptr());
         if (!option || option->nodeName() != QStringLiteral("option"))
             continue;
         const QString title = option->innerText();
         if (title == QStringLiteral("---"))
-            cell->menu().addSeparatorItem();
+            cell->addSeparatorItem();
         else
-            cell->menu().addItem(title);
+            cell->addItem(title);
     }
     auto attachment = qv::TextAttachment::create();
     attachment->setAttachmentCell(cell);

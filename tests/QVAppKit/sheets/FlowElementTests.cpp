@@ -12,6 +12,7 @@
 #include "platform/text/TextAttachment.h"
 #include "platform/text/TextAttachmentCell.h"
 #include "platform/text/TextTab.h"
+#include "platform/ui/menu/Menu.h"
 #include "platform/ui/menu/MenuItem.h"
 
 #include <QImage>
@@ -222,11 +223,13 @@ TEST(SheetFlowElements, SelectIsAPopUpAttachment)
     ASSERT_NE(attachment, nullptr);
     auto* cell = dynamic_cast<QVPopUpAttachmentCell*>(attachment->attachmentCell().get());
     ASSERT_NE(cell, nullptr);
-    EXPECT_EQ(cell->menu().title(), QStringLiteral("Zone"));
-    ASSERT_EQ(cell->menu().numberOfItems(), 3);
-    EXPECT_EQ(cell->menu().itemAtIndex(0)->text(), QStringLiteral("Home"));
-    EXPECT_TRUE(cell->menu().itemAtIndex(1)->isSeparator());
-    EXPECT_EQ(cell->menu().itemAtIndex(2)->text(), QStringLiteral("Away"));
+    std::unique_ptr<qv::Menu> menu = cell->makeMenu();
+    EXPECT_EQ(menu->title(), QStringLiteral("Zone"));
+    ASSERT_EQ(menu->numberOfItems(), 3);
+    EXPECT_EQ(menu->itemAtIndex(0)->text(), QStringLiteral("Home"));
+    EXPECT_TRUE(menu->itemAtIndex(1)->isSeparator());
+    EXPECT_EQ(menu->itemAtIndex(2)->text(), QStringLiteral("Away"));
+    EXPECT_TRUE(menu->itemAtIndex(0)->shortcut().isEmpty());
     EXPECT_EQ(cell->cellSize().width(), 80);
     const QRectF frame = cell->cellFrame(QRectF(0, 0, 300, 20), QPointF(40, 15), 3);
     EXPECT_EQ(frame.topLeft(), QPointF(0, 0));
