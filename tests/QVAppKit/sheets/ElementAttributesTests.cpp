@@ -13,9 +13,9 @@ using namespace sheettest;
 namespace {
 
 // An editable field: the user may change its text but not its closing newline.
-class Field : public QVParagraphElement {
+class EditableSheetField : public QVParagraphElement {
 public:
-    explicit Field(xmlNodePtr node)
+    explicit EditableSheetField(xmlNodePtr node)
         : QVParagraphElement(node)
     {
         setEditable(true);
@@ -23,27 +23,27 @@ public:
     qv::Range editableRange() override { return { range().location, range().length - 1 }; }
 };
 
-class FieldSheet : public QVXMLStorageDocument {
+class EditableFieldSheet : public QVXMLStorageDocument {
 public:
     qv::RefPtr<QVXMLElementClassMap> defaultNodeClasses() const override
     {
         auto map = qv::make<QVXMLElementClassMap>();
         map->setClass<QVXMLStorageElement>(XHTMLNamespace, DefaultElementKey);
         map->setClass<QVParagraphElement>(XHTMLNamespace, QStringLiteral("p"));
-        map->setClass<Field>(XHTMLNamespace, QStringLiteral("address"));
+        map->setClass<EditableSheetField>(XHTMLNamespace, QStringLiteral("address"));
         return qv::RefPtr<QVXMLElementClassMap>(map);
     }
 };
 
-qv::Ref<FieldSheet> showFields(const QString& body)
+qv::Ref<EditableFieldSheet> showFields(const QString& body)
 {
-    qv::RefPtr<FieldSheet> sheet = QVXMLDocument::createWithData<FieldSheet>(page(body), QUrl(), {});
+    qv::RefPtr<EditableFieldSheet> sheet = QVXMLDocument::createWithData<EditableFieldSheet>(page(body), QUrl(), {});
     EXPECT_TRUE(sheet);
     sheet->setDisplayElement(*sheet->body());
-    return qv::Ref<FieldSheet>(*sheet);
+    return qv::Ref<EditableFieldSheet>(*sheet);
 }
 
-class RecordingTarget : public QVSheetCommandTarget {
+class SheetCommandRecorder : public QVSheetCommandTarget {
 public:
     void setSelectedRange(qv::Range range) override { selections.push_back(range); }
     void beep() override { ++beeps; }
@@ -104,10 +104,10 @@ TEST(SheetElementAttributes, CharacterAttributesReachTheText)
 // leaves the selection; other commands are not handled.
 TEST(SheetElementAttributes, TabNavigationBetweenEditableElements)
 {
-    qv::Ref<FieldSheet> sheet = showFields(QStringLiteral("<address id='f1'>first</address><p id='label'>label</p><address id='f2'>second</address>"));
+    qv::Ref<EditableFieldSheet> sheet = showFields(QStringLiteral("<address id='f1'>first</address><p id='label'>label</p><address id='f2'>second</address>"));
     QVXMLStorageElement& first = element(*sheet, QStringLiteral("f1"));
     QVXMLStorageElement& second = element(*sheet, QStringLiteral("f2"));
-    RecordingTarget target;
+    SheetCommandRecorder target;
     EXPECT_TRUE(first.doCommand(QVXMLStorageElement::InsertTabCommand, target));
     ASSERT_EQ(target.selections.size(), 1u);
     EXPECT_EQ(target.selections[0], (qv::Range { 12, 6 }));
@@ -126,7 +126,7 @@ TEST(SheetElementAttributes, TabNavigationBetweenEditableElements)
 // accepts a caret up to its last character and clips changes to everything but it.
 TEST(SheetElementAttributes, SelectionAndChangeFilters)
 {
-    qv::Ref<FieldSheet> sheet = showFields(QStringLiteral("<p id='label'>label</p><address id='f'>field</address>"));
+    qv::Ref<EditableFieldSheet> sheet = showFields(QStringLiteral("<p id='label'>label</p><address id='f'>field</address>"));
     QVXMLStorageElement& label = element(*sheet, QStringLiteral("label"));
     QVXMLStorageElement& field = element(*sheet, QStringLiteral("f"));
     EXPECT_FALSE(label.filteredRangesForSelection({ 2, 0 }).has_value());
