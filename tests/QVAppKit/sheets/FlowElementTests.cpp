@@ -89,6 +89,26 @@ TEST(SheetFlowElements, ListStartsAParagraph)
     }
 }
 
+// A list flowed in front of text that continues its last line is logged and applied to the whole
+// paragraphs.
+TEST(SheetFlowElements, MisalignedListIsLoggedAndAppliedToWholeParagraphs)
+{
+    qv::Ref<QVXMLStorageDocument> sheet = showBody(QStringLiteral("<div id='d'>x</div><p>after</p>"));
+    WarningCapture warnings;
+    element(*sheet, QStringLiteral("d")).setInnerXML(QStringLiteral("<ul xmlns='http://www.w3.org/1999/xhtml'><li>x</li>tail</ul>"));
+    auto* list = dynamic_cast<QVListElement*>(element(*sheet, QStringLiteral("d")).firstChild().get());
+    ASSERT_NE(list, nullptr);
+    const QString shown = text(*sheet);
+    const QString items = QStringLiteral("\t%1\tx\ntail").arg(list->textList()->markerForItemNumber(1));
+    ASSERT_EQ(shown, items + QStringLiteral("after\n"));
+    EXPECT_TRUE(warnings.contains(QStringLiteral("WARNING: ul not aligned at the start of a pragraph"))) << warnings.lines().join(u'|').toStdString();
+    EXPECT_TRUE(warnings.contains(QStringLiteral("curRange ") + items));
+    EXPECT_TRUE(warnings.contains(QStringLiteral("paraRange ") + shown));
+    const qv::ParagraphStyle& last = paragraphAt(*sheet, shown.indexOf(QStringLiteral("after")));
+    ASSERT_EQ(last.textLists().size(), 1);
+    EXPECT_EQ(last.textLists()[0].ptr(), list->textList().ptr());
+}
+
 // Items are numbered among "li" siblings only.
 TEST(SheetFlowElements, ItemsNumberedAmongItemsOnly)
 {
