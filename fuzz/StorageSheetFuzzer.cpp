@@ -1,0 +1,48 @@
+// libFuzzer target for story sheets: every input is read as an XHTML sheet; a sheet that reads is shown
+// (loaded, styled and flowed into its text), then edited inside text nodes the way typing reaches it, and
+// written back. Any crash, sanitizer report, leak, hang or programming error is a finding; a refused sheet
+// is the expected outcome for most inputs.
+
+#include "FuzzSupport.h"
+
+#include "QVAppKit/sheets/QVXMLStorageDocument.h"
+#include "QVAppKit/sheets/QVXMLStorageElement.h"
+
+#include "QVXML/QVXMLText.h"
+
+#include <cstdint>
+#include <cstdio>
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    fuzzsupport::initialize(argc, argv);
+    // The style engine reports to the standard streams; keep libFuzzer's own lines readable.
+    std::freopen("/dev/null", "w", stdout);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
+{
+    const QByteArray data(reinterpret_cast<const char*>(bytes), qsizetype(size));
+    auto document = QVXMLStorageDocument::documentWithData(data, QUrl());
+    if (!document)
+        return 0;
+    qv::Ref<QVXMLStorageDocument> sheet = *document;
+    qv::RefPtr<QVXMLStorageElement> body = sheet->body();
+    if (!body)
+        return 0;
+    sheet->setDisplayElement(*body);
+    QVXMLStorage& storage = *sheet->textStorage();
+    // Typing and deleting at the start of the text node in the middle of the text, which that node owns.
+    if (storage.length() > 0) {
+        qv::RefPtr<QVXMLNode> node = body->nodeContainingLocation(quint32(storage.length() / 2));
+        if (dynamic_cast<QVXMLText*>(node.get())) {
+            const qv::Range range = node->range();
+            storage.replaceCharactersInRange({ range.location, 0 }, QStringLiteral("x\n\t"));
+            storage.deleteCharactersInRange({ range.location, 1 });
+        }
+    }
+    (void)sheet->XHTMLData();
+    sheet->doUnload();
+    return 0;
+}

@@ -1,0 +1,46 @@
+#include "QVAppKit/sheets/QVListItemElement.h"
+
+#include "QVAppKit/sheets/QVListElement.h"
+
+#include "platform/text/MutableAttributedString.h"
+
+QVListItemElement::QVListItemElement(xmlNodePtr node)
+    : QVXMLStorageElement(node)
+{
+}
+
+qv::RefPtr<QVListElement> QVListItemElement::enclosingListElement() const
+{
+    for (qv::RefPtr<QVXMLNode> node = parentNode(); node; node = node->parentNode()) {
+        if (auto* list = dynamic_cast<QVListElement*>(node.get()))
+            return qv::RefPtr<QVListElement>(list);
+    }
+    return nullptr;
+}
+
+qint64 QVListItemElement::listIndex() const
+{
+    qint64 index = 1;
+    for (qv::RefPtr<QVXMLNode> sibling = previousSibling(); sibling; sibling = sibling->previousSibling()) {
+        if (dynamic_cast<QVListItemElement*>(sibling.get()))
+            ++index;
+    }
+    return index;
+}
+
+QString QVListItemElement::beforeContent()
+{
+    qv::RefPtr<QVListElement> list = enclosingListElement();
+    if (!list)
+        return {};
+    return QStringLiteral("\t%1\t").arg(list->textList()->markerForItemNumber(listIndex()));
+}
+
+qv::RefPtr<qv::AttributedString> QVListItemElement::innerAttributedString()
+{
+    qv::RefPtr<qv::AttributedString> inner = QVXMLStorageElement::innerAttributedString();
+    qv::Ref<qv::MutableAttributedString> result = inner ? inner->mutableCopy() : qv::MutableAttributedString::create(QString(), styleAttributes());
+    result->replaceCharactersInRange({ 0, 0 }, beforeContent(), styleAttributes());
+    result->appendString(QStringLiteral("\n"), styleAttributes());
+    return qv::RefPtr<qv::AttributedString>(result);
+}

@@ -1,0 +1,43 @@
+#include "QVAppKit/sheets/QVPopUpAttachmentCell.h"
+
+#include "platform/ui/menu/Menu.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+std::unique_ptr<qv::Menu> QVPopUpAttachmentCell::makeMenu() const
+{
+    auto menu = std::make_unique<qv::Menu>(m_menuTitle);
+    for (const Item& item : m_items) {
+        if (item.isSeparator)
+            menu->addSeparatorItem();
+        else
+            menu->addItem(item.title);
+    }
+    return menu;
+}
+
+QRectF QVPopUpAttachmentCell::cellFrame(const QRectF& lineFragment, const QPointF&, qint64) const
+{
+    const QSizeF size = cellSize();
+    return QRectF(cellBaselineOffset(), QSizeF(std::min(size.width(), lineFragment.width()), std::min(size.height(), lineFragment.height())));
+}
+
+void QVPopUpAttachmentCell::drawWithFrame(QPainter& painter, const QRectF& frame, qint64) const
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath outline;
+    outline.addRoundedRect(frame.adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+    painter.fillPath(outline, isHighlighted() ? QColor(210, 210, 210) : QColor(250, 250, 250));
+    painter.setPen(QColor(160, 160, 160));
+    painter.drawPath(outline);
+    const QString selected = m_selected >= 0 && m_selected < m_items.size() ? m_items[m_selected].title : QString();
+    QFont font = painter.font();
+    font.setPointSizeF(9);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(frame.adjusted(4, 0, -14, 0), Qt::AlignVCenter | Qt::AlignLeft, selected);
+    painter.drawText(frame.adjusted(0, 0, -4, 0), Qt::AlignVCenter | Qt::AlignRight, QStringLiteral("▾"));
+    painter.restore();
+}

@@ -1,0 +1,49 @@
+#include "QVAppKit/sheets/QVTableElement.h"
+
+#include "QVAppKit/sheets/QVTableCellElement.h"
+#include "QVAppKit/sheets/QVTableRowElement.h"
+
+#include "platform/foundation/Exception.h"
+
+QVTableElement::QVTableElement(xmlNodePtr node)
+    : QVXMLStorageElement(node)
+{
+}
+
+qint64 QVTableElement::placeCells()
+{
+    qint64 columns = 0;
+    qint64 row = 0;
+    for (const qv::Ref<QVXMLNode>& rowNode : childNodes()) {
+        if (!dynamic_cast<QVTableRowElement*>(rowNode.ptr()))
+            continue;
+        qint64 column = 0;
+        for (const qv::Ref<QVXMLNode>& cellNode : rowNode->childNodes()) {
+            auto* cell = dynamic_cast<QVTableCellElement*>(cellNode.ptr());
+            if (!cell)
+                continue;
+            QV_ASSERT(cell->rowSpan() == 1, QStringLiteral("Row spans > 1 are not supported."));
+            QV_ASSERT(cell->columnSpan() == 1, QStringLiteral("Column spans > 1 are not supported."));
+            cell->setStartingRow(row);
+            cell->setStartingColumn(column);
+            ++column;
+        }
+        columns = std::max(columns, column);
+        ++row;
+    }
+    return columns;
+}
+
+void QVTableElement::doLoad()
+{
+    const qint64 columns = placeCells();
+    m_textTable = qv::make<QVTextTable>(columns, false);
+    QVXMLStorageElement::doLoad();
+}
+
+qint64 QVTableElement::reflowStart(QVXMLStorage& storage, qint64 location)
+{
+    // Renumbered for cells added since; the table keeps its column count.
+    (void)placeCells();
+    return QVXMLStorageElement::reflowStart(storage, location);
+}

@@ -1,0 +1,232 @@
+#include "QVAppKit/sheets/QVXMLStorageDocument.h"
+
+#include "QVAppKit/sheets/QVCSSStyleManager.h"
+#include "QVAppKit/sheets/QVImageElement.h"
+#include "QVAppKit/sheets/QVLinkElement.h"
+#include "QVAppKit/sheets/QVListElement.h"
+#include "QVAppKit/sheets/QVListItemElement.h"
+#include "QVAppKit/sheets/QVParagraphElement.h"
+#include "QVAppKit/sheets/QVSelectElement.h"
+#include "QVAppKit/sheets/QVTableCellElement.h"
+#include "QVAppKit/sheets/QVTableElement.h"
+#include "QVAppKit/sheets/QVTableRowElement.h"
+#include "QVAppKit/sheets/QVXMLStorageElement.h"
+
+#include "QVXML/QVXMLText.h"
+
+#include "platform/foundation/Exception.h"
+#include "platform/foundation/RegularFile.h"
+
+#include <QUuid>
+
+QVXMLStorageDocument::QVXMLStorageDocument() = default;
+
+QVXMLStorageDocument::~QVXMLStorageDocument()
+{
+    if (m_textStorage && m_textStorage->delegate() == this)
+        m_textStorage->setDelegate(nullptr);
+}
+
+QStringList QVXMLStorageDocument::elementClassNames()
+{
+    return { QStringLiteral("p"), QStringLiteral("h1"), QStringLiteral("table"), QStringLiteral("tr"), QStringLiteral("td"),
+        QStringLiteral("a"), QStringLiteral("ol"), QStringLiteral("ul"), QStringLiteral("li"), QStringLiteral("img"),
+        QStringLiteral("select"), QStringLiteral("object") };
+}
+
+qv::RefPtr<QVXMLElementClassMap> QVXMLStorageDocument::defaultNodeClasses() const
+{
+    static const qv::Ref<QVXMLElementClassMap> map = [] {
+        auto classes = qv::make<QVXMLElementClassMap>();
+        for (const QString& name : elementClassNames())
+            classes->setClass<QVXMLStorageElement>(XHTMLNamespace, name);
+        classes->setClass<QVParagraphElement>(XHTMLNamespace, QStringLiteral("p"));
+        classes->setClass<QVParagraphElement>(XHTMLNamespace, QStringLiteral("h1"));
+        classes->setClass<QVTableElement>(XHTMLNamespace, QStringLiteral("table"));
+        classes->setClass<QVTableRowElement>(XHTMLNamespace, QStringLiteral("tr"));
+        classes->setClass<QVTableCellElement>(XHTMLNamespace, QStringLiteral("td"));
+        classes->setClass<QVLinkElement>(XHTMLNamespace, QStringLiteral("a"));
+        classes->setClass<QVListElement>(XHTMLNamespace, QStringLiteral("ol"));
+        classes->setClass<QVListElement>(XHTMLNamespace, QStringLiteral("ul"));
+        classes->setClass<QVListItemElement>(XHTMLNamespace, QStringLiteral("li"));
+        classes->setClass<QVImageElement>(XHTMLNamespace, QStringLiteral("img"));
+        classes->setClass<QVSelectElement>(XHTMLNamespace, QStringLiteral("select"));
+        classes->setClass<QVXMLStorageElement>(XHTMLNamespace, DefaultElementKey);
+        return classes;
+    }();
+    return qv::RefPtr<QVXMLElementClassMap>(map);
+}
+
+void QVXMLStorageDocument::init()
+{
+    QVXMLDocument::init();
+    // A document made without data has no style sheets, hence no style manager.
+    m_styleManager = nullptr;
+    m_internalEditing = 0;
+}
+
+bool QVXMLStorageDocument::initWithData(const QByteArray& data, const QUrl& baseURL, const qv::ValueDictionary& arguments, qv::Error* error)
+{
+    qv::ValueDictionary withWhitespace = arguments;
+    withWhitespace.insert(QVXMLDocumentSkipWhitespaceKey, true);
+    if (!QVXMLDocument::initWithData(data, baseURL, withWhitespace, error))
+        return false;
+    m_styleManager = QVCSSStyleManager::styleManagerForXMLDocument(*this, m_urlResolver);
+    setTextStorage(QVXMLStorage::create());
+    return true;
+}
+
+static qv::Error sheetError(const QString& reason)
+{
+    return qv::Error(qv::ErrorDomain::Cocoa, qv::CocoaError::FileReadCorruptFile, QStringLiteral("The story sheet couldn't be read."), reason);
+}
+
+qv::Result<qv::Ref<QVXMLStorageDocument>> QVXMLStorageDocument::documentWithData(const QByteArray& data, const QUrl& baseURL, const QVCSSStyleSheet::URLResolver& resolver)
+{
+    if (data.size() > MaximumSheetSize)
+        return std::unexpected(sheetError(QStringLiteral("The sheet is larger than %1 bytes.").arg(MaximumSheetSize)));
+    auto document = qv::make<QVXMLStorageDocument>();
+    document->setURLResolver(resolver);
+    try {
+        if (!document->initWithData(data, baseURL, {}, nullptr))
+            return std::unexpected(sheetError(QStringLiteral("The sheet holds no XML document.")));
+    } catch (const qv::Exception& exception) {
+        return std::unexpected(sheetError(exception.reason()));
+    }
+    qv::RefPtr<QVXMLElement> root = document->documentElement();
+    if (!dynamic_cast<QVXMLStorageElement*>(root.get()) || root->localName() != QStringLiteral("html"))
+        return std::unexpected(sheetError(QStringLiteral("The sheet is not an XHTML page.")));
+    return qv::Ref<QVXMLStorageDocument>(*document);
+}
+
+qv::Result<qv::Ref<QVXMLStorageDocument>> QVXMLStorageDocument::documentWithContentsOfURL(const QUrl& url, const QVCSSStyleSheet::URLResolver& resolver)
+{
+    QUrl fileURL = url;
+    if (!url.isLocalFile()) {
+        std::optional<QUrl> resolved = resolver ? resolver(url) : std::nullopt;
+        if (!resolved || !resolved->isLocalFile())
+            return std::unexpected(qv::Error(qv::ErrorDomain::Cocoa, qv::CocoaError::FileReadUnsupportedScheme, QStringLiteral("The story sheet couldn't be opened."), QStringLiteral("No file is known for %1.").arg(url.toString())));
+        fileURL = *resolved;
+    }
+    // Opened without blocking and bounded: a FIFO or a device is refused rather than waited on.
+    qv::Result<QByteArray> data = qv::RegularFile::read(fileURL.toLocalFile(), MaximumSheetSize);
+    if (!data)
+        return std::unexpected(data.error());
+    return documentWithData(*data, fileURL, resolver);
+}
+
+void QVXMLStorageDocument::setTextStorage(const qv::RefPtr<QVXMLStorage>& storage)
+{
+    if (storage == m_textStorage)
+        return;
+    if (m_textStorage && m_textStorage->delegate() == this)
+        m_textStorage->setDelegate(nullptr);
+    m_textStorage = storage;
+    if (m_textStorage)
+        m_textStorage->setDelegate(this);
+}
+
+qv::RefPtr<QVXMLStorageElement> QVXMLStorageDocument::body()
+{
+    registerXPathPrefix(QStringLiteral("xhtml"), XHTMLNamespace);
+    auto nodes = nodesForXPath(QStringLiteral("/xhtml:html/xhtml:body"));
+    if (!nodes || nodes->empty())
+        return nullptr;
+    return qv::RefPtr<QVXMLStorageElement>(dynamic_cast<QVXMLStorageElement*>(nodes->front().ptr()));
+}
+
+void QVXMLStorageDocument::setDisplayElement(QVXMLStorageElement& element)
+{
+    QV_ASSERT(m_textStorage, QStringLiteral("A story sheet needs a text storage to show an element"));
+    beginEditing();
+    m_textStorage->deleteCharactersInRange({ 0, m_textStorage->length() });
+    m_displayElement = qv::RefPtr<QVXMLStorageElement>(&element);
+    doLoad();
+    reflow();
+    endEditing();
+}
+
+static QVXMLStorageElement& storageDocumentElement(const QVXMLDocument& document)
+{
+    auto* element = dynamic_cast<QVXMLStorageElement*>(document.documentElement().get());
+    QV_ASSERT(element, QStringLiteral("documentElement is not an QVXMLStorageElement"));
+    return *element;
+}
+
+void QVXMLStorageDocument::doLoad()
+{
+    storageDocumentElement(*this).doLoad();
+}
+
+void QVXMLStorageDocument::doUnload()
+{
+    storageDocumentElement(*this).doUnload();
+}
+
+void QVXMLStorageDocument::reflow()
+{
+    QV_ASSERT(!m_inReflow, QStringLiteral("reflowing in reflow"));
+    if (!m_displayElement || !m_textStorage)
+        return;
+    m_inReflow = true;
+    ++m_reflowCount;
+    try {
+        m_displayElement->reflow(*m_textStorage, 0);
+    } catch (...) {
+        m_inReflow = false;
+        throw;
+    }
+    const qint64 flowed = m_displayElement->range().length;
+    const qint64 stored = m_textStorage->length();
+    m_inReflow = false;
+    QV_ASSERT(flowed == stored, QStringLiteral("Inconsistent state after reflow %1-%2").arg(flowed).arg(stored));
+}
+
+void QVXMLStorageDocument::beginEditing()
+{
+    ++m_internalEditing;
+}
+
+void QVXMLStorageDocument::endEditing()
+{
+    --m_internalEditing;
+    if (m_internalEditing == 0 && !m_inReflow)
+        reflow();
+}
+
+QString QVXMLStorageDocument::uniqueID()
+{
+    return QStringLiteral("id") + QUuid::createUuid().toString(QUuid::Id128).toUpper();
+}
+
+void QVXMLStorageDocument::edited(QVXMLStorage&, quint64, qv::Range range, qint64 changeInLength)
+{
+    if (m_internalEditing != 0 || !m_displayElement)
+        return;
+    m_displayElement->updateRange(range, changeInLength);
+}
+
+void QVXMLStorageDocument::textStorageWillProcessEditing(qv::TextStorage&, quint64 editedMask, qv::Range, qint64)
+{
+    if (m_internalEditing != 0 || m_inReflow)
+        return;
+    if (editedMask & qv::TextStorageEditActions::EditedCharacters)
+        reflow();
+}
+
+QByteArray QVXMLStorageDocument::XHTMLData()
+{
+    if (m_displayElement && m_textStorage) {
+        const QString text = m_textStorage->string();
+        for (qv::RefPtr<QVXMLNode> node = m_displayElement->firstChild(); node && node->isDescendantOfNode(m_displayElement.get()); node = node->next()) {
+            auto* textNode = dynamic_cast<QVXMLText*>(node.get());
+            const qv::Range range = node->range();
+            if (!textNode || range.location == qv::NotFound || range.end() > text.size())
+                continue;
+            const QString typed = text.mid(range.location, range.length);
+            if (typed != textNode->string())
+                textNode->setString(typed);
+        }
+    }
+    return XMLData();
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+// A story sheet: an XHTML document whose display element (the body) is flowed into a text storage as
+// styled text, kept in step with the text.
+//
+// Every XHTML element is wrapped in a flow class (the element-class map, 13 entries); elements of other
+// namespaces keep the plain element class and add no characters. Flow operations run inside the editing
+// bracket (`beginEditing`/`endEditing`); closing the outermost bracket reflows once. User edits arrive from
+// the text storage as changed ranges (`edited`), are applied to the node ranges, and a change of characters
+// reflows when the storage processes it; attribute-only changes move nothing.
+//
+// Sheets are read with `documentWithData`/`documentWithContentsOfURL`: bounded in size, entities refused
+// (XMLSafety), malformed XHTML a clear error, never an exception.
+//
+// Programming errors: "reflowing in reflow", "Inconsistent state after reflow %lu-%lu",
+// "documentElement is not an QVXMLStorageElement".
+
+#include "QVAppKit/sheets/QVStyleManager.h"
+
+#include "QVCSS/QVCSSStyleSheet.h"
+#include "QVWP/storage/QVXMLStorage.h"
+#include "QVXML/QVXMLDocument.h"
+
+#include "platform/foundation/Error.h"
+
+class QVXMLStorageElement;
+
+inline const QString XHTMLNamespace = QStringLiteral("http://www.w3.org/1999/xhtml");
+
+class QVXMLStorageDocument : public QVXMLDocument, public QVXMLStorageDelegate {
+public:
+    // The largest sheet read: templates are a few kilobytes.
+    static constexpr qint64 MaximumSheetSize = qint64(4) << 20;
+
+    QVXMLStorageDocument();
+    ~QVXMLStorageDocument() override;
+    QString className() const override { return QStringLiteral("QVXMLStorageDocument"); }
+
+    // A parsed sheet, or the error that says why it cannot be read. `resolver` maps the chrome: URLs of
+    // linked style sheets to files.
+    static qv::Result<qv::Ref<QVXMLStorageDocument>> documentWithData(const QByteArray& data, const QUrl& baseURL, const QVCSSStyleSheet::URLResolver& resolver = {});
+    static qv::Result<qv::Ref<QVXMLStorageDocument>> documentWithContentsOfURL(const QUrl& url, const QVCSSStyleSheet::URLResolver& resolver = {});
+
+    qv::RefPtr<QVXMLElementClassMap> defaultNodeClasses() const override;
+    // The local names the map lists (the default entry aside).
+    static QStringList elementClassNames();
+
+    void init() override;
+    [[nodiscard]] bool initWithData(const QByteArray& data, const QUrl& baseURL, const qv::ValueDictionary& arguments, qv::Error* error) override;
+    void setURLResolver(const QVCSSStyleSheet::URLResolver& resolver) { m_urlResolver = resolver; }
+
+    const qv::RefPtr<QVXMLStorage>& textStorage() const { return m_textStorage; }
+    void setTextStorage(const qv::RefPtr<QVXMLStorage>& storage);
+    const qv::RefPtr<QVStyleManager>& styleManager() const { return m_styleManager; }
+    void setStyleManager(const qv::RefPtr<QVStyleManager>& manager) { m_styleManager = manager; }
+    const qv::RefPtr<QVXMLStorageElement>& displayElement() const { return m_displayElement; }
+    // Empties the text, loads the document element's subtree and flows the element.
+    void setDisplayElement(QVXMLStorageElement& element);
+    // The body found by "/xhtml:html/xhtml:body"; none when the sheet has none.
+    qv::RefPtr<QVXMLStorageElement> body();
+
+    void doLoad();
+    void doUnload();
+    void reflow();
+    void beginEditing();
+    void endEditing();
+    void beginTextAreaEditing() { ++m_textAreaEditNesting; }
+    void endTextAreaEditing() { --m_textAreaEditNesting; }
+    // "id" and 32 hexadecimal digits.
+    static QString uniqueID();
+
+    qint64 internalEditing() const { return m_internalEditing; }
+    bool inReflow() const { return m_inReflow; }
+    qint64 textAreaEditNesting() const { return m_textAreaEditNesting; }
+    // How many reflows have run (for diagnostics).
+    quint64 reflowCount() const { return m_reflowCount; }
+
+    // Delegate calls of the text storage.
+    void edited(QVXMLStorage& storage, quint64 editedMask, qv::Range range, qint64 changeInLength) override;
+    void textStorageWillProcessEditing(qv::TextStorage& storage, quint64 editedMask, qv::Range editedRange, qint64 changeInLength) override;
+
+    // The sheet as XHTML with the text the user typed: every text node in the flow takes its characters
+    // from the text storage first.
+    QByteArray XHTMLData();
+
+private:
+    qv::RefPtr<QVXMLStorage> m_textStorage;
+    qv::RefPtr<QVStyleManager> m_styleManager;
+    qv::RefPtr<QVXMLStorageElement> m_displayElement;
+    QVCSSStyleSheet::URLResolver m_urlResolver;
+    qint64 m_internalEditing { 0 };
+    bool m_inReflow { false };
+    qint64 m_textAreaEditNesting { 0 };
+    quint64 m_reflowCount { 0 };
+};

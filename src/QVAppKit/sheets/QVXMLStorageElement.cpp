@@ -1,0 +1,577 @@
+#include "QVAppKit/sheets/QVXMLStorageElement.h"
+
+#include "QVAppKit/sheets/QVCSSStyleManager.h"
+#include "QVAppKit/sheets/QVSheetCommandTarget.h"
+#include "QVAppKit/sheets/QVXMLStorageDocument.h"
+#include "QVAppKit/sheets/QVXMLStorageSupport.h"
+
+#include "QVCSS/QVCSSStyle.h"
+#include "QVWP/storage/QVXMLStorage.h"
+#include "QVXML/QVXMLText.h"
+
+#include "platform/foundation/Exception.h"
+#include "platform/text/AttributeNames.h"
+#include "platform/text/Color.h"
+#include "platform/text/Font.h"
+#include "platform/text/MutableAttributedString.h"
+#include "platform/text/ParagraphStyle.h"
+
+#include <QtDebug>
+
+QVXMLStorageElement::QVXMLStorageElement(xmlNodePtr node)
+    : QVXMLElement(node)
+{
+}
+
+QVXMLStorageElement::QVXMLStorageElement(const QString& qualifiedName, const QString& uri)
+    : QVXMLElement(qualifiedName, uri)
+{
+}
+
+QVXMLStorageDocument* QVXMLStorageElement::storageDocument() const
+{
+    return dynamic_cast<QVXMLStorageDocument*>(ownerDocument().get());
+}
+
+QVXMLStorage* QVXMLStorageElement::textStorage() const
+{
+    QVXMLStorageDocument* document = storageDocument();
+    return document ? document->textStorage().get() : nullptr;
+}
+
+// Runs `body` inside the owner document's editing bracket (when there is a document).
+template<typename Body>
+static void inEditingBracket(QVXMLStorageDocument* document, const Body& body)
+{
+    if (document)
+        document->beginEditing();
+    try {
+        body();
+    } catch (...) {
+        if (document)
+            document->endEditing();
+        throw;
+    }
+    if (document)
+        document->endEditing();
+}
+
+// Flow.
+
+qint64 QVXMLStorageElement::insertOwnText(QVXMLStorage& storage, qint64 location, const QString& text)
+{
+    if (text.isEmpty())
+        return location;
+    storage.replaceCharactersInRange({ location, 0 }, text, styleAttributes());
+    return location + text.size();
+}
+
+QString QVXMLStorageElement::beforeContent()
+{
+    qv::RefPtr<QVCSSStyle> computed = style();
+    if (computed && computed->pageBreakBefore() == QVCSSPageBreakBeforeAlways)
+        return QString(QChar(0x000C));
+    return {};
+}
+
+QString QVXMLStorageElement::afterContent()
+{
+    qv::RefPtr<QVCSSStyle> computed = style();
+    const bool breakAfter = computed && computed->pageBreakAfter() == QVCSSPageBreakAfterAlways;
+    if (m_isBlock)
+        return breakAfter ? QStringLiteral("\n\f") : QStringLiteral("\n");
+    return breakAfter ? QStringLiteral("\f") : QString();
+}
+
+qint64 QVXMLStorageElement::insertBeforeContentIntoFlow(QVXMLStorage& storage, qint64 location)
+{
+    return insertOwnText(storage, location, beforeContent());
+}
+
+qint64 QVXMLStorageElement::insertContentIntoFlow(QVXMLStorage& storage, qint64 location)
+{
+    for (const qv::Ref<QVXMLNode>& child : childNodes())
+        location = QVXMLStorageSupport::insertIntoFlow(*child, storage, location);
+    return location;
+}
+
+qint64 QVXMLStorageElement::insertAfterContentIntoFlow(QVXMLStorage& storage, qint64 location)
+{
+    return insertOwnText(storage, location, afterContent());
+}
+
+void QVXMLStorageElement::removeBeforeContentFromFlow(QVXMLStorage& storage, qint64 location)
+{
+    if (const qint64 length = beforeContentLength())
+        storage.deleteCharactersInRange({ location, length });
+}
+
+void QVXMLStorageElement::removeContentFromFlow(QVXMLStorage& storage, qint64 location)
+{
+    for (const qv::Ref<QVXMLNode>& child : childNodes())
+        QVXMLStorageSupport::removeFromFlow(*child, storage, location);
+}
+
+void QVXMLStorageElement::removeAfterContentFromFlow(QVXMLStorage& storage, qint64 location)
+{
+    if (const qint64 length = afterContentLength())
+        storage.deleteCharactersInRange({ location, length });
+}
+
+qint64 QVXMLStorageElement::insertIntoFlow(QVXMLStorage& storage, qint64 location)
+{
+    if (!m_isInserted) {
+        location = insertBeforeContentIntoFlow(storage, location);
+        location = insertContentIntoFlow(storage, location);
+        location = insertAfterContentIntoFlow(storage, location);
+    }
+    m_isInserted = true;
+    return location;
+}
+
+void QVXMLStorageElement::removeFromFlow(QVXMLStorage& storage, qint64 location)
+{
+    if (!m_isInserted)
+        return;
+    removeBeforeContentFromFlow(storage, location);
+    removeContentFromFlow(storage, location);
+    removeAfterContentFromFlow(storage, location);
+    m_isInserted = false;
+}
+
+qint64 QVXMLStorageElement::reflowStart(QVXMLStorage& storage, qint64 location)
+{
+    setRange({ location, range().length });
+    if (m_isInserted)
+        return location + beforeContentLength();
+    return insertBeforeContentIntoFlow(storage, location);
+}
+
+qint64 QVXMLStorageElement::reflowChildren(QVXMLStorage& storage, qint64 location)
+{
+    for (const qv::Ref<QVXMLNode>& child : childNodes())
+        location = QVXMLStorageSupport::reflow(*child, storage, location);
+    return location;
+}
+
+qint64 QVXMLStorageElement::reflowEnd(QVXMLStorage& storage, qint64 location)
+{
+    qint64 end = location + afterContentLength();
+    if (!m_isInserted) {
+        end = insertAfterContentIntoFlow(storage, location);
+        m_isInserted = true;
+    }
+    setRange({ range().location, end - range().location });
+    return end;
+}
+
+qint64 QVXMLStorageElement::reflow(QVXMLStorage& storage, qint64 location)
+{
+    qint64 end = location;
+    inEditingBracket(storageDocument(), [&] {
+        end = reflowStart(storage, location);
+        end = reflowChildren(storage, end);
+        end = reflowEnd(storage, end);
+    });
+    return end;
+}
+
+void QVXMLStorageElement::willRemoveFromFlow(QVXMLStorage& storage)
+{
+    for (const qv::Ref<QVXMLNode>& child : childNodes())
+        QVXMLStorageSupport::willRemoveFromFlow(*child, storage);
+}
+
+void QVXMLStorageElement::didRemoveFromFlow(QVXMLStorage& storage)
+{
+    for (const qv::Ref<QVXMLNode>& child : childNodes())
+        QVXMLStorageSupport::didRemoveFromFlow(*child, storage);
+    m_isInserted = false;
+}
+
+void QVXMLStorageElement::updateRange(qv::Range replaced, qint64 change)
+{
+    QVXMLStorageSupport::applyEditToOwnRange(*this, replaced, change);
+    for (const qv::Ref<QVXMLNode>& child : childNodes())
+        QVXMLStorageSupport::updateRange(*child, replaced, change);
+}
+
+qv::RefPtr<QVXMLNode> QVXMLStorageElement::nodeContainingLocation(quint32 location)
+{
+    const qv::Range own = range();
+    if (own.location == qv::NotFound || !own.contains(location))
+        return nullptr;
+    for (const qv::Ref<QVXMLNode>& child : childNodes()) {
+        if (qv::RefPtr<QVXMLNode> found = QVXMLStorageSupport::nodeContainingLocation(*child, location))
+            return found;
+    }
+    return qv::RefPtr<QVXMLNode>(this);
+}
+
+qv::RefPtr<QVXMLNode> QVXMLStorageElement::nodeContainingRange(qv::Range range)
+{
+    const qv::Range own = this->range();
+    if (own.location == qv::NotFound || !RangeContainsRange(own, range))
+        return nullptr;
+    for (const qv::Ref<QVXMLNode>& child : childNodes()) {
+        if (qv::RefPtr<QVXMLNode> found = QVXMLStorageSupport::nodeContainingRange(*child, range))
+            return found;
+    }
+    return qv::RefPtr<QVXMLNode>(this);
+}
+
+// DOM operations.
+
+qv::Ref<QVXMLNode> QVXMLStorageElement::insertChild(QVXMLNode& child, QVXMLNode* before)
+{
+    QVXMLStorage* storage = textStorage();
+    QVXMLStorageDocument* document = storageDocument();
+    if (!m_isLoaded || !storage || !document)
+        return QVXMLElement::insertChild(child, before);
+    qv::Ref<QVXMLNode> keep(child);
+    storage->beginEditing();
+    qv::RefPtr<QVXMLNode> inserted;
+    try {
+        inEditingBracket(document, [&] {
+            inserted = QVXMLElement::insertChild(child, before);
+            if (auto* element = dynamic_cast<QVXMLStorageElement*>(&child); element && !element->isLoaded())
+                element->doLoad();
+            document->reflow();
+        });
+    } catch (...) {
+        storage->endEditing();
+        throw;
+    }
+    storage->endEditing();
+    return qv::Ref<QVXMLNode>(*inserted);
+}
+
+qv::Ref<QVXMLNode> QVXMLStorageElement::removeChild(QVXMLNode& child)
+{
+    QVXMLStorage* storage = textStorage();
+    if (!m_isLoaded || !storage || !QVXMLStorageSupport::isInserted(child))
+        return QVXMLElement::removeChild(child);
+    qv::RefPtr<QVXMLNode> removed;
+    inEditingBracket(storageDocument(), [&] {
+        QVXMLStorageSupport::willRemoveFromFlow(child, *storage);
+        storage->deleteCharactersInRange(child.range());
+        QVXMLStorageSupport::didRemoveFromFlow(child, *storage);
+        removed = QVXMLElement::removeChild(child);
+    });
+    return qv::Ref<QVXMLNode>(*removed);
+}
+
+void QVXMLStorageElement::removeChildren()
+{
+    QVXMLStorage* storage = textStorage();
+    const std::vector<qv::Ref<QVXMLNode>> children = childNodes();
+    if (children.empty() || !m_isLoaded || !m_isInserted || !storage) {
+        QVXMLElement::removeChildren();
+        return;
+    }
+    const qint64 start = children.front()->range().location;
+    const qint64 end = children.back()->range().end();
+    inEditingBracket(storageDocument(), [&] {
+        for (const qv::Ref<QVXMLNode>& child : children)
+            QVXMLStorageSupport::willRemoveFromFlow(*child, *storage);
+        storage->deleteCharactersInRange({ start, end - start });
+        for (const qv::Ref<QVXMLNode>& child : children)
+            QVXMLStorageSupport::didRemoveFromFlow(*child, *storage);
+        for (const qv::Ref<QVXMLNode>& child : children)
+            QVXMLElement::removeChild(*child);
+    });
+}
+
+void QVXMLStorageElement::setInnerXML(const QString& xml)
+{
+    setInnerXML(xml.isNull() ? std::nullopt : std::optional<QString>(xml));
+}
+
+void QVXMLStorageElement::setInnerXML(const std::optional<QString>& xml)
+{
+    QV_ASSERT(xml.has_value(), QStringLiteral("setInnerXML string is nil"));
+    QVXMLStorage* storage = textStorage();
+    if (!m_isLoaded || !storage) {
+        QVXMLElement::setInnerXML(*xml);
+        return;
+    }
+    inEditingBracket(storageDocument(), [&] {
+        removeFromFlow(*storage, range().location);
+        QVXMLElement::setInnerXML(*xml);
+    });
+}
+
+qv::Ref<QVXMLNode> QVXMLStorageElement::copy() const
+{
+    qv::Ref<QVXMLNode> result = QVXMLElement::copy();
+    if (hasAttribute(QStringLiteral("id"))) {
+        if (auto* element = dynamic_cast<QVXMLElement*>(result.ptr()))
+            element->setAttribute(QStringLiteral("id"), QVXMLStorageDocument::uniqueID());
+    }
+    return result;
+}
+
+// Loading.
+
+void QVXMLStorageElement::doLoad()
+{
+    for (qv::RefPtr<QVXMLNode> child = firstChild(); child;) {
+        qv::RefPtr<QVXMLNode> next = child->nextSibling();
+        auto* placeholder = dynamic_cast<QVXMLElement*>(child.get());
+        if (placeholder && placeholder->localName() == QStringLiteral("object") && placeholder->namespaceURI() == XHTMLNamespace) {
+            if (qv::RefPtr<QVXMLStorageElement> editor = objectForPlaceholderObject(*placeholder)) {
+                for (const qv::Ref<QVXMLNode>& attribute : placeholder->attributes())
+                    editor->setAttribute(attribute->nodeName(), attribute->namespaceURI(), attribute->nodeValue());
+                for (const qv::Ref<QVXMLNode>& grandchild : placeholder->childNodes())
+                    editor->appendChild(*grandchild);
+                const QString identifier = placeholder->getAttribute(QStringLiteral("id"));
+                placeholder->removeAttribute(QStringLiteral("id"));
+                removeChild(*placeholder);
+                insertChild(*editor, next.get());
+                if (!identifier.isNull())
+                    editor->setAttribute(QStringLiteral("id"), identifier);
+            }
+        }
+        child = next;
+    }
+    std::vector<qv::Ref<QVXMLNode>> whitespace;
+    for (const qv::Ref<QVXMLNode>& child : childNodes()) {
+        if (auto* element = dynamic_cast<QVXMLStorageElement*>(child.ptr()))
+            element->doLoad();
+        else if (auto* text = dynamic_cast<QVXMLText*>(child.ptr()); text && text->isWhitespace())
+            whitespace.push_back(child);
+    }
+    for (const qv::Ref<QVXMLNode>& text : whitespace)
+        removeChild(*text);
+    m_isLoaded = true;
+}
+
+void QVXMLStorageElement::doUnload()
+{
+    for (const qv::Ref<QVXMLNode>& child : childNodes()) {
+        if (auto* element = dynamic_cast<QVXMLStorageElement*>(child.ptr()))
+            element->doUnload();
+    }
+}
+
+qv::RefPtr<QVXMLStorageElement> QVXMLStorageElement::objectForPlaceholderObject(QVXMLElement&)
+{
+    // The field editors of sheets replace placeholders; until one is registered a placeholder stays.
+    return nullptr;
+}
+
+// Style and text attributes.
+
+qv::RefPtr<QVCSSStyle> QVXMLStorageElement::style()
+{
+    if (!m_styleResolved) {
+        m_styleResolved = true;
+        QVXMLStorageDocument* document = storageDocument();
+        if (auto* manager = document ? dynamic_cast<QVCSSStyleManager*>(document->styleManager().get()) : nullptr)
+            m_style = manager->resolveStyleForElement(*this);
+    }
+    return m_style;
+}
+
+qv::ValueDictionary QVXMLStorageElement::styleAttributes()
+{
+    if (!m_styleAttributes)
+        m_styleAttributes = computeStyleAttributes();
+    return *m_styleAttributes;
+}
+
+// A computed length in points: points and pixels as given, auto 0, anything else -1.
+static double pointsForLength(const QVCSSLength& length)
+{
+    switch (length.type) {
+    case QVCSSLengthPoints:
+    case 2:
+        return length.value;
+    case QVCSSLengthAuto:
+        return 0;
+    default:
+        return -1;
+    }
+}
+
+qv::ValueDictionary QVXMLStorageElement::computeStyleAttributes()
+{
+    qv::ValueDictionary attributes;
+    qv::Ref<qv::MutableParagraphStyle> paragraph = qv::ParagraphStyle::defaultParagraphStyle()->mutableCopy();
+    if (auto* parent = dynamic_cast<QVXMLStorageElement*>(parentNode().get())) {
+        attributes = parent->styleAttributes();
+        if (auto* inherited = attributes.value(qv::ParagraphStyleAttributeName).object<qv::ParagraphStyle>())
+            paragraph = inherited->mutableCopy();
+    }
+    qv::RefPtr<QVCSSStyle> computed = style();
+    if (computed) {
+        double leftMargin = 0;
+        const QVCSSLength marginLeft = computed->marginLeft();
+        if (marginLeft.type != QVCSSLengthPercentage && marginLeft.value != 0) {
+            leftMargin = pointsForLength(marginLeft);
+            paragraph->setHeadIndent(leftMargin);
+        }
+        if (const QVCSSLength top = computed->marginTop(); top.type != QVCSSLengthPercentage)
+            paragraph->setParagraphSpacingBefore(pointsForLength(top));
+        if (const QVCSSLength bottom = computed->marginBottom(); bottom.type != QVCSSLengthPercentage)
+            paragraph->setParagraphSpacing(pointsForLength(bottom));
+        const QVCSSLength indent = computed->textIndent();
+        const double textIndent = indent.type == QVCSSLengthPercentage ? 0 : pointsForLength(indent);
+        paragraph->setFirstLineHeadIndent(leftMargin + textIndent);
+        paragraph->setTabStops({});
+        paragraph->setMinimumLineHeight(double(computed->lineHeight()) * double(computed->fontSize()));
+        const int alignment = computed->textAlign();
+        QV_ASSERT(alignment >= QVCSSTextAlignLeft && alignment <= QVCSSTextAlignJustify, QStringLiteral("Unexpected text alignment %1").arg(alignment));
+        paragraph->setAlignment(alignment);
+        if (computed->textDecoration() == QVCSSTextDecorationUnderline)
+            attributes.insert(qv::UnderlineStyleAttributeName, qint64(qv::UnderlineStyle::Single));
+        qv::Ref<qv::Color> color = computed->color();
+        // Black sheet text follows the appearance: it is the system text colour.
+        const bool black = color->colorSpace() == qv::Color::Space::DeviceRGB && color->redComponent() == 0 && color->greenComponent() == 0
+            && color->blueComponent() == 0 && color->alphaComponent() == 1;
+        attributes.insert(qv::ForegroundColorAttributeName, black ? qv::Color::textColor() : color);
+        attributes.insert(qv::FontAttributeName, computed->font());
+        if (computed->fontFamily().startsWith(QStringLiteral("Courier")))
+            attributes.insert(qv::KernAttributeName, 0.2);
+    } else {
+        paragraph->setTabStops({});
+    }
+    attributes.insert(qv::ParagraphStyleAttributeName, qv::Ref<qv::ParagraphStyle>(*paragraph));
+    attributes.insert(qv::CursorAttributeName, qint64(editableElement() ? Qt::IBeamCursor : Qt::ArrowCursor));
+    return attributes;
+}
+
+bool QVXMLStorageElement::marksDefaultText() const
+{
+    return getAttribute(QStringLiteral("class")) == DefaultTextClass;
+}
+
+qv::RefPtr<qv::AttributedString> QVXMLStorageElement::innerAttributedString()
+{
+    if (!firstChild())
+        return nullptr;
+    auto result = qv::MutableAttributedString::create();
+    for (const qv::Ref<QVXMLNode>& child : childNodes()) {
+        if (auto* text = dynamic_cast<QVXMLText*>(child.ptr())) {
+            text->normalizeContent();
+            qv::ValueDictionary attributes = styleAttributes();
+            if (marksDefaultText())
+                attributes.insert(DefaultTextAttributeName, true);
+            result->appendString(text->string(), attributes);
+        } else if (auto* element = dynamic_cast<QVXMLStorageElement*>(child.ptr())) {
+            if (qv::RefPtr<qv::AttributedString> inner = element->innerAttributedString())
+                result->appendAttributedString(*inner);
+            else
+                qWarning().noquote() << QStringLiteral("WARNING: Element %1 innerAttributedString returned nil").arg(element->printDescription());
+        }
+    }
+    return qv::RefPtr<qv::AttributedString>(result);
+}
+
+QString QVXMLStorageElement::nodeID() const
+{
+    return getAttribute(QStringLiteral("id"));
+}
+
+void QVXMLStorageElement::setNodeID(const std::optional<QString>& identifier)
+{
+    if (identifier)
+        setAttribute(QStringLiteral("id"), *identifier);
+    else
+        removeAttribute(QStringLiteral("id"));
+}
+
+// Editing hooks.
+
+qv::RefPtr<QVXMLStorageElement> QVXMLStorageElement::editableElement()
+{
+    for (qv::RefPtr<QVXMLNode> node(this); node; node = node->parentNode()) {
+        auto* element = dynamic_cast<QVXMLStorageElement*>(node.get());
+        if (element && element->isEditable())
+            return qv::RefPtr<QVXMLStorageElement>(element);
+    }
+    return nullptr;
+}
+
+qv::Range QVXMLStorageElement::editableRange()
+{
+    if (isEditable())
+        qv::failAssertion(QStringLiteral("editableRange should be overridden."), __FILE__, __LINE__);
+    return { qv::NotFound, 0 };
+}
+
+std::optional<std::vector<qv::Range>> QVXMLStorageElement::filteredRangesForSelection(qv::Range proposed)
+{
+    if (proposed.length != 0 || isEditable())
+        return std::vector<qv::Range> { proposed };
+    return std::nullopt;
+}
+
+std::vector<qv::Range> QVXMLStorageElement::filteredRangesForUserTextChange(qv::Range proposed)
+{
+    if (!isEditable())
+        return {};
+    const qv::Range own = range();
+    const qv::Range allButLast { own.location, std::max<qint64>(own.length - 1, 0) };
+    if (proposed.length != 0) {
+        const qv::Range common = qv::Range::intersection(proposed, allButLast);
+        if (common.length == 0)
+            return {};
+        return { common };
+    }
+    if (proposed.location >= own.location && proposed.location <= own.location + own.length - 1)
+        return { proposed };
+    return {};
+}
+
+bool QVXMLStorageElement::shouldChangeTextInRange(qv::Range range, const QString&)
+{
+    if (!isEditable())
+        return false;
+    const qv::Range editable = editableRange();
+    return editable.location != qv::NotFound && editable.location <= range.location && range.end() <= editable.end();
+}
+
+bool QVXMLStorageElement::doCommand(const QString& command, QVSheetCommandTarget& target)
+{
+    const bool forward = command == InsertTabCommand;
+    if (!forward && command != InsertBacktabCommand)
+        return false;
+    for (qv::RefPtr<QVXMLNode> node = forward ? next() : previous(); node; node = forward ? node->next() : node->previous()) {
+        if (node->nodeType() == XML_DOCUMENT_NODE)
+            break;
+        auto* element = dynamic_cast<QVXMLStorageElement*>(node.get());
+        if (!element || !element->isEditable())
+            continue;
+        const qv::Range editable = element->editableRange();
+        if (editable.location == qv::NotFound)
+            target.beep();
+        else
+            target.setSelectedRange(editable);
+        return true;
+    }
+    target.beep();
+    return true;
+}
+
+qv::Value QVXMLStorageElement::userDataForKey(const QString& key) const
+{
+    return m_userData.value(key);
+}
+
+void QVXMLStorageElement::setUserData(const qv::Value& value, const QString& key)
+{
+    if (value.isNull())
+        m_userData.remove(key);
+    else
+        m_userData.insert(key, value);
+}
+
+QString QVXMLStorageElement::printDescription() const
+{
+    const qv::Range own = range();
+    return QStringLiteral("%1 (%2 %3)- <%4, %5>")
+        .arg(localName(), className(), QString::asprintf("%p", static_cast<const void*>(this)))
+        .arg(own.location)
+        .arg(own.length);
+}

@@ -1,0 +1,143 @@
+#pragma once
+
+// An XHTML element of a story sheet, laid out as one contiguous character range of its document's text
+// storage: its before content, its children's ranges in document order, its after content.
+//
+// Flow: a reflow inserts whatever is not yet in the text and recomputes every location from the lengths
+// the nodes already hold; it never re-reads a node's string once the node is in the flow. User edits
+// reach the element only as changed ranges (`updateRange`). DOM insertions and removals on a loaded element
+// change the text inside the document's editing bracket. Subclasses (paragraphs and the other flow
+// classes) override the hooks.
+//
+// Text attributes come from the element's computed CSS style over its parent's attributes, resolved once
+// and kept. The editing hooks answer the page controller for the element under the selection.
+//
+// Programming errors (qv::Exception, NSInternalInconsistencyException): "setInnerXML string is nil",
+// "Unexpected node type %d", "editableRange should be overridden.".
+
+#include "QVXML/QVXMLElement.h"
+
+#include "platform/foundation/Range.h"
+#include "platform/foundation/Value.h"
+#include "platform/text/Forward.h"
+
+#include <optional>
+
+class QVCSSStyle;
+class QVSheetCommandTarget;
+class QVXMLStorage;
+class QVXMLStorageDocument;
+
+class QVXMLStorageElement : public QVXMLElement {
+public:
+    // Marks text that a text area shows in place of an empty value.
+    static inline const QString DefaultTextAttributeName = QStringLiteral("quorvel-default-text");
+    static inline const QString DefaultTextClass = QStringLiteral("quorvel-default-text");
+    // The commands of Tab navigation.
+    static inline const QString InsertTabCommand = QStringLiteral("insertTab:");
+    static inline const QString InsertBacktabCommand = QStringLiteral("insertBacktab:");
+
+    explicit QVXMLStorageElement(xmlNodePtr node);
+    QVXMLStorageElement(const QString& qualifiedName, const QString& uri);
+    QString className() const override { return QStringLiteral("QVXMLStorageElement"); }
+
+    QVXMLStorageDocument* storageDocument() const;
+    QVXMLStorage* textStorage() const;
+
+    // Flow protocol; each insert and reflow returns the location after the element's characters.
+    virtual qint64 insertIntoFlow(QVXMLStorage& storage, qint64 location);
+    virtual void removeFromFlow(QVXMLStorage& storage, qint64 location);
+    virtual qint64 reflow(QVXMLStorage& storage, qint64 location);
+    virtual void willRemoveFromFlow(QVXMLStorage& storage);
+    virtual void didRemoveFromFlow(QVXMLStorage& storage);
+    virtual void updateRange(qv::Range replaced, qint64 change);
+    qv::RefPtr<QVXMLNode> nodeContainingLocation(quint32 location);
+    qv::RefPtr<QVXMLNode> nodeContainingRange(qv::Range range);
+
+    bool isBlock() const { return m_isBlock; }
+    bool hasAfterContent() const { return m_hasAfterContent; }
+    bool isInserted() const { return m_isInserted; }
+    bool isLoaded() const { return m_isLoaded; }
+    virtual bool isEditable() const { return m_isEditable; }
+    void setEditable(bool editable) { m_isEditable = editable; }
+
+    // Before and after content, in the element's text attributes.
+    virtual QString beforeContent();
+    virtual qint64 beforeContentLength() { return beforeContent().size(); }
+    virtual QString afterContent();
+    virtual qint64 afterContentLength() { return afterContent().size(); }
+
+    // DOM operations made flow-aware.
+    qv::Ref<QVXMLNode> insertChild(QVXMLNode& child, QVXMLNode* before) override;
+    qv::Ref<QVXMLNode> removeChild(QVXMLNode& child) override;
+    void removeChildren() override;
+    void setInnerXML(const QString& xml) override;
+    // The XML text or none (a nil text): none is a programming error.
+    void setInnerXML(const std::optional<QString>& xml);
+    // A copy with a fresh "id" when the original has one, so that copies never share an identifier.
+    qv::Ref<QVXMLNode> copy() const override;
+
+    // Loading: whitespace-only text children dropped, object placeholders offered to their editors.
+    virtual void doLoad();
+    virtual void doUnload();
+    virtual qv::RefPtr<QVXMLStorageElement> objectForPlaceholderObject(QVXMLElement& placeholder);
+
+    // Style and text attributes, resolved on first use and kept.
+    qv::RefPtr<QVCSSStyle> style();
+    virtual qv::ValueDictionary styleAttributes();
+    void setStyleAttributes(const qv::ValueDictionary& attributes) { m_styleAttributes = attributes; }
+    bool marksDefaultText() const;
+    // The subtree as one attributed string; none for an element without children.
+    virtual qv::RefPtr<qv::AttributedString> innerAttributedString();
+
+    QString nodeID() const;
+    void setNodeID(const std::optional<QString>& identifier);
+
+    // Editing hooks.
+    qv::RefPtr<QVXMLStorageElement> editableElement();
+    virtual qv::Range editableRange();
+    // None: keep the previous selection.
+    virtual std::optional<std::vector<qv::Range>> filteredRangesForSelection(qv::Range proposed);
+    virtual std::vector<qv::Range> filteredRangesForUserTextChange(qv::Range proposed);
+    virtual bool shouldChangeTextInRange(qv::Range range, const QString& replacement);
+    // Tab and Shift-Tab move to the next or previous editable element; true when the command was handled.
+    virtual bool doCommand(const QString& command, QVSheetCommandTarget& target);
+    virtual bool canEditAttributes() const { return false; }
+    virtual bool wantsRolloverEvents() const { return false; }
+
+    qv::Value userDataForKey(const QString& key) const;
+    void setUserData(const qv::Value& value, const QString& key);
+
+    QString printDescription() const override;
+
+    // Hooks of the flow, in the order a reflow uses them.
+    virtual qint64 reflowStart(QVXMLStorage& storage, qint64 location);
+    virtual qint64 reflowChildren(QVXMLStorage& storage, qint64 location);
+    virtual qint64 reflowEnd(QVXMLStorage& storage, qint64 location);
+    virtual qint64 insertBeforeContentIntoFlow(QVXMLStorage& storage, qint64 location);
+    virtual qint64 insertContentIntoFlow(QVXMLStorage& storage, qint64 location);
+    virtual qint64 insertAfterContentIntoFlow(QVXMLStorage& storage, qint64 location);
+    virtual void removeBeforeContentFromFlow(QVXMLStorage& storage, qint64 location);
+    virtual void removeContentFromFlow(QVXMLStorage& storage, qint64 location);
+    virtual void removeAfterContentFromFlow(QVXMLStorage& storage, qint64 location);
+
+protected:
+    void setIsBlock(bool block) { m_isBlock = block; }
+    void setHasAfterContent(bool flag) { m_hasAfterContent = flag; }
+    void setInserted(bool inserted) { m_isInserted = inserted; }
+    // Inserts `text` in the element's attributes; returns the location after it.
+    qint64 insertOwnText(QVXMLStorage& storage, qint64 location, const QString& text);
+
+private:
+    qv::ValueDictionary computeStyleAttributes();
+
+    bool m_isBlock { false };
+    bool m_hasAfterContent { false };
+    bool m_isInserted { false };
+    bool m_isLoaded { false };
+    bool m_isEditable { false };
+    bool m_styleResolved { false };
+    qv::RefPtr<QVCSSStyle> m_style;
+    std::optional<qv::ValueDictionary> m_styleAttributes;
+    qv::ValueDictionary m_userData;
+};

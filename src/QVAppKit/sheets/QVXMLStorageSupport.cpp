@@ -1,0 +1,144 @@
+#include "QVAppKit/sheets/QVXMLStorageSupport.h"
+
+#include "QVAppKit/sheets/QVXMLStorageElement.h"
+
+#include "QVWP/storage/QVXMLStorage.h"
+#include "QVXML/QVXMLText.h"
+
+#include <QtDebug>
+
+#include <algorithm>
+
+bool RangeContainsRange(qv::Range outer, qv::Range inner)
+{
+    return inner.location >= outer.location && inner.location < outer.end() && inner.end() <= outer.end();
+}
+
+namespace QVXMLStorageSupport {
+
+static QVXMLStorageElement* asStorageElement(QVXMLNode& node)
+{
+    return dynamic_cast<QVXMLStorageElement*>(&node);
+}
+
+bool isInserted(const QVXMLNode& node)
+{
+    if (auto* element = dynamic_cast<const QVXMLStorageElement*>(&node))
+        return element->isInserted();
+    return node.range().location != qv::NotFound;
+}
+
+qint64 insertIntoFlow(QVXMLNode& node, QVXMLStorage& storage, qint64 location)
+{
+    if (QVXMLStorageElement* element = asStorageElement(node))
+        return element->insertIntoFlow(storage, location);
+    auto* text = dynamic_cast<QVXMLText*>(&node);
+    if (!text || node.range().location != qv::NotFound)
+        return location;
+    text->normalizeContent();
+    const QString string = text->string();
+    if (string.isEmpty())
+        return location;
+    qv::ValueDictionary attributes;
+    auto* parent = dynamic_cast<QVXMLStorageElement*>(node.parentNode().get());
+    if (parent) {
+        attributes = parent->styleAttributes();
+        if (parent->marksDefaultText())
+            attributes.insert(QVXMLStorageElement::DefaultTextAttributeName, true);
+    }
+    node.setRange({ location, string.size() });
+    storage.replaceCharactersInRange({ location, 0 }, string, attributes);
+    return location + string.size();
+}
+
+void removeFromFlow(QVXMLNode& node, QVXMLStorage& storage, qint64 location)
+{
+    if (QVXMLStorageElement* element = asStorageElement(node)) {
+        element->removeFromFlow(storage, location);
+        return;
+    }
+    const qv::Range range = node.range();
+    if (range.location == qv::NotFound)
+        return;
+    if (range.length != 0)
+        storage.deleteCharactersInRange({ location, range.length });
+    node.setRange({ qv::NotFound, range.length });
+}
+
+qint64 reflow(QVXMLNode& node, QVXMLStorage& storage, qint64 location)
+{
+    if (QVXMLStorageElement* element = asStorageElement(node))
+        return element->reflow(storage, location);
+    const qv::Range range = node.range();
+    if (range.location != qv::NotFound) {
+        node.setRange({ location, range.length });
+        return location + range.length;
+    }
+    const qint64 end = insertIntoFlow(node, storage, location);
+    node.setRange({ location, end - location });
+    return end;
+}
+
+void willRemoveFromFlow(QVXMLNode& node, QVXMLStorage& storage)
+{
+    if (QVXMLStorageElement* element = asStorageElement(node))
+        element->willRemoveFromFlow(storage);
+}
+
+void didRemoveFromFlow(QVXMLNode& node, QVXMLStorage& storage)
+{
+    if (QVXMLStorageElement* element = asStorageElement(node)) {
+        element->didRemoveFromFlow(storage);
+        return;
+    }
+    node.setRange({ qv::NotFound, node.range().length });
+}
+
+void applyEditToOwnRange(QVXMLNode& node, qv::Range replaced, qint64 change)
+{
+    const qv::Range own = node.range();
+    if (own.location == qv::NotFound)
+        return;
+    if (own.location <= replaced.location && replaced.location < own.end() && replaced.end() <= own.end()) {
+        node.setRange({ own.location, own.length + change });
+        return;
+    }
+    const bool intersects = std::min(own.end(), replaced.end()) > std::max(own.location, replaced.location);
+    if (!intersects && own.location >= replaced.end()) {
+        node.setRange({ own.location + change, own.length });
+        return;
+    }
+    if (intersects && change != 0)
+        qWarning("WARNING: edited range spans multiple elements");
+}
+
+void updateRange(QVXMLNode& node, qv::Range replaced, qint64 change)
+{
+    if (QVXMLStorageElement* element = asStorageElement(node)) {
+        element->updateRange(replaced, change);
+        return;
+    }
+    applyEditToOwnRange(node, replaced, change);
+}
+
+qv::RefPtr<QVXMLNode> nodeContainingLocation(QVXMLNode& node, qint64 location)
+{
+    if (QVXMLStorageElement* element = asStorageElement(node))
+        return element->nodeContainingLocation(location);
+    const qv::Range range = node.range();
+    if (range.location == qv::NotFound || !range.contains(location))
+        return nullptr;
+    return qv::RefPtr<QVXMLNode>(&node);
+}
+
+qv::RefPtr<QVXMLNode> nodeContainingRange(QVXMLNode& node, qv::Range range)
+{
+    if (QVXMLStorageElement* element = asStorageElement(node))
+        return element->nodeContainingRange(range);
+    const qv::Range own = node.range();
+    if (own.location == qv::NotFound || !RangeContainsRange(own, range))
+        return nullptr;
+    return qv::RefPtr<QVXMLNode>(&node);
+}
+
+} // namespace QVXMLStorageSupport

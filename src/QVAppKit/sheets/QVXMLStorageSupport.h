@@ -1,0 +1,42 @@
+#pragma once
+
+// The text-flow protocol for every node of a story sheet. Storage elements (QVXMLStorageElement) answer it
+// themselves; text nodes, comments and elements outside the sheet's element classes answer it here, so a
+// flow walk never has to ask what kind of node it meets:
+//
+// - a text node in the flow owns exactly its characters of the text storage; its range, not its parsed
+//   string, is authoritative once it is in the flow (user edits change the storage, not the node);
+// - every other node adds no characters: it enters the flow with a range of length 0 at its place.
+//
+// A node is in the flow exactly when its range location is not qv::NotFound.
+
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
+
+class QVXMLNode;
+class QVXMLStorage;
+
+// Whether `inner` starts inside `outer` and does not end beyond it. An empty inner range at the outer
+// range's end is not contained, and an empty outer range contains nothing.
+bool RangeContainsRange(qv::Range outer, qv::Range inner);
+
+namespace QVXMLStorageSupport {
+
+// The location just after the node's characters.
+qint64 insertIntoFlow(QVXMLNode& node, QVXMLStorage& storage, qint64 location);
+void removeFromFlow(QVXMLNode& node, QVXMLStorage& storage, qint64 location);
+qint64 reflow(QVXMLNode& node, QVXMLStorage& storage, qint64 location);
+void willRemoveFromFlow(QVXMLNode& node, QVXMLStorage& storage);
+void didRemoveFromFlow(QVXMLNode& node, QVXMLStorage& storage);
+// A user edit replaced `replaced` (in the text before the edit) and changed the length by `change`.
+void updateRange(QVXMLNode& node, qv::Range replaced, qint64 change);
+// The innermost node whose range holds the location or range; none outside the node.
+qv::RefPtr<QVXMLNode> nodeContainingLocation(QVXMLNode& node, qint64 location);
+qv::RefPtr<QVXMLNode> nodeContainingRange(QVXMLNode& node, qv::Range range);
+bool isInserted(const QVXMLNode& node);
+
+// The own-range rule of an edit, shared by every node: the node holding the edit grows or shrinks, nodes
+// after it move, a node the edit straddles is logged and left alone.
+void applyEditToOwnRange(QVXMLNode& node, qv::Range replaced, qint64 change);
+
+} // namespace QVXMLStorageSupport

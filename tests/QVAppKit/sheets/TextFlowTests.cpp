@@ -1,0 +1,171 @@
+#include "SheetTestSupport.h"
+
+#include "QVAppKit/sheets/QVParagraphElement.h"
+#include "QVAppKit/sheets/QVXMLStorageSupport.h"
+
+#include "QVWP/storage/QVXMLStorage.h"
+#include "QVXML/QVXMLText.h"
+
+using namespace sheettest;
+
+namespace {
+
+const QString TwoParagraphs = QStringLiteral("<p id='a'>one</p><p id='b'>two</p>");
+
+qv::Range rangeOfFirstChild(QVXMLStorageElement& element)
+{
+    return element.firstChild()->range();
+}
+
+} // namespace
+
+// Typing at the very start of a paragraph grows that paragraph and its first text node, not the one before.
+TEST(SheetTextFlow, TypingAtParagraphStartGrowsThatParagraph)
+{
+    qv::Ref<QVXMLStorageDocument> sheet = showBody(TwoParagraphs);
+    ASSERT_EQ(text(*sheet), QStringLiteral("one\ntwo\n"));
+    sheet->textStorage()->replaceCharactersInRange({ 4, 0 }, QStringLiteral("X"));
+    EXPECT_EQ(text(*sheet), QStringLiteral("one\nXtwo\n"));
+    QVXMLStorageElement& a = element(*sheet, QStringLiteral("a"));
+    QVXMLStorageElement& b = element(*sheet, QStringLiteral("b"));
+    EXPECT_EQ(a.range(), (qv::Range { 0, 4 }));
+    EXPECT_EQ(rangeOfFirstChild(a), (qv::Range { 0, 3 }));
+    EXPECT_EQ(b.range(), (qv::Range { 4, 5 }));
+    EXPECT_EQ(rangeOfFirstChild(b), (qv::Range { 4, 4 }));
+    EXPECT_EQ(sheet->displayElement()->range(), (qv::Range { 0, 9 }));
+}
+
+// Deleting the last character of a paragraph's text shrinks it and its ancestors; the next paragraph moves
+// back. Typing inside one moves every node after it.
+TEST(SheetTextFlow, EditsInsideOneNodeResizeItAndMoveTheRest)
+{
+    qv::Ref<QVXMLStorageDocument> sheet = showBody(TwoParagraphs);
+    sheet->textStorage()->deleteCharactersInRange({ 2, 1 });
+    EXPECT_EQ(element(*sheet, QStringLiteral("a")).range(), (qv::Range { 0, 3 }));
+    EXPECT_EQ(rangeOfFirstChild(element(*sheet, QStringLiteral("a"))), (qv::Range { 0, 2 }));
+    EXPECT_EQ(element(*sheet, QStringLiteral("b")).range(), (qv::Range { 3, 4 }));
+    sheet->textStorage()->replaceCharactersInRange({ 1, 0 }, QStringLiteral("nnn"));
+    EXPECT_EQ(text(*sheet), QStringLiteral("onnnn\ntwo\n"));
+    EXPECT_EQ(element(*sheet, QStringLiteral("b")).range(), (qv::Range { 6, 4 }));
+    EXPECT_EQ(rangeOfFirstChild(element(*sheet, QStringLiteral("b"))), (qv::Range { 6, 3 }));
+}
+
+// An edit straddling two nodes is logged and changes neither; the reflow that follows finds the total off.
+TEST(SheetTextFlow, EditAcrossNodesIsLoggedAndCaught)
+{
+    qv::Ref<QVXMLStorageDocument> sheet = showBody(TwoParagraphs);
+    WarningCapture warnings;
+    QString reason;
+    try {
+        sheet->textStorage()->deleteCharactersInRange({ 2, 3 });
+    } catch (const qv::Exception& exception) {
+        reason = exception.reason();
+    }
+    EXPECT_TRUE(warnings.contains(QStringLiteral("WARNING: edited range spans multiple elements"))) << warnings.lines().join(u'|').toStdString();
+    EXPECT_TRUE(reason.startsWith(QStringLiteral("Inconsistent state after reflow"))) << reason.toStdString();
+}
+
+TEST(SheetTextFlow, RangeContainsRange)
+{
+    const struct {
+        qv::Range outer;
+        qv::Range inner;
+        bool contained;
+    } cases[] = {
+        { { 2, 5 }, { 2, 5 }, true },
+        { { 2, 5 }, { 3, 1 }, true },
+        { { 2, 5 }, { 2, 0 }, true },
+        { { 2, 5 }, { 6, 0 }, true },
+        { { 2, 5 }, { 7, 0 }, false }, // empty, at the end
+        { { 2, 5 }, { 1, 2 }, false },
+        { { 2, 5 }, { 6, 2 }, false },
+        { { 2, 0 }, { 2, 0 }, false }, // nothing lies in an empty range
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RangeContainsRange(c.outer, c.inner), c.contained) << c.outer.location << "," << c.outer.length << " " << c.inner.location << "," << c.inner.length;
+}
+
+// Finding nodes: none at the text's length; a paragraph's newline belongs to the paragraph; a comment
+// never claims its place, the next node does.
+TEST(SheetTextFlow, NodeContainingLocationAndRange)
+{
+    qv::Ref<QVXMLStorageDocument> sheet = showBody(QStringLiteral("<p id='a'>one</p><!-- note --><p id='b'>two</p>"));
+    QVXMLStorageElement& body = *sheet->displayElement();
+    QVXMLStorageElement& a = element(*sheet, QStringLiteral("a"));
+    QVXMLStorageElement& b = element(*sheet, QStringLiteral("b"));
+    EXPECT_FALSE(body.nodeContainingLocation(8));
+    EXPECT_EQ(body.nodeContainingLocation(3).get(), &a);
+    EXPECT_EQ(body.nodeContainingLocation(1).get(), a.firstChild().get());
+    EXPECT_EQ(body.nodeContainingLocation(4).get(), b.firstChild().get());
+    EXPECT_EQ(body.nodeContainingRange({ 1, 2 }).get(), a.firstChild().get());
+    EXPECT_EQ(body.nodeContainingRange({ 1, 3 }).get(), &a);
+    EXPECT_EQ(body.nodeContainingRange({ 2, 4 }).get(), &body);
+    EXPECT_FALSE(body.nodeContainingRange({ 8, 0 }));
+}
+
+// Page breaks: a block breaking after ends with a newline and a form feed, an inline element with a form
+// feed alone, and a page break before puts a form feed first.
+TEST(SheetTextFlow, PageBreaksAddAfterAndBeforeContent)
+{
+    qv::Ref<QVXMLStorageDocument> sheet = showBody(
+        QStringLiteral("<p id='a' class='brk'>one</p><p id='b'>t<span id='s' class='brk'>w</span>o</p><p id='c' class='first'>x</p>"),
+        QStringLiteral("<style>.brk { page-break-after: always } .first { page-break-before: always }</style>"));
+    EXPECT_EQ(text(*sheet), QStringLiteral("one\n\ftw\fo\n\fx\n"));
+    QVXMLStorageElement& a = element(*sheet, QStringLiteral("a"));
+    EXPECT_EQ(a.afterContentLength(), 2);
+    EXPECT_EQ(a.range(), (qv::Range { 0, 5 }));
+    EXPECT_EQ(element(*sheet, QStringLiteral("b")).range(), (qv::Range { 5, 5 }));
+    EXPECT_EQ(element(*sheet, QStringLiteral("s")).range(), (qv::Range { 6, 2 }));
+    EXPECT_EQ(element(*sheet, QStringLiteral("c")).beforeContentLength(), 1);
+    EXPECT_EQ(element(*sheet, QStringLiteral("c")).range(), (qv::Range { 10, 3 }));
+}
+
+// Whitespace-only text between inline elements goes at load; ordinary text is normalised.
+TEST(SheetTextFlow, LoadDropsWhitespaceOnlyText)
+{
+    qv::Ref<QVXMLStorageDocument> sheet = showBody(QStringLiteral("<p><span>a</span>  \n\t <span>b</span>   c   d</p>"));
+    EXPECT_EQ(text(*sheet), QStringLiteral("ab c d\n"));
+}
+
+// DOM changes on a loaded element change the text in one bracket each.
+TEST(SheetTextFlow, FlowAwareDOMOperations)
+{
+    qv::Ref<QVXMLStorageDocument> sheet = showBody(QStringLiteral("<p id='a'>one</p><p id='b'>two</p><p id='c'>three</p>"));
+    QVXMLStorageElement& body = *sheet->displayElement();
+    qv::Ref<QVXMLNode> removed = body.removeChild(element(*sheet, QStringLiteral("b")));
+    EXPECT_EQ(text(*sheet), QStringLiteral("one\nthree\n"));
+    EXPECT_EQ(element(*sheet, QStringLiteral("c")).range(), (qv::Range { 4, 6 }));
+
+    auto added = QVXMLElement::elementWithQualifiedName<QVParagraphElement>(QStringLiteral("p"), XHTMLNamespace);
+    added->appendChild(*sheet->createTextNode(QStringLiteral("new")));
+    body.insertChild(*added, &element(*sheet, QStringLiteral("c")));
+    EXPECT_EQ(text(*sheet), QStringLiteral("one\nnew\nthree\n"));
+    EXPECT_TRUE(added->isLoaded());
+    EXPECT_EQ(added->range(), (qv::Range { 4, 4 }));
+
+    QVXMLStorageElement& c = element(*sheet, QStringLiteral("c"));
+    const quint64 reflows = sheet->reflowCount();
+    c.setInnerXML(QStringLiteral("<span xmlns='http://www.w3.org/1999/xhtml'>3</span>!"));
+    EXPECT_EQ(sheet->reflowCount(), reflows + 1);
+    EXPECT_EQ(text(*sheet), QStringLiteral("one\nnew\n3!\n"));
+    EXPECT_EQ(c.range(), (qv::Range { 8, 3 }));
+
+    body.removeChildren();
+    EXPECT_EQ(text(*sheet), QString());
+    EXPECT_EQ(body.range(), (qv::Range { 0, 0 }));
+}
+
+// Elements outside the text (the head) change no text when their children go; a nil inner XML is a
+// programming error.
+TEST(SheetTextFlow, ElementsOutsideTheTextAndNilInnerXML)
+{
+    qv::Ref<QVXMLStorageDocument> sheet = showBody(TwoParagraphs, QStringLiteral("<title>Sheet</title>"));
+    auto* head = dynamic_cast<QVXMLStorageElement*>(sheet->documentElement()->firstChild().get());
+    ASSERT_NE(head, nullptr);
+    EXPECT_TRUE(head->isLoaded());
+    EXPECT_FALSE(head->isInserted());
+    head->removeChildren();
+    EXPECT_EQ(text(*sheet), QStringLiteral("one\ntwo\n"));
+    EXPECT_EQ(assertionReason([&] { element(*sheet, QStringLiteral("a")).setInnerXML(std::optional<QString>()); }), QStringLiteral("setInnerXML string is nil"));
+    EXPECT_EQ(text(*sheet), QStringLiteral("one\ntwo\n"));
+}
