@@ -15,6 +15,7 @@
 // Programming errors (qv::Exception, NSInternalInconsistencyException): "setInnerXML string is nil",
 // "Unexpected node type %d", "editableRange should be overridden.".
 
+#include "QVCSS/QVCSSStyle.h"
 #include "QVXML/QVXMLElement.h"
 
 #include "platform/foundation/Range.h"
@@ -23,7 +24,6 @@
 
 #include <optional>
 
-class QVCSSStyle;
 class QVSheetCommandTarget;
 class QVXMLStorage;
 class QVXMLStorageDocument;
