@@ -181,3 +181,19 @@ TEST(QVStackCell, AHiddenCellDrawsNothingAndAStackWithoutAViewIsAnError)
 }
 
 } // namespace
+
+namespace {
+
+TEST(QVStackCell, TheShadowFallsOnePointBelowThePictureUnlessTurnedOff)
+{
+    for (const bool shadow : { true, false }) {
+        PicturedStack stack;
+        stack.cell->setHasShadow(shadow);
+        stack.draw({ 0, 0, 46, 36 });
+        // The picture ends at y 33; the shadow row below it is grey, or the canvas shows through.
+        EXPECT_EQ(stack.canvas.pixelColor(23, 33) != QColor(Qt::white), shadow) << shadow;
+        EXPECT_EQ(stack.canvas.pixelColor(23, 32), QColor(Qt::red));
+    }
+}
+
+} // namespace

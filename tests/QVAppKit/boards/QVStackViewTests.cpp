@@ -274,3 +274,73 @@ TEST(QVStackView, ResizingTheScrollViewRelaysTheGridOut)
 }
 
 } // namespace
+
+namespace {
+
+// Stacks whose frames the data source keeps: a target frame each, or sizes and origins.
+struct PlacingSource : BoardTesting::ListSource {
+    std::vector<QRectF> frames;
+    QRectF frameOf(const qv::Object& object) const
+    {
+        for (size_t i = 0; i < objects.size(); ++i) {
+            if (objects[i].ptr() == &object)
+                return frames[i];
+        }
+        return {};
+    }
+    QRectF targetFrameForStack(QVStackView&, qv::Object& object) override { return frameOf(object); }
+    QSizeF sizeForStack(QVStackView&, qv::Object& object) override { return frameOf(object).size(); }
+    QPointF originForStack(QVStackView&, qv::Object& object) override { return frameOf(object).topLeft(); }
+};
+
+TEST(QVStackView, StoredFramesPlaceStacksOnlyOnTheFreeFormBoard)
+{
+    const QVStackViewDataSourceMethods targetFrames = BoardTesting::ListSource().methods | QVStackViewDataSourceMethod::TargetFrameForStack;
+    const QVStackViewDataSourceMethods placement = BoardTesting::ListSource().methods | QVStackViewDataSourceMethod::OriginForStack
+        | QVStackViewDataSourceMethod::SetOriginForStack | QVStackViewDataSourceMethod::SizeForStack;
+    for (const QVStackViewDataSourceMethods methods : { targetFrames, placement }) {
+        GridBoard b(0);
+        auto source = qv::make<PlacingSource>();
+        source->objects = BoardTesting::ListSource::makeObjects(2);
+        source->frames = { { 301, 101, 80, 60 }, { 0, 0, 0, 0 } }; // the second takes the view's own size
+        source->methods = methods;
+        b.board->setDataSource(source.ptr(), source.ptr());
+
+        // Grid: the size is the stored one, the place the grid's; a narrow stack is centred.
+        EXPECT_EQ(b.cellFrame(0), QRectF(16 + 24 - 3, 16 - 3, 86, 66));
+        EXPECT_EQ(b.cellFrame(1), QRectF(16 + 144 - 3, 16 - 3, 134, 134));
+
+        b.board->setStackViewStyle(QVStackView::FreeFormStyle);
+        b.board->reloadData();
+        b.board->setScaleFactor(1.5);
+        // Free form: origin × scale rounded to whole points, size × scale rounded up.
+        EXPECT_EQ(b.cellFrame(0), QRectF(std::round(301 * 1.5) - 3, std::round(101 * 1.5) - 3, 120 + 6, 90 + 6));
+        EXPECT_EQ(b.board->originForStack(*source->objects[0]), QPointF(301, 101));
+        EXPECT_EQ(b.cellFrame(1), QRectF(0 - 3, 0 - 3, 192 + 6, 192 + 6));
+    }
+}
+
+TEST(QVStackView, ReloadingOneStackTakesItsNewFrameAtOnce)
+{
+    GridBoard b(0);
+    auto source = qv::make<PlacingSource>();
+    source->objects = BoardTesting::ListSource::makeObjects(2);
+    source->frames = { { 0, 0, 128, 128 }, { 0, 0, 128, 128 } };
+    source->methods |= QVStackViewDataSourceMethod::TargetFrameForStack;
+    b.board->setDataSource(source.ptr(), source.ptr());
+    QVStackCell& cell = b.board->cellForStackIndex(0);
+    b.board->updateAllStacks();
+    ASSERT_FALSE(cell.cacheIsValid());
+
+    source->frames[0] = { 0, 0, 100, 50 };
+    b.board->reloadStack(*source->objects[0]);
+    EXPECT_EQ(b.cellFrame(0), QRectF(16 + 14 - 3, 16 - 3, 106, 56));
+    EXPECT_FALSE(b.board->cellLayout().isAnimating());
+
+    auto stranger = qv::make<qv::Object>();
+    source->frames[0] = { 0, 0, 20, 20 };
+    b.board->reloadStack(stranger);
+    EXPECT_EQ(b.cellFrame(0), QRectF(16 + 14 - 3, 16 - 3, 106, 56));
+}
+
+} // namespace
