@@ -52,7 +52,9 @@ public:
     void draw(QPainter& painter, const QRectF& area, QWidget* view) const;
 
 private:
-    enum class Aspect { Origin, Size, Parameter };
+    enum class Aspect { Origin,
+        Size,
+        Parameter };
     struct Entry {
         qv::Ref<QVStackCell> cell;
         QRectF frame;

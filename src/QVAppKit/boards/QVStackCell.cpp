@@ -16,7 +16,6 @@ QRectF QVScaleRect(const QRectF& rect, double factor)
     return { rect.x() * factor, rect.y() * factor, rect.width() * factor, rect.height() * factor };
 }
 
-
 QVStackCell::QVStackCell() = default;
 
 void QVStackCell::setStackViewItem(QVStackViewItem* item)

@@ -27,7 +27,8 @@ inline const QString QVStackViewSelectionDidChangeNotification = QStringLiteral(
 
 class QVStackView : public QWidget, public qv::Object {
 public:
-    enum Style : quint64 { GridStyle = 0, FreeFormStyle = 1 };
+    enum Style : quint64 { GridStyle = 0,
+        FreeFormStyle = 1 };
     static constexpr int BoardMotion = 2;
     static constexpr double BoardDuration = 0.4;
     // A press released within this distance on both axes is a click; beyond it the press is a drag.
