@@ -17,6 +17,7 @@
 
 #include "QVAppKit/sheets/QVWebScriptObject.h"
 
+#include "QVCSS/QVCSSStyle.h"
 #include "QVXML/QVXMLElement.h"
 
 #include "platform/foundation/Range.h"
@@ -25,7 +26,6 @@
 
 #include <optional>
 
-class QVCSSStyle;
 class QVSheetCommandTarget;
 class QVXMLStorage;
 class QVXMLStorageDocument;
