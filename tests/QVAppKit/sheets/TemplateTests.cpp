@@ -75,6 +75,8 @@ TEST(Template, ForEachRepeatsItsContentAndShowsDefaultContentWhenEmpty)
     EXPECT_NE(dynamic_cast<QVForEachTemplate*>(walker.templates.front().ptr()), nullptr);
     EXPECT_EQ(childTexts(list), (QStringList { QStringLiteral("one"), QStringLiteral("two") }));
     EXPECT_EQ(walker.addedNodes, 2);
+    // The copies flow into the shown text, each processed by its own value-of.
+    EXPECT_EQ(sheettest::text(*sheet), QStringLiteral("one\ntwo\nend\n"));
     // The default content left the place where it was authored.
     EXPECT_FALSE(sheettest::text(*sheet).contains(QStringLiteral("No points yet"))) << sheettest::text(*sheet).toStdString();
 
@@ -82,9 +84,12 @@ TEST(Template, ForEachRepeatsItsContentAndShowsDefaultContentWhenEmpty)
     item->setPoints({});
     EXPECT_EQ(walker.removals, 2);
     EXPECT_EQ(childTexts(list), QStringList { QStringLiteral("No points yet") });
+    EXPECT_EQ(sheettest::text(*sheet), QStringLiteral("No points yet\nend\n"));
 
     item->setPoints({ QStringLiteral("three") });
     EXPECT_EQ(childTexts(list), QStringList { QStringLiteral("three") });
+    EXPECT_EQ(sheettest::text(*sheet), QStringLiteral("three\nend\n"));
+    EXPECT_EQ(sheet->body()->range(), (qv::Range { 0, sheettest::text(*sheet).size() }));
 }
 
 TEST(Template, ForEachWithoutDefaultContentIsEmpty)
