@@ -12,11 +12,11 @@
 #include "QVXML/QVXMLAttr.h"
 #include "QVXML/QVXMLText.h"
 
+using sheettest::contextFor;
+using sheettest::QVNS;
 using sheettest::SheetItem;
 
 namespace {
-
-const QString QVNS = QStringLiteral(" xmlns:qv=\"http://www.quorvel.com/elements/1.0\"");
 
 // Walks a subtree as the sheet page does: an element with a template is processed by it, others are
 // descended into. Keeps the templates it made.
@@ -50,11 +50,6 @@ QStringList childTexts(QVXMLElement& element)
             texts.append(childElement->innerText());
     }
     return texts;
-}
-
-QVPathContext contextFor(SheetItem& item)
-{
-    return { { { QStringLiteral("id"), qv::Value(qv::RefPtr<SheetItem>(&item)) } }, {}, qv::Value(qv::ValueDictionary {}) };
 }
 
 } // namespace
