@@ -8,6 +8,7 @@
 
 #include "QVAppKit/boards/QVAnimatedCellLayout.h"
 #include "QVAppKit/boards/QVStackViewDataSource.h"
+#include "QVAppKit/boards/QVStackViewItemContainer.h"
 #include "platform/foundation/IndexSet.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/WeakInterface.h"
@@ -22,7 +23,6 @@
 class QAbstractScrollArea;
 class QVStackCell;
 class QVStackViewItem;
-class QVStackViewItemContainer;
 
 inline const QString QVStackViewSelectionDidChangeNotification = QStringLiteral("QVStackViewSelectionDidChange");
 
