@@ -144,6 +144,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Up (-1) or down (1) by whole rows, beeping at the board's top or end.
+    void moveByRows(int rows, bool extend);
     qv::Ref<QVStackViewItem> newItemForRepresentedObject(qv::Object& object);
     void refreshStack(QVStackViewItem& item);
     void reload(double duration, int motion);

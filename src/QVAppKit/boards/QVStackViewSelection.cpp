@@ -255,37 +255,11 @@ void QVStackView::moveLeft(bool extend)
     scrollIndexToVisible(previous);
 }
 
-void QVStackView::moveUp(bool extend)
-{
-    const auto count = static_cast<qint64>(m_items.size());
-    if (count == 0)
-        return;
-    if (m_selectionIndexes.isEmpty()) {
-        setSelectionIndexes(qv::IndexSet(0), false);
-        scrollIndexToVisible(0);
-        return;
-    }
-    const auto columns = static_cast<qint64>(navigationColumns());
-    const qint64 from = m_lastSelectedIndex != qv::NotFound ? m_lastSelectedIndex : m_selectionIndexes.firstIndex();
-    const qint64 target = from - columns;
-    if (target < 0) {
-        QApplication::beep();
-        return;
-    }
-    qv::IndexSet selection(target);
-    if (extend && m_selectionIndexes.count() >= 2 && from == m_selectionIndexes.lastIndex()) {
-        // The moving end goes back up; the range never reaches above its fixed first end.
-        const qint64 first = m_selectionIndexes.firstIndex();
-        selection = qv::IndexSet(qv::Range { std::min(first, target), std::abs(target - first) + 1 });
-    } else if (extend) {
-        selection = m_selectionIndexes;
-        selection.addIndexesInRange({ target, from - target });
-    }
-    setSelection(selection, target);
-    scrollIndexToVisible(target);
-}
+void QVStackView::moveUp(bool extend) { moveByRows(-1, extend); }
 
-void QVStackView::moveDown(bool extend)
+void QVStackView::moveDown(bool extend) { moveByRows(1, extend); }
+
+void QVStackView::moveByRows(int rows, bool extend)
 {
     const auto count = static_cast<qint64>(m_items.size());
     if (count == 0)
@@ -295,20 +269,23 @@ void QVStackView::moveDown(bool extend)
         scrollIndexToVisible(0);
         return;
     }
-    const auto columns = static_cast<qint64>(navigationColumns());
-    const qint64 from = m_lastSelectedIndex != qv::NotFound ? m_lastSelectedIndex : m_selectionIndexes.lastIndex();
-    const qint64 target = from + columns;
-    if (target >= count) {
+    const bool up = rows < 0;
+    // Extending keeps the end opposite the direction fixed; the other end moves.
+    const qint64 fixedEnd = up ? m_selectionIndexes.firstIndex() : m_selectionIndexes.lastIndex();
+    const qint64 movingEnd = up ? m_selectionIndexes.lastIndex() : m_selectionIndexes.firstIndex();
+    const qint64 from = m_lastSelectedIndex != qv::NotFound ? m_lastSelectedIndex : fixedEnd;
+    const qint64 target = from + rows * static_cast<qint64>(navigationColumns());
+    if (target < 0 || target >= count) {
         QApplication::beep();
         return;
     }
     qv::IndexSet selection(target);
-    if (extend && m_selectionIndexes.count() >= 2 && from == m_selectionIndexes.firstIndex()) {
-        const qint64 last = m_selectionIndexes.lastIndex();
-        selection = qv::IndexSet(qv::Range { std::min(last, target), std::abs(last - target) + 1 });
+    if (extend && m_selectionIndexes.count() >= 2 && from == movingEnd) {
+        // The moving end goes back; the range never passes its fixed end.
+        selection = qv::IndexSet(qv::Range { std::min(fixedEnd, target), std::abs(target - fixedEnd) + 1 });
     } else if (extend) {
         selection = m_selectionIndexes;
-        selection.addIndexesInRange({ from, target - from + 1 });
+        selection.addIndexesInRange({ std::min(from, target), std::abs(target - from) + 1 });
     }
     setSelection(selection, target);
     scrollIndexToVisible(target);
