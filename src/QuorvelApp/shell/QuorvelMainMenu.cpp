@@ -253,6 +253,7 @@ QList<MenuTableEntry> windowMenu()
         // The named workspaces of the main project follow "Add Workspace" (WorkspacesMenu).
         submenu("Workspaces", {
                                   item("Show Workspaces", "showWorkspaces"),
+                                  item("Default Workspace", "revertToDefaultWorkspace"),
                                   item("Add Workspace", "addWorkspace", "", Command, WorkspacesMenuAnchorTag),
                               }),
     };

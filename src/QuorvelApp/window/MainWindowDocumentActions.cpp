@@ -1,5 +1,5 @@
 // The project's commands in its window: Save, Save As, Duplicate, Revert to Saved, Back Up… and Revert
-// to Backup… (ProjectBackupCommands), and closing the window, which closes the project after asking about
+// to Backup… (ProjectBackupCommands), Window ▸ Workspaces ▸ Default Workspace, and closing the window, which closes the project after asking about
 // unsaved changes.
 
 #include "QuorvelApp/window/MainWindowController.h"
@@ -10,6 +10,7 @@
 #include "QuorvelApp/window/EditingAreaController.h"
 #include "QuorvelApp/window/ProjectBackupCommands.h"
 #include "QuorvelApp/window/ProjectSidebarController.h"
+#include "QuorvelApp/window/ProjectWindowLayout.h"
 #include "QuorvelApp/window/ProjectWindows.h"
 
 #include "QVAppKit/project/documents/QVDocumentController.h"
@@ -57,6 +58,7 @@ void MainWindowController::registerDocumentActions()
     addActionHandler(QStringLiteral("revertDocumentToSaved"), [this](QObject*) { revertDocumentToSaved(); });
     addActionHandler(ProjectBackupCommands::BackupAction, [this](QObject*) { ProjectBackupCommands::backupDocument(*this); });
     addActionHandler(ProjectBackupCommands::RevertToBackupAction, [this](QObject*) { ProjectBackupCommands::revertToBackup(*this); });
+    addActionHandler(QStringLiteral("revertToDefaultWorkspace"), [this](QObject*) { ProjectWindowLayout::revertToDefaultWorkspace(*this); });
 }
 
 void MainWindowController::saveDocument(SaveCompletion completion)

@@ -2,11 +2,19 @@
 
 #include "QuorvelApp/document/QuorvelDocument.h"
 #include "QuorvelApp/window/MainWindowController.h"
+#include "QuorvelApp/outline/QXProjectOutlineController.h"
+#include "QuorvelApp/window/ProjectSidebarController.h"
 #include "QuorvelApp/window/ProjectWindows.h"
+#include "QuorvelApp/workspaces/ProjectWorkspaces.h"
+
+#include "QVRDF/RDFModel.h"
 
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/PropertyListSerialization.h"
 #include "platform/foundation/RegularFile.h"
+#include "platform/foundation/UndoManager.h"
+
+#include <QApplication>
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +23,8 @@ namespace {
 
 // A workspace is a few kilobytes; anything far larger is not one of ours.
 constexpr qint64 MaximumWorkspaceFileSize = 4 * 1024 * 1024;
+
+const QString DefaultWorkspaceResource = QStringLiteral(":/QuorvelApp/workspaces/Default Workspace.plist");
 
 } // namespace
 
@@ -34,14 +44,62 @@ ProjectWindowLayout& ProjectWindowLayout::of(QuorvelDocument& document)
     return added;
 }
 
-void ProjectWindowLayout::restoreWindow(MainWindowController& window)
+void ProjectWindowLayout::setupWorkspace(MainWindowController& window)
 {
     QuorvelDocument* project = window.quorvelDocument();
     if (!project)
         return;
+    // Alt alone opens the project with the window as it is first laid out.
+    if (QGuiApplication::queryKeyboardModifiers() == Qt::AltModifier)
+        return;
+    qv::UndoManager& undo = project->undoManager();
+    undo.disableUndoRegistration();
+    const bool fromTemplate = project->isCreatingFromTemplate();
     const qv::ValueDictionary& saved = of(*project).savedWorkspace();
-    if (!saved.isEmpty())
-        window.decodeWorkspace(saved);
+    if (!saved.isEmpty() && !fromTemplate)
+        ProjectWorkspaces::of(*project).decodeWorkspace(window, saved);
+    else
+        showManuscript(window, *project);
+    undo.enableUndoRegistration();
+    if (fromTemplate)
+        project->updateChangeCount(qv::DocumentChangeType::Done);
+}
+
+void ProjectWindowLayout::showManuscript(MainWindowController& window, QuorvelDocument& project)
+{
+    if (auto* sidebar = dynamic_cast<ProjectSidebarController*>(window.partController(MainWindowSidebarPart)))
+        if (QXProjectOutlineController* outline = sidebar->outlineController())
+            outline->expandCollections();
+    const QUrl manuscript = project.manuscriptURL();
+    if (manuscript.isEmpty() || !project.model())
+        return;
+    if (qv::RefPtr<RDFResource> item = project.model()->findResource(manuscript.toString()))
+        window.revealObjectInProjectPane(qv::Value(qv::Ref<RDFResource>(*item)));
+    window.navigate(manuscript);
+}
+
+std::optional<qv::ValueDictionary> ProjectWindowLayout::defaultWorkspace()
+{
+    // Built into the program, so read as it stands.
+    QFile file(DefaultWorkspaceResource);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const qv::Result<qv::Value> workspace = qv::PropertyListSerialization::propertyListWithData(file.readAll());
+    if (!workspace || workspace->kind() != qv::Value::Kind::Dictionary)
+        return qv::ValueDictionary {};
+    return workspace->toDictionary();
+}
+
+void ProjectWindowLayout::revertToDefaultWorkspace(MainWindowController& window)
+{
+    QuorvelDocument* project = window.quorvelDocument();
+    const std::optional<qv::ValueDictionary> workspace = defaultWorkspace();
+    if (!workspace) {
+        QApplication::beep();
+        return;
+    }
+    if (project && !workspace->isEmpty())
+        ProjectWorkspaces::of(*project).decodeWorkspace(window, *workspace);
 }
 
 QString ProjectWindowLayout::filePath() const
@@ -63,8 +121,12 @@ void ProjectWindowLayout::read()
     if (!data)
         return;
     qv::Result<qv::Value> workspace = qv::PropertyListSerialization::propertyListWithData(*data);
-    if (workspace && workspace->kind() == qv::Value::Kind::Dictionary)
-        m_saved = workspace->toDictionary();
+    if (!workspace || workspace->kind() != qv::Value::Kind::Dictionary)
+        return;
+    m_saved = workspace->toDictionary();
+    // Older projects kept the one window's dictionary itself.
+    if (!m_saved.contains(ProjectWorkspaces::WindowsKey) && m_saved.contains(QStringLiteral("subviews")))
+        m_saved = qv::ValueDictionary { { ProjectWorkspaces::WindowsKey, qv::ValueArray { qv::Value(m_saved) } } };
 }
 
 void ProjectWindowLayout::projectDidOpen()
@@ -78,8 +140,7 @@ bool ProjectWindowLayout::willUpdateWorkingCopy(qv::Error* error)
     const QString path = filePath();
     if (!window || path.isEmpty())
         return true;
-    qv::ValueDictionary workspace;
-    window->encodeWorkspace(workspace);
+    const qv::ValueDictionary workspace = ProjectWorkspaces::of(m_document).encodeWorkspace(*window, false);
     qv::Result<QByteArray> data = qv::PropertyListSerialization::dataWithPropertyList(workspace, qv::PropertyListFormat::Xml);
     if (!data) {
         qv::setError(error, data.error());

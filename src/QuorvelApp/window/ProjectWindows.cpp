@@ -70,7 +70,7 @@ MainWindowController& ProjectWindows::show(QuorvelDocument& document)
         made->setDocument(&document);
         openWindows().append(made);
         controller = made.ptr();
-        ProjectWindowLayout::restoreWindow(*controller);
+        ProjectWindowLayout::setupWorkspace(*controller);
         windowCountChanged().send(openWindows().size());
     }
     controller->showWindow();

@@ -2,6 +2,7 @@
 
 #include "QuorvelApp/document/QuorvelDocument.h"
 #include "QuorvelApp/window/MainWindowController.h"
+#include "QuorvelApp/window/ProjectWindows.h"
 #include "QuorvelApp/workspaces/WorkspaceList.h"
 
 #include "platform/foundation/AtomicFile.h"
@@ -145,13 +146,18 @@ QImage ProjectWorkspaces::workspaceThumbnail(MainWindowController& window)
 
 qv::ValueDictionary ProjectWorkspaces::encodeWorkspace(MainWindowController& window, bool includeThumbnail)
 {
-    qv::ValueDictionary windowWorkspace;
-    window.encodeWorkspace(windowWorkspace);
+    qv::ValueArray windows;
+    for (MainWindowController* each : projectWindows(window)) {
+        qv::ValueDictionary windowWorkspace;
+        each->encodeWorkspace(windowWorkspace);
+        windows << qv::Value(windowWorkspace);
+    }
+    MainWindowController& main = *projectWindows(window).first();
     qv::ValueDictionary workspace;
-    workspace.insert(WindowsKey, qv::ValueArray { windowWorkspace });
-    workspace.insert(FullScreenKey, window.window() && window.window()->isInFullScreen());
+    workspace.insert(WindowsKey, windows);
+    workspace.insert(FullScreenKey, main.window() && main.window()->isInFullScreen());
     if (includeThumbnail) {
-        const QImage thumbnail = workspaceThumbnail(window);
+        const QImage thumbnail = workspaceThumbnail(main);
         const QString folder = thumbnailDirectory();
         const QString name = folder.isEmpty() ? QString() : uniqueThumbnailName(folder);
         QByteArray png;
@@ -168,17 +174,34 @@ qv::ValueDictionary ProjectWorkspaces::encodeWorkspace(MainWindowController& win
 
 void ProjectWorkspaces::decodeWorkspace(MainWindowController& window, const qv::ValueDictionary& workspace)
 {
-    qv::Window* shown = window.window();
+    const QList<MainWindowController*> open = projectWindows(window);
+    qv::Window* shown = open.first()->window();
     const bool fullScreen = workspace.value(FullScreenKey).toBool();
     if (shown && fullScreen != shown->isInFullScreen())
         shown->toggleFullScreen();
-    const qv::Value windows = workspace.value(WindowsKey);
-    if (windows.kind() != qv::Value::Kind::Array || windows.toArray().isEmpty())
+    const qv::Value saved = workspace.value(WindowsKey);
+    if (saved.kind() != qv::Value::Kind::Array)
         return;
-    // One window per project: the first saved window is this one's.
-    const qv::Value first = windows.toArray().first();
-    if (first.kind() == qv::Value::Kind::Dictionary)
-        window.decodeWorkspace(first.toDictionary());
+    QList<qv::ValueDictionary> windows;
+    for (const qv::Value& each : saved.toArray()) {
+        if (each.kind() == qv::Value::Kind::Dictionary)
+            windows << each.toDictionary();
+    }
+    // The open windows take the saved ones in order; windows beyond them close and missing ones open.
+    for (qsizetype index = 0; index < open.size(); ++index) {
+        if (index < windows.size())
+            open[index]->decodeWorkspace(windows[index]);
+        else if (qv::Window* extra = open[index]->window())
+            extra->close();
+    }
+    for (qsizetype index = open.size(); index < windows.size(); ++index)
+        ProjectWindows::openAnotherWindow(m_document).decodeWorkspace(windows[index]);
+}
+
+QList<MainWindowController*> ProjectWorkspaces::projectWindows(MainWindowController& window) const
+{
+    QList<MainWindowController*> windows = ProjectWindows::windowsForDocument(m_document);
+    return windows.isEmpty() ? QList<MainWindowController*> { &window } : windows;
 }
 
 qsizetype ProjectWorkspaces::addWorkspace(MainWindowController& window)

@@ -41,8 +41,12 @@ public:
     // Observers hear every change of the list.
     void setWorkspacesChangedHandler(std::function<void()> handler) { m_changed = std::move(handler); }
 
-    // The window's arrangement, with a thumbnail written into the thumbnails folder when asked.
+    // The arrangement of the project's windows (the given one when the project has none registered): one
+    // window dictionary per window, the first window's full screen, and a thumbnail of the first window
+    // written into the thumbnails folder when asked.
     qv::ValueDictionary encodeWorkspace(MainWindowController& window, bool includeThumbnail);
+    // Applies a workspace: the open windows take the saved ones in order, windows beyond them close and
+    // windows missing open; without "windows" only full screen is set.
     void decodeWorkspace(MainWindowController& window, const qv::ValueDictionary& workspace);
 
     // The window's arrangement appended as a new workspace named "New Workspace"; its index.
@@ -64,6 +68,7 @@ public:
     [[nodiscard]] bool willUpdateWorkingCopy(qv::Error* error) override;
 
 private:
+    QList<MainWindowController*> projectWindows(MainWindowController& window) const;
     void load();
     void changed();
 

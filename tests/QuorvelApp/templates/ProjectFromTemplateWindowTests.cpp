@@ -101,6 +101,20 @@ TEST_F(ProjectFromTemplateWindow, TheNovelTemplateCountsTheWordsTypedIntoItsManu
     EXPECT_EQ(window->quorvelDocument()->sessions().projectSession()->endWordCount(), before + 7) << "the goals count them too";
 }
 
+TEST_F(ProjectFromTemplateWindow, TheNovelOpensWithItsManuscriptShownAndRevealed)
+{
+    MainWindowController* window = newProjectFromTemplate("Novel");
+    ASSERT_TRUE(window);
+    QuorvelDocument& project = projectOf(*window);
+    ASSERT_FALSE(project.manuscriptURL().isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->currentEditor() && window->currentEditor()->currentURL() == project.manuscriptURL(); }, 3000))
+        << "the pane shows the manuscript without a click";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return textViewOfPane(window->currentEditor()) != nullptr; }, 3000));
+    QTreeView& outline = *sidebarOf(*window).outlineView();
+    EXPECT_EQ(outline.currentIndex().data().toString(), "My Manuscript") << "and the sidebar shows where it is";
+    EXPECT_TRUE(project.isDocumentEdited());
+}
+
 TEST_F(ProjectFromTemplateWindow, ANewProjectLeavesTheTemplatesStatisticsAndLayoutBehindAndIsUnsaved)
 {
     // A project with a history and a goal, saved where the template chooser finds it.
