@@ -1,5 +1,10 @@
 #include "QuorvelApp/editors/ProjectItemIcons.h"
 
+#include "QVAppKit/themes/QXTheme.h"
+#include "QVAppKit/themes/QXThemeKeys.h"
+#include "QVAppKit/themes/QXThemeRegistry.h"
+#include "QVAppKit/themes/QXUITheme.h"
+
 #include "QVRDF/RDFConstants.h"
 #include "QVRDF/RDFResource.h"
 
@@ -24,20 +29,45 @@ QIcon themed(const char* name, QStyle::StandardPixmap fallback)
 
 const ProjectItemIcons& ProjectItemIcons::shared()
 {
-    static const ProjectItemIcons icons;
+    static ProjectItemIcons icons;
     return icons;
 }
 
 ProjectItemIcons::ProjectItemIcons()
 {
+    build();
+    qv::NotificationCenter::defaultCenter().addObserver(this, QXThemeDidChangeNotification, nullptr, [this](const qv::Notification& notification) {
+        themeDidChange(notification);
+    });
+}
+
+ProjectItemIcons::~ProjectItemIcons()
+{
+    qv::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+void ProjectItemIcons::themeDidChange(const qv::Notification& notification)
+{
+    const QString key = notification.userInfo.value(QXThemeChangedKeyKey).toString();
+    if (key == QXThemeTextFileImageNameKey || key == QXThemeTextFileWithOutlineImageNameKey || key == QXThemeAllKeysChangedKey)
+        build();
+}
+
+void ProjectItemIcons::build()
+{
+    ++m_buildCount;
+    m_byURI.clear();
+    m_byType.clear();
+    m_byInterfaceIcon.clear();
+    const QXTheme& theme = QXThemeRegistry::currentTheme();
     m_byURI.insert(QStringLiteral("urn:quorvel:projectItems"), themed("folder-documents", QStyle::SP_DirHomeIcon));
-    m_byURI.insert(QStringLiteral("urn:quorvel:manuscript"), themed("x-office-document", QStyle::SP_FileDialogContentsView));
+    m_byURI.insert(QStringLiteral("urn:quorvel:manuscript"), QXUITheme::imageOfTextFileIcon(theme.textFileWithOutlineImageName()));
     m_byType.insert(QVSceneSheetClass, themed("x-office-presentation", QStyle::SP_FileDialogInfoView));
     m_byType.insert(QVSectionSheetClass, themed("x-office-presentation", QStyle::SP_FileDialogInfoView));
     m_byType.insert(QVCharacterClass, themed("avatar-default", QStyle::SP_DialogHelpButton));
     m_byType.insert(QVPlotPointClass, themed("go-jump", QStyle::SP_ArrowForward));
     m_byType.insert(QVSettingClass, themed("go-home", QStyle::SP_DriveNetIcon));
-    m_byType.insert(QVNoteClass, themed("text-x-generic", QStyle::SP_FileIcon));
+    m_byType.insert(QVNoteClass, QXUITheme::imageOfTextFileIcon(theme.textFileImageName()));
     m_byType.insert(QVBookmarkClass, themed("bookmark-new", QStyle::SP_DialogYesButton));
     m_byType.insert(QVAnnotationClass, themed("mail-message", QStyle::SP_MessageBoxInformation));
     m_byType.insert(QVImageClass, themed("image-x-generic", QStyle::SP_FileIcon));
@@ -45,8 +75,8 @@ ProjectItemIcons::ProjectItemIcons()
     m_byType.insert(RDFSeqClass, themed("folder", QStyle::SP_DirIcon));
     m_byType.insert(TextOutlineItemsKey, themed("format-justify-left", QStyle::SP_FileDialogListView));
     // The program's own icons that items name as their interface icon.
-    m_byInterfaceIcon.insert(QStringLiteral("chrome:/global/content/Manuscript.icns"), m_byURI.value(QStringLiteral("urn:quorvel:manuscript")));
-    m_byInterfaceIcon.insert(QStringLiteral("chrome:/global/content/Notebook.icns"), themed("x-office-address-book", QStyle::SP_FileDialogDetailedView));
+    m_byInterfaceIcon.insert(QStringLiteral("chrome:/global/content/Manuscript.icns"), QXUITheme::imageOfTextFileIcon(QStringLiteral("Manuscript")));
+    m_byInterfaceIcon.insert(QStringLiteral("chrome:/global/content/Notebook.icns"), QXUITheme::imageOfTextFileIcon(QStringLiteral("Notebook")));
 }
 
 QIcon ProjectItemIcons::iconForResource(const RDFResource& resource, bool isTextFile, bool isTextFragment) const

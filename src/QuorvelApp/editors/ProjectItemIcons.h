@@ -3,8 +3,13 @@
 // The icons of project items, as outlines, panes and menus show them. Two tables, made on first use: one
 // by item URI (the project root, the manuscript as a text with its outline) and one by item type (the
 // sheets, characters, plot points, settings, texts, bookmarks, comments, images, books, folders, and
-// "_textOutlineItems" for headings inside a text). The images are the desktop theme's icons of the
-// nearest kind, with the toolkit's standard icons where the theme has none.
+// "_textOutlineItems" for headings inside a text). Texts show the program theme's text-file icons (its
+// `textFileImageName`, and `textFileWithOutlineImageName` for texts with an outline): the tables are
+// built again when the theme changes either of them or all of its keys, so views that redraw on those
+// notices pick up the new icons. The other images are the desktop theme's icons of the nearest kind,
+// with the toolkit's standard icons where the theme has none.
+
+#include "platform/foundation/NotificationCenter.h"
 
 #include <QHash>
 #include <QIcon>
@@ -29,9 +34,16 @@ public:
     // icon when nothing matches. `isTextFile` and `isTextFragment` are the document's item tests.
     QIcon iconForResource(const RDFResource& resource, bool isTextFile, bool isTextFragment) const;
 
+    // How many times the tables were built.
+    int buildCount() const { return m_buildCount; }
+
 private:
     ProjectItemIcons();
+    ~ProjectItemIcons();
+    void build();
+    void themeDidChange(const qv::Notification& notification);
 
+    int m_buildCount { 0 };
     QHash<QString, QIcon> m_byURI;
     QHash<QString, QIcon> m_byType;
     QHash<QString, QIcon> m_byInterfaceIcon;
