@@ -37,7 +37,10 @@ class QXPlacardView;
 class QVXMLPageController : public QVPageController, public QVTemplateDelegate, public QVLinkManagerDelegate {
 public:
     // The drag event types sent to the element under a drag.
-    enum DragEvent : int { DragEntered = 32, DragUpdated = 64, DragExited = 128, DragDropped = 256 };
+    enum DragEvent : int { DragEntered = 32,
+        DragUpdated = 64,
+        DragExited = 128,
+        DragDropped = 256 };
     // How long typing must pause before completion is offered.
     static constexpr int CompletionDelayMilliseconds = 500;
 
