@@ -3,6 +3,8 @@
 // The texts of a shown sheet's word-count and page-count placards, and when a placard must grow. Each
 // placard is first sized for a sample count, so only counts beyond that sample widen it.
 
+#include "QVAppKit/sheets/QVSheetFieldKind.h"
+
 #include "platform/foundation/Range.h"
 #include "platform/text/Forward.h"
 
@@ -24,5 +26,25 @@ qint64 placardWordCount(const qv::AttributedString& text, qv::Range selection, q
 // In the page modes "%1 Page" for one, "%1 Pages" otherwise; scrolling only estimates: "~ %1 Pages".
 QString pageCountPlacardTitle(qint64 pages, bool hasMultiplePages);
 inline bool pageCountPlacardNeedsResize(qint64 pages) { return pages > PageCountPlacardSample; }
+
+// What Tab and Return do at the selection and what the selection is in, for the shortcuts and selection
+// placards.
+struct ShortcutTexts {
+    QString tab;
+    QString ret;
+    QString selection;
+    bool operator==(const ShortcutTexts&) const = default;
+};
+// Where the selection is, as the placards tell it apart.
+enum class SelectionPlace {
+    NoView, // no text view to ask
+    NoSelection, // the view has no selection
+    Field, // in an element of that field kind (`kind`)
+    SheetLabel, // in fixed text (a text node)
+    Other,
+};
+ShortcutTexts shortcutTexts(SelectionPlace place, QVSheetFieldKind kind = QVSheetFieldKind::Other);
+// "⇥ tab   ↵ return" (three spaces between).
+QString shortcutsPlacardTitle(const ShortcutTexts& texts);
 
 } // namespace qvsheets

@@ -15,6 +15,7 @@
 // Programming errors (qv::Exception, NSInternalInconsistencyException): "setInnerXML string is nil",
 // "Unexpected node type %d", "editableRange should be overridden.".
 
+#include "QVAppKit/sheets/QVSheetFieldKind.h"
 #include "QVAppKit/sheets/QVWebScriptObject.h"
 
 #include "QVCSS/QVCSSStyle.h"
@@ -107,6 +108,12 @@ public:
     virtual bool doCommand(const QString& command, QVSheetCommandTarget& target);
     virtual bool canEditAttributes() const { return false; }
     virtual bool wantsRolloverEvents() const { return false; }
+    // The field the placards name when the selection is in this element.
+    virtual QVSheetFieldKind sheetFieldKind() const { return QVSheetFieldKind::Other; }
+    // The selection left `old` for `now` (a field validates what was typed into it then).
+    virtual void didChangeSelection(qv::Range old, qv::Range now) { }
+    // Whether project items dragged over the element can be dropped on it (an image well that can show them).
+    virtual bool acceptsDroppedResources() const { return false; }
 
     qv::Value userDataForKey(const QString& key) const;
     void setUserData(const qv::Value& value, const QString& key);

@@ -1,7 +1,4 @@
-#include "SheetTestSupport.h"
-
-#include "QVAppKit/sheets/QVParagraphElement.h"
-#include "QVAppKit/sheets/QVSheetCommandTarget.h"
+#include "SheetFieldTestSupport.h"
 
 #include "QVWP/storage/QVXMLStorage.h"
 
@@ -9,49 +6,6 @@
 #include "platform/text/ParagraphStyle.h"
 
 using namespace sheettest;
-
-namespace {
-
-// An editable field: the user may change its text but not its closing newline.
-class EditableSheetField : public QVParagraphElement {
-public:
-    explicit EditableSheetField(xmlNodePtr node)
-        : QVParagraphElement(node)
-    {
-        setEditable(true);
-    }
-    qv::Range editableRange() override { return { range().location, range().length - 1 }; }
-};
-
-class EditableFieldSheet : public QVXMLStorageDocument {
-public:
-    qv::RefPtr<QVXMLElementClassMap> defaultNodeClasses() const override
-    {
-        auto map = qv::make<QVXMLElementClassMap>();
-        map->setClass<QVXMLStorageElement>(XHTMLNamespace, DefaultElementKey);
-        map->setClass<QVParagraphElement>(XHTMLNamespace, QStringLiteral("p"));
-        map->setClass<EditableSheetField>(XHTMLNamespace, QStringLiteral("address"));
-        return qv::RefPtr<QVXMLElementClassMap>(map);
-    }
-};
-
-qv::Ref<EditableFieldSheet> showFields(const QString& body)
-{
-    qv::RefPtr<EditableFieldSheet> sheet = QVXMLDocument::createWithData<EditableFieldSheet>(page(body), QUrl(), {});
-    EXPECT_TRUE(sheet);
-    sheet->setDisplayElement(*sheet->body());
-    return qv::Ref<EditableFieldSheet>(*sheet);
-}
-
-class SheetCommandRecorder : public QVSheetCommandTarget {
-public:
-    void setSelectedRange(qv::Range range) override { selections.push_back(range); }
-    void beep() override { ++beeps; }
-    std::vector<qv::Range> selections;
-    int beeps { 0 };
-};
-
-} // namespace
 
 // margin-left 0 keeps the parent's head indent while the first line takes the text indent alone; a
 // percentage changes nothing; lengths in points are taken as they are.

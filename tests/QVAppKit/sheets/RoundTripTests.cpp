@@ -1,21 +1,8 @@
-#include "SheetTestSupport.h"
+#include "SheetFieldTestSupport.h"
 
 #include "QVWP/storage/QVXMLStorage.h"
 
-#include "platform/foundation/RegularFile.h"
-
 using namespace sheettest;
-
-namespace {
-
-QByteArray fixture(const QString& name)
-{
-    qv::Result<QByteArray> data = qv::RegularFile::read(QStringLiteral(QV_TEST_SOURCE_DIR "/fixtures/sheets/") + name);
-    EXPECT_TRUE(data.has_value()) << name.toStdString();
-    return data ? *data : QByteArray();
-}
-
-} // namespace
 
 // A sheet of every flow class read, edited through its text (typing, deleting, Return and a tab, each
 // inside one text node) and written back: the XHTML carries exactly the typed text.

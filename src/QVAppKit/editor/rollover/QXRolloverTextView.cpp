@@ -235,6 +235,13 @@ void QXRolloverTextView::mousePressEvent(QMouseEvent* event)
         hooks->qvTextViewDoMouseUp(*this, event);
 }
 
+void QXRolloverTextView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    TextView::mouseDoubleClickEvent(event);
+    if (QXRolloverTextViewDelegate* hooks = rolloverDelegate(); hooks && event->button() == Qt::LeftButton)
+        hooks->qvTextViewDoMouseUp(*this, event);
+}
+
 void QXRolloverTextView::mouseReleaseEvent(QMouseEvent* event)
 {
     TextView::mouseReleaseEvent(event);

@@ -35,7 +35,7 @@ public:
 
     // True: the click is handled and the view does nothing with it.
     virtual bool qvTextViewDoMouseDown(QXRolloverTextView& view, QMouseEvent* event) { return false; }
-    // After the view has tracked a click to its end (with the press event).
+    // After the view has tracked a click to its end (with the press event), and after a double click.
     virtual void qvTextViewDoMouseUp(QXRolloverTextView& view, QMouseEvent* event) { }
     virtual bool qvTextViewDoRightMouseDown(QXRolloverTextView& view, QMouseEvent* event) { return false; }
 

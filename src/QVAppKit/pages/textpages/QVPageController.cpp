@@ -91,8 +91,25 @@ void QVPageController::replaceTextStorage(qv::RefPtr<qv::TextStorage> storage)
         m_layoutManager->replaceTextStorage(*storage);
     else
         m_textStorage->removeLayoutManager(*m_layoutManager);
-    if (storage)
-        setTextStorage(qv::Ref<qv::TextStorage>(*storage));
+    if (!storage)
+        return;
+    setTextStorage(qv::Ref<qv::TextStorage>(*storage));
+    // Views made before the switch hold the old storage: attached again, they take the new one.
+    std::vector<qv::TextView*> views;
+    if (m_scrollingTextView)
+        views.push_back(m_scrollingTextView);
+    if (QVPageView* pages = pageView()) {
+        for (qint64 index = 0; index < pages->numberOfPages(); ++index) {
+            if (qv::TextView* body = pages->pageAtIndex(index)->bodyView())
+                views.push_back(body);
+        }
+    }
+    for (qv::TextView* view : views) {
+        if (qv::TextContainer* container = view->textContainer(); container && view->textStorage() != storage.get())
+            view->replaceTextContainer(*container);
+    }
+    if (pageView())
+        installDisplayHandler();
 }
 
 void QVPageController::setLinkManager(qv::RefPtr<QVLinkManager> manager)

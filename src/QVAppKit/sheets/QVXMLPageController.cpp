@@ -1,0 +1,258 @@
+// The sheet page's document, templates, links and placards.
+
+#include "QVAppKit/sheets/QVXMLPageController.h"
+
+#include "QVAppKit/sheets/QVPathContext.h"
+#include "QVAppKit/sheets/QVXMLStorageDocument.h"
+#include "QVAppKit/sheets/QVXMLStorageElement.h"
+
+#include "QVAppKit/pages/textpages/QVPagination.h"
+#include "QVAppKit/window/statusbar/QXPlacardView.h"
+#include "QVAppKit/window/statusbar/QXStatusOptions.h"
+
+#include "QVRDF/RDFModel.h"
+
+#include "platform/foundation/LocalizedString.h"
+#include "platform/ui/textview/TextView.h"
+
+#include <QDebug>
+
+QVXMLPageController::QVXMLPageController()
+    : m_binder(std::make_unique<QVSheetTemplateBinder>())
+{
+    pagination().setPageCountHandler([this](quint64 pages) { updatePageCount(qint64(pages)); });
+}
+
+QVXMLPageController::~QVXMLPageController()
+{
+    stopCompletionTimer();
+    setXmlDocument(nullptr);
+    if (QVLinkManager* links = linkManager())
+        links->setDelegate(nullptr);
+}
+
+// Document --------------------------------------------------------------------------------------------
+
+void QVXMLPageController::setXmlDocument(qv::RefPtr<QVXMLStorageDocument> document)
+{
+    if (m_xmlDocument == document)
+        return;
+    m_dragTarget = nullptr;
+    if (m_xmlDocument) {
+        m_xmlDocument->doUnload();
+        if (qv::RefPtr<QVXMLElement> root = m_xmlDocument->documentElement())
+            removeTemplates(*root);
+    }
+    m_xmlDocument = std::move(document);
+    m_lastSelection.clear();
+    replaceTextStorage(m_xmlDocument ? qv::RefPtr<qv::TextStorage>(m_xmlDocument->textStorage()) : nullptr);
+    setWordCount(m_xmlDocument && m_xmlDocument->textStorage() ? m_xmlDocument->textStorage()->wordCount() : 0);
+    refreshWordCountPlacard();
+}
+
+bool QVXMLPageController::showSheet(qv::RefPtr<QVXMLStorageDocument> document, const qv::Value& item)
+{
+    qv::RefPtr<QVXMLStorageElement> body = document ? document->body() : nullptr;
+    if (!body)
+        return false;
+    setXmlDocument(document);
+    m_xmlDocument->setDisplayElement(*body);
+    if (qv::RefPtr<QVXMLElement> root = m_xmlDocument->documentElement()) {
+        QVPathContext context;
+        context.variables.insert(QStringLiteral("id"), item);
+        context.rootObject = qv::Value(qv::ValueDictionary());
+        processTemplates(*root, context);
+    }
+    processLinks();
+    setWordCount(m_xmlDocument->textStorage()->wordCount());
+    refreshWordCountPlacard();
+    return true;
+}
+
+void QVXMLPageController::processTemplates(QVXMLElement& element, const QVPathContext& context)
+{
+    m_binder->processTemplates(element, context);
+}
+
+void QVXMLPageController::removeTemplates(QVXMLElement& element)
+{
+    m_binder->removeTemplates(element);
+}
+
+void QVXMLPageController::processLinks()
+{
+    if (!m_xmlDocument)
+        return;
+    if (!linkManager()) {
+        auto manager = qv::make<QVLinkManager>();
+        manager->setModel(qv::RefPtr<RDFModel>(m_xmlDocument->valueForUndefinedKey(QStringLiteral("model")).object<RDFModel>()));
+        manager->setTextStorage(qv::RefPtr<qv::TextStorage>(m_xmlDocument->textStorage()));
+        manager->setDelegate(this);
+        setLinkManager(manager);
+    }
+    linkManager()->rebuildLinkMap();
+}
+
+// Look-ups ---------------------------------------------------------------------------------------------
+
+qv::RefPtr<QVXMLNode> QVXMLPageController::nodeContainingRange(qv::Range range) const
+{
+    QVXMLStorageElement* display = m_xmlDocument ? m_xmlDocument->displayElement().get() : nullptr;
+    return display ? display->nodeContainingRange(range) : nullptr;
+}
+
+qv::RefPtr<QVXMLNode> QVXMLPageController::elementContainingRange(qv::Range range) const
+{
+    qv::RefPtr<QVXMLNode> node = nodeContainingRange(range);
+    if (node && node->nodeType() == XML_TEXT_NODE)
+        return node->parentNode();
+    return node;
+}
+
+qv::RefPtr<QVXMLNode> QVXMLPageController::nodeContainingLocation(qint64 location) const
+{
+    QVXMLStorageElement* display = m_xmlDocument ? m_xmlDocument->displayElement().get() : nullptr;
+    const qint64 length = m_xmlDocument && m_xmlDocument->textStorage() ? m_xmlDocument->textStorage()->length() : 0;
+    if (!display || location < 0 || location >= length)
+        return nullptr;
+    return display->nodeContainingLocation(quint32(location));
+}
+
+// Placards ---------------------------------------------------------------------------------------------
+
+QXPlacardView& QVXMLPageController::makePlacard(std::unique_ptr<QXPlacardView>& slot, const QString& name, const QString& identifier, const QString& toolTip)
+{
+    if (!slot) {
+        slot = std::make_unique<QXPlacardView>();
+        slot->setObjectName(identifier.isEmpty() ? name : identifier);
+        slot->setName(qv::localizedString(name));
+        slot->setToolTip(toolTip);
+        slot->resize(0, QXPlacardView::titleHeight());
+    }
+    return *slot;
+}
+
+QXPlacardView& QVXMLPageController::wordCountPlacard()
+{
+    if (!m_wordCountPlacard) {
+        QXPlacardView& placard = makePlacard(m_wordCountPlacard, QStringLiteral("Word Count Placard"), {}, qv::localizedString(QStringLiteral("Displays the word count of the current selection.")));
+        // Sized once for a large sample, so that ordinary counts never change the bar's layout.
+        placard.setTitle(qvsheets::wordCountPlacardTitle(qvsheets::WordCountPlacardSample));
+        placard.sizeToFit();
+        placard.setTitle(qvsheets::wordCountPlacardTitle(m_wordCount));
+    }
+    return *m_wordCountPlacard;
+}
+
+void QVXMLPageController::updateWordCountPlacard(qint64 count)
+{
+    QXPlacardView& placard = wordCountPlacard();
+    placard.setTitle(qvsheets::wordCountPlacardTitle(count));
+    if (qvsheets::wordCountPlacardNeedsResize(count))
+        placard.sizeToFit();
+}
+
+void QVXMLPageController::refreshWordCountPlacard()
+{
+    if (!m_wordCountPlacard)
+        return;
+    qv::TextView* view = firstTextView();
+    const qv::TextStorage* storage = m_xmlDocument ? m_xmlDocument->textStorage().get() : nullptr;
+    if (!view || !storage) {
+        updateWordCountPlacard(m_wordCount);
+        return;
+    }
+    updateWordCountPlacard(qvsheets::placardWordCount(*storage, view->selectedRange(), m_wordCount));
+}
+
+QXPlacardView& QVXMLPageController::pageCountPlacard()
+{
+    if (!m_pageCountPlacard) {
+        QXPlacardView& placard = makePlacard(m_pageCountPlacard, QStringLiteral("Page Count Placard"), {}, qv::localizedString(QStringLiteral("Displays the page count.")));
+        placard.setTitle(qvsheets::pageCountPlacardTitle(qvsheets::PageCountPlacardSample, hasMultiplePages()));
+        placard.sizeToFit();
+        placard.setTitle(qvsheets::pageCountPlacardTitle(0, hasMultiplePages()));
+    }
+    return *m_pageCountPlacard;
+}
+
+void QVXMLPageController::updatePageCount(qint64 pages)
+{
+    QXPlacardView& placard = pageCountPlacard();
+    placard.setTitle(qvsheets::pageCountPlacardTitle(pages, hasMultiplePages()));
+    if (qvsheets::pageCountPlacardNeedsResize(pages))
+        placard.sizeToFit();
+}
+
+QXPlacardView& QVXMLPageController::shortcutsPlacard()
+{
+    if (!m_shortcutsPlacard) {
+        const QString toolTip = qv::localizedString(QStringLiteral("Displays the style or snippet that will be applied when you type the tab (%1) or return (%2) key.")).arg(QChar(0x21E5), QChar(0x21B5));
+        makePlacard(m_shortcutsPlacard, QStringLiteral("Tab/Return Placard"), QXStatusOptionShortcuts, toolTip);
+        updatePlacardsForSelectionInTextView(firstTextView());
+    }
+    return *m_shortcutsPlacard;
+}
+
+QXPlacardView& QVXMLPageController::selectionPlacard()
+{
+    if (!m_selectionPlacard) {
+        makePlacard(m_selectionPlacard, QStringLiteral("Selection Placard"), QXStatusOptionSelectionInfo, {});
+        updatePlacardsForSelectionInTextView(firstTextView());
+    }
+    return *m_selectionPlacard;
+}
+
+QXPlacardView* QVXMLPageController::placardForOption(const QString& option)
+{
+    QXPlacardView* placard = nullptr;
+    if (option == QXStatusOptionStats) {
+        placard = &wordCountPlacard();
+    } else if (option == QXStatusOptionShortcuts) {
+        placard = &shortcutsPlacard();
+    } else if (option == QXStatusOptionSelectionInfo) {
+        placard = &selectionPlacard();
+    } else if (option == QXStatusOptionKind) {
+        placard = &makePlacard(m_kindPlacard, QStringLiteral("Kind Placard"), QXStatusOptionKind, {});
+        placard->setTitle(qv::localizedString(QStringLiteral("Story Sheet")));
+    } else if (option != QXStatusOptionNone) {
+        qWarning().noquote() << QStringLiteral("Unknown file status option %1").arg(option);
+    }
+    if (placard)
+        placard->sizeToFit();
+    return placard;
+}
+
+qvsheets::ShortcutTexts QVXMLPageController::shortcutTextsForTextView(qv::TextView* view) const
+{
+    using qvsheets::SelectionPlace;
+    if (!view)
+        return qvsheets::shortcutTexts(SelectionPlace::NoView);
+    const qv::Range selection = view->selectedRange();
+    if (selection.location == qv::NotFound)
+        return qvsheets::shortcutTexts(SelectionPlace::NoSelection);
+    qv::RefPtr<QVXMLNode> node = nodeContainingRange(selection);
+    // The text of a field is the field's: its kind names it.
+    auto* element = dynamic_cast<QVXMLStorageElement*>(node && node->nodeType() == XML_TEXT_NODE ? node->parentNode().get() : node.get());
+    qv::RefPtr<QVXMLStorageElement> field = element ? element->editableElement() : nullptr;
+    if (!field && element)
+        field = qv::RefPtr<QVXMLStorageElement>(element);
+    if (field && field->sheetFieldKind() != QVSheetFieldKind::Other)
+        return qvsheets::shortcutTexts(SelectionPlace::Field, field->sheetFieldKind());
+    if (node && node->nodeType() == XML_TEXT_NODE)
+        return qvsheets::shortcutTexts(SelectionPlace::SheetLabel);
+    return qvsheets::shortcutTexts(SelectionPlace::Other);
+}
+
+void QVXMLPageController::updatePlacardsForSelectionInTextView(qv::TextView* view)
+{
+    if (!m_shortcutsPlacard && !m_selectionPlacard)
+        return;
+    const qvsheets::ShortcutTexts texts = shortcutTextsForTextView(view);
+    if (m_selectionPlacard)
+        m_selectionPlacard->setTitle(texts.selection);
+    if (m_shortcutsPlacard) {
+        m_shortcutsPlacard->setTitle(qvsheets::shortcutsPlacardTitle(texts));
+        m_shortcutsPlacard->sizeToFit();
+    }
+}

@@ -1,0 +1,270 @@
+// The sheet page as its text views' delegate: the element under a range or index decides where the
+// selection goes, what may be edited, what commands do; clicks run the sheet's scripts; drags reach the
+// element under the pointer as drag events; completion waits for a pause in typing.
+
+#include "QVAppKit/sheets/QVXMLPageController.h"
+
+#include "QVAppKit/sheets/QVJavaScriptObject.h"
+#include "QVAppKit/sheets/QVXMLStorageDocument.h"
+#include "QVAppKit/sheets/QVXMLStorageElement.h"
+
+#include "QVAppKit/editor/rollover/QXRolloverTextView.h"
+
+#include "QVXML/QVXMLEvent.h"
+
+#include "platform/ui/textview/TextView.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QMouseEvent>
+
+namespace {
+
+// The storage element that answers for a node: a text node's element, else the node itself.
+QVXMLStorageElement* answeringElement(const qv::RefPtr<QVXMLNode>& node)
+{
+    if (!node)
+        return nullptr;
+    if (node->nodeType() == XML_TEXT_NODE)
+        return dynamic_cast<QVXMLStorageElement*>(node->parentNode().get());
+    return dynamic_cast<QVXMLStorageElement*>(node.get());
+}
+
+} // namespace
+
+// What element commands do to the view that sent them.
+class QVXMLPageController::ViewCommandTarget final : public QVSheetCommandTarget {
+public:
+    explicit ViewCommandTarget(qv::TextView& view)
+        : m_view(view)
+    {
+    }
+    void setSelectedRange(qv::Range range) override { m_view.setSelectedRange(range); }
+    void beep() override { QApplication::beep(); }
+
+private:
+    qv::TextView& m_view;
+};
+
+// Selection ------------------------------------------------------------------------------------------
+
+QList<qv::Range> QVXMLPageController::textViewWillChangeSelection(qv::TextView& view, const QList<qv::Range>& old, const QList<qv::Range>& proposed)
+{
+    if (m_allowAll)
+        return proposed;
+    if (old.size() != proposed.size()) {
+        qWarning().noquote() << QStringLiteral("Ranges counts are not equal");
+        return old;
+    }
+    // Typing at the point where completion was started keeps it pending.
+    const bool atCompletionPoint = proposed.isEmpty() || (proposed.size() == 1 && proposed.first().length == 0 && proposed.first().location == m_nextInsertionIndex);
+    if (!atCompletionPoint)
+        stopCompletionTimer();
+    const qint64 length = view.textStorage() ? view.textStorage()->length() : 0;
+    QList<qv::Range> result;
+    for (qsizetype i = 0; i < proposed.size(); ++i) {
+        qv::RefPtr<QVXMLNode> node = elementContainingRange(proposed[i]);
+        std::optional<std::vector<qv::Range>> filtered;
+        if (auto* element = dynamic_cast<QVXMLStorageElement*>(node.get()))
+            filtered = element->filteredRangesForSelection(proposed[i]);
+        if (filtered)
+            result.append(QList<qv::Range>(filtered->begin(), filtered->end()));
+        else
+            result.append(old[i].location < length ? old[i] : proposed[i]);
+    }
+    return result;
+}
+
+void QVXMLPageController::textViewDidChangeSelection(qv::TextView& view)
+{
+    if (m_handlingSelectionChange)
+        return;
+    m_handlingSelectionChange = true;
+    const qv::Range now = view.selectedRange();
+    // The element the selection leaves hears of it (a field checks what was typed then).
+    const QList<qv::Range> previous = std::exchange(m_lastSelection, view.selectedRanges());
+    for (qv::Range old : previous) {
+        if (QVXMLStorageElement* element = answeringElement(nodeContainingRange(old)))
+            element->didChangeSelection(old, now);
+    }
+    refreshWordCountPlacard();
+    updatePlacardsForSelectionInTextView(&view);
+    m_handlingSelectionChange = false;
+}
+
+// Edits ----------------------------------------------------------------------------------------------
+
+bool QVXMLPageController::textViewShouldChangeTextInRanges(qv::TextView& view, const QList<qv::Range>& ranges, const std::optional<QStringList>& replacements)
+{
+    if (m_allowAll)
+        return true;
+    // Typed links first: the link manager may make the change itself.
+    if (!QVPageController::textViewShouldChangeTextInRanges(view, ranges, replacements))
+        return false;
+    for (qsizetype i = 0; i < ranges.size(); ++i) {
+        QVXMLStorageElement* element = answeringElement(nodeContainingRange(ranges[i]));
+        const QString replacement = replacements ? replacements->value(i) : QString();
+        if (!element || !element->shouldChangeTextInRange(ranges[i], replacement))
+            return false;
+    }
+    return true;
+}
+
+QList<qv::Range> QVXMLPageController::qvTextViewFilteredRangesForUserTextChange(QXRolloverTextView&, const QList<qv::Range>& ranges)
+{
+    if (m_allowAll)
+        return ranges;
+    QList<qv::Range> result;
+    for (qv::Range range : ranges) {
+        if (QVXMLStorageElement* element = answeringElement(nodeContainingRange(range))) {
+            const std::vector<qv::Range> filtered = element->filteredRangesForUserTextChange(range);
+            result.append(QList<qv::Range>(filtered.begin(), filtered.end()));
+        } else {
+            result.append(range);
+        }
+    }
+    return result;
+}
+
+void QVXMLPageController::textDidChange(qv::TextView& view)
+{
+    QVPageController::textDidChange(view);
+    if (m_xmlDocument && m_xmlDocument->textStorage())
+        setWordCount(m_xmlDocument->textStorage()->wordCount());
+    refreshWordCountPlacard();
+}
+
+// Commands ------------------------------------------------------------------------------------------
+
+bool QVXMLPageController::textViewDoCommandBySelector(qv::TextView& view, const QString& selector)
+{
+    static const QStringList RoutedCommands = { QStringLiteral("insertNewline:"), QStringLiteral("insertNewlineIgnoringFieldEditor:"), QStringLiteral("deleteBackward:"), QStringLiteral("deleteForward:") };
+    const bool tab = selector == QVXMLStorageElement::InsertTabCommand || selector == QVXMLStorageElement::InsertBacktabCommand;
+    if (selector == QLatin1String("orderFrontLinkPanel:"))
+        return QVPageController::textViewDoCommandBySelector(view, selector);
+    if ((tab && !m_processTabCommands) || (!tab && !RoutedCommands.contains(selector)))
+        return QVPageController::textViewDoCommandBySelector(view, selector);
+    QVXMLStorageElement* element = answeringElement(nodeContainingRange(view.rangeForUserTextChange()));
+    if (!element)
+        return false;
+    ViewCommandTarget target(view);
+    return element->doCommand(selector, target);
+}
+
+// Completion -----------------------------------------------------------------------------------------
+
+void QVXMLPageController::startCompletionTimerAtIndex(qint64 index)
+{
+    stopCompletionTimer();
+    m_nextInsertionIndex = index;
+    m_completionTimer = std::make_unique<QTimer>();
+    m_completionTimer->setSingleShot(true);
+    m_completionTimer->setInterval(CompletionDelayMilliseconds);
+    QObject::connect(m_completionTimer.get(), &QTimer::timeout, [this] { doCompletion(); });
+    m_completionTimer->start();
+}
+
+void QVXMLPageController::stopCompletionTimer()
+{
+    if (!m_completionTimer)
+        return;
+    m_completionTimer->stop();
+    // Not deleted here: a timer's own timeout may have called us.
+    m_completionTimer.release()->deleteLater();
+}
+
+void QVXMLPageController::doCompletion()
+{
+    stopCompletionTimer();
+    if (qv::TextView* view = firstTextView())
+        view->complete();
+}
+
+// Clicks and scripts ---------------------------------------------------------------------------------
+
+bool QVXMLPageController::runScriptAttribute(const QString& attribute, qint64 characterIndex)
+{
+    for (qv::RefPtr<QVXMLNode> node = nodeContainingLocation(characterIndex); node; node = node->parentNode()) {
+        auto* element = dynamic_cast<QVXMLElement*>(node.get());
+        if (!element || !element->hasAttribute(attribute))
+            continue;
+        // A failing script is logged by the evaluator; the click is still the script's.
+        (void)QVJavaScriptObject::runScript(element->getAttribute(attribute), qv::RefPtr<qv::Object>(this), qv::RefPtr<qv::Object>(element));
+        return true;
+    }
+    return false;
+}
+
+bool QVXMLPageController::clickAtIndex(qint64 characterIndex, int clickCount)
+{
+    return runScriptAttribute(clickCount < 2 ? QStringLiteral("onclick") : QStringLiteral("ondblclock"), characterIndex);
+}
+
+void QVXMLPageController::qvTextViewDoMouseUp(QXRolloverTextView& view, QMouseEvent* event)
+{
+    const int clicks = event->type() == QEvent::MouseButtonDblClick ? 2 : 1;
+    (void)clickAtIndex(view.characterIndexForInsertionAtPoint(view.viewPointFromViewport(event->position())), clicks);
+}
+
+bool QVXMLPageController::qvTextViewDoRightMouseDown(QXRolloverTextView& view, QMouseEvent* event)
+{
+    return runScriptAttribute(QStringLiteral("oncontextmenu"), view.characterIndexForInsertionAtPoint(view.viewPointFromViewport(event->position())));
+}
+
+// Drag and drop --------------------------------------------------------------------------------------
+
+bool QVXMLPageController::dispatchDragEvent(int type, QVXMLNode& target)
+{
+    qv::Ref<QVXMLDragEvent> event = QVXMLDragEvent::dragEventWithTarget(&target, type, nullptr);
+    return target.dispatchEvent(*event);
+}
+
+void QVXMLPageController::dragEntered()
+{
+    m_dragTarget = nullptr;
+}
+
+std::optional<int> QVXMLPageController::dragUpdated(qint64 characterIndex, bool resourceDrag)
+{
+    qv::RefPtr<QVXMLNode> target = nodeContainingLocation(characterIndex);
+    if (target && target->nodeType() == XML_TEXT_NODE)
+        target = target->parentNode();
+    bool accepted = false;
+    if (target != m_dragTarget) {
+        // The new element hears of the drag before the old one hears it left.
+        if (target)
+            accepted = dispatchDragEvent(DragEntered, *target);
+        if (m_dragTarget)
+            (void)dispatchDragEvent(DragExited, *m_dragTarget);
+    } else if (target) {
+        accepted = dispatchDragEvent(DragUpdated, *target);
+    }
+    m_dragTarget = target;
+    if (resourceDrag) {
+        auto* element = dynamic_cast<QVXMLStorageElement*>(target.get());
+        return element && element->sheetFieldKind() == QVSheetFieldKind::ImageWell && element->acceptsDroppedResources() ? 1 : 0;
+    }
+    if (accepted)
+        return 4;
+    return std::nullopt;
+}
+
+bool QVXMLPageController::dragExited()
+{
+    qv::RefPtr<QVXMLNode> target = std::exchange(m_dragTarget, nullptr);
+    return target && dispatchDragEvent(DragExited, *target);
+}
+
+std::optional<bool> QVXMLPageController::prepareForDrop() const
+{
+    if (m_dragTarget)
+        return true;
+    return std::nullopt;
+}
+
+std::optional<bool> QVXMLPageController::performDrop()
+{
+    if (m_dragTarget && dispatchDragEvent(DragDropped, *m_dragTarget))
+        return true;
+    return std::nullopt;
+}

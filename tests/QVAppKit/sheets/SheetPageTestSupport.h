@@ -1,0 +1,62 @@
+#pragma once
+
+// A sheet page for the tests: the character fixture (fields standing in for the field editors) shown
+// by a page controller in its scrolling view, whose scripts may call "note" on the page to leave a mark.
+
+#include "SheetFieldTestSupport.h"
+
+#include "QVAppKit/sheets/QVWebScriptObject.h"
+#include "QVAppKit/sheets/QVXMLPageController.h"
+
+#include "QVAppKit/editor/rollover/QXRolloverTextView.h"
+#include "QVAppKit/pages/textpages/QXScalingScrollView.h"
+
+#include "platform/ui/textview/TextChecker.h"
+
+#include <QApplication>
+
+#include <memory>
+
+namespace sheettest {
+
+class RecordingSheetPage : public QVXMLPageController, public QVWebScriptObject {
+public:
+    qv::Value invokeUndefinedMethodFromWebScript(const QString& name, const qv::ValueArray& arguments) override
+    {
+        if (name == QLatin1String("note") && arguments.size() == 1)
+            notes.append(arguments.first().toString());
+        return {};
+    }
+    QStringList notes;
+};
+
+struct SheetPage {
+    std::unique_ptr<RecordingSheetPage> controller;
+    qv::RefPtr<EditableFieldSheet> sheet;
+    QXRolloverTextView* view { nullptr };
+
+    qint64 start(const QString& identifier) const { return element(*sheet, identifier).range().location; }
+    QString text() const { return sheet->textStorage()->string(); }
+};
+
+inline SheetPage showSheetPage(const QByteArray& data = fixture(QStringLiteral("character-fields.xhtml")))
+{
+    SheetPage page;
+    page.controller = std::make_unique<RecordingSheetPage>();
+    auto* scrollView = new QXScalingScrollView;
+    scrollView->resize(700, 500);
+    page.controller->setScrollView(scrollView);
+    page.controller->setViewMode(0);
+    page.sheet = parseFields(data);
+    EXPECT_TRUE(page.controller->showSheet(page.sheet, qv::Value()));
+    page.view = dynamic_cast<QXRolloverTextView*>(page.controller->firstTextView());
+    if (!page.view) {
+        ADD_FAILURE() << "the page has no text view";
+        std::abort();
+    }
+    page.view->textChecker().setAutomaticSpellingCorrectionEnabled(false);
+    page.view->textChecker().setAutomaticTextReplacementEnabled(false);
+    return page;
+}
+
+} // namespace sheettest

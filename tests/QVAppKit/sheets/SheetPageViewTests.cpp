@@ -1,0 +1,100 @@
+// A sheet page driven as a writer drives it: keys and clicks into the page's real text view, the sheet
+// written back as XHTML.
+
+#include "SheetPageTestSupport.h"
+
+#include <QImage>
+#include <QTest>
+
+using namespace sheettest;
+
+namespace {
+
+// The view point of a character (the middle of its glyph).
+QPoint pointOfCharacter(QXRolloverTextView& view, qint64 index)
+{
+    const std::optional<QRectF> rect = view.boundingRectForCharacterRange({ index, 1 });
+    EXPECT_TRUE(rect.has_value());
+    return view.viewportPointFromView(rect->center() + view.textContainerOrigin()).toPoint();
+}
+
+void typeKeys(QWidget* view, const QString& keys)
+{
+    for (QChar c : keys) {
+        QTest::keyClicks(view, QString(c));
+        QApplication::processEvents();
+    }
+}
+
+} // namespace
+
+// Typing into the name field, Tab to the role field and typing into it: the XHTML holds both; a click
+// into a label keeps the caret in the field.
+TEST(SheetPageView, TypeIntoAFieldTabToTheNextAndWriteBack)
+{
+    SheetPage page = showSheetPage();
+    page.controller->scrollView()->show();
+    page.view->setFocus();
+    QApplication::processEvents();
+    const qint64 name = page.start(QStringLiteral("name"));
+    page.view->setSelectedRange({ name + 2, 0 }); // "Ma|ra"
+    typeKeys(page.view, QStringLiteral("rt"));
+    QTest::keyClick(page.view, Qt::Key_Tab);
+    QApplication::processEvents();
+    const qv::Range role = element(*page.sheet, QStringLiteral("role")).range();
+    EXPECT_EQ(page.view->selectedRange(), (qv::Range { role.location, role.length - 1 }));
+    // Left puts the caret at the field's start.
+    QTest::keyClick(page.view, Qt::Key_Left);
+    typeKeys(page.view, QStringLiteral("old "));
+
+    const QString xhtml = QString::fromUtf8(page.sheet->XHTMLData());
+    EXPECT_TRUE(xhtml.contains(QStringLiteral("<address id=\"name\" kind=\"title\">Martra</address>"))) << xhtml.toStdString();
+    EXPECT_TRUE(xhtml.contains(QStringLiteral("<address id=\"role\" kind=\"property\">old keeper</address>"))) << xhtml.toStdString();
+    EXPECT_TRUE(xhtml.contains(QStringLiteral(">Role</p>")));
+
+    // A click into a label keeps the caret where it was; typing then goes to the field.
+    const qv::Range before = page.view->selectedRange();
+    QTest::mouseClick(page.view->viewport(), Qt::LeftButton, {}, pointOfCharacter(*page.view, page.start(QStringLiteral("notes-label")) + 2));
+    QApplication::processEvents();
+    EXPECT_EQ(page.view->selectedRange(), before);
+    typeKeys(page.view, QStringLiteral("an "));
+    EXPECT_TRUE(QString::fromUtf8(page.sheet->XHTMLData()).contains(QStringLiteral(">Notes</p>")));
+    EXPECT_TRUE(QString::fromUtf8(page.sheet->XHTMLData()).contains(QStringLiteral(">old an keeper</address>")));
+}
+
+// A click on the label runs its "onclick" script, a double click its "ondblclock" one.
+TEST(SheetPageView, ClicksRunTheLabelsScripts)
+{
+    SheetPage page = showSheetPage();
+    page.controller->scrollView()->show();
+    QApplication::processEvents();
+    const QPoint label = pointOfCharacter(*page.view, page.start(QStringLiteral("role-label")) + 1);
+    QTest::mouseClick(page.view->viewport(), Qt::LeftButton, {}, label);
+    QApplication::processEvents();
+    EXPECT_EQ(page.controller->notes, QStringList { QStringLiteral("click") });
+    page.controller->notes.clear();
+    QTest::mouseDClick(page.view->viewport(), Qt::LeftButton, {}, label);
+    QApplication::processEvents();
+    EXPECT_TRUE(page.controller->notes.contains(QStringLiteral("double")));
+    EXPECT_FALSE(page.controller->notes.contains(QStringLiteral("dblclick")));
+}
+
+// The page as shown; with QV_SHEET_SCREENSHOT set the picture is written there to look at.
+TEST(SheetPageView, ShowsTheSheet)
+{
+    SheetPage page = showSheetPage();
+    page.controller->scrollView()->show();
+    QApplication::processEvents();
+    const QImage picture = page.controller->scrollView()->grab().toImage();
+    ASSERT_FALSE(picture.isNull());
+    // Text was drawn: the picture is not one colour.
+    const QRgb first = picture.pixel(picture.width() / 2, picture.height() / 2);
+    bool varied = false;
+    for (int y = 0; y < picture.height() && !varied; y += 3) {
+        for (int x = 0; x < picture.width() && !varied; x += 3)
+            varied = picture.pixel(x, y) != first;
+    }
+    EXPECT_TRUE(varied);
+    if (const QByteArray path = qgetenv("QV_SHEET_SCREENSHOT"); !path.isEmpty())
+        EXPECT_TRUE(picture.save(QString::fromLocal8Bit(path)));
+}
