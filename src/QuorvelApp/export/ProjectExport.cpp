@@ -99,14 +99,13 @@ QMap<QString, qv::Ref<QXExportSettings>>& ProjectExport::loadedPresets()
 
 QList<qv::Ref<QXExportSettings>> ProjectExport::exportPresets()
 {
-    const QMap<QString, qv::Ref<QXExportSettings>>& presets = loadedPresets();
-    QList<QString> paths = presets.keys();
-    std::stable_sort(paths.begin(), paths.end(), [&](const QString& a, const QString& b) {
-        return presets.value(a)->presetName().localeAwareCompare(presets.value(b)->presetName()) < 0;
-    });
+    // The map keeps them by path, so equal names stay in file order.
     QList<qv::Ref<QXExportSettings>> sorted;
-    for (const QString& path : paths)
-        sorted.append(presets.value(path));
+    for (const qv::Ref<QXExportSettings>& preset : loadedPresets())
+        sorted.append(preset);
+    std::stable_sort(sorted.begin(), sorted.end(), [](const qv::Ref<QXExportSettings>& a, const qv::Ref<QXExportSettings>& b) {
+        return a->presetName().localeAwareCompare(b->presetName()) < 0;
+    });
     return sorted;
 }
 

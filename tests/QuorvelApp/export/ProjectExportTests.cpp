@@ -6,6 +6,7 @@
 #include "../document/ProjectTestSupport.h"
 
 #include "QuorvelApp/export/ProjectExport.h"
+#include "QuorvelApp/textfile/QXStyledTextObject.h"
 
 #include "QVAppKit/nativeformat/QVTextStorageODFAdditions.h"
 #include "QVRDF/RDFConstants.h"
