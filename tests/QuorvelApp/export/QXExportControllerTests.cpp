@@ -25,7 +25,7 @@ protected:
     qv::Ref<RDFResource> add(const QString& title, const QString& type, RDFResource* parent = nullptr)
     {
         const QString uri = type == RDFSeqClass ? RDFResource::uniqueIDForType(type)
-                                                : RDFResource::URIForPath(document->temporaryDirectory() + QStringLiteral("/notes/") + title + QStringLiteral(".xml"));
+                                                : RDFResource::URIForPath(document->temporaryDirectory() + QStringLiteral("/notes/") + QString(title).remove(u' ') + QStringLiteral(".xml"));
         qv::Ref<RDFResource> item = document->model()->createResource(uri, type);
         item->setTitle(title);
         (parent ? *parent : *root).addItem(item);
@@ -97,7 +97,7 @@ TEST_F(ExportTreeTest, ItemsToExportAreTheCheckedLeavesInTreeOrderAndFoldersAlon
     EXPECT_EQ(titles(manuscript->itemsToExport()), QStringList({ QStringLiteral("Chapter 2"), QStringLiteral("Interlude"), QStringLiteral("Epilogue") }));
 
     const qv::Ref<QXExportSettings> settings = manuscript->currentSettings();
-    EXPECT_EQ(settings->projectItems(), QStringList({ QStringLiteral("notes/Chapter 2.xml"), QStringLiteral("notes/Interlude.xml"), QStringLiteral("notes/Epilogue.xml") }));
+    EXPECT_EQ(settings->projectItems(), QStringList({ QStringLiteral("notes/Chapter2.xml"), QStringLiteral("notes/Interlude.xml"), QStringLiteral("notes/Epilogue.xml") }));
 }
 
 TEST_F(ExportTreeTest, TheTreeFollowsTheProjectWithParentPathsAndLeavesOutTheTrash)
