@@ -155,7 +155,8 @@ TEST_F(ProjectExportTest, AnExportedTextHasItsOwnStylesheetCopyAndFilledInAttrib
     ASSERT_TRUE(exported);
     auto* storage = exported->value(ProjectExport::Key::textStorage).object<qv::TextStorage>();
     ASSERT_TRUE(storage);
-    EXPECT_EQ(storage->string(), QStringLiteral("The boats came in."));
+    // The file keeps the paragraph's end.
+    EXPECT_EQ(storage->string(), QStringLiteral("The boats came in.\n"));
     const qv::ValueDictionary attributes = exported->value(ProjectExport::Key::documentAttributes).toDictionary();
     EXPECT_EQ(attributes.value(QVRDFMetadataDocumentAttribute).objectPointer(), document->model().get());
     EXPECT_EQ(attributes.value(NSTitleDocumentAttribute).toString(), QStringLiteral("Harbour"));
