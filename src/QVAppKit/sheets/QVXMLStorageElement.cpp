@@ -567,6 +567,18 @@ void QVXMLStorageElement::setUserData(const qv::Value& value, const QString& key
         m_userData.insert(key, value);
 }
 
+QVXMLStorageElement::~QVXMLStorageElement() = default;
+
+qv::Value QVXMLStorageElement::invokeUndefinedMethodFromWebScript(const QString& name, const qv::ValueArray& arguments)
+{
+    if (name != QLatin1String("getAttribute") || arguments.size() != 1)
+        return {};
+    const QString attribute = arguments.first().toString();
+    if (!hasAttribute(attribute))
+        return {};
+    return getAttribute(attribute);
+}
+
 QString QVXMLStorageElement::printDescription() const
 {
     const qv::Range own = range();

@@ -15,6 +15,9 @@
 // Programming errors (qv::Exception, NSInternalInconsistencyException): "setInnerXML string is nil",
 // "Unexpected node type %d", "editableRange should be overridden.".
 
+#include "QVAppKit/sheets/QVWebScriptObject.h"
+
+#include "QVCSS/QVCSSStyle.h"
 #include "QVXML/QVXMLElement.h"
 
 #include "platform/foundation/Range.h"
@@ -23,12 +26,11 @@
 
 #include <optional>
 
-class QVCSSStyle;
 class QVSheetCommandTarget;
 class QVXMLStorage;
 class QVXMLStorageDocument;
 
-class QVXMLStorageElement : public QVXMLElement {
+class QVXMLStorageElement : public QVXMLElement, public QVWebScriptObject {
 public:
     // Marks text that a text area shows in place of an empty value.
     static inline const QString DefaultTextAttributeName = QStringLiteral("quorvel-default-text");
@@ -39,6 +41,7 @@ public:
 
     explicit QVXMLStorageElement(xmlNodePtr node);
     QVXMLStorageElement(const QString& qualifiedName, const QString& uri);
+    ~QVXMLStorageElement() override;
     QString className() const override { return QStringLiteral("QVXMLStorageElement"); }
 
     QVXMLStorageDocument* storageDocument() const;
@@ -109,6 +112,9 @@ public:
     void setUserData(const qv::Value& value, const QString& key);
 
     QString printDescription() const override;
+
+    // Sheet scripts: "getAttribute" with exactly one argument answers that attribute; anything else null.
+    qv::Value invokeUndefinedMethodFromWebScript(const QString& name, const qv::ValueArray& arguments) override;
 
     // Hooks of the flow, in the order a reflow uses them.
     virtual qint64 reflowStart(QVXMLStorage& storage, qint64 location);

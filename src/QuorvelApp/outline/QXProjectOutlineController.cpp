@@ -504,6 +504,7 @@ qv::Menu* QXProjectOutlineController::contextMenu()
         add->setTag(1000);
         m_contextMenu->addItem(add);
         m_contextMenu->addSeparatorItem();
+        m_contextMenu->addItem(qv::localizedString(QStringLiteral("Open in New Window")), QStringLiteral("openItemInNewWindow"));
         m_contextMenu->addItem(qv::localizedString(QStringLiteral("Rename")), QStringLiteral("renameOutlineItem"));
         m_contextMenu->addItem(qv::localizedString(QStringLiteral("Duplicate")), QStringLiteral("duplicateOutlineItem"));
         m_contextMenu->addItem(qv::localizedString(QStringLiteral("Move to Trash")), QStringLiteral("deleteOutlineItem"));

@@ -316,7 +316,7 @@ qv::Responder* MainWindowController::sidebarResponderForAction(const QString& ac
     static const QStringList outlineActions { QStringLiteral("addTextFile"), QStringLiteral("addFolder"), QStringLiteral("addOutlineItem"),
         QStringLiteral("addOutlineItemOfSameType"), QStringLiteral("addStorySheet"), QStringLiteral("addTextFileFromTemplate"),
         QStringLiteral("renameOutlineItem"), QStringLiteral("duplicateOutlineItem"), QStringLiteral("deleteOutlineItem"),
-        QStringLiteral("importFiles"), QStringLiteral("toggleTextFileOutlines") };
+        QStringLiteral("importFiles"), QStringLiteral("toggleTextFileOutlines"), QStringLiteral("openItemInNewWindow") };
     const bool outline = outlineActions.contains(action);
     if (!outline && action != QStringLiteral("emptyTrash"))
         return nullptr;

@@ -110,6 +110,10 @@ public:
     // The sidebar's "Save … as Template": File ▸ Save as Template… for that item (the File commands
     // along the responder chain answer it).
     void saveResourceAsFileTemplate(RDFResource& resource) override;
+    // Open in New Window: a further window on this project showing the item.
+    void openResourceInNewWindow(RDFResource& resource) override;
+    // Whether closing this window closes the project (no other window shows it).
+    bool isLastWindowOfProject() const;
 
     // Window-wide display settings; the setters write the user defaults. A change made in a text page
     // of this window (its scroll view's or page view's notice) comes back here, and every text shown

@@ -207,7 +207,7 @@ void MainWindowController::saveResourceAsFileTemplate(RDFResource& resource)
 bool MainWindowController::windowShouldClose(qv::Window&)
 {
     QuorvelDocument* project = quorvelDocument();
-    if (m_closingDocument || !project || !project->isDocumentEdited())
+    if (m_closingDocument || !project || !project->isDocumentEdited() || !isLastWindowOfProject())
         return true;
     auto alert = std::make_unique<qv::Alert>();
     alert->setAlertStyle(qv::AlertStyle::Warning);
@@ -246,11 +246,26 @@ bool MainWindowController::windowShouldClose(qv::Window&)
     return false;
 }
 
+bool MainWindowController::isLastWindowOfProject() const
+{
+    const QuorvelDocument* project = quorvelDocument();
+    return !project || ProjectWindows::windowsForDocument(*project) == QList<MainWindowController*> { const_cast<MainWindowController*>(this) };
+}
+
+void MainWindowController::openResourceInNewWindow(RDFResource& resource)
+{
+    QuorvelDocument* project = quorvelDocument();
+    if (!project)
+        return;
+    MainWindowController& other = ProjectWindows::openAnotherWindow(*project);
+    other.navigateResource(resource);
+}
+
 void MainWindowController::windowWillClose(qv::Window& window)
 {
     qv::WindowController::windowWillClose(window);
-    // The window goes with its project: the working copy is removed and the document forgotten.
-    if (QuorvelDocument* project = quorvelDocument()) {
+    // The last window goes with its project: the working copy is removed and the document forgotten.
+    if (QuorvelDocument* project = isLastWindowOfProject() ? quorvelDocument() : nullptr) {
         qv::Ref<QuorvelDocument> keep(*project);
         project->close();
         QVDocumentController::shared().removeDocument(*project);

@@ -62,7 +62,9 @@ void followReverts(MainWindowController& window)
     qv::WeakPtr<QuorvelDocument> project(window.quorvelDocument());
     backups->setDidRevertHandler([project](const QString& oldWorkingCopy) {
         QuorvelDocument* reverted = project.get();
-        if (MainWindowController* shown = reverted ? ProjectWindows::windowForDocument(*reverted) : nullptr)
+        if (!reverted)
+            return;
+        for (MainWindowController* shown : ProjectWindows::windowsForDocument(*reverted))
             shown->documentDidRevert(oldWorkingCopy);
     });
     backups->setCopyOpener([](const QUrl& copy) {

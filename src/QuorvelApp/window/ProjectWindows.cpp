@@ -44,6 +44,16 @@ MainWindowController* ProjectWindows::windowForDocument(const QuorvelDocument& d
     return nullptr;
 }
 
+QList<MainWindowController*> ProjectWindows::windowsForDocument(const QuorvelDocument& document)
+{
+    QList<MainWindowController*> windows;
+    for (const auto& window : openWindows()) {
+        if (window->document() == &document)
+            windows << window.ptr();
+    }
+    return windows;
+}
+
 QList<MainWindowController*> ProjectWindows::windows()
 {
     QList<MainWindowController*> windows;
@@ -67,6 +77,23 @@ MainWindowController& ProjectWindows::show(QuorvelDocument& document)
     controller->window()->raise();
     controller->window()->activateWindow();
     return *controller;
+}
+
+MainWindowController& ProjectWindows::openAnotherWindow(QuorvelDocument& document)
+{
+    qv::Ref<MainWindowController> made = qv::make<MainWindowController>();
+    made->setDocument(&document);
+    openWindows().append(made);
+    windowCountChanged().send(openWindows().size());
+    if (MainWindowController* first = windowForDocument(document); first && first != made.ptr()) {
+        // Cascaded from the first window, so both can be seen.
+        const QRect frame = first->window()->geometry();
+        made->window()->setGeometry(frame.translated(24, 24));
+    }
+    made->showWindow();
+    made->window()->raise();
+    made->window()->activateWindow();
+    return *made;
 }
 
 void ProjectWindows::windowDidClose(MainWindowController& window)

@@ -1,8 +1,9 @@
 #pragma once
 
-// The open project windows, one per open project. The document controller shows a document through
-// `show`: the project's window is made the first time and brought forward every time. A window that
-// closes closes its project and is let go here; `windowCountChanged` tells the program (which shows its
+// The open project windows. The document controller shows a document through `show`: the project's
+// first window is made the first time and brought forward every time; Open in New Window adds further
+// windows on the same project (`openAnotherWindow`). The project closes with its last window (only that
+// one asks about unsaved changes); a closed window is let go here; `windowCountChanged` tells the program (which shows its
 // start window while no project is open). Main thread only.
 
 #include "platform/foundation/Signal.h"
@@ -20,8 +21,12 @@ class ProjectWindows {
 public:
     // The project's window, made (and its saved layout applied) when it has none; shown and made key.
     static MainWindowController& show(QuorvelDocument& document);
-    // The project's window, or null.
+    // A further window on the project, made with the standard layout, shown and made key.
+    static MainWindowController& openAnotherWindow(QuorvelDocument& document);
+    // The project's first window, or null.
     static MainWindowController* windowForDocument(const QuorvelDocument& document);
+    // Every open window of the project, the first one first.
+    static QList<MainWindowController*> windowsForDocument(const QuorvelDocument& document);
     static QList<MainWindowController*> windows();
     // Called by a window as it closes: the window and its project go.
     static void windowDidClose(MainWindowController& window);

@@ -239,7 +239,9 @@ void QVOutlineView::mousePressEvent(QMouseEvent* event)
 void QVOutlineView::contextMenuEvent(QContextMenuEvent* event)
 {
     QVOutlineViewDelegate* delegate = m_delegate.get();
-    const QModelIndex index = indexAt(viewport()->mapFrom(this, event->pos()));
+    // A click's menu comes through the viewport (its coordinates); the menu key's to the view itself.
+    const QPoint at = event->reason() == QContextMenuEvent::Keyboard ? viewport()->mapFrom(this, event->pos()) : event->pos();
+    const QModelIndex index = indexAt(at);
     qv::Menu* menu = delegate ? delegate->qvOutlineViewMenuForTableColumn(*this, index.isValid() ? index.column() : -1, itemModel() ? itemModel()->objectForIndex(index) : nullptr) : nullptr;
     if (!menu)
         return qv::OutlineView::contextMenuEvent(event);

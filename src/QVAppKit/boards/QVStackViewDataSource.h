@@ -1,0 +1,53 @@
+#pragma once
+
+// What a board asks of its data source. The board records which methods a data source implements when
+// it is set (implementedMethods) and sends only those; the first four are the minimum a board needs.
+
+#include "platform/foundation/Object.h"
+
+#include <QFlags>
+#include <QPointF>
+#include <QRectF>
+
+class QVStackView;
+class QVStackViewItemContainer;
+
+enum class QVStackViewDataSourceMethod : quint32 {
+    NumberOfStacks = 1u << 0,
+    StackAtIndex = 1u << 1,
+    ItemsInStack = 1u << 2,
+    IsStackExpanded = 1u << 3,
+    ClickedOnStack = 1u << 4,
+    DoubleClickedOnStack = 1u << 5,
+    IsStackExpandable = 1u << 6,
+    ShouldBeginEditing = 1u << 7,
+    OriginForStack = 1u << 8,
+    SetOriginForStack = 1u << 9,
+    SizeForStack = 1u << 10,
+    TargetFrameForStack = 1u << 11,
+    PrototypeViewForStack = 1u << 12,
+};
+Q_DECLARE_FLAGS(QVStackViewDataSourceMethods, QVStackViewDataSourceMethod)
+Q_DECLARE_OPERATORS_FOR_FLAGS(QVStackViewDataSourceMethods)
+
+inline constexpr QVStackViewDataSourceMethods QVStackViewMinimumDataSourceMethods { 0xF };
+
+class QVStackViewDataSource {
+public:
+    virtual ~QVStackViewDataSource() = default;
+
+    virtual QVStackViewDataSourceMethods implementedMethods() const { return QVStackViewMinimumDataSourceMethods; }
+
+    virtual qint64 numberOfStacksInStackView(QVStackView& stackView) = 0;
+    virtual qv::Ref<qv::Object> stackAtIndex(QVStackView& stackView, qint64 index) = 0;
+
+    virtual void clickedOnStack(QVStackView&, qv::Object&) { }
+    virtual void doubleClickedOnStack(QVStackView&, qv::Object&) { }
+    virtual bool stackViewShouldBeginEditing(QVStackView&) { return true; }
+    virtual QPointF originForStack(QVStackView&, qv::Object&) { return {}; }
+    virtual void setOriginForStack(QVStackView&, QPointF, qv::Object&) { }
+    virtual QSizeF sizeForStack(QVStackView&, qv::Object&) { return {}; }
+    virtual QRectF targetFrameForStack(QVStackView&, qv::Object&) { return {}; }
+    // Null: the board's item prototype.
+    virtual QVStackViewItemContainer* prototypeViewForStack(QVStackView&, qv::Object&) { return nullptr; }
+};

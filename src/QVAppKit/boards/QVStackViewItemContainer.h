@@ -1,0 +1,39 @@
+#pragma once
+
+// The view a board pictures for one stack: a prototype shared by many stacks. The board never shows it
+// directly; each cell renders a private copy of it with the stack's object.
+//
+// This is the common base of the item views (card, note, photo, image, icon); it holds what the board
+// needs of them. Subclasses override makeCopy so a copy keeps their own state.
+
+#include "platform/foundation/Object.h"
+
+#include <QSizeF>
+#include <QWidget>
+
+#include <memory>
+
+class QVStackViewItemContainer : public QWidget {
+public:
+    explicit QVStackViewItemContainer(QWidget* parent = nullptr);
+
+    // The stack's size when the data source names none.
+    QSizeF originalSize() const { return m_originalSize; }
+    void setOriginalSize(QSizeF size) { m_originalSize = size; }
+    bool canResize() const { return m_canResize; }
+    void setCanResize(bool canResize) { m_canResize = canResize; }
+
+    qv::Object* objectValue() const { return m_objectValue.get(); }
+    virtual void setObjectValue(qv::Object* object) { m_objectValue = qv::RefPtr<qv::Object>(object); }
+
+    // A private copy for drawing one stack; the prototype itself stays untouched.
+    virtual std::unique_ptr<QVStackViewItemContainer> makeCopy() const;
+
+protected:
+    void copyStateInto(QVStackViewItemContainer& copy) const;
+
+private:
+    QSizeF m_originalSize;
+    bool m_canResize { false };
+    qv::RefPtr<qv::Object> m_objectValue;
+};

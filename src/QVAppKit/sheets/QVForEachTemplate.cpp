@@ -1,0 +1,42 @@
+#include "QVAppKit/sheets/QVForEachTemplate.h"
+
+#include "QVAppKit/sheets/QVTemplateDelegate.h"
+
+#include "QVXML/QVXMLElement.h"
+
+void QVForEachTemplate::updateTargetElement()
+{
+    qv::RefPtr<QVXMLElement> target = targetElement();
+    if (!target || !pathController())
+        return;
+    if (QVTemplateDelegate* templateDelegate = delegate()) {
+        for (const qv::Ref<QVXMLNode>& child : target->childNodes()) {
+            if (auto* element = dynamic_cast<QVXMLElement*>(child.ptr()))
+                templateDelegate->removeTemplates(*element);
+        }
+    }
+    target->removeChildren();
+
+    const qv::ValueArray values = pathController()->arrangedObjects();
+    const QVPathContext context = pathController()->pathContext();
+    auto add = [&](const QVXMLNode& node, const QVPathContext& copyContext) {
+        qv::Ref<QVXMLNode> copy = node.copyNode(true);
+        target->appendChild(copy);
+        QVTemplateDelegate* templateDelegate = delegate();
+        if (!templateDelegate)
+            return;
+        if (auto* element = dynamic_cast<QVXMLElement*>(copy.ptr()))
+            templateDelegate->processTemplates(*element, copyContext);
+        templateDelegate->templateDidAddNode(*this, copy);
+    };
+    if (!values.isEmpty()) {
+        for (const qv::Value& value : values) {
+            QVPathContext repetition = context;
+            repetition.contextObject = value;
+            for (const qv::Ref<QVXMLNode>& node : templateElements())
+                add(node, repetition);
+        }
+    } else if (QVXMLElement* defaultContent = defaultElement()) {
+        add(*defaultContent, context);
+    }
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+// What templates ask of the sheet page that made them: process the templates of a new subtree with a
+// context, stop those of a subtree about to go, and hear of each node a for-each adds.
+
+class QVTemplate;
+class QVXMLElement;
+class QVXMLNode;
+struct QVPathContext;
+
+class QVTemplateDelegate {
+public:
+    virtual ~QVTemplateDelegate() = default;
+    virtual void processTemplates(QVXMLElement& element, const QVPathContext& context) = 0;
+    virtual void removeTemplates(QVXMLElement&) { }
+    virtual void templateDidAddNode(QVTemplate&, QVXMLNode&) { }
+};
