@@ -2,6 +2,7 @@
 
 #include "QVXML/QVXMLAttr.h"
 #include "QVXML/QVXMLBinding.h"
+#include "QVXML/QVXMLDocument.h"
 #include "QVXML/QVXMLWriter.h"
 
 #include "platform/foundation/Exception.h"
@@ -79,7 +80,12 @@ QVXMLElement::~QVXMLElement()
 Ref<QVXMLNode> QVXMLElement::copy() const
 {
     xmlNodePtr node = requireNode("copy");
-    auto result = qv::make<QVXMLElement>(nodeName(), namespaceURI());
+    // A copy made inside a document gets the wrapper class the document's element-class map names, so that
+    // it behaves like the original once inserted.
+    RefPtr<QVXMLElement> made;
+    if (RefPtr<QVXMLDocument> document = ownerDocument())
+        made = namespaceURI().isEmpty() ? document->createElement(nodeName()) : document->createElement(nodeName(), namespaceURI());
+    Ref<QVXMLElement> result = made ? Ref<QVXMLElement>(*made) : qv::make<QVXMLElement>(nodeName(), namespaceURI());
     xmlNodePtr copyNode = result->xmlNode();
     copyNode->doc = node->doc;
     if (node->nsDef) {

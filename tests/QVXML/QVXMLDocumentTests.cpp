@@ -108,6 +108,14 @@ TEST(QVXMLDocument, ElementClassMapByNamespaceAndName)
     EXPECT_EQ(document->createElement("p", xhtml)->className(), "ParagraphElement");
     EXPECT_EQ(document->createElement("x:div", xhtml)->className(), "OtherXHTMLElement");
     EXPECT_EQ(document->createElement("p")->className(), "QVXMLElement");
+
+    // So do deep copies of its elements, and the copies keep their names and namespaces.
+    Ref<QVXMLNode> copied = document->documentElement()->copyNode(true);
+    EXPECT_EQ(copied->className(), "OtherXHTMLElement");
+    EXPECT_EQ(classNames(copied->childNodes()),
+        (QStringList { "p=ParagraphElement", "div=OtherXHTMLElement", "o:p=QVXMLElement", "plain=QVXMLElement" }));
+    EXPECT_EQ(copied->childNodes().at(2)->namespaceURI(), "urn:other");
+    EXPECT_EQ(copied->childNodes().at(3)->namespaceURI(), "");
 }
 
 TEST(QVXMLDocument, DefaultNamespaceEntryAppliesOnlyToElementsWithoutNamespace)

@@ -5,6 +5,8 @@
 // also draws the selection highlight and the eight resize handles and computes frames while a handle is
 // dragged.
 
+#include "QVAppKit/boards/QVStackViewItem.h"
+
 #include "platform/foundation/Object.h"
 
 #include <QImage>
@@ -12,7 +14,6 @@
 
 class QPainter;
 class QWidget;
-class QVStackViewItem;
 
 // The rectangle with origin and size multiplied by `factor`.
 QRectF QVScaleRect(const QRectF& rect, double factor);

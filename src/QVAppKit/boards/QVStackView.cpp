@@ -7,7 +7,7 @@
 #include "platform/foundation/NotificationCenter.h"
 
 #include <QAbstractScrollArea>
-#include <QMouseEvent>
+#include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -26,6 +26,7 @@ QVStackView::QVStackView(QWidget* parent, QVAnimatedCellLayout::Clock clock)
 
 QVStackView::~QVStackView()
 {
+    discardEditing();
     if (m_watchedParent)
         m_watchedParent->removeEventFilter(this);
 }
@@ -101,6 +102,8 @@ void QVStackView::reload(double duration, int motion)
         items.push_back(item.releaseNonNull());
     }
     m_items = std::move(items);
+    if (m_editedCell && stackIndexForCell(*m_editedCell) == qv::NotFound)
+        discardEditing();
     recomputeDerivedValues();
     layoutStacks(layoutWidth(), duration, motion);
     updateFrameSize();
@@ -270,6 +273,7 @@ void QVStackView::layoutStacks(double width, double duration, int motion)
     }
     m_cellLayout.orderCells(order, true);
     m_contentSize = QSizeF(covered.width() + m_scaledMargin.width(), covered.height() + m_scaledMargin.height());
+    layoutEditView();
 }
 
 void QVStackView::updateFrameSize()
@@ -339,22 +343,6 @@ qint64 QVStackView::gridIndexForPoint(QPointF point, QRectF* gridRect) const
     return cell ? stackIndexForCell(*cell) : qv::NotFound;
 }
 
-void QVStackView::selectStackAtIndex(qint64 index)
-{
-    setSelection(qv::IndexSet(index), index);
-}
-
-void QVStackView::setSelection(const qv::IndexSet& indexes, qint64 lastSelected)
-{
-    m_lastSelectedIndex = lastSelected;
-    if (indexes == m_selectionIndexes)
-        return;
-    m_selectionIndexes = indexes;
-    showSelectionInCells();
-    update();
-    qv::NotificationCenter::defaultCenter().post(QVStackViewSelectionDidChangeNotification, this);
-}
-
 void QVStackView::showSelectionInCells()
 {
     for (size_t index = 0; index < m_items.size(); ++index)
@@ -368,34 +356,17 @@ void QVStackView::paintEvent(QPaintEvent* event)
     // No exception may leave a Qt event handler: a stack that cannot be pictured stops this paint only.
     try {
         m_cellLayout.draw(painter, event->rect(), this);
+        if (m_selectionRect.width() > 0 && m_selectionRect.height() > 0) {
+            QColor band = palette().color(QPalette::Highlight);
+            band.setAlphaF(0.2F);
+            painter.fillRect(m_selectionRect.translated(0.5, 0.5), band);
+            band.setAlphaF(0.4F);
+            painter.setPen(QPen(band, 1));
+            painter.drawRect(m_selectionRect.translated(0.5, 0.5));
+        }
     } catch (const qv::Exception& error) {
         qWarning("WARNING: the board could not draw a stack: %s", error.what());
     }
-}
-
-void QVStackView::mousePressEvent(QMouseEvent* event)
-{
-    m_pressPoint = event->position();
-    event->accept();
-}
-
-void QVStackView::mouseReleaseEvent(QMouseEvent* event)
-{
-    const std::optional<QPointF> press = std::exchange(m_pressPoint, std::nullopt);
-    if (!press)
-        return;
-    const QPointF moved = event->position() - *press;
-    if (std::abs(moved.x()) > ClickTolerance || std::abs(moved.y()) > ClickTolerance)
-        return;
-    const qint64 index = gridIndexForPoint(*press);
-    if (index == qv::NotFound) {
-        setSelection({}, qv::NotFound);
-        return;
-    }
-    selectStackAtIndex(index);
-    QVStackViewDataSource* source = m_dataSource.get();
-    if (source && m_methods.testFlag(QVStackViewDataSourceMethod::ClickedOnStack))
-        source->clickedOnStack(*this, m_items[static_cast<size_t>(index)]->representedObject());
 }
 
 bool QVStackView::event(QEvent* event)
@@ -417,6 +388,14 @@ void QVStackView::watchParent()
 
 bool QVStackView::eventFilter(QObject* watched, QEvent* event)
 {
+    if (m_editView && watched->isWidgetType() && (watched == m_editView.get() || m_editView->isAncestorOf(static_cast<QWidget*>(watched)))) {
+        if (event->type() == QEvent::KeyPress && editorCommand(static_cast<QKeyEvent*>(event)))
+            return true;
+        // Focus leaving the editor ends the edit, keeping what was typed; where it went is known only
+        // once the change is complete.
+        if (event->type() == QEvent::FocusOut && !m_abortingEditing)
+            QMetaObject::invokeMethod(this, &QVStackView::endEditingIfFocusLeft, Qt::QueuedConnection);
+    }
     if (watched == m_watchedParent && event->type() == QEvent::Resize) {
         if (m_style == GridStyle)
             layoutStacks(layoutWidth(), 0, QVAnimatedCellLayout::ImmediateMotion);

@@ -8,6 +8,7 @@
 
 #include "QVAppKit/boards/QVAnimatedCellLayout.h"
 #include "QVAppKit/boards/QVStackViewDataSource.h"
+#include "QVAppKit/boards/QVStackViewItemContainer.h"
 #include "platform/foundation/IndexSet.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/WeakInterface.h"
@@ -15,13 +16,13 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
 class QAbstractScrollArea;
 class QVStackCell;
 class QVStackViewItem;
-class QVStackViewItemContainer;
 
 inline const QString QVStackViewSelectionDidChangeNotification = QStringLiteral("QVStackViewSelectionDidChange");
 
@@ -84,9 +85,43 @@ public:
     // Also stores the stack's unscaled frame in the item.
     QRectF scaledFrameForStackViewItem(QVStackViewItem& item, QPointF point);
 
+    // Selection. Every call announces QVStackViewSelectionDidChangeNotification once, except a rubber-band
+    // pass that leaves the selection as it was. Extending only ever adds.
     const qv::IndexSet& selectionIndexes() const { return m_selectionIndexes; }
     qint64 lastSelectedIndex() const { return m_lastSelectedIndex; }
+    std::vector<qv::Object*> selectedObjects() const;
     void selectStackAtIndex(qint64 index);
+    void setSelectionIndexes(const qv::IndexSet& indexes, bool extend);
+    void selectCell(QVStackCell* cell, bool extend);
+    void selectCellsInRect(const QRectF& rect, bool extend);
+    void deselectCells();
+    void selectAll();
+    bool isTrackingSelection() const { return m_isTrackingSelection; }
+    // The rubber band in board coordinates; empty when none.
+    QRectF selectionRect() const { return m_selectionRect; }
+
+    // Keyboard navigation; `extend` is the Shift key. Up and Down move by the columns the board's width holds.
+    void moveLeft(bool extend);
+    void moveRight(bool extend);
+    void moveUp(bool extend);
+    void moveDown(bool extend);
+    void insertTab();
+    void insertBacktab();
+    void insertNewline();
+    quint64 navigationColumns() const;
+    void scrollIndexToVisible(qint64 index);
+
+    // In-place editing with a private copy of the stack's view laid over the stack.
+    void editStack(qv::Object& object);
+    void editCell(QVStackCell& cell);
+    bool isEditing() const { return m_editView != nullptr; }
+    bool isEditingStack(const qv::Object& object) const;
+    QVStackViewItemContainer* editView() const { return m_editView.get(); }
+    QVStackCell* editedCell() const { return m_editedCell.get(); }
+    void commitEditing();
+    // Removes the editor without writing; whether an edit was in progress.
+    bool discardEditing();
+    void endEditing();
     // The stacks a drag carries: they slide to their new place even across rows.
     void setDraggedStackIndexes(const qv::IndexSet& indexes) { m_draggedIndexes = indexes; }
 
@@ -101,10 +136,16 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Up (-1) or down (1) by whole rows, beeping at the board's top or end.
+    void moveByRows(int rows, bool extend);
     qv::Ref<QVStackViewItem> newItemForRepresentedObject(qv::Object& object);
     void refreshStack(QVStackViewItem& item);
     void reload(double duration, int motion);
@@ -114,6 +155,13 @@ private:
     QAbstractScrollArea* enclosingScrollArea() const;
     QVStackViewItem* itemForObject(const qv::Object& object) const;
     void setSelection(const qv::IndexSet& indexes, qint64 lastSelected);
+    void postSelectionChanged();
+    void endEditingUnless(const QVStackCell* cell);
+    void endEditingIfFocusLeft();
+    bool mayBeginEditing();
+    bool editorCommand(QKeyEvent* event);
+    void layoutEditView();
+    void stopTracking();
     void showSelectionInCells();
     void watchParent();
 
@@ -143,6 +191,13 @@ private:
     double m_duration { BoardDuration };
 
     std::optional<QPointF> m_pressPoint;
+    bool m_isTrackingSelection { false };
+    bool m_disableSelectionNotifications { false };
+    bool m_abortingEditing { false };
+    QPointF m_mouseDownLocation;
+    QRectF m_selectionRect;
+    std::unique_ptr<QVStackViewItemContainer> m_editView;
+    qv::RefPtr<QVStackCell> m_editedCell;
     QPointer<QWidget> m_watchedParent;
     QVAnimatedCellLayout m_cellLayout;
 };

@@ -3,13 +3,14 @@
 // The record of one stack on a board: the object it shows, the prototype view its cell pictures, the
 // cell, and the frames in unscaled points.
 
+#include "QVAppKit/boards/QVStackViewItemContainer.h"
+
 #include "platform/foundation/Object.h"
 
 #include <QPointer>
 #include <QRectF>
 
 class QVStackCell;
-class QVStackViewItemContainer;
 
 class QVStackViewItem : public qv::Object {
 public:

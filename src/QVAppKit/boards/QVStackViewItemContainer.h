@@ -26,6 +26,12 @@ public:
     qv::Object* objectValue() const { return m_objectValue.get(); }
     virtual void setObjectValue(qv::Object* object) { m_objectValue = qv::RefPtr<qv::Object>(object); }
 
+    // In-place editing on a board: where the caret goes first, and writing what was typed to the object.
+    virtual void beginEditing() { }
+    virtual void commitEditing() { }
+    // A single-line editor ends the edit on Return; a multi-line one takes Return as text.
+    virtual bool editsSingleLine() const { return false; }
+
     // A private copy for drawing one stack; the prototype itself stays untouched.
     virtual std::unique_ptr<QVStackViewItemContainer> makeCopy() const;
 

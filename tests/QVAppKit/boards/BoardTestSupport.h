@@ -8,6 +8,7 @@
 #include "QVAppKit/boards/QVStackViewItemContainer.h"
 #include "platform/foundation/NotificationCenter.h"
 
+#include <QLineEdit>
 #include <QScrollArea>
 
 #include <memory>
@@ -21,6 +22,8 @@ public:
     QVStackViewDataSourceMethods methods = QVStackViewMinimumDataSourceMethods;
     int countRequests = 0;
     std::vector<qv::Object*> clicked;
+    std::vector<qv::Object*> doubleClicked;
+    bool allowsEditing = true;
 
     static std::vector<qv::Ref<qv::Object>> makeObjects(int count)
     {
@@ -38,6 +41,8 @@ public:
     }
     qv::Ref<qv::Object> stackAtIndex(QVStackView&, qint64 index) override { return objects[static_cast<size_t>(index)]; }
     void clickedOnStack(QVStackView&, qv::Object& object) override { clicked.push_back(&object); }
+    void doubleClickedOnStack(QVStackView&, qv::Object& object) override { doubleClicked.push_back(&object); }
+    bool stackViewShouldBeginEditing(QVStackView&) override { return allowsEditing; }
 };
 
 // A card prototype: its frame decides the cell size, its original size each stack's size.
@@ -52,6 +57,50 @@ inline std::unique_ptr<QVStackViewItemContainer> makePrototype(QSize size, QColo
     view->setAutoFillBackground(true);
     return view;
 }
+
+// An object with a title, as the stacks that an in-place editor changes.
+class Titled : public qv::Object {
+public:
+    explicit Titled(QString title)
+        : title(std::move(title)) { }
+    QString title;
+};
+
+// A card whose title is edited in a one-line field; typing changes the object only when committed.
+class TitleCard : public QVStackViewItemContainer {
+public:
+    TitleCard()
+    {
+        resize(128, 128);
+        setOriginalSize({ 128, 128 });
+        field = new QLineEdit(this);
+        field->setGeometry(4, 4, 120, 24);
+    }
+    QLineEdit* field;
+    void setObjectValue(qv::Object* object) override
+    {
+        QVStackViewItemContainer::setObjectValue(object);
+        auto* titled = dynamic_cast<Titled*>(object);
+        field->setText(titled ? titled->title : QString());
+    }
+    void beginEditing() override
+    {
+        field->setFocus();
+        field->selectAll();
+    }
+    void commitEditing() override
+    {
+        if (auto* titled = dynamic_cast<Titled*>(objectValue()))
+            titled->title = field->text();
+    }
+    bool editsSingleLine() const override { return true; }
+    std::unique_ptr<QVStackViewItemContainer> makeCopy() const override
+    {
+        auto copy = std::make_unique<TitleCard>();
+        copyStateInto(*copy);
+        return copy;
+    }
+};
 
 struct ManualClock {
     std::shared_ptr<double> now = std::make_shared<double>(100.0);
@@ -76,6 +125,30 @@ struct ScrolledBoard {
         area.show();
         board = new QVStackView(nullptr, time.clock());
         area.setWidget(board);
+    }
+};
+
+// A board of `count` 128-point cards in a scroll area of the given viewport size (four columns at 600).
+struct GridBoard : ScrolledBoard {
+    std::unique_ptr<QVStackViewItemContainer> prototype = makePrototype({ 128, 128 });
+    qv::Ref<ListSource> source = qv::make<ListSource>();
+
+    explicit GridBoard(int count, QSize viewport = { 600, 400 })
+        : ScrolledBoard(viewport)
+    {
+        source->objects = ListSource::makeObjects(count);
+        board->setItemPrototype(prototype.get());
+        board->setDataSource(source.ptr(), source.ptr());
+    }
+    QRectF cellFrame(qint64 index) const { return board->gridRectForIndex(index); }
+    float opacity(qint64 index) const { return board->cellLayout().parameterOfCell(board->cellForStackIndex(index)); }
+    // The rows of the stacks, as the y of their cells.
+    std::vector<double> rows() const
+    {
+        std::vector<double> result;
+        for (qint64 i = 0; i < static_cast<qint64>(board->stackViewItems().size()); ++i)
+            result.push_back(cellFrame(i).y());
+        return result;
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "QVAppKit/boards/QVStackCell.h"
 #include "QVAppKit/boards/QVStackViewItem.h"
+#include "platform/foundation/Exception.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>

@@ -11,29 +11,7 @@
 
 namespace {
 
-// A board of `count` 128-point cards in a scroll area of the given viewport size.
-struct GridBoard : BoardTesting::ScrolledBoard {
-    std::unique_ptr<QVStackViewItemContainer> prototype = BoardTesting::makePrototype({ 128, 128 });
-    qv::Ref<BoardTesting::ListSource> source = qv::make<BoardTesting::ListSource>();
-
-    GridBoard(int count, QSize viewport = { 600, 400 })
-        : BoardTesting::ScrolledBoard(viewport)
-    {
-        source->objects = BoardTesting::ListSource::makeObjects(count);
-        board->setItemPrototype(prototype.get());
-        board->setDataSource(source.ptr(), source.ptr());
-    }
-    QRectF cellFrame(qint64 index) const { return board->gridRectForIndex(index); }
-    float opacity(qint64 index) const { return board->cellLayout().parameterOfCell(board->cellForStackIndex(index)); }
-    // The rows of the stacks, as the y of their cells.
-    std::vector<double> rows() const
-    {
-        std::vector<double> result;
-        for (qint64 i = 0; i < static_cast<qint64>(board->stackViewItems().size()); ++i)
-            result.push_back(cellFrame(i).y());
-        return result;
-    }
-};
+using BoardTesting::GridBoard;
 
 TEST(QVStackView, ANewBoardHasTheDefaults)
 {

@@ -3,6 +3,7 @@
 // A small observable project item for the template and script tests: a title, a word, a kind (which
 // names one of its keys), a list of points and a recorder of the script calls it receives.
 
+#include "QVAppKit/sheets/QVPathContext.h"
 #include "QVAppKit/sheets/QVWebScriptObject.h"
 
 #include "platform/foundation/KeyValueCoding.h"
@@ -80,5 +81,14 @@ private:
     qv::ValueArray m_points;
     qv::RefPtr<SheetItem> m_partner;
 };
+
+// The sheet-elements namespace declaration, for a sheet's outermost template element.
+inline const QString QVNS = QStringLiteral(" xmlns:qv=\"http://www.quorvel.com/elements/1.0\"");
+
+// A context whose "$id" is the item, as a sheet controller makes it.
+inline QVPathContext contextFor(SheetItem& item)
+{
+    return { { { QStringLiteral("id"), qv::Value(qv::RefPtr<SheetItem>(&item)) } }, {}, qv::Value(qv::ValueDictionary {}) };
+}
 
 } // namespace sheettest

@@ -12,11 +12,11 @@
 #include "QVXML/QVXMLAttr.h"
 #include "QVXML/QVXMLText.h"
 
+using sheettest::contextFor;
+using sheettest::QVNS;
 using sheettest::SheetItem;
 
 namespace {
-
-const QString QVNS = QStringLiteral(" xmlns:qv=\"http://www.quorvel.com/elements/1.0\"");
 
 // Walks a subtree as the sheet page does: an element with a template is processed by it, others are
 // descended into. Keeps the templates it made.
@@ -52,11 +52,6 @@ QStringList childTexts(QVXMLElement& element)
     return texts;
 }
 
-QVPathContext contextFor(SheetItem& item)
-{
-    return { { { QStringLiteral("id"), qv::Value(qv::RefPtr<SheetItem>(&item)) } }, {}, qv::Value(qv::ValueDictionary {}) };
-}
-
 } // namespace
 
 TEST(Template, ForEachRepeatsItsContentAndShowsDefaultContentWhenEmpty)
@@ -75,6 +70,8 @@ TEST(Template, ForEachRepeatsItsContentAndShowsDefaultContentWhenEmpty)
     EXPECT_NE(dynamic_cast<QVForEachTemplate*>(walker.templates.front().ptr()), nullptr);
     EXPECT_EQ(childTexts(list), (QStringList { QStringLiteral("one"), QStringLiteral("two") }));
     EXPECT_EQ(walker.addedNodes, 2);
+    // The copies flow into the shown text, each processed by its own value-of.
+    EXPECT_EQ(sheettest::text(*sheet), QStringLiteral("one\ntwo\nend\n"));
     // The default content left the place where it was authored.
     EXPECT_FALSE(sheettest::text(*sheet).contains(QStringLiteral("No points yet"))) << sheettest::text(*sheet).toStdString();
 
@@ -82,9 +79,12 @@ TEST(Template, ForEachRepeatsItsContentAndShowsDefaultContentWhenEmpty)
     item->setPoints({});
     EXPECT_EQ(walker.removals, 2);
     EXPECT_EQ(childTexts(list), QStringList { QStringLiteral("No points yet") });
+    EXPECT_EQ(sheettest::text(*sheet), QStringLiteral("No points yet\nend\n"));
 
     item->setPoints({ QStringLiteral("three") });
     EXPECT_EQ(childTexts(list), QStringList { QStringLiteral("three") });
+    EXPECT_EQ(sheettest::text(*sheet), QStringLiteral("three\nend\n"));
+    EXPECT_EQ(sheet->body()->range(), (qv::Range { 0, sheettest::text(*sheet).size() }));
 }
 
 TEST(Template, ForEachWithoutDefaultContentIsEmpty)

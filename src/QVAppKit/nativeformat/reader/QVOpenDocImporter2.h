@@ -22,6 +22,8 @@
 
 #include "QVAppKit/nativeformat/reader/ODFSettingsBuilder.h"
 #include "platform/foundation/DateFormatter.h"
+// NSAuthorDocumentAttribute and NSEditorDocumentAttribute: the keys of meta:initial-creator and dc:creator.
+#include "QVWP/converters/QVConverterDocumentAttributes.h"
 #include "QVWP/textobjects/QVOutline.h"
 #include "QVWP/textobjects/QXTextMarker.h"
 
@@ -34,9 +36,6 @@
 
 // The meta-data key of the generator string.
 inline const QString QVODFGeneratorDocumentAttribute = QStringLiteral("QVODFGenerator");
-// The meta-data keys of meta:initial-creator and dc:creator (the platform's document-attribute names).
-inline const QString NSAuthorDocumentAttribute = QStringLiteral("Author");
-inline const QString NSEditorDocumentAttribute = QStringLiteral("Editor");
 
 class QVOpenDocImporter2 : public QVXMLImporter {
 public:
