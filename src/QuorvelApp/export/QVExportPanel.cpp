@@ -2,6 +2,8 @@
 
 #include "QuorvelApp/export/ProjectExport.h"
 #include "QuorvelApp/export/QVExportFormats.h"
+#include "QuorvelApp/export/QVExportSaveStage.h"
+#include "QuorvelApp/export/QXFileExportController.h"
 #include "QuorvelApp/export/QXExportSettings.h"
 
 #include "platform/foundation/LocalizedString.h"
@@ -10,11 +12,13 @@
 #include "platform/ui/panels/Sheet.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
@@ -97,11 +101,15 @@ QVExportPanel::QVExportPanel(QuorvelDocument& document, const Items& exportableI
     m_next = buttons->addButton(qv::localizedString(QStringLiteral("Next...")), QDialogButtonBox::AcceptRole);
     m_next->setObjectName(QStringLiteral("nextButton"));
     QPushButton* cancel = buttons->addButton(QDialogButtonBox::Cancel);
-    connect(m_next, &QPushButton::clicked, this, [this] {
-        if (hasSelectedItems())
-            qv::endSheet(this, 1);
-    });
+    connect(m_next, &QPushButton::clicked, this, [this] { nextButtonAction(); });
     connect(cancel, &QPushButton::clicked, this, [this] { qv::endSheet(this, 0); });
+
+    m_mirrorFolders = new QCheckBox(qv::localizedString(QStringLiteral("Preserve folder structure")), this);
+    m_mirrorFolders->setObjectName(QStringLiteral("mirrorFoldersCheckBox"));
+    m_mirrorFolders->setChecked(QXFileExportController::shouldMirrorProjectFolders());
+    connect(m_mirrorFolders, &QCheckBox::toggled, this, [](bool on) { QXFileExportController::setShouldMirrorProjectFolders(on); });
+    m_unavailableNote = new QLabel(qv::localizedString(QStringLiteral("This format cannot be exported yet.")), this);
+    m_unavailableNote->setObjectName(QStringLiteral("unavailableNote"));
 
     auto* form = new QFormLayout;
     form->addRow(qv::localizedString(QStringLiteral("Export:")), m_typePopup);
@@ -115,6 +123,8 @@ QVExportPanel::QVExportPanel(QuorvelDocument& document, const Items& exportableI
     layout->addLayout(form);
     layout->addWidget(m_outline, 1);
     layout->addLayout(selection);
+    layout->addWidget(m_mirrorFolders);
+    layout->addWidget(m_unavailableNote);
     layout->addWidget(buttons);
     resize(520, 460);
 
@@ -122,7 +132,7 @@ QVExportPanel::QVExportPanel(QuorvelDocument& document, const Items& exportableI
     connect(m_typePopup, &QComboBox::activated, this, [this](int index) { setExportTypeIndex(quint64(index)); });
     connect(m_formatPopup, &QComboBox::activated, this, [this](int index) { setExportFormatType(m_formatPopup->itemData(index).toLongLong()); });
     connect(m_outline, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* row) { rowChanged(row); });
-    updateButtons();
+    updateActiveController();
 }
 
 QVExportPanel::~QVExportPanel() = default;
@@ -131,10 +141,53 @@ void QVExportPanel::beginSheetModalForWindow(QWidget* window, Completion complet
 {
     setExportFormatType(QVExportFormats::formatTypeForExtension(extensionOfLastExport()));
     updateFormatMenu();
-    qv::beginSheet(window, this, [completion = std::move(completion)](int returnCode) {
-        if (completion)
-            completion(returnCode);
+    qv::beginSheet(window, this, [this, window, completion = std::move(completion)](int returnCode) {
+        QXExportController* controller = returnCode == 1 ? activeController() : nullptr;
+        if (!controller) {
+            if (completion)
+                completion(qv::Error());
+            return;
+        }
+        QVExportSaveStage::exportResourcesInWindow(window, *controller, exportTypeIndex(), exportFormatExtension(), completion);
     });
+}
+
+QXFileExportController& QVExportPanel::filesController()
+{
+    if (!m_filesController)
+        m_filesController = qv::make<QXFileExportController>(&m_document);
+    return *m_filesController;
+}
+
+QXExportController* QVExportPanel::activeController() const
+{
+    // Files in any format but a Scrivener project; the other export types have no controller yet.
+    if (exportTypeIndex() != 0 || QVExportFormats::extensionForFormatType(m_exportFormatType) == QStringLiteral("scriv"))
+        return nullptr;
+    return m_filesController.get();
+}
+
+void QVExportPanel::updateActiveController()
+{
+    if (exportTypeIndex() == 0)
+        filesController();
+    QXExportController* controller = activeController();
+    if (controller)
+        controller->setExportableItems(m_exportableItems);
+    m_mirrorFolders->setVisible(controller == m_filesController.get() && controller);
+    m_unavailableNote->setVisible(!controller);
+    updateButtons();
+}
+
+void QVExportPanel::nextButtonAction()
+{
+    QXExportController* controller = activeController();
+    if (!hasSelectedItems() || !controller)
+        return;
+    // File export has no step pages: the choice is complete, and the save step follows the sheet.
+    controller->setExportableItems(m_exportableItems);
+    controller->setExportFormatExtension(exportFormatExtension());
+    qv::endSheet(this, 1);
 }
 
 quint64 QVExportPanel::exportTypeIndex() const
@@ -149,6 +202,7 @@ void QVExportPanel::setExportTypeIndex(quint64 index)
     if (m_typePopup->currentIndex() != int(index) && index <= 2)
         m_typePopup->setCurrentIndex(int(index));
     updateFormatMenu();
+    updateActiveController();
 }
 
 void QVExportPanel::setExportFormatType(qint64 type)
@@ -159,6 +213,7 @@ void QVExportPanel::setExportFormatType(qint64 type)
         qv::UserDefaults::standardUserDefaults().removeObject(LastExportExtensionKey);
     else
         qv::UserDefaults::standardUserDefaults().setObject(extension, LastExportExtensionKey);
+    updateActiveController();
 }
 
 QString QVExportPanel::exportFormatExtension() const
@@ -244,7 +299,7 @@ void QVExportPanel::refreshRows()
 
 void QVExportPanel::updateButtons()
 {
-    m_next->setEnabled(hasSelectedItems());
+    m_next->setEnabled(hasSelectedItems() && activeController());
 }
 
 void QVExportPanel::rebuildPresetMenu()

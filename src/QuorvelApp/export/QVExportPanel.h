@@ -1,31 +1,39 @@
 #pragma once
 
 // The sheet through which the user exports project items: the export type, its format, the items in a
-// check-box outline of the project, and the project's presets. Next is offered once some item is checked.
-// The type and the last format chosen are remembered ("QVExportTypeIndex", "QVLastExportExtension").
+// check-box outline of the project, and the project's presets. Next is offered once some item is checked
+// and the chosen format has a step controller; it then asks where to export (QVExportSaveStage) and lets
+// that controller write. The type and the last format chosen are remembered ("QVExportTypeIndex",
+// "QVLastExportExtension").
 //
 // Main thread only.
 
 #include "QuorvelApp/goals/QXExportItem.h"
+
+#include "platform/foundation/Error.h"
 
 #include <QDialog>
 #include <QHash>
 #include <QList>
 #include <functional>
 
+class QCheckBox;
 class QComboBox;
+class QLabel;
 class QMenu;
 class QPushButton;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QuorvelDocument;
+class QXExportController;
+class QXFileExportController;
 
 class QVExportPanel final : public QDialog {
 public:
     using Items = QList<qv::Ref<QXExportItem>>;
-    // Ends with 1 (Next on the last page) or 0 (Cancel).
-    using Completion = std::function<void(int returnCode)>;
+    // Called once the export is over: with its error, or an unset error after success or cancellation.
+    using Completion = std::function<void(const qv::Error& error)>;
 
     QVExportPanel(QuorvelDocument& document, const Items& exportableItems, QWidget* parent = nullptr);
     ~QVExportPanel() override;
@@ -48,6 +56,10 @@ public:
     void setItemState(QXExportItem& item, bool on);
     void selectAll(bool on);
 
+    // The step controller of the chosen type and format; null when the format cannot be exported yet.
+    QXExportController* activeController() const;
+    QXFileExportController& filesController();
+
     QPushButton* nextButton() const { return m_next; }
     QMenu* presetMenu() const { return m_presetMenu; }
     // Rebuilt each time it is about to show.
@@ -63,6 +75,9 @@ private:
     QToolButton* m_presetButton = nullptr;
     QMenu* m_presetMenu = nullptr;
     QPushButton* m_next = nullptr;
+    QCheckBox* m_mirrorFolders = nullptr;
+    QLabel* m_unavailableNote = nullptr;
+    qv::RefPtr<QXFileExportController> m_filesController;
     QHash<QTreeWidgetItem*, QXExportItem*> m_itemsOfRows;
     QHash<QXExportItem*, QTreeWidgetItem*> m_rowsOfItems;
     bool m_updatingRows = false;
@@ -72,6 +87,8 @@ private:
     void rowChanged(QTreeWidgetItem* row);
     void refreshRows();
     void updateButtons();
+    void updateActiveController();
+    void nextButtonAction();
     void savePreset();
     QXExportItem* parentOf(const QXExportItem& item) const;
 };

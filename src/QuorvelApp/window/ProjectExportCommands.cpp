@@ -5,9 +5,11 @@
 #include "QuorvelApp/export/QVExportPanel.h"
 #include "QuorvelApp/window/MainWindowController.h"
 
+#include "platform/ui/panels/Alert.h"
 #include "platform/ui/panels/Sheet.h"
 #include "platform/ui/window/Window.h"
 
+#include <QApplication>
 #include <QPointer>
 
 namespace ProjectExportCommands {
@@ -18,7 +20,15 @@ void exportResources(MainWindowController& window)
     if (!project || qv::attachedSheet(window.window()))
         return;
     QPointer<QVExportPanel> panel = new QVExportPanel(*project, ProjectExport::of(*project).rootExportItems(), window.window());
-    panel->beginSheetModalForWindow(window.window(), [panel](int) {
+    QPointer<QWidget> shownIn = window.window();
+    panel->beginSheetModalForWindow(window.window(), [panel, shownIn](const qv::Error& error) {
+        if (error.isSet() && shownIn) {
+            qv::Alert* shown = qv::Alert::alertWithError(error).release();
+            shown->beginSheetModalForWindow(shownIn, [shown](int) {
+                QMetaObject::invokeMethod(
+                    qApp, [shown] { delete shown; }, Qt::QueuedConnection);
+            });
+        }
         // Let go after the sheet's own handling has returned.
         if (panel)
             panel->deleteLater();

@@ -1,7 +1,8 @@
 #pragma once
 
 // File ▸ Export… ("exportResources") in a project window: the export panel over the window, its outline
-// holding every item of the project (the trash is not offered). One panel at a time per window.
+// holding every item of the project (the trash is not offered), then the place to export to; a failed
+// export is shown on the window. One panel at a time per window.
 
 #include <QString>
 

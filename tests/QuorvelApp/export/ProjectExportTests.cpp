@@ -4,6 +4,7 @@
 
 #include "../../support/BlockingFiles.h"
 #include "../document/ProjectTestSupport.h"
+#include "ExportTestSupport.h"
 
 #include "QuorvelApp/export/ProjectExport.h"
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
@@ -45,22 +46,7 @@ protected:
         return made;
     }
 
-    // A text file of the working copy with one "Body Text" paragraph.
-    qv::Ref<RDFResource> addText(const QString& title, const QString& text)
-    {
-        qv::Ref<QVStylesheet> sheet = QVStylesheet::defaultStylesheet();
-        qv::Ref<QVStyledTextStorage> storage = QVStyledTextStorage::create();
-        storage->replaceCharactersInRange(qv::Range(0, 0), text, sheet->styleForDisplayName(QStringLiteral("Body Text"))->attributes());
-        std::optional<QByteArray> data = OpenDocAdditions::ODFFromRange(storage, { 0, storage->length() },
-            qv::ValueDictionary { { QVStylesheetDocumentAttribute, qv::Value(sheet) } });
-        EXPECT_TRUE(data);
-        const QString path = document->temporaryDirectory() + QStringLiteral("/notes/") + title + QStringLiteral(".xml");
-        writeFile(path, data.value_or(QByteArray()));
-        qv::Ref<RDFResource> item = document->model()->createResource(RDFResource::URIForPath(path), QVNoteClass);
-        item->setTitle(title);
-        root->addItem(item);
-        return item;
-    }
+    qv::Ref<RDFResource> addText(const QString& title, const QString& text) { return exporttest::addText(*document, *root, title, text); }
 
     qv::Ref<RDFResource> addImage(const QString& title, const QString& icon)
     {
