@@ -2,7 +2,7 @@
 // sheet over the window with the project's items, check marks that reach down and up the tree, Next
 // following them, the remembered format and the presets menu.
 
-#include "WindowTestSupport.h"
+#include "ExportPanelWindowSupport.h"
 
 #include "QuorvelApp/export/QVExportPanel.h"
 
@@ -25,7 +25,7 @@ using namespace windowtest;
 
 namespace {
 
-class ExportPanelWindowTest : public WindowFixture {
+class ExportPanelWindowTest : public ExportPanelWindowFixture {
 protected:
     // Novel { Part One { Chapter 1, Chapter 2 }, Epilogue }, Notes.
     void addItems(MainWindowController& window)
@@ -44,30 +44,6 @@ protected:
         novel->addItem(make(QStringLiteral("Epilogue"), QVNoteClass));
         projectRoot(window)->addItem(novel);
         projectRoot(window)->addItem(make(QStringLiteral("Notes"), QVNoteClass));
-    }
-    // File ▸ Export…, and the sheet it puts on the window.
-    QVExportPanel* openPanel(MainWindowController& window)
-    {
-        chooseMenuItem(window, "exportResources");
-        return dynamic_cast<QVExportPanel*>(waitForSheet(window.window()));
-    }
-    static QTreeWidgetItem* rowOf(QTreeWidget& outline, const QString& title)
-    {
-        const QList<QTreeWidgetItem*> found = outline.findItems(title, Qt::MatchExactly | Qt::MatchRecursive);
-        return found.size() == 1 ? found.first() : nullptr;
-    }
-    // Clicks the row's check box, as the user does (its parent shown first).
-    static void clickCheckBox(QTreeWidget& outline, QTreeWidgetItem* row)
-    {
-        ASSERT_TRUE(row);
-        for (QTreeWidgetItem* above = row->parent(); above; above = above->parent())
-            above->setExpanded(true);
-        outline.scrollToItem(row);
-        // The check box opens the row's cell (which starts after the indentation).
-        const QRect rect = outline.visualItemRect(row);
-        const QPoint box(rect.left() + 3 + outline.style()->pixelMetric(QStyle::PM_IndicatorWidth) / 2, rect.center().y());
-        QTest::mouseClick(outline.viewport(), Qt::LeftButton, Qt::NoModifier, box);
-        QCoreApplication::processEvents();
     }
 };
 
