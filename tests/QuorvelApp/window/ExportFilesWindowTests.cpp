@@ -7,6 +7,7 @@
 
 #include "QuorvelApp/export/QVExportFormats.h"
 
+#include "QVRDF/RDFConstants.h"
 #include "QVWP/converters/QVConverterRegistry.h"
 #include "QVWP/storage/QVStyledTextStorage.h"
 
@@ -134,8 +135,7 @@ TEST_F(ExportFilesWindowTest, ARichTextExportReadsTheSameInLibreOffice)
 
     // A profile of its own, so a LibreOffice the user runs is neither needed nor touched.
     QProcess convert;
-    convert.start(soffice, { QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(out.filePath(QStringLiteral("profile"))).toString(), QStringLiteral("--headless"),
-                               QStringLiteral("--convert-to"), QStringLiteral("txt:Text (encoded):UTF8"), QStringLiteral("--outdir"), out.filePath(QStringLiteral("txt")), out.filePath(QStringLiteral("Opening.rtf")) });
+    convert.start(soffice, { QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(out.filePath(QStringLiteral("profile"))).toString(), QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("txt:Text (encoded):UTF8"), QStringLiteral("--outdir"), out.filePath(QStringLiteral("txt")), out.filePath(QStringLiteral("Opening.rtf")) });
     ASSERT_TRUE(convert.waitForFinished(180000)) << "LibreOffice did not finish";
     ASSERT_EQ(convert.exitCode(), 0) << convert.readAllStandardError().toStdString();
     const QString text = QString::fromUtf8(contentsOf(out.filePath(QStringLiteral("txt/Opening.txt")))).remove(QChar(0xFEFF));
@@ -153,6 +153,31 @@ TEST_F(ExportFilesWindowTest, ThreeTextsExportedAsFinalDraftAreXMLWithTheirParag
     EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name), (QStringList { "Act 1-Scene 2.fdx", "Ending.fdx", "Opening.fdx" }));
     for (const QString& title : Exported)
         EXPECT_EQ(fdxParagraphs(contentsOf(folder + u'/' + QString(title).replace(u'/', u'-') + QStringLiteral(".fdx"))), paragraphsOf(title)) << title.toStdString();
+}
+
+TEST_F(ExportFilesWindowTest, AFailedExportIsShownOnTheWindowAndWritesNothing)
+{
+    MainWindowController& window = newProject();
+    // A book has no built edition to copy yet.
+    qv::Ref<RDFResource> book = projectOf(window).model()->createResource(RDFResource::uniqueIDForType(QVBookClass), QVBookClass);
+    book->setTitle(QStringLiteral("Proof"));
+    projectRoot(window)->addItem(book);
+    QVExportPanel* panel = openPanel(window);
+    ASSERT_TRUE(panel);
+    auto& outline = *panel->findChild<QTreeWidget*>(QStringLiteral("exportItemsOutline"));
+    clickCheckBox(outline, rowOf(outline, QStringLiteral("Proof")));
+    QTest::mouseClick(panel->nextButton(), Qt::LeftButton);
+    auto* save = qobject_cast<QFileDialog*>(waitForSheet(window.window()));
+    ASSERT_TRUE(save);
+    // The one item's file is proposed under its title.
+    EXPECT_EQ(save->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text(), QStringLiteral("Proof"));
+    answerSavePanel(window.window(), out.filePath(QStringLiteral("Proof.rtf")));
+
+    auto* alert = qobject_cast<QMessageBox*>(waitForSheet(window.window()));
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->text(), QStringLiteral("A book could not be exported because it could not be copied to the requested folder."));
+    answerAlert(window.window(), QStringLiteral("OK"));
+    EXPECT_TRUE(QDir(out.path()).entryList(QDir::Files).isEmpty());
 }
 
 TEST_F(ExportFilesWindowTest, AFormatWithoutAnExporterKeepsNextDisabledAndSaysSo)
