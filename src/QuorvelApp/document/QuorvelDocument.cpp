@@ -5,6 +5,7 @@
 #include "QuorvelApp/document/ProjectSessions.h"
 #include "QuorvelApp/document/ProjectViewStates.h"
 #include "QuorvelApp/document/QuorvelDocumentPresenter.h"
+#include "QuorvelApp/export/ProjectExport.h"
 #include "QuorvelApp/imports/ProjectImports.h"
 #include "QuorvelApp/items/ProjectImages.h"
 #include "QuorvelApp/items/ProjectItemCopies.h"
@@ -74,6 +75,7 @@ QuorvelDocument::QuorvelDocument(std::shared_ptr<DocumentServices> services)
     addComponent(std::make_unique<ProjectImages>(*this));
     addComponent(std::make_unique<ProjectImports>(*this));
     addComponent(std::make_unique<ProjectTextSplitMerge>(*this));
+    addComponent(std::make_unique<ProjectExport>(*this));
     for (const DocumentServices::ComponentMaker& maker : m_services->componentMakers())
         addComponent(maker(*this));
 }

@@ -7,11 +7,36 @@ QXExportItem::QXExportItem(RDFResource& resource)
 {
 }
 
+// The observations end with the item; its children's weak parent turns null by itself.
 QXExportItem::~QXExportItem() = default;
+
+QString QXExportItem::summary() const
+{
+    return m_resource->valueForKey(QStringLiteral("summary")).toString();
+}
+
+QString QXExportItem::parentPath() const
+{
+    const QXExportItem* parent = m_parent.get();
+    if (!parent)
+        return {};
+    const QString above = parent->parentPath();
+    return above.isEmpty() ? parent->title() : above + QLatin1Char('/') + parent->title();
+}
+
+void QXExportItem::setValueForUndefinedKey(const qv::Value& value, const QString& key)
+{
+    if (value.isNull())
+        m_properties.remove(key);
+    else
+        m_properties.insert(key, value);
+}
 
 void QXExportItem::setChildren(const QList<qv::Ref<QXExportItem>>& children)
 {
     m_childObservations.clear();
+    for (const qv::Ref<QXExportItem>& old : m_children)
+        old->m_parent = nullptr;
     changeValueForKey(Key::children, [&] { m_children = children; });
     for (const qv::Ref<QXExportItem>& child : children) {
         child->m_parent = qv::WeakPtr<QXExportItem>(this);

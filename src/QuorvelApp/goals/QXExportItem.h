@@ -5,7 +5,8 @@
 // `shouldObserveChildren`, an item follows the "items" of each child's resource and tells its delegate
 // when one changes, so the owner can rebuild the tree.
 //
-// Keys for the outline that shows it: "children", "isLeaf", "title", "selectionState". Main thread only.
+// Keys for the outline that shows it: "children", "isLeaf", "title", "selectionState"; any other key is
+// kept in the item's free-form `properties`. Main thread only.
 
 #include "QVRDF/RDFResource.h"
 
@@ -14,6 +15,7 @@
 
 #include <QIcon>
 #include <QList>
+#include <QString>
 
 #include <vector>
 
@@ -49,6 +51,11 @@ public:
     void setSelectionState(qint64 state) { m_selectionState = state; }
     bool isLeaf() const { return !m_resource->isContainer(); }
     QString title() const { return m_resource->title(); }
+    QString summary() const;
+    // The ancestors' titles joined as path components ("Novel/Part One"); empty without a parent.
+    QString parentPath() const;
+    // Values of keys the item does not know, read and written by key-value coding.
+    const qv::ValueDictionary& properties() const { return m_properties; }
     QIcon image() const { return m_image; }
     void setImage(const QIcon& image) { m_image = image; }
     QXExportItemDelegate* delegate() const { return m_delegate; }
@@ -57,10 +64,13 @@ public:
     void setShouldObserveChildren(bool observe) { m_shouldObserveChildren = observe; }
 
     const qv::KeyTable& keyTable() const override;
+    qv::Value valueForUndefinedKey(const QString& key) const override { return m_properties.value(key); }
+    void setValueForUndefinedKey(const qv::Value& value, const QString& key) override;
     QString className() const override { return QStringLiteral("QXExportItem"); }
 
 private:
     qv::Ref<RDFResource> m_resource;
+    qv::ValueDictionary m_properties;
     QList<qv::Ref<QXExportItem>> m_children;
     qv::WeakPtr<QXExportItem> m_parent;
     qint64 m_selectionState { Off };

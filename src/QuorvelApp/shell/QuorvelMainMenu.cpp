@@ -43,6 +43,7 @@ QList<MenuTableEntry> fileMenu()
         separator,
         // Files come into the open project as Project ▸ Import Files… brings them.
         item("Import…", "importFiles"),
+        item("Export…", "exportResources", "e", CommandOption),
         item("Export Text as TextBundle…", "exportTextBundle"),
         item("Convert Files…", "convertFilesWithAction"),
         separator,

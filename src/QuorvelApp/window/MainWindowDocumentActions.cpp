@@ -1,6 +1,6 @@
 // The project's commands in its window: Save, Save As, Duplicate, Revert to Saved, Back Up… and Revert
-// to Backup… (ProjectBackupCommands), Window ▸ Workspaces ▸ Default Workspace, and closing the window, which closes the project after asking about
-// unsaved changes.
+// to Backup… (ProjectBackupCommands), Export… (ProjectExportCommands), Window ▸ Workspaces ▸ Default
+// Workspace, and closing the window, which closes the project after asking about unsaved changes.
 
 #include "QuorvelApp/window/MainWindowController.h"
 
@@ -9,6 +9,7 @@
 #include "QuorvelApp/shell/ProjectDocumentCommands.h"
 #include "QuorvelApp/window/EditingAreaController.h"
 #include "QuorvelApp/window/ProjectBackupCommands.h"
+#include "QuorvelApp/window/ProjectExportCommands.h"
 #include "QuorvelApp/window/ProjectSidebarController.h"
 #include "QuorvelApp/window/ProjectWindowLayout.h"
 #include "QuorvelApp/window/ProjectWindows.h"
@@ -58,6 +59,7 @@ void MainWindowController::registerDocumentActions()
     addActionHandler(QStringLiteral("revertDocumentToSaved"), [this](QObject*) { revertDocumentToSaved(); });
     addActionHandler(ProjectBackupCommands::BackupAction, [this](QObject*) { ProjectBackupCommands::backupDocument(*this); });
     addActionHandler(ProjectBackupCommands::RevertToBackupAction, [this](QObject*) { ProjectBackupCommands::revertToBackup(*this); });
+    addActionHandler(ProjectExportCommands::ExportAction, [this](QObject*) { ProjectExportCommands::exportResources(*this); });
     addActionHandler(QStringLiteral("revertToDefaultWorkspace"), [this](QObject*) { ProjectWindowLayout::revertToDefaultWorkspace(*this); });
 }
 
@@ -187,6 +189,8 @@ bool MainWindowController::validateDocumentAction(qv::MenuItem& item, bool& enab
     const QString action = item.action();
     QuorvelDocument* project = quorvelDocument();
     if (ProjectBackupCommands::validate(*this, action, enabled))
+        return true;
+    if (ProjectExportCommands::validate(*this, action, enabled))
         return true;
     if (action == QStringLiteral("revertDocumentToSaved")) {
         ProjectBackups* backups = project ? project->component<ProjectBackups>() : nullptr;

@@ -1,0 +1,353 @@
+#include "QuorvelApp/export/QVExportPanel.h"
+
+#include "QuorvelApp/export/ProjectExport.h"
+#include "QuorvelApp/export/QVExportFormats.h"
+#include "QuorvelApp/export/QVExportSaveStage.h"
+#include "QuorvelApp/export/QXFileExportController.h"
+#include "QuorvelApp/export/QXExportSettings.h"
+
+#include "platform/foundation/LocalizedString.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/panels/Alert.h"
+#include "platform/ui/panels/Sheet.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+const QString ExportTypeIndexKey = QStringLiteral("QVExportTypeIndex");
+const QString LastExportExtensionKey = QStringLiteral("QVLastExportExtension");
+
+Qt::CheckState checkStateOf(qint64 state)
+{
+    return state == QXExportItem::On ? Qt::Checked : state == QXExportItem::Mixed ? Qt::PartiallyChecked
+                                                                                  : Qt::Unchecked;
+}
+
+void setTree(QXExportItem& item, qint64 state)
+{
+    item.setSelectionState(state);
+    for (const qv::Ref<QXExportItem>& child : item.children())
+        setTree(*child, state);
+}
+
+// Off when every child is off (or there are none), on when every child is on, else mixed.
+qint64 stateFromChildren(const QXExportItem& item)
+{
+    bool allOn = !item.children().isEmpty();
+    bool allOff = true;
+    for (const qv::Ref<QXExportItem>& child : item.children()) {
+        allOn = allOn && child->selectionState() == QXExportItem::On;
+        allOff = allOff && child->selectionState() == QXExportItem::Off;
+    }
+    return allOff ? QXExportItem::Off : allOn ? QXExportItem::On
+                                              : QXExportItem::Mixed;
+}
+
+} // namespace
+
+QVExportPanel::QVExportPanel(QuorvelDocument& document, const Items& exportableItems, QWidget* parent)
+    : QDialog(parent)
+    , m_document(document)
+    , m_exportableItems(exportableItems)
+{
+    setObjectName(QStringLiteral("exportPanel"));
+    setWindowTitle(qv::localizedString(QStringLiteral("Export")));
+
+    m_typePopup = new QComboBox(this);
+    m_typePopup->setObjectName(QStringLiteral("exportTypePopup"));
+    m_typePopup->addItems({ qv::localizedString(QStringLiteral("Files")), qv::localizedString(QStringLiteral("Digital Edition")),
+        qv::localizedString(QStringLiteral("Outline")) });
+    m_formatPopup = new QComboBox(this);
+    m_formatPopup->setObjectName(QStringLiteral("formatPopup"));
+
+    m_outline = new QTreeWidget(this);
+    m_outline->setObjectName(QStringLiteral("exportItemsOutline"));
+    m_outline->setHeaderHidden(true);
+    m_outline->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    buildOutline(m_exportableItems, nullptr);
+    // Every root item shows its children, not deeper.
+    for (int row = 0; row < m_outline->topLevelItemCount(); ++row)
+        m_outline->topLevelItem(row)->setExpanded(true);
+
+    m_presetMenu = new QMenu(qv::localizedString(QStringLiteral("Preset Menu")), this);
+    m_presetButton = new QToolButton(this);
+    m_presetButton->setObjectName(QStringLiteral("presetPopup"));
+    m_presetButton->setText(qv::localizedString(QStringLiteral("Presets")));
+    m_presetButton->setPopupMode(QToolButton::InstantPopup);
+    m_presetButton->setMenu(m_presetMenu);
+    connect(m_presetMenu, &QMenu::aboutToShow, this, [this] { rebuildPresetMenu(); });
+
+    auto* selectAllButton = new QPushButton(qv::localizedString(QStringLiteral("Select All")), this);
+    auto* selectNoneButton = new QPushButton(qv::localizedString(QStringLiteral("Select None")), this);
+    connect(selectAllButton, &QPushButton::clicked, this, [this] { selectAll(true); });
+    connect(selectNoneButton, &QPushButton::clicked, this, [this] { selectAll(false); });
+
+    auto* buttons = new QDialogButtonBox(this);
+    m_next = buttons->addButton(qv::localizedString(QStringLiteral("Next...")), QDialogButtonBox::AcceptRole);
+    m_next->setObjectName(QStringLiteral("nextButton"));
+    QPushButton* cancel = buttons->addButton(QDialogButtonBox::Cancel);
+    connect(m_next, &QPushButton::clicked, this, [this] { nextButtonAction(); });
+    connect(cancel, &QPushButton::clicked, this, [this] { qv::endSheet(this, 0); });
+
+    m_mirrorFolders = new QCheckBox(qv::localizedString(QStringLiteral("Preserve folder structure")), this);
+    m_mirrorFolders->setObjectName(QStringLiteral("mirrorFoldersCheckBox"));
+    m_mirrorFolders->setChecked(QXFileExportController::shouldMirrorProjectFolders());
+    connect(m_mirrorFolders, &QCheckBox::toggled, this, [](bool on) { QXFileExportController::setShouldMirrorProjectFolders(on); });
+    m_unavailableNote = new QLabel(qv::localizedString(QStringLiteral("This format cannot be exported yet.")), this);
+    m_unavailableNote->setObjectName(QStringLiteral("unavailableNote"));
+
+    auto* form = new QFormLayout;
+    form->addRow(qv::localizedString(QStringLiteral("Export:")), m_typePopup);
+    form->addRow(qv::localizedString(QStringLiteral("Format:")), m_formatPopup);
+    auto* selection = new QHBoxLayout;
+    selection->addWidget(selectAllButton);
+    selection->addWidget(selectNoneButton);
+    selection->addStretch();
+    selection->addWidget(m_presetButton);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(m_outline, 1);
+    layout->addLayout(selection);
+    layout->addWidget(m_mirrorFolders);
+    layout->addWidget(m_unavailableNote);
+    layout->addWidget(buttons);
+    resize(520, 460);
+
+    m_typePopup->setCurrentIndex(int(qMin<quint64>(exportTypeIndex(), 2)));
+    connect(m_typePopup, &QComboBox::activated, this, [this](int index) { setExportTypeIndex(quint64(index)); });
+    connect(m_formatPopup, &QComboBox::activated, this, [this](int index) { setExportFormatType(m_formatPopup->itemData(index).toLongLong()); });
+    connect(m_outline, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* row) { rowChanged(row); });
+    updateActiveController();
+}
+
+QVExportPanel::~QVExportPanel() = default;
+
+void QVExportPanel::beginSheetModalForWindow(QWidget* window, Completion completion)
+{
+    setExportFormatType(QVExportFormats::formatTypeForExtension(extensionOfLastExport()));
+    updateFormatMenu();
+    qv::beginSheet(window, this, [this, window, completion = std::move(completion)](int returnCode) {
+        QXExportController* controller = returnCode == 1 ? activeController() : nullptr;
+        if (!controller) {
+            if (completion)
+                completion(qv::Error());
+            return;
+        }
+        QVExportSaveStage::exportResourcesInWindow(window, *controller, exportTypeIndex(), exportFormatExtension(), completion);
+    });
+}
+
+QXFileExportController& QVExportPanel::filesController()
+{
+    if (!m_filesController)
+        m_filesController = qv::make<QXFileExportController>(&m_document);
+    return *m_filesController;
+}
+
+QXExportController* QVExportPanel::activeController() const
+{
+    // Files in any format but a Scrivener project; the other export types have no controller yet.
+    if (exportTypeIndex() != 0 || QVExportFormats::extensionForFormatType(m_exportFormatType) == QStringLiteral("scriv"))
+        return nullptr;
+    return m_filesController.get();
+}
+
+void QVExportPanel::updateActiveController()
+{
+    if (exportTypeIndex() == 0)
+        filesController();
+    QXExportController* controller = activeController();
+    if (controller)
+        controller->setExportableItems(m_exportableItems);
+    m_mirrorFolders->setVisible(controller == m_filesController.get() && controller);
+    m_unavailableNote->setVisible(!controller);
+    updateButtons();
+}
+
+void QVExportPanel::nextButtonAction()
+{
+    QXExportController* controller = activeController();
+    if (!hasSelectedItems() || !controller)
+        return;
+    // File export has no step pages: the choice is complete, and the save step follows the sheet.
+    controller->setExportableItems(m_exportableItems);
+    controller->setExportFormatExtension(exportFormatExtension());
+    qv::endSheet(this, 1);
+}
+
+quint64 QVExportPanel::exportTypeIndex() const
+{
+    const qint64 stored = qv::UserDefaults::standardUserDefaults().integerForKey(ExportTypeIndexKey);
+    return stored < 0 ? 0 : quint64(stored);
+}
+
+void QVExportPanel::setExportTypeIndex(quint64 index)
+{
+    qv::UserDefaults::standardUserDefaults().setInteger(qint64(index), ExportTypeIndexKey);
+    if (m_typePopup->currentIndex() != int(index) && index <= 2)
+        m_typePopup->setCurrentIndex(int(index));
+    updateFormatMenu();
+    updateActiveController();
+}
+
+void QVExportPanel::setExportFormatType(qint64 type)
+{
+    m_exportFormatType = type;
+    const QString extension = QVExportFormats::extensionForFormatType(type);
+    if (extension.isEmpty())
+        qv::UserDefaults::standardUserDefaults().removeObject(LastExportExtensionKey);
+    else
+        qv::UserDefaults::standardUserDefaults().setObject(extension, LastExportExtensionKey);
+    updateActiveController();
+}
+
+QString QVExportPanel::exportFormatExtension() const
+{
+    const QString extension = QVExportFormats::extensionForFormatType(m_exportFormatType);
+    return extension.isEmpty() ? QStringLiteral("rtf") : extension;
+}
+
+QString QVExportPanel::extensionOfLastExport()
+{
+    const QString extension = qv::UserDefaults::standardUserDefaults().stringForKey(LastExportExtensionKey);
+    return extension.isEmpty() ? QStringLiteral("rtf") : extension;
+}
+
+// The format menu of the export type, the chosen format selected (the first when the type lacks it).
+void QVExportPanel::updateFormatMenu()
+{
+    m_formatPopup->clear();
+    for (const QVExportFormats::Format& format : QVExportFormats::formatsOfExportType(exportTypeIndex()))
+        m_formatPopup->addItem(qv::localizedString(format.title), format.type);
+    const int found = m_formatPopup->findData(m_exportFormatType);
+    m_formatPopup->setCurrentIndex(found < 0 ? 0 : found);
+    setExportFormatType(m_formatPopup->currentData().toLongLong());
+}
+
+void QVExportPanel::buildOutline(const Items& items, QTreeWidgetItem* parent)
+{
+    for (const qv::Ref<QXExportItem>& item : items) {
+        auto* row = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(m_outline);
+        row->setText(0, item->title());
+        row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
+        row->setCheckState(0, checkStateOf(item->selectionState()));
+        m_itemsOfRows.insert(row, item.ptr());
+        m_rowsOfItems.insert(item.ptr(), row);
+        buildOutline(item->children(), row);
+    }
+}
+
+bool QVExportPanel::hasSelectedItems() const
+{
+    return std::any_of(m_exportableItems.begin(), m_exportableItems.end(), [](const qv::Ref<QXExportItem>& item) { return item->selectionState() != QXExportItem::Off; });
+}
+
+QXExportItem* QVExportPanel::parentOf(const QXExportItem& item) const
+{
+    // Found through the tree the panel shows, not the item's own link.
+    const QTreeWidgetItem* row = m_rowsOfItems.value(const_cast<QXExportItem*>(&item));
+    return row && row->parent() ? m_itemsOfRows.value(row->parent()) : nullptr;
+}
+
+void QVExportPanel::setItemState(QXExportItem& item, bool on)
+{
+    setTree(item, on ? QXExportItem::On : QXExportItem::Off);
+    for (QXExportItem* ancestor = parentOf(item); ancestor; ancestor = parentOf(*ancestor))
+        ancestor->setSelectionState(stateFromChildren(*ancestor));
+    refreshRows();
+}
+
+void QVExportPanel::selectAll(bool on)
+{
+    for (const qv::Ref<QXExportItem>& item : m_exportableItems)
+        setTree(*item, on ? QXExportItem::On : QXExportItem::Off);
+    refreshRows();
+}
+
+void QVExportPanel::rowChanged(QTreeWidgetItem* row)
+{
+    QXExportItem* item = m_updatingRows ? nullptr : m_itemsOfRows.value(row);
+    if (!item)
+        return;
+    // A click on a mixed box turns it on.
+    setItemState(*item, row->checkState(0) != Qt::Unchecked);
+}
+
+void QVExportPanel::refreshRows()
+{
+    m_updatingRows = true;
+    for (auto row = m_itemsOfRows.begin(); row != m_itemsOfRows.end(); ++row)
+        row.key()->setCheckState(0, checkStateOf(row.value()->selectionState()));
+    m_updatingRows = false;
+    updateButtons();
+}
+
+void QVExportPanel::updateButtons()
+{
+    m_next->setEnabled(hasSelectedItems() && activeController());
+}
+
+void QVExportPanel::rebuildPresetMenu()
+{
+    m_presetMenu->clear();
+    m_presetMenu->addAction(qv::localizedString(QStringLiteral("Presets")))->setEnabled(false);
+    const QList<qv::Ref<QXExportSettings>> presets = ProjectExport::of(m_document).exportPresets();
+    QList<qv::Ref<QXExportSettings>> named;
+    for (const qv::Ref<QXExportSettings>& preset : presets) {
+        if (!preset->presetName().isEmpty())
+            named.append(preset);
+    }
+    for (const qv::Ref<QXExportSettings>& preset : named)
+        m_presetMenu->addAction(preset->presetName());
+    if (!named.isEmpty())
+        m_presetMenu->addSeparator();
+    connect(m_presetMenu->addAction(qv::localizedString(QStringLiteral("Save as Preset..."))), &QAction::triggered, this, [this] { savePreset(); });
+    QMenu* deleteMenu = m_presetMenu->addMenu(qv::localizedString(QStringLiteral("Delete Preset")));
+    if (named.isEmpty())
+        deleteMenu->addAction(qv::localizedString(QStringLiteral("There are no presets to delete.")))->setEnabled(false);
+    for (const qv::Ref<QXExportSettings>& preset : named) {
+        connect(deleteMenu->addAction(preset->presetName()), &QAction::triggered, this, [this, preset] { ProjectExport::of(m_document).removeExportPreset(*preset); });
+    }
+}
+
+void QVExportPanel::savePreset()
+{
+    auto* ask = new QInputDialog(this);
+    ask->setObjectName(QStringLiteral("savePresetWindow"));
+    ask->setLabelText(qv::localizedString(QStringLiteral("Preset Name:")));
+    ask->setAttribute(Qt::WA_DeleteOnClose);
+    connect(ask, &QInputDialog::textValueSelected, this, [this](const QString& name) {
+        if (name.isEmpty())
+            return;
+        auto preset = qv::make<QXExportSettings>();
+        preset->setPresetName(name);
+        preset->setExportFormatExtension(exportFormatExtension());
+        const quint64 type = exportTypeIndex();
+        preset->setExportType(type == 1 ? QStringLiteral("eBook") : type == 2 ? QStringLiteral("outline")
+                                                                              : QStringLiteral("files"));
+        // A preset that was not written is not kept; say so rather than seem to have saved it.
+        if (qv::Result<void> added = ProjectExport::of(m_document).addExportPreset(preset); !added) {
+            qv::Alert* shown = qv::Alert::alertWithError(added.error()).release();
+            shown->beginSheetModalForWindow(this, [shown](int) {
+                QMetaObject::invokeMethod(
+                    qApp, [shown] { delete shown; }, Qt::QueuedConnection);
+            });
+        }
+    });
+    ask->open();
+}

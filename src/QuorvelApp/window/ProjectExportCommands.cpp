@@ -1,0 +1,46 @@
+#include "QuorvelApp/window/ProjectExportCommands.h"
+
+#include "QuorvelApp/document/QuorvelDocument.h"
+#include "QuorvelApp/export/ProjectExport.h"
+#include "QuorvelApp/export/QVExportPanel.h"
+#include "QuorvelApp/window/MainWindowController.h"
+
+#include "platform/ui/panels/Alert.h"
+#include "platform/ui/panels/Sheet.h"
+#include "platform/ui/window/Window.h"
+
+#include <QApplication>
+#include <QPointer>
+
+namespace ProjectExportCommands {
+
+void exportResources(MainWindowController& window)
+{
+    QuorvelDocument* project = window.quorvelDocument();
+    if (!project || qv::attachedSheet(window.window()))
+        return;
+    QPointer<QVExportPanel> panel = new QVExportPanel(*project, ProjectExport::of(*project).rootExportItems(), window.window());
+    QPointer<QWidget> shownIn = window.window();
+    panel->beginSheetModalForWindow(window.window(), [panel, shownIn](const qv::Error& error) {
+        if (error.isSet() && shownIn) {
+            qv::Alert* shown = qv::Alert::alertWithError(error).release();
+            shown->beginSheetModalForWindow(shownIn, [shown](int) {
+                QMetaObject::invokeMethod(
+                    qApp, [shown] { delete shown; }, Qt::QueuedConnection);
+            });
+        }
+        // Let go after the sheet's own handling has returned.
+        if (panel)
+            panel->deleteLater();
+    });
+}
+
+bool validate(const MainWindowController& window, const QString& action, bool& enabled)
+{
+    if (action != ExportAction)
+        return false;
+    enabled = window.quorvelDocument() != nullptr;
+    return true;
+}
+
+} // namespace ProjectExportCommands

@@ -1,0 +1,209 @@
+// File ▸ Export… through to the files, as a user goes: the real File menu, three texts checked in the
+// panel, a format, Next, and the folder chosen in the panel that follows. The files are read back by our
+// own RTF reader, by LibreOffice when it is installed, and as FDX XML by libxml2.
+
+#include "../export/ExportTestSupport.h"
+#include "ExportPanelWindowSupport.h"
+
+#include "QuorvelApp/export/QVExportFormats.h"
+
+#include "QVRDF/RDFConstants.h"
+#include "QVWP/converters/QVConverterRegistry.h"
+#include "QVWP/storage/QVStyledTextStorage.h"
+
+#include "platform/foundation/RegularFile.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <libxml/xpath.h>
+
+#include <memory>
+
+using namespace windowtest;
+
+namespace {
+
+const QStringList Exported { "Opening", "Act 1/Scene 2", "Ending" };
+
+class ExportFilesWindowTest : public ExportPanelWindowFixture {
+protected:
+    // Three texts of two paragraphs each, and one more that stays unchecked.
+    void addTexts(MainWindowController& window)
+    {
+        for (const QString& title : Exported + QStringList { "Notes" })
+            exporttest::addText(projectOf(window), *projectRoot(window), title, paragraphsOf(title).join(u'\n'));
+    }
+    static QStringList paragraphsOf(const QString& title)
+    {
+        return { QStringLiteral("%1 begins here.").arg(title), QStringLiteral("Then %1 goes on.").arg(title) };
+    }
+    // File ▸ Export…, the titles checked, the format chosen from its menu by keyboard, Next, and the
+    // folder given to the chooser.
+    void exportThroughTheMenu(MainWindowController& window, const QStringList& titles, qint64 formatType, const QString& folder)
+    {
+        QVExportPanel* panel = openPanel(window);
+        ASSERT_TRUE(panel);
+        auto& outline = *panel->findChild<QTreeWidget*>(QStringLiteral("exportItemsOutline"));
+        for (const QString& title : titles)
+            clickCheckBox(outline, rowOf(outline, title));
+        auto* format = panel->findChild<QComboBox*>(QStringLiteral("formatPopup"));
+        ASSERT_TRUE(format);
+        format->setFocus();
+        QTest::keyClick(format, Qt::Key_Home);
+        for (int step = 0; step < format->count() && format->currentData().toLongLong() != formatType; ++step)
+            QTest::keyClick(format, Qt::Key_Down);
+        ASSERT_EQ(format->currentData().toLongLong(), formatType);
+        ASSERT_TRUE(panel->nextButton()->isEnabled());
+        QTest::mouseClick(panel->nextButton(), Qt::LeftButton);
+        answerSavePanel(window.window(), folder);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return qv::attachedSheet(window.window()) == nullptr; }, 5000));
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    }
+    static QByteArray contentsOf(const QString& path)
+    {
+        qv::Result<QByteArray> data = qv::RegularFile::read(path);
+        EXPECT_TRUE(data) << path.toStdString();
+        return data.value_or(QByteArray());
+    }
+    static QStringList nonEmptyLines(const QString& text)
+    {
+        QStringList lines;
+        for (const QString& line : text.split(QRegularExpression(QStringLiteral("[\r\n\u2029]+"))))
+            if (!line.trimmed().isEmpty())
+                lines.append(line.trimmed());
+        return lines;
+    }
+    // The text of each FDX paragraph (its Text runs joined), parsed by libxml2 without network or entities.
+    static QStringList fdxParagraphs(const QByteArray& data)
+    {
+        std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> document(xmlReadMemory(data.constData(), int(data.size()), nullptr, "UTF-8", XML_PARSE_NONET), xmlFreeDoc);
+        EXPECT_TRUE(document);
+        if (!document)
+            return {};
+        std::unique_ptr<xmlXPathContext, decltype(&xmlXPathFreeContext)> context(xmlXPathNewContext(document.get()), xmlXPathFreeContext);
+        std::unique_ptr<xmlXPathObject, decltype(&xmlXPathFreeObject)> found(xmlXPathEvalExpression(BAD_CAST "/FinalDraft/Content/Paragraph", context.get()), xmlXPathFreeObject);
+        QStringList paragraphs;
+        for (int index = 0; found && found->nodesetval && index < found->nodesetval->nodeNr; ++index) {
+            QString text;
+            for (xmlNode* child = found->nodesetval->nodeTab[index]->children; child; child = child->next) {
+                if (child->type != XML_ELEMENT_NODE || xmlStrcmp(child->name, BAD_CAST "Text") != 0)
+                    continue;
+                xmlChar* content = xmlNodeGetContent(child);
+                text += QString::fromUtf8(reinterpret_cast<const char*>(content));
+                xmlFree(content);
+            }
+            paragraphs.append(text);
+        }
+        return paragraphs;
+    }
+
+    QTemporaryDir out;
+};
+
+TEST_F(ExportFilesWindowTest, ThreeTextsExportedAsRichTextReadBackWithTheirParagraphs)
+{
+    MainWindowController& window = newProject();
+    addTexts(window);
+    const QString folder = out.filePath(QStringLiteral("Manuscript"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    exportThroughTheMenu(window, Exported, QVExportFormats::formatTypeForExtension(QStringLiteral("rtf")), folder);
+
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name), (QStringList { "Act 1-Scene 2.rtf", "Ending.rtf", "Opening.rtf" }));
+    for (const QString& title : Exported) {
+        const QString file = folder + u'/' + QString(title).replace(u'/', u'-') + QStringLiteral(".rtf");
+        qv::Result<QVConverterRegistry::ReadResult> read = QVConverterRegistry::shared().read(QStringLiteral("public.rtf"), contentsOf(file));
+        ASSERT_TRUE(read) << title.toStdString();
+        EXPECT_EQ(nonEmptyLines(read->textStorage->string()), paragraphsOf(title)) << title.toStdString();
+    }
+}
+
+TEST_F(ExportFilesWindowTest, ARichTextExportReadsTheSameInLibreOffice)
+{
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed; the RTF is checked by our own reader only";
+    MainWindowController& window = newProject();
+    addTexts(window);
+    exportThroughTheMenu(window, { "Opening" }, QVExportFormats::formatTypeForExtension(QStringLiteral("rtf")), out.filePath(QStringLiteral("Opening.rtf")));
+    ASSERT_TRUE(QFileInfo::exists(out.filePath(QStringLiteral("Opening.rtf"))));
+
+    // A profile of its own, so a LibreOffice the user runs is neither needed nor touched.
+    QProcess convert;
+    convert.start(soffice, { QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(out.filePath(QStringLiteral("profile"))).toString(), QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("txt:Text (encoded):UTF8"), QStringLiteral("--outdir"), out.filePath(QStringLiteral("txt")), out.filePath(QStringLiteral("Opening.rtf")) });
+    ASSERT_TRUE(convert.waitForFinished(180000)) << "LibreOffice did not finish";
+    ASSERT_EQ(convert.exitCode(), 0) << convert.readAllStandardError().toStdString();
+    const QString text = QString::fromUtf8(contentsOf(out.filePath(QStringLiteral("txt/Opening.txt")))).remove(QChar(0xFEFF));
+    EXPECT_EQ(nonEmptyLines(text), paragraphsOf(QStringLiteral("Opening")));
+}
+
+TEST_F(ExportFilesWindowTest, ThreeTextsExportedAsFinalDraftAreXMLWithTheirParagraphs)
+{
+    MainWindowController& window = newProject();
+    addTexts(window);
+    const QString folder = out.filePath(QStringLiteral("Script"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    exportThroughTheMenu(window, Exported, QVExportFormats::formatTypeForExtension(QStringLiteral("fdx")), folder);
+
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name), (QStringList { "Act 1-Scene 2.fdx", "Ending.fdx", "Opening.fdx" }));
+    for (const QString& title : Exported)
+        EXPECT_EQ(fdxParagraphs(contentsOf(folder + u'/' + QString(title).replace(u'/', u'-') + QStringLiteral(".fdx"))), paragraphsOf(title)) << title.toStdString();
+}
+
+TEST_F(ExportFilesWindowTest, AFailedExportIsShownOnTheWindowAndWritesNothing)
+{
+    MainWindowController& window = newProject();
+    // A book has no built edition to copy yet.
+    qv::Ref<RDFResource> book = projectOf(window).model()->createResource(RDFResource::uniqueIDForType(QVBookClass), QVBookClass);
+    book->setTitle(QStringLiteral("Proof"));
+    projectRoot(window)->addItem(book);
+    QVExportPanel* panel = openPanel(window);
+    ASSERT_TRUE(panel);
+    auto& outline = *panel->findChild<QTreeWidget*>(QStringLiteral("exportItemsOutline"));
+    clickCheckBox(outline, rowOf(outline, QStringLiteral("Proof")));
+    QTest::mouseClick(panel->nextButton(), Qt::LeftButton);
+    auto* save = qobject_cast<QFileDialog*>(waitForSheet(window.window()));
+    ASSERT_TRUE(save);
+    // The one item's file is proposed under its title.
+    EXPECT_EQ(save->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text(), QStringLiteral("Proof"));
+    answerSavePanel(window.window(), out.filePath(QStringLiteral("Proof.rtf")));
+
+    auto* alert = qobject_cast<QMessageBox*>(waitForSheet(window.window()));
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->text(), QStringLiteral("A book could not be exported because it could not be copied to the requested folder."));
+    answerAlert(window.window(), QStringLiteral("OK"));
+    EXPECT_TRUE(QDir(out.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(ExportFilesWindowTest, AFormatWithoutAnExporterKeepsNextDisabledAndSaysSo)
+{
+    MainWindowController& window = newProject();
+    addTexts(window);
+    QVExportPanel* panel = openPanel(window);
+    ASSERT_TRUE(panel);
+    auto& outline = *panel->findChild<QTreeWidget*>(QStringLiteral("exportItemsOutline"));
+    clickCheckBox(outline, rowOf(outline, QStringLiteral("Opening")));
+    auto* note = panel->findChild<QWidget*>(QStringLiteral("unavailableNote"));
+    auto* mirror = panel->findChild<QWidget*>(QStringLiteral("mirrorFoldersCheckBox"));
+    ASSERT_TRUE(note && mirror);
+    EXPECT_TRUE(panel->nextButton()->isEnabled());
+    EXPECT_FALSE(note->isVisible());
+    EXPECT_TRUE(mirror->isVisible());
+
+    // Outline export has no writer yet: Next would end in nothing, so it is not offered.
+    auto* type = panel->findChild<QComboBox*>(QStringLiteral("exportTypePopup"));
+    type->setFocus();
+    QTest::keyClick(type, Qt::Key_End);
+    ASSERT_EQ(panel->exportTypeIndex(), 2u);
+    EXPECT_FALSE(panel->nextButton()->isEnabled());
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_FALSE(mirror->isVisible());
+    panel->close();
+}
+
+} // namespace

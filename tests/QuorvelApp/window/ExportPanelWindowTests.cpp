@@ -1,0 +1,162 @@
+// File ▸ Export… in the project window, chosen from the real File menu: enabled with a project, the export
+// sheet over the window with the project's items, check marks that reach down and up the tree, Next
+// following them, the remembered format and the presets menu.
+
+#include "ExportPanelWindowSupport.h"
+
+#include "QuorvelApp/export/QVExportPanel.h"
+
+#include "QVRDF/RDFConstants.h"
+#include "QVRDF/RDFModel.h"
+
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/panels/Sheet.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QMenu>
+#include <QPushButton>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+
+using namespace windowtest;
+
+namespace {
+
+class ExportPanelWindowTest : public ExportPanelWindowFixture {
+protected:
+    // Novel { Part One { Chapter 1, Chapter 2 }, Epilogue }, Notes.
+    void addItems(MainWindowController& window)
+    {
+        RDFModel& model = *projectOf(window).model();
+        const auto make = [&](const QString& title, const QString& type) {
+            qv::Ref<RDFResource> made = model.createResource(QStringLiteral("urn:test:") + QString(title).remove(u' '), type);
+            made->setTitle(title);
+            return made;
+        };
+        qv::Ref<RDFResource> novel = make(QStringLiteral("Novel"), RDFSeqClass);
+        qv::Ref<RDFResource> partOne = make(QStringLiteral("Part One"), RDFSeqClass);
+        partOne->addItem(make(QStringLiteral("Chapter 1"), QVNoteClass));
+        partOne->addItem(make(QStringLiteral("Chapter 2"), QVNoteClass));
+        novel->addItem(partOne);
+        novel->addItem(make(QStringLiteral("Epilogue"), QVNoteClass));
+        projectRoot(window)->addItem(novel);
+        projectRoot(window)->addItem(make(QStringLiteral("Notes"), QVNoteClass));
+    }
+};
+
+TEST_F(ExportPanelWindowTest, FileExportIsEnabledInAProjectWindowAndShowsItsItemsWithCtrlAltE)
+{
+    MainWindowController& window = newProject();
+    addItems(window);
+    qv::MenuItem* item = menuItemOf(window, QStringLiteral("exportResources"));
+    ASSERT_TRUE(item);
+    EXPECT_TRUE(item->isEnabled());
+    EXPECT_EQ(item->text().remove(u'&'), QStringLiteral("Export…"));
+    EXPECT_EQ(item->shortcut(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_E));
+
+    QVExportPanel* panel = openPanel(window);
+    ASSERT_TRUE(panel);
+    auto* outline = panel->findChild<QTreeWidget*>(QStringLiteral("exportItemsOutline"));
+    ASSERT_TRUE(outline);
+    ASSERT_EQ(outline->topLevelItemCount(), 2);
+    EXPECT_EQ(outline->topLevelItem(0)->text(0), QStringLiteral("Novel"));
+    EXPECT_EQ(outline->topLevelItem(1)->text(0), QStringLiteral("Notes"));
+    // Root items open one level only.
+    EXPECT_TRUE(outline->topLevelItem(0)->isExpanded());
+    EXPECT_FALSE(rowOf(*outline, QStringLiteral("Part One"))->isExpanded());
+    // Nothing is checked, so there is nothing to export yet.
+    EXPECT_FALSE(panel->nextButton()->isEnabled());
+
+    QTest::mouseClick(panel->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return qv::attachedSheet(window.window()) == nullptr; }, 2000));
+}
+
+TEST_F(ExportPanelWindowTest, CheckingADeepItemMarksItsFoldersAndEnablesNext)
+{
+    MainWindowController& window = newProject();
+    addItems(window);
+    QVExportPanel* panel = openPanel(window);
+    ASSERT_TRUE(panel);
+    auto& outline = *panel->findChild<QTreeWidget*>(QStringLiteral("exportItemsOutline"));
+    const auto state = [&](const char* title) { return rowOf(outline, QString::fromUtf8(title))->checkState(0); };
+
+    clickCheckBox(outline, rowOf(outline, QStringLiteral("Chapter 1")));
+    EXPECT_EQ(state("Chapter 1"), Qt::Checked);
+    EXPECT_EQ(state("Part One"), Qt::PartiallyChecked);
+    EXPECT_EQ(state("Novel"), Qt::PartiallyChecked);
+    EXPECT_EQ(state("Notes"), Qt::Unchecked);
+    EXPECT_TRUE(panel->nextButton()->isEnabled());
+
+    // All of Part One checked: it is on, Novel still mixed for its Epilogue.
+    clickCheckBox(outline, rowOf(outline, QStringLiteral("Chapter 2")));
+    EXPECT_EQ(state("Part One"), Qt::Checked);
+    EXPECT_EQ(state("Novel"), Qt::PartiallyChecked);
+
+    // A mixed folder clicked turns on with everything below it; clicked again, all goes off.
+    clickCheckBox(outline, rowOf(outline, QStringLiteral("Novel")));
+    EXPECT_EQ(state("Novel"), Qt::Checked);
+    EXPECT_EQ(state("Epilogue"), Qt::Checked);
+    clickCheckBox(outline, rowOf(outline, QStringLiteral("Novel")));
+    for (const char* title : { "Novel", "Part One", "Chapter 1", "Chapter 2", "Epilogue" })
+        EXPECT_EQ(state(title), Qt::Unchecked) << title;
+    EXPECT_FALSE(panel->nextButton()->isEnabled());
+    panel->close();
+}
+
+TEST_F(ExportPanelWindowTest, TheLastFormatIsChosenAgainAndItsTypeOffersItsOwnFormats)
+{
+    qv::UserDefaults::standardUserDefaults().setObject(QStringLiteral("docx"), QStringLiteral("QVLastExportExtension"));
+    MainWindowController& window = newProject();
+    addItems(window);
+    QVExportPanel* panel = openPanel(window);
+    ASSERT_TRUE(panel);
+    auto* format = panel->findChild<QComboBox*>(QStringLiteral("formatPopup"));
+    ASSERT_TRUE(format);
+    EXPECT_EQ(panel->exportFormatType(), 6);
+    EXPECT_EQ(format->currentData().toLongLong(), 6);
+
+    // Digital edition: its menu lacks "docx", so its first format is taken and remembered.
+    auto* type = panel->findChild<QComboBox*>(QStringLiteral("exportTypePopup"));
+    ASSERT_TRUE(type);
+    type->setFocus();
+    QTest::keyClick(type, Qt::Key_Down);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(panel->exportTypeIndex(), 1u);
+    QStringList offered;
+    for (int index = 0; index < format->count(); ++index)
+        offered.append(format->itemText(index));
+    EXPECT_EQ(offered, (QStringList { "PDF", "ePub", "Kindle" }));
+    EXPECT_EQ(panel->exportFormatExtension(), QStringLiteral("pdf"));
+    EXPECT_EQ(QVExportPanel::extensionOfLastExport(), QStringLiteral("pdf"));
+    panel->close();
+}
+
+TEST_F(ExportPanelWindowTest, ThePresetsMenuOffersSavingAndSaysWhenThereIsNothingToDelete)
+{
+    MainWindowController& window = newProject();
+    QVExportPanel* panel = openPanel(window);
+    ASSERT_TRUE(panel);
+    auto* presets = panel->findChild<QToolButton*>(QStringLiteral("presetPopup"));
+    ASSERT_TRUE(presets);
+    QTimer::singleShot(0, panel, [panel] { panel->presetMenu()->close(); });
+    QTest::mouseClick(presets, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QStringList titles;
+    QMenu* deleteMenu = nullptr;
+    for (QAction* entry : panel->presetMenu()->actions()) {
+        titles.append(entry->text());
+        if (entry->menu())
+            deleteMenu = entry->menu();
+    }
+    EXPECT_EQ(titles, (QStringList { "Presets", "Save as Preset...", "Delete Preset" }));
+    ASSERT_TRUE(deleteMenu);
+    ASSERT_EQ(deleteMenu->actions().size(), 1);
+    EXPECT_EQ(deleteMenu->actions().first()->text(), QStringLiteral("There are no presets to delete."));
+    EXPECT_FALSE(deleteMenu->actions().first()->isEnabled());
+    panel->close();
+}
+
+} // namespace
