@@ -34,7 +34,8 @@ QImage QVCorkTile()
         const double radius = 0.6 + grains.next(20) / 10.0;
         // Dark pits and pale flecks over the mid brown.
         const int shade = grains.next(3);
-        const QColor color = shade == 0 ? QColor(120, 80, 45, 170) : shade == 1 ? QColor(150, 104, 62, 150) : QColor(222, 182, 128, 140);
+        const QColor color = shade == 0 ? QColor(120, 80, 45, 170) : shade == 1 ? QColor(150, 104, 62, 150)
+                                                                                : QColor(222, 182, 128, 140);
         painter.setBrush(color);
         // Each grain is drawn again across the edges it crosses, so the tile repeats without seams.
         for (int dx : { -TileSize, 0, TileSize }) {

@@ -159,7 +159,8 @@ qint64 QVStackView::closestStackIndexToPoint(QPointF point, QRectF* rect) const
 unsigned QVStackView::draggingUpdated(const QVStackDraggingInfo& info)
 {
     QV_ASSERT(dataSourceSupportsDragAndDrop(), DataSourceLacksDragAndDrop);
-    if (m_cellLayout.isAnimating())
+    // While stacks move the nearest one is not looked for; the last answer stands.
+    if (m_cellLayout.moveCount() > 0)
         return m_dragOperation;
     const QPointF point = info.location;
     QVStackDropOperation operation = QVStackDropOperation::Before;

@@ -111,7 +111,8 @@ double QVStackView::fitPageScaleFactor(QSizeF visible, QSizeF cell, QSizeF margi
         if (visible.height() >= 2 * scaledMargin + rows * (rowHeight + scaledSpacing))
             return factor;
         const double width = static_cast<double>(columns + 1) * cell.width() + 2 * margin.width() + static_cast<double>(columns) * spacing.width();
-        factor = std::max(MinimumZoom, visible.width() / width);
+        // More columns never zoom beyond full size, even when the first estimate was capped there.
+        factor = std::clamp(visible.width() / width, MinimumZoom, MaximumZoom);
         if (factor <= MinimumZoom)
             return MinimumZoom;
     }
