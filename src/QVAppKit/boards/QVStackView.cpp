@@ -16,9 +16,11 @@
 QVStackView::QVStackView(QWidget* parent, QVAnimatedCellLayout::Clock clock)
     : QWidget(parent)
     , m_lastSelectedIndex(qv::NotFound)
+    , m_dropIndex(qv::NotFound)
     , m_cellLayout([this](const QRectF& area) { update(area.toAlignedRect().adjusted(-1, -1, 1, 1)); }, std::move(clock))
 {
     setFocusPolicy(Qt::StrongFocus);
+    setAcceptDrops(true);
     recomputeDerivedValues();
     resize(m_contentSize.toSize());
     watchParent();
@@ -309,6 +311,8 @@ void QVStackView::setStackViewStyle(Style style)
 
 void QVStackView::setScaleFactor(double scale)
 {
+    if (scale != m_scaleFactor)
+        m_needsScaleBackgroundImage = true;
     m_scaleFactor = scale;
     recomputeDerivedValues();
     layoutStacks(layoutWidth(), 0, QVAnimatedCellLayout::ImmediateMotion);
@@ -355,6 +359,7 @@ void QVStackView::paintEvent(QPaintEvent* event)
     painter.fillRect(event->rect(), palette().color(QPalette::Base));
     // No exception may leave a Qt event handler: a stack that cannot be pictured stops this paint only.
     try {
+        drawBackgroundInRect(painter, event->rect());
         m_cellLayout.draw(painter, event->rect(), this);
         if (m_selectionRect.width() > 0 && m_selectionRect.height() > 0) {
             QColor band = palette().color(QPalette::Highlight);
@@ -364,6 +369,8 @@ void QVStackView::paintEvent(QPaintEvent* event)
             painter.setPen(QPen(band, 1));
             painter.drawRect(m_selectionRect.translated(0.5, 0.5));
         }
+        drawDropIndicator(painter);
+        drawNavigationGuide(painter, event->rect());
     } catch (const qv::Exception& error) {
         qWarning("WARNING: the board could not draw a stack: %s", error.what());
     }

@@ -7,12 +7,15 @@
 // source and reports what the user does back to it.
 
 #include "QVAppKit/boards/QVAnimatedCellLayout.h"
+#include "QVAppKit/boards/QVStackDragType.h"
 #include "QVAppKit/boards/QVStackViewDataSource.h"
 #include "QVAppKit/boards/QVStackViewItemContainer.h"
 #include "platform/foundation/IndexSet.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/WeakInterface.h"
 
+#include <QBrush>
+#include <QImage>
 #include <QPointer>
 #include <QWidget>
 
@@ -21,6 +24,7 @@
 #include <vector>
 
 class QAbstractScrollArea;
+class QDropEvent;
 class QVStackCell;
 class QVStackViewItem;
 
@@ -125,6 +129,73 @@ public:
     // The stacks a drag carries: they slide to their new place even across rows.
     void setDraggedStackIndexes(const qv::IndexSet& indexes) { m_draggedIndexes = indexes; }
 
+    // Drag and drop (QVStackViewDragging.cpp). The board is a drag source and destination; what is
+    // moved, copied or imported is the data source's business.
+    bool dataSourceSupportsDragAndDrop() const;
+    // Copy plus move, wherever the drop goes.
+    static unsigned draggingSourceOperationMask() { return QVDragOperation::Copy | QVDragOperation::Move; }
+    // The selection when it holds `index`, else `index` alone.
+    qv::IndexSet identifyStacksToDrag(qint64 index) const;
+    // The translucent picture of the dragged stacks and its top-left corner in board coordinates.
+    QImage dragImageForStacks(const qv::IndexSet& indexes, QPointF* location);
+    // The stacks of a drag that started here; empty when none is in progress.
+    const qv::IndexSet& dragIndexes() const { return m_draggedIndexes; }
+    bool isDraggingCell(const QVStackCell& cell) const;
+    unsigned draggingEntered(const QVStackDraggingInfo& info);
+    unsigned draggingUpdated(const QVStackDraggingInfo& info);
+    void draggingExited();
+    bool performDragOperation(const QVStackDraggingInfo& info);
+    // The end notice of a drag that started here, with the operation it performed.
+    void draggedImageEnded(unsigned operation);
+    // The stack whose cell centre is nearest to `point` (ties: the lower index) and its drawing
+    // rectangle; NotFound when none is near.
+    qint64 closestStackIndexToPoint(QPointF point, QRectF* rect) const;
+    // The drop position: NotFound when none is shown.
+    qint64 dropIndex() const { return m_dropIndex; }
+    QVStackDropOperation dropOperation() const { return m_dropOperation; }
+    unsigned dragOperation() const { return m_dragOperation; }
+    QRectF indicatorRect() const { return m_indicatorRect; }
+    bool isSlowMotion() const { return m_slowMotion; }
+    QPointF dragStartLocation() const { return m_dragStartLocation; }
+    static constexpr double SlowMotionDuration = 4.0;
+
+    // Zoom (QVStackViewZoom.cpp): ten steps from 0.1 to 1.0. The commands go through the data source's
+    // setScaleFactor when it takes one.
+    void zoomIn();
+    void zoomOut();
+    void zoomActualSize();
+    void zoomFitWidth();
+    void zoomFitPage();
+    // The neighbouring steps of a factor; none beyond the ends.
+    static std::optional<double> zoomStepAbove(double factor);
+    static std::optional<double> zoomStepBelow(double factor);
+    // The largest factor at which `count` stacks fit `visible` (unscaled geometry); never below 0.1.
+    static double fitPageScaleFactor(QSizeF visible, QSizeF cell, QSizeF margin, QSizeF spacing, qint64 count);
+    static double fitWidthScaleFactor(QSizeF visible, QSizeF cell, QSizeF margin);
+    // The scroll area's visible size less 16 on each axis (the board's size when it has no scroll area).
+    QSizeF fitVisibleSize() const;
+
+    // The navigation guide: the area that was in view before zooming out to the overview.
+    void navigateOut();
+    void navigateIn();
+    void toggleNavigationGuide();
+    // Board coordinates; empty when no guide is shown.
+    QRectF navigationGuide() const { return m_navigationGuide; }
+    bool isMovingNavigationGuide() const { return m_isMovingNavigationGuide; }
+
+    // The background: a tile repeated and scaled with the board, or a plain colour.
+    static inline const QString BuiltInBackgroundTile = QStringLiteral("Cork.jpg");
+    bool shouldUseBackgroundImage() const { return m_useBackgroundImage; }
+    void setShouldUseBackgroundImage(bool use);
+    QString backgroundImagePath() const { return m_backgroundImagePath; }
+    void setBackgroundImagePath(const QString& path);
+    // The tile in use and where it came from (the path, or BuiltInBackgroundTile); null before it is built.
+    const QImage& backgroundTile() const { return m_backgroundTile; }
+    QString backgroundTileSource() const { return m_backgroundTileSource; }
+    QColor backgroundColor() const { return m_backgroundColor; }
+    void setBackgroundColor(const QColor& color);
+    void drawBackgroundInRect(QPainter& painter, const QRectF& rect);
+
     qint64 stackIndexForCell(const QVStackCell& cell) const;
     QVStackCell& cellForStackIndex(qint64 index) const;
     QRectF gridRectForIndex(qint64 index) const;
@@ -138,6 +209,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool focusNextPrevChild(bool next) override;
     bool event(QEvent* event) override;
@@ -164,6 +239,20 @@ private:
     void stopTracking();
     void showSelectionInCells();
     void watchParent();
+    // Starts a drag of the stack under the event when the press has left the click square.
+    void startDrag(QMouseEvent* event);
+    void clearDropItem();
+    void updateIndicatorArea();
+    void drawDropIndicator(QPainter& painter) const;
+    QVStackDraggingInfo draggingInfo(const QDropEvent& event) const;
+    void applyZoom(double factor);
+    void removeNavigationGuide();
+    void drawNavigationGuide(QPainter& painter, const QRect& area) const;
+    // Guide tracking for the press handlers; whether the event was the guide's.
+    bool pressNavigationGuide(QMouseEvent* event);
+    bool dragNavigationGuide(QMouseEvent* event);
+    bool releaseNavigationGuide(QMouseEvent* event);
+    void rebuildBackgroundImage();
 
     qv::WeakInterface<QVStackViewDataSource> m_dataSource;
     QVStackViewDataSourceMethods m_methods;
@@ -199,5 +288,23 @@ private:
     std::unique_ptr<QVStackViewItemContainer> m_editView;
     qv::RefPtr<QVStackCell> m_editedCell;
     QPointer<QWidget> m_watchedParent;
+
+    qint64 m_dropIndex;
+    QVStackDropOperation m_dropOperation { QVStackDropOperation::Before };
+    unsigned m_dragOperation { QVDragOperation::None };
+    QRectF m_indicatorRect;
+    bool m_slowMotion { false };
+    QPointF m_dragStartLocation;
+
+    QRectF m_navigationGuide;
+    bool m_isMovingNavigationGuide { false };
+    QPointF m_lastMouseLocation;
+    bool m_useBackgroundImage { true };
+    bool m_needsScaleBackgroundImage { false };
+    QString m_backgroundImagePath;
+    QImage m_backgroundTile;
+    QString m_backgroundTileSource;
+    QBrush m_backgroundBrush;
+    QColor m_backgroundColor { Qt::white };
     QVAnimatedCellLayout m_cellLayout;
 };

@@ -3,12 +3,15 @@
 // What a board asks of its data source. The board records which methods a data source implements when
 // it is set (implementedMethods) and sends only those; the first four are the minimum a board needs.
 
+#include "platform/foundation/IndexSet.h"
 #include "platform/foundation/Object.h"
 
 #include <QFlags>
 #include <QPointF>
 #include <QRectF>
 
+class QMimeData;
+class QObject;
 class QVStackView;
 class QVStackViewItemContainer;
 
@@ -26,11 +29,32 @@ enum class QVStackViewDataSourceMethod : quint32 {
     SizeForStack = 1u << 10,
     TargetFrameForStack = 1u << 11,
     PrototypeViewForStack = 1u << 12,
+    WriteStacksToPasteboard = 1u << 13,
+    ValidateDrop = 1u << 14,
+    AcceptDrop = 1u << 15,
+    SetScaleFactor = 1u << 16,
 };
 Q_DECLARE_FLAGS(QVStackViewDataSourceMethods, QVStackViewDataSourceMethod)
 Q_DECLARE_OPERATORS_FOR_FLAGS(QVStackViewDataSourceMethods)
 
 inline constexpr QVStackViewDataSourceMethods QVStackViewMinimumDataSourceMethods { 0xF };
+// A board takes and gives drags only with all three.
+inline constexpr QVStackViewDataSourceMethods QVStackViewDragAndDropDataSourceMethods { 0xE000 };
+
+// Where a drop goes relative to the stack at the drop index.
+enum class QVStackDropOperation : quint64 { Onto = 0,
+    Before = 1 };
+
+// A drag over a board, as its data source sees it. The board itself never reads the data.
+struct QVStackDraggingInfo {
+    const QMimeData* data { nullptr };
+    // The widget the drag started from; null when it came from another program.
+    QObject* source { nullptr };
+    // Board coordinates.
+    QPointF location;
+    // QVDragOperation bits the source allows.
+    unsigned sourceOperations { 0 };
+};
 
 class QVStackViewDataSource {
 public:
@@ -50,4 +74,12 @@ public:
     virtual QRectF targetFrameForStack(QVStackView&, qv::Object&) { return {}; }
     // Null: the board's item prototype.
     virtual QVStackViewItemContainer* prototypeViewForStack(QVStackView&, qv::Object&) { return nullptr; }
+
+    // A data source that takes the zoom commands' factor stores it and passes it on to the board.
+    virtual void setScaleFactor(QVStackView&, double) { }
+
+    // Drag and drop. Writing NO cancels the drag; validation answers QVDragOperation bits (None refuses).
+    virtual bool writeStacksToPasteboard(QVStackView&, const qv::IndexSet&, QMimeData&) { return false; }
+    virtual unsigned validateDrop(QVStackView&, const QVStackDraggingInfo&, qint64, QVStackDropOperation) { return 0; }
+    virtual bool acceptDrop(QVStackView&, const QVStackDraggingInfo&, qint64, QVStackDropOperation) { return false; }
 };

@@ -104,6 +104,8 @@ void QVStackView::mousePressEvent(QMouseEvent* event)
 {
     event->accept();
     setFocus(Qt::MouseFocusReason);
+    if (pressNavigationGuide(event))
+        return;
     m_pressPoint = event->position();
     if (event->button() != Qt::LeftButton || gridIndexForPoint(event->position()) != qv::NotFound)
         return;
@@ -116,8 +118,17 @@ void QVStackView::mousePressEvent(QMouseEvent* event)
 void QVStackView::mouseMoveEvent(QMouseEvent* event)
 {
     event->accept();
-    if (!m_isTrackingSelection || !mayBeginEditing())
+    if (dragNavigationGuide(event) || !mayBeginEditing())
         return;
+    if (!m_isTrackingSelection) {
+        // A press on a stack that leaves the click square starts a drag.
+        if (m_pressPoint && (event->buttons() & Qt::LeftButton) && dataSourceSupportsDragAndDrop()) {
+            const QPointF moved = event->position() - *m_pressPoint;
+            if (std::abs(moved.x()) > ClickTolerance || std::abs(moved.y()) > ClickTolerance)
+                startDrag(event);
+        }
+        return;
+    }
     const QPointF point = event->position();
     update(m_selectionRect.toAlignedRect().adjusted(-1, -1, 1, 1));
     m_selectionRect = QRectF(m_mouseDownLocation, point).normalized();
@@ -135,6 +146,8 @@ void QVStackView::stopTracking()
 void QVStackView::mouseReleaseEvent(QMouseEvent* event)
 {
     event->accept();
+    if (releaseNavigationGuide(event))
+        return;
     const std::optional<QPointF> press = std::exchange(m_pressPoint, std::nullopt);
     if (m_isTrackingSelection) {
         stopTracking();
