@@ -256,3 +256,8 @@ void QVXMLPageController::updatePlacardsForSelectionInTextView(qv::TextView* vie
         m_shortcutsPlacard->sizeToFit();
     }
 }
+
+qv::RefPtr<RDFResource> QVXMLPageController::makeResourceOfType(const QString&)
+{
+    return nullptr;
+}

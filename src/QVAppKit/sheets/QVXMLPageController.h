@@ -120,7 +120,7 @@ public:
     bool qvTextViewClickedOnLink(QXRolloverTextView& view, const qv::Value& link, qint64 characterIndex) override { return false; }
 
     // Links to items made from the sheet: the sheet controllers of the item kinds make them.
-    qv::RefPtr<RDFResource> makeResourceOfType(const QString& type) override { return nullptr; }
+    qv::RefPtr<RDFResource> makeResourceOfType(const QString& type) override;
 
 private:
     class ViewCommandTarget;
