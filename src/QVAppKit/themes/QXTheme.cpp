@@ -306,6 +306,8 @@ bool QXTheme::systemAppearanceIsDark() { return qv::isDarkAppearance(); }
 
 qint64 QXTheme::appAppearance() const { return m_settings.value(QXThemeAppAppearanceKey).toInteger(); }
 
+qint64 QXTheme::fullScreenAppearance() const { return m_settings.value(QXThemeFullScreenAppearanceKey).toInteger(); }
+
 qint64 QXTheme::textEditorAppearance() const { return m_settings.value(QXThemeTextEditorAppearanceKey).toInteger(); }
 
 void QXTheme::writeAppearance(const QString& key, qint64 appearance)

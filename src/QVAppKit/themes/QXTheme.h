@@ -127,8 +127,8 @@ public:
     // Appearance.
     qint64 appAppearance() const;
     void setAppAppearance(qint64 appearance);
-    // Full-screen mode follows the application whatever is stored.
-    qint64 fullScreenAppearance() const { return AppearanceNone; }
+    // The appearance of windows in full screen: 0 as the application, 1 light, 2 dark.
+    qint64 fullScreenAppearance() const;
     void setFullScreenAppearance(qint64 appearance);
     qint64 textEditorAppearance() const;
     void setTextEditorAppearance(qint64 appearance);

@@ -29,6 +29,13 @@ using SettingList = QuorvelThemePreferencePaneExtension::SettingList;
 
 int indexOf(SettingList list) { return static_cast<int>(list); }
 
+// The pattern pop-up's last item opens the file panel.
+constexpr int PatternFromDiskRole = Qt::UserRole + 1;
+
+// Pictures a pattern can be made of: the image types the program reads, PDF left out.
+const QStringList PatternImageTypes { QStringLiteral("public.png"), QStringLiteral("public.jpeg"), QStringLiteral("public.tiff"),
+    QStringLiteral("com.compuserve.gif"), QStringLiteral("com.microsoft.bmp"), QStringLiteral("org.webmproject.webp") };
+
 QComboBox* appearancePopUp(const QString& name, const char* followTitle)
 {
     auto* popUp = new QComboBox;
@@ -72,8 +79,10 @@ void QuorvelThemePreferencePaneExtension::loadView()
     auto* settings = new QVBoxLayout;
     auto* appearance = new QFormLayout;
     m_appAppearance = appearancePopUp(QStringLiteral("appAppearance"), "Follow the Desktop");
+    m_fullScreenAppearance = appearancePopUp(QStringLiteral("fullScreenAppearance"), "Same as the Application");
     m_textEditorAppearance = appearancePopUp(QStringLiteral("textEditorAppearance"), "Same as the Window");
     appearance->addRow(qv::localizedString("Application:"), m_appAppearance);
+    appearance->addRow(qv::localizedString("Full screen:"), m_fullScreenAppearance);
     appearance->addRow(qv::localizedString("Text editor:"), m_textEditorAppearance);
     settings->addLayout(appearance);
     m_tabs = new QTabWidget;
@@ -85,6 +94,8 @@ void QuorvelThemePreferencePaneExtension::loadView()
 
     QObject::connect(m_appAppearance, &QComboBox::activated, m_appAppearance,
         [this](int index) { chooseAppAppearance(m_appAppearance->itemData(index).toLongLong()); });
+    QObject::connect(m_fullScreenAppearance, &QComboBox::activated, m_fullScreenAppearance,
+        [this](int index) { chooseFullScreenAppearance(m_fullScreenAppearance->itemData(index).toLongLong()); });
     QObject::connect(m_textEditorAppearance, &QComboBox::activated, m_textEditorAppearance,
         [this](int index) { chooseTextEditorAppearance(m_textEditorAppearance->itemData(index).toLongLong()); });
     for (SettingList list : { SettingList::Fonts, SettingList::Backgrounds, SettingList::Icons })
@@ -176,6 +187,10 @@ QWidget* QuorvelThemePreferencePaneExtension::makeBackgroundsTab()
     m_backgroundColor->setColorChangedHandler([this](const QColor& color) { setCurrentBackgroundColor(color); });
     QObject::connect(m_usesPattern, &QCheckBox::toggled, m_usesPattern, [this](bool on) { setCurrentBackgroundUsesPattern(on); });
     QObject::connect(m_pattern, &QComboBox::activated, m_pattern, [this](int index) {
+        if (m_pattern->itemData(index, PatternFromDiskRole).toBool()) {
+            choosePatternFromDisk();
+            return;
+        }
         setCurrentBackgroundImagePath(m_pattern->itemData(index).toString());
         // Choosing a pattern means using it.
         if (!m_usesPattern->isChecked())
@@ -260,12 +275,16 @@ void QuorvelThemePreferencePaneExtension::reloadRows()
     }
     if (theme) {
         m_appAppearance->setCurrentIndex(m_appAppearance->findData(theme->appAppearance()));
+        m_fullScreenAppearance->setCurrentIndex(m_fullScreenAppearance->findData(theme->fullScreenAppearance()));
         m_textEditorAppearance->setCurrentIndex(m_textEditorAppearance->findData(theme->textEditorAppearance()));
         m_pattern->clear();
         for (const QString& path : theme->availableImagePaths()) {
             const QIcon preview(path);
             m_pattern->addItem(preview, QFileInfo(path).completeBaseName(), path);
         }
+        m_pattern->insertSeparator(m_pattern->count());
+        m_pattern->addItem(qv::localizedString("Choose Pattern…"));
+        m_pattern->setItemData(m_pattern->count() - 1, true, PatternFromDiskRole);
     }
     --m_internalUpdate;
     showSelectedRows();
@@ -352,6 +371,12 @@ void QuorvelThemePreferencePaneExtension::chooseAppAppearance(qint64 appearance)
         theme->setAppAppearance(appearance);
 }
 
+void QuorvelThemePreferencePaneExtension::chooseFullScreenAppearance(qint64 appearance)
+{
+    if (QXTheme* theme = currentTheme(); theme && m_internalUpdate == 0)
+        theme->setFullScreenAppearance(appearance);
+}
+
 void QuorvelThemePreferencePaneExtension::chooseTextEditorAppearance(qint64 appearance)
 {
     if (QXTheme* theme = currentTheme(); theme && m_internalUpdate == 0)
@@ -397,6 +422,38 @@ void QuorvelThemePreferencePaneExtension::setCurrentBackgroundImagePath(const QS
         return;
     row->path = path;
     m_registry.theme().updateImagePathForSetting(*row);
+}
+
+void QuorvelThemePreferencePaneExtension::choosePatternFromDisk()
+{
+    // The pop-up goes back to the row's pattern until one is chosen.
+    showSelectedRows();
+    if (!selectedRow(SettingList::Backgrounds) || m_patternPanel)
+        return;
+    m_patternPanel = std::make_unique<qv::OpenPanel>();
+    m_patternPanel->setCanChooseFiles(true);
+    m_patternPanel->setCanCreateDirectories(false);
+    m_patternPanel->setTitle(qv::localizedString("Choose"));
+    m_patternPanel->setPrompt(qv::localizedString("Choose"));
+    m_patternPanel->setMessage(qv::localizedString("Choose an image to use as a pattern"));
+    m_patternPanel->setAllowedFileTypes(PatternImageTypes);
+    m_patternPanel->beginSheetModalForWindow(view()->window(), [this](int response) {
+        const QList<QUrl> chosen = response == qv::ModalResponseOK ? m_patternPanel->URLs() : QList<QUrl>();
+        // The panel is still unwinding: it goes once the event loop turns.
+        QMetaObject::invokeMethod(
+            view(), [panel = std::shared_ptr<qv::OpenPanel>(std::move(m_patternPanel))] {}, Qt::QueuedConnection);
+        QXTheme* theme = currentTheme();
+        if (chosen.isEmpty() || !chosen.first().isLocalFile() || !theme)
+            return;
+        const QString copy = theme->addImagePath(chosen.first().toLocalFile());
+        if (copy.isEmpty()) {
+            QApplication::beep(); // the theme could not take the picture; the reason is logged
+            return;
+        }
+        setCurrentBackgroundImagePath(copy);
+        setCurrentBackgroundUsesPattern(true);
+        reloadRows();
+    });
 }
 
 void QuorvelThemePreferencePaneExtension::setCurrentBackgroundUsesPattern(bool uses)

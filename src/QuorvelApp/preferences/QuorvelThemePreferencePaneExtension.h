@@ -1,8 +1,8 @@
 #pragma once
 
 // The Appearance preferences pane, over the theme registry: the list of themes (selecting one makes it
-// the program's current theme at once; themes can be duplicated, deleted and reverted), the application
-// and text-editor appearance (follow the desktop or window, light, dark), and the settings of the current
+// the program's current theme at once; themes can be duplicated, deleted and reverted), the application,
+// full-screen and text-editor appearance (follow the desktop, application or window; light; dark), and the settings of the current
 // theme on three tabs: fonts (font and colour), backgrounds (colour, pattern image and whether to use it)
 // and the text-file icons. Every change is written into the current theme at once, which tells every
 // view; there is no Apply step.
@@ -12,6 +12,7 @@
 #include "QVAppKit/themes/QXThemeRegistry.h"
 
 #include "platform/ui/panels/ColorWell.h"
+#include "platform/ui/panels/SavePanel.h"
 #include "platform/ui/window/ViewController.h"
 
 #include <QCheckBox>
@@ -21,6 +22,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
+
+#include <memory>
 
 class QuorvelThemePreferencePaneExtension : public qv::ViewController, public QXPreferencePaneProtocol {
 public:
@@ -47,8 +50,10 @@ public:
     void revertTheme();
     void revertSelectedSetting();
 
-    // Appearance choices: 0 follows the desktop (application) or the window (text editor), 1 light, 2 dark.
+    // Appearance choices: 0 follows the desktop (application), the application (full screen) or the window
+    // (text editor), 1 light, 2 dark.
     void chooseAppAppearance(qint64 appearance);
+    void chooseFullScreenAppearance(qint64 appearance);
     void chooseTextEditorAppearance(qint64 appearance);
 
     // Writing into the selected row of a list; nothing when no row is selected.
@@ -58,11 +63,15 @@ public:
     void setCurrentBackgroundImagePath(const QString& path);
     void setCurrentBackgroundUsesPattern(bool uses);
     void setCurrentIconName(const QString& name);
+    // Choose Pattern…: an image chosen in a file panel is copied into the current theme and becomes the
+    // selected background's pattern, in use.
+    void choosePatternFromDisk();
 
     QListWidget* themeList() const { return m_themeList; }
     QListWidget* listFor(SettingList list) const;
     QTabWidget* tabs() const { return m_tabs; }
     QComboBox* appAppearancePopUp() const { return m_appAppearance; }
+    QComboBox* fullScreenAppearancePopUp() const { return m_fullScreenAppearance; }
     QComboBox* textEditorAppearancePopUp() const { return m_textEditorAppearance; }
     qv::ColorWell* fontColorWell() const { return m_fontColor; }
     qv::ColorWell* backgroundColorWell() const { return m_backgroundColor; }
@@ -103,6 +112,8 @@ private:
     QPointer<QListWidget> m_lists[3];
     QPointer<QTabWidget> m_tabs;
     QPointer<QComboBox> m_appAppearance;
+    QPointer<QComboBox> m_fullScreenAppearance;
+    std::unique_ptr<qv::OpenPanel> m_patternPanel;
     QPointer<QComboBox> m_textEditorAppearance;
     QPointer<QPushButton> m_fontButton;
     QPointer<qv::ColorWell> m_fontColor;

@@ -18,12 +18,10 @@
 
 namespace {
 
-// The window's widgets in the theme's mode when the desktop is in the other one: the interface colours
-// of that mode.
-QPalette paletteOfTheme(const QXTheme& theme)
+// The window's widgets in a mode other than the desktop's: the interface colours of that mode.
+QPalette paletteOfMode(bool dark)
 {
     QPalette palette;
-    const bool dark = theme.darkMode();
     const QColor window = dark ? QColor(50, 50, 50) : QColor(236, 236, 236);
     const QColor base = dark ? QColor(30, 30, 30) : QColor(Qt::white);
     const QColor text = dark ? QColor(Qt::white) : QColor(Qt::black);
@@ -63,7 +61,7 @@ void MainWindowController::observeTheme()
     qv::NotificationCenter::defaultCenter().addObserver(this, QXThemeDidChangeNotification, nullptr, [this](const qv::Notification& notice) {
         // Colours of the text or the boards (paper, backgrounds) are their views' business.
         const QString key = notice.userInfo.value(QXThemeChangedKeyKey).toString();
-        if (key != QXThemeAllKeysChangedKey && key != QXThemeDarkModeKey)
+        if (key != QXThemeAllKeysChangedKey && key != QXThemeDarkModeKey && key != QXThemeFullScreenAppearanceKey)
             return;
         closeGoalsPopover(*this);
         if (isWindowLoaded())
@@ -75,11 +73,14 @@ void MainWindowController::updateAppearance()
 {
     const QXTheme& theme = QXThemeRegistry::currentTheme();
     m_darkAppearance = theme.darkMode();
-    // The desktop's own palette while it agrees with the theme: it keeps following the desktop.
+    // In full screen the theme may choose a mode of its own.
+    if (const qint64 fullScreen = theme.fullScreenAppearance(); window()->isInFullScreen() && fullScreen != QXTheme::AppearanceNone)
+        m_darkAppearance = fullScreen == QXTheme::AppearanceDark;
+    // The desktop's own palette while it agrees: it keeps following the desktop.
     if (m_darkAppearance == qv::isDarkAppearance())
         window()->setPalette(QPalette());
     else
-        window()->setPalette(paletteOfTheme(theme));
+        window()->setPalette(paletteOfMode(m_darkAppearance));
     if (auto* status = window()->findChild<QXToolbarStatusView*>())
         status->update();
 }
@@ -105,6 +106,14 @@ void MainWindowController::windowWillExitFullScreen(qv::Window&)
         setPartCollapsed(MainWindowInspectorPart, m_inspectorWasCollapsedBeforeFullScreen, false);
 }
 
-void MainWindowController::windowDidEnterFullScreen(qv::Window&) { m_fullScreenTools->windowDidEnterFullScreen(); }
+void MainWindowController::windowDidEnterFullScreen(qv::Window&)
+{
+    updateAppearance();
+    m_fullScreenTools->windowDidEnterFullScreen();
+}
 
-void MainWindowController::windowDidExitFullScreen(qv::Window&) { m_fullScreenTools->windowDidExitFullScreen(); }
+void MainWindowController::windowDidExitFullScreen(qv::Window&)
+{
+    updateAppearance();
+    m_fullScreenTools->windowDidExitFullScreen();
+}

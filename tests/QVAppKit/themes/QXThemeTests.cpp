@@ -299,7 +299,7 @@ TEST(QXTheme, EveryKeyRoundTripsThroughMakingChangingSavingRenamingAndReloading)
     EXPECT_TRUE(reloaded->imageBackgoundShouldUseImage());
     EXPECT_EQ(reloaded->textFileWithOutlineImageName(), QStringLiteral("Notebook"));
     EXPECT_EQ(reloaded->textEditorAppearance(), QXTheme::AppearanceLight);
-    EXPECT_EQ(reloaded->fullScreenAppearance(), QXTheme::AppearanceNone) << "full screen follows the application";
+    EXPECT_EQ(reloaded->fullScreenAppearance(), QXTheme::AppearanceDark);
 }
 
 TEST(QXTheme, AppearanceChoicesDecideDarkModeAndOnlyAFlipIsAnnounced)

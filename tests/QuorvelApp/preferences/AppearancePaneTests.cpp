@@ -105,9 +105,11 @@ TEST_F(AppearancePane, ThePickedIconAndPatternReachTheTheme)
     pane->tabs()->setCurrentIndex(1);
     pane->listFor(QuorvelThemePreferencePaneExtension::SettingList::Backgrounds)->setCurrentRow(0);
     QComboBox* patterns = pane->patternPopUp();
-    if (patterns->count() == 0)
+    // The pictures, then a separator and "Choose Pattern…".
+    ASSERT_EQ(patterns->itemText(patterns->count() - 1), "Choose Pattern…");
+    if (patterns->count() <= 2)
         GTEST_SKIP() << "no built-in pattern images installed";
-    patterns->setCurrentIndex(patterns->count() - 1);
+    patterns->setCurrentIndex(patterns->count() - 3);
     emit patterns->activated(patterns->currentIndex());
     EXPECT_TRUE(registry->theme().paperShouldUseImage()) << "choosing a pattern turns it on";
     EXPECT_EQ(registry->theme().paperImagePath(), patterns->currentData().toString());

@@ -1,5 +1,7 @@
 // The preferences window driven as a user drives it, with a project's text open: a switch changed in the
-// window reaches the open text view at once and is there again after a restart.
+// window reaches the open text view at once and is there again after a restart; the Appearance pane's
+// full-screen choice darkens a window only while it is in full screen, and Choose Pattern… makes a
+// picture from disk the selected background's pattern.
 
 #include "../shell/ShellTestSupport.h"
 #include "../window/WindowTestSupport.h"
@@ -17,7 +19,17 @@
 #include "platform/ui/textview/TextView.h"
 #include "platform/ui/views/ToolbarItem.h"
 
+#include "QVAppKit/themes/QXThemeRegistry.h"
+
+#include "platform/ui/views/NamedColors.h"
+#include "platform/ui/views/ViewAnimation.h"
+#include "platform/ui/window/Window.h"
+
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QListWidget>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -58,6 +70,20 @@ protected:
         }
     }
 
+    // Picks the item of that title in a pop-up as the user does: opens it and clicks the item.
+    static void choosePopUpItem(QComboBox& popUp, const QString& title)
+    {
+        const int index = popUp.findText(title);
+        ASSERT_GE(index, 0) << title.toStdString();
+        popUp.showPopup();
+        QAbstractItemView* list = popUp.view();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }, 2000));
+        const QRect item = list->visualRect(popUp.model()->index(index, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, item.center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !list->isVisible(); }, 2000));
+    }
+    static bool looksDark(const QWidget& widget) { return widget.palette().color(QPalette::Window).lightness() < 128; }
+
     RecordingHost host;
 };
 
@@ -90,6 +116,91 @@ TEST_F(PreferencesEndToEnd, ASwitchChangedInTheWindowReachesTheOpenTextAtOnceAnd
     qv::UserDefaults::standardUserDefaults().synchronize();
     const auto restarted = qv::make<qv::UserDefaults>(qv::UserDefaults::standardUserDefaults().filePath());
     EXPECT_EQ(restarted->boolForKey(qv::SmartQuoteSubstitutionEnabledKey), !before);
+}
+
+TEST_F(PreferencesEndToEnd, DarkForFullScreenDarkensAWindowOnlyWhileItIsInFullScreen)
+{
+    if (qv::isDarkAppearance())
+        GTEST_SKIP() << "needs a light desktop";
+    qv::setViewAnimationsEnabled(false);
+    QXTheme& theme = QXThemeRegistry::currentTheme();
+    const qint64 appBefore = theme.appAppearance();
+    const qint64 fullScreenBefore = theme.fullScreenAppearance();
+    theme.setAppAppearance(QXTheme::AppearanceLight);
+    MainWindowController& window = newProject();
+
+    auto controller = qv::make<QuorvelController>(host);
+    ASSERT_TRUE(controller->tryToPerform(QStringLiteral("showPreferences"), nullptr));
+    QXPreferencesController& preferences = controller->preferencesController();
+    clickPane(preferences, QStringLiteral("com.quorvel.preferencepane.theme"));
+    auto* fullScreen = preferences.window()->findChild<QComboBox*>(QStringLiteral("fullScreenAppearance"));
+    ASSERT_TRUE(fullScreen && fullScreen->isVisible());
+    choosePopUpItem(*fullScreen, QStringLiteral("Dark"));
+    EXPECT_EQ(theme.fullScreenAppearance(), QXTheme::AppearanceDark);
+    preferences.window()->close();
+
+    EXPECT_FALSE(looksDark(*window.window())) << "a normal window stays light";
+    chooseMenuItem(window, "toggleFullScreen");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.window()->isInFullScreen(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return looksDark(*window.window()); }, 2000)) << "dark in full screen";
+    chooseMenuItem(window, "toggleFullScreen");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.window()->isInFullScreen(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !looksDark(*window.window()); }, 2000)) << "light again out of it";
+
+    theme.setFullScreenAppearance(fullScreenBefore);
+    theme.setAppAppearance(appBefore);
+    qv::setViewAnimationsEnabled(true);
+}
+
+TEST_F(PreferencesEndToEnd, ChoosePatternMakesAPictureFromDiskTheBackgroundsPatternInUse)
+{
+    // A picture of the writer's own, outside the theme.
+    QImage stripes(8, 8, QImage::Format_RGB32);
+    stripes.fill(QColor(200, 40, 40));
+    const QString picture = scratch.filePath(QStringLiteral("Stripes.png"));
+    ASSERT_TRUE(stripes.save(picture));
+
+    // A theme saved by an earlier test lives in that test's data folder, gone by now.
+    if (const QString folder = QXThemeRegistry::currentTheme().filename(); !folder.isEmpty())
+        QDir().mkpath(folder);
+    auto controller = qv::make<QuorvelController>(host);
+    ASSERT_TRUE(controller->tryToPerform(QStringLiteral("showPreferences"), nullptr));
+    QXPreferencesController& preferences = controller->preferencesController();
+    clickPane(preferences, QStringLiteral("com.quorvel.preferencepane.theme"));
+    QWidget& pane = *preferences.window();
+    auto* tabs = pane.findChild<QTabWidget*>();
+    ASSERT_TRUE(tabs);
+    tabs->setCurrentIndex(1); // Backgrounds
+    auto* rows = pane.findChild<QListWidget*>(QStringLiteral("backgroundSettings"));
+    ASSERT_TRUE(rows);
+    const QList<QListWidgetItem*> paper = rows->findItems(QStringLiteral("Storyboard Background"), Qt::MatchExactly);
+    ASSERT_EQ(paper.size(), 1);
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, Qt::NoModifier, rows->visualItemRect(paper.first()).center());
+    auto* patterns = pane.findChild<QComboBox*>(QStringLiteral("pattern"));
+    ASSERT_TRUE(patterns && patterns->isEnabled());
+    QXTheme& theme = QXThemeRegistry::currentTheme();
+    const QString pathBefore = theme.storyboardBackgoundImagePath();
+    const bool usedBefore = theme.storyboardBackgoundShouldUseImage();
+
+    choosePopUpItem(*patterns, QStringLiteral("Choose Pattern…"));
+    auto* panel = qobject_cast<QFileDialog*>(waitForSheet(&pane));
+    ASSERT_TRUE(panel);
+    panel->selectFile(picture);
+    QMetaObject::invokeMethod(panel, "accept");
+    QCoreApplication::processEvents();
+
+    QXTheme& edited = QXThemeRegistry::currentTheme(); // the pane's own copy of it, once the theme was saved
+    const QString chosen = edited.storyboardBackgoundImagePath();
+    EXPECT_NE(chosen, picture) << "a copy inside the theme";
+    EXPECT_EQ(QFileInfo(chosen).fileName(), QStringLiteral("Stripes.png"));
+    EXPECT_EQ(QImage(chosen).pixelColor(2, 2), QColor(200, 40, 40));
+    EXPECT_TRUE(edited.storyboardBackgoundShouldUseImage()) << "and in use";
+    EXPECT_TRUE(pane.findChild<QCheckBox*>(QStringLiteral("usesPattern"))->isChecked());
+    EXPECT_GE(patterns->findData(chosen), 0) << "listed among the patterns";
+
+    preferences.window()->close();
+    edited.setStoryboardBackgroundImagePath(pathBefore);
+    edited.setStoryboardBackgroundShouldUseImage(usedBefore);
 }
 
 } // namespace
