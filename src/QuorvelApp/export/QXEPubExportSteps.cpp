@@ -64,9 +64,11 @@ QWidget* QXEPubExportController::metadataView()
     });
     auto* add = new QPushButton(QStringLiteral("+"), view);
     add->setObjectName(QStringLiteral("addMetadataButton"));
+    add->setFixedWidth(32);
     add->setToolTip(qv::localizedString(QStringLiteral("Add a metadata field")));
     auto* remove = new QPushButton(QStringLiteral("−"), view);
     remove->setObjectName(QStringLiteral("removeMetadataButton"));
+    remove->setFixedWidth(32);
     remove->setToolTip(qv::localizedString(QStringLiteral("Remove the selected field")));
     QObject::connect(add, &QPushButton::clicked, view, [this] {
         addMetadataElement();
