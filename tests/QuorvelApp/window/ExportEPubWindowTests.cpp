@@ -11,6 +11,7 @@
 
 #include "platform/foundation/RegularFile.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
@@ -147,6 +148,46 @@ TEST_F(ExportEPubWindowTest, AKindleConverterThatIsNotAToolKeepsNextDisabled)
     EXPECT_EQ(panel->currentPage(), 0);
     panel->close();
     EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), (QStringList { "notes.txt" }));
+}
+
+TEST_F(ExportEPubWindowTest, AKindleFolderExportKeepsTheBookTheLogAndTheSources)
+{
+    MainWindowController& window = newProject();
+    exporttest::addText(projectOf(window), *projectRoot(window), QStringLiteral("Opening"), QStringLiteral("It begins."));
+    // A stand-in converter that follows the real one's contract: the book next to the ePub, a log.
+    const QString converter = out.filePath(QStringLiteral("kindlegen"));
+    QFile script(converter);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nprintf 'MOBI' > \"$(dirname \"$1\")/$3\"\necho 'Warning(prcgen):W14001: hyperlink not resolved'\nexit 1\n");
+    script.close();
+    script.setPermissions(script.permissions() | QFile::ExeOwner);
+    QXKindleGen::setPath(converter);
+
+    QVExportPanel* panel = openPanel(window);
+    ASSERT_TRUE(panel);
+    choose(*panel->findChild<QComboBox*>(QStringLiteral("exportTypePopup")), QStringLiteral("Digital Edition"));
+    choose(*panel->findChild<QComboBox*>(QStringLiteral("formatPopup")), QStringLiteral("Kindle"));
+    auto& outline = *panel->findChild<QTreeWidget*>(QStringLiteral("exportItemsOutline"));
+    clickCheckBox(outline, rowOf(outline, QStringLiteral("Opening")));
+    next(*panel);
+    // A usable converter needs no set-up: arrange, metadata, then the Kindle options.
+    ASSERT_TRUE(panel->findChild<QTableView*>(QStringLiteral("arrangeItemsTable"))->isVisible());
+    next(*panel);
+    next(*panel);
+    auto* html = panel->findChild<QCheckBox*>(QStringLiteral("saveHTMLFilesCheckBox"));
+    auto* log = panel->findChild<QCheckBox*>(QStringLiteral("saveKindleGenLogCheckBox"));
+    ASSERT_TRUE(html && log && html->isVisible());
+    QTest::mouseClick(html, Qt::LeftButton, Qt::NoModifier, QPoint(8, html->height() / 2));
+    QTest::mouseClick(log, Qt::LeftButton, Qt::NoModifier, QPoint(8, log->height() / 2));
+    ASSERT_TRUE(html->isChecked() && log->isChecked());
+    next(*panel);
+
+    const QString folder = out.filePath(QStringLiteral("Novel"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    answerSavePanel(window.window(), folder);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return qv::attachedSheet(window.window()) == nullptr; }, 5000));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name), (QStringList { "Novel-Source", "Novel.log", "Novel.mobi" }));
 }
 
 } // namespace
