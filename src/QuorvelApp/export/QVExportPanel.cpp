@@ -3,6 +3,7 @@
 #include "QuorvelApp/export/ProjectExport.h"
 #include "QuorvelApp/export/QVExportFormats.h"
 #include "QuorvelApp/export/QVExportSaveStage.h"
+#include "QuorvelApp/export/QXEPubExportController.h"
 #include "QuorvelApp/export/QXFileExportController.h"
 #include "QuorvelApp/export/QXExportSettings.h"
 
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -98,9 +100,12 @@ QVExportPanel::QVExportPanel(QuorvelDocument& document, const Items& exportableI
     connect(selectNoneButton, &QPushButton::clicked, this, [this] { selectAll(false); });
 
     auto* buttons = new QDialogButtonBox(this);
+    m_back = buttons->addButton(qv::localizedString(QStringLiteral("Back")), QDialogButtonBox::ResetRole);
+    m_back->setObjectName(QStringLiteral("backButton"));
     m_next = buttons->addButton(qv::localizedString(QStringLiteral("Next...")), QDialogButtonBox::AcceptRole);
     m_next->setObjectName(QStringLiteral("nextButton"));
     QPushButton* cancel = buttons->addButton(QDialogButtonBox::Cancel);
+    connect(m_back, &QPushButton::clicked, this, [this] { backButtonAction(); });
     connect(m_next, &QPushButton::clicked, this, [this] { nextButtonAction(); });
     connect(cancel, &QPushButton::clicked, this, [this] { qv::endSheet(this, 0); });
 
@@ -119,12 +124,20 @@ QVExportPanel::QVExportPanel(QuorvelDocument& document, const Items& exportableI
     selection->addWidget(selectNoneButton);
     selection->addStretch();
     selection->addWidget(m_presetButton);
+    // Page 0 chooses; the active controller's step views follow it.
+    auto* firstPage = new QWidget(this);
+    auto* firstLayout = new QVBoxLayout(firstPage);
+    firstLayout->setContentsMargins(0, 0, 0, 0);
+    firstLayout->addLayout(form);
+    firstLayout->addWidget(m_outline, 1);
+    firstLayout->addLayout(selection);
+    firstLayout->addWidget(m_mirrorFolders);
+    firstLayout->addWidget(m_unavailableNote);
+    m_pages = new QStackedWidget(this);
+    m_pages->setObjectName(QStringLiteral("exportPages"));
+    m_pages->addWidget(firstPage);
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addWidget(m_outline, 1);
-    layout->addLayout(selection);
-    layout->addWidget(m_mirrorFolders);
-    layout->addWidget(m_unavailableNote);
+    layout->addWidget(m_pages, 1);
     layout->addWidget(buttons);
     resize(520, 460);
 
@@ -135,7 +148,13 @@ QVExportPanel::QVExportPanel(QuorvelDocument& document, const Items& exportableI
     updateActiveController();
 }
 
-QVExportPanel::~QVExportPanel() = default;
+QVExportPanel::~QVExportPanel()
+{
+    for (QXExportController* controller : { static_cast<QXExportController*>(m_filesController.get()), static_cast<QXExportController*>(m_epubController.get()) }) {
+        if (controller)
+            controller->setChangeHandler(nullptr);
+    }
+}
 
 void QVExportPanel::beginSheetModalForWindow(QWidget* window, Completion completion)
 {
@@ -159,10 +178,23 @@ QXFileExportController& QVExportPanel::filesController()
     return *m_filesController;
 }
 
+QXEPubExportController& QVExportPanel::epubController()
+{
+    if (!m_epubController) {
+        m_epubController = qv::make<QXEPubExportController>(&m_document);
+        m_epubController->setChangeHandler([this] { controllerDidChange(); });
+    }
+    return *m_epubController;
+}
+
 QXExportController* QVExportPanel::activeController() const
 {
-    // Files in any format but a Scrivener project; the other export types have no controller yet.
-    if (exportTypeIndex() != 0 || QVExportFormats::extensionForFormatType(m_exportFormatType) == QStringLiteral("scriv"))
+    // Files in any format but a Scrivener project, and ePub and Kindle editions; the others have no
+    // controller yet.
+    const QString extension = QVExportFormats::extensionForFormatType(m_exportFormatType);
+    if (exportTypeIndex() == 1)
+        return extension == QStringLiteral("epub") || extension == QStringLiteral("mobi") ? m_epubController.get() : nullptr;
+    if (exportTypeIndex() != 0 || extension == QStringLiteral("scriv"))
         return nullptr;
     return m_filesController.get();
 }
@@ -171,6 +203,8 @@ void QVExportPanel::updateActiveController()
 {
     if (exportTypeIndex() == 0)
         filesController();
+    else if (exportTypeIndex() == 1)
+        epubController();
     QXExportController* controller = activeController();
     if (controller)
         controller->setExportableItems(m_exportableItems);
@@ -182,12 +216,83 @@ void QVExportPanel::updateActiveController()
 void QVExportPanel::nextButtonAction()
 {
     QXExportController* controller = activeController();
-    if (!hasSelectedItems() || !controller)
+    if (!canGoForward() || !controller)
         return;
-    // File export has no step pages: the choice is complete, and the save step follows the sheet.
-    controller->setExportableItems(m_exportableItems);
-    controller->setExportFormatExtension(exportFormatExtension());
+    const int page = m_pages->currentIndex();
+    if (page == 0) {
+        controller->setExportableItems(m_exportableItems);
+        controller->setExportFormatExtension(exportFormatExtension());
+        // A controller without steps has its whole choice now: the save step follows the sheet.
+        if (controller->steps().isEmpty()) {
+            qv::endSheet(this, 1);
+            return;
+        }
+        syncStepPages();
+        controller->willDisplayStep(0);
+        showPage(1);
+        return;
+    }
+    if (page < m_pages->count() - 1) {
+        controller->willDisplayStep(quint64(page));
+        showPage(page + 1);
+        return;
+    }
     qv::endSheet(this, 1);
+}
+
+void QVExportPanel::backButtonAction()
+{
+    const int page = m_pages->currentIndex();
+    if (page == 0) {
+        qv::endSheet(this, 0);
+        return;
+    }
+    if (QXExportController* controller = activeController())
+        controller->willDisplayStep(page == 1 ? QXExportController::FirstPageStep : quint64(page - 2));
+    showPage(page - 1);
+}
+
+void QVExportPanel::showPage(int page)
+{
+    m_pages->setCurrentIndex(page);
+    updateButtons();
+}
+
+// Step view i sits at page i + 1; pages of views no longer among the steps go.
+void QVExportPanel::syncStepPages()
+{
+    QXExportController* controller = activeController();
+    const QList<QWidget*> steps = controller ? controller->steps() : QList<QWidget*>();
+    QWidget* shown = m_pages->currentWidget();
+    for (int page = m_pages->count() - 1; page >= 1; --page) {
+        QWidget* view = m_pages->widget(page);
+        if (!steps.contains(view))
+            m_pages->removeWidget(view);
+    }
+    for (int index = 0; index < steps.size(); ++index) {
+        if (m_pages->indexOf(steps.at(index)) != index + 1) {
+            m_pages->removeWidget(steps.at(index));
+            m_pages->insertWidget(index + 1, steps.at(index));
+        }
+    }
+    if (m_pages->indexOf(shown) >= 0)
+        m_pages->setCurrentWidget(shown);
+}
+
+void QVExportPanel::controllerDidChange()
+{
+    if (m_pages->currentIndex() > 0)
+        syncStepPages();
+    updateButtons();
+}
+
+bool QVExportPanel::canGoForward() const
+{
+    if (!hasSelectedItems() || !activeController())
+        return false;
+    if (m_pages->currentIndex() == 0)
+        return true;
+    return activeController()->canGoForward();
 }
 
 quint64 QVExportPanel::exportTypeIndex() const
@@ -299,7 +404,11 @@ void QVExportPanel::refreshRows()
 
 void QVExportPanel::updateButtons()
 {
-    m_next->setEnabled(hasSelectedItems() && activeController());
+    const bool onFirstPage = m_pages->currentIndex() == 0;
+    m_next->setEnabled(canGoForward());
+    m_next->setText(onFirstPage || m_pages->currentIndex() < m_pages->count() - 1 ? qv::localizedString(QStringLiteral("Next...")) : qv::localizedString(QStringLiteral("Export...")));
+    m_back->setVisible(!onFirstPage);
+    m_back->setEnabled(!onFirstPage && activeController() && activeController()->canGoBack());
 }
 
 void QVExportPanel::rebuildPresetMenu()
@@ -350,4 +459,9 @@ void QVExportPanel::savePreset()
         }
     });
     ask->open();
+}
+
+int QVExportPanel::currentPage() const
+{
+    return m_pages->currentIndex();
 }

@@ -25,6 +25,8 @@ class QPushButton;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QStackedWidget;
+class QXEPubExportController;
 class QuorvelDocument;
 class QXExportController;
 class QXFileExportController;
@@ -59,6 +61,11 @@ public:
     // The step controller of the chosen type and format; null when the format cannot be exported yet.
     QXExportController* activeController() const;
     QXFileExportController& filesController();
+    QXEPubExportController& epubController();
+    // Some item is checked and, on a step page, the controller lets the user go on.
+    bool canGoForward() const;
+    // 0 for the first page; k for the step page of the controller's step k-1.
+    int currentPage() const;
 
     QPushButton* nextButton() const { return m_next; }
     QMenu* presetMenu() const { return m_presetMenu; }
@@ -75,9 +82,12 @@ private:
     QToolButton* m_presetButton = nullptr;
     QMenu* m_presetMenu = nullptr;
     QPushButton* m_next = nullptr;
+    QPushButton* m_back = nullptr;
+    QStackedWidget* m_pages = nullptr;
     QCheckBox* m_mirrorFolders = nullptr;
     QLabel* m_unavailableNote = nullptr;
     qv::RefPtr<QXFileExportController> m_filesController;
+    qv::RefPtr<QXEPubExportController> m_epubController;
     QHash<QTreeWidgetItem*, QXExportItem*> m_itemsOfRows;
     QHash<QXExportItem*, QTreeWidgetItem*> m_rowsOfItems;
     bool m_updatingRows = false;
@@ -89,6 +99,10 @@ private:
     void updateButtons();
     void updateActiveController();
     void nextButtonAction();
+    void backButtonAction();
+    void showPage(int page);
+    void syncStepPages();
+    void controllerDidChange();
     void savePreset();
     QXExportItem* parentOf(const QXExportItem& item) const;
 };

@@ -16,8 +16,10 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <limits>
 
+class QWidget;
 class QuorvelDocument;
 
 class QXExportController : public qv::Object {
@@ -36,7 +38,7 @@ public:
     // The name the save panel proposes, or a null string.
     virtual QString preferredFilename() const { return {}; }
     QString exportFormatExtension() const { return m_exportFormatExtension; }
-    void setExportFormatExtension(const QString& extension) { m_exportFormatExtension = extension; }
+    virtual void setExportFormatExtension(const QString& extension) { m_exportFormatExtension = extension; }
     qv::RefPtr<QXExportSettings> settings() const { return m_settings; }
     void setSettings(qv::RefPtr<QXExportSettings> settings) { m_settings = std::move(settings); }
 
@@ -53,6 +55,12 @@ public:
     virtual bool canGoForward() const { return true; }
     virtual bool canGoBack() const { return true; }
 
+    // The pages shown after the panel's first page, in order; none for a controller without steps. The
+    // views belong to the controller.
+    virtual QList<QWidget*> steps() { return {}; }
+    // Told when the steps or `canGoForward` change (the panel follows them).
+    void setChangeHandler(std::function<void()> handler) { m_changeHandler = std::move(handler); }
+
     // Writes the chosen items to a file; every controller that exports to a file overrides it (the base
     // raises a programming error).
     virtual qv::Result<void> exportToURL(const QString& path);
@@ -63,12 +71,18 @@ public:
 
 protected:
     virtual Items assembleItemsToExport() const;
+    void announceChange() const
+    {
+        if (m_changeHandler)
+            m_changeHandler();
+    }
 
 private:
     qv::WeakPtr<QuorvelDocument> m_document;
     QString m_exportFormatExtension;
     qv::RefPtr<QXExportSettings> m_settings;
     Items m_exportableItems;
+    std::function<void()> m_changeHandler;
 
     void visit(const qv::Ref<QXExportItem>& item, Items& into) const;
 };

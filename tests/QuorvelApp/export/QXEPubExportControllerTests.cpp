@@ -1,0 +1,254 @@
+// ePub and Kindle export: the roles given to arranged items, the proposed file name and title, the
+// metadata and its preset, the ePub written, and the Kindle converter run through a small fake converter
+// that follows the converter's contract (arguments, exit status, the book file, its log on standard
+// output).
+
+#include "EditionExportTestSupport.h"
+#include "ExportTestSupport.h"
+
+#include "QuorvelApp/export/QXEPubExportController.h"
+#include "QuorvelApp/export/QXKindleGen.h"
+
+#include "QVWP/converters/epub/QVEPubPackage.h"
+#include "QVWP/converters/epub/QVEPubWriter.h"
+
+#include "platform/foundation/RegularFile.h"
+#include "platform/foundation/UserDefaults.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+using editiontest::EditionFixture;
+
+class EPubExportTest : public EditionFixture {
+protected:
+    qv::Ref<QXEPubExportController> controller = qv::make<QXEPubExportController>(document.ptr());
+    QTemporaryDir out;
+
+    ~EPubExportTest() override { QXKindleGen::setTimeLimitMilliseconds(10 * 60 * 1000); }
+
+    // Two real texts, checked and arranged.
+    void arrangeTexts()
+    {
+        QList<qv::Ref<QXExportItem>> items;
+        for (const QString& title : { QStringLiteral("Opening"), QStringLiteral("Ending") }) {
+            qv::Ref<RDFResource> text = exporttest::addText(*document, *root, title, title + QStringLiteral(" begins here."));
+            items.append(ProjectExport::of(*document).exportItemForResource(*text));
+            items.last()->setSelectionState(QXExportItem::On);
+        }
+        controller->setExportableItems(items);
+    }
+    // A converter that records its arguments, writes the book it is asked for next to the ePub, prints a
+    // log and exits with `status`.
+    QString fakeConverter(int status, const QString& extra = {})
+    {
+        const QString path = out.filePath(QStringLiteral("kindlegen"));
+        QFile script(path);
+        EXPECT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        script.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1'\n%2\nprintf 'MOBI' > \"$(dirname \"$1\")/$3\"\necho 'Info(prcgen): made the book'\necho 'Warning(prcgen):W14001: hyperlink not resolved'\nexit %3\n")
+                         .arg(out.filePath(QStringLiteral("arguments.txt")), extra)
+                         .arg(status)
+                         .toUtf8());
+        script.close();
+        script.setPermissions(script.permissions() | QFile::ExeOwner);
+        return path;
+    }
+    QStringList recordedArguments() const
+    {
+        return QString::fromUtf8(qv::RegularFile::read(out.filePath(QStringLiteral("arguments.txt"))).value_or(QByteArray())).split(u'\n', Qt::SkipEmptyParts);
+    }
+    void useKindle(const QString& converter)
+    {
+        controller->setExportFormatExtension(QStringLiteral("mobi"));
+        controller->setKindleGenPath(converter);
+    }
+};
+
+TEST_F(EPubExportTest, ItemsWithoutARoleGetTheCoverForTheFirstImageAndTheBookBodyForTexts)
+{
+    QList<qv::Ref<QXExportItem>> items = makeItems({ "Front", "Map", "Plate" }, QVImageClass);
+    items += makeItems({ "Chapter" });
+    controller->setExportableItems(items);
+    QStringList roles;
+    for (const qv::Ref<QXExportItem>& item : controller->contents())
+        roles.append(QXEPubExportController::roleOfItem(*item).opfRole);
+    EXPECT_EQ(roles, (QStringList { "cover", "", "", "text" }));
+
+    // A role the user chose stays when the same items come back from the chooser.
+    controller->setRoleLabelOfItem(*items[2], QStringLiteral("Dedication"));
+    controller->setExportableItems(items);
+    EXPECT_EQ(QXEPubExportController::roleOfItem(*controller->contents().at(2)).opfRole, QStringLiteral("dedication"));
+    EXPECT_EQ(QXEPubExportController::roleOfItem(*controller->contents().at(1)).opfRole, QString());
+}
+
+TEST_F(EPubExportTest, TheTitleProposesTheFileNameWithoutItsLastExtension)
+{
+    const QList<std::pair<QString, QString>> cases { { "My.Book", "My" }, { "A.B.C", "A.B" }, { "Novel", "Novel" }, { ".hidden", "" } };
+    for (const auto& [title, name] : cases) {
+        controller->setPublicationTitle(title);
+        EXPECT_EQ(controller->preferredFilename(), name) << title.toStdString();
+    }
+}
+
+TEST_F(EPubExportTest, LeavingTheArrangeStepTitlesTheBookAfterItsFirstBookBody)
+{
+    controller->setExportableItems(makeItems({ "Cover" }, QVImageClass));
+    controller->willDisplayStep(1);
+    EXPECT_EQ(controller->publicationTitle(), QStringLiteral("Untitled"));
+    controller->setExportableItems(makeItems({ "Cover" }, QVImageClass) + makeItems({ "The Tide", "Later" }));
+    controller->willDisplayStep(1);
+    EXPECT_EQ(controller->publicationTitle(), QStringLiteral("The Tide"));
+    EXPECT_EQ(controller->currentStep(), 2u);
+}
+
+TEST_F(EPubExportTest, MetadataGoesToTheWriterAndComesBackFromAPreset)
+{
+    controller->setPublicationTitle(QStringLiteral("Tide"));
+    controller->setPublicationAuthor(QStringLiteral("Ann Lee"));
+    controller->setPublicationMetadata({ { "Author", "Bo" }, { "Publisher", "First" }, { "Author", "Cy" }, { "Publisher", "Second" }, { "Rights", "" } });
+    const qv::ValueDictionary attributes = controller->metadataDocumentAttributes();
+    EXPECT_EQ(attributes.value(QXAuthorsDocumentAttribute), qv::Value(qv::ValueArray { "Ann Lee", "Bo", "Cy" }));
+    EXPECT_EQ(attributes.value(QXDCPublisherDocumentAttribute), qv::Value("First"));
+    EXPECT_FALSE(attributes.contains(QXDCRightsDocumentAttribute));
+    EXPECT_EQ(attributes.value(QXDCTitleDocumentAttribute), qv::Value("Tide"));
+
+    qv::Ref<QXExportSettings> preset = controller->currentSettings();
+    qv::Ref<QXEPubExportController> loaded = qv::make<QXEPubExportController>(document.ptr());
+    loaded->setCurrentSettings(*preset);
+    EXPECT_EQ(loaded->publicationAuthor(), QStringLiteral("Ann Lee"));
+    EXPECT_EQ(loaded->publicationTitle(), QStringLiteral("Tide"));
+    EXPECT_EQ(loaded->metadataValuesForKey(QXAuthorsDocumentAttribute), (QStringList { "Bo", "Cy" }));
+    EXPECT_EQ(loaded->metadataValuesForKey(QXDCPublisherDocumentAttribute), (QStringList { "First" }));
+}
+
+TEST_F(EPubExportTest, BookEditionsAreNotOffered)
+{
+    const QList<qv::Ref<QXExportItem>> books = makeItems({ "Proof" }, QVBookClass);
+    EXPECT_FALSE(controller->canExportItem(*books.first()));
+    EXPECT_TRUE(controller->canExportItem(*makeItems({ "Text" }).first()));
+}
+
+TEST_F(EPubExportTest, AnEPubIsWrittenWithTheArrangedTexts)
+{
+    arrangeTexts();
+    const QString path = out.filePath(QStringLiteral("Tide.epub"));
+    ASSERT_TRUE(controller->exportToURL(path));
+    const QByteArray data = qv::RegularFile::read(path).value_or(QByteArray());
+    // A zip whose first entry is the stored "mimetype".
+    ASSERT_GT(data.size(), 38);
+    EXPECT_EQ(data.left(4), QByteArray("PK\x03\x04", 4));
+    EXPECT_EQ(data.mid(30, 8), QByteArray("mimetype"));
+    EXPECT_EQ(data.mid(38, 20), QByteArray("application/epub+zip"));
+}
+
+TEST_F(EPubExportTest, TheConverterRunsOnTheEPubAndItsExitStatusDecides)
+{
+    struct Case {
+        int status;
+        bool succeeds;
+    };
+    for (const Case& test : { Case { 0, true }, Case { 1, true }, Case { 2, false }, Case { 255, false } }) {
+        arrangeTexts();
+        useKindle(fakeConverter(test.status));
+        const QString book = out.filePath(QStringLiteral("Tide-%1.mobi").arg(test.status));
+        qv::Result<void> done = controller->exportToURL(book);
+        EXPECT_EQ(bool(done), test.succeeds) << test.status;
+        const QStringList arguments = recordedArguments();
+        ASSERT_EQ(arguments.size(), 3) << test.status;
+        EXPECT_TRUE(arguments[0].endsWith(QStringLiteral("/Tide-%1.epub").arg(test.status))) << arguments[0].toStdString();
+        EXPECT_EQ(arguments.mid(1), (QStringList { "-o", QStringLiteral("Tide-%1.mobi").arg(test.status) }));
+        if (test.succeeds) {
+            EXPECT_EQ(qv::RegularFile::read(book).value_or(QByteArray()), QByteArray("MOBI"));
+            EXPECT_TRUE(controller->kindleGenResults().contains(QStringLiteral("W14001")));
+        } else {
+            EXPECT_EQ(done.error().code(), 2);
+            EXPECT_EQ(done.error().localizedDescription(), QStringLiteral("The Kindle document could not be created because the KindleGen tool encountered an error."));
+            EXPECT_FALSE(QFileInfo::exists(book));
+        }
+    }
+}
+
+TEST_F(EPubExportTest, AFolderExportKeepsTheBookTheLogAndTheSources)
+{
+    arrangeTexts();
+    useKindle(fakeConverter(1));
+    controller->setSaveIntermediateHTMLFiles(true);
+    controller->setSaveKindleGenLog(true);
+    ASSERT_TRUE(controller->wantsDirectoryURL());
+    const QString folder = out.filePath(QStringLiteral("Novel"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(controller->exportToDirectory(folder));
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name), (QStringList { "Novel-Source", "Novel.log", "Novel.mobi" }));
+    EXPECT_TRUE(QString::fromUtf8(qv::RegularFile::read(folder + QStringLiteral("/Novel.log")).value_or(QByteArray())).contains(QStringLiteral("W14001")));
+    EXPECT_FALSE(QDir(folder + QStringLiteral("/Novel-Source")).isEmpty());
+}
+
+TEST_F(EPubExportTest, AFailedConversionWritesNoLogButKeepsTheSourcesAndReportsTheConversion)
+{
+    arrangeTexts();
+    useKindle(fakeConverter(2));
+    controller->setSaveIntermediateHTMLFiles(true);
+    controller->setSaveKindleGenLog(true);
+    const QString folder = out.filePath(QStringLiteral("Novel"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    qv::Result<void> done = controller->exportToDirectory(folder);
+    ASSERT_FALSE(done);
+    EXPECT_EQ(done.error().code(), 2);
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), (QStringList { "Novel-Source" }));
+}
+
+TEST_F(EPubExportTest, AConverterThatRunsPastTheTimeLimitIsStopped)
+{
+    arrangeTexts();
+    useKindle(fakeConverter(0, QStringLiteral("exec sleep 60")));
+    QXKindleGen::setTimeLimitMilliseconds(300);
+    qv::Result<void> done = controller->exportToURL(out.filePath(QStringLiteral("Tide.mobi")));
+    ASSERT_FALSE(done);
+    EXPECT_EQ(done.error().code(), 2);
+    EXPECT_FALSE(QFileInfo::exists(out.filePath(QStringLiteral("Tide.mobi"))));
+}
+
+TEST_F(EPubExportTest, AConverterThatCannotBeRunKeepsTheSetUpStepClosed)
+{
+    arrangeTexts();
+    const QString document = out.filePath(QStringLiteral("notes.txt"));
+    QFile(document).open(QIODevice::WriteOnly);
+    struct Case {
+        QString path;
+        QString warning;
+    };
+    const QList<Case> cases {
+        { document, "This file does not appear to be a command line tool." },
+        { out.path(), "This file does not appear to be a command line tool." },
+        { out.filePath(QStringLiteral("gone")), "KindleGen is no longer at this location." },
+    };
+    for (const Case& test : cases) {
+        useKindle(test.path);
+        EXPECT_EQ(controller->kindleGenWarning(), test.warning) << test.path.toStdString();
+        EXPECT_TRUE(controller->isKindleGenPathInvalid());
+        ASSERT_EQ(controller->steps().first()->objectName(), QStringLiteral("kindleSetupView"));
+        controller->willDisplayStep(0);
+        EXPECT_FALSE(controller->canGoForward());
+    }
+    // A converter that runs opens the step; the next export needs no set-up.
+    controller->setKindleGenPath(fakeConverter(0));
+    EXPECT_TRUE(controller->kindleGenWarning().isEmpty());
+    EXPECT_TRUE(controller->canGoForward());
+    controller->setExportFormatExtension(QStringLiteral("mobi"));
+    EXPECT_EQ(controller->steps().first()->objectName(), QStringLiteral("arrangeItemsView"));
+    EXPECT_EQ(qv::UserDefaults::standardUserDefaults().stringForKey(QXKindleGen::PathKey), out.filePath(QStringLiteral("kindlegen")));
+}
+
+TEST_F(EPubExportTest, WithoutAConverterTheKindleExportSaysSo)
+{
+    arrangeTexts();
+    useKindle(QString());
+    qv::Result<void> done = controller->exportToURL(out.filePath(QStringLiteral("Tide.mobi")));
+    ASSERT_FALSE(done);
+    EXPECT_EQ(done.error().code(), 1);
+}
+
+} // namespace

@@ -1,0 +1,193 @@
+// File ▸ Export… as a digital edition, as a user goes: the real File menu, "Digital Edition" and "ePub",
+// three texts checked, Next through the arrange and metadata steps (rows deleted and brought back with
+// the table's Undo key), and the file named in the save panel. The ePub is a zip with "mimetype" first,
+// and epubcheck, when installed, finds no errors in it.
+
+#include "../export/ExportTestSupport.h"
+#include "ExportPanelWindowSupport.h"
+
+#include "QuorvelApp/export/QXEPubExportController.h"
+#include "QuorvelApp/export/QXKindleGen.h"
+
+#include "platform/foundation/RegularFile.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QStackedWidget>
+#include <QStandardPaths>
+#include <QTableView>
+#include <QTemporaryDir>
+
+using namespace windowtest;
+
+namespace {
+
+const QStringList Chapters { "Opening", "Middle", "Ending" };
+
+class ExportEPubWindowTest : public ExportPanelWindowFixture {
+protected:
+    QTemporaryDir out;
+
+    // Picks the entry with that text from the pop-up by keyboard, as the user does.
+    static void choose(QComboBox& popup, const QString& text)
+    {
+        popup.setFocus();
+        QTest::keyClick(&popup, Qt::Key_Home);
+        for (int step = 0; step < popup.count() && popup.currentText() != text; ++step)
+            QTest::keyClick(&popup, Qt::Key_Down);
+        ASSERT_EQ(popup.currentText(), text);
+    }
+    static void next(QVExportPanel& panel)
+    {
+        ASSERT_TRUE(panel.nextButton()->isEnabled());
+        QTest::mouseClick(panel.nextButton(), Qt::LeftButton);
+    }
+    static QStringList rowTitles(QTableView& table)
+    {
+        QStringList titles;
+        for (int row = 0; row < table.model()->rowCount(); ++row)
+            titles.append(table.model()->index(row, 0).data().toString());
+        return titles;
+    }
+};
+
+TEST_F(ExportEPubWindowTest, ThreeTextsGoThroughTheStepsIntoAnEPubThatValidates)
+{
+    MainWindowController& window = newProject();
+    for (const QString& title : Chapters)
+        exporttest::addText(projectOf(window), *projectRoot(window), title, title + QStringLiteral(" begins here.\nThen it goes on."));
+    QVExportPanel* panel = openPanel(window);
+    ASSERT_TRUE(panel);
+    choose(*panel->findChild<QComboBox*>(QStringLiteral("exportTypePopup")), QStringLiteral("Digital Edition"));
+    choose(*panel->findChild<QComboBox*>(QStringLiteral("formatPopup")), QStringLiteral("ePub"));
+    auto& outline = *panel->findChild<QTreeWidget*>(QStringLiteral("exportItemsOutline"));
+    for (const QString& title : Chapters)
+        clickCheckBox(outline, rowOf(outline, title));
+    next(*panel);
+
+    // The arrange step: two rows deleted with the Delete key come back with the Undo key.
+    ASSERT_EQ(panel->currentPage(), 1);
+    auto* table = panel->findChild<QTableView*>(QStringLiteral("arrangeItemsTable"));
+    ASSERT_TRUE(table && table->isVisible());
+    EXPECT_EQ(rowTitles(*table), Chapters);
+    EXPECT_EQ(table->model()->index(0, 1).data().toString(), QStringLiteral("Book Body"));
+    table->setFocus();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, table->visualRect(table->model()->index(0, 0)).center());
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::ControlModifier, table->visualRect(table->model()->index(2, 0)).center());
+    QTest::keyClick(table, Qt::Key_Delete);
+    EXPECT_EQ(rowTitles(*table), (QStringList { "Middle" }));
+    QTest::keySequence(table, QKeySequence::Undo);
+    EXPECT_EQ(rowTitles(*table), Chapters);
+    EXPECT_FALSE(projectOf(window).undoManager().canUndo());
+    next(*panel);
+
+    // The metadata step: the first book body named the book; the user renames it.
+    ASSERT_EQ(panel->currentPage(), 2);
+    auto* title = panel->findChild<QLineEdit*>(QStringLiteral("publicationTitleField"));
+    ASSERT_TRUE(title && title->isVisible());
+    EXPECT_EQ(title->text(), QStringLiteral("Opening"));
+    title->selectAll();
+    QTest::keyClicks(title, QStringLiteral("My.Book"));
+    EXPECT_EQ(panel->nextButton()->text(), QStringLiteral("Export..."));
+    next(*panel);
+
+    auto* save = qobject_cast<QFileDialog*>(waitForSheet(window.window()));
+    ASSERT_TRUE(save);
+    EXPECT_EQ(save->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text(), QStringLiteral("My"));
+    const QString path = out.filePath(QStringLiteral("My.epub"));
+    answerSavePanel(window.window(), path);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return qv::attachedSheet(window.window()) == nullptr; }, 5000));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+
+    const QByteArray data = qv::RegularFile::read(path).value_or(QByteArray());
+    ASSERT_GT(data.size(), 58);
+    EXPECT_EQ(data.mid(30, 28), QByteArray("mimetypeapplication/epub+zip"));
+
+    const QString epubcheck = QStandardPaths::findExecutable(QStringLiteral("epubcheck"));
+    if (epubcheck.isEmpty())
+        GTEST_SKIP() << "epubcheck is not installed; the ePub was checked as a zip only";
+    // Debian installs it as a link to its jar, which runs through java.
+    const QString program = QFileInfo(epubcheck).canonicalFilePath();
+    QProcess check;
+    if (program.endsWith(QLatin1String(".jar")))
+        check.start(QStringLiteral("java"), { QStringLiteral("-jar"), program, path });
+    else
+        check.start(program, { path });
+    ASSERT_TRUE(check.waitForFinished(180000)) << "epubcheck did not finish";
+    const QString report = QString::fromUtf8(check.readAllStandardOutput() + check.readAllStandardError());
+    EXPECT_EQ(check.exitCode(), 0) << report.toStdString();
+    EXPECT_FALSE(report.contains(QStringLiteral("ERROR"))) << report.toStdString();
+}
+
+TEST_F(ExportEPubWindowTest, AKindleConverterThatIsNotAToolKeepsNextDisabled)
+{
+    MainWindowController& window = newProject();
+    exporttest::addText(projectOf(window), *projectRoot(window), QStringLiteral("Opening"), QStringLiteral("It begins."));
+    const QString notATool = out.filePath(QStringLiteral("notes.txt"));
+    QFile(notATool).open(QIODevice::WriteOnly);
+    QXKindleGen::setPath(notATool);
+    QVExportPanel* panel = openPanel(window);
+    ASSERT_TRUE(panel);
+    choose(*panel->findChild<QComboBox*>(QStringLiteral("exportTypePopup")), QStringLiteral("Digital Edition"));
+    choose(*panel->findChild<QComboBox*>(QStringLiteral("formatPopup")), QStringLiteral("Kindle"));
+    auto& outline = *panel->findChild<QTreeWidget*>(QStringLiteral("exportItemsOutline"));
+    clickCheckBox(outline, rowOf(outline, QStringLiteral("Opening")));
+    next(*panel);
+
+    ASSERT_EQ(panel->currentPage(), 1);
+    auto* warning = panel->findChild<QLabel*>(QStringLiteral("kindleGenWarning"));
+    ASSERT_TRUE(warning && warning->isVisible());
+    EXPECT_EQ(warning->text(), QStringLiteral("This file does not appear to be a command line tool."));
+    EXPECT_FALSE(panel->nextButton()->isEnabled());
+    // Back to the chooser, then Cancel: nothing was written.
+    QTest::mouseClick(panel->findChild<QPushButton*>(QStringLiteral("backButton")), Qt::LeftButton);
+    EXPECT_EQ(panel->currentPage(), 0);
+    panel->close();
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), (QStringList { "notes.txt" }));
+}
+
+TEST_F(ExportEPubWindowTest, AKindleFolderExportKeepsTheBookTheLogAndTheSources)
+{
+    MainWindowController& window = newProject();
+    exporttest::addText(projectOf(window), *projectRoot(window), QStringLiteral("Opening"), QStringLiteral("It begins."));
+    // A stand-in converter that follows the real one's contract: the book next to the ePub, a log.
+    const QString converter = out.filePath(QStringLiteral("kindlegen"));
+    QFile script(converter);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nprintf 'MOBI' > \"$(dirname \"$1\")/$3\"\necho 'Warning(prcgen):W14001: hyperlink not resolved'\nexit 1\n");
+    script.close();
+    script.setPermissions(script.permissions() | QFile::ExeOwner);
+    QXKindleGen::setPath(converter);
+
+    QVExportPanel* panel = openPanel(window);
+    ASSERT_TRUE(panel);
+    choose(*panel->findChild<QComboBox*>(QStringLiteral("exportTypePopup")), QStringLiteral("Digital Edition"));
+    choose(*panel->findChild<QComboBox*>(QStringLiteral("formatPopup")), QStringLiteral("Kindle"));
+    auto& outline = *panel->findChild<QTreeWidget*>(QStringLiteral("exportItemsOutline"));
+    clickCheckBox(outline, rowOf(outline, QStringLiteral("Opening")));
+    next(*panel);
+    // A usable converter needs no set-up: arrange, metadata, then the Kindle options.
+    ASSERT_TRUE(panel->findChild<QTableView*>(QStringLiteral("arrangeItemsTable"))->isVisible());
+    next(*panel);
+    next(*panel);
+    auto* html = panel->findChild<QCheckBox*>(QStringLiteral("saveHTMLFilesCheckBox"));
+    auto* log = panel->findChild<QCheckBox*>(QStringLiteral("saveKindleGenLogCheckBox"));
+    ASSERT_TRUE(html && log && html->isVisible());
+    QTest::mouseClick(html, Qt::LeftButton, Qt::NoModifier, QPoint(8, html->height() / 2));
+    QTest::mouseClick(log, Qt::LeftButton, Qt::NoModifier, QPoint(8, log->height() / 2));
+    ASSERT_TRUE(html->isChecked() && log->isChecked());
+    next(*panel);
+
+    const QString folder = out.filePath(QStringLiteral("Novel"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    answerSavePanel(window.window(), folder);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return qv::attachedSheet(window.window()) == nullptr; }, 5000));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name), (QStringList { "Novel-Source", "Novel.log", "Novel.mobi" }));
+}
+
+} // namespace
