@@ -82,6 +82,18 @@ protected:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, item.center());
         ASSERT_TRUE(QTest::qWaitFor([&] { return !list->isVisible(); }, 2000));
     }
+    // The shared theme registry outlives the tests' data folders: its current theme is listed and its
+    // folder is there, as at a fresh start.
+    static QXTheme& listedCurrentTheme()
+    {
+        QXThemeRegistry& registry = QXThemeRegistry::sharedRegistry();
+        const QList<qv::Ref<QXTheme>> listed = registry.availableThemes();
+        if (std::none_of(listed.begin(), listed.end(), [&](const qv::Ref<QXTheme>& theme) { return theme.ptr() == &registry.theme(); }))
+            registry.addTheme(registry.currentThemeRef());
+        if (const QString folder = registry.theme().filename(); !folder.isEmpty())
+            QDir().mkpath(folder);
+        return registry.theme();
+    }
     static bool looksDark(const QWidget& widget) { return widget.palette().color(QPalette::Window).lightness() < 128; }
 
     RecordingHost host;
@@ -123,7 +135,7 @@ TEST_F(PreferencesEndToEnd, DarkForFullScreenDarkensAWindowOnlyWhileItIsInFullSc
     if (qv::isDarkAppearance())
         GTEST_SKIP() << "needs a light desktop";
     qv::setViewAnimationsEnabled(false);
-    QXTheme& theme = QXThemeRegistry::currentTheme();
+    QXTheme& theme = listedCurrentTheme();
     const qint64 appBefore = theme.appAppearance();
     const qint64 fullScreenBefore = theme.fullScreenAppearance();
     theme.setAppAppearance(QXTheme::AppearanceLight);
@@ -160,9 +172,7 @@ TEST_F(PreferencesEndToEnd, ChoosePatternMakesAPictureFromDiskTheBackgroundsPatt
     const QString picture = scratch.filePath(QStringLiteral("Stripes.png"));
     ASSERT_TRUE(stripes.save(picture));
 
-    // A theme saved by an earlier test lives in that test's data folder, gone by now.
-    if (const QString folder = QXThemeRegistry::currentTheme().filename(); !folder.isEmpty())
-        QDir().mkpath(folder);
+    listedCurrentTheme();
     auto controller = qv::make<QuorvelController>(host);
     ASSERT_TRUE(controller->tryToPerform(QStringLiteral("showPreferences"), nullptr));
     QXPreferencesController& preferences = controller->preferencesController();
@@ -178,7 +188,7 @@ TEST_F(PreferencesEndToEnd, ChoosePatternMakesAPictureFromDiskTheBackgroundsPatt
     QTest::mouseClick(rows->viewport(), Qt::LeftButton, Qt::NoModifier, rows->visualItemRect(paper.first()).center());
     auto* patterns = pane.findChild<QComboBox*>(QStringLiteral("pattern"));
     ASSERT_TRUE(patterns && patterns->isEnabled());
-    QXTheme& theme = QXThemeRegistry::currentTheme();
+    QXTheme& theme = listedCurrentTheme();
     const QString pathBefore = theme.storyboardBackgoundImagePath();
     const bool usedBefore = theme.storyboardBackgoundShouldUseImage();
 
@@ -189,7 +199,8 @@ TEST_F(PreferencesEndToEnd, ChoosePatternMakesAPictureFromDiskTheBackgroundsPatt
     QMetaObject::invokeMethod(panel, "accept");
     QCoreApplication::processEvents();
 
-    QXTheme& edited = QXThemeRegistry::currentTheme(); // the pane's own copy of it, once the theme was saved
+    QXTheme& edited = QXThemeRegistry::currentTheme();
+    EXPECT_EQ(&edited, &theme) << "the pane edits the current theme";
     const QString chosen = edited.storyboardBackgoundImagePath();
     EXPECT_NE(chosen, picture) << "a copy inside the theme";
     EXPECT_EQ(QFileInfo(chosen).fileName(), QStringLiteral("Stripes.png"));
