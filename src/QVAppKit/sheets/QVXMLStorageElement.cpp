@@ -189,11 +189,62 @@ void QVXMLStorageElement::didRemoveFromFlow(QVXMLStorage& storage)
     m_isInserted = false;
 }
 
+// An insertion point that no child's range holds (the end of a field's text, or a text emptied by the
+// same edit) belongs to the text ending there; without this the element grows around characters no node
+// owns and the reflow after the edit finds the ranges short.
+QVXMLNode* QVXMLStorageElement::childJoinedByInsertionAt(qint64 location)
+{
+    const std::vector<qv::Ref<QVXMLNode>> children = childNodes();
+    for (auto child = children.rbegin(); child != children.rend(); ++child) {
+        const qv::Range range = (*child)->range();
+        if (range.location == qv::NotFound)
+            continue;
+        if (range.location <= location && location < range.end())
+            return nullptr;
+        if (range.end() < location)
+            return nullptr;
+        if (range.end() != location)
+            continue;
+        if (dynamic_cast<QVXMLText*>(child->ptr()))
+            return child->ptr();
+        auto* element = dynamic_cast<QVXMLStorageElement*>(child->ptr());
+        if (element && element->afterContentLength() == 0 && element->childJoinedByInsertionAt(location))
+            return element;
+        return nullptr;
+    }
+    return nullptr;
+}
+
+static void joinInsertion(QVXMLNode& node, qint64 change)
+{
+    if (auto* element = dynamic_cast<QVXMLStorageElement*>(&node))
+        element->joinInsertionAtEnd(change);
+    else
+        node.setRange({ node.range().location, node.range().length + change });
+}
+
+void QVXMLStorageElement::joinInsertionAtEnd(qint64 change)
+{
+    const qv::Range own = range();
+    QVXMLNode* joining = childJoinedByInsertionAt(own.end());
+    setRange({ own.location, own.length + change });
+    if (joining)
+        joinInsertion(*joining, change);
+}
+
 void QVXMLStorageElement::updateRange(qv::Range replaced, qint64 change)
 {
+    const qv::Range own = range();
+    QVXMLNode* joining = nullptr;
+    if (replaced.length == 0 && change > 0 && own.location != qv::NotFound && own.contains(replaced.location))
+        joining = childJoinedByInsertionAt(replaced.location);
     QVXMLStorageSupport::applyEditToOwnRange(*this, replaced, change);
-    for (const qv::Ref<QVXMLNode>& child : childNodes())
-        QVXMLStorageSupport::updateRange(*child, replaced, change);
+    for (const qv::Ref<QVXMLNode>& child : childNodes()) {
+        if (child.ptr() == joining)
+            joinInsertion(*child, change);
+        else
+            QVXMLStorageSupport::updateRange(*child, replaced, change);
+    }
 }
 
 qv::RefPtr<QVXMLNode> QVXMLStorageElement::nodeContainingLocation(quint32 location)

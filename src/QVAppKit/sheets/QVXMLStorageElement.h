@@ -55,6 +55,8 @@ public:
     virtual void willRemoveFromFlow(QVXMLStorage& storage);
     virtual void didRemoveFromFlow(QVXMLStorage& storage);
     virtual void updateRange(qv::Range replaced, qint64 change);
+    // An insertion at the end of the element's range joins its last text (see `updateRange`).
+    void joinInsertionAtEnd(qint64 change);
     qv::RefPtr<QVXMLNode> nodeContainingLocation(quint32 location);
     qv::RefPtr<QVXMLNode> nodeContainingRange(qv::Range range);
 
@@ -143,6 +145,7 @@ protected:
 
 private:
     qv::ValueDictionary computeStyleAttributes();
+    QVXMLNode* childJoinedByInsertionAt(qint64 location);
 
     bool m_isBlock { false };
     bool m_hasAfterContent { false };

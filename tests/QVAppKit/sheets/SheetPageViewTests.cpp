@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QTest>
 
+#include <functional>
+
 using namespace sheettest;
 
 namespace {
@@ -43,9 +45,8 @@ TEST(SheetPageView, TypeIntoAFieldTabToTheNextAndWriteBack)
     QApplication::processEvents();
     const qv::Range role = element(*page.sheet, QStringLiteral("role")).range();
     EXPECT_EQ(page.view->selectedRange(), (qv::Range { role.location, role.length - 1 }));
-    // Left puts the caret at the field's start.
-    QTest::keyClick(page.view, Qt::Key_Left);
-    typeKeys(page.view, QStringLiteral("old "));
+    // Typing replaces the selected text of the field.
+    typeKeys(page.view, QStringLiteral("old keeper"));
 
     const QString xhtml = QString::fromUtf8(page.sheet->XHTMLData());
     EXPECT_TRUE(xhtml.contains(QStringLiteral("<address id=\"name\" kind=\"title\">Martra</address>"))) << xhtml.toStdString();
@@ -57,9 +58,53 @@ TEST(SheetPageView, TypeIntoAFieldTabToTheNextAndWriteBack)
     QTest::mouseClick(page.view->viewport(), Qt::LeftButton, {}, pointOfCharacter(*page.view, page.start(QStringLiteral("notes-label")) + 2));
     QApplication::processEvents();
     EXPECT_EQ(page.view->selectedRange(), before);
-    typeKeys(page.view, QStringLiteral("an "));
+    typeKeys(page.view, QStringLiteral(" too"));
     EXPECT_TRUE(QString::fromUtf8(page.sheet->XHTMLData()).contains(QStringLiteral(">Notes</p>")));
-    EXPECT_TRUE(QString::fromUtf8(page.sheet->XHTMLData()).contains(QStringLiteral(">old an keeper</address>")));
+    EXPECT_TRUE(QString::fromUtf8(page.sheet->XHTMLData()).contains(QStringLiteral(">old keeper too</address>")));
+}
+
+// Typing over a field's whole text and at the very end of a field's text: the field keeps what was
+// typed, and its closing newline stays its own.
+TEST(SheetPageView, TypeOverAFieldAndAtItsEnd)
+{
+    struct Case {
+        const char* name;
+        std::function<void(SheetPage&)> place;
+        const char* typed;
+        const char* expected;
+    };
+    const std::vector<Case> cases {
+        { "Tab selects the field, typing replaces it", [](SheetPage& page) {
+             page.view->setSelectedRange({ page.start(QStringLiteral("name")) + 1, 0 });
+             QTest::keyClick(page.view, Qt::Key_Tab);
+         },
+            "sage", ">sage</address>" },
+        { "End of the field, then typing", [](SheetPage& page) {
+             page.view->setSelectedRange({ page.start(QStringLiteral("role")) + 1, 0 });
+             QTest::keyClick(page.view, Qt::Key_End);
+         },
+            "s", ">keepers</address>" },
+        { "the whole text deleted, then typed anew", [](SheetPage& page) {
+             const qv::Range role = element(*page.sheet, QStringLiteral("role")).range();
+             page.view->setSelectedRange({ role.location, role.length - 1 });
+             QTest::keyClick(page.view, Qt::Key_Backspace);
+         },
+            "warden", ">warden</address>" },
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        SheetPage page = showSheetPage();
+        page.controller->scrollView()->show();
+        page.view->setFocus();
+        QApplication::processEvents();
+        test.place(page);
+        QApplication::processEvents();
+        typeKeys(page.view, QString::fromUtf8(test.typed));
+        const QString xhtml = QString::fromUtf8(page.sheet->XHTMLData());
+        EXPECT_TRUE(xhtml.contains(QString::fromUtf8(test.expected))) << xhtml.toStdString();
+        EXPECT_EQ(page.sheet->body()->range().length, page.text().size());
+        EXPECT_TRUE(xhtml.contains(QStringLiteral(">Notes</p>")));
+    }
 }
 
 // A click on the label runs its "onclick" script, a double click its "ondblclock" one.
