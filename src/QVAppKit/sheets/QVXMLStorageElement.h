@@ -105,7 +105,8 @@ public:
     // None: keep the previous selection.
     virtual std::optional<std::vector<qv::Range>> filteredRangesForSelection(qv::Range proposed);
     virtual std::vector<qv::Range> filteredRangesForUserTextChange(qv::Range proposed);
-    virtual bool shouldChangeTextInRange(qv::Range range, const QString& replacement);
+    // `target` beeps for a refused replacement.
+    virtual bool shouldChangeTextInRange(qv::Range range, const QString& replacement, QVSheetCommandTarget& target);
     // Tab and Shift-Tab move to the next or previous editable element; true when the command was handled.
     virtual bool doCommand(const QString& command, QVSheetCommandTarget& target);
     virtual bool canEditAttributes() const { return false; }
@@ -140,6 +141,9 @@ protected:
     void setIsBlock(bool block) { m_isBlock = block; }
     void setHasAfterContent(bool flag) { m_hasAfterContent = flag; }
     void setInserted(bool inserted) { m_isInserted = inserted; }
+    void setLoaded(bool loaded) { m_isLoaded = loaded; }
+    // Whether a child's text belongs to `innerAttributedString` (an object's parameters do not).
+    virtual bool contributesToInnerText(const QVXMLNode&) const { return true; }
     // Inserts `text` in the element's attributes; returns the location after it.
     qint64 insertOwnText(QVXMLStorage& storage, qint64 location, const QString& text);
 
