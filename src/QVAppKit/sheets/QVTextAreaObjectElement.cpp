@@ -242,6 +242,17 @@ qv::Ref<qv::AttributedString> QVTextAreaObjectElement::textOfEditableRange()
     return textStorage()->attributedSubstringFromRange(editable);
 }
 
+bool QVTextAreaObjectElement::showsDefaultText(qv::Range range)
+{
+    for (qint64 index = range.location; index < range.end();) {
+        qv::Range run;
+        if (!textStorage()->attributesAtIndex(index, &run).value(DefaultTextAttributeName).toBool())
+            return false;
+        index = std::max(run.end(), index + 1);
+    }
+    return true;
+}
+
 void QVTextAreaObjectElement::updateRange(qv::Range replaced, qint64 change)
 {
     m_ignoreUpdates = true;
@@ -268,7 +279,8 @@ void QVTextAreaObjectElement::writeBack(qv::Range replaced, qint64 change, qv::R
     const qv::Range now = editableRange();
     QVXMLStorageDocument* document = storageDocument();
     document->beginTextAreaEditing();
-    if (now.length == 0) {
+    // Undoing the first character typed brings the default text back: that is no value either.
+    if (now.length == 0 || showsDefaultText(now)) {
         if (m_textLiteral)
             m_resource->replaceValue(m_textLiteral.get(), m_propertyURI, nullptr);
         m_textLiteral = nullptr;

@@ -77,6 +77,7 @@ private:
     void bind();
     void writeBack(qv::Range replaced, qint64 change, qv::Range before);
     qv::Ref<qv::AttributedString> textOfEditableRange();
+    bool showsDefaultText(qv::Range range);
 
     bool m_isTextField { false };
     bool m_isXMLLiteral { false };

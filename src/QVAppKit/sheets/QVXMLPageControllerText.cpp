@@ -108,6 +108,12 @@ bool QVXMLPageController::textViewShouldChangeTextInRanges(qv::TextView& view, c
         if (!element || !element->shouldChangeTextInRange(ranges[i], replacement, target))
             return false;
     }
+    // What the user types is a value, never default text, whatever it was typed over.
+    if (replacements) {
+        qv::ValueDictionary typing = view.typingAttributes();
+        if (typing.remove(QVXMLStorageElement::DefaultTextAttributeName) != 0)
+            view.setTypingAttributes(typing);
+    }
     return true;
 }
 

@@ -1,6 +1,7 @@
 // A sheet page driven as a writer drives it: keys and clicks into the page's real text view, the sheet
 // written back as XHTML.
 
+#include "SheetModelTestSupport.h"
 #include "SheetPageTestSupport.h"
 
 #include <QImage>
@@ -105,6 +106,42 @@ TEST(SheetPageView, TypeOverAFieldAndAtItsEnd)
         EXPECT_EQ(page.sheet->body()->range().length, page.text().size());
         EXPECT_TRUE(xhtml.contains(QStringLiteral(">Notes</p>")));
     }
+}
+
+// The real fields: Return in the name field selects its default text, typing a name writes the
+// character's name, Tab goes on to the notes, typing there writes them; undo takes each back out of the
+// model and shows the default text again.
+TEST(SheetPageView, TypeANameIntoATextFieldTabOnAndUndo)
+{
+    SheetModel model;
+    SheetPage page = showSheetPage(fixture(QStringLiteral("character-text-areas.xhtml")), &model);
+    page.controller->scrollView()->show();
+    page.view->setFocus();
+    QApplication::processEvents();
+    const qv::Range name = element(*page.sheet, QStringLiteral("name")).range();
+    page.view->setSelectedRange({ name.location + 2, 0 });
+    QTest::keyClick(page.view, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(page.view->selectedRange(), (qv::Range { name.location, name.length - 1 }));
+
+    typeKeys(page.view, QStringLiteral("Mara"));
+    EXPECT_EQ(model.values(NameProperty), QStringList { QStringLiteral("Mara") });
+    QTest::keyClick(page.view, Qt::Key_Tab);
+    QApplication::processEvents();
+    const qv::Range notes = element(*page.sheet, QStringLiteral("notes")).range();
+    EXPECT_EQ(page.view->selectedRange(), (qv::Range { notes.location, notes.length - 1 }));
+    EXPECT_TRUE(page.text().contains(QStringLiteral("Name\nMara\nNotes\nNo notes yet.\n"))) << page.text().toStdString();
+    typeKeys(page.view, QStringLiteral("Shy"));
+    EXPECT_EQ(model.values(NotesProperty), QStringList { QStringLiteral("<p>Shy</p>") });
+
+    page.view->undoManager()->undo();
+    QApplication::processEvents();
+    EXPECT_TRUE(model.values(NotesProperty).isEmpty()) << model.values(NotesProperty).join(u'|').toStdString();
+    page.view->undoManager()->undo();
+    QApplication::processEvents();
+    EXPECT_TRUE(model.values(NameProperty).isEmpty()) << model.values(NameProperty).join(u'|').toStdString();
+    EXPECT_TRUE(page.text().contains(QStringLiteral("Name\nUnnamed\nNotes\nNo notes yet.\n"))) << page.text().toStdString();
+    EXPECT_EQ(page.sheet->body()->range().length, page.text().size());
 }
 
 // A click on the label runs its "onclick" script, a double click its "ondblclock" one.

@@ -137,6 +137,12 @@ TEST(SheetTextArea, EditsWriteTheValue)
     area.updateTextLiteral();
     EXPECT_EQ(text(*sheet), QStringLiteral("Name\nUnknown\n"));
 
+    // Default text put back (as undoing the first character typed does) is no value either.
+    sheet->textStorage()->replaceCharactersInRange({ area.range().location, 0 }, QStringLiteral("M"));
+    EXPECT_EQ(model.values(NameProperty), QStringList { QStringLiteral("MUnknown") });
+    sheet->textStorage()->replaceCharactersInRange(area.editableRange(), QStringLiteral("Unknown"), { { QVXMLStorageElement::DefaultTextAttributeName, true } });
+    EXPECT_TRUE(model.values(NameProperty).isEmpty());
+
     // A change in the model from elsewhere shows at once.
     model.setValue(NameProperty, QStringLiteral("Ona"));
     EXPECT_EQ(text(*sheet), QStringLiteral("Name\nOna\n"));
