@@ -21,6 +21,13 @@ QPoint pointOfCharacter(QXRolloverTextView& view, qint64 index)
     return view.viewportPointFromView(rect->center() + view.textContainerOrigin()).toPoint();
 }
 
+// With QV_SHEET_SCREENSHOT set the page as shown is written there to look at.
+void saveScreenshotIfAsked(SheetPage& page, const QString& suffix = {})
+{
+    if (const QByteArray path = qgetenv("QV_SHEET_SCREENSHOT"); !path.isEmpty())
+        EXPECT_TRUE(page.controller->scrollView()->grab().save(QString::fromLocal8Bit(path).replace(QLatin1String(".png"), suffix + QLatin1String(".png"))));
+}
+
 void typeKeys(QWidget* view, const QString& keys)
 {
     for (QChar c : keys) {
@@ -133,6 +140,7 @@ TEST(SheetPageView, TypeANameIntoATextFieldTabOnAndUndo)
     EXPECT_TRUE(page.text().contains(QStringLiteral("Name\nMara\nNotes\nNo notes yet.\n"))) << page.text().toStdString();
     typeKeys(page.view, QStringLiteral("Shy"));
     EXPECT_EQ(model.values(NotesProperty), QStringList { QStringLiteral("<p>Shy</p>") });
+    saveScreenshotIfAsked(page, QStringLiteral("-fields"));
 
     page.view->undoManager()->undo();
     QApplication::processEvents();
@@ -161,7 +169,7 @@ TEST(SheetPageView, ClicksRunTheLabelsScripts)
     EXPECT_FALSE(page.controller->notes.contains(QStringLiteral("dblclick")));
 }
 
-// The page as shown; with QV_SHEET_SCREENSHOT set the picture is written there to look at.
+// The page as shown.
 TEST(SheetPageView, ShowsTheSheet)
 {
     SheetPage page = showSheetPage();
@@ -177,6 +185,5 @@ TEST(SheetPageView, ShowsTheSheet)
             varied = picture.pixel(x, y) != first;
     }
     EXPECT_TRUE(varied);
-    if (const QByteArray path = qgetenv("QV_SHEET_SCREENSHOT"); !path.isEmpty())
-        EXPECT_TRUE(picture.save(QString::fromLocal8Bit(path)));
+    saveScreenshotIfAsked(page);
 }
