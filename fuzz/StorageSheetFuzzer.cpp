@@ -8,6 +8,7 @@
 #include "QVAppKit/sheets/QVXMLStorageDocument.h"
 #include "QVAppKit/sheets/QVXMLStorageElement.h"
 
+#include "QVRDF/RDFModel.h"
 #include "QVXML/QVXMLText.h"
 
 #include <cstdint>
@@ -21,6 +22,19 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     return 0;
 }
 
+namespace {
+
+// The page of a shown sheet hands its fields a model; an empty one leaves every field unbound.
+class EmptyModelPage final : public QVSheetModelSource {
+public:
+    RDFModel* model() const override { return m_model.ptr(); }
+
+private:
+    qv::Ref<RDFModel> m_model { qv::make<RDFModel>() };
+};
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
 {
     const QByteArray data(reinterpret_cast<const char*>(bytes), qsizetype(size));
@@ -31,6 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     qv::RefPtr<QVXMLStorageElement> body = sheet->body();
     if (!body)
         return 0;
+    EmptyModelPage page;
+    sheet->setController(&page);
     sheet->setDisplayElement(*body);
     QVXMLStorage& storage = *sheet->textStorage();
     // Typing and deleting at the start of the text node in the middle of the text, which that node owns.
@@ -44,5 +60,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     }
     (void)sheet->XHTMLData();
     sheet->doUnload();
+    sheet->setController(nullptr);
     return 0;
 }

@@ -101,11 +101,18 @@ bool QVXMLPageController::textViewShouldChangeTextInRanges(qv::TextView& view, c
     // Typed links first: the link manager may make the change itself.
     if (!QVPageController::textViewShouldChangeTextInRanges(view, ranges, replacements))
         return false;
+    ViewCommandTarget target(view);
     for (qsizetype i = 0; i < ranges.size(); ++i) {
         QVXMLStorageElement* element = answeringElement(nodeContainingRange(ranges[i]));
         const QString replacement = replacements ? replacements->value(i) : QString();
-        if (!element || !element->shouldChangeTextInRange(ranges[i], replacement))
+        if (!element || !element->shouldChangeTextInRange(ranges[i], replacement, target))
             return false;
+    }
+    // What the user types is a value, never default text, whatever it was typed over.
+    if (replacements) {
+        qv::ValueDictionary typing = view.typingAttributes();
+        if (typing.remove(QVXMLStorageElement::DefaultTextAttributeName) != 0)
+            view.setTypingAttributes(typing);
     }
     return true;
 }

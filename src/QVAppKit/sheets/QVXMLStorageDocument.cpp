@@ -5,6 +5,7 @@
 #include "QVAppKit/sheets/QVLinkElement.h"
 #include "QVAppKit/sheets/QVListElement.h"
 #include "QVAppKit/sheets/QVListItemElement.h"
+#include "QVAppKit/sheets/QVObjectElement.h"
 #include "QVAppKit/sheets/QVParagraphElement.h"
 #include "QVAppKit/sheets/QVSelectElement.h"
 #include "QVAppKit/sheets/QVTableCellElement.h"
@@ -51,6 +52,7 @@ qv::RefPtr<QVXMLElementClassMap> QVXMLStorageDocument::defaultNodeClasses() cons
         classes->setClass<QVListItemElement>(XHTMLNamespace, QStringLiteral("li"));
         classes->setClass<QVImageElement>(XHTMLNamespace, QStringLiteral("img"));
         classes->setClass<QVSelectElement>(XHTMLNamespace, QStringLiteral("select"));
+        classes->setClass<QVObjectElement>(XHTMLNamespace, QStringLiteral("object"));
         classes->setClass<QVXMLStorageElement>(XHTMLNamespace, DefaultElementKey);
         return classes;
     }();

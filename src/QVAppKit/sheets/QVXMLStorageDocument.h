@@ -24,6 +24,14 @@
 #include "platform/foundation/Error.h"
 
 class QVXMLStorageElement;
+class RDFModel;
+
+// The page showing a sheet, as the sheet's fields see it: the model they edit.
+class QVSheetModelSource {
+public:
+    virtual ~QVSheetModelSource() = default;
+    virtual RDFModel* model() const = 0;
+};
 
 inline const QString XHTMLNamespace = QStringLiteral("http://www.w3.org/1999/xhtml");
 
@@ -64,6 +72,9 @@ public:
     void reflow();
     void beginEditing();
     void endEditing();
+    // The page showing the sheet (not owned: the page clears it when it lets the sheet go).
+    QVSheetModelSource* controller() const { return m_controller; }
+    void setController(QVSheetModelSource* controller) { m_controller = controller; }
     void beginTextAreaEditing() { ++m_textAreaEditNesting; }
     void endTextAreaEditing() { --m_textAreaEditNesting; }
     // "id" and 32 hexadecimal digits.
@@ -91,5 +102,6 @@ private:
     qint64 m_internalEditing { 0 };
     bool m_inReflow { false };
     qint64 m_textAreaEditNesting { 0 };
+    QVSheetModelSource* m_controller { nullptr };
     quint64 m_reflowCount { 0 };
 };

@@ -1,12 +1,15 @@
 #include "QVAppKit/sheets/QVXMLStorageElement.h"
 
 #include "QVAppKit/sheets/QVCSSStyleManager.h"
+#include "QVAppKit/sheets/QVObjectElement.h"
 #include "QVAppKit/sheets/QVSheetCommandTarget.h"
+#include "QVAppKit/sheets/QVTextAreaObjectElement.h"
 #include "QVAppKit/sheets/QVXMLStorageDocument.h"
 #include "QVAppKit/sheets/QVXMLStorageSupport.h"
 
 #include "QVCSS/QVCSSStyle.h"
 #include "QVWP/storage/QVXMLStorage.h"
+#include "QVXML/QVXMLAttr.h"
 #include "QVXML/QVXMLText.h"
 
 #include "platform/foundation/Exception.h"
@@ -189,11 +192,62 @@ void QVXMLStorageElement::didRemoveFromFlow(QVXMLStorage& storage)
     m_isInserted = false;
 }
 
+// An insertion point that no child's range holds (the end of a field's text, or a text emptied by the
+// same edit) belongs to the text ending there; without this the element grows around characters no node
+// owns and the reflow after the edit finds the ranges short.
+QVXMLNode* QVXMLStorageElement::childJoinedByInsertionAt(qint64 location)
+{
+    const std::vector<qv::Ref<QVXMLNode>> children = childNodes();
+    for (auto child = children.rbegin(); child != children.rend(); ++child) {
+        const qv::Range range = (*child)->range();
+        if (range.location == qv::NotFound)
+            continue;
+        if (range.location <= location && location < range.end())
+            return nullptr;
+        if (range.end() < location)
+            return nullptr;
+        if (range.end() != location)
+            continue;
+        if (dynamic_cast<QVXMLText*>(child->ptr()))
+            return child->ptr();
+        auto* element = dynamic_cast<QVXMLStorageElement*>(child->ptr());
+        if (element && element->afterContentLength() == 0 && element->childJoinedByInsertionAt(location))
+            return element;
+        return nullptr;
+    }
+    return nullptr;
+}
+
+static void joinInsertion(QVXMLNode& node, qint64 change)
+{
+    if (auto* element = dynamic_cast<QVXMLStorageElement*>(&node))
+        element->joinInsertionAtEnd(change);
+    else
+        node.setRange({ node.range().location, node.range().length + change });
+}
+
+void QVXMLStorageElement::joinInsertionAtEnd(qint64 change)
+{
+    const qv::Range own = range();
+    QVXMLNode* joining = childJoinedByInsertionAt(own.end());
+    setRange({ own.location, own.length + change });
+    if (joining)
+        joinInsertion(*joining, change);
+}
+
 void QVXMLStorageElement::updateRange(qv::Range replaced, qint64 change)
 {
+    const qv::Range own = range();
+    QVXMLNode* joining = nullptr;
+    if (replaced.length == 0 && change > 0 && own.location != qv::NotFound && own.contains(replaced.location))
+        joining = childJoinedByInsertionAt(replaced.location);
     QVXMLStorageSupport::applyEditToOwnRange(*this, replaced, change);
-    for (const qv::Ref<QVXMLNode>& child : childNodes())
-        QVXMLStorageSupport::updateRange(*child, replaced, change);
+    for (const qv::Ref<QVXMLNode>& child : childNodes()) {
+        if (child.ptr() == joining)
+            joinInsertion(*child, change);
+        else
+            QVXMLStorageSupport::updateRange(*child, replaced, change);
+    }
 }
 
 qv::RefPtr<QVXMLNode> QVXMLStorageElement::nodeContainingLocation(quint32 location)
@@ -317,11 +371,14 @@ void QVXMLStorageElement::doLoad()
 {
     for (qv::RefPtr<QVXMLNode> child = firstChild(); child;) {
         qv::RefPtr<QVXMLNode> next = child->nextSibling();
-        auto* placeholder = dynamic_cast<QVXMLElement*>(child.get());
-        if (placeholder && placeholder->localName() == QStringLiteral("object") && placeholder->namespaceURI() == XHTMLNamespace) {
+        // Only plain objects are placeholders: an editor is an object element of a class of its own.
+        auto* placeholder = dynamic_cast<QVObjectElement*>(child.get());
+        if (placeholder && placeholder->className() == QLatin1String("QVObjectElement")) {
             if (qv::RefPtr<QVXMLStorageElement> editor = objectForPlaceholderObject(*placeholder)) {
-                for (const qv::Ref<QVXMLNode>& attribute : placeholder->attributes())
-                    editor->setAttribute(attribute->nodeName(), attribute->namespaceURI(), attribute->nodeValue());
+                for (const qv::Ref<QVXMLNode>& attribute : placeholder->attributes()) {
+                    if (auto* attr = dynamic_cast<QVXMLAttr*>(attribute.ptr()))
+                        editor->setAttribute(attr->nodeName(), attr->namespaceURI(), attr->value());
+                }
                 for (const qv::Ref<QVXMLNode>& grandchild : placeholder->childNodes())
                     editor->appendChild(*grandchild);
                 const QString identifier = placeholder->getAttribute(QStringLiteral("id"));
@@ -354,10 +411,19 @@ void QVXMLStorageElement::doUnload()
     }
 }
 
-qv::RefPtr<QVXMLStorageElement> QVXMLStorageElement::objectForPlaceholderObject(QVXMLElement&)
+qv::RefPtr<QVXMLStorageElement> QVXMLStorageElement::objectForPlaceholderObject(QVXMLElement& placeholder)
 {
-    // The field editors of sheets replace placeholders; until one is registered a placeholder stays.
-    return nullptr;
+    const QString type = placeholder.getAttribute(QStringLiteral("type"));
+    QString classID = placeholder.getAttribute(QStringLiteral("classid"));
+    if (!placeholder.hasAttribute(QStringLiteral("classid")) && type == QVObjectElement::ControlType)
+        classID = QStringLiteral("text-area");
+    // The other controls (resource, property-list, image-well) have no editor here yet: they stay
+    // plain objects.
+    if (classID != QLatin1String("text-area") && classID != QLatin1String("text-field"))
+        return nullptr;
+    if (type != QVObjectElement::ControlType)
+        qv::failAssertion(QStringLiteral("Unsupported object type %1").arg(type), __FILE__, __LINE__);
+    return qv::RefPtr<QVXMLStorageElement>(qv::make<QVTextAreaObjectElement>(placeholder.nodeName(), placeholder.namespaceURI()));
 }
 
 // Style and text attributes.
@@ -452,6 +518,8 @@ qv::RefPtr<qv::AttributedString> QVXMLStorageElement::innerAttributedString()
         return nullptr;
     auto result = qv::MutableAttributedString::create();
     for (const qv::Ref<QVXMLNode>& child : childNodes()) {
+        if (!contributesToInnerText(*child))
+            continue;
         if (auto* text = dynamic_cast<QVXMLText*>(child.ptr())) {
             text->normalizeContent();
             qv::ValueDictionary attributes = styleAttributes();
@@ -524,7 +592,7 @@ std::vector<qv::Range> QVXMLStorageElement::filteredRangesForUserTextChange(qv::
     return {};
 }
 
-bool QVXMLStorageElement::shouldChangeTextInRange(qv::Range range, const QString&)
+bool QVXMLStorageElement::shouldChangeTextInRange(qv::Range range, const QString&, QVSheetCommandTarget&)
 {
     if (!isEditable())
         return false;

@@ -55,6 +55,8 @@ public:
     virtual void willRemoveFromFlow(QVXMLStorage& storage);
     virtual void didRemoveFromFlow(QVXMLStorage& storage);
     virtual void updateRange(qv::Range replaced, qint64 change);
+    // An insertion at the end of the element's range joins its last text (see `updateRange`).
+    void joinInsertionAtEnd(qint64 change);
     qv::RefPtr<QVXMLNode> nodeContainingLocation(quint32 location);
     qv::RefPtr<QVXMLNode> nodeContainingRange(qv::Range range);
 
@@ -103,7 +105,8 @@ public:
     // None: keep the previous selection.
     virtual std::optional<std::vector<qv::Range>> filteredRangesForSelection(qv::Range proposed);
     virtual std::vector<qv::Range> filteredRangesForUserTextChange(qv::Range proposed);
-    virtual bool shouldChangeTextInRange(qv::Range range, const QString& replacement);
+    // `target` beeps for a refused replacement.
+    virtual bool shouldChangeTextInRange(qv::Range range, const QString& replacement, QVSheetCommandTarget& target);
     // Tab and Shift-Tab move to the next or previous editable element; true when the command was handled.
     virtual bool doCommand(const QString& command, QVSheetCommandTarget& target);
     virtual bool canEditAttributes() const { return false; }
@@ -138,11 +141,15 @@ protected:
     void setIsBlock(bool block) { m_isBlock = block; }
     void setHasAfterContent(bool flag) { m_hasAfterContent = flag; }
     void setInserted(bool inserted) { m_isInserted = inserted; }
+    void setLoaded(bool loaded) { m_isLoaded = loaded; }
+    // Whether a child's text belongs to `innerAttributedString` (an object's parameters do not).
+    virtual bool contributesToInnerText(const QVXMLNode&) const { return true; }
     // Inserts `text` in the element's attributes; returns the location after it.
     qint64 insertOwnText(QVXMLStorage& storage, qint64 location, const QString& text);
 
 private:
     qv::ValueDictionary computeStyleAttributes();
+    QVXMLNode* childJoinedByInsertionAt(qint64 location);
 
     bool m_isBlock { false };
     bool m_hasAfterContent { false };

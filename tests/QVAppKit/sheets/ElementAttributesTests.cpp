@@ -83,17 +83,18 @@ TEST(SheetElementAttributes, SelectionAndChangeFilters)
     qv::Ref<EditableFieldSheet> sheet = showFields(QStringLiteral("<p id='label'>label</p><address id='f'>field</address>"));
     QVXMLStorageElement& label = element(*sheet, QStringLiteral("label"));
     QVXMLStorageElement& field = element(*sheet, QStringLiteral("f"));
+    SheetCommandRecorder commands;
     EXPECT_FALSE(label.filteredRangesForSelection({ 2, 0 }).has_value());
     EXPECT_EQ(label.filteredRangesForSelection({ 1, 3 }), (std::vector<qv::Range> { { 1, 3 } }));
     EXPECT_TRUE(label.filteredRangesForUserTextChange({ 1, 0 }).empty());
-    EXPECT_FALSE(label.shouldChangeTextInRange({ 1, 0 }, QStringLiteral("x")));
+    EXPECT_FALSE(label.shouldChangeTextInRange({ 1, 0 }, QStringLiteral("x"), commands));
     ASSERT_EQ(field.range(), (qv::Range { 6, 6 }));
     EXPECT_EQ(field.filteredRangesForUserTextChange({ 11, 0 }), (std::vector<qv::Range> { { 11, 0 } }));
     EXPECT_TRUE(field.filteredRangesForUserTextChange({ 12, 0 }).empty());
     EXPECT_EQ(field.filteredRangesForUserTextChange({ 4, 6 }), (std::vector<qv::Range> { { 6, 4 } }));
     EXPECT_EQ(field.filteredRangesForUserTextChange({ 8, 10 }), (std::vector<qv::Range> { { 8, 3 } }));
-    EXPECT_TRUE(field.shouldChangeTextInRange({ 7, 2 }, QStringLiteral("x")));
-    EXPECT_FALSE(field.shouldChangeTextInRange({ 10, 2 }, QStringLiteral("x")));
+    EXPECT_TRUE(field.shouldChangeTextInRange({ 7, 2 }, QStringLiteral("x"), commands));
+    EXPECT_FALSE(field.shouldChangeTextInRange({ 10, 2 }, QStringLiteral("x"), commands));
     // An editable element of the base class has no editable range of its own.
     label.setEditable(true);
     EXPECT_EQ(assertionReason([&] { (void)label.editableRange(); }), QStringLiteral("editableRange should be overridden."));

@@ -1,12 +1,14 @@
 #pragma once
 
-// Sheets with editable fields for the tests, standing in for the field editors: an "address" element is
+// Sheets with editable fields for the tests: "object" placeholders become the real text areas; an
+// "address" element stands in for the field editors not built yet (property rows, image wells): it is
 // a field whose text the user may change (not its closing newline); its "kind" attribute names the field
 // kind the placards show ("property", "title", "textarea", "image"), and an image field takes dropped
 // project items.
 
 #include "SheetTestSupport.h"
 
+#include "QVAppKit/sheets/QVObjectElement.h"
 #include "QVAppKit/sheets/QVParagraphElement.h"
 #include "QVAppKit/sheets/QVSheetCommandTarget.h"
 
@@ -50,6 +52,7 @@ public:
         map->setClass<QVParagraphElement>(XHTMLNamespace, QStringLiteral("p"));
         map->setClass<QVParagraphElement>(XHTMLNamespace, QStringLiteral("h1"));
         map->setClass<EditableSheetField>(XHTMLNamespace, QStringLiteral("address"));
+        map->setClass<QVObjectElement>(XHTMLNamespace, QStringLiteral("object"));
         return qv::RefPtr<QVXMLElementClassMap>(map);
     }
 };

@@ -39,7 +39,8 @@ struct SheetPage {
     QString text() const { return sheet->textStorage()->string(); }
 };
 
-inline SheetPage showSheetPage(const QByteArray& data = fixture(QStringLiteral("character-fields.xhtml")))
+// `model` (when given) is what the sheet's text areas edit.
+inline SheetPage showSheetPage(const QByteArray& data = fixture(QStringLiteral("character-fields.xhtml")), QVSheetModelSource* model = nullptr)
 {
     SheetPage page;
     page.controller = std::make_unique<RecordingSheetPage>();
@@ -48,6 +49,7 @@ inline SheetPage showSheetPage(const QByteArray& data = fixture(QStringLiteral("
     page.controller->setScrollView(scrollView);
     page.controller->setViewMode(0);
     page.sheet = parseFields(data);
+    page.sheet->setController(model);
     EXPECT_TRUE(page.controller->showSheet(page.sheet, qv::Value()));
     page.view = dynamic_cast<QXRolloverTextView*>(page.controller->firstTextView());
     if (!page.view) {

@@ -1,10 +1,13 @@
 // A sheet page driven as a writer drives it: keys and clicks into the page's real text view, the sheet
 // written back as XHTML.
 
+#include "SheetModelTestSupport.h"
 #include "SheetPageTestSupport.h"
 
 #include <QImage>
 #include <QTest>
+
+#include <functional>
 
 using namespace sheettest;
 
@@ -16,6 +19,13 @@ QPoint pointOfCharacter(QXRolloverTextView& view, qint64 index)
     const std::optional<QRectF> rect = view.boundingRectForCharacterRange({ index, 1 });
     EXPECT_TRUE(rect.has_value());
     return view.viewportPointFromView(rect->center() + view.textContainerOrigin()).toPoint();
+}
+
+// With QV_SHEET_SCREENSHOT set the page as shown is written there to look at.
+void saveScreenshotIfAsked(SheetPage& page, const QString& suffix = {})
+{
+    if (const QByteArray path = qgetenv("QV_SHEET_SCREENSHOT"); !path.isEmpty())
+        EXPECT_TRUE(page.controller->scrollView()->grab().save(QString::fromLocal8Bit(path).replace(QLatin1String(".png"), suffix + QLatin1String(".png"))));
 }
 
 void typeKeys(QWidget* view, const QString& keys)
@@ -43,9 +53,8 @@ TEST(SheetPageView, TypeIntoAFieldTabToTheNextAndWriteBack)
     QApplication::processEvents();
     const qv::Range role = element(*page.sheet, QStringLiteral("role")).range();
     EXPECT_EQ(page.view->selectedRange(), (qv::Range { role.location, role.length - 1 }));
-    // Left puts the caret at the field's start.
-    QTest::keyClick(page.view, Qt::Key_Left);
-    typeKeys(page.view, QStringLiteral("old "));
+    // Typing replaces the selected text of the field.
+    typeKeys(page.view, QStringLiteral("old keeper"));
 
     const QString xhtml = QString::fromUtf8(page.sheet->XHTMLData());
     EXPECT_TRUE(xhtml.contains(QStringLiteral("<address id=\"name\" kind=\"title\">Martra</address>"))) << xhtml.toStdString();
@@ -57,9 +66,90 @@ TEST(SheetPageView, TypeIntoAFieldTabToTheNextAndWriteBack)
     QTest::mouseClick(page.view->viewport(), Qt::LeftButton, {}, pointOfCharacter(*page.view, page.start(QStringLiteral("notes-label")) + 2));
     QApplication::processEvents();
     EXPECT_EQ(page.view->selectedRange(), before);
-    typeKeys(page.view, QStringLiteral("an "));
+    typeKeys(page.view, QStringLiteral(" too"));
     EXPECT_TRUE(QString::fromUtf8(page.sheet->XHTMLData()).contains(QStringLiteral(">Notes</p>")));
-    EXPECT_TRUE(QString::fromUtf8(page.sheet->XHTMLData()).contains(QStringLiteral(">old an keeper</address>")));
+    EXPECT_TRUE(QString::fromUtf8(page.sheet->XHTMLData()).contains(QStringLiteral(">old keeper too</address>")));
+}
+
+// Typing over a field's whole text and at the very end of a field's text: the field keeps what was
+// typed, and its closing newline stays its own.
+TEST(SheetPageView, TypeOverAFieldAndAtItsEnd)
+{
+    struct Case {
+        const char* name;
+        std::function<void(SheetPage&)> place;
+        const char* typed;
+        const char* expected;
+    };
+    const std::vector<Case> cases {
+        { "Tab selects the field, typing replaces it", [](SheetPage& page) {
+             page.view->setSelectedRange({ page.start(QStringLiteral("name")) + 1, 0 });
+             QTest::keyClick(page.view, Qt::Key_Tab);
+         },
+            "sage", ">sage</address>" },
+        { "End of the field, then typing", [](SheetPage& page) {
+             page.view->setSelectedRange({ page.start(QStringLiteral("role")) + 1, 0 });
+             QTest::keyClick(page.view, Qt::Key_End);
+         },
+            "s", ">keepers</address>" },
+        { "the whole text deleted, then typed anew", [](SheetPage& page) {
+             const qv::Range role = element(*page.sheet, QStringLiteral("role")).range();
+             page.view->setSelectedRange({ role.location, role.length - 1 });
+             QTest::keyClick(page.view, Qt::Key_Backspace);
+         },
+            "warden", ">warden</address>" },
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        SheetPage page = showSheetPage();
+        page.controller->scrollView()->show();
+        page.view->setFocus();
+        QApplication::processEvents();
+        test.place(page);
+        QApplication::processEvents();
+        typeKeys(page.view, QString::fromUtf8(test.typed));
+        const QString xhtml = QString::fromUtf8(page.sheet->XHTMLData());
+        EXPECT_TRUE(xhtml.contains(QString::fromUtf8(test.expected))) << xhtml.toStdString();
+        EXPECT_EQ(page.sheet->body()->range().length, page.text().size());
+        EXPECT_TRUE(xhtml.contains(QStringLiteral(">Notes</p>")));
+    }
+}
+
+// The real fields: Return in the name field selects its default text, typing a name writes the
+// character's name, Tab goes on to the notes, typing there writes them; undo takes each back out of the
+// model and shows the default text again.
+TEST(SheetPageView, TypeANameIntoATextFieldTabOnAndUndo)
+{
+    SheetModel model;
+    SheetPage page = showSheetPage(fixture(QStringLiteral("character-text-areas.xhtml")), &model);
+    page.controller->scrollView()->show();
+    page.view->setFocus();
+    QApplication::processEvents();
+    const qv::Range name = element(*page.sheet, QStringLiteral("name")).range();
+    page.view->setSelectedRange({ name.location + 2, 0 });
+    QTest::keyClick(page.view, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(page.view->selectedRange(), (qv::Range { name.location, name.length - 1 }));
+
+    typeKeys(page.view, QStringLiteral("Mara"));
+    EXPECT_EQ(model.values(NameProperty), QStringList { QStringLiteral("Mara") });
+    QTest::keyClick(page.view, Qt::Key_Tab);
+    QApplication::processEvents();
+    const qv::Range notes = element(*page.sheet, QStringLiteral("notes")).range();
+    EXPECT_EQ(page.view->selectedRange(), (qv::Range { notes.location, notes.length - 1 }));
+    EXPECT_TRUE(page.text().contains(QStringLiteral("Name\nMara\nNotes\nNo notes yet.\n"))) << page.text().toStdString();
+    typeKeys(page.view, QStringLiteral("Shy"));
+    EXPECT_EQ(model.values(NotesProperty), QStringList { QStringLiteral("<p>Shy</p>") });
+    saveScreenshotIfAsked(page, QStringLiteral("-fields"));
+
+    page.view->undoManager()->undo();
+    QApplication::processEvents();
+    EXPECT_TRUE(model.values(NotesProperty).isEmpty()) << model.values(NotesProperty).join(u'|').toStdString();
+    page.view->undoManager()->undo();
+    QApplication::processEvents();
+    EXPECT_TRUE(model.values(NameProperty).isEmpty()) << model.values(NameProperty).join(u'|').toStdString();
+    EXPECT_TRUE(page.text().contains(QStringLiteral("Name\nUnnamed\nNotes\nNo notes yet.\n"))) << page.text().toStdString();
+    EXPECT_EQ(page.sheet->body()->range().length, page.text().size());
 }
 
 // A click on the label runs its "onclick" script, a double click its "ondblclock" one.
@@ -79,7 +169,7 @@ TEST(SheetPageView, ClicksRunTheLabelsScripts)
     EXPECT_FALSE(page.controller->notes.contains(QStringLiteral("dblclick")));
 }
 
-// The page as shown; with QV_SHEET_SCREENSHOT set the picture is written there to look at.
+// The page as shown.
 TEST(SheetPageView, ShowsTheSheet)
 {
     SheetPage page = showSheetPage();
@@ -95,6 +185,5 @@ TEST(SheetPageView, ShowsTheSheet)
             varied = picture.pixel(x, y) != first;
     }
     EXPECT_TRUE(varied);
-    if (const QByteArray path = qgetenv("QV_SHEET_SCREENSHOT"); !path.isEmpty())
-        EXPECT_TRUE(picture.save(QString::fromLocal8Bit(path)));
+    saveScreenshotIfAsked(page);
 }

@@ -4,6 +4,7 @@
 #include "QVAppKit/sheets/QVLinkElement.h"
 #include "QVAppKit/sheets/QVListElement.h"
 #include "QVAppKit/sheets/QVListItemElement.h"
+#include "QVAppKit/sheets/QVObjectElement.h"
 #include "QVAppKit/sheets/QVParagraphElement.h"
 #include "QVAppKit/sheets/QVSelectElement.h"
 #include "QVAppKit/sheets/QVTableCellElement.h"
@@ -31,8 +32,8 @@ TEST(SheetStorageDocument, UniqueIDIsIdAndThirtyTwoHexDigits)
     EXPECT_NE(first, QVXMLStorageDocument::uniqueID());
 }
 
-// Twelve XHTML names plus the default entry, each with its flow class ("object" keeps the base until its
-// editors replace it at load); no other namespace has an entry.
+// Twelve XHTML names plus the default entry, each with its flow class ("object" a plain object until its
+// editor replaces it at load); no other namespace has an entry.
 TEST(SheetStorageDocument, ElementClassMapHasThirteenXHTMLEntries)
 {
     const QStringList names = QVXMLStorageDocument::elementClassNames();
@@ -53,7 +54,7 @@ TEST(SheetStorageDocument, ElementClassMapHasThirteenXHTMLEntries)
         { "li", &typeid(QVListItemElement) },
         { "img", &typeid(QVImageElement) },
         { "select", &typeid(QVSelectElement) },
-        { "object", &typeid(QVXMLStorageElement) },
+        { "object", &typeid(QVObjectElement) },
         { "span", &typeid(QVXMLStorageElement) },
     };
     for (const auto& [name, type] : classes) {

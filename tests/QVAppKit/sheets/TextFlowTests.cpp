@@ -50,6 +50,35 @@ TEST(SheetTextFlow, EditsInsideOneNodeResizeItAndMoveTheRest)
     EXPECT_EQ(rangeOfFirstChild(element(*sheet, QStringLiteral("b"))), (qv::Range { 6, 3 }));
 }
 
+// An insertion where no node starts joins the text that ends there: the end of a paragraph's text, a
+// text emptied just before, the last text of an inline element at a paragraph's end. Each is followed
+// by the reflow, which would find the ranges short otherwise; the XHTML holds what was typed.
+TEST(SheetTextFlow, InsertionAtTheEndOfATextJoinsThatText)
+{
+    const struct {
+        const char* name;
+        QString body;
+        std::vector<std::pair<qv::Range, QString>> edits;
+        QString text;
+        QString written;
+    } cases[] = {
+        { "end of a paragraph's text", TwoParagraphs, { { { 3, 0 }, QStringLiteral("s") } }, QStringLiteral("ones\ntwo\n"), QStringLiteral("<p id=\"a\">ones</p>") },
+        { "emptied then typed", TwoParagraphs, { { { 4, 3 }, QString() }, { { 4, 0 }, QStringLiteral("xy") } }, QStringLiteral("one\nxy\n"), QStringLiteral("<p id=\"b\">xy</p>") },
+        { "end of an inline element's text", QStringLiteral("<p id='a'>one <span id='s'>two</span></p><p>x</p>"), { { { 7, 0 }, QStringLiteral("!") } }, QStringLiteral("one two!\nx\n"), QStringLiteral("<span id=\"s\">two!</span></p>") },
+        { "before a node that starts there", QStringLiteral("<p id='a'>one <span id='s'>two</span></p>"), { { { 4, 0 }, QStringLiteral("-") } }, QStringLiteral("one -two\n"), QStringLiteral("one <span id=\"s\">-two</span>") },
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        qv::Ref<QVXMLStorageDocument> sheet = showBody(test.body);
+        for (const auto& [range, string] : test.edits)
+            sheet->textStorage()->replaceCharactersInRange(range, string);
+        EXPECT_EQ(text(*sheet), test.text);
+        EXPECT_EQ(sheet->displayElement()->range(), (qv::Range { 0, test.text.size() }));
+        const QString xhtml = QString::fromUtf8(sheet->XHTMLData());
+        EXPECT_TRUE(xhtml.contains(test.written)) << xhtml.toStdString();
+    }
+}
+
 // An edit straddling two nodes is logged and changes neither; the reflow that follows finds the total off.
 TEST(SheetTextFlow, EditAcrossNodesIsLoggedAndCaught)
 {

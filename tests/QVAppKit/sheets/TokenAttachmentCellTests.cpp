@@ -1,0 +1,178 @@
+// The token cell of property rows: its colours by type and mouse, its capsule geometry, the value it
+// keeps, and what clicks and the mouse passing over tell its delegate.
+
+#include "QVAppKit/sheets/QVTextTableBlock.h"
+#include "QVAppKit/sheets/QVTokenAttachmentCell.h"
+
+#include "QVWP/textobjects/TestTextView.h"
+
+#include "platform/text/AttributeNames.h"
+#include "platform/text/Color.h"
+#include "platform/text/MutableAttributedString.h"
+#include "platform/text/ParagraphStyle.h"
+#include "platform/text/TextStorage.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+qv::Ref<QVTokenAttachmentCell> token(const QString& text, int type = QVTokenAttachmentCell::ValueToken)
+{
+    auto cell = qv::make<QVTokenAttachmentCell>(*qv::MutableAttributedString::create(text));
+    cell->setTokenType(type);
+    return cell;
+}
+
+class TokenRecorder : public QVTokenAttachmentCellDelegate {
+public:
+    void textViewClickedOnCell(QVTextViewInterface&, QVTokenAttachmentCell& cell, QRectF, qint64 index) override
+    {
+        clicks.push_back(index);
+        highlightedWhenClicked = cell.isHighlighted();
+    }
+    void tokenMouseEntered(QVTokenAttachmentCell&, QRectF, qv::Range range, QVTextViewInterface&) override { entered.push_back(range); }
+    void tokenMouseExited(QVTokenAttachmentCell&, QRectF, qv::Range range, QVTextViewInterface&) override { exited.push_back(range); }
+    std::vector<qint64> clicks;
+    bool highlightedWhenClicked { false };
+    std::vector<qv::Range> entered;
+    std::vector<qv::Range> exited;
+};
+
+QImage drawn(const QVTokenAttachmentCell& cell, const QRectF& frame)
+{
+    QImage image(int(frame.right()) + 4, int(frame.bottom()) + 4, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    cell.drawWithFrame(painter, frame, 0);
+    return image;
+}
+
+} // namespace
+
+// Colours by type and mouse; a label token takes mode 1.
+TEST(SheetTokenCell, ColoursAndModes)
+{
+    const struct {
+        int type;
+        bool mouseOver;
+        QColor background;
+        QColor border;
+        int mode;
+    } cases[] = {
+        { QVTokenAttachmentCell::ValueToken, false, QColor(222, 231, 248), QColor(164, 189, 236), 3 },
+        { QVTokenAttachmentCell::ValueToken, true, QColor(187, 206, 241), QColor(109, 149, 224), 3 },
+        { QVTokenAttachmentCell::LabelToken, false, QColor(187, 206, 241), QColor(164, 189, 236), 1 },
+        { QVTokenAttachmentCell::LabelToken, true, QColor(187, 206, 241), QColor(109, 149, 224), 1 },
+    };
+    TestTextView view(qv::TextStorage::create(QStringLiteral("a\uFFFC")));
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.type * 10 + int(test.mouseOver));
+        qv::Ref<QVTokenAttachmentCell> cell = token(QStringLiteral("Mara"), test.type);
+        if (test.mouseOver)
+            cell->mouseEntered(nullptr, {}, { 1, 1 }, view);
+        EXPECT_EQ(cell->backgroundColor(), test.background);
+        EXPECT_EQ(cell->borderColor(), test.border);
+        EXPECT_EQ(cell->mode(), test.mode);
+        EXPECT_EQ(cell->cellBaselineOffset(), QPointF(0, -4));
+    }
+    // Another type leaves the mode alone.
+    qv::Ref<QVTokenAttachmentCell> cell = token(QStringLiteral("x"));
+    cell->setMode(2);
+    cell->setTokenType(QVTokenAttachmentCell::ValueToken);
+    EXPECT_EQ(cell->mode(), 2);
+}
+
+// A value token is a capsule: text width plus its height wide, the text inset by half the height at each
+// end; a label token rounds (and insets) its leading end only; mode 0 is the text alone.
+TEST(SheetTokenCell, Geometry)
+{
+    const struct {
+        int type;
+        int mode;
+        double extraWidthInHeights;
+        double textInsetInHeights;
+        double textNarrowerInHeights;
+    } cases[] = {
+        { QVTokenAttachmentCell::ValueToken, 3, 1.0, 0.5, 1.0 },
+        { QVTokenAttachmentCell::LabelToken, 1, 0.5, 0.5, 0.5 },
+        { QVTokenAttachmentCell::ValueToken, 0, 0.0, 0.0, 0.0 },
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.mode);
+        qv::Ref<QVTokenAttachmentCell> cell = token(QStringLiteral("Lighthouse"), test.type);
+        cell->setMode(test.mode);
+        const QSizeF text = cell->cellSize();
+        const QSizeF size = cell->cellSizeForBounds({ 0, 0, 4000, 20 });
+        EXPECT_DOUBLE_EQ(size.width(), text.width() + text.height() * test.extraWidthInHeights);
+        EXPECT_DOUBLE_EQ(size.height(), text.height());
+        const QRectF bounds(10, 5, size.width(), size.height());
+        const QRectF drawing = cell->drawingRectForBounds(bounds);
+        EXPECT_DOUBLE_EQ(drawing.x(), 10 + size.height() * test.textInsetInHeights);
+        EXPECT_DOUBLE_EQ(drawing.width(), size.width() - size.height() * test.textNarrowerInHeights);
+        EXPECT_EQ(cell->cellFrame({ 0, 0, 300, 20 }, {}, 0), QRectF(QPointF(0, -4), size));
+    }
+}
+
+// A paragraph style with table text blocks is kept without them; a plain value is kept as it is; an
+// alternate text colour colours the whole text.
+TEST(SheetTokenCell, ValueLosesTableBlocksAndTakesTheAlternateColour)
+{
+    auto style = qv::MutableParagraphStyle::create();
+    style->setTextBlocks({ qv::make<QVTextTableBlock>(qv::make<QVTextTable>(2), 0, 1, 0, 1) });
+    auto value = qv::MutableAttributedString::create(QStringLiteral("Harbour"), { { qv::ParagraphStyleAttributeName, qv::Value(style) } });
+    qv::Ref<QVTokenAttachmentCell> cell = qv::make<QVTokenAttachmentCell>(*value);
+    auto* kept = cell->objectValue().attributesAtIndex(0).value(qv::ParagraphStyleAttributeName).object<qv::ParagraphStyle>();
+    ASSERT_NE(kept, nullptr);
+    EXPECT_TRUE(kept->textBlocks().isEmpty());
+    EXPECT_EQ(style->textBlocks().size(), 1);
+    EXPECT_EQ(cell->objectValue().string(), QStringLiteral("Harbour"));
+
+    qv::Ref<QVTokenAttachmentCell> plain = token(QStringLiteral("Mara"));
+    EXPECT_TRUE(plain->objectValue().attributesAtIndex(0).isEmpty());
+    plain->setAlternateTextColor(QColor(Qt::red));
+    auto* colour = plain->attributedStringValue()->attributesAtIndex(3).value(qv::ForegroundColorAttributeName).object<qv::Color>();
+    ASSERT_NE(colour, nullptr);
+    EXPECT_EQ(colour->toQColor().rgb(), QColor(Qt::red).rgb());
+    plain->setAlternateTextColor(std::nullopt);
+    EXPECT_TRUE(plain->attributedStringValue()->attributesAtIndex(3).isEmpty());
+}
+
+// A value token highlights while its click is reported; a label token is highlighted by the mouse over
+// it, not by the click, and shows its background only then.
+TEST(SheetTokenCell, ClicksAndRollover)
+{
+    TestTextView view(qv::TextStorage::create(QStringLiteral("ab\uFFFC")));
+    TokenRecorder delegate;
+    qv::Ref<QVTokenAttachmentCell> value = token(QStringLiteral("Mara"));
+    value->setDelegate(&delegate);
+    EXPECT_TRUE(value->wantsToTrackMouse());
+    EXPECT_TRUE(value->trackMouse(view, { 0, 0, 40, 16 }, 2, true));
+    EXPECT_TRUE(delegate.highlightedWhenClicked);
+    EXPECT_FALSE(value->isHighlighted());
+
+    qv::Ref<QVTokenAttachmentCell> label = token(QStringLiteral("Role"), QVTokenAttachmentCell::LabelToken);
+    label->setDelegate(&delegate);
+    const QRectF frame(2, 2, 60, 18);
+    const QPoint inside(6, 11); // inside the rounded end, clear of the text
+    EXPECT_EQ(drawn(*label, frame).pixelColor(inside), QColor(Qt::white));
+    label->mouseEntered(nullptr, frame, { 2, 1 }, view);
+    EXPECT_TRUE(label->isHighlighted());
+    EXPECT_NE(drawn(*label, frame).pixelColor(inside), QColor(Qt::white));
+    EXPECT_FALSE(label->trackMouse(view, frame, 2, false));
+    EXPECT_TRUE(delegate.highlightedWhenClicked);
+    EXPECT_TRUE(label->isHighlighted());
+    EXPECT_EQ(delegate.clicks, (std::vector<qint64> { 2, 2 }));
+    label->mouseExited(nullptr, frame, { 2, 1 }, view);
+    EXPECT_FALSE(label->isHighlighted());
+    EXPECT_EQ(delegate.entered, (std::vector<qv::Range> { { 2, 1 } }));
+    EXPECT_EQ(delegate.exited, (std::vector<qv::Range> { { 2, 1 } }));
+
+    // A value token draws its own background and border; mode 0 draws neither.
+    qv::Ref<QVTokenAttachmentCell> shaped = token(QString());
+    EXPECT_EQ(drawn(*shaped, frame).pixelColor(inside), QColor(222, 231, 248));
+    shaped->setMode(QVTokenAttachmentCell::NoShape);
+    EXPECT_EQ(drawn(*shaped, frame).pixelColor(inside), QColor(Qt::white));
+}
