@@ -4,7 +4,9 @@
 #include "QVAppKit/boards/QVStackView.h"
 #include "QVAppKit/boards/QVStackViewItem.h"
 #include "QVAppKit/themes/QXTheme.h"
+#include "QVAppKit/themes/QXThemeKeys.h"
 #include "QVAppKit/themes/QXThemeRegistry.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Exception.h"
 #include "platform/ui/menu/Menu.h"
 #include "platform/ui/menu/MenuItem.h"
@@ -234,6 +236,24 @@ TEST(QVStackViewController, FollowsTitlesOfItsContainerAndSelectsObjectsFromOuts
     b.folder->removeItemAt(0);
     EXPECT_FALSE(b.board().isEditing());
     EXPECT_EQ(b.shownStacks(), 3);
+}
+
+TEST(QVStackViewController, ThemeChangesEndAnEditAndBringTheBoardTheThemesBackground)
+{
+    FolderBoard b;
+    const QColor themed = QXThemeRegistry::currentTheme().storyboardBackgoundColor();
+    EXPECT_EQ(b.board().backgroundColor(), themed); // taken when the view loaded
+    auto post = [](const QString& key) {
+        qv::NotificationCenter::defaultCenter().post(QXThemeDidChangeNotification, nullptr, { { QXThemeChangedKeyKey, qv::Value(key) } });
+    };
+    b.board().setBackgroundColor(Qt::magenta);
+    post(QStringLiteral("someOtherKey"));
+    EXPECT_EQ(b.board().backgroundColor(), QColor(Qt::magenta));
+    b.controller->selectAndEditObject(*b.folder->child(1));
+    ASSERT_TRUE(b.board().isEditing());
+    post(QXThemeStoryboardBackgroundColorKey);
+    EXPECT_EQ(b.board().backgroundColor(), themed);
+    EXPECT_FALSE(b.board().isEditing());
 }
 
 } // namespace
