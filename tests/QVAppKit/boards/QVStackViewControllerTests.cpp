@@ -238,6 +238,28 @@ TEST(QVStackViewController, FollowsTitlesOfItsContainerAndSelectsObjectsFromOuts
     EXPECT_EQ(b.shownStacks(), 3);
 }
 
+TEST(QVStackViewController, AChangeOfAShownKeyRedrawsOnlyThatStack)
+{
+    FolderBoard b;
+    b.controller->view()->grab(); // every stack pictured once
+    ASSERT_TRUE(b.board().cellForStackIndex(1).cacheIsValid());
+    ASSERT_TRUE(b.board().cellForStackIndex(2).cacheIsValid());
+    b.folder->child(1)->setValueForKey(qv::Value(QStringLiteral("A new summary")), QStringLiteral("summary"));
+    EXPECT_FALSE(b.board().cellForStackIndex(1).cacheIsValid());
+    EXPECT_TRUE(b.board().cellForStackIndex(2).cacheIsValid());
+
+    // A leaf shown alone is redrawn for its title too, and the controller's title stays.
+    qv::Ref<BoardItem> leaf(*b.folder->child(2));
+    b.controller->setRepresentedObject(qv::Value(leaf));
+    b.board().reloadData();
+    const QString title = b.controller->title();
+    b.controller->view()->grab();
+    ASSERT_TRUE(b.board().cellForStackIndex(0).cacheIsValid());
+    leaf->setValueForKey(qv::Value(QStringLiteral("Renamed")), QStringLiteral("title"));
+    EXPECT_FALSE(b.board().cellForStackIndex(0).cacheIsValid());
+    EXPECT_EQ(b.controller->title(), title);
+}
+
 TEST(QVStackViewController, ThemeChangesEndAnEditAndBringTheBoardTheThemesBackground)
 {
     FolderBoard b;
