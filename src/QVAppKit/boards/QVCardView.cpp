@@ -2,6 +2,8 @@
 
 #include "QVAppKit/themes/QXTheme.h"
 #include "QVAppKit/themes/QXThemeRegistry.h"
+#include "platform/foundation/KeyedArchiver.h"
+#include "platform/foundation/KeyedUnarchiver.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/text/AttributeNames.h"
 #include "platform/text/Color.h"
@@ -14,6 +16,51 @@ QVCardView::QVCardView(QWidget* parent)
     : qv::TextView(parent)
 {
     setRichText(false);
+    // A card never scrolls: its text is cut at the bottom edge like a paper card's.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFrameShape(QFrame::NoFrame);
+    // Cards are paper: light whatever the window's appearance.
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Base, Qt::white);
+    setPalette(palette);
+}
+
+QColor QVCardView::titleLineColor() const
+{
+    return m_titleLineColor.isValid() ? m_titleLineColor : defaultTitleLineColor()->toQColor();
+}
+
+QColor QVCardView::bodyLineColor() const
+{
+    return m_bodyLineColor.isValid() ? m_bodyLineColor : defaultBodyLineColor()->toQColor();
+}
+
+double QVCardView::summaryRuleSaturation(double saturation)
+{
+    const double ruled = saturation + 0.25;
+    return ruled > 1 ? ruled - 1 : ruled;
+}
+
+void QVCardView::encodeWithCoder(qv::KeyedArchiver& coder) const
+{
+    coder.encodeDouble(m_metrics.titleLineHeight, TitleLineHeightKey);
+    coder.encodeDouble(m_metrics.titleBaselineOffset, TitleBaselineOffsetKey);
+    coder.encodeDouble(m_metrics.bodyLineHeight, BodyLineHeightKey);
+    coder.encodeDouble(m_metrics.bodyBaselineOffset, BodyBaselineOffsetKey);
+    coder.encodeBool(m_needsProfile, NeedsProfileKey);
+    coder.encodeBool(m_isGroup, IsGroupKey);
+}
+
+void QVCardView::initWithCoder(qv::KeyedUnarchiver& coder)
+{
+    auto metric = [&](const QString& key) { return coder.decodeDoubleForKey(key); };
+    m_metrics.titleLineHeight = metric(TitleLineHeightKey);
+    m_metrics.titleBaselineOffset = metric(TitleBaselineOffsetKey);
+    m_metrics.bodyLineHeight = metric(BodyLineHeightKey);
+    m_metrics.bodyBaselineOffset = metric(BodyBaselineOffsetKey);
+    m_needsProfile = coder.decodeBoolForKey(NeedsProfileKey);
+    setGroup(coder.decodeBoolForKey(IsGroupKey));
 }
 
 qv::Ref<qv::Color> QVCardView::defaultTitleLineColor()

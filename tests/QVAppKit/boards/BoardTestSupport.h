@@ -8,7 +8,6 @@
 #include "QVAppKit/boards/QVStackViewItemContainer.h"
 #include "platform/foundation/NotificationCenter.h"
 
-#include <QLineEdit>
 #include <QScrollArea>
 
 #include <memory>
@@ -57,50 +56,6 @@ inline std::unique_ptr<QVStackViewItemContainer> makePrototype(QSize size, QColo
     view->setAutoFillBackground(true);
     return view;
 }
-
-// An object with a title, as the stacks that an in-place editor changes.
-class Titled : public qv::Object {
-public:
-    explicit Titled(QString title)
-        : title(std::move(title)) { }
-    QString title;
-};
-
-// A card whose title is edited in a one-line field; typing changes the object only when committed.
-class TitleCard : public QVStackViewItemContainer {
-public:
-    TitleCard()
-    {
-        resize(128, 128);
-        setOriginalSize({ 128, 128 });
-        field = new QLineEdit(this);
-        field->setGeometry(4, 4, 120, 24);
-    }
-    QLineEdit* field;
-    void setObjectValue(qv::Object* object) override
-    {
-        QVStackViewItemContainer::setObjectValue(object);
-        auto* titled = dynamic_cast<Titled*>(object);
-        field->setText(titled ? titled->title : QString());
-    }
-    void beginEditing() override
-    {
-        field->setFocus();
-        field->selectAll();
-    }
-    void commitEditing() override
-    {
-        if (auto* titled = dynamic_cast<Titled*>(objectValue()))
-            titled->title = field->text();
-    }
-    bool editsSingleLine() const override { return true; }
-    std::unique_ptr<QVStackViewItemContainer> makeCopy() const override
-    {
-        auto copy = std::make_unique<TitleCard>();
-        copyStateInto(*copy);
-        return copy;
-    }
-};
 
 struct ManualClock {
     std::shared_ptr<double> now = std::make_shared<double>(100.0);

@@ -1,25 +1,33 @@
+#include "BoardModelSupport.h"
 #include "BoardTestSupport.h"
 
+#include "QVAppKit/boards/QVCardItemContainer.h"
+#include "QVAppKit/boards/QVCardView.h"
 #include "QVAppKit/boards/QVStackCell.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
 
-// Three titled cards in one row, the board's window active so the keyboard focus is real.
-struct TitleBoard : BoardTesting::ScrolledBoard {
-    BoardTesting::TitleCard prototype;
-    qv::Ref<BoardTesting::ListSource> source = qv::make<BoardTesting::ListSource>();
-    std::vector<BoardTesting::Titled*> titled;
+using BoardTesting::BoardItem;
 
-    explicit TitleBoard(QVStackViewDataSourceMethods extra = {})
+// Three index cards in one row, the board's window active so the keyboard focus is real.
+struct CardBoard : BoardTesting::ScrolledBoard {
+    QVCardItemContainer prototype;
+    qv::Ref<BoardTesting::ListSource> source = qv::make<BoardTesting::ListSource>();
+    std::vector<BoardItem*> items;
+
+    explicit CardBoard(QVStackViewDataSourceMethods extra = {})
         : BoardTesting::ScrolledBoard({ 600, 400 })
     {
-        for (const char* title : { "One", "Two", "Three" }) {
-            auto object = qv::make<BoardTesting::Titled>(QString::fromLatin1(title));
-            titled.push_back(object.ptr());
+        prototype.resize(160, 110);
+        prototype.setOriginalSize({ 160, 110 });
+        for (const char* title : { "Untitled One", "Two", "Three" }) {
+            auto object = qv::make<BoardItem>(QString::fromLatin1(title), true);
+            items.push_back(object.ptr());
             source->objects.push_back(std::move(object));
         }
         source->methods |= extra;
@@ -29,112 +37,117 @@ struct TitleBoard : BoardTesting::ScrolledBoard {
         EXPECT_TRUE(QTest::qWaitForWindowActive(&area));
     }
     QPoint centre(qint64 index) const { return board->gridRectForIndex(index).center().toPoint(); }
-    QLineEdit* field() const
+    QVCardView* card() const
     {
-        auto* card = dynamic_cast<BoardTesting::TitleCard*>(board->editView());
-        return card ? card->field : nullptr;
+        auto* container = dynamic_cast<QVCardItemContainer*>(board->editView());
+        return container ? &container->card() : nullptr;
     }
-    void retitle(const QString& text) const
+    bool cardHasFocus() const
     {
-        ASSERT_NE(field(), nullptr);
-        QTest::keyClicks(field(), text);
+        QWidget* focus = QApplication::focusWidget();
+        return card() && focus && (focus == card() || card()->isAncestorOf(focus));
     }
+    void type(const QString& text) const
+    {
+        ASSERT_TRUE(cardHasFocus());
+        QTest::keyClicks(QApplication::focusWidget(), text);
+    }
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) const { QTest::keyClick(QApplication::focusWidget(), key, modifiers); }
 };
 
-TEST(QVStackViewEditing, ADoubleClickEditsTheTitleOverTheStackAndEscapeKeepsWhatWasTyped)
+TEST(QVStackViewEditing, ADoubleClickEditsTheCardOverTheStackAndEscapeEndsTheEdit)
 {
-    TitleBoard b;
-    QTest::mouseClick(b.board, Qt::LeftButton, {}, b.centre(1));
-    QTest::mouseDClick(b.board, Qt::LeftButton, {}, b.centre(1));
-    ASSERT_TRUE(b.board->isEditingStack(*b.titled[1]));
-    QVStackCell& cell = b.board->cellForStackIndex(1);
+    CardBoard b;
+    QTest::mouseClick(b.board, Qt::LeftButton, {}, b.centre(0));
+    QTest::mouseDClick(b.board, Qt::LeftButton, {}, b.centre(0));
+    ASSERT_TRUE(b.board->isEditingStack(*b.items[0]));
+    QVStackCell& cell = b.board->cellForStackIndex(0);
     EXPECT_EQ(b.board->editedCell(), &cell);
-    EXPECT_EQ(b.board->editView()->geometry(), cell.drawingRectForBounds(b.board->gridRectForIndex(1)).toAlignedRect());
-    EXPECT_EQ(b.field()->selectedText(), QStringLiteral("Two")); // typing replaces the title
-    EXPECT_EQ(QApplication::focusWidget(), b.field());
+    EXPECT_EQ(b.board->editView()->geometry(), cell.drawingRectForBounds(b.board->gridRectForIndex(0)).toAlignedRect());
+    EXPECT_EQ(b.card()->selectedRange(), (qv::Range { 0, 12 })); // typing replaces the "Untitled…" title
+    EXPECT_TRUE(b.cardHasFocus());
 
-    b.retitle(QStringLiteral("Second"));
-    EXPECT_EQ(b.titled[1]->title, QStringLiteral("Two")); // nothing written before the edit ends
-    QTest::keyClick(b.field(), Qt::Key_Escape);
+    b.type(QStringLiteral("First"));
+    EXPECT_EQ(b.items[0]->title(), QStringLiteral("First")); // the card writes through at once
+    b.press(Qt::Key_Escape);
     EXPECT_FALSE(b.board->isEditing());
-    EXPECT_EQ(b.titled[1]->title, QStringLiteral("Second"));
-    EXPECT_EQ(b.board->selectionIndexes(), qv::IndexSet(1));
+    EXPECT_EQ(b.items[0]->title(), QStringLiteral("First"));
+    EXPECT_EQ(b.board->selectionIndexes(), qv::IndexSet(0));
     EXPECT_TRUE(cell.isHighlighted());
     EXPECT_FALSE(cell.isHidden());
     EXPECT_EQ(QApplication::focusWidget(), b.board);
 }
 
-TEST(QVStackViewEditing, ReturnEditsTheLastSelectedStackAndReturnInTheFieldEndsTheEdit)
+TEST(QVStackViewEditing, ReturnEditsTheLastSelectedStackAndInTheCardBreaksTheLine)
 {
-    TitleBoard b;
+    CardBoard b;
     QTest::mouseClick(b.board, Qt::LeftButton, {}, b.centre(2));
-    QTest::mouseClick(b.board, Qt::LeftButton, Qt::ShiftModifier, b.centre(0));
-    ASSERT_EQ(b.board->lastSelectedIndex(), 0);
+    QTest::mouseClick(b.board, Qt::LeftButton, Qt::ShiftModifier, b.centre(1));
+    ASSERT_EQ(b.board->lastSelectedIndex(), 1);
 
     QTest::keyClick(b.board, Qt::Key_Return);
-    ASSERT_TRUE(b.board->isEditingStack(*b.titled[0]));
-    EXPECT_EQ(b.board->selectionIndexes(), qv::IndexSet(0)); // editing selects the stack alone
-    b.retitle(QStringLiteral("First"));
-    QTest::keyClick(b.field(), Qt::Key_Return);
-    EXPECT_FALSE(b.board->isEditing());
-    EXPECT_EQ(b.titled[0]->title, QStringLiteral("First"));
-    EXPECT_EQ(b.board->selectionIndexes(), qv::IndexSet(0));
-    EXPECT_EQ(QApplication::focusWidget(), b.board);
+    ASSERT_TRUE(b.board->isEditingStack(*b.items[1]));
+    EXPECT_EQ(b.board->selectionIndexes(), qv::IndexSet(1)); // editing selects the stack alone
+    EXPECT_EQ(b.card()->selectedRange(), (qv::Range { 4, 0 })); // a named card continues at the end
+    b.type(QStringLiteral("Arrival"));
+    b.press(Qt::Key_Return); // a card is no field editor: Return is text
+    b.type(QStringLiteral("Dawn"));
+    EXPECT_TRUE(b.board->isEditing());
+    EXPECT_EQ(b.items[1]->title(), QStringLiteral("Two"));
+    EXPECT_EQ(b.items[1]->valueForKey(QStringLiteral("summary")).toString(), QStringLiteral("Arrival\nDawn"));
 }
 
-TEST(QVStackViewEditing, TabAndBacktabInTheEditorCommitAndMoveTheEditAroundTheBoard)
+TEST(QVStackViewEditing, TabAndBacktabInTheCardMoveTheEditAroundTheBoard)
 {
-    TitleBoard b;
-    b.board->editStack(*b.titled[2]);
-    b.retitle(QStringLiteral("Last"));
-    QTest::keyClick(b.field(), Qt::Key_Tab);
-    EXPECT_EQ(b.titled[2]->title, QStringLiteral("Last"));
-    ASSERT_TRUE(b.board->isEditingStack(*b.titled[0])); // wraps to the first stack
-    EXPECT_EQ(QApplication::focusWidget(), b.field());
+    CardBoard b;
+    b.board->editStack(*b.items[2]);
+    b.type(QStringLiteral(" storm"));
+    b.press(Qt::Key_Tab);
+    EXPECT_EQ(b.items[2]->valueForKey(QStringLiteral("summary")).toString(), QStringLiteral(" storm"));
+    ASSERT_TRUE(b.board->isEditingStack(*b.items[0])); // wraps to the first stack
+    EXPECT_TRUE(b.cardHasFocus());
 
-    b.retitle(QStringLiteral("Top"));
-    QTest::keyClick(b.field(), Qt::Key_Backtab, Qt::ShiftModifier);
-    EXPECT_EQ(b.titled[0]->title, QStringLiteral("Top"));
-    EXPECT_TRUE(b.board->isEditingStack(*b.titled[2])); // and back from the first to the last
-    EXPECT_EQ(b.field()->text(), QStringLiteral("Last"));
+    b.type(QStringLiteral("Top"));
+    b.press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(b.items[0]->title(), QStringLiteral("Top"));
+    EXPECT_TRUE(b.board->isEditingStack(*b.items[2])); // and back from the first to the last
+    EXPECT_EQ(b.card()->string(), QStringLiteral("Three\n storm"));
 }
 
-TEST(QVStackViewEditing, SelectingAnotherStackOrLeavingTheEditorCommitsTheEdit)
+TEST(QVStackViewEditing, SelectingAnotherStackOrLeavingTheCardEndsTheEdit)
 {
-    TitleBoard b;
-    b.board->editStack(*b.titled[0]);
-    b.retitle(QStringLiteral("Moved on"));
+    CardBoard b;
+    b.board->editStack(*b.items[0]);
+    b.type(QStringLiteral("Moved on"));
     QTest::mouseClick(b.board, Qt::LeftButton, {}, b.centre(1));
     EXPECT_FALSE(b.board->isEditing());
-    EXPECT_EQ(b.titled[0]->title, QStringLiteral("Moved on"));
+    EXPECT_EQ(b.items[0]->title(), QStringLiteral("Moved on"));
     EXPECT_EQ(b.board->selectionIndexes(), qv::IndexSet(1));
 
     QLineEdit elsewhere(&b.area);
     elsewhere.show();
-    b.board->editStack(*b.titled[1]);
-    b.retitle(QStringLiteral("Left"));
+    b.board->editStack(*b.items[1]);
     elsewhere.setFocus();
     QCoreApplication::processEvents();
     EXPECT_FALSE(b.board->isEditing());
-    EXPECT_EQ(b.titled[1]->title, QStringLiteral("Left"));
 }
 
 TEST(QVStackViewEditing, TheDataSourceCanRefuseEditingOrTakeTheDoubleClick)
 {
-    TitleBoard refusing(QVStackViewDataSourceMethod::ShouldBeginEditing);
+    CardBoard refusing(QVStackViewDataSourceMethod::ShouldBeginEditing);
     refusing.source->allowsEditing = false;
     // A user's double-click: the first click, then the double-click event.
     QTest::mouseClick(refusing.board, Qt::LeftButton, {}, refusing.centre(1));
     QTest::mouseDClick(refusing.board, Qt::LeftButton, {}, refusing.centre(1));
     QTest::keyClick(refusing.board, Qt::Key_Return);
-    refusing.board->editStack(*refusing.titled[0]);
+    refusing.board->editStack(*refusing.items[0]);
     EXPECT_FALSE(refusing.board->isEditing());
     EXPECT_EQ(refusing.board->selectionIndexes(), qv::IndexSet(1)); // the press itself still selects
 
-    TitleBoard handling(QVStackViewDataSourceMethod::DoubleClickedOnStack);
+    CardBoard handling(QVStackViewDataSourceMethod::DoubleClickedOnStack);
     QTest::mouseDClick(handling.board, Qt::LeftButton, {}, handling.centre(2));
     EXPECT_FALSE(handling.board->isEditing());
-    EXPECT_EQ(handling.source->doubleClicked, std::vector<qv::Object*> { handling.titled[2] });
+    EXPECT_EQ(handling.source->doubleClicked, std::vector<qv::Object*> { handling.items[2] });
 }
 
 } // namespace
