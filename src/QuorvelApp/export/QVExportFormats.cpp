@@ -30,7 +30,7 @@ QList<Format> formatsOfExportType(quint64 exportTypeIndex)
     if (exportTypeIndex == 1)
         types = { 2, 12, 13 };
     else if (exportTypeIndex == 2)
-        types = { 14 };
+        types = { 14, 0 };
     else
         types = { 0, 9, 6, 7, 8, 11, 1, 2, 3, 4, 5, 10 };
     QList<Format> formats;

@@ -5,6 +5,8 @@
 #include "QuorvelApp/export/QVExportSaveStage.h"
 #include "QuorvelApp/export/QXEPubExportController.h"
 #include "QuorvelApp/export/QXFileExportController.h"
+#include "QuorvelApp/export/QXOutlineExportController.h"
+#include "QuorvelApp/export/QXScrivenerExportController.h"
 #include "QuorvelApp/export/QXExportSettings.h"
 
 #include "platform/foundation/LocalizedString.h"
@@ -187,24 +189,44 @@ QXEPubExportController& QVExportPanel::epubController()
     return *m_epubController;
 }
 
+QXOutlineExportController& QVExportPanel::outlineController()
+{
+    if (!m_outlineController)
+        m_outlineController = qv::make<QXOutlineExportController>(&m_document);
+    return *m_outlineController;
+}
+
+QXScrivenerExportController& QVExportPanel::scrivenerController()
+{
+    if (!m_scrivenerController)
+        m_scrivenerController = qv::make<QXScrivenerExportController>(&m_document);
+    return *m_scrivenerController;
+}
+
 QXExportController* QVExportPanel::activeController() const
 {
-    // Files in any format but a Scrivener project, and ePub and Kindle editions; the others have no
-    // controller yet.
+    // Files in any format (a Scrivener project has its own controller), ePub and Kindle editions, and
+    // outlines; PDF editions have no controller yet.
     const QString extension = QVExportFormats::extensionForFormatType(m_exportFormatType);
     if (exportTypeIndex() == 1)
         return extension == QStringLiteral("epub") || extension == QStringLiteral("mobi") ? m_epubController.get() : nullptr;
-    if (exportTypeIndex() != 0 || extension == QStringLiteral("scriv"))
+    if (exportTypeIndex() == 2)
+        return m_outlineController.get();
+    if (exportTypeIndex() != 0)
         return nullptr;
-    return m_filesController.get();
+    return extension == QStringLiteral("scriv") ? static_cast<QXExportController*>(m_scrivenerController.get()) : m_filesController.get();
 }
 
 void QVExportPanel::updateActiveController()
 {
-    if (exportTypeIndex() == 0)
+    if (exportTypeIndex() == 0) {
         filesController();
-    else if (exportTypeIndex() == 1)
+        scrivenerController();
+    } else if (exportTypeIndex() == 1) {
         epubController();
+    } else if (exportTypeIndex() == 2) {
+        outlineController();
+    }
     QXExportController* controller = activeController();
     if (controller)
         controller->setExportableItems(m_exportableItems);

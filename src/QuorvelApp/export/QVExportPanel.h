@@ -30,6 +30,8 @@ class QXEPubExportController;
 class QuorvelDocument;
 class QXExportController;
 class QXFileExportController;
+class QXOutlineExportController;
+class QXScrivenerExportController;
 
 class QVExportPanel final : public QDialog {
 public:
@@ -62,6 +64,8 @@ public:
     QXExportController* activeController() const;
     QXFileExportController& filesController();
     QXEPubExportController& epubController();
+    QXOutlineExportController& outlineController();
+    QXScrivenerExportController& scrivenerController();
     // Some item is checked and, on a step page, the controller lets the user go on.
     bool canGoForward() const;
     // 0 for the first page; k for the step page of the controller's step k-1.
@@ -88,6 +92,8 @@ private:
     QLabel* m_unavailableNote = nullptr;
     qv::RefPtr<QXFileExportController> m_filesController;
     qv::RefPtr<QXEPubExportController> m_epubController;
+    qv::RefPtr<QXOutlineExportController> m_outlineController;
+    qv::RefPtr<QXScrivenerExportController> m_scrivenerController;
     QHash<QTreeWidgetItem*, QXExportItem*> m_itemsOfRows;
     QHash<QXExportItem*, QTreeWidgetItem*> m_rowsOfItems;
     bool m_updatingRows = false;

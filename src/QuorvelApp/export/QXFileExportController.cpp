@@ -92,6 +92,11 @@ QString QXFileExportController::safeBasenameForItem(const QXExportItem& item)
     return safeName(item.title());
 }
 
+QString QXFileExportController::safeBasename(const QString& title)
+{
+    return safeName(title);
+}
+
 qv::Error QXFileExportController::errorForCode(qint64 code)
 {
     if (code == FolderBlockedError)

@@ -49,6 +49,8 @@ public:
     qv::Result<void> exportItem(const QXExportItem& item, const QString& path);
     // The item's title made fit to name a file, or "Untitled".
     static QString safeBasenameForItem(const QXExportItem& item);
+    // A title made fit to be one file or folder name: no "/" (nor NUL), never "." or ".." ("Untitled").
+    static QString safeBasename(const QString& title);
     static qv::Error errorForCode(qint64 code);
     // Asks whether to replace the file (a critical alert: "Replace", "Stop", "Don't Replace" and "Apply to
     // All" for several files; "Replace", "Cancel" for one).

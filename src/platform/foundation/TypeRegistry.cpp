@@ -64,6 +64,7 @@ const Seed seeds[] = {
     { "org.textbundle.package", { "com.apple.package", "public.composite-content" }, { "textbundle" }, {}, "TextBundle document" },
     { "com.quoteunquoteapps.fountain", { "public.plain-text" }, { "fountain" }, {}, "Fountain screenplay" },
     { "com.finaldraft.fdx", { "public.xml" }, { "fdx" }, {}, "FDX screenplay" },
+    { "org.opml.opml", { "public.xml" }, { "opml" }, { "text/x-opml" }, "OPML outline" },
     { "com.finaldraft.fcf", { "public.data", "public.content" }, { "fcf" }, {}, "FCF screenplay" },
     { "com.adobe.pdf", { "public.data", "public.composite-content" }, { "pdf" }, { "application/pdf" }, "PDF document" },
     { "com.microsoft.word.doc", { "public.data", "public.composite-content" }, { "doc" }, { "application/msword" }, "Word 97 document" },

@@ -28,7 +28,8 @@ TEST(QVExportFormatsTests, EachExportTypeOffersItsOwnFormats)
         return types;
     };
     EXPECT_EQ(typesOf(1), (QList<qint64> { 2, 12, 13 }));
-    EXPECT_EQ(typesOf(2), (QList<qint64> { 14 }));
+    // Outlines as OPML, or as rich text with a heading per item.
+    EXPECT_EQ(typesOf(2), (QList<qint64> { 14, 0 }));
     // Files offer every format but the editions and the outline; an unknown type is files.
     const QList<qint64> files = typesOf(0);
     for (qint64 type : { 12, 13, 14 })

@@ -32,20 +32,6 @@ class ExportEPubWindowTest : public ExportPanelWindowFixture {
 protected:
     QTemporaryDir out;
 
-    // Picks the entry with that text from the pop-up by keyboard, as the user does.
-    static void choose(QComboBox& popup, const QString& text)
-    {
-        popup.setFocus();
-        QTest::keyClick(&popup, Qt::Key_Home);
-        for (int step = 0; step < popup.count() && popup.currentText() != text; ++step)
-            QTest::keyClick(&popup, Qt::Key_Down);
-        ASSERT_EQ(popup.currentText(), text);
-    }
-    static void next(QVExportPanel& panel)
-    {
-        ASSERT_TRUE(panel.nextButton()->isEnabled());
-        QTest::mouseClick(panel.nextButton(), Qt::LeftButton);
-    }
     static QStringList rowTitles(QTableView& table)
     {
         QStringList titles;

@@ -195,11 +195,10 @@ TEST_F(ExportFilesWindowTest, AFormatWithoutAnExporterKeepsNextDisabledAndSaysSo
     EXPECT_FALSE(note->isVisible());
     EXPECT_TRUE(mirror->isVisible());
 
-    // Outline export has no writer yet: Next would end in nothing, so it is not offered.
-    auto* type = panel->findChild<QComboBox*>(QStringLiteral("exportTypePopup"));
-    type->setFocus();
-    QTest::keyClick(type, Qt::Key_End);
-    ASSERT_EQ(panel->exportTypeIndex(), 2u);
+    // PDF editions have no writer yet: Next would end in nothing, so it is not offered.
+    choose(*panel->findChild<QComboBox*>(QStringLiteral("exportTypePopup")), QStringLiteral("Digital Edition"));
+    choose(*panel->findChild<QComboBox*>(QStringLiteral("formatPopup")), QStringLiteral("PDF"));
+    ASSERT_EQ(panel->exportTypeIndex(), 1u);
     EXPECT_FALSE(panel->nextButton()->isEnabled());
     EXPECT_TRUE(note->isVisible());
     EXPECT_FALSE(mirror->isVisible());

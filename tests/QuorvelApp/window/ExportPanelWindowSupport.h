@@ -7,6 +7,8 @@
 
 #include "QuorvelApp/export/QVExportPanel.h"
 
+#include <QComboBox>
+#include <QPushButton>
 #include <QStyle>
 #include <QTreeWidget>
 
@@ -19,6 +21,20 @@ protected:
     {
         chooseMenuItem(window, "exportResources");
         return dynamic_cast<QVExportPanel*>(waitForSheet(window.window()));
+    }
+    // Picks the entry with that text from the pop-up by keyboard, as the user does.
+    static void choose(QComboBox& popup, const QString& text)
+    {
+        popup.setFocus();
+        QTest::keyClick(&popup, Qt::Key_Home);
+        for (int step = 0; step < popup.count() && popup.currentText() != text; ++step)
+            QTest::keyClick(&popup, Qt::Key_Down);
+        ASSERT_EQ(popup.currentText(), text);
+    }
+    static void next(QVExportPanel& panel)
+    {
+        ASSERT_TRUE(panel.nextButton()->isEnabled());
+        QTest::mouseClick(panel.nextButton(), Qt::LeftButton);
     }
     static QTreeWidgetItem* rowOf(QTreeWidget& outline, const QString& title)
     {
