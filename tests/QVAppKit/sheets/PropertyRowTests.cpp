@@ -3,6 +3,7 @@
 
 #include "PropertyListTestSupport.h"
 #include "SheetFieldTestSupport.h"
+#include "SheetPageTestSupport.h"
 
 #include "QVWP/storage/QVXMLStorage.h"
 #include "QVWP/text/QVAttributeNames.h"
@@ -216,4 +217,32 @@ TEST(ResourcePropertyRows, CompletionByClassAndPrefix)
     const QMap<QString, qv::Ref<RDFResource>> completions = row.completionsForPartialWord(QStringLiteral("To"));
     EXPECT_EQ(completions.keys(), (QStringList { QStringLiteral("Tobin"), QStringLiteral("Toby") }));
     EXPECT_TRUE(row.completionsForPartialWord(QStringLiteral("x")).isEmpty());
+}
+
+// On the sheet page: typing an existing character's title, a comma and a new title into the allies row,
+// then Tab: two linked tokens, one new character, and the caret in the next row.
+TEST(ResourcePropertyRows, TypingTitlesOnTheSheetPage)
+{
+    PropertyListModel model;
+    SheetPage page = showSheetPage(sheettest::page(propertyList(QStringLiteral("urn:mara"), { AlliesProperty, AgeProperty })), &model);
+    page.controller->scrollView()->show();
+    page.view->setFocus();
+    QApplication::processEvents();
+    QVPropertyListObjectElement& list = listOf(*page.sheet);
+    page.view->setSelectedRange({ list.rows().at(0)->editableRange().location, 0 });
+    QTest::keyClicks(page.view, QStringLiteral("Tobin, Wren"));
+    QApplication::processEvents();
+    EXPECT_EQ(model.titles(AlliesProperty), QStringList { QStringLiteral("Tobin") });
+    EXPECT_TRUE(model.made.isEmpty());
+    QTest::keyClick(page.view, Qt::Key_Tab);
+    QApplication::processEvents();
+
+    EXPECT_EQ(model.titles(AlliesProperty), (QStringList { QStringLiteral("Tobin"), QStringLiteral("Wren") }));
+    EXPECT_EQ(model.made, QStringList { QVCharacterClass });
+    QVPropertyElement& allies = *list.rows().at(0);
+    const qv::Range value = allies.editableRange();
+    EXPECT_EQ(page.text().mid(value.location, value.length), QStringLiteral("Tobin, Wren"));
+    EXPECT_EQ(page.sheet->textStorage()->attribute(qv::LinkAttributeName, value.location).toString(), QStringLiteral("urn:tobin"));
+    EXPECT_EQ(page.sheet->textStorage()->attribute(qv::LinkAttributeName, value.location + 7).toString(), model.mara->valuesForProperty(AlliesProperty).at(1)->stringValue());
+    EXPECT_EQ(page.view->selectedRange(), list.rows().at(1)->editableRange());
 }
