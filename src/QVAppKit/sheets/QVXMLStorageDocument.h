@@ -25,12 +25,18 @@
 
 class QVXMLStorageElement;
 class RDFModel;
+class RDFResource;
 
 // The page showing a sheet, as the sheet's fields see it: the model they edit.
 class QVSheetModelSource {
 public:
     virtual ~QVSheetModelSource() = default;
     virtual RDFModel* model() const = 0;
+    // A new project item of an RDF class for a title typed into a sheet; none when items of it cannot be made.
+    virtual qv::RefPtr<RDFResource> makeResourceOfType(const QString&) { return nullptr; }
+    // Completion while a field is typed into: offered once typing pauses at `index`.
+    virtual void startCompletionTimerAtIndex(qint64) { }
+    virtual void stopCompletionTimer() { }
 };
 
 inline const QString XHTMLNamespace = QStringLiteral("http://www.w3.org/1999/xhtml");

@@ -3,6 +3,7 @@
 #include "QVAppKit/sheets/QVCSSStyleManager.h"
 #include "QVAppKit/sheets/QVObjectElement.h"
 #include "QVAppKit/sheets/QVSheetCommandTarget.h"
+#include "QVAppKit/sheets/QVPropertyListObjectElement.h"
 #include "QVAppKit/sheets/QVTextAreaObjectElement.h"
 #include "QVAppKit/sheets/QVXMLStorageDocument.h"
 #include "QVAppKit/sheets/QVXMLStorageSupport.h"
@@ -417,12 +418,14 @@ qv::RefPtr<QVXMLStorageElement> QVXMLStorageElement::objectForPlaceholderObject(
     QString classID = placeholder.getAttribute(QStringLiteral("classid"));
     if (!placeholder.hasAttribute(QStringLiteral("classid")) && type == QVObjectElement::ControlType)
         classID = QStringLiteral("text-area");
-    // The other controls (resource, property-list, image-well) have no editor here yet: they stay
-    // plain objects.
-    if (classID != QLatin1String("text-area") && classID != QLatin1String("text-field"))
+    // The other controls (resource, image-well) have no editor here yet: they stay plain objects.
+    const bool propertyList = classID == QLatin1String("property-list");
+    if (classID != QLatin1String("text-area") && classID != QLatin1String("text-field") && !propertyList)
         return nullptr;
     if (type != QVObjectElement::ControlType)
         qv::failAssertion(QStringLiteral("Unsupported object type %1").arg(type), __FILE__, __LINE__);
+    if (propertyList)
+        return qv::RefPtr<QVXMLStorageElement>(qv::make<QVPropertyListObjectElement>(placeholder.nodeName(), placeholder.namespaceURI()));
     return qv::RefPtr<QVXMLStorageElement>(qv::make<QVTextAreaObjectElement>(placeholder.nodeName(), placeholder.namespaceURI()));
 }
 

@@ -1,0 +1,274 @@
+#include "QVAppKit/sheets/QVResourcePropertyElement.h"
+
+#include "QVAppKit/sheets/QVSheetCommandTarget.h"
+#include "QVAppKit/sheets/QVXMLStorageDocument.h"
+
+#include "QVRDF/RDFClassDescription.h"
+#include "QVRDF/RDFConstants.h"
+#include "QVRDF/RDFModel.h"
+#include "QVRDF/RDFResource.h"
+#include "QVWP/storage/QVXMLStorage.h"
+#include "QVWP/text/QVAttributeNames.h"
+#include "QVWP/textobjects/QVLinkSpan.h"
+
+#include "platform/foundation/Exception.h"
+#include "platform/text/AttributeNames.h"
+#include "platform/text/MutableAttributedString.h"
+
+QVResourcePropertyElement::~QVResourcePropertyElement()
+{
+    setPropertyValues({});
+}
+
+QString QVResourcePropertyElement::rangeClass() const
+{
+    qv::RefPtr<RDFPropertyDescription> description = propertyDescription();
+    return description ? description->rdfsRange() : QString();
+}
+
+// Values ---------------------------------------------------------------------------------------------
+
+void QVResourcePropertyElement::setPropertyValues(const QList<qv::Ref<RDFResource>>& values)
+{
+    // Every value's title is shown: a new title shows at once.
+    for (const qv::Ref<RDFResource>& old : m_propertyValues)
+        stopObserving(*old, QVTitleProperty);
+    m_propertyValues = values;
+    for (const qv::Ref<RDFResource>& value : m_propertyValues)
+        observe(*value, QVTitleProperty);
+}
+
+void QVResourcePropertyElement::updatePropertyValues()
+{
+    QList<qv::Ref<RDFResource>> values;
+    if (resource() && property()) {
+        for (const qv::Ref<RDFItem>& item : resource()->valuesForProperty(propertyURI())) {
+            auto* value = dynamic_cast<RDFResource*>(item.ptr());
+            QV_ASSERT(value, QStringLiteral("The value of a resource property is not a resource"));
+            values.append(qv::Ref<RDFResource>(*value));
+        }
+    }
+    setPropertyValues(values);
+}
+
+qv::Ref<qv::AttributedString> QVResourcePropertyElement::valueRepresentation()
+{
+    const qv::ValueDictionary attributes = styleAttributes();
+    qv::Ref<qv::MutableAttributedString> text = qv::MutableAttributedString::create(QString(), attributes);
+    for (qsizetype i = 0; i < m_propertyValues.size(); ++i) {
+        if (i > 0)
+            text->appendString(QStringLiteral(", "), attributes);
+        text->appendAttributedString(*linkedTitle(*m_propertyValues[i], attributes));
+    }
+    return qv::Ref<qv::AttributedString>(*text);
+}
+
+void QVResourcePropertyElement::observeStatement(const RDFStatement*, const RDFStatement*)
+{
+    if (ignoresUpdates())
+        return;
+    updatePropertyValues();
+    updateContent();
+}
+
+// Typing ---------------------------------------------------------------------------------------------
+
+void QVResourcePropertyElement::updateRange(qv::Range replaced, qint64 change)
+{
+    if (applyEdit(replaced, change))
+        m_needsValidation = true;
+}
+
+std::vector<qv::Range> QVResourcePropertyElement::filteredRangesForUserTextChange(qv::Range proposed)
+{
+    const qv::Range editable = editableRange();
+    if (proposed.length != 0) {
+        const qv::Range part = qv::Range::intersection(proposed, editable);
+        return part.length == 0 ? std::vector<qv::Range>() : std::vector<qv::Range> { part };
+    }
+    if (proposed.location >= editable.location && proposed.location <= editable.end())
+        return { proposed };
+    return {};
+}
+
+bool QVResourcePropertyElement::shouldChangeTextInRange(qv::Range range, const QString& replacement, QVSheetCommandTarget& target)
+{
+    if (!QVPropertyElement::shouldChangeTextInRange(range, replacement, target))
+        return false;
+    QVXMLStorageDocument* document = storageDocument();
+    if (QVSheetModelSource* controller = document ? document->controller() : nullptr) {
+        if (m_needsImmediateValidation)
+            controller->stopCompletionTimer();
+        else
+            controller->startCompletionTimerAtIndex(range.location + replacement.size());
+    }
+    if (m_needsImmediateValidation || replacement.contains(u','))
+        validateEditing();
+    return true;
+}
+
+bool QVResourcePropertyElement::doCommand(const QString& command, QVSheetCommandTarget& target)
+{
+    if (command == InsertTabCommand || command == InsertBacktabCommand) {
+        endEditing();
+        return QVPropertyElement::doCommand(command, target);
+    }
+    if (command == QLatin1String("insertNewline:") || command == QLatin1String("insertNewlineIgnoringFieldEditor:")) {
+        endEditing();
+        target.setSelectedRange(editableRange());
+        return true;
+    }
+    return false;
+}
+
+void QVResourcePropertyElement::didChangeSelection(qv::Range, qv::Range now)
+{
+    const qv::Range own = range();
+    const bool inside = now.location >= own.location && now.end() <= own.end();
+    if (m_needsValidation && !inside)
+        endEditing();
+}
+
+// Completion -----------------------------------------------------------------------------------------
+
+QMap<QString, qv::Ref<RDFResource>> QVResourcePropertyElement::completionsForPartialWord(const QString& partial) const
+{
+    QMap<QString, qv::Ref<RDFResource>> completions;
+    RDFModel* model = resource() ? resource()->model() : nullptr;
+    if (!model)
+        return completions;
+    const QString type = rangeClass();
+    for (const qv::Ref<RDFResource>& subject : model->subjects()) {
+        qv::RefPtr<RDFClassDescription> description = subject->rdfClassDescription();
+        if (!description || description->name() != type)
+            continue;
+        const QString title = subject->title();
+        if (!title.startsWith(partial, Qt::CaseSensitive))
+            continue;
+        const bool current = std::any_of(m_propertyValues.begin(), m_propertyValues.end(), [&](const qv::Ref<RDFResource>& value) { return value.ptr() == subject.ptr(); });
+        if (!current)
+            completions.insert(title, subject);
+    }
+    return completions;
+}
+
+QStringList QVResourcePropertyElement::completionsForPartialWordRange(qv::Range range)
+{
+    QVXMLStorage* storage = textStorage();
+    if (!storage)
+        return {};
+    // QMap keeps its keys sorted.
+    return completionsForPartialWord(storage->string().mid(range.location, range.length)).keys();
+}
+
+bool QVResourcePropertyElement::shouldInsertCompletion(const QString& completion, qv::Range partialWordRange, bool isFinal)
+{
+    if (isFinal && completion.size() == partialWordRange.length) {
+        stopCompletion();
+        m_needsImmediateValidation = true;
+    }
+    return true;
+}
+
+void QVResourcePropertyElement::stopCompletion()
+{
+    QVXMLStorageDocument* document = storageDocument();
+    if (QVSheetModelSource* controller = document ? document->controller() : nullptr)
+        controller->stopCompletionTimer();
+}
+
+// Validation -----------------------------------------------------------------------------------------
+
+qv::RefPtr<RDFResource> QVResourcePropertyElement::representedObjectForEditingString(const QString& text) const
+{
+    if (text.isEmpty())
+        return nullptr;
+    for (const qv::Ref<RDFResource>& value : m_propertyValues) {
+        if (value->title() == text)
+            return qv::RefPtr<RDFResource>(value.ptr());
+    }
+    RDFModel* model = resource() ? resource()->model() : nullptr;
+    if (!model)
+        return nullptr;
+    const QString type = rangeClass();
+    for (const qv::Ref<RDFResource>& subject : model->subjects()) {
+        qv::RefPtr<RDFClassDescription> description = subject->rdfClassDescription();
+        if (description && description->name() == type && subject->title() == text)
+            return qv::RefPtr<RDFResource>(subject.ptr());
+    }
+    return nullptr;
+}
+
+void QVResourcePropertyElement::ensureToken(const QString& title, qv::Range range, RDFResource& resource)
+{
+    QVXMLStorage* storage = textStorage();
+    QV_ASSERT(storage->string().mid(range.location, range.length) == title, QStringLiteral("The token's text is not the title it is made for"));
+    qv::Range run;
+    const qv::Value span = storage->attribute(QVTextSpanAttributeName, range.location, &run, range);
+    auto* link = span.object<QVLinkSpan>();
+    if (link && run.location <= range.location && run.end() >= range.end() && link->link().toString() == resource.stringValue())
+        return;
+    auto token = qv::make<QVLinkSpan>(qv::Value(resource.stringValue()));
+    token->setEditable(false);
+    storage->beginEditing();
+    storage->addAttribute(QVTextSpanAttributeName, qv::Value(token), range);
+    storage->addAttribute(qv::LinkAttributeName, qv::Value(resource.stringValue()), range);
+    storage->endEditing();
+}
+
+void QVResourcePropertyElement::validateEditing()
+{
+    if (!resource() || !property() || !resource()->model() || !isInserted() || !textStorage())
+        return;
+    const qv::Range editable = editableRange();
+    const QString text = textStorage()->string().mid(editable.location, editable.length);
+    QList<qv::Ref<RDFResource>> values;
+    qsizetype searchFrom = 0;
+    for (const QString& piece : text.split(u',')) {
+        const QString title = piece.trimmed();
+        if (title.isEmpty())
+            continue;
+        const qsizetype found = text.indexOf(title, searchFrom);
+        if (found >= 0)
+            searchFrom = found + title.size();
+        qv::RefPtr<RDFResource> item = representedObjectForEditingString(title);
+        if (!item) {
+            QVXMLStorageDocument* document = storageDocument();
+            QVSheetModelSource* controller = document ? document->controller() : nullptr;
+            item = controller ? controller->makeResourceOfType(rangeClass()) : nullptr;
+            if (item)
+                item->setTitle(title);
+        }
+        if (!item)
+            continue;
+        const bool listed = std::any_of(values.begin(), values.end(), [&](const qv::Ref<RDFResource>& value) { return value.ptr() == item.get(); });
+        if (listed)
+            continue;
+        values.append(qv::Ref<RDFResource>(*item));
+        if (found >= 0)
+            ensureToken(title, { editable.location + found, title.size() }, *item);
+    }
+    setIgnoresUpdates(true);
+    const QList<qv::Ref<RDFResource>> current = m_propertyValues;
+    const auto contains = [](const QList<qv::Ref<RDFResource>>& list, const RDFResource& item) {
+        return std::any_of(list.begin(), list.end(), [&](const qv::Ref<RDFResource>& value) { return value.ptr() == &item; });
+    };
+    for (const qv::Ref<RDFResource>& value : values) {
+        if (!contains(current, *value))
+            resource()->addValue(*value, propertyURI());
+    }
+    for (const qv::Ref<RDFResource>& value : current) {
+        if (!contains(values, *value))
+            resource()->removeValue(*value, propertyURI());
+    }
+    setIgnoresUpdates(false);
+    updatePropertyValues();
+    m_needsValidation = false;
+    m_needsImmediateValidation = false;
+}
+
+void QVResourcePropertyElement::endEditing()
+{
+    validateEditing();
+    updateContent();
+}

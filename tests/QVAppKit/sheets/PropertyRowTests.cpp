@@ -1,0 +1,248 @@
+// Property rows of a sheet's property list: labels, literal values written back as typed, resource
+// values as linked titles made from typed text, completion by class and prefix.
+
+#include "PropertyListTestSupport.h"
+#include "SheetFieldTestSupport.h"
+#include "SheetPageTestSupport.h"
+
+#include "QVWP/storage/QVXMLStorage.h"
+#include "QVWP/text/QVAttributeNames.h"
+#include "QVWP/textobjects/QVLinkSpan.h"
+
+#include "platform/text/AttributeNames.h"
+#include "platform/text/TextAttachment.h"
+
+#include <QCoreApplication>
+#include <QTest>
+
+using namespace sheettest;
+
+namespace {
+
+struct ShownList {
+    qv::Ref<EditableFieldSheet> sheet;
+    QVPropertyListObjectElement* list;
+
+    QVPropertyElement& row(qsizetype index) const { return *list->rows().at(index); }
+    QVResourcePropertyElement& resourceRow(qsizetype index) const { return dynamic_cast<QVResourcePropertyElement&>(row(index)); }
+    QString value(qsizetype index) const
+    {
+        const qv::Range editable = row(index).editableRange();
+        return sheet->textStorage()->string().mid(editable.location, editable.length);
+    }
+    void retype(qsizetype index, const QString& text) const { sheet->textStorage()->replaceCharactersInRange(row(index).editableRange(), text); }
+};
+
+ShownList showList(PropertyListModel& model, const QStringList& defaults)
+{
+    qv::Ref<EditableFieldSheet> sheet = parseFields(page(propertyList(QStringLiteral("urn:mara"), defaults)));
+    sheet->setController(&model);
+    sheet->setDisplayElement(*sheet->body());
+    return { sheet, &listOf(*sheet) };
+}
+
+QString labelText(const ShownList& shown, qsizetype index)
+{
+    const qv::Value attachment = shown.sheet->textStorage()->attribute(qv::AttachmentAttributeName, shown.row(index).labelRange().location);
+    auto* cell = attachment.object<qv::TextAttachment>() ? dynamic_cast<QVTokenAttachmentCell*>(attachment.object<qv::TextAttachment>()->attachmentCell().get()) : nullptr;
+    return cell ? cell->objectValue().string() : QString();
+}
+
+} // namespace
+
+// A list of a text field and a characters field: label tokens "%1: " in one column as wide as the widest
+// label, a plain row for the text field and a resource row for the characters; a fresh row's label cell
+// is 150 points.
+TEST(PropertyRows, RowsShowLabelsInOneColumn)
+{
+    PropertyListModel model;
+    model.mara->addValue(*model.model()->createLiteral(QStringLiteral("thirty")), AgeProperty);
+    ShownList shown = showList(model, { AgeProperty, AlliesProperty, HomeProperty });
+    ASSERT_EQ(shown.list->rows().size(), 3);
+    EXPECT_EQ(shown.row(0).className(), QStringLiteral("QVPropertyElement"));
+    EXPECT_EQ(shown.row(1).className(), QStringLiteral("QVResourcePropertyElement"));
+    EXPECT_EQ(labelText(shown, 0), QStringLiteral("Age: "));
+    EXPECT_EQ(labelText(shown, 2), QStringLiteral("Home of the character: "));
+    EXPECT_EQ(shown.value(0), QStringLiteral("thirty"));
+    double widest = 0;
+    for (const auto& row : shown.list->rows())
+        widest = std::max(widest, row->labelWidth());
+    EXPECT_GT(shown.row(2).labelWidth(), shown.row(0).labelWidth());
+    for (const auto& row : shown.list->rows()) {
+        EXPECT_EQ(row->labelCell()->contentWidth().value, widest);
+        EXPECT_EQ(row->defaultLabelCellWidth(), widest);
+    }
+    EXPECT_EQ(qv::make<QVPropertyElement>(QStringLiteral("property"), XHTMLNamespace)->defaultLabelCellWidth(), 150.0);
+    EXPECT_EQ(shown.row(1).rowIndex(), 1);
+}
+
+// Typing into a plain row writes one plain literal, replacing only the last value; deleting every
+// character removes it; an edit in the label logs and writes nothing.
+TEST(PropertyRows, TypedTextIsWrittenBackAsTheLastValue)
+{
+    const struct {
+        const char* name;
+        QStringList before;
+        QString typed;
+        QStringList after;
+    } cases[] = {
+        { "first value", {}, QStringLiteral("forty"), { QStringLiteral("forty") } },
+        { "replaces the last", { QStringLiteral("one"), QStringLiteral("two") }, QStringLiteral("three"), { QStringLiteral("one"), QStringLiteral("three") } },
+        { "emptied", { QStringLiteral("one") }, QString(), {} },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PropertyListModel model;
+        for (const QString& value : c.before)
+            model.mara->addValue(*model.model()->createLiteral(value), AgeProperty);
+        ShownList shown = showList(model, { AgeProperty });
+        shown.retype(0, c.typed);
+        QStringList now;
+        for (const auto& value : model.mara->valuesForProperty(AgeProperty))
+            now.append(value->stringValue());
+        EXPECT_EQ(now, c.after);
+        EXPECT_EQ(shown.value(0), c.typed);
+    }
+
+    PropertyListModel model;
+    ShownList shown = showList(model, { AgeProperty });
+    const qint64 before = shown.row(0).range().length;
+    QTest::ignoreMessage(QtWarningMsg, "Huh? Editing in non-editable part of the row");
+    shown.sheet->textStorage()->replaceCharactersInRange({ shown.row(0).labelRange().location + 1, 0 }, QStringLiteral("x"));
+    EXPECT_TRUE(model.mara->valuesForProperty(AgeProperty).isEmpty());
+    EXPECT_EQ(shown.row(0).range().length, before + 1);
+}
+
+// A caret only in the value (not after the row's newline); edits only in the editable range.
+TEST(PropertyRows, SelectionAndEditFilters)
+{
+    PropertyListModel model;
+    model.mara->addValue(*model.model()->createLiteral(QStringLiteral("ten")), AgeProperty);
+    ShownList shown = showList(model, { AgeProperty });
+    QVPropertyElement& row = shown.row(0);
+    const qv::Range value = row.valueRange();
+    EXPECT_TRUE(row.filteredRangesForSelection({ value.location + 3, 0 }).has_value());
+    EXPECT_FALSE(row.filteredRangesForSelection({ value.end(), 0 }).has_value());
+    EXPECT_FALSE(row.filteredRangesForSelection({ row.labelRange().location, 0 }).has_value());
+    EXPECT_EQ(row.filteredRangesForUserTextChange({ row.range().location, row.range().length }), (std::vector<qv::Range> { row.editableRange() }));
+    EXPECT_TRUE(row.filteredRangesForUserTextChange({ row.labelRange().location, 0 }).empty());
+    SheetCommandRecorder target;
+    EXPECT_FALSE(row.shouldChangeTextInRange({ row.labelRange().location, 1 }, QStringLiteral("x"), target));
+    EXPECT_TRUE(row.shouldChangeTextInRange({ row.editableRange().end(), 0 }, QStringLiteral("x"), target));
+}
+
+// A model change elsewhere rebuilds the row at once; while a text area is being edited, on the next
+// run-loop turn.
+TEST(PropertyRows, ModelChangesRefreshTheRowAfterATextAreaEdit)
+{
+    PropertyListModel model;
+    ShownList shown = showList(model, { AgeProperty });
+    model.mara->addValue(*model.model()->createLiteral(QStringLiteral("young")), AgeProperty);
+    EXPECT_EQ(shown.value(0), QStringLiteral("young"));
+
+    shown.sheet->beginTextAreaEditing();
+    model.mara->replaceValue(model.mara->valueForProperty(AgeProperty).get(), AgeProperty, model.model()->createLiteral(QStringLiteral("old")).ptr());
+    shown.sheet->endTextAreaEditing();
+    EXPECT_EQ(shown.value(0), QStringLiteral("young"));
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown.value(0), QStringLiteral("old"));
+}
+
+// Resource values show their titles as links, "Untitled" without a title, in model order.
+TEST(ResourcePropertyRows, ValuesAreLinkedTitles)
+{
+    PropertyListModel model;
+    qv::Ref<RDFResource> nameless = model.item(QStringLiteral("urn:nameless"), QVCharacterClass, QString());
+    model.mara->addValue(*model.tobin, AlliesProperty);
+    model.mara->addValue(*nameless, AlliesProperty);
+    ShownList shown = showList(model, { AlliesProperty });
+    EXPECT_EQ(shown.value(0), QStringLiteral("Tobin, Untitled"));
+    const qint64 untitled = shown.row(0).editableRange().location + 7;
+    EXPECT_EQ(shown.sheet->textStorage()->attribute(qv::LinkAttributeName, untitled).toString(), QStringLiteral("urn:nameless"));
+    auto* span = shown.sheet->textStorage()->attribute(QVTextSpanAttributeName, untitled).object<QVLinkSpan>();
+    ASSERT_NE(span, nullptr);
+    EXPECT_FALSE(span->isEditable());
+    // A new title shows at once.
+    nameless->setTitle(QStringLiteral("Wren"));
+    EXPECT_EQ(shown.value(0), QStringLiteral("Tobin, Wren"));
+}
+
+// An existing title and "," links the first at the comma; leaving makes a new character for the second
+// title; repeated titles give one value; a title of another class is not taken.
+TEST(ResourcePropertyRows, TypedTitlesBecomeValues)
+{
+    PropertyListModel model;
+    ShownList shown = showList(model, { AlliesProperty, AgeProperty });
+    QVResourcePropertyElement& row = shown.resourceRow(0);
+    SheetCommandRecorder target;
+    shown.retype(0, QStringLiteral("Tolan"));
+    // The comma arrives through the view: asked first, then applied.
+    const qv::Range end { row.editableRange().end(), 0 };
+    ASSERT_TRUE(row.shouldChangeTextInRange(end, QStringLiteral(","), target));
+    shown.sheet->textStorage()->replaceCharactersInRange(end, QStringLiteral(","));
+    EXPECT_EQ(model.titles(AlliesProperty), QStringList { QStringLiteral("Tolan") });
+    EXPECT_EQ(shown.sheet->textStorage()->attribute(qv::LinkAttributeName, row.editableRange().location).toString(), QStringLiteral("urn:tolan"));
+    shown.sheet->textStorage()->replaceCharactersInRange({ row.editableRange().end(), 0 }, QStringLiteral(" Wren, Tolan, Tobin"));
+    EXPECT_TRUE(row.needsValidation());
+    EXPECT_TRUE(row.doCommand(QStringLiteral("insertNewline:"), target));
+    EXPECT_EQ(model.titles(AlliesProperty), (QStringList { QStringLiteral("Tolan"), QStringLiteral("Wren"), QStringLiteral("Tobin") }));
+    EXPECT_EQ(model.made, QStringList { QVCharacterClass });
+    EXPECT_EQ(model.mara->valuesForProperty(AlliesProperty).at(2).ptr(), model.tobin.get());
+    EXPECT_EQ(shown.value(0), QStringLiteral("Tolan, Wren, Tobin"));
+
+    // Only commas and spaces: no values.
+    shown.retype(0, QStringLiteral(" , ,"));
+    row.endEditing();
+    EXPECT_TRUE(model.titles(AlliesProperty).isEmpty());
+
+    // Nothing can be made: the piece is dropped.
+    model.canMake = false;
+    shown.retype(0, QStringLiteral("Nobody"));
+    row.endEditing();
+    EXPECT_TRUE(model.titles(AlliesProperty).isEmpty());
+    EXPECT_EQ(shown.value(0), QString());
+}
+
+// Completion: items of the range class with exactly the prefix, sorted, without current values.
+TEST(ResourcePropertyRows, CompletionByClassAndPrefix)
+{
+    PropertyListModel model;
+    model.item(QStringLiteral("urn:lower"), QVCharacterClass, QStringLiteral("tobias"));
+    model.item(QStringLiteral("urn:toby"), QVCharacterClass, QStringLiteral("Toby"));
+    model.item(QStringLiteral("urn:toby2"), QVCharacterClass, QStringLiteral("Toby"));
+    model.mara->addValue(*model.tolan, AlliesProperty);
+    ShownList shown = showList(model, { AlliesProperty });
+    QVResourcePropertyElement& row = shown.resourceRow(0);
+    const QMap<QString, qv::Ref<RDFResource>> completions = row.completionsForPartialWord(QStringLiteral("To"));
+    EXPECT_EQ(completions.keys(), (QStringList { QStringLiteral("Tobin"), QStringLiteral("Toby") }));
+    EXPECT_TRUE(row.completionsForPartialWord(QStringLiteral("x")).isEmpty());
+}
+
+// On the sheet page: typing an existing character's title, a comma and a new title into the allies row,
+// then Tab: two linked tokens, one new character, and the caret in the next row.
+TEST(ResourcePropertyRows, TypingTitlesOnTheSheetPage)
+{
+    PropertyListModel model;
+    SheetPage page = showSheetPage(sheettest::page(propertyList(QStringLiteral("urn:mara"), { AlliesProperty, AgeProperty })), &model);
+    page.controller->scrollView()->show();
+    page.view->setFocus();
+    QApplication::processEvents();
+    QVPropertyListObjectElement& list = listOf(*page.sheet);
+    page.view->setSelectedRange({ list.rows().at(0)->editableRange().location, 0 });
+    QTest::keyClicks(page.view, QStringLiteral("Tobin, Wren"));
+    QApplication::processEvents();
+    EXPECT_EQ(model.titles(AlliesProperty), QStringList { QStringLiteral("Tobin") });
+    EXPECT_TRUE(model.made.isEmpty());
+    QTest::keyClick(page.view, Qt::Key_Tab);
+    QApplication::processEvents();
+
+    EXPECT_EQ(model.titles(AlliesProperty), (QStringList { QStringLiteral("Tobin"), QStringLiteral("Wren") }));
+    EXPECT_EQ(model.made, QStringList { QVCharacterClass });
+    QVPropertyElement& allies = *list.rows().at(0);
+    const qv::Range value = allies.editableRange();
+    EXPECT_EQ(page.text().mid(value.location, value.length), QStringLiteral("Tobin, Wren"));
+    EXPECT_EQ(page.sheet->textStorage()->attribute(qv::LinkAttributeName, value.location).toString(), QStringLiteral("urn:tobin"));
+    EXPECT_EQ(page.sheet->textStorage()->attribute(qv::LinkAttributeName, value.location + 7).toString(), model.mara->valuesForProperty(AlliesProperty).at(1)->stringValue());
+    EXPECT_EQ(page.view->selectedRange(), list.rows().at(1)->editableRange());
+}
