@@ -104,6 +104,7 @@ void QVStackView::reload(double duration, int motion)
         items.push_back(item.releaseNonNull());
     }
     m_items = std::move(items);
+    placeStacks();
     if (m_editedCell && stackIndexForCell(*m_editedCell) == qv::NotFound)
         discardEditing();
     recomputeDerivedValues();

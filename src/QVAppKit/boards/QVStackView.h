@@ -47,6 +47,7 @@ public:
     // The data source is not owned; `object` is the object implementing `dataSource` (null clears).
     void setDataSource(qv::Object* object, QVStackViewDataSource* dataSource);
     QVStackViewDataSource* dataSource() const { return m_dataSource.get(); }
+    QVStackViewDataSourceMethods dataSourceMethods() const { return m_methods; }
     bool dataSourceIsValid() const { return m_dataSourceIsValid; }
 
     void reloadData();
@@ -204,6 +205,10 @@ public:
     QVAnimatedCellLayout& cellLayout() { return m_cellLayout; }
 
 protected:
+    // Called in every reload once the stacks have their target frames, before they are laid out.
+    virtual void placeStacks() { }
+    // A drop of this board's own stacks on a free-form board, before the data source hears of it.
+    virtual void moveDroppedStacks(const QVStackDraggingInfo&) { }
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

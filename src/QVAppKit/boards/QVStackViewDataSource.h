@@ -33,6 +33,7 @@ enum class QVStackViewDataSourceMethod : quint32 {
     ValidateDrop = 1u << 14,
     AcceptDrop = 1u << 15,
     SetScaleFactor = 1u << 16,
+    SetTargetFrameForStack = 1u << 17,
 };
 Q_DECLARE_FLAGS(QVStackViewDataSourceMethods, QVStackViewDataSourceMethod)
 Q_DECLARE_OPERATORS_FOR_FLAGS(QVStackViewDataSourceMethods)
@@ -72,6 +73,8 @@ public:
     virtual void setOriginForStack(QVStackView&, QPointF, qv::Object&) { }
     virtual QSizeF sizeForStack(QVStackView&, qv::Object&) { return {}; }
     virtual QRectF targetFrameForStack(QVStackView&, qv::Object&) { return {}; }
+    // Stores a frame a free-form board gave the stack (unscaled).
+    virtual void setTargetFrameForStack(QVStackView&, const QRectF&, qv::Object&) { }
     // Null: the board's item prototype.
     virtual QVStackViewItemContainer* prototypeViewForStack(QVStackView&, qv::Object&) { return nullptr; }
 

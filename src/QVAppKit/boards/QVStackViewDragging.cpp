@@ -235,7 +235,9 @@ bool QVStackView::performDragOperation(const QVStackDraggingInfo& info)
     QV_ASSERT(dataSourceSupportsDragAndDrop(), DataSourceLacksDragAndDrop);
     QVStackViewDataSource& source = *m_dataSource.get();
     if (m_style == FreeFormStyle && m_dropOperation == QVStackDropOperation::Before) {
-        // The data source places what was dropped from the drop location; the answer does not matter.
+        // The board moves its own stacks; the data source places anything else dropped. The answer
+        // does not matter.
+        moveDroppedStacks(info);
         (void)source.acceptDrop(*this, info, 0, QVStackDropOperation::Before);
         clearDropItem();
         return true;

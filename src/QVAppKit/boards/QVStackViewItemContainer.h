@@ -23,6 +23,14 @@ public:
     bool canResize() const { return m_canResize; }
     void setCanResize(bool canResize) { m_canResize = canResize; }
 
+    // A group (an object whose "isLeaf" is false) is drawn as a pile of cards: the item view leaves 4
+    // points at the right and bottom, where two cards peek out behind it. Copies always draw piles.
+    bool showGroupAsStack() const { return m_showGroupAsStack; }
+    void setShowGroupAsStack(bool show);
+    bool isGroup() const { return m_isGroup; }
+    // The view of the item inside the container, laid out to fill it (or the pile's top card).
+    QWidget* itemView() const { return m_itemView; }
+
     qv::Object* objectValue() const { return m_objectValue.get(); }
     virtual void setObjectValue(qv::Object* object) { m_objectValue = qv::RefPtr<qv::Object>(object); }
 
@@ -37,9 +45,17 @@ public:
 
 protected:
     void copyStateInto(QVStackViewItemContainer& copy) const;
+    void setItemView(QWidget* view);
+    void setGroup(bool group);
+    void layoutItemView();
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QSizeF m_originalSize;
     bool m_canResize { false };
+    bool m_showGroupAsStack { false };
+    bool m_isGroup { false };
+    QWidget* m_itemView { nullptr };
     qv::RefPtr<qv::Object> m_objectValue;
 };

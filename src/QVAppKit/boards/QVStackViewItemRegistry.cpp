@@ -1,6 +1,10 @@
 #include "QVAppKit/boards/QVStackViewItemRegistry.h"
 
 #include "QVAppKit/boards/QVCardItemContainer.h"
+#include "QVAppKit/boards/QVImageItemContainer.h"
+#include "QVAppKit/boards/QVNoteItemContainer.h"
+#include "QVAppKit/boards/QVPhotoItemContainer.h"
+#include "QVAppKit/boards/QVPhotoView.h"
 
 QVStackViewItemRegistry& QVStackViewItemRegistry::sharedInstance()
 {
@@ -15,6 +19,23 @@ QVStackViewItemRegistry::QVStackViewItemRegistry()
     card->resize(CardSize);
     card->setOriginalSize(QSizeF(CardSize));
     m_prototypes[Card] = std::move(card);
+
+    auto note = std::make_unique<QVNoteItemContainer>();
+    note->resize(NoteSize);
+    note->setOriginalSize(QSizeF(NoteSize));
+    m_prototypes[Note] = std::move(note);
+
+    auto photo = std::make_unique<QVPhotoItemContainer>();
+    photo->resize(PhotoSize);
+    photo->setOriginalSize(QSizeF(PhotoSize));
+    // The picture above a band for the title.
+    photo->photo().setImageRect(QRectF(8, 8, PhotoSize.width() - 16, PhotoSize.height() - 40));
+    m_prototypes[Photo] = std::move(photo);
+
+    auto image = std::make_unique<QVImageItemContainer>();
+    image->resize(ImageSize);
+    image->setOriginalSize(QSizeF(ImageSize));
+    m_prototypes[Image] = std::move(image);
 }
 
 const std::array<QString, QVStackViewItemRegistry::KindCount>& QVStackViewItemRegistry::representationIdentifiers()

@@ -5,7 +5,7 @@
 // their representation tags 0 to 4); boards picture and edit stacks through copies of the prototype,
 // never the prototype itself (the registry hands out the shared instance).
 //
-// A kind whose view is not set yet answers null; callers fall back to the card.
+// The icon kind has no view yet and answers null; callers fall back to the card.
 
 #include "QVAppKit/boards/QVStackViewItemContainer.h"
 
@@ -47,6 +47,9 @@ public:
 
     // Index cards are 3 × 2, like paper ones.
     static constexpr QSize CardSize { 180, 120 };
+    static constexpr QSize NoteSize { 160, 160 };
+    static constexpr QSize PhotoSize { 160, 150 };
+    static constexpr QSize ImageSize { 160, 120 };
 
 private:
     QVStackViewItemRegistry();
