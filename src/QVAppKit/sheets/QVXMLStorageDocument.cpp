@@ -1,5 +1,7 @@
 #include "QVAppKit/sheets/QVXMLStorageDocument.h"
 
+#include "QVRDF/RDFResource.h"
+
 #include "QVAppKit/sheets/QVCSSStyleManager.h"
 #include "QVAppKit/sheets/QVImageElement.h"
 #include "QVAppKit/sheets/QVLinkElement.h"
@@ -231,4 +233,9 @@ QByteArray QVXMLStorageDocument::XHTMLData()
         }
     }
     return XMLData();
+}
+
+qv::RefPtr<RDFResource> QVSheetModelSource::makeResourceOfType(const QString&)
+{
+    return nullptr;
 }

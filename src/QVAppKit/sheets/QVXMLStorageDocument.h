@@ -33,7 +33,7 @@ public:
     virtual ~QVSheetModelSource() = default;
     virtual RDFModel* model() const = 0;
     // A new project item of an RDF class for a title typed into a sheet; none when items of it cannot be made.
-    virtual qv::RefPtr<RDFResource> makeResourceOfType(const QString&) { return nullptr; }
+    virtual qv::RefPtr<RDFResource> makeResourceOfType(const QString& type);
     // Completion while a field is typed into: offered once typing pauses at `index`.
     virtual void startCompletionTimerAtIndex(qint64) { }
     virtual void stopCompletionTimer() { }
