@@ -14,20 +14,20 @@
 // The represented object may be set only after the view has loaded; it does not reload the board (the
 // creator asks for that).
 
+#include "QVAppKit/boards/QVStackView.h"
 #include "QVAppKit/boards/QVStackViewDataSource.h"
+#include "QVAppKit/boards/QVStackViewItemContainer.h"
 #include "QVAppKit/window/workspace/QXHistoryViewControllerClient.h"
 #include "QVAppKit/window/workspace/QXViewController.h"
 
+#include "platform/ui/menu/Menu.h"
+
 #include <QPointer>
+#include <QScrollArea>
 
 #include <memory>
 
-class QScrollArea;
-class QVStackView;
-class QVStackViewItemContainer;
-
 namespace qv {
-class Menu;
 class UndoManager;
 struct Notification;
 }

@@ -1,5 +1,6 @@
 #include "BoardModelSupport.h"
 
+#include "QVAppKit/boards/QVStackCell.h"
 #include "QVAppKit/boards/QVStackDragType.h"
 #include "QVAppKit/boards/QVStackView.h"
 #include "QVAppKit/boards/QVStackViewItem.h"
