@@ -1,6 +1,7 @@
 // File ▸ Export… through to the files, as a user goes: the real File menu, three texts checked in the
 // panel, a format, Next, and the folder chosen in the panel that follows. The files are read back by our
-// own RTF reader, by LibreOffice when it is installed, and as FDX XML by libxml2.
+// own RTF reader, by LibreOffice when it is installed, as FDX XML by libxml2, and as Fountain by our own
+// Fountain reader.
 
 #include "../export/ExportTestSupport.h"
 #include "ExportPanelWindowSupport.h"
@@ -9,6 +10,7 @@
 
 #include "QVRDF/RDFConstants.h"
 #include "QVWP/converters/QVConverterRegistry.h"
+#include "QVWP/converters/fountain/QXFountainReader.h"
 #include "QVWP/storage/QVStyledTextStorage.h"
 
 #include "platform/foundation/RegularFile.h"
@@ -153,6 +155,25 @@ TEST_F(ExportFilesWindowTest, ThreeTextsExportedAsFinalDraftAreXMLWithTheirParag
     EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name), (QStringList { "Act 1-Scene 2.fdx", "Ending.fdx", "Opening.fdx" }));
     for (const QString& title : Exported)
         EXPECT_EQ(fdxParagraphs(contentsOf(folder + u'/' + QString(title).replace(u'/', u'-') + QStringLiteral(".fdx"))), paragraphsOf(title)) << title.toStdString();
+}
+
+TEST_F(ExportFilesWindowTest, ThreeTextsExportedAsFountainReadBackWithTheirParagraphs)
+{
+    MainWindowController& window = newProject();
+    addTexts(window);
+    const QString folder = out.filePath(QStringLiteral("Plain"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    exportThroughTheMenu(window, Exported, QVExportFormats::formatTypeForExtension(QStringLiteral("fountain")), folder);
+
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name), (QStringList { "Act 1-Scene 2.fountain", "Ending.fountain", "Opening.fountain" }));
+    for (const QString& title : Exported) {
+        const QByteArray data = contentsOf(folder + u'/' + QString(title).replace(u'/', u'-') + QStringLiteral(".fountain"));
+        QXFountainReader reader;
+        qv::Error error;
+        const qv::RefPtr<QVStyledTextStorage> text = reader.attributedStringWithData(data, nullptr, nullptr, &error);
+        ASSERT_TRUE(text) << error.localizedDescription().toStdString();
+        EXPECT_EQ(nonEmptyLines(text->string()), paragraphsOf(title)) << title.toStdString();
+    }
 }
 
 TEST_F(ExportFilesWindowTest, AFailedExportIsShownOnTheWindowAndWritesNothing)
