@@ -5,6 +5,7 @@
 #include "../shell/ShellTestSupport.h"
 #include "../window/WindowTestSupport.h"
 
+#include "QuorvelApp/document/ProjectSessions.h"
 #include "QuorvelApp/outline/QXProjectOutlineController.h"
 #include "QuorvelApp/templates/TemplateLibrary.h"
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
@@ -63,6 +64,8 @@ TEST_F(BuiltInTemplates, EveryProjectTemplateMakesAProjectWithItsManuscriptTitle
         // Its words count towards the project's; the title page's do not.
         EXPECT_TRUE(manuscripts->items()[1]->valueForKey("includeInProjectWordCount").toBool()) << record.title.toStdString();
         EXPECT_FALSE(manuscripts->items()[0]->valueForKey("includeInProjectWordCount").toBool()) << record.title.toStdString();
+        EXPECT_GT(text->textStorage()->wordCount(), 0) << record.title.toStdString();
+        EXPECT_EQ(made.sessions().projectSession()->endWordCount(), text->textStorage()->wordCount()) << record.title.toStdString() << ": the project counts them from the start";
         EXPECT_TRUE(made.isDocumentEdited()) << record.title.toStdString() << ": unsaved until saved";
     }
     EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
