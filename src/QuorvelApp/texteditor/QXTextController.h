@@ -208,6 +208,11 @@ public:
     std::optional<QList<QXPlacardView*>> statusBarItemsForView(QXToolbarStatusView& view) override;
     QXPlacardView* placardForOption(const QString& option);
     QVStyledEditorPlacards& placards();
+    // The text's goal progress (96 × 26), shown after the word count while the text's item has a word-count
+    // goal ("wordCountGoal"): the text's words over the goal, 0 to 1, full for a goal of 0. Made on first
+    // use; a count taken while text is selected leaves it as it is.
+    QXProgressPlacardView& progressPlacard();
+    void updateWordCountProgressPlacard(quint64 count);
     // The style picker (QuorvelApp/inspectors/QXTextStyleToolbar): the typing attributes' style by
     // display name, with "*" when they add to it, else "No Selection"; the styles offered; the choice of
     // one by its display name (a name without a style does nothing).
@@ -352,6 +357,7 @@ private:
     qv::NotificationCenter::Token m_commentMarkersObservation {};
     qv::RefPtr<QVStyledEditorPlacards> m_placards;
     std::unique_ptr<QXPlacardView> m_kindPlacard;
+    std::unique_ptr<QXProgressPlacardView> m_progressPlacard;
     // Features the controller adds (owned by the styled editor).
     QXEditGuardFeature* m_editGuard { nullptr };
     QXCommentsFeature* m_comments { nullptr };

@@ -15,6 +15,8 @@
 #include "QVAppKit/window/statusbar/QXStatusOptions.h"
 #include "QVAppKit/window/statusbar/QXToolbarStatusView.h"
 
+#include "QVRDF/RDFResource.h"
+
 #include "QVWP/styles/QVStyle.h"
 #include "QVWP/text/QVAttributeNames.h"
 
@@ -23,6 +25,8 @@
 #include "platform/ui/textview/TextView.h"
 
 #include <QApplication>
+
+#include <algorithm>
 
 // Inspectors -------------------------------------------------------------------------------------------------
 
@@ -109,11 +113,45 @@ void QXTextController::setHasMultiplePages(bool multiple)
 
 // Status bar -------------------------------------------------------------------------------------------------
 
+namespace {
+
+const QString WordCountGoalKey = QStringLiteral("wordCountGoal");
+
+} // namespace
+
 QVStyledEditorPlacards& QXTextController::placards()
 {
-    if (!m_placards)
+    if (!m_placards) {
         m_placards = qv::make<QVStyledEditorPlacards>(*this);
+        m_placards->setTextWordCountHandler([this](quint64 count) {
+            if (m_progressPlacard)
+                updateWordCountProgressPlacard(count);
+        });
+    }
     return *m_placards;
+}
+
+QXProgressPlacardView& QXTextController::progressPlacard()
+{
+    if (!m_progressPlacard) {
+        m_progressPlacard = std::make_unique<QXProgressPlacardView>();
+        m_progressPlacard->setObjectName(QStringLiteral("textProgressPlacard"));
+        m_progressPlacard->setGeometry(0, 0, 96, 26);
+        updateWordCountProgressPlacard(wordCount());
+    }
+    return *m_progressPlacard;
+}
+
+void QXTextController::updateWordCountProgressPlacard(quint64 count)
+{
+    RDFResource* item = resource();
+    const qv::Value goal = item ? item->valueForKey(WordCountGoalKey) : qv::Value();
+    if (!m_progressPlacard || goal.isNull())
+        return;
+    // Stored as a literal of the item, or as a number.
+    const double target = goal.kind() == qv::Value::Kind::String ? goal.toString().toDouble() : goal.toDouble();
+    m_progressPlacard->setProgress(target <= 0 ? 1.0 : std::clamp(double(count) / target, 0.0, 1.0));
+    m_progressPlacard->update();
 }
 
 QXPlacardView* QXTextController::placardForOption(const QString& option)
@@ -143,6 +181,11 @@ QXPlacardView* QXTextController::placardForOption(const QString& option)
 std::optional<QList<QXPlacardView*>> QXTextController::statusBarItemsForView(QXToolbarStatusView& view)
 {
     QList<QXPlacardView*> items = QXPlacardsForOptions(view, QXStatusOptions::defaultFileOptions(), [this](const QString& option) { return placardForOption(option); });
+    // A text with a goal shows how far it has come, after its word count.
+    if (RDFResource* item = resource(); item && !item->valueForKey(WordCountGoalKey).isNull()) {
+        const qsizetype count = m_placards ? items.indexOf(&m_placards->wordCountPlacard()) : -1;
+        items.insert(count >= 0 ? count + 1 : items.size(), &progressPlacard());
+    }
     if (hasMultiplePages())
         items.append(&placards().pageCountPlacard());
     placards().update();

@@ -304,6 +304,8 @@ void QVStyledEditorPlacards::update()
     }
     if (m_wordCountPlacard)
         m_wordCountPlacard->setTitle(wordCountTitle(view ? wordCountForSelection(*controller, *view) : controller->wordCount()));
+    if (m_textWordCountHandler && (!view || view->selectedRange().length == 0))
+        m_textWordCountHandler(controller->wordCount());
     if (m_pageCountPlacard) {
         const bool pages = controller->hasMultiplePages();
         const quint64 count = pages ? controller->numberOfPages() : 0;

@@ -19,6 +19,7 @@
 
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 class QVStyledPageController;
@@ -52,6 +53,10 @@ public:
     // The display name of the first selected style of the style list, or "No Selection".
     static QString styleTitle(const QVStyledPageController& controller, const qv::TextView* view);
 
+    // Told the whole text's word count at each update while the selection is empty (a count of a
+    // selection is not the text's).
+    void setTextWordCountHandler(std::function<void(quint64)> handler) { m_textWordCountHandler = std::move(handler); }
+
     // Brings every placard made so far up to date now.
     void update();
     // Schedules one update for the next turn of the event loop.
@@ -69,6 +74,7 @@ private:
     std::unique_ptr<QXPlacardView> m_wordCountPlacard;
     std::unique_ptr<QXPlacardView> m_pageCountPlacard;
     std::unique_ptr<QXPlacardPopovers> m_popovers;
+    std::function<void(quint64)> m_textWordCountHandler;
     bool m_updatePending { false };
     QList<quint64> m_observations;
 };
