@@ -113,7 +113,12 @@ void QXProjectOutlineController::loadView()
     m_searchField->setClearButtonEnabled(true);
     headerLayout->addWidget(m_searchField);
     layout->addWidget(header);
-    QObject::connect(m_searchField, &QLineEdit::textChanged, m_searchField, [this](const QString& text) { searchFieldAction(text); });
+    m_searchPause = new QTimer(m_searchField);
+    m_searchPause->setSingleShot(true);
+    m_searchPause->setInterval(SearchPauseMilliseconds);
+    QObject::connect(m_searchPause, &QTimer::timeout, m_searchField, [this] { searchFieldAction(m_searchField->text()); });
+    QObject::connect(m_searchField, &QLineEdit::textChanged, m_searchField, [this](const QString& text) { searchFieldTextDidChange(text); });
+    QObject::connect(m_searchField, &QLineEdit::returnPressed, m_searchField, [this] { searchPendingTextNow(); });
 
     m_outlineContainer = new QWidget(view);
     auto* outlineLayout = new QVBoxLayout(m_outlineContainer);
@@ -543,6 +548,31 @@ void QXProjectOutlineController::searchFieldAction(const QString& text)
     }
     m_searchController->setSearchResultProviders(providers);
     m_searchController->setSearchString(text);
+}
+
+void QXProjectOutlineController::searchFieldTextDidChange(const QString& text)
+{
+    // The whole project is searched for a text; each key only restarts the pause, so the search runs
+    // once, for the last text typed.
+    if (text.isEmpty()) {
+        m_searchPause->stop();
+        searchFieldAction(text);
+        return;
+    }
+    m_searchPause->start();
+}
+
+void QXProjectOutlineController::searchPendingTextNow()
+{
+    if (!isSearchPending())
+        return;
+    m_searchPause->stop();
+    searchFieldAction(m_searchField->text());
+}
+
+bool QXProjectOutlineController::isSearchPending() const
+{
+    return m_searchPause && m_searchPause->isActive();
 }
 
 bool QXProjectOutlineController::searchViewIsHidden() const

@@ -27,6 +27,7 @@
 #include <QAbstractButton>
 #include <QFrame>
 #include <QLineEdit>
+#include <QTimer>
 
 // The user default that shows the headings of text files in the sidebar (absent: shown).
 inline const QString QXShowTextFileOutlinesInProjectView = QStringLiteral("QXShowTextFileOutlinesInProjectView");
@@ -81,8 +82,14 @@ public:
     // Nothing in the sidebar; a hook for subclasses.
     virtual void updateAppearance() { }
 
-    // Search.
+    // Search. Typing in the field searches once the typing pauses for SearchPauseMilliseconds (a key
+    // never waits on a search of the whole project); Return searches at once, an empty field shows the
+    // outline at once.
+    static constexpr int SearchPauseMilliseconds = 250;
+    // Searches the project for the text now (an empty text shows the outline).
     void searchFieldAction(const QString& text);
+    // Whether typed text waits for the pause to be searched.
+    bool isSearchPending() const;
     bool searchViewIsHidden() const;
     void showSearchView();
     void hideSearchView();
@@ -125,6 +132,8 @@ private:
     void popUpMenuBelow(qv::Menu* menu, QWidget* button);
     QXProjectOutlineHost* navigationTarget() const;
     void scheduleSeparatorUpdate();
+    void searchFieldTextDidChange(const QString& text);
+    void searchPendingTextNow();
 
     bool m_buildsSidebarChrome { true };
     qv::WeakInterface<QXProjectOutlineHost> m_host;
@@ -134,6 +143,7 @@ private:
     bool m_didHandleSelectionChange { false };
     qv::RefPtr<QVSearchController> m_searchController;
     QPointer<QLineEdit> m_searchField;
+    QPointer<QTimer> m_searchPause;
     QPointer<QWidget> m_outlineContainer;
     QPointer<QWidget> m_searchContainer;
     QPointer<QWidget> m_projectActionsContainer;

@@ -144,8 +144,7 @@ TEST_F(SidebarNavigation, SearchResultsTakeTheOutlinesPlaceWhileASearchIsActive)
     show();
     ASSERT_TRUE(sidebar->searchViewIsHidden());
     QTest::keyClicks(sidebar->searchField(), QStringLiteral("ship"));
-    processEvents();
-    EXPECT_FALSE(sidebar->searchViewIsHidden());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !sidebar->searchViewIsHidden(); }, 5000));
     EXPECT_FALSE(view().isVisible());
     sidebar->searchField()->clear();
     processEvents();

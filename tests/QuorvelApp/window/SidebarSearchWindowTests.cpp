@@ -1,0 +1,92 @@
+// The sidebar's search field in a project window, typed into as a writer does: the keys only wait for the
+// pause, then the results show the items that hold the last text typed; Return searches at once and an
+// emptied field brings the outline back at once.
+
+#include "../export/ExportTestSupport.h"
+#include "WindowTestSupport.h"
+
+#include "QuorvelApp/search/ProjectSearch.h"
+
+#include <QTreeView>
+
+using namespace windowtest;
+
+namespace {
+
+class SidebarSearchWindowTest : public WindowFixture {
+protected:
+    void SetUp() override
+    {
+        window = &newProject();
+        // The program gives every project its search (src/app/main.cpp).
+        projectOf(*window).addComponent(std::make_unique<ProjectSearch>(projectOf(*window)));
+        const QList<std::pair<QString, QString>> texts {
+            { "Harbour", "The harbour was quiet.\nBoats slept." },
+            { "Garden", "Roses grew by the wall." },
+            { "Letters", "She wrote of the harbour at night." },
+        };
+        for (const auto& [title, body] : texts)
+            exporttest::addText(projectOf(*window), *projectRoot(*window), title, body);
+        sidebar = &sidebarOf(*window);
+        field = sidebar->searchField();
+        ASSERT_TRUE(field);
+        QTest::mouseClick(field, Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+
+    // The titles of the result groups shown in place of the outline.
+    QStringList resultTitles() const
+    {
+        QStringList titles;
+        for (QTreeView* view : sidebar->view()->findChildren<QTreeView*>()) {
+            if (view == sidebar->outlineView() || !view->isVisible())
+                continue;
+            for (int row = 0; row < view->model()->rowCount(); ++row)
+                titles.append(view->model()->index(row, 0).data().toString());
+        }
+        return titles;
+    }
+    bool showsResults(const QStringList& titles) const { return !sidebar->searchViewIsHidden() && resultTitles() == titles; }
+
+    MainWindowController* window = nullptr;
+    QXProjectOutlineController* sidebar = nullptr;
+    QLineEdit* field = nullptr;
+};
+
+TEST_F(SidebarSearchWindowTest, KeysWaitForThePauseAndTheLastTextTypedIsSearched)
+{
+    QTest::keyClicks(field, QStringLiteral("harb"));
+    // Nothing is searched while the keys come: the outline stays until the pause.
+    EXPECT_TRUE(sidebar->isSearchPending());
+    EXPECT_TRUE(sidebar->searchViewIsHidden());
+    EXPECT_TRUE(outlineViewOf(*window).isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return showsResults({ "Harbour", "Letters" }); }, 5000)) << resultTitles().join(u',').toStdString();
+    EXPECT_FALSE(sidebar->isSearchPending());
+
+    // A new word typed over the old one: the results follow the last text, not a text on the way.
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, QStringLiteral("rosesx"));
+    QTest::keyClick(field, Qt::Key_Backspace);
+    EXPECT_EQ(resultTitles(), (QStringList { "Harbour", "Letters" })) << "the shown results wait for the pause";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return showsResults({ "Garden" }); }, 5000)) << resultTitles().join(u',').toStdString();
+}
+
+TEST_F(SidebarSearchWindowTest, ReturnSearchesAtOnceAndAnEmptiedFieldShowsTheOutlineAtOnce)
+{
+    QTest::keyClicks(field, QStringLiteral("wall"));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_FALSE(sidebar->isSearchPending());
+    EXPECT_TRUE(showsResults({ "Garden" })) << resultTitles().join(u',').toStdString();
+
+    // Return with nothing pending leaves the results as they are.
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_TRUE(showsResults({ "Garden" }));
+
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Backspace);
+    EXPECT_FALSE(sidebar->isSearchPending());
+    EXPECT_TRUE(sidebar->searchViewIsHidden());
+    EXPECT_TRUE(outlineViewOf(*window).isVisible());
+}
+
+} // namespace
