@@ -152,16 +152,16 @@ QMap<QString, qv::Ref<RDFResource>> QVResourcePropertyElement::completionsForPar
     return completions;
 }
 
-QStringList QVResourcePropertyElement::completionsForPartialWordRange(qv::Range range)
+std::optional<QStringList> QVResourcePropertyElement::completionsForPartialWordRange(qv::Range range)
 {
     QVXMLStorage* storage = textStorage();
     if (!storage)
-        return {};
+        return QStringList();
     // QMap keeps its keys sorted.
     return completionsForPartialWord(storage->string().mid(range.location, range.length)).keys();
 }
 
-bool QVResourcePropertyElement::shouldInsertCompletion(const QString& completion, qv::Range partialWordRange, bool isFinal)
+std::optional<bool> QVResourcePropertyElement::shouldInsertCompletion(const QString& completion, qv::Range partialWordRange, bool isFinal)
 {
     if (isFinal && completion.size() == partialWordRange.length) {
         stopCompletion();

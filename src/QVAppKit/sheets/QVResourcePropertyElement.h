@@ -33,9 +33,9 @@ public:
     // Completion: items of the range class whose titles start with `partial` (exactly), not already
     // values, by title (a later item with a title replaces an earlier one).
     QMap<QString, qv::Ref<RDFResource>> completionsForPartialWord(const QString& partial) const;
-    QStringList completionsForPartialWordRange(qv::Range range);
+    std::optional<QStringList> completionsForPartialWordRange(qv::Range range) override;
     // A final completion that is the whole typed title validates at the next edit.
-    bool shouldInsertCompletion(const QString& completion, qv::Range partialWordRange, bool isFinal);
+    std::optional<bool> shouldInsertCompletion(const QString& completion, qv::Range partialWordRange, bool isFinal) override;
 
     // The value or item of the range class with exactly that title.
     qv::RefPtr<RDFResource> representedObjectForEditingString(const QString& text) const;

@@ -187,6 +187,23 @@ void QVXMLPageController::doCompletion()
         view->complete();
 }
 
+QStringList QVXMLPageController::textViewCompletions(qv::TextView&, const QStringList& words, qv::Range range, qint64* index)
+{
+    QVXMLStorageElement* element = answeringElement(nodeContainingRange(range));
+    std::optional<QStringList> own = element ? element->completionsForPartialWordRange(range) : std::nullopt;
+    if (!own)
+        return words;
+    if (index)
+        *index = own->isEmpty() ? -1 : 0;
+    return *own;
+}
+
+bool QVXMLPageController::qvTextViewShouldInsertCompletion(QXRolloverTextView&, const QString& word, qv::Range range, int, bool isFinal)
+{
+    QVXMLStorageElement* element = answeringElement(nodeContainingRange(range));
+    return (element ? element->shouldInsertCompletion(word, range, isFinal) : std::nullopt).value_or(true);
+}
+
 // Clicks and scripts ---------------------------------------------------------------------------------
 
 bool QVXMLPageController::runScriptAttribute(const QString& attribute, qint64 characterIndex)
