@@ -247,6 +247,7 @@ TEST(ResourcePropertyRows, TypingTitlesOnTheSheetPage)
     EXPECT_EQ(page.sheet->textStorage()->attribute(qv::LinkAttributeName, value.location).toString(), QStringLiteral("urn:tobin"));
     EXPECT_EQ(page.sheet->textStorage()->attribute(qv::LinkAttributeName, value.location + 7).toString(), model.mara->valuesForProperty(AlliesProperty).at(1)->stringValue());
     EXPECT_EQ(page.view->selectedRange(), list.rows().at(1)->editableRange());
+    saveScreenshotIfAsked(page, QStringLiteral("-rows"));
 }
 
 // On the sheet page, completion after the pause lists the row's candidates (items of its class with the
