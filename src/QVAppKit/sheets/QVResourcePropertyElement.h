@@ -39,15 +39,20 @@ public:
 
     // The value or item of the range class with exactly that title.
     qv::RefPtr<RDFResource> representedObjectForEditingString(const QString& text) const;
-    void validateEditing();
-    void endEditing();
+    // Links the typed titles. With `undo`, undoing takes back what this did: the values it added or
+    // removed, the items it made and the tokens it marked (the typed text stays).
+    void validateEditing(qv::UndoManager* undo = nullptr);
+    void endEditing(qv::UndoManager* undo = nullptr);
 
 protected:
     qv::Ref<qv::AttributedString> valueRepresentation() override;
 
 private:
     void setPropertyValues(const QList<qv::Ref<RDFResource>>& values);
-    void ensureToken(const QString& title, qv::Range range, RDFResource& resource);
+    // False when the range already was that item's token.
+    bool ensureToken(const QString& title, qv::Range range, RDFResource& resource);
+    struct Validation;
+    void registerUndo(qv::UndoManager& undo, Validation validation);
     void stopCompletion();
 
     QList<qv::Ref<RDFResource>> m_propertyValues;

@@ -41,6 +41,7 @@ public:
     }
     void setSelectedRange(qv::Range range) override { m_view.setSelectedRange(range); }
     void beep() override { QApplication::beep(); }
+    qv::UndoManager* undoManager() override { return m_view.undoManager(); }
 
 private:
     qv::TextView& m_view;

@@ -248,6 +248,27 @@ TEST(ResourcePropertyRows, TypingTitlesOnTheSheetPage)
     EXPECT_EQ(page.sheet->textStorage()->attribute(qv::LinkAttributeName, value.location + 7).toString(), model.mara->valuesForProperty(AlliesProperty).at(1)->stringValue());
     EXPECT_EQ(page.view->selectedRange(), list.rows().at(1)->editableRange());
     saveScreenshotIfAsked(page, QStringLiteral("-rows"));
+
+    // Undo takes back the new character and its link; the typed text stays until its own undo, which
+    // also takes back the first link.
+    const qint64 subjects = model.model()->subjects().size();
+    page.view->undoManager()->undo();
+    QApplication::processEvents();
+    EXPECT_EQ(model.titles(AlliesProperty), QStringList { QStringLiteral("Tobin") });
+    EXPECT_EQ(model.model()->subjects().size(), subjects - 1) << "the new character is gone";
+    const qv::Range typed = list.rows().at(0)->editableRange();
+    EXPECT_EQ(page.text().mid(typed.location, typed.length), QStringLiteral("Tobin, Wren"));
+    EXPECT_EQ(page.sheet->textStorage()->attribute(qv::LinkAttributeName, typed.location).toString(), QStringLiteral("urn:tobin"));
+    EXPECT_TRUE(page.sheet->textStorage()->attribute(qv::LinkAttributeName, typed.location + 7).isNull());
+    EXPECT_TRUE(page.sheet->textStorage()->attribute(QVTextSpanAttributeName, typed.location + 7).isNull());
+
+    while (page.view->undoManager()->canUndo())
+        page.view->undoManager()->undo();
+    QApplication::processEvents();
+    EXPECT_TRUE(model.titles(AlliesProperty).isEmpty());
+    const qv::Range emptied = list.rows().at(0)->editableRange();
+    EXPECT_EQ(emptied.length, 0) << page.text().toStdString();
+    EXPECT_EQ(page.sheet->body()->range().length, page.text().size());
 }
 
 // On the sheet page, completion after the pause lists the row's candidates (items of its class with the
