@@ -17,10 +17,13 @@ std::unique_ptr<qv::Menu> QVPopUpAttachmentCell::makeMenu() const
     return menu;
 }
 
-QRectF QVPopUpAttachmentCell::cellFrame(const QRectF& lineFragment, const QPointF&, qint64) const
+QRectF QVPopUpAttachmentCell::cellFrame(const QRectF& lineFragment, const QPointF& glyphPosition, qint64) const
 {
     const QSizeF size = cellSize();
-    return QRectF(cellBaselineOffset(), QSizeF(std::min(size.width(), lineFragment.width()), std::min(size.height(), lineFragment.height())));
+    const QSizeF fitted(std::min(size.width(), lineFragment.width()), std::min(size.height(), lineFragment.height()));
+    const QPointF offset = cellBaselineOffset();
+    // Standing on the baseline at the glyph.
+    return QRectF(QPointF(glyphPosition.x() + offset.x(), glyphPosition.y() + offset.y() - fitted.height()), fitted);
 }
 
 void QVPopUpAttachmentCell::drawWithFrame(QPainter& painter, const QRectF& frame, qint64) const

@@ -12,6 +12,7 @@
 #include "QVWP/textobjects/QVLinkSpan.h"
 
 #include "platform/foundation/Exception.h"
+#include "platform/foundation/UndoManager.h"
 #include "platform/text/AttributeNames.h"
 #include "platform/text/MutableAttributedString.h"
 
@@ -103,18 +104,18 @@ bool QVResourcePropertyElement::shouldChangeTextInRange(qv::Range range, const Q
             controller->startCompletionTimerAtIndex(range.location + replacement.size());
     }
     if (m_needsImmediateValidation || replacement.contains(u','))
-        validateEditing();
+        validateEditing(target.undoManager());
     return true;
 }
 
 bool QVResourcePropertyElement::doCommand(const QString& command, QVSheetCommandTarget& target)
 {
     if (command == InsertTabCommand || command == InsertBacktabCommand) {
-        endEditing();
+        endEditing(target.undoManager());
         return QVPropertyElement::doCommand(command, target);
     }
     if (command == QLatin1String("insertNewline:") || command == QLatin1String("insertNewlineIgnoringFieldEditor:")) {
-        endEditing();
+        endEditing(target.undoManager());
         target.setSelectedRange(editableRange());
         return true;
     }
@@ -152,16 +153,16 @@ QMap<QString, qv::Ref<RDFResource>> QVResourcePropertyElement::completionsForPar
     return completions;
 }
 
-QStringList QVResourcePropertyElement::completionsForPartialWordRange(qv::Range range)
+std::optional<QStringList> QVResourcePropertyElement::completionsForPartialWordRange(qv::Range range)
 {
     QVXMLStorage* storage = textStorage();
     if (!storage)
-        return {};
+        return QStringList();
     // QMap keeps its keys sorted.
     return completionsForPartialWord(storage->string().mid(range.location, range.length)).keys();
 }
 
-bool QVResourcePropertyElement::shouldInsertCompletion(const QString& completion, qv::Range partialWordRange, bool isFinal)
+std::optional<bool> QVResourcePropertyElement::shouldInsertCompletion(const QString& completion, qv::Range partialWordRange, bool isFinal)
 {
     if (isFinal && completion.size() == partialWordRange.length) {
         stopCompletion();
@@ -199,7 +200,7 @@ qv::RefPtr<RDFResource> QVResourcePropertyElement::representedObjectForEditingSt
     return nullptr;
 }
 
-void QVResourcePropertyElement::ensureToken(const QString& title, qv::Range range, RDFResource& resource)
+bool QVResourcePropertyElement::ensureToken(const QString& title, qv::Range range, RDFResource& resource)
 {
     QVXMLStorage* storage = textStorage();
     QV_ASSERT(storage->string().mid(range.location, range.length) == title, QStringLiteral("The token's text is not the title it is made for"));
@@ -207,22 +208,65 @@ void QVResourcePropertyElement::ensureToken(const QString& title, qv::Range rang
     const qv::Value span = storage->attribute(QVTextSpanAttributeName, range.location, &run, range);
     auto* link = span.object<QVLinkSpan>();
     if (link && run.location <= range.location && run.end() >= range.end() && link->link().toString() == resource.stringValue())
-        return;
+        return false;
     auto token = qv::make<QVLinkSpan>(qv::Value(resource.stringValue()));
     token->setEditable(false);
     storage->beginEditing();
     storage->addAttribute(QVTextSpanAttributeName, qv::Value(token), range);
     storage->addAttribute(qv::LinkAttributeName, qv::Value(resource.stringValue()), range);
     storage->endEditing();
+    return true;
 }
 
-void QVResourcePropertyElement::validateEditing()
+// What one validation changed, to take it back.
+struct QVResourcePropertyElement::Validation {
+    QList<qv::Ref<RDFResource>> added;
+    QList<qv::Ref<RDFResource>> removed;
+    QList<qv::Ref<RDFResource>> made;
+    QList<std::pair<qv::Range, QString>> tokens;
+    bool isEmpty() const { return added.isEmpty() && removed.isEmpty() && made.isEmpty() && tokens.isEmpty(); }
+};
+
+void QVResourcePropertyElement::registerUndo(qv::UndoManager& undo, Validation validation)
+{
+    qv::RefPtr<QVResourcePropertyElement> self(this);
+    undo.registerUndo(this, [self, validation] {
+        RDFResource* subject = self->resource();
+        if (!subject || !subject->model())
+            return;
+        self->setIgnoresUpdates(true);
+        for (const qv::Ref<RDFResource>& value : validation.added)
+            subject->removeValue(*value, self->propertyURI());
+        for (const qv::Ref<RDFResource>& value : validation.removed)
+            subject->addValue(*value, self->propertyURI());
+        for (const qv::Ref<RDFResource>& item : validation.made)
+            (void)subject->model()->deleteResource(*item);
+        self->setIgnoresUpdates(false);
+        self->updatePropertyValues();
+        // The typed titles stay as text, to be linked again when the row is left.
+        QVXMLStorage* storage = self->textStorage();
+        if (storage && self->isInserted()) {
+            storage->beginEditing();
+            for (const auto& [range, title] : validation.tokens) {
+                if (range.end() > storage->length() || storage->string().mid(range.location, range.length) != title)
+                    continue;
+                storage->removeAttribute(QVTextSpanAttributeName, range);
+                storage->removeAttribute(qv::LinkAttributeName, range);
+            }
+            storage->endEditing();
+        }
+        self->m_needsValidation = !validation.tokens.isEmpty() || !validation.added.isEmpty();
+    });
+}
+
+void QVResourcePropertyElement::validateEditing(qv::UndoManager* undo)
 {
     if (!resource() || !property() || !resource()->model() || !isInserted() || !textStorage())
         return;
     const qv::Range editable = editableRange();
     const QString text = textStorage()->string().mid(editable.location, editable.length);
     QList<qv::Ref<RDFResource>> values;
+    Validation done;
     qsizetype searchFrom = 0;
     for (const QString& piece : text.split(u',')) {
         const QString title = piece.trimmed();
@@ -236,8 +280,10 @@ void QVResourcePropertyElement::validateEditing()
             QVXMLStorageDocument* document = storageDocument();
             QVSheetModelSource* controller = document ? document->controller() : nullptr;
             item = controller ? controller->makeResourceOfType(rangeClass()) : nullptr;
-            if (item)
+            if (item) {
                 item->setTitle(title);
+                done.made.append(qv::Ref<RDFResource>(*item));
+            }
         }
         if (!item)
             continue;
@@ -245,8 +291,9 @@ void QVResourcePropertyElement::validateEditing()
         if (listed)
             continue;
         values.append(qv::Ref<RDFResource>(*item));
-        if (found >= 0)
-            ensureToken(title, { editable.location + found, title.size() }, *item);
+        const qv::Range token { editable.location + found, title.size() };
+        if (found >= 0 && ensureToken(title, token, *item))
+            done.tokens.append({ token, title });
     }
     setIgnoresUpdates(true);
     const QList<qv::Ref<RDFResource>> current = m_propertyValues;
@@ -254,21 +301,27 @@ void QVResourcePropertyElement::validateEditing()
         return std::any_of(list.begin(), list.end(), [&](const qv::Ref<RDFResource>& value) { return value.ptr() == &item; });
     };
     for (const qv::Ref<RDFResource>& value : values) {
-        if (!contains(current, *value))
+        if (!contains(current, *value)) {
             resource()->addValue(*value, propertyURI());
+            done.added.append(value);
+        }
     }
     for (const qv::Ref<RDFResource>& value : current) {
-        if (!contains(values, *value))
+        if (!contains(values, *value)) {
             resource()->removeValue(*value, propertyURI());
+            done.removed.append(value);
+        }
     }
     setIgnoresUpdates(false);
     updatePropertyValues();
     m_needsValidation = false;
     m_needsImmediateValidation = false;
+    if (undo && !done.isEmpty())
+        registerUndo(*undo, std::move(done));
 }
 
-void QVResourcePropertyElement::endEditing()
+void QVResourcePropertyElement::endEditing(qv::UndoManager* undo)
 {
-    validateEditing();
+    validateEditing(undo);
     updateContent();
 }

@@ -33,21 +33,26 @@ public:
     // Completion: items of the range class whose titles start with `partial` (exactly), not already
     // values, by title (a later item with a title replaces an earlier one).
     QMap<QString, qv::Ref<RDFResource>> completionsForPartialWord(const QString& partial) const;
-    QStringList completionsForPartialWordRange(qv::Range range);
+    std::optional<QStringList> completionsForPartialWordRange(qv::Range range) override;
     // A final completion that is the whole typed title validates at the next edit.
-    bool shouldInsertCompletion(const QString& completion, qv::Range partialWordRange, bool isFinal);
+    std::optional<bool> shouldInsertCompletion(const QString& completion, qv::Range partialWordRange, bool isFinal) override;
 
     // The value or item of the range class with exactly that title.
     qv::RefPtr<RDFResource> representedObjectForEditingString(const QString& text) const;
-    void validateEditing();
-    void endEditing();
+    // Links the typed titles. With `undo`, undoing takes back what this did: the values it added or
+    // removed, the items it made and the tokens it marked (the typed text stays).
+    void validateEditing(qv::UndoManager* undo = nullptr);
+    void endEditing(qv::UndoManager* undo = nullptr);
 
 protected:
     qv::Ref<qv::AttributedString> valueRepresentation() override;
 
 private:
     void setPropertyValues(const QList<qv::Ref<RDFResource>>& values);
-    void ensureToken(const QString& title, qv::Range range, RDFResource& resource);
+    // False when the range already was that item's token.
+    bool ensureToken(const QString& title, qv::Range range, RDFResource& resource);
+    struct Validation;
+    void registerUndo(qv::UndoManager& undo, Validation validation);
     void stopCompletion();
 
     QList<qv::Ref<RDFResource>> m_propertyValues;

@@ -63,15 +63,18 @@ static QFont fontOf(const qv::AttributedString& text)
     return QFont();
 }
 
-QSizeF QVTokenAttachmentCell::cellSize() const
+QSizeF QVTokenAttachmentCell::textSize() const
 {
     const QFontMetricsF metrics(fontOf(*m_value));
     return { metrics.horizontalAdvance(m_value->string()), metrics.height() };
 }
 
+// The text lays out the cell at this size, so it makes room for the rounded ends too.
+QSizeF QVTokenAttachmentCell::cellSize() const { return cellSizeForBounds({}); }
+
 QSizeF QVTokenAttachmentCell::cellSizeForBounds(const QRectF&) const
 {
-    QSizeF size = cellSize();
+    QSizeF size = textSize();
     const double half = size.height() / 2;
     if ((m_mode & RoundedLeading) || hasMenu())
         size.rwidth() += half;
@@ -80,9 +83,12 @@ QSizeF QVTokenAttachmentCell::cellSizeForBounds(const QRectF&) const
     return size;
 }
 
-QRectF QVTokenAttachmentCell::cellFrame(const QRectF& lineFragment, const QPointF&, qint64) const
+QRectF QVTokenAttachmentCell::cellFrame(const QRectF& lineFragment, const QPointF& glyphPosition, qint64) const
 {
-    return { cellBaselineOffset(), cellSizeForBounds({ 0, 0, 4000, lineFragment.height() }) };
+    // At the glyph, its bottom edge the offset below the baseline (text coordinates grow downwards).
+    const QSizeF size = cellSizeForBounds({ 0, 0, 4000, lineFragment.height() });
+    const QPointF offset = cellBaselineOffset();
+    return { QPointF(glyphPosition.x() + offset.x(), glyphPosition.y() + offset.y() - size.height()), size };
 }
 
 QRectF QVTokenAttachmentCell::drawingRectForBounds(const QRectF& bounds) const

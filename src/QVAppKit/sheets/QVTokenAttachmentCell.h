@@ -66,7 +66,9 @@ public:
     QColor borderColor() const { return m_mouseOver ? HoverBorder : Border; }
 
     // Geometry.
-    QPointF cellBaselineOffset() const override { return { 0, -4 }; }
+    QPointF cellBaselineOffset() const override { return { 0, 4 }; }
+    // The text alone; `cellSize` adds the rounded ends.
+    QSizeF textSize() const;
     QSizeF cellSize() const override;
     QSizeF cellSizeForBounds(const QRectF& bounds) const;
     QRectF cellFrame(const QRectF& lineFragment, const QPointF& glyphPosition, qint64 characterIndex) const override;

@@ -115,6 +115,8 @@ public:
     QList<qv::Range> qvTextViewFilteredRangesForUserTextChange(QXRolloverTextView& view, const QList<qv::Range>& ranges) override;
     bool textViewDoCommandBySelector(qv::TextView& view, const QString& selector) override;
     void textDidChange(qv::TextView& view) override;
+    QStringList textViewCompletions(qv::TextView& view, const QStringList& words, qv::Range range, qint64* index) override;
+    bool qvTextViewShouldInsertCompletion(QXRolloverTextView& view, const QString& word, qv::Range range, int movement, bool isFinal) override;
     void qvTextViewDoMouseUp(QXRolloverTextView& view, QMouseEvent* event) override;
     bool qvTextViewDoRightMouseDown(QXRolloverTextView& view, QMouseEvent* event) override;
     bool qvTextViewClickedOnLink(QXRolloverTextView& view, const qv::Value& link, qint64 characterIndex) override { return false; }

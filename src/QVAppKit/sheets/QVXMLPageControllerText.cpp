@@ -41,6 +41,7 @@ public:
     }
     void setSelectedRange(qv::Range range) override { m_view.setSelectedRange(range); }
     void beep() override { QApplication::beep(); }
+    qv::UndoManager* undoManager() override { return m_view.undoManager(); }
 
 private:
     qv::TextView& m_view;
@@ -185,6 +186,23 @@ void QVXMLPageController::doCompletion()
     stopCompletionTimer();
     if (qv::TextView* view = firstTextView())
         view->complete();
+}
+
+QStringList QVXMLPageController::textViewCompletions(qv::TextView&, const QStringList& words, qv::Range range, qint64* index)
+{
+    QVXMLStorageElement* element = answeringElement(nodeContainingRange(range));
+    std::optional<QStringList> own = element ? element->completionsForPartialWordRange(range) : std::nullopt;
+    if (!own)
+        return words;
+    if (index)
+        *index = own->isEmpty() ? -1 : 0;
+    return *own;
+}
+
+bool QVXMLPageController::qvTextViewShouldInsertCompletion(QXRolloverTextView&, const QString& word, qv::Range range, int, bool isFinal)
+{
+    QVXMLStorageElement* element = answeringElement(nodeContainingRange(range));
+    return (element ? element->shouldInsertCompletion(word, range, isFinal) : std::nullopt).value_or(true);
 }
 
 // Clicks and scripts ---------------------------------------------------------------------------------

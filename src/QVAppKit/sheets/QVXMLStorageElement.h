@@ -115,6 +115,10 @@ public:
     virtual QVSheetFieldKind sheetFieldKind() const { return QVSheetFieldKind::Other; }
     // The selection left `old` for `now` (a field validates what was typed into it then).
     virtual void didChangeSelection(qv::Range old, qv::Range now) { }
+    // Completion of the partial word in `range`: the words to offer, or none when the element has no say
+    // (the view's own words are offered then); and whether a chosen word may go in (none: yes).
+    virtual std::optional<QStringList> completionsForPartialWordRange(qv::Range) { return std::nullopt; }
+    virtual std::optional<bool> shouldInsertCompletion(const QString&, qv::Range, bool /*isFinal*/) { return std::nullopt; }
     // Whether project items dragged over the element can be dropped on it (an image well that can show them).
     virtual bool acceptsDroppedResources() const { return false; }
 

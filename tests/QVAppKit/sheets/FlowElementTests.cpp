@@ -252,7 +252,7 @@ TEST(SheetFlowElements, SelectIsAPopUpAttachment)
     EXPECT_TRUE(menu->itemAtIndex(0)->shortcut().isEmpty());
     EXPECT_EQ(cell->cellSize().width(), 80);
     const QRectF frame = cell->cellFrame(QRectF(0, 0, 300, 20), QPointF(40, 15), 3);
-    EXPECT_EQ(frame.topLeft(), QPointF(0, 0));
+    EXPECT_EQ(frame.topLeft(), QPointF(40, 0)) << "standing on the baseline at the glyph";
     EXPECT_EQ(frame.size(), cell->cellSize());
     EXPECT_TRUE(cell->wantsToTrackMouse());
 

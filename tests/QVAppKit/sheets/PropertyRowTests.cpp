@@ -11,8 +11,10 @@
 
 #include "platform/text/AttributeNames.h"
 #include "platform/text/TextAttachment.h"
+#include "platform/ui/textview/CompletionPopup.h"
 
 #include <QCoreApplication>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace sheettest;
@@ -245,4 +247,56 @@ TEST(ResourcePropertyRows, TypingTitlesOnTheSheetPage)
     EXPECT_EQ(page.sheet->textStorage()->attribute(qv::LinkAttributeName, value.location).toString(), QStringLiteral("urn:tobin"));
     EXPECT_EQ(page.sheet->textStorage()->attribute(qv::LinkAttributeName, value.location + 7).toString(), model.mara->valuesForProperty(AlliesProperty).at(1)->stringValue());
     EXPECT_EQ(page.view->selectedRange(), list.rows().at(1)->editableRange());
+    saveScreenshotIfAsked(page, QStringLiteral("-rows"));
+
+    // Undo takes back the new character and its link; the typed text stays until its own undo, which
+    // also takes back the first link.
+    const qint64 subjects = model.model()->subjects().size();
+    page.view->undoManager()->undo();
+    QApplication::processEvents();
+    EXPECT_EQ(model.titles(AlliesProperty), QStringList { QStringLiteral("Tobin") });
+    EXPECT_EQ(model.model()->subjects().size(), subjects - 1) << "the new character is gone";
+    const qv::Range typed = list.rows().at(0)->editableRange();
+    EXPECT_EQ(page.text().mid(typed.location, typed.length), QStringLiteral("Tobin, Wren"));
+    EXPECT_EQ(page.sheet->textStorage()->attribute(qv::LinkAttributeName, typed.location).toString(), QStringLiteral("urn:tobin"));
+    EXPECT_TRUE(page.sheet->textStorage()->attribute(qv::LinkAttributeName, typed.location + 7).isNull());
+    EXPECT_TRUE(page.sheet->textStorage()->attribute(QVTextSpanAttributeName, typed.location + 7).isNull());
+
+    while (page.view->undoManager()->canUndo())
+        page.view->undoManager()->undo();
+    QApplication::processEvents();
+    EXPECT_TRUE(model.titles(AlliesProperty).isEmpty());
+    const qv::Range emptied = list.rows().at(0)->editableRange();
+    EXPECT_EQ(emptied.length, 0) << page.text().toStdString();
+    EXPECT_EQ(page.sheet->body()->range().length, page.text().size());
+}
+
+// On the sheet page, completion after the pause lists the row's candidates (items of its class with the
+// typed prefix, not the words of the page), and Return takes the chosen one.
+TEST(ResourcePropertyRows, CompletionOnTheSheetPageListsTheRowsCandidates)
+{
+    PropertyListModel model;
+    SheetPage page = showSheetPage(sheettest::page(propertyList(QStringLiteral("urn:mara"), { AlliesProperty, AgeProperty })), &model);
+    page.controller->scrollView()->show();
+    page.view->setFocus();
+    QApplication::processEvents();
+    QVPropertyListObjectElement& list = listOf(*page.sheet);
+    page.view->setSelectedRange({ list.rows().at(0)->editableRange().location, 0 });
+    QTest::keyClicks(page.view, QStringLiteral("To"));
+    const qint64 caret = page.view->selectedRange().location;
+    ASSERT_FALSE(model.completionIndexes.isEmpty());
+    EXPECT_EQ(model.completionIndexes.last(), caret) << "the row asks for completion where typing stopped";
+    // The page's own timer, as the row starts it through the page.
+    page.controller->startCompletionTimerAtIndex(caret);
+    QSignalSpy fired(page.controller->completionTimer(), &QTimer::timeout);
+    ASSERT_TRUE(fired.wait(5000));
+    QApplication::processEvents();
+    qv::CompletionPopup* popup = page.view->completionPopup();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(popup->isVisible());
+    EXPECT_EQ(popup->words(), (QStringList { QStringLiteral("Tobin"), QStringLiteral("Tolan") }));
+    QTest::keyClick(page.view, Qt::Key_Return);
+    QApplication::processEvents();
+    const qv::Range value = list.rows().at(0)->editableRange();
+    EXPECT_EQ(page.text().mid(value.location, value.length), QStringLiteral("Tobin"));
 }

@@ -61,4 +61,11 @@ inline SheetPage showSheetPage(const QByteArray& data = fixture(QStringLiteral("
     return page;
 }
 
+// With QV_SHEET_SCREENSHOT set the page as shown is written there to look at.
+inline void saveScreenshotIfAsked(SheetPage& page, const QString& suffix = {})
+{
+    if (const QByteArray path = qgetenv("QV_SHEET_SCREENSHOT"); !path.isEmpty())
+        EXPECT_TRUE(page.controller->scrollView()->grab().save(QString::fromLocal8Bit(path).replace(QLatin1String(".png"), suffix + QLatin1String(".png"))));
+}
+
 } // namespace sheettest

@@ -21,13 +21,6 @@ QPoint pointOfCharacter(QXRolloverTextView& view, qint64 index)
     return view.viewportPointFromView(rect->center() + view.textContainerOrigin()).toPoint();
 }
 
-// With QV_SHEET_SCREENSHOT set the page as shown is written there to look at.
-void saveScreenshotIfAsked(SheetPage& page, const QString& suffix = {})
-{
-    if (const QByteArray path = qgetenv("QV_SHEET_SCREENSHOT"); !path.isEmpty())
-        EXPECT_TRUE(page.controller->scrollView()->grab().save(QString::fromLocal8Bit(path).replace(QLatin1String(".png"), suffix + QLatin1String(".png"))));
-}
-
 void typeKeys(QWidget* view, const QString& keys)
 {
     for (QChar c : keys) {

@@ -6,10 +6,13 @@
 
 #include "QVWP/textobjects/TestTextView.h"
 
+#include "platform/layout/LayoutManager.h"
+#include "platform/layout/TextContainer.h"
 #include "platform/text/AttributeNames.h"
 #include "platform/text/Color.h"
 #include "platform/text/MutableAttributedString.h"
 #include "platform/text/ParagraphStyle.h"
+#include "platform/text/TextAttachment.h"
 #include "platform/text/TextStorage.h"
 
 #include <QImage>
@@ -50,7 +53,51 @@ QImage drawn(const QVTokenAttachmentCell& cell, const QRectF& frame)
     return image;
 }
 
+// Remembers where it was asked to draw each cell.
+class CellFrameRecorder : public qv::LayoutManager {
+public:
+    void showAttachmentCell(qv::TextAttachmentCell& cell, const QRectF& rect, qint64 characterIndex, QPainter& painter) override
+    {
+        frames[characterIndex] = rect;
+        qv::LayoutManager::showAttachmentCell(cell, rect, characterIndex, painter);
+    }
+    std::map<qint64, QRectF> frames;
+};
+
 } // namespace
+
+// Laid out in text, a token is drawn at its own character, not at the text's origin, and the text after
+// it starts past its rounded end.
+TEST(SheetTokenCell, DrawnAtItsCharacter)
+{
+    qv::Ref<QVTokenAttachmentCell> cell = token(QStringLiteral("Wren"));
+    qv::Ref<qv::TextAttachment> attachment = qv::TextAttachment::create();
+    attachment->setAttachmentCell(qv::RefPtr<qv::TextAttachmentCell>(cell.ptr()));
+    auto text = qv::MutableAttributedString::create(QStringLiteral("First line\nAllies "));
+    text->appendAttributedString(*qv::TextAttachment::attributedStringWithAttachment(attachment));
+    text->appendAttributedString(*qv::MutableAttributedString::create(QStringLiteral("x")));
+    qv::Ref<qv::TextStorage> storage = qv::TextStorage::create();
+    storage->setAttributedString(*text);
+    auto layout = qv::make<CellFrameRecorder>();
+    storage->addLayoutManager(layout);
+    layout->addTextContainer(qv::TextContainer::create(QSizeF(400, 200)));
+    const qint64 index = 18;
+    ASSERT_EQ(storage->string().at(index), QChar(0xFFFC));
+
+    QImage image(400, 200, QImage::Format_ARGB32);
+    QPainter painter(&image);
+    layout->drawGlyphsForGlyphRange({ 0, storage->length() }, QPointF(5, 7), painter);
+    ASSERT_EQ(layout->frames.count(index), 1u);
+    const QRectF drawn = layout->frames[index];
+    const QRectF line = layout->lineFragmentRectForGlyphAtIndex(index);
+    const QPointF glyph = line.topLeft() + layout->locationForGlyphAtIndex(index) + QPointF(5, 7);
+    EXPECT_GT(line.y(), 0) << "the token's line is the second";
+    EXPECT_DOUBLE_EQ(drawn.left(), glyph.x());
+    EXPECT_DOUBLE_EQ(drawn.bottom(), glyph.y() + 4);
+    EXPECT_EQ(drawn.size(), cell->cellSize());
+    const QPointF after = line.topLeft() + layout->locationForGlyphAtIndex(index + 1) + QPointF(5, 7);
+    EXPECT_GE(after.x(), drawn.right() - 0.5);
+}
 
 // Colours by type and mouse; a label token takes mode 1.
 TEST(SheetTokenCell, ColoursAndModes)
@@ -76,7 +123,7 @@ TEST(SheetTokenCell, ColoursAndModes)
         EXPECT_EQ(cell->backgroundColor(), test.background);
         EXPECT_EQ(cell->borderColor(), test.border);
         EXPECT_EQ(cell->mode(), test.mode);
-        EXPECT_EQ(cell->cellBaselineOffset(), QPointF(0, -4));
+        EXPECT_EQ(cell->cellBaselineOffset(), QPointF(0, 4));
     }
     // Another type leaves the mode alone.
     qv::Ref<QVTokenAttachmentCell> cell = token(QStringLiteral("x"));
@@ -104,15 +151,17 @@ TEST(SheetTokenCell, Geometry)
         SCOPED_TRACE(test.mode);
         qv::Ref<QVTokenAttachmentCell> cell = token(QStringLiteral("Lighthouse"), test.type);
         cell->setMode(test.mode);
-        const QSizeF text = cell->cellSize();
+        const QSizeF text = cell->textSize();
         const QSizeF size = cell->cellSizeForBounds({ 0, 0, 4000, 20 });
+        EXPECT_EQ(cell->cellSize(), size) << "the text makes room for the rounded ends";
         EXPECT_DOUBLE_EQ(size.width(), text.width() + text.height() * test.extraWidthInHeights);
         EXPECT_DOUBLE_EQ(size.height(), text.height());
         const QRectF bounds(10, 5, size.width(), size.height());
         const QRectF drawing = cell->drawingRectForBounds(bounds);
         EXPECT_DOUBLE_EQ(drawing.x(), 10 + size.height() * test.textInsetInHeights);
         EXPECT_DOUBLE_EQ(drawing.width(), size.width() - size.height() * test.textNarrowerInHeights);
-        EXPECT_EQ(cell->cellFrame({ 0, 0, 300, 20 }, {}, 0), QRectF(QPointF(0, -4), size));
+        // At the glyph, reaching 4 points below the baseline.
+        EXPECT_EQ(cell->cellFrame({ 0, 0, 300, 20 }, { 30, 15 }, 0), QRectF(QPointF(30, 19 - size.height()), size));
     }
 }
 
