@@ -8,6 +8,7 @@
 
 #include "QVAppKit/boards/QVAnimatedCellLayout.h"
 #include "QVAppKit/boards/QVStackDragType.h"
+#include "QVAppKit/boards/QVStackViewCopyPool.h"
 #include "QVAppKit/boards/QVStackViewDataSource.h"
 #include "QVAppKit/boards/QVStackViewItemContainer.h"
 #include "platform/foundation/IndexSet.h"
@@ -208,6 +209,8 @@ public:
     qint64 gridIndexForPoint(QPointF point, QRectF* gridRect = nullptr) const;
 
     QVAnimatedCellLayout& cellLayout() { return m_cellLayout; }
+    // The private copies the cells picture stacks with.
+    QVStackViewCopyPool& copyPool() { return m_copyPool; }
 
 protected:
     // Called in every reload once the stacks have their target frames, before they are laid out.
@@ -325,4 +328,5 @@ private:
     QBrush m_backgroundBrush;
     QColor m_backgroundColor { Qt::white };
     QVAnimatedCellLayout m_cellLayout;
+    QVStackViewCopyPool m_copyPool;
 };
