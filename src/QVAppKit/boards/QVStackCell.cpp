@@ -216,7 +216,8 @@ void QVStackCell::drawResizeHandles(QPainter& painter, const QRectF& frame) cons
 
 void QVStackCell::drawInterior(QPainter& painter, const QRectF& frame, QWidget* view)
 {
-    if (auto* board = dynamic_cast<QVStackView*>(view))
+    auto* board = dynamic_cast<QVStackView*>(view);
+    if (board)
         setScaleFactor(board->scaleFactor());
     if (m_isHighlighted) {
         QPainterPath rim;
@@ -226,7 +227,7 @@ void QVStackCell::drawInterior(QPainter& painter, const QRectF& frame, QWidget* 
     const bool sameSize = m_cachedImage.size() == QVBoardGeometry::pixelSize(frame.size());
     if (!(m_cacheIsValid && sameSize)) {
         if (!(m_cacheIsValid && !m_fullImage.isNull()))
-            renderFullImage();
+            renderFullImage(board ? &board->copyPool() : nullptr);
         buildCachedImage(frame);
     }
     painter.save();
@@ -235,13 +236,16 @@ void QVStackCell::drawInterior(QPainter& painter, const QRectF& frame, QWidget* 
     painter.restore();
 }
 
-void QVStackCell::renderFullImage()
+void QVStackCell::renderFullImage(QVStackViewCopyPool* pool)
 {
     QVStackViewItem* item = m_stackViewItem.get();
     QVStackViewItemContainer* prototypeView = item ? item->view() : nullptr;
     QV_ASSERT_PARAMETER(prototypeView);
     // The shared prototype is never touched: a private copy shows this stack's object.
-    std::unique_ptr<QVStackViewItemContainer> copy = prototypeView->makeCopy();
+    std::unique_ptr<QVStackViewItemContainer> ownCopy;
+    if (!pool)
+        ownCopy = prototypeView->makeCopy();
+    QVStackViewItemContainer* copy = pool ? &pool->copyOf(*prototypeView) : ownCopy.get();
     copy->setObjectValue(&item->representedObject());
     const QSize size = QVBoardGeometry::pixelSize(item->targetBounds().size());
     copy->resize(size);

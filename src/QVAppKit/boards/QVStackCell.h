@@ -13,6 +13,7 @@
 #include <QRectF>
 
 class QPainter;
+class QVStackViewCopyPool;
 class QWidget;
 
 // The rectangle with origin and size multiplied by `factor`.
@@ -70,7 +71,8 @@ public:
 
 private:
     void drawInterior(QPainter& painter, const QRectF& frame, QWidget* view);
-    void renderFullImage();
+    // Through the board's pool of copies when there is one.
+    void renderFullImage(QVStackViewCopyPool* pool);
     void buildCachedImage(const QRectF& frame);
 
     qv::WeakPtr<QVStackViewItem> m_stackViewItem;

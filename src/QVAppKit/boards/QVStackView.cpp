@@ -134,6 +134,8 @@ void QVStackView::refreshStack(QVStackViewItem& item)
             target.moveTopLeft(source->originForStack(*this, object));
     }
     item.setTargetFrame(target);
+    // The prototype may have changed since its copies were made.
+    m_copyPool.clear();
     QVStackViewItemContainer* view = prototypeViewForStack(object);
     item.cell().setCanResize(m_canResizeStacks && view && view->canResize());
     item.setView(view);
@@ -153,6 +155,7 @@ QVStackViewItemContainer* QVStackView::prototypeViewForStack(qv::Object& object)
 void QVStackView::setItemPrototype(QVStackViewItemContainer* prototype)
 {
     m_itemPrototype = prototype;
+    m_copyPool.clear();
     if (prototype) {
         m_cellSize = prototype->size().toSizeF();
         recomputeDerivedValues();
@@ -187,6 +190,7 @@ void QVStackView::updateStack(qv::Object& object)
 
 void QVStackView::updateAllStacks()
 {
+    m_copyPool.clear();
     for (const auto& item : m_items)
         updateStack(item->representedObject());
 }

@@ -8,6 +8,7 @@
 
 #include "QVAppKit/boards/QVAnimatedCellLayout.h"
 #include "QVAppKit/boards/QVStackDragType.h"
+#include "QVAppKit/boards/QVStackViewCopyPool.h"
 #include "QVAppKit/boards/QVStackViewDataSource.h"
 #include "QVAppKit/boards/QVStackViewItemContainer.h"
 #include "platform/foundation/IndexSet.h"
@@ -102,6 +103,11 @@ public:
     void deselectCells();
     void selectAll();
     bool isTrackingSelection() const { return m_isTrackingSelection; }
+    // The stack whose resize handle is being dragged (QVStackViewResizing.cpp), the handle (0 for
+    // none) and the cell frame as resized so far.
+    QVStackCell* trackingCell() const { return m_trackingCell.get(); }
+    int trackingCellHandle() const { return m_trackingCellHandle; }
+    QRectF trackingCellFrame() const { return m_trackingCellFrame; }
     // The rubber band in board coordinates; empty when none.
     QRectF selectionRect() const { return m_selectionRect; }
 
@@ -203,6 +209,8 @@ public:
     qint64 gridIndexForPoint(QPointF point, QRectF* gridRect = nullptr) const;
 
     QVAnimatedCellLayout& cellLayout() { return m_cellLayout; }
+    // The private copies the cells picture stacks with.
+    QVStackViewCopyPool& copyPool() { return m_copyPool; }
 
 protected:
     // Called in every reload once the stacks have their target frames, before they are laid out.
@@ -242,6 +250,11 @@ private:
     bool editorCommand(QKeyEvent* event);
     void layoutEditView();
     void stopTracking();
+    // Handle tracking for the press handlers; whether the event was a resize's.
+    bool pressResizeHandle(QMouseEvent* event);
+    bool dragResizeHandle(QMouseEvent* event);
+    bool releaseResizeHandle(QMouseEvent* event);
+    void resizeTrackingCell(QPointF point, Qt::KeyboardModifiers modifiers);
     void showSelectionInCells();
     void watchParent();
     // Starts a drag of the stack under the event when the press has left the click square.
@@ -290,6 +303,9 @@ private:
     bool m_abortingEditing { false };
     QPointF m_mouseDownLocation;
     QRectF m_selectionRect;
+    qv::RefPtr<QVStackCell> m_trackingCell;
+    int m_trackingCellHandle { 0 };
+    QRectF m_trackingCellFrame;
     std::unique_ptr<QVStackViewItemContainer> m_editView;
     qv::RefPtr<QVStackCell> m_editedCell;
     QPointer<QWidget> m_watchedParent;
@@ -312,4 +328,5 @@ private:
     QBrush m_backgroundBrush;
     QColor m_backgroundColor { Qt::white };
     QVAnimatedCellLayout m_cellLayout;
+    QVStackViewCopyPool m_copyPool;
 };

@@ -34,6 +34,7 @@ enum class QVStackViewDataSourceMethod : quint32 {
     AcceptDrop = 1u << 15,
     SetScaleFactor = 1u << 16,
     SetTargetFrameForStack = 1u << 17,
+    ResizingStack = 1u << 18,
 };
 Q_DECLARE_FLAGS(QVStackViewDataSourceMethods, QVStackViewDataSourceMethod)
 Q_DECLARE_OPERATORS_FOR_FLAGS(QVStackViewDataSourceMethods)
@@ -73,8 +74,12 @@ public:
     virtual void setOriginForStack(QVStackView&, QPointF, qv::Object&) { }
     virtual QSizeF sizeForStack(QVStackView&, qv::Object&) { return {}; }
     virtual QRectF targetFrameForStack(QVStackView&, qv::Object&) { return {}; }
-    // Stores a frame a free-form board gave the stack (unscaled).
+    // Stores a frame a free-form board gave the stack, or one a resize handle gave it (unscaled).
     virtual void setTargetFrameForStack(QVStackView&, const QRectF&, qv::Object&) { }
+    // Bracket a drag of a resize handle, which sets the target frame at every move: a data source
+    // that records undo makes the whole drag one step.
+    virtual void stackViewWillResizeStack(QVStackView&, qv::Object&) { }
+    virtual void stackViewDidResizeStack(QVStackView&, qv::Object&) { }
     // Null: the board's item prototype.
     virtual QVStackViewItemContainer* prototypeViewForStack(QVStackView&, qv::Object&) { return nullptr; }
 

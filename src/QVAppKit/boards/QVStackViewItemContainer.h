@@ -42,6 +42,9 @@ public:
 
     // A private copy for drawing one stack; the prototype itself stays untouched.
     virtual std::unique_ptr<QVStackViewItemContainer> makeCopy() const;
+    // Whether one copy may picture one stack after another: setObjectValue then sets everything that
+    // differs between objects (QVStackViewCopyPool).
+    virtual bool copiesCanBeReused() const { return false; }
 
 protected:
     void copyStateInto(QVStackViewItemContainer& copy) const;

@@ -104,7 +104,7 @@ void QVStackView::mousePressEvent(QMouseEvent* event)
 {
     event->accept();
     setFocus(Qt::MouseFocusReason);
-    if (pressNavigationGuide(event))
+    if (pressNavigationGuide(event) || pressResizeHandle(event))
         return;
     m_pressPoint = event->position();
     if (event->button() != Qt::LeftButton || gridIndexForPoint(event->position()) != qv::NotFound)
@@ -118,7 +118,7 @@ void QVStackView::mousePressEvent(QMouseEvent* event)
 void QVStackView::mouseMoveEvent(QMouseEvent* event)
 {
     event->accept();
-    if (dragNavigationGuide(event) || !mayBeginEditing())
+    if (dragNavigationGuide(event) || !mayBeginEditing() || dragResizeHandle(event))
         return;
     if (!m_isTrackingSelection) {
         // A press on a stack that leaves the click square starts a drag.
@@ -146,7 +146,7 @@ void QVStackView::stopTracking()
 void QVStackView::mouseReleaseEvent(QMouseEvent* event)
 {
     event->accept();
-    if (releaseNavigationGuide(event))
+    if (releaseNavigationGuide(event) || releaseResizeHandle(event))
         return;
     const std::optional<QPointF> press = std::exchange(m_pressPoint, std::nullopt);
     if (m_isTrackingSelection) {

@@ -1,0 +1,184 @@
+// A card board of 5,000 index cards (a title and a one-line summary each) in a 1000 × 800 scroll area,
+// beside a QGraphicsView showing the same 5,000 rectangles at the same places.
+//
+// Build: the board made for the cards, laid out and painted once.
+// Scroll: built, then moved down by one screen in ten steps, each painted.
+// Zoom: built, then zoomed out one step (1.0 to 0.9) and painted.
+// The floor does the same with the graphics view (scrolling its scroll bar, scaling its view). Both run in
+// pairs (PairedRatio.h); the target is a ratio of at most 2. BM_ScrollBoardFrames times each painted
+// step of paging through the whole board and reports the 99th percentile (target 16 ms).
+
+#include "QVAppKit/boards/QVCardItemContainer.h"
+#include "QVAppKit/boards/QVStackView.h"
+#include "QVAppKit/boards/QVStackViewDataSource.h"
+
+#include <QApplication>
+#include <QGraphicsRectItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include "PairedRatio.h"
+#include "QVAppKit/boards/BoardModelSupport.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int CardCount = 5000;
+constexpr QSize Viewport(1000, 800);
+constexpr int ScrollSteps = 10;
+
+class CardList : public qv::Object, public QVStackViewDataSource {
+public:
+    std::vector<qv::Ref<qv::Object>> cards;
+
+    qint64 numberOfStacksInStackView(QVStackView&) override { return static_cast<qint64>(cards.size()); }
+    qv::Ref<qv::Object> stackAtIndex(QVStackView&, qint64 index) override { return cards[static_cast<size_t>(index)]; }
+};
+
+CardList& cardList()
+{
+    static const qv::Ref<CardList> list = [] {
+        auto made = qv::make<CardList>();
+        for (int i = 0; i < CardCount; ++i) {
+            auto card = qv::make<BoardTesting::BoardItem>(QStringLiteral("Scene %1").arg(i + 1), true);
+            card->setValueForKey(qv::Value(QStringLiteral("What happens in scene %1, in a line.").arg(i + 1)), QStringLiteral("summary"));
+            made->cards.push_back(card);
+        }
+        return made;
+    }();
+    return list;
+}
+
+enum class Work { Build,
+    Scroll,
+    Zoom };
+
+void scrollOneScreen(QAbstractScrollArea& area)
+{
+    QScrollBar* bar = area.verticalScrollBar();
+    const int step = area.viewport()->height() / ScrollSteps;
+    for (int i = 0; i < ScrollSteps; ++i) {
+        bar->setValue(bar->value() + step);
+        area.viewport()->grab();
+    }
+}
+
+bool board(Work work)
+{
+    QVCardItemContainer prototype;
+    prototype.resize(128, 128);
+    prototype.setOriginalSize({ 128, 128 });
+    QScrollArea area;
+    area.resize(Viewport);
+    auto* view = new QVStackView;
+    area.setWidget(view);
+    view->setItemPrototype(&prototype);
+    view->setDataSource(&cardList(), &cardList());
+    area.show();
+    area.viewport()->grab();
+    if (work == Work::Scroll)
+        scrollOneScreen(area);
+    if (work == Work::Zoom) {
+        view->zoomOut();
+        area.viewport()->grab();
+    }
+    return view->stackViewItems().size() == CardCount && view->scaleFactor() == (work == Work::Zoom ? 0.9 : 1.0);
+}
+
+bool graphicsView(Work work)
+{
+    // The board's grid: 16-point margin, 128-point cells 16 apart, as many columns as the width holds.
+    const int columns = (Viewport.width() - 2 * 16 + 16) / (128 + 16);
+    QGraphicsScene scene;
+    for (int i = 0; i < CardCount; ++i) {
+        scene.addRect(16 + (i % columns) * 144, 16 + (i / columns) * 144, 128, 128, QPen(Qt::gray), QBrush(Qt::white));
+    }
+    QGraphicsView view(&scene);
+    view.resize(Viewport);
+    view.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    view.show();
+    view.viewport()->grab();
+    if (work == Work::Scroll)
+        scrollOneScreen(view);
+    if (work == Work::Zoom) {
+        view.scale(0.9, 0.9);
+        view.viewport()->grab();
+    }
+    return scene.items().size() == CardCount;
+}
+
+void BM_BuildBoardBesideGraphicsView(benchmark::State& state)
+{
+    qvbench::runPairs(state, [] { return board(Work::Build); }, [] { return graphicsView(Work::Build); }, "the board could not be built");
+}
+BENCHMARK(BM_BuildBoardBesideGraphicsView)->Unit(benchmark::kMillisecond)->Iterations(7);
+
+void BM_ScrollBoardBesideGraphicsView(benchmark::State& state)
+{
+    qvbench::runPairs(state, [] { return board(Work::Scroll); }, [] { return graphicsView(Work::Scroll); }, "the board could not be scrolled");
+}
+BENCHMARK(BM_ScrollBoardBesideGraphicsView)->Unit(benchmark::kMillisecond)->Iterations(7);
+
+void BM_ZoomBoardBesideGraphicsView(benchmark::State& state)
+{
+    qvbench::runPairs(state, [] { return board(Work::Zoom); }, [] { return graphicsView(Work::Zoom); }, "the board could not be zoomed");
+}
+BENCHMARK(BM_ZoomBoardBesideGraphicsView)->Unit(benchmark::kMillisecond)->Iterations(7);
+
+// Every painted step of paging through the whole board, on the wall clock.
+void BM_ScrollBoardFrames(benchmark::State& state)
+{
+    std::vector<double> frames;
+    for (auto _ : state) {
+        QVCardItemContainer prototype;
+        prototype.resize(128, 128);
+        prototype.setOriginalSize({ 128, 128 });
+        QScrollArea area;
+        area.resize(Viewport);
+        auto* view = new QVStackView;
+        area.setWidget(view);
+        view->setItemPrototype(&prototype);
+        view->setDataSource(&cardList(), &cardList());
+        area.show();
+        area.viewport()->grab();
+        QScrollBar* bar = area.verticalScrollBar();
+        const int step = Viewport.height() / ScrollSteps;
+        while (bar->value() < bar->maximum()) {
+            const auto start = std::chrono::steady_clock::now();
+            bar->setValue(bar->value() + step);
+            area.viewport()->grab();
+            frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+    }
+    if (frames.empty())
+        return;
+    std::sort(frames.begin(), frames.end());
+    state.counters["p99_ms"] = frames[frames.size() * 99 / 100];
+    state.counters["median_ms"] = frames[frames.size() / 2];
+    state.counters["frames"] = static_cast<double>(frames.size());
+}
+BENCHMARK(BM_ScrollBoardFrames)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    qvbench::PairedRatioReporter reporter({},
+        { { "BM_BuildBoardBesideGraphicsView", "build a board of 5,000 cards / a QGraphicsView of 5,000 rectangles", 2 },
+            { "BM_ScrollBoardBesideGraphicsView", "build it and scroll a screen / the same with the QGraphicsView", 2 },
+            { "BM_ZoomBoardBesideGraphicsView", "build it and zoom out one step / the same with the QGraphicsView", 2 } });
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+// The private copies a board's cells picture their stacks with. Making a copy goes through the item
+// view's archive, so a copy of a kind whose copies can be reused (`copiesCanBeReused`) is kept and shown
+// the next stack of the same prototype; other kinds get a fresh copy every time. The board empties the
+// pool whenever a prototype may have changed (reloads, new prototypes, every stack updated).
+
+#include <QPointer>
+
+#include <memory>
+#include <vector>
+
+class QVStackViewItemContainer;
+
+class QVStackViewCopyPool {
+public:
+    QVStackViewCopyPool();
+    ~QVStackViewCopyPool();
+
+    // A copy of `prototype` to picture one stack with; valid until the next call or `clear`.
+    QVStackViewItemContainer& copyOf(const QVStackViewItemContainer& prototype);
+    void clear() { m_entries.clear(); }
+    // How many copies were made so far.
+    int copiesMade() const { return m_copiesMade; }
+
+private:
+    struct Entry {
+        QPointer<const QVStackViewItemContainer> prototype;
+        std::unique_ptr<QVStackViewItemContainer> copy;
+    };
+    std::vector<Entry> m_entries;
+    std::unique_ptr<QVStackViewItemContainer> m_oneOff;
+    int m_copiesMade { 0 };
+};
