@@ -117,19 +117,22 @@ bool graphicsView(Work work)
 
 void BM_BuildBoardBesideGraphicsView(benchmark::State& state)
 {
-    qvbench::runPairs(state, [] { return board(Work::Build); }, [] { return graphicsView(Work::Build); }, "the board could not be built");
+    qvbench::runPairs(
+        state, [] { return board(Work::Build); }, [] { return graphicsView(Work::Build); }, "the board could not be built");
 }
 BENCHMARK(BM_BuildBoardBesideGraphicsView)->Unit(benchmark::kMillisecond)->Iterations(7);
 
 void BM_ScrollBoardBesideGraphicsView(benchmark::State& state)
 {
-    qvbench::runPairs(state, [] { return board(Work::Scroll); }, [] { return graphicsView(Work::Scroll); }, "the board could not be scrolled");
+    qvbench::runPairs(
+        state, [] { return board(Work::Scroll); }, [] { return graphicsView(Work::Scroll); }, "the board could not be scrolled");
 }
 BENCHMARK(BM_ScrollBoardBesideGraphicsView)->Unit(benchmark::kMillisecond)->Iterations(7);
 
 void BM_ZoomBoardBesideGraphicsView(benchmark::State& state)
 {
-    qvbench::runPairs(state, [] { return board(Work::Zoom); }, [] { return graphicsView(Work::Zoom); }, "the board could not be zoomed");
+    qvbench::runPairs(
+        state, [] { return board(Work::Zoom); }, [] { return graphicsView(Work::Zoom); }, "the board could not be zoomed");
 }
 BENCHMARK(BM_ZoomBoardBesideGraphicsView)->Unit(benchmark::kMillisecond)->Iterations(7);
 

@@ -24,3 +24,8 @@ QVStackViewItemContainer& QVStackViewCopyPool::copyOf(const QVStackViewItemConta
     }
     return *found->copy;
 }
+
+void QVStackViewCopyPool::clear()
+{
+    m_entries.clear();
+}

@@ -19,7 +19,7 @@ public:
 
     // A copy of `prototype` to picture one stack with; valid until the next call or `clear`.
     QVStackViewItemContainer& copyOf(const QVStackViewItemContainer& prototype);
-    void clear() { m_entries.clear(); }
+    void clear();
     // How many copies were made so far.
     int copiesMade() const { return m_copiesMade; }
 

@@ -2,6 +2,7 @@
 #include "BoardTestSupport.h"
 
 #include "QVAppKit/boards/QVCardItemContainer.h"
+#include "QVAppKit/boards/QVCardView.h"
 #include "QVAppKit/boards/QVStackCell.h"
 #include "QVAppKit/boards/QVStackViewItem.h"
 
