@@ -8,9 +8,9 @@
 #include "QuorvelApp/imports/ProjectImports.h"
 #include "QuorvelApp/items/ProjectImages.h"
 #include "QuorvelApp/items/ProjectItemCopies.h"
+#include "QuorvelApp/items/ProjectItemDragSource.h"
 #include "QuorvelApp/items/ProjectItemEdits.h"
 #include "QuorvelApp/items/ProjectItemTypes.h"
-#include "QuorvelApp/outline/QXOutlineDragSession.h"
 #include "QuorvelApp/outline/QXProjectOutlineHost.h"
 #include "QuorvelApp/outline/QXRDFOutlineController.h"
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
@@ -32,7 +32,6 @@
 #include "platform/ui/menu/MenuItem.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QImageReader>
@@ -53,39 +52,10 @@ constexpr double zoomStep = 0.25;
 constexpr double minimumZoom = 0.25;
 constexpr double maximumZoom = 4.0;
 
-// The living folder views of this process by serial: a card drag names its source by serial.
-QHash<quint64, QXFolderController*>& livingControllers()
-{
-    static QHash<quint64, QXFolderController*> table;
-    return table;
-}
-
-quint64 nextSerial()
-{
-    static quint64 serial = 0;
-    return ++serial;
-}
-
-// The drag record: this process and the source's serial.
-QByteArray sourceRecord(quint64 serial)
-{
-    return QStringLiteral("%1 %2").arg(QCoreApplication::applicationPid()).arg(serial).toUtf8();
-}
-
-QXFolderController* sourceOfRecord(const QByteArray& record)
-{
-    const QList<QByteArray> parts = record.split(' ');
-    if (parts.size() != 2 || parts[0].toLongLong() != QCoreApplication::applicationPid())
-        return nullptr;
-    return livingControllers().value(parts[1].toULongLong(), nullptr);
-}
-
 } // namespace
 
 QXFolderController::QXFolderController()
-    : m_serial(nextSerial())
 {
-    livingControllers().insert(m_serial, this);
     observeThemeAndFullScreen();
     addActionHandler(QStringLiteral("zoomIn"), [this](QObject*) { zoomIn(); });
     addActionHandler(QStringLiteral("zoomOut"), [this](QObject*) { zoomOut(); });
@@ -102,7 +72,6 @@ QXFolderController::QXFolderController()
 
 QXFolderController::~QXFolderController()
 {
-    livingControllers().remove(m_serial);
     qv::NotificationCenter::defaultCenter().removeObserver(this);
     m_observations.clear();
     for (QXPlacardView* placard : { m_statsPlacard.data(), m_shortcutsPlacard.data(), m_selectionPlacard.data(), m_kindPlacard.data() })
@@ -611,7 +580,8 @@ QMimeData* QXFolderController::pasteboardWriterForItems(QXStackView&, const RDFR
         identifiers.append(item->stringValue());
     if (!pasteboard.setPropertyList(identifiers, QXResourceIdentifiersPboardType))
         return nullptr;
-    pasteboard.setData(sourceRecord(m_serial), QXFolderDragSourcePboardType);
+    if (m_document)
+        ProjectItemDragSource::write(pasteboard, *m_document.get());
     return pasteboard.takeMimeData();
 }
 
@@ -620,13 +590,9 @@ std::optional<RDFResourceList> QXFolderController::draggedResources(const QMimeD
     qv::Pasteboard pasteboard(const_cast<QMimeData*>(&data));
     if (!m_document || !m_document->model())
         return std::nullopt;
-    // Items never cross between projects: only drags of this project's folder views and outlines (the
-    // sidebar, an outline editor) are taken.
-    const std::optional<QByteArray> record = pasteboard.dataForType(QXFolderDragSourcePboardType);
-    const QXFolderController* folder = record ? sourceOfRecord(*record) : nullptr;
-    const QXRDFOutlineController* outline = QXOutlineDragSession::sourceOutline(pasteboard);
-    const bool ours = (folder && folder->document() == m_document.get()) || (outline && outline->document() == m_document.get());
-    if (!ours)
+    // Items never cross between projects: only drags of this project's views (folder views, the sidebar,
+    // an outline editor) are taken.
+    if (ProjectItemDragSource::document(pasteboard) != m_document.get())
         return std::nullopt;
     const std::optional<qv::Value> identifiers = pasteboard.propertyListForType(QXResourceIdentifiersPboardType);
     if (!identifiers)

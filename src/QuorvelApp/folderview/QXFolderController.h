@@ -33,9 +33,6 @@ class QXPlacardView;
 class QXToolbarStatusView;
 class QToolButton;
 
-// The drag record of a card drag: which folder view (of this process) the cards come from.
-inline const QString QXFolderDragSourcePboardType = QStringLiteral("com.quorvel.quorvel.folder-drag-source");
-
 class QXFolderController : public QXViewController,
                            public QXHistoryViewControllerClient,
                            public QXToolbarStatusViewProvider,
@@ -166,5 +163,4 @@ private:
     QPointer<QXPlacardView> m_selectionPlacard;
     QPointer<QXPlacardView> m_kindPlacard;
     qv::RefPtr<qv::ViewController> m_fileInspector;
-    quint64 m_serial;
 };

@@ -81,11 +81,6 @@ void QXOutlineDragSession::writeSource(qv::Pasteboard& pasteboard) const
 
 QXRDFOutlineController* QXOutlineDragSession::sourceController(const qv::Pasteboard& pasteboard) const
 {
-    return sourceOutline(pasteboard);
-}
-
-QXRDFOutlineController* QXOutlineDragSession::sourceOutline(const qv::Pasteboard& pasteboard)
-{
     const std::optional<qv::ValueDictionary> record = sourceRecord(pasteboard);
     return record ? liveOutlines().value(quint64(record->value(sourceKey).toInteger())).get() : nullptr;
 }

@@ -34,8 +34,6 @@ public:
     void writeSource(qv::Pasteboard& pasteboard) const;
     // The outline the dragged items come from, or null.
     QXRDFOutlineController* sourceController(const qv::Pasteboard& pasteboard) const;
-    // The same for views that are no outline (the folder view takes items dragged from the sidebar).
-    static QXRDFOutlineController* sourceOutline(const qv::Pasteboard& pasteboard);
     // The source's mask narrowed by the current drag event's operations and keys.
     unsigned draggingSourceOperationMask(const qv::Pasteboard& pasteboard) const;
 

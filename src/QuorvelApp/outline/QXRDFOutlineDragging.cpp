@@ -7,6 +7,7 @@
 #include "QuorvelApp/imports/ProjectImports.h"
 #include "QuorvelApp/items/ProjectImages.h"
 #include "QuorvelApp/items/ProjectItemCopies.h"
+#include "QuorvelApp/items/ProjectItemDragSource.h"
 #include "QuorvelApp/items/ProjectItemEdits.h"
 #include "QuorvelApp/outline/QXOutlineDragSession.h"
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
@@ -126,6 +127,8 @@ bool QXRDFOutlineController::writeItems(const RDFResourceList& items, qv::Pasteb
     }
     if (!pasteboard.setPropertyList(identifiers, QXResourceIdentifiersPboardType))
         return false;
+    if (QuorvelDocument* document = this->document())
+        ProjectItemDragSource::write(pasteboard, *document);
     if (extensions.size() == items.size()) {
         static_cast<void>(pasteboard.setPropertyList(extensions, filesPromisePboardType));
         // The desktop has no promised files: copies are offered as files, made only when a program outside
@@ -184,16 +187,18 @@ unsigned QXRDFOutlineController::validateDrop(const qv::Pasteboard& pasteboard, 
     const std::optional<qv::Value> identifiers = pasteboard.propertyListForType(QXResourceIdentifiersPboardType);
     if (!identifiers)
         return QXDragOperation::None;
-    // Items only move within one project: the drag must come from an outline of this document.
-    QXRDFOutlineController* source = m_dragSession->sourceController(pasteboard);
-    if (!source || !document() || source->document() != document())
+    // Items only move within one project: the drag must come from a view of this document (an outline,
+    // the folder view's cards).
+    if (!document() || ProjectItemDragSource::document(pasteboard) != document())
         return QXDragOperation::None;
     const RDFResourceList resources = resourcesForStringValues(identifiers->toArray());
     if (isLeaf(*target) || !canMoveResources(resources, *target, childIndex))
         return QXDragOperation::None;
     if (target->resourceType() == QVSectionClass)
         return QXDragOperation::Link;
-    if (source != this)
+    // Another outline's items move; this outline's own and the cards' follow the keys held.
+    QXRDFOutlineController* source = m_dragSession->sourceController(pasteboard);
+    if (source && source != this)
         return QXDragOperation::Move;
     const unsigned mask = m_dragSession->draggingSourceOperationMask(pasteboard);
     if (mask & (QXDragOperation::Generic | QXDragOperation::Move))

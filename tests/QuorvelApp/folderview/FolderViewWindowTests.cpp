@@ -4,6 +4,7 @@
 // the project opened again: the order and the title are back. Files from outside and rows of the sidebar
 // dropped on the cards.
 
+#include "../outline/OutlineTestSupport.h"
 #include "../window/WindowTestSupport.h"
 
 #include "QuorvelApp/editors/ProjectItemIcons.h"
@@ -443,6 +444,59 @@ TEST_F(FolderViewWindow, FilesFromOutsideBecomeItemsAndSidebarItemsMoveInWhereTh
     ASSERT_TRUE(elsewhere);
     EXPECT_FALSE(dropOn(cards, *elsewhere, beforeSecond, Qt::CopyAction | Qt::MoveAction));
     EXPECT_EQ(folder->items().size(), 3);
+}
+
+// Cards dragged out of the folder view onto the sidebar move their items there, in one undo step; cards of
+// another project's window are refused there.
+TEST_F(FolderViewWindow, CardsDroppedOnTheSidebarMoveThereInOneUndoStepButNotIntoAnotherProject)
+{
+    MainWindowController& window = newProject();
+    window.window()->activateWindow();
+    chooseMenuItem(window, "addTextFile");
+    typeTitle(outlineViewOf(window), "Loose Page");
+    QXFolderController* folderView = openNewFolder(window);
+    ASSERT_TRUE(folderView);
+    qv::Ref<RDFResource> folder(*folderView->container());
+    QXStackView& cards = *folderView->stackView();
+    addTexts(cards, 2);
+    const QStringList made = titlesOf(folder->items());
+    ASSERT_EQ(made.size(), 2);
+    QTest::qWait(50); // the new cards' undo groups close
+
+    // The second card, dropped just above the loose text's row.
+    QTreeView& sidebar = outlineViewOf(window);
+    clickCard(cards, 1);
+    std::unique_ptr<QMimeData> card(cards.mimeDataForSelection());
+    ASSERT_TRUE(card);
+    const QStringList topBefore = titlesOf(projectRoot(window)->items());
+    const QModelIndex loose = indexOfTitle(sidebar, "Loose Page");
+    ASSERT_TRUE(loose.isValid());
+    ASSERT_TRUE(outlinetest::drop(sidebar, sidebar.visualRect(loose).topLeft() + QPoint(40, 1), *card, Qt::CopyAction | Qt::MoveAction))
+        << "the sidebar takes a card of its own project";
+    QStringList expectedTop = topBefore;
+    expectedTop.insert(topBefore.indexOf("Loose Page"), made[1]);
+    EXPECT_EQ(titlesOf(projectRoot(window)->items()), expectedTop);
+    EXPECT_EQ(titlesOf(folder->items()), QStringList { made[0] }) << "moved, not copied";
+    EXPECT_EQ(cardTitles(cards), QStringList { made[0] }) << "the card leaves the folder view";
+    QTest::qWait(50);
+    chooseMenuItem(window, "undo");
+    EXPECT_EQ(titlesOf(folder->items()), made) << "one undo brings the card back";
+    EXPECT_EQ(titlesOf(projectRoot(window)->items()), topBefore);
+
+    // The same card dragged onto another project's sidebar.
+    clickCard(cards, 0);
+    std::unique_ptr<QMimeData> again(cards.mimeDataForSelection());
+    ASSERT_TRUE(again);
+    MainWindowController& otherProject = newProject();
+    chooseMenuItem(otherProject, "addTextFile");
+    typeTitle(outlineViewOf(otherProject), "Elsewhere");
+    QTreeView& otherSidebar = outlineViewOf(otherProject);
+    const QModelIndex elsewhere = indexOfTitle(otherSidebar, "Elsewhere");
+    ASSERT_TRUE(elsewhere.isValid());
+    const QStringList otherBefore = titlesOf(projectRoot(otherProject)->items());
+    EXPECT_FALSE(outlinetest::drop(otherSidebar, otherSidebar.visualRect(elsewhere).topLeft() + QPoint(40, 1), *again, Qt::CopyAction | Qt::MoveAction));
+    EXPECT_EQ(titlesOf(projectRoot(otherProject)->items()), otherBefore);
+    EXPECT_EQ(titlesOf(folder->items()), made);
 }
 
 // The text file inspector's icon menu for a text shown beside the cards: the text's card takes the new icon
