@@ -4,6 +4,7 @@
 
 #include "QuorvelApp/items/ProjectItemEdits.h"
 #include "QuorvelApp/outline/QXOutlineTableCellView.h"
+#include "QuorvelApp/outline/QXRatingTableCellView.h"
 #include "QuorvelApp/outlineeditor/QXOutlineFormatInspector.h"
 #include "QuorvelApp/outlineeditor/QXOutlineRowDelegate.h"
 
@@ -22,6 +23,7 @@
 #include "platform/ui/popover/Popover.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QStyleOptionHeader>
@@ -131,6 +133,10 @@ void QXOutlineController::loadView()
     view->header()->setSectionsClickable(true);
     m_rowDelegate = new QXOutlineRowDelegate(*this, view);
     view->setItemDelegateForColumn(QXOutlineColumn::TitleAndSummaryIndex, m_rowDelegate);
+    auto* rating = new QXRatingTableCellView(
+        [view](const QModelIndex& index) { return dynamic_cast<RDFResource*>(view->itemModel()->objectForIndex(index)); },
+        [this] { return QFontMetrics(m_rowDelegate->titleFont()).lineSpacing(); }, view);
+    view->setItemDelegateForColumn(QXOutlineColumn::RatingIndex, rating);
     view->setUniformRowHeights(false);
     view->setWordWrap(true);
     view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);

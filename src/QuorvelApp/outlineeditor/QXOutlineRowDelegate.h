@@ -71,6 +71,7 @@ public:
     void destroyEditor(QWidget* editor, const QModelIndex& index) const override;
     // Takes the current theme's outline fonts (after a theme change).
     void updateFonts();
+    QFont titleFont() const;
     // Where a row drawn in `rect` shows its colour label.
     static QRect colorRect(const QRect& rect);
     // A click on the label circle opens the label picker.
@@ -82,7 +83,6 @@ protected:
 private:
     RDFResource* resourceAt(const QModelIndex& index) const;
     int textLeft(const RDFResource& resource) const;
-    QFont titleFont() const;
     QFont summaryFont() const;
 
     QXOutlineController& m_controller; // owns the view that owns this delegate

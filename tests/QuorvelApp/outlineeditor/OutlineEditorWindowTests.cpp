@@ -5,6 +5,8 @@
 
 #include "OutlineEditorTestSupport.h"
 
+#include "QuorvelApp/outline/QXRatingTableCellView.h"
+
 #include "QVAppKit/themes/QXTheme.h"
 #include "QVAppKit/themes/QXThemeRegistry.h"
 
@@ -144,6 +146,60 @@ TEST_F(OutlineEditorWindow, TitlesSummariesLabelAndStatusEditedInPlaceSurviveSav
     auto* shown = dynamic_cast<QXOutlineController*>(reopened.currentEditor() ? reopened.currentEditor()->selectedViewController() : nullptr);
     ASSERT_TRUE(shown) << "the pane shows the outline again";
     EXPECT_TRUE(shown->shouldShowStatus());
+}
+
+// Rating from the outline menu shows the rating column: each row's rating as stars (empty places as dots),
+// at the top of the row beside the title's first line however tall the summary makes the row.
+TEST_F(OutlineEditorWindow, TheRatingColumnShowsStarsBesideTheTitlesFirstLine)
+{
+    MainWindowController& window = projectWithFolder();
+    QXOutlineController* outline = showFolderOutline(window);
+    ASSERT_TRUE(outline);
+    qv::OutlineView& view = *outline->outlineView();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.window()));
+    qv::Ref<RDFResource> first = itemTitled("Closing");
+    qv::Ref<RDFResource> second = itemTitled("Opening");
+    first->setValueForKey(qv::Value(qint64(3)), "rating");
+    second->setValueForKey(qv::Value(qint64(9)), "rating"); // beyond the scale: five stars
+    first->setValueForKey(qv::Value(QStringLiteral("The ship leaves port.\nA storm rises.\nThe mast breaks.\nAll hands below.")), "summary");
+
+    ASSERT_FALSE(outline->shouldShowRating());
+    qv::MenuItem* rating = outlineMenuItem(*outline, "toggleShowRating", [](qv::MenuItem&) { return true; });
+    ASSERT_TRUE(rating);
+    ASSERT_TRUE(outline->validateMenuItem(*rating));
+    rating->trigger();
+    ASSERT_TRUE(outline->shouldShowRating());
+    QCoreApplication::processEvents();
+
+    auto* cell = dynamic_cast<QXRatingTableCellView*>(view.itemDelegateForColumn(QXOutlineColumn::RatingIndex));
+    ASSERT_TRUE(cell);
+    const QImage picture = view.viewport()->grab().toImage();
+    const QColor background = picture.pixelColor(view.visualRect(view.itemModel()->indexForObject(first.ptr()).siblingAtColumn(QXOutlineColumn::RatingIndex)).bottomRight() - QPoint(2, 2));
+    // The pixels of the area that differ from the row's background.
+    const auto ink = [&](const QRect& area) {
+        int count = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                count += qAbs(qGray(picture.pixel(x, y)) - qGray(background.rgb())) > 40;
+        return count;
+    };
+    const auto starsOf = [&](const RDFResource& item) {
+        const QRect rect = view.visualRect(view.itemModel()->indexForObject(&item).siblingAtColumn(QXOutlineColumn::RatingIndex));
+        int stars = 0;
+        for (int place = 0; place < QXRatingTableCellView::MaximumRating; ++place)
+            stars += ink(cell->placeRect(rect, place)) > 20;
+        return stars;
+    };
+    EXPECT_EQ(starsOf(*first), 3);
+    EXPECT_EQ(starsOf(*second), 5);
+
+    const QRect row = view.visualRect(view.itemModel()->indexForObject(first.ptr()).siblingAtColumn(QXOutlineColumn::RatingIndex));
+    const QRect star = cell->placeRect(row, 0);
+    const int lineHeight = QFontMetrics(outline->rowDelegate().titleFont()).lineSpacing();
+    EXPECT_GT(row.height(), 3 * lineHeight) << "the summary makes the row tall";
+    EXPECT_GE(star.top(), row.top() + 3);
+    EXPECT_LE(star.bottom(), row.top() + 3 + lineHeight) << "the stars stand beside the title's first line";
+    EXPECT_EQ(ink(QRect(row.left(), star.bottom() + 2, row.width(), row.bottom() - star.bottom() - 3)), 0) << "nothing drawn below them";
 }
 
 TEST_F(OutlineEditorWindow, ReturnWithSummariesHiddenEndsEditingAndRenamingSelectsADefaultName)
