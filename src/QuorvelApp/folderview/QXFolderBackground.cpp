@@ -1,6 +1,6 @@
 // The folder view's background (part of QXFolderController): the theme's page background, in full screen
 // its full-screen page background (a colour, or a picture tiled), only for the window that is full
-// screen; theme changes repaint it and renew the cards' icons.
+// screen; theme changes repaint it, its button bar and renew the cards' icons.
 
 #include "QuorvelApp/folderview/QXFolderController.h"
 
@@ -8,6 +8,7 @@
 #include "QVAppKit/themes/QXTheme.h"
 #include "QVAppKit/themes/QXThemeKeys.h"
 #include "QVAppKit/themes/QXThemeRegistry.h"
+#include "QVAppKit/themes/views/QXThemedBackgroundView.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/window/Window.h"
@@ -18,6 +19,7 @@ void QXFolderController::observeThemeAndFullScreen()
     center.addObserver(this, QXThemeDidChangeNotification, nullptr, [this](const qv::Notification& notification) {
         // An icon choice (the theme's, or an item's own from the file inspector) reaches the cards shown.
         refreshCardIcons();
+        updateBarBackground();
         const QString key = notification.userInfo.value(QXThemeChangedKeyKey).toString();
         if (key.isEmpty() || key == QXThemeAllKeysChangedKey || key == QXThemeDarkModeKey || key.contains(QStringLiteral("pageBackground"), Qt::CaseInsensitive))
             updateBackground();
@@ -59,4 +61,15 @@ void QXFolderController::updateBackground()
     m_stackView->setPalette(colors);
     m_stackView->viewport()->setAutoFillBackground(true);
     m_stackView->viewport()->update();
+}
+
+void QXFolderController::updateBarBackground()
+{
+    if (!m_barBackground)
+        return;
+    const QXTheme& theme = QXThemeRegistry::currentTheme();
+    m_barBackground->setBorderColor(theme.statusBorderColor());
+    m_barBackground->setBorderMask(QXBorderTop);
+    m_barBackground->setBackgroundGradient(theme.statusBarGradient());
+    m_barBackground->update();
 }

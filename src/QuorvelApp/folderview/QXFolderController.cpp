@@ -19,6 +19,7 @@
 #include "QVAppKit/window/statusbar/QXStatusOptions.h"
 #include "QVAppKit/themes/QXTheme.h"
 #include "QVAppKit/themes/QXThemeRegistry.h"
+#include "QVAppKit/themes/views/QXThemedBackgroundView.h"
 #include "QVAppKit/window/workspace/QXHistoryItem.h"
 #include "QVAppKit/window/workspace/QXHistoryViewController.h"
 #include "QVAppKit/window/workspace/QXHistoryViewControllerContext.h"
@@ -137,7 +138,10 @@ QWidget* QXFolderController::historyContentView()
 
     // The command bar: the add button (its menu, or with Alt an item of the selected kind) and the
     // action button with the card menu.
-    auto* bar = new QWidget;
+    auto* bar = new QXThemedBackgroundView;
+    bar->setObjectName(QStringLiteral("folderCommandBar"));
+    m_barBackground = bar;
+    updateBarBackground();
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(4, 2, 4, 2);
     auto* add = new QToolButton(bar);

@@ -30,6 +30,7 @@
 
 class QuorvelDocument;
 class QXPlacardView;
+class QXThemedBackgroundView;
 class QXToolbarStatusView;
 class QToolButton;
 
@@ -131,6 +132,8 @@ public:
 private:
     void observeThemeAndFullScreen();
     void updateBackground();
+    // The bar of the add and action buttons: the theme's status bar gradient with its border on top.
+    void updateBarBackground();
     void registerAddingActions();
     void addButtonClicked(QToolButton& button);
     void addOutlineItemForResource(RDFResource& resource);
@@ -155,6 +158,7 @@ private:
     QString m_title;
     std::vector<qv::KeyValueObservation> m_observations;
     QPointer<QWidget> m_view;
+    QPointer<QXThemedBackgroundView> m_barBackground;
     QPointer<QXStackView> m_stackView;
     QPointer<qv::Menu> m_addMenu;
     QPointer<qv::Menu> m_cardMenu;

@@ -22,6 +22,7 @@
 
 #include "QVAppKit/themes/QXTheme.h"
 #include "QVAppKit/themes/QXThemeRegistry.h"
+#include "QVAppKit/themes/views/QXThemedBackgroundView.h"
 #include "QVAppKit/window/inspectors/QXInspectorController.h"
 #include "QVAppKit/window/statusbar/QXPlacardView.h"
 #include "QVAppKit/window/statusbar/QXStatusOptions.h"
@@ -697,6 +698,20 @@ TEST_F(FolderViewWindow, FullScreenAndThemeChangesRepaintOnlyTheFolderViewsTheyC
 
     chooseMenuItem(first, "toggleFullScreen");
     EXPECT_TRUE(QTest::qWaitFor([&] { return shown(*inFirst) == page; }, 2000)) << shown(*inFirst).name().toStdString();
+
+    // The bar under the cards wears the theme's status bar, border on top, and follows dark mode.
+    auto* bar = inSecond->stackView()->parentWidget()->findChild<QXThemedBackgroundView*>("folderCommandBar");
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->borderMask(), unsigned(QXBorderTop));
+    EXPECT_EQ(bar->borderColor(), theme.statusBorderColor());
+    EXPECT_EQ(bar->backgroundGradient(), theme.statusBarGradient());
+    const bool darkBefore = theme.darkMode();
+    const QXThemeGradient lightOrDark = theme.statusBarGradient();
+    theme.setDarkMode(!darkBefore);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(theme.statusBarGradient() == lightOrDark);
+    EXPECT_EQ(bar->backgroundGradient(), theme.statusBarGradient()) << "a theme change repaints the bar";
+    theme.setDarkMode(darkBefore);
 
     theme.setPageBackgroundColor(pageBefore);
     theme.setFullScreenPageBackgroundColor(fullScreenBefore);
