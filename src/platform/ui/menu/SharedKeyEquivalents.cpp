@@ -1,10 +1,10 @@
 #include "platform/ui/menu/SharedKeyEquivalents.h"
 
 #include "platform/ui/menu/MenuItem.h"
-#include "platform/ui/window/Window.h"
 
 #include <QApplication>
 #include <QEvent>
+#include <QMainWindow>
 #include <QMenuBar>
 
 namespace qv {
@@ -32,9 +32,13 @@ public:
     {
         if (event->type() != QEvent::Show || !watched->isWidgetType())
             return false;
-        auto* window = dynamic_cast<Window*>(watched);
-        if (window && window->isWindow() && !window->menuWidget() && window != m_menuBar.window())
-            shareKeyEquivalents(m_menuBar, *window, m_actions);
+        auto* widget = static_cast<QWidget*>(watched);
+        // Plain windows only: dialogs, sheets, pop-ups and tool windows keep their own keys.
+        if (!widget->isWindow() || widget->windowType() != Qt::Window || widget == m_menuBar.window())
+            return false;
+        if (auto* main = qobject_cast<QMainWindow*>(widget); main && main->menuWidget())
+            return false;
+        shareKeyEquivalents(m_menuBar, *widget, m_actions);
         return false;
     }
 

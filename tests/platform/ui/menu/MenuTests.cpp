@@ -168,7 +168,7 @@ public:
     }
 };
 
-TEST(Menus, AWindowWithoutAMenuBarAnswersOnlyTheSharedKeys)
+TEST(Menus, WindowsWithoutAMenuBarAnswerOnlyTheSharedKeys)
 {
     CommandWindow withMenus;
     qv::fillMenuBar(*withMenus.menuBar(), { qv::MenuTableEntry::submenu("File", { qv::MenuTableEntry::item("Close", "closeTest", "w"), qv::MenuTableEntry::item("Quit", "quitTest", "q") }) });
@@ -183,6 +183,13 @@ TEST(Menus, AWindowWithoutAMenuBarAnswersOnlyTheSharedKeys)
     EXPECT_TRUE(withMenus.performed.isEmpty()) << "Close is the menu bar window's own";
     pressShortcut(&bare, Qt::Key_Q, Qt::ControlModifier);
     EXPECT_EQ(withMenus.performed, QStringList { QStringLiteral("quitTest") });
+
+    // A plain widget shown as a window (as the preferences window is) answers them too.
+    QWidget plain(nullptr, Qt::Window);
+    plain.resize(200, 100);
+    ASSERT_TRUE(showAndActivate(&plain));
+    pressShortcut(&plain, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(withMenus.performed, (QStringList { QStringLiteral("quitTest"), QStringLiteral("quitTest") }));
 }
 
 } // namespace
