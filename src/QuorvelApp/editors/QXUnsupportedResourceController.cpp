@@ -4,6 +4,7 @@
 #include "QuorvelApp/fileinspectors/QXFileInspectors.h"
 
 #include "QVAppKit/themes/QXTheme.h"
+#include "QVAppKit/themes/QXThemeKeys.h"
 #include "QVAppKit/themes/QXThemeRegistry.h"
 
 #include "platform/ui/window/ViewController.h"
@@ -56,7 +57,7 @@ void QXUnsupportedResourceController::updateAppearance()
         return;
     const QXTheme& theme = QXThemeRegistry::currentTheme();
     QPalette palette = m_view->palette();
-    const QColor background = theme.pageBackgroundColor();
+    const QColor background = theme.storyboardBackgoundColor();
     palette.setColor(QPalette::Window, background);
     palette.setColor(QPalette::WindowText, background.lightnessF() < 0.5 ? QColor(Qt::white) : QColor(0x40, 0x40, 0x40));
     m_view->setPalette(palette);
@@ -64,7 +65,9 @@ void QXUnsupportedResourceController::updateAppearance()
 
 void QXUnsupportedResourceController::themeDidChange(const QString& changedKey)
 {
-    if (changedKey == QXTheme::Key::pageBackgroundColor || changedKey == QXThemeDarkModeKey || changedKey == QXThemeAllKeysChangedKey)
+    static const QStringList repaintingKeys { QXThemeStoryboardBackgroundKey, QXThemeStoryboardBackgroundColorKey, QXThemeStoryboardBackgroundImagePathKey,
+        QXThemeStoryboardBackgroundShouldUseImageKey, QXThemeDarkModeKey, QXThemeAllKeysChangedKey };
+    if (repaintingKeys.contains(changedKey))
         updateAppearance();
 }
 

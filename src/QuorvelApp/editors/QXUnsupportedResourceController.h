@@ -2,7 +2,7 @@
 
 // The content controller an editor pane shows for an item no editor can show (yet): it represents the
 // item (or nothing) and carries a message for the user ("An editor is not available for this item."
-// unless the factory says more), shown centred on the theme's board background, which follows the
+// unless the factory says more), shown centred on the theme's storyboard background, which follows the
 // theme while the placeholder lives. The inspector panel gets the item's file inspector from it (for a
 // story sheet, whose own editor is not built, the sheet file inspector).
 
@@ -35,14 +35,14 @@ public:
     void willShowInspector(qv::ViewController&) override { }
     void willHideInspector(qv::ViewController*) override { }
     quint64 supportedInspectorTypes() const override { return QXFileInspectorType; }
-    // The background from the current theme (the boards' background: the page background colour).
+    // The background from the current theme: its storyboard background colour.
     void updateAppearance();
+    // A theme change of the key: the storyboard keys, dark mode and all keys repaint; others change nothing.
+    void themeDidChange(const QString& changedKey);
 
     QString className() const override { return QStringLiteral("QXUnsupportedResourceController"); }
 
 private:
-    void themeDidChange(const QString& changedKey);
-
     QString m_message;
     QPointer<QLabel> m_view;
     qv::WeakPtr<QuorvelDocument> m_document;
