@@ -10,6 +10,7 @@
 #include "platform/text/TextStorage.h"
 #include "platform/ui/panels/Alert.h"
 #include "platform/ui/panels/SavePanel.h"
+#include "platform/ui/textview/TextChecker.h"
 #include "platform/ui/textview/TextView.h"
 
 #include <QApplication>
@@ -233,6 +234,8 @@ void QXEPubExportController::presentExportResultInWindow(QWidget* window, std::f
     }
     auto* text = new qv::TextView;
     text->setObjectName(QStringLiteral("kindleGenLogView"));
+    // The converter's codes are not words to correct.
+    text->textChecker().setContinuousSpellCheckingEnabled(false);
     text->textStorage()->setAttributedString(*log);
     text->setEditable(false);
     text->setMinimumSize(420, 160);
