@@ -10,7 +10,9 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QPointer>
 #include <QUrl>
+#include <QWidget>
 
 #include <memory>
 
@@ -59,14 +61,22 @@ void exportResourcesInWindow(QWidget* window, QXExportController& controller, qu
     }
     panel->setCanCreateDirectories(true);
     panel->setPrompt(qv::localizedString(QStringLiteral("Export")));
-    panel->beginSheetModalForWindow(window, [panel, wantsFolder, retained, completion = std::move(completion)](int response) {
+    QPointer<QWidget> shownIn = window;
+    panel->beginSheetModalForWindow(window, [panel, wantsFolder, retained, shownIn, completion = std::move(completion)](int response) {
         const QUrl url = panel->URL();
         release(panel);
         qv::Error error;
         if (response == qv::ModalResponseOK && url.isLocalFile()) {
             const qv::Result<void> done = wantsFolder ? retained->exportToDirectory(url.toLocalFile()) : retained->exportToURL(url.toLocalFile());
-            if (!done)
+            if (!done) {
                 error = done.error();
+            } else if (shownIn) {
+                retained->presentExportResultInWindow(shownIn, [completion] {
+                    if (completion)
+                        completion(qv::Error());
+                });
+                return;
+            }
         }
         if (completion)
             completion(error);

@@ -3,6 +3,10 @@
 #include "QuorvelApp/document/QuorvelDocument.h"
 #include "QuorvelApp/export/ProjectExport.h"
 #include "QuorvelApp/export/QXKindleGen.h"
+#include "QuorvelApp/shell/ChromeResolver.h"
+
+#include "QVAppKit/editor/links/QVLinkOpening.h"
+#include "QVAppKit/project/files/QVAppKitExtensions.h"
 
 #include "QVRDF/RDFConstants.h"
 #include "QVWP/converters/QVConverterDocumentAttributes.h"
@@ -11,6 +15,7 @@
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/text/AttributedString.h"
+#include "platform/ui/workspace/Workspace.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,6 +28,10 @@ const QString LabelKey = QStringLiteral("label");
 const QString OPFRoleKey = QStringLiteral("opfRole");
 const QString SaveHTMLFilesKey = QStringLiteral("saveHTMLFiles");
 const QString SaveKindleGenLogKey = QStringLiteral("saveKindleGenLog");
+const QString ExportWorkflowsFolder = QStringLiteral("Workflows/Export");
+const QString WorkflowSuffix = QStringLiteral("workflow");
+// Deep enough for any folder a person arranges; a deeper tree is not searched further.
+constexpr int MaximumWorkflowFolderDepth = 16;
 
 QString untitled()
 {
@@ -35,6 +44,27 @@ qv::Result<void> writeData(const QString& path, const QByteArray& data)
     if (file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit())
         return {};
     return qv::failure(qv::Error(qv::ErrorDomain::Cocoa, qv::CocoaError::FileWriteUnknown, qv::localizedString(QStringLiteral("The file “%1” could not be saved.")).arg(QFileInfo(path).fileName()), file.errorString()));
+}
+
+bool isWorkflow(const QFileInfo& entry)
+{
+    return entry.suffix() == WorkflowSuffix;
+}
+
+// The workflows in `folder` by name, then those of its sub-folders (real folders only, not workflows).
+void collectWorkflows(const QString& folder, int depth, QStringList& found)
+{
+    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QFileInfo& entry : entries) {
+        if (isWorkflow(entry))
+            found.append(entry.filePath());
+    }
+    if (depth >= MaximumWorkflowFolderDepth)
+        return;
+    for (const QFileInfo& entry : entries) {
+        if (entry.isDir() && !entry.isSymLink() && !isWorkflow(entry))
+            collectWorkflows(entry.filePath(), depth + 1, found);
+    }
 }
 
 } // namespace
@@ -120,6 +150,41 @@ void QXEPubExportController::checkKindleGenPath()
     m_isKindleGenPathInvalid = !m_kindleGenWarning.isEmpty();
     refreshKindleSetupView();
     announceChange();
+}
+
+bool QXEPubExportController::downloadKindleGen()
+{
+    return QVLinkOpening::openWebURL(QXKindleGen::downloadURL());
+}
+
+bool QXEPubExportController::showKindleGenInFinder()
+{
+    return qv::Workspace::revealFile(QXKindleGen::path());
+}
+
+qv::Ref<qv::AttributedString> QXEPubExportController::preflightLogFromKindleGenResults() const
+{
+    return QXKindleGen::preflightLog(m_kindleGenResults);
+}
+
+QStringList QXEPubExportController::availableWorkflows() const
+{
+    return availableWorkflows(ChromeResolver::installedResourcesFolder(), QVAppKitExtensions::processApplicationSupportFolder());
+}
+
+QStringList QXEPubExportController::availableWorkflows(const QString& resourcesFolder, const QString& supportFolder)
+{
+    QStringList workflows;
+    if (!resourcesFolder.isEmpty()) {
+        const QDir builtIn(QDir(resourcesFolder).filePath(ExportWorkflowsFolder));
+        for (const QFileInfo& entry : builtIn.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name)) {
+            if (isWorkflow(entry))
+                workflows.append(entry.filePath());
+        }
+    }
+    if (!supportFolder.isEmpty())
+        collectWorkflows(QDir(supportFolder).filePath(ExportWorkflowsFolder), 0, workflows);
+    return workflows;
 }
 
 bool QXEPubExportController::kindleGenIsUsable() const

@@ -23,6 +23,10 @@
 class QVEPubWriter;
 struct QVEPubItem;
 
+namespace qv {
+class AttributedString;
+}
+
 class QXEPubExportController final : public QXDigitalEditionExportController {
 public:
     struct Role {
@@ -58,6 +62,18 @@ public:
     // Stores the converter's path in the user defaults and checks it.
     void setKindleGenPath(const QString& path);
     void checkKindleGenPath();
+    // Opens the converter's download page (QXKindleGen::downloadURL) in the web browser.
+    bool downloadKindleGen();
+    // Shows the converter's file in the file manager; false when none is set or it is gone.
+    bool showKindleGenInFinder();
+    // The last converter run's warnings and errors, for display (QXKindleGen::preflightLog).
+    qv::Ref<qv::AttributedString> preflightLogFromKindleGenResults() const;
+
+    // The export workflows on offer, listed only (never run): every "*.workflow" in the resource folder's
+    // "Workflows/Export", then every one found at any depth under "Workflows/Export" in the user's
+    // application-support folder. Links are not followed, nor folders named "*.workflow" entered.
+    QStringList availableWorkflows() const;
+    static QStringList availableWorkflows(const QString& resourcesFolder, const QString& supportFolder);
 
     QString publicationTitle() const { return m_publicationTitle; }
     void setPublicationTitle(const QString& title) { m_publicationTitle = title; }
@@ -95,6 +111,8 @@ public:
     void setCurrentSettings(const QXExportSettings& settings) override;
     qv::Result<void> exportToURL(const QString& path) override;
     qv::Result<void> exportToDirectory(const QString& path) override;
+    // After a Kindle export whose converter reported warnings or errors: an alert that shows them.
+    void presentExportResultInWindow(QWidget* window, std::function<void()> done) override;
 
     // "mobi" makes a Kindle book, any other an ePub; the steps follow.
     void setExportFormatExtension(const QString& extension) override;

@@ -1,11 +1,17 @@
 // The step views of ePub and Kindle export: the publication's metadata, the Kindle converter's set-up and
-// the Kindle options. Every control writes straight into the controller.
+// the Kindle options, and the alert with the converter's warnings after an export. Every control writes
+// straight into the controller.
 
 #include "QuorvelApp/export/QXEPubExportController.h"
 #include "QuorvelApp/export/QXKindleGen.h"
 
 #include "platform/foundation/LocalizedString.h"
+#include "platform/text/AttributedString.h"
+#include "platform/text/TextStorage.h"
+#include "platform/ui/panels/Alert.h"
 #include "platform/ui/panels/SavePanel.h"
+#include "platform/ui/textview/TextChecker.h"
+#include "platform/ui/textview/TextView.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -157,13 +163,24 @@ QWidget* QXEPubExportController::kindleSetupView()
                 qApp, [panel] { delete panel; }, Qt::QueuedConnection);
         });
     });
+    auto* download = new QPushButton(qv::localizedString(QStringLiteral("Download KindleGen...")), view);
+    download->setObjectName(QStringLiteral("downloadKindleGenButton"));
+    QObject::connect(download, &QPushButton::clicked, view, [this] { downloadKindleGen(); });
+    auto* reveal = new QPushButton(qv::localizedString(QStringLiteral("Show in File Manager")), view);
+    reveal->setObjectName(QStringLiteral("showKindleGenButton"));
+    QObject::connect(reveal, &QPushButton::clicked, view, [this] { showKindleGenInFinder(); });
     auto* row = new QHBoxLayout;
     row->addWidget(path, 1);
     row->addWidget(choose);
+    auto* links = new QHBoxLayout;
+    links->addWidget(download);
+    links->addWidget(reveal);
+    links->addStretch();
     auto* layout = new QVBoxLayout(view);
     layout->addWidget(explanation);
     layout->addLayout(row);
     layout->addWidget(warning);
+    layout->addLayout(links);
     layout->addStretch();
     m_kindleSetupView = view;
     refreshKindleSetupView();
@@ -178,6 +195,9 @@ void QXEPubExportController::refreshKindleSetupView()
     auto* warning = m_kindleSetupView->findChild<QLabel*>(QStringLiteral("kindleGenWarning"));
     warning->setText(m_kindleGenWarning);
     warning->setVisible(!m_kindleGenWarning.isEmpty());
+    // Only a converter that is still there can be shown.
+    const QString converter = QXKindleGen::path();
+    m_kindleSetupView->findChild<QPushButton*>(QStringLiteral("showKindleGenButton"))->setEnabled(!converter.isEmpty() && QFileInfo::exists(converter));
 }
 
 QWidget* QXEPubExportController::kindleOptionsView()
@@ -203,4 +223,31 @@ QWidget* QXEPubExportController::kindleOptionsView()
     layout->addStretch();
     m_kindleOptionsView = view;
     return view;
+}
+
+void QXEPubExportController::presentExportResultInWindow(QWidget* window, std::function<void()> done)
+{
+    qv::Ref<qv::AttributedString> log = preflightLogFromKindleGenResults();
+    if (!m_isKindleExport || log->length() == 0) {
+        QXDigitalEditionExportController::presentExportResultInWindow(window, std::move(done));
+        return;
+    }
+    auto* text = new qv::TextView;
+    text->setObjectName(QStringLiteral("kindleGenLogView"));
+    // The converter's codes are not words to correct.
+    text->textChecker().setContinuousSpellCheckingEnabled(false);
+    text->textStorage()->setAttributedString(*log);
+    text->setEditable(false);
+    text->setMinimumSize(420, 160);
+    auto* alert = new qv::Alert;
+    alert->setAlertStyle(qv::AlertStyle::Informational);
+    alert->setMessageText(qv::localizedString(QStringLiteral("The Kindle book was made, but KindleGen reported problems.")));
+    alert->setInformativeText(qv::localizedString(QStringLiteral("Check the book before you publish it.")));
+    alert->setAccessoryView(text);
+    alert->beginSheetModalForWindow(window, [alert, done = std::move(done)](int) {
+        QMetaObject::invokeMethod(
+            qApp, [alert] { delete alert; }, Qt::QueuedConnection);
+        if (done)
+            done();
+    });
 }

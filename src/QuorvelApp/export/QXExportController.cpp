@@ -61,3 +61,9 @@ void QXExportController::visit(const qv::Ref<QXExportItem>& item, Items& into) c
             visit(child, into);
     }
 }
+
+void QXExportController::presentExportResultInWindow(QWidget*, std::function<void()> done)
+{
+    if (done)
+        done();
+}

@@ -66,6 +66,9 @@ public:
     virtual qv::Result<void> exportToURL(const QString& path);
     // Writes them into a folder; the base has no folder export and fails without saying why.
     virtual qv::Result<void> exportToDirectory(const QString& path);
+    // After a successful export: shows what the writer should know about it on `window` (the base shows
+    // nothing), then calls `done`.
+    virtual void presentExportResultInWindow(QWidget* window, std::function<void()> done);
 
     QString className() const override { return QStringLiteral("QXExportController"); }
 

@@ -3,6 +3,12 @@
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/RegularFile.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/text/AttributeNames.h"
+#include "platform/text/Color.h"
+#include "platform/text/Font.h"
+#include "platform/text/MutableAttributedString.h"
+#include "platform/text/ParagraphStyle.h"
+#include "platform/text/Paragraphs.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -34,6 +40,20 @@ QString path()
 void setPath(const QString& path)
 {
     qv::UserDefaults::standardUserDefaults().setObject(path, PathKey);
+}
+
+QUrl defaultDownloadURL()
+{
+    return QUrl(QStringLiteral("https://kdp.amazon.com/en_US/help/topic/G202131170"));
+}
+
+QUrl downloadURL()
+{
+    // Only a web page is handed to the browser; anything else in the setting falls back to the vendor's.
+    const QUrl stored(qv::UserDefaults::standardUserDefaults().stringForKey(DownloadURLKey).trimmed(), QUrl::StrictMode);
+    if (stored.isValid() && !stored.host().isEmpty() && (stored.scheme() == QLatin1String("https") || stored.scheme() == QLatin1String("http")))
+        return stored;
+    return defaultDownloadURL();
 }
 
 QString warningForPath(const QString& path)
@@ -71,6 +91,41 @@ qv::Error errorForCode(qint64 code, const QString& detail)
         error = qv::Error(qv::ErrorDomain::Quorvel, code, qv::localizedString(QStringLiteral("The Kindle document could not be created because the file could not be created in the location you chose.")),
             detail.isEmpty() ? qv::localizedString(QStringLiteral("Quorvel encountered an error when trying to create the file.")) : detail);
     return error;
+}
+
+qv::Ref<qv::Color> warningLabelColor()
+{
+    // Yellow darkened enough to read on a light background.
+    return qv::Color::colorWithCalibratedRed(0.75, 0.6, 0.0);
+}
+
+qv::Ref<qv::Color> errorLabelColor()
+{
+    return qv::Color::colorWithCalibratedRed(1.0, 0.0, 0.0);
+}
+
+qv::Ref<qv::AttributedString> preflightLog(const QString& results)
+{
+    const qv::ValueDictionary plain { { qv::FontAttributeName, qv::Font::userFontOfSize(12) }, { qv::ParagraphStyleAttributeName, qv::ParagraphStyle::defaultParagraphStyle() } };
+    qv::Ref<qv::MutableAttributedString> log = qv::MutableAttributedString::create(QString(), plain);
+    const QString warning = QStringLiteral("Warning");
+    const QString error = QStringLiteral("Error");
+    qint64 start = 0;
+    while (start < results.size()) {
+        qint64 paragraphStart = 0, end = 0, contentsEnd = 0;
+        qv::getParagraphStart(results, &paragraphStart, &end, &contentsEnd, qv::Range(start, 0));
+        const QString paragraph = results.mid(paragraphStart, end - paragraphStart);
+        start = end;
+        const qsizetype colon = paragraph.indexOf(u':');
+        const bool isWarning = paragraph.startsWith(warning);
+        if (colon < 0 || (!isWarning && !paragraph.startsWith(error)))
+            continue;
+        qv::ValueDictionary label = plain;
+        label.insert(qv::ForegroundColorAttributeName, isWarning ? warningLabelColor() : errorLabelColor());
+        log->appendString(qv::localizedString(isWarning ? warning : error) + QStringLiteral(": "), label);
+        log->appendString(paragraph.mid(colon + 1), plain);
+    }
+    return log;
 }
 
 qv::Result<QString> convert(const QString& converter, const QByteArray& epub, const QString& baseName, const QString& destination)

@@ -11,9 +11,16 @@
 // Main thread only; `convert` blocks until the converter exits or is killed.
 
 #include "platform/foundation/Error.h"
+#include "platform/foundation/Object.h"
 
 #include <QByteArray>
 #include <QString>
+#include <QUrl>
+
+namespace qv {
+class AttributedString;
+class Color;
+}
 
 namespace QXKindleGen {
 
@@ -24,6 +31,8 @@ enum ErrorCode : qint64 {
 };
 
 inline const QString PathKey = QStringLiteral("QXKindleGenPath");
+// Where the converter can be downloaded: the vendor's page unless the user default names another web page.
+inline const QString DownloadURLKey = QStringLiteral("QXKindleGenDownloadURL");
 // The largest book file taken from the converter.
 inline constexpr qint64 MaximumBookSize = qint64(1) << 30;
 // The converter's log is kept up to this size; the rest is read and dropped.
@@ -32,6 +41,10 @@ inline constexpr qint64 MaximumLogSize = qint64(16) << 20;
 // The path in the user defaults; empty when not set.
 QString path();
 void setPath(const QString& path);
+
+// The download page: "QXKindleGenDownloadURL" when it holds an http or https address, else the vendor's.
+QUrl downloadURL();
+QUrl defaultDownloadURL();
 
 // Empty when the converter at `path` can be run; otherwise the warning to show.
 QString warningForPath(const QString& path);
@@ -44,6 +57,13 @@ qv::Error errorForCode(qint64 code, const QString& detail = {});
 
 // Writes `epub` to a private temporary folder as "<baseName>.epub", runs the converter on it and copies
 // its "<baseName>.mobi" to `destination`. Returns the converter's standard output.
+// The converter's output as the writer reads it: each paragraph that begins with "Warning" or "Error"
+// and holds a ":" becomes the label "Warning: " (dark yellow) or "Error: " (red) and the text after its
+// first ":" (line end kept); other paragraphs are left out. All in the user font at 12 points.
+qv::Ref<qv::AttributedString> preflightLog(const QString& results);
+qv::Ref<qv::Color> warningLabelColor();
+qv::Ref<qv::Color> errorLabelColor();
+
 qv::Result<QString> convert(const QString& converter, const QByteArray& epub, const QString& baseName, const QString& destination);
 
 } // namespace QXKindleGen

@@ -12,11 +12,16 @@
 #include "QVWP/converters/epub/QVEPubPackage.h"
 #include "QVWP/converters/epub/QVEPubWriter.h"
 
+#include "QVAppKit/editor/links/QVLinkOpening.h"
+#include "QVAppKit/project/files/QVAppKitExtensions.h"
+
 #include "platform/foundation/RegularFile.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/workspace/Workspace.h"
 
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 namespace {
@@ -249,6 +254,109 @@ TEST_F(EPubExportTest, WithoutAConverterTheKindleExportSaysSo)
     qv::Result<void> done = controller->exportToURL(out.filePath(QStringLiteral("Tide.mobi")));
     ASSERT_FALSE(done);
     EXPECT_EQ(done.error().code(), 1);
+}
+
+TEST_F(EPubExportTest, DownloadKindleGenOpensThePageTheSettingNames)
+{
+    QList<QUrl> opened;
+    QVLinkOpening::setURLOpener([&](const QUrl& url) {
+        opened.append(url);
+        return true;
+    });
+    qv::UserDefaults& defaults = qv::UserDefaults::standardUserDefaults();
+    struct Case {
+        QString setting;
+        QUrl expected;
+    };
+    const QList<Case> cases {
+        { QString(), QXKindleGen::defaultDownloadURL() },
+        { QStringLiteral("https://example.org/kindlegen/"), QUrl(QStringLiteral("https://example.org/kindlegen/")) },
+        // Anything but a web page falls back to the vendor's page.
+        { QStringLiteral("file:///usr/bin/sh"), QXKindleGen::defaultDownloadURL() },
+        { QStringLiteral("not an address"), QXKindleGen::defaultDownloadURL() },
+    };
+    for (const Case& test : cases) {
+        opened.clear();
+        defaults.setObject(test.setting.isNull() ? qv::Value() : qv::Value(test.setting), QXKindleGen::DownloadURLKey);
+        useKindle(QString());
+        // The button of the set-up step, as the writer clicks it.
+        QWidget* setUp = controller->steps().first();
+        ASSERT_EQ(setUp->objectName(), QStringLiteral("kindleSetupView"));
+        setUp->findChild<QPushButton*>(QStringLiteral("downloadKindleGenButton"))->click();
+        EXPECT_EQ(opened, (QList<QUrl> { test.expected })) << test.setting.toStdString();
+    }
+    EXPECT_EQ(QXKindleGen::defaultDownloadURL().scheme(), QStringLiteral("https"));
+    defaults.setObject(qv::Value(), QXKindleGen::DownloadURLKey);
+    QVLinkOpening::setURLOpener(nullptr);
+}
+
+TEST_F(EPubExportTest, ShowKindleGenInFinderRevealsTheConverterWhileItIsThere)
+{
+    QStringList revealed;
+    qv::Workspace::setRevealer([&](const QString& path) {
+        revealed.append(path);
+        return true;
+    });
+    useKindle(QString());
+    QWidget* setUp = controller->steps().first();
+    auto* show = setUp->findChild<QPushButton*>(QStringLiteral("showKindleGenButton"));
+    ASSERT_TRUE(show);
+    EXPECT_FALSE(show->isEnabled());
+    EXPECT_FALSE(controller->showKindleGenInFinder());
+
+    // A converter that is set but not a tool is still shown, so the writer can find it.
+    const QString notATool = out.filePath(QStringLiteral("notes.txt"));
+    QFile(notATool).open(QIODevice::WriteOnly);
+    controller->setKindleGenPath(notATool);
+    EXPECT_TRUE(show->isEnabled());
+    show->click();
+    EXPECT_EQ(revealed, (QStringList { notATool }));
+
+    controller->setKindleGenPath(out.filePath(QStringLiteral("gone")));
+    EXPECT_FALSE(show->isEnabled());
+    EXPECT_FALSE(controller->showKindleGenInFinder());
+    EXPECT_EQ(revealed.size(), 1);
+    qv::Workspace::setRevealer(nullptr);
+}
+
+TEST_F(EPubExportTest, WorkflowsAreListedFromTheResourcesThenFromTheUsersFolderAtAnyDepth)
+{
+    QTemporaryDir resources;
+    auto make = [](const QString& path, bool folder = false) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+        if (folder)
+            ASSERT_TRUE(QDir().mkpath(path));
+        else
+            ASSERT_TRUE(QFile(path).open(QIODevice::WriteOnly));
+    };
+    const QString builtIn = resources.filePath(QStringLiteral("Workflows/Export"));
+    make(builtIn + QStringLiteral("/Send to Reader.workflow"), true);
+    make(builtIn + QStringLiteral("/Archive.workflow"));
+    make(builtIn + QStringLiteral("/notes.txt"));
+    make(builtIn + QStringLiteral("/deeper/Not Listed.workflow"));
+    // The user's folder: the application-support folder of this test (XDG_DATA_HOME).
+    const QString support = QVAppKitExtensions::processApplicationSupportFolder();
+    ASSERT_TRUE(support.startsWith(home.path()));
+    const QString mine = support + QStringLiteral("/Workflows/Export");
+    make(mine + QStringLiteral("/Mail.workflow"));
+    make(mine + QStringLiteral("/Print/Proof.workflow"));
+    make(mine + QStringLiteral("/Print/Proof.workflow.bak"));
+    make(mine + QStringLiteral("/Bundle.workflow/Contents/Inner.workflow"));
+    // A link back up is not followed.
+    ASSERT_TRUE(QFile::link(mine, mine + QStringLiteral("/Print/loop")));
+
+    EXPECT_EQ(QXEPubExportController::availableWorkflows(resources.path(), support),
+        (QStringList {
+            builtIn + QStringLiteral("/Archive.workflow"),
+            builtIn + QStringLiteral("/Send to Reader.workflow"),
+            mine + QStringLiteral("/Bundle.workflow"),
+            mine + QStringLiteral("/Mail.workflow"),
+            mine + QStringLiteral("/Print/Proof.workflow"),
+        }));
+    // The program's own folders: the installed resources hold none here, the user's folder is the same.
+    EXPECT_EQ(controller->availableWorkflows().mid(controller->availableWorkflows().size() - 3),
+        (QStringList { mine + QStringLiteral("/Bundle.workflow"), mine + QStringLiteral("/Mail.workflow"), mine + QStringLiteral("/Print/Proof.workflow") }));
+    EXPECT_TRUE(QXEPubExportController::availableWorkflows(resources.path() + QStringLiteral("/none"), QString()).isEmpty());
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // File ▸ Export… as a digital edition, as a user goes: the real File menu, "Digital Edition" and "ePub",
 // three texts checked, Next through the arrange and metadata steps (rows deleted and brought back with
 // the table's Undo key), and the file named in the save panel. The ePub is a zip with "mimetype" first,
-// and epubcheck, when installed, finds no errors in it.
+// and epubcheck, when installed, finds no errors in it. Kindle books go through a stand-in converter
+// script; its warnings and errors are shown in an alert after the export.
 
 #include "../export/ExportTestSupport.h"
 #include "ExportPanelWindowSupport.h"
@@ -10,12 +11,14 @@
 #include "QuorvelApp/export/QXKindleGen.h"
 
 #include "platform/foundation/RegularFile.h"
+#include "platform/ui/textview/TextView.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
 #include <QStackedWidget>
 #include <QStandardPaths>
@@ -31,6 +34,48 @@ const QStringList Chapters { "Opening", "Middle", "Ending" };
 class ExportEPubWindowTest : public ExportPanelWindowFixture {
 protected:
     QTemporaryDir out;
+
+    // A stand-in converter that follows the real one's contract: the book next to the ePub, its log on
+    // standard output, exit status 1 (warnings).
+    QString fakeConverter(const QByteArray& log)
+    {
+        const QString converter = out.filePath(QStringLiteral("kindlegen"));
+        QFile script(converter);
+        EXPECT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nprintf 'MOBI' > \"$(dirname \"$1\")/$3\"\nprintf '" + log + "'\nexit 1\n");
+        script.close();
+        script.setPermissions(script.permissions() | QFile::ExeOwner);
+        return converter;
+    }
+    // Digital Edition, Kindle, "Opening" checked, through the arrange and metadata steps to the options.
+    QVExportPanel* kindlePanelAtTheOptions(MainWindowController& window)
+    {
+        QVExportPanel* panel = openPanel(window);
+        if (!panel)
+            return nullptr;
+        choose(*panel->findChild<QComboBox*>(QStringLiteral("exportTypePopup")), QStringLiteral("Digital Edition"));
+        choose(*panel->findChild<QComboBox*>(QStringLiteral("formatPopup")), QStringLiteral("Kindle"));
+        auto& outline = *panel->findChild<QTreeWidget*>(QStringLiteral("exportItemsOutline"));
+        clickCheckBox(outline, rowOf(outline, QStringLiteral("Opening")));
+        next(*panel);
+        // A usable converter needs no set-up: arrange, metadata, then the Kindle options.
+        EXPECT_TRUE(panel->findChild<QTableView*>(QStringLiteral("arrangeItemsTable"))->isVisible());
+        next(*panel);
+        next(*panel);
+        return panel;
+    }
+    // The alert after the export: its log's text, after which OK ends it.
+    QString logOfResultAlert(MainWindowController& window)
+    {
+        auto* box = qobject_cast<QMessageBox*>(waitForSheet(window.window()));
+        if (!box)
+            return QStringLiteral("(no alert)");
+        EXPECT_EQ(box->text(), QStringLiteral("The Kindle book was made, but KindleGen reported problems."));
+        auto* log = box->findChild<qv::TextView*>(QStringLiteral("kindleGenLogView"));
+        const QString text = log && log->isVisible() ? log->string() : QStringLiteral("(no log view)");
+        answerAlert(window.window(), QStringLiteral("OK"));
+        return text;
+    }
 
     static QStringList rowTitles(QTableView& table)
     {
@@ -140,26 +185,10 @@ TEST_F(ExportEPubWindowTest, AKindleFolderExportKeepsTheBookTheLogAndTheSources)
 {
     MainWindowController& window = newProject();
     exporttest::addText(projectOf(window), *projectRoot(window), QStringLiteral("Opening"), QStringLiteral("It begins."));
-    // A stand-in converter that follows the real one's contract: the book next to the ePub, a log.
-    const QString converter = out.filePath(QStringLiteral("kindlegen"));
-    QFile script(converter);
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\nprintf 'MOBI' > \"$(dirname \"$1\")/$3\"\necho 'Warning(prcgen):W14001: hyperlink not resolved'\nexit 1\n");
-    script.close();
-    script.setPermissions(script.permissions() | QFile::ExeOwner);
-    QXKindleGen::setPath(converter);
+    QXKindleGen::setPath(fakeConverter("Warning(prcgen):W14001: hyperlink not resolved\\n"));
 
-    QVExportPanel* panel = openPanel(window);
+    QVExportPanel* panel = kindlePanelAtTheOptions(window);
     ASSERT_TRUE(panel);
-    choose(*panel->findChild<QComboBox*>(QStringLiteral("exportTypePopup")), QStringLiteral("Digital Edition"));
-    choose(*panel->findChild<QComboBox*>(QStringLiteral("formatPopup")), QStringLiteral("Kindle"));
-    auto& outline = *panel->findChild<QTreeWidget*>(QStringLiteral("exportItemsOutline"));
-    clickCheckBox(outline, rowOf(outline, QStringLiteral("Opening")));
-    next(*panel);
-    // A usable converter needs no set-up: arrange, metadata, then the Kindle options.
-    ASSERT_TRUE(panel->findChild<QTableView*>(QStringLiteral("arrangeItemsTable"))->isVisible());
-    next(*panel);
-    next(*panel);
     auto* html = panel->findChild<QCheckBox*>(QStringLiteral("saveHTMLFilesCheckBox"));
     auto* log = panel->findChild<QCheckBox*>(QStringLiteral("saveKindleGenLogCheckBox"));
     ASSERT_TRUE(html && log && html->isVisible());
@@ -171,9 +200,43 @@ TEST_F(ExportEPubWindowTest, AKindleFolderExportKeepsTheBookTheLogAndTheSources)
     const QString folder = out.filePath(QStringLiteral("Novel"));
     ASSERT_TRUE(QDir().mkpath(folder));
     answerSavePanel(window.window(), folder);
+    EXPECT_EQ(logOfResultAlert(window), QStringLiteral("Warning: W14001: hyperlink not resolved\n"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return qv::attachedSheet(window.window()) == nullptr; }, 5000));
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
     EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name), (QStringList { "Novel-Source", "Novel.log", "Novel.mobi" }));
+}
+
+TEST_F(ExportEPubWindowTest, AfterAKindleExportTheConvertersWarningsAndErrorsAreShown)
+{
+    MainWindowController& window = newProject();
+    exporttest::addText(projectOf(window), *projectRoot(window), QStringLiteral("Opening"), QStringLiteral("It begins."));
+    QXKindleGen::setPath(fakeConverter("Info(prcgen):I1047: Added metadata\\r\\nWarning(prcgen):W14001: hyperlink not resolved\\r\\n"
+                                       "Error(prcgen):E23006: Lossy conversion\\r\\nInfo(prcgen):I1037: Mobi file built with WARNINGS!\\r\\n"));
+    QVExportPanel* panel = kindlePanelAtTheOptions(window);
+    ASSERT_TRUE(panel);
+    next(*panel);
+    const QString book = out.filePath(QStringLiteral("Opening.mobi"));
+    answerSavePanel(window.window(), book);
+    EXPECT_EQ(logOfResultAlert(window), QStringLiteral("Warning: W14001: hyperlink not resolved\r\nError: E23006: Lossy conversion\r\n"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return qv::attachedSheet(window.window()) == nullptr; }, 5000));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    EXPECT_EQ(qv::RegularFile::read(book).value_or(QByteArray()), QByteArray("MOBI"));
+}
+
+TEST_F(ExportEPubWindowTest, AKindleExportWithoutWarningsEndsWithoutAnAlert)
+{
+    MainWindowController& window = newProject();
+    exporttest::addText(projectOf(window), *projectRoot(window), QStringLiteral("Opening"), QStringLiteral("It begins."));
+    QXKindleGen::setPath(fakeConverter("Info(prcgen):I1037: Mobi file built successfully\\n"));
+    QVExportPanel* panel = kindlePanelAtTheOptions(window);
+    ASSERT_TRUE(panel);
+    next(*panel);
+    const QString book = out.filePath(QStringLiteral("Opening.mobi"));
+    answerSavePanel(window.window(), book);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return qv::attachedSheet(window.window()) == nullptr; }, 5000));
+    // Nothing came up after the export.
+    EXPECT_EQ(qv::attachedSheet(window.window()), nullptr);
+    EXPECT_TRUE(QFileInfo::exists(book));
 }
 
 } // namespace
