@@ -20,13 +20,11 @@
 #include <QScrollBar>
 
 #include "PairedRatio.h"
+#include "ScrollPainting.h"
 #include "QVAppKit/boards/BoardModelSupport.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
-#include <memory>
 #include <vector>
 
 namespace {
@@ -63,34 +61,38 @@ enum class Work { Build,
 
 void scrollOneScreen(QAbstractScrollArea& area)
 {
-    QScrollBar* bar = area.verticalScrollBar();
-    const int step = area.viewport()->height() / ScrollSteps;
-    for (int i = 0; i < ScrollSteps; ++i) {
-        bar->setValue(bar->value() + step);
+    qvbench::scrollPainting(area, area.viewport()->height() / ScrollSteps, ScrollSteps);
+}
+
+// The board of the cards in a scroll area, shown and painted once.
+struct CardBoard {
+    QVCardItemContainer prototype;
+    QScrollArea area;
+    QVStackView* view = new QVStackView;
+
+    CardBoard()
+    {
+        prototype.resize(128, 128);
+        prototype.setOriginalSize({ 128, 128 });
+        area.resize(Viewport);
+        area.setWidget(view);
+        view->setItemPrototype(&prototype);
+        view->setDataSource(&cardList(), &cardList());
+        area.show();
         area.viewport()->grab();
     }
-}
+};
 
 bool board(Work work)
 {
-    QVCardItemContainer prototype;
-    prototype.resize(128, 128);
-    prototype.setOriginalSize({ 128, 128 });
-    QScrollArea area;
-    area.resize(Viewport);
-    auto* view = new QVStackView;
-    area.setWidget(view);
-    view->setItemPrototype(&prototype);
-    view->setDataSource(&cardList(), &cardList());
-    area.show();
-    area.viewport()->grab();
+    CardBoard board;
     if (work == Work::Scroll)
-        scrollOneScreen(area);
+        scrollOneScreen(board.area);
     if (work == Work::Zoom) {
-        view->zoomOut();
-        area.viewport()->grab();
+        board.view->zoomOut();
+        board.area.viewport()->grab();
     }
-    return view->stackViewItems().size() == CardCount && view->scaleFactor() == (work == Work::Zoom ? 0.9 : 1.0);
+    return board.view->stackViewItems().size() == CardCount && board.view->scaleFactor() == (work == Work::Zoom ? 0.9 : 1.0);
 }
 
 bool graphicsView(Work work)
@@ -141,32 +143,11 @@ void BM_ScrollBoardFrames(benchmark::State& state)
 {
     std::vector<double> frames;
     for (auto _ : state) {
-        QVCardItemContainer prototype;
-        prototype.resize(128, 128);
-        prototype.setOriginalSize({ 128, 128 });
-        QScrollArea area;
-        area.resize(Viewport);
-        auto* view = new QVStackView;
-        area.setWidget(view);
-        view->setItemPrototype(&prototype);
-        view->setDataSource(&cardList(), &cardList());
-        area.show();
-        area.viewport()->grab();
-        QScrollBar* bar = area.verticalScrollBar();
-        const int step = Viewport.height() / ScrollSteps;
-        while (bar->value() < bar->maximum()) {
-            const auto start = std::chrono::steady_clock::now();
-            bar->setValue(bar->value() + step);
-            area.viewport()->grab();
-            frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        }
+        CardBoard board;
+        const std::vector<double> paged = qvbench::scrollPainting(board.area, Viewport.height() / ScrollSteps);
+        frames.insert(frames.end(), paged.begin(), paged.end());
     }
-    if (frames.empty())
-        return;
-    std::sort(frames.begin(), frames.end());
-    state.counters["p99_ms"] = frames[frames.size() * 99 / 100];
-    state.counters["median_ms"] = frames[frames.size() / 2];
-    state.counters["frames"] = static_cast<double>(frames.size());
+    qvbench::reportFrames(state, std::move(frames));
 }
 BENCHMARK(BM_ScrollBoardFrames)->Unit(benchmark::kMillisecond)->Iterations(1);
 

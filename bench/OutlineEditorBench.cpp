@@ -26,6 +26,7 @@
 #include <QTreeView>
 
 #include "PairedRatio.h"
+#include "ScrollPainting.h"
 
 #include <benchmark/benchmark.h>
 
@@ -84,14 +85,9 @@ Project& project()
 // Pages through the view from top to bottom, painting each page.
 void scrollThrough(QAbstractItemView& view)
 {
-    QScrollBar& bar = *view.verticalScrollBar();
-    bar.setValue(0);
-    while (true) {
-        view.viewport()->grab();
-        if (bar.value() >= bar.maximum())
-            break;
-        bar.setValue(bar.value() + bar.pageStep());
-    }
+    view.verticalScrollBar()->setValue(0);
+    view.viewport()->grab();
+    qvbench::scrollPainting(view, view.verticalScrollBar()->pageStep());
 }
 
 enum class Work { Build,

@@ -52,8 +52,8 @@ QVAnimatedCellLayout::~QVAnimatedCellLayout() = default;
 
 const QVAnimatedCellLayout::Entry* QVAnimatedCellLayout::findEntry(const QVStackCell& cell) const
 {
-    auto found = std::ranges::find_if(m_entries, [&](const Entry& entry) { return entry.cell.ptr() == &cell; });
-    return found == m_entries.end() ? nullptr : &*found;
+    const auto found = m_index.find(&cell);
+    return found == m_index.end() ? nullptr : &m_entries[found->second];
 }
 
 QVAnimatedCellLayout::Entry& QVAnimatedCellLayout::entryFor(const QVStackCell& cell)
@@ -64,11 +64,20 @@ QVAnimatedCellLayout::Entry& QVAnimatedCellLayout::entryFor(const QVStackCell& c
     return const_cast<Entry&>(*entry);
 }
 
+void QVAnimatedCellLayout::reindex()
+{
+    m_index.clear();
+    m_index.reserve(m_entries.size());
+    for (size_t position = 0; position < m_entries.size(); ++position)
+        m_index.emplace(m_entries[position].cell.ptr(), position);
+}
+
 bool QVAnimatedCellLayout::addCellIfAbsent(QVStackCell& cell, const QRectF& frame, float parameter)
 {
     if (findEntry(cell))
         return false;
-    m_entries.push_back({ qv::Ref<QVStackCell>(cell), frame, parameter });
+    m_entries.push_back({ qv::Ref<QVStackCell>(cell), frame, parameter, {} });
+    m_index.emplace(&cell, m_entries.size() - 1);
     m_redraw(frame);
     return true;
 }
@@ -82,6 +91,19 @@ void QVAnimatedCellLayout::moveCellFrame(QVStackCell& cell, const QRectF& target
 void QVAnimatedCellLayout::moveCellParameter(QVStackCell& cell, float target, double duration, int motion)
 {
     startMove(cell, Aspect::Parameter, QPointF(target, 0), duration, motion);
+}
+
+void QVAnimatedCellLayout::placeCell(QVStackCell& cell, const QRectF& frame, float parameter)
+{
+    if (addCellIfAbsent(cell, frame, parameter))
+        return;
+    Entry& entry = entryFor(cell);
+    for (size_t aspect = 0; aspect < entry.moves.size(); ++aspect)
+        cancelMove(entry, static_cast<Aspect>(aspect));
+    const QRectF old = entry.frame;
+    entry.frame = frame;
+    entry.parameter = parameter;
+    m_redraw(old.united(frame));
 }
 
 QPointF QVAnimatedCellLayout::valueOf(const Entry& entry, Aspect aspect)
@@ -114,9 +136,13 @@ void QVAnimatedCellLayout::setValue(Entry& entry, Aspect aspect, QPointF value)
     m_redraw(old.united(entry.frame));
 }
 
-void QVAnimatedCellLayout::cancelMove(const QVStackCell& cell, Aspect aspect)
+void QVAnimatedCellLayout::cancelMove(Entry& entry, Aspect aspect)
 {
-    std::erase_if(m_moves, [&](const Move& move) { return move.cell == &cell && move.aspect == aspect; });
+    std::optional<Move>& move = entry.moves[static_cast<size_t>(aspect)];
+    if (move) {
+        move.reset();
+        --m_moveCount;
+    }
 }
 
 void QVAnimatedCellLayout::startMove(QVStackCell& cell, Aspect aspect, QPointF target, double duration, int motion)
@@ -125,69 +151,77 @@ void QVAnimatedCellLayout::startMove(QVStackCell& cell, Aspect aspect, QPointF t
     Entry& entry = entryFor(cell);
     const QPointF current = valueOf(entry, aspect);
     if (motion == ImmediateMotion) {
-        m_redraw(entry.frame);
         setValue(entry, aspect, target);
-        cancelMove(cell, aspect);
+        cancelMove(entry, aspect);
         return;
     }
     if (current == target) {
-        cancelMove(cell, aspect);
+        cancelMove(entry, aspect);
         return;
     }
-    const Move move { &cell, aspect, current, target - current, static_cast<float>(duration), m_clock(), motion };
-    auto running = std::ranges::find_if(m_moves, [&](const Move& m) { return m.cell == &cell && m.aspect == aspect; });
-    if (running != m_moves.end())
-        *running = move;
-    else
-        m_moves.push_back(move);
+    std::optional<Move>& running = entry.moves[static_cast<size_t>(aspect)];
+    if (!running)
+        ++m_moveCount;
+    running = Move { current, target - current, static_cast<float>(duration), m_clock(), motion };
     if (!m_timer.isActive())
         m_timer.start();
 }
 
 void QVAnimatedCellLayout::tick()
 {
-    if (m_moves.empty()) {
+    if (m_moveCount == 0) {
         m_timer.stop();
         m_entries.shrink_to_fit();
         return;
     }
     const double now = m_clock();
-    std::vector<Move> moves;
-    moves.swap(m_moves);
-    for (const Move& move : moves) {
-        Entry* entry = const_cast<Entry*>(findEntry(*move.cell));
-        if (!entry)
-            continue;
-        const double t = (now - move.startTime) / move.duration;
-        if (move.duration < 0.000001 || t >= 1) {
-            setValue(*entry, move.aspect, move.start + move.change);
-            continue;
+    for (Entry& entry : m_entries) {
+        for (size_t aspect = 0; aspect < entry.moves.size(); ++aspect) {
+            std::optional<Move>& move = entry.moves[aspect];
+            if (!move)
+                continue;
+            const double t = (now - move->startTime) / move->duration;
+            if (move->duration < 0.000001 || t >= 1) {
+                const QPointF end = move->start + move->change;
+                cancelMove(entry, static_cast<Aspect>(aspect));
+                setValue(entry, static_cast<Aspect>(aspect), end);
+                continue;
+            }
+            setValue(entry, static_cast<Aspect>(aspect), move->start + QVMotionFraction(move->motion, std::max(0.0, t)) * move->change);
         }
-        setValue(*entry, move.aspect, move.start + QVMotionFraction(move.motion, std::max(0.0, t)) * move.change);
-        m_moves.push_back(move);
     }
 }
 
 void QVAnimatedCellLayout::orderCells(const std::vector<QVStackCell*>& cells, bool removeOthers)
 {
-    std::vector<Entry> listed;
+    std::vector<bool> listed(m_entries.size(), false);
+    std::vector<size_t> positions;
+    positions.reserve(cells.size());
     for (QVStackCell* cell : cells) {
-        auto found = std::ranges::find_if(m_entries, [&](const Entry& entry) { return entry.cell.ptr() == cell; });
-        if (found == m_entries.end())
+        const auto found = cell ? m_index.find(cell) : m_index.end();
+        if (found == m_index.end() || listed[found->second])
             qv::raise(qv::ExceptionName::InvalidArgument, QStringLiteral("cell is not in the layout"));
-        listed.push_back(std::move(*found));
-        m_entries.erase(found);
+        listed[found->second] = true;
+        positions.push_back(found->second);
     }
-    if (removeOthers) {
-        for (const Entry& gone : m_entries) {
-            cancelMove(*gone.cell, Aspect::Origin);
-            cancelMove(*gone.cell, Aspect::Size);
-            cancelMove(*gone.cell, Aspect::Parameter);
-            m_redraw(gone.frame);
+    std::vector<Entry> ordered;
+    ordered.reserve(removeOthers ? cells.size() : m_entries.size());
+    for (size_t position = 0; position < m_entries.size(); ++position) {
+        if (listed[position])
+            continue;
+        Entry& other = m_entries[position];
+        if (removeOthers) {
+            for (size_t aspect = 0; aspect < other.moves.size(); ++aspect)
+                cancelMove(other, static_cast<Aspect>(aspect));
+            m_redraw(other.frame);
+        } else {
+            ordered.push_back(std::move(other));
         }
-        m_entries.clear();
     }
-    std::ranges::move(listed, std::back_inserter(m_entries));
+    for (size_t position : positions)
+        ordered.push_back(std::move(m_entries[position]));
+    m_entries = std::move(ordered);
+    reindex();
 }
 
 std::vector<QVStackCell*> QVAnimatedCellLayout::cells() const

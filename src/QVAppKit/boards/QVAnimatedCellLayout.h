@@ -9,7 +9,10 @@
 #include <QRectF>
 #include <QTimer>
 
+#include <array>
 #include <functional>
+#include <optional>
+#include <unordered_map>
 #include <vector>
 
 class QPainter;
@@ -35,6 +38,8 @@ public:
     // Starts a move of the origin and one of the size towards `target`.
     void moveCellFrame(QVStackCell& cell, const QRectF& target, double duration, int motion);
     void moveCellParameter(QVStackCell& cell, float target, double duration, int motion);
+    // Puts the cell (appended when absent) at `frame` with opacity `parameter` at once, ending its moves.
+    void placeCell(QVStackCell& cell, const QRectF& frame, float parameter);
     // The listed cells in this order, the others before them (drawn below) or removed.
     void orderCells(const std::vector<QVStackCell*>& cells, bool removeOthers);
 
@@ -45,7 +50,7 @@ public:
     // The topmost cell whose frame holds the point, searching from the last cell.
     QVStackCell* cellAtPoint(const QPointF& point, QRectF* frame = nullptr) const;
     bool isAnimating() const { return m_timer.isActive(); }
-    qsizetype moveCount() const { return static_cast<qsizetype>(m_moves.size()); }
+    qsizetype moveCount() const { return m_moveCount; }
 
     // One step of the animation timer.
     void tick();
@@ -55,19 +60,19 @@ private:
     enum class Aspect { Origin,
         Size,
         Parameter };
-    struct Entry {
-        qv::Ref<QVStackCell> cell;
-        QRectF frame;
-        float parameter;
-    };
     struct Move {
-        QVStackCell* cell;
-        Aspect aspect;
         QPointF start;
         QPointF change;
         float duration;
         double startTime;
         int motion;
+    };
+    struct Entry {
+        qv::Ref<QVStackCell> cell;
+        QRectF frame;
+        float parameter;
+        // The running move of each aspect.
+        std::array<std::optional<Move>, 3> moves;
     };
 
     Entry& entryFor(const QVStackCell& cell);
@@ -75,11 +80,14 @@ private:
     void startMove(QVStackCell& cell, Aspect aspect, QPointF target, double duration, int motion);
     static QPointF valueOf(const Entry& entry, Aspect aspect);
     void setValue(Entry& entry, Aspect aspect, QPointF value);
-    void cancelMove(const QVStackCell& cell, Aspect aspect);
+    void cancelMove(Entry& entry, Aspect aspect);
+    void reindex();
 
     RedrawHandler m_redraw;
     Clock m_clock;
     std::vector<Entry> m_entries;
-    std::vector<Move> m_moves;
+    // Where each cell's entry is: boards hold thousands of cells and look them up on every move.
+    std::unordered_map<const QVStackCell*, size_t> m_index;
+    qsizetype m_moveCount { 0 };
     QTimer m_timer;
 };

@@ -19,9 +19,7 @@ struct Grains {
     }
 };
 
-} // namespace
-
-QImage QVCorkTile()
+QImage drawCorkTile()
 {
     QImage tile(TileSize, TileSize, QImage::Format_RGB32);
     tile.fill(QColor(190, 142, 92));
@@ -43,5 +41,14 @@ QImage QVCorkTile()
                 painter.drawEllipse(centre + QPointF(dx, dy), radius, radius * 0.8);
         }
     }
+    return tile;
+}
+
+} // namespace
+
+QImage QVCorkTile()
+{
+    // Drawn once per process: every board shares it.
+    static const QImage tile = drawCorkTile();
     return tile;
 }

@@ -260,19 +260,25 @@ void QVStackCell::buildCachedImage(const QRectF& frame)
     QImage cached(QVBoardGeometry::pixelSize(frame.size()).expandedTo({ 1, 1 }), QImage::Format_ARGB32_Premultiplied);
     cached.fill(Qt::transparent);
     const QRectF drawing = drawingRectForBounds(frame);
-    const QRectF target(drawing.x() - frame.x(), drawing.y() - frame.y(), drawing.width(), drawing.height());
+    const QSize size = drawing.size().toSize().expandedTo({ 1, 1 });
+    const QRect target(QPoint(qRound(drawing.x() - frame.x()), qRound(drawing.y() - frame.y())), size);
+    // Unscaled at full size. A zoom step scales only the pictures painted; bilinear filtering is fast and
+    // good enough down to half size, where area averaging takes over.
+    QImage picture = m_fullImage;
+    if (picture.size() != size && m_scaleFactor < 0.5)
+        picture = m_fullImage.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     QPainter painter(&cached);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     if (m_hasShadow) {
-        // The picture's silhouette in black at one third, one scaled point lower.
-        QImage silhouette = m_fullImage.scaled(target.size().toSize().expandedTo({ 1, 1 }), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        QPainter tint(&silhouette);
-        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        tint.fillRect(silhouette.rect(), QColor(0, 0, 0, 85));
-        tint.end();
-        painter.drawImage(target.topLeft() + QPointF(0, m_scaleFactor), silhouette);
+        // The picture's silhouette in black at one third, a scaled point lower (at least one pixel): the
+        // picture drawn alone there, then tinted.
+        const QRect shadow = target.translated(0, std::max(1, qRound(m_scaleFactor)));
+        painter.drawImage(shadow, picture);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(shadow, QColor(0, 0, 0, 85));
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
-    painter.drawImage(target, m_fullImage);
+    painter.drawImage(target, picture);
     painter.end();
     m_cachedImage = cached;
     m_cacheIsValid = true;

@@ -11,13 +11,16 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
+#include <unordered_set>
+#include <utility>
 
 QVStackView::QVStackView(QWidget* parent, QVAnimatedCellLayout::Clock clock)
     : QWidget(parent)
     , m_lastSelectedIndex(qv::NotFound)
     , m_dropIndex(qv::NotFound)
-    , m_cellLayout([this](const QRectF& area) { update(area.toAlignedRect().adjusted(-1, -1, 1, 1)); }, std::move(clock))
+    , m_cellLayout([this](const QRectF& area) { redrawArea(area); }, std::move(clock))
 {
     setFocusPolicy(Qt::StrongFocus);
     setAcceptDrops(true);
@@ -68,10 +71,10 @@ void QVStackView::reload(double duration, int motion)
     QVStackViewDataSource* source = m_dataSource.get();
     if (!m_dataSourceIsValid || !source)
         return;
-    std::vector<qv::Object*> selectedObjects;
+    std::unordered_set<const qv::Object*> selectedObjects;
     for (qint64 index = m_selectionIndexes.firstIndex(); index != qv::NotFound; index = m_selectionIndexes.indexGreaterThanIndex(index)) {
         if (index < static_cast<qint64>(m_items.size()))
-            selectedObjects.push_back(&m_items[index]->representedObject());
+            selectedObjects.insert(&m_items[index]->representedObject());
     }
     const qv::RefPtr<qv::Object> lastSelected = m_lastSelectedIndex != qv::NotFound && m_lastSelectedIndex < static_cast<qint64>(m_items.size())
         ? qv::RefPtr<qv::Object>(&m_items[m_lastSelectedIndex]->representedObject())
@@ -80,30 +83,34 @@ void QVStackView::reload(double duration, int motion)
     m_selectionIndexes.removeAllIndexes();
 
     std::vector<qv::Ref<QVStackViewItem>> oldItems = std::move(m_items);
+    const std::unordered_map<const qv::Object*, size_t> oldIndex = std::exchange(m_itemIndex, {});
+    std::unordered_map<const qv::Object*, size_t> itemIndex;
     std::vector<bool> reused(oldItems.size(), false);
     std::vector<qv::Ref<QVStackViewItem>> items;
     const qint64 count = source->numberOfStacksInStackView(*this);
+    items.reserve(static_cast<size_t>(std::max<qint64>(count, 0)));
     for (qint64 index = 0; index < count; ++index) {
         qv::Ref<qv::Object> object = source->stackAtIndex(*this, index);
-        auto found = std::ranges::find_if(oldItems, [&](const auto& item) { return item.ptr() && &item->representedObject() == object.ptr(); });
+        const auto found = oldIndex.find(object.ptr());
         qv::RefPtr<QVStackViewItem> item;
-        if (found != oldItems.end()) {
-            if (std::ranges::find(selectedObjects, object.ptr()) != selectedObjects.end())
+        if (found != oldIndex.end()) {
+            if (selectedObjects.contains(object.ptr()))
                 m_selectionIndexes.addIndex(index);
             if (lastSelected.get() == object.ptr())
                 m_lastSelectedIndex = index;
-            const auto position = static_cast<size_t>(found - oldItems.begin());
-            if (!reused[position]) {
-                reused[position] = true;
-                item = *found;
+            if (!reused[found->second]) {
+                reused[found->second] = true;
+                item = oldItems[found->second];
             }
         }
         if (!item)
             item = newItemForRepresentedObject(object);
         refreshStack(*item);
+        itemIndex.emplace(object.ptr(), items.size());
         items.push_back(item.releaseNonNull());
     }
     m_items = std::move(items);
+    m_itemIndex = std::move(itemIndex);
     placeStacks();
     if (m_editedCell && stackIndexForCell(*m_editedCell) == qv::NotFound)
         discardEditing();
@@ -164,8 +171,8 @@ void QVStackView::setItemPrototype(QVStackViewItemContainer* prototype)
 
 QVStackViewItem* QVStackView::itemForObject(const qv::Object& object) const
 {
-    auto found = std::ranges::find_if(m_items, [&](const auto& item) { return &item->representedObject() == &object; });
-    return found == m_items.end() ? nullptr : found->ptr();
+    const auto found = m_itemIndex.find(&object);
+    return found == m_itemIndex.end() ? nullptr : m_items[found->second].ptr();
 }
 
 void QVStackView::reloadStack(qv::Object& object)
@@ -256,19 +263,23 @@ void QVStackView::layoutStacks(double width, double duration, int motion)
     double y = m_scaledMargin.height();
     QRectF covered;
     std::vector<QVStackCell*> order;
+    order.reserve(m_items.size());
     for (size_t index = 0; index < m_items.size(); ++index) {
         QVStackViewItem& item = m_items[index];
         QVStackCell& cell = item.cell();
         cell.setScaleFactor(m_scaleFactor);
         const QRectF frame = cell.boundsForDrawingRect(scaledFrameForStackViewItem(item, { x, y }));
-        if (!m_cellLayout.addCellIfAbsent(cell, frame, 0) && m_cellLayout.frameOfCell(cell).y() != frame.y()
-            && !m_draggedIndexes.containsIndex(static_cast<qint64>(index))) {
-            // A stack that changes rows vanishes and fades in at its new place.
-            m_cellLayout.moveCellFrame(cell, frame, 0, QVAnimatedCellLayout::ImmediateMotion);
-            m_cellLayout.moveCellParameter(cell, 0, 0, QVAnimatedCellLayout::ImmediateMotion);
+        if (motion == QVAnimatedCellLayout::ImmediateMotion) {
+            m_cellLayout.placeCell(cell, frame, 1);
+        } else {
+            if (!m_cellLayout.addCellIfAbsent(cell, frame, 0) && m_cellLayout.frameOfCell(cell).y() != frame.y()
+                && !m_draggedIndexes.containsIndex(static_cast<qint64>(index))) {
+                // A stack that changes rows vanishes and fades in at its new place.
+                m_cellLayout.placeCell(cell, frame, 0);
+            }
+            m_cellLayout.moveCellFrame(cell, frame, duration, motion);
+            m_cellLayout.moveCellParameter(cell, 1, duration, motion);
         }
-        m_cellLayout.moveCellFrame(cell, frame, duration, motion);
-        m_cellLayout.moveCellParameter(cell, 1, duration, motion);
         covered = covered.isNull() ? frame : covered.united(frame);
         order.push_back(&cell);
 
@@ -289,6 +300,17 @@ void QVStackView::updateFrameSize()
     if (QAbstractScrollArea* area = enclosingScrollArea())
         size = size.expandedTo(area->viewport()->size().toSizeF());
     resize(static_cast<int>(std::ceil(size.width())), static_cast<int>(std::ceil(size.height())));
+}
+
+void QVStackView::redrawArea(const QRectF& area)
+{
+    const QRect dirty = area.toAlignedRect().adjusted(-1, -1, 1, 1);
+    // Inside a scroll area only what the viewport shows needs painting; scrolling paints the rest.
+    if (QAbstractScrollArea* scrollArea = enclosingScrollArea()) {
+        if (!dirty.intersects(QRect(-pos(), scrollArea->viewport()->size())))
+            return;
+    }
+    update(dirty);
 }
 
 QAbstractScrollArea* QVStackView::enclosingScrollArea() const

@@ -22,6 +22,7 @@
 
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 class QAbstractScrollArea;
@@ -240,6 +241,8 @@ private:
     void recomputeDerivedValues();
     void layoutStacks(double width, double duration, int motion);
     void updateFrameSize();
+    // Asks for a repaint of `area` when it can be seen.
+    void redrawArea(const QRectF& area);
     QAbstractScrollArea* enclosingScrollArea() const;
     QVStackViewItem* itemForObject(const qv::Object& object) const;
     void setSelection(const qv::IndexSet& indexes, qint64 lastSelected);
@@ -278,6 +281,8 @@ private:
     bool m_dataSourceSupportsPlacement { false };
 
     std::vector<qv::Ref<QVStackViewItem>> m_items;
+    // The first item of each object, for lookups on boards of thousands of stacks.
+    std::unordered_map<const qv::Object*, size_t> m_itemIndex;
     QPointer<QVStackViewItemContainer> m_itemPrototype;
     Style m_style { GridStyle };
     qv::IndexSet m_selectionIndexes;
@@ -322,6 +327,7 @@ private:
     QPointF m_lastMouseLocation;
     bool m_useBackgroundImage { true };
     bool m_needsScaleBackgroundImage { false };
+    bool m_needsReadBackgroundImage { false };
     QString m_backgroundImagePath;
     QImage m_backgroundTile;
     QString m_backgroundTileSource;

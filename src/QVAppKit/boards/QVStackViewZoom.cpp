@@ -259,8 +259,10 @@ void QVStackView::setShouldUseBackgroundImage(bool use)
 void QVStackView::setBackgroundImagePath(const QString& path)
 {
     m_backgroundImagePath = path;
-    if (!path.isNull())
+    if (!path.isNull()) {
         m_needsScaleBackgroundImage = true;
+        m_needsReadBackgroundImage = true;
+    }
     update();
 }
 
@@ -272,16 +274,20 @@ void QVStackView::setBackgroundColor(const QColor& color)
 
 void QVStackView::rebuildBackgroundImage()
 {
-    m_backgroundTile = QImage();
-    if (!m_backgroundImagePath.isEmpty()) {
-        // Read with a bound: the path comes from project data and may name anything.
-        if (const qv::Result<QByteArray> data = qv::RegularFile::read(m_backgroundImagePath, MaximumTileFileSize))
-            m_backgroundTile = QImage::fromData(*data);
-        m_backgroundTileSource = m_backgroundImagePath;
-    }
-    if (m_backgroundTile.isNull()) {
-        m_backgroundTile = QVCorkTile();
-        m_backgroundTileSource = BuiltInBackgroundTile;
+    // A new zoom only scales the tile; the file is read again only when the path was set.
+    if (m_needsReadBackgroundImage || m_backgroundTile.isNull()) {
+        m_backgroundTile = QImage();
+        if (!m_backgroundImagePath.isEmpty()) {
+            // Read with a bound: the path comes from project data and may name anything.
+            if (const qv::Result<QByteArray> data = qv::RegularFile::read(m_backgroundImagePath, MaximumTileFileSize))
+                m_backgroundTile = QImage::fromData(*data);
+            m_backgroundTileSource = m_backgroundImagePath;
+        }
+        if (m_backgroundTile.isNull()) {
+            m_backgroundTile = QVCorkTile();
+            m_backgroundTileSource = BuiltInBackgroundTile;
+        }
+        m_needsReadBackgroundImage = false;
     }
     m_backgroundBrush = QBrush(m_backgroundTile);
     m_backgroundBrush.setTransform(QTransform::fromScale(m_scaleFactor, m_scaleFactor));

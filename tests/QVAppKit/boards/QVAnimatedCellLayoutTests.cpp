@@ -146,4 +146,33 @@ TEST(QVAnimatedCellLayout, MisuseIsAProgrammingError)
     EXPECT_THROW(l.layout.moveCellParameter(cell, 1, -0.5, 2), qv::Exception);
 }
 
+TEST(QVAnimatedCellLayout, PlacingACellEndsItsMovesAndLookupsFollowEveryReordering)
+{
+    CellLayoutFixture l;
+    auto a = qv::make<QVStackCell>();
+    auto b = qv::make<QVStackCell>();
+    auto c = qv::make<QVStackCell>();
+    l.layout.placeCell(a, { 0, 0, 10, 10 }, 1);
+    ASSERT_TRUE(l.layout.addCellIfAbsent(b, { 20, 0, 10, 10 }, 0));
+    ASSERT_TRUE(l.layout.addCellIfAbsent(c, { 40, 0, 10, 10 }, 0));
+    l.layout.moveCellFrame(a, { 100, 0, 10, 10 }, 1.0, 4);
+    ASSERT_EQ(l.layout.moveCount(), 1);
+
+    l.layout.placeCell(a, { 0, 50, 20, 20 }, 0.5F);
+    EXPECT_EQ(l.layout.moveCount(), 0);
+    EXPECT_EQ(l.layout.frameOfCell(a), QRectF(0, 50, 20, 20));
+    EXPECT_FLOAT_EQ(l.layout.parameterOfCell(a), 0.5F);
+    EXPECT_EQ(l.redrawn.back(), QRectF(0, 0, 20, 70)); // where it was and where it is
+
+    l.layout.orderCells({ c.ptr(), a.ptr() }, true);
+    EXPECT_EQ(l.layout.cells(), (std::vector<QVStackCell*> { c.ptr(), a.ptr() }));
+    EXPECT_FALSE(l.layout.containsCell(b));
+    EXPECT_EQ(l.layout.frameOfCell(a), QRectF(0, 50, 20, 20));
+    EXPECT_EQ(l.layout.frameOfCell(c), QRectF(40, 0, 10, 10));
+    EXPECT_EQ(l.layout.cellAtPoint({ 45, 5 }), c.ptr());
+    EXPECT_THROW(l.layout.orderCells({ a.ptr(), a.ptr() }, false), qv::Exception); // listed twice
+    EXPECT_THROW(l.layout.orderCells({ b.ptr() }, false), qv::Exception); // removed
+    EXPECT_EQ(l.layout.cells(), (std::vector<QVStackCell*> { c.ptr(), a.ptr() })) << "a refused order changes nothing";
+}
+
 } // namespace

@@ -83,4 +83,21 @@ TEST(QVStackViewCopyPool, UpdatingEveryStackMakesANewCopyFromThePrototypeAsItIsN
     EXPECT_EQ(b.board->cellForStackIndex(5).fullImage(), b.pictureWithOwnCopy(5));
 }
 
+TEST(QVStackViewCopyPool, AStackIsPicturedAgainOnlyWhenUpdatedAfterItsTitleChanged)
+{
+    PooledBoard b(std::make_unique<QVCardItemContainer>());
+    b.board->grab();
+    const QImage before = b.board->cellForStackIndex(2).fullImage();
+    const qint64 other = b.board->cellForStackIndex(5).fullImage().cacheKey();
+
+    b.source->objects[2]->setValueForKey(qv::Value(QStringLiteral("A much longer new title")), QStringLiteral("title"));
+    b.board->grab();
+    EXPECT_EQ(b.board->cellForStackIndex(2).fullImage().cacheKey(), before.cacheKey()) << "painting alone keeps the picture";
+
+    b.board->updateStack(*b.source->objects[2]);
+    b.board->grab();
+    EXPECT_NE(b.board->cellForStackIndex(2).fullImage(), before);
+    EXPECT_EQ(b.board->cellForStackIndex(5).fullImage().cacheKey(), other) << "the other stacks keep theirs";
+}
+
 } // namespace

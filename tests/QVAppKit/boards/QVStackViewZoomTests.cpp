@@ -238,4 +238,26 @@ TEST(QVStackViewZoom, TheBackgroundScalesWithTheBoardOrIsAPlainColour)
     EXPECT_EQ(b.board->grab().toImage().pixelColor(300, 200), QColor(Qt::darkGreen));
 }
 
+TEST(QVStackViewZoom, ZoomingScalesTheTileItHasAndReadsTheFileOnlyWhenItsPathIsSet)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath("tile.png");
+    const auto writeTile = [&](Qt::GlobalColor color) {
+        QImage tile(8, 8, QImage::Format_RGB32);
+        tile.fill(color);
+        return tile.save(path);
+    };
+    ASSERT_TRUE(writeTile(Qt::red));
+    GridBoard b(0);
+    b.board->setBackgroundImagePath(path);
+    EXPECT_EQ(b.board->grab().toImage().pixelColor(300, 200), QColor(Qt::red));
+
+    ASSERT_TRUE(writeTile(Qt::blue));
+    b.board->setScaleFactor(0.5);
+    EXPECT_EQ(b.board->grab().toImage().pixelColor(300, 200), QColor(Qt::red)) << "a zoom keeps the tile read";
+    b.board->setBackgroundImagePath(path);
+    EXPECT_EQ(b.board->grab().toImage().pixelColor(300, 200), QColor(Qt::blue));
+}
+
 } // namespace
