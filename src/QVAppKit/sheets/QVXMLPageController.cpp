@@ -3,6 +3,7 @@
 #include "QVAppKit/sheets/QVXMLPageController.h"
 
 #include "QVAppKit/sheets/QVPathContext.h"
+#include "QVAppKit/sheets/QVSheetTypesetter.h"
 #include "QVAppKit/sheets/QVXMLStorageDocument.h"
 #include "QVAppKit/sheets/QVXMLStorageElement.h"
 
@@ -20,6 +21,7 @@
 QVXMLPageController::QVXMLPageController()
     : m_binder(std::make_unique<QVSheetTemplateBinder>())
 {
+    setTypesetter(QVSheetTypesetter::create());
     pagination().setPageCountHandler([this](quint64 pages) { updatePageCount(qint64(pages)); });
 }
 

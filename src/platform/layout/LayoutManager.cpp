@@ -423,9 +423,23 @@ void LayoutManager::truncateLayout(qint64 glyphIndex, qint64 keepFrom, bool keep
         m_nextY = 0;
     } else {
         m_nextContainer = m_lines.back().container;
-        m_nextY = m_lines.back().rect.bottom();
+        m_nextY = bottomOfLastLines();
     }
     layoutChanged();
+}
+
+double LayoutManager::bottomOfLastLines() const
+{
+    // Lines set side by side (table cells) overlap the last one; the next line goes below all of them.
+    auto line = m_lines.end() - 1;
+    double top = line->rect.top();
+    double bottom = line->rect.bottom();
+    while (line != m_lines.begin() && (line - 1)->container == line->container && (line - 1)->rect.bottom() > top + 1e-6) {
+        --line;
+        top = std::min(top, line->rect.top());
+        bottom = std::max(bottom, line->rect.bottom());
+    }
+    return bottom;
 }
 
 void LayoutManager::resetParagraphLayouts(qint64 from, qint64 to)
@@ -809,6 +823,8 @@ bool LayoutManager::placeNextLine(qint64 index)
     TextContainer& container = *m_containers[m_nextContainer];
     const double padding = container.lineFragmentPadding();
     QRectF proposed(0, m_nextY, container.containerSize().width(), 0);
+    if (m_typesetter)
+        proposed = m_typesetter->proposedRectForLine(*this, container, paragraph.range, style, paragraph.placedLines, proposed);
     QRectF rect;
     double textWidth = 0, spacingBefore = 0, height = 0, ascent = 0;
     for (int attempt = 0; attempt < 3; ++attempt) {
@@ -845,7 +861,7 @@ bool LayoutManager::placeNextLine(qint64 index)
     ++paragraph.placedLines;
     if (glyphRange.end() >= paragraph.range.end())
         layout.endLayout();
-    m_nextY = rect.bottom();
+    m_nextY = std::max(m_nextY, rect.bottom()); // a line set beside others may end above them
     container.setLineFragmentRect(rect, glyphRange);
     return glyph < glyphRange.end();
 }
@@ -1051,6 +1067,11 @@ qint64 LayoutManager::glyphIndexForPoint(const QPointF& point, TextContainer& co
         return NotFound;
     auto chosen = std::partition_point(m_lines.begin() + first, m_lines.begin() + last - 1,
         [&](const Line& line) { return point.y() >= line.rect.bottom(); });
+    // Of lines side by side (table cells), the one whose column holds the point.
+    for (auto beside = chosen + 1; beside != m_lines.begin() + last && beside->rect.top() <= point.y() && point.x() >= beside->rect.left(); ++beside) {
+        if (point.y() < beside->rect.bottom())
+            chosen = beside;
+    }
     const Line& line = *chosen;
     const Paragraph& paragraph = m_paragraphs[line.paragraph];
     int cursor = paragraph.layout->lineAt(line.lineNumber).xToCursor(point.x(), QTextLine::CursorOnCharacter);

@@ -208,6 +208,8 @@ private:
     // new layout reaches their first glyph at the same place in the same container.
     // `keepWaiting`: lines already set aside stay so (the layout dropped lies before them).
     void truncateLayout(qint64 glyphIndex, qint64 keepFrom = NotFound, bool keepWaiting = false);
+    // Where the next line goes after the last line laid out: below it and the lines set beside it.
+    double bottomOfLastLines() const;
     void resetParagraphLayouts(qint64 from, qint64 to);
     void discardStaleLines();
     enum class TakeBack { Nothing,

@@ -13,6 +13,7 @@
 namespace qv {
 
 class LayoutManager;
+class ParagraphStyle;
 class TextContainer;
 
 class Typesetter : public Object {
@@ -25,6 +26,15 @@ public:
         const QRectF& proposedRect, double spacing)
     {
         return spacing;
+    }
+
+    // Where line `lineNumber` of the paragraph `paragraphRange` (in `style`) is offered in `container`,
+    // before its height is known: `proposedRect` is the container's width below every line set so far.
+    // Lines set side by side (table cells) answer their column, and a row's top for a later cell.
+    virtual QRectF proposedRectForLine(LayoutManager& layoutManager, TextContainer& container, Range paragraphRange,
+        const ParagraphStyle& style, int lineNumber, const QRectF& proposedRect)
+    {
+        return proposedRect;
     }
 
     // The empty line after the last paragraph end (where the next typed paragraph goes), as placed in

@@ -11,6 +11,9 @@
 #include "QVAppKit/sheets/QVObjectElement.h"
 #include "QVAppKit/sheets/QVParagraphElement.h"
 #include "QVAppKit/sheets/QVSheetCommandTarget.h"
+#include "QVAppKit/sheets/QVTableCellElement.h"
+#include "QVAppKit/sheets/QVTableElement.h"
+#include "QVAppKit/sheets/QVTableRowElement.h"
 
 #include "platform/foundation/RegularFile.h"
 
@@ -53,6 +56,9 @@ public:
         map->setClass<QVParagraphElement>(XHTMLNamespace, QStringLiteral("h1"));
         map->setClass<EditableSheetField>(XHTMLNamespace, QStringLiteral("address"));
         map->setClass<QVObjectElement>(XHTMLNamespace, QStringLiteral("object"));
+        map->setClass<QVTableElement>(XHTMLNamespace, QStringLiteral("table"));
+        map->setClass<QVTableRowElement>(XHTMLNamespace, QStringLiteral("tr"));
+        map->setClass<QVTableCellElement>(XHTMLNamespace, QStringLiteral("td"));
         return qv::RefPtr<QVXMLElementClassMap>(map);
     }
 };

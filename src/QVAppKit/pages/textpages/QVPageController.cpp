@@ -68,6 +68,13 @@ QVPageController::QVPageController()
     observeTextCheckingDefaults();
 }
 
+void QVPageController::setTypesetter(qv::Ref<QVTypesetter> typesetter)
+{
+    typesetter->setHasMultiplePages(m_typesetter->hasMultiplePages());
+    m_typesetter = std::move(typesetter);
+    m_layoutManager->setTypesetter(m_typesetter);
+}
+
 QVPageController::~QVPageController()
 {
     m_textCheckingObservations.clear();

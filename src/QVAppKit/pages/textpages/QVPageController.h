@@ -105,6 +105,8 @@ public:
     virtual void replaceTextStorage(qv::RefPtr<qv::TextStorage> storage);
     QVLayoutManager& layoutManager() const { return *m_layoutManager; }
     QVTypesetter& typesetter() const { return *m_typesetter; }
+    // A typesetter of a kind of page (a sheet's table cells side by side); it keeps the page mode.
+    void setTypesetter(qv::Ref<QVTypesetter> typesetter);
     QVMasterPage& masterPage() const { return *m_masterPage; }
     virtual void setMasterPage(qv::Ref<QVMasterPage> masterPage);
     const qv::ValueDictionary& documentAttributes() const { return m_documentAttributes; }

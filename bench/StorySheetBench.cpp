@@ -1,0 +1,133 @@
+// A story sheet of 500 elements (50 times: a heading, a paragraph with a link, a list of two items, a
+// table of one row of two cells) beside a plain QTextDocument of the same text.
+//
+// Load: the XHTML read into a storage document and its body flowed into the text, beside the text set
+// into a QTextDocument. Keystroke: one letter typed into the middle of the sheet's text (the storage's
+// edit, the elements' ranges moved by it), beside one letter inserted through a QTextCursor at the same
+// place. Both run in pairs (PairedRatio.h); targets: load at most 3 times, a keystroke's median at most
+// 2 times, and its 99th percentile (wall clock) under 16 ms.
+
+#include "QVAppKit/sheets/QVXMLStorageDocument.h"
+#include "QVAppKit/sheets/QVXMLStorageElement.h"
+
+#include "QVWP/storage/QVXMLStorage.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include "KeystrokeLatency.h"
+#include "PairedRatio.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int Groups = 50; // of ten elements each
+
+QByteArray sheetData()
+{
+    QString body;
+    for (int group = 0; group < Groups; ++group) {
+        body += QStringLiteral("<h1>Chapter %1</h1>").arg(group + 1);
+        body += QStringLiteral("<p>Mara walked to the harbour at dawn and met <a href=\"#tobin%1\">Tobin</a> by the nets.</p>").arg(group);
+        body += QStringLiteral("<ul><li>The boat was late again.</li><li>The gulls knew before anyone.</li></ul>");
+        body += QStringLiteral("<table><tr><td>Weather</td><td>Fog over the water, clearing by noon.</td></tr></table>");
+    }
+    return QStringLiteral("<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>Sheet</title></head><body>%1</body></html>")
+        .arg(body)
+        .toUtf8();
+}
+
+qv::RefPtr<QVXMLStorageDocument> loadSheet(const QByteArray& data)
+{
+    auto document = QVXMLStorageDocument::documentWithData(data, QUrl::fromLocalFile(QStringLiteral("/tmp/bench-sheet.xhtml")));
+    if (!document)
+        return nullptr;
+    qv::RefPtr<QVXMLStorageElement> body = (*document)->body();
+    if (!body)
+        return nullptr;
+    (*document)->setDisplayElement(*body);
+    return *document;
+}
+
+void BM_LoadSheetBesideTextDocument(benchmark::State& state)
+{
+    const QByteArray data = sheetData();
+    qv::RefPtr<QVXMLStorageDocument> shown = loadSheet(data);
+    if (!shown) {
+        state.SkipWithError("the sheet does not load");
+        return;
+    }
+    const QString text = shown->textStorage()->string();
+    qvbench::runPairs(
+        state,
+        [&] {
+            qv::RefPtr<QVXMLStorageDocument> sheet = loadSheet(data);
+            return sheet && sheet->textStorage()->length() == text.size();
+        },
+        [&] {
+            QTextDocument document;
+            document.setPlainText(text);
+            return document.characterCount() == text.size() + 1;
+        },
+        "the sheet does not load");
+    state.counters["characters"] = double(text.size());
+}
+
+void BM_KeystrokeInSheetBesideTextDocument(benchmark::State& state)
+{
+    qv::RefPtr<QVXMLStorageDocument> sheet = loadSheet(sheetData());
+    if (!sheet) {
+        state.SkipWithError("the sheet does not load");
+        return;
+    }
+    QTextDocument document;
+    document.setPlainText(sheet->textStorage()->string());
+    // In the middle of the sheet, inside the paragraph of the 26th group.
+    const qint64 start = sheet->textStorage()->string().indexOf(QStringLiteral("met Tobin"), sheet->textStorage()->length() / 2);
+    QTextCursor cursor(&document);
+    cursor.setPosition(int(start));
+    qint64 at = start;
+    int key = 0;
+    const QString keys = QStringLiteral("and then the tide came in ");
+    std::vector<double> wall;
+    qvbench::runPairs(
+        state,
+        [&] {
+            const QString letter = keys.at(key % keys.size());
+            QElapsedTimer timer;
+            timer.start();
+            sheet->textStorage()->replaceCharactersInRange({ at, 0 }, letter);
+            wall.push_back(double(timer.nsecsElapsed()) / 1e6);
+            ++at;
+            return sheet->body()->range().length == sheet->textStorage()->length();
+        },
+        [&] {
+            cursor.insertText(QString(keys.at(key++ % keys.size())));
+            return true;
+        },
+        "the sheet's ranges do not tile its text after a keystroke");
+    qvbench::reportLatencies(state, wall);
+}
+
+} // namespace
+
+BENCHMARK(BM_LoadSheetBesideTextDocument)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_KeystrokeInSheetBesideTextDocument)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    qvbench::PairedRatioReporter reporter({},
+        { { "BM_LoadSheetBesideTextDocument", "load a 500-element sheet / a plain QTextDocument of its text", 3 },
+            { "BM_KeystrokeInSheetBesideTextDocument", "one keystroke in it / one in the QTextDocument (median)", 2 } });
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
