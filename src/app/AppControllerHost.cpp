@@ -27,10 +27,7 @@ void AppControllerHost::showWhatsNewWindow() { m_launchWindows.showWhatsNewWindo
 
 void AppControllerHost::showWelcomeWindow() { m_launchWindows.showWelcomeWindow(); }
 
-void AppControllerHost::showAboutPanel()
-{
-    showInformation(QApplication::applicationName(), qv::localizedString("Version %1").arg(QApplication::applicationVersion()));
-}
+void AppControllerHost::showAboutPanel() { m_launchWindows.showAboutPanel(); }
 
 void AppControllerHost::showCreditsPanel()
 {

@@ -39,3 +39,12 @@ void LaunchWindows::showWelcomeWindow()
         m_welcome = qv::make<QXWelcomeWindowController>(m_commands);
     m_welcome->showWindow();
 }
+
+void LaunchWindows::showAboutPanel()
+{
+    if (!m_about)
+        m_about = std::make_unique<QXAboutPanel>();
+    m_about->show();
+    m_about->raise();
+    m_about->activateWindow();
+}

@@ -13,35 +13,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QKeyEvent>
+#include <QHeaderView>
+#include <QShortcut>
 #include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
-
-// Return and Enter in the recent list open the selected project.
-class ReturnKeyWatcher : public QObject {
-public:
-    ReturnKeyWatcher(QObject* parent, std::function<void()> pressed)
-        : QObject(parent), m_pressed(std::move(pressed))
-    {
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key != Qt::Key_Return && key != Qt::Key_Enter)
-            return false;
-        m_pressed();
-        return true;
-    }
-
-private:
-    std::function<void()> m_pressed;
-};
 
 struct HelpLink {
     QStyle::StandardPixmap icon;
@@ -90,10 +67,20 @@ qv::Window* QXWelcomeWindowController::loadWindow()
     auto* rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(16, 24, 16, 16);
     rightLayout->addWidget(new QLabel(qv::localizedString("Recent Projects")));
-    m_recents = new QListWidget;
+    m_recents = new QVTableView;
     m_recents->setObjectName(QStringLiteral("recents"));
+    m_recentRows = new QStandardItemModel(m_recents);
+    m_recents->setModel(m_recentRows);
     m_recents->setFrameShape(QFrame::NoFrame);
     m_recents->setIconSize(QSize(24, 24));
+    m_recents->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_recents->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_recents->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_recents->horizontalHeader()->hide();
+    m_recents->horizontalHeader()->setStretchLastSection(true);
+    m_recents->verticalHeader()->hide();
+    m_recents->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_recents->setKeyDelegate(this);
     rightLayout->addWidget(m_recents, 1);
     m_openAnother = new QPushButton(qv::localizedString("Open Another Project…"));
     m_openAnother->setObjectName(QStringLiteral("openAnotherProject"));
@@ -106,8 +93,10 @@ qv::Window* QXWelcomeWindowController::loadWindow()
     m_noRecents->adjustSize();
     m_noRecents->hide();
 
-    QObject::connect(m_recents, &QListWidget::itemDoubleClicked, m_recents, [this] { openProject(); });
-    m_recents->installEventFilter(new ReturnKeyWatcher(m_recents, [this] { openProject(); }));
+    QObject::connect(m_recents, &QAbstractItemView::doubleClicked, m_recents, [this] { openProject(); });
+    // Back to the list from the help links or the button.
+    auto* toList = new QShortcut(QKeySequence(Qt::ControlModifier | Qt::Key_Return), window);
+    QObject::connect(toList, &QShortcut::activated, m_recents, [this] { m_recents->setFocus(Qt::ShortcutFocusReason); });
     QObject::connect(m_openAnother, &QPushButton::clicked, m_openAnother, [this] { openOtherProject(); });
     window->setContentView(content);
     window->resize(760, 440);
@@ -136,18 +125,18 @@ void QXWelcomeWindowController::showWindow(QObject* sender)
 {
     window();
     m_recentDocumentURLs = QVDocumentController::shared().recentDocumentURLs();
-    m_recents->clear();
+    m_recentRows->clear();
     for (const QUrl& url : m_recentDocumentURLs) {
-        auto* item = new QListWidgetItem(QFileInfo(url.toLocalFile()).completeBaseName(), m_recents);
+        auto* item = new QStandardItem(QApplication::style()->standardIcon(QStyle::SP_FileIcon), QFileInfo(url.toLocalFile()).completeBaseName());
         item->setToolTip(QDir::toNativeSeparators(url.toLocalFile()));
-        item->setIcon(QApplication::style()->standardIcon(QStyle::SP_FileIcon));
+        m_recentRows->appendRow(item);
     }
     if (m_recentDocumentURLs.isEmpty())
         installEmptyStateLabel();
     else
         removeEmptyStateLabel();
     if (!m_recentDocumentURLs.isEmpty())
-        m_recents->setCurrentRow(0);
+        m_recents->setCurrentIndex(m_recentRows->index(0, 0));
     qv::WindowController::showWindow(sender);
     m_recents->setFocus();
     if (m_noRecents->isVisible()) {
@@ -162,13 +151,23 @@ void QXWelcomeWindowController::removeEmptyStateLabel() { m_noRecents->hide(); }
 
 void QXWelcomeWindowController::openProject()
 {
-    const int row = m_recents->currentRow();
-    if (row < 0 || row >= m_recentDocumentURLs.size() || m_recents->selectedItems().isEmpty())
+    const QModelIndexList selected = m_recents->selectionModel()->selectedRows();
+    const int row = selected.isEmpty() ? -1 : selected.first().row();
+    if (row < 0 || row >= m_recentDocumentURLs.size())
         return;
     const QUrl url = m_recentDocumentURLs[row];
     // An open that fails is reported by the commands; the window closes either way.
     m_commands.openURL(url);
     close();
+}
+
+bool QXWelcomeWindowController::qvTableViewDoEnter(QVTableView&)
+{
+    // Without a selection Return is the list's own (nothing happens).
+    if (!m_recents->selectionModel()->hasSelection())
+        return false;
+    openProject();
+    return true;
 }
 
 void QXWelcomeWindowController::openOtherProject()

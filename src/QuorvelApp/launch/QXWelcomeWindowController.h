@@ -4,20 +4,24 @@
 // window closes, whether the open succeeds or not), "Open Another Project…" (the window closes while the
 // open panel runs and comes back when the user cancels it), and three help links: a new project from a
 // template (the window closes), the getting-started guide (the window closes) and the web site (the window stays).
-// The recent list is read each time the window is shown, not while it is open.
+// The recent list is read each time the window is shown, not while it is open. Ctrl+Return anywhere in the
+// window moves the focus to the recent list.
+
+#include "QVAppKit/themes/views/QVTableView.h"
 
 #include "platform/ui/document/Document.h"
 #include "platform/ui/window/WindowController.h"
 
 #include <QLabel>
 #include <QListWidget>
+#include <QStandardItemModel>
 #include <QPointer>
 #include <QPushButton>
 #include <QUrl>
 
 class ProjectDocumentCommands;
 
-class QXWelcomeWindowController : public qv::WindowController {
+class QXWelcomeWindowController : public qv::WindowController, public QVTableViewKeyDelegate {
 public:
     // Opens projects through the File menu's commands (unowned; they outlive every window).
     explicit QXWelcomeWindowController(ProjectDocumentCommands& commands);
@@ -31,7 +35,10 @@ public:
     // The help link of the row acts; the selection is cleared.
     void helpLinkChosen(int row);
 
-    QListWidget* recentsTableView() const { return m_recents; }
+    // Return in the recent list opens the selected project.
+    bool qvTableViewDoEnter(QVTableView& table) override;
+
+    QVTableView* recentsTableView() const { return m_recents; }
     QListWidget* helpLinksTableView() const { return m_helpLinks; }
     QLabel* noRecentsLabel() const { return m_noRecents; }
     QPushButton* openAnotherProjectButton() const { return m_openAnother; }
@@ -48,7 +55,8 @@ private:
 
     ProjectDocumentCommands& m_commands;
     QList<QUrl> m_recentDocumentURLs;
-    QPointer<QListWidget> m_recents;
+    QPointer<QVTableView> m_recents;
+    QPointer<QStandardItemModel> m_recentRows;
     QPointer<QListWidget> m_helpLinks;
     QPointer<QLabel> m_noRecents;
     QPointer<QPushButton> m_openAnother;

@@ -6,7 +6,7 @@
 #include <QPainter>
 
 QXSidebarOutlineView::QXSidebarOutlineView(QWidget* parent)
-    : QVOutlineView(parent)
+    : QXOutlineView(parent)
 {
     // The band marks the chosen rows; no focus frame is drawn around the current one.
     setAllColumnsShowFocus(false);
@@ -34,18 +34,18 @@ void QXSidebarOutlineView::changeEvent(QEvent* event)
         setPalette(QPalette());
         takeOverSelectionColours();
     }
-    QVOutlineView::changeEvent(event);
+    QXOutlineView::changeEvent(event);
 }
 
 void QXSidebarOutlineView::focusInEvent(QFocusEvent* event)
 {
-    QVOutlineView::focusInEvent(event);
+    QXOutlineView::focusInEvent(event);
     viewport()->update(); // the band is emphasized while the outline has the focus
 }
 
 void QXSidebarOutlineView::focusOutEvent(QFocusEvent* event)
 {
-    QVOutlineView::focusOutEvent(event);
+    QXOutlineView::focusOutEvent(event);
     viewport()->update();
 }
 
@@ -84,5 +84,5 @@ void QXSidebarOutlineView::drawRow(QPainter* painter, const QStyleOptionViewItem
         m_rowView.drawSelectionInRect(*painter, QRectF(QPointF(0, 0), QSizeF(bounds.size())), state);
         painter->restore();
     }
-    QVOutlineView::drawRow(painter, option, index);
+    QXOutlineView::drawRow(painter, option, index);
 }

@@ -1,16 +1,17 @@
 #pragma once
 
-// The outline view of the project sidebar and its trash. Selected rows draw as one band per run of
-// selected rows (QXOutlineTableRowView: rounded outer corners, the highlight lightened outside dark mode,
-// a thin bar beside a title being edited) instead of the desktop's flat highlight, and the row contents
-// keep their ordinary colours on it. Keys and disclosure triangles are QVOutlineView's, answered by the
-// outline controller as its delegate. Main thread only.
+// The outline view of the project sidebar, its trash and the outline editor. Selected rows draw as one
+// band per run of selected rows (QXOutlineTableRowView: rounded outer corners, the highlight lightened
+// outside dark mode, a thin bar beside a title being edited) instead of the desktop's flat highlight, and
+// the row contents keep their ordinary colours on it. Keys and disclosure triangles are QVOutlineView's, answered by the
+// outline controller as its delegate; the outline editor also sets QXOutlineView's own delegate, bullets
+// and grid. Main thread only.
 
 #include "QuorvelApp/outline/QXOutlineTableRowView.h"
 
-#include "QVAppKit/views/outline/QVOutlineView.h"
+#include "QVAppKit/views/outline/QXOutlineView.h"
 
-class QXSidebarOutlineView final : public QVOutlineView {
+class QXSidebarOutlineView final : public QXOutlineView {
 public:
     explicit QXSidebarOutlineView(QWidget* parent = nullptr);
 

@@ -140,6 +140,13 @@ void QXOutlineController::loadView()
     view->setUniformRowHeights(false);
     view->setWordWrap(true);
     view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    if (auto* outline = dynamic_cast<QXOutlineView*>(view)) {
+        outline->setOutlineDelegate(this);
+        // Leaf rows show a bullet where the triangle would be, both beside the title's first line.
+        outline->setDrawsLeafBullets(true);
+        outline->setShouldAdjustOutlineFrame(true);
+        outline->setOutlineFrameOffset(QXOutlineRowDelegate::Margin);
+    }
     layout->addWidget(view, 1);
 
     // Shown instead of the rows while the represented text file does not show its outline.
@@ -191,6 +198,11 @@ void QXOutlineController::loadView()
     });
     QObject::connect(m_actionButton, &QToolButton::clicked, m_actionButton, [this] { showMenuUnderButton(outlineMenu(), *m_actionButton); });
     setView(container);
+}
+
+QXOutlineView* QXOutlineController::editorOutlineView()
+{
+    return dynamic_cast<QXOutlineView*>(outlineView());
 }
 
 void QXOutlineController::showMenuUnderButton(qv::Menu& menu, QToolButton& button)
@@ -397,6 +409,12 @@ void QXOutlineController::updateAppearance()
     else
         palette.setColor(QPalette::Base, view->style()->standardPalette().color(QPalette::Base));
     view->setPalette(palette);
+    if (QXOutlineView* outline = editorOutlineView()) {
+        // Grid lines only on plain rows, and only where the theme gives them a colour.
+        outline->setHorizontalGridColor(m_backgroundMode != 1 ? theme.outlineGridColor() : QColor());
+        if (m_rowDelegate)
+            outline->setOutlineFrameHeight(QFontMetrics(m_rowDelegate->titleFont()).lineSpacing());
+    }
     if (m_commandBar)
         m_commandBar->update();
     view->viewport()->update();

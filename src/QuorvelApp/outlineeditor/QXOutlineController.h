@@ -14,6 +14,7 @@
 #include "QuorvelApp/outline/QXRDFOutlineController.h"
 
 #include "QVAppKit/styles/colorwell/QXPaletteColorPicker.h"
+#include "QVAppKit/views/outline/QXOutlineView.h"
 #include "QVAppKit/window/inspectors/QXInspectorProvider.h"
 #include "QVAppKit/window/statusbar/QXToolbarStatusViewProvider.h"
 #include "QVAppKit/window/workspace/QXHistoryViewControllerClient.h"
@@ -67,7 +68,8 @@ class QXOutlineController : public QXRDFOutlineController,
                             public QXHistoryViewControllerClient,
                             public QXInspectorProvider,
                             public QXToolbarStatusViewProvider,
-                            public QXPaletteColorPickerDelegate {
+                            public QXPaletteColorPickerDelegate,
+                            public QXOutlineViewDelegate {
 public:
     explicit QXOutlineController(QuorvelDocument* document);
     ~QXOutlineController() override;
@@ -115,6 +117,12 @@ public:
     bool doEnter() override;
     bool doDelete() override;
     bool performKeyEquivalent(const QKeyEvent& event) override;
+    // The outline view's own keys: the same operations (Ctrl never reaches the first three).
+    bool qxOutlineViewDoEnter(QXOutlineView&) override { return doEnter(); }
+    bool qxOutlineViewDoDelete(QXOutlineView&) override { return doDelete(); }
+    bool qxOutlineViewPerformKeyEquivalent(QXOutlineView&, const QKeyEvent& event) override { return performKeyEquivalent(event); }
+    // The outline view, a QXOutlineView (null before the view loads).
+    QXOutlineView* editorOutlineView();
     void renameOutlineItem() override;
     // Opens the selected item in the pane (Ctrl+Down).
     void moveToEndOfDocument();

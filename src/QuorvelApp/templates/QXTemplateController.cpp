@@ -1,5 +1,6 @@
 #include "QuorvelApp/templates/QXTemplateController.h"
 
+#include "QVAppKit/themes/views/QXDividerTextCell.h"
 #include "QVRDF/RDFConstants.h"
 
 #include "QuorvelApp/shell/QuorvelControllerHost.h"
@@ -13,7 +14,6 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -91,6 +91,7 @@ void QXTemplateController::build()
     m_categoryList = new QListWidget;
     m_categoryList->setObjectName(QStringLiteral("categories"));
     m_categoryList->setFixedWidth(160);
+    m_categoryList->setItemDelegate(new QXDividerTextCell(m_categoryList));
     columns->addWidget(m_categoryList);
     m_cards = new QListWidget;
     m_cards->setObjectName(QStringLiteral("cards"));
@@ -176,15 +177,9 @@ void QXTemplateController::updateTemplates()
     for (const QString& row : categoryRows()) {
         auto* item = new QListWidgetItem(row, m_categoryList);
         if (row == Divider) {
-            // Drawn as a thin line between the fixed rows and the categories, never chosen.
+            // Drawn by the list's divider cell as a thin line between the fixed rows and the categories, never chosen.
             item->setFlags(Qt::NoItemFlags);
-            item->setText(QString());
             item->setSizeHint(QSize(0, 9));
-            auto* line = new QFrame;
-            line->setFrameShape(QFrame::HLine);
-            line->setFrameShadow(QFrame::Sunken);
-            line->setObjectName(QStringLiteral("categoryDivider"));
-            m_categoryList->setItemWidget(item, line);
         }
     }
 }

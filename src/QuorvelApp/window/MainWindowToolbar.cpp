@@ -6,6 +6,7 @@
 #include "QuorvelApp/workspaces/ProjectWorkspaces.h"
 #include "QuorvelApp/workspaces/WorkspacesMenu.h"
 
+#include "QVAppKit/views/QXToolbarPopUp.h"
 #include "QVAppKit/window/statusbar/QXToolbarStatusView.h"
 #include "QVAppKit/window/workspace/QXHistoryViewController.h"
 
@@ -25,9 +26,10 @@
 namespace {
 
 // One segment of a segmented control: a flat button with its own name for tests and accessibility.
-QToolButton* makeSegment(QWidget& control, const QString& name, const QString& title, const QString& toolTip)
+template<typename Button = QToolButton>
+Button* makeSegment(QWidget& control, const QString& name, const QString& title, const QString& toolTip)
 {
-    auto* button = new QToolButton(&control);
+    auto* button = new Button(&control);
     button->setObjectName(name);
     button->setText(title);
     button->setToolTip(toolTip);
@@ -197,14 +199,16 @@ qv::ToolbarItem* MainWindowToolbar::makeViewItem(const QString& label)
         m_workspacesMenu->addItem(qv::localizedString(QStringLiteral("Add Workspace")), QStringLiteral("addWorkspace"));
         m_workspacesMenu->setDelegate(this);
     }
-    QToolButton* workspaces = makeSegment(*control, QStringLiteral("workspacesSegment"), qv::localizedString(QStringLiteral("Workspaces")),
+    auto* workspaces = makeSegment<QXToolbarPopUp>(*control, QStringLiteral("workspacesSegment"), qv::localizedString(QStringLiteral("Workspaces")),
         qv::localizedString(QStringLiteral("Show the saved workspaces")));
-    workspaces->setArrowType(Qt::DownArrow);
-    workspaces->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    QObject::connect(workspaces, &QToolButton::pressed, this, [this, workspaces] { popUpMenu(*m_workspacesMenu, *workspaces); });
+    // A text segment: the arrow beside the text says that it pops up a menu.
+    workspaces->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    workspaces->setPopUpMenu(m_workspacesMenu.get());
+    workspaces->setShouldShowDisclosureImage(true);
 
     auto* item = new qv::ToolbarItem(QXToolbarIdentifierView, label);
     item->setView(control);
+    workspaces->setToolbarItem(item);
     return item;
 }
 

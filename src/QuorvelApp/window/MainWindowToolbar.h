@@ -4,8 +4,9 @@
 // existing commands through the responder chain, so the menus and the toolbar stay one set of commands:
 //
 // - "QXToolbarIdentifierView": two segments, the project view (shows and hides the sidebar) and the
-//   workspaces, whose menu pops up under the segment (Show Workspaces, Add Workspace, then the project's
-//   saved workspaces with their thumbnails, filled each time it opens).
+//   workspaces (a QXToolbarPopUp with its arrow), whose menu pops up on the press under the segment
+//   (Show Workspaces, Add Workspace, then the project's saved workspaces with their thumbnails, filled
+//   each time it opens).
 // - "QXToolbarIdentifierViewMode": the current pane's mode, text / outline / storyboard; the checked
 //   segment follows the current pane.
 // - "QXToolbarIdentifierAdd": pops up the add menu on mouse down ("New Text File...", "New Story

@@ -11,6 +11,9 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -37,6 +40,11 @@ public:
     {
         RecordingHost::showWelcomeWindow();
         windows.showWelcomeWindow();
+    }
+    void showAboutPanel() override
+    {
+        RecordingHost::showAboutPanel();
+        windows.showAboutPanel();
     }
     void closeOnboardingWindow() override
     {
@@ -81,11 +89,11 @@ protected:
         QVDocumentController::shared().noteNewRecentDocumentURL(QUrl::fromLocalFile(path));
     }
     QXWelcomeWindowController& welcome() { return *launchHost.windows.welcomeWindowController(); }
-    static QStringList rows(QListWidget* list)
+    static QStringList rows(QVTableView* list)
     {
         QStringList texts;
-        for (int row = 0; row < list->count(); ++row)
-            texts << list->item(row)->text();
+        for (int row = 0; row < list->model()->rowCount(); ++row)
+            texts << list->model()->index(row, 0).data().toString();
         return texts;
     }
 
@@ -136,7 +144,7 @@ TEST_F(LaunchWindowsTest, FirstLaunchRunsTheOnboardingThenTheWelcomeWindowShowsT
     ASSERT_TRUE(launchHost.windows.welcomeWindowController());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(welcome().window()));
     EXPECT_EQ(rows(welcome().recentsTableView()), (QStringList { "The Long Winter", "Harbour Lights" }));
-    EXPECT_EQ(welcome().recentsTableView()->currentRow(), 0);
+    EXPECT_EQ(welcome().recentsTableView()->currentIndex().row(), 0);
     EXPECT_FALSE(welcome().noRecentsLabel()->isVisible());
 
     // Return opens the selected project; the window closes even though this open fails.
@@ -157,9 +165,9 @@ TEST_F(LaunchWindowsTest, WithoutRecentProjectsTheEmptyLabelIsCentredAndReturnDo
     auto controller = launch();
     ASSERT_TRUE(launchHost.windows.welcomeWindowController());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(welcome().window()));
-    QListWidget* recents = welcome().recentsTableView();
+    QVTableView* recents = welcome().recentsTableView();
     QLabel* label = welcome().noRecentsLabel();
-    EXPECT_EQ(recents->count(), 0);
+    EXPECT_EQ(recents->model()->rowCount(), 0);
     ASSERT_TRUE(label->isVisible());
     EXPECT_EQ(label->parentWidget(), recents);
     EXPECT_LE(std::abs(label->geometry().center().x() - recents->width() / 2), 1);
@@ -229,6 +237,82 @@ TEST_F(LaunchWindowsTest, WhatsNewShowsOnceForAnEarlierUserAndClosingItOpensNoth
     launchHost.calls.clear();
     auto again = launch();
     EXPECT_FALSE(launchHost.calls.contains("whatsNew"));
+}
+
+// Ctrl+Return takes the focus back to the recent list from anywhere in the window and opens nothing; Return
+// in the list opens the selected project.
+TEST_F(LaunchWindowsTest, CtrlReturnMovesTheFocusToTheRecentListAndReturnOpensTheSelectedProject)
+{
+    defaults().setBool(true, QXDidShowWhatsNew40);
+    addRecent("Harbour Lights");
+    addRecent("The Long Winter");
+    auto controller = launch();
+    ASSERT_TRUE(launchHost.windows.welcomeWindowController());
+    QWidget* window = welcome().window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QVTableView* recents = welcome().recentsTableView();
+    if (const char* shots = std::getenv("QV_WIDGET_SHOTS"))
+        window->grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/welcome.png"));
+
+    for (QWidget* elsewhere : { static_cast<QWidget*>(welcome().openAnotherProjectButton()), static_cast<QWidget*>(welcome().helpLinksTableView()) }) {
+        elsewhere->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), elsewhere);
+        QTest::keyClick(elsewhere, Qt::Key_Return, Qt::ControlModifier);
+        EXPECT_EQ(QApplication::focusWidget(), recents) << elsewhere->objectName().toStdString();
+    }
+    QTest::keyClick(recents, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_TRUE(window->isVisible()) << "Ctrl+Return opens nothing";
+    EXPECT_TRUE(errors.isEmpty());
+
+    QTest::keyClick(recents, Qt::Key_Down);
+    EXPECT_EQ(recents->selectionModel()->selectedRows().value(0).row(), 1);
+    QTest::keyClick(recents, Qt::Key_Enter);
+    EXPECT_FALSE(window->isVisible());
+    ASSERT_EQ(errors.size(), 1) << "the failed open is reported";
+    EXPECT_TRUE(errors.first().contains("Harbour Lights")) << errors.first().toStdString();
+}
+
+// Application ▸ About shows the frameless, see-through panel with the version; dragged by its background it
+// follows the pointer sideways and down but its top stops at the top of the screen; Escape closes it.
+TEST_F(LaunchWindowsTest, TheAboutPanelIsDraggedByItsBackgroundAndNeverAboveTheScreensTop)
+{
+    defaults().setBool(true, QXDidShowWhatsNew40);
+    const QString versionBefore = QApplication::applicationVersion();
+    QApplication::setApplicationVersion(QStringLiteral("3.1.4"));
+    auto controller = launch();
+    controller->tryToPerform(QStringLiteral("orderFrontAboutPanel"), nullptr);
+    QVTransparentPanel* panel = launchHost.windows.aboutPanel();
+    ASSERT_TRUE(panel) << "About shows the panel";
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
+    EXPECT_TRUE(panel->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(panel->testAttribute(Qt::WA_TranslucentBackground));
+    EXPECT_EQ(launchHost.windows.aboutPanel()->versionLabel()->text(), "Version 3.1.4");
+    if (const char* shots = std::getenv("QV_WIDGET_SHOTS"))
+        panel->grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/about.png"));
+
+    const int screenTop = QGuiApplication::primaryScreen()->geometry().top();
+    panel->move(200, 150);
+    QCoreApplication::processEvents();
+    const QPoint grip(10, 10); // the card's background, away from the labels and the button
+    ASSERT_EQ(panel->childAt(grip), nullptr);
+    QTest::mousePress(panel, Qt::LeftButton, Qt::NoModifier, grip);
+    QTest::mouseMove(panel, grip + QPoint(40, 30));
+    EXPECT_EQ(panel->pos(), QPoint(240, 180)) << "dragged sideways and down";
+    QTest::mouseMove(panel, grip + QPoint(0, -500));
+    EXPECT_EQ(panel->pos().y(), screenTop) << "the top stops at the screen's top";
+    EXPECT_EQ(panel->pos().x(), 240);
+    QTest::mouseRelease(panel, Qt::LeftButton, Qt::NoModifier, grip);
+
+    panel->activateWindow();
+    QTest::keyClick(panel, Qt::Key_Escape);
+    EXPECT_FALSE(panel->isVisible());
+    controller->tryToPerform(QStringLiteral("orderFrontAboutPanel"), nullptr);
+    EXPECT_TRUE(panel->isVisible()) << "shown again, the same panel";
+    EXPECT_EQ(launchHost.windows.aboutPanel(), panel);
+    panel->close();
+    QApplication::setApplicationVersion(versionBefore);
 }
 
 } // namespace

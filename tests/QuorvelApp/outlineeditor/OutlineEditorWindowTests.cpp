@@ -332,3 +332,104 @@ TEST_F(OutlineEditorWindow, ClickedColumnHeadersSortTheRowsAndDropsWaitForTheMod
 }
 
 } // namespace
+
+namespace {
+
+// Ctrl with Delete, Backspace, Return or Enter is a key equivalent, never the outline's delete or enter:
+// Ctrl+Delete trashes nothing, Ctrl+Return adds a new item (its equivalent) instead of renaming the
+// selected row; the same keys without Ctrl rename and trash the selected row.
+TEST_F(OutlineEditorWindow, CtrlDeleteAndCtrlReturnNeverReachTheOutlinesDeleteAndEnter)
+{
+    MainWindowController& window = projectWithFolder();
+    QXOutlineController* outline = showFolderOutline(window);
+    ASSERT_TRUE(outline);
+    QXOutlineView* view = outline->editorOutlineView();
+    ASSERT_TRUE(view) << "the outline editor's view is a QXOutlineView";
+    EXPECT_EQ(view->outlineDelegate(), outline);
+    qv::Ref<RDFResource> opening = itemTitled("Opening");
+    const auto selectOpening = [&] {
+        outline->rowDelegate().endEditing(false);
+        outline->setSelectedObjects({ opening });
+        view->setFocus();
+        QCoreApplication::processEvents();
+    };
+    const auto name = [](Qt::Key key) { return "Ctrl+" + QKeySequence(key).toString().toStdString(); };
+
+    for (const Qt::Key key : { Qt::Key_Delete, Qt::Key_Backspace }) {
+        selectOpening();
+        QTest::keyClick(view->viewport(), key, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(folder->items().size(), 2) << name(key) << " trashed a row";
+        EXPECT_FALSE(outline->rowDelegate().currentEditor()) << name(key);
+    }
+    qsizetype items = folder->items().size();
+    for (const Qt::Key key : { Qt::Key_Return, Qt::Key_Enter }) {
+        selectOpening();
+        QTest::keyClick(view->viewport(), key, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(folder->items().size(), ++items) << name(key) << " adds an item";
+        const RDFResourceList selected = outline->selectedObjects();
+        ASSERT_EQ(selected.size(), 1);
+        EXPECT_NE(selected.first().ptr(), opening.ptr()) << name(key) << " selects the new item, not the row it was on";
+        EXPECT_EQ(opening->title(), "Opening");
+    }
+
+    selectOpening();
+    QTest::keyClick(view->viewport(), Qt::Key_Return);
+    EXPECT_TRUE(waitForRowEditor(*outline)) << "Return renames the selected row";
+    EXPECT_EQ(editedTitle(*outline), "Opening");
+    selectOpening();
+    QTest::keyClick(view->viewport(), Qt::Key_Delete);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(folder->items().size(), items - 1) << "Delete trashes the selected row";
+    for (const auto& item : folder->items())
+        EXPECT_NE(item.ptr(), opening.ptr()) << "\"Opening\" went to the trash";
+}
+
+// Leaf rows show the disabled bullet beside their title's first line; a theme grid colour draws a line
+// under each row on plain rows, not on alternating ones.
+TEST_F(OutlineEditorWindow, LeafRowsShowBulletsAndTheThemesGridColourDrawsRowLines)
+{
+    QXTheme& theme = QXThemeRegistry::currentTheme();
+    const QColor gridBefore = theme.outlineGridColor();
+    const QColor grid(0xd0, 0x10, 0x20);
+    theme.setOutlineGridColor(grid);
+    MainWindowController& window = projectWithFolder();
+    QXOutlineController* outline = showFolderOutline(window);
+    ASSERT_TRUE(outline);
+    QXOutlineView* view = outline->editorOutlineView();
+    ASSERT_TRUE(view);
+    outline->setBackgroundMode(0);
+    QCoreApplication::processEvents();
+
+    const QModelIndex opening = view->itemModel()->indexForObject(itemTitled("Opening").ptr());
+    const QRect bullet = view->leafBulletFrame(opening);
+    const QRect cell = view->visualRect(opening);
+    ASSERT_FALSE(bullet.isEmpty()) << "a leaf row has a bullet";
+    EXPECT_EQ(bullet.width(), QXOutlineView::LeafBulletWidth);
+    EXPECT_EQ(bullet.right(), cell.left()) << "the bullet ends one point inside the title cell";
+    EXPECT_EQ(bullet.top(), cell.top() + QXOutlineRowDelegate::Margin) << "beside the title's first line";
+    EXPECT_LT(bullet.bottom(), cell.bottom());
+
+    QImage shown = view->viewport()->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(bullet.center()), view->palette().color(QPalette::Disabled, QPalette::Text)) << "the bullet is drawn disabled";
+    const QPoint underRow(view->viewport()->width() / 2, cell.bottom());
+    EXPECT_EQ(shown.pixelColor(underRow), grid) << "the grid line under the row";
+
+    outline->setBackgroundMode(1);
+    QCoreApplication::processEvents();
+    shown = view->viewport()->grab().toImage();
+    EXPECT_NE(shown.pixelColor(underRow), grid) << "no grid on alternating rows";
+    outline->setBackgroundMode(0);
+    theme.setOutlineGridColor(gridBefore);
+    QCoreApplication::processEvents();
+    EXPECT_NE(view->viewport()->grab().toImage().pixelColor(underRow), grid) << "no grid without a theme colour";
+    if (const char* shots = std::getenv("QV_WIDGET_SHOTS")) {
+        theme.setOutlineGridColor(grid);
+        QCoreApplication::processEvents();
+        window.window()->grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/outline-editor.png"));
+        theme.setOutlineGridColor(gridBefore);
+    }
+}
+
+} // namespace

@@ -4,6 +4,7 @@
 #include "QuorvelApp/templates/QXTemplateController.h"
 #include "QuorvelApp/templates/TemplateFiles.h"
 
+#include "QVAppKit/themes/views/QXDividerTextCell.h"
 #include "QVRDF/RDFConstants.h"
 #include "QVWP/util/QVWPFileManagerAdditions.h"
 #include "platform/foundation/JSONSerialization.h"
@@ -11,7 +12,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QFrame>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QTest>
@@ -159,11 +159,11 @@ TEST_F(Templates, TheChooserListsCategoriesMarksTheDefaultAndDeletesUserTemplate
     // The divider row shows as a line, not as text, and cannot be chosen.
     QListWidgetItem* divider = chooser.categoryList()->item(int(chooser.dividerRow()));
     ASSERT_TRUE(divider);
-    EXPECT_TRUE(divider->text().isEmpty());
     EXPECT_EQ(divider->flags(), Qt::NoItemFlags);
-    auto* line = qobject_cast<QFrame*>(chooser.categoryList()->itemWidget(divider));
-    ASSERT_TRUE(line);
-    EXPECT_EQ(line->frameShape(), QFrame::HLine);
+    EXPECT_TRUE(dynamic_cast<QXDividerTextCell*>(chooser.categoryList()->itemDelegate())) << "the list's divider cell draws it";
+    const QRect dividerRect = chooser.categoryList()->visualItemRect(divider);
+    const QImage list = chooser.categoryList()->viewport()->grab().toImage();
+    EXPECT_EQ(list.pixelColor(QXDividerTextCell::lineRect(dividerRect).center()), QColor(Qt::gray)) << "a grey line across the row";
     EXPECT_EQ(chooser.cardTitles(), (QStringList { "Blank", "Zeta", "alpha", "zebra" })) << "sorted case-sensitively";
     EXPECT_EQ(chooser.templateResource()->title, "Blank") << "the default is selected";
     EXPECT_FALSE(chooser.deleteButton()->isEnabled()) << "built-in templates stay";

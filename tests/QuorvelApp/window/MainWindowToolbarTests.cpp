@@ -8,6 +8,7 @@
 #include "QuorvelApp/goals/QXGoalsPopover.h"
 #include "QuorvelApp/window/MainWindowToolbar.h"
 
+#include "QVAppKit/views/QXToolbarPopUp.h"
 #include "QVRDF/RDFConstants.h"
 #include "QVRDF/RDFModel.h"
 #include "QVRDF/RDFResource.h"
@@ -230,8 +231,17 @@ TEST_F(MainWindowToolbarTest, TheWorkspacesSegmentPopsUpTheWorkspacesCommands)
 {
     MainWindowController& window = newProject();
     window.window()->activateWindow();
-    QMenu* menu = pressForMenu(control(window, QStringLiteral("workspacesSegment")));
+    auto* popUp = dynamic_cast<QXToolbarPopUp*>(&control(window, QStringLiteral("workspacesSegment")));
+    ASSERT_TRUE(popUp) << "the segment is a toolbar pop-up";
+    EXPECT_TRUE(popUp->drawsDisclosureImage()) << "with its arrow";
+    if (const char* shots = std::getenv("QV_WIDGET_SHOTS"))
+        toolbarOf(window).grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/toolbar.png"));
+    QMenu* menu = pressForMenu(*popUp);
     ASSERT_TRUE(menu);
+    EXPECT_TRUE(popUp->isDown()) << "the menu opened on the press";
+    EXPECT_EQ(menu->pos(), popUp->mapToGlobal(QPoint(0, popUp->height() + 3))) << "3 points below the segment";
+    if (const char* shots = std::getenv("QV_WIDGET_SHOTS"))
+        window.window()->grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/toolbar-popup.png"));
     const QStringList titles = titlesOf(*menu);
     ASSERT_GE(titles.size(), 2);
     EXPECT_EQ(titles.mid(0, 2), (QStringList { "Show Workspaces", "Add Workspace" }));
@@ -239,6 +249,7 @@ TEST_F(MainWindowToolbarTest, TheWorkspacesSegmentPopsUpTheWorkspacesCommands)
     QTest::keyClick(menu, Qt::Key_Escape);
     QCoreApplication::processEvents();
     EXPECT_FALSE(menu->isVisible());
+    EXPECT_FALSE(popUp->isDown());
     EXPECT_TRUE(toolbarOf(window).isVisible());
     QMenu* add = pressForMenu(control(window, QStringLiteral("addToolbarButton")));
     ASSERT_TRUE(add);

@@ -1,6 +1,7 @@
 #include "QVAppKit/views/outline/QXOutlineView.h"
 
 #include <QApplication>
+#include <QPainter>
 
 QXOutlineView::QXOutlineView(QWidget* parent)
     : QVOutlineView(parent)
@@ -79,9 +80,53 @@ QRect QXOutlineView::platformFrameOfOutlineCellAtRow(int row) const
     return adjustedTriangleFrame(frame, frame);
 }
 
+void QXOutlineView::setDrawsLeafBullets(bool draws)
+{
+    m_drawsLeafBullets = draws;
+    viewport()->update();
+}
+
+QRect QXOutlineView::leafBulletFrame(const QModelIndex& index) const
+{
+    if (!m_drawsLeafBullets || !index.isValid() || !model() || model()->hasChildren(index.siblingAtColumn(0)))
+        return {};
+    const QRect cell = visualRect(index.siblingAtColumn(0));
+    const QRect row(cell.left() + 1 - LeafBulletWidth, cell.top(), LeafBulletWidth, cell.height());
+    return m_shouldAdjustOutlineFrame ? QRect(row.x(), row.y() + int(m_outlineFrameOffset), row.width(), int(m_outlineFrameHeight)) : row;
+}
+
+void QXOutlineView::setHorizontalGridColor(const QColor& color)
+{
+    m_horizontalGridColor = color;
+    viewport()->update();
+}
+
 void QXOutlineView::drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const
 {
+    if (const QRect bullet = leafBulletFrame(index); !bullet.isEmpty()) {
+        // Drawn like a disabled control: it marks a row that cannot open, it does nothing.
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(palette().color(QPalette::Disabled, QPalette::Text));
+        const double diameter = 5;
+        painter->drawEllipse(QRectF(bullet).center(), diameter / 2, diameter / 2);
+        painter->restore();
+        return;
+    }
     if (!m_shouldAdjustOutlineFrame || !model() || !model()->hasChildren(index))
         return QVOutlineView::drawBranches(painter, rect, index);
     QVOutlineView::drawBranches(painter, adjustedTriangleFrame(rect, rect), index);
+}
+
+void QXOutlineView::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QVOutlineView::drawRow(painter, option, index);
+    if (!m_horizontalGridColor.isValid())
+        return;
+    painter->save();
+    painter->setPen(m_horizontalGridColor);
+    const int bottom = option.rect.bottom();
+    painter->drawLine(0, bottom, viewport()->width(), bottom);
+    painter->restore();
 }
