@@ -70,6 +70,15 @@ qint64 QVXMLStorageElement::insertOwnText(QVXMLStorage& storage, qint64 location
     return location + text.size();
 }
 
+void QVXMLStorageElement::reinsertIntoFlow()
+{
+    QVXMLStorage* storage = textStorage();
+    QVXMLStorageDocument* document = storageDocument();
+    if (!isInserted() || !storage || !document)
+        return;
+    inEditingBracket(document, [&] { removeFromFlow(*storage, range().location); });
+}
+
 QString QVXMLStorageElement::beforeContent()
 {
     qv::RefPtr<QVCSSStyle> computed = style();
