@@ -14,6 +14,7 @@
 #include "QVAppKit/sheets/QVTableElement.h"
 #include "QVAppKit/sheets/QVTableRowElement.h"
 #include "QVAppKit/sheets/QVXMLStorageElement.h"
+#include "QVAppKit/sheets/QVXMLStorageSupport.h"
 
 #include "QVXML/QVXMLText.h"
 
@@ -21,6 +22,8 @@
 #include "platform/foundation/RegularFile.h"
 
 #include <QUuid>
+
+#include <typeinfo>
 
 QVXMLStorageDocument::QVXMLStorageDocument() = default;
 
@@ -210,11 +213,53 @@ void QVXMLStorageDocument::edited(QVXMLStorage&, quint64, qv::Range range, qint6
     m_displayElement->updateRange(range, changeInLength);
 }
 
-void QVXMLStorageDocument::textStorageWillProcessEditing(qv::TextStorage&, quint64 editedMask, qv::Range, qint64)
+void QVXMLStorageDocument::textStorageWillProcessEditing(qv::TextStorage&, quint64 editedMask, qv::Range editedRange, qint64)
 {
     if (m_internalEditing != 0 || m_inReflow)
         return;
     if (editedMask & qv::TextStorageEditActions::EditedCharacters)
+        reflowAfterEdit(editedRange);
+}
+
+void QVXMLStorageDocument::reflowAfterEdit(qv::Range edited)
+{
+    // The edit has already moved every range (`edited` above): the children before and after the one
+    // it touched keep their text and places, so reflowing that one child is what a whole reflow would
+    // do, as long as the display element's own reflow is only the sum of its children's.
+    std::vector<qv::Ref<QVXMLNode>> children;
+    if (m_displayElement && m_textStorage && typeid(*m_displayElement) == typeid(QVXMLStorageElement))
+        children = m_displayElement->childNodes();
+    QVXMLNode* touched = nullptr;
+    QVXMLNode* last = nullptr;
+    for (const qv::Ref<QVXMLNode>& child : children) {
+        const qv::Range range = child->range();
+        if (range.location == qv::NotFound)
+            continue;
+        last = child.ptr();
+        if (!touched && range.length > 0 && range.location <= edited.location && edited.end() <= range.end())
+            touched = child.ptr();
+    }
+    if (!touched) {
+        reflow();
+        return;
+    }
+    QV_ASSERT(!m_inReflow, QStringLiteral("reflowing in reflow"));
+    const qv::Range before = touched->range();
+    m_inReflow = true;
+    ++m_reflowCount;
+    qint64 end = 0;
+    try {
+        end = QVXMLStorageSupport::reflow(*touched, *m_textStorage, before.location);
+    } catch (...) {
+        m_inReflow = false;
+        throw;
+    }
+    m_inReflow = false;
+    // A child that came out another length, or children that no longer add up to the display element
+    // (an edit across two of them), take the whole reflow and its checks.
+    const qv::Range display = m_displayElement->range();
+    if (end != before.end() || last->range().end() + m_displayElement->afterContentLength() != display.end()
+        || display.length != m_textStorage->length())
         reflow();
 }
 

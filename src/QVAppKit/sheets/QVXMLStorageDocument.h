@@ -101,6 +101,10 @@ public:
     QByteArray XHTMLData();
 
 private:
+    // After a user edit: reflows the display element's child that holds `edited` (the text after the
+    // edit), or the whole display element when that is not enough.
+    void reflowAfterEdit(qv::Range edited);
+
     qv::RefPtr<QVXMLStorage> m_textStorage;
     qv::RefPtr<QVStyleManager> m_styleManager;
     qv::RefPtr<QVXMLStorageElement> m_displayElement;

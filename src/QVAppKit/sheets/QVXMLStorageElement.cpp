@@ -252,11 +252,19 @@ void QVXMLStorageElement::updateRange(qv::Range replaced, qint64 change)
     if (replaced.length == 0 && change > 0 && own.location != qv::NotFound && own.contains(replaced.location))
         joining = childJoinedByInsertionAt(replaced.location);
     QVXMLStorageSupport::applyEditToOwnRange(*this, replaced, change);
+    // Ranges are relative to their parent's: a child wholly after the edit moves with its subtree, one
+    // wholly before it stays; only the children the edit touches look further.
     for (const qv::Ref<QVXMLNode>& child : childNodes()) {
-        if (child.ptr() == joining)
+        const qv::Range range = child->range();
+        if (child.ptr() == joining) {
             joinInsertion(*child, change);
-        else
+        } else if (range.location == qv::NotFound || (range.length > 0 && range.end() <= replaced.location)) {
+            continue;
+        } else if (range.location >= replaced.end() && !(range.location == replaced.location && range.length > 0)) {
+            child->setRange({ range.location + change, range.length });
+        } else {
             QVXMLStorageSupport::updateRange(*child, replaced, change);
+        }
     }
 }
 
