@@ -87,6 +87,14 @@ public:
     // location (when the parent has one), so moving a node's range moves its descendants' ranges with it.
     virtual qv::Range range() const;
     virtual void setRange(qv::Range range);
+    // The range as kept, for walks over many siblings that know their parent's location.
+    qv::Range rangeInParent() const { return m_range; }
+    // Moves the range (and so the ranges below it) by `change`; none stays none.
+    void moveRange(qint64 change)
+    {
+        if (m_range.location != qv::NotFound)
+            m_range.location += change;
+    }
 
     // Listeners and events (see QVXMLEvent.h).
     void addListener(QVXMLEventListener* listener, int events, bool useCapture);

@@ -231,8 +231,9 @@ void QVXMLStorageDocument::reflowAfterEdit(qv::Range edited)
         children = m_displayElement->childNodes();
     QVXMLNode* touched = nullptr;
     QVXMLNode* last = nullptr;
+    const qint64 origin = m_displayElement ? m_displayElement->range().location : qv::NotFound;
     for (const qv::Ref<QVXMLNode>& child : children) {
-        const qv::Range range = child->range();
+        const qv::Range range = QVXMLStorageSupport::childRange(*child, origin);
         if (range.location == qv::NotFound)
             continue;
         last = child.ptr();

@@ -208,8 +208,9 @@ void QVXMLStorageElement::didRemoveFromFlow(QVXMLStorage& storage)
 QVXMLNode* QVXMLStorageElement::childJoinedByInsertionAt(qint64 location)
 {
     const std::vector<qv::Ref<QVXMLNode>> children = childNodes();
+    const qint64 origin = range().location;
     for (auto child = children.rbegin(); child != children.rend(); ++child) {
-        const qv::Range range = (*child)->range();
+        const qv::Range range = QVXMLStorageSupport::childRange(**child, origin);
         if (range.location == qv::NotFound)
             continue;
         if (range.location <= location && location < range.end())
@@ -254,14 +255,15 @@ void QVXMLStorageElement::updateRange(qv::Range replaced, qint64 change)
     QVXMLStorageSupport::applyEditToOwnRange(*this, replaced, change);
     // Ranges are relative to their parent's: a child wholly after the edit moves with its subtree, one
     // wholly before it stays; only the children the edit touches look further.
+    const qint64 origin = range().location;
     for (const qv::Ref<QVXMLNode>& child : childNodes()) {
-        const qv::Range range = child->range();
+        const qv::Range range = QVXMLStorageSupport::childRange(*child, origin);
         if (child.ptr() == joining) {
             joinInsertion(*child, change);
         } else if (range.location == qv::NotFound || (range.length > 0 && range.end() <= replaced.location)) {
             continue;
         } else if (range.location >= replaced.end() && !(range.location == replaced.location && range.length > 0)) {
-            child->setRange({ range.location + change, range.length });
+            child->moveRange(change);
         } else {
             QVXMLStorageSupport::updateRange(*child, replaced, change);
         }

@@ -39,4 +39,14 @@ bool isInserted(const QVXMLNode& node);
 // after it move, a node the edit straddles is logged and left alone.
 void applyEditToOwnRange(QVXMLNode& node, qv::Range replaced, qint64 change);
 
+// A child's range from its parent's location (none: the parent has no range), without asking the
+// ancestors again for every sibling.
+inline qv::Range childRange(const QVXMLNode& child, qint64 parentLocation)
+{
+    const qv::Range kept = child.rangeInParent();
+    if (kept.location == qv::NotFound || parentLocation == qv::NotFound)
+        return kept;
+    return { kept.location + parentLocation, kept.length };
+}
+
 } // namespace QVXMLStorageSupport
