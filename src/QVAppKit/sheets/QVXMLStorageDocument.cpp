@@ -226,21 +226,24 @@ void QVXMLStorageDocument::reflowAfterEdit(qv::Range edited)
     // The edit has already moved every range (`edited` above): the children before and after the one
     // it touched keep their text and places, so reflowing that one child is what a whole reflow would
     // do, as long as the display element's own reflow is only the sum of its children's.
-    std::vector<qv::Ref<QVXMLNode>> children;
-    if (m_displayElement && m_textStorage && typeid(*m_displayElement) == typeid(QVXMLStorageElement))
-        children = m_displayElement->childNodes();
     QVXMLNode* touched = nullptr;
     QVXMLNode* last = nullptr;
-    const qint64 origin = m_displayElement ? m_displayElement->range().location : qv::NotFound;
-    for (const qv::Ref<QVXMLNode>& child : children) {
-        const qv::Range range = QVXMLStorageSupport::childRange(*child, origin);
-        if (range.location == qv::NotFound)
-            continue;
-        last = child.ptr();
-        if (!touched && range.length > 0 && range.location <= edited.location && edited.end() <= range.end())
-            touched = child.ptr();
+    if (m_displayElement && m_textStorage && typeid(*m_displayElement) == typeid(QVXMLStorageElement)) {
+        const qint64 origin = m_displayElement->range().location;
+        QVXMLStorageSupport::visitChildren(*m_displayElement, false, [&](QVXMLNode& child) {
+            const qv::Range range = QVXMLStorageSupport::childRange(child, origin);
+            if (range.location != qv::NotFound && range.length > 0 && range.location <= edited.location && edited.end() <= range.end())
+                touched = &child;
+            return !touched && (range.location == qv::NotFound || range.location <= edited.location);
+        });
+        QVXMLStorageSupport::visitChildren(*m_displayElement, true, [&](QVXMLNode& child) {
+            if (child.rangeInParent().location != qv::NotFound)
+                last = &child;
+            return !last;
+        });
     }
-    if (!touched) {
+    const qv::RefPtr<QVXMLNode> keptTouched(touched), keptLast(last);
+    if (!touched || !last) {
         reflow();
         return;
     }
