@@ -145,11 +145,22 @@ qv::RefPtr<QVXMLStorageElement> QVXMLStorageDocument::body()
 void QVXMLStorageDocument::setDisplayElement(QVXMLStorageElement& element)
 {
     QV_ASSERT(m_textStorage, QStringLiteral("A story sheet needs a text storage to show an element"));
+    // The element flows in node by node: the words are counted once at the end, and the storage
+    // processes the edits (attribute fixing, its observers) once.
+    const QVXMLStorage::WordCountDeferral deferral(m_textStorage.get());
     beginEditing();
-    m_textStorage->deleteCharactersInRange({ 0, m_textStorage->length() });
-    m_displayElement = qv::RefPtr<QVXMLStorageElement>(&element);
-    doLoad();
-    reflow();
+    m_textStorage->beginEditing();
+    try {
+        m_textStorage->deleteCharactersInRange({ 0, m_textStorage->length() });
+        m_displayElement = qv::RefPtr<QVXMLStorageElement>(&element);
+        doLoad();
+        reflow();
+    } catch (...) {
+        m_textStorage->endEditing();
+        endEditing();
+        throw;
+    }
+    m_textStorage->endEditing();
     endEditing();
 }
 
@@ -199,6 +210,16 @@ void QVXMLStorageDocument::endEditing()
     --m_internalEditing;
     if (m_internalEditing == 0 && !m_inReflow)
         reflow();
+}
+
+qv::Ref<qv::Font> QVXMLStorageDocument::fontForStyle(const QVCSSStyle& style)
+{
+    const QString key = QStringLiteral("%1|%2|%3|%4").arg(style.fontFamily()).arg(double(style.fontSize())).arg(style.fontWeight()).arg(style.fontStyle());
+    if (auto found = m_fonts.constFind(key); found != m_fonts.constEnd())
+        return *found;
+    qv::Ref<qv::Font> font = style.font();
+    m_fonts.insert(key, font);
+    return font;
 }
 
 QString QVXMLStorageDocument::uniqueID()

@@ -528,7 +528,8 @@ qv::ValueDictionary QVXMLStorageElement::computeStyleAttributes()
         const bool black = color->colorSpace() == qv::Color::Space::DeviceRGB && color->redComponent() == 0 && color->greenComponent() == 0
             && color->blueComponent() == 0 && color->alphaComponent() == 1;
         attributes.insert(qv::ForegroundColorAttributeName, black ? qv::Color::textColor() : color);
-        attributes.insert(qv::FontAttributeName, computed->font());
+        QVXMLStorageDocument* document = storageDocument();
+        attributes.insert(qv::FontAttributeName, document ? document->fontForStyle(*computed) : computed->font());
         if (computed->fontFamily().startsWith(QStringLiteral("Courier")))
             attributes.insert(qv::KernAttributeName, 0.2);
     } else {
