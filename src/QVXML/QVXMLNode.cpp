@@ -160,6 +160,26 @@ std::vector<Ref<QVXMLNode>> QVXMLNode::childNodes() const
     return children;
 }
 
+// Where the parent's range starts, or 0 when it has none.
+static qint64 rangeOrigin(const xmlNode* node)
+{
+    const QVXMLNode* parent = node ? QVXMLWrapperOf(node->parent) : nullptr;
+    const qint64 location = parent ? parent->range().location : qv::NotFound;
+    return location == qv::NotFound ? 0 : location;
+}
+
+qv::Range QVXMLNode::range() const
+{
+    if (m_range.location == qv::NotFound)
+        return m_range;
+    return { m_range.location + rangeOrigin(treeNode()), m_range.length };
+}
+
+void QVXMLNode::setRange(qv::Range range)
+{
+    m_range = range.location == qv::NotFound ? range : qv::Range { range.location - rangeOrigin(treeNode()), range.length };
+}
+
 RefPtr<QVXMLNode> QVXMLNode::firstChild() const
 {
     xmlNodePtr node = treeNode();

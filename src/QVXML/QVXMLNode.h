@@ -83,9 +83,18 @@ public:
     int depth() const;
     QString XPath() const;
 
-    // A text range clients keep per node; not used by the library.
-    virtual qv::Range range() const { return m_range; }
-    virtual void setRange(qv::Range range) { m_range = range; }
+    // A text range clients keep per node; not used by the library. It is kept relative to the parent's
+    // location (when the parent has one), so moving a node's range moves its descendants' ranges with it.
+    virtual qv::Range range() const;
+    virtual void setRange(qv::Range range);
+    // The range as kept, for walks over many siblings that know their parent's location.
+    qv::Range rangeInParent() const { return m_range; }
+    // Moves the range (and so the ranges below it) by `change`; none stays none.
+    void moveRange(qint64 change)
+    {
+        if (m_range.location != qv::NotFound)
+            m_range.location += change;
+    }
 
     // Listeners and events (see QVXMLEvent.h).
     void addListener(QVXMLEventListener* listener, int events, bool useCapture);
@@ -134,7 +143,8 @@ private:
     xmlNsPtr m_ownedNs { nullptr };
     std::vector<qv::Ref<QVXMLEventListenerData>> m_listeners;
     bool m_hasHadListeners { false };
-    qv::Range m_range { qv::NotFound, 0 };
+    qv::Range m_range { qv::NotFound, 0 }; // location relative to `rangeOrigin`
+
     bool m_heldByNode { false };
 };
 

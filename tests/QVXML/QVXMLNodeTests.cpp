@@ -185,3 +185,29 @@ TEST(QVXMLNode, DeepCopyCopiesChildrenInOrder)
     Ref<QVXMLNode> shallow = document->documentElement()->firstChild()->copyNode(false);
     EXPECT_EQ(shallow->numberOfChildren(), 0u);
 }
+
+// A node's range moves with its parent's: setting a parent's location carries its subtree along, a node
+// whose parent has no range keeps the range it was given, and none stays none.
+TEST(QVXMLNode, RangesMoveWithTheirParent)
+{
+    auto document = parseXML("<r><a><a1>t</a1></a><b/></r>");
+    auto root = document->documentElement();
+    RefPtr<QVXMLNode> a = root->firstChild();
+    RefPtr<QVXMLNode> text = a->firstChild()->firstChild();
+    RefPtr<QVXMLNode> b = root->lastChild();
+    EXPECT_EQ(text->range().location, qv::NotFound);
+    text->setRange({ 12, 1 });
+    EXPECT_EQ(text->range(), (qv::Range { 12, 1 })) << "no ancestor has a range";
+    a->setRange({ 10, 5 });
+    a->firstChild()->setRange({ 11, 3 });
+    text->setRange({ 12, 1 });
+    b->setRange({ 15, 0 });
+    a->setRange({ 30, 5 });
+    EXPECT_EQ(a->firstChild()->range(), (qv::Range { 31, 3 }));
+    EXPECT_EQ(text->range(), (qv::Range { 32, 1 }));
+    EXPECT_EQ(b->range(), (qv::Range { 15, 0 })) << "a sibling stays";
+    root->setRange({ 100, 40 });
+    EXPECT_EQ(text->range(), (qv::Range { 132, 1 }));
+    text->setRange({ qv::NotFound, 1 });
+    EXPECT_EQ(text->range(), (qv::Range { qv::NotFound, 1 }));
+}

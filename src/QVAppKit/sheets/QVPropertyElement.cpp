@@ -14,12 +14,14 @@
 #include "QVWP/textobjects/QVLinkSpan.h"
 
 #include "platform/foundation/Exception.h"
+#include "platform/layout/TextLayoutFormats.h"
 #include "platform/text/AttributeNames.h"
 #include "platform/text/MutableAttributedString.h"
 #include "platform/text/ParagraphStyle.h"
 #include "platform/text/TextAttachment.h"
 
 #include <QCoreApplication>
+#include <QFontMetricsF>
 #include <QTimer>
 #include <QtDebug>
 
@@ -160,7 +162,10 @@ qv::Ref<qv::AttributedString> QVPropertyElement::labelRepresentation()
     auto cell = qv::make<QVTokenAttachmentCell>(*qv::MutableAttributedString::create(QStringLiteral("%1: ").arg(label), styleAttributes()));
     cell->setTokenType(QVTokenAttachmentCell::LabelToken);
     cell->setDelegate(this);
-    m_labelWidth = cell->cellSize().width();
+    // The label's paragraph ends in a newline that lays out as a space: without room for it the line
+    // overflows, the token becomes trailing white space of no width and is drawn past its column.
+    const QFontMetricsF metrics(qv::TextLayoutFormats::fontForAttributes(styleAttributes()), qv::TextLayoutFormats::layoutDevice());
+    m_labelWidth = cell->cellSize().width() + metrics.horizontalAdvance(QLatin1Char(' '));
     qv::Ref<qv::TextAttachment> attachment = qv::TextAttachment::create();
     attachment->setAttachmentCell(qv::RefPtr<qv::TextAttachmentCell>(cell.ptr()));
     return qv::TextAttachment::attributedStringWithAttachment(attachment);
@@ -219,19 +224,7 @@ void QVPropertyElement::updateContent()
 void QVPropertyElement::setContent(const qv::AttributedString& content)
 {
     m_content = qv::RefPtr<qv::AttributedString>(content.mutableCopy().ptr());
-    QVXMLStorage* storage = textStorage();
-    QVXMLStorageDocument* document = storageDocument();
-    if (!isInserted() || !storage || !document)
-        return;
-    // Closing the bracket reflows, which puts the row back with its new content.
-    document->beginEditing();
-    try {
-        removeFromFlow(*storage, range().location);
-    } catch (...) {
-        document->endEditing();
-        throw;
-    }
-    document->endEditing();
+    reinsertIntoFlow();
 }
 
 // Ranges and flow ------------------------------------------------------------------------------------

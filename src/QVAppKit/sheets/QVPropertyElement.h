@@ -53,6 +53,7 @@ public:
 
     qint64 rowIndex() const { return m_rowIndex; }
     void setRowIndex(qint64 index) { m_rowIndex = index; }
+    // The width the label's paragraph needs: its token and the newline ending it.
     double labelWidth() const { return m_labelWidth; }
     double defaultLabelCellWidth() const { return m_defaultLabelCellWidth; }
     void setLabelCellWidth(double width);

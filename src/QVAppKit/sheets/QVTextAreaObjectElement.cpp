@@ -153,19 +153,7 @@ void QVTextAreaObjectElement::updateContent()
 void QVTextAreaObjectElement::setContent(const qv::AttributedString& content)
 {
     m_content = qv::RefPtr<qv::AttributedString>(content.mutableCopy().ptr());
-    QVXMLStorage* storage = textStorage();
-    QVXMLStorageDocument* document = storageDocument();
-    if (!isInserted() || !storage || !document)
-        return;
-    // Closing the bracket reflows, which puts the element back with its new content.
-    document->beginEditing();
-    try {
-        removeFromFlow(*storage, range().location);
-    } catch (...) {
-        document->endEditing();
-        throw;
-    }
-    document->endEditing();
+    reinsertIntoFlow();
 }
 
 // Flow ---------------------------------------------------------------------------------------------------

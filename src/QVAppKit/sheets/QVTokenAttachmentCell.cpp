@@ -3,6 +3,7 @@
 #include "QVWP/textobjects/QVTextViewInterface.h"
 
 #include "platform/layout/LayoutManager.h"
+#include "platform/layout/TextLayoutFormats.h"
 #include "platform/text/AttributeNames.h"
 #include "platform/text/Color.h"
 #include "platform/text/Font.h"
@@ -13,6 +14,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPalette>
+#include <QTextLayout>
 
 QVTokenAttachmentCell::QVTokenAttachmentCell(const qv::AttributedString& value)
     : m_value(qv::MutableAttributedString::create())
@@ -53,19 +55,20 @@ qv::Ref<qv::AttributedString> QVTokenAttachmentCell::attributedStringValue() con
     return coloured;
 }
 
-// The text's font, or the default one.
+// The text's font, or the default one, at the resolution the text around the token lays out at (a
+// screen font would draw the token larger than that text).
 static QFont fontOf(const qv::AttributedString& text)
 {
     if (text.length() > 0) {
         if (auto* font = text.attributesAtIndex(0).value(qv::FontAttributeName).object<qv::Font>())
-            return font->toQFont();
+            return QFont(font->toQFont(), qv::TextLayoutFormats::layoutDevice());
     }
-    return QFont();
+    return QFont(QFont(), qv::TextLayoutFormats::layoutDevice());
 }
 
 QSizeF QVTokenAttachmentCell::textSize() const
 {
-    const QFontMetricsF metrics(fontOf(*m_value));
+    const QFontMetricsF metrics(fontOf(*m_value), qv::TextLayoutFormats::layoutDevice());
     return { metrics.horizontalAdvance(m_value->string()), metrics.height() };
 }
 
@@ -153,9 +156,15 @@ void QVTokenAttachmentCell::drawWithFrame(QPainter& painter, const QRectF& frame
         if (auto* own = text->attributesAtIndex(0).value(qv::ForegroundColorAttributeName).object<qv::Color>())
             colour = own->toQColor();
     }
-    painter.setFont(fontOf(*text));
     painter.setPen(colour);
-    painter.drawText(drawingRectForBounds(frame).adjusted(0, -1, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text->string());
+    // Laid out like the text around it, so the glyphs keep that resolution on any screen.
+    QTextLayout layout(text->string(), fontOf(*text), const_cast<QPaintDevice*>(qv::TextLayoutFormats::layoutDevice()));
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(1.0e6);
+    layout.endLayout();
+    const QRectF textRect = drawingRectForBounds(frame).adjusted(0, -1, 0, 0);
+    layout.draw(&painter, { textRect.x(), textRect.center().y() - line.height() / 2 });
     if (hasMenu() && !label && (isHighlighted() || m_mouseOver)) {
         const QRectF indicator = indicatorRectForBounds(frame);
         QPainterPath triangle;

@@ -14,6 +14,7 @@
 #include "QVAppKit/sheets/QVTableElement.h"
 #include "QVAppKit/sheets/QVTableRowElement.h"
 #include "QVAppKit/sheets/QVXMLStorageElement.h"
+#include "QVAppKit/sheets/QVXMLStorageSupport.h"
 
 #include "QVXML/QVXMLText.h"
 
@@ -21,6 +22,8 @@
 #include "platform/foundation/RegularFile.h"
 
 #include <QUuid>
+
+#include <typeinfo>
 
 QVXMLStorageDocument::QVXMLStorageDocument() = default;
 
@@ -142,11 +145,22 @@ qv::RefPtr<QVXMLStorageElement> QVXMLStorageDocument::body()
 void QVXMLStorageDocument::setDisplayElement(QVXMLStorageElement& element)
 {
     QV_ASSERT(m_textStorage, QStringLiteral("A story sheet needs a text storage to show an element"));
+    // The element flows in node by node: the words are counted once at the end, and the storage
+    // processes the edits (attribute fixing, its observers) once.
+    const QVXMLStorage::WordCountDeferral deferral(m_textStorage.get());
     beginEditing();
-    m_textStorage->deleteCharactersInRange({ 0, m_textStorage->length() });
-    m_displayElement = qv::RefPtr<QVXMLStorageElement>(&element);
-    doLoad();
-    reflow();
+    m_textStorage->beginEditing();
+    try {
+        m_textStorage->deleteCharactersInRange({ 0, m_textStorage->length() });
+        m_displayElement = qv::RefPtr<QVXMLStorageElement>(&element);
+        doLoad();
+        reflow();
+    } catch (...) {
+        m_textStorage->endEditing();
+        endEditing();
+        throw;
+    }
+    m_textStorage->endEditing();
     endEditing();
 }
 
@@ -198,6 +212,16 @@ void QVXMLStorageDocument::endEditing()
         reflow();
 }
 
+qv::Ref<qv::Font> QVXMLStorageDocument::fontForStyle(const QVCSSStyle& style)
+{
+    const QString key = QStringLiteral("%1|%2|%3|%4").arg(style.fontFamily()).arg(double(style.fontSize())).arg(style.fontWeight()).arg(style.fontStyle());
+    if (auto found = m_fonts.constFind(key); found != m_fonts.constEnd())
+        return *found;
+    qv::Ref<qv::Font> font = style.font();
+    m_fonts.insert(key, font);
+    return font;
+}
+
 QString QVXMLStorageDocument::uniqueID()
 {
     return QStringLiteral("id") + QUuid::createUuid().toString(QUuid::Id128).toUpper();
@@ -210,11 +234,57 @@ void QVXMLStorageDocument::edited(QVXMLStorage&, quint64, qv::Range range, qint6
     m_displayElement->updateRange(range, changeInLength);
 }
 
-void QVXMLStorageDocument::textStorageWillProcessEditing(qv::TextStorage&, quint64 editedMask, qv::Range, qint64)
+void QVXMLStorageDocument::textStorageWillProcessEditing(qv::TextStorage&, quint64 editedMask, qv::Range editedRange, qint64)
 {
     if (m_internalEditing != 0 || m_inReflow)
         return;
     if (editedMask & qv::TextStorageEditActions::EditedCharacters)
+        reflowAfterEdit(editedRange);
+}
+
+void QVXMLStorageDocument::reflowAfterEdit(qv::Range edited)
+{
+    // The edit has already moved every range (`edited` above): the children before and after the one
+    // it touched keep their text and places, so reflowing that one child is what a whole reflow would
+    // do, as long as the display element's own reflow is only the sum of its children's.
+    QVXMLNode* touched = nullptr;
+    QVXMLNode* last = nullptr;
+    if (m_displayElement && m_textStorage && typeid(*m_displayElement) == typeid(QVXMLStorageElement)) {
+        const qint64 origin = m_displayElement->range().location;
+        QVXMLStorageSupport::visitChildren(*m_displayElement, false, [&](QVXMLNode& child) {
+            const qv::Range range = QVXMLStorageSupport::childRange(child, origin);
+            if (range.location != qv::NotFound && range.length > 0 && range.location <= edited.location && edited.end() <= range.end())
+                touched = &child;
+            return !touched && (range.location == qv::NotFound || range.location <= edited.location);
+        });
+        QVXMLStorageSupport::visitChildren(*m_displayElement, true, [&](QVXMLNode& child) {
+            if (child.rangeInParent().location != qv::NotFound)
+                last = &child;
+            return !last;
+        });
+    }
+    const qv::RefPtr<QVXMLNode> keptTouched(touched), keptLast(last);
+    if (!touched || !last) {
+        reflow();
+        return;
+    }
+    QV_ASSERT(!m_inReflow, QStringLiteral("reflowing in reflow"));
+    const qv::Range before = touched->range();
+    m_inReflow = true;
+    ++m_reflowCount;
+    qint64 end = 0;
+    try {
+        end = QVXMLStorageSupport::reflow(*touched, *m_textStorage, before.location);
+    } catch (...) {
+        m_inReflow = false;
+        throw;
+    }
+    m_inReflow = false;
+    // A child that came out another length, or children that no longer add up to the display element
+    // (an edit across two of them), take the whole reflow and its checks.
+    const qv::Range display = m_displayElement->range();
+    if (end != before.end() || last->range().end() + m_displayElement->afterContentLength() != display.end()
+        || display.length != m_textStorage->length())
         reflow();
 }
 

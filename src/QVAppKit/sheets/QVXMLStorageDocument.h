@@ -22,7 +22,11 @@
 #include "QVXML/QVXMLDocument.h"
 
 #include "platform/foundation/Error.h"
+#include "platform/text/Font.h"
 
+#include <QHash>
+
+class QVCSSStyle;
 class QVXMLStorageElement;
 class RDFModel;
 class RDFResource;
@@ -89,6 +93,10 @@ public:
     qint64 internalEditing() const { return m_internalEditing; }
     bool inReflow() const { return m_inReflow; }
     qint64 textAreaEditNesting() const { return m_textAreaEditNesting; }
+    // The font of a computed style; styles of one family, size, weight and style share it (looking a
+    // font up is the dearest part of an element's text attributes).
+    qv::Ref<qv::Font> fontForStyle(const QVCSSStyle& style);
+
     // How many reflows have run (for diagnostics).
     quint64 reflowCount() const { return m_reflowCount; }
 
@@ -101,6 +109,10 @@ public:
     QByteArray XHTMLData();
 
 private:
+    // After a user edit: reflows the display element's child that holds `edited` (the text after the
+    // edit), or the whole display element when that is not enough.
+    void reflowAfterEdit(qv::Range edited);
+
     qv::RefPtr<QVXMLStorage> m_textStorage;
     qv::RefPtr<QVStyleManager> m_styleManager;
     qv::RefPtr<QVXMLStorageElement> m_displayElement;
@@ -110,4 +122,5 @@ private:
     qint64 m_textAreaEditNesting { 0 };
     QVSheetModelSource* m_controller { nullptr };
     quint64 m_reflowCount { 0 };
+    QHash<QString, qv::Ref<qv::Font>> m_fonts;
 };

@@ -70,6 +70,15 @@ qint64 QVXMLStorageElement::insertOwnText(QVXMLStorage& storage, qint64 location
     return location + text.size();
 }
 
+void QVXMLStorageElement::reinsertIntoFlow()
+{
+    QVXMLStorage* storage = textStorage();
+    QVXMLStorageDocument* document = storageDocument();
+    if (!isInserted() || !storage || !document)
+        return;
+    inEditingBracket(document, [&] { removeFromFlow(*storage, range().location); });
+}
+
 QString QVXMLStorageElement::beforeContent()
 {
     qv::RefPtr<QVCSSStyle> computed = style();
@@ -198,25 +207,28 @@ void QVXMLStorageElement::didRemoveFromFlow(QVXMLStorage& storage)
 // owns and the reflow after the edit finds the ranges short.
 QVXMLNode* QVXMLStorageElement::childJoinedByInsertionAt(qint64 location)
 {
-    const std::vector<qv::Ref<QVXMLNode>> children = childNodes();
-    for (auto child = children.rbegin(); child != children.rend(); ++child) {
-        const qv::Range range = (*child)->range();
+    const qint64 origin = range().location;
+    QVXMLNode* joined = nullptr;
+    QVXMLStorageSupport::visitChildren(*this, true, [&](QVXMLNode& child) {
+        const qv::Range range = QVXMLStorageSupport::childRange(child, origin);
         if (range.location == qv::NotFound)
-            continue;
+            return true;
         if (range.location <= location && location < range.end())
-            return nullptr;
+            return false;
         if (range.end() < location)
-            return nullptr;
+            return false;
         if (range.end() != location)
-            continue;
-        if (dynamic_cast<QVXMLText*>(child->ptr()))
-            return child->ptr();
-        auto* element = dynamic_cast<QVXMLStorageElement*>(child->ptr());
-        if (element && element->afterContentLength() == 0 && element->childJoinedByInsertionAt(location))
-            return element;
-        return nullptr;
-    }
-    return nullptr;
+            return true;
+        if (dynamic_cast<QVXMLText*>(&child)) {
+            joined = &child;
+        } else {
+            auto* element = dynamic_cast<QVXMLStorageElement*>(&child);
+            if (element && element->afterContentLength() == 0 && element->childJoinedByInsertionAt(location))
+                joined = element;
+        }
+        return false;
+    });
+    return joined;
 }
 
 static void joinInsertion(QVXMLNode& node, qint64 change)
@@ -243,7 +255,24 @@ void QVXMLStorageElement::updateRange(qv::Range replaced, qint64 change)
     if (replaced.length == 0 && change > 0 && own.location != qv::NotFound && own.contains(replaced.location))
         joining = childJoinedByInsertionAt(replaced.location);
     QVXMLStorageSupport::applyEditToOwnRange(*this, replaced, change);
-    for (const qv::Ref<QVXMLNode>& child : childNodes()) {
+    // Ranges are relative to their parent's: a child wholly after the edit moves with its subtree, one
+    // wholly before it stays; only the children the edit touches look further.
+    // The children the edit touches are updated after the walk: their hooks may change the tree.
+    const qint64 origin = range().location;
+    std::vector<qv::Ref<QVXMLNode>> touched;
+    QVXMLStorageSupport::visitChildren(*this, false, [&](QVXMLNode& child) {
+        const qv::Range range = QVXMLStorageSupport::childRange(child, origin);
+        if (&child == joining)
+            touched.emplace_back(child);
+        else if (range.location == qv::NotFound || (range.length > 0 && range.end() <= replaced.location))
+            return true;
+        else if (range.location >= replaced.end() && !(range.location == replaced.location && range.length > 0))
+            child.moveRange(change);
+        else
+            touched.emplace_back(child);
+        return true;
+    });
+    for (const qv::Ref<QVXMLNode>& child : touched) {
         if (child.ptr() == joining)
             joinInsertion(*child, change);
         else
@@ -499,7 +528,8 @@ qv::ValueDictionary QVXMLStorageElement::computeStyleAttributes()
         const bool black = color->colorSpace() == qv::Color::Space::DeviceRGB && color->redComponent() == 0 && color->greenComponent() == 0
             && color->blueComponent() == 0 && color->alphaComponent() == 1;
         attributes.insert(qv::ForegroundColorAttributeName, black ? qv::Color::textColor() : color);
-        attributes.insert(qv::FontAttributeName, computed->font());
+        QVXMLStorageDocument* document = storageDocument();
+        attributes.insert(qv::FontAttributeName, document ? document->fontForStyle(*computed) : computed->font());
         if (computed->fontFamily().startsWith(QStringLiteral("Courier")))
             attributes.insert(qv::KernAttributeName, 0.2);
     } else {

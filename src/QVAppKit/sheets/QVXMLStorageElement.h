@@ -150,6 +150,9 @@ protected:
     virtual bool contributesToInnerText(const QVXMLNode&) const { return true; }
     // Inserts `text` in the element's attributes; returns the location after it.
     qint64 insertOwnText(QVXMLStorage& storage, qint64 location, const QString& text);
+    // Takes an inserted element's characters out inside the editing bracket; closing the bracket reflows,
+    // which puts the element back with the content it now holds. Nothing happens before it is inserted.
+    void reinsertIntoFlow();
 
 private:
     qv::ValueDictionary computeStyleAttributes();

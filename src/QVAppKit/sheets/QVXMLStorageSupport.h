@@ -10,6 +10,9 @@
 //
 // A node is in the flow exactly when its range location is not qv::NotFound.
 
+#include "QVXML/QVXMLBinding.h"
+#include "QVXML/QVXMLNode.h"
+
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Range.h"
 
@@ -38,5 +41,27 @@ bool isInserted(const QVXMLNode& node);
 // The own-range rule of an edit, shared by every node: the node holding the edit grows or shrinks, nodes
 // after it move, a node the edit straddles is logged and left alone.
 void applyEditToOwnRange(QVXMLNode& node, qv::Range replaced, qint64 change);
+
+// Visits the children of `parent` (first to last, or last to first) until `visit` answers false, without
+// building a list; `visit` must not change the tree.
+template<typename Visit>
+void visitChildren(const QVXMLNode& parent, bool backwards, const Visit& visit)
+{
+    const xmlNode* tree = parent.treeNode();
+    for (xmlNodePtr child = tree ? (backwards ? tree->last : tree->children) : nullptr; child; child = backwards ? child->prev : child->next) {
+        if (QVXMLNode* wrapper = QVXMLWrapperOf(child); wrapper && !visit(*wrapper))
+            return;
+    }
+}
+
+// A child's range from its parent's location (none: the parent has no range), without asking the
+// ancestors again for every sibling.
+inline qv::Range childRange(const QVXMLNode& child, qint64 parentLocation)
+{
+    const qv::Range kept = child.rangeInParent();
+    if (kept.location == qv::NotFound || parentLocation == qv::NotFound)
+        return kept;
+    return { kept.location + parentLocation, kept.length };
+}
 
 } // namespace QVXMLStorageSupport

@@ -3,6 +3,7 @@
 #include "QVWP/storage/QVXMLStorage.h"
 
 #include "platform/text/AttributeNames.h"
+#include "platform/text/Font.h"
 #include "platform/text/ParagraphStyle.h"
 
 using namespace sheettest;
@@ -52,6 +53,27 @@ TEST(SheetElementAttributes, CharacterAttributesReachTheText)
     ASSERT_TRUE(inner);
     EXPECT_EQ(inner->string(), QStringLiteral("empty\n"));
     EXPECT_TRUE(inner->attributesAtIndex(0).value(QVXMLStorageElement::DefaultTextAttributeName).toBool());
+}
+
+// Each element's font is its own style's: size, weight and slant each make another font, while elements
+// of the same style share one.
+TEST(SheetElementAttributes, FontsFollowEachElementsStyle)
+{
+    qv::Ref<QVXMLStorageDocument> sheet = showBody(QStringLiteral(
+        "<p id='big' style='font-size: 20pt'>big</p><p id='plain'>plain</p><p id='bold' style='font-weight: bold'>bold</p>"
+        "<p id='italic' style='font-style: italic'>italic</p><p id='big2' style='font-size: 20pt'>big too</p><p id='plain2'>plain too</p>"));
+    auto fontOf = [&](const char* identifier) {
+        return element(*sheet, QString::fromLatin1(identifier)).styleAttributes().value(qv::FontAttributeName).object<qv::Font>();
+    };
+    ASSERT_TRUE(fontOf("big") && fontOf("plain") && fontOf("bold") && fontOf("italic"));
+    EXPECT_EQ(fontOf("big")->pointSize(), 20);
+    EXPECT_NE(fontOf("plain")->pointSize(), 20);
+    EXPECT_EQ(fontOf("big"), fontOf("big2"));
+    EXPECT_EQ(fontOf("plain"), fontOf("plain2"));
+    EXPECT_TRUE(fontOf("bold")->toQFont().bold());
+    EXPECT_FALSE(fontOf("plain")->toQFont().bold());
+    EXPECT_TRUE(fontOf("italic")->toQFont().italic());
+    EXPECT_FALSE(fontOf("bold")->toQFont().italic());
 }
 
 // Tab moves to the next editable element's range, Shift-Tab to the previous; at either end it beeps and

@@ -9,6 +9,8 @@
 #include "QVAppKit/sheets/QVTableElement.h"
 
 #include "platform/layout/TextContainer.h"
+#include "platform/text/AttributeNames.h"
+#include "platform/text/TextAttachment.h"
 
 #include <QTest>
 
@@ -31,8 +33,9 @@ double containerWidth(SheetPage& page) { return page.controller->layoutManager()
 
 } // namespace
 
-// Two rows: each value on its label's line, to the right of the label column; the second row below the
-// first; a click in a value's column lands in that value. Typing into a value keeps the rows where they
+// Two rows, a plain one and a resource row with a long label: each label token inside the label column and
+// as wide in the line as the token is; each value on its label's line, to the right of the label column;
+// the second row below the first; a click in a value's column lands in that value. Typing into a value keeps the rows where they
 // are until it wraps, which moves the next row below the value's last line.
 TEST(SheetPageLayout, PropertyRowValuesSitBesideTheirLabels)
 {
@@ -57,6 +60,15 @@ TEST(SheetPageLayout, PropertyRowValuesSitBesideTheirLabels)
         EXPECT_DOUBLE_EQ(label.width(), std::ceil(row->labelCell()->contentWidth().value) + 2 * container.lineFragmentPadding());
         EXPECT_DOUBLE_EQ(value.left(), label.right());
         EXPECT_DOUBLE_EQ(value.right(), containerWidth(page));
+        // The label token takes its width in the line, inside the label column.
+        const qint64 token = row->labelRange().location;
+        auto* attachment = page.sheet->textStorage()->attributesAtIndex(token).value(qv::AttachmentAttributeName).object<qv::TextAttachment>();
+        ASSERT_TRUE(attachment && attachment->attachmentCell());
+        const double tokenStart = label.left() + layout.locationForGlyphAtIndex(token).x();
+        const double tokenEnd = label.left() + layout.locationForGlyphAtIndex(token + 1).x();
+        EXPECT_DOUBLE_EQ(tokenEnd - tokenStart, attachment->attachmentCell()->cellSize().width());
+        EXPECT_GE(tokenStart, label.left() + container.lineFragmentPadding());
+        EXPECT_LE(tokenEnd, label.right() - container.lineFragmentPadding());
         rowBottom = std::max(label.bottom(), value.bottom());
     }
     QVPropertyElement& age = *list.rows().at(0);

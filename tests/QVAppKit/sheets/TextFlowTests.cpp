@@ -79,6 +79,54 @@ TEST(SheetTextFlow, InsertionAtTheEndOfATextJoinsThatText)
     }
 }
 
+// The ranges of every node below the display element, in document order.
+std::vector<qv::Range> rangesBelow(QVXMLStorageDocument& sheet)
+{
+    std::vector<qv::Range> ranges;
+    QVXMLStorageElement& display = *sheet.displayElement();
+    for (qv::RefPtr<QVXMLNode> node = display.firstChild(); node && node->isDescendantOfNode(&display); node = node->next())
+        ranges.push_back(node->range());
+    return ranges;
+}
+
+// Edits in several blocks (typing into a paragraph, a link, a list item and a table cell, deleting in a
+// heading, replacing in a cell) leave every node's range where a sheet freshly read from the written
+// XHTML puts it: the blocks after an edit move, those before it stay, and the edited ones fit their text.
+TEST(SheetTextFlow, EditsInSeveralBlocksKeepEveryRangeOnItsText)
+{
+    qv::Ref<QVXMLStorageDocument> sheet = showBody(QStringLiteral(
+        "<h1 id='h'>Chapter one</h1><p id='p'>Mara met <a href='#t' id='l'>Tobin</a> by the nets.</p>"
+        "<ul><li id='i1'>The boat was late.</li><li id='i2'>The gulls knew.</li></ul>"
+        "<table><tr><td id='c1'>Weather</td><td id='c2'>Fog</td></tr></table><p id='q'>Last words.</p>"));
+    const struct {
+        const char* element;
+        qint64 offset;
+        qint64 deleted;
+        const char* typed;
+    } edits[] = {
+        { "i2", 7, 0, "white " },
+        { "p", 0, 0, "So " },
+        { "l", 5, 0, "'s" },
+        { "c2", 3, 0, " and rain" },
+        { "h", 0, 8, "" },
+        { "q", 4, 0, " final" },
+        { "c1", 0, 1, "w" },
+        { "i1", 20, 1, "" },
+    };
+    for (const auto& edit : edits) {
+        SCOPED_TRACE(edit.element);
+        const qint64 at = element(*sheet, QString::fromLatin1(edit.element)).range().location + edit.offset;
+        sheet->textStorage()->replaceCharactersInRange({ at, edit.deleted }, QString::fromLatin1(edit.typed));
+        EXPECT_EQ(sheet->displayElement()->range(), (qv::Range { 0, sheet->textStorage()->length() }));
+        qv::Ref<QVXMLStorageDocument> fresh = showSheet(sheet->XHTMLData());
+        EXPECT_EQ(text(*fresh), text(*sheet));
+        EXPECT_EQ(rangesBelow(*sheet), rangesBelow(*fresh));
+    }
+    for (const QString& typed : { QStringLiteral("one\nSo Mara met Tobin's by the nets."), QStringLiteral("The boat was late\n"),
+             QStringLiteral("The white gulls knew."), QStringLiteral("weather\nFog and rain\nLast final words.\n") })
+        EXPECT_TRUE(text(*sheet).contains(typed)) << text(*sheet).toStdString();
+}
+
 // An edit straddling two nodes is logged and changes neither; the reflow that follows finds the total off.
 TEST(SheetTextFlow, EditAcrossNodesIsLoggedAndCaught)
 {

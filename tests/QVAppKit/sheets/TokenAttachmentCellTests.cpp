@@ -10,6 +10,7 @@
 #include "platform/layout/TextContainer.h"
 #include "platform/text/AttributeNames.h"
 #include "platform/text/Color.h"
+#include "platform/text/Font.h"
 #include "platform/text/MutableAttributedString.h"
 #include "platform/text/ParagraphStyle.h"
 #include "platform/text/TextAttachment.h"
@@ -97,6 +98,39 @@ TEST(SheetTokenCell, DrawnAtItsCharacter)
     EXPECT_EQ(drawn.size(), cell->cellSize());
     const QPointF after = line.topLeft() + layout->locationForGlyphAtIndex(index + 1) + QPointF(5, 7);
     EXPECT_GE(after.x(), drawn.right() - 0.5);
+}
+
+// A token's text is as large as the same text laid out around it, measured and drawn alike on any
+// screen: the text view lays out at 72 dots per inch, a screen font would be a third larger.
+TEST(SheetTokenCell, TextSizedLikeTheTextAroundIt)
+{
+    const QString word = QStringLiteral("Lighthouse");
+    auto text = qv::MutableAttributedString::create(word);
+    text->addAttribute(qv::FontAttributeName, qv::Font::userFontOfSize(24), { 0, text->length() });
+    qv::Ref<qv::TextStorage> storage = qv::TextStorage::create();
+    storage->setAttributedString(*text);
+    storage->appendString(QStringLiteral(" and after"), storage->attributesAtIndex(0));
+    auto layout = qv::make<qv::LayoutManager>();
+    storage->addLayoutManager(layout);
+    layout->addTextContainer(qv::TextContainer::create(QSizeF(800, 200)));
+    const double laidOut = layout->locationForGlyphAtIndex(word.size()).x() - layout->locationForGlyphAtIndex(0).x();
+
+    qv::Ref<QVTokenAttachmentCell> cell = qv::make<QVTokenAttachmentCell>(*text);
+    cell->setMode(QVTokenAttachmentCell::NoShape);
+    EXPECT_NEAR(cell->textSize().width(), laidOut, 0.01);
+    const QImage image = drawn(*cell, QRectF(QPointF(2, 2), cell->cellSize()));
+    int left = image.width(), right = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) != qRgb(255, 255, 255)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    }
+    ASSERT_GE(right, left) << "the text is drawn";
+    EXPECT_LE(right - left + 1, laidOut + 2);
+    EXPECT_GE(right - left + 1, laidOut * 0.85);
 }
 
 // Colours by type and mouse; a label token takes mode 1.
