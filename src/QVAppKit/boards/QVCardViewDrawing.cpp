@@ -12,6 +12,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <cmath>
+
 namespace {
 
 QVCardView::BadgeSource& badgeSource()
@@ -37,12 +39,10 @@ QList<QImage> QVCardView::badges() const
 
 void QVCardView::profileAttributes()
 {
-    const bool blankTitle = titleRange().length == 0;
-    if (blankTitle)
-        setTitle(QStringLiteral(" "));
-    const bool blankBody = bodyRange().length == 0;
-    if (blankBody)
-        setBody(QStringLiteral(" "));
+    // Measured on a blank title and summary, so the metrics come from the fonts alone: a title that
+    // wraps or a long summary would otherwise give a copy metrics that every later card inherits.
+    const QString text = string();
+    setCardString(QStringLiteral(" \n "));
     qv::LayoutManager& layout = *layoutManager();
     // Height of a line's fragment, and its baseline's height above the bottom of the text in it.
     auto measure = [&](qint64 glyph, double* height, double* baselineOffset) {
@@ -54,10 +54,7 @@ void QVCardView::profileAttributes()
     };
     measure(layout.glyphRangeForCharacterRange(titleRange()).location, &m_metrics.titleLineHeight, &m_metrics.titleBaselineOffset);
     measure(layout.glyphRangeForCharacterRange(bodyRange()).location, &m_metrics.bodyLineHeight, &m_metrics.bodyBaselineOffset);
-    if (blankBody)
-        setBody(QString());
-    if (blankTitle)
-        setTitle(QString());
+    setCardString(text);
     m_needsProfile = false;
 }
 
@@ -109,13 +106,13 @@ void QVCardView::drawRulesInRect(QPainter& painter, const QRectF& rect, const st
     const double width = textContainer()->containerSize().width();
     painter.save();
     painter.setBrush(Qt::NoBrush);
-    // A rule is a frame one point high, drawn only where it meets the area being drawn.
+    // A rule is one point high, drawn only where it meets the area being drawn. It takes the first whole
+    // point under the baseline: one straddling it would run through the foot of every glyph.
     auto rule = [&](double y, const QColor& ruleColor) {
-        const QRectF line(origin.x(), origin.y() + y, width, 1);
+        const QRectF line(origin.x(), std::ceil(origin.y() + y), width, 1);
         if (!line.intersects(rect))
             return;
-        painter.setPen(QPen(ruleColor, 1));
-        painter.drawRect(line.adjusted(0.5, 0, -0.5, 0));
+        painter.fillRect(line, ruleColor);
     };
     rule(m_metrics.titleLineHeight - m_metrics.titleBaselineOffset, titleLineColor());
     const QColor summaryColor = color ? withSaturation(*color, summaryRuleSaturation(color->hsvSaturationF())) : bodyLineColor();

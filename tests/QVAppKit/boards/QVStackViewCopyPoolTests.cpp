@@ -67,6 +67,31 @@ TEST(QVStackViewCopyPool, CardsArePicturedWithOneReusedCopyAndOtherKindsWithACop
     }
 }
 
+// Whatever the reused copy showed last, the next picture is the one a fresh copy makes.
+TEST(QVStackViewCopyPool, APictureDoesNotDependOnWhatTheReusedCopyShowedBefore)
+{
+    const QString summary = QStringLiteral("The ferry is late and the crowd on the quay grows restless.");
+    const struct {
+        const char* what;
+        QString title;
+        QString summary;
+    } before[] = {
+        { "a title of two lines", QStringLiteral("A title far too long to stay on a single line of the card"), summary },
+        { "a long summary", QStringLiteral("Short"), summary.repeated(6) },
+        { "no title", QString(), QString() },
+    };
+    for (const auto& b : before) {
+        PooledBoard board(std::make_unique<QVCardItemContainer>());
+        auto& first = *board.source->objects[0];
+        first.setValueForKey(qv::Value(b.title), QStringLiteral("title"));
+        first.setValueForKey(qv::Value(b.summary), QStringLiteral("summary"));
+        board.source->objects[1]->setValueForKey(qv::Value(summary), QStringLiteral("summary"));
+        board.board->grab();
+        ASSERT_EQ(board.board->copyPool().copiesMade(), 1);
+        EXPECT_EQ(board.board->cellForStackIndex(1).fullImage(), board.pictureWithOwnCopy(1)) << b.what;
+    }
+}
+
 TEST(QVStackViewCopyPool, UpdatingEveryStackMakesANewCopyFromThePrototypeAsItIsNow)
 {
     PooledBoard b(std::make_unique<QVCardItemContainer>());
