@@ -241,13 +241,18 @@ void QVStackCell::renderFullImage(QVStackViewCopyPool* pool)
     QVStackViewItem* item = m_stackViewItem.get();
     QVStackViewItemContainer* prototypeView = item ? item->view() : nullptr;
     QV_ASSERT_PARAMETER(prototypeView);
+    const QSize size = QVBoardGeometry::pixelSize(item->targetBounds().size());
+    // Kinds that draw their pictures directly need no copy at all.
+    if (QImage picture = prototypeView->pictureOf(item->representedObject(), size.expandedTo({ 1, 1 })); !picture.isNull()) {
+        m_fullImage = picture;
+        return;
+    }
     // The shared prototype is never touched: a private copy shows this stack's object.
     std::unique_ptr<QVStackViewItemContainer> ownCopy;
     if (!pool)
         ownCopy = prototypeView->makeCopy();
     QVStackViewItemContainer* copy = pool ? &pool->copyOf(*prototypeView) : ownCopy.get();
     copy->setObjectValue(&item->representedObject());
-    const QSize size = QVBoardGeometry::pixelSize(item->targetBounds().size());
     copy->resize(size);
     QImage image(size.expandedTo({ 1, 1 }), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
