@@ -123,7 +123,7 @@ QVCardPicture::QVCardPicture(QVCardView& card)
 
 void QVCardPicture::draw(QPainter& painter, qv::Object& item, const QSizeF& size) const
 {
-    const qv::Value itemValue(qv::RefPtr<qv::Object>(&item));
+    const qv::Value itemValue { qv::RefPtr<qv::Object>(&item) };
     Decoration decoration = m_decoration;
     decoration.size = size;
     decoration.containerOrigin = QPointF(m_inset.width(), m_inset.height());

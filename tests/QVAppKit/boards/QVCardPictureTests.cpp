@@ -73,6 +73,20 @@ TEST(QVCardPicture, LooksAsTheCardViewDrawsTheSameItem)
     }
 }
 
+TEST(QVCardPicture, CarriesTheItemsBadgeInTheCornerAsTheCardViewDoes)
+{
+    QImage badge(16, 16, QImage::Format_ARGB32);
+    badge.fill(Qt::darkMagenta);
+    QVCardView::setBadgeSource([&](const qv::Value& item) { return item.objectPointer() ? badge : QImage(); });
+    Prototype prototype;
+    auto item = makeItem({ "badged", QStringLiteral("Opening"), QStringLiteral("Storm."), true, {} });
+    const QImage picture = QVCardPicture(prototype.container.card()).picture(*item, prototype.container.size());
+    const QImage rendered = renderedThroughACopy(prototype.container, *item);
+    QVCardView::setBadgeSource({});
+    EXPECT_EQ(picture.pixelColor(QVCardView::badgeRectForSize(QSizeF(prototype.container.size())).center().toPoint()), QColor(Qt::darkMagenta));
+    EXPECT_EQ(picture, rendered);
+}
+
 TEST(QVCardPicture, KeepsALongTitleOnOneLineCutWithAnEllipsisAboveTheSummaryGrid)
 {
     Prototype prototype;
