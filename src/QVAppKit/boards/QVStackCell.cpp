@@ -269,11 +269,18 @@ void QVStackCell::buildCachedImage(const QRectF& frame)
     const QRect target(QPoint(qRound(drawing.x() - frame.x()), qRound(drawing.y() - frame.y())), size);
     // Unscaled at full size. A zoom step scales only the pictures painted; bilinear filtering is fast and
     // good enough down to half size, where area averaging takes over.
+    // Scaled once here, so the shadow and the picture both draw it one to one.
     QImage picture = m_fullImage;
-    if (picture.size() != size && m_scaleFactor < 0.5)
+    if (picture.size() != size && m_scaleFactor < 0.5) {
         picture = m_fullImage.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    } else if (picture.size() != size) {
+        picture = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        QPainter scaler(&picture);
+        scaler.setRenderHint(QPainter::SmoothPixmapTransform);
+        scaler.drawImage(QRect(QPoint(0, 0), size), m_fullImage);
+    }
     QPainter painter(&cached);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     if (m_hasShadow) {
         // The picture's silhouette in black at one third, a scaled point lower (at least one pixel): the
         // picture drawn alone there, then tinted.
