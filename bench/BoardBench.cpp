@@ -9,6 +9,7 @@
 // step of paging through the whole board and reports the 99th percentile (target 16 ms).
 
 #include "QVAppKit/boards/QVCardItemContainer.h"
+#include "QVAppKit/boards/QVCorkTile.h"
 #include "QVAppKit/boards/QVStackView.h"
 #include "QVAppKit/boards/QVStackViewDataSource.h"
 
@@ -104,6 +105,8 @@ bool graphicsView(Work work)
         scene.addRect(16 + (i % columns) * 144, 16 + (i / columns) * 144, 128, 128, QPen(Qt::gray), QBrush(Qt::white));
     }
     QGraphicsView view(&scene);
+    // The board's own background under the rectangles, as the board shows it.
+    view.setBackgroundBrush(QBrush(QVCorkTile()));
     view.resize(Viewport);
     view.setAlignment(Qt::AlignLeft | Qt::AlignTop);
     view.show();

@@ -1,5 +1,6 @@
 #include "QVAppKit/boards/QVCardItemContainer.h"
 
+#include "QVAppKit/boards/QVCardPicture.h"
 #include "QVAppKit/boards/QVCardView.h"
 #include "platform/foundation/KeyedArchiver.h"
 #include "platform/foundation/KeyedUnarchiver.h"
@@ -20,6 +21,8 @@ void QVCardItemContainer::setObjectValue(qv::Object* object)
     m_card->setObjectValue(object);
 }
 
+QImage QVCardItemContainer::pictureOf(qv::Object& object, const QSize& size) const { return QVCardPicture(*m_card).picture(object, size); }
+
 void QVCardItemContainer::beginEditing() { m_card->beginEditing(); }
 
 void QVCardItemContainer::resizeEvent(QResizeEvent* event)
@@ -36,6 +39,10 @@ std::unique_ptr<QVStackViewItemContainer> QVCardItemContainer::makeCopy() const
     copy->m_card->setTextContainerInset(m_card->textContainerInset());
     copy->m_card->setTitleLineColor(m_card->titleLineColorOverride());
     copy->m_card->setBodyLineColor(m_card->bodyLineColorOverride());
+    // The switches too, so a copy shows a stack as the board's pictures of it do.
+    copy->m_card->setDrawLines(m_card->drawLines());
+    copy->m_card->setDrawColorCoding(m_card->drawColorCoding());
+    copy->m_card->setDrawBorder(m_card->drawBorder());
     qv::KeyedArchiver archiver;
     m_card->encodeWithCoder(archiver);
     qv::KeyedUnarchiver unarchiver;

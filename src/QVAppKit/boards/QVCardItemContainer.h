@@ -17,6 +17,8 @@ public:
     // The card writes every edit through at once, so committing has nothing left to do.
     void beginEditing() override;
     std::unique_ptr<QVStackViewItemContainer> makeCopy() const override;
+    // Drawn straight from the card's fonts, colours and metrics (QVCardPicture), no copy needed.
+    QImage pictureOf(qv::Object& object, const QSize& size) const override;
     // The card takes its title, summary and group flag from every object it is given.
     bool copiesCanBeReused() const override { return true; }
 

@@ -146,7 +146,7 @@ qv::Ref<qv::Font> QVCardView::bodyFont() const
 qv::ValueDictionary QVCardView::titleAttributes() const
 {
     auto style = qv::ParagraphStyle::defaultParagraphStyle()->mutableCopy();
-    style->setParagraphSpacing(8.0);
+    style->setParagraphSpacing(TitleSpacing);
     // The title stays on one line.
     style->setLineBreakMode(qv::LineBreakMode::ByTruncatingTail);
     return { { qv::FontAttributeName, qv::Value(titleFont()) },
@@ -213,10 +213,9 @@ void QVCardView::didChangeText()
         item->setValueForKey(qv::Value(body), QStringLiteral("summary"));
 }
 
-QRectF QVCardView::badgeRect() const
-{
-    return { width() - 20.0, height() - 20.0, 16, 16 };
-}
+QRectF QVCardView::badgeRect() const { return badgeRectForSize(QSizeF(size())); }
+
+QRectF QVCardView::badgeRectForSize(const QSizeF& size) { return { size.width() - 20.0, size.height() - 20.0, 16, 16 }; }
 
 void QVCardView::beginEditing()
 {

@@ -39,6 +39,8 @@ public:
     static inline const QString BodyBaselineOffsetKey = QStringLiteral("bodyBaselineOffset");
     static inline const QString NeedsProfileKey = QStringLiteral("needsProfile");
     static inline const QString IsGroupKey = QStringLiteral("isGroup");
+    // The space under the title's line, part of its line fragment.
+    static constexpr double TitleSpacing = 8.0;
     // Groups are filled with this whatever their colour label.
     static QColor groupFillColor() { return QColor(190, 220, 228); }
 
@@ -104,11 +106,13 @@ public:
 
     // 16 × 16 in the bottom-right corner, 4 points in from both edges.
     QRectF badgeRect() const;
+    static QRectF badgeRectForSize(const QSizeF& size);
     // The badge images of the shown item: the one the badge source gives (the open project's icon of the
     // item), none without a source or an image. Badges go right to left, 8 points apart.
     using BadgeSource = std::function<QImage(const qv::Value& item)>;
     static void setBadgeSource(BadgeSource source);
     QList<QImage> badges() const;
+    static QList<QImage> badgesOf(const qv::Value& item);
 
     // Puts the caret where the user continues: the whole title selected while it is still "Untitled…".
     void beginEditing();
@@ -122,9 +126,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void drawColorCodingInRect(QPainter& painter, const QRectF& rect, const std::optional<QColor>& color) const;
-    void drawRulesInRect(QPainter& painter, const QRectF& rect, const std::optional<QColor>& color) const;
-    void drawBadgesInRect(QPainter& painter, const QRectF& rect) const;
     // The item's colour label, when colour coding is on and it has one.
     std::optional<QColor> codingColor() const;
 

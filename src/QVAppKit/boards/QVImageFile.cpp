@@ -1,5 +1,6 @@
 #include "QVAppKit/boards/QVImageFile.h"
 
+#include "QVAppKit/views/QXImageFitting.h"
 #include "platform/foundation/RegularFile.h"
 
 #include <QBuffer>
@@ -105,11 +106,6 @@ QTransform QVImageFile::imageTransformToFit(const QRectF& bounds, double margin,
 {
     const QTransform transform = imageTransform();
     const QSizeF shown = transform.mapRect(QRectF(QPointF(), QSizeF(pixelSize()))).size();
-    const QRectF available = margin > 0 ? bounds.adjusted(margin, margin, -margin, -margin) : bounds;
-    if (shown.isEmpty())
-        return transform;
-    const double scale = std::max(0.0f, std::min(static_cast<float>(available.width() / shown.width()), static_cast<float>(available.height() / shown.height())));
-    if (!canScaleUp && scale >= 1)
-        return transform;
-    return transform * QTransform::fromScale(scale, scale);
+    const double scale = QXImageFitting::scaleToFit(shown, bounds, margin, canScaleUp);
+    return scale == 1 ? transform : transform * QTransform::fromScale(scale, scale);
 }

@@ -1,6 +1,6 @@
 #include "QVAppKit/boards/QVImageFileView.h"
 
-#include "QVAppKit/themes/QXThemeRegistry.h"
+#include "QVAppKit/views/QXImageFitting.h"
 
 #include <QDebug>
 #include <QPainter>
@@ -59,7 +59,8 @@ QTransform QVImageFileView::imageTransformToFitView() const
         return {};
     QTransform transform = m_file->imageTransformToFit(QRectF(rect()), m_margin, m_canScaleUp);
     const QRectF shown = transform.mapRect(QRectF(QPointF(), QSizeF(m_file->pixelSize())));
-    return transform * QTransform::fromTranslate((width() - shown.width()) / 2 - shown.x(), (height() - shown.height()) / 2 - shown.y());
+    const QRectF centred = QXImageFitting::centredRect(shown.size(), QRectF(rect()));
+    return transform * QTransform::fromTranslate(centred.x() - shown.x(), centred.y() - shown.y());
 }
 
 QRectF QVImageFileView::imageRect() const
@@ -72,11 +73,7 @@ void QVImageFileView::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.fillRect(rect(), m_backgroundColor);
     if (!m_file) {
-        QXThemeRegistry::currentTheme().headerBarGradient().drawInRect(painter, QRectF(rect()), 270);
-        painter.setPen(QPen(Qt::white, 16));
-        painter.drawRect(QRectF(rect()));
-        painter.setPen(QPen(QColor(Qt::lightGray), 1));
-        painter.drawRect(QRectF(rect()).adjusted(8.5, 8.5, -8.5, -8.5));
+        QXImageFitting::drawEmptyWell(painter, QRectF(rect()));
         return;
     }
     const QRectF shown = imageRect();

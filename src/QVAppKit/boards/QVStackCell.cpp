@@ -241,13 +241,18 @@ void QVStackCell::renderFullImage(QVStackViewCopyPool* pool)
     QVStackViewItem* item = m_stackViewItem.get();
     QVStackViewItemContainer* prototypeView = item ? item->view() : nullptr;
     QV_ASSERT_PARAMETER(prototypeView);
+    const QSize size = QVBoardGeometry::pixelSize(item->targetBounds().size());
+    // Kinds that draw their pictures directly need no copy at all.
+    if (QImage picture = prototypeView->pictureOf(item->representedObject(), size.expandedTo({ 1, 1 })); !picture.isNull()) {
+        m_fullImage = picture;
+        return;
+    }
     // The shared prototype is never touched: a private copy shows this stack's object.
     std::unique_ptr<QVStackViewItemContainer> ownCopy;
     if (!pool)
         ownCopy = prototypeView->makeCopy();
     QVStackViewItemContainer* copy = pool ? &pool->copyOf(*prototypeView) : ownCopy.get();
     copy->setObjectValue(&item->representedObject());
-    const QSize size = QVBoardGeometry::pixelSize(item->targetBounds().size());
     copy->resize(size);
     QImage image(size.expandedTo({ 1, 1 }), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -264,11 +269,18 @@ void QVStackCell::buildCachedImage(const QRectF& frame)
     const QRect target(QPoint(qRound(drawing.x() - frame.x()), qRound(drawing.y() - frame.y())), size);
     // Unscaled at full size. A zoom step scales only the pictures painted; bilinear filtering is fast and
     // good enough down to half size, where area averaging takes over.
+    // Scaled once here, so the shadow and the picture both draw it one to one.
     QImage picture = m_fullImage;
-    if (picture.size() != size && m_scaleFactor < 0.5)
+    if (picture.size() != size && m_scaleFactor < 0.5) {
         picture = m_fullImage.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    } else if (picture.size() != size) {
+        picture = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        QPainter scaler(&picture);
+        scaler.setRenderHint(QPainter::SmoothPixmapTransform);
+        scaler.drawImage(QRect(QPoint(0, 0), size), m_fullImage);
+    }
     QPainter painter(&cached);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     if (m_hasShadow) {
         // The picture's silhouette in black at one third, a scaled point lower (at least one pixel): the
         // picture drawn alone there, then tinted.

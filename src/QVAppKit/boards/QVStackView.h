@@ -326,7 +326,8 @@ private:
     bool m_isMovingNavigationGuide { false };
     QPointF m_lastMouseLocation;
     bool m_useBackgroundImage { true };
-    bool m_needsScaleBackgroundImage { false };
+    // Built at the first paint, so a board at full size shows its tile from the start.
+    bool m_needsScaleBackgroundImage { true };
     bool m_needsReadBackgroundImage { false };
     QString m_backgroundImagePath;
     QImage m_backgroundTile;

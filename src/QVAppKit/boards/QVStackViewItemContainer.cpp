@@ -14,6 +14,8 @@ std::unique_ptr<QVStackViewItemContainer> QVStackViewItemContainer::makeCopy() c
     return copy;
 }
 
+QImage QVStackViewItemContainer::pictureOf(qv::Object&, const QSize&) const { return {}; }
+
 void QVStackViewItemContainer::copyStateInto(QVStackViewItemContainer& copy) const
 {
     copy.resize(size());

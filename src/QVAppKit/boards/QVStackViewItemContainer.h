@@ -8,6 +8,7 @@
 
 #include "platform/foundation/Object.h"
 
+#include <QImage>
 #include <QSizeF>
 #include <QWidget>
 
@@ -42,6 +43,9 @@ public:
 
     // A private copy for drawing one stack; the prototype itself stays untouched.
     virtual std::unique_ptr<QVStackViewItemContainer> makeCopy() const;
+    // A picture of `object` at `size` drawn without any copy of this view, or a null image when this kind
+    // has no such drawing (its stacks are then pictured through copies).
+    virtual QImage pictureOf(qv::Object& object, const QSize& size) const;
     // Whether one copy may picture one stack after another: setObjectValue then sets everything that
     // differs between objects (QVStackViewCopyPool).
     virtual bool copiesCanBeReused() const { return false; }

@@ -302,8 +302,5 @@ void QVStackView::drawBackgroundInRect(QPainter& painter, const QRectF& rect)
     }
     if (m_needsScaleBackgroundImage)
         rebuildBackgroundImage();
-    // Never built: no path was set and the factor never changed.
-    if (m_backgroundTile.isNull())
-        return;
     painter.fillRect(rect, m_backgroundBrush);
 }

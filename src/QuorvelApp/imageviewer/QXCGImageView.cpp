@@ -1,6 +1,6 @@
 #include "QuorvelApp/imageviewer/QXCGImageView.h"
 
-#include "QVAppKit/themes/QXThemeRegistry.h"
+#include "QVAppKit/views/QXImageFitting.h"
 
 #include "platform/foundation/RegularFile.h"
 #include "platform/ui/menu/MenuItem.h"
@@ -110,10 +110,7 @@ double QXCGImageView::fittedScale() const
 {
     if (m_image.isNull())
         return 1;
-    const QSizeF natural = m_image.deviceIndependentSize();
-    const QRectF available = m_margin > 0 ? QRectF(rect()).adjusted(m_margin, m_margin, -m_margin, -m_margin) : QRectF(rect());
-    const double scale = std::max(0.0, std::min(available.width() / natural.width(), available.height() / natural.height()));
-    return m_canScaleUp || scale < 1 ? scale : 1;
+    return QXImageFitting::scaleToFit(m_image.deviceIndependentSize(), QRectF(rect()), m_margin, m_canScaleUp);
 }
 
 double QXCGImageView::effectiveScale() const { return m_zoomFactor > 0 ? m_zoomFactor : fittedScale(); }
@@ -147,8 +144,7 @@ QRectF QXCGImageView::imageRect() const
 {
     if (m_image.isNull())
         return QRectF();
-    const QSizeF size = m_image.deviceIndependentSize() * effectiveScale();
-    return QRectF(QPointF((width() - size.width()) / 2, (height() - size.height()) / 2), size);
+    return QXImageFitting::centredRect(m_image.deviceIndependentSize() * effectiveScale(), QRectF(rect()));
 }
 
 QSize QXCGImageView::sizeHint() const
@@ -183,12 +179,7 @@ void QXCGImageView::paintEvent(QPaintEvent*)
     else
         painter.fillRect(rect(), m_backgroundColor);
     if (m_image.isNull()) {
-        // An empty well: the header-bar gradient inside a white border of 8 points, framed in light grey.
-        QXThemeRegistry::currentTheme().headerBarGradient().drawInRect(painter, QRectF(rect()), 270);
-        painter.setPen(QPen(Qt::white, 16));
-        painter.drawRect(QRectF(rect()));
-        painter.setPen(QPen(QColor(Qt::lightGray), 1));
-        painter.drawRect(QRectF(rect()).adjusted(8.5, 8.5, -8.5, -8.5));
+        QXImageFitting::drawEmptyWell(painter, QRectF(rect()));
         return;
     }
     const QRectF target = imageRect();

@@ -4,8 +4,14 @@
 #include "QVAppKit/boards/QVCardView.h"
 #include "QVAppKit/boards/QVStackViewItemRegistry.h"
 
+#include "platform/layout/LayoutManager.h"
+
 #include <QImage>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace {
 
@@ -26,16 +32,16 @@ struct DrawnCard {
         card.setObjectValue(item.ptr());
     }
     QImage draw() { return card.grab().toImage(); }
-    // Where the rules lie in the picture.
+    // Where the rules lie in the picture: the first pixel row under each baseline.
     int titleRuleY() const
     {
         const auto& m = card.lineMetrics();
-        return static_cast<int>(card.textContainerOrigin().y() + m.titleLineHeight - m.titleBaselineOffset);
+        return static_cast<int>(std::ceil(card.textContainerOrigin().y() + m.titleLineHeight - m.titleBaselineOffset));
     }
     int summaryRuleY() const
     {
         const auto& m = card.lineMetrics();
-        return static_cast<int>(card.textContainerOrigin().y() + m.titleLineHeight + m.bodyLineHeight - m.bodyBaselineOffset);
+        return static_cast<int>(std::ceil(card.textContainerOrigin().y() + m.titleLineHeight + m.bodyLineHeight - m.bodyBaselineOffset));
     }
 };
 
@@ -92,6 +98,50 @@ TEST(QVCardViewDrawing, RulesFillsAndBordersFollowTheItemAndTheSwitches)
         EXPECT_FALSE(ruleAt(image, unruled.titleRuleY(), unruled.card.titleLineColor()));
         EXPECT_FALSE(ruleAt(image, unruled.summaryRuleY(), unruled.card.bodyLineColor()));
         EXPECT_TRUE(close(image.pixelColor(0, 60), QColor::fromRgbF(0.9f, 0.9f, 0.9f)));
+    }
+}
+
+// The rows of the picture, at the right edge (clear of the text), that show the colour.
+std::vector<int> ruleRows(const QImage& image, QColor color)
+{
+    std::vector<int> rows;
+    for (int y = 0; y < image.height(); ++y) {
+        if (close(image.pixelColor(image.width() - 3, y), color))
+            rows.push_back(y);
+    }
+    return rows;
+}
+
+TEST(QVCardViewDrawing, EverySummaryRuleLiesOnItsLinesBaselineUnderTheGlyphs)
+{
+    const QString summary = QStringLiteral("A storm gathers over the quay. The ferry is late, the crowd grows, and nobody "
+                                           "quite knows why the gulls have gone quiet today.");
+    const QString titles[] = { QStringLiteral("Opening"), QStringLiteral("Jpgqy") };
+    for (const QString& title : titles) {
+        auto item = qv::make<BoardItem>(title, true);
+        item->setValueForKey(qv::Value(summary), QStringLiteral("summary"));
+        QVCardView card;
+        card.resize(200, 160);
+        card.setObjectValue(item.ptr());
+        const QImage image = card.grab().toImage();
+        const std::vector<int> rules = ruleRows(image, card.bodyLineColor());
+        qv::LayoutManager& layout = *card.layoutManager();
+        const qv::Range glyphs = layout.glyphRangeForCharacterRange(card.bodyRange());
+        const double top = card.textContainerOrigin().y();
+        int lines = 0;
+        for (qint64 glyph = glyphs.location; glyph < glyphs.end(); ++lines) {
+            qv::Range line;
+            const QRectF fragment = layout.lineFragmentRectForGlyphAtIndex(glyph, &line).translated(0, top);
+            const double baseline = fragment.y() + layout.locationForGlyphAtIndex(glyph).y();
+            // The rule of this line: ruled rows between the line's top and its bottom, all of them in the
+            // pixel rows under the baseline (the glyphs reach into the row the baseline falls in).
+            auto within = std::ranges::find_if(rules, [&](int y) { return y >= fragment.top() && y < fragment.bottom(); });
+            ASSERT_NE(within, rules.end()) << title.toStdString() << ": no rule for summary line " << lines;
+            EXPECT_GE(*within, std::ceil(baseline)) << title.toStdString() << ": the rule of summary line " << lines
+                                                    << " crosses its glyphs (baseline " << baseline << ")";
+            glyph = line.end();
+        }
+        EXPECT_GE(lines, 2) << "the summary wraps";
     }
 }
 

@@ -4,11 +4,13 @@
 #include "QVAppKit/boards/QVCardItemContainer.h"
 #include "QVAppKit/boards/QVCardView.h"
 #include "QVAppKit/boards/QVStackCell.h"
+#include "QVAppKit/boards/QVStackViewCopyPool.h"
 #include "QVAppKit/boards/QVStackViewItem.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -43,7 +45,7 @@ struct PooledBoard : BoardTesting::ScrolledBoard {
     }
 };
 
-TEST(QVStackViewCopyPool, CardsArePicturedWithOneReusedCopyAndOtherKindsWithACopyEach)
+TEST(QVStackViewCopyPool, CardsArePicturedWithoutCopiesAndOtherKindsWithACopyEach)
 {
     struct Case {
         const char* what;
@@ -52,7 +54,7 @@ TEST(QVStackViewCopyPool, CardsArePicturedWithOneReusedCopyAndOtherKindsWithACop
         bool showsTheObject;
     };
     const Case cases[] = {
-        { "cards", [] { return std::make_unique<QVCardItemContainer>(); }, 1, true },
+        { "cards", [] { return std::make_unique<QVCardItemContainer>(); }, 0, true },
         { "plain containers", [] { return BoardTesting::makePrototype({ 128, 128 }); }, 8, false },
     };
     for (const Case& c : cases) {
@@ -67,20 +69,59 @@ TEST(QVStackViewCopyPool, CardsArePicturedWithOneReusedCopyAndOtherKindsWithACop
     }
 }
 
-TEST(QVStackViewCopyPool, UpdatingEveryStackMakesANewCopyFromThePrototypeAsItIsNow)
+// Whatever the reused copy showed last, the next rendering is the one a fresh copy makes.
+TEST(QVStackViewCopyPool, ACardCopyRendersAlikeWhateverItShowedBefore)
+{
+    const QString summary = QStringLiteral("The ferry is late and the crowd on the quay grows restless.");
+    auto next = qv::make<BoardTesting::BoardItem>(QStringLiteral("Quay"), true);
+    next->setValueForKey(qv::Value(summary), QStringLiteral("summary"));
+    const struct {
+        const char* what;
+        QString title;
+        QString summary;
+    } before[] = {
+        { "a title of two lines", QStringLiteral("A title far too long to stay on a single line of the card"), summary },
+        { "a long summary", QStringLiteral("Short"), summary.repeated(6) },
+        { "no title", QString(), QString() },
+    };
+    const auto render = [](QVStackViewItemContainer& copy, qv::Object& object) {
+        copy.setObjectValue(&object);
+        QImage image(copy.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        copy.render(&image);
+        return image;
+    };
+    for (const auto& b : before) {
+        QVCardItemContainer prototype;
+        prototype.resize(128, 128);
+        QVStackViewCopyPool pool;
+        auto shown = qv::make<BoardTesting::BoardItem>(b.title, true);
+        shown->setValueForKey(qv::Value(b.summary), QStringLiteral("summary"));
+        render(pool.copyOf(prototype), *shown);
+        const QImage reused = render(pool.copyOf(prototype), *next);
+        ASSERT_EQ(pool.copiesMade(), 1);
+        EXPECT_EQ(reused, render(*prototype.makeCopy(), *next)) << b.what;
+    }
+}
+
+TEST(QVStackViewCopyPool, UpdatingEveryStackPicturesThemWithThePrototypeAsItIsNow)
 {
     PooledBoard b(std::make_unique<QVCardItemContainer>());
     b.board->grab();
-    ASSERT_EQ(b.board->copyPool().copiesMade(), 1);
+    const QImage before = b.board->cellForStackIndex(5).fullImage();
     b.board->grab();
-    EXPECT_EQ(b.board->copyPool().copiesMade(), 1); // the pictures are kept
+    EXPECT_EQ(b.board->cellForStackIndex(5).fullImage().cacheKey(), before.cacheKey()) << "the pictures are kept";
 
     auto& card = dynamic_cast<QVCardItemContainer&>(*b.prototype);
     card.card().setTitleLineColor(Qt::green);
     b.board->updateAllStacks();
     b.board->grab();
-    EXPECT_EQ(b.board->copyPool().copiesMade(), 2);
-    EXPECT_EQ(b.board->cellForStackIndex(5).fullImage(), b.pictureWithOwnCopy(5));
+    const QImage after = b.board->cellForStackIndex(5).fullImage();
+    EXPECT_NE(after, before);
+    EXPECT_EQ(after, b.pictureWithOwnCopy(5));
+    const auto& m = card.card().lineMetrics();
+    EXPECT_EQ(after.pixelColor(120, static_cast<int>(std::ceil(card.card().textContainerOrigin().y() + m.titleLineHeight - m.titleBaselineOffset))),
+        QColor(Qt::green));
 }
 
 TEST(QVStackViewCopyPool, AStackIsPicturedAgainOnlyWhenUpdatedAfterItsTitleChanged)

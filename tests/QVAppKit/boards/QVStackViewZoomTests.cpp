@@ -228,10 +228,10 @@ TEST(QVStackViewZoom, TheBackgroundTileComesFromItsFileOrFallsBackToTheBuiltInOn
 TEST(QVStackViewZoom, TheBackgroundScalesWithTheBoardOrIsAPlainColour)
 {
     GridBoard b(0);
-    const QColor base = b.board->palette().color(QPalette::Base);
-    EXPECT_EQ(b.board->grab().toImage().pixelColor(300, 200), base) << "no tile until a path or a zoom";
-    b.board->setScaleFactor(0.5);
     const QImage cork = QVCorkTile();
+    EXPECT_EQ(b.board->grab().toImage().pixelColor(300, 200), cork.pixelColor(300 % 128, 200 % 128)) << "cork at full size, before any zoom or path";
+    EXPECT_EQ(b.board->backgroundTileSource(), QVStackView::BuiltInBackgroundTile);
+    b.board->setScaleFactor(0.5);
     EXPECT_EQ(b.board->grab().toImage().pixelColor(300, 200), cork.pixelColor((300 * 2) % 128, (200 * 2) % 128));
     b.board->setShouldUseBackgroundImage(false);
     b.board->setBackgroundColor(Qt::darkGreen);
