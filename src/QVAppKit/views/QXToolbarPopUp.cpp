@@ -15,6 +15,16 @@ QXToolbarPopUp::QXToolbarPopUp(QWidget* parent)
     setIconSize(imageSize());
 }
 
+qv::ToolbarItem* QXToolbarPopUp::toolbarItem() const
+{
+    return m_toolbarItem;
+}
+
+qv::Menu* QXToolbarPopUp::popUpMenu() const
+{
+    return m_menu;
+}
+
 void QXToolbarPopUp::setPopUpMenu(qv::Menu* menu)
 {
     m_menu = menu;

@@ -22,10 +22,10 @@ public:
     explicit QXToolbarPopUp(QWidget* parent = nullptr);
 
     // Unowned: the toolbar's delegate keeps its menus.
-    qv::Menu* popUpMenu() const { return m_menu; }
+    qv::Menu* popUpMenu() const;
     void setPopUpMenu(qv::Menu* menu);
     // The item the button serves (held weakly).
-    qv::ToolbarItem* toolbarItem() const { return m_toolbarItem; }
+    qv::ToolbarItem* toolbarItem() const;
     void setToolbarItem(qv::ToolbarItem* item);
     bool shouldShowDisclosureImage() const { return m_showsDisclosure; }
     void setShouldShowDisclosureImage(bool shows);

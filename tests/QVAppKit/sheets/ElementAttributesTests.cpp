@@ -6,6 +6,8 @@
 #include "platform/text/Font.h"
 #include "platform/text/ParagraphStyle.h"
 
+#include <QFont>
+
 using namespace sheettest;
 
 // margin-left 0 keeps the parent's head indent while the first line takes the text indent alone; a

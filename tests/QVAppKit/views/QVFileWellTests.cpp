@@ -4,6 +4,7 @@
 
 #include "platform/foundation/Object.h"
 
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QUrl>
