@@ -14,6 +14,7 @@
 #include "platform/ui/textview/TextChecker.h"
 
 #include <QApplication>
+#include <QTest>
 
 #include <memory>
 
@@ -59,6 +60,23 @@ inline SheetPage showSheetPage(const QByteArray& data = fixture(QStringLiteral("
     page.view->textChecker().setAutomaticSpellingCorrectionEnabled(false);
     page.view->textChecker().setAutomaticTextReplacementEnabled(false);
     return page;
+}
+
+// The view point of a character (the middle of its glyph).
+inline QPoint pointOfCharacter(QXRolloverTextView& view, qint64 index)
+{
+    const std::optional<QRectF> rect = view.boundingRectForCharacterRange({ index, 1 });
+    EXPECT_TRUE(rect.has_value());
+    return view.viewportPointFromView(rect->center() + view.textContainerOrigin()).toPoint();
+}
+
+// Types key by key, each in an event of its own, as a writer types.
+inline void typeKeys(QWidget* view, const QString& keys)
+{
+    for (QChar c : keys) {
+        QTest::keyClicks(view, QString(c));
+        QApplication::processEvents();
+    }
 }
 
 // With QV_SHEET_SCREENSHOT set the page as shown is written there to look at.
