@@ -55,7 +55,10 @@ void QVResourceObjectElement::doUnload()
     setLoaded(false);
     removeObserver();
     m_resource = nullptr;
-    setObservedObject(nullptr);
+    // No new text: the element is out of the flow.
+    if (m_observedObject)
+        m_observedObject->removeObserver(*this, TitleKey);
+    m_observedObject = nullptr;
 }
 
 void QVResourceObjectElement::updateParams()

@@ -227,7 +227,11 @@ TEST(SheetImageWell, ClickDeleteUndoAndThePictureDialogOnAPage)
 {
     ImageWellModel model;
     model.mara->addValue(*model.square, PortraitProperty);
-    SheetPage page = showSheetPage(sheettest::page(imageWell(model, QStringLiteral("width='120' height='160'"))), &model);
+    // A resource chooser above the well: Mara's home.
+    model.mara->addValue(*model.model()->findResource(QStringLiteral("urn:tobin-place")), HomeProperty);
+    const QString home = QStringLiteral("<p>Home: <object id='home' type='application/x-quorvel-control' classid='resource'>"
+                                        "<param name='resource' value='urn:mara'/><param name='property-keypath' value='home'/></object></p>");
+    SheetPage page = showSheetPage(sheettest::page(home + imageWell(model, QStringLiteral("width='120' height='160'"))), &model);
     model.pageUndo = page.view->undoManager();
     page.controller->scrollView()->show();
     page.view->setFocus();
@@ -242,7 +246,7 @@ TEST(SheetImageWell, ClickDeleteUndoAndThePictureDialogOnAPage)
     QTest::keyClick(page.view, Qt::Key_Backspace);
     QApplication::processEvents();
     EXPECT_TRUE(model.portraits().isEmpty());
-    EXPECT_EQ(page.text(), QStringLiteral("Portrait\n\uFFFC\nAfter\n"));
+    EXPECT_EQ(page.text(), QStringLiteral("Home: Tobin\nPortrait\n\uFFFC\nAfter\n"));
     QTest::keyClick(page.view, Qt::Key_Z, Qt::ControlModifier);
     QApplication::processEvents();
     EXPECT_EQ(model.portraits(), QStringList { model.square->stringValue() });

@@ -125,6 +125,12 @@ TEST(SheetResourceChooser, FollowsTheModelAndItsParameters)
     sheet = showChooser(&model, chooser(param(QStringLiteral("resource"), QStringLiteral("urn:tobin"))));
     model.tobin->setTitle(QStringLiteral("Tobin the Elder"));
     EXPECT_EQ(shown(*sheet), std::make_pair(QStringLiteral("Tobin the Elder"), QStringLiteral("urn:tobin")));
+
+    // Unloading the sheet ends the following without touching the text.
+    EXPECT_EQ(assertionReason([&] { sheet->doUnload(); }), QString());
+    model.tobin->setTitle(QStringLiteral("Tobin again"));
+    EXPECT_EQ(chooserOf(*sheet).observedObject(), nullptr);
+    EXPECT_EQ(text(*sheet), QStringLiteral("Friend: Tobin the Elder\n"));
 }
 
 TEST(SheetResourceChooser, WithoutAModelLogsAndShowsTheFallback)
