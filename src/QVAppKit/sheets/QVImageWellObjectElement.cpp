@@ -126,7 +126,15 @@ void QVImageWellObjectElement::updateImage()
     qv::RefPtr<RDFItem> value = values.isEmpty() ? nullptr : qv::RefPtr<RDFItem>(values.last().ptr());
     const QString location = value ? value->stringValue() : paramWithName(QStringLiteral("default-image")).value_or(QString());
     qv::RefPtr<QVXMLDocument> document = ownerDocument();
-    m_image = location.isEmpty() ? QImage() : QVImageElement::readImage(QUrl(document ? document->baseURI() : QString()).resolved(QUrl(location)));
+    const QUrl url = QUrl(document ? document->baseURI() : QString()).resolved(QUrl(location));
+    // Read once: the image item's bytes are both the image shown and the attachment's file.
+    QByteArray data;
+    if (!location.isEmpty() && url.isLocalFile()) {
+        if (qv::Result<QByteArray> read = qv::RegularFile::read(url.toLocalFile(), QVImageElement::MaximumImageSize))
+            data = *read;
+    }
+    m_image = QImage::fromData(data);
+    m_imageFile = value && !m_image.isNull() ? qv::RefPtr<qv::FileWrapper>(qv::FileWrapper::createRegularFile(data).ptr()) : nullptr;
     m_imageResource = value;
     updateContent();
 }
@@ -156,12 +164,7 @@ qv::Ref<qv::AttributedString> QVImageWellObjectElement::imageString()
         painter.setPen(QPen(QGuiApplication::palette().color(QPalette::Highlight), 3));
         painter.drawRect(QRectF(shown.rect()).adjusted(1.5, 1.5, -1.5, -1.5));
     }
-    qv::RefPtr<qv::FileWrapper> wrapper;
-    if (const QUrl url(m_imageResource ? m_imageResource->stringValue() : QString()); url.isLocalFile()) {
-        if (qv::Result<QByteArray> data = qv::RegularFile::read(url.toLocalFile(), QVImageElement::MaximumImageSize))
-            wrapper = qv::RefPtr<qv::FileWrapper>(qv::FileWrapper::createRegularFile(*data).ptr());
-    }
-    auto attachment = qv::TextAttachment::create(wrapper);
+    auto attachment = qv::TextAttachment::create(m_imageFile);
     attachment->setAttachmentCell(qv::make<QVImageWellAttachmentCell>(shown));
     qv::Ref<qv::MutableAttributedString> result = qv::TextAttachment::attributedStringWithAttachment(attachment)->mutableCopy();
     result->addAttributes(styleAttributes(), { 0, result->length() });

@@ -20,6 +20,7 @@
 #include "QVXML/QVXMLEvent.h"
 
 #include "platform/text/AttributedString.h"
+#include "platform/text/FileWrapper.h"
 
 #include <QImage>
 
@@ -100,6 +101,7 @@ private:
     QString m_propertyURI;
     qv::RefPtr<RDFItem> m_imageResource;
     QImage m_image;
+    qv::RefPtr<qv::FileWrapper> m_imageFile;
     qv::RefPtr<qv::AttributedString> m_content;
     bool m_mouseOver { false };
     bool m_listening { false };

@@ -273,7 +273,10 @@ QDialog* QVPropertyListMenus::openFieldPanel(const QString& title, bool chooseTy
                 qv::RefPtr<RDFClassDescription> typeClass = model->vocabulary().classForName(name);
                 type->addItem(typeClass && !typeClass->label().isEmpty() ? typeClass->label() : QVRDF::localName(name), name);
             }
-            type->setCurrentIndex(std::max(0, type->findData(XSStringType)));
+            // Text is always offered, even by a vocabulary that does not describe it.
+            if (type->findData(XSStringType) < 0)
+                type->insertItem(0, text("Text"), XSStringType);
+            type->setCurrentIndex(type->findData(XSStringType));
         }
         form->addRow(text("Type:"), type);
     }

@@ -101,11 +101,17 @@ inline QVImageWellObjectElement& wellOf(QVXMLStorageDocument& sheet)
     return *well;
 }
 
+// The attachment the sheet's text shows for the well.
+inline qv::TextAttachment* shownAttachment(QVXMLStorageDocument& sheet)
+{
+    const qint64 location = wellOf(sheet).range().location;
+    return sheet.textStorage()->attributesAtIndex(location).value(qv::AttachmentAttributeName).object<qv::TextAttachment>();
+}
+
 // The image the sheet's text shows for the well.
 inline QImage shownImage(QVXMLStorageDocument& sheet)
 {
-    const qint64 location = wellOf(sheet).range().location;
-    auto* attachment = sheet.textStorage()->attributesAtIndex(location).value(qv::AttachmentAttributeName).object<qv::TextAttachment>();
+    qv::TextAttachment* attachment = shownAttachment(sheet);
     if (!attachment || !attachment->attachmentCell())
         return {};
     return attachment->attachmentCell()->image();

@@ -59,6 +59,9 @@ TEST(SheetImageWell, ShowsTheImageAtTheSheetsSize)
         QVImageWellObjectElement& well = wellOf(*sheet);
         EXPECT_EQ(shownImage(*sheet).size(), test.shown);
         EXPECT_EQ(well.imageResource() != nullptr, !test.empty);
+        // An image item's attachment carries the item's file; the default image's none.
+        ASSERT_NE(shownAttachment(*sheet), nullptr);
+        EXPECT_EQ(shownAttachment(*sheet)->fileWrapper() != nullptr, !test.empty);
         EXPECT_EQ(text(*sheet), QStringLiteral("Portrait\n\uFFFC\nAfter\n"));
     }
     EXPECT_EQ(QVImageWellObjectElement::proportionalSizeForImage({ 120, 160 }, { 120, 160 }), QSizeF(120, 160));
@@ -260,6 +263,7 @@ TEST(SheetImageWell, ClickDeleteUndoAndThePictureDialogOnAPage)
     ASSERT_NE(informational, nullptr);
     EXPECT_EQ(informational->text(), QStringLiteral("Drop an Image Here"));
     EXPECT_EQ(dialog->image().size(), QSize(200, 200));
+    saveScreenshotIfAsked(*dialog, QStringLiteral("-picture"));
     QImage blue(50, 50, QImage::Format_ARGB32);
     blue.fill(Qt::blue);
     dialog->setImage(blue);

@@ -8,6 +8,7 @@
 
 #include "platform/ui/menu/MenuItem.h"
 
+#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLineEdit>
@@ -90,6 +91,7 @@ TEST(PropertyListMenus, FieldMenuAddsACustomFieldThroughItsPanel)
     qv::Menu* menu = rightClick(page, list.rows().at(0)->labelRange().location);
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu, &list.menus().fieldMenu());
+    saveScreenshotIfAsked(*menu, QStringLiteral("-field-menu"));
     const struct {
         const char* action;
         bool enabled;
@@ -118,13 +120,19 @@ TEST(PropertyListMenus, FieldMenuAddsACustomFieldThroughItsPanel)
     EXPECT_TRUE(panel->isVisible());
     QPushButton* ok = panel->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
     EXPECT_FALSE(ok->isEnabled());
+    // The type chooser starts on text.
+    auto* type = panel->findChild<QComboBox*>(QStringLiteral("fieldType"));
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(type->currentData().toString(), XSStringType);
     QTest::keyClicks(panel->findChild<QLineEdit*>(QStringLiteral("fieldLabel")), QStringLiteral("eye colour"));
     EXPECT_TRUE(ok->isEnabled());
+    saveScreenshotIfAsked(*panel, QStringLiteral("-custom-field"));
     QTest::mouseClick(ok, Qt::LeftButton);
     QApplication::processEvents();
     const QString eyeColour = QVQuorvelExtensionsNamespace + QStringLiteral("eyeColour");
     EXPECT_EQ(rowProperties(list), (QStringList { AgeProperty, eyeColour }));
     EXPECT_EQ(list.rows().at(1)->propertyDescription()->label(), QStringLiteral("eye colour"));
+    EXPECT_EQ(list.rows().at(1)->propertyDescription()->rdfsRange(), XSStringType);
 
     // The custom field's own menu: edit and remove are enabled now.
     menu = rightClick(page, list.rows().at(1)->labelRange().location);
