@@ -291,7 +291,7 @@ bool QVImageWellObjectElement::clickedAtIndex(qint64, int clickCount, QVSheetCom
         return false;
     target.setSelectedRange({ range().location, 1 });
     if (clickCount >= 2)
-        (void)openPictureDialog(target.window());
+        (void)openPictureDialog(target.windowForSheet());
     return true;
 }
 

@@ -67,7 +67,7 @@ bool QVPropertyListObjectElement::clickedAtIndex(qint64 index, int clickCount, Q
     const qv::Range label = m_selectedRow ? m_selectedRow->labelRange() : qv::Range { qv::NotFound, 0 };
     if (label.location == qv::NotFound || index < label.location || index >= label.end())
         return false;
-    shown.setWindow(target.window());
+    shown.setWindow(target.windowForSheet());
     target.popUpMenu(shown.fieldMenu());
     return true;
 }

@@ -20,7 +20,7 @@ public:
     virtual void beep() = 0;
     virtual qv::UndoManager* undoManager() { return nullptr; }
     // The window dialogs opened from the sheet belong to (none: a window of their own).
-    virtual QWidget* window() { return nullptr; }
+    virtual QWidget* windowForSheet() { return nullptr; }
     // Pops a menu up where the user clicked (nothing without a view).
     virtual void popUpMenu(qv::Menu&) { }
 };

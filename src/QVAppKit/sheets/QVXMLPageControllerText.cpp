@@ -46,7 +46,7 @@ public:
     void setSelectedRange(qv::Range range) override { m_view.setSelectedRange(range); }
     void beep() override { QApplication::beep(); }
     qv::UndoManager* undoManager() override { return m_view.undoManager(); }
-    QWidget* window() override { return m_view.window(); }
+    QWidget* windowForSheet() override { return m_view.window(); }
     void popUpMenu(qv::Menu& menu) override
     {
         if (m_click)
