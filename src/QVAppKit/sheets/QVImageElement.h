@@ -7,6 +7,10 @@
 
 #include "QVAppKit/sheets/QVAttachmentContentElement.h"
 
+#include <QImage>
+
+class QMimeData;
+
 class QVImageElement : public QVAttachmentContentElement {
 public:
     // The largest image file read.
@@ -17,4 +21,10 @@ public:
     QString className() const override { return QStringLiteral("QVImageElement"); }
 
     qv::RefPtr<qv::AttributedString> innerAttributedString() override;
+
+    // The image at a local URL, read bounded; a null image when it cannot be read.
+    static QImage readImage(const QUrl& url);
+    // The image dragged or pasted: image data, or the first local image file named.
+    static QImage imageFromMimeData(const QMimeData& data);
+    static bool mimeDataHasImage(const QMimeData& data);
 };

@@ -4,6 +4,7 @@
 #include "QVAppKit/sheets/QVPropertyListObjectElement.h"
 
 #include "QVAppKit/sheets/QVPropertyListFields.h"
+#include "QVAppKit/sheets/QVPropertyListMenus.h"
 #include "QVAppKit/sheets/QVSheetCommandTarget.h"
 #include "QVAppKit/sheets/QVXMLStorageDocument.h"
 
@@ -30,6 +31,44 @@ bool QVPropertyListObjectElement::validateCommand(Command command, RDFResource* 
     case Command::Other:
         return true;
     }
+    return true;
+}
+
+QVPropertyListMenus& QVPropertyListObjectElement::menus()
+{
+    if (!m_menus)
+        m_menus = std::make_unique<QVPropertyListMenus>(*this);
+    return *m_menus;
+}
+
+qv::Menu* QVPropertyListObjectElement::contextMenuForIndex(qint64 index)
+{
+    QVPropertyListMenus& shown = menus();
+    selectRowAtIndex(index);
+    if (!m_selectedRow)
+        return nullptr;
+    const qv::Range value = m_selectedRow->valueRange();
+    if (!m_selectedRow->propertyValueIsLiteral() && index >= value.location && index < value.end()) {
+        shown.updateValueMenuForIndex(index);
+        return &shown.valueMenu();
+    }
+    const qv::Range label = m_selectedRow->labelRange();
+    if (index >= label.location && index < label.end())
+        return &shown.fieldMenu();
+    return nullptr;
+}
+
+bool QVPropertyListObjectElement::clickedAtIndex(qint64 index, int clickCount, QVSheetCommandTarget& target)
+{
+    if (clickCount != 1)
+        return false;
+    QVPropertyListMenus& shown = menus();
+    selectRowAtIndex(index);
+    const qv::Range label = m_selectedRow ? m_selectedRow->labelRange() : qv::Range { qv::NotFound, 0 };
+    if (label.location == qv::NotFound || index < label.location || index >= label.end())
+        return false;
+    shown.setWindow(target.windowForSheet());
+    target.popUpMenu(shown.fieldMenu());
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "QVAppKit/sheets/QVPropertyListObjectElement.h"
 
+#include "QVAppKit/sheets/QVPropertyListMenus.h"
 #include "QVAppKit/sheets/QVResourcePropertyElement.h"
 #include "QVAppKit/sheets/QVXMLStorageDocument.h"
 

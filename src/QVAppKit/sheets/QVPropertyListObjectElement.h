@@ -16,6 +16,9 @@
 #include "QVAppKit/sheets/QVObjectElement.h"
 #include "QVAppKit/sheets/QVPropertyElement.h"
 
+#include <memory>
+
+class QVPropertyListMenus;
 class QVSheetCommandTarget;
 class RDFModel;
 
@@ -56,6 +59,12 @@ public:
     QVPropertyElement* selectedRow() const { return m_selectedRow.get(); }
     bool shouldChangeTextInRange(qv::Range, const QString&, QVSheetCommandTarget&) override { return true; }
 
+    // The menus and panels (made on first need); the field menu of a row's label or the value menu of a
+    // linked value for a right click, the field menu for a click on a row's label.
+    QVPropertyListMenus& menus();
+    qv::Menu* contextMenuForIndex(qint64 index) override;
+    bool clickedAtIndex(qint64 index, int clickCount, QVSheetCommandTarget& target) override;
+
     // Field commands (QVPropertyListCommands.cpp), acting on the selected row.
     enum class Command { RemoveProperty,
         ResetDefaults,
@@ -91,4 +100,5 @@ private:
     QString m_moduleURI;
     qv::RefPtr<QVPropertyElement> m_selectedRow;
     bool m_updatingChildren { false };
+    std::unique_ptr<QVPropertyListMenus> m_menus;
 };

@@ -28,6 +28,7 @@
 
 #include <memory>
 
+class QMimeData;
 class QVXMLElement;
 class QVXMLNode;
 class QVXMLStorageDocument;
@@ -99,13 +100,13 @@ public:
     bool clickAtIndex(qint64 characterIndex, int clickCount);
 
     // Drags over the sheet, by the character index under the pointer. `resourceDrag`: the drag carries
-    // project items. Returns the drag operation (0 none, 1 copy, 4 generic) or none to let the view
-    // decide as for text.
+    // project items; `data` is what is dragged (the elements read it during the call only). Returns the
+    // drag operation (0 none, 1 copy, 4 generic) or none to let the view decide as for text.
     void dragEntered();
-    std::optional<int> dragUpdated(qint64 characterIndex, bool resourceDrag);
+    std::optional<int> dragUpdated(qint64 characterIndex, bool resourceDrag, const QMimeData* data = nullptr);
     bool dragExited();
     std::optional<bool> prepareForDrop() const;
-    std::optional<bool> performDrop();
+    std::optional<bool> performDrop(const QMimeData* data = nullptr);
     QVXMLNode* dragTarget() const { return m_dragTarget.get(); }
 
     // The text views' delegate.
@@ -130,7 +131,7 @@ private:
     // Observes the new storage's processed edits for the word count.
     void observeTextStorage();
     void refreshWordCountPlacard();
-    bool dispatchDragEvent(int type, QVXMLNode& target);
+    bool dispatchDragEvent(int type, QVXMLNode& target, const QMimeData* data);
     QXPlacardView& makePlacard(std::unique_ptr<QXPlacardView>& slot, const QString& name, const QString& identifier, const QString& toolTip);
 
     qv::RefPtr<QVXMLStorageDocument> m_xmlDocument;

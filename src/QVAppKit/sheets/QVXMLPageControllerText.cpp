@@ -12,11 +12,14 @@
 
 #include "QVXML/QVXMLEvent.h"
 
+#include "platform/ui/menu/Menu.h"
 #include "platform/ui/textview/TextView.h"
 
 #include <QApplication>
 #include <QDebug>
 #include <QMouseEvent>
+
+#include <optional>
 
 namespace {
 
@@ -35,16 +38,24 @@ QVXMLStorageElement* answeringElement(const qv::RefPtr<QVXMLNode>& node)
 // What element commands do to the view that sent them.
 class QVXMLPageController::ViewCommandTarget final : public QVSheetCommandTarget {
 public:
-    explicit ViewCommandTarget(qv::TextView& view)
+    explicit ViewCommandTarget(qv::TextView& view, std::optional<QPoint> click = std::nullopt)
         : m_view(view)
+        , m_click(click)
     {
     }
     void setSelectedRange(qv::Range range) override { m_view.setSelectedRange(range); }
     void beep() override { QApplication::beep(); }
     qv::UndoManager* undoManager() override { return m_view.undoManager(); }
+    QWidget* windowForSheet() override { return m_view.window(); }
+    void popUpMenu(qv::Menu& menu) override
+    {
+        if (m_click)
+            menu.popUpContextMenu(m_view.viewport(), *m_click);
+    }
 
 private:
     qv::TextView& m_view;
+    std::optional<QPoint> m_click;
 };
 
 // Selection ------------------------------------------------------------------------------------------
@@ -228,19 +239,38 @@ bool QVXMLPageController::clickAtIndex(qint64 characterIndex, int clickCount)
 void QVXMLPageController::qvTextViewDoMouseUp(QXRolloverTextView& view, QMouseEvent* event)
 {
     const int clicks = event->type() == QEvent::MouseButtonDblClick ? 2 : 1;
-    (void)clickAtIndex(view.characterIndexForInsertionAtPoint(view.viewPointFromViewport(event->position())), clicks);
+    const qint64 index = view.characterIndexForInsertionAtPoint(view.viewPointFromViewport(event->position()));
+    ViewCommandTarget target(view, event->position().toPoint());
+    // The element under the click, or the nearest ancestor that takes clicks (a property list for its rows).
+    for (qv::RefPtr<QVXMLNode> node = nodeContainingLocation(index); node; node = node->parentNode()) {
+        auto* element = dynamic_cast<QVXMLStorageElement*>(node.get());
+        if (element && element->clickedAtIndex(index, clicks, target))
+            return;
+    }
+    (void)clickAtIndex(index, clicks);
 }
 
 bool QVXMLPageController::qvTextViewDoRightMouseDown(QXRolloverTextView& view, QMouseEvent* event)
 {
-    return runScriptAttribute(QStringLiteral("oncontextmenu"), view.characterIndexForInsertionAtPoint(view.viewPointFromViewport(event->position())));
+    const qint64 index = view.characterIndexForInsertionAtPoint(view.viewPointFromViewport(event->position()));
+    if (runScriptAttribute(QStringLiteral("oncontextmenu"), index))
+        return true;
+    // The element under the click, or the nearest ancestor with a menu of its own.
+    for (qv::RefPtr<QVXMLNode> node = nodeContainingLocation(index); node; node = node->parentNode()) {
+        auto* element = dynamic_cast<QVXMLStorageElement*>(node.get());
+        if (qv::Menu* menu = element ? element->contextMenuForIndex(index) : nullptr) {
+            menu->popUpContextMenu(view.viewport(), event->position().toPoint());
+            return true;
+        }
+    }
+    return false;
 }
 
 // Drag and drop --------------------------------------------------------------------------------------
 
-bool QVXMLPageController::dispatchDragEvent(int type, QVXMLNode& target)
+bool QVXMLPageController::dispatchDragEvent(int type, QVXMLNode& target, const QMimeData* data)
 {
-    qv::Ref<QVXMLDragEvent> event = QVXMLDragEvent::dragEventWithTarget(&target, type, nullptr);
+    qv::Ref<QVXMLDragEvent> event = QVXMLDragEvent::dragEventWithTarget(&target, type, const_cast<QMimeData*>(data));
     return target.dispatchEvent(*event);
 }
 
@@ -249,7 +279,7 @@ void QVXMLPageController::dragEntered()
     m_dragTarget = nullptr;
 }
 
-std::optional<int> QVXMLPageController::dragUpdated(qint64 characterIndex, bool resourceDrag)
+std::optional<int> QVXMLPageController::dragUpdated(qint64 characterIndex, bool resourceDrag, const QMimeData* data)
 {
     qv::RefPtr<QVXMLNode> target = nodeContainingLocation(characterIndex);
     if (target && target->nodeType() == XML_TEXT_NODE)
@@ -258,11 +288,11 @@ std::optional<int> QVXMLPageController::dragUpdated(qint64 characterIndex, bool 
     if (target != m_dragTarget) {
         // The new element hears of the drag before the old one hears it left.
         if (target)
-            accepted = dispatchDragEvent(DragEntered, *target);
+            accepted = dispatchDragEvent(DragEntered, *target, data);
         if (m_dragTarget)
-            (void)dispatchDragEvent(DragExited, *m_dragTarget);
+            (void)dispatchDragEvent(DragExited, *m_dragTarget, data);
     } else if (target) {
-        accepted = dispatchDragEvent(DragUpdated, *target);
+        accepted = dispatchDragEvent(DragUpdated, *target, data);
     }
     m_dragTarget = target;
     if (resourceDrag) {
@@ -277,7 +307,7 @@ std::optional<int> QVXMLPageController::dragUpdated(qint64 characterIndex, bool 
 bool QVXMLPageController::dragExited()
 {
     qv::RefPtr<QVXMLNode> target = std::exchange(m_dragTarget, nullptr);
-    return target && dispatchDragEvent(DragExited, *target);
+    return target && dispatchDragEvent(DragExited, *target, nullptr);
 }
 
 std::optional<bool> QVXMLPageController::prepareForDrop() const
@@ -287,9 +317,9 @@ std::optional<bool> QVXMLPageController::prepareForDrop() const
     return std::nullopt;
 }
 
-std::optional<bool> QVXMLPageController::performDrop()
+std::optional<bool> QVXMLPageController::performDrop(const QMimeData* data)
 {
-    if (m_dragTarget && dispatchDragEvent(DragDropped, *m_dragTarget))
+    if (m_dragTarget && dispatchDragEvent(DragDropped, *m_dragTarget, data))
         return true;
     return std::nullopt;
 }

@@ -20,6 +20,7 @@
 
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/RegularFile.h"
+#include "platform/foundation/UndoManager.h"
 
 #include <QUuid>
 
@@ -308,4 +309,15 @@ QByteArray QVXMLStorageDocument::XHTMLData()
 qv::RefPtr<RDFResource> QVSheetModelSource::makeResourceOfType(const QString&)
 {
     return nullptr;
+}
+
+void QVSheetModelSource::undoableReplaceValue(RDFItem* oldValue, RDFItem* newValue, const QString& property, RDFResource& resource)
+{
+    if (qv::UndoManager* undo = modelUndoManager()) {
+        qv::RefPtr<RDFItem> before(oldValue);
+        qv::RefPtr<RDFItem> after(newValue);
+        qv::Ref<RDFResource> subject(resource);
+        undo->registerUndo(this, [this, before, after, property, subject] { undoableReplaceValue(after.get(), before.get(), property, subject); });
+    }
+    resource.replaceValue(oldValue, property, newValue);
 }

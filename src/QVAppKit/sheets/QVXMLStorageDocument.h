@@ -28,6 +28,11 @@
 
 class QVCSSStyle;
 class QVXMLStorageElement;
+namespace qv {
+class UndoManager;
+}
+class QImage;
+class RDFItem;
 class RDFModel;
 class RDFResource;
 
@@ -41,6 +46,13 @@ public:
     // Completion while a field is typed into: offered once typing pauses at `index`.
     virtual void startCompletionTimerAtIndex(qint64) { }
     virtual void stopCompletionTimer() { }
+    // The undo manager model changes made from the sheet are undone with; none: they are not undoable.
+    virtual qv::UndoManager* modelUndoManager() const { return nullptr; }
+    // Replaces a value of `resource` (none adds `newValue`; a none `newValue` removes `oldValue`) and
+    // registers the inverse replacement with `modelUndoManager`.
+    virtual void undoableReplaceValue(RDFItem* oldValue, RDFItem* newValue, const QString& property, RDFResource& resource);
+    // Stores an image in the project: its new image item, or none when the project takes no images.
+    virtual qv::RefPtr<RDFResource> addImage(const QImage&) { return nullptr; }
 };
 
 inline const QString XHTMLNamespace = QStringLiteral("http://www.w3.org/1999/xhtml");

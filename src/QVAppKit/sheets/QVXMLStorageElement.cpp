@@ -3,7 +3,9 @@
 #include "QVAppKit/sheets/QVCSSStyleManager.h"
 #include "QVAppKit/sheets/QVObjectElement.h"
 #include "QVAppKit/sheets/QVSheetCommandTarget.h"
+#include "QVAppKit/sheets/QVImageWellObjectElement.h"
 #include "QVAppKit/sheets/QVPropertyListObjectElement.h"
+#include "QVAppKit/sheets/QVResourceObjectElement.h"
 #include "QVAppKit/sheets/QVTextAreaObjectElement.h"
 #include "QVAppKit/sheets/QVXMLStorageDocument.h"
 #include "QVAppKit/sheets/QVXMLStorageSupport.h"
@@ -447,14 +449,17 @@ qv::RefPtr<QVXMLStorageElement> QVXMLStorageElement::objectForPlaceholderObject(
     QString classID = placeholder.getAttribute(QStringLiteral("classid"));
     if (!placeholder.hasAttribute(QStringLiteral("classid")) && type == QVObjectElement::ControlType)
         classID = QStringLiteral("text-area");
-    // The other controls (resource, image-well) have no editor here yet: they stay plain objects.
-    const bool propertyList = classID == QLatin1String("property-list");
-    if (classID != QLatin1String("text-area") && classID != QLatin1String("text-field") && !propertyList)
+    static const QStringList Editors = { QStringLiteral("text-area"), QStringLiteral("text-field"), QStringLiteral("property-list"), QStringLiteral("resource"), QStringLiteral("image-well") };
+    if (!Editors.contains(classID))
         return nullptr;
     if (type != QVObjectElement::ControlType)
         qv::failAssertion(QStringLiteral("Unsupported object type %1").arg(type), __FILE__, __LINE__);
-    if (propertyList)
+    if (classID == QLatin1String("property-list"))
         return qv::RefPtr<QVXMLStorageElement>(qv::make<QVPropertyListObjectElement>(placeholder.nodeName(), placeholder.namespaceURI()));
+    if (classID == QLatin1String("resource"))
+        return qv::RefPtr<QVXMLStorageElement>(qv::make<QVResourceObjectElement>(placeholder.nodeName(), placeholder.namespaceURI()));
+    if (classID == QLatin1String("image-well"))
+        return qv::RefPtr<QVXMLStorageElement>(qv::make<QVImageWellObjectElement>(placeholder.nodeName(), placeholder.namespaceURI()));
     return qv::RefPtr<QVXMLStorageElement>(qv::make<QVTextAreaObjectElement>(placeholder.nodeName(), placeholder.namespaceURI()));
 }
 

@@ -28,6 +28,9 @@
 #include <optional>
 
 class QVSheetCommandTarget;
+namespace qv {
+class Menu;
+}
 class QVXMLStorage;
 class QVXMLStorageDocument;
 
@@ -109,6 +112,11 @@ public:
     virtual bool shouldChangeTextInRange(qv::Range range, const QString& replacement, QVSheetCommandTarget& target);
     // Tab and Shift-Tab move to the next or previous editable element; true when the command was handled.
     virtual bool doCommand(const QString& command, QVSheetCommandTarget& target);
+    // A click (or, with a count of 2, a double click) at the character index; true when the element
+    // handled it (its scripts do not run then).
+    virtual bool clickedAtIndex(qint64, int /*clickCount*/, QVSheetCommandTarget&) { return false; }
+    // The menu of a right click at the character index; none: no menu of the element's own.
+    virtual qv::Menu* contextMenuForIndex(qint64) { return nullptr; }
     virtual bool canEditAttributes() const { return false; }
     virtual bool wantsRolloverEvents() const { return false; }
     // The field the placards name when the selection is in this element.

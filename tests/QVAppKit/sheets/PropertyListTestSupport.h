@@ -98,4 +98,13 @@ inline QVPropertyListObjectElement& listOf(QVXMLStorageDocument& sheet)
     return *list;
 }
 
+// The properties of a list's rows, in order.
+inline QStringList rowProperties(QVPropertyListObjectElement& list)
+{
+    QStringList properties;
+    for (const auto& row : list.rows())
+        properties.append(row->propertyURI());
+    return properties;
+}
+
 } // namespace sheettest

@@ -28,14 +28,6 @@ QStringList uris(const RDFResourceList& items)
     return list;
 }
 
-QStringList rowProperties(QVPropertyListObjectElement& list)
-{
-    QStringList properties;
-    for (const auto& row : list.rows())
-        properties.append(row->propertyURI());
-    return properties;
-}
-
 } // namespace
 
 // Showing an item the first time writes its field list (the default fields in order) on the module with

@@ -14,6 +14,7 @@
 #include "platform/ui/textview/TextChecker.h"
 
 #include <QApplication>
+#include <QTest>
 
 #include <memory>
 
@@ -61,11 +62,33 @@ inline SheetPage showSheetPage(const QByteArray& data = fixture(QStringLiteral("
     return page;
 }
 
-// With QV_SHEET_SCREENSHOT set the page as shown is written there to look at.
-inline void saveScreenshotIfAsked(SheetPage& page, const QString& suffix = {})
+// The view point of a character (the middle of its glyph).
+inline QPoint pointOfCharacter(QXRolloverTextView& view, qint64 index)
+{
+    const std::optional<QRectF> rect = view.boundingRectForCharacterRange({ index, 1 });
+    EXPECT_TRUE(rect.has_value());
+    return view.viewportPointFromView(rect->center() + view.textContainerOrigin()).toPoint();
+}
+
+// Types key by key, each in an event of its own, as a writer types.
+inline void typeKeys(QWidget* view, const QString& keys)
+{
+    for (QChar c : keys) {
+        QTest::keyClicks(view, QString(c));
+        QApplication::processEvents();
+    }
+}
+
+// With QV_SHEET_SCREENSHOT set a widget (the page as shown, a dialog of it) is written there to look at.
+inline void saveScreenshotIfAsked(QWidget& widget, const QString& suffix = {})
 {
     if (const QByteArray path = qgetenv("QV_SHEET_SCREENSHOT"); !path.isEmpty())
-        EXPECT_TRUE(page.controller->scrollView()->grab().save(QString::fromLocal8Bit(path).replace(QLatin1String(".png"), suffix + QLatin1String(".png"))));
+        EXPECT_TRUE(widget.grab().save(QString::fromLocal8Bit(path).replace(QLatin1String(".png"), suffix + QLatin1String(".png"))));
+}
+
+inline void saveScreenshotIfAsked(SheetPage& page, const QString& suffix = {})
+{
+    saveScreenshotIfAsked(*page.controller->scrollView(), suffix);
 }
 
 } // namespace sheettest

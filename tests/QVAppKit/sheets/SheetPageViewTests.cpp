@@ -11,26 +11,6 @@
 
 using namespace sheettest;
 
-namespace {
-
-// The view point of a character (the middle of its glyph).
-QPoint pointOfCharacter(QXRolloverTextView& view, qint64 index)
-{
-    const std::optional<QRectF> rect = view.boundingRectForCharacterRange({ index, 1 });
-    EXPECT_TRUE(rect.has_value());
-    return view.viewportPointFromView(rect->center() + view.textContainerOrigin()).toPoint();
-}
-
-void typeKeys(QWidget* view, const QString& keys)
-{
-    for (QChar c : keys) {
-        QTest::keyClicks(view, QString(c));
-        QApplication::processEvents();
-    }
-}
-
-} // namespace
-
 // Typing into the name field, Tab to the role field and typing into it: the XHTML holds both; a click
 // into a label keeps the caret in the field.
 TEST(SheetPageView, TypeIntoAFieldTabToTheNextAndWriteBack)

@@ -65,7 +65,7 @@ TEST(SheetTextArea, PlaceholdersBecomeEditorsByClassID)
         { QStringLiteral("type='%1'").arg(Control), "QVTextAreaObjectElement", false, {} },
         { QStringLiteral("type='%1' classid='text-area'").arg(Control), "QVTextAreaObjectElement", false, {} },
         { QStringLiteral("type='%1' classid='text-field'").arg(Control), "QVTextAreaObjectElement", true, {} },
-        { QStringLiteral("type='%1' classid='resource'").arg(Control), "QVObjectElement", false, QStringLiteral("Couldn't load object of type %1 with classid resource").arg(Control) },
+        { QStringLiteral("type='%1' classid='chart'").arg(Control), "QVObjectElement", false, QStringLiteral("Couldn't load object of type %1 with classid chart").arg(Control) },
         { QStringLiteral("type='image/png'"), "QVObjectElement", false, QStringLiteral("Couldn't load object of type image/png with classid ") },
     };
     for (const auto& test : cases) {

@@ -1,0 +1,82 @@
+#include "QVAppKit/sheets/QVImageWellPictureDialog.h"
+
+#include "QVAppKit/sheets/QVImageElement.h"
+
+#include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QImageReader>
+#include <QLabel>
+#include <QMimeData>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int PreviewSide = 240;
+}
+
+QVImageWellPictureDialog::QVImageWellPictureDialog(const QImage& image, QWidget* parent)
+    : QDialog(parent)
+{
+    setWindowTitle(QCoreApplication::translate("QVImageWellPictureDialog", "Picture"));
+    setAcceptDrops(true);
+    auto* layout = new QVBoxLayout(this);
+    m_preview = new QLabel(this);
+    m_preview->setObjectName(QStringLiteral("picturePreview"));
+    m_preview->setAlignment(Qt::AlignCenter);
+    m_preview->setMinimumSize(PreviewSide, PreviewSide);
+    m_preview->setFrameShape(QFrame::StyledPanel);
+    layout->addWidget(m_preview);
+    auto* text = new QLabel(informationalText(), this);
+    text->setObjectName(QStringLiteral("informationalText"));
+    text->setAlignment(Qt::AlignCenter);
+    layout->addWidget(text);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    QPushButton* choose = buttons->addButton(QCoreApplication::translate("QVImageWellPictureDialog", "Choose…"), QDialogButtonBox::ActionRole);
+    connect(choose, &QPushButton::clicked, this, &QVImageWellPictureDialog::choosePicture);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+    setImage(image);
+}
+
+QString QVImageWellPictureDialog::informationalText()
+{
+    return QCoreApplication::translate("QVImageWellPictureDialog", "Drop an Image Here");
+}
+
+void QVImageWellPictureDialog::setImage(const QImage& image)
+{
+    m_image = image;
+    m_preview->setPixmap(image.isNull() ? QPixmap() : QPixmap::fromImage(image.scaled(PreviewSide, PreviewSide, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+}
+
+void QVImageWellPictureDialog::choosePicture()
+{
+    QStringList patterns;
+    for (const QByteArray& format : QImageReader::supportedImageFormats())
+        patterns.append(QStringLiteral("*.") + QString::fromLatin1(format));
+    const QString path = QFileDialog::getOpenFileName(this, QCoreApplication::translate("QVImageWellPictureDialog", "Choose a Picture"), QString(), QCoreApplication::translate("QVImageWellPictureDialog", "Images (%1)").arg(patterns.join(u' ')));
+    if (path.isEmpty())
+        return;
+    const QImage image = QVImageElement::readImage(QUrl::fromLocalFile(path));
+    if (!image.isNull())
+        setImage(image);
+}
+
+void QVImageWellPictureDialog::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData() && QVImageElement::mimeDataHasImage(*event->mimeData()))
+        event->acceptProposedAction();
+}
+
+void QVImageWellPictureDialog::dropEvent(QDropEvent* event)
+{
+    const QImage image = event->mimeData() ? QVImageElement::imageFromMimeData(*event->mimeData()) : QImage();
+    if (image.isNull())
+        return;
+    setImage(image);
+    event->acceptProposedAction();
+}
