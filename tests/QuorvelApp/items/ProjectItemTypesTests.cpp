@@ -131,7 +131,8 @@ TEST_F(ItemTypesTest, FoldersAndOtherItemsAreMadeButNeverInsertedHere)
             EXPECT_EQ(exception.reason(), "FIX ME");
         }
     }
-    EXPECT_FALSE(types.canCreateNewResourceOfType(QVCharacterClass)) << "no plug-in makes characters yet";
+    EXPECT_TRUE(types.canCreateNewResourceOfType(QVCharacterClass)) << "the character plug-in makes characters";
+    EXPECT_FALSE(types.canCreateNewResourceOfType(QVBookClass));
 }
 
 TEST_F(ItemTypesTest, ItemsForExistingFilesCarryTitleSummaryAndIcon)
