@@ -1,6 +1,7 @@
 #include "plugins/StorySheetController.h"
 
 #include "QuorvelApp/document/QuorvelDocument.h"
+#include "QuorvelApp/fileinspectors/QXFileInspectors.h"
 #include "QuorvelApp/items/ProjectItemTypes.h"
 #include "QuorvelApp/shell/ChromeResolver.h"
 #include "QuorvelApp/shell/QuorvelAdditions.h"
@@ -149,4 +150,11 @@ qv::RefPtr<RDFResource> StorySheetController::makeResourceOfType(const QString& 
     if (!project || !ProjectItemTypes::of(*project).canCreateNewResourceOfType(type))
         return nullptr;
     return qv::RefPtr<RDFResource>(ProjectItemTypes::of(*project).makeResourceOfType(type, true).ptr());
+}
+
+qv::ViewController* StorySheetController::fileInspectorForController(QXInspectorController& panel)
+{
+    QVPlugin* owner = m_plugin.get();
+    auto* project = owner ? dynamic_cast<QuorvelDocument*>(owner->document()) : nullptr;
+    return QXFileInspectors::inspectorForResource(panel, project, m_item.get(), project ? &project->undoManager() : nullptr, m_fileInspector);
 }

@@ -12,11 +12,12 @@
 #include "QVAppKit/project/plugins/QVPlugin.h"
 #include "QVAppKit/sheets/QVXMLPageController.h"
 #include "QVAppKit/sheets/QVXMLStorageDocument.h"
+#include "QVAppKit/window/inspectors/QXInspectorProvider.h"
 
 #include "QVRDF/RDFModel.h"
 #include "QVRDF/RDFResource.h"
 
-class StorySheetController : public QVXMLPageController, public QVSheetModelSource {
+class StorySheetController : public QVXMLPageController, public QVSheetModelSource, public QXInspectorProvider {
 public:
     StorySheetController();
     ~StorySheetController() override;
@@ -42,6 +43,13 @@ public:
     bool qvTextViewClickedOnLink(QXRolloverTextView& view, const qv::Value& link, qint64 characterIndex) override;
     qv::RefPtr<RDFResource> makeResourceOfType(const QString& type) override;
 
+    // The inspector panel shows the project's file inspector of the sheet's item.
+    qv::ViewController* fileInspectorForController(QXInspectorController& panel) override;
+    qv::ViewController* formatInspectorForController(QXInspectorController&) override { return nullptr; }
+    void willShowInspector(qv::ViewController&) override { }
+    void willHideInspector(qv::ViewController*) override { }
+    quint64 supportedInspectorTypes() const override { return QXFileInspectorType; }
+
     // Where chrome: URLs are read from: the program's resolver, or its installed resources when no
     // application delegate lives (tools and tests).
     static std::optional<QUrl> resolveChromeURL(const QUrl& url);
@@ -59,4 +67,5 @@ private:
     QUrl m_url;
     qv::RefPtr<RDFResource> m_item;
     qv::WeakPtr<QVPlugin> m_plugin;
+    qv::RefPtr<qv::ViewController> m_fileInspector;
 };

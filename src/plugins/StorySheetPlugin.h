@@ -27,7 +27,8 @@ public:
     void noteDocumentUpdated() override;
     RDFModel* model() const { return m_model.get(); }
     void setModel(qv::RefPtr<RDFModel> model) { m_model = std::move(model); }
-    bool makesResources() const override { return true; }
+    // Only once the project has been read: before that there is no model to make items in.
+    bool makesResources() const override { return m_model != nullptr; }
 
     // A new item of one of the plug-in's kinds, appended to the root container when asked (see
     // `insertResource`); null for any other type, and while there is no model.
