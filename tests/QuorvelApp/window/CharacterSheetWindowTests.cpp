@@ -81,6 +81,15 @@ TEST_F(CharacterSheetWindowTest, ANewCharacterOpensItsSheetWhoseNameRetitlesTheR
     EXPECT_TRUE(QTest::qWaitFor([&] { return indexOfTitle(sidebar, "Anna Quell").isValid(); }, 2000)) << "the sidebar row follows";
     EXPECT_FALSE(indexOfTitle(sidebar, madeTitle).isValid());
 
+    // The description typed over its prompt.
+    const QString prompt = "Who is this person, what do they want, and what stands in their way?";
+    const qsizetype promptAt = sheet->xmlDocument()->textStorage()->string().indexOf(prompt);
+    ASSERT_GE(promptAt, 0);
+    view->setSelectedRange({ promptAt, prompt.size() });
+    QTest::keyClicks(view, "Keeps the harbour light.");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(anna->valueForKey("summary").toString(), "Keeps the harbour light.");
+
     // Saved, closed and opened again: the name is back, and the sheet shows it.
     const QString path = scratch.filePath("Cast.quorv");
     EXPECT_TRUE(window.tryToPerform("saveDocument", nullptr));
@@ -99,6 +108,7 @@ TEST_F(CharacterSheetWindowTest, ANewCharacterOpensItsSheetWhoseNameRetitlesTheR
     ASSERT_TRUE(QTest::qWaitFor([&] { return (reopenedSheet = characterSheetOf(reopened)) != nullptr; }, 3000));
     ASSERT_TRUE(reopenedSheet->xmlDocument());
     EXPECT_TRUE(reopenedSheet->xmlDocument()->textStorage()->string().contains("Anna Quell"));
+    EXPECT_TRUE(reopenedSheet->xmlDocument()->textStorage()->string().contains("Keeps the harbour light."));
 
     // A look at the sheet, for the eye (kept outside the repository).
     if (const QString shots = qEnvironmentVariable("QV_SHEET_SHOTS"); !shots.isEmpty()) {
