@@ -23,7 +23,7 @@ StorySheetController::~StorySheetController()
 {
     // Undo must never reach the text of a closed sheet.
     if (QVPlugin* owner = m_plugin.get(); owner && owner->undoManager() && xmlDocument() && xmlDocument()->textStorage())
-        owner->undoManager()->removeAllActionsWithTarget(xmlDocument()->textStorage().get());
+        owner->undoManager()->removeAllActionsWithTarget(static_cast<qv::TextStorage*>(xmlDocument()->textStorage().get()));
     m_url = QUrl();
     setXmlDocument(nullptr);
 }

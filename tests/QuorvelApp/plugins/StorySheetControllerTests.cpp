@@ -8,6 +8,7 @@
 #include "plugins/CharacterController.h"
 #include "plugins/StorySheetPlugin.h"
 
+#include "QVAppKit/editor/rollover/QXRolloverTextView.h"
 #include "QVAppKit/sheets/QVPropertyListObjectElement.h"
 #include "QVRDF/RDFQuorvelObject.h"
 #include "QVWP/storage/QVXMLStorage.h"
@@ -207,6 +208,31 @@ TEST_F(StorySheetControllerTest, DevelopmentPointsAreAddedMovedAssignedAndDelete
 
     sheet->assignSection(*first, nullptr);
     EXPECT_FALSE(first->valueForProperty(QVSectionProperty)) << "Unassigned";
+}
+
+TEST_F(StorySheetControllerTest, LinksNavigateAndAClosedSheetLeavesNoUndoForItsText)
+{
+    qv::Ref<RDFResource> anna = character("Anna");
+    qv::RefPtr<StorySheetController> sheet(sheetOf(anna, "character").ptr());
+    QXRolloverTextView view;
+    const std::pair<qv::Value, bool> links[] = {
+        { qv::Value(QStringLiteral("chrome:/global/content/Setting.html?id=urn:x")), true },
+        { qv::Value(QUrl("https://example.org/")), true },
+        { qv::Value(qint64(3)), false },
+        { qv::Value(), false },
+    };
+    for (const auto& [link, followed] : links)
+        EXPECT_EQ(sheet->qvTextViewClickedOnLink(view, link, 0), followed) << link.toString().toStdString();
+
+    // An edit of the sheet's text recorded as the text view records it, and one of something else.
+    qv::TextStorage* text = sheet->xmlDocument()->textStorage().get();
+    int undone = 0;
+    step([&] { undo.registerUndo(text, [&] { ++undone; }); });
+    step([&] { undo.registerUndo(anna.ptr(), [&] { undone += 10; }); });
+    sheet = nullptr;
+    undo.undo();
+    EXPECT_EQ(undone, 10) << "the other action stays";
+    EXPECT_FALSE(undo.canUndo()) << "none reaches the closed sheet's text";
 }
 
 } // namespace
