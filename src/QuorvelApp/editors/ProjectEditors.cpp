@@ -96,6 +96,9 @@ qv::Ref<QXViewController> ProjectEditors::viewControllerWithResource(RDFResource
         if (const Maker* maker = m_document.services().editorMaker(request.kind)) {
             if (qv::RefPtr<QXViewController> controller = (*maker)(request))
                 return *controller;
+        } else if (request.kind == QXEditorKind::SheetEditor) {
+            if (qv::RefPtr<QXViewController> sheet = sheetControllerForRequest(request))
+                return *sheet;
         }
     }
     qv::Ref<QXUnsupportedResourceController> placeholder = qv::make<QXUnsupportedResourceController>();
@@ -108,6 +111,20 @@ qv::Ref<QXViewController> ProjectEditors::viewControllerWithResource(RDFResource
         m_document.presentErrorLater(*unreadable);
     }
     return placeholder;
+}
+
+qv::RefPtr<QXViewController> ProjectEditors::sheetControllerForRequest(const QXEditorRequest& request)
+{
+    // The plug-in of the item's type makes the controller of its sheet page.
+    if (!request.plugin || request.sheetURL.isEmpty())
+        return nullptr;
+    qv::RefPtr<qv::Object> made = request.plugin->controllerForURL(request.sheetURL);
+    qv::RefPtr<QXViewController> controller(dynamic_cast<QXViewController*>(made.get()));
+    if (!controller)
+        return nullptr;
+    if (controller->representedObject().isNull())
+        controller->setRepresentedObject(qv::Value(request.resource));
+    return controller;
 }
 
 qv::RefPtr<RDFResource> ProjectEditors::resourceForIdentifier(const QString& uri) const

@@ -3,7 +3,7 @@
 // The editor factory: what an editor pane shows for a project item in each of its view modes (0 text,
 // 1 outline, anything else storyboard). The pane does not know the kinds of items; it asks the project
 // document, which decides the kind of editor here and has it made by the maker that the editor's layer
-// registers for that kind. A kind without a maker (its editor is not part of the program yet), or a maker
+// registers for that kind; a sheet without such a maker is shown by its plug-in's page controller. A kind without a maker (its editor is not part of the program yet), or a maker
 // that gives nothing, shows the unsupported-item controller. Also the item look-ups that panes, outlines
 // and editors share: an item by URI, the root and trash containers. Main thread only.
 
@@ -47,5 +47,8 @@ public:
     qv::RefPtr<RDFResource> trashContainer() const;
 
 private:
+    // A sheet editor without a maker of its own: the item's plug-in's controller for its sheet URL.
+    qv::RefPtr<QXViewController> sheetControllerForRequest(const QXEditorRequest& request);
+
     QuorvelDocument& m_document;
 };

@@ -23,6 +23,8 @@
 namespace {
 
 int s_nextUntitledNoteNumber = 1;
+int s_nextSectionSheetNumber = 1;
+int s_nextSceneSheetNumber = 1;
 
 QString preferredItemType(const RDFResource& container)
 {
@@ -138,6 +140,33 @@ void ProjectItemTypes::setNextUntitledNoteNumber(int number)
     s_nextUntitledNoteNumber = number;
 }
 
+int ProjectItemTypes::nextSectionSheetNumber() { return s_nextSectionSheetNumber; }
+void ProjectItemTypes::setNextSectionSheetNumber(int number) { s_nextSectionSheetNumber = number; }
+int ProjectItemTypes::nextSceneSheetNumber() { return s_nextSceneSheetNumber; }
+void ProjectItemTypes::setNextSceneSheetNumber(int number) { s_nextSceneSheetNumber = number; }
+
+qv::Ref<RDFResource> ProjectItemTypes::makeSheet(const QString& type, const QString& baseTitle, int& counter)
+{
+    // The first sheet of a run goes without a number; later ones count from 2.
+    QString title = qv::localizedString(baseTitle);
+    if (counter >= 2)
+        title = QStringLiteral("%1 %2").arg(title).arg(counter);
+    ++counter;
+    qv::Ref<RDFResource> sheet = m_document.model()->createResource(QString(), type);
+    sheet->setTitle(title);
+    return sheet;
+}
+
+qv::Ref<RDFResource> ProjectItemTypes::sectionSheetForResource(const RDFResource*)
+{
+    return makeSheet(QVSectionSheetClass, QStringLiteral("Untitled Section Sheet"), s_nextSectionSheetNumber);
+}
+
+qv::Ref<RDFResource> ProjectItemTypes::sceneSheetForResource(const RDFResource*)
+{
+    return makeSheet(QVSceneSheetClass, QStringLiteral("Untitled Scene Sheet"), s_nextSceneSheetNumber);
+}
+
 qv::Ref<RDFResource> ProjectItemTypes::makeTextFile(bool doInsert)
 {
     RDFModel& model = *m_document.model();
@@ -179,7 +208,11 @@ qv::Ref<RDFResource> ProjectItemTypes::makeResourceOfType(const QString& type, b
         folder->setTitle(qv::localizedString(QStringLiteral("Untitled Folder")));
         return folder;
     }
-    // Section and scene sheets come from the manuscript plug-in, every other sheet from its own.
+    if (type == QVSectionSheetClass)
+        return sectionSheetForResource();
+    if (type == QVSceneSheetClass)
+        return sceneSheetForResource();
+    // Every other sheet comes from its plug-in.
     const ProjectPlugins* plugins = m_document.component<ProjectPlugins>();
     if (const qv::RefPtr<QVPlugin> plugin = plugins ? plugins->pluginForType(type) : nullptr; plugin && plugin->makesResources()) {
         if (qv::RefPtr<RDFResource> made = plugin->makeResourceOfType(type, doInsert))

@@ -42,7 +42,8 @@ public:
     bool canCreateNewResourceOfType(const QString& type) const;
 
     // A new item of the type. Only text files and plug-in types can be inserted here: asking to insert
-    // anything else is a programming error ("FIX ME").
+    // anything else is a programming error ("FIX ME"). Section and scene sheets are the document's own
+    // (never inserted).
     qv::Ref<RDFResource> makeResourceOfType(const QString& type, bool doInsert);
     qv::Ref<RDFResource> makeResourceOfType(const QString& type) { return makeResourceOfType(type, true); }
     // A new item the caller inserts through the undoable edits.
@@ -64,8 +65,19 @@ public:
     static int nextUntitledNoteNumber();
     static void setNextUntitledNoteNumber(int number);
 
+    // New section and scene sheets of the project, in no container: "Untitled Section Sheet", then
+    // "Untitled Section Sheet 2", 3, ... (scene sheets alike). Each type has its own process-wide counter,
+    // apart from the manuscript plug-in's.
+    qv::Ref<RDFResource> sectionSheetForResource(const RDFResource* resource = nullptr);
+    qv::Ref<RDFResource> sceneSheetForResource(const RDFResource* resource = nullptr);
+    static int nextSectionSheetNumber();
+    static void setNextSectionSheetNumber(int number);
+    static int nextSceneSheetNumber();
+    static void setNextSceneSheetNumber(int number);
+
 private:
     QuorvelDocument& m_document;
 
     qv::Ref<RDFResource> makeTextFile(bool doInsert);
+    qv::Ref<RDFResource> makeSheet(const QString& type, const QString& baseTitle, int& counter);
 };

@@ -119,8 +119,8 @@ TEST_F(EditorsTest, ItemsNothingShowsGetThePlaceholder)
     auto* unreadable = dynamic_cast<QXUnsupportedResourceController*>(missingEditor.ptr());
     ASSERT_TRUE(unreadable) << "a text that cannot be read has no editor";
     EXPECT_EQ(unreadable->message(), "The text “gone.xml” could not be opened. The file does not exist.") << "the placeholder says which file and why";
-    EXPECT_TRUE(dynamic_cast<QXUnsupportedResourceController*>(editors.viewControllerWithResource(item("Anna", root()), 0).ptr()))
-        << "no plug-in serves characters";
+    EXPECT_TRUE(dynamic_cast<QXUnsupportedResourceController*>(editors.viewControllerWithResource(model.createResource("urn:test:mark", QVBookmarkClass), 0).ptr()))
+        << "no plug-in serves bookmarks";
     EXPECT_TRUE(dynamic_cast<RecordedEditor*>(editors.viewControllerWithResource(box, 1).ptr()));
 
     document->services().setEditorMaker(QXEditorKind::FolderView, {});

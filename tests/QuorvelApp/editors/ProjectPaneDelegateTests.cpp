@@ -87,7 +87,10 @@ TEST_F(PaneDelegateTest, MissingFilesAreRefusedAndOtherItemsGetThePlaceholder)
     pane->navigate(gone->URL());
     EXPECT_TRUE(pane->arrangedObjects().isEmpty()) << "a project file that is missing is not shown";
 
-    qv::Ref<RDFResource> anna = item("Anna", root());
+    // A kind of item no plug-in and no editor shows.
+    qv::Ref<RDFResource> anna = model.createResource(QString(), QVBookmarkClass);
+    anna->setTitle("Anna");
+    root().addItem(anna);
     pane->navigate(anna->URL());
     auto* placeholder = dynamic_cast<QXUnsupportedResourceController*>(pane->selectedViewController());
     ASSERT_TRUE(placeholder);

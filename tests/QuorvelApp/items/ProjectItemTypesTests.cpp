@@ -4,6 +4,7 @@
 #include "ItemsTestSupport.h"
 
 #include "QuorvelApp/items/ProjectItemTypes.h"
+#include "QuorvelApp/plugins/ProjectPlugins.h"
 
 #include "platform/foundation/Exception.h"
 
@@ -131,7 +132,10 @@ TEST_F(ItemTypesTest, FoldersAndOtherItemsAreMadeButNeverInsertedHere)
             EXPECT_EQ(exception.reason(), "FIX ME");
         }
     }
-    EXPECT_FALSE(types.canCreateNewResourceOfType(QVCharacterClass)) << "no plug-in makes characters yet";
+    EXPECT_FALSE(types.canCreateNewResourceOfType(QVCharacterClass)) << "no plug-in makes items before the project is read";
+    ProjectPlugins::of(*document).updatePlugins();
+    EXPECT_TRUE(types.canCreateNewResourceOfType(QVCharacterClass)) << "then the character plug-in makes characters";
+    EXPECT_FALSE(types.canCreateNewResourceOfType(QVBookClass));
 }
 
 TEST_F(ItemTypesTest, ItemsForExistingFilesCarryTitleSummaryAndIcon)

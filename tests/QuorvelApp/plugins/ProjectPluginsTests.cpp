@@ -4,6 +4,7 @@
 #include "../document/ProjectTestSupport.h"
 
 #include "QuorvelApp/plugins/ProjectPlugins.h"
+#include "plugins/StorySheetPlugins.h"
 
 #include "QVAppKit/project/plugins/QVPlugin.h"
 #include "QVRDF/RDFConstants.h"
@@ -60,9 +61,8 @@ protected:
     }
     void TearDown() override
     {
-        // The real plug-ins are not part of the program yet: nothing is left registered.
-        for (const QString& name : ProjectPlugins::orderedPluginClasses())
-            qv::ClassRegistry::shared().registerClass(name, [] { return qv::RefPtr<qv::Object>(); });
+        // The program's own plug-ins come back for the tests that follow.
+        StorySheetPlugins::registerClasses();
     }
     template<typename T>
     static void register_()

@@ -1,0 +1,25 @@
+#include "plugins/CharacterPlugin.h"
+
+#include "plugins/CharacterController.h"
+
+#include "QVRDF/RDFConstants.h"
+
+CharacterPlugin::CharacterPlugin()
+{
+    setSheetURLs({ { QVCharacterClass, QStringLiteral("chrome:/global/content/Character.html") } });
+}
+
+std::optional<QStringList> CharacterPlugin::registeredRDFTypes() const
+{
+    return QStringList { QVCharacterClass };
+}
+
+QList<StorySheetPlugin::ItemKind> CharacterPlugin::itemKinds() const
+{
+    return { { QVCharacterClass, "New Character" } };
+}
+
+QHash<QString, StorySheetPlugin::ControllerMaker> CharacterPlugin::pageControllers() const
+{
+    return { { QStringLiteral("Character.html"), [] { return qv::Ref<StorySheetController>(qv::make<CharacterController>()); } } };
+}

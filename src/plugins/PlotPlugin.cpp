@@ -1,0 +1,25 @@
+#include "plugins/PlotPlugin.h"
+
+#include "plugins/PlotPointController.h"
+
+#include "QVRDF/RDFConstants.h"
+
+PlotPlugin::PlotPlugin()
+{
+    setSheetURLs({ { QVPlotPointClass, QStringLiteral("chrome:/global/content/PlotPoint.html") } });
+}
+
+std::optional<QStringList> PlotPlugin::registeredRDFTypes() const
+{
+    return QStringList { QVPlotPointClass };
+}
+
+QList<StorySheetPlugin::ItemKind> PlotPlugin::itemKinds() const
+{
+    return { { QVPlotPointClass, "Untitled Plot Point" }, { RDFSeqClass, "Untitled Plot Thread" } };
+}
+
+QHash<QString, StorySheetPlugin::ControllerMaker> PlotPlugin::pageControllers() const
+{
+    return { { QStringLiteral("PlotPoint.html"), [] { return qv::Ref<StorySheetController>(qv::make<PlotPointController>()); } } };
+}

@@ -1,0 +1,25 @@
+#include "plugins/SettingPlugin.h"
+
+#include "plugins/SettingController.h"
+
+#include "QVRDF/RDFConstants.h"
+
+SettingPlugin::SettingPlugin()
+{
+    setSheetURLs({ { QVSettingClass, QStringLiteral("chrome:/global/content/Setting.html") } });
+}
+
+std::optional<QStringList> SettingPlugin::registeredRDFTypes() const
+{
+    return QStringList { QVSettingClass };
+}
+
+QList<StorySheetPlugin::ItemKind> SettingPlugin::itemKinds() const
+{
+    return { { QVSettingClass, "Untitled Setting" }, { RDFSeqClass, "Untitled Setting Group" } };
+}
+
+QHash<QString, StorySheetPlugin::ControllerMaker> SettingPlugin::pageControllers() const
+{
+    return { { QStringLiteral("Setting.html"), [] { return qv::Ref<StorySheetController>(qv::make<SettingController>()); } } };
+}

@@ -1,0 +1,160 @@
+#include "plugins/StorySheetController.h"
+
+#include "QuorvelApp/document/QuorvelDocument.h"
+#include "QuorvelApp/fileinspectors/QXFileInspectors.h"
+#include "QuorvelApp/items/ProjectItemTypes.h"
+#include "QuorvelApp/shell/ChromeResolver.h"
+#include "QuorvelApp/shell/QuorvelAdditions.h"
+
+#include "QVAppKit/project/plugins/QVPlugin.h"
+#include "QVAppKit/sheets/QVPathContext.h"
+#include "QVAppKit/sheets/QVXMLStorageElement.h"
+#include "QVAppKit/window/workspace/QXHistoryViewController.h"
+#include "QVRDF/RDFConstants.h"
+#include "QVWP/storage/QVXMLStorage.h"
+#include "platform/foundation/UndoManager.h"
+
+#include <QDebug>
+#include <QUrlQuery>
+
+StorySheetController::StorySheetController() = default;
+
+StorySheetController::~StorySheetController()
+{
+    // Undo must never reach the text of a closed sheet.
+    if (QVPlugin* owner = m_plugin.get(); owner && owner->undoManager() && xmlDocument() && xmlDocument()->textStorage())
+        owner->undoManager()->removeAllActionsWithTarget(static_cast<qv::TextStorage*>(xmlDocument()->textStorage().get()));
+    m_url = QUrl();
+    setXmlDocument(nullptr);
+}
+
+std::optional<QUrl> StorySheetController::resolveChromeURL(const QUrl& url)
+{
+    if (QuorvelAdditions::applicationDelegate())
+        return QuorvelAdditions::resolveURL(url);
+    return ChromeResolver(ChromeResolver::installedResourcesFolder()).resolveURL(url);
+}
+
+qv::RefPtr<RDFResource> StorySheetController::itemForIdentifier(const QString& identifier)
+{
+    return m_model && !identifier.isEmpty() ? m_model->findResource(identifier) : nullptr;
+}
+
+void StorySheetController::setUrl(const QUrl& url)
+{
+    m_url = url;
+    if (url.isEmpty()) {
+        m_item = nullptr;
+        setRepresentedObject(qv::Value());
+        setXmlDocument(nullptr);
+        return;
+    }
+    m_item = itemForIdentifier(QUrlQuery(url).queryItemValue(QStringLiteral("id"), QUrl::FullyDecoded));
+    setRepresentedObject(m_item ? qv::Value(m_item) : qv::Value());
+    // A sheet's fields edit the model: before the project is read there is nothing to show.
+    if (!m_model) {
+        setXmlDocument(nullptr);
+        return;
+    }
+    qv::Result<qv::Ref<QVXMLStorageDocument>> loaded = QVXMLStorageDocument::documentWithContentsOfURL(url, &StorySheetController::resolveChromeURL);
+    if (!loaded) {
+        qWarning().noquote() << QStringLiteral("The sheet %1 could not be loaded: %2").arg(url.toString(), loaded.error().localizedDescription());
+        setXmlDocument(nullptr);
+        return;
+    }
+    (*loaded)->setController(this);
+    setXmlDocument(qv::RefPtr<QVXMLStorageDocument>(loaded->ptr()));
+}
+
+void StorySheetController::setPlugin(QVPlugin* plugin)
+{
+    m_plugin = plugin;
+    if (qv::UndoManager* undo = plugin ? plugin->undoManager() : nullptr)
+        setUndoManager(qv::RefPtr<qv::UndoManager>(undo));
+}
+
+QString StorySheetController::sheetTitle() const
+{
+    const QString title = m_item ? m_item->title() : QString();
+    return title.isEmpty() ? untitledTitle() : title;
+}
+
+void StorySheetController::setXmlDocument(qv::RefPtr<QVXMLStorageDocument> document)
+{
+    QVXMLPageController::setXmlDocument(document);
+    if (!document)
+        return;
+    document->setValueForUndefinedKey(m_item ? qv::Value(m_item) : qv::Value(), QStringLiteral("id"));
+    document->setValueForUndefinedKey(m_model ? qv::Value(m_model) : qv::Value(), QStringLiteral("model"));
+    qv::RefPtr<QVXMLStorageElement> body = document->body();
+    if (!body)
+        return;
+    bindFieldsToItem(*document);
+    document->setDisplayElement(*body);
+    // Without an item the page shows with its templates unfilled.
+    if (qv::RefPtr<QVXMLElement> root = document->documentElement(); root && m_item) {
+        QVPathContext context;
+        context.variables.insert(QStringLiteral("id"), qv::Value(m_item));
+        context.rootObject = qv::Value(qv::ValueDictionary());
+        processTemplates(*root, context);
+    }
+    processLinks();
+    if (document->textStorage())
+        setWordCount(document->textStorage()->wordCount());
+}
+
+void StorySheetController::bindFieldsToItem(QVXMLStorageDocument& document) const
+{
+    // A page names the shown item with an empty "resource" parameter: its fields read it when they load.
+    if (!m_item)
+        return;
+    const auto params = document.nodesForXPath(QStringLiteral("//xhtml:param[@name='resource']"));
+    for (const qv::Ref<QVXMLNode>& node : params.value_or(std::vector<qv::Ref<QVXMLNode>>())) {
+        auto* param = dynamic_cast<QVXMLElement*>(node.ptr());
+        if (param && param->getAttribute(QStringLiteral("value")).isEmpty())
+            param->setAttribute(QStringLiteral("value"), m_item->stringValue());
+    }
+}
+
+void StorySheetController::setWordCount(qint64 count)
+{
+    QVXMLPageController::setWordCount(count);
+    if (!m_item)
+        return;
+    const qv::RefPtr<RDFItem> stored = m_item->valueForProperty(QVWordCountProperty);
+    bool ok = false;
+    if (stored && stored->stringValue().toLongLong(&ok) == count && ok)
+        return;
+    m_item->setValueForKey(QString::number(count), QStringLiteral("wordCount"));
+}
+
+bool StorySheetController::qvTextViewClickedOnLink(QXRolloverTextView&, const qv::Value& link, qint64)
+{
+    QUrl target;
+    if (link.kind() == qv::Value::Kind::String)
+        target = QUrl(link.toString());
+    else if (link.kind() == qv::Value::Kind::Url)
+        target = link.toUrl();
+    else
+        return false;
+    if (QXHistoryViewController* pane = enclosingHistoryViewController())
+        pane->navigate(target);
+    return true;
+}
+
+qv::RefPtr<RDFResource> StorySheetController::makeResourceOfType(const QString& type)
+{
+    // A title typed into a field becomes a project item in its kind's own container.
+    QVPlugin* owner = m_plugin.get();
+    auto* project = owner ? dynamic_cast<QuorvelDocument*>(owner->document()) : nullptr;
+    if (!project || !ProjectItemTypes::of(*project).canCreateNewResourceOfType(type))
+        return nullptr;
+    return qv::RefPtr<RDFResource>(ProjectItemTypes::of(*project).makeResourceOfType(type, true).ptr());
+}
+
+qv::ViewController* StorySheetController::fileInspectorForController(QXInspectorController& panel)
+{
+    QVPlugin* owner = m_plugin.get();
+    auto* project = owner ? dynamic_cast<QuorvelDocument*>(owner->document()) : nullptr;
+    return QXFileInspectors::inspectorForResource(panel, project, m_item.get(), project ? &project->undoManager() : nullptr, m_fileInspector);
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+// The page controller of one story sheet of the project: it loads the sheet page its chrome: URL names,
+// shows the item the URL's "id" query names (looked up in the project's story model), binds the page's
+// templates with that item as "$id" (fields whose "resource" parameter is empty edit that item), writes the sheet's word count into the item when it changes, and
+// follows links by navigating its pane. The sheet's fields edit the model through it (it is the sheet
+// document's model source).
+//
+// Made by a plug-in: `setModel`, `setUrl`, then `setPlugin`. A page that cannot be loaded, or a URL set
+// before there is a model, leaves the controller empty. Closing it removes the undo actions that target its text. Main thread only.
+
+#include "QVAppKit/project/plugins/QVPlugin.h"
+#include "QVAppKit/sheets/QVXMLPageController.h"
+#include "QVAppKit/sheets/QVXMLStorageDocument.h"
+#include "QVAppKit/window/inspectors/QXInspectorProvider.h"
+
+#include "QVRDF/RDFModel.h"
+#include "QVRDF/RDFResource.h"
+
+class StorySheetController : public QVXMLPageController, public QVSheetModelSource, public QXInspectorProvider {
+public:
+    StorySheetController();
+    ~StorySheetController() override;
+    QString className() const override { return QStringLiteral("StorySheetController"); }
+
+    RDFModel* model() const override { return m_model.get(); }
+    void setModel(qv::RefPtr<RDFModel> model) { m_model = std::move(model); }
+    const QUrl& url() const { return m_url; }
+    // Loads the sheet of the URL's item; none empties the controller.
+    void setUrl(const QUrl& url);
+    RDFResource* item() const { return m_item.get(); }
+    QVPlugin* plugin() const { return m_plugin.get(); }
+    // The plug-in; its document becomes the sheet document's project.
+    void setPlugin(QVPlugin* plugin);
+
+    // The item's title, or the kind's own when it has none.
+    QString sheetTitle() const;
+
+    void setXmlDocument(qv::RefPtr<QVXMLStorageDocument> document) override;
+    // Writes the count into the item, only when it differs from the item's.
+    void setWordCount(qint64 count) override;
+    // A string or URL link navigates the pane; other links are the view's.
+    bool qvTextViewClickedOnLink(QXRolloverTextView& view, const qv::Value& link, qint64 characterIndex) override;
+    qv::RefPtr<RDFResource> makeResourceOfType(const QString& type) override;
+
+    // The inspector panel shows the project's file inspector of the sheet's item.
+    qv::ViewController* fileInspectorForController(QXInspectorController& panel) override;
+    qv::ViewController* formatInspectorForController(QXInspectorController&) override { return nullptr; }
+    void willShowInspector(qv::ViewController&) override { }
+    void willHideInspector(qv::ViewController*) override { }
+    quint64 supportedInspectorTypes() const override { return QXFileInspectorType; }
+
+    // Where chrome: URLs are read from: the program's resolver, or its installed resources when no
+    // application delegate lives (tools and tests).
+    static std::optional<QUrl> resolveChromeURL(const QUrl& url);
+
+protected:
+    // The item the URL's "id" names; the section sheet makes one when the model has none.
+    virtual qv::RefPtr<RDFResource> itemForIdentifier(const QString& identifier);
+    // The title shown for an item without one ("Character").
+    virtual QString untitledTitle() const = 0;
+
+private:
+    void bindFieldsToItem(QVXMLStorageDocument& document) const;
+
+    qv::RefPtr<RDFModel> m_model;
+    QUrl m_url;
+    qv::RefPtr<RDFResource> m_item;
+    qv::WeakPtr<QVPlugin> m_plugin;
+    qv::RefPtr<qv::ViewController> m_fileInspector;
+};

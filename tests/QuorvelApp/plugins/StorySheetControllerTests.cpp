@@ -1,0 +1,238 @@
+// The sheet page controllers over the program's own pages: the character sheet shows and edits its
+// character, the word count reaches the item only when it changes, a section page makes the section it
+// names, and the character's development points are added, moved, assigned and deleted.
+
+#include "../items/ItemsTestSupport.h"
+
+#include "QuorvelApp/plugins/ProjectPlugins.h"
+#include "plugins/CharacterController.h"
+#include "plugins/StorySheetPlugin.h"
+
+#include "QVAppKit/editor/rollover/QXRolloverTextView.h"
+#include "QVAppKit/sheets/QVPropertyListObjectElement.h"
+#include "QVRDF/RDFQuorvelObject.h"
+#include "QVWP/storage/QVXMLStorage.h"
+#include "platform/foundation/LocalizedString.h"
+
+namespace {
+
+using itemstest::ProjectFixture;
+using itemstest::statements;
+
+class StorySheetControllerTest : public ProjectFixture {
+protected:
+    void SetUp() override
+    {
+        ProjectFixture::SetUp();
+        // The project has been read: its plug-ins hold its model.
+        ProjectPlugins::of(*document).updatePlugins();
+    }
+    StorySheetPlugin& plugin(const char* name)
+    {
+        const auto& all = ProjectPlugins::of(*document).plugins();
+        const auto found = all.constFind(QString::fromUtf8(name));
+        if (found == all.cend())
+            throw std::runtime_error(std::string("no plug-in ") + name);
+        return dynamic_cast<StorySheetPlugin&>(*found.value());
+    }
+    template<typename T = StorySheetController>
+    qv::Ref<T> sheetOf(const RDFResource& item, const char* pluginName)
+    {
+        StorySheetPlugin& owner = plugin(pluginName);
+        qv::RefPtr<qv::Object> made = owner.controllerForURL(owner.urlForResource(item));
+        auto* controller = dynamic_cast<T*>(made.get());
+        EXPECT_TRUE(controller);
+        return *controller;
+    }
+    static QString text(const StorySheetController& controller)
+    {
+        return controller.xmlDocument() && controller.xmlDocument()->textStorage() ? controller.xmlDocument()->textStorage()->string() : QString();
+    }
+    qv::Ref<RDFResource> character(const QString& title)
+    {
+        qv::Ref<RDFResource> made = model.createResource(QString(), QVCharacterClass);
+        made->setTitle(title);
+        return made;
+    }
+};
+
+TEST_F(StorySheetControllerTest, TheCharacterSheetShowsItsCharacterAndItsEditsReachTheModel)
+{
+    qv::Ref<RDFResource> anna = character("Anna Quell");
+    anna->setValueForKey(QStringLiteral("Keeps the lighthouse."), QStringLiteral("summary"));
+    qv::Ref<CharacterController> sheet = sheetOf<CharacterController>(anna, "character");
+    EXPECT_EQ(sheet->item(), anna.ptr());
+    EXPECT_EQ(sheet->representedObject().objectPointer(), anna.ptr());
+    const QString shown = text(sheet);
+    for (const char* part : { "Name", "Anna Quell", "Description", "Keeps the lighthouse.", "Physical Description" })
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(part))) << part << " in " << shown.toStdString();
+    // The physical description: a row for each of the character's five fields, in order.
+    const auto found = sheet->xmlDocument()->nodesForXPath("//*[@id='fields']");
+    ASSERT_TRUE(found && found->size() == 1);
+    auto* fields = dynamic_cast<QVPropertyListObjectElement*>(found->front().ptr());
+    ASSERT_TRUE(fields);
+    QStringList rows;
+    for (const auto& row : fields->rows())
+        rows << row->propertyURI().mid(QuorvelNamespace.size());
+    EXPECT_EQ(rows, QStringList({ "age", "gender", "eyeColor", "hairColor", "build" }));
+    EXPECT_EQ(fields->resource(), anna.ptr());
+
+    // Typing into the name field: the field's text replaced as the text view replaces it.
+    qv::TextStorage& storage = *sheet->xmlDocument()->textStorage();
+    const qsizetype at = storage.string().indexOf("Anna Quell");
+    ASSERT_GE(at, 0);
+    storage.replaceCharactersInRange(qv::Range(at + 4, 6), QStringLiteral(" Marrow"));
+    EXPECT_EQ(anna->title(), "Anna Marrow");
+    EXPECT_EQ(sheet->sheetTitle(), "Anna Marrow");
+
+    // A sheet whose URL names no item shows its page unfilled; no URL empties the controller.
+    qv::Ref<CharacterController> nobody = qv::make<CharacterController>();
+    nobody->setModel(document->model());
+    nobody->setUrl(QUrl("chrome:/global/content/Character.html?id=urn:nobody"));
+    EXPECT_FALSE(nobody->item());
+    EXPECT_EQ(nobody->sheetTitle(), qv::localizedString("Character"));
+    EXPECT_TRUE(nobody->xmlDocument()) << "the page loads all the same";
+    sheet->setUrl(QUrl());
+    EXPECT_FALSE(sheet->item());
+    EXPECT_FALSE(sheet->xmlDocument());
+}
+
+TEST_F(StorySheetControllerTest, TheWordCountIsWrittenOnlyWhenItChanged)
+{
+    qv::Ref<RDFResource> anna = character("Anna");
+    qv::Ref<StorySheetController> sheet = sheetOf(anna, "character");
+    ASSERT_TRUE(anna->valueForProperty(QVWordCountProperty)) << "the first showing writes the count";
+    struct Case {
+        const char* name;
+        std::optional<QString> stored;
+        qint64 count;
+        QString written;
+    };
+    const Case cases[] = {
+        { "no count yet", std::nullopt, 12, "12" },
+        { "a different count", QStringLiteral("7"), 12, "12" },
+        { "the same count", QStringLiteral("12"), 12, "12" },
+        { "a count that is no number", QStringLiteral("many"), 0, "0" },
+    };
+    for (const Case& each : cases) {
+        if (const qv::RefPtr<RDFItem> old = anna->valueForProperty(QVWordCountProperty))
+            anna->removeValue(*old, QVWordCountProperty);
+        if (each.stored)
+            anna->setValueForKey(*each.stored, QStringLiteral("wordCount"));
+        const QStringList before = statements(model);
+        sheet->setWordCount(each.count);
+        EXPECT_EQ(sheet->wordCount(), each.count) << each.name;
+        ASSERT_TRUE(anna->valueForProperty(QVWordCountProperty)) << each.name;
+        EXPECT_EQ(anna->valueForProperty(QVWordCountProperty)->stringValue(), each.written) << each.name;
+        if (each.stored == each.written)
+            EXPECT_EQ(statements(model), before) << each.name << ": nothing is written";
+    }
+}
+
+TEST_F(StorySheetControllerTest, ASectionPageNamingNoItemMakesThatSectionSheet)
+{
+    StorySheetPlugin& manuscript = plugin("manuscript");
+    const QString uri = QStringLiteral("urn:quorvel:section:harbour");
+    ASSERT_FALSE(model.findResource(uri));
+    qv::RefPtr<qv::Object> made = manuscript.controllerForURL(QUrl("chrome:/global/content/Scene.html?id=" + uri));
+    auto* sheet = dynamic_cast<StorySheetController*>(made.get());
+    ASSERT_TRUE(sheet);
+    const qv::RefPtr<RDFResource> section = model.findResource(uri);
+    ASSERT_TRUE(section);
+    EXPECT_EQ(section->resourceType(), QVSectionSheetClass);
+    EXPECT_EQ(sheet->item(), section.get());
+    EXPECT_EQ(sheet->sheetTitle(), qv::localizedString("Untitled Section"));
+}
+
+TEST_F(StorySheetControllerTest, DevelopmentPointsAreAddedMovedAssignedAndDeletedUndoably)
+{
+    qv::Ref<RDFResource> anna = character("Anna");
+    qv::Ref<CharacterController> sheet = sheetOf<CharacterController>(anna, "character");
+    const auto summaries = [&] {
+        QStringList list;
+        for (const auto& point : sheet->characterPoints())
+            list << point->valueForKey("summary").toString();
+        return list;
+    };
+
+    // The first point of a character without points is appended.
+    qv::RefPtr<RDFResource> first = sheet->addCharacterPoint(nullptr);
+    ASSERT_TRUE(first);
+    first->setValueForKey(QStringLiteral("arrives"), QStringLiteral("summary"));
+    sheet->addCharacterPoint(nullptr)->setValueForKey(QStringLiteral("doubts"), QStringLiteral("summary"));
+    sheet->addCharacterPoint(nullptr)->setValueForKey(QStringLiteral("leaves"), QStringLiteral("summary"));
+    EXPECT_EQ(summaries(), QStringList({ "arrives", "doubts", "leaves" }));
+
+    // After the second of three: the new point is the third.
+    qv::Ref<RDFResource> second = sheet->characterPoints()[1];
+    sheet->addCharacterPoint(second.ptr())->setValueForKey(QStringLiteral("decides"), QStringLiteral("summary"));
+    EXPECT_EQ(summaries(), QStringList({ "arrives", "doubts", "decides", "leaves" }));
+
+    // Up is refused on the first point, down on the last; a middle one swaps with its neighbour.
+    const QList<qv::Ref<RDFResource>> points = sheet->characterPoints();
+    EXPECT_FALSE(sheet->canMoveCharacterPoint(points.first(), -1));
+    EXPECT_FALSE(sheet->canMoveCharacterPoint(points.last(), +1));
+    EXPECT_FALSE(sheet->canMoveCharacterPoint(anna, +1)) << "not a point of the character";
+    EXPECT_TRUE(sheet->canMoveCharacterPoint(points[1], -1));
+    EXPECT_TRUE(sheet->canMoveCharacterPoint(points[1], +1));
+    EXPECT_FALSE(sheet->moveCharacterPoint(points.first(), -1));
+    EXPECT_TRUE(sheet->moveCharacterPoint(points[1], +1));
+    EXPECT_EQ(summaries(), QStringList({ "arrives", "decides", "doubts", "leaves" }));
+    EXPECT_TRUE(sheet->moveCharacterPoint(points[1], -1));
+    EXPECT_TRUE(sheet->moveCharacterPoint(points[1], -1));
+    EXPECT_EQ(summaries(), QStringList({ "doubts", "arrives", "decides", "leaves" }));
+
+    // Sections to assign, by their order; a point's section set and cleared.
+    qv::Ref<RDFResource> late = model.createResource(QString(), QVSectionClass);
+    late->setTitle("Storm");
+    late->addValue(model.createLiteral(QStringLiteral("3"), QString(), XSIntegerType), QVOrderProperty);
+    qv::Ref<RDFResource> early = model.createResource(QString(), QVSectionClass);
+    early->setTitle("Harbour");
+    early->addValue(model.createLiteral(QStringLiteral("1"), QString(), XSIntegerType), QVOrderProperty);
+    QStringList sectionTitles;
+    for (const auto& section : sheet->sections())
+        sectionTitles << section->title();
+    EXPECT_EQ(sectionTitles, QStringList({ "Harbour", "Storm" }));
+    sheet->assignSection(*first, late.ptr());
+    sheet->assignSection(*first, early.ptr());
+    EXPECT_EQ(first->valuesForProperty(QVSectionProperty).size(), 1) << "a point has one section";
+    EXPECT_EQ(first->valueForProperty(QVSectionProperty).get(), early.ptr());
+
+    // Deleting a point and undoing brings it back with its section.
+    const QStringList before = statements(model);
+    step([&] { sheet->deleteCharacterPoint(*first); });
+    EXPECT_EQ(summaries(), QStringList({ "doubts", "decides", "leaves" }));
+    undo.undo();
+    EXPECT_EQ(statements(model), before);
+    EXPECT_EQ(first->valueForProperty(QVSectionProperty).get(), early.ptr());
+
+    sheet->assignSection(*first, nullptr);
+    EXPECT_FALSE(first->valueForProperty(QVSectionProperty)) << "Unassigned";
+}
+
+TEST_F(StorySheetControllerTest, LinksNavigateAndAClosedSheetLeavesNoUndoForItsText)
+{
+    qv::Ref<RDFResource> anna = character("Anna");
+    qv::RefPtr<StorySheetController> sheet(sheetOf(anna, "character").ptr());
+    QXRolloverTextView view;
+    const std::pair<qv::Value, bool> links[] = {
+        { qv::Value(QStringLiteral("chrome:/global/content/Setting.html?id=urn:x")), true },
+        { qv::Value(QUrl("https://example.org/")), true },
+        { qv::Value(qint64(3)), false },
+        { qv::Value(), false },
+    };
+    for (const auto& [link, followed] : links)
+        EXPECT_EQ(sheet->qvTextViewClickedOnLink(view, link, 0), followed) << link.toString().toStdString();
+
+    // An edit of the sheet's text recorded as the text view records it, and one of something else.
+    qv::TextStorage* text = sheet->xmlDocument()->textStorage().get();
+    int undone = 0;
+    step([&] { undo.registerUndo(text, [&] { ++undone; }); });
+    step([&] { undo.registerUndo(anna.ptr(), [&] { undone += 10; }); });
+    sheet = nullptr;
+    undo.undo();
+    EXPECT_EQ(undone, 10) << "the other action stays";
+    EXPECT_FALSE(undo.canUndo()) << "none reaches the closed sheet's text";
+}
+
+} // namespace
