@@ -130,6 +130,11 @@ QVPropertyListMenus::~QVPropertyListMenus()
 
 // Menus --------------------------------------------------------------------------------------------------
 
+QDialog* QVPropertyListMenus::panel() const
+{
+    return m_panel.data();
+}
+
 bool QVPropertyListMenus::validateMenuItem(qv::MenuItem& item)
 {
     using Command = QVPropertyListObjectElement::Command;

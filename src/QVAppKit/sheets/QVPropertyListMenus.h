@@ -38,7 +38,7 @@ public:
     // The window the panels belong to.
     void setWindow(QWidget* window) { m_window = window; }
     // The open panel, if any.
-    QDialog* panel() const { return m_panel.data(); }
+    QDialog* panel() const;
 
     bool validateMenuItem(qv::MenuItem& item) override;
     void menuNeedsUpdate(qv::Menu& menu) override;

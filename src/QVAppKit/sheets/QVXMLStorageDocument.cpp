@@ -311,6 +311,11 @@ qv::RefPtr<RDFResource> QVSheetModelSource::makeResourceOfType(const QString&)
     return nullptr;
 }
 
+qv::RefPtr<RDFResource> QVSheetModelSource::addImage(const QImage&)
+{
+    return nullptr;
+}
+
 void QVSheetModelSource::undoableReplaceValue(RDFItem* oldValue, RDFItem* newValue, const QString& property, RDFResource& resource)
 {
     if (qv::UndoManager* undo = modelUndoManager()) {

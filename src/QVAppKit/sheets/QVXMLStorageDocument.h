@@ -52,7 +52,7 @@ public:
     // registers the inverse replacement with `modelUndoManager`.
     virtual void undoableReplaceValue(RDFItem* oldValue, RDFItem* newValue, const QString& property, RDFResource& resource);
     // Stores an image in the project: its new image item, or none when the project takes no images.
-    virtual qv::RefPtr<RDFResource> addImage(const QImage&) { return nullptr; }
+    virtual qv::RefPtr<RDFResource> addImage(const QImage& image);
 };
 
 inline const QString XHTMLNamespace = QStringLiteral("http://www.w3.org/1999/xhtml");
