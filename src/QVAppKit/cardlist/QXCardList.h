@@ -106,6 +106,10 @@ public:
     // Keyboard movement; extending grows the selection, or shrinks it from the end the last move left.
     void moveRight(bool extending);
     void moveLeft(bool extending);
+    // Down and Up go to the first item in tree order below and not left (above and not right) of the last
+    // (first) selected; extending selects every item passed on the way.
+    void moveDown(bool extending);
+    void moveUp(bool extending);
     // 1 after a move right or down, 0 after a move left or up.
     int selectionAffinity() const { return m_affinity; }
 

@@ -179,6 +179,77 @@ void QXCardList::moveLeft(bool extending)
     m_affinity = 0;
 }
 
+namespace {
+
+// Down takes the first node lower than the anchor and not left of it; Up the first higher and not right.
+bool liesBelow(const QRectF& frame, const QRectF& anchor)
+{
+    return frame.top() > anchor.top() && frame.left() >= anchor.left();
+}
+
+bool liesAbove(const QRectF& frame, const QRectF& anchor)
+{
+    return frame.top() < anchor.top() && frame.right() <= anchor.right();
+}
+
+} // namespace
+
+void QXCardList::moveDown(bool extending)
+{
+    beginSelectionChange();
+    const std::vector<QXCardListNode*> selected = selectedNodes();
+    if (extending && selected.size() >= 2 && m_affinity == 0) {
+        // The last move went up: shrink from the start down to the first node below it.
+        const QRectF anchor = selected.front()->frame();
+        for (QXCardListNode* node = selected.front(); node && !liesBelow(node->frame(), anchor); node = node->next())
+            setNodeSelected(*node, false);
+        endSelectionChange();
+        return;
+    }
+    QXCardListNode* anchor = selected.empty() ? (m_layoutTree ? m_layoutTree->firstChild() : nullptr) : selected.back();
+    const QRectF a = anchor ? anchor->frame() : QRectF();
+    for (QXCardListNode* node = anchor; node; node = node->next()) {
+        if (liesBelow(node->frame(), a)) {
+            selectResource(node->resource(), extending);
+            scrollResourceToVisible(*node->resource());
+            break;
+        }
+        if (extending)
+            setNodeSelected(*node, true);
+    }
+    m_affinity = 1;
+    endSelectionChange();
+}
+
+void QXCardList::moveUp(bool extending)
+{
+    beginSelectionChange();
+    const std::vector<QXCardListNode*> selected = selectedNodes();
+    if (extending && selected.size() >= 2 && m_affinity == 1) {
+        const QRectF anchor = selected.back()->frame();
+        for (QXCardListNode* node = selected.back(); node && node != m_layoutTree.get() && !liesAbove(node->frame(), anchor); node = node->previous())
+            setNodeSelected(*node, false);
+        endSelectionChange();
+        return;
+    }
+    QXCardListNode* anchor = selected.empty() ? (m_layoutTree ? m_layoutTree->lastDescendant() : nullptr) : selected.front();
+    const QRectF a = anchor ? anchor->frame() : QRectF();
+    // The root lies above everything: reaching it selects nothing more.
+    for (QXCardListNode* node = anchor; node; node = node->previous()) {
+        if (node == m_layoutTree.get())
+            break;
+        if (liesAbove(node->frame(), a)) {
+            selectResource(node->resource(), extending);
+            scrollResourceToVisible(*node->resource());
+            break;
+        }
+        if (extending)
+            setNodeSelected(*node, true);
+    }
+    m_affinity = 0;
+    endSelectionChange();
+}
+
 void QXCardList::keyPressEvent(QKeyEvent* event)
 {
     const bool extending = event->modifiers().testAnyFlags(Qt::ShiftModifier | Qt::ControlModifier);
@@ -193,13 +264,17 @@ void QXCardList::keyPressEvent(QKeyEvent* event)
         return;
     case Qt::Key_Down:
         // Ctrl+Down opens the last selected item.
-        if ((event->modifiers() & Qt::ControlModifier) && m_delegate) {
+        if (event->modifiers() & Qt::ControlModifier) {
             const std::vector<QXCardListNode*> selected = selectedNodes();
-            if (!selected.empty() && selected.back()->view())
+            if (m_delegate && !selected.empty() && selected.back()->view())
                 m_delegate->didDoubleClickView(*this, *selected.back()->view());
             return;
         }
-        break;
+        moveDown(extending);
+        return;
+    case Qt::Key_Up:
+        moveUp(extending);
+        return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (m_delegate) {

@@ -84,6 +84,39 @@ TEST(QXCardListSelection, ShiftArrowsExtendAndShrinkFromTheEndTheLastMoveLeft)
     EXPECT_EQ(s.selection(), QStringList { "5" }) << "Left with nothing selected: the one before the last";
 }
 
+TEST(QXCardListSelection, DownAndUpFindTheNextItemBelowOrAboveInTreeOrder)
+{
+    // Four columns at 600: 1 to 4 in the first row, 5 and 6 under 1 and 2.
+    const struct {
+        const char* what;
+        QStringList from;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QStringList selection;
+    } cases[] = {
+        { "Down under the item", { "2" }, Qt::Key_Down, {}, { "6" } },
+        { "Down from the last column over a shorter row finds nothing", { "4" }, Qt::Key_Down, {}, { "4" } },
+        { "Up to the first above and not right of it", { "6" }, Qt::Key_Up, {}, { "2" } },
+        { "Up from the first row finds nothing", { "3" }, Qt::Key_Up, {}, { "3" } },
+        { "Shift-Down selects every item on the way", { "1" }, Qt::Key_Down, Qt::ShiftModifier, { "1", "2", "3", "4", "5" } },
+        { "Down with nothing selected: below the first", {}, Qt::Key_Down, {}, { "5" } },
+        { "Up with nothing selected: above the last", {}, Qt::Key_Up, {}, { "2" } },
+    };
+    for (const auto& c : cases) {
+        ScrolledList s(6);
+        for (const QString& title : c.from)
+            s.list->selectResource(&s.item(title.toInt()), true);
+        QTest::keyClick(s.list, c.key, c.modifiers);
+        EXPECT_EQ(s.selection(), c.selection) << c.what;
+    }
+    ScrolledList s(6);
+    s.list->selectResource(&s.item(1), false);
+    QTest::keyClick(s.list, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(s.list, Qt::Key_Up, Qt::ShiftModifier);
+    EXPECT_EQ(s.selection(), QStringList { "1" }) << "Shift-Up after Shift-Down shrinks back from the end";
+    EXPECT_EQ(s.list->selectionAffinity(), 1);
+}
+
 TEST(QXCardListSelection, ReturnAndCtrlDownOpenAndSelectAllTellsOnce)
 {
     ScrolledList s(4);
