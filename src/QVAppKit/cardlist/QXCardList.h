@@ -113,6 +113,9 @@ public:
     // 1 after a move right or down, 0 after a move left or up.
     int selectionAffinity() const { return m_affinity; }
 
+    // An item view's label editor ended with this text: the view stops editing, then the delegate hears.
+    void itemViewDidEndEditing(QXCardListItemView& view, const QString& text);
+
     // The rubber band while one is dragged out.
     QXSelectionView* selectionView() const { return m_selectionView; }
 

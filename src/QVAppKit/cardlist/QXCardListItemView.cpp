@@ -5,6 +5,8 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -130,6 +132,48 @@ QColor QXCardListItemView::selectionColor() const
     return isHighlightActive() ? palette().color(QPalette::Active, QPalette::Highlight) : palette().color(QPalette::Inactive, QPalette::Mid);
 }
 
+void QXCardListItemView::setEditing(bool editing)
+{
+    if (editing == isEditing())
+        return;
+    if (!editing) {
+        delete m_editor;
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        if (QXCardList* list = enclosingCardList(this))
+            list->setFocus(Qt::OtherFocusReason);
+        update();
+        return;
+    }
+    if (!m_selected || !m_editable)
+        return;
+    // The editor takes clicks of its own (placing the caret) while it lasts.
+    setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    m_editor = new QLineEdit(m_label, this);
+    m_editor->setAlignment(Qt::AlignCenter);
+    m_editor->setFont(labelFont());
+    m_editor->setGeometry(labelTextRect().toAlignedRect());
+    m_editor->selectAll();
+    m_editor->installEventFilter(this);
+    m_editor->show();
+    m_editor->setFocus(Qt::OtherFocusReason);
+    update();
+}
+
+bool QXCardListItemView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_editor && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
+            if (QXCardList* list = enclosingCardList(this))
+                list->itemViewDidEndEditing(*this, m_editor->text());
+            else
+                setEditing(false);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 QImage QXCardListItemView::draggingImage()
 {
     const bool selected = m_selected;
@@ -147,7 +191,8 @@ void QXCardListItemView::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(m_alpha);
     drawItem(painter);
-    if (m_showLabel)
+    // While editing, the editor shows the label.
+    if (m_showLabel && !isEditing())
         drawLabel(painter);
 }
 

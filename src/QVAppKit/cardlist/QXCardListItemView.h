@@ -9,6 +9,8 @@
 #include "platform/foundation/Object.h"
 
 #include <QImage>
+#include <QLineEdit>
+#include <QPointer>
 #include <QWidget>
 
 #include <vector>
@@ -56,11 +58,18 @@ public:
     QStringList labelLines() const;
     QFont labelFont() const;
 
+    // Editing the label in place, only while the item is selected and the view editable. Return and
+    // Escape end it, telling the card list the text typed.
+    bool isEditing() const { return m_editor != nullptr; }
+    void setEditing(bool editing);
+    QLineEdit* fieldEditor() const { return m_editor; }
+
     // The view as a drag shows it: without its selection.
     QImage draggingImage();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // The image area (or the folder) under the label; the base draws the card edge and the image.
     virtual void drawItem(QPainter& painter);
     void drawLabel(QPainter& painter);
@@ -81,4 +90,5 @@ private:
     bool m_showShadow { true };
     bool m_editable { false };
     double m_alpha { 1.0 };
+    QPointer<QLineEdit> m_editor;
 };

@@ -46,6 +46,12 @@ public:
     virtual bool didSelectView(QXCardList&, QXCardListItemView&) { return false; }
     // A double click, Ctrl+Down, or Return when labels are not edited.
     virtual void didDoubleClickView(QXCardList&, QXCardListItemView&) { }
+    // Labels are edited in place only for a delegate that says so; Return then edits the first selected
+    // item when `shouldBeginEditingForView` agrees, instead of opening the selection.
+    virtual bool editsLabels() const { return false; }
+    virtual bool shouldBeginEditingForView(QXCardList&, QXCardListItemView&) { return false; }
+    // Return or Escape in the label ended editing with this text; the delegate decides whether it stays.
+    virtual void didEndEditingForView(QXCardList&, QXCardListItemView&, const QString&) { }
     virtual QMenu* menuForEvent(QXCardList&, QContextMenuEvent&) { return nullptr; }
     // A key with Ctrl held; true when it was taken.
     virtual bool performKeyEquivalent(QXCardList&, QKeyEvent&) { return false; }

@@ -277,7 +277,12 @@ void QXCardList::keyPressEvent(QKeyEvent* event)
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (m_delegate) {
+        if (m_delegate && m_delegate->editsLabels()) {
+            const std::vector<QXCardListNode*> selected = selectedNodes();
+            QXCardListItemView* first = selected.empty() ? nullptr : selected.front()->view();
+            if (first && m_delegate->shouldBeginEditingForView(*this, *first))
+                first->setEditing(true);
+        } else if (m_delegate) {
             for (QXCardListNode* node : selectedNodes()) {
                 if (node->view())
                     m_delegate->didDoubleClickView(*this, *node->view());
@@ -297,6 +302,13 @@ void QXCardList::keyPressEvent(QKeyEvent* event)
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+void QXCardList::itemViewDidEndEditing(QXCardListItemView& view, const QString& text)
+{
+    view.setEditing(false);
+    if (m_delegate)
+        m_delegate->didEndEditingForView(*this, view, text);
 }
 
 void QXCardList::focusInEvent(QFocusEvent* event)

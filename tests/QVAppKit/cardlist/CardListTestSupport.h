@@ -69,6 +69,8 @@ public:
     std::vector<qv::Object*> doubleClicked;
     std::optional<std::vector<qv::Object*>> dragged;
     Qt::DropAction validated = Qt::MoveAction;
+    bool editing = false;
+    std::vector<std::pair<qv::Object*, QString>> edited;
 
     qint64 numberOfChildrenOfItem(QXCardList&, qv::Object* item) override
     {
@@ -87,6 +89,7 @@ public:
             view = item.valueForKey(QStringLiteral("isLeaf")).toBool() ? new QXCardListItemView : new QXCardListFolderView;
         view->setGeometry(QRectF(frame.topLeft(), list.cellSize()).toRect());
         view->setResource(&item);
+        view->setEditable(true);
         return view;
     }
     QMimeData* pasteboardWriterForItems(QXCardList&, const std::vector<qv::Object*>& items) override
@@ -101,6 +104,9 @@ public:
     bool isGroupItem(QXCardList&, qv::Object& item) override { return groups.contains(&item); }
     void didDoubleClickView(QXCardList&, QXCardListItemView& view) override { doubleClicked.push_back(view.resource()); }
     void selectionDidChange(QXCardList&) override { ++selectionNotices; }
+    bool editsLabels() const override { return editing; }
+    bool shouldBeginEditingForView(QXCardList&, QXCardListItemView&) override { return true; }
+    void didEndEditingForView(QXCardList&, QXCardListItemView& view, const QString& text) override { edited.emplace_back(view.resource(), text); }
 };
 
 // A card list of leaves titled "1" to "count" in a scroll area `width` wide, with 128-point cells.

@@ -134,6 +134,32 @@ TEST(QXCardListSelection, ReturnAndCtrlDownOpenAndSelectAllTellsOnce)
     EXPECT_EQ(s.source.selectionNotices, before + 1) << "a select-all that changes nothing tells nobody";
 }
 
+TEST(QXCardListSelection, ReturnEditsTheFirstSelectedLabelWhenTheDelegateEditsLabels)
+{
+    for (const Qt::Key end : { Qt::Key_Return, Qt::Key_Escape }) {
+        ScrolledList s(4);
+        s.source.editing = true;
+        listClick(*s.list, s.centre(2));
+        listClick(*s.list, s.centre(3), Qt::ShiftModifier);
+        QTest::keyClick(s.list, Qt::Key_Return);
+        QXCardListItemView* second = s.list->viewForResource(s.item(2));
+        ASSERT_TRUE(second->isEditing()) << "the first selected";
+        EXPECT_FALSE(s.list->viewForResource(s.item(3))->isEditing());
+        EXPECT_TRUE(s.source.doubleClicked.empty()) << "editing instead of opening";
+        EXPECT_EQ(second->fieldEditor()->selectedText(), QStringLiteral("2"));
+        QTest::keyClicks(second->fieldEditor(), QStringLiteral("Quay"));
+        QTest::keyClick(second->fieldEditor(), end);
+        EXPECT_FALSE(second->isEditing());
+        ASSERT_EQ(s.source.edited.size(), 1u);
+        EXPECT_EQ(s.source.edited[0].first, &s.item(2));
+        EXPECT_EQ(s.source.edited[0].second, QStringLiteral("Quay")) << "the delegate decides what stays";
+    }
+    ScrolledList s(2);
+    s.source.editing = true;
+    s.list->viewForResource(s.item(1))->setEditing(true);
+    EXPECT_FALSE(s.list->viewForResource(s.item(1))->isEditing()) << "only a selected item's label is edited";
+}
+
 TEST(QXCardListSelection, TheRubberBandSelectsWhatItMeetsDrawnEitherWay)
 {
     const struct {
