@@ -229,6 +229,7 @@ void QVStackCell::drawInterior(QPainter& painter, const QRectF& frame, QWidget* 
         // Mid-zoom the picture it has is stretched by the painter; it is drawn anew once the zoom settles.
         painter.save();
         painter.setOpacity(m_alpha);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(frame, m_cachedImage);
         painter.restore();
         return;

@@ -35,10 +35,11 @@ QPainterPath QXCardListFolderView::folderPath() const
 {
     const QRectF f = imageRect();
     const double tab = f.height() * FolderTabHeight;
-    QPainterPath path;
-    path.addRoundedRect(QRectF(f.x(), f.y(), f.width() * FolderTabWidth, tab * 2), FolderCorner, FolderCorner);
-    path.addRoundedRect(QRectF(f.x(), f.y() + tab, f.width(), f.height() - tab), FolderCorner, FolderCorner);
-    return path.simplified();
+    QPainterPath tabPath;
+    tabPath.addRoundedRect(QRectF(f.x(), f.y(), f.width() * FolderTabWidth, tab * 2), FolderCorner, FolderCorner);
+    QPainterPath body;
+    body.addRoundedRect(QRectF(f.x(), f.y() + tab, f.width(), f.height() - tab), FolderCorner, FolderCorner);
+    return tabPath.united(body);
 }
 
 QPainterPath QXCardListFolderView::coverPath() const
@@ -65,9 +66,14 @@ void QXCardListFolderView::drawItem(QPainter& painter)
     }
     painter.fillPath(folder, folderGradient(bounds));
     if (holdsItems()) {
+        // The sheet stands in the folder, behind the cover: the tab stays in front of it.
+        const QRectF f = imageRect();
+        painter.save();
+        painter.setClipRect(QRectF(f.x(), f.y() + f.height() * FolderTabHeight + 2, f.width(), f.height()));
         const QRectF paper = paperRect();
         painter.fillRect(paper, Qt::white);
         painter.fillRect(QRectF(paper.right() - 1, paper.y(), 1, paper.height()), QColor::fromRgbF(0.7F, 0.7F, 0.7F, 0.3F));
+        painter.restore();
     }
     const QPainterPath cover = coverPath();
     painter.fillPath(cover, folderGradient(bounds));
