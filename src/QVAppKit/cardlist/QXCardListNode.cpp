@@ -23,6 +23,16 @@ QString QXCardListNode::description() const
     return QStringLiteral("%1 (%2)").arg(qv::Object::description(), title);
 }
 
+QXCardListItemView* QXCardListNode::view() const
+{
+    return m_view.data();
+}
+
+void QXCardListNode::setView(QXCardListItemView* view)
+{
+    m_view = view;
+}
+
 bool QXCardListNode::isLeaf() const
 {
     return m_resource && m_resource->valueForKey(QStringLiteral("isLeaf")).toBool();

@@ -28,8 +28,8 @@ public:
     bool isLeaf() const;
 
     // The view belongs to the card list, which deletes it when the node goes.
-    QXCardListItemView* view() const { return m_view.data(); }
-    void setView(QXCardListItemView* view) { m_view = view; }
+    QXCardListItemView* view() const;
+    void setView(QXCardListItemView* view);
     QRectF frame() const { return m_frame; }
     void setFrame(const QRectF& frame) { m_frame = frame; }
     QPointF center() const { return m_frame.center(); }

@@ -4,6 +4,7 @@
 #include "QVAppKit/boards/QVBoardGeometry.h"
 #include "QVAppKit/boards/QVCardItemContainer.h"
 #include "QVAppKit/boards/QVCorkTile.h"
+#include "QVAppKit/boards/QVStackCell.h"
 
 #include <QMouseEvent>
 #include <QScrollBar>
