@@ -99,6 +99,10 @@ public:
     void selectAll();
     void deselectAll();
     void scrollResourceToVisible(const qv::Object& resource);
+    // Puts the data source's drag data for the selection on the clipboard (Ctrl+C).
+    void copy();
+    // The selected items are drawn strong only while the list has the focus: they redraw when it moves.
+    void noteKeyStateDidChange();
     // Nested changes tell the delegate once, when the outermost one ends.
     void beginSelectionChange();
     void endSelectionChange();
@@ -137,6 +141,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;

@@ -6,6 +6,9 @@
 #include "QVAppKit/cardlist/QXSelectionView.h"
 
 #include <QAbstractScrollArea>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -297,6 +300,10 @@ void QXCardList::keyPressEvent(QKeyEvent* event)
     default:
         break;
     }
+    if (event->matches(QKeySequence::Copy)) {
+        copy();
+        return;
+    }
     if (event->matches(QKeySequence::SelectAll)) {
         selectAll();
         return;
@@ -317,9 +324,31 @@ void QXCardList::focusInEvent(QFocusEvent* event)
     // Coming to the list by keyboard selects its first item; a click selects what it hits.
     if (!m_mouseDownInView && selectedNodes().empty() && m_layoutTree && m_layoutTree->firstChild())
         selectResource(m_layoutTree->firstChild()->resource(), false);
+    noteKeyStateDidChange();
+}
+
+void QXCardList::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    noteKeyStateDidChange();
+}
+
+void QXCardList::noteKeyStateDidChange()
+{
     for (QXCardListNode* node : selectedNodes()) {
         if (node->view())
             node->view()->update();
+    }
+}
+
+void QXCardList::copy()
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    const std::vector<qv::Object*> items = selectedResources();
+    if (m_dataSource && !items.empty()) {
+        if (QMimeData* data = m_dataSource->pasteboardWriterForItems(*this, items))
+            clipboard->setMimeData(data);
     }
 }
 

@@ -100,6 +100,12 @@ public:
         return data;
     }
     Qt::DropAction validateDrop(QXCardList&, const QMimeData&, qv::Object*, qint64) override { return validated; }
+    std::optional<std::pair<qv::Object*, qint64>> dropped;
+    bool acceptDrop(QXCardList&, const QMimeData&, qv::Object* item, qint64 index) override
+    {
+        dropped = std::make_pair(item, index);
+        return true;
+    }
 
     bool isGroupItem(QXCardList&, qv::Object& item) override { return groups.contains(&item); }
     void didDoubleClickView(QXCardList&, QXCardListItemView& view) override { doubleClicked.push_back(view.resource()); }

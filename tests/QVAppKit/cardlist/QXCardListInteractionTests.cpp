@@ -4,6 +4,9 @@
 #include "QVAppKit/cardlist/QXStackDropIndicator.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDragMoveEvent>
 #include <QMouseEvent>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -228,6 +231,67 @@ TEST(QXCardListDragging, DraggingAnUnselectedItemTakesItAloneAndKeepsTheSelectio
         EXPECT_EQ(s.selection(), (QStringList { "1", "2" })) << c.what;
         EXPECT_EQ(s.list->viewForResource(s.item(c.pressed))->alphaValue(), 1.0) << c.what << ": back to full once the drag ended";
     }
+}
+
+TEST(QXCardListSelection, ARightClickSelectsAnUnselectedItemAloneOrClearsOnEmptySpace)
+{
+    ScrolledList s(6);
+    const auto rightClick = [&](QPointF point) {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, point.toPoint(), s.list->mapToGlobal(point.toPoint()));
+        QApplication::sendEvent(s.list, &event);
+    };
+    listClick(*s.list, s.centre(1));
+    listClick(*s.list, s.centre(2), Qt::ShiftModifier);
+    rightClick(s.centre(2));
+    EXPECT_EQ(s.selection(), (QStringList { "1", "2" })) << "a selected item keeps the selection";
+    rightClick(s.centre(4));
+    EXPECT_EQ(s.selection(), QStringList { "4" });
+    rightClick({ 590, 390 });
+    EXPECT_TRUE(s.selection().isEmpty()) << "past the last item";
+}
+
+TEST(QXCardListSelection, CopyPutsTheSelectionsDragDataOnTheClipboard)
+{
+    ScrolledList s(3);
+    listClick(*s.list, s.centre(3));
+    listClick(*s.list, s.centre(1), Qt::ControlModifier);
+    QTest::keyClick(s.list, Qt::Key_C, Qt::ControlModifier);
+    ASSERT_TRUE(s.source.dragged.has_value());
+    EXPECT_EQ(*s.source.dragged, (std::vector<qv::Object*> { &s.item(1), &s.item(3) }));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("items"));
+}
+
+TEST(QXCardListDragging, ADropIsValidatedShownAndHandedToTheDataSource)
+{
+    ScrolledList s(6);
+    s.list->setAcceptDrops(true); // the owner's choice
+    QMimeData data;
+    data.setText(QStringLiteral("items"));
+    const auto move = [&](QPointF point) {
+        QDragMoveEvent event(point.toPoint(), Qt::MoveAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(s.list, &event);
+        return event.isAccepted();
+    };
+    QDragEnterEvent enter(QPoint(590, 200), Qt::MoveAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(s.list, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    EXPECT_TRUE(move({ 590, 200 }));
+    ASSERT_NE(s.list->dropIndicator(), nullptr);
+    const QRect shown = s.list->dropIndicator()->geometry();
+    EXPECT_EQ(s.list->dropChildIndex(), 6);
+    s.source.validated = Qt::IgnoreAction;
+    EXPECT_FALSE(move(s.centre(1)));
+    EXPECT_EQ(s.list->dropIndicator()->geometry(), shown) << "a refused update leaves the bar where it was";
+    EXPECT_EQ(s.list->dropChildIndex(), 6);
+    s.source.validated = Qt::MoveAction;
+    EXPECT_TRUE(move(s.centre(1) - QPointF(20, 0)));
+    EXPECT_EQ(s.list->dropChildIndex(), 0);
+    QDropEvent drop(s.centre(1) - QPointF(20, 0), Qt::MoveAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(s.list, &drop);
+    ASSERT_TRUE(s.source.dropped.has_value());
+    EXPECT_EQ(*s.source.dropped, std::make_pair(static_cast<qv::Object*>(nullptr), qint64(0)));
+    EXPECT_EQ(s.list->dropIndicator(), nullptr);
+    EXPECT_EQ(s.list->dropChildIndex(), qv::NotFound);
 }
 
 TEST(QXCardListDragging, TheDropBarStandsEightPointsLeftOrRightOfTheImage)
