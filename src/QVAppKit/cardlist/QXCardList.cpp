@@ -102,6 +102,19 @@ void QXCardList::loadChildren(QXCardListNode& node, std::vector<QXCardListNode*>
     node.setChildren(std::move(children));
 }
 
+void QXCardList::setUseIndexCardsForHeadings(bool use)
+{
+    if (use == m_useIndexCardsForHeadings)
+        return;
+    m_useIndexCardsForHeadings = use;
+    for (QXCardListNode* node : allNodes()) {
+        if (!node->isLeaf() && node->view()) {
+            delete node->view();
+            node->setView(nullptr);
+        }
+    }
+}
+
 // Layout --------------------------------------------------------------------------------------------------
 
 double QXCardList::layoutItemsInWidth(double width)

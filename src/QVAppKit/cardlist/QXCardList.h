@@ -56,6 +56,11 @@ public:
     bool showBodyCards() const { return m_showBodyCards; }
     void setShowBodyCards(bool show) { m_showBodyCards = show; }
 
+    // For a data source that draws containers as index cards; a change drops every container's view,
+    // and the next layout asks for new ones.
+    bool useIndexCardsForHeadings() const { return m_useIndexCardsForHeadings; }
+    void setUseIndexCardsForHeadings(bool use);
+
     QXCardListNode* layoutTree() const { return m_layoutTree.get(); }
     QSizeF contentSize() const { return m_contentSize; }
 
@@ -178,6 +183,7 @@ private:
     QSizeF m_spacing { 0, 0 };
     bool m_allowsMultipleSelection { true };
     bool m_showBodyCards { true };
+    bool m_useIndexCardsForHeadings { false };
     qv::RefPtr<QXCardListNode> m_layoutTree;
     QSizeF m_contentSize;
     QHash<QString, QList<QXCardListItemView*>> m_reusableViews;

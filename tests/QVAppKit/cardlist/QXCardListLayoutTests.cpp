@@ -123,6 +123,27 @@ TEST(QXCardList, APreservingReloadKeepsTheViewsAndSelectionOfItemsStillThere)
     EXPECT_EQ(s.source.viewsMade, made + 1 + 3) << "every item gets a new view";
 }
 
+TEST(QXCardList, SwitchingIndexCardsForHeadingsDropsTheContainersViewsUntilTheNextLayout)
+{
+    ScrolledList s(1);
+    auto box = CardListTesting::folder(QStringLiteral("Box"), { QStringLiteral("inside") });
+    s.source.top.push_back(box);
+    s.list->reloadData();
+    QXCardListNode* boxNode = s.list->layoutTree()->nodeForResource(box.ptr());
+    QXCardListNode* leafNode = s.list->layoutTree()->firstChild();
+    QXCardListItemView* leafView = leafNode->view();
+    ASSERT_NE(boxNode->view(), nullptr);
+    const int made = s.source.viewsMade;
+    s.list->setUseIndexCardsForHeadings(true);
+    EXPECT_EQ(boxNode->view(), nullptr);
+    EXPECT_EQ(leafNode->view(), leafView) << "leaves keep theirs";
+    EXPECT_EQ(s.source.viewsMade, made) << "no layout yet";
+    s.list->setUseIndexCardsForHeadings(true);
+    s.list->layoutItemsInWidth(600);
+    EXPECT_NE(boxNode->view(), nullptr);
+    EXPECT_EQ(s.source.viewsMade, made + 1);
+}
+
 TEST(QXCardList, PooledViewsAreTakenAgainByIdentifier)
 {
     ScrolledList s(8, 600);
