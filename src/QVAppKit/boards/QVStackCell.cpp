@@ -225,6 +225,15 @@ void QVStackCell::drawInterior(QPainter& painter, const QRectF& frame, QWidget* 
         painter.fillPath(rim, view ? view->palette().color(QPalette::Highlight) : QColor(Qt::blue));
     }
     const bool sameSize = m_cachedImage.size() == QVBoardGeometry::pixelSize(frame.size());
+    if (m_cacheIsValid && !sameSize && board && board->isZoomSettling()) {
+        // Mid-zoom the picture it has is stretched by the painter; it is drawn anew once the zoom settles.
+        painter.save();
+        painter.setOpacity(m_alpha);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(frame, m_cachedImage);
+        painter.restore();
+        return;
+    }
     if (!(m_cacheIsValid && sameSize)) {
         if (!(m_cacheIsValid && !m_fullImage.isNull()))
             renderFullImage(board ? &board->copyPool() : nullptr);

@@ -24,6 +24,9 @@ QVStackView::QVStackView(QWidget* parent, QVAnimatedCellLayout::Clock clock)
 {
     setFocusPolicy(Qt::StrongFocus);
     setAcceptDrops(true);
+    m_zoomSettleTimer.setSingleShot(true);
+    m_zoomSettleTimer.setInterval(ZoomSettleInterval);
+    connect(&m_zoomSettleTimer, &QTimer::timeout, this, &QVStackView::settleZoom);
     recomputeDerivedValues();
     resize(m_contentSize.toSize());
     watchParent();
@@ -338,8 +341,12 @@ void QVStackView::setStackViewStyle(Style style)
 
 void QVStackView::setScaleFactor(double scale)
 {
-    if (scale != m_scaleFactor)
+    if (scale != m_scaleFactor) {
         m_needsScaleBackgroundImage = true;
+        // Filtering every visible picture to its new size would hold up the step; that waits until the
+        // steps stop.
+        m_zoomSettleTimer.start();
+    }
     m_scaleFactor = scale;
     recomputeDerivedValues();
     layoutStacks(layoutWidth(), 0, QVAnimatedCellLayout::ImmediateMotion);

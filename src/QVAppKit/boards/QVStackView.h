@@ -18,6 +18,7 @@
 #include <QBrush>
 #include <QImage>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <memory>
@@ -85,6 +86,11 @@ public:
     void setCanResizeStacks(bool canResize) { m_canResizeStacks = canResize; }
     double scaleFactor() const { return m_scaleFactor; }
     void setScaleFactor(double scale);
+    // From a change of scale until no other follows for ZoomSettleInterval: cells stretch the pictures
+    // they have instead of drawing new ones. Settling repaints the board with pictures at the new scale.
+    static constexpr int ZoomSettleInterval = 150;
+    bool isZoomSettling() const { return m_zoomSettleTimer.isActive(); }
+    void settleZoom();
     int motion() const { return m_motion; }
     double duration() const { return m_duration; }
 
@@ -336,4 +342,5 @@ private:
     QColor m_backgroundColor { Qt::white };
     QVAnimatedCellLayout m_cellLayout;
     QVStackViewCopyPool m_copyPool;
+    QTimer m_zoomSettleTimer;
 };

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QScrollBar>
 
 #include <array>
@@ -53,6 +54,12 @@ void QVStackView::applyZoom(double factor)
         source->setScaleFactor(*this, factor);
     else
         setScaleFactor(factor);
+}
+
+void QVStackView::settleZoom()
+{
+    m_zoomSettleTimer.stop();
+    update();
 }
 
 void QVStackView::zoomIn()
@@ -289,8 +296,14 @@ void QVStackView::rebuildBackgroundImage()
         }
         m_needsReadBackgroundImage = false;
     }
-    m_backgroundBrush = QBrush(m_backgroundTile);
-    m_backgroundBrush.setTransform(QTransform::fromScale(m_scaleFactor, m_scaleFactor));
+    // The tile is scaled once per factor: a brush with a scaling transform would filter every pixel of
+    // every paint.
+    if (m_scaleFactor == 1.0) {
+        m_backgroundBrush = QBrush(m_backgroundTile);
+    } else {
+        const QSize size(std::max(1, qRound(m_backgroundTile.width() * m_scaleFactor)), std::max(1, qRound(m_backgroundTile.height() * m_scaleFactor)));
+        m_backgroundBrush = QBrush(QPixmap::fromImage(m_backgroundTile.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+    }
     m_needsScaleBackgroundImage = false;
 }
 

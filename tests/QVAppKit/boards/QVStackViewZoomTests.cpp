@@ -1,6 +1,10 @@
+#include "BoardModelSupport.h"
 #include "BoardTestSupport.h"
 
+#include "QVAppKit/boards/QVBoardGeometry.h"
+#include "QVAppKit/boards/QVCardItemContainer.h"
 #include "QVAppKit/boards/QVCorkTile.h"
+#include "QVAppKit/boards/QVStackCell.h"
 
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -232,7 +236,11 @@ TEST(QVStackViewZoom, TheBackgroundScalesWithTheBoardOrIsAPlainColour)
     EXPECT_EQ(b.board->grab().toImage().pixelColor(300, 200), cork.pixelColor(300 % 128, 200 % 128)) << "cork at full size, before any zoom or path";
     EXPECT_EQ(b.board->backgroundTileSource(), QVStackView::BuiltInBackgroundTile);
     b.board->setScaleFactor(0.5);
-    EXPECT_EQ(b.board->grab().toImage().pixelColor(300, 200), cork.pixelColor((300 * 2) % 128, (200 * 2) % 128));
+    // At half size the tile is 64 pixels, filtered once from the full tile, and repeats at that period.
+    const QImage half = b.board->grab().toImage();
+    EXPECT_EQ(half.pixelColor(300, 200), cork.scaled(64, 64, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).pixelColor(300 % 64, 200 % 64));
+    EXPECT_EQ(half.pixelColor(300, 200), half.pixelColor(300 + 64, 200 + 3 * 64));
+    EXPECT_NE(half.pixelColor(300, 200), half.pixelColor(300 + 32, 200 + 32));
     b.board->setShouldUseBackgroundImage(false);
     b.board->setBackgroundColor(Qt::darkGreen);
     EXPECT_EQ(b.board->grab().toImage().pixelColor(300, 200), QColor(Qt::darkGreen));
@@ -258,6 +266,57 @@ TEST(QVStackViewZoom, ZoomingScalesTheTileItHasAndReadsTheFileOnlyWhenItsPathIsS
     EXPECT_EQ(b.board->grab().toImage().pixelColor(300, 200), QColor(Qt::red)) << "a zoom keeps the tile read";
     b.board->setBackgroundImagePath(path);
     EXPECT_EQ(b.board->grab().toImage().pixelColor(300, 200), QColor(Qt::blue));
+}
+
+// Titled cards, whose pictures show it when drawn at one scale and stretched to another.
+struct TitledCardBoard : BoardTesting::ScrolledBoard {
+    QVCardItemContainer prototype;
+    qv::Ref<BoardTesting::ListSource> source = qv::make<BoardTesting::ListSource>();
+
+    explicit TitledCardBoard(double scale)
+        : ScrolledBoard({ 600, 400 })
+    {
+        prototype.resize(128, 128);
+        prototype.setOriginalSize({ 128, 128 });
+        for (int i = 1; i <= 8; ++i) {
+            auto card = qv::make<BoardTesting::BoardItem>(QStringLiteral("Scene %1").arg(i), true);
+            card->setValueForKey(qv::Value(QStringLiteral("The ferry leaves at dawn.")), QStringLiteral("summary"));
+            source->objects.push_back(card);
+        }
+        board->setItemPrototype(&prototype);
+        board->setDataSource(source.ptr(), source.ptr());
+        board->setScaleFactor(scale);
+        board->settleZoom();
+    }
+    QImage picture() const { return board->grab().toImage(); }
+    QSize cellPixels(qint64 index) const { return QVBoardGeometry::pixelSize(board->gridRectForIndex(index).size()); }
+};
+
+TEST(QVStackViewZoom, AZoomStepStretchesThePicturesItHasAndDrawsThemAnewOnceTheZoomSettles)
+{
+    TitledCardBoard zoomed(1.0);
+    EXPECT_FALSE(zoomed.board->isZoomSettling());
+    (void)zoomed.picture();
+    const QVStackCell& first = zoomed.board->cellForStackIndex(0);
+    const qint64 fullSize = first.cachedImage().cacheKey();
+
+    zoomed.board->zoomOut();
+    zoomed.board->zoomOut();
+    ASSERT_TRUE(zoomed.board->isZoomSettling());
+    const QImage midZoom = zoomed.picture();
+    EXPECT_EQ(first.cachedImage().cacheKey(), fullSize) << "a step draws no new picture";
+    const TitledCardBoard reference(0.8);
+    const QImage sharp = reference.picture();
+    ASSERT_EQ(midZoom.size(), sharp.size());
+    EXPECT_NE(midZoom, sharp) << "stretched, not drawn at the new scale";
+    // A stack that changes mid-zoom is drawn anew at once, at the new scale.
+    zoomed.board->updateStack(*zoomed.source->objects[1]);
+    (void)zoomed.picture();
+    EXPECT_EQ(zoomed.board->cellForStackIndex(1).cachedImage().size(), zoomed.cellPixels(1));
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !zoomed.board->isZoomSettling(); }));
+    EXPECT_EQ(zoomed.picture(), sharp) << "once settled the board looks as one made at that scale";
+    EXPECT_EQ(first.cachedImage().size(), zoomed.cellPixels(0));
 }
 
 } // namespace
