@@ -19,7 +19,7 @@ using namespace sheettest;
 
 namespace {
 
-SheetPage showList(PropertyListModel& model, const QStringList& defaults)
+SheetPage showListOnPage(PropertyListModel& model, const QStringList& defaults)
 {
     SheetPage page = showSheetPage(sheettest::page(propertyList(QStringLiteral("urn:mara"), defaults)), &model);
     page.controller->scrollView()->show();
@@ -82,7 +82,7 @@ void closeMenus()
 TEST(PropertyListMenus, FieldMenuAddsACustomFieldThroughItsPanel)
 {
     PropertyListModel model;
-    SheetPage page = showList(model, { AgeProperty });
+    SheetPage page = showListOnPage(model, { AgeProperty });
     QVPropertyListObjectElement& list = listOf(*page.sheet);
     // A right click outside the rows' labels and values shows no menu of the list's.
     EXPECT_EQ(rightClick(page, list.range().location - 2), nullptr);
@@ -149,7 +149,7 @@ TEST(PropertyListMenus, FieldMenuAddsACustomFieldThroughItsPanel)
 TEST(PropertyListMenus, ShowFieldTemplatesAndReset)
 {
     PropertyListModel model;
-    SheetPage page = showList(model, { AgeProperty, HomeProperty });
+    SheetPage page = showListOnPage(model, { AgeProperty, HomeProperty });
     QVPropertyListObjectElement& list = listOf(*page.sheet);
     qv::Menu* menu = rightClick(page, list.rows().at(0)->labelRange().location);
     ASSERT_NE(menu, nullptr);
@@ -188,7 +188,7 @@ TEST(PropertyListMenus, ValueMenuOfALinkedValue)
 {
     PropertyListModel model;
     model.mara->addValue(*model.tolan, AlliesProperty);
-    SheetPage page = showList(model, { AlliesProperty, AgeProperty });
+    SheetPage page = showListOnPage(model, { AlliesProperty, AgeProperty });
     QVPropertyListObjectElement& list = listOf(*page.sheet);
     const qint64 linked = list.rows().at(0)->editableRange().location;
 
@@ -237,7 +237,7 @@ TEST(PropertyListMenus, ValueMenuOfALinkedValue)
 TEST(PropertyListMenus, ClickOnALabelShowsTheFieldMenu)
 {
     PropertyListModel model;
-    SheetPage page = showList(model, { AgeProperty, HomeProperty });
+    SheetPage page = showListOnPage(model, { AgeProperty, HomeProperty });
     QVPropertyListObjectElement& list = listOf(*page.sheet);
     QTest::mouseClick(page.view->viewport(), Qt::LeftButton, {}, pointOfCharacter(*page.view, list.rows().at(1)->labelRange().location));
     QApplication::processEvents();
