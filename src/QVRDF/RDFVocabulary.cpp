@@ -68,9 +68,17 @@ struct BuiltInProperty {
     const QString& range;
     bool object;
     bool toMany;
+    const QString* domain = nullptr; // null: any item
 };
 
 const QString noRange;
+
+// The fields a character sheet shows from the start, labelled as the sheet shows them.
+const QString characterAge = QuorvelNamespace + QStringLiteral("age");
+const QString characterGender = QuorvelNamespace + QStringLiteral("gender");
+const QString characterEyeColor = QuorvelNamespace + QStringLiteral("eyeColor");
+const QString characterHairColor = QuorvelNamespace + QStringLiteral("hairColor");
+const QString characterBuild = QuorvelNamespace + QStringLiteral("build");
 
 } // namespace
 
@@ -128,6 +136,11 @@ qv::Ref<RDFVocabulary> RDFVocabulary::defaultVocabulary()
         { QVPreferencesProperty, nullptr, "preferences", noRange, true, false },
         { QVVocabularyProperty, nullptr, "vocabulary", QVVocabularyClass, true, false },
         { QVKeyProperty, nullptr, "key", XSStringType, false, false },
+        { characterAge, nullptr, "Age", XSStringType, false, false, &QVCharacterClass },
+        { characterGender, nullptr, "Gender", XSStringType, false, false, &QVCharacterClass },
+        { characterEyeColor, nullptr, "Eye Colour", XSStringType, false, false, &QVCharacterClass },
+        { characterHairColor, nullptr, "Hair Colour", XSStringType, false, false, &QVCharacterClass },
+        { characterBuild, nullptr, "Build", XSStringType, false, false, &QVCharacterClass },
     };
 
     auto vocabulary = qv::make<RDFVocabulary>();
@@ -141,7 +154,7 @@ qv::Ref<RDFVocabulary> RDFVocabulary::defaultVocabulary()
             ? qv::Ref<RDFPropertyDescription>(qv::make<RDFObjectProperty>(p.name, key, QString::fromUtf8(p.label), p.range))
             : qv::Ref<RDFPropertyDescription>(qv::make<RDFDatatypeProperty>(p.name, key, QString::fromUtf8(p.label), p.range));
         description->setToMany(p.toMany);
-        description->setRdfsDomain(QVQuorvelObjectClass);
+        description->setRdfsDomain(p.domain ? *p.domain : QVQuorvelObjectClass);
         vocabulary->addProperty(description);
     }
     return vocabulary;

@@ -2,10 +2,13 @@
 
 #include "plugins/CharacterController.h"
 
+#include "QuorvelApp/editors/ProjectItemIcons.h"
+
 #include "QVRDF/RDFConstants.h"
 
 CharacterPlugin::CharacterPlugin()
 {
+    setResourceImage(ProjectItemIcons::shared().resourceImageForType(QVCharacterClass));
     setSheetURLs({ { QVCharacterClass, QStringLiteral("chrome:/global/content/Character.html") } });
 }
 

@@ -2,11 +2,14 @@
 
 #include "plugins/SectionController.h"
 
+#include "QuorvelApp/editors/ProjectItemIcons.h"
+
 #include "QVRDF/RDFConstants.h"
 #include "QVRDF/RDFResource.h"
 
 ManuscriptPlugin::ManuscriptPlugin()
 {
+    setResourceImage(ProjectItemIcons::shared().resourceImageForType(QVSectionSheetClass));
     setSheetURLs({ { QVSceneSheetClass, QStringLiteral("chrome:/global/content/Scene.html") } });
 }
 

@@ -2,10 +2,13 @@
 
 #include "plugins/PlotPointController.h"
 
+#include "QuorvelApp/editors/ProjectItemIcons.h"
+
 #include "QVRDF/RDFConstants.h"
 
 PlotPlugin::PlotPlugin()
 {
+    setResourceImage(ProjectItemIcons::shared().resourceImageForType(QVPlotPointClass));
     setSheetURLs({ { QVPlotPointClass, QStringLiteral("chrome:/global/content/PlotPoint.html") } });
 }
 

@@ -2,10 +2,13 @@
 
 #include "plugins/SettingController.h"
 
+#include "QuorvelApp/editors/ProjectItemIcons.h"
+
 #include "QVRDF/RDFConstants.h"
 
 SettingPlugin::SettingPlugin()
 {
+    setResourceImage(ProjectItemIcons::shared().resourceImageForType(QVSettingClass));
     setSheetURLs({ { QVSettingClass, QStringLiteral("chrome:/global/content/Setting.html") } });
 }
 

@@ -9,6 +9,7 @@
 #include "QVAppKit/project/plugins/QVPlugin.h"
 #include "QVAppKit/sheets/QVPathContext.h"
 #include "QVAppKit/sheets/QVXMLStorageElement.h"
+#include "QVAppKit/window/statusbar/QXStatusOptions.h"
 #include "QVAppKit/window/workspace/QXHistoryViewController.h"
 #include "QVRDF/RDFConstants.h"
 #include "QVWP/storage/QVXMLStorage.h"
@@ -71,6 +72,11 @@ void StorySheetController::setPlugin(QVPlugin* plugin)
     m_plugin = plugin;
     if (qv::UndoManager* undo = plugin ? plugin->undoManager() : nullptr)
         setUndoManager(qv::RefPtr<qv::UndoManager>(undo));
+}
+
+std::optional<QList<QXPlacardView*>> StorySheetController::statusBarItemsForView(QXToolbarStatusView& view)
+{
+    return QXPlacardsForOptions(view, QXStatusOptions::defaultSheetOptions(), [this](const QString& option) { return placardForOption(option); });
 }
 
 QString StorySheetController::sheetTitle() const

@@ -13,11 +13,15 @@
 #include "QVAppKit/sheets/QVXMLPageController.h"
 #include "QVAppKit/sheets/QVXMLStorageDocument.h"
 #include "QVAppKit/window/inspectors/QXInspectorProvider.h"
+#include "QVAppKit/window/statusbar/QXToolbarStatusViewProvider.h"
 
 #include "QVRDF/RDFModel.h"
 #include "QVRDF/RDFResource.h"
 
-class StorySheetController : public QVXMLPageController, public QVSheetModelSource, public QXInspectorProvider {
+class StorySheetController : public QVXMLPageController,
+                             public QVSheetModelSource,
+                             public QXInspectorProvider,
+                             public QXToolbarStatusViewProvider {
 public:
     StorySheetController();
     ~StorySheetController() override;
@@ -49,6 +53,10 @@ public:
     void willShowInspector(qv::ViewController&) override { }
     void willHideInspector(qv::ViewController*) override { }
     quint64 supportedInspectorTypes() const override { return QXFileInspectorType; }
+
+    // The window's status bar shows the placards of the user's sheet options (word count, Tab/Return and
+    // selection unless changed).
+    std::optional<QList<QXPlacardView*>> statusBarItemsForView(QXToolbarStatusView& view) override;
 
     // Where chrome: URLs are read from: the program's resolver, or its installed resources when no
     // application delegate lives (tools and tests).

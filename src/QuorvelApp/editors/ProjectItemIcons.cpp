@@ -1,5 +1,7 @@
 #include "QuorvelApp/editors/ProjectItemIcons.h"
 
+#include "QuorvelApp/shell/ChromeResolver.h"
+
 #include "QVAppKit/themes/QXTheme.h"
 #include "QVAppKit/themes/QXThemeKeys.h"
 #include "QVAppKit/themes/QXThemeRegistry.h"
@@ -8,8 +10,12 @@
 #include "QVRDF/RDFConstants.h"
 #include "QVRDF/RDFResource.h"
 
+#include "platform/foundation/RegularFile.h"
+
 #include <QApplication>
+#include <QBuffer>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QPixmap>
 #include <QStyle>
 #include <QUrl>
@@ -23,6 +29,30 @@ QIcon themed(const char* name, QStyle::StandardPixmap fallback)
     if (!icon.isNull())
         return icon;
     return QApplication::style() ? QApplication::style()->standardIcon(fallback) : QIcon();
+}
+
+// An icon file is a few kilobytes; anything far larger is not one of ours.
+constexpr qint64 MaximumIconFileSize = 1 << 20;
+
+// One of the program's own item icons, drawn from "icons/<name>.svg" in its resource folder at the sizes
+// views ask for; the fallback when the file is missing or unreadable.
+QIcon programIcon(const QString& name, const QIcon& fallback)
+{
+    const std::optional<QUrl> url = ChromeResolver(ChromeResolver::installedResourcesFolder()).resolveURL(QUrl(QStringLiteral("chrome:/global/content/icons/%1.svg").arg(name)));
+    if (!url || !url->isLocalFile())
+        return fallback;
+    qv::Result<QByteArray> contents = qv::RegularFile::read(url->toLocalFile(), MaximumIconFileSize);
+    if (!contents)
+        return fallback;
+    QIcon icon;
+    for (const int side : { 16, 32, 64 }) {
+        QBuffer buffer(&*contents);
+        QImageReader reader(&buffer, "svg");
+        reader.setScaledSize(QSize(side, side));
+        if (const QImage image = reader.read(); !image.isNull())
+            icon.addPixmap(QPixmap::fromImage(image));
+    }
+    return icon.isNull() ? fallback : icon;
 }
 
 } // namespace
@@ -62,11 +92,13 @@ void ProjectItemIcons::build()
     const QXTheme& theme = QXThemeRegistry::currentTheme();
     m_byURI.insert(QStringLiteral("urn:quorvel:projectItems"), themed("folder-documents", QStyle::SP_DirHomeIcon));
     m_byURI.insert(QStringLiteral("urn:quorvel:manuscript"), QXUITheme::imageOfTextFileIcon(theme.textFileWithOutlineImageName()));
-    m_byType.insert(QVSceneSheetClass, themed("x-office-presentation", QStyle::SP_FileDialogInfoView));
-    m_byType.insert(QVSectionSheetClass, themed("x-office-presentation", QStyle::SP_FileDialogInfoView));
-    m_byType.insert(QVCharacterClass, themed("avatar-default", QStyle::SP_DialogHelpButton));
-    m_byType.insert(QVPlotPointClass, themed("go-jump", QStyle::SP_ArrowForward));
-    m_byType.insert(QVSettingClass, themed("go-home", QStyle::SP_DriveNetIcon));
+    // The story-sheet items: the program's own pictures, the plug-ins' images.
+    const QIcon sectionSheet = programIcon(QStringLiteral("Section"), themed("x-office-presentation", QStyle::SP_FileDialogInfoView));
+    m_byType.insert(QVSceneSheetClass, sectionSheet);
+    m_byType.insert(QVSectionSheetClass, sectionSheet);
+    m_byType.insert(QVCharacterClass, programIcon(QStringLiteral("Characters"), themed("avatar-default", QStyle::SP_DialogHelpButton)));
+    m_byType.insert(QVPlotPointClass, programIcon(QStringLiteral("Plot"), themed("go-jump", QStyle::SP_ArrowForward)));
+    m_byType.insert(QVSettingClass, programIcon(QStringLiteral("Setting"), themed("go-home", QStyle::SP_DriveNetIcon)));
     m_byType.insert(QVNoteClass, QXUITheme::imageOfTextFileIcon(theme.textFileImageName()));
     m_byType.insert(QVBookmarkClass, themed("bookmark-new", QStyle::SP_DialogYesButton));
     m_byType.insert(QVAnnotationClass, themed("mail-message", QStyle::SP_MessageBoxInformation));
@@ -77,6 +109,11 @@ void ProjectItemIcons::build()
     // The program's own icons that items name as their interface icon.
     m_byInterfaceIcon.insert(QStringLiteral("chrome:/global/content/Manuscript.icns"), QXUITheme::imageOfTextFileIcon(QStringLiteral("Manuscript")));
     m_byInterfaceIcon.insert(QStringLiteral("chrome:/global/content/Notebook.icns"), QXUITheme::imageOfTextFileIcon(QStringLiteral("Notebook")));
+}
+
+QImage ProjectItemIcons::resourceImageForType(const QString& type) const
+{
+    return m_byType.value(type).pixmap(ResourceImageSide, ResourceImageSide).toImage();
 }
 
 QIcon ProjectItemIcons::iconForResource(const RDFResource& resource, bool isTextFile, bool isTextFragment) const

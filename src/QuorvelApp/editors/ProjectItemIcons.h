@@ -6,13 +6,16 @@
 // "_textOutlineItems" for headings inside a text). Texts show the program theme's text-file icons (its
 // `textFileImageName`, and `textFileWithOutlineImageName` for texts with an outline): the tables are
 // built again when the theme changes either of them or all of its keys, so views that redraw on those
-// notices pick up the new icons. The other images are the desktop theme's icons of the nearest kind,
-// with the toolkit's standard icons where the theme has none.
+// notices pick up the new icons. Sections, scenes, characters, plot points and settings show the
+// program's own pictures (resources/chrome/icons, the story-sheet plug-ins' images). The other images are
+// the desktop theme's icons of the nearest kind, with the toolkit's standard icons where the theme has
+// none (and where a picture of the program's is missing).
 
 #include "platform/foundation/NotificationCenter.h"
 
 #include <QHash>
 #include <QIcon>
+#include <QImage>
 #include <QString>
 
 class RDFResource;
@@ -26,6 +29,9 @@ public:
 
     QIcon iconForURI(const QString& uri) const { return m_byURI.value(uri); }
     QIcon iconForType(const QString& type) const { return m_byType.value(type); }
+    // The type's icon as a plug-in's resource image, 32 by 32 pixels; null for an unknown type.
+    static constexpr int ResourceImageSide = 32;
+    QImage resourceImageForType(const QString& type) const;
 
     // The item's icon, first hit wins: its own "interfaceIcon" (one of the program's icons by its chrome:
     // URL, or an image file when it loads); its URI's

@@ -1,9 +1,12 @@
 // The program's four story-sheet plug-ins: registered and found by the project, the titles they number
-// across projects, where new items go, the sheet URLs of manuscript items and the controller of each page.
+// across projects, where new items go, the sheet URLs of manuscript items, the controller of each page and
+// the picture each one gives its items.
 
 #include "../items/ItemsTestSupport.h"
 
+#include "QuorvelApp/editors/ProjectItemIcons.h"
 #include "QuorvelApp/items/ProjectItemTypes.h"
+#include "QuorvelApp/shell/ChromeResolver.h"
 #include "QuorvelApp/plugins/ProjectPlugins.h"
 #include "plugins/CharacterPlugin.h"
 #include "plugins/ManuscriptPlugin.h"
@@ -14,6 +17,7 @@
 #include "platform/foundation/ClassRegistry.h"
 #include "platform/foundation/Exception.h"
 
+#include <QImageReader>
 #include <QUrlQuery>
 
 namespace {
@@ -225,6 +229,30 @@ TEST_F(StorySheetPluginsTest, ExportRendersTheSheetAndKeepsItsControllersUntilTh
     EXPECT_FALSE(characters.exportControllers()) << "released once the loop turned";
     qv::Ref<RDFResource> note = model.createResource(QString(), QVNoteClass);
     EXPECT_TRUE(dynamic_cast<StorySheetPlugin&>(plugin("manuscript")).exportableObjectForResource(note, QString()).isEmpty());
+}
+
+TEST_F(StorySheetPluginsTest, EachPluginsImageIsThePictureTheProgramShipsForItsItems)
+{
+    const struct {
+        const char* plugin;
+        QString type;
+        const char* picture;
+    } cases[] = {
+        { "manuscript", QVSectionSheetClass, "Section" },
+        { "plot", QVPlotPointClass, "Plot" },
+        { "character", QVCharacterClass, "Characters" },
+        { "setting", QVSettingClass, "Setting" },
+    };
+    for (const auto& c : cases) {
+        QImageReader reader(ChromeResolver::installedResourcesFolder() + "/icons/" + c.picture + ".svg", "svg");
+        reader.setScaledSize(QSize(32, 32));
+        const QImage shipped = reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        ASSERT_FALSE(shipped.isNull()) << c.picture;
+        const QImage image = plugin(c.plugin).resourceImage();
+        EXPECT_EQ(image.convertToFormat(QImage::Format_ARGB32_Premultiplied), shipped) << c.plugin;
+        EXPECT_EQ(ProjectItemIcons::shared().iconForType(c.type).pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied), shipped)
+            << "outlines and cards draw the same picture for " << c.plugin;
+    }
 }
 
 } // namespace

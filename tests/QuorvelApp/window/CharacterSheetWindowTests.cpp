@@ -1,15 +1,27 @@
 // The character sheet in the real project window: Project ▸ New Story Sheet… → Character shows the sheet
 // (not the placeholder), a name typed into it retitles the sidebar row, and the name is back after the
-// project is saved, closed and opened again.
+// project is saved, closed and opened again. The new character's row shows the character picture, the
+// sheet labels its fields in words, and the status bar shows the sheet's placards.
 
 #include "WindowTestSupport.h"
 
 #include "QuorvelApp/editors/QXUnsupportedResourceController.h"
+#include "QuorvelApp/shell/ChromeResolver.h"
 #include "QuorvelApp/templates/QXTemplateController.h"
 #include "plugins/CharacterController.h"
 
+#include "QVAppKit/sheets/QVSheetPlacards.h"
+#include "QVAppKit/sheets/QVTokenAttachmentCell.h"
+#include "QVAppKit/window/statusbar/QXPlacardView.h"
+#include "QVAppKit/window/statusbar/QXStatusOptions.h"
+#include "QVAppKit/window/statusbar/QXToolbarStatusView.h"
+
 #include "QVWP/storage/QVXMLStorage.h"
 
+#include "platform/text/AttributeNames.h"
+#include "platform/text/TextAttachment.h"
+
+#include <QImageReader>
 #include <QListWidget>
 
 namespace {
@@ -38,6 +50,36 @@ protected:
         QXHistoryViewController* pane = window.currentEditor();
         return pane ? dynamic_cast<CharacterController*>(pane->selectedViewController()) : nullptr;
     }
+    // Project ▸ New Story Sheet… → Character, the title field left as made and the new row clicked: the
+    // sheet shown (null when none shows); `madeTitle` gets the new character's title.
+    CharacterController* newCharacterSheet(MainWindowController& window, QString& madeTitle)
+    {
+        QTreeView& sidebar = outlineViewOf(window);
+        chooseMenuItem(window, "addStorySheet");
+        QXTemplateController* chooser = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (chooser = window.window()->findChild<QXTemplateController*>()) && chooser->isVisible(); }, 3000));
+        if (!chooser)
+            return nullptr;
+        chooseCard(*chooser, "Character");
+        QLineEdit* rowTitle = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (rowTitle = sidebar.findChild<QLineEdit*>()) && rowTitle->isVisible(); }, 3000));
+        if (!rowTitle)
+            return nullptr;
+        madeTitle = rowTitle->text();
+        QTest::keyClick(rowTitle, Qt::Key_Escape);
+        clickRow(sidebar, indexOfTitle(sidebar, madeTitle));
+        CharacterController* sheet = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (sheet = characterSheetOf(window)) != nullptr; }, 3000))
+            << "shown by " << (window.currentEditor() && window.currentEditor()->selectedViewController() ? window.currentEditor()->selectedViewController()->className().toStdString() : "nothing");
+        return sheet;
+    }
+    // The picture the program ships for characters, drawn here from its file at the size asked.
+    static QImage shippedCharacterPicture(int side)
+    {
+        QImageReader reader(ChromeResolver::installedResourcesFolder() + "/icons/Characters.svg", "svg");
+        reader.setScaledSize(QSize(side, side));
+        return reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
 };
 
 TEST_F(CharacterSheetWindowTest, ANewCharacterOpensItsSheetWhoseNameRetitlesTheRowAndIsSaved)
@@ -46,21 +88,10 @@ TEST_F(CharacterSheetWindowTest, ANewCharacterOpensItsSheetWhoseNameRetitlesTheR
     window.window()->activateWindow();
     QTreeView& sidebar = outlineViewOf(window);
 
-    // Project ▸ New Story Sheet… → Character.
-    chooseMenuItem(window, "addStorySheet");
-    QXTemplateController* chooser = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (chooser = window.window()->findChild<QXTemplateController*>()) && chooser->isVisible(); }, 3000));
-    chooseCard(*chooser, "Character");
-    QLineEdit* rowTitle = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (rowTitle = sidebar.findChild<QLineEdit*>()) && rowTitle->isVisible(); }, 3000));
-    const QString madeTitle = rowTitle->text();
+    QString madeTitle;
+    CharacterController* sheet = newCharacterSheet(window, madeTitle);
+    ASSERT_TRUE(sheet);
     EXPECT_TRUE(madeTitle.startsWith("New Character ")) << madeTitle.toStdString();
-    QTest::keyClick(rowTitle, Qt::Key_Escape);
-    clickRow(sidebar, indexOfTitle(sidebar, madeTitle));
-
-    CharacterController* sheet = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (sheet = characterSheetOf(window)) != nullptr; }, 3000))
-        << "shown by " << (window.currentEditor() && window.currentEditor()->selectedViewController() ? window.currentEditor()->selectedViewController()->className().toStdString() : "nothing");
     EXPECT_FALSE(dynamic_cast<QXUnsupportedResourceController*>(window.currentEditor()->selectedViewController()));
     qv::TextView* view = textViewOfPane(window.currentEditor());
     ASSERT_TRUE(view);
@@ -114,6 +145,78 @@ TEST_F(CharacterSheetWindowTest, ANewCharacterOpensItsSheetWhoseNameRetitlesTheR
     if (const QString shots = qEnvironmentVariable("QV_SHEET_SHOTS"); !shots.isEmpty()) {
         QDir().mkpath(shots);
         reopened.window()->grab().save(shots + "/character-sheet.png");
+    }
+}
+
+TEST_F(CharacterSheetWindowTest, TheNewCharactersRowShowsTheCharacterPicture)
+{
+    MainWindowController& window = newProject();
+    window.window()->activateWindow();
+    QString madeTitle;
+    CharacterController* sheet = newCharacterSheet(window, madeTitle);
+    ASSERT_TRUE(sheet && sheet->item());
+    ASSERT_TRUE(indexOfTitle(outlineViewOf(window), madeTitle).isValid());
+    // The picture the sidebar draws in the character's row.
+    const QIcon shown = sidebarOf(window).imageForItem(*sheet->item());
+    ASSERT_FALSE(shown.isNull());
+    const QImage expected = shippedCharacterPicture(32);
+    ASSERT_FALSE(expected.isNull()) << "the program ships its character picture";
+    EXPECT_EQ(shown.pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied), expected);
+}
+
+TEST_F(CharacterSheetWindowTest, TheSheetLabelsItsFieldsInWords)
+{
+    MainWindowController& window = newProject();
+    window.window()->activateWindow();
+    QString madeTitle;
+    CharacterController* sheet = newCharacterSheet(window, madeTitle);
+    ASSERT_TRUE(sheet && sheet->xmlDocument());
+    // Labels are attachments: their words are in the attachment cells, not in the text.
+    QStringList labels;
+    const qv::AttributedString& text = *sheet->xmlDocument()->textStorage();
+    for (qint64 at = 0; at < text.length(); ++at) {
+        auto* attachment = text.attribute(qv::AttachmentAttributeName, at).object<qv::TextAttachment>();
+        const qv::RefPtr<qv::TextAttachmentCell> cell = attachment ? attachment->attachmentCell() : nullptr;
+        if (auto* token = dynamic_cast<QVTokenAttachmentCell*>(cell.get()))
+            labels.append(token->objectValue().string().trimmed());
+    }
+    for (const char* label : { "Age:", "Gender:", "Eye Colour:", "Hair Colour:", "Build:" })
+        EXPECT_TRUE(labels.contains(label)) << label << " in " << labels.join(" | ").toStdString();
+    for (const char* key : { "age:", "gender:", "eyeColor:", "hairColor:", "build:" })
+        EXPECT_FALSE(labels.contains(key)) << key;
+}
+
+TEST_F(CharacterSheetWindowTest, TheStatusBarShowsTheSheetsPlacards)
+{
+    MainWindowController& window = newProject();
+    window.window()->activateWindow();
+    QString madeTitle;
+    CharacterController* sheet = newCharacterSheet(window, madeTitle);
+    ASSERT_TRUE(sheet);
+    auto* bar = window.window()->findChild<QXToolbarStatusView*>(QStringLiteral("editorStatusView"));
+    ASSERT_TRUE(bar);
+    const auto placardNamed = [&](const QString& name) -> QXPlacardView* {
+        for (QXPlacardView* placard : bar->placards()) {
+            if (placard->objectName() == name && placard->isVisible())
+                return placard;
+        }
+        return nullptr;
+    };
+    const auto names = [&] {
+        QStringList shown;
+        for (QXPlacardView* placard : bar->placards())
+            shown << placard->objectName() + (placard->isVisible() ? "" : " (hidden)");
+        return shown.join(", ").toStdString();
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return placardNamed("Word Count Placard") != nullptr; }, 3000)) << names();
+    EXPECT_EQ(placardNamed("Word Count Placard")->title(), qvsheets::wordCountPlacardTitle(sheet->wordCount()));
+    EXPECT_TRUE(placardNamed(QXStatusOptionShortcuts)) << names();
+    EXPECT_TRUE(placardNamed(QXStatusOptionSelectionInfo)) << names();
+
+    // A look at the sheet and its bar, for the eye (kept outside the repository).
+    if (const QString shots = qEnvironmentVariable("QV_SHEET_SHOTS"); !shots.isEmpty()) {
+        QDir().mkpath(shots);
+        window.window()->grab().save(shots + "/character-sheet-new.png");
     }
 }
 
