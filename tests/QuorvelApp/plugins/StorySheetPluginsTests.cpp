@@ -17,6 +17,7 @@
 #include "platform/foundation/ClassRegistry.h"
 #include "platform/foundation/Exception.h"
 
+#include <QDir>
 #include <QImageReader>
 #include <QUrlQuery>
 
@@ -252,6 +253,11 @@ TEST_F(StorySheetPluginsTest, EachPluginsImageIsThePictureTheProgramShipsForItsI
         EXPECT_EQ(image.convertToFormat(QImage::Format_ARGB32_Premultiplied), shipped) << c.plugin;
         EXPECT_EQ(ProjectItemIcons::shared().iconForType(c.type).pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied), shipped)
             << "outlines and cards draw the same picture for " << c.plugin;
+        // A look at each picture, for the eye (kept outside the repository).
+        if (const QString shots = qEnvironmentVariable("QV_SHEET_SHOTS"); !shots.isEmpty()) {
+            QDir().mkpath(shots);
+            image.scaled(96, 96).save(shots + "/icon-" + c.picture + ".png");
+        }
     }
 }
 
