@@ -131,8 +131,10 @@ void QVTableCellElement::removeAfterContentFromFlow(QVXMLStorage& storage, qint6
 
 qint64 QVTableCellElement::reflowEnd(QVXMLStorage& storage, qint64 location)
 {
+    // A cell inserted by this reflow took its block with its after content, over the same range.
+    const bool wasInserted = isInserted();
     const qint64 end = QVXMLStorageElement::reflowEnd(storage, location);
-    if (isInserted())
+    if (wasInserted)
         applyBlockToFlow(storage, range());
     return end;
 }

@@ -162,7 +162,11 @@ void QVXMLStorageDocument::setDisplayElement(QVXMLStorageElement& element)
         throw;
     }
     m_textStorage->endEditing();
-    endEditing();
+    // The flow above is the reflow closing the bracket would run: nothing has changed since.
+    if (m_internalEditing == 1 && !m_inReflow)
+        --m_internalEditing;
+    else
+        endEditing();
 }
 
 static QVXMLStorageElement& storageDocumentElement(const QVXMLDocument& document)
@@ -215,7 +219,7 @@ void QVXMLStorageDocument::endEditing()
 
 qv::Ref<qv::Font> QVXMLStorageDocument::fontForStyle(const QVCSSStyle& style)
 {
-    const QString key = QStringLiteral("%1|%2|%3|%4").arg(style.fontFamily()).arg(double(style.fontSize())).arg(style.fontWeight()).arg(style.fontStyle());
+    const FontKey key { style.fontFamily(), style.fontSize(), style.fontWeight(), style.fontStyle() };
     if (auto found = m_fonts.constFind(key); found != m_fonts.constEnd())
         return *found;
     qv::Ref<qv::Font> font = style.font();

@@ -134,5 +134,14 @@ private:
     qint64 m_textAreaEditNesting { 0 };
     QVSheetModelSource* m_controller { nullptr };
     quint64 m_reflowCount { 0 };
-    QHash<QString, qv::Ref<qv::Font>> m_fonts;
+    // A font's look-up key, compared without formatting any number.
+    struct FontKey {
+        QString family;
+        float size;
+        int weight;
+        int style;
+        bool operator==(const FontKey&) const = default;
+        friend size_t qHash(const FontKey& key, size_t seed = 0) { return qHashMulti(seed, key.family, key.size, key.weight, key.style); }
+    };
+    QHash<FontKey, qv::Ref<qv::Font>> m_fonts;
 };

@@ -81,9 +81,9 @@ TEST(SheetStorageDocument, ForeignElementAddsNoCharacters)
 TEST(SheetStorageDocument, NestedBracketsReflowOnceAtTheOutermostEnd)
 {
     qv::Ref<QVXMLStorageDocument> sheet = showBody(QStringLiteral("<p id='a'>one</p><p id='b'>two</p>"));
-    // Showing reflows inside its bracket and once more when it closes; the elements' own brackets, closed
-    // during those reflows, start none.
-    EXPECT_EQ(sheet->reflowCount(), 2u);
+    // Showing reflows once, inside its bracket: closing it does not flow the same text again, and the
+    // elements' own brackets, closed during that reflow, start none.
+    EXPECT_EQ(sheet->reflowCount(), 1u);
     const quint64 reflows = sheet->reflowCount();
     sheet->beginEditing();
     sheet->beginEditing();

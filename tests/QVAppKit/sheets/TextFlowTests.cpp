@@ -1,3 +1,4 @@
+#include "SheetFieldTestSupport.h"
 #include "SheetTestSupport.h"
 
 #include "QVAppKit/sheets/QVParagraphElement.h"
@@ -15,6 +16,32 @@ const QString TwoParagraphs = QStringLiteral("<p id='a'>one</p><p id='b'>two</p>
 qv::Range rangeOfFirstChild(QVXMLStorageElement& element)
 {
     return element.firstChild()->range();
+}
+
+// What a shown sheet's text holds: characters, attribute runs, and every node's range in document order.
+struct ShownFlow {
+    QString text;
+    std::vector<std::pair<qv::Range, qv::ValueDictionary>> runs;
+    std::vector<std::pair<QString, qv::Range>> ranges;
+};
+
+ShownFlow shownFlow(QVXMLStorageDocument& sheet)
+{
+    ShownFlow shown;
+    QVXMLStorage& storage = *sheet.textStorage();
+    shown.text = storage.string();
+    // A reinserted image or pop-up gets a new attachment: what must match is that one is there.
+    storage.forEachRun({ 0, storage.length() }, [&](qv::Range range, const qv::ValueDictionary& attributes) {
+        qv::ValueDictionary kept = attributes;
+        if (kept.contains(qv::AttachmentAttributeName))
+            kept.insert(qv::AttachmentAttributeName, true);
+        shown.runs.emplace_back(range, kept);
+    });
+    QVXMLStorageElement& display = *sheet.displayElement();
+    shown.ranges.emplace_back(display.nodeName(), display.range());
+    for (qv::RefPtr<QVXMLNode> node = display.firstChild(); node && node->isDescendantOfNode(&display); node = node->next())
+        shown.ranges.emplace_back(node->nodeName(), node->range());
+    return shown;
 }
 
 } // namespace
@@ -245,4 +272,48 @@ TEST(SheetTextFlow, ElementsOutsideTheTextAndNilInnerXML)
     EXPECT_EQ(text(*sheet), QStringLiteral("one\ntwo\n"));
     EXPECT_EQ(assertionReason([&] { element(*sheet, QStringLiteral("a")).setInnerXML(std::optional<QString>()); }), QStringLiteral("setInnerXML string is nil"));
     EXPECT_EQ(text(*sheet), QStringLiteral("one\ntwo\n"));
+}
+
+// Showing a sheet flows it once: a second reflow (which lists and table cells use to restyle their
+// paragraphs) and a flow of the same elements taken out and put back both find the same characters,
+// attribute runs and ranges.
+TEST(SheetTextFlow, ShowingFlowsOnceAndReflowingAgainChangesNothing)
+{
+    const QByteArray sheets[] = {
+        fixture(QStringLiteral("every-flow-class.xhtml")),
+        page(QStringLiteral("<table><tr><td>a</td><td>b</td></tr><tr><td>c</td><td>d</td><td><p>e</p></td></tr></table>"
+                            "<ol><li>one<ul><li>inner</li></ul></li><li>two</li></ol>"
+                            "<p>Keep <object type='text/plain' classid='other'>x</object> going</p><h1 class='x'>End</h1>"),
+            QStringLiteral("<style>.x { page-break-before: always; margin-left: 20pt }</style>")),
+    };
+    for (const QByteArray& data : sheets) {
+        SCOPED_TRACE(data.toStdString());
+        qv::Ref<QVXMLStorageDocument> sheet = showSheet(data);
+        const ShownFlow loaded = shownFlow(*sheet);
+        ASSERT_FALSE(loaded.text.isEmpty());
+        ASSERT_GT(loaded.runs.size(), 1u);
+
+        EXPECT_EQ(sheet->reflowCount(), 1u);
+        sheet->reflow();
+        const ShownFlow reflowed = shownFlow(*sheet);
+        EXPECT_EQ(loaded.text, reflowed.text);
+        EXPECT_TRUE(loaded.runs == reflowed.runs);
+        EXPECT_EQ(loaded.ranges, reflowed.ranges);
+
+        QVXMLStorage& storage = *sheet->textStorage();
+        sheet->beginEditing();
+        sheet->displayElement()->removeFromFlow(storage, 0);
+        ASSERT_EQ(storage.length(), 0);
+        // Closing the bracket reflows, inserting every node into the shown storage in turn.
+        sheet->endEditing();
+        const ShownFlow flowed = shownFlow(*sheet);
+
+        EXPECT_EQ(loaded.text, flowed.text);
+        ASSERT_EQ(loaded.runs.size(), flowed.runs.size());
+        for (size_t run = 0; run < loaded.runs.size(); ++run) {
+            EXPECT_EQ(loaded.runs[run].first, flowed.runs[run].first) << "run " << run;
+            EXPECT_TRUE(loaded.runs[run].second == flowed.runs[run].second) << "run " << run;
+        }
+        EXPECT_EQ(loaded.ranges, flowed.ranges);
+    }
 }
