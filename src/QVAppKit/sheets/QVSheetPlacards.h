@@ -1,7 +1,7 @@
 #pragma once
 
-// The texts of a shown sheet's word-count and page-count placards, and when a placard must grow. Each
-// placard is first sized for a sample count, so only counts beyond that sample widen it.
+// The texts of a shown sheet's word-count and page-count placards. Each placard is first sized for a
+// sample count, so that ordinary counts fit the room it has.
 
 #include "QVAppKit/sheets/QVSheetFieldKind.h"
 
@@ -17,7 +17,6 @@ inline constexpr qint64 PageCountPlacardSample = 1000;
 
 // "%1 Word" for one, "%1 Words" otherwise, the number grouped in the current locale.
 QString wordCountPlacardTitle(qint64 count);
-inline bool wordCountPlacardNeedsResize(qint64 count) { return count > WordCountPlacardSample; }
 
 // The count the word placard shows: the words of the selection when it holds part of the text (not none,
 // not all), else the text's running count.
@@ -25,7 +24,6 @@ qint64 placardWordCount(const qv::AttributedString& text, qv::Range selection, q
 
 // In the page modes "%1 Page" for one, "%1 Pages" otherwise; scrolling only estimates: "~ %1 Pages".
 QString pageCountPlacardTitle(qint64 pages, bool hasMultiplePages);
-inline bool pageCountPlacardNeedsResize(qint64 pages) { return pages > PageCountPlacardSample; }
 
 // What Tab and Return do at the selection and what the selection is in, for the shortcuts and selection
 // placards.

@@ -146,12 +146,22 @@ QXPlacardView& QVXMLPageController::wordCountPlacard()
     return *m_wordCountPlacard;
 }
 
+namespace {
+
+// A title longer than the placard's room grows the placard, which asks its bar for more room: a bar
+// sized for the titles it first showed never cuts a later one short.
+void showPlacardTitle(QXPlacardView& placard, const QString& title)
+{
+    placard.setTitle(title);
+    if (placard.sizeHint().width() > placard.width())
+        placard.sizeToFit();
+}
+
+} // namespace
+
 void QVXMLPageController::updateWordCountPlacard(qint64 count)
 {
-    QXPlacardView& placard = wordCountPlacard();
-    placard.setTitle(qvsheets::wordCountPlacardTitle(count));
-    if (qvsheets::wordCountPlacardNeedsResize(count))
-        placard.sizeToFit();
+    showPlacardTitle(wordCountPlacard(), qvsheets::wordCountPlacardTitle(count));
 }
 
 void QVXMLPageController::refreshWordCountPlacard()
@@ -180,10 +190,7 @@ QXPlacardView& QVXMLPageController::pageCountPlacard()
 
 void QVXMLPageController::updatePageCount(qint64 pages)
 {
-    QXPlacardView& placard = pageCountPlacard();
-    placard.setTitle(qvsheets::pageCountPlacardTitle(pages, hasMultiplePages()));
-    if (qvsheets::pageCountPlacardNeedsResize(pages))
-        placard.sizeToFit();
+    showPlacardTitle(pageCountPlacard(), qvsheets::pageCountPlacardTitle(pages, hasMultiplePages()));
 }
 
 QXPlacardView& QVXMLPageController::shortcutsPlacard()
@@ -252,11 +259,9 @@ void QVXMLPageController::updatePlacardsForSelectionInTextView(qv::TextView* vie
         return;
     const qvsheets::ShortcutTexts texts = shortcutTextsForTextView(view);
     if (m_selectionPlacard)
-        m_selectionPlacard->setTitle(texts.selection);
-    if (m_shortcutsPlacard) {
-        m_shortcutsPlacard->setTitle(qvsheets::shortcutsPlacardTitle(texts));
-        m_shortcutsPlacard->sizeToFit();
-    }
+        showPlacardTitle(*m_selectionPlacard, texts.selection);
+    if (m_shortcutsPlacard)
+        showPlacardTitle(*m_shortcutsPlacard, qvsheets::shortcutsPlacardTitle(texts));
 }
 
 qv::RefPtr<RDFResource> QVXMLPageController::makeResourceOfType(const QString&)

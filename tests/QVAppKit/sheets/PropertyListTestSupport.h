@@ -1,8 +1,8 @@
 #pragma once
 
 // A project for property lists: characters Mara (shown), Tobin and Tolan, a setting "Tobin" (a title of
-// another class), and three fields of characters: "age" (text), "allies" (characters) and "home"
-// (settings). Titles typed that no item has become new items of the asked type, as the sheet's
+// another class), and three fields of characters, their only ones: "age" (text), "allies" (characters)
+// and "home" (settings). Titles typed that no item has become new items of the asked type, as the sheet's
 // controller makes them.
 
 #include "SheetTestSupport.h"
@@ -27,7 +27,10 @@ public:
     PropertyListModel()
     {
         RDFVocabulary& vocabulary = m_model->vocabulary();
-        qv::RefPtr<RDFClassDescription> character = vocabulary.classForName(QVCharacterClass);
+        // Characters have the fixture's fields only, whatever fields the program gives them.
+        const qv::RefPtr<RDFClassDescription> programs = vocabulary.classForName(QVCharacterClass);
+        auto character = qv::make<RDFClassDescription>(QVCharacterClass, programs->label(), programs->superClass());
+        vocabulary.addClass(character);
         const auto describe = [&](qv::Ref<RDFPropertyDescription> description) {
             description->setRdfsDomain(QVCharacterClass);
             vocabulary.addProperty(*description);

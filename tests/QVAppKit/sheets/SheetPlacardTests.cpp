@@ -1,5 +1,5 @@
-// The word-count and page-count placards of a shown sheet: titles, which count the word placard shows,
-// and when a placard grows past the sample it was sized for.
+// The word-count and page-count placards of a shown sheet: titles, and which count the word placard
+// shows.
 
 #include "QVAppKit/sheets/QVSheetPlacards.h"
 
@@ -55,14 +55,6 @@ TEST(SheetPlacards, PageCountTitleEstimatesWhileScrolling)
     };
     for (const auto& c : cases)
         EXPECT_EQ(qvsheets::pageCountPlacardTitle(c.pages, c.pageMode), QString::fromUtf8(c.title)) << c.pages << " " << c.pageMode;
-}
-
-TEST(SheetPlacards, PlacardsGrowOnlyPastTheirSample)
-{
-    EXPECT_FALSE(qvsheets::wordCountPlacardNeedsResize(100000));
-    EXPECT_TRUE(qvsheets::wordCountPlacardNeedsResize(100001));
-    EXPECT_FALSE(qvsheets::pageCountPlacardNeedsResize(1000));
-    EXPECT_TRUE(qvsheets::pageCountPlacardNeedsResize(1001));
 }
 
 TEST(SheetPlacards, WordPlacardCountsAPartialSelectionElseTheRunningCount)

@@ -181,6 +181,16 @@ TEST(XMLPageController, CountPlacards)
     page.controller->updateWordCountPlacard(123456789);
     EXPECT_EQ(words.title(), QStringLiteral("123,456,789 Words"));
     EXPECT_GT(words.width(), sampleWidth);
+    // A placard given less room than its title needs (a bar laid out for shorter titles) grows with its
+    // next title, for words, pages and the selection alike.
+    QXPlacardView& selection = page.controller->selectionPlacard();
+    for (QXPlacardView* placard : { &words, &selection }) {
+        placard->resize(12, placard->height());
+        page.view->setSelectedRange({ page.start(QStringLiteral("name")) + 1, 0 });
+        page.controller->updateWordCountPlacard(12);
+        page.controller->updatePlacardsForSelectionInTextView(page.view);
+        EXPECT_GE(placard->width(), placard->sizeHint().width()) << placard->title().toStdString();
+    }
 
     QXPlacardView& pages = page.controller->pageCountPlacard();
     const int pageSampleWidth = pages.width();
@@ -193,6 +203,9 @@ TEST(XMLPageController, CountPlacards)
     EXPECT_EQ(pages.width(), pageSampleWidth);
     page.controller->updatePageCount(1000000);
     EXPECT_GT(pages.width(), pageSampleWidth);
+    pages.resize(12, pages.height());
+    page.controller->updatePageCount(2);
+    EXPECT_GE(pages.width(), pages.sizeHint().width());
     QLocale::setDefault(QLocale::system());
 }
 
