@@ -2,6 +2,7 @@
 // keeps the indexes (predicate, type, backlinks) in step and tells statement and key-value observers.
 
 #include "QVRDF/RDFConstants.h"
+#include "QVRDF/RDFInverseKeys.h"
 #include "QVRDF/RDFModel.h"
 #include "QVRDF/RDFVocabulary.h"
 
@@ -114,8 +115,10 @@ struct RDFModel::PropertyChange {
     bool toMany;
     qv::KeyValueChangeKind kind;
     qsizetype index;
+    // The resources the old and new value name, with their inverse keys the change touches.
+    QList<std::pair<qv::Ref<RDFResource>, QStringList>> named;
 
-    PropertyChange(RDFModel& model, RDFResource& subject, const QString& predicate, qv::KeyValueChangeKind kind, qsizetype index)
+    PropertyChange(RDFModel& model, RDFResource& subject, const QString& predicate, qv::KeyValueChangeKind kind, qsizetype index, const RDFItem* oldValue, const RDFItem* newValue)
         : model(model)
         , subject(subject)
         , kind(kind)
@@ -126,10 +129,19 @@ struct RDFModel::PropertyChange {
         toMany = description && description->isToMany();
         if (model.m_quiet)
             return;
+        for (const RDFItem* value : { oldValue, newValue }) {
+            const QStringList keys = RDFInverseKeys::keysChangedBy(predicate, value);
+            if (!keys.isEmpty() && (value == oldValue || newValue != oldValue))
+                named.append({ *const_cast<RDFResource*>(static_cast<const RDFResource*>(value)), keys });
+        }
         if (toMany)
             subject.willChange(kind, qv::IndexSet(index), key);
         else
             subject.willChangeValueForKey(key);
+        for (const auto& [resource, keys] : named) {
+            for (const QString& inverse : keys)
+                resource->willChangeValueForKey(inverse);
+        }
     }
     ~PropertyChange()
     {
@@ -139,6 +151,10 @@ struct RDFModel::PropertyChange {
             subject.didChange(kind, qv::IndexSet(index), key);
         else
             subject.didChangeValueForKey(key);
+        for (const auto& [resource, keys] : named) {
+            for (const QString& inverse : keys)
+                resource->didChangeValueForKey(inverse);
+        }
     }
 };
 
@@ -151,7 +167,7 @@ void RDFModel::addValue(RDFResource& subject, const QString& predicate, RDFItem&
     auto& values = subject.ensureProperty(predicate).values;
     if (at < 0 || at > values.size())
         at = values.size();
-    PropertyChange change(*this, subject, predicate, qv::KeyValueChangeKind::Insertion, at);
+    PropertyChange change(*this, subject, predicate, qv::KeyValueChangeKind::Insertion, at, nullptr, object.ptr());
     values.insert(at, object);
     indexValue(subject, predicate, *object, +1);
     const RDFStatement statement { subject, predicate, object };
@@ -167,8 +183,8 @@ bool RDFModel::removeValue(RDFResource& subject, const QString& predicate, const
     for (qsizetype i = property->values.size() - 1; i >= 0; --i) {
         if (!property->values[i]->isEqual(value))
             continue;
-        PropertyChange change(*this, subject, predicate, qv::KeyValueChangeKind::Removal, i);
         qv::Ref<RDFItem> object = *property->values[i];
+        PropertyChange change(*this, subject, predicate, qv::KeyValueChangeKind::Removal, i, object.ptr(), nullptr);
         property->values.remove(i);
         indexValue(subject, predicate, *object, -1);
         const RDFStatement statement { subject, predicate, object };
@@ -205,8 +221,8 @@ void RDFModel::replaceValue(RDFResource& subject, const QString& predicate, cons
     qv::Ref<RDFItem> object = adopt(*newValue);
     if (auto* resource = dynamic_cast<RDFResource*>(object.ptr()))
         revive(*resource);
-    PropertyChange change(*this, subject, predicate, qv::KeyValueChangeKind::Replacement, index);
     qv::Ref<RDFItem> old = *property->values[index];
+    PropertyChange change(*this, subject, predicate, qv::KeyValueChangeKind::Replacement, index, old.ptr(), object.ptr());
     property->values[index] = object;
     indexValue(subject, predicate, *old, -1);
     indexValue(subject, predicate, *object, +1);

@@ -1,6 +1,7 @@
 #include "QVRDF/RDFResource.h"
 
 #include "QVRDF/RDFConstants.h"
+#include "QVRDF/RDFInverseKeys.h"
 #include "QVRDF/RDFModel.h"
 #include "QVRDF/RDFValueCoding.h"
 #include "QVRDF/RDFVocabulary.h"
@@ -242,6 +243,8 @@ qv::Value RDFResource::valueForKey(const QString& key) const
         return qv::Value(m_uri);
     if (key == u"URL")
         return qv::Value(URL());
+    if (std::optional<qv::Value> inverse = RDFInverseKeys::valueForKey(*this, key))
+        return *inverse;
 
     auto property = rdfPropertyDescription(key);
     if (!property)

@@ -24,23 +24,6 @@ QList<qv::Ref<RDFResource>> CharacterController::characterPoints() const
     return points;
 }
 
-QList<qv::Ref<RDFResource>> CharacterController::sections() const
-{
-    QList<qv::Ref<RDFResource>> found;
-    if (!model())
-        return found;
-    for (const auto& subject : model()->subjects()) {
-        if (dynamic_cast<RDFSection*>(subject.ptr()))
-            found.append(subject);
-    }
-    const auto order = [](const RDFResource& resource) {
-        const qv::RefPtr<RDFItem> value = resource.valueForProperty(QVOrderProperty);
-        return value ? value->stringValue().toDouble() : 0.0;
-    };
-    std::stable_sort(found.begin(), found.end(), [&](const qv::Ref<RDFResource>& a, const qv::Ref<RDFResource>& b) { return order(a) < order(b); });
-    return found;
-}
-
 void CharacterController::setCharacterPoints(const QList<qv::Ref<RDFResource>>& points)
 {
     // The model keeps a property's values in the order they were added: the list is written anew.

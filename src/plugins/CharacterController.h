@@ -14,8 +14,6 @@ public:
 
     // The character's points, in the model's order; empty without a character.
     QList<qv::Ref<RDFResource>> characterPoints() const;
-    // Every section of the model, by ascending order value.
-    QList<qv::Ref<RDFResource>> sections() const;
 
     // A new point right after `after` when that is one of the points, else at the end.
     qv::RefPtr<RDFResource> addCharacterPoint(const RDFResource* after);

@@ -6,17 +6,24 @@
 #include "QuorvelApp/shell/ChromeResolver.h"
 #include "QuorvelApp/shell/QuorvelAdditions.h"
 
+#include "QVAppKit/editor/rollover/QXRolloverTextView.h"
 #include "QVAppKit/project/plugins/QVPlugin.h"
 #include "QVAppKit/sheets/QVPathContext.h"
 #include "QVAppKit/sheets/QVXMLStorageElement.h"
 #include "QVAppKit/window/statusbar/QXStatusOptions.h"
 #include "QVAppKit/window/workspace/QXHistoryViewController.h"
 #include "QVRDF/RDFConstants.h"
+#include "QVRDF/RDFQuorvelObject.h"
 #include "QVWP/storage/QVXMLStorage.h"
 #include "platform/foundation/UndoManager.h"
+#include "platform/ui/menu/Menu.h"
+#include "platform/ui/menu/MenuItem.h"
 
 #include <QDebug>
+#include <QMouseEvent>
 #include <QUrlQuery>
+
+#include <algorithm>
 
 StorySheetController::StorySheetController() = default;
 
@@ -163,4 +170,69 @@ qv::ViewController* StorySheetController::fileInspectorForController(QXInspector
     QVPlugin* owner = m_plugin.get();
     auto* project = owner ? dynamic_cast<QuorvelDocument*>(owner->document()) : nullptr;
     return QXFileInspectors::inspectorForResource(panel, project, m_item.get(), project ? &project->undoManager() : nullptr, m_fileInspector);
+}
+
+// Scripts and menus ---------------------------------------------------------------------------------
+
+qv::Value StorySheetController::valueForKey(const QString& key) const
+{
+    if (const_cast<StorySheetController*>(this)->menuNamed(key))
+        return qv::Value(key);
+    return QVXMLPageController::valueForKey(key);
+}
+
+qv::Value StorySheetController::invokeUndefinedMethodFromWebScript(const QString& name, const qv::ValueArray& arguments)
+{
+    if (name != u"popUpContextMenu" || arguments.size() < 2)
+        return {};
+    qv::Menu* menu = arguments.at(0).kind() == qv::Value::Kind::String ? menuNamed(arguments.at(0).toString()) : nullptr;
+    if (!menu)
+        return {};
+    const QString uri = arguments.at(1).toString();
+    m_currentMenuResource = m_model && !uri.isEmpty() ? m_model->findResource(uri) : nullptr;
+    popUpMenuAtLastClick(*menu);
+    return {};
+}
+
+bool StorySheetController::qvTextViewDoRightMouseDown(QXRolloverTextView& view, QMouseEvent* event)
+{
+    // A page script opens its menus where the click was.
+    m_clickedView = view.viewport();
+    m_clickedPoint = event->position().toPoint();
+    return QVXMLPageController::qvTextViewDoRightMouseDown(view, event);
+}
+
+void StorySheetController::popUpMenuAtLastClick(qv::Menu& menu)
+{
+    if (m_clickedView)
+        menu.popUpContextMenu(m_clickedView, m_clickedPoint);
+}
+
+RDFResource* StorySheetController::representedResource(QObject* sender)
+{
+    auto* item = dynamic_cast<qv::MenuItem*>(sender);
+    return item ? item->representedObject().object<RDFResource>() : nullptr;
+}
+
+QList<qv::Ref<RDFResource>> StorySheetController::sections() const
+{
+    QList<qv::Ref<RDFResource>> found;
+    if (!m_model)
+        return found;
+    for (const auto& subject : m_model->subjects()) {
+        if (dynamic_cast<RDFSection*>(subject.ptr()))
+            found.append(subject);
+    }
+    const auto order = [](const RDFResource& resource) {
+        const qv::RefPtr<RDFItem> value = resource.valueForProperty(QVOrderProperty);
+        return value ? value->stringValue().toDouble() : 0.0;
+    };
+    std::stable_sort(found.begin(), found.end(), [&](const qv::Ref<RDFResource>& a, const qv::Ref<RDFResource>& b) { return order(a) < order(b); });
+    return found;
+}
+
+void StorySheetController::openItem(const RDFResource& resource)
+{
+    if (QXHistoryViewController* pane = enclosingHistoryViewController())
+        pane->navigateResource(resource);
 }

@@ -10,6 +10,7 @@
 // before there is a model, leaves the controller empty. Closing it removes the undo actions that target its text. Main thread only.
 
 #include "QVAppKit/project/plugins/QVPlugin.h"
+#include "QVAppKit/sheets/QVWebScriptObject.h"
 #include "QVAppKit/sheets/QVXMLPageController.h"
 #include "QVAppKit/sheets/QVXMLStorageDocument.h"
 #include "QVAppKit/window/inspectors/QXInspectorProvider.h"
@@ -18,8 +19,16 @@
 #include "QVRDF/RDFModel.h"
 #include "QVRDF/RDFResource.h"
 
+#include <QPoint>
+#include <QPointer>
+
+namespace qv {
+class Menu;
+}
+
 class StorySheetController : public QVXMLPageController,
                              public QVSheetModelSource,
+                             public QVWebScriptObject,
                              public QXInspectorProvider,
                              public QXToolbarStatusViewProvider {
 public:
@@ -58,6 +67,21 @@ public:
     // selection unless changed).
     std::optional<QList<QXPlacardView*>> statusBarItemsForView(QXToolbarStatusView& view) override;
 
+    // Sheet scripts: a page names a menu by its name (a bare name reads as itself) and opens it with
+    // "popUpContextMenu(menu, 'uri')" where it was right-clicked; the item the URI names becomes the
+    // menu's item (`currentMenuResource`). Other calls, or fewer than two arguments, do nothing.
+    qv::Value valueForKey(const QString& key) const override;
+    qv::Value invokeUndefinedMethodFromWebScript(const QString& name, const qv::ValueArray& arguments) override;
+    bool qvTextViewDoRightMouseDown(QXRolloverTextView& view, QMouseEvent* event) override;
+    RDFResource* currentMenuResource() const { return m_currentMenuResource.get(); }
+    // The sheet's menu of that name; none by default.
+    virtual qv::Menu* menuNamed(const QString&) { return nullptr; }
+
+    // Every section of the model, by ascending order value.
+    QList<qv::Ref<RDFResource>> sections() const;
+    // Shows the item in the sheet's pane.
+    void openItem(const RDFResource& resource);
+
     // Where chrome: URLs are read from: the program's resolver, or its installed resources when no
     // application delegate lives (tools and tests).
     static std::optional<QUrl> resolveChromeURL(const QUrl& url);
@@ -67,6 +91,10 @@ protected:
     virtual qv::RefPtr<RDFResource> itemForIdentifier(const QString& identifier);
     // The title shown for an item without one ("Character").
     virtual QString untitledTitle() const = 0;
+    // Pops the menu up where the sheet was last right-clicked.
+    void popUpMenuAtLastClick(qv::Menu& menu);
+    // The menu item that sent an action, and the item it carries.
+    static RDFResource* representedResource(QObject* sender);
 
 private:
     void bindFieldsToItem(QVXMLStorageDocument& document) const;
@@ -76,4 +104,7 @@ private:
     qv::RefPtr<RDFResource> m_item;
     qv::WeakPtr<QVPlugin> m_plugin;
     qv::RefPtr<qv::ViewController> m_fileInspector;
+    qv::RefPtr<RDFResource> m_currentMenuResource;
+    QPointer<QWidget> m_clickedView;
+    QPoint m_clickedPoint;
 };

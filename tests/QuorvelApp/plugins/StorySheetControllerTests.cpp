@@ -6,6 +6,7 @@
 
 #include "QuorvelApp/plugins/ProjectPlugins.h"
 #include "plugins/CharacterController.h"
+#include "plugins/PlotPointController.h"
 #include "plugins/StorySheetPlugin.h"
 
 #include "QVAppKit/editor/rollover/QXRolloverTextView.h"
@@ -13,6 +14,7 @@
 #include "QVRDF/RDFQuorvelObject.h"
 #include "QVWP/storage/QVXMLStorage.h"
 #include "platform/foundation/LocalizedString.h"
+#include "platform/ui/menu/MenuItem.h"
 
 namespace {
 
@@ -142,6 +144,55 @@ TEST_F(StorySheetControllerTest, ASectionPageNamingNoItemMakesThatSectionSheet)
     EXPECT_EQ(section->resourceType(), QVSectionSheetClass);
     EXPECT_EQ(sheet->item(), section.get());
     EXPECT_EQ(sheet->sheetTitle(), qv::localizedString("Untitled Section"));
+}
+
+// The plot point's section list: "Unassigned", then the titled sections by order (untitled ones left
+// out), the current choice checked, rebuilt without duplicates each time it opens; Open Section carries
+// the assigned section only.
+TEST_F(StorySheetControllerTest, ThePlotPointsSectionListOffersUnassignedThenTheSectionsByOrder)
+{
+    const auto section = [&](const char* title, qint64 order) {
+        qv::Ref<RDFResource> made = model.createResource(QString(), QVSectionSheetClass);
+        if (*title)
+            made->setTitle(QString::fromUtf8(title));
+        dynamic_cast<RDFQuorvelObject&>(*made).setOrder(order);
+        return made;
+    };
+    section("Three", 3);
+    section("One", 1);
+    qv::Ref<RDFResource> two = section("Two", 2);
+    section("", 0);
+    qv::Ref<RDFResource> point = model.createResource(QString(), QVPlotPointClass);
+    qv::Ref<PlotPointController> sheet = sheetOf<PlotPointController>(point, "plot");
+    qv::Menu& list = sheet->sectionListMenu();
+    const auto shown = [&] {
+        sheet->menuNeedsUpdate(list);
+        QStringList items;
+        for (qv::MenuItem* item : list.items())
+            items.append(item->title() + (item->state() == qv::ControlState::On ? " ✓" : ""));
+        return items;
+    };
+    const auto choose = [&](const QString& title) {
+        qv::MenuItem* item = list.itemWithTitle(title);
+        ASSERT_TRUE(item && sheet->validateMenuItem(*item));
+        (void)sheet->tryToPerform(item->action(), item);
+    };
+    const auto openSection = [&] {
+        sheet->menuNeedsUpdate(sheet->sectionMenu());
+        return sheet->sectionMenu().itemWithTag(1);
+    };
+
+    EXPECT_EQ(shown(), (QStringList { "Unassigned ✓", "One", "Two", "Three" }));
+    EXPECT_FALSE(sheet->validateMenuItem(*openSection()));
+    choose("Two");
+    EXPECT_EQ(sheet->section(), two.ptr());
+    EXPECT_EQ(shown(), (QStringList { "Unassigned", "One", "Two ✓", "Three" }));
+    EXPECT_TRUE(sheet->validateMenuItem(*openSection()));
+    EXPECT_EQ(openSection()->representedObject().objectPointer(), two.ptr());
+    choose("Unassigned");
+    EXPECT_EQ(sheet->section(), nullptr);
+    EXPECT_TRUE(point->valuesForProperty(QVSectionProperty).isEmpty());
+    EXPECT_EQ(shown(), (QStringList { "Unassigned ✓", "One", "Two", "Three" }));
 }
 
 TEST_F(StorySheetControllerTest, DevelopmentPointsAreAddedMovedAssignedAndDeletedUndoably)

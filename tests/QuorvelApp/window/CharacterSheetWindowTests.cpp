@@ -3,11 +3,10 @@
 // project is saved, closed and opened again. The new character's row shows the character picture, the
 // sheet labels its fields in words, and the status bar shows the sheet's placards.
 
-#include "WindowTestSupport.h"
+#include "StorySheetWindowSupport.h"
 
 #include "QuorvelApp/editors/QXUnsupportedResourceController.h"
 #include "QuorvelApp/shell/ChromeResolver.h"
-#include "QuorvelApp/templates/QXTemplateController.h"
 #include "plugins/CharacterController.h"
 
 #include "QVAppKit/sheets/QVSheetPlacards.h"
@@ -22,56 +21,19 @@
 #include "platform/text/TextAttachment.h"
 
 #include <QImageReader>
-#include <QListWidget>
 
 namespace {
 
-using windowtest::WindowFixture;
+using windowtest::StorySheetWindowFixture;
 
-class CharacterSheetWindowTest : public WindowFixture {
+class CharacterSheetWindowTest : public StorySheetWindowFixture {
 protected:
-    // The chooser's card with the title, clicked, then Choose; in whichever category lists it.
-    static void chooseCard(QXTemplateController& chooser, const QString& title)
-    {
-        for (int row = 0; row < chooser.categoryList()->count(); ++row) {
-            chooser.categoryList()->setCurrentRow(row);
-            const int index = int(chooser.cardTitles().indexOf(title));
-            if (index < 0)
-                continue;
-            QListWidget* cards = chooser.cards();
-            QTest::mouseClick(cards->viewport(), Qt::LeftButton, Qt::NoModifier, cards->visualItemRect(cards->item(index)).center());
-            QTest::mouseClick(chooser.chooseButton(), Qt::LeftButton);
-            return;
-        }
-        FAIL() << "no card " << title.toStdString() << " in " << chooser.cardTitles().join(", ").toStdString();
-    }
-    static CharacterController* characterSheetOf(MainWindowController& window)
-    {
-        QXHistoryViewController* pane = window.currentEditor();
-        return pane ? dynamic_cast<CharacterController*>(pane->selectedViewController()) : nullptr;
-    }
-    // Project ▸ New Story Sheet… → Character, the title field left as made and the new row clicked: the
-    // sheet shown (null when none shows); `madeTitle` gets the new character's title.
+    static CharacterController* characterSheetOf(MainWindowController& window) { return sheetOf<CharacterController>(window); }
+    // Project ▸ New Story Sheet… → Character: the sheet shown (null when none shows); `madeTitle` gets
+    // the new character's title.
     CharacterController* newCharacterSheet(MainWindowController& window, QString& madeTitle)
     {
-        QTreeView& sidebar = outlineViewOf(window);
-        chooseMenuItem(window, "addStorySheet");
-        QXTemplateController* chooser = nullptr;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return (chooser = window.window()->findChild<QXTemplateController*>()) && chooser->isVisible(); }, 3000));
-        if (!chooser)
-            return nullptr;
-        chooseCard(*chooser, "Character");
-        QLineEdit* rowTitle = nullptr;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return (rowTitle = sidebar.findChild<QLineEdit*>()) && rowTitle->isVisible(); }, 3000));
-        if (!rowTitle)
-            return nullptr;
-        madeTitle = rowTitle->text();
-        QTest::keyClick(rowTitle, Qt::Key_Escape);
-        clickRow(sidebar, indexOfTitle(sidebar, madeTitle));
-        CharacterController* sheet = nullptr;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return (sheet = characterSheetOf(window)) != nullptr; }, 3000))
-            << "shown by " << (window.currentEditor() && window.currentEditor()->selectedViewController() ? window.currentEditor()->selectedViewController()->className().toStdString() : "nothing");
-        return sheet;
+        return newStorySheet<CharacterController>(window, "Character", madeTitle);
     }
     // The picture the program ships for characters, drawn here from its file at the size asked.
     static QImage shippedCharacterPicture(int side)
@@ -212,6 +174,29 @@ TEST_F(CharacterSheetWindowTest, TheStatusBarShowsTheSheetsPlacards)
     EXPECT_EQ(placardNamed("Word Count Placard")->title(), qvsheets::wordCountPlacardTitle(sheet->wordCount()));
     EXPECT_TRUE(placardNamed(QXStatusOptionShortcuts)) << names();
     EXPECT_TRUE(placardNamed(QXStatusOptionSelectionInfo)) << names();
+
+    // Every title fits its placard, as the sheet shows and as the selection moves into a field and the
+    // words grow (the bar asks for the room its placards' titles need).
+    const auto truncated = [&] {
+        QStringList cut;
+        for (QXPlacardView* placard : bar->placards()) {
+            if (placard->isVisible() && placard->width() < placard->sizeHint().width())
+                cut << QStringLiteral("%1 \"%2\" %3 < %4").arg(placard->objectName(), placard->title()).arg(placard->width()).arg(placard->sizeHint().width());
+        }
+        return cut;
+    };
+    // The bar asks for room through its window's layouts, which answer on later turns of the event loop.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return truncated().isEmpty(); }, 2000)) << "as shown: " << truncated().join("; ").toStdString();
+    qv::TextView* view = textViewOfPane(window.currentEditor());
+    ASSERT_TRUE(view);
+    const QString prompt = "Who is this person, what do they want, and what stands in their way?";
+    const qsizetype promptAt = sheet->xmlDocument()->textStorage()->string().indexOf(prompt);
+    ASSERT_GE(promptAt, 0);
+    view->setSelectedRange({ promptAt, prompt.size() });
+    QTest::keyClicks(view, "A keeper of lights who counts every ship that passes the harbour wall at night");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(placardNamed(QXStatusOptionSelectionInfo)->title(), "Text Area");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return truncated().isEmpty(); }, 2000)) << "in a field, after typing: " << truncated().join("; ").toStdString();
 
     // A look at the sheet and its bar, for the eye (kept outside the repository).
     if (const QString shots = qEnvironmentVariable("QV_SHEET_SHOTS"); !shots.isEmpty()) {

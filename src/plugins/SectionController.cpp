@@ -1,0 +1,92 @@
+#include "plugins/SectionController.h"
+
+#include "QVRDF/RDFConstants.h"
+#include "platform/foundation/LocalizedString.h"
+#include "platform/ui/menu/MenuItem.h"
+
+namespace {
+
+const QString OpenResourceAction = QStringLiteral("openResource");
+const QString RemovePlotPointAction = QStringLiteral("removePlotPoint");
+const QString AddPlotPointAction = QStringLiteral("addPlotPoint");
+
+} // namespace
+
+SectionController::SectionController()
+    : m_plotPointsMenu(std::make_unique<qv::Menu>())
+{
+    m_plotPointsMenu->setObjectName(QStringLiteral("plotPointsMenu"));
+    m_plotPointsMenu->setDelegate(this);
+    const auto add = [this](const char* title, const QString& action) { m_plotPointsMenu->addItem(qv::localizedString(QString::fromUtf8(title)), action)->setTarget(this); };
+    add("Open Plot Point", OpenResourceAction);
+    add("Remove from Section", RemovePlotPointAction);
+    m_plotPointsMenu->addSeparatorItem();
+    add("New Plot Point", AddPlotPointAction);
+
+    addActionHandler(OpenResourceAction, [this](QObject* sender) {
+        if (RDFResource* point = representedResource(sender))
+            openItem(*point);
+    });
+    addActionHandler(RemovePlotPointAction, [this](QObject* sender) {
+        if (RDFResource* point = representedResource(sender))
+            removePlotPoint(*point);
+    });
+    addActionHandler(AddPlotPointAction, [this](QObject*) { (void)addPlotPoint(); });
+}
+
+SectionController::~SectionController() = default;
+
+QString SectionController::untitledTitle() const
+{
+    return qv::localizedString(QStringLiteral("Untitled Section"));
+}
+
+qv::RefPtr<RDFResource> SectionController::itemForIdentifier(const QString& identifier)
+{
+    if (qv::RefPtr<RDFResource> found = StorySheetController::itemForIdentifier(identifier))
+        return found;
+    if (!model() || identifier.isEmpty())
+        return nullptr;
+    return qv::RefPtr<RDFResource>(model()->createResource(identifier, QVSectionSheetClass).ptr());
+}
+
+qv::RefPtr<RDFResource> SectionController::addPlotPoint()
+{
+    if (!item())
+        return nullptr;
+    qv::RefPtr<RDFResource> point = makeResourceOfType(QVPlotPointClass);
+    if (!point || !point->hasResourceType(QVPlotPointClass))
+        return nullptr;
+    point->replaceValue(point->valueForProperty(QVSectionProperty).get(), QVSectionProperty, item());
+    return point;
+}
+
+void SectionController::removePlotPoint(RDFResource& point)
+{
+    if (item())
+        point.removeValue(*item(), QVSectionProperty);
+}
+
+qv::Menu* SectionController::menuNamed(const QString& name)
+{
+    return name == u"plotPointsMenu" ? m_plotPointsMenu.get() : nullptr;
+}
+
+void SectionController::menuNeedsUpdate(qv::Menu& menu)
+{
+    // Every item acts on the plot point clicked (none from the list's heading).
+    if (&menu != m_plotPointsMenu.get())
+        return;
+    const qv::Value point = currentMenuResource() ? qv::Value(qv::Ref<RDFResource>(*currentMenuResource())) : qv::Value();
+    for (qv::MenuItem* item : menu.items())
+        item->setRepresentedObject(point);
+}
+
+bool SectionController::validateMenuItem(qv::MenuItem& item)
+{
+    if (item.action() == OpenResourceAction || item.action() == RemovePlotPointAction)
+        return !item.representedObject().isNull();
+    if (item.action() == AddPlotPointAction)
+        return true;
+    return StorySheetController::validateMenuItem(item);
+}

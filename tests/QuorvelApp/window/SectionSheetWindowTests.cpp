@@ -1,0 +1,140 @@
+// Section sheets and plot points in the real project window: a plot point assigned to a section through
+// its sheet's section menu shows in the section sheet's list of plot points, the list's menu makes and
+// unlinks points, and the links are back after the project is saved, closed and opened again.
+
+#include "StorySheetWindowSupport.h"
+
+#include "plugins/PlotPointController.h"
+#include "plugins/SectionController.h"
+
+#include "QVRDF/RDFConstants.h"
+
+#include <QDir>
+
+namespace {
+
+using windowtest::StorySheetWindowFixture;
+
+class SectionSheetWindowTest : public StorySheetWindowFixture {
+protected:
+    // Opens the submenu of the item titled `title` as hovering over the item does.
+    static qv::Menu* openSubmenu(qv::Menu& menu, const QString& title)
+    {
+        for (QAction* action : menu.actions()) {
+            qv::Menu* submenu = qv::Menu::submenuOfItem(action);
+            if (!submenu || submenu->title() != title)
+                continue;
+            menu.setActiveAction(action);
+            if (!submenu->isVisible())
+                submenu->popup(menu.mapToGlobal(menu.actionGeometry(action).topRight()));
+            QCoreApplication::processEvents();
+            return submenu->isVisible() ? submenu : nullptr;
+        }
+        return nullptr;
+    }
+    // The menu's items as "title", "title ✓" (checked) or "title (off)" (disabled); separators left out.
+    static QStringList itemsOf(const qv::Menu& menu)
+    {
+        QStringList items;
+        for (qv::MenuItem* item : menu.items()) {
+            if (!item->isSeparator())
+                items.append(item->title() + (item->state() == qv::ControlState::On ? " ✓" : "") + (item->isEnabled() ? "" : " (off)"));
+        }
+        return items;
+    }
+    static void saveShot(MainWindowController& window, const QString& name)
+    {
+        // A look at the sheet, for the eye (kept outside the repository).
+        if (const QString shots = qEnvironmentVariable("QV_SHEET_SHOTS"); !shots.isEmpty()) {
+            QDir().mkpath(shots);
+            window.window()->grab().save(shots + "/" + name + ".png");
+        }
+    }
+};
+
+TEST_F(SectionSheetWindowTest, APlotPointAssignedToASectionIsListedOnItsSheetAndSaved)
+{
+    MainWindowController& window = newProject();
+    window.window()->activateWindow();
+
+    QString sectionTitle;
+    SectionController* section = newStorySheet<SectionController>(window, "Section Sheet", sectionTitle);
+    ASSERT_TRUE(section && section->item());
+    EXPECT_TRUE(sectionTitle.startsWith("Untitled Section Sheet")) << sectionTitle.toStdString();
+    EXPECT_TRUE(sheetText(*section).contains("No plot points yet")) << sheetText(*section).toStdString();
+    const qv::RefPtr<RDFResource> sectionItem(section->item());
+
+    QString pointTitle;
+    PlotPointController* point = newStorySheet<PlotPointController>(window, "Plot Point", pointTitle);
+    ASSERT_TRUE(point && point->item());
+    EXPECT_TRUE(pointTitle.startsWith("Untitled Plot Point ")) << pointTitle.toStdString();
+    const qv::RefPtr<RDFResource> pointItem(point->item());
+
+    // The section field's menu: nothing to open yet; the list offers "Unassigned" (checked) and the section.
+    const qsizetype unassigned = sheetText(*point).indexOf("Unassigned");
+    ASSERT_GE(unassigned, 0) << sheetText(*point).toStdString();
+    qv::Menu* menu = rightClickSheet(*point, unassigned + 2);
+    ASSERT_EQ(menu, &point->sectionMenu());
+    EXPECT_FALSE(menu->itemWithTag(1)->isEnabled());
+    qv::Menu* list = openSubmenu(*menu, "Assign to Section");
+    ASSERT_EQ(list, &point->sectionListMenu());
+    EXPECT_EQ(itemsOf(*list), (QStringList { "Unassigned ✓", sectionTitle }));
+    chooseItem(*list, sectionTitle);
+    EXPECT_EQ(point->section(), sectionItem.get());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sheetText(*point).contains(sectionTitle); }, 2000)) << sheetText(*point).toStdString();
+    // Open Section is enabled now, and the list checks the section.
+    menu = rightClickSheet(*point, sheetText(*point).indexOf(sectionTitle) + 2);
+    ASSERT_EQ(menu, &point->sectionMenu());
+    EXPECT_TRUE(menu->itemWithTag(1)->isEnabled());
+    list = openSubmenu(*menu, "Assign to Section");
+    ASSERT_TRUE(list);
+    EXPECT_EQ(itemsOf(*list), (QStringList { "Unassigned", sectionTitle + " ✓" }));
+    saveShot(window, "plot-point-sheet");
+    chooseItem(*menu, "Open Section");
+
+    // Open Section showed the section sheet, whose list shows the plot point.
+    section = waitForSheetOf<SectionController>(window);
+    ASSERT_TRUE(section);
+    EXPECT_EQ(section->item(), sectionItem.get());
+    EXPECT_TRUE(sheetText(*section).contains(pointTitle)) << sheetText(*section).toStdString();
+    EXPECT_FALSE(sheetText(*section).contains("No plot points yet"));
+
+    // The heading's menu acts on no point: it only makes a new one, linked here.
+    menu = rightClickSheet(*section, sheetText(*section).indexOf("Plot Points") + 2);
+    ASSERT_EQ(menu, &section->plotPointsMenu());
+    EXPECT_EQ(itemsOf(*menu), (QStringList { "Open Plot Point (off)", "Remove from Section (off)", "New Plot Point" }));
+    chooseItem(*menu, "New Plot Point");
+    QStringList listed;
+    const qv::Value points = sectionItem->valueForKey("plotPoints");
+    for (const qv::Value& each : points.toArray())
+        listed.append(each.object<RDFResource>()->title());
+    ASSERT_EQ(listed.size(), 2) << listed.join(", ").toStdString();
+    EXPECT_EQ(listed.first(), pointTitle);
+    const QString madeTitle = listed.last();
+    EXPECT_TRUE(madeTitle.startsWith("Untitled Plot Point ")) << madeTitle.toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sheetText(*section).contains(madeTitle); }, 2000)) << sheetText(*section).toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return indexOfTitle(outlineViewOf(window), madeTitle).isValid(); }, 2000)) << "the new point is in the project";
+    saveShot(window, "section-sheet");
+
+    // Saved, closed and opened again: both links are back.
+    MainWindowController* reopened = saveCloseAndReopen(window, "Plot.quorv");
+    ASSERT_TRUE(reopened);
+    section = openRow<SectionController>(*reopened, sectionTitle);
+    ASSERT_TRUE(section);
+    const QString shown = sheetText(*section);
+    EXPECT_TRUE(shown.contains(pointTitle) && shown.contains(madeTitle)) << shown.toStdString();
+
+    // Remove from Section on the first point unlinks it; the point stays in the project.
+    menu = rightClickSheet(*section, shown.indexOf(pointTitle) + 2);
+    ASSERT_EQ(menu, &section->plotPointsMenu());
+    EXPECT_EQ(itemsOf(*menu), (QStringList { "Open Plot Point", "Remove from Section", "New Plot Point" }));
+    chooseItem(*menu, "Remove from Section");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !sheetText(*section).contains(pointTitle); }, 2000)) << sheetText(*section).toStdString();
+    EXPECT_TRUE(sheetText(*section).contains(madeTitle));
+    point = openRow<PlotPointController>(*reopened, pointTitle);
+    ASSERT_TRUE(point);
+    EXPECT_EQ(point->section(), nullptr);
+    EXPECT_TRUE(sheetText(*point).contains("Unassigned")) << sheetText(*point).toStdString();
+}
+
+} // namespace

@@ -1,0 +1,131 @@
+#pragma once
+
+// What the story-sheet window tests share: a new sheet made as a writer makes it (Project ▸ New Story
+// Sheet…, a card of the chooser, the new row clicked), the sheet a pane shows, right clicks on a sheet's
+// text, and a project saved, closed and opened again.
+
+#include "WindowTestSupport.h"
+
+#include "QuorvelApp/templates/QXTemplateController.h"
+#include "plugins/StorySheetController.h"
+
+#include "QVAppKit/editor/rollover/QXRolloverTextView.h"
+
+#include "QVWP/storage/QVXMLStorage.h"
+
+#include <QListWidget>
+
+namespace windowtest {
+
+class StorySheetWindowFixture : public WindowFixture {
+protected:
+    // The chooser's card with the title, clicked, then Choose; in whichever category lists it.
+    static void chooseCard(QXTemplateController& chooser, const QString& title)
+    {
+        for (int row = 0; row < chooser.categoryList()->count(); ++row) {
+            chooser.categoryList()->setCurrentRow(row);
+            const int index = int(chooser.cardTitles().indexOf(title));
+            if (index < 0)
+                continue;
+            QListWidget* cards = chooser.cards();
+            QTest::mouseClick(cards->viewport(), Qt::LeftButton, Qt::NoModifier, cards->visualItemRect(cards->item(index)).center());
+            QTest::mouseClick(chooser.chooseButton(), Qt::LeftButton);
+            return;
+        }
+        FAIL() << "no card " << title.toStdString() << " in " << chooser.cardTitles().join(", ").toStdString();
+    }
+    template<typename Controller>
+    static Controller* sheetOf(MainWindowController& window)
+    {
+        QXHistoryViewController* pane = window.currentEditor();
+        return pane ? dynamic_cast<Controller*>(pane->selectedViewController()) : nullptr;
+    }
+    // Waits for the window's pane to show a sheet of that kind.
+    template<typename Controller>
+    static Controller* waitForSheetOf(MainWindowController& window)
+    {
+        Controller* sheet = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (sheet = sheetOf<Controller>(window)) != nullptr; }, 3000))
+            << "shown by " << (window.currentEditor() && window.currentEditor()->selectedViewController() ? window.currentEditor()->selectedViewController()->className().toStdString() : "nothing");
+        return sheet;
+    }
+    // Project ▸ New Story Sheet… → the card, the title left as made and the new row clicked: the sheet
+    // shown (null when none shows); `madeTitle` gets the new item's title.
+    template<typename Controller>
+    Controller* newStorySheet(MainWindowController& window, const QString& card, QString& madeTitle)
+    {
+        QTreeView& sidebar = outlineViewOf(window);
+        chooseMenuItem(window, "addStorySheet");
+        QXTemplateController* chooser = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (chooser = window.window()->findChild<QXTemplateController*>()) && chooser->isVisible(); }, 3000));
+        if (!chooser)
+            return nullptr;
+        chooseCard(*chooser, card);
+        QLineEdit* rowTitle = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (rowTitle = sidebar.findChild<QLineEdit*>()) && rowTitle->isVisible(); }, 3000));
+        if (!rowTitle)
+            return nullptr;
+        madeTitle = rowTitle->text();
+        QTest::keyClick(rowTitle, Qt::Key_Escape);
+        clickRow(sidebar, indexOfTitle(sidebar, madeTitle));
+        return waitForSheetOf<Controller>(window);
+    }
+    // The text a sheet shows.
+    static QString sheetText(StorySheetController& sheet)
+    {
+        return sheet.xmlDocument() && sheet.xmlDocument()->textStorage() ? sheet.xmlDocument()->textStorage()->string() : QString();
+    }
+    // Right-clicks the sheet's character at `index` as the writer does; the menu that pops up, or null.
+    static qv::Menu* rightClickSheet(StorySheetController& sheet, qint64 index)
+    {
+        auto* view = dynamic_cast<QXRolloverTextView*>(sheet.firstTextView());
+        EXPECT_TRUE(view);
+        if (!view)
+            return nullptr;
+        const std::optional<QRectF> rect = view->boundingRectForCharacterRange({ index, 1 });
+        EXPECT_TRUE(rect.has_value());
+        if (!rect)
+            return nullptr;
+        const QPoint point = view->viewportPointFromView(rect->center() + view->textContainerOrigin()).toPoint();
+        QTest::mouseClick(view->viewport(), Qt::RightButton, {}, point);
+        qv::Menu* menu = nullptr;
+        (void)QTest::qWaitFor([&] { return (menu = dynamic_cast<qv::Menu*>(QApplication::activePopupWidget())) != nullptr; }, 1000);
+        return menu;
+    }
+    // Chooses the menu's item with that title and lets the menus go, as a click on it does.
+    static void chooseItem(qv::Menu& menu, const QString& title)
+    {
+        qv::MenuItem* item = menu.itemWithTitle(title);
+        ASSERT_TRUE(item) << "no item " << title.toStdString();
+        ASSERT_TRUE(item->isEnabled()) << title.toStdString();
+        item->trigger();
+        while (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+        QCoreApplication::processEvents();
+    }
+    // Saves the project under the name in the scratch folder, closes it and opens it again: its window.
+    MainWindowController* saveCloseAndReopen(MainWindowController& window, const QString& name)
+    {
+        const QString path = scratch.filePath(name);
+        EXPECT_TRUE(window.tryToPerform("saveDocument", nullptr));
+        answerSavePanel(window.window(), path);
+        waitForSave(*window.document());
+        EXPECT_TRUE(QFileInfo::exists(path));
+        window.window()->close();
+        QCoreApplication::processEvents();
+        commands->openURL(QUrl::fromLocalFile(path));
+        EXPECT_EQ(ProjectWindows::windows().size(), 1) << errors.join("\n").toStdString();
+        return ProjectWindows::windows().isEmpty() ? nullptr : ProjectWindows::windows().first();
+    }
+    // Clicks the sidebar row with the title once it shows: the sheet of that kind it opens.
+    template<typename Controller>
+    Controller* openRow(MainWindowController& window, const QString& title)
+    {
+        QTreeView& sidebar = outlineViewOf(window);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return indexOfTitle(sidebar, title).isValid(); }, 3000)) << title.toStdString();
+        clickRow(sidebar, indexOfTitle(sidebar, title));
+        return waitForSheetOf<Controller>(window);
+    }
+};
+
+} // namespace windowtest
