@@ -58,7 +58,7 @@ void PlotPointController::assignSection(RDFResource* section)
         item()->replaceValue(old.get(), QVSectionProperty, section);
 }
 
-qv::Menu* PlotPointController::menuNamed(const QString& name)
+qv::Menu* PlotPointController::menuNamed(const QString& name) const
 {
     if (name == u"sectionMenu")
         return m_sectionMenu.get();

@@ -23,7 +23,7 @@ public:
 
     qv::Menu& sectionMenu() { return *m_sectionMenu; }
     qv::Menu& sectionListMenu() { return *m_sectionListMenu; }
-    qv::Menu* menuNamed(const QString& name) override;
+    qv::Menu* menuNamed(const QString& name) const override;
     void menuNeedsUpdate(qv::Menu& menu) override;
     bool validateMenuItem(qv::MenuItem& item) override;
     // A right click on the section field opens the section menu; elsewhere the sheet's own.

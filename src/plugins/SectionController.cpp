@@ -67,7 +67,7 @@ void SectionController::removePlotPoint(RDFResource& point)
         point.removeValue(*item(), QVSectionProperty);
 }
 
-qv::Menu* SectionController::menuNamed(const QString& name)
+qv::Menu* SectionController::menuNamed(const QString& name) const
 {
     return name == u"plotPointsMenu" ? m_plotPointsMenu.get() : nullptr;
 }

@@ -24,7 +24,7 @@ public:
     void removePlotPoint(RDFResource& point);
 
     qv::Menu& plotPointsMenu() { return *m_plotPointsMenu; }
-    qv::Menu* menuNamed(const QString& name) override;
+    qv::Menu* menuNamed(const QString& name) const override;
     void menuNeedsUpdate(qv::Menu& menu) override;
     bool validateMenuItem(qv::MenuItem& item) override;
 

@@ -176,7 +176,7 @@ qv::ViewController* StorySheetController::fileInspectorForController(QXInspector
 
 qv::Value StorySheetController::valueForKey(const QString& key) const
 {
-    if (const_cast<StorySheetController*>(this)->menuNamed(key))
+    if (menuNamed(key))
         return qv::Value(key);
     return QVXMLPageController::valueForKey(key);
 }

@@ -75,7 +75,7 @@ public:
     bool qvTextViewDoRightMouseDown(QXRolloverTextView& view, QMouseEvent* event) override;
     RDFResource* currentMenuResource() const { return m_currentMenuResource.get(); }
     // The sheet's menu of that name; none by default.
-    virtual qv::Menu* menuNamed(const QString&) { return nullptr; }
+    virtual qv::Menu* menuNamed(const QString&) const { return nullptr; }
 
     // Every section of the model, by ascending order value.
     QList<qv::Ref<RDFResource>> sections() const;
