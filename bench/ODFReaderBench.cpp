@@ -234,9 +234,9 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
-    qvbench::PairedRatioReporter reporter({ { "BM_ReadNovel", "BM_Libxml2TextReaderPass", "read into the styled storage / libxml2 xmlTextReader pass", 4 } },
-        { { "BM_ReadNovelBesideFloor", "read into the styled storage / libxml2 xmlTextReader pass", 4 },
-            { "BM_ReadGeneratedNovelBesideFloor", "read the generated novel into the styled storage / libxml2 xmlTextReader pass", 4 } });
+    qvbench::PairedRatioReporter reporter({ { "BM_ReadNovel", "BM_Libxml2TextReaderPass", "read into the styled storage / libxml2 xmlTextReader pass", 3 } },
+        { { "BM_ReadNovelBesideFloor", "read into the styled storage / libxml2 xmlTextReader pass", 3 },
+            { "BM_ReadGeneratedNovelBesideFloor", "read the generated novel into the styled storage / libxml2 xmlTextReader pass", 3 } });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

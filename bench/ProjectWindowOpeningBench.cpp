@@ -9,8 +9,8 @@
 // its pane (the styled text read into its text object, laid out as far as the first screen needs) and the
 // window is painted once. Closing (the working copy removed) is outside the timing.
 // Floor, measured in the same run: inflating every entry of the project file into a folder, plus one
-// libxml2 xmlTextReader pass over every XML and RDF file of it. The ratio to the sum is printed at the
-// end.
+// libxml2 xmlTextReader pass over every XML and RDF file of it, plus QTextLayout laying out one screen
+// of the text. The ratio to the sum is printed at the end.
 
 #include "QuorvelApp/document/ProjectFolders.h"
 #include "QuorvelApp/document/QuorvelDocument.h"
@@ -31,8 +31,9 @@
 
 #include "BenchInputs.h"
 #include "BenchRatios.h"
+#include "NovelProject.h"
 #include "ProjectFileFloor.h"
-#include "ProjectMaking.h"
+#include "ScreenLayoutFloor.h"
 #include "XMLReaderFloor.h"
 
 #include <benchmark/benchmark.h>
@@ -41,53 +42,22 @@
 
 namespace {
 
-struct Project {
-    QTemporaryDir home; // the application-support folder and user defaults, so nothing leaves here
-    QString file;
-    QUrl textURI;
-    qint64 words = 0;
-};
+using qvbench::haveNovelProject;
+using qvbench::novelProject;
 
-Project& project()
-{
-    static const std::unique_ptr<Project> made = [] {
-        auto made = std::make_unique<Project>();
-        qputenv("XDG_DATA_HOME", made->home.path().toUtf8());
-        qv::UserDefaults::setStandardUserDefaults(qv::make<qv::UserDefaults>(made->home.path() + QStringLiteral("/bench.defaults")));
-        made->file = made->home.path() + QStringLiteral("/Novel.quorv");
-        auto document = qv::make<QuorvelDocument>();
-        qv::Error error;
-        if (!document->makeBlankProject(&error))
-            return std::unique_ptr<Project>();
-        const GeneratedNovel& novel = qvbench::novel();
-        RDFResource& root = *document->model()->createResource(QStringLiteral("urn:quorvel:projectItems"), RDFSeqClass);
-        if (!qvbench::addTextFile(*document, root, QStringLiteral("novel.xml"), QStringLiteral("Novel"), novel.builder.text.ptr(), novel.builder.sheet))
-            return std::unique_ptr<Project>();
-        made->words = novel.words;
-        const bool saved = qvbench::saveAndClose(*document, made->file);
-        return saved ? std::move(made) : std::unique_ptr<Project>();
-    }();
-    return *made;
-}
-
-bool haveProject(benchmark::State& state)
-{
-    if (!QFile::exists(project().file)) {
-        state.SkipWithError("the project could not be made");
-        return false;
-    }
-    return true;
-}
+// The screen the floor lays out: about what the window's text pane shows.
+constexpr qreal ScreenWidth = 700;
+constexpr qreal ScreenHeight = 900;
 
 void BM_OpenProjectToFirstPaint(benchmark::State& state)
 {
-    if (!haveProject(state))
+    if (!haveNovelProject(state))
         return;
     QVDocumentController& controller = QVDocumentController::shared();
     controller.setDocumentShower([](qv::Document& document) { ProjectWindows::show(static_cast<QuorvelDocument&>(document)); });
     for (auto _ : state) {
         qv::Error error;
-        qv::RefPtr<qv::Document> document = controller.openDocumentWithContentsOfURL(QUrl::fromLocalFile(project().file), true, &error);
+        qv::RefPtr<qv::Document> document = controller.openDocumentWithContentsOfURL(QUrl::fromLocalFile(novelProject().file), true, &error);
         auto* project = dynamic_cast<QuorvelDocument*>(document.get());
         MainWindowController* window = project ? ProjectWindows::windowForDocument(*project) : nullptr;
         if (!window) {
@@ -104,34 +74,37 @@ void BM_OpenProjectToFirstPaint(benchmark::State& state)
         state.ResumeTiming();
     }
     controller.setDocumentShower({});
-    state.counters["words"] = double(project().words);
+    state.counters["words"] = double(novelProject().words);
 }
 BENCHMARK(BM_OpenProjectToFirstPaint)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
-// Inflating every entry of the project file into a new folder, and the reader pass over the XML and RDF
-// files that came out.
-void BM_FloorUnzipAndReadFiles(benchmark::State& state)
+// Inflating every entry of the project file into a new folder, the reader pass over the XML and RDF
+// files that came out, and one screen of the text laid out.
+void BM_FloorUnzipReadAndLayOutScreen(benchmark::State& state)
 {
-    if (!haveProject(state))
+    if (!haveNovelProject(state))
         return;
+    const QString text = qvbench::novel().builder.text->string();
+    const QFont font(QStringLiteral("Serif"), 12);
     qint64 files = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        QTemporaryDir folder(project().home.path() + QStringLiteral("/unzipXXXXXX"));
+        QTemporaryDir folder(novelProject().home.path() + QStringLiteral("/unzipXXXXXX"));
         state.ResumeTiming();
         size_t seen = 0;
-        files = qvbench::unzipIntoFolder(project().file, folder.path(), [&](const QString& path, const QByteArray& contents) {
+        files = qvbench::unzipIntoFolder(novelProject().file, folder.path(), [&](const QString& path, const QByteArray& contents) {
             if (path.endsWith(QLatin1String(".xml")) || path.endsWith(QLatin1String(".rdf")))
                 seen += qvbench::xmlReaderPass(contents, "file.xml").seen;
         });
         benchmark::DoNotOptimize(seen);
+        benchmark::DoNotOptimize(qvbench::layOutOneScreen(text, font, ScreenWidth, ScreenHeight));
         state.PauseTiming();
         folder.remove();
         state.ResumeTiming();
     }
     state.counters["files"] = double(files);
 }
-BENCHMARK(BM_FloorUnzipAndReadFiles)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FloorUnzipReadAndLayOutScreen)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
@@ -140,7 +113,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
-    qvbench::RatioReporter reporter({ { "BM_OpenProjectToFirstPaint", "BM_FloorUnzipAndReadFiles", "open the project to the first paint of its text / unzip and reader pass", 0, true } });
+    qvbench::RatioReporter reporter({ { "BM_OpenProjectToFirstPaint", "BM_FloorUnzipReadAndLayOutScreen", "open the project to the first paint of its text / unzip, reader pass and one screen's layout", 2, true } });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

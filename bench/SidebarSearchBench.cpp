@@ -1,6 +1,6 @@
 // Typing a name into the project sidebar's search field, in a project of about 5,000 items (4,900 characters
 // in 50 folders, each with a one-line summary, and 20 texts of 30,000 words) against a project a hundred
-// times smaller (50 items, one text of 6,000 words), in one run.
+// times smaller (50 items, two texts of 3,000 words), in one run (ManyItemsProject.h).
 //
 // A round types the seven letters of "Marlowe" (a name every tenth summary holds) key by key into the
 // real sidebar's field, the sidebar repainted after each key, then presses Return, which searches the
@@ -11,14 +11,11 @@
 #include "QuorvelApp/outline/QXProjectOutlineController.h"
 #include "QuorvelApp/search/ProjectSearch.h"
 
-#include "QVRDF/RDFConstants.h"
-#include "QVRDF/RDFModel.h"
-#include "QVWP/converters/epub/GeneratedNovel.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include "BenchRatios.h"
 #include "KeystrokeLatency.h"
-#include "ProjectMaking.h"
+#include "ManyItemsProject.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -30,20 +27,11 @@
 
 namespace {
 
-const QString Name = QStringLiteral("Marlowe");
+using qvbench::LargeProject;
+using qvbench::ProjectShape;
+using qvbench::SmallProject;
 
-struct Shape {
-    int folders;
-    int itemsPerFolder;
-    int texts;
-    qint64 wordsPerText;
-    int items() const { return folders * (itemsPerFolder + 1) + texts; }
-};
-
-// 4,970 items (50 folders, 4,900 characters, 20 texts) and 50 (one folder, 48 characters, one text): the
-// small one's items and words are a hundredth of the large one's.
-constexpr Shape Large { 50, 98, 20, 30000 };
-constexpr Shape Small { 1, 48, 1, 6000 };
+const QString& Name = qvbench::SearchedName;
 
 struct Project {
     qv::RefPtr<QuorvelDocument> document;
@@ -57,7 +45,7 @@ QTemporaryDir& home()
     return made;
 }
 
-std::unique_ptr<Project> makeProject(const Shape& shape)
+std::unique_ptr<Project> makeProject(const ProjectShape& shape)
 {
     auto made = std::make_unique<Project>();
     made->document = qv::make<QuorvelDocument>();
@@ -67,25 +55,8 @@ std::unique_ptr<Project> makeProject(const Shape& shape)
         return nullptr;
     // The program gives every project its search (src/app/main.cpp).
     document.addComponent(std::make_unique<ProjectSearch>(document));
-    RDFModel& model = *document.model();
-    RDFResource& root = *model.createResource(QStringLiteral("urn:quorvel:projectItems"), RDFSeqClass);
-    for (int group = 0; group < shape.folders; ++group) {
-        qv::Ref<RDFResource> folder = *model.createResource(RDFResource::uniqueIDForType(RDFSeqClass), RDFSeqClass);
-        folder->setTitle(QStringLiteral("Part %1").arg(group + 1));
-        for (int item = 0; item < shape.itemsPerFolder; ++item) {
-            qv::Ref<RDFResource> character = *model.createResource(RDFResource::uniqueIDForType(QVCharacterClass), QVCharacterClass);
-            character->setTitle(QStringLiteral("Person %1.%2").arg(group + 1).arg(item + 1));
-            const QString who = item % 10 == 0 ? Name : QStringLiteral("nobody");
-            character->setValueForKey(QStringLiteral("Meets %1 at the harbour in scene %2.").arg(who).arg(item + 1), QStringLiteral("summary"));
-            folder->addItem(character);
-        }
-        root.addItem(folder);
-    }
-    const GeneratedNovel text = GeneratedNovel::make(shape.wordsPerText);
-    for (int number = 0; number < shape.texts; ++number) {
-        if (!qvbench::addTextFile(document, root, QStringLiteral("text-%1.xml").arg(number), QStringLiteral("Text %1").arg(number + 1), text.builder.text.ptr(), text.builder.sheet))
-            return nullptr;
-    }
+    if (!qvbench::fillProject(document, shape))
+        return nullptr;
     made->items = shape.items();
     made->sidebar = qv::make<QXProjectOutlineController>(document);
     made->sidebar->view()->resize(300, 800);
@@ -98,7 +69,7 @@ std::unique_ptr<Project> makeProject(const Shape& shape)
 // The projects by size; let go before the application.
 std::map<int, std::unique_ptr<Project>> projects;
 
-Project* project(const Shape& shape)
+Project* project(const ProjectShape& shape)
 {
     auto found = projects.find(shape.items());
     if (found == projects.end())
@@ -111,7 +82,7 @@ std::map<int, std::vector<double>> letterTimes;
 
 void BM_TypeNameIntoSidebarSearch(benchmark::State& state)
 {
-    const Shape& shape = state.range(0) == 0 ? Small : Large;
+    const ProjectShape& shape = state.range(0) == 0 ? SmallProject : LargeProject;
     Project* made = project(shape);
     if (!made) {
         state.SkipWithError("the project could not be made");

@@ -62,7 +62,7 @@ qv::RefPtr<qv::Object> QVOpenDocImporter2::importData(const QByteArray& data, co
         if (!textStorage())
             setTextStorage(QVStyledTextStorage::create());
         parse();
-        flushText();
+        commitBodyText();
         applyReferences();
         return textStorage();
     } catch (const qv::Exception& exception) {
@@ -74,7 +74,7 @@ qv::RefPtr<qv::Object> QVOpenDocImporter2::importData(const QByteArray& data, co
     }
     // What was read before the failure stays; a batch left open is closed, so the storage stays usable.
     try {
-        flushText();
+        commitBodyText();
     } catch (const std::exception&) {
     }
     m_inTextElement = false;
@@ -227,6 +227,8 @@ QChar QVOpenDocImporter2::lastCharacterRead() const
         return u'\n';
     if (m_pendingStorage.get() == storage.get() && !m_pendingText.isEmpty())
         return m_pendingText.back();
+    if (storage.get() == textStorage().get() && !m_bodyText.isEmpty())
+        return m_bodyText.back();
     // Nothing read yet counts as a paragraph's start.
     return storage->length() == 0 ? QChar(u'\n') : storage->string().back();
 }
@@ -247,10 +249,39 @@ void QVOpenDocImporter2::appendText(const QString& string)
 void QVOpenDocImporter2::flushText()
 {
     qv::RefPtr<qv::TextStorage> storage = std::exchange(m_pendingStorage, nullptr);
-    const QString text = std::exchange(m_pendingText, QString());
-    const qv::ValueDictionary attributes = std::exchange(m_pendingAttributes, qv::ValueDictionary());
-    if (storage && !text.isEmpty())
+    QString text = std::exchange(m_pendingText, QString());
+    qv::ValueDictionary attributes = std::exchange(m_pendingAttributes, qv::ValueDictionary());
+    if (!storage || text.isEmpty())
+        return;
+    if (!m_inTextElement || storage.get() != textStorage().get()) {
         storage->appendString(text, attributes);
+        return;
+    }
+    // The body's runs are gathered in the order they are read; a run like the one before it joins it.
+    if (!m_bodyRuns.empty() && sameAttributes(m_bodyRuns.back().attributes, attributes))
+        m_bodyRuns.back().length += text.size();
+    else
+        m_bodyRuns.push_back({ text.size(), std::move(attributes) });
+    m_bodyText += text;
+}
+
+void QVOpenDocImporter2::commitBodyText()
+{
+    flushText();
+    if (m_bodyText.isEmpty())
+        return;
+    const qv::RefPtr<qv::TextStorage>& storage = textStorage();
+    const QString text = std::exchange(m_bodyText, QString());
+    std::vector<qv::RunArray::Run> runs = std::exchange(m_bodyRuns, {});
+    if (storage)
+        storage->replaceCharactersWithRuns(qv::Range(storage->length(), 0), text, std::move(runs));
+}
+
+qint64 QVOpenDocImporter2::storedLength(const qv::TextStorage* storage) const
+{
+    if (!storage)
+        return 0;
+    return storage->length() + (storage == textStorage().get() ? m_bodyText.size() : 0);
 }
 
 void QVOpenDocImporter2::startElement()

@@ -22,6 +22,7 @@
 
 #include "QVAppKit/nativeformat/reader/ODFSettingsBuilder.h"
 #include "platform/foundation/DateFormatter.h"
+#include "platform/text/RunArray.h"
 // NSAuthorDocumentAttribute and NSEditorDocumentAttribute: the keys of meta:initial-creator and dc:creator.
 #include "QVWP/converters/QVConverterDocumentAttributes.h"
 #include "QVWP/textobjects/QVOutline.h"
@@ -33,6 +34,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 // The meta-data key of the generator string.
 inline const QString QVODFGeneratorDocumentAttribute = QStringLiteral("QVODFGenerator");
@@ -72,9 +74,15 @@ public:
     void processText(const QString& string) override;
     // Characters are gathered while they go to the same storage with the same attributes (the same
     // values, objects by identity) and appended in one piece when that changes, when an element
-    // starts, and before anything looks at a storage.
+    // starts, and before anything looks at a storage. The body's pieces are kept, with their runs, in
+    // one batch that goes into the body storage in a single edit (`commitBodyText`) before anything
+    // reads that storage's characters or puts other content into it; only its length is asked sooner
+    // (`storedLength`).
     void appendText(const QString& string);
     void flushText();
+    void commitBodyText();
+    // The length of the storage with the body text gathered for it.
+    qint64 storedLength(const qv::TextStorage* storage) const;
     // Appends the marker text of a list item (to the storage of the item's paragraph).
     void insertListItemPreamble();
     // Puts every recorded marker into the body text (zero-length ones widened to one character).
@@ -176,7 +184,7 @@ private:
     void startFrame();
     void startImage();
     // The text of the top state's storage from `location` to the end of that paragraph's contents.
-    QString paragraphTextFrom(qint64 location) const;
+    QString paragraphTextFrom(qint64 location);
     QUrl resolvedReference(const QString& reference) const;
 
     qv::RefPtr<QVStylesheet> m_currentStylesheet;
@@ -207,6 +215,9 @@ private:
     qv::RefPtr<qv::TextStorage> m_pendingStorage;
     qv::ValueDictionary m_pendingAttributes;
     QString m_pendingText;
+    // The body text gathered and not yet in the body storage, and its runs.
+    QString m_bodyText;
+    std::vector<qv::RunArray::Run> m_bodyRuns;
     // The last application of each style in the body: the same style over the same attributes gives
     // the same result, so runs of paragraphs and spans in one style apply it once.
     struct StyleApplication {

@@ -102,7 +102,7 @@ void QVOpenDocImporter2::startText()
 
 void QVOpenDocImporter2::endText()
 {
-    flushText();
+    commitBodyText();
     endOutlineEntry();
     m_inTextElement = false;
     --m_openBatches;
@@ -148,12 +148,14 @@ void QVOpenDocImporter2::insertListItemPreamble()
     levelStyle->applyToAttributes(attributes);
     state.setAttributes(attributes);
     // The marker goes where the item's text goes: a list in a header or footer stays there.
+    commitBodyText();
     if (state.textStorage())
         state.textStorage()->appendAttributedString(levelStyle->preambleForItemNumber(state.listItemNumber(), state.attributes()));
 }
 
-QString QVOpenDocImporter2::paragraphTextFrom(qint64 location) const
+QString QVOpenDocImporter2::paragraphTextFrom(qint64 location)
 {
+    commitBodyText();
     const qv::RefPtr<qv::TextStorage>& storage = topState().textStorage();
     if (!storage || location >= storage->length())
         return {};
@@ -241,7 +243,7 @@ void QVOpenDocImporter2::beginOutlineEntryForLevel(qint32 level, const QString& 
     if (!inBody())
         return;
     QVXMLImporterState& state = topState();
-    const qint64 location = state.textStorage() ? state.textStorage()->length() : 0;
+    const qint64 location = storedLength(state.textStorage().get());
     auto* style = state.attributes().value(QVParagraphStyleAttributeName).object<QVStyle>();
     const qint64 transform = style ? style->textTransform() : 0;
     auto startEntry = [&] {
@@ -266,8 +268,7 @@ void QVOpenDocImporter2::endOutlineEntry()
 {
     if (!m_currentOutline || !inBody())
         return;
-    const qv::RefPtr<qv::TextStorage>& storage = topState().textStorage();
-    const qint64 length = storage ? storage->length() : 0;
+    const qint64 length = storedLength(topState().textStorage().get());
     QVOutline& entry = *m_currentOutline;
     const qint64 location = entry.range().location;
     entry.setRange(qv::Range(location, std::max<qint64>(0, length - location)));
@@ -324,7 +325,7 @@ void QVOpenDocImporter2::startMarkerStart(quint64 type, bool point)
     const QString name = attribute(QStringLiteral("name"), ODTextNamespace);
     if (name.isNull())
         return;
-    const qint64 position = topState().textStorage() ? topState().textStorage()->length() : 0;
+    const qint64 position = storedLength(topState().textStorage().get());
     qv::Ref<QXTextMarker> marker = QXTextMarker::textMarkerWithIdentifier(name, qv::Range(position, 0));
     marker->setTextMarkerType(type);
     m_references.insert(name, qv::Value(marker));
@@ -342,7 +343,7 @@ void QVOpenDocImporter2::startMarkerEnd()
     auto* marker = name.isNull() ? nullptr : m_references.value(name).object<QXTextMarker>();
     if (!marker)
         return;
-    const qint64 position = topState().textStorage() ? topState().textStorage()->length() : 0;
+    const qint64 position = storedLength(topState().textStorage().get());
     const qint64 location = marker->range().location;
     marker->setRange(qv::Range(location, std::max<qint64>(0, position - location)));
 }
@@ -354,7 +355,7 @@ void QVOpenDocImporter2::startAnnotation()
     const bool onBody = inBody();
     ++m_inAnnotationElement;
     QVXMLImporterState& state = topState();
-    const qint64 position = state.textStorage() ? state.textStorage()->length() : 0;
+    const qint64 position = storedLength(state.textStorage().get());
     state.setTextStorage(qv::TextStorage::create());
     if (!onBody)
         return;
@@ -453,5 +454,6 @@ void QVOpenDocImporter2::startImage()
         return;
     qv::ValueDictionary attributes = state.attributes();
     attributes.insert(qv::AttachmentAttributeName, qv::Value(attachment));
+    commitBodyText();
     state.textStorage()->appendAttributedString(qv::AttributedString(QString(QChar(0xFFFC)), attributes));
 }

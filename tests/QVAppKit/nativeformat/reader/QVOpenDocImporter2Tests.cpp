@@ -269,6 +269,54 @@ TEST(QVOpenDocImporter2, LoneBookmarksStandAfterTheCharacterBeforeThemOrBeforeTh
 
 // MARK: Body
 
+// The body's characters and runs go into the storage in one edit however many runs it has, and what is
+// read while they are gathered (a mark's place, an outline entry's range and title) still counts them.
+TEST(QVOpenDocImporter2, TheBodyGoesIntoTheStorageInOneEditWithItsRuns)
+{
+    struct Replacements : QVXMLStorageDelegate {
+        int withText = 0;
+        void textStorageWillReplaceCharactersInRange(QVXMLStorage&, qv::Range, const QString& string) override { withText += !string.isEmpty(); }
+    } replacements;
+    QString body;
+    for (int i = 0; i < 20; ++i)
+        body += paragraph(QStringLiteral("plain <text:span text:style-name=\"Emphasis\">marked</text:span> plain"));
+    body += QStringLiteral("<text:p>x<text:bookmark-start text:name=\"end\"/>yz<text:bookmark-end text:name=\"end\"/></text:p>");
+    ODFRead read;
+    read.storage->setDelegate(&replacements);
+    read.ok = OpenDocAdditions::initWithODF(*read.storage, odfDocument(body, odfTestStyles()), { { NSBaseURLDocumentOption, odfTestBaseURL() } }, &read.attributes, &read.error);
+    read.storage->setDelegate(nullptr);
+    ASSERT_TRUE(read.ok) << read.error.message().toStdString();
+    EXPECT_EQ(replacements.withText, 1);
+
+    const QString text = read.text();
+    EXPECT_EQ(text.count(QStringLiteral("plain marked plain\n")), 20);
+    // Every marked word is a run of its own, in the span's style.
+    qv::Range run;
+    const qv::ValueDictionary plain = read.storage->attributesAtIndex(text.indexOf(QStringLiteral("plain")));
+    for (qsizetype at = text.indexOf(QStringLiteral("marked")); at >= 0; at = text.indexOf(QStringLiteral("marked"), at + 1)) {
+        const qv::ValueDictionary marked = read.storage->attributesAtIndex(at, &run);
+        EXPECT_EQ(run, qv::Range(at, 6));
+        EXPECT_NE(marked, plain);
+    }
+    const qint64 x = text.indexOf(QStringLiteral("xyz"));
+    QXTextMarker* end = markerAt(*read.storage, x + 1, &run);
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->identifier(), "end");
+    EXPECT_EQ(run, qv::Range(x + 1, 2));
+
+    // Entries between headings: each range and untitled title comes from the gathered text.
+    ODFRead outlined = readODF(odfDocument(QStringLiteral("<text:h text:outline-level=\"1\" text:style-name=\"Heading_20_1\">Opening</text:h>") + body
+            + QStringLiteral("<text:h text:outline-level=\"1\" text:style-name=\"Heading_20_1\">Closing</text:h>"),
+        odfTestStyles()));
+    ASSERT_TRUE(outlined.ok) << outlined.error.message().toStdString();
+    const qint64 closing = outlined.text().indexOf(QStringLiteral("Closing"));
+    EXPECT_EQ(entries(*outlined.storage), (QStringList {
+                                              QStringLiteral("0+8 1  Opening"),
+                                              QStringLiteral("8+%1 0  plain marked plain").arg(closing - 8),
+                                              QStringLiteral("%1+8 1  Closing").arg(closing),
+                                          }));
+}
+
 TEST(QVOpenDocImporter2, HeadingsAndFollowingParagraphsMakeOutlineEntries)
 {
     ODFRead read = readODF(odfDocument(QStringLiteral("<text:h text:outline-level=\"1\" text:style-name=\"Heading_20_1\" text:id=\"h1\">Chapter One</text:h>")

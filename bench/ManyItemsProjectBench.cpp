@@ -1,0 +1,162 @@
+// Opening a project of about 5,000 items and switching texts in its pane, against a project a hundred
+// times smaller (ManyItemsProject.h), in one run.
+//
+// Open (`BM_OpenManyItemsProject`): what File > Open does, from the project file to the window painted
+// with its first text shown (as ProjectWindowOpeningBench), reported per item of the project; the window
+// is closed outside the timing. Switch (`BM_SwitchTextsInPane`): in the project's open window, the pane
+// shows the next text of the project (each text read once before the timing, as a writer going back and
+// forth does) and the window is painted, reported per switch. Goals: the large project's per-item open
+// and its switch at most twice the small project's.
+
+#include "QuorvelApp/document/QuorvelDocument.h"
+#include "QuorvelApp/window/MainWindowController.h"
+#include "QuorvelApp/window/ProjectWindows.h"
+
+#include "QVAppKit/project/documents/QVDocumentController.h"
+#include "QVRDF/RDFConstants.h"
+#include "QVRDF/RDFModel.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/window/Window.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPixmap>
+#include <QTemporaryDir>
+
+#include "BenchRatios.h"
+#include "ManyItemsProject.h"
+#include "ProjectMaking.h"
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+
+namespace {
+
+using qvbench::LargeProject;
+using qvbench::ProjectShape;
+using qvbench::SmallProject;
+
+QTemporaryDir& home()
+{
+    static QTemporaryDir made;
+    return made;
+}
+
+const ProjectShape& shapeOf(const benchmark::State& state) { return state.range(0) == 0 ? SmallProject : LargeProject; }
+
+// The project file of each shape, made once; empty when it could not be made.
+QString projectFile(const ProjectShape& shape)
+{
+    static std::map<int, QString> files;
+    if (const auto found = files.find(shape.items()); found != files.end())
+        return found->second;
+    QString& file = files[shape.items()];
+    auto document = qv::make<QuorvelDocument>();
+    qv::Error error;
+    if (!document->makeBlankProject(&error) || !qvbench::fillProject(*document, shape))
+        return {};
+    const QString path = home().filePath(QStringLiteral("Items %1.quorv").arg(shape.items()));
+    if (qvbench::saveAndClose(*document, path))
+        file = path;
+    return file;
+}
+
+// Opens the project file in its window; null when it did not open.
+MainWindowController* openInWindow(const QString& file)
+{
+    qv::Error error;
+    qv::RefPtr<qv::Document> document = QVDocumentController::shared().openDocumentWithContentsOfURL(QUrl::fromLocalFile(file), true, &error);
+    auto* project = dynamic_cast<QuorvelDocument*>(document.get());
+    return project ? ProjectWindows::windowForDocument(*project) : nullptr;
+}
+
+// The project's texts, in the order of its items.
+QList<const RDFResource*> textsOf(QuorvelDocument& project)
+{
+    QList<const RDFResource*> texts;
+    for (const auto& item : project.model()->findResource(QStringLiteral("urn:quorvel:projectItems"))->items()) {
+        if (item->hasResourceType(QVNoteClass))
+            texts << item.ptr();
+    }
+    return texts;
+}
+
+void closeWindow(MainWindowController& window)
+{
+    window.window()->close();
+    QCoreApplication::processEvents();
+}
+
+void BM_OpenManyItemsProject(benchmark::State& state)
+{
+    const ProjectShape& shape = shapeOf(state);
+    const QString file = projectFile(shape);
+    if (file.isEmpty()) {
+        state.SkipWithError("the project could not be made");
+        return;
+    }
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        MainWindowController* window = openInWindow(file);
+        const QList<const RDFResource*> texts = window ? textsOf(*window->quorvelDocument()) : QList<const RDFResource*> {};
+        if (texts.isEmpty()) {
+            state.SkipWithError("the project did not open with its texts");
+            return;
+        }
+        window->navigateResource(*texts.first());
+        benchmark::DoNotOptimize(window->window()->grab().cacheKey());
+        state.SetIterationTime(clock.nsecsElapsed() / 1.0e9 / shape.items());
+        state.PauseTiming();
+        closeWindow(*window);
+        state.ResumeTiming();
+    }
+    state.counters["items"] = shape.items();
+}
+BENCHMARK(BM_OpenManyItemsProject)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(3)->Repetitions(3);
+
+void BM_SwitchTextsInPane(benchmark::State& state)
+{
+    const ProjectShape& shape = shapeOf(state);
+    const QString file = projectFile(shape);
+    MainWindowController* window = file.isEmpty() ? nullptr : openInWindow(file);
+    const QList<const RDFResource*> texts = window ? textsOf(*window->quorvelDocument()) : QList<const RDFResource*> {};
+    if (texts.size() < 2) {
+        state.SkipWithError("the project did not open with two texts");
+        return;
+    }
+    for (const RDFResource* text : texts)
+        window->navigateResource(*text);
+    qsizetype next = 0;
+    for (auto _ : state) {
+        next = (next + 1) % texts.size();
+        window->navigateResource(*texts[next]);
+        benchmark::DoNotOptimize(window->window()->grab().cacheKey());
+    }
+    closeWindow(*window);
+    state.counters["texts"] = double(texts.size());
+}
+BENCHMARK(BM_SwitchTextsInPane)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0)->Repetitions(3);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("XDG_DATA_HOME", home().path().toUtf8());
+    QApplication application(argc, argv);
+    qv::UserDefaults::setStandardUserDefaults(qv::make<qv::UserDefaults>(home().filePath(QStringLiteral("bench.defaults"))));
+    QVDocumentController::shared().setDocumentShower([](qv::Document& document) { ProjectWindows::show(static_cast<QuorvelDocument&>(document)); });
+    benchmark::Initialize(&argc, argv);
+    qvbench::RatioReporter reporter({
+        { "BM_OpenManyItemsProject/1", "BM_OpenManyItemsProject/0", "open to the first paint per item, 5,000 / 50 items", 2, true },
+        { "BM_SwitchTextsInPane/1", "BM_SwitchTextsInPane/0", "switching texts in a pane, 5,000 / 50 items", 2, true },
+    });
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    QVDocumentController::shared().setDocumentShower({});
+    ProjectWindows::releaseAll();
+    benchmark::Shutdown();
+    return 0;
+}
