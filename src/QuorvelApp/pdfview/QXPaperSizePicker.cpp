@@ -63,6 +63,7 @@ QXPaperSizePicker::QXPaperSizePicker(QWidget* parent, FormatSource source)
     connect(m_chooseButton, &QPushButton::clicked, this, [this] { chooseAction(); });
     connect(m_cancelButton, &QPushButton::clicked, this, [this] { cancelAction(); });
     connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { chooseAction(); });
+    fillList();
     updatePageSpecifications();
 }
 

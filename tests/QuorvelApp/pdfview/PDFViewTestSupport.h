@@ -1,11 +1,12 @@
 #pragma once
 
-// PDF documents for the viewer's tests: pages of given sizes (points), each with a blue square in its
-// lower-left quarter, written by Qt's PDF writer.
+// PDF documents for the viewer's tests: pages of given sizes (points), each with its number as a heading
+// and a blue square in its lower-left quarter, written by Qt's PDF writer.
 
 #include "QuorvelApp/pdfview/QXPDFDocument.h"
 
 #include <QBuffer>
+#include <QFont>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -30,6 +31,8 @@ inline QByteArray pdfWithPages(const QList<QSizeF>& sizes)
         else
             writer.newPage();
         const QSizeF size = sizes[index];
+        painter.setFont(QFont(QStringLiteral("Liberation Serif"), 18));
+        painter.drawText(QRectF(0, 90, size.width(), 40), Qt::AlignCenter, QStringLiteral("Chapter %1").arg(index + 1));
         painter.fillRect(QRectF(size.width() / 8, size.height() * 5 / 8, size.width() / 4, size.height() / 4), Qt::blue);
     }
     painter.end();

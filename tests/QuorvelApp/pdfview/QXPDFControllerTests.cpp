@@ -131,7 +131,9 @@ TEST_F(PDFViewerTest, TogglingGuidesSetsEveryPageAndRetitlesTheEntry)
 TEST_F(PDFViewerTest, TheShownPagesCarryTheGuidesOnlyWhileTheyAreOn)
 {
     ASSERT_TRUE(document->setBoundsForBox(0, QXPDFDisplayBox::Trim, QRectF(18, 18, 396, 612)));
-    document->pageAtIndex(0).setBodyRect(QRectF(72, 72, 288, 504));
+    document->pageAtIndex(0).setHeaderRect(QRectF(72, 590, 288, 18));
+    document->pageAtIndex(0).setBodyRect(QRectF(72, 90, 288, 490));
+    document->pageAtIndex(0).setFooterRect(QRectF(72, 60, 288, 18));
     viewer->pdfView()->setDisplayBox(QXPDFDisplayBox::Media);
     show(QSize(700, 760));
     viewer->zoomActualSize();
