@@ -2,6 +2,8 @@
 
 #include "QuorvelApp/pdfbook/QXDigitalEdition.h"
 
+#include "QuorvelApp/textfile/QXStyledTextObject.h"
+
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/JSONSerialization.h"
 #include "platform/foundation/RegularFile.h"
@@ -48,4 +50,9 @@ qv::Result<void> QXDigitalEdition::writeToURL(const QUrl& folderURL)
 qv::ValueDictionary QXDigitalEdition::documentAttributesForBuildDate(const QDateTime&) const
 {
     return {};
+}
+
+qv::RefPtr<QXStyledTextObject> QXDigitalEditionHost::makeStyledTextObjectForURL(const QUrl&)
+{
+    return nullptr;
 }

@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QUrl>
 
+class QXStyledTextObject;
 class RDFResource;
 
 class QXDigitalEditionHost : public qv::Object {
@@ -22,4 +23,8 @@ public:
     virtual qv::RefPtr<RDFResource> resourceForIdentifier(const QString& identifier) = 0;
     // The file URL of a project item, empty when it has none.
     virtual QUrl fileURLForResource(const RDFResource& resource) = 0;
+    // A private copy of a text of the project (its open text's present state when it is open), which
+    // nothing done to it reaches the project from; null when there is none.
+    // Null unless the host holds texts (QXDigitalEdition.cpp).
+    virtual qv::RefPtr<QXStyledTextObject> makeStyledTextObjectForURL(const QUrl& url);
 };

@@ -170,6 +170,18 @@ void QXPDFEdition::updateContents()
     dictionary.insert(Key::pageLayout, layout);
 }
 
+qv::Result<void> QXPDFEdition::writeBuiltPDF(const QByteArray& data)
+{
+    const QString pdfName = fileNameForTitle(title());
+    if (QXDigitalEditionHost* owner = host(); owner && baseURL().isValid() && !baseURL().isEmpty()) {
+        if (qv::Result<void> written = owner->setDataForURL(data, resolveInFolder(baseURL(), pdfName)); !written)
+            return written;
+    }
+    m_pdfData = data;
+    contents().insert(Key::document, pdfName);
+    return {};
+}
+
 qv::Result<void> QXPDFEdition::writeToURL(const QUrl& folderURL)
 {
     updateContents();

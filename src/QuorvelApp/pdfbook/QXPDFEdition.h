@@ -122,6 +122,10 @@ public:
     // The last built book's bytes, written as the book's PDF on save.
     const std::optional<QByteArray>& pdfData() const { return m_pdfData; }
     void setPdfData(std::optional<QByteArray> data) { m_pdfData = std::move(data); }
+    // Takes a newly built book: kept as `pdfData`, named under "document" and, for an edition of a
+    // project, written into its folder under the title in place of the old file. On a failed write the
+    // edition keeps its old book.
+    qv::Result<void> writeBuiltPDF(const QByteArray& data);
     bool needsBuild() const { return m_needsBuild; }
     void setNeedsBuild(bool needsBuild) { m_needsBuild = needsBuild; }
 

@@ -71,7 +71,8 @@ TEST(PDFEditionTextPreparationTest, BleedGrowsThePageAndEveryMarginOnce)
                 "bleed": "{9,9,9,9}"}})");
         edition->setShouldUseGlobalMargins(global);
         qv::Ref<QVPageLayout> own = QXPDFEdition::pageLayoutForDictionary(qv::JSONSerialization::JSONObjectWithData(
-            R"({"pageSize": "{612, 792}", "margins": "{100,80,90,70}", "headerSpacing": 50, "footerSpacing": 40, "mirrorPages": "true"})")->toDictionary());
+            R"({"pageSize": "{612, 792}", "margins": "{100,80,90,70}", "headerSpacing": 50, "footerSpacing": 40, "mirrorPages": "true"})")
+                                                                              ->toDictionary());
         qv::Ref<QXPDFEditionItem> item = qv::make<QXPDFEditionItem>();
         item->setStartingPDFPageIndex(3);
         item->setStartingPDFPageNumber(2);
