@@ -240,7 +240,8 @@ void QXPDFEditionItem::setUndoableStartingPage(QString page)
 
 void QXPDFEditionItem::setUndoablePageNumberingMatrixIndex(quint64 index)
 {
-    registerUndo(&QXPDFEditionItem::setUndoablePageNumberingMatrixIndex, undoablePageNumberingMatrixIndex());
+    // Undone to the number itself: switching numbering back on brings back the number it restarted at.
+    registerUndo(&QXPDFEditionItem::setUndoableStartingPageNumber, m_startingPageNumber != 0 ? std::optional<quint64>(m_startingPageNumber) : std::nullopt);
     m_startingPageNumber = index;
     invalidateLayout();
 }

@@ -116,7 +116,8 @@ public:
             return {};
         return QRectF(QPointF(match.captured(1).toDouble(), match.captured(2).toDouble()), QPointF(match.captured(3).toDouble(), match.captured(4).toDouble()));
     }
-    QString text() const { return run(QStringLiteral("pdftotext"), { path(), QStringLiteral("-") }); }
+    // The text in reading order, each line as laid out.
+    QString text() const { return run(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), path(), QStringLiteral("-") }); }
 
 private:
     QTemporaryDir m_folder;

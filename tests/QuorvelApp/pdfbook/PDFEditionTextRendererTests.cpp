@@ -116,6 +116,8 @@ TEST(PDFEditionTextRendererTest, ANovelWithAGeneratedTableOfContentsBuildsIntoAB
         EXPECT_EQ(match.captured(1).toULongLong(), items[c]->startingPDFPageNumber()) << chapter.toStdString();
         from = match.capturedEnd();
     }
-    // The chapter's own pages come after the contents.
-    EXPECT_GT(text.indexOf(QStringLiteral("Paragraph 0 of Chapter One")), from);
+    // The chapters' own pages, headings first, come after the contents.
+    const qint64 firstHeading = text.indexOf(QStringLiteral("Chapter One"), from);
+    EXPECT_GT(firstHeading, from);
+    EXPECT_GT(text.indexOf(QStringLiteral("Paragraph"), from), firstHeading);
 }
