@@ -1,0 +1,35 @@
+// libFuzzer target for a book edition's "contents.json": every input is read as an edition, its items,
+// page sizes and boxes are made, and the refreshed dictionary is written and read again. Any crash,
+// sanitizer report, leak or hang is a finding; so is a refreshed dictionary that does not read back.
+
+#include "FuzzSupport.h"
+
+#include "QuorvelApp/pdfbook/QXPDFEdition.h"
+
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    fuzzsupport::initialize(argc, argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const QUrl folder = QUrl::fromLocalFile(QStringLiteral("/nonexistent/books/Book/"));
+    qv::Ref<QXPDFEdition> edition = qv::make<QXPDFEdition>();
+    static_cast<void>(edition->initWithContents(fuzzsupport::bytes(data, size), folder)); // unreadable input is expected
+    static_cast<void>(edition->items());
+    static_cast<void>(edition->availablePageSizes());
+    static_cast<void>(edition->pageFramesForPage(1));
+    static_cast<void>(edition->pdfDocumentURL());
+    static_cast<void>(edition->generatedTemplates());
+    edition->updateContents();
+    qv::Result<QByteArray> written = edition->dataRepresentation();
+    if (!written)
+        return 0; // numbers JSON cannot write (none known) are not a finding
+    qv::Ref<QXPDFEdition> reread = qv::make<QXPDFEdition>();
+    if (!reread->initWithContents(*written, folder))
+        std::abort();
+    return 0;
+}

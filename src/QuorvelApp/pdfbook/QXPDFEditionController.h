@@ -1,0 +1,75 @@
+#pragma once
+
+// The book-side preparation of edition items: the text transformations applied once to an item's private
+// copy of its text (em dashes, section separators, the book variables "{{title}}" and "{{author}}"), the
+// page geometry an item is laid out on (the edition's page grown by the bleed, every margin and spacing
+// grown by the bleed of its side, applied once from unchanged sources), and the table of contents: the
+// book's outline from the items' headings, turned into lines "label<tab>page" styled "TOC<depth>" with one
+// right tab at the text width, which replace the "{{generated-toc-start}}" … "{{generated-toc-end}}"
+// paragraphs of the table's text.
+
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Value.h"
+#include "platform/text/TextStorage.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class QVPageLayout;
+class QVStylesheet;
+class QXPDFEdition;
+class QXPDFEditionItem;
+class QXStyledTextObject;
+
+namespace QXPDFEditionController {
+
+inline const QString TOCStartMarker = QStringLiteral("{{generated-toc-start}}");
+inline const QString TOCEndMarker = QStringLiteral("{{generated-toc-end}}");
+
+// Replaces "{{title}}" and "{{author}}" (any case) by the edition's values, in one editing batch. An
+// unknown name, an empty value or an unclosed "{{" stays; inserted values are not searched again.
+void replaceVariablesInTextStorage(qv::TextStorage& storage, const QString& title, const QString& author);
+// Each paragraph that is the text's section separator becomes the replacement (" \n" for the "Blank
+// Line" choice), which is then the text's separator.
+void replaceSectionSeparators(QXStyledTextObject& text, const QString& replacementSeparator);
+// The item's switched-on transformations on its prepared text, in order: typographic quotes, em dashes,
+// separators, variables.
+void performTextReplacementForItem(QXPDFEditionItem& item, const QXPDFEdition& edition);
+
+// The layout an item's pages are made on: page size grown by the bleed, orientation, margins and header
+// and footer spacing of the edition (or of the text's own layout without global margins), each grown by
+// the bleed of its side, the mirrored-pages choice of the same source, the first page number and whether
+// the first page is a left page. `textLayout` is the prepared text's own layout as it was read, so
+// calling this again never adds the bleed twice.
+qv::Ref<QVPageLayout> pageLayoutForItem(const QXPDFEdition& edition, const QXPDFEditionItem& item, const QVPageLayout& textLayout);
+
+// One entry of the book's outline: a heading and the book page it is on.
+struct OutlineEntry {
+    QString label;
+    quint64 pageIndex { 0 };
+    std::vector<OutlineEntry> children;
+};
+// A heading of an item: its level (1 the top), its text and the item page it is on.
+struct Heading {
+    qint64 level { 0 };
+    QString label;
+    quint64 pageInItem { 0 };
+};
+// Appends an item's headings below the deepest last entries the earlier items left, as their levels
+// allow; headings of level 0 or less are passed over.
+void appendHeadingsToOutline(OutlineEntry& root, const std::vector<Heading>& headings, quint64 pageOffset);
+
+// The printed number of a book page.
+using PageNumberForIndex = std::function<quint64(quint64 pageIndex)>;
+// Appends one line per entry below `entry`, depth first; `depth` is 1 for the root's children. Lines of a
+// depth whose "TOC<depth>" style the sheet lacks carry no attributes.
+void addTOCEntries(const OutlineEntry& entry, qv::TextStorage& storage, qint64 depth, const QVStylesheet* stylesheet, double textWidth,
+    const PageNumberForIndex& pageNumber);
+// Replaces the marker paragraphs and everything between them by the generated text; false (and the text
+// unchanged) when a marker is missing or the end comes before the start.
+bool replaceGeneratedTOC(qv::TextStorage& storage, const qv::AttributedString& generated);
+
+} // namespace QXPDFEditionController

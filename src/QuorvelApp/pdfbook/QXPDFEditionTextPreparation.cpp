@@ -1,0 +1,101 @@
+// Transformations of an item's private text and the page geometry it is laid out on.
+
+#include "QuorvelApp/pdfbook/QXPDFEdition.h"
+#include "QuorvelApp/pdfbook/QXPDFEditionController.h"
+#include "QuorvelApp/textfile/QXStyledTextObject.h"
+
+#include "QVWP/storage/QVStyledTextStorage.h"
+#include "QVWP/tools/QXTextTools.h"
+
+#include <QHash>
+
+namespace QXPDFEditionController {
+
+void replaceVariablesInTextStorage(qv::TextStorage& storage, const QString& title, const QString& author)
+{
+    const QHash<QString, QString> values { { QStringLiteral("title"), title }, { QStringLiteral("author"), author } };
+    const QString open = QStringLiteral("{{");
+    const QString close = QStringLiteral("}}");
+    storage.beginEditing();
+    qint64 position = 0;
+    while (position < storage.length()) {
+        const QString text = storage.string();
+        const qint64 start = text.indexOf(open, position);
+        if (start < 0)
+            break;
+        const qint64 end = text.indexOf(close, start + open.size());
+        if (end < 0)
+            break;
+        const QString value = values.value(text.mid(start + open.size(), end - start - open.size()).toLower());
+        if (value.isEmpty()) {
+            position = end + close.size();
+            continue;
+        }
+        storage.replaceCharactersInRange(qv::Range(start, end + close.size() - start), value);
+        position = start + value.size();
+    }
+    storage.endEditing();
+}
+
+void replaceSectionSeparators(QXStyledTextObject& text, const QString& replacementSeparator)
+{
+    const qv::RefPtr<QVStyledTextStorage>& storage = text.textStorage();
+    if (!storage)
+        return;
+    const QString separator = replacementSeparator == QXPDFEdition::blankLineSeparator() ? QStringLiteral(" \n") : replacementSeparator;
+    storage->beginEditing();
+    qint64 position = 0;
+    while (position < storage->length()) {
+        const qv::Range paragraph = storage->paragraphRangeForRange(qv::Range(position, 0));
+        if (paragraph.length == 0)
+            break;
+        if (text.paragraphEndsSection(paragraph, nullptr)) {
+            storage->replaceCharactersInRange(paragraph, separator);
+            position = paragraph.location + separator.size();
+        } else {
+            position = paragraph.end();
+        }
+    }
+    storage->endEditing();
+    text.setSectionSeparator(separator);
+}
+
+void performTextReplacementForItem(QXPDFEditionItem& item, const QXPDFEdition& edition)
+{
+    const qv::RefPtr<QXStyledTextObject>& text = item.styledTextObject();
+    if (!text || !text->textStorage())
+        return;
+    qv::TextStorage& storage = *text->textStorage();
+    // The tools report only impossible ranges here (the whole text); a book is built regardless.
+    if (item.useSmartQuotes())
+        static_cast<void>(QXTextTools::changeToSmartQuotesInRange(qv::Range(0, storage.length()), storage, nullptr));
+    if (item.useSmartDashes())
+        static_cast<void>(QXTextTools::replaceOccurrencesOfString(QStringLiteral("--"), QString(QChar(0x2014)), qv::Range(0, storage.length()), storage, nullptr));
+    if (item.replaceSectionSeparator())
+        replaceSectionSeparators(*text, item.replacementSeparator());
+    replaceVariablesInTextStorage(storage, edition.title().value_or(QString()), edition.author().value_or(QString()));
+}
+
+qv::Ref<QVPageLayout> pageLayoutForItem(const QXPDFEdition& edition, const QXPDFEditionItem& item, const QVPageLayout& textLayout)
+{
+    const QVPageLayout& source = edition.shouldUseGlobalMargins() ? *edition.pageLayout() : textLayout;
+    const QXEdgeInsets& bleed = edition.pageBleed();
+    const QSizeF page = edition.pageLayout()->pageSize();
+    qv::Ref<QVPageLayout> layout = textLayout.copy();
+    layout->beginEditing();
+    layout->setPageSize(QSizeF(page.width() + bleed.left + bleed.right, page.height() + bleed.top + bleed.bottom));
+    layout->setOrientation(edition.pageLayout()->orientation());
+    layout->setFirstPageNumber(item.startingPDFPageNumber());
+    layout->setFirstPageIsOnLeft(item.startingPDFPageIndex() % 2 == 1);
+    layout->setLeftMargin(source.leftMargin() + bleed.left);
+    layout->setRightMargin(source.rightMargin() + bleed.right);
+    layout->setContentTopMargin(source.contentTopMargin() + bleed.top);
+    layout->setContentBottomMargin(source.contentBottomMargin() + bleed.bottom);
+    layout->setHeaderSpacing(source.headerSpacing() + bleed.top);
+    layout->setFooterSpacing(source.footerSpacing() + bleed.bottom);
+    layout->setShouldMirrorPages(source.shouldMirrorPages());
+    layout->endEditing();
+    return layout;
+}
+
+} // namespace QXPDFEditionController
