@@ -162,6 +162,14 @@ QVStackViewDataSourceMethods QXStoryboardController::implementedMethods() const
         | QVStackViewDataSourceMethod::SetTargetFrameForStack | QVStackViewDataSourceMethod::PrototypeViewForStack;
 }
 
+qint64 QXStoryboardController::numberOfStacksInStackView(QVStackView&)
+{
+    // Project items count their own items; they have no "itemCount" key.
+    if (RDFResource* container = representedResourceContainer())
+        return container->itemCount();
+    return representedObject().objectPointer() ? 1 : 0;
+}
+
 void QXStoryboardController::doubleClickedOnStack(QVStackView&, qv::Object& object)
 {
     if (auto* resource = dynamic_cast<RDFResource*>(&object); resource && delegate())

@@ -66,6 +66,7 @@ public:
 
     // Board data source.
     QVStackViewDataSourceMethods implementedMethods() const override;
+    qint64 numberOfStacksInStackView(QVStackView& stackView) override;
     void doubleClickedOnStack(QVStackView& stackView, qv::Object& object) override;
     bool stackViewShouldBeginEditing(QVStackView& stackView) override;
     QRectF targetFrameForStack(QVStackView& stackView, qv::Object& object) override;
