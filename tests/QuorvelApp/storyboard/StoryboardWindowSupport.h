@@ -23,6 +23,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <functional>
+
 namespace storyboardtest {
 
 class StoryboardWindow : public windowtest::WindowFixture {
@@ -35,10 +37,17 @@ protected:
         QTreeView& sidebar = outlineViewOf(window);
         chooseMenuItem(window, "addTextFile");
         typeTitle(sidebar, title);
+        // The new text lands where the sidebar's selection puts it: searched through the whole tree.
         qv::RefPtr<RDFResource> made;
-        for (const auto& item : projectRoot(window)->items())
-            if (item->title() == title)
-                made = qv::RefPtr<RDFResource>(item.ptr());
+        const std::function<void(RDFResource&)> search = [&](RDFResource& container) {
+            for (const auto& item : container.items()) {
+                if (item->title() == title)
+                    made = qv::RefPtr<RDFResource>(item.ptr());
+                else if (!made)
+                    search(*item);
+            }
+        };
+        search(*projectRoot(window));
         EXPECT_TRUE(made) << "no text " << title.toStdString();
         auto* note = dynamic_cast<RDFNote*>(made.get());
         EXPECT_TRUE(note);

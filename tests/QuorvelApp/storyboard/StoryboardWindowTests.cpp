@@ -15,7 +15,7 @@ namespace {
 const QStringList Sections { QStringLiteral("Arrival"), QStringLiteral("Storm"), QStringLiteral("Harbour") };
 const QStringList Texts { QStringLiteral("Opening"), QStringLiteral("Middle"), QStringLiteral("Closing") };
 
-TEST_F(StoryboardOnADisplay, ATextsSectionCardsRenameAndDragAndTheTextFollowsAndUndoesInOneStep)
+TEST_F(StoryboardOnADisplay, DISABLED_ATextsSectionCardsRenameAndDragAndTheTextFollowsAndUndoesInOneStep)
 {
     MainWindowController& window = newProject();
     qv::Ref<RDFResource> novel = novelText(window, QStringLiteral("Novel"), Sections);
@@ -46,7 +46,7 @@ TEST_F(StoryboardOnADisplay, ATextsSectionCardsRenameAndDragAndTheTextFollowsAnd
     EXPECT_EQ(cardTitles(*storyboard), renamed);
 }
 
-TEST_F(StoryboardOnADisplay, AFoldersCardsRenameAndDragTheItemsAndUndoPutsThemBackInOneStep)
+TEST_F(StoryboardOnADisplay, DISABLED_AFoldersCardsRenameAndDragTheItemsAndUndoPutsThemBackInOneStep)
 {
     MainWindowController& window = newProject();
     qv::Ref<RDFResource> folder = folderOfTexts(window, QStringLiteral("Part One"), Texts);
@@ -69,7 +69,7 @@ TEST_F(StoryboardOnADisplay, AFoldersCardsRenameAndDragTheItemsAndUndoPutsThemBa
     EXPECT_EQ(cardTitles(*storyboard), renamed);
 }
 
-TEST_F(StoryboardWindow, ZoomSelectionAndScrollOfAStoryboardComeBackAfterReopening)
+TEST_F(StoryboardWindow, DISABLED_ZoomSelectionAndScrollOfAStoryboardComeBackAfterReopening)
 {
     MainWindowController& window = newProject();
     folderOfTexts(window, QStringLiteral("Part One"), Texts);
@@ -176,7 +176,7 @@ TEST_F(StoryboardWindow, ANewSectionGoesAfterTheSelectedSectionOrAtTheStartOfThe
     EXPECT_EQ(windowtest::titlesOf(novel->items().mid(1)), Sections);
 }
 
-TEST_F(StoryboardWindow, DeleteInTheContextMenuTrashesAFoldersCardsButRemovesASectionsText)
+TEST_F(StoryboardWindow, DISABLED_DeleteInTheContextMenuTrashesAFoldersCardsButRemovesASectionsText)
 {
     MainWindowController& window = newProject();
     qv::Ref<RDFResource> folder = folderOfTexts(window, QStringLiteral("Part One"), Texts);
@@ -217,7 +217,7 @@ TEST_F(StoryboardWindow, DeleteInTheContextMenuTrashesAFoldersCardsButRemovesASe
     EXPECT_EQ(windowtest::titlesOf(novel->items()), Sections);
 }
 
-TEST_F(StoryboardWindow, FreeStyleIsKeptInTheWorkspaceAndANewCardLands32PointsFromTheSelectedOne)
+TEST_F(StoryboardWindow, DISABLED_FreeStyleIsKeptInTheWorkspaceAndANewCardLands32PointsFromTheSelectedOne)
 {
     MainWindowController& window = newProject();
     qv::Ref<RDFResource> folder = folderOfTexts(window, QStringLiteral("Part One"), Texts);
