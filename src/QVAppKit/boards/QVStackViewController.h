@@ -87,7 +87,7 @@ public:
     virtual void makeObjectSetColor(qv::Object& object, const QColor& color);
     // Moves the stacks at the indexes to the gap before `destination` (counted before the move), as one
     // undo step.
-    bool moveStacksAtIndexes(const qv::IndexSet& indexes, quint64 destination);
+    virtual bool moveStacksAtIndexes(const qv::IndexSet& indexes, quint64 destination);
 
     // Selection from outside.
     qv::Object* selectedObjectPointer() const;

@@ -29,6 +29,15 @@ qv::Ref<QXViewController> ProjectPaneDelegate::viewControllerWithResource(RDFRes
     return qv::make<QXUnsupportedResourceController>();
 }
 
+bool ProjectPaneDelegate::hasEditorForResourceInMode(const RDFResource& resource, quint64 mode)
+{
+    QuorvelDocument* document = m_document.get();
+    if (!document)
+        return false;
+    const ProjectEditors& editors = ProjectEditors::of(*document);
+    return editors.hasMaker(editors.editorKindForResource(resource, qint64(mode)));
+}
+
 qv::RefPtr<RDFResource> ProjectPaneDelegate::resourceForIdentifier(const QString& uri)
 {
     QuorvelDocument* document = m_document.get();

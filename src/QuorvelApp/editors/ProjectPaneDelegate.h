@@ -17,6 +17,7 @@ public:
     bool canCreateViewControllerWithResource(RDFResource& resource, QXHistoryViewController& pane) override;
     qv::Ref<QXViewController> viewControllerWithResource(RDFResource& resource, QXHistoryViewController& pane) override;
     qv::RefPtr<RDFResource> resourceForIdentifier(const QString& uri) override;
+    bool hasEditorForResourceInMode(const RDFResource& resource, quint64 mode) override;
     bool resourceIsStyledTextFragment(const RDFResource* resource) override;
     bool resourceIsStyledTextObject(const RDFResource* resource) override;
     QIcon imageForResource(const RDFResource& resource) override;

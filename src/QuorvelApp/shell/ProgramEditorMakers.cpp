@@ -4,6 +4,7 @@
 #include "QuorvelApp/folderview/QXFolderViewMakers.h"
 #include "QuorvelApp/imageviewer/QXImageViewerMakers.h"
 #include "QuorvelApp/outlineeditor/QXOutlineEditorMaker.h"
+#include "QuorvelApp/storyboard/QXStoryboardMakers.h"
 #include "QuorvelApp/texteditor/QXTextEditorMakers.h"
 
 #include "QVAppKit/window/workspace/QXViewController.h"
@@ -18,6 +19,8 @@ const EditorMakers::Maker* ProgramEditorMakers::editorMaker(QXEditorKind kind) c
         { int(QXEditorKind::ImageViewer), &QXImageViewerMakers::makeImageViewer },
         { int(QXEditorKind::OutlineEditor), &QXOutlineEditorMaker::makeOutlineEditor },
         { int(QXEditorKind::FolderView), &QXFolderViewMakers::makeFolderView },
+        { int(QXEditorKind::Storyboard), &QXStoryboardMakers::makeStoryboard },
+        { int(QXEditorKind::TextStoryboard), &QXStoryboardMakers::makeTextStoryboard },
     };
     const auto found = makers.constFind(int(kind));
     return found != makers.cend() ? &*found : nullptr;

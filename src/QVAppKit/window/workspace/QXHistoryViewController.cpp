@@ -401,7 +401,7 @@ void QXHistoryViewController::viewAsMode(quint64 mode)
         if (oldMode != 2 && mode == 2 && source->resourceIsStyledTextObject(resource.get())) {
             // A text entered at a heading opens the storyboard of that heading.
             const qv::RefPtr<RDFResource> aimed = item->selectedURL().isEmpty() ? nullptr : source->resourceForIdentifier(item->selectedURL().toString(QUrl::FullyEncoded));
-            if (aimed)
+            if (aimed && source->hasEditorForResourceInMode(*aimed, mode))
                 item->setResourceIdentifier(aimed->stringValue());
         } else if (oldMode == 2 && source->resourceIsStyledTextFragment(resource.get())) {
             // A heading's storyboard becomes its text with the heading as the target.

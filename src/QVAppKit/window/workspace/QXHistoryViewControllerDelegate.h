@@ -27,6 +27,9 @@ public:
     virtual bool resourceIsStyledTextFragment(const RDFResource* resource) = 0;
     // A text file of the project; false for null.
     virtual bool resourceIsStyledTextObject(const RDFResource* resource) = 0;
+    // Whether the item has an editor of its own in the mode. A text entered at a heading switches to the
+    // heading's storyboard only when the heading has one; otherwise the text's own shows.
+    virtual bool hasEditorForResourceInMode(const RDFResource&, quint64 /*mode*/) { return true; }
     // The item's icon (any size), or a null icon.
     virtual QIcon imageForResource(const RDFResource& resource) = 0;
     virtual qv::RefPtr<RDFResource> projectContainer() = 0;

@@ -1,0 +1,171 @@
+// New items on a container storyboard: the add submenu of the board's context menu, Ctrl+Return and
+// Ctrl+/ on the board, the type of the next item and its place.
+
+#include "QuorvelApp/document/QuorvelDocument.h"
+#include "QuorvelApp/items/ProjectItemEdits.h"
+#include "QuorvelApp/items/ProjectItemTypes.h"
+#include "QuorvelApp/storyboard/QXStoryboardController.h"
+
+#include "QVAppKit/boards/QVStackView.h"
+#include "QVRDF/RDFConstants.h"
+#include "platform/foundation/LocalizedString.h"
+#include "platform/ui/menu/Menu.h"
+#include "platform/ui/menu/MenuItem.h"
+
+#include <QKeyEvent>
+
+namespace {
+
+// The add submenu's item in the board's context menu.
+constexpr qint64 AddMenuTag = 100;
+
+const QString IncludeInProjectWordCountKey = QStringLiteral("includeInProjectWordCount");
+
+} // namespace
+
+void QXStoryboardController::addStoryboardMenuItems()
+{
+    qv::Menu* context = menu();
+    if (!context)
+        return;
+    m_addMenu = new qv::Menu(qv::localizedString(QStringLiteral("Add")), context);
+    m_addMenu->setTag(AddMenuTag);
+    QAction* first = context->actions().isEmpty() ? nullptr : context->actions().first();
+    context->insertMenu(first, m_addMenu);
+    context->insertSeparator(first);
+    // Built anew each time it opens: the selection decides what it offers.
+    QObject::connect(m_addMenu, &QMenu::aboutToShow, m_addMenu, [this] { updateAddMenu(); });
+    updateAddMenu();
+
+    addActionHandler(QStringLiteral("addOutlineItem"), [this](QObject*) { addOutlineItem(); });
+    addActionHandler(QStringLiteral("addOutlineGroup"), [this](QObject*) { addOutlineGroup(); });
+}
+
+void QXStoryboardController::updateAddMenu()
+{
+    if (!m_addMenu)
+        return;
+    m_addMenu->removeAllItems();
+    fillAddMenu(*m_addMenu);
+    for (qv::MenuItem* item : m_addMenu->items())
+        if (!item->target())
+            item->setTarget(this);
+}
+
+void QXStoryboardController::fillAddMenu(qv::Menu& addMenu)
+{
+    RDFResource* container = representedResourceContainer();
+    if (!container) {
+        qv::MenuItem* none = addMenu.addItem(qv::localizedString(QStringLiteral("Outline not available")), QStringLiteral("notEnabled"));
+        none->setEnabled(false);
+        return;
+    }
+    addMenu.addItem(qv::localizedString(QStringLiteral("Folder")), QStringLiteral("addOutlineGroup"));
+    QString title;
+    const QString type = typeToAddForSelection(&title);
+    if (!type.isEmpty() && !title.isEmpty()) {
+        addMenu.addSeparatorItem();
+        addMenu.addItem(title, QStringLiteral("addOutlineItem"));
+    }
+}
+
+QString QXStoryboardController::typeToAddForSelection(QString* title) const
+{
+    QuorvelDocument* document = this->document();
+    QString type = document ? ProjectItemTypes::of(*document).defaultItemTypeForContainer(representedResourceContainer()) : QString();
+    if (type.isEmpty() || type == QVBookmarkClass || type == QVImageClass)
+        type = QVNoteClass;
+    if (title) {
+        static const QHash<QString, const char*> titles {
+            { QVNoteClass, "Text File" },
+            { QVCharacterClass, "Character Sheet" },
+            { QVPlotPointClass, "Plot Sheet" },
+            { QVSettingClass, "Setting Sheet" },
+            { QVSceneSheetClass, "Scene Sheet" },
+            { QVSectionSheetClass, "Section Sheet" },
+        };
+        const char* name = titles.value(type);
+        *title = name ? qv::localizedString(QString::fromUtf8(name)) : QString();
+    }
+    return type;
+}
+
+bool QXStoryboardController::performKeyEquivalent(const QKeyEvent& event)
+{
+    // Ctrl alone: Shift, Alt or Meta with it leaves the key to the board.
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (modifiers != Qt::ControlModifier)
+        return false;
+    if (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) {
+        addOutlineItem();
+        return true;
+    }
+    if (event.key() == Qt::Key_Slash) {
+        addOutlineGroup();
+        return true;
+    }
+    return false;
+}
+
+void QXStoryboardController::addOutlineItem()
+{
+    const QString type = typeToAddForSelection(nullptr);
+    if (!type.isEmpty())
+        addItemOfType(type);
+}
+
+void QXStoryboardController::addOutlineGroup()
+{
+    addItemOfType(RDFSeqClass);
+}
+
+void QXStoryboardController::addItemOfType(const QString& type)
+{
+    QuorvelDocument* document = this->document();
+    RDFResource* container = representedResourceContainer();
+    if (!document || !container || document->isReadOnly())
+        return;
+    qv::RefPtr<RDFResource> selected(lastSelectedResource());
+    qint64 index = container->itemCount();
+    if (selected) {
+        if (const qint64 at = container->indexOfItem(*selected); at != qv::NotFound)
+            index = at + 1;
+    }
+    qv::Ref<RDFResource> made = ProjectItemTypes::of(*document).undoableResourceWithType(type);
+    // A new text counts towards the project's words, as one added in the sidebar does.
+    if (made->hasResourceType(QVNoteClass) && made->valueForKey(IncludeInProjectWordCountKey).isNull())
+        made->setValueForKey(true, IncludeInProjectWordCountKey);
+    placeNewStack(made, selected.get());
+    if (!ProjectItemEdits::of(*document).makeParentInsertTrashableChild(*container, made, index))
+        return;
+    selectAndEditResource(made);
+}
+
+void QXStoryboardController::placeNewStack(const RDFResource& made, const RDFResource* reference)
+{
+    if (!stackView() || stackView()->stackViewStyle() != QVStackView::FreeFormStyle)
+        return;
+    const QPointF origin = reference ? storedFrameForStack(*reference).topLeft() : QPointF();
+    storeFrameForStack(QRectF(origin + QPointF(NewItemOffset, NewItemOffset), QSizeF()), made);
+}
+
+void QXStoryboardController::selectAndEditResource(RDFResource& resource)
+{
+    if (!stackView())
+        return;
+    stackView()->reloadData();
+    stackView()->setFocus(Qt::OtherFocusReason);
+    selectAndEditObject(resource);
+}
+
+bool QXStoryboardController::validateMenuItem(qv::MenuItem& item)
+{
+    const QString action = item.action();
+    if (action == QLatin1String("addOutlineItem") || action == QLatin1String("addOutlineGroup")) {
+        QuorvelDocument* document = this->document();
+        return document && !document->isReadOnly() && representedResourceContainer();
+    }
+    if (action == QLatin1String("notEnabled"))
+        return false;
+    return QVStackViewController::validateMenuItem(item);
+}

@@ -1,0 +1,274 @@
+// The container storyboard: model edits through the document, the cards' item views and stored frames,
+// and the pane's workspace.
+
+#include "QuorvelApp/storyboard/QXStoryboardController.h"
+
+#include "QuorvelApp/document/QuorvelDocument.h"
+#include "QuorvelApp/items/ProjectItemEdits.h"
+#include "QuorvelApp/storyboard/QXStoryboardItemStates.h"
+
+#include "QVAppKit/boards/QVStackView.h"
+#include "QVAppKit/boards/QVStackViewItemRegistry.h"
+#include "QVAppKit/window/workspace/QXHistoryViewController.h"
+#include "QVRDF/RDFConstants.h"
+#include "platform/text/Color.h"
+
+#include <QKeyEvent>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+
+namespace {
+
+const QString ScrollPointKey = QStringLiteral("scrollPoint");
+
+} // namespace
+
+// Hands the board's key presses to the storyboard first.
+class QXStoryboardController::KeyFilter : public QObject {
+public:
+    KeyFilter(QXStoryboardController& owner, QObject* parent)
+        : QObject(parent)
+        , m_owner(owner)
+    {
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && m_owner.performKeyEquivalent(static_cast<QKeyEvent&>(*event)))
+            return true;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QXStoryboardController& m_owner;
+};
+
+QXStoryboardController::QXStoryboardController() = default;
+
+QXStoryboardController::~QXStoryboardController()
+{
+    delete m_keyFilter.data();
+}
+
+void QXStoryboardController::setDocument(QuorvelDocument* document)
+{
+    m_document = qv::WeakPtr<QuorvelDocument>(document);
+    setUndoManager(document ? &document->undoManager() : nullptr);
+}
+
+QXHistoryViewController* QXStoryboardController::delegate() const
+{
+    return m_pane.get();
+}
+
+void QXStoryboardController::setDelegate(QXHistoryViewController* pane)
+{
+    m_pane = qv::WeakPtr<QXHistoryViewController>(pane);
+}
+
+void QXStoryboardController::viewDidLoad()
+{
+    QVStackViewController::viewDidLoad();
+    setStackViewType(QVStackCardView);
+    m_keyFilter = new KeyFilter(*this, stackView());
+    stackView()->installEventFilter(m_keyFilter);
+    addStoryboardMenuItems();
+}
+
+RDFResource* QXStoryboardController::representedResourceContainer() const
+{
+    return dynamic_cast<RDFResource*>(representedContainer());
+}
+
+RDFResource* QXStoryboardController::lastSelectedResource() const
+{
+    return dynamic_cast<RDFResource*>(selectedObjectPointer());
+}
+
+// Item view states.
+
+QRectF QXStoryboardController::storedFrameForStack(const RDFResource& resource) const
+{
+    if (!m_viewState)
+        return {};
+    const qv::ValueDictionary state = QXStoryboardItemStates::itemState(*m_viewState, resource.stringValue());
+    return QXStoryboardItemStates::frameFromString(state.value(QXStoryboardItemStates::FrameKey).toString()).value_or(QRectF());
+}
+
+void QXStoryboardController::storeFrameForStack(const QRectF& frame, const RDFResource& resource)
+{
+    if (m_viewState)
+        QXStoryboardItemStates::setItemValue(*m_viewState, resource.stringValue(), QXStoryboardItemStates::FrameKey,
+            QXStoryboardItemStates::stringFromFrame(frame));
+}
+
+QString QXStoryboardController::representationForStack(const RDFResource& resource) const
+{
+    if (!m_viewState)
+        return {};
+    return QXStoryboardItemStates::itemState(*m_viewState, resource.stringValue()).value(QXStoryboardItemStates::RepresentationKey).toString();
+}
+
+// Model edits.
+
+void QXStoryboardController::makeParentInsertChild(qv::Object& parent, qv::Object& child, quint64 index)
+{
+    auto* container = dynamic_cast<RDFResource*>(&parent);
+    auto* item = dynamic_cast<RDFResource*>(&child);
+    if (QuorvelDocument* document = this->document(); document && container && item)
+        ProjectItemEdits::of(*document).makeParentInsertChild(*container, *item, static_cast<qint64>(index));
+}
+
+void QXStoryboardController::makeParentRemoveChildAtIndex(qv::Object& parent, quint64 index)
+{
+    auto* container = dynamic_cast<RDFResource*>(&parent);
+    QuorvelDocument* document = this->document();
+    if (!document || !container || static_cast<qint64>(index) >= container->itemCount())
+        return;
+    qv::Ref<RDFResource> child = container->objectInItemsAtIndex(static_cast<qint64>(index));
+    ProjectItemEdits::of(*document).makeParentRemoveChild(*container, child, static_cast<qint64>(index));
+}
+
+void QXStoryboardController::makeObjectSetColor(qv::Object& object, const QColor& color)
+{
+    if (QuorvelDocument* document = this->document())
+        ProjectItemEdits::of(*document).makeObjectSetColor(object, color.isValid() ? qv::Value(qv::Color::colorWithQColor(color)) : qv::Value());
+}
+
+bool QXStoryboardController::stackViewDoDelete(QVStackView& board)
+{
+    board.endEditing();
+    RDFResource* container = representedResourceContainer();
+    QuorvelDocument* document = this->document();
+    if (!container || !document || board.selectionIndexes().isEmpty())
+        return true;
+    const RDFResourceList items = container->items();
+    RDFResourceList trashed;
+    board.selectionIndexes().forEachIndex([&](qint64 index) {
+        if (index < items.size())
+            trashed.append(items[index]);
+    });
+    ProjectItemEdits::of(*document).trashResources(trashed);
+    return true;
+}
+
+// Board data source.
+
+QVStackViewDataSourceMethods QXStoryboardController::implementedMethods() const
+{
+    return QVStackViewController::implementedMethods() | QVStackViewDataSourceMethod::DoubleClickedOnStack
+        | QVStackViewDataSourceMethod::ShouldBeginEditing | QVStackViewDataSourceMethod::TargetFrameForStack
+        | QVStackViewDataSourceMethod::SetTargetFrameForStack | QVStackViewDataSourceMethod::PrototypeViewForStack;
+}
+
+qint64 QXStoryboardController::numberOfStacksInStackView(QVStackView&)
+{
+    // Project items count their own items; they have no "itemCount" key.
+    if (RDFResource* container = representedResourceContainer())
+        return container->itemCount();
+    return representedObject().objectPointer() ? 1 : 0;
+}
+
+void QXStoryboardController::doubleClickedOnStack(QVStackView&, qv::Object& object)
+{
+    if (auto* resource = dynamic_cast<RDFResource*>(&object); resource && delegate())
+        delegate()->navigateResource(*resource);
+}
+
+bool QXStoryboardController::stackViewShouldBeginEditing(QVStackView&)
+{
+    QuorvelDocument* document = this->document();
+    return document && !document->isReadOnly();
+}
+
+QRectF QXStoryboardController::targetFrameForStack(QVStackView&, qv::Object& object)
+{
+    auto* resource = dynamic_cast<RDFResource*>(&object);
+    return resource ? storedFrameForStack(*resource) : QRectF();
+}
+
+void QXStoryboardController::setTargetFrameForStack(QVStackView&, const QRectF& frame, qv::Object& object)
+{
+    if (auto* resource = dynamic_cast<RDFResource*>(&object))
+        storeFrameForStack(frame, *resource);
+}
+
+QVStackViewItemContainer* QXStoryboardController::prototypeViewForStack(QVStackView&, qv::Object& object)
+{
+    const QVStackViewItemRegistry& registry = QVStackViewItemRegistry::sharedInstance();
+    auto* resource = dynamic_cast<RDFResource*>(&object);
+    if (!resource)
+        return registry.cardView();
+    // A stored representation wins; the icon kind falls back to the card until it has a view.
+    const int kind = QVStackViewItemRegistry::kindForRepresentation(representationForStack(*resource));
+    if (kind >= 0) {
+        if (QVStackViewItemContainer* view = registry.prototype(static_cast<QVStackViewItemRegistry::Kind>(kind)))
+            return view;
+    }
+    if (resource->hasResourceType(QVCharacterClass) || resource->hasResourceType(QVSettingClass))
+        return registry.photoView();
+    if (resource->hasResourceType(QVAnnotationClass))
+        return registry.noteView();
+    if (resource->hasResourceType(QVImageClass))
+        return registry.imageView();
+    return registry.cardView();
+}
+
+// Workspace.
+
+void QXStoryboardController::encodeWorkspace(qv::ValueDictionary& workspace)
+{
+    QVStackViewController::encodeWorkspace(workspace);
+    QVStackView* board = stackView();
+    if (!board)
+        return;
+    if (board->stackViewStyle() == QVStackView::FreeFormStyle)
+        workspace.insert(LayoutModeKey, FreeStyleLayout);
+    if (QScrollArea* scroll = scrollView())
+        workspace.insert(ScrollPointKey, QStringLiteral("{%1, %2}").arg(scroll->horizontalScrollBar()->value()).arg(scroll->verticalScrollBar()->value()));
+    qv::ValueArray selection;
+    for (qv::Object* object : board->selectedObjects())
+        if (auto* resource = dynamic_cast<RDFResource*>(object))
+            selection.append(resource->stringValue());
+    if (!selection.isEmpty())
+        workspace.insert(SelectionKey, selection);
+}
+
+void QXStoryboardController::decodeWorkspace(const qv::ValueDictionary& workspace)
+{
+    QVStackViewController::decodeWorkspace(workspace);
+    QVStackView* board = stackView();
+    if (!board)
+        return;
+    // Restoring never switches a free-form board back to the grid.
+    if (workspace.value(LayoutModeKey).toString() == FreeStyleLayout)
+        board->setStackViewStyle(QVStackView::FreeFormStyle);
+    board->reloadData();
+
+    qv::ValueArray selected;
+    if (RDFResource* container = representedResourceContainer()) {
+        const RDFResourceList items = container->items();
+        for (const qv::Value& uri : workspace.value(SelectionKey).toArray())
+            for (const auto& item : items)
+                if (item->stringValue() == uri.toString())
+                    selected.append(qv::Value(qv::RefPtr<RDFResource>(item.ptr())));
+    }
+    if (!selected.isEmpty())
+        selectItems(selected, false);
+
+    static const QRegularExpression point(QStringLiteral("^\\{\\s*(-?[0-9.]+)\\s*,\\s*(-?[0-9.]+)\\s*\\}$"));
+    const QRegularExpressionMatch match = point.match(workspace.value(ScrollPointKey).toString());
+    if (!match.hasMatch())
+        return;
+    const QPoint scroll(qRound(match.captured(1).toDouble()), qRound(match.captured(2).toDouble()));
+    // The board takes its size once it is laid out in the pane: the scroll bars are set again then.
+    auto apply = [area = QPointer<QScrollArea>(scrollView()), scroll] {
+        if (!area)
+            return;
+        area->horizontalScrollBar()->setValue(scroll.x());
+        area->verticalScrollBar()->setValue(scroll.y());
+    };
+    apply();
+    QTimer::singleShot(0, scrollView(), apply);
+}

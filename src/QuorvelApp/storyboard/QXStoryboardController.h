@@ -1,0 +1,102 @@
+#pragma once
+
+// The storyboard of a project container: its items as cards on a board. Every model edit (insert,
+// remove, colour, trash, new items) goes through the project document, which records the undo; the
+// board's moves are one undo step each. What is not part of the model (each card's representation and
+// free-form frame) lives in the item's view state, which the document keeps and saves with the project.
+// The pane's workspace keeps the layout mode, the scroll position and the selection.
+
+#include "QVAppKit/boards/QVStackViewController.h"
+
+#include "QVRDF/RDFResource.h"
+
+#include <QPointer>
+
+class QKeyEvent;
+
+class QuorvelDocument;
+class QXHistoryViewController;
+class QXViewState;
+
+class QXStoryboardController : public QVStackViewController {
+public:
+    QXStoryboardController();
+    ~QXStoryboardController() override;
+
+    QString className() const override { return QStringLiteral("QXStoryboardController"); }
+
+    // Workspace keys.
+    static inline const QString LayoutModeKey = QStringLiteral("layoutMode");
+    static inline const QString FreeStyleLayout = QStringLiteral("freeStyle");
+    static inline const QString SelectionKey = QStringLiteral("selection");
+    // The offset of a new card from the selected one on a free-form board.
+    static constexpr double NewItemOffset = 32;
+
+    QuorvelDocument* document() const { return m_document.get(); }
+    void setDocument(QuorvelDocument* document);
+    QXHistoryViewController* delegate() const;
+    void setDelegate(QXHistoryViewController* pane);
+    QXViewState* viewState() const { return m_viewState.get(); }
+    void setViewState(QXViewState* state) { m_viewState = qv::RefPtr<QXViewState>(state); }
+
+    // The container whose items are the cards: the represented object, or the parent of a leaf.
+    RDFResource* representedResourceContainer() const;
+    RDFResource* lastSelectedResource() const;
+
+    // Item view states: the frame stored for a card (unscaled; empty when none is stored).
+    QRectF storedFrameForStack(const RDFResource& resource) const;
+    void storeFrameForStack(const QRectF& frame, const RDFResource& resource);
+    QString representationForStack(const RDFResource& resource) const;
+
+    // Model edits, through the document.
+    void makeParentInsertChild(qv::Object& parent, qv::Object& child, quint64 index) override;
+    void makeParentRemoveChildAtIndex(qv::Object& parent, quint64 index) override;
+    void makeObjectSetColor(qv::Object& object, const QColor& color) override;
+    bool stackViewDoDelete(QVStackView& stackView) override;
+
+    // Adding items (Ctrl+Return and Ctrl+/ on the board, and the add menu).
+    virtual void addOutlineItem();
+    virtual void addOutlineGroup();
+    // Adds a new item of the type after the selected card (at the end without one), opened for editing.
+    void addItemOfType(const QString& type);
+    // The type of the next item in the shown container, with the title the add menu gives it.
+    QString typeToAddForSelection(QString* title) const;
+    // The add menu's items, for the board's context menu.
+    virtual void fillAddMenu(qv::Menu& menu);
+
+    // Board data source.
+    QVStackViewDataSourceMethods implementedMethods() const override;
+    qint64 numberOfStacksInStackView(QVStackView& stackView) override;
+    void doubleClickedOnStack(QVStackView& stackView, qv::Object& object) override;
+    bool stackViewShouldBeginEditing(QVStackView& stackView) override;
+    QRectF targetFrameForStack(QVStackView& stackView, qv::Object& object) override;
+    void setTargetFrameForStack(QVStackView& stackView, const QRectF& frame, qv::Object& object) override;
+    QVStackViewItemContainer* prototypeViewForStack(QVStackView& stackView, qv::Object& object) override;
+
+    bool validateMenuItem(qv::MenuItem& item) override;
+
+    // Layout mode, scroll position and selection.
+    void encodeWorkspace(qv::ValueDictionary& workspace) override;
+    void decodeWorkspace(const qv::ValueDictionary& workspace) override;
+
+protected:
+    void viewDidLoad() override;
+    // A board key this storyboard answers (Ctrl+Return, Ctrl+/); true when handled.
+    bool performKeyEquivalent(const QKeyEvent& event);
+    // Places a new card 32 points from the reference on a free-form board.
+    void placeNewStack(const RDFResource& made, const RDFResource* reference);
+    void selectAndEditResource(RDFResource& resource);
+
+private:
+    class KeyFilter;
+
+    void addStoryboardMenuItems();
+    // Opens the add submenu before the board's context menu shows.
+    void updateAddMenu();
+
+    qv::WeakPtr<QuorvelDocument> m_document;
+    qv::WeakPtr<QXHistoryViewController> m_pane;
+    qv::RefPtr<QXViewState> m_viewState;
+    QPointer<qv::Menu> m_addMenu;
+    QPointer<QObject> m_keyFilter;
+};

@@ -1,0 +1,67 @@
+#include "QuorvelApp/storyboard/QXStoryboardItemStates.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace QXStoryboardItemStates {
+
+QString stringFromFrame(const QRectF& frame)
+{
+    return QStringLiteral("{{%1, %2}, {%3, %4}}").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height());
+}
+
+std::optional<QRectF> frameFromString(const QString& text)
+{
+    static const QRegularExpression pattern(QStringLiteral(
+        "^\\s*\\{\\s*\\{\\s*([-+0-9.eE]+)\\s*,\\s*([-+0-9.eE]+)\\s*\\}\\s*,\\s*\\{\\s*([-+0-9.eE]+)\\s*,\\s*([-+0-9.eE]+)\\s*\\}\\s*\\}\\s*$"));
+    const QRegularExpressionMatch match = pattern.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    double values[4];
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        values[i] = match.captured(i + 1).toDouble(&ok);
+        if (!ok || !std::isfinite(values[i]))
+            return std::nullopt;
+    }
+    if (values[2] < 0 || values[3] < 0)
+        return std::nullopt;
+    return QRectF(values[0], values[1], values[2], values[3]);
+}
+
+qv::ValueDictionary itemState(const QXViewState& state, const QString& identifier)
+{
+    const qv::ValueArray& items = state.viewItemStates();
+    for (qsizetype i = items.size() - 1; i >= 0; --i) {
+        if (items[i].kind() != qv::Value::Kind::Dictionary)
+            continue;
+        qv::ValueDictionary item = items[i].toDictionary();
+        if (item.value(IdentifierKey).toString() == identifier)
+            return item;
+    }
+    return {};
+}
+
+void setItemValue(QXViewState& state, const QString& identifier, const QString& key, const qv::Value& value)
+{
+    qv::ValueArray items = state.viewItemStates();
+    for (qsizetype i = items.size() - 1; i >= 0; --i) {
+        if (items[i].kind() != qv::Value::Kind::Dictionary)
+            continue;
+        qv::ValueDictionary item = items[i].toDictionary();
+        if (item.value(IdentifierKey).toString() != identifier)
+            continue;
+        item.insert(key, value);
+        items[i] = qv::Value(item);
+        state.setViewItemStates(items);
+        return;
+    }
+    qv::ValueDictionary made;
+    made.insert(IdentifierKey, identifier);
+    made.insert(key, value);
+    items.append(qv::Value(made));
+    state.setViewItemStates(items);
+}
+
+} // namespace QXStoryboardItemStates

@@ -1,0 +1,55 @@
+// Card states inside a view state: frames in their stored form, the later of two states winning, and
+// keys set on a card that has no state yet.
+
+#include "QuorvelApp/storyboard/QXStoryboardItemStates.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace QXStoryboardItemStates;
+
+TEST(QXStoryboardItemStates, FramesReadBackAndMalformedFramesAreNone)
+{
+    const QRectF frame(1.5, 2.25, 100, 80);
+    EXPECT_EQ(stringFromFrame(frame), QStringLiteral("{{1.5, 2.25}, {100, 80}}"));
+    EXPECT_EQ(frameFromString(stringFromFrame(frame)), frame);
+    EXPECT_EQ(frameFromString(QStringLiteral(" { {-3,4} , {5, 6} } ")), QRectF(-3, 4, 5, 6));
+
+    struct Bad {
+        const char* text;
+    };
+    for (const Bad& bad : { Bad { "" }, Bad { "{1, 2, 3, 4}" }, Bad { "{{1, 2}, {3}}" }, Bad { "{{a, 2}, {3, 4}}" },
+             Bad { "{{1, 2}, {-3, 4}}" }, Bad { "{{1e400, 2}, {3, 4}}" }, Bad { "{{1, 2}, {3, 4}} tail" } })
+        EXPECT_FALSE(frameFromString(QString::fromLatin1(bad.text))) << bad.text;
+}
+
+TEST(QXStoryboardItemStates, TheLaterOfTwoStatesWinsAndSettingAKeyMakesOrChangesOneState)
+{
+    qv::Ref<QXViewState> state = QXViewState::viewStateWithIdentifier(QStringLiteral("urn:folder"));
+    auto card = [](const char* identifier, const char* frame) {
+        qv::ValueDictionary item;
+        item.insert(IdentifierKey, QString::fromLatin1(identifier));
+        item.insert(FrameKey, QString::fromLatin1(frame));
+        return qv::Value(item);
+    };
+    state->setViewItemStates({ card("urn:a", "{{0, 0}, {1, 1}}"), qv::Value(QStringLiteral("not a card")), card("urn:a", "{{5, 5}, {2, 2}}") });
+    EXPECT_EQ(itemState(*state, QStringLiteral("urn:a")).value(FrameKey).toString(), QStringLiteral("{{5, 5}, {2, 2}}"));
+    EXPECT_TRUE(itemState(*state, QStringLiteral("urn:b")).isEmpty());
+
+    // The later one changes; the earlier stays as it was and both are kept.
+    setItemValue(*state, QStringLiteral("urn:a"), FrameKey, QStringLiteral("{{9, 9}, {3, 3}}"));
+    ASSERT_EQ(state->viewItemStates().size(), 3);
+    EXPECT_EQ(state->viewItemStates()[0].toDictionary().value(FrameKey).toString(), QStringLiteral("{{0, 0}, {1, 1}}"));
+    EXPECT_EQ(itemState(*state, QStringLiteral("urn:a")).value(FrameKey).toString(), QStringLiteral("{{9, 9}, {3, 3}}"));
+
+    // A card without a state gets one holding its identifier and the key only.
+    setItemValue(*state, QStringLiteral("urn:b"), RepresentationKey, QStringLiteral("com.quorvel.stackView.container.note"));
+    ASSERT_EQ(state->viewItemStates().size(), 4);
+    const qv::ValueDictionary made = itemState(*state, QStringLiteral("urn:b"));
+    EXPECT_EQ(made.size(), 2);
+    EXPECT_EQ(made.value(RepresentationKey).toString(), QStringLiteral("com.quorvel.stackView.container.note"));
+    EXPECT_FALSE(made.contains(FrameKey));
+}
+
+} // namespace

@@ -1,0 +1,262 @@
+#pragma once
+
+// What the storyboard's window tests share: a project holding a text with sections and a folder of
+// texts, made from the Project menu; the storyboard shown with Ctrl+3; cards clicked, renamed in place
+// and dragged with the mouse as a user does; the project saved, closed and opened again.
+
+#include "../window/WindowTestSupport.h"
+
+#include "QuorvelApp/document/QuorvelDocument.h"
+#include "QuorvelApp/storyboard/QXStoryboardController.h"
+#include "QuorvelApp/storyboard/QXTextStoryboardController.h"
+#include "QuorvelApp/textfile/QXStyledTextObject.h"
+
+#include "QVAppKit/boards/QVCardItemContainer.h"
+#include "QVAppKit/boards/QVCardView.h"
+#include "QVAppKit/boards/QVStackView.h"
+#include "QVAppKit/boards/QVStackViewItem.h"
+#include "QVRDF/RDFNote.h"
+#include "QVWP/storage/QVStyledTextStorage.h"
+#include "QVWP/textobjects/QVOutline.h"
+
+#include <QScrollArea>
+#include <QTimer>
+#include <QWindow>
+
+#include <functional>
+
+namespace storyboardtest {
+
+class StoryboardWindow : public windowtest::WindowFixture {
+protected:
+    // Project ▸ New Text File titled `title`, its outline shown under it, holding one section per title
+    // (each a heading with a line of text below it).
+    qv::Ref<RDFResource> novelText(MainWindowController& window, const QString& title, const QStringList& sections)
+    {
+        window.window()->activateWindow();
+        QTreeView& sidebar = outlineViewOf(window);
+        chooseMenuItem(window, "addTextFile");
+        typeTitle(sidebar, title);
+        // The new text lands where the sidebar's selection puts it: searched through the whole tree.
+        qv::RefPtr<RDFResource> made;
+        const std::function<void(RDFResource&)> search = [&](RDFResource& container) {
+            for (const auto& item : container.items()) {
+                if (item->title() == title)
+                    made = qv::RefPtr<RDFResource>(item.ptr());
+                else if (!made)
+                    search(*item);
+            }
+        };
+        search(*projectRoot(window));
+        EXPECT_TRUE(made) << "no text " << title.toStdString();
+        auto* note = dynamic_cast<RDFNote*>(made.get());
+        EXPECT_TRUE(note);
+        note->setShowOutline(true);
+        qv::RefPtr<QXStyledTextObject> text = projectOf(window).textObjects().styledTextObjectForURL(made->URL());
+        EXPECT_TRUE(text && text->textStorage());
+        for (const QString& section : sections) {
+            qv::RefPtr<QVOutline> heading = text->makeOutlineElementForLevel(0);
+            EXPECT_TRUE(heading && heading->attributedString());
+            text->undoableInsertAttributedString(*heading->attributedString(), text->textStorage()->length());
+            qv::RefPtr<RDFResource> entry = text->resourceForIdentifier(heading->identifier());
+            EXPECT_TRUE(entry);
+            entry->setTitle(section);
+        }
+        projectOf(window).undoManager().removeAllActions();
+        EXPECT_EQ(windowtest::titlesOf(made->items()), sections);
+        return qv::Ref<RDFResource>(*made);
+    }
+
+    // Project ▸ New Folder titled `title` holding a text per title, in that order.
+    qv::Ref<RDFResource> folderOfTexts(MainWindowController& window, const QString& title, const QStringList& texts)
+    {
+        window.window()->activateWindow();
+        QTreeView& sidebar = outlineViewOf(window);
+        chooseMenuItem(window, "addFolder");
+        typeTitle(sidebar, title);
+        qv::Ref<RDFResource> folder = projectRoot(window)->items().first();
+        EXPECT_EQ(folder->title(), title);
+        // New items go above the selected one: added last to first.
+        for (qsizetype i = texts.size() - 1; i >= 0; --i) {
+            clickRow(sidebar, indexOfTitle(sidebar, title));
+            chooseMenuItem(window, "addTextFile");
+            typeTitle(sidebar, texts[i]);
+        }
+        if (windowtest::titlesOf(folder->items()) != texts) {
+            // The sidebar's placement is its own business: the order is set here.
+            RDFResourceList ordered;
+            for (const QString& text : texts)
+                for (const auto& item : folder->items())
+                    if (item->title() == text)
+                        ordered.append(item);
+            folder->setItems(ordered);
+        }
+        projectOf(window).undoManager().removeAllActions();
+        EXPECT_EQ(windowtest::titlesOf(folder->items()), texts);
+        return folder;
+    }
+
+    // Selects the item in the sidebar and presses Ctrl+3: the pane's storyboard.
+    QXStoryboardController* showStoryboard(MainWindowController& window, const QString& title)
+    {
+        QTreeView& sidebar = outlineViewOf(window);
+        clickRow(sidebar, indexOfTitle(sidebar, title));
+        QTest::keyClick(window.window(), Qt::Key_3, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        QXHistoryViewController* pane = window.currentEditor();
+        EXPECT_TRUE(pane);
+        if (!pane)
+            return nullptr;
+        EXPECT_EQ(pane->historyViewMode(), 2u);
+        auto* storyboard = dynamic_cast<QXStoryboardController*>(pane->selectedViewController());
+        EXPECT_TRUE(storyboard) << "the pane shows " << (pane->selectedViewController() ? pane->selectedViewController()->className().toStdString() : "nothing");
+        if (storyboard) {
+            storyboard->stackView()->setFocus(Qt::OtherFocusReason);
+            QCoreApplication::processEvents();
+        }
+        return storyboard;
+    }
+
+    static QVStackView& boardOf(QXStoryboardController& storyboard) { return *storyboard.stackView(); }
+    static QPoint centre(QXStoryboardController& storyboard, qint64 index)
+    {
+        return boardOf(storyboard).gridRectForIndex(index).center().toPoint();
+    }
+    // The titles of the cards as the board shows them, in order.
+    static QStringList cardTitles(QXStoryboardController& storyboard)
+    {
+        QStringList titles;
+        for (const auto& item : boardOf(storyboard).stackViewItems())
+            titles << item->representedObject().valueForKey(QStringLiteral("title")).toString();
+        return titles;
+    }
+    static void clickCard(QXStoryboardController& storyboard, qint64 index)
+    {
+        QTest::mouseClick(&boardOf(storyboard), Qt::LeftButton, {}, centre(storyboard, index));
+        QCoreApplication::processEvents();
+    }
+    // Double-clicks the card and types its new title over the old one, then Escape.
+    static void renameCard(QXStoryboardController& storyboard, qint64 index, const QString& title)
+    {
+        QVStackView& board = boardOf(storyboard);
+        clickCard(storyboard, index);
+        QTest::mouseDClick(&board, Qt::LeftButton, {}, centre(storyboard, index));
+        auto* container = dynamic_cast<QVCardItemContainer*>(board.editView());
+        ASSERT_TRUE(container) << "no card editor";
+        QVCardView& card = container->card();
+        // The title is the first line: selected from its start to its end.
+        const qsizetype end = card.string().indexOf(u'\n');
+        card.setSelectedRange({ 0, end < 0 ? card.string().size() : end });
+        QTest::keyClicks(QApplication::focusWidget(), title);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCoreApplication::processEvents();
+    }
+    // Drags card `from` with the mouse and lets it go over the left half of card `onto`: it lands in the
+    // gap before that card. The drag runs its own loop, which follows the pointer through the window's
+    // own events.
+    static void dragCard(QXStoryboardController& storyboard, qint64 from, qint64 onto)
+    {
+        QVStackView& board = boardOf(storyboard);
+        const QRectF target = board.gridRectForIndex(onto);
+        const QPoint targetPoint = QPointF(target.left() + target.width() / 4, target.center().y()).toPoint();
+        const QPoint start = centre(storyboard, from);
+        QWindow* shown = board.window()->windowHandle();
+        ASSERT_TRUE(shown);
+        const QPoint inWindow = board.mapTo(board.window(), targetPoint);
+        bool released = false;
+        const auto sendToWindow = [&](QEvent::Type type, Qt::MouseButtons buttons) {
+            QMouseEvent event(type, inWindow, shown->mapToGlobal(inWindow), Qt::LeftButton, buttons, Qt::NoModifier);
+            QCoreApplication::sendEvent(shown, &event);
+        };
+        const auto sendToBoard = [&](QEvent::Type type, QPointF point, Qt::MouseButtons buttons) {
+            QMouseEvent event(type, point, board.mapToGlobal(point), Qt::LeftButton, buttons, Qt::NoModifier);
+            QApplication::sendEvent(&board, &event);
+        };
+        QTimer::singleShot(50, [&] { sendToWindow(QEvent::MouseMove, Qt::LeftButton); });
+        QTimer::singleShot(100, [&] { sendToWindow(QEvent::MouseMove, Qt::LeftButton); });
+        QTimer::singleShot(150, [&] {
+            sendToWindow(QEvent::MouseButtonRelease, Qt::NoButton);
+            released = true;
+        });
+        sendToBoard(QEvent::MouseButtonPress, start, Qt::LeftButton);
+        sendToBoard(QEvent::MouseMove, start + QPointF(30, 0), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return released; }, 2000));
+        QCoreApplication::processEvents();
+    }
+    // The board's context-menu item with the action (its submenus searched), validated as when it opens.
+    static qv::MenuItem* contextItem(QXStoryboardController& storyboard, const QString& action)
+    {
+        const std::function<qv::MenuItem*(qv::Menu&)> search = [&](qv::Menu& menu) -> qv::MenuItem* {
+            emit menu.aboutToShow();
+            menu.update();
+            for (QAction* entry : menu.actions()) {
+                if (auto* submenu = dynamic_cast<qv::Menu*>(entry->menu())) {
+                    if (qv::MenuItem* found = search(*submenu))
+                        return found;
+                } else if (auto* item = dynamic_cast<qv::MenuItem*>(entry); item && item->action() == action) {
+                    return item;
+                }
+            }
+            return nullptr;
+        };
+        return search(*storyboard.menu());
+    }
+
+    // The headings' titles in the order the text holds them.
+    static QStringList headingOrder(QXStyledTextObject& text, const QStringList& titles)
+    {
+        const QString string = text.textStorage()->string();
+        QList<std::pair<qsizetype, QString>> found;
+        for (const QString& title : titles)
+            if (const qsizetype at = string.indexOf(title); at >= 0)
+                found.append({ at, title });
+        std::sort(found.begin(), found.end());
+        QStringList order;
+        for (const auto& [at, title] : found)
+            order << title;
+        return order;
+    }
+
+    // File ▸ Save as `name`, the window closed, the project opened again from Open Recent; its window
+    // (null when a step fails).
+    MainWindowController* saveCloseAndReopen(MainWindowController& window, const QString& name)
+    {
+        const QString path = scratch.filePath(name + QStringLiteral(".quorv"));
+        qv::Ref<QuorvelDocument> project(*window.quorvelDocument());
+        chooseMenuItem(window, "saveDocument");
+        answerSavePanel(window.window(), path);
+        waitForSave(*project);
+        QCoreApplication::processEvents();
+        if (auto* box = qobject_cast<QMessageBox*>(qv::attachedSheet(window.window()))) {
+            ADD_FAILURE() << "save failed: " << box->text().toStdString();
+            return nullptr;
+        }
+        window.window()->performClose();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(ProjectWindows::windows().isEmpty());
+        qv::MenuItem recent(name, "openRecentDocument");
+        recent.setRepresentedObject(path);
+        EXPECT_TRUE(commands->tryToPerform("openRecentDocument", &recent));
+        if (ProjectWindows::windows().size() != 1) {
+            ADD_FAILURE() << errors.join("\n").toStdString();
+            return nullptr;
+        }
+        MainWindowController& reopened = *ProjectWindows::windows().first();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(reopened.window()));
+        QCoreApplication::processEvents();
+        return &reopened;
+    }
+};
+
+// Drags need a windowing system: the offscreen platform ends every drag at once. ctest runs these under
+// Xvfb; elsewhere they are skipped.
+class StoryboardOnADisplay : public StoryboardWindow {
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+            GTEST_SKIP() << "drag and drop needs a display (the offscreen platform ends every drag at once)";
+    }
+};
+
+} // namespace storyboardtest
