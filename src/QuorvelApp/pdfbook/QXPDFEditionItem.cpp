@@ -280,3 +280,13 @@ void QXPDFEditionItem::setUndoableReplacementSeparator(QString separator)
     m_replacementSeparator = std::move(separator);
     invalidateSourceFile();
 }
+
+QXPDFEdition* QXPDFEditionItem::pdfEdition() const
+{
+    return m_pdfEdition.get();
+}
+
+void QXPDFEditionItem::setPdfEdition(QXPDFEdition* edition)
+{
+    m_pdfEdition = edition;
+}

@@ -55,8 +55,8 @@ public:
     // The stored dictionary with this relative path (left out for generated items).
     qv::ValueDictionary dictionaryRepresentationWithPath(const std::optional<QString>& path) const;
 
-    QXPDFEdition* pdfEdition() const { return m_pdfEdition.get(); }
-    void setPdfEdition(QXPDFEdition* edition) { m_pdfEdition = edition; }
+    QXPDFEdition* pdfEdition() const;
+    void setPdfEdition(QXPDFEdition* edition);
     // The project text; while there is one, the item's title follows its title.
     const qv::RefPtr<RDFResource>& resource() const { return m_resource; }
     void setResource(qv::RefPtr<RDFResource> resource);

@@ -272,3 +272,8 @@ void QXStoryboardController::decodeWorkspace(const qv::ValueDictionary& workspac
     apply();
     QTimer::singleShot(0, scrollView(), apply);
 }
+
+QuorvelDocument* QXStoryboardController::document() const
+{
+    return m_document.get();
+}

@@ -32,7 +32,7 @@ public:
     // The offset of a new card from the selected one on a free-form board.
     static constexpr double NewItemOffset = 32;
 
-    QuorvelDocument* document() const { return m_document.get(); }
+    QuorvelDocument* document() const;
     void setDocument(QuorvelDocument* document);
     QXHistoryViewController* delegate() const;
     void setDelegate(QXHistoryViewController* pane);
