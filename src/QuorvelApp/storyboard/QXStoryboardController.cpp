@@ -3,6 +3,7 @@
 
 #include "QuorvelApp/storyboard/QXStoryboardController.h"
 
+#include "QuorvelApp/document/QXViewState.h"
 #include "QuorvelApp/document/QuorvelDocument.h"
 #include "QuorvelApp/items/ProjectItemEdits.h"
 #include "QuorvelApp/storyboard/QXStoryboardItemStates.h"
@@ -276,4 +277,9 @@ void QXStoryboardController::decodeWorkspace(const qv::ValueDictionary& workspac
 QuorvelDocument* QXStoryboardController::document() const
 {
     return m_document.get();
+}
+
+void QXStoryboardController::setViewState(QXViewState* state)
+{
+    m_viewState = qv::RefPtr<QXViewState>(state);
 }

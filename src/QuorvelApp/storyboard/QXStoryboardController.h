@@ -37,7 +37,7 @@ public:
     QXHistoryViewController* delegate() const;
     void setDelegate(QXHistoryViewController* pane);
     QXViewState* viewState() const { return m_viewState.get(); }
-    void setViewState(QXViewState* state) { m_viewState = qv::RefPtr<QXViewState>(state); }
+    void setViewState(QXViewState* state);
 
     // The container whose items are the cards: the represented object, or the parent of a leaf.
     RDFResource* representedResourceContainer() const;
