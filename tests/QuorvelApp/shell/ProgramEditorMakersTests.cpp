@@ -9,7 +9,7 @@
 
 namespace {
 
-TEST(ProgramEditorMakersTest, TheProgramMakesTextImageOutlineAndFolderEditors)
+TEST(ProgramEditorMakersTest, TheProgramMakesTextImageOutlineFolderAndStoryboardEditors)
 {
     using K = QXEditorKind;
     struct Case {
@@ -24,8 +24,8 @@ TEST(ProgramEditorMakersTest, TheProgramMakesTextImageOutlineAndFolderEditors)
         { K::PDFEditionEditor, false },
         { K::SheetEditor, false },
         { K::ResourceStoryboard, false },
-        { K::TextStoryboard, false },
-        { K::Storyboard, false },
+        { K::TextStoryboard, true },
+        { K::Storyboard, true },
         { K::Unsupported, false },
     };
     const std::shared_ptr<const EditorMakers> program = ProgramEditorMakers::shared();
