@@ -18,6 +18,7 @@
 #include "platform/foundation/LocalizedString.h"
 
 #include <QDir>
+#include <QHash>
 #include <QTemporaryDir>
 
 namespace {
@@ -280,4 +281,24 @@ QUrl ProjectItemTypes::firstManuscript() const
 {
     const qv::RefPtr<RDFResource> root = ProjectItemEdits::of(m_document).projectRoot();
     return root ? firstManuscriptInContainer(*root) : QUrl();
+}
+
+QString ProjectItemTypes::typeToAddInContainer(const RDFResource* container, QString* title) const
+{
+    QString type = defaultItemTypeForContainer(container);
+    if (type.isEmpty() || type == QVBookmarkClass || type == QVImageClass)
+        type = QVNoteClass;
+    if (title) {
+        static const QHash<QString, const char*> titles {
+            { QVNoteClass, "Text File" },
+            { QVCharacterClass, "Character Sheet" },
+            { QVPlotPointClass, "Plot Sheet" },
+            { QVSettingClass, "Setting Sheet" },
+            { QVSceneSheetClass, "Scene Sheet" },
+            { QVSectionSheetClass, "Section Sheet" },
+        };
+        const char* name = titles.value(type);
+        *title = name ? qv::localizedString(QString::fromUtf8(name)) : QString();
+    }
+    return type;
 }

@@ -34,6 +34,9 @@ public:
     // The kind of item that adding an item to the container makes: the nearest preferred type on the
     // way up to the root (the root's own is never asked), else by the container's URI.
     QString defaultItemTypeForContainer(const RDFResource* container) const;
+    // The type an add command makes in the container: its default, or a text file where that default is a
+    // bookmark or an image; `title` (optional) gets the command's name for it.
+    QString typeToAddInContainer(const RDFResource* container, QString* title) const;
     // The first direct item of the root that is a container preferring the type, or null.
     qv::RefPtr<RDFResource> specifiedContainerForItemType(const QString& type) const;
     // That container, else the root.

@@ -101,22 +101,12 @@ void QXRDFOutlineController::addStyledTextItem(qint64 level)
 QString QXRDFOutlineController::typeToAddForSelectedResource(const RDFResource* resource, QString* title) const
 {
     QuorvelDocument* document = this->document();
-    QString type = document ? ProjectItemTypes::of(*document).defaultItemTypeForContainer(resource) : QString();
-    if (type.isEmpty() || type == QVBookmarkClass || type == QVImageClass)
-        type = QVNoteClass;
-    if (title) {
-        static const QHash<QString, const char*> titles {
-            { QVNoteClass, "Text File" },
-            { QVCharacterClass, "Character Sheet" },
-            { QVPlotPointClass, "Plot Sheet" },
-            { QVSettingClass, "Setting Sheet" },
-            { QVSceneSheetClass, "Scene Sheet" },
-            { QVSectionSheetClass, "Section Sheet" },
-        };
-        const char* name = titles.value(type);
-        *title = name ? qv::localizedString(QString::fromUtf8(name)) : QString();
+    if (!document) {
+        if (title)
+            *title = qv::localizedString(QStringLiteral("Text File"));
+        return QVNoteClass;
     }
-    return type;
+    return ProjectItemTypes::of(*document).typeToAddInContainer(resource, title);
 }
 
 void QXRDFOutlineController::addOutlineItemOfType(const QString& type)

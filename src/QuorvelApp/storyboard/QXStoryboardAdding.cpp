@@ -72,22 +72,12 @@ void QXStoryboardController::fillAddMenu(qv::Menu& addMenu)
 QString QXStoryboardController::typeToAddForSelection(QString* title) const
 {
     QuorvelDocument* document = this->document();
-    QString type = document ? ProjectItemTypes::of(*document).defaultItemTypeForContainer(representedResourceContainer()) : QString();
-    if (type.isEmpty() || type == QVBookmarkClass || type == QVImageClass)
-        type = QVNoteClass;
-    if (title) {
-        static const QHash<QString, const char*> titles {
-            { QVNoteClass, "Text File" },
-            { QVCharacterClass, "Character Sheet" },
-            { QVPlotPointClass, "Plot Sheet" },
-            { QVSettingClass, "Setting Sheet" },
-            { QVSceneSheetClass, "Scene Sheet" },
-            { QVSectionSheetClass, "Section Sheet" },
-        };
-        const char* name = titles.value(type);
-        *title = name ? qv::localizedString(QString::fromUtf8(name)) : QString();
+    if (!document) {
+        if (title)
+            *title = qv::localizedString(QStringLiteral("Text File"));
+        return QVNoteClass;
     }
-    return type;
+    return ProjectItemTypes::of(*document).typeToAddInContainer(representedResourceContainer(), title);
 }
 
 bool QXStoryboardController::performKeyEquivalent(const QKeyEvent& event)
