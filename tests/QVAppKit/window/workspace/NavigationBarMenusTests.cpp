@@ -274,6 +274,7 @@ TEST_F(NavigationBarTest, TheProjectItemPopUpClickedListsTheTreeAndItsEntriesNav
                 return;
             clicked = true;
             listed = entries(popup);
+            static_cast<void>(popup->grab().save(paneRenderPath(QStringLiteral("project-item-menu-%1").arg(QUrl(QString::fromUtf8(c.shown)).fileName())))); // to look at
             if (popup != bar().resourceMenu()) {
                 popup->close();
                 return;
