@@ -49,7 +49,11 @@ void MutableAttributedString::checkRunsCover(const std::vector<RunArray::Run>& r
 
 void MutableAttributedString::replaceCharacters(Range range, const QString& string)
 {
-    if (range.length == 0)
+    // Appending grows a long string in place where it can; an insert at the end copies it into each
+    // larger block (a read appends its text piece by piece).
+    if (range.length == 0 && range.location == m_string.size())
+        m_string.append(string);
+    else if (range.length == 0)
         m_string.insert(range.location, string);
     else if (string.isEmpty())
         m_string.remove(range.location, range.length);

@@ -34,24 +34,74 @@ qv::MenuItem* itemWithRepresentedURI(qv::Menu& menu, const QString& uri)
     return index < 0 ? nullptr : menu.itemAtIndex(index);
 }
 
+qv::MenuItem* addResourceEntry(QXHistoryViewController& pane, const RDFResource& resource, qint64 level, qv::Menu& menu, const QString& action)
+{
+    const QString title = resource.title();
+    qv::MenuItem* item = menu.addItem(title.isEmpty() ? qv::localizedString(QStringLiteral("Untitled")) : title, action);
+    item->setTarget(&pane);
+    item->setIndentationLevel(int(std::min<qint64>(level, 15)));
+    item->setRepresentedObject(qv::Value(resource.stringValue()));
+    if (QXHistoryViewControllerDelegate* delegate = pane.delegate())
+        item->setIcon(delegate->imageForResource(resource));
+    return item;
+}
+
 void addResourceEntries(QXHistoryViewController& pane, const QList<qv::Ref<RDFResource>>& resources, qint64 level, qv::Menu& menu, const QString& action,
     QSet<const RDFResource*>& visited)
 {
-    QXHistoryViewControllerDelegate* delegate = pane.delegate();
     for (const qv::Ref<RDFResource>& resource : resources) {
-        const QString title = resource->title();
-        qv::MenuItem* item = menu.addItem(title.isEmpty() ? qv::localizedString(QStringLiteral("Untitled")) : title, action);
-        item->setTarget(&pane);
-        item->setIndentationLevel(int(std::min<qint64>(level, 15)));
-        item->setRepresentedObject(qv::Value(resource->stringValue()));
-        if (delegate)
-            item->setIcon(delegate->imageForResource(resource));
+        addResourceEntry(pane, resource, level, menu, action);
         // A damaged project may hold a container inside itself: each subtree is listed once.
         if (!resource->isLeaf() && !visited.contains(resource.ptr())) {
             visited.insert(resource.ptr());
             addResourceEntries(pane, resource->children(), level + 1, menu, action, visited);
         }
     }
+}
+
+// Where the entry for `target` stands in a menu of the resources' trees (in the order
+// `addResourceEntries` lists them): the resource and its depth. Found by address, as a model holds one
+// resource per URI.
+struct TreePlace {
+    RDFResource* resource { nullptr };
+    qint64 level { 0 };
+};
+
+TreePlace findInTrees(const QList<qv::Ref<RDFResource>>& resources, qint64 level, const RDFResource& target, QSet<const RDFResource*>& visited)
+{
+    for (const qv::Ref<RDFResource>& resource : resources) {
+        if (resource.ptr() == &target)
+            return { resource.ptr(), level };
+        if (!resource->isLeaf() && !visited.contains(resource.ptr())) {
+            visited.insert(resource.ptr());
+            if (const TreePlace found = findInTrees(resource->children(), level + 1, target, visited); found.resource)
+                return found;
+        }
+    }
+    return {};
+}
+
+TreePlace findInTree(const qv::RefPtr<RDFResource>& root, const RDFResource* target)
+{
+    if (!root || !target)
+        return {};
+    QSet<const RDFResource*> visited;
+    return findInTrees({ qv::Ref<RDFResource>(*root) }, 0, *target, visited);
+}
+
+// Fills the project item menu as it opens: the project's tree, or the trash's when the shown item lies
+// there, with the shown item marked.
+void fillResourceMenu(QXHistoryViewController& pane, qv::Menu& menu)
+{
+    QXHistoryViewControllerDelegate* source = pane.delegate();
+    const QString primaryURI = navObjectURI(pane.primaryNavObject());
+    qv::RefPtr<RDFResource> root = source->projectContainer();
+    if (!findInTree(root, pane.primaryNavObject().object<RDFResource>()).resource)
+        root = source->trashContainer();
+    menu.removeAllItems();
+    if (root)
+        pane.addItemsForResources({ qv::Ref<RDFResource>(*root) }, 0, menu, QStringLiteral("chooseResource"));
+    pane.navigationBar()->setSelectedResourceMenuItem(itemWithRepresentedURI(menu, primaryURI));
 }
 
 } // namespace
@@ -81,7 +131,10 @@ void QXHistoryViewController::updateHistoryUI()
     view();
     m_navigationBar->beginLayoutChanges();
 
+    // The project item menu lists the whole project, so it is filled when it opens
+    // (`menuNeedsUpdate`); until then it holds the shown item's entry, which the pop-up shows.
     auto* menu = new qv::Menu(qv::localizedString(QStringLiteral("Project Item Menu")));
+    menu->setDelegate(this);
     QXHistoryViewControllerClient* client = selectedClient();
     if (client) {
         const std::optional<qv::Value> primary = client->primaryNavObject();
@@ -89,16 +142,11 @@ void QXHistoryViewController::updateHistoryUI()
     } else {
         setPrimaryNavObject({});
     }
-    const QString primaryURI = navObjectURI(m_primaryNavObject);
-    if (const qv::RefPtr<RDFResource> root = source->projectContainer())
-        addItemsForResources({ qv::Ref<RDFResource>(*root) }, 0, *menu, QStringLiteral("chooseResource"));
-    qv::MenuItem* found = itemWithRepresentedURI(*menu, primaryURI);
-    if (!found) {
-        menu->removeAllItems();
-        if (const qv::RefPtr<RDFResource> trash = source->trashContainer())
-            addItemsForResources({ qv::Ref<RDFResource>(*trash) }, 0, *menu, QStringLiteral("chooseResource"));
-        found = itemWithRepresentedURI(*menu, primaryURI);
-    }
+    const auto* primary = m_primaryNavObject.object<RDFResource>();
+    TreePlace place = findInTree(source->projectContainer(), primary);
+    if (!place.resource)
+        place = findInTree(source->trashContainer(), primary);
+    qv::MenuItem* found = place.resource ? addResourceEntry(*this, *place.resource, place.level, *menu, QStringLiteral("chooseResource")) : nullptr;
     m_navigationBar->setResourceMenu(menu);
     m_navigationBar->setSelectedResourceMenuItem(found);
     m_navigationBar->setIsActive(m_wantsActive);
@@ -177,9 +225,15 @@ qv::MenuItem* QXHistoryViewController::historyMenuItem(qint64 index)
 
 void QXHistoryViewController::menuNeedsUpdate(qv::Menu& menu)
 {
-    menu.removeAllItems();
-    if (!delegate() || !m_navigationBar)
+    if (!delegate() || !m_navigationBar) {
+        menu.removeAllItems();
         return;
+    }
+    if (&menu == m_navigationBar->resourceMenu()) {
+        fillResourceMenu(*this, menu);
+        return;
+    }
+    menu.removeAllItems();
     if (&menu == m_navigationBar->forwardMenu()) {
         for (qint64 index = m_selectedIndex + 1; index < m_items.size(); ++index) {
             if (qv::MenuItem* item = historyMenuItem(index))

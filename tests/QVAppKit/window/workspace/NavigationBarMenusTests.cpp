@@ -46,6 +46,14 @@ protected:
             titles.append(QStringLiteral("%1 %2").arg(item->tag()).arg(item->title()));
         return titles;
     }
+    // The project item menu as its opening fills it.
+    qv::Menu* openedResourceMenu()
+    {
+        qv::Menu* menu = bar().resourceMenu();
+        if (menu)
+            pane->menuNeedsUpdate(*menu);
+        return menu;
+    }
     QXNavigationBarView& bar() const { return *pane->navigationBar(); }
 };
 
@@ -54,7 +62,8 @@ protected:
 TEST_F(NavigationBarTest, TheProjectItemMenuListsTheTreeWithTheShownItemMarked)
 {
     pane->navigate(QUrl(QStringLiteral("file:///wc/a.xml")));
-    EXPECT_EQ(entries(bar().resourceMenu()), QStringList({ "Project", "-Folder", "--A *", "-B" }));
+    EXPECT_EQ(entries(bar().resourceMenu()), QStringList({ "--A *" })) << "until it opens, only the shown item's entry";
+    EXPECT_EQ(entries(openedResourceMenu()), QStringList({ "Project", "-Folder", "--A *", "-B" }));
     EXPECT_EQ(bar().selectedResourceMenuItem()->representedObject().toString(), "file:///wc/a.xml");
     EXPECT_EQ(pane->primaryNavObject().objectPointer(), project->a.ptr());
     EXPECT_EQ(bar().outlineMenu(), nullptr) << "this controller shows no outline";
@@ -62,7 +71,7 @@ TEST_F(NavigationBarTest, TheProjectItemMenuListsTheTreeWithTheShownItemMarked)
 
     // An item in the trash: the trash tree instead.
     pane->navigate(QUrl(QStringLiteral("file:///wc/old.xml")));
-    EXPECT_EQ(entries(bar().resourceMenu()), QStringList({ "Trash", "-Old *" }));
+    EXPECT_EQ(entries(openedResourceMenu()), QStringList({ "Trash", "-Old *" }));
 
     // Choosing an entry navigates once the menu has closed; the item already shown goes nowhere.
     qv::MenuItem* folderEntry = bar().resourceMenu()->itemAtIndex(0);
@@ -227,4 +236,65 @@ TEST_F(NavigationBarTest, ThePaneRendersItsBarAndContent)
     EXPECT_NE(shownImage, empty);
     EXPECT_EQ(bar().resourceListPopUp()->text().trimmed(), "A");
     EXPECT_TRUE(pane->defaultBackground()->contentView()->isVisible());
+}
+
+TEST_F(NavigationBarTest, TheProjectItemPopUpClickedListsTheTreeAndItsEntriesNavigate)
+{
+    pane->view()->resize(720, 360);
+    pane->view()->show();
+    QApplication::setActiveWindow(pane->view());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(pane->view()));
+
+    struct Case {
+        const char* shown;
+        const char* renamed; // retitled `title` after the switch, before the menu opens
+        const char* title;
+        QStringList entries;
+        QString choice;
+        const char* navigatesTo;
+    };
+    const Case cases[] = {
+        { "file:///wc/a.xml", "file:///wc/b.xml", "Beta", { "Project", "-Folder", "--A *", "-Beta" }, QStringLiteral("Beta"), "file:///wc/b.xml" },
+        { "file:///wc/b.xml", "urn:test:folder", "Renamed", { "Project", "-Renamed", "--A", "-Beta *" }, QStringLiteral("A"), "file:///wc/a.xml" },
+        { "file:///wc/old.xml", "urn:test:trash", "Renamed", { "Renamed", "-Old *" }, QStringLiteral("Renamed"), "urn:test:trash" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        pane->navigate(QUrl(QString::fromUtf8(c.shown)));
+        project->resource(QString::fromUtf8(c.renamed))->setTitle(QString::fromUtf8(c.title));
+        QApplication::processEvents();
+
+        // The user clicks the pop-up; once its menu shows, they read it and click the entry.
+        QStringList listed;
+        bool clicked = false;
+        QTimer chooser;
+        QObject::connect(&chooser, &QTimer::timeout, [&] {
+            auto* popup = dynamic_cast<qv::Menu*>(QApplication::activePopupWidget());
+            if (!popup || clicked)
+                return;
+            clicked = true;
+            listed = entries(popup);
+            static_cast<void>(popup->grab().save(paneRenderPath(QStringLiteral("project-item-menu-%1").arg(QUrl(QString::fromUtf8(c.shown)).fileName())))); // to look at
+            if (popup != bar().resourceMenu()) {
+                popup->close();
+                return;
+            }
+            for (qv::MenuItem* item : popup->items()) {
+                if (item->title() == c.choice) {
+                    QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(item).center());
+                    return;
+                }
+            }
+            popup->close();
+        });
+        chooser.start(20);
+        QTest::mouseClick(bar().resourceListPopUp(), Qt::LeftButton);
+        static_cast<void>(QTest::qWaitFor([&] { return clicked && !QApplication::activePopupWidget(); }, 3000)); // checked below
+        chooser.stop();
+        ASSERT_TRUE(clicked) << "the menu did not show";
+        EXPECT_EQ(listed, c.entries);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shown() && shown()->uri == QString::fromUtf8(c.navigatesTo); }, 3000))
+            << "shows " << (shown() ? shown()->uri.toStdString() : std::string("nothing"));
+        EXPECT_EQ(entries(bar().resourceMenu()).size(), 1) << "the next item's menu is not filled before it opens";
+    }
 }
