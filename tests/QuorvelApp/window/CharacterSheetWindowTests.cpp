@@ -3,6 +3,7 @@
 // project is saved, closed and opened again.
 
 #include "WindowTestSupport.h"
+#include "../templates/TemplateChooserSupport.h"
 
 #include "QuorvelApp/editors/QXUnsupportedResourceController.h"
 #include "QuorvelApp/templates/QXTemplateController.h"
@@ -26,8 +27,7 @@ protected:
             const int index = int(chooser.cardTitles().indexOf(title));
             if (index < 0)
                 continue;
-            QListWidget* cards = chooser.cards();
-            QTest::mouseClick(cards->viewport(), Qt::LeftButton, Qt::NoModifier, cards->visualItemRect(cards->item(index)).center());
+            EXPECT_TRUE(templatetest::clickCard(chooser, index));
             QTest::mouseClick(chooser.chooseButton(), Qt::LeftButton);
             return;
         }
