@@ -135,8 +135,7 @@ void QXFolderController::setRepresentedObject(const qv::Value& object)
         m_observations.push_back(folder->observe(QStringLiteral("countOfDescendents"), {}, [this](qv::Object&, const qv::KeyValueChange&) { refreshStatsPlacard(); }));
     }
     if (m_cardList) {
-        m_cardList->reloadData();
-        m_cardList->resizeWithWidth(m_scrollArea->viewport()->width());
+        rebuildCards();
         refreshSelectionPlacards();
     }
 }
@@ -219,13 +218,17 @@ void QXFolderController::reloadCards()
 
 void QXFolderController::rebuildCards()
 {
+    // The cards of items still shown stay selected.
     const RDFResourceList selected = selectedResources();
     m_cardList->setCellSize(QSizeF(CellSize.width() * m_scale, CellSize.height() * m_scale));
     m_cardList->reloadData();
+    // The same selection again: nobody needs to hear of it.
+    m_rebuildingCards = true;
     m_cardList->beginSelectionChange();
     for (const qv::Ref<RDFResource>& item : selected)
         m_cardList->selectResource(*item);
     m_cardList->endSelectionChange();
+    m_rebuildingCards = false;
     m_cardList->resizeWithWidth(m_scrollArea->viewport()->width());
 }
 
@@ -613,6 +616,8 @@ void QXFolderController::refreshCardIcons()
 
 void QXFolderController::selectionDidChange(QXCardList&)
 {
+    if (m_rebuildingCards)
+        return;
     refreshSelectionPlacards();
     if (m_pane)
         m_pane->selectionDidChangeForController(*this);

@@ -188,6 +188,7 @@ private:
     QPointer<QScrollArea> m_scrollArea;
     QPointer<QXCardList> m_cardList;
     double m_scale { 1.0 };
+    bool m_rebuildingCards { false };
     QPointer<qv::Menu> m_addMenu;
     QPointer<qv::Menu> m_cardMenu;
     QPointer<QXPlacardView> m_statsPlacard;

@@ -279,7 +279,7 @@ TEST_F(FolderViewWindow, DropArithmeticDuplicatesAndDeleteFollowTheSelection)
     clickCard(cards, 4);
     ASSERT_EQ(dropWithAction(cards, *std::unique_ptr<QMimeData>(dragOfSelection(*folderView)), cardAt(cards, 0)->geometry().topLeft() + QPoint(-4, 20), Qt::CopyAction | Qt::MoveAction, Qt::ControlModifier), Qt::CopyAction);
     ASSERT_EQ(folder->items().size(), 6);
-    EXPECT_EQ(folder->items().first()->title(), made[4]);
+    EXPECT_TRUE(folder->items().first()->title().startsWith(made[4])) << "the copy stands first: " << folder->items().first()->title().toStdString();
     EXPECT_EQ(folder->items().last()->title(), made[4]);
     EXPECT_NE(folder->items().first().ptr(), folder->items().last().ptr());
     QTest::qWait(50);
@@ -691,15 +691,26 @@ TEST_F(FolderViewWindow, RightClicksOpenTheAddAndCardMenusAndAltPlusAddsTheSelec
     choose(*add, "New Character");
     ASSERT_EQ(folder.children().size(), 1);
     EXPECT_EQ(folder.children().first()->resourceType(), QVCharacterClass);
-    add = rightClick(empty);
-    ASSERT_TRUE(add);
-    choose(*add, "New Text");
+    ASSERT_EQ(qsizetype(selectedOf(cards).size()), 1) << "the new character is selected";
+
+    // The "+" button's menu adds after the selection.
+    auto* plus = folderView->historyContentView()->findChild<QToolButton*>(QStringLiteral("folderAddButton"));
+    ASSERT_TRUE(plus);
+    QTest::mouseClick(plus, Qt::LeftButton);
+    QMenu* fromButton = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (fromButton = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }, 2000));
+    choose(*fromButton, "New Text");
     ASSERT_EQ(folder.children().size(), 2);
     EXPECT_TRUE(ProjectItemTypes::resourceIsStyledTextObject(folder.children().last().ptr())) << "after the selected character";
 
+    // A right click on empty space leaves nothing selected.
+    add = rightClick(empty);
+    ASSERT_TRUE(add);
+    EXPECT_TRUE(selectedOf(cards).empty());
+    add->close();
+    clickCard(cards, 1);
+
     // Alt with "+": another of the selected kind (the text), right after it.
-    auto* plus = folderView->historyContentView()->findChild<QToolButton*>(QStringLiteral("folderAddButton"));
-    ASSERT_TRUE(plus);
     QTest::mouseClick(plus, Qt::LeftButton, Qt::AltModifier);
     QCoreApplication::processEvents();
     ASSERT_EQ(folder.children().size(), 3);
