@@ -137,6 +137,10 @@ public:
     qv::Object* dropItem() const { return m_dropItem.get(); }
     qint64 dropChildIndex() const { return m_dropChildIndex; }
     QXStackDropIndicator* dropIndicator() const { return m_dropIndicator; }
+    // The keys held and the actions the source offers, as the last drag event over the list had them:
+    // the data source chooses between moving and copying by them.
+    Qt::KeyboardModifiers draggingModifiers() const { return m_draggingModifiers; }
+    Qt::DropActions draggingSourceActions() const { return m_draggingSourceActions; }
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -172,7 +176,9 @@ private:
     void startDrag(QXCardListNode& pressed);
     void trackBand(QPointF point);
     void endBand();
-    bool validateDrop(const QMimeData* data, QPointF point);
+    // The data source's action for the drop the event offers; Qt::IgnoreAction when refused.
+    Qt::DropAction validateDrop(const QDropEvent& event);
+    void takeDropResult(QDropEvent& event, Qt::DropAction action);
     void removeDropIndicator();
 
     QXCardListDataSource* m_dataSource { nullptr };
@@ -203,4 +209,6 @@ private:
     qv::RefPtr<qv::Object> m_dropItem;
     qint64 m_dropChildIndex { 0 };
     QXStackDropIndicator* m_dropIndicator { nullptr };
+    Qt::KeyboardModifiers m_draggingModifiers;
+    Qt::DropActions m_draggingSourceActions;
 };

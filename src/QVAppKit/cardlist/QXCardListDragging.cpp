@@ -121,31 +121,37 @@ void QXCardList::removeDropIndicator()
     m_dropIndicator = nullptr;
 }
 
-bool QXCardList::validateDrop(const QMimeData* data, QPointF point)
+Qt::DropAction QXCardList::validateDrop(const QDropEvent& event)
 {
-    if (!m_dataSource || !data)
-        return false;
-    const Qt::DropAction action = m_dataSource->validateDrop(*this, *data, m_dropItem.get(), m_dropChildIndex);
-    if (action == Qt::IgnoreAction)
-        return false;
-    moveDropIndicatorToPoint(point);
-    return true;
+    m_draggingModifiers = event.modifiers();
+    m_draggingSourceActions = event.possibleActions();
+    if (!m_dataSource || !event.mimeData())
+        return Qt::IgnoreAction;
+    const Qt::DropAction action = m_dataSource->validateDrop(*this, *event.mimeData(), m_dropItem.get(), m_dropChildIndex);
+    if (action != Qt::IgnoreAction)
+        moveDropIndicatorToPoint(event.position());
+    return action;
+}
+
+// The data source's action, not the one the keys propose: it decides whether a drop moves or copies.
+void QXCardList::takeDropResult(QDropEvent& event, Qt::DropAction action)
+{
+    if (action == Qt::IgnoreAction) {
+        event.ignore();
+        return;
+    }
+    event.setDropAction(action);
+    event.accept();
 }
 
 void QXCardList::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (validateDrop(event->mimeData(), event->position()))
-        event->acceptProposedAction();
-    else
-        event->ignore();
+    takeDropResult(*event, validateDrop(*event));
 }
 
 void QXCardList::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (validateDrop(event->mimeData(), event->position()))
-        event->acceptProposedAction();
-    else
-        event->ignore();
+    takeDropResult(*event, validateDrop(*event));
 }
 
 void QXCardList::dragLeaveEvent(QDragLeaveEvent*)
@@ -156,11 +162,11 @@ void QXCardList::dragLeaveEvent(QDragLeaveEvent*)
 
 void QXCardList::dropEvent(QDropEvent* event)
 {
+    m_draggingModifiers = event->modifiers();
+    m_draggingSourceActions = event->possibleActions();
+    const Qt::DropAction action = m_dataSource && event->mimeData() ? m_dataSource->validateDrop(*this, *event->mimeData(), m_dropItem.get(), m_dropChildIndex) : Qt::IgnoreAction;
     const bool accepted = m_dataSource && event->mimeData() && m_dataSource->acceptDrop(*this, *event->mimeData(), m_dropItem.get(), m_dropChildIndex);
-    if (accepted)
-        event->acceptProposedAction();
-    else
-        event->ignore();
+    takeDropResult(*event, accepted ? (action == Qt::IgnoreAction ? event->proposedAction() : action) : Qt::IgnoreAction);
     // Views an owner hid while it updated show again.
     for (QXCardListNode* node : allNodes()) {
         if (node->view() && node->view()->isHidden())

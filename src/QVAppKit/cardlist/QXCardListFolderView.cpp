@@ -28,7 +28,11 @@ QLinearGradient folderGradient(const QRectF& bounds)
 bool QXCardListFolderView::holdsItems() const
 {
     const qv::Object* item = resource();
-    return item && !item->valueForKey(QStringLiteral("isLeaf")).toBool() && item->valueForKey(QStringLiteral("itemCount")).toInteger() != 0;
+    if (!item || item->valueForKey(QStringLiteral("isLeaf")).toBool())
+        return false;
+    // An item that keeps no count of its own is counted by its children.
+    const qv::Value count = item->valueForKey(QStringLiteral("itemCount"));
+    return count.isNull() ? !item->valueForKey(QStringLiteral("children")).toArray().isEmpty() : count.toInteger() != 0;
 }
 
 QPainterPath QXCardListFolderView::folderPath() const

@@ -56,6 +56,8 @@ void QXCardListItemView::readTitle()
 void QXCardListItemView::childrenChanged(const qv::KeyValueChange& change)
 {
     // Setting the whole list is not a change of the items shown; the kinds that are reload the list.
+    // Either may change what the view draws (a folder's sheet of paper).
+    update();
     if (change.kind == qv::KeyValueChangeKind::Setting)
         return;
     // The reload replaces this very view, so it waits until the notice is over.

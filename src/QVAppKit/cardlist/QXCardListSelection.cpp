@@ -321,8 +321,9 @@ void QXCardList::itemViewDidEndEditing(QXCardListItemView& view, const QString& 
 void QXCardList::focusInEvent(QFocusEvent* event)
 {
     QWidget::focusInEvent(event);
-    // Coming to the list by keyboard selects its first item; a click selects what it hits.
-    if (!m_mouseDownInView && selectedNodes().empty() && m_layoutTree && m_layoutTree->firstChild())
+    // Coming to the list by keyboard selects its first item; a click selects what it hits (the toolkit
+    // gives the focus before the press arrives, so the reason tells).
+    if (!m_mouseDownInView && event->reason() != Qt::MouseFocusReason && selectedNodes().empty() && m_layoutTree && m_layoutTree->firstChild())
         selectResource(m_layoutTree->firstChild()->resource(), false);
     noteKeyStateDidChange();
 }

@@ -13,6 +13,8 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/window/Window.h"
 
+#include <QScrollArea>
+
 void QXFolderController::observeThemeAndFullScreen()
 {
     auto& center = qv::NotificationCenter::defaultCenter();
@@ -54,13 +56,13 @@ QBrush QXFolderController::backgroundBrush() const
 
 void QXFolderController::updateBackground()
 {
-    if (!m_stackView)
+    if (!m_scrollArea)
         return;
-    QPalette colors = m_stackView->palette();
+    QPalette colors = m_scrollArea->palette();
     colors.setBrush(QPalette::Window, backgroundBrush());
-    m_stackView->setPalette(colors);
-    m_stackView->viewport()->setAutoFillBackground(true);
-    m_stackView->viewport()->update();
+    m_scrollArea->setPalette(colors);
+    m_scrollArea->viewport()->setAutoFillBackground(true);
+    m_scrollArea->viewport()->update();
 }
 
 void QXFolderController::updateBarBackground()

@@ -4,6 +4,7 @@
 #include "QuorvelApp/document/QuorvelDocument.h"
 #include "QuorvelApp/editors/ProjectItemIcons.h"
 #include "QuorvelApp/fileinspectors/QXFileInspectors.h"
+#include "QuorvelApp/folderview/QXFolderCardView.h"
 #include "QuorvelApp/folderview/QXFolderInspector.h"
 #include "QuorvelApp/imports/ProjectImports.h"
 #include "QuorvelApp/items/ProjectImages.h"
@@ -15,6 +16,7 @@
 #include "QuorvelApp/outline/QXRDFOutlineController.h"
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
 
+#include "QVAppKit/cardlist/QXCardListFolderView.h"
 #include "QVAppKit/window/statusbar/QXPlacardView.h"
 #include "QVAppKit/window/statusbar/QXStatusOptions.h"
 #include "QVAppKit/themes/QXTheme.h"
@@ -41,6 +43,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -52,6 +55,23 @@ namespace {
 constexpr double zoomStep = 0.25;
 constexpr double minimumZoom = 0.25;
 constexpr double maximumZoom = 4.0;
+
+// The card list as a link of the responder chain: the menu commands sent while it has the focus reach
+// the folder view.
+class FolderCardList final : public QXCardList, public qv::Responder {
+public:
+    using QXCardList::QXCardList;
+};
+
+RDFResourceList resourcesOf(const std::vector<qv::Object*>& objects)
+{
+    RDFResourceList resources;
+    for (qv::Object* object : objects) {
+        if (auto* resource = dynamic_cast<RDFResource*>(object))
+            resources.append(*resource);
+    }
+    return resources;
+}
 
 } // namespace
 
@@ -105,17 +125,19 @@ void QXFolderController::setRepresentedObject(const qv::Value& object)
     m_observations.clear();
     QXViewController::setRepresentedObject(object);
     RDFResource* folder = container();
-    if (m_stackView)
-        m_stackView->setRootResource(folder);
+    if (m_cardList)
+        m_cardList->setRootResource(folder);
     if (folder) {
         m_observations.push_back(folder->observe(QStringLiteral("items"), {}, [this](qv::Object&, const qv::KeyValueChange& change) {
-            if (change.kind != qv::KeyValueChangeKind::Setting && m_stackView)
-                m_stackView->reloadDataPreservingLayout();
+            if (change.kind != qv::KeyValueChangeKind::Setting)
+                reloadCards();
         }));
         m_observations.push_back(folder->observe(QStringLiteral("countOfDescendents"), {}, [this](qv::Object&, const qv::KeyValueChange&) { refreshStatsPlacard(); }));
     }
-    if (m_stackView)
-        m_stackView->reloadData();
+    if (m_cardList) {
+        rebuildCards();
+        refreshSelectionPlacards();
+    }
 }
 
 QWidget* QXFolderController::historyContentView()
@@ -126,15 +148,23 @@ QWidget* QXFolderController::historyContentView()
     auto* column = new QVBoxLayout(m_view);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    m_stackView = new QXStackView;
-    m_stackView->setObjectName(QStringLiteral("folderCards"));
-    m_stackView->setDelegate(this);
-    m_stackView->setNextResponder(this);
-    m_stackView->setCellSize(QSize(128, 197));
-    m_stackView->setIntercellSpacing(QSize(32, 4));
-    m_stackView->setRootResource(container());
+    m_scrollArea = new QScrollArea;
+    m_scrollArea->setObjectName(QStringLiteral("folderCards"));
+    m_scrollArea->setFrameShape(QFrame::NoFrame);
+    m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scrollArea->setFocusPolicy(Qt::NoFocus);
+    auto* list = new FolderCardList;
+    list->setNextResponder(this);
+    m_cardList = list;
+    m_cardList->setDataSource(this);
+    m_cardList->setDelegate(this);
+    m_cardList->setCellSize(CellSize);
+    m_cardList->setRootResource(container());
+    // Items of this project and files from outside are dropped on the cards.
+    m_cardList->setAcceptDrops(true);
+    m_scrollArea->setWidget(m_cardList);
     updateBackground();
-    column->addWidget(m_stackView, 1);
+    column->addWidget(m_scrollArea, 1);
 
     // The command bar: the add button (its menu, or with Alt an item of the selected kind) and the
     // action button with the card menu.
@@ -161,23 +191,60 @@ QWidget* QXFolderController::historyContentView()
     row->addStretch(1);
     column->addWidget(bar);
 
-    m_stackView->reloadData();
+    m_cardList->reloadData();
+    m_cardList->resizeWithWidth(m_scrollArea->viewport()->width());
     return m_view;
+}
+
+QWidget* QXFolderController::initialFirstResponder()
+{
+    return m_cardList;
+}
+
+RDFResourceList QXFolderController::selectedResources() const
+{
+    return m_cardList ? resourcesOf(m_cardList->selectedResources()) : RDFResourceList();
+}
+
+void QXFolderController::reloadCards()
+{
+    if (!m_cardList)
+        return;
+    const RDFResourceList before = selectedResources();
+    m_cardList->reloadDataPreservingLayout();
+    if (selectedResources() != before)
+        selectionDidChange(*m_cardList);
+}
+
+void QXFolderController::rebuildCards()
+{
+    // The cards of items still shown stay selected.
+    const RDFResourceList selected = selectedResources();
+    m_cardList->setCellSize(QSizeF(CellSize.width() * m_scale, CellSize.height() * m_scale));
+    m_cardList->reloadData();
+    // The same selection again: nobody needs to hear of it.
+    m_rebuildingCards = true;
+    m_cardList->beginSelectionChange();
+    for (const qv::Ref<RDFResource>& item : selected)
+        m_cardList->selectResource(*item);
+    m_cardList->endSelectionChange();
+    m_rebuildingCards = false;
+    m_cardList->resizeWithWidth(m_scrollArea->viewport()->width());
 }
 
 qv::Value QXFolderController::selectedObject() const
 {
-    const RDFResourceList selected = m_stackView ? m_stackView->selectedResources() : RDFResourceList();
+    const RDFResourceList selected = selectedResources();
     return selected.isEmpty() ? qv::Value() : qv::Value(qv::RefPtr<qv::Object>(selected.last().ptr()));
 }
 
 void QXFolderController::selectItems(const qv::ValueArray& items, bool byExtendingSelection)
 {
-    if (items.isEmpty() || !m_stackView)
+    if (items.isEmpty() || !m_cardList)
         return;
     if (auto* item = dynamic_cast<RDFResource*>(items.last().objectPointer())) {
-        m_stackView->selectResource(*item, byExtendingSelection);
-        m_stackView->scrollResourceToVisible(*item);
+        m_cardList->selectResource(item, byExtendingSelection);
+        m_cardList->scrollResourceToVisible(*item);
     }
 }
 
@@ -189,9 +256,8 @@ void QXFolderController::historyViewControllerWillNavigateToItem(QXHistoryViewCo
         return;
     }
     if (auto* selected = dynamic_cast<RDFResource*>(pane.selectedResource().objectPointer())) {
-        m_stackView->deselectAll();
-        m_stackView->selectResource(*selected, false);
-        m_stackView->scrollResourceToVisible(*selected);
+        m_cardList->selectResource(selected, false);
+        m_cardList->scrollResourceToVisible(*selected);
     }
 }
 
@@ -204,40 +270,44 @@ void QXFolderController::historyViewControllerUpdateStateForItem(QXHistoryViewCo
 
 void QXFolderController::historyViewControllerDidChangeActiveState(QXHistoryViewController&)
 {
-    if (m_stackView)
-        m_stackView->noteKeyStateDidChange();
+    if (m_cardList)
+        m_cardList->noteKeyStateDidChange();
 }
 
 void QXFolderController::encodeWorkspace(qv::ValueDictionary& workspace)
 {
     QPoint origin;
-    if (m_stackView)
-        origin = QPoint(m_stackView->horizontalScrollBar()->value(), m_stackView->verticalScrollBar()->value());
+    if (m_scrollArea)
+        origin = QPoint(m_scrollArea->horizontalScrollBar()->value(), m_scrollArea->verticalScrollBar()->value());
     workspace.insert(QXWorkspaceScrollPointKey, QStringLiteral("{%1, %2}").arg(origin.x()).arg(origin.y()));
 }
 
 void QXFolderController::decodeWorkspace(const qv::ValueDictionary& workspace)
 {
-    if (!workspace.contains(QXWorkspaceScrollPointKey) || !m_stackView)
+    if (!workspace.contains(QXWorkspaceScrollPointKey) || !m_scrollArea)
         return;
     static const QRegularExpression point(QStringLiteral("^\\{\\s*(-?[0-9.]+)\\s*,\\s*(-?[0-9.]+)\\s*\\}$"));
     const QRegularExpressionMatch match = point.match(workspace.value(QXWorkspaceScrollPointKey).toString());
     if (!match.hasMatch())
         return;
     // The scroll bars keep the point within the content.
-    m_stackView->horizontalScrollBar()->setValue(qRound(match.captured(1).toDouble()));
-    m_stackView->verticalScrollBar()->setValue(qRound(match.captured(2).toDouble()));
+    m_scrollArea->horizontalScrollBar()->setValue(qRound(match.captured(1).toDouble()));
+    m_scrollArea->verticalScrollBar()->setValue(qRound(match.captured(2).toDouble()));
 }
 
 double QXFolderController::scaleFactor() const
 {
-    return m_stackView ? m_stackView->magnification() : 1.0;
+    return m_scale;
 }
 
 void QXFolderController::setScaleFactor(double factor)
 {
     historyContentView();
-    m_stackView->setMagnification(factor);
+    const double scale = std::clamp(factor, minimumZoom, maximumZoom);
+    if (scale == m_scale)
+        return;
+    m_scale = scale;
+    rebuildCards();
 }
 
 void QXFolderController::zoomIn()
@@ -245,9 +315,9 @@ void QXFolderController::zoomIn()
     if (scaleFactor() >= maximumZoom)
         return;
     setScaleFactor(scaleFactor() + zoomStep);
-    const RDFResourceList selected = m_stackView->selectedResources();
+    const RDFResourceList selected = selectedResources();
     if (!selected.isEmpty())
-        m_stackView->scrollResourceToVisible(selected.last());
+        m_cardList->scrollResourceToVisible(*selected.last());
 }
 
 void QXFolderController::zoomOut()
@@ -268,8 +338,7 @@ void QXFolderController::addOutlineItemForResource(RDFResource& resource)
     if (!folder || !m_document)
         return;
     historyContentView();
-    m_stackView->setFocus(Qt::OtherFocusReason);
-    const RDFResourceList selected = m_stackView->selectedResources();
+    const RDFResourceList selected = selectedResources();
     const RDFResourceList children = folder->children();
     qint64 index = 0;
     if (!selected.isEmpty()) {
@@ -280,9 +349,10 @@ void QXFolderController::addOutlineItemForResource(RDFResource& resource)
     }
     if (!ProjectItemEdits::of(*m_document.get()).makeParentInsertTrashableChild(*folder, resource, index))
         return;
-    m_stackView->reloadDataPreservingLayout();
-    m_stackView->selectResource(resource, false);
-    m_stackView->scrollResourceToVisible(resource);
+    reloadCards();
+    m_cardList->selectResource(&resource, false);
+    m_cardList->scrollResourceToVisible(resource);
+    m_cardList->setFocus(Qt::OtherFocusReason);
 }
 
 void QXFolderController::addItem()
@@ -305,17 +375,17 @@ void QXFolderController::addGroup()
 
 void QXFolderController::editOutlineItem()
 {
-    const RDFResourceList selected = m_stackView ? m_stackView->selectedResources() : RDFResourceList();
+    const RDFResourceList selected = selectedResources();
     if (selected.isEmpty())
         return;
-    if (QXStackItemView* card = m_stackView->viewForResource(selected.last()))
-        m_stackView->editView(*card);
+    if (QXCardListItemView* card = m_cardList->viewForResource(*selected.last()))
+        card->setEditing(true);
 }
 
 void QXFolderController::duplicateOutlineItem()
 {
     RDFResource* folder = container();
-    const RDFResourceList selected = m_stackView ? m_stackView->selectedResources() : RDFResourceList();
+    const RDFResourceList selected = selectedResources();
     if (selected.isEmpty() || !folder || !m_document)
         return;
     qint64 index = folder->indexOfItem(selected.last());
@@ -336,7 +406,7 @@ void QXFolderController::duplicateOutlineItem()
 
 void QXFolderController::deleteOutlineItem()
 {
-    const RDFResourceList selected = m_stackView ? m_stackView->selectedResources() : RDFResourceList();
+    const RDFResourceList selected = selectedResources();
     if (selected.isEmpty() || !m_document)
         return;
     RDFResourceList trashed;
@@ -351,7 +421,7 @@ void QXFolderController::deleteOutlineItem()
     }
     if (!trashed.isEmpty())
         ProjectItemEdits::of(*m_document.get()).trashResources(trashed);
-    m_stackView->reloadDataPreservingLayout();
+    reloadCards();
 }
 
 void QXFolderController::revealInProjectPane()
@@ -365,7 +435,7 @@ bool QXFolderController::validateMenuItem(qv::MenuItem& item)
 {
     const QString action = item.action();
     if (action == u"deleteOutlineItem" || action == u"editOutlineItem" || action == u"duplicateOutlineItem" || action == u"openOutlineItem" || action == u"revealInProjectPane")
-        return m_stackView && !m_stackView->selectedResources().isEmpty();
+        return !selectedResources().isEmpty();
     if (action == u"zoomIn")
         return scaleFactor() < maximumZoom;
     if (action == u"zoomOut")
@@ -396,7 +466,7 @@ QString QXFolderController::shortcutsText() const
 
 QString QXFolderController::selectionText() const
 {
-    const RDFResourceList selected = m_stackView ? m_stackView->selectedResources() : RDFResourceList();
+    const RDFResourceList selected = selectedResources();
     if (selected.isEmpty())
         return qv::localizedString(QStringLiteral("No Selection"));
     if (selected.size() == 1)
@@ -464,41 +534,60 @@ qv::ViewController* QXFolderController::fileInspectorForController(QXInspectorCo
     return QXFileInspectors::inspectorForResource(panel, project, container(), project ? &project->undoManager() : nullptr, m_fileInspector);
 }
 
-RDFResourceList QXFolderController::childrenOfRootResource(QXStackView&)
+qint64 QXFolderController::numberOfChildrenOfItem(QXCardList&, qv::Object* item)
 {
+    // One level: the folder's own items; the cards of folders show none of theirs.
     RDFResource* folder = container();
-    return folder ? folder->children() : RDFResourceList();
+    return folder && item == folder ? folder->countOfItems() : 0;
 }
 
-QXStackItemView* QXFolderController::viewForItem(QXStackView&, RDFResource& item, const QRect& frame)
+qv::Ref<qv::Object> QXFolderController::childOfItem(QXCardList&, qint64 index, qv::Object*)
 {
-    auto* card = new QXStackItemView;
-    card->resize(frame.size());
-    card->setResource(&item);
+    return container()->children().at(index);
+}
+
+QXCardListItemView* QXFolderController::viewForItem(QXCardList& list, qv::Object& object, const QRectF& frame)
+{
+    auto& item = dynamic_cast<RDFResource&>(object);
+    const bool image = item.resourceType() == QVImageClass;
+    const bool folder = !image && item.resourceType() != QVNoteClass && !ProjectItemTypes::resourceIsStyledTextObject(&item) && !item.isLeaf();
+    QXCardListItemView* card = nullptr;
+    if (folder) {
+        card = new QXCardListFolderView;
+    } else if (image) {
+        // A picture lies flat, without the card's shadow.
+        card = new QXCardListItemView;
+        card->setShouldShowShadow(false);
+    } else {
+        card = new QXFolderCardView;
+    }
+    card->setGeometry(QRectF(frame.topLeft(), list.cellSize()).toRect());
+    if (auto* face = dynamic_cast<QXFolderCardView*>(card))
+        face->setItem(&item);
+    else
+        card->setResource(&item);
     card->setEditable(true);
     updateCardIcon(*card);
     return card;
 }
 
-void QXFolderController::updateCardIcon(QXStackItemView& card)
+void QXFolderController::updateCardIcon(QXCardListItemView& card)
 {
-    RDFResource* item = card.resource();
+    auto* item = dynamic_cast<RDFResource*>(card.resource());
     if (!item)
         return;
-    const bool textFile = ProjectItemTypes::resourceIsStyledTextObject(item);
     if (item->resourceType() == QVImageClass && m_document) {
         // An image item shows its own picture (the type's icon when it cannot be read).
-        const QIcon picture = pictureOfImageItem(*item);
-        card.setIcon(picture.isNull() ? ProjectItemIcons::shared().iconForResource(*item, false, false) : picture);
-    } else if (item->resourceType() == QVNoteClass || textFile || item->isLeaf()) {
+        const QImage picture = pictureOfImageItem(*item);
+        card.setImage(picture.isNull() ? ProjectItemIcons::shared().iconForResource(*item, false, false).pixmap(64, 64).toImage() : picture);
+    } else if (auto* face = dynamic_cast<QXFolderCardView*>(&card)) {
+        const bool textFile = ProjectItemTypes::resourceIsStyledTextObject(item);
         const bool fragment = m_document && ProjectItemTypes::of(*m_document.get()).resourceIsStyledTextFragment(item);
-        card.setIcon(ProjectItemIcons::shared().iconForResource(*item, textFile, fragment));
-    } else {
-        card.setFolder(true);
+        face->setIcon(ProjectItemIcons::shared().iconForResource(*item, textFile, fragment));
     }
 }
 
-QIcon QXFolderController::pictureOfImageItem(const RDFResource& item) const
+QImage QXFolderController::pictureOfImageItem(const RDFResource& item) const
 {
     const qv::Result<QByteArray> data = ProjectImages::of(*m_document.get()).contentsOfImage(item);
     if (!data)
@@ -508,59 +597,58 @@ QIcon QXFolderController::pictureOfImageItem(const RDFResource& item) const
     QImageReader reader(&buffer);
     // Decoded only as large as a card draws it.
     const QSize size = reader.size();
-    const int side = 2 * std::max(m_stackView ? m_stackView->cellSize().width() : 128, 128);
+    const int side = int(2 * std::max(CellSize.width() * m_scale, CellSize.width()));
     if (size.isValid() && (size.width() > side || size.height() > side))
         reader.setScaledSize(size.scaled(side, side, Qt::KeepAspectRatio));
-    const QImage image = reader.read();
-    return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
+    return reader.read();
 }
 
 void QXFolderController::refreshCardIcons()
 {
-    if (!m_stackView)
+    RDFResource* folder = container();
+    if (!m_cardList || !folder)
         return;
-    for (const QPointer<QXStackItemView>& card : m_stackView->itemViews()) {
-        if (card)
+    for (const qv::Ref<RDFResource>& item : folder->children()) {
+        if (QXCardListItemView* card = m_cardList->viewForResource(*item))
             updateCardIcon(*card);
     }
 }
 
-void QXFolderController::selectionDidChange(QXStackView&)
+void QXFolderController::selectionDidChange(QXCardList&)
 {
+    if (m_rebuildingCards)
+        return;
     refreshSelectionPlacards();
     if (m_pane)
         m_pane->selectionDidChangeForController(*this);
 }
 
-bool QXFolderController::didDoubleClickView(QXStackView&, QXStackItemView& card)
+void QXFolderController::didDoubleClickView(QXCardList&, QXCardListItemView& card)
 {
-    RDFResource* item = card.resource();
+    auto* item = dynamic_cast<RDFResource*>(card.resource());
     if (!item || !m_pane)
-        return false;
+        return;
     if (auto* window = dynamic_cast<QXProjectOutlineHost*>(m_pane->windowController()))
         window->navigate(item->URL());
     else
         m_pane->navigate(item->URL());
-    return true;
 }
 
-void QXFolderController::didEndEditingForView(QXStackView& view, QXStackItemView& card, const QString& text)
+void QXFolderController::didEndEditingForView(QXCardList&, QXCardListItemView& card, const QString& text)
 {
-    RDFResource* item = card.resource();
+    auto* item = dynamic_cast<RDFResource*>(card.resource());
     if (item && m_document && text != item->title()) {
         ProjectItemEdits::of(*m_document.get()).undoableSetValue(text, QStringLiteral("title"), *item);
         m_document->undoManager().setActionName(qv::localizedString(QStringLiteral("Rename")));
     }
-    view.setFocus(Qt::OtherFocusReason);
 }
 
-bool QXFolderController::stackViewDelete(QXStackView&)
+void QXFolderController::deleteSelection(QXCardList&)
 {
     deleteOutlineItem();
-    return true;
 }
 
-bool QXFolderController::performKeyEquivalent(QXStackView&, const QKeyEvent& event)
+bool QXFolderController::performKeyEquivalent(QXCardList&, QKeyEvent& event)
 {
     const Qt::KeyboardModifiers keys = event.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     if (keys != Qt::ControlModifier)
@@ -576,8 +664,11 @@ bool QXFolderController::performKeyEquivalent(QXStackView&, const QKeyEvent& eve
     return false;
 }
 
-QMimeData* QXFolderController::pasteboardWriterForItems(QXStackView&, const RDFResourceList& items)
+QMimeData* QXFolderController::pasteboardWriterForItems(QXCardList&, const std::vector<qv::Object*>& objects)
 {
+    const RDFResourceList items = resourcesOf(objects);
+    if (items.isEmpty())
+        return nullptr;
     qv::Pasteboard pasteboard;
     qv::ValueArray identifiers;
     for (const qv::Ref<RDFResource>& item : items)
@@ -626,36 +717,46 @@ QList<QUrl> QXFolderController::droppedFiles(const QMimeData& data) const
     return files;
 }
 
-Qt::DropAction QXFolderController::validateDrop(QXStackView&, const QMimeData& data, Qt::DropActions allowed, Qt::KeyboardModifiers keys)
+Qt::DropAction QXFolderController::dropActionFor(const QXCardList& list, const QMimeData& data) const
 {
+    const Qt::DropActions offered = list.draggingSourceActions();
     if (!draggedResources(data))
-        return !droppedFiles(data).isEmpty() && (allowed & Qt::CopyAction) ? Qt::CopyAction : Qt::IgnoreAction;
-    if ((allowed & Qt::MoveAction) && !(keys & Qt::ControlModifier))
+        return !droppedFiles(data).isEmpty() && (offered & Qt::CopyAction) ? Qt::CopyAction : Qt::IgnoreAction;
+    if ((offered & Qt::MoveAction) && !(list.draggingModifiers() & Qt::ControlModifier))
         return Qt::MoveAction;
-    return (allowed & Qt::CopyAction) ? Qt::CopyAction : Qt::IgnoreAction;
+    return (offered & Qt::CopyAction) ? Qt::CopyAction : Qt::IgnoreAction;
 }
 
-bool QXFolderController::acceptDrop(QXStackView& view, const QMimeData& data, Qt::DropAction action, qint64 childIndex)
+Qt::DropAction QXFolderController::validateDrop(QXCardList& list, const QMimeData& data, qv::Object*, qint64)
 {
-    RDFResource* folder = view.rootResource() ? view.rootResource() : container();
+    return dropActionFor(list, data);
+}
+
+bool QXFolderController::acceptDrop(QXCardList& list, const QMimeData& data, qv::Object* item, qint64 childIndex)
+{
+    auto* target = dynamic_cast<RDFResource*>(item);
+    RDFResource* folder = target ? target : container();
     if (!folder || !m_document)
         return false;
+    const Qt::DropAction action = dropActionFor(list, data);
     const std::optional<RDFResourceList> items = draggedResources(data);
     const QList<QUrl> files = items ? QList<QUrl>() : droppedFiles(data);
     if ((!items || items->isEmpty()) && files.isEmpty())
         return false;
+    // A drop past the end, or into an empty list, goes last.
+    const qint64 index = childIndex < 0 ? folder->countOfItems() : childIndex;
     qv::UndoManager& undo = m_document->undoManager();
     undo.beginUndoGrouping();
     bool done = false;
     QString name;
     if (!items) {
-        done = action == Qt::CopyAction && handleFileDrop(files, *folder, childIndex);
+        done = action == Qt::CopyAction && handleFileDrop(files, *folder, index);
         name = QStringLiteral("Import");
     } else if (action == Qt::MoveAction) {
-        done = handleResourceMove(*items, *folder, childIndex);
+        done = handleResourceMove(*items, *folder, index);
         name = QStringLiteral("Move");
     } else if (action == Qt::CopyAction) {
-        done = handleResourceCopy(*items, *folder, childIndex);
+        done = handleResourceCopy(*items, *folder, index);
         name = QStringLiteral("Copy");
     }
     if (!name.isEmpty())

@@ -1,15 +1,17 @@
 #pragma once
 
 // The content controller an editor pane shows for a folder (any ordered container) in text mode: the
-// folder's direct children as cards of a `QXStackView`, which it feeds and whose gestures it turns into
-// project edits. Every edit goes through the project's undoable item edits, so one gesture is one undo
+// folder's direct children as the items of a card list (`QXCardList`), whose data source and delegate it
+// is: it makes the item views (folders, images, index cards with the item's icon and synopsis) and turns
+// the list's gestures into project edits. Every edit goes through the project's undoable item edits, so one gesture is one undo
 // step; the cards follow the folder's "items" and are never edited directly. It also answers the pane
 // (selection, scroll position), the window's status bar (item count, shortcuts, selection) and the menu
 // commands that reach it through the responder chain (zoom, new item and folder, rename, duplicate,
 // delete, reveal). Main thread only.
 
 #include "QuorvelApp/document/QuorvelDocument.h"
-#include "QuorvelApp/folderview/QXStackView.h"
+#include "QVAppKit/cardlist/QXCardList.h"
+#include "QVAppKit/cardlist/QXCardListItemView.h"
 
 #include "QVAppKit/window/inspectors/QXInspectorProvider.h"
 #include "QVAppKit/window/statusbar/QXToolbarStatusViewProvider.h"
@@ -22,13 +24,15 @@
 #include "platform/ui/responder/Responder.h"
 
 #include <QBrush>
-#include <QIcon>
+#include <QImage>
 #include <QPointer>
+#include <QScrollArea>
 #include <QUrl>
 
 #include <vector>
 
 class QuorvelDocument;
+
 class QXPlacardView;
 class QXThemedBackgroundView;
 class QXToolbarStatusView;
@@ -37,7 +41,8 @@ class QToolButton;
 class QXFolderController : public QXViewController,
                            public QXHistoryViewControllerClient,
                            public QXToolbarStatusViewProvider,
-                           public QXStackViewDelegate,
+                           public QXCardListDataSource,
+                           public QXCardListDelegate,
                            public QXInspectorProvider {
 public:
     QXFolderController();
@@ -55,11 +60,15 @@ public:
     void setRepresentedObject(const qv::Value& object) override;
     RDFResource* container() const;
 
-    QXStackView* stackView() const { return m_stackView; }
+    // The card list and the scroll area it is the document view of.
+    QXCardList* cardList() const { return m_cardList; }
+    QScrollArea* scrollArea() const { return m_scrollArea; }
+    // The cell of the cards at actual size; the zoom scales it.
+    static constexpr QSizeF CellSize { 128, 197 };
 
     // Pane client.
     QWidget* historyContentView() override;
-    QWidget* initialFirstResponder() override { return m_stackView; }
+    QWidget* initialFirstResponder() override;
     qv::Value selectedObject() const override;
     void selectItems(const qv::ValueArray& items, bool byExtendingSelection) override;
     void historyViewControllerWillNavigateToItem(QXHistoryViewController& pane, QXHistoryItem& item) override;
@@ -68,7 +77,8 @@ public:
     void encodeWorkspace(qv::ValueDictionary& workspace) override;
     void decodeWorkspace(const qv::ValueDictionary& workspace) override;
 
-    // Zoom: the card list's magnification, in steps of 0.25 between 0.25 and 4.
+    // Zoom: the cards' scale, in steps of 0.25 between 0.25 and 4. The cards are made anew at the scaled
+    // cell size; the selection stays.
     double scaleFactor() const;
     void setScaleFactor(double factor);
     void zoomIn();
@@ -110,18 +120,29 @@ public:
     void willHideInspector(qv::ViewController*) override { }
     quint64 supportedInspectorTypes() const override { return QXFileInspectorType; }
 
-    // Card list.
-    RDFResourceList childrenOfRootResource(QXStackView& view) override;
-    QXStackItemView* viewForItem(QXStackView& view, RDFResource& item, const QRect& frame) override;
-    void selectionDidChange(QXStackView& view) override;
-    bool didDoubleClickView(QXStackView& view, QXStackItemView& card) override;
-    void didEndEditingForView(QXStackView& view, QXStackItemView& card, const QString& text) override;
-    bool stackViewDelete(QXStackView& view) override;
-    bool performKeyEquivalent(QXStackView& view, const QKeyEvent& event) override;
-    QMenu* menuForCard(QXStackView& view, QXStackItemView* card) override;
-    QMimeData* pasteboardWriterForItems(QXStackView& view, const RDFResourceList& items) override;
-    Qt::DropAction validateDrop(QXStackView& view, const QMimeData& data, Qt::DropActions allowed, Qt::KeyboardModifiers keys) override;
-    bool acceptDrop(QXStackView& view, const QMimeData& data, Qt::DropAction action, qint64 childIndex) override;
+    // The selected items, in the folder's order.
+    RDFResourceList selectedResources() const;
+
+    // Card list data source: the folder's items (the folder's own, one level).
+    qint64 numberOfChildrenOfItem(QXCardList& list, qv::Object* item) override;
+    qv::Ref<qv::Object> childOfItem(QXCardList& list, qint64 index, qv::Object* item) override;
+    QXCardListItemView* viewForItem(QXCardList& list, qv::Object& item, const QRectF& frame) override;
+    QMimeData* pasteboardWriterForItems(QXCardList& list, const std::vector<qv::Object*>& items) override;
+    // Items of this project move (copy with Ctrl, or when the source offers no move); files from outside
+    // that a reader takes are copied in.
+    Qt::DropAction validateDrop(QXCardList& list, const QMimeData& data, qv::Object* item, qint64 childIndex) override;
+    bool acceptDrop(QXCardList& list, const QMimeData& data, qv::Object* item, qint64 childIndex) override;
+
+    // Card list delegate.
+    bool isGroupItem(QXCardList&, qv::Object&) override { return false; }
+    void didDoubleClickView(QXCardList& list, QXCardListItemView& card) override;
+    bool editsLabels() const override { return true; }
+    bool shouldBeginEditingForView(QXCardList&, QXCardListItemView& card) override { return card.resource() != nullptr; }
+    void didEndEditingForView(QXCardList& list, QXCardListItemView& card, const QString& text) override;
+    QMenu* menuForEvent(QXCardList& list, QContextMenuEvent& event) override;
+    bool performKeyEquivalent(QXCardList& list, QKeyEvent& event) override;
+    void deleteSelection(QXCardList& list) override;
+    void selectionDidChange(QXCardList& list) override;
 
     QString className() const override { return QStringLiteral("QXFolderController"); }
 
@@ -137,14 +158,19 @@ private:
     void registerAddingActions();
     void addButtonClicked(QToolButton& button);
     void addOutlineItemForResource(RDFResource& resource);
-    // The card's icon as the item and the theme's icon choice ask for it now.
-    void updateCardIcon(QXStackItemView& card);
-    QIcon pictureOfImageItem(const RDFResource& item) const;
+    // The cards made anew at the scaled cell size, keeping the selection.
+    void rebuildCards();
+    // The cards follow the folder's items; the panes hear when a selected card went with its item.
+    void reloadCards();
+    // The card's icon or picture as the item and the theme's icon choice ask for it now.
+    void updateCardIcon(QXCardListItemView& card);
+    QImage pictureOfImageItem(const RDFResource& item) const;
     void refreshCardIcons();
     // The dragged items of a card or outline drag of this project, or nothing.
     std::optional<RDFResourceList> draggedResources(const QMimeData& data) const;
     // The files of a drag from outside that can become items (images, texts a reader takes).
     QList<QUrl> droppedFiles(const QMimeData& data) const;
+    Qt::DropAction dropActionFor(const QXCardList& list, const QMimeData& data) const;
     bool handleFileDrop(const QList<QUrl>& files, RDFResource& container, qint64 index);
     bool handleResourceMove(const RDFResourceList& items, RDFResource& container, qint64 index);
     bool handleResourceCopy(const RDFResourceList& items, RDFResource& container, qint64 index);
@@ -159,7 +185,10 @@ private:
     std::vector<qv::KeyValueObservation> m_observations;
     QPointer<QWidget> m_view;
     QPointer<QXThemedBackgroundView> m_barBackground;
-    QPointer<QXStackView> m_stackView;
+    QPointer<QScrollArea> m_scrollArea;
+    QPointer<QXCardList> m_cardList;
+    double m_scale { 1.0 };
+    bool m_rebuildingCards { false };
     QPointer<qv::Menu> m_addMenu;
     QPointer<qv::Menu> m_cardMenu;
     QPointer<QXPlacardView> m_statsPlacard;

@@ -5,10 +5,10 @@
 #include "QuorvelApp/folderview/QXFolderController.h"
 
 #include "QuorvelApp/document/QuorvelDocument.h"
-#include "QuorvelApp/folderview/QXStackView.h"
 #include "QuorvelApp/items/ProjectItemTypes.h"
 #include "QuorvelApp/templates/TemplateItems.h"
 
+#include "QVAppKit/cardlist/QXCardListItemView.h"
 #include "QVRDF/RDFConstants.h"
 
 #include "platform/ui/menu/Menu.h"
@@ -73,9 +73,10 @@ qv::Menu* QXFolderController::cardMenu()
     return m_cardMenu;
 }
 
-QMenu* QXFolderController::menuForCard(QXStackView&, QXStackItemView* card)
+QMenu* QXFolderController::menuForEvent(QXCardList&, QContextMenuEvent&)
 {
-    return card ? cardMenu() : addMenu();
+    // The card list has selected the card under the click, or cleared the selection on empty space.
+    return selectedResources().isEmpty() ? addMenu() : cardMenu();
 }
 
 void QXFolderController::addButtonClicked(QToolButton& button)
@@ -94,7 +95,7 @@ void QXFolderController::addItemOfType(const QString& type)
 
 void QXFolderController::addOutlineItemOfSameType()
 {
-    const RDFResourceList selected = m_stackView ? m_stackView->selectedResources() : RDFResourceList();
+    const RDFResourceList selected = selectedResources();
     if (selected.isEmpty())
         return addItem();
     const RDFResource& last = *selected.last();
@@ -120,8 +121,8 @@ void QXFolderController::addFromTemplateChooser(int mode)
 
 void QXFolderController::openOutlineItem()
 {
-    const RDFResourceList selected = m_stackView ? m_stackView->selectedResources() : RDFResourceList();
+    const RDFResourceList selected = selectedResources();
     if (!selected.isEmpty())
-        if (QXStackItemView* card = m_stackView->viewForResource(selected.last()))
-            didDoubleClickView(*m_stackView, *card);
+        if (QXCardListItemView* card = m_cardList->viewForResource(*selected.last()))
+            didDoubleClickView(*m_cardList, *card);
 }

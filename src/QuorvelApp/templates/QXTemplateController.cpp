@@ -3,8 +3,11 @@
 #include "QVAppKit/themes/views/QXDividerTextCell.h"
 #include "QVRDF/RDFConstants.h"
 
+#include "QuorvelApp/folderview/QXFolderCardView.h"
+#include "QuorvelApp/folderview/QXFolderController.h"
 #include "QuorvelApp/shell/QuorvelControllerHost.h"
 
+#include "platform/foundation/KeyValueCoding.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
@@ -15,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QScrollArea>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -33,6 +37,32 @@ QIcon iconForTemplate(const TemplateRecord& record)
         return style->standardIcon(QStyle::SP_FileIcon);
     return style->standardIcon(QStyle::SP_FileDialogDetailedView);
 }
+
+// A template as an item of the card list: its title under the card, its description on it.
+class TemplateCard final : public qv::Object {
+public:
+    explicit TemplateCard(const TemplateRecord& record)
+        : m_title(record.title)
+        , m_summary(record.summary)
+    {
+    }
+
+    const qv::KeyTable& keyTable() const override
+    {
+        static const qv::KeyTable table = qv::KeyTableBuilder<TemplateCard>(qv::Object::keyTable())
+                                              .readOnly("title", [](const TemplateCard& card) { return qv::Value(card.m_title); })
+                                              .readOnly("summary", [](const TemplateCard& card) { return qv::Value(card.m_summary); })
+                                              .readOnly("color", [](const TemplateCard&) { return qv::Value(); })
+                                              .readOnly("isLeaf", [](const TemplateCard&) { return qv::Value(true); })
+                                              .readOnly("children", [](const TemplateCard&) { return qv::Value(); })
+                                              .build();
+        return table;
+    }
+
+private:
+    QString m_title;
+    QString m_summary;
+};
 
 } // namespace
 
@@ -93,17 +123,18 @@ void QXTemplateController::build()
     m_categoryList->setFixedWidth(160);
     m_categoryList->setItemDelegate(new QXDividerTextCell(m_categoryList));
     columns->addWidget(m_categoryList);
-    m_cards = new QListWidget;
+    m_cardsArea = new QScrollArea;
+    m_cardsArea->setObjectName(QStringLiteral("cardsArea"));
+    m_cardsArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_cardsArea->setFocusPolicy(Qt::NoFocus);
+    m_cards = new QXCardList;
     m_cards->setObjectName(QStringLiteral("cards"));
-    m_cards->setViewMode(QListView::IconMode);
-    m_cards->setIconSize(QSize(64, 64));
-    m_cards->setGridSize(QSize(128, 120));
-    m_cards->setSpacing(4);
-    m_cards->setMovement(QListView::Static);
-    m_cards->setResizeMode(QListView::Adjust);
-    m_cards->setWordWrap(true);
-    m_cards->setSelectionMode(QAbstractItemView::SingleSelection);
-    columns->addWidget(m_cards, 1);
+    m_cards->setCellSize(QXFolderController::CellSize);
+    m_cards->setAllowsMultipleSelection(false);
+    m_cards->setDataSource(this);
+    m_cards->setDelegate(this);
+    m_cardsArea->setWidget(m_cards);
+    columns->addWidget(m_cardsArea, 1);
     layout->addLayout(columns, 1);
     m_title = new QLabel;
     QFont bold = m_title->font();
@@ -144,8 +175,6 @@ void QXTemplateController::build()
     QObject::connect(m_setDefault, &QPushButton::clicked, this, [this] { setAsDefaultTemplate(); });
     QObject::connect(cancel, &QPushButton::clicked, this, [this] { cancelAction(); });
     QObject::connect(m_choose, &QPushButton::clicked, this, [this] { chooseAction(); });
-    QObject::connect(m_cards, &QListWidget::itemSelectionChanged, this, [this] { stackViewSelectionDidChange(); });
-    QObject::connect(m_cards, &QListWidget::itemDoubleClicked, this, [this] { chooseAction(); });
     QObject::connect(m_categoryList, &QListWidget::currentRowChanged, this, [this](int row) {
         // The divider cannot be chosen: the selection goes back to "All".
         if (row == dividerRow()) {
@@ -212,15 +241,11 @@ void QXTemplateController::noteCatagoryChangedToIndex(int row)
     }
     TemplateLibrary::sortByTitle(shown);
     m_shown = shown;
-    {
-        const QSignalBlocker quiet(m_cards);
-        m_cards->clear();
-        for (const TemplateRecord& record : m_shown) {
-            auto* card = new QListWidgetItem(iconForTemplate(record), record.title, m_cards);
-            card->setToolTip(record.summary);
-            card->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        }
-    }
+    m_cardItems.clear();
+    for (const TemplateRecord& record : m_shown)
+        m_cardItems.emplace_back(qv::make<TemplateCard>(record));
+    m_cards->reloadData();
+    m_cards->resizeWithWidth(m_cardsArea->viewport()->width());
     selectCard(m_shown.isEmpty() ? -1 : 0);
 }
 
@@ -234,19 +259,56 @@ QStringList QXTemplateController::cardTitles() const
 
 void QXTemplateController::selectCard(int index)
 {
-    if (index < 0 || index >= m_cards->count()) {
-        m_cards->clearSelection();
-        stackViewSelectionDidChange();
-        return;
-    }
-    m_cards->setCurrentRow(index);
+    const bool shown = index >= 0 && size_t(index) < m_cardItems.size();
+    m_cards->selectResource(shown ? m_cardItems[size_t(index)].ptr() : nullptr, false);
+    if (shown)
+        m_cards->scrollResourceToVisible(*m_cardItems[size_t(index)]);
+    // Told whether or not the selection changed: the fields below follow the card.
+    stackViewSelectionDidChange();
+}
+
+QRectF QXTemplateController::cardRect(int index) const
+{
+    return index >= 0 && size_t(index) < m_cardItems.size() ? m_cards->rectForResource(*m_cardItems[size_t(index)]) : QRectF();
+}
+
+qint64 QXTemplateController::numberOfChildrenOfItem(QXCardList&, qv::Object* item)
+{
+    return item ? 0 : qint64(m_cardItems.size());
+}
+
+qv::Ref<qv::Object> QXTemplateController::childOfItem(QXCardList&, qint64 index, qv::Object*)
+{
+    return m_cardItems.at(size_t(index));
+}
+
+QXCardListItemView* QXTemplateController::viewForItem(QXCardList& list, qv::Object& item, const QRectF& frame)
+{
+    auto* card = new QXFolderCardView;
+    card->setGeometry(QRectF(frame.topLeft(), list.cellSize()).toRect());
+    card->setItem(&item);
+    const auto found = std::find_if(m_cardItems.begin(), m_cardItems.end(), [&](const qv::Ref<qv::Object>& shown) { return shown.ptr() == &item; });
+    if (found != m_cardItems.end())
+        card->setIcon(iconForTemplate(m_shown[found - m_cardItems.begin()]));
+    return card;
+}
+
+void QXTemplateController::didDoubleClickView(QXCardList&, QXCardListItemView&)
+{
+    if (m_templateResource)
+        chooseAction();
+}
+
+void QXTemplateController::selectionDidChange(QXCardList&)
+{
     stackViewSelectionDidChange();
 }
 
 void QXTemplateController::stackViewSelectionDidChange()
 {
-    const QList<QListWidgetItem*> selected = m_cards->selectedItems();
-    const int row = selected.isEmpty() ? -1 : m_cards->row(selected.last());
+    const std::vector<qv::Object*> selected = m_cards->selectedResources();
+    const auto found = selected.empty() ? m_cardItems.end() : std::find_if(m_cardItems.begin(), m_cardItems.end(), [&](const qv::Ref<qv::Object>& shown) { return shown.ptr() == selected.back(); });
+    const qsizetype row = found == m_cardItems.end() ? -1 : found - m_cardItems.begin();
     m_templateResource = row >= 0 && row < m_shown.size() ? std::optional<TemplateRecord>(m_shown[row]) : std::nullopt;
     m_title->setText(m_templateResource ? m_templateResource->title : QString());
     m_summary->setText(m_templateResource ? m_templateResource->summary : QString());

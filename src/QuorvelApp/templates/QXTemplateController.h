@@ -2,7 +2,8 @@
 
 // The template chooser: a sheet (or a dialog of its own) listing the templates of one kind, grouped by
 // category on the left ("All", "My Templates" when the user has some, a divider, then the categories),
-// the chosen category's templates as cards on the right, sorted by title. The default template is
+// the chosen category's templates as cards on the right (a card list, the folder view's index cards with
+// the template's description), sorted by title; a click selects one, a double click or Return chooses it. The default template is
 // marked "(DEFAULT)" and selected when the chooser opens. User templates can be deleted; a template of
 // a project or text-file chooser can be made the default.
 //
@@ -12,13 +13,18 @@
 
 #include "QuorvelApp/templates/TemplateLibrary.h"
 
+#include "QVAppKit/cardlist/QXCardList.h"
+
 #include <QDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
+#include <QScrollArea>
 #include <QPushButton>
 
-class QXTemplateController : public QDialog {
+#include <vector>
+
+class QXTemplateController : public QDialog, public QXCardListDataSource, public QXCardListDelegate {
 public:
     explicit QXTemplateController(QWidget* parent = nullptr);
     ~QXTemplateController() override;
@@ -42,6 +48,8 @@ public:
     // The titles of the cards shown, in order.
     QStringList cardTitles() const;
     void selectCard(int index);
+    // A card's frame in the card list; a null rectangle past the cards shown.
+    QRectF cardRect(int index) const;
 
     void chooseAction() { done(1); }
     void cancelAction() { done(0); }
@@ -50,13 +58,22 @@ public:
 
     // Loads the chooser (its lists for the mode) on first use, as showing it does.
     QListWidget* categoryList();
-    QListWidget* cards() { return m_cards; }
+    QXCardList* cards() { return m_cards; }
     QPushButton* deleteButton() { return m_delete; }
     QPushButton* defaultButton() { return m_setDefault; }
     QPushButton* chooseButton() { return m_choose; }
     QLabel* designatorLabel() { return m_designator; }
 
     void setVisible(bool visible) override;
+
+    // The card list's data source and delegate: the templates shown, one level.
+    qint64 numberOfChildrenOfItem(QXCardList& list, qv::Object* item) override;
+    qv::Ref<qv::Object> childOfItem(QXCardList& list, qint64 index, qv::Object* item) override;
+    QXCardListItemView* viewForItem(QXCardList& list, qv::Object& item, const QRectF& frame) override;
+    bool isGroupItem(QXCardList&, qv::Object&) override { return false; }
+    // A double click, or Return, chooses the card.
+    void didDoubleClickView(QXCardList& list, QXCardListItemView& card) override;
+    void selectionDidChange(QXCardList& list) override;
 
 private:
     void build();
@@ -72,10 +89,13 @@ private:
     QList<TemplateRecord> m_userTemplates;
     QStringList m_categories;
     QList<TemplateRecord> m_shown;
+    // One card item per template shown, in the same order.
+    std::vector<qv::Ref<qv::Object>> m_cardItems;
     std::optional<TemplateRecord> m_templateResource;
     bool m_built { false };
     QPointer<QListWidget> m_categoryList;
-    QPointer<QListWidget> m_cards;
+    QPointer<QScrollArea> m_cardsArea;
+    QPointer<QXCardList> m_cards;
     QPointer<QLabel> m_promptLabel;
     QPointer<QLabel> m_title;
     QPointer<QLabel> m_summary;

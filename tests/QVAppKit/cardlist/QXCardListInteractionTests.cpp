@@ -327,4 +327,55 @@ TEST(QXCardListDragging, TheDropBarStandsEightPointsLeftOrRightOfTheImage)
     EXPECT_EQ(empty.list->dropIndicator()->geometry(), QRect(17, 32, 2, 128)) << "the top-left margin";
 }
 
+TEST(QXCardListDragging, ADropTakesTheDataSourcesActionAndTheListKeepsTheDragsKeys)
+{
+    const struct {
+        const char* what;
+        Qt::DropAction answered;
+        Qt::KeyboardModifiers keys;
+    } cases[] = {
+        { "a copy the keys did not ask for", Qt::CopyAction, {} },
+        { "a move though Ctrl is held", Qt::MoveAction, Qt::ControlModifier },
+        { "a copy with Ctrl", Qt::CopyAction, Qt::ControlModifier },
+    };
+    for (const auto& c : cases) {
+        ScrolledList s(3);
+        s.list->setAcceptDrops(true);
+        s.source.validated = c.answered;
+        QMimeData data;
+        data.setText(QStringLiteral("items"));
+        QDragEnterEvent enter(s.centre(2).toPoint(), Qt::MoveAction | Qt::CopyAction, &data, Qt::LeftButton, c.keys);
+        QApplication::sendEvent(s.list, &enter);
+        QDragMoveEvent move(s.centre(2).toPoint(), Qt::MoveAction | Qt::CopyAction, &data, Qt::LeftButton, c.keys);
+        QApplication::sendEvent(s.list, &move);
+        EXPECT_TRUE(move.isAccepted()) << c.what;
+        EXPECT_EQ(move.dropAction(), c.answered) << c.what;
+        EXPECT_EQ(s.list->draggingModifiers(), c.keys) << c.what;
+        EXPECT_EQ(s.list->draggingSourceActions(), Qt::MoveAction | Qt::CopyAction) << c.what;
+        QDropEvent drop(s.centre(2), Qt::MoveAction | Qt::CopyAction, &data, Qt::LeftButton, c.keys);
+        QApplication::sendEvent(s.list, &drop);
+        EXPECT_TRUE(drop.isAccepted()) << c.what;
+        EXPECT_EQ(drop.dropAction(), c.answered) << c.what;
+    }
+}
+
+TEST(QXCardListSelection, OnlyAFocusNotFromTheMouseSelectsTheFirstItem)
+{
+    const struct {
+        Qt::FocusReason reason;
+        QStringList selection;
+    } cases[] = {
+        { Qt::TabFocusReason, { "1" } },
+        { Qt::BacktabFocusReason, { "1" } },
+        { Qt::OtherFocusReason, { "1" } },
+        { Qt::MouseFocusReason, {} },
+    };
+    for (const auto& c : cases) {
+        ScrolledList s(3);
+        QFocusEvent focus(QEvent::FocusIn, c.reason);
+        QApplication::sendEvent(s.list, &focus);
+        EXPECT_EQ(s.selection(), c.selection) << int(c.reason);
+    }
+}
+
 } // namespace

@@ -9,17 +9,19 @@
 
 #include "QuorvelApp/editors/ProjectItemIcons.h"
 #include "QuorvelApp/fileinspectors/QXTextFileInspector.h"
+#include "QuorvelApp/folderview/QXFolderCardView.h"
 #include "QuorvelApp/folderview/QXFolderController.h"
 #include "QuorvelApp/fileinspectors/QXProjectInspector.h"
 #include "QuorvelApp/folderview/QXFolderInspector.h"
 #include "QuorvelApp/items/ProjectImages.h"
+#include "QuorvelApp/items/ProjectItemEdits.h"
 #include "QuorvelApp/items/ProjectItemTypes.h"
-#include "QuorvelApp/folderview/QXStackView.h"
 #include "QuorvelApp/outline/QXProjectOutlineController.h"
 #include "QuorvelApp/texteditor/QXTextController.h"
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
 #include "QuorvelApp/window/ProjectSidebarController.h"
 
+#include "QVAppKit/cardlist/QXCardListFolderView.h"
 #include "QVAppKit/themes/QXTheme.h"
 #include "QVAppKit/themes/QXThemeRegistry.h"
 #include "QVAppKit/themes/views/QXThemedBackgroundView.h"
@@ -40,7 +42,9 @@
 #include <QFile>
 #include <QImage>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QMenu>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -49,12 +53,34 @@ namespace {
 using windowtest::titlesOf;
 using windowtest::WindowFixture;
 
-QStringList cardTitles(const QXStackView& cards)
+// The cards in the list's order.
+std::vector<QXCardListItemView*> cardsOf(const QXCardList& cards)
+{
+    std::vector<QXCardListItemView*> views;
+    if (cards.layoutTree()) {
+        for (const auto& node : cards.layoutTree()->children())
+            views.push_back(node->view());
+    }
+    return views;
+}
+
+QXCardListItemView* cardAt(const QXCardList& cards, int index)
+{
+    return cardsOf(cards).at(size_t(index));
+}
+
+QStringList cardTitles(const QXCardList& cards)
 {
     QStringList titles;
-    for (const QPointer<QXStackItemView>& card : cards.itemViews())
+    for (QXCardListItemView* card : cardsOf(cards))
         titles << card->label();
     return titles;
+}
+
+// The selected items, in the folder's order.
+std::vector<qv::Object*> selectedOf(const QXCardList& cards)
+{
+    return cards.selectedResources();
 }
 
 class FolderViewWindow : public WindowFixture {
@@ -83,42 +109,54 @@ protected:
         QXFolderController* folder = nullptr;
         EXPECT_TRUE(QTest::qWaitFor([&] { return (folder = shownFolder(window)) != nullptr; }, 3000)) << "a folder view in the pane";
         if (folder)
-            EXPECT_TRUE(QTest::qWaitFor([&] { return folder->stackView()->isVisible(); }, 2000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return folder->cardList()->isVisible(); }, 2000));
         return folder;
     }
     // Ctrl+Return in the cards, as many times as asked.
-    static void addTexts(QXStackView& cards, int count)
+    static void addTexts(QXCardList& cards, int count)
     {
-        QTest::mouseClick(cards.widget(), Qt::LeftButton, Qt::NoModifier, QPoint(cards.widget()->width() - 5, cards.widget()->height() - 5));
+        QTest::mouseClick(&cards, Qt::LeftButton, Qt::NoModifier, emptySpace(cards));
         for (int i = 0; i < count; ++i) {
             QTest::keyClick(&cards, Qt::Key_Return, Qt::ControlModifier);
             QCoreApplication::processEvents();
         }
     }
-    static void clickCard(QXStackView& cards, int index, Qt::KeyboardModifiers keys = Qt::NoModifier)
+    // The bottom right corner of the list, below every card.
+    static QPoint emptySpace(const QXCardList& cards) { return QPoint(cards.width() - 5, cards.height() - 5); }
+    static void clickCard(QXCardList& cards, int index, Qt::KeyboardModifiers keys = Qt::NoModifier)
     {
-        QTest::mouseClick(cards.widget(), Qt::LeftButton, keys, cards.itemViews().at(index)->geometry().center());
+        QTest::mouseClick(&cards, Qt::LeftButton, keys, cardAt(cards, index)->geometry().center());
     }
-    // Drags the selected cards to the point of the content view, through its own drag events.
-    static bool dragSelectionTo(QXStackView& cards, const QPoint& at, Qt::KeyboardModifiers keys = Qt::NoModifier)
+    // The drag the folder view writes for the selected cards.
+    static QMimeData* dragOfSelection(QXFolderController& folder)
     {
-        std::unique_ptr<QMimeData> data(cards.mimeDataForSelection());
-        return data && dropOn(cards, *data, at, Qt::CopyAction | Qt::MoveAction, keys);
+        return folder.pasteboardWriterForItems(*folder.cardList(), folder.cardList()->selectedResources());
     }
-    // Drops the data on the point of the content view, through its own drag events.
-    static bool dropOn(QXStackView& cards, QMimeData& data, const QPoint& at, Qt::DropActions actions, Qt::KeyboardModifiers keys = Qt::NoModifier)
+    // Drags the selected cards to the point of the card list, through its own drag events.
+    static bool dragSelectionTo(QXFolderController& folder, const QPoint& at, Qt::KeyboardModifiers keys = Qt::NoModifier)
+    {
+        std::unique_ptr<QMimeData> data(dragOfSelection(folder));
+        return data && dropOn(*folder.cardList(), *data, at, Qt::CopyAction | Qt::MoveAction, keys);
+    }
+    // Drops the data on the point of the card list, through its own drag events; the action the drop took
+    // (Qt::IgnoreAction when refused).
+    static Qt::DropAction dropWithAction(QXCardList& cards, QMimeData& data, const QPoint& at, Qt::DropActions actions, Qt::KeyboardModifiers keys = Qt::NoModifier)
     {
         QMimeData* dragged = &data;
         QDragEnterEvent enter(at, actions, dragged, Qt::LeftButton, keys);
-        QApplication::sendEvent(cards.widget(), &enter);
+        QApplication::sendEvent(&cards, &enter);
         QDragMoveEvent move(at, actions, dragged, Qt::LeftButton, keys);
-        QApplication::sendEvent(cards.widget(), &move);
+        QApplication::sendEvent(&cards, &move);
         if (!move.isAccepted())
-            return false;
+            return Qt::IgnoreAction;
         QDropEvent dropped(at, actions, dragged, Qt::LeftButton, keys);
-        QApplication::sendEvent(cards.widget(), &dropped);
+        QApplication::sendEvent(&cards, &dropped);
         QCoreApplication::processEvents();
-        return dropped.isAccepted();
+        return dropped.isAccepted() ? dropped.dropAction() : Qt::IgnoreAction;
+    }
+    static bool dropOn(QXCardList& cards, QMimeData& data, const QPoint& at, Qt::DropActions actions, Qt::KeyboardModifiers keys = Qt::NoModifier)
+    {
+        return dropWithAction(cards, data, at, actions, keys) != Qt::IgnoreAction;
     }
     // View > Split Editor Vertically, then a double click on the first card in the new pane: that pane
     // shows the card's text beside the cards, and is the current one. The new pane, or null.
@@ -129,10 +167,10 @@ protected:
         QXHistoryViewController* beside = window.visiblePanes().value(1);
         auto* cardsThere = beside ? dynamic_cast<QXFolderController*>(beside->selectedViewController()) : nullptr;
         EXPECT_TRUE(cardsThere) << "the new pane shows the folder too";
-        if (!cardsThere || cardsThere->stackView()->itemViews().isEmpty())
+        if (!cardsThere || cardsOf(*cardsThere->cardList()).empty())
             return nullptr;
-        QXStackView& cards = *cardsThere->stackView();
-        QTest::mouseDClick(cards.widget(), Qt::LeftButton, Qt::NoModifier, cards.itemViews().first()->geometry().center());
+        QXCardList& cards = *cardsThere->cardList();
+        QTest::mouseDClick(&cards, Qt::LeftButton, Qt::NoModifier, cardAt(cards, 0)->geometry().center());
         EXPECT_TRUE(QTest::qWaitFor([&] { return textViewOfPane(beside) != nullptr; }, 3000)) << "the text shows beside the cards";
         return textViewOfPane(beside) ? beside : nullptr;
     }
@@ -146,35 +184,37 @@ TEST_F(FolderViewWindow, CardsAreMadeRenamedDraggedUndoneSavedAndOpenedAgain)
     ASSERT_TRUE(folderView);
     qv::Ref<RDFResource> folder(*folderView->container());
     EXPECT_EQ(folder->title(), "Chapter One");
-    QXStackView& cards = *folderView->stackView();
-    EXPECT_TRUE(cards.itemViews().isEmpty());
+    QXCardList& cards = *folderView->cardList();
+    EXPECT_TRUE(cardsOf(cards).empty());
 
     // Three texts, each after the one selected.
     addTexts(cards, 3);
     ASSERT_EQ(folder->items().size(), 3);
     const QStringList made = titlesOf(folder->items());
     EXPECT_EQ(cardTitles(cards), made);
-    EXPECT_EQ(cards.selectedResources().size(), 1);
-    EXPECT_EQ(cards.selectedResources().first().ptr(), folder->items().last().ptr()) << "the newest is selected";
+    EXPECT_EQ(qsizetype(selectedOf(cards).size()), 1);
+    EXPECT_EQ(selectedOf(cards).front(), folder->items().last().ptr()) << "the newest is selected";
     for (const auto& item : folder->items())
         EXPECT_TRUE(item->hasResourceType(QVNoteClass));
 
     // The second renamed in place: select it, Return, type, Return.
     clickCard(cards, 1);
     QTest::keyClick(&cards, Qt::Key_Return);
-    ASSERT_TRUE(cards.fieldEditor()->isVisible()) << "Return opens the title for editing";
-    EXPECT_EQ(cards.fieldEditor()->text(), made[1]);
-    QTest::keyClicks(cards.fieldEditor(), "Harbour at Dawn");
-    QTest::keyClick(cards.fieldEditor(), Qt::Key_Return);
+    QLineEdit* field = cardAt(cards, 1)->fieldEditor();
+    ASSERT_TRUE(field && field->isVisible()) << "Return opens the title for editing";
+    EXPECT_EQ(field->text(), made[1]);
+    QTest::keyClicks(field, "Harbour at Dawn");
+    QTest::keyClick(field, Qt::Key_Return);
     QCoreApplication::processEvents();
-    EXPECT_FALSE(cards.fieldEditor()->isVisible());
+    EXPECT_FALSE(cardAt(cards, 1)->isEditing());
+    EXPECT_TRUE(cards.hasFocus()) << "the cards have the keys again";
     EXPECT_EQ(folder->items().at(1)->title(), "Harbour at Dawn");
-    EXPECT_EQ(cards.itemViews().at(1)->label(), "Harbour at Dawn") << "the card follows its item";
+    EXPECT_EQ(cardAt(cards, 1)->label(), "Harbour at Dawn") << "the card follows its item";
 
     // The third dragged in front of the first: one move in the model, one undo step.
     clickCard(cards, 2);
-    const QPoint front = cards.itemViews().at(0)->geometry().topLeft() + QPoint(-4, 20);
-    ASSERT_TRUE(dragSelectionTo(cards, front));
+    const QPoint front = cardAt(cards, 0)->geometry().topLeft() + QPoint(-4, 20);
+    ASSERT_TRUE(dragSelectionTo(*folderView, front));
     const QStringList dragged { made[2], made[0], "Harbour at Dawn" };
     EXPECT_EQ(titlesOf(folder->items()), dragged);
     EXPECT_EQ(cardTitles(cards), dragged);
@@ -217,7 +257,7 @@ TEST_F(FolderViewWindow, DropArithmeticDuplicatesAndDeleteFollowTheSelection)
     QXFolderController* folderView = openNewFolder(window);
     ASSERT_TRUE(folderView);
     qv::Ref<RDFResource> folder(*folderView->container());
-    QXStackView& cards = *folderView->stackView();
+    QXCardList& cards = *folderView->cardList();
     cards.window()->resize(1200, 800); // five cards in one row
     QCoreApplication::processEvents();
     addTexts(cards, 5);
@@ -226,8 +266,10 @@ TEST_F(FolderViewWindow, DropArithmeticDuplicatesAndDeleteFollowTheSelection)
 
     // The first card dropped in the gap before the fourth (index 3) ends third: it stood before the point.
     clickCard(cards, 0);
-    EXPECT_EQ(cards.dropIndexAtPoint(cards.itemViews().at(3)->geometry().topLeft() + QPoint(-4, 20)), 3);
-    ASSERT_TRUE(dragSelectionTo(cards, cards.itemViews().at(3)->geometry().topLeft() + QPoint(-4, 20)));
+    const QPoint beforeFourth = cardAt(cards, 3)->geometry().topLeft() + QPoint(-4, 20);
+    cards.moveDropIndicatorToPoint(beforeFourth);
+    EXPECT_EQ(cards.dropChildIndex(), 3);
+    ASSERT_EQ(dropWithAction(cards, *std::unique_ptr<QMimeData>(dragOfSelection(*folderView)), beforeFourth, Qt::CopyAction | Qt::MoveAction), Qt::MoveAction);
     EXPECT_EQ(titlesOf(folder->items()), (QStringList { made[1], made[2], made[0], made[3], made[4] }));
     QTest::qWait(50);
     chooseMenuItem(window, "undo");
@@ -235,8 +277,9 @@ TEST_F(FolderViewWindow, DropArithmeticDuplicatesAndDeleteFollowTheSelection)
 
     // A Ctrl drag copies: the copy stands at the drop point, the original stays.
     clickCard(cards, 4);
-    ASSERT_TRUE(dragSelectionTo(cards, cards.itemViews().at(0)->geometry().topLeft() + QPoint(-4, 20), Qt::ControlModifier));
+    ASSERT_EQ(dropWithAction(cards, *std::unique_ptr<QMimeData>(dragOfSelection(*folderView)), cardAt(cards, 0)->geometry().topLeft() + QPoint(-4, 20), Qt::CopyAction | Qt::MoveAction, Qt::ControlModifier), Qt::CopyAction);
     ASSERT_EQ(folder->items().size(), 6);
+    EXPECT_TRUE(folder->items().first()->title().startsWith(made[4])) << "the copy stands first: " << folder->items().first()->title().toStdString();
     EXPECT_EQ(folder->items().last()->title(), made[4]);
     EXPECT_NE(folder->items().first().ptr(), folder->items().last().ptr());
     QTest::qWait(50);
@@ -246,13 +289,15 @@ TEST_F(FolderViewWindow, DropArithmeticDuplicatesAndDeleteFollowTheSelection)
     // Duplicating the second and fourth: the copies stand together just before the fourth.
     clickCard(cards, 1);
     clickCard(cards, 3, Qt::ControlModifier);
-    ASSERT_EQ(cards.selectedResources().size(), 2);
+    ASSERT_EQ(qsizetype(selectedOf(cards).size()), 2);
+    clickCard(cards, 3, Qt::ControlModifier);
+    ASSERT_EQ(qsizetype(selectedOf(cards).size()), 2) << "Ctrl on a selected card keeps it: extending only adds";
     ASSERT_TRUE(folderView->tryToPerform("duplicateOutlineItem", nullptr));
     ASSERT_EQ(folder->items().size(), 7);
     EXPECT_TRUE(folder->items().at(3)->title().startsWith(made[1])) << folder->items().at(3)->title().toStdString();
     EXPECT_TRUE(folder->items().at(4)->title().startsWith(made[3])) << folder->items().at(4)->title().toStdString();
-    EXPECT_EQ(folder->items().at(5).ptr(), cards.selectedResources().last().ptr()) << "the old fourth is now the sixth";
-    EXPECT_EQ(cards.itemViews().size(), 7);
+    EXPECT_EQ(folder->items().at(5).ptr(), selectedOf(cards).back()) << "the old fourth is now the sixth";
+    EXPECT_EQ(qsizetype(cardsOf(cards).size()), 7);
 
     // Delete trashes the selection; undo brings it back.
     QTest::qWait(50);
@@ -260,7 +305,7 @@ TEST_F(FolderViewWindow, DropArithmeticDuplicatesAndDeleteFollowTheSelection)
     clickCard(cards, 1);
     QTest::keyClick(&cards, Qt::Key_Delete);
     EXPECT_FALSE(folder->containsItem(trashed));
-    EXPECT_EQ(cards.itemViews().size(), 6);
+    EXPECT_EQ(qsizetype(cardsOf(cards).size()), 6);
     QTest::qWait(50);
     chooseMenuItem(window, "undo");
     EXPECT_TRUE(folder->containsItem(trashed));
@@ -271,7 +316,7 @@ TEST_F(FolderViewWindow, StatusPlacardsCountItemsAndNameTheSelection)
     MainWindowController& window = newProject();
     QXFolderController* folderView = openNewFolder(window);
     ASSERT_TRUE(folderView);
-    QXStackView& cards = *folderView->stackView();
+    QXCardList& cards = *folderView->cardList();
 
     QXPlacardView* stats = folderView->placardForOption(QXStatusOptionStats);
     QXPlacardView* selection = folderView->placardForOption(QXStatusOptionSelectionInfo);
@@ -282,18 +327,23 @@ TEST_F(FolderViewWindow, StatusPlacardsCountItemsAndNameTheSelection)
     EXPECT_EQ(selection->title(), "Text File");
     addTexts(cards, 1);
     EXPECT_EQ(stats->title(), "2 items");
-    ASSERT_EQ(cards.itemViews().size(), 2);
-    EXPECT_EQ(cards.selectedResources().first().ptr(), folderView->container()->items().first().ptr()) << "with nothing selected a new item comes first";
+    ASSERT_EQ(qsizetype(cardsOf(cards).size()), 2);
+    EXPECT_EQ(selectedOf(cards).front(), folderView->container()->items().first().ptr()) << "with nothing selected a new item comes first";
     clickCard(cards, 1, Qt::ControlModifier);
-    EXPECT_EQ(cards.selectedResources().size(), 2);
+    EXPECT_EQ(qsizetype(selectedOf(cards).size()), 2);
     EXPECT_EQ(selection->title(), "Multiple Selection");
-    QTest::mouseClick(cards.widget(), Qt::LeftButton, Qt::NoModifier, QPoint(cards.widget()->width() - 5, cards.widget()->height() - 5));
+    QTest::mouseClick(&cards, Qt::LeftButton, Qt::NoModifier, emptySpace(cards));
     EXPECT_EQ(selection->title(), "No Selection");
     EXPECT_EQ(folderView->placardForOption(QXStatusOptionKind)->title(), "Folder");
     EXPECT_EQ(QXFolderController::statsText(1234), QLocale().toString(1234) + " items");
 
-    // Zoom in quarter steps, within 0.25 and 4.
+    // Zoom in quarter steps, within 0.25 and 4; the cards are made anew at the new size, still selected.
+    clickCard(cards, 1);
+    const std::vector<qv::Object*> chosen = selectedOf(cards);
     folderView->setScaleFactor(3.75);
+    EXPECT_EQ(cardAt(cards, 0)->width(), 480);
+    EXPECT_EQ(selectedOf(cards), chosen);
+    EXPECT_TRUE(cardAt(cards, 1)->isSelected());
     folderView->zoomIn();
     EXPECT_DOUBLE_EQ(folderView->scaleFactor(), 4.0);
     folderView->zoomIn();
@@ -303,7 +353,7 @@ TEST_F(FolderViewWindow, StatusPlacardsCountItemsAndNameTheSelection)
     EXPECT_DOUBLE_EQ(folderView->scaleFactor(), 0.25);
     folderView->zoomOut();
     EXPECT_DOUBLE_EQ(folderView->scaleFactor(), 0.25);
-    EXPECT_EQ(cards.itemViews().first()->width(), 32) << "cards shrink with the zoom";
+    EXPECT_EQ(cardAt(cards, 0)->width(), 32) << "cards shrink with the zoom";
 }
 
 } // namespace
@@ -368,12 +418,12 @@ TEST_F(FolderViewWindow, DoubleClickingACardOpensItsItemInThePane)
     QXFolderController* folderView = openNewFolder(window);
     ASSERT_TRUE(folderView);
     qv::Ref<RDFResource> folder(*folderView->container());
-    QXStackView& cards = *folderView->stackView();
+    QXCardList& cards = *folderView->cardList();
     addTexts(cards, 2);
-    ASSERT_EQ(cards.itemViews().size(), 2);
+    ASSERT_EQ(qsizetype(cardsOf(cards).size()), 2);
     const qv::Ref<RDFResource> text = folder->items().at(1);
 
-    QTest::mouseDClick(cards.widget(), Qt::LeftButton, Qt::NoModifier, cards.itemViews().at(1)->geometry().center());
+    QTest::mouseDClick(&cards, Qt::LeftButton, Qt::NoModifier, cardAt(cards, 1)->geometry().center());
     ASSERT_TRUE(QTest::qWaitFor([&] { return textViewOfPane(window.currentEditor()) != nullptr; }, 3000)) << "the text is shown";
     EXPECT_EQ(QXHistoryViewController::baseURLForURL(window.currentEditor()->currentURL()), QXHistoryViewController::baseURLForURL(text->URL()));
 }
@@ -388,7 +438,7 @@ TEST_F(FolderViewWindow, FilesFromOutsideBecomeItemsAndSidebarItemsMoveInWhereTh
     QXFolderController* folderView = openNewFolder(window);
     ASSERT_TRUE(folderView);
     qv::Ref<RDFResource> folder(*folderView->container());
-    QXStackView& cards = *folderView->stackView();
+    QXCardList& cards = *folderView->cardList();
     addTexts(cards, 2);
     const QStringList made = titlesOf(folder->items());
     ASSERT_EQ(made.size(), 2);
@@ -408,7 +458,7 @@ TEST_F(FolderViewWindow, FilesFromOutsideBecomeItemsAndSidebarItemsMoveInWhereTh
     other.close();
     QMimeData files;
     files.setUrls({ QUrl::fromLocalFile(text.fileName()), QUrl::fromLocalFile(scratch.filePath("Map.png")), QUrl::fromLocalFile(other.fileName()) });
-    const QPoint beforeSecond = cards.itemViews().at(1)->geometry().topLeft() + QPoint(-4, 20);
+    const QPoint beforeSecond = cardAt(cards, 1)->geometry().topLeft() + QPoint(-4, 20);
     // Another program offers a copy only.
     ASSERT_TRUE(dropOn(cards, files, beforeSecond, Qt::CopyAction)) << "files from outside are taken";
     ASSERT_EQ(folder->items().size(), 4) << titlesOf(folder->items()).join(", ").toStdString();
@@ -416,7 +466,7 @@ TEST_F(FolderViewWindow, FilesFromOutsideBecomeItemsAndSidebarItemsMoveInWhereTh
     EXPECT_TRUE(folder->items().at(1)->hasResourceType(QVNoteClass)) << "the text became a text file";
     EXPECT_TRUE(folder->items().at(2)->hasResourceType(QVImageClass)) << "the image became an image";
     EXPECT_EQ(folder->items().at(3)->title(), made[1]);
-    EXPECT_EQ(cards.itemViews().size(), 4) << "the cards follow";
+    EXPECT_EQ(qsizetype(cardsOf(cards).size()), 4) << "the cards follow";
     QTest::qWait(50);
     chooseMenuItem(window, "undo");
     EXPECT_EQ(titlesOf(folder->items()), made) << "one undo takes the whole drop back";
@@ -458,7 +508,7 @@ TEST_F(FolderViewWindow, CardsDroppedOnTheSidebarMoveThereInOneUndoStepButNotInt
     QXFolderController* folderView = openNewFolder(window);
     ASSERT_TRUE(folderView);
     qv::Ref<RDFResource> folder(*folderView->container());
-    QXStackView& cards = *folderView->stackView();
+    QXCardList& cards = *folderView->cardList();
     addTexts(cards, 2);
     const QStringList made = titlesOf(folder->items());
     ASSERT_EQ(made.size(), 2);
@@ -467,7 +517,7 @@ TEST_F(FolderViewWindow, CardsDroppedOnTheSidebarMoveThereInOneUndoStepButNotInt
     // The second card, dropped just above the loose text's row.
     QTreeView& sidebar = outlineViewOf(window);
     clickCard(cards, 1);
-    std::unique_ptr<QMimeData> card(cards.mimeDataForSelection());
+    std::unique_ptr<QMimeData> card(dragOfSelection(*folderView));
     ASSERT_TRUE(card);
     const QStringList topBefore = titlesOf(projectRoot(window)->items());
     const QModelIndex loose = indexOfTitle(sidebar, "Loose Page");
@@ -486,7 +536,7 @@ TEST_F(FolderViewWindow, CardsDroppedOnTheSidebarMoveThereInOneUndoStepButNotInt
 
     // The same card dragged onto another project's sidebar.
     clickCard(cards, 0);
-    std::unique_ptr<QMimeData> again(cards.mimeDataForSelection());
+    std::unique_ptr<QMimeData> again(dragOfSelection(*folderView));
     ASSERT_TRUE(again);
     MainWindowController& otherProject = newProject();
     chooseMenuItem(otherProject, "addTextFile");
@@ -509,11 +559,15 @@ TEST_F(FolderViewWindow, ACardTakesTheIconChosenForItsItemAndGivesItBackOnUndo)
     QXFolderController* folderView = openNewFolder(window);
     ASSERT_TRUE(folderView);
     qv::Ref<RDFResource> folder(*folderView->container());
-    QXStackView& cards = *folderView->stackView();
+    QXCardList& cards = *folderView->cardList();
     addTexts(cards, 1);
-    ASSERT_EQ(cards.itemViews().size(), 1);
+    ASSERT_EQ(qsizetype(cardsOf(cards).size()), 1);
     const qv::Ref<RDFResource> text = folder->items().first();
-    const qint64 before = cards.itemViews().first()->icon().cacheKey();
+    const auto iconShown = [&] {
+        auto* face = dynamic_cast<QXFolderCardView*>(cardAt(cards, 0));
+        return face ? face->icon().cacheKey() : 0;
+    };
+    const qint64 before = iconShown();
     ASSERT_EQ(before, ProjectItemIcons::shared().iconForResource(*text, true, false).cacheKey());
     ASSERT_TRUE(openFirstCardBeside(window));
 
@@ -531,12 +585,12 @@ TEST_F(FolderViewWindow, ACardTakesTheIconChosenForItsItemAndGivesItBackOnUndo)
     ASSERT_TRUE(notebook);
     notebook->trigger();
     QCoreApplication::processEvents();
-    ASSERT_EQ(cards.itemViews().size(), 1);
+    ASSERT_EQ(qsizetype(cardsOf(cards).size()), 1);
     const qint64 chosen = ProjectItemIcons::shared().iconForResource(*text, true, false).cacheKey();
     ASSERT_NE(chosen, before);
-    EXPECT_EQ(cards.itemViews().first()->icon().cacheKey(), chosen) << "the card shows the notebook";
+    EXPECT_EQ(iconShown(), chosen) << "the card shows the notebook";
     chooseMenuItem(window, "undo");
-    EXPECT_EQ(cards.itemViews().first()->icon().cacheKey(), before) << "and the text's own icon after undo";
+    EXPECT_EQ(iconShown(), before) << "and the text's own icon after undo";
 }
 
 // A bookmark's item moved among the cards and deleted there leaves its text with its marker (one undo
@@ -548,7 +602,7 @@ TEST_F(FolderViewWindow, ABookmarkDeletedAmongTheCardsLeavesItsTextAndNotForTheT
     QXFolderController* folderView = openNewFolder(window);
     ASSERT_TRUE(folderView);
     qv::Ref<RDFResource> folder(*folderView->container());
-    QXStackView& cards = *folderView->stackView();
+    QXCardList& cards = *folderView->cardList();
     addTexts(cards, 1);
     QXHistoryViewController* beside = openFirstCardBeside(window);
     ASSERT_TRUE(beside);
@@ -571,14 +625,14 @@ TEST_F(FolderViewWindow, ABookmarkDeletedAmongTheCardsLeavesItsTextAndNotForTheT
     ASSERT_TRUE(row.isValid()) << "the new bookmark is shown in the sidebar";
     std::unique_ptr<QMimeData> dragged(sidebar.model()->mimeData({ row }));
     ASSERT_TRUE(dragged);
-    ASSERT_TRUE(dropOn(cards, *dragged, cards.itemViews().first()->geometry().topRight() + QPoint(8, 20), Qt::CopyAction | Qt::MoveAction));
+    ASSERT_TRUE(dropOn(cards, *dragged, cardAt(cards, 0)->geometry().topRight() + QPoint(8, 20), Qt::CopyAction | Qt::MoveAction));
     ASSERT_TRUE(folder->containsItem(*bookmark)) << titlesOf(folder->items()).join(", ").toStdString();
     ASSERT_EQ(text.markers().size(), 1);
     QTest::qWait(50);
 
     // Selected and deleted among the cards.
     clickCard(cards, int(folder->indexOfItem(*bookmark)));
-    ASSERT_EQ(cards.selectedResources().size(), 1);
+    ASSERT_EQ(qsizetype(selectedOf(cards).size()), 1);
     QTest::keyClick(&cards, Qt::Key_Delete);
     QCoreApplication::processEvents();
     EXPECT_TRUE(text.markers().isEmpty()) << "the marker left the text";
@@ -601,11 +655,11 @@ TEST_F(FolderViewWindow, RightClicksOpenTheAddAndCardMenusAndAltPlusAddsTheSelec
     window.window()->activateWindow();
     QXFolderController* folderView = openNewFolder(window);
     ASSERT_TRUE(folderView);
-    QXStackView& cards = *folderView->stackView();
+    QXCardList& cards = *folderView->cardList();
     RDFResource& folder = *folderView->container();
     const auto rightClick = [&](const QPoint& at) -> QMenu* {
-        QContextMenuEvent event(QContextMenuEvent::Mouse, at, cards.widget()->mapToGlobal(at));
-        QApplication::sendEvent(cards.widget(), &event);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, cards.mapToGlobal(at));
+        QApplication::sendEvent(&cards, &event);
         QMenu* menu = nullptr;
         EXPECT_TRUE(QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }, 2000));
         return menu;
@@ -629,7 +683,7 @@ TEST_F(FolderViewWindow, RightClicksOpenTheAddAndCardMenusAndAltPlusAddsTheSelec
             result << (item->isSeparator() ? QStringLiteral("-") : item->text().remove(u'&'));
         return result;
     };
-    const QPoint empty(cards.widget()->width() - 5, cards.widget()->height() - 5);
+    const QPoint empty = emptySpace(cards);
 
     QMenu* add = rightClick(empty);
     ASSERT_TRUE(add);
@@ -637,15 +691,26 @@ TEST_F(FolderViewWindow, RightClicksOpenTheAddAndCardMenusAndAltPlusAddsTheSelec
     choose(*add, "New Character");
     ASSERT_EQ(folder.children().size(), 1);
     EXPECT_EQ(folder.children().first()->resourceType(), QVCharacterClass);
-    add = rightClick(empty);
-    ASSERT_TRUE(add);
-    choose(*add, "New Text");
+    ASSERT_EQ(qsizetype(selectedOf(cards).size()), 1) << "the new character is selected";
+
+    // The "+" button's menu adds after the selection.
+    auto* plus = folderView->historyContentView()->findChild<QToolButton*>(QStringLiteral("folderAddButton"));
+    ASSERT_TRUE(plus);
+    QTest::mouseClick(plus, Qt::LeftButton);
+    QMenu* fromButton = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (fromButton = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }, 2000));
+    choose(*fromButton, "New Text");
     ASSERT_EQ(folder.children().size(), 2);
     EXPECT_TRUE(ProjectItemTypes::resourceIsStyledTextObject(folder.children().last().ptr())) << "after the selected character";
 
+    // A right click on empty space leaves nothing selected.
+    add = rightClick(empty);
+    ASSERT_TRUE(add);
+    EXPECT_TRUE(selectedOf(cards).empty());
+    add->close();
+    clickCard(cards, 1);
+
     // Alt with "+": another of the selected kind (the text), right after it.
-    auto* plus = folderView->historyContentView()->findChild<QToolButton*>(QStringLiteral("folderAddButton"));
-    ASSERT_TRUE(plus);
     QTest::mouseClick(plus, Qt::LeftButton, Qt::AltModifier);
     QCoreApplication::processEvents();
     ASSERT_EQ(folder.children().size(), 3);
@@ -653,11 +718,11 @@ TEST_F(FolderViewWindow, RightClicksOpenTheAddAndCardMenusAndAltPlusAddsTheSelec
 
     // The card menu on the first card selects it alone and duplicates it; undo takes the copy back.
     clickCard(cards, 2);
-    QMenu* onCard = rightClick(cards.itemViews().first()->geometry().center());
+    QMenu* onCard = rightClick(cardAt(cards, 0)->geometry().center());
     ASSERT_TRUE(onCard);
     EXPECT_EQ(titles(*onCard), (QStringList { "Open", "Rename", "Duplicate", "Move to Trash", "-", "Reveal in Project View" }));
-    ASSERT_EQ(cards.selectedResources().size(), 1);
-    EXPECT_EQ(cards.selectedResources().first().ptr(), folder.children().first().ptr()) << "the right-clicked card is the selection";
+    ASSERT_EQ(qsizetype(selectedOf(cards).size()), 1);
+    EXPECT_EQ(selectedOf(cards).front(), folder.children().first().ptr()) << "the right-clicked card is the selection";
     choose(*onCard, "Duplicate");
     ASSERT_EQ(folder.children().size(), 4);
     EXPECT_EQ(folder.children()[1]->resourceType(), QVCharacterClass);
@@ -683,7 +748,7 @@ TEST_F(FolderViewWindow, FullScreenAndThemeChangesRepaintOnlyTheFolderViewsTheyC
     MainWindowController& second = newProject();
     QXFolderController* inSecond = openNewFolder(second);
     ASSERT_TRUE(inFirst && inSecond);
-    const auto shown = [](QXFolderController& folder) { return folder.stackView()->palette().brush(QPalette::Window).color(); };
+    const auto shown = [](QXFolderController& folder) { return folder.scrollArea()->palette().brush(QPalette::Window).color(); };
 
     first.window()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(first.window()));
@@ -700,7 +765,7 @@ TEST_F(FolderViewWindow, FullScreenAndThemeChangesRepaintOnlyTheFolderViewsTheyC
     EXPECT_TRUE(QTest::qWaitFor([&] { return shown(*inFirst) == page; }, 2000)) << shown(*inFirst).name().toStdString();
 
     // The bar under the cards wears the theme's status bar, border on top, and follows dark mode.
-    auto* bar = inSecond->stackView()->parentWidget()->findChild<QXThemedBackgroundView*>("folderCommandBar");
+    auto* bar = inSecond->scrollArea()->parentWidget()->findChild<QXThemedBackgroundView*>("folderCommandBar");
     ASSERT_TRUE(bar);
     EXPECT_EQ(bar->borderMask(), unsigned(QXBorderTop));
     EXPECT_EQ(bar->borderColor(), theme.statusBorderColor());
@@ -729,14 +794,104 @@ TEST_F(FolderViewWindow, AnImageCardShowsItsOwnPicture)
     picture.fill(QColor(200, 40, 30));
     const qv::RefPtr<RDFResource> image = ProjectImages::of(projectOf(window)).addImage(picture, folderView->container(), 0);
     ASSERT_TRUE(image);
-    QXStackItemView* card = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (card = folderView->stackView()->viewForResource(*image)) != nullptr; }, 2000));
-    const QImage shown = card->icon().pixmap(QSize(40, 30)).toImage();
+    QXCardListItemView* card = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (card = folderView->cardList()->viewForResource(*image)) != nullptr; }, 2000));
+    EXPECT_FALSE(card->shouldShowShadow()) << "a picture lies flat";
+    const QImage shown = card->image();
     ASSERT_FALSE(shown.isNull());
     // The stored picture may be compressed: its colour comes back within a few steps.
     const QColor centre(shown.pixel(shown.width() / 2, shown.height() / 2));
     EXPECT_LE(std::abs(centre.red() - 200) + std::abs(centre.green() - 40) + std::abs(centre.blue() - 30), 12)
         << "the item's picture, not a type icon: " << centre.name().toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// Counts the paint events a widget gets while it lives.
+struct PaintCounter : QObject {
+    explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+    int count = 0;
+};
+
+// A folder's card is a folder, with its sheet of paper once it holds items; a text's card is an index
+// card showing the item's synopsis as it changes.
+TEST_F(FolderViewWindow, FoldersShowTheirSheetOnceTheyHoldItemsAndTextCardsFollowTheirSynopsis)
+{
+    MainWindowController& window = newProject();
+    window.window()->activateWindow();
+    QXFolderController* folderView = openNewFolder(window);
+    ASSERT_TRUE(folderView);
+    RDFResource& folder = *folderView->container();
+    QXCardList& cards = *folderView->cardList();
+    addTexts(cards, 1);
+    QTest::keyClick(&cards, Qt::Key_Slash, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(folder.children().size(), 2);
+    auto* sub = dynamic_cast<QXCardListFolderView*>(cardAt(cards, 1));
+    ASSERT_TRUE(sub) << "Ctrl+/ adds a folder, shown as one";
+    EXPECT_FALSE(sub->holdsItems()) << "an empty folder shows no paper";
+
+    QuorvelDocument& project = projectOf(window);
+    RDFResource& subfolder = *folder.children().at(1);
+    QCoreApplication::processEvents();
+    PaintCounter painted(*sub);
+    qv::Ref<RDFResource> inside = ProjectItemTypes::of(project).undoableResourceWithType(QVNoteClass);
+    ASSERT_TRUE(ProjectItemEdits::of(project).makeParentInsertTrashableChild(subfolder, *inside, 0));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(cards.viewForResource(subfolder), sub);
+    EXPECT_TRUE(sub->holdsItems()) << "a folder holding an item shows its sheet";
+    EXPECT_GT(painted.count, 0) << "and is drawn again with it";
+
+    auto* text = dynamic_cast<QXFolderCardView*>(cardAt(cards, 0));
+    ASSERT_TRUE(text) << "a text shows as an index card";
+    EXPECT_FALSE(text->image().isNull()) << "the card's face is its picture";
+    ProjectItemEdits::of(project).undoableSetValue(QStringLiteral("Boats come in at dusk."), QStringLiteral("summary"), *folder.children().at(0));
+    EXPECT_EQ(text->synopsis(), "Boats come in at dusk.");
+}
+
+// A card pressed and dragged while others are selected drags alone and leaves the selection as it was; a
+// click that gives the cards the focus selects only what it hits.
+TEST_F(FolderViewWindow, AnUnselectedCardDraggedLeavesTheSelectionAndAClickIntoTheCardsSelectsOnlyWhatItHits)
+{
+    MainWindowController& window = newProject();
+    window.window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.window()));
+    QXFolderController* folderView = openNewFolder(window);
+    ASSERT_TRUE(folderView);
+    RDFResource& folder = *folderView->container();
+    QXCardList& cards = *folderView->cardList();
+    addTexts(cards, 3);
+    clickCard(cards, 0);
+    clickCard(cards, 1, Qt::ShiftModifier);
+    const std::vector<qv::Object*> selected { folder.children().at(0).ptr(), folder.children().at(1).ptr() };
+    ASSERT_EQ(selectedOf(cards), selected);
+
+    const QPointF from = cardAt(cards, 2)->geometry().center();
+    const auto mouse = [&](QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, cards.mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(&cards, &event);
+    };
+    mouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    mouse(QEvent::MouseMove, from + QPointF(12, 0), Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, from + QPointF(12, 0), Qt::NoButton);
+    EXPECT_EQ(selectedOf(cards), selected) << "the dragged card is not selected on the way";
+    EXPECT_EQ(cardAt(cards, 2)->alphaValue(), 1.0) << "back to full once the drag ended";
+
+    // Nothing selected and the keys elsewhere: a Ctrl click into the cards selects that card only.
+    QTest::mouseClick(&cards, Qt::LeftButton, Qt::NoModifier, emptySpace(cards));
+    ASSERT_TRUE(selectedOf(cards).empty());
+    outlineViewOf(window).setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !cards.hasFocus(); }, 1000));
+    clickCard(cards, 2, Qt::ControlModifier);
+    EXPECT_TRUE(cards.hasFocus());
+    EXPECT_EQ(selectedOf(cards), std::vector<qv::Object*> { folder.children().at(2).ptr() });
 }
 
 } // namespace

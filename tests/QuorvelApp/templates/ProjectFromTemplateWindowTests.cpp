@@ -3,6 +3,7 @@
 // a window layout of its own, unsaved, so that closing asks and Save saves.
 
 #include "../shell/ShellTestSupport.h"
+#include "TemplateChooserSupport.h"
 #include "../window/WindowTestSupport.h"
 
 #include "QuorvelApp/document/ProjectSessions.h"
@@ -33,8 +34,7 @@ protected:
         EXPECT_GE(index, 0) << title.toStdString();
         if (index < 0)
             return nullptr;
-        QListWidget* cards = chooser->cards();
-        QTest::mouseClick(cards->viewport(), Qt::LeftButton, Qt::NoModifier, cards->visualItemRect(cards->item(index)).center());
+        EXPECT_TRUE(templatetest::clickCard(*chooser, index));
         QTest::mouseClick(chooser->chooseButton(), Qt::LeftButton);
         EXPECT_EQ(ProjectWindows::windows().size(), before + 1) << errors.join("; ").toStdString();
         if (ProjectWindows::windows().size() != before + 1)

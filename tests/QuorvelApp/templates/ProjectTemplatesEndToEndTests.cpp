@@ -2,6 +2,7 @@
 // windows a user sees.
 
 #include "../shell/ShellTestSupport.h"
+#include "TemplateChooserSupport.h"
 #include "../window/WindowTestSupport.h"
 
 #include "QuorvelApp/outline/QXProjectOutlineController.h"
@@ -54,8 +55,7 @@ protected:
         chooser.categoryList()->setCurrentRow(1);
         const int index = int(chooser.cardTitles().indexOf(title));
         ASSERT_GE(index, 0) << title.toStdString();
-        QListWidget* cards = chooser.cards();
-        QTest::mouseClick(cards->viewport(), Qt::LeftButton, Qt::NoModifier, cards->visualItemRect(cards->item(index)).center());
+        EXPECT_TRUE(templatetest::clickCard(chooser, index));
         ASSERT_EQ(chooser.templateResource()->title, title);
         QTest::mouseClick(chooser.chooseButton(), Qt::LeftButton);
     }

@@ -1,5 +1,7 @@
 #include "../shell/ShellTestSupport.h"
+#include "TemplateChooserSupport.h"
 
+#include "QuorvelApp/folderview/QXFolderCardView.h"
 #include "QuorvelApp/templates/QXSaveAsTemplateController.h"
 #include "QuorvelApp/templates/QXTemplateController.h"
 #include "QuorvelApp/templates/TemplateFiles.h"
@@ -16,6 +18,8 @@
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
 
 namespace {
 
@@ -202,6 +206,57 @@ TEST_F(Templates, TheChooserListsCategoriesMarksTheDefaultAndDeletesUserTemplate
     EXPECT_TRUE(TemplateLibrary::userTemplates(0).isEmpty());
     EXPECT_EQ(chooser.categoryList()->currentRow(), 0) << "with the last user template gone, All is shown";
     EXPECT_EQ(chooser.cardTitles(), QStringList { "Blank" });
+}
+
+// The cards are the folder view's index cards, the template's description on its card; one card is
+// selected at a time, and a double click or Return chooses it, Escape chooses nothing.
+TEST_F(Templates, TheChoosersCardsAreChosenByADoubleClickOrReturnAndOneAtATime)
+{
+    write("Fiction/Zeta.quorv");
+    write("Fiction/Zeta.plist", sidecar("<key>description</key><string>A long winter.</string>"));
+    write("alpha.quorv");
+    const struct {
+        const char* what;
+        std::function<void(QXTemplateController&)> act;
+        int result;
+        QString chosen;
+    } cases[] = {
+        { "a double click", [](QXTemplateController& c) { EXPECT_TRUE(templatetest::doubleClickCard(c, 2)); }, 1, "alpha" },
+        { "Right, then Return",
+            [](QXTemplateController& c) {
+                QTest::keyClick(c.cards(), Qt::Key_Right);
+                QTest::keyClick(c.cards(), Qt::Key_Return);
+            },
+            1, "Zeta" },
+        { "Escape", [](QXTemplateController& c) { QTest::keyClick(c.cards(), Qt::Key_Escape); }, 0, "Blank" },
+    };
+    for (const auto& c : cases) {
+        QXTemplateController chooser;
+        chooser.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&chooser));
+        ASSERT_EQ(chooser.cardTitles(), (QStringList { "Blank", "Zeta", "alpha" })) << c.what;
+        ASSERT_EQ(chooser.templateResource()->title, "Blank") << c.what;
+        c.act(chooser);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(chooser.isVisible()) << c.what << " ends the chooser";
+        EXPECT_EQ(chooser.result(), c.result) << c.what;
+        ASSERT_TRUE(chooser.templateResource()) << c.what;
+        EXPECT_EQ(chooser.templateResource()->title, c.chosen) << c.what;
+    }
+
+    QXTemplateController chooser;
+    chooser.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&chooser));
+    auto* zeta = dynamic_cast<QXFolderCardView*>(chooser.cards()->viewForResource(*chooser.cards()->layoutTree()->children().at(1)->resource()));
+    ASSERT_TRUE(zeta) << "an index card, as in the folder view";
+    EXPECT_EQ(zeta->label(), "Zeta");
+    EXPECT_EQ(zeta->synopsis(), "A long winter.");
+    EXPECT_TRUE(templatetest::clickCard(chooser, 1));
+    QTest::mouseClick(chooser.cards(), Qt::LeftButton, Qt::ControlModifier, chooser.cardRect(2).center().toPoint());
+    EXPECT_EQ(chooser.cards()->selectedResources().size(), 1u) << "one card at a time";
+    EXPECT_EQ(chooser.templateResource()->title, "alpha");
+    EXPECT_EQ(chooser.designatorLabel()->text(), "");
+    EXPECT_TRUE(chooser.chooseButton()->isEnabled());
 }
 
 TEST_F(Templates, QuittingCancelsAnOpenChooser)

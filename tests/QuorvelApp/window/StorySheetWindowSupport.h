@@ -5,6 +5,7 @@
 // text, and a project saved, closed and opened again.
 
 #include "WindowTestSupport.h"
+#include "../templates/TemplateChooserSupport.h"
 
 #include "QuorvelApp/templates/QXTemplateController.h"
 #include "plugins/StorySheetController.h"
@@ -27,8 +28,7 @@ protected:
             const int index = int(chooser.cardTitles().indexOf(title));
             if (index < 0)
                 continue;
-            QListWidget* cards = chooser.cards();
-            QTest::mouseClick(cards->viewport(), Qt::LeftButton, Qt::NoModifier, cards->visualItemRect(cards->item(index)).center());
+            EXPECT_TRUE(templatetest::clickCard(chooser, index));
             QTest::mouseClick(chooser.chooseButton(), Qt::LeftButton);
             return;
         }
