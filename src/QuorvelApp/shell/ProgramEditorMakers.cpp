@@ -4,6 +4,7 @@
 #include "QuorvelApp/folderview/QXFolderViewMakers.h"
 #include "QuorvelApp/imageviewer/QXImageViewerMakers.h"
 #include "QuorvelApp/outlineeditor/QXOutlineEditorMaker.h"
+#include "QuorvelApp/pdfeditor/QXPDFEditionEditorMaker.h"
 #include "QuorvelApp/texteditor/QXTextEditorMakers.h"
 
 #include "QVAppKit/window/workspace/QXViewController.h"
@@ -18,6 +19,7 @@ const EditorMakers::Maker* ProgramEditorMakers::editorMaker(QXEditorKind kind) c
         { int(QXEditorKind::ImageViewer), &QXImageViewerMakers::makeImageViewer },
         { int(QXEditorKind::OutlineEditor), &QXOutlineEditorMaker::makeOutlineEditor },
         { int(QXEditorKind::FolderView), &QXFolderViewMakers::makeFolderView },
+        { int(QXEditorKind::PDFEditionEditor), &QXPDFEditionEditorMaker::makePDFEditionEditor },
     };
     const auto found = makers.constFind(int(kind));
     return found != makers.cend() ? &*found : nullptr;
