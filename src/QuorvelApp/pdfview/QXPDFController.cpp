@@ -66,10 +66,15 @@ QXPDFView* QXPDFController::pdfView()
 
 void QXPDFController::loadView()
 {
+    setView(makePDFView());
+}
+
+QXPDFView* QXPDFController::makePDFView()
+{
     auto* pdfView = new QXPDFView;
     pdfView->setDelegate(this);
     m_pdfView = pdfView;
-    setView(pdfView);
+    return pdfView;
 }
 
 void QXPDFController::viewDidLoad()

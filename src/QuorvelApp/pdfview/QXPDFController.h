@@ -83,6 +83,8 @@ public:
 protected:
     void loadView() override;
     void viewDidLoad() override;
+    // Makes the PDF view (this controller its delegate); a subclass's `loadView` puts it into its own view.
+    QXPDFView* makePDFView();
 
 private:
     void themeDidChange(const QString& changedKey);

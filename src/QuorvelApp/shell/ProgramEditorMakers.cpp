@@ -4,6 +4,7 @@
 #include "QuorvelApp/folderview/QXFolderViewMakers.h"
 #include "QuorvelApp/imageviewer/QXImageViewerMakers.h"
 #include "QuorvelApp/outlineeditor/QXOutlineEditorMaker.h"
+#include "QuorvelApp/pdfeditor/QXPDFEditionEditorMaker.h"
 #include "QuorvelApp/storyboard/QXStoryboardMakers.h"
 #include "QuorvelApp/texteditor/QXTextEditorMakers.h"
 
@@ -21,6 +22,7 @@ const EditorMakers::Maker* ProgramEditorMakers::editorMaker(QXEditorKind kind) c
         { int(QXEditorKind::FolderView), &QXFolderViewMakers::makeFolderView },
         { int(QXEditorKind::Storyboard), &QXStoryboardMakers::makeStoryboard },
         { int(QXEditorKind::TextStoryboard), &QXStoryboardMakers::makeTextStoryboard },
+        { int(QXEditorKind::PDFEditionEditor), &QXPDFEditionEditorMaker::makePDFEditionEditor },
     };
     const auto found = makers.constFind(int(kind));
     return found != makers.cend() ? &*found : nullptr;

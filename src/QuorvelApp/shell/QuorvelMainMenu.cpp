@@ -145,6 +145,7 @@ QList<MenuTableEntry> projectMenu()
         item("New Text File", "addTextFile", "n", CommandOption),
         item("New Story Sheet…", "addStorySheet"),
         item("New Folder", "addFolder"),
+        item("New Book…", "addDigitalEdition"),
         item("Import Files…", "importFiles"),
         separator,
         item("Rename", "renameOutlineItem"),

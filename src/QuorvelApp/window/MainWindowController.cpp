@@ -314,7 +314,7 @@ QXTextController* MainWindowController::currentTextEditor() const
 qv::Responder* MainWindowController::sidebarResponderForAction(const QString& action) const
 {
     static const QStringList outlineActions { QStringLiteral("addTextFile"), QStringLiteral("addFolder"), QStringLiteral("addOutlineItem"),
-        QStringLiteral("addOutlineItemOfSameType"), QStringLiteral("addStorySheet"), QStringLiteral("addTextFileFromTemplate"),
+        QStringLiteral("addOutlineItemOfSameType"), QStringLiteral("addStorySheet"), QStringLiteral("addTextFileFromTemplate"), QStringLiteral("addDigitalEdition"),
         QStringLiteral("renameOutlineItem"), QStringLiteral("duplicateOutlineItem"), QStringLiteral("deleteOutlineItem"),
         QStringLiteral("importFiles"), QStringLiteral("toggleTextFileOutlines"), QStringLiteral("openItemInNewWindow") };
     const bool outline = outlineActions.contains(action);

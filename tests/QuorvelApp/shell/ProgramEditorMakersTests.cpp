@@ -9,7 +9,7 @@
 
 namespace {
 
-TEST(ProgramEditorMakersTest, TheProgramMakesTextImageOutlineFolderAndStoryboardEditors)
+TEST(ProgramEditorMakersTest, TheProgramMakesTextImageOutlineFolderStoryboardAndBookEditors)
 {
     using K = QXEditorKind;
     struct Case {
@@ -21,7 +21,7 @@ TEST(ProgramEditorMakersTest, TheProgramMakesTextImageOutlineFolderAndStoryboard
         { K::FolderView, true },
         { K::ImageViewer, true },
         { K::OutlineEditor, true },
-        { K::PDFEditionEditor, false },
+        { K::PDFEditionEditor, true },
         { K::SheetEditor, false },
         { K::ResourceStoryboard, false },
         { K::TextStoryboard, true },

@@ -1,0 +1,554 @@
+#include "QuorvelApp/pdfeditor/QXPDFEditionEditor.h"
+
+#include "QuorvelApp/document/QuorvelDocument.h"
+#include "QuorvelApp/itemchooser/QXProjectItemChooser.h"
+#include "QuorvelApp/items/ProjectItemEdits.h"
+#include "QuorvelApp/pdfbook/QXPDFEditionBuild.h"
+#include "QuorvelApp/pdfbook/QXPDFEditionRoles.h"
+#include "QuorvelApp/pdfbook/QXPDFEditionTextRenderer.h"
+#include "QuorvelApp/pdfeditor/PDFEditionItemOrder.h"
+#include "QuorvelApp/pdfview/QXPDFView.h"
+#include "QuorvelApp/textfile/QXStyledTextObject.h"
+
+#include "QVRDF/RDFConstants.h"
+#include "QVRDF/RDFModel.h"
+#include "QVRDF/RDFResource.h"
+
+#include "platform/foundation/LocalizedString.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/menu/MenuItem.h"
+#include "platform/ui/panels/Alert.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStandardItemModel>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+const QString displayModePage = QStringLiteral("page");
+const QString displayModePageAndBleed = QStringLiteral("page+bleed");
+
+} // namespace
+
+QXPDFEditionEditor::QXPDFEditionEditor()
+    : m_ownUndoManager(qv::make<qv::UndoManager>())
+    , m_renderer(std::make_unique<QXPDFEditionTextRenderer>())
+{
+    addActionHandler(QStringLiteral("addProjectResourceAction"), [this](QObject*) { chooseProjectFiles(); });
+    addActionHandler(QStringLiteral("addGeneratedFileAction"), [this](QObject* sender) {
+        if (auto* item = dynamic_cast<qv::MenuItem*>(sender))
+            addGeneratedFile(item->representedObject().toString());
+    });
+    addActionHandler(QStringLiteral("deleteAction"), [this](QObject*) { deleteSelection(); });
+    addActionHandler(QStringLiteral("displayBoxAction"), [this](QObject* sender) {
+        auto* item = dynamic_cast<qv::MenuItem*>(sender);
+        displayBox(item ? item->tag() : 0);
+    });
+    addActionHandler(QStringLiteral("rebuildPDFEdition"), [this](QObject*) { rebuildPDFEdition(); });
+    qv::NotificationCenter::defaultCenter().addObserver(this, QXWillEmptyProjectTrash, nullptr,
+        [this](const qv::Notification& notification) { willDeleteTrash(notification.userInfo.value(QStringLiteral("resources")).toArray()); });
+    setAttemptedToModifyContents([this] {
+        attemptedToModifyContents();
+        return true;
+    });
+}
+
+QXPDFEditionEditor::~QXPDFEditionEditor()
+{
+    qv::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+RDFResource* QXPDFEditionEditor::resource() const
+{
+    return dynamic_cast<RDFResource*>(representedObject().objectPointer());
+}
+
+QVTableView* QXPDFEditionEditor::filesTable()
+{
+    view();
+    return m_filesTable;
+}
+
+QPushButton* QXPDFEditionEditor::addButton()
+{
+    view();
+    return m_addButton;
+}
+
+QPushButton* QXPDFEditionEditor::actionButton()
+{
+    view();
+    return m_actionButton;
+}
+
+QPushButton* QXPDFEditionEditor::buildButton()
+{
+    view();
+    return m_buildButton;
+}
+
+qv::UndoManager& QXPDFEditionEditor::undoManager()
+{
+    QXDigitalEditionHost* host = m_pdfEdition ? m_pdfEdition->host() : nullptr;
+    return host ? host->editionUndoManager() : *m_ownUndoManager;
+}
+
+void QXPDFEditionEditor::loadView()
+{
+    auto* root = new QSplitter(Qt::Horizontal);
+    root->setObjectName(QStringLiteral("pdfEditionMainSplit"));
+    root->setChildrenCollapsible(false);
+
+    auto* column = new QWidget;
+    auto* columnLayout = new QVBoxLayout(column);
+    columnLayout->setContentsMargins(0, 0, 0, 0);
+    columnLayout->setSpacing(0);
+    auto* table = new QVTableView;
+    table->setObjectName(QStringLiteral("filesTable"));
+    m_filesModel = new QStandardItemModel(0, 2, table);
+    m_filesModel->setHorizontalHeaderLabels({ qv::localizedString(QStringLiteral("Item")), qv::localizedString(QStringLiteral("Role")) });
+    table->setModel(m_filesModel);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->verticalHeader()->hide();
+    table->horizontalHeader()->setSectionsMovable(false);
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->setKeyDelegate(this);
+    table->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(table, &QWidget::customContextMenuRequested, table, [this](const QPoint& position) {
+        m_actionMenu->popUpContextMenu(m_filesTable, position);
+    });
+    QObject::connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, table, [this] { filesSelectionDidChange(); });
+    m_filesTable = table;
+    columnLayout->addWidget(table, 1);
+
+    // The bar under the list: add, actions, build.
+    auto* bar = new QWidget;
+    bar->setObjectName(QStringLiteral("fileActionsView"));
+    auto* barLayout = new QHBoxLayout(bar);
+    barLayout->setContentsMargins(4, 4, 4, 4);
+    m_addButton = new QPushButton(QStringLiteral("+"));
+    m_addButton->setObjectName(QStringLiteral("addButton"));
+    m_addButton->setToolTip(qv::localizedString(QStringLiteral("Add Items")));
+    m_actionButton = new QPushButton(QStringLiteral("\u2699"));
+    m_actionButton->setObjectName(QStringLiteral("actionButton"));
+    m_buildButton = new QPushButton(qv::localizedString(QStringLiteral("Build")));
+    m_buildButton->setObjectName(QStringLiteral("buildButton"));
+    barLayout->addWidget(m_addButton);
+    barLayout->addWidget(m_actionButton);
+    barLayout->addStretch(1);
+    barLayout->addWidget(m_buildButton);
+    columnLayout->addWidget(bar);
+    // The menus open under their buttons.
+    QObject::connect(m_addButton, &QPushButton::clicked, m_addButton,
+        [this] { m_addMenu->popUpContextMenu(m_addButton, QPoint(0, m_addButton->height())); });
+    QObject::connect(m_actionButton, &QPushButton::clicked, m_actionButton,
+        [this] { m_actionMenu->popUpContextMenu(m_actionButton, QPoint(0, m_actionButton->height())); });
+    QObject::connect(m_buildButton, &QPushButton::clicked, m_buildButton, [this] { rebuildPDFEdition(); });
+
+    root->addWidget(column);
+    root->addWidget(makePDFView());
+    root->setStretchFactor(1, 1);
+    root->setSizes({ 240, 600 });
+    setView(root);
+}
+
+void QXPDFEditionEditor::viewDidLoad()
+{
+    m_addMenu = std::make_unique<qv::Menu>(qv::localizedString(QStringLiteral("Add")));
+    m_addGeneratedItemMenu = std::make_unique<qv::Menu>(qv::localizedString(QStringLiteral("Generated Item")));
+    m_addGeneratedItemMenu->setDelegate(this);
+    m_actionMenu = std::make_unique<qv::Menu>(qv::localizedString(QStringLiteral("Actions")));
+    const auto targeted = [this](qv::MenuItem* item, qint64 tag = 0) {
+        item->setTarget(this);
+        item->setTag(tag);
+    };
+    targeted(m_addMenu->addItem(qv::localizedString(QStringLiteral("Project Files…")), QStringLiteral("addProjectResourceAction")));
+    m_addMenu->addSubmenu(m_addGeneratedItemMenu.get());
+    targeted(m_actionMenu->addItem(qv::localizedString(QStringLiteral("Remove Selected Items from Book")), QStringLiteral("deleteAction")));
+    m_actionMenu->addSeparatorItem();
+    targeted(m_actionMenu->addItem(qv::localizedString(QStringLiteral("Show Page")), QStringLiteral("displayBoxAction")), TrimBoxTag);
+    targeted(m_actionMenu->addItem(qv::localizedString(QStringLiteral("Show Page with Bleed")), QStringLiteral("displayBoxAction")), 1);
+    targeted(m_actionMenu->addItem(qv::localizedString(QStringLiteral("Show Page Guides")), QStringLiteral("togglePageGuides")));
+    m_actionMenu->addSeparatorItem();
+    targeted(m_actionMenu->addItem(qv::localizedString(QStringLiteral("Build Book")), QStringLiteral("rebuildPDFEdition")));
+
+    QXPDFController::viewDidLoad();
+    pdfView()->setDisplaysAsBook(true);
+    if (m_pdfEdition) {
+        // A book made from the plain template takes the name of its project item.
+        if (m_pdfEdition->title() == QStringLiteral("Basic PDF") && resource())
+            m_pdfEdition->setTitle(resource()->title());
+    }
+    const bool withBleed = qv::UserDefaults::standardUserDefaults().stringForKey(QXPDFEditionControllerDisplayModeKey) == displayModePageAndBleed;
+    pdfView()->setDisplayBox(withBleed ? QXPDFDisplayBox::Media : QXPDFDisplayBox::Trim);
+    reloadFilesTable();
+    showBuiltBook();
+}
+
+void QXPDFEditionEditor::viewWillAppear()
+{
+    QXPDFController::viewWillAppear();
+    // Texts saved since the last build mark their items stale.
+    if (m_pdfEdition) {
+        QXPDFEditionBuild build(*m_pdfEdition, *m_renderer);
+        build.updateItemModificationTimes();
+    }
+}
+
+void QXPDFEditionEditor::reloadFilesTable()
+{
+    if (!m_filesModel)
+        return;
+    const QList<qsizetype> selected = selectedRows();
+    ++m_internalFilesUpdate;
+    m_filesModel->removeRows(0, m_filesModel->rowCount());
+    if (m_pdfEdition) {
+        const QHash<QString, QString> labels = QXPDFEditionRoles::localizedRolesByRoles();
+        for (const qv::Ref<QXPDFEditionItem>& item : m_pdfEdition->items()) {
+            const QString role = item->role().value_or(QString());
+            m_filesModel->appendRow({ new QStandardItem(item->title().value_or(QString())), new QStandardItem(labels.value(role, role)) });
+        }
+    }
+    selectRows(selected);
+    --m_internalFilesUpdate;
+}
+
+void QXPDFEditionEditor::showBuiltBook()
+{
+    if (!m_pdfEdition)
+        return;
+    std::optional<QByteArray> bytes = m_pdfEdition->pdfData();
+    if (!bytes) {
+        const QUrl url = m_pdfEdition->pdfDocumentURL();
+        if (!url.isEmpty()) {
+            if (qv::Result<qv::Ref<QXPDFDocument>> read = QXPDFDocument::documentWithURL(url))
+                bytes = (*read)->dataRepresentation();
+        }
+    }
+    qv::RefPtr<QXPDFDocument> shown;
+    if (bytes) {
+        if (qv::Result<qv::Ref<QXPDFDocument>> made = QXPDFDocument::documentWithData(*bytes))
+            shown = *made;
+    }
+    if (shown) {
+        // The guides frame the parts of every page the edition lays out.
+        for (qsizetype index = 0; index < shown->pageCount(); ++index) {
+            const QXPDFEdition::PageFrames frames = m_pdfEdition->pageFramesForPage(quint64(index));
+            QXPDFPage& page = shown->pageAtIndex(index);
+            page.setHeaderRect(frames.headerRect);
+            page.setBodyRect(frames.bodyRect);
+            page.setFooterRect(frames.footerRect);
+        }
+    }
+    setPdfDocument(shown.get());
+}
+
+QList<qsizetype> QXPDFEditionEditor::selectedRows() const
+{
+    QList<qsizetype> rows;
+    if (!m_filesTable)
+        return rows;
+    for (const QModelIndex& index : m_filesTable->selectionModel()->selectedRows())
+        rows.append(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void QXPDFEditionEditor::selectRows(const QList<qsizetype>& rows)
+{
+    if (!m_filesTable)
+        return;
+    QItemSelection selection;
+    for (const qsizetype row : rows) {
+        if (row >= 0 && row < m_filesModel->rowCount())
+            selection.select(m_filesModel->index(int(row), 0), m_filesModel->index(int(row), m_filesModel->columnCount() - 1));
+    }
+    m_filesTable->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+}
+
+void QXPDFEditionEditor::filesSelectionDidChange()
+{
+    if (m_internalFilesUpdate != 0 || !m_pdfEdition)
+        return;
+    const QList<qsizetype> rows = selectedRows();
+    const QList<qv::Ref<QXPDFEditionItem>>& items = m_pdfEdition->items();
+    const quint64 page = rows.isEmpty() || rows.last() >= items.size() ? 0 : items[rows.last()]->startingPDFPageIndex();
+    QXPDFView* shown = pdfView();
+    if (shown && shown->document() && qsizetype(page) < shown->document()->pageCount())
+        shown->scrollToPoint(shown->pageRect(qsizetype(page)).topLeft().toPoint() + shown->scrollPoint());
+}
+
+void QXPDFEditionEditor::pdfViewWillClickOnPage(QXPDFView&, qsizetype pageIndex, const QPointF&)
+{
+    if (!m_pdfEdition || pageIndex < 0)
+        return;
+    QXPDFEditionBuild build(*m_pdfEdition, *m_renderer);
+    QXPDFEditionItem* item = build.itemForPage(quint64(pageIndex));
+    const QList<qv::Ref<QXPDFEditionItem>>& items = m_pdfEdition->items();
+    const auto found = std::find_if(items.cbegin(), items.cend(), [item](const qv::Ref<QXPDFEditionItem>& candidate) { return candidate.ptr() == item; });
+    if (!item || found == items.cend())
+        return;
+    const qsizetype row = found - items.cbegin();
+    // Selecting the item that made the page must not move the book to the item's first page.
+    ++m_internalFilesUpdate;
+    selectRows({ row });
+    --m_internalFilesUpdate;
+}
+
+void QXPDFEditionEditor::undoableInsertFiles(const QList<qv::Ref<QXPDFEditionItem>>& items, const QList<qsizetype>& rows)
+{
+    if (!m_pdfEdition || items.isEmpty() || items.size() != rows.size())
+        return;
+    QList<qv::Ref<QXPDFEditionItem>> list = m_pdfEdition->items();
+    for (qsizetype i = 0; i < items.size(); ++i)
+        list.insert(std::clamp<qsizetype>(rows[i], 0, list.size()), items[i]);
+    m_pdfEdition->setItems(list);
+    undoManager().registerUndo(this, [self = qv::WeakPtr<QXPDFEditionEditor>(this), rows] {
+        if (self)
+            self->undoableRemoveFilesAtIndexes(rows);
+    });
+    m_pdfEdition->invalidateTOC();
+    m_pdfEdition->setNeedsBuild(true);
+    reloadFilesTable();
+}
+
+void QXPDFEditionEditor::undoableRemoveFilesAtIndexes(QList<qsizetype> rows)
+{
+    if (!m_pdfEdition)
+        return;
+    QList<qv::Ref<QXPDFEditionItem>> list = m_pdfEdition->items();
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    rows.removeIf([&](qsizetype row) { return row < 0 || row >= list.size(); });
+    if (rows.isEmpty())
+        return;
+    QList<qv::Ref<QXPDFEditionItem>> removed;
+    for (const qsizetype row : rows)
+        removed.append(list[row]);
+    for (auto row = rows.crbegin(); row != rows.crend(); ++row)
+        list.removeAt(*row);
+    m_pdfEdition->setItems(list);
+    // Undo puts back the same items, with their settings, at the rows they had.
+    undoManager().registerUndo(this, [self = qv::WeakPtr<QXPDFEditionEditor>(this), removed, rows] {
+        if (self)
+            self->undoableInsertFiles(removed, rows);
+    });
+    m_pdfEdition->invalidateTOC();
+    m_pdfEdition->setNeedsBuild(true);
+    reloadFilesTable();
+}
+
+qv::Ref<QXPDFEditionItem> QXPDFEditionEditor::itemForTextResource(RDFResource& resource, const std::optional<qv::ValueDictionary>& textTemplate)
+{
+    qv::Ref<QXPDFEditionItem> item = QXPDFEditionItem::createWithDictionaryRepresentation(textTemplate.value_or(qv::ValueDictionary()));
+    item->setPdfEdition(m_pdfEdition.get());
+    item->setRole(item->role().value_or(QXPDFEditionRoles::TextRole));
+    item->setResource(qv::RefPtr<RDFResource>(&resource));
+    item->setTitle(resource.title());
+    if (textTemplate && textTemplate->contains(QStringLiteral("path")))
+        item->setTemplatePath(textTemplate->value(QStringLiteral("path")).toString());
+    item->setShouldReplaceStyles(true);
+    return item;
+}
+
+void QXPDFEditionEditor::addProjectResources(const QList<qv::Ref<RDFResource>>& resources)
+{
+    if (!m_pdfEdition || resources.isEmpty())
+        return;
+    const std::optional<qv::ValueDictionary> textTemplate = m_pdfEdition->templateForRole(QXPDFEditionRoles::TextRole);
+    QList<qv::Ref<QXPDFEditionItem>> items;
+    QList<qsizetype> rows;
+    const qsizetype count = m_pdfEdition->items().size();
+    for (const qv::Ref<RDFResource>& resource : resources) {
+        rows.append(count + items.size());
+        items.append(itemForTextResource(*resource, textTemplate));
+    }
+    undoableInsertFiles(items, rows);
+}
+
+void QXPDFEditionEditor::chooseProjectFiles()
+{
+    if (!m_document || !m_document->model() || !m_filesTable)
+        return;
+    qv::RefPtr<RDFResource> root = m_document->model()->findResource(QXProjectItemsURI);
+    if (!root)
+        return;
+    auto* chooser = new QXProjectItemChooser(m_filesTable->window());
+    chooser->setAttribute(Qt::WA_DeleteOnClose);
+    chooser->setDocument(m_document);
+    chooser->setMessage(qv::localizedString(QStringLiteral("Choose a project file to add:")));
+    chooser->setAllowsMultipleSelection(true);
+    chooser->buildTreeWithRootResource(*root, { QVNoteClass });
+    chooser->beginSheetForWindow(m_filesTable->window(), [self = qv::WeakPtr<QXPDFEditionEditor>(this), chooser = QPointer<QXProjectItemChooser>(chooser)](int code) {
+        if (!self || !chooser || code != 1)
+            return;
+        QList<qv::Ref<RDFResource>> chosen;
+        for (const qv::Ref<RDFResource>& resource : chooser->selectedResources())
+            chosen.append(resource);
+        self->addProjectResources(chosen);
+    });
+}
+
+void QXPDFEditionEditor::menuNeedsUpdate(qv::Menu& menu)
+{
+    if (&menu != m_addGeneratedItemMenu.get() || !m_pdfEdition)
+        return;
+    menu.removeAllItems();
+    for (const qv::Value& entry : m_pdfEdition->generatedTemplates()) {
+        const qv::ValueDictionary generated = entry.toDictionary();
+        qv::MenuItem* item = menu.addItem(generated.value(QStringLiteral("title")).toString(), QStringLiteral("addGeneratedFileAction"));
+        item->setRepresentedObject(generated.value(QStringLiteral("path")));
+        item->setTarget(this);
+    }
+}
+
+void QXPDFEditionEditor::addGeneratedFile(const QString& templatePath)
+{
+    if (!m_pdfEdition)
+        return;
+    const std::optional<qv::ValueDictionary> generated = m_pdfEdition->templateForPath(templatePath);
+    if (!generated)
+        return;
+    qv::Ref<QXPDFEditionItem> item = QXPDFEditionItem::createWithDictionaryRepresentation(*generated);
+    item->setPdfEdition(m_pdfEdition.get());
+    item->setTemplatePath(generated->value(QStringLiteral("path")).toString());
+    item->setGeneratedFile(true);
+    // A template of a role the book order lacks is a fault of the template: nothing is added.
+    const std::optional<qsizetype> row = PDFEditionItemOrder::insertionIndexForRole(m_pdfEdition->items(), item->role().value_or(QString()));
+    if (!row) {
+        qWarning("A generated book item with the role \"%s\" has no place in a book", qPrintable(item->role().value_or(QString())));
+        return;
+    }
+    undoableInsertFiles({ item }, { *row });
+}
+
+void QXPDFEditionEditor::deleteSelection()
+{
+    const QList<qsizetype> rows = selectedRows();
+    if (!rows.isEmpty())
+        undoableRemoveFilesAtIndexes(rows);
+}
+
+bool QXPDFEditionEditor::qvTableViewDoDelete(QVTableView&)
+{
+    deleteSelection();
+    return true;
+}
+
+void QXPDFEditionEditor::willDeleteTrash(const qv::ValueArray& resources)
+{
+    if (!m_pdfEdition)
+        return;
+    QList<qsizetype> rows;
+    const QList<qv::Ref<QXPDFEditionItem>>& items = m_pdfEdition->items();
+    for (qsizetype row = 0; row < items.size(); ++row) {
+        const RDFResource* source = items[row]->resource().get();
+        const bool deleted = source && std::any_of(resources.cbegin(), resources.cend(), [&](const qv::Value& value) { return value.objectPointer() == source; });
+        if (deleted)
+            rows.append(row);
+    }
+    if (!rows.isEmpty())
+        undoableRemoveFilesAtIndexes(rows);
+}
+
+void QXPDFEditionEditor::displayBox(qint64 tag)
+{
+    const bool trimmed = tag == TrimBoxTag;
+    if (QXPDFView* shown = pdfView())
+        shown->setDisplayBox(trimmed ? QXPDFDisplayBox::Trim : QXPDFDisplayBox::Media);
+    qv::UserDefaults::standardUserDefaults().setObject(trimmed ? displayModePage : displayModePageAndBleed, QXPDFEditionControllerDisplayModeKey);
+}
+
+bool QXPDFEditionEditor::rebuildPDFEdition()
+{
+    if (!m_pdfEdition || m_progressWindow)
+        return false;
+    QWidget* parent = m_filesTable ? m_filesTable->window() : nullptr;
+    QProgressDialog progress(qv::localizedString(QStringLiteral("Building the book…")), qv::localizedString(QStringLiteral("Cancel")), 0, 1000, parent);
+    progress.setObjectName(QStringLiteral("progressWindow"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(0);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    progress.show();
+    m_progressWindow = &progress;
+    QXPDFEditionBuild build(*m_pdfEdition, *m_renderer);
+    build.setProgress([&progress](const QString& status, double done) {
+        progress.setLabelText(status);
+        progress.setValue(int(std::clamp(done, 0.0, 1.0) * 1000));
+        // The Cancel button is heard between items.
+        QCoreApplication::processEvents();
+        return !progress.wasCanceled();
+    });
+    const qv::Result<QXPDFEditionBuild::Outcome> outcome = build.rebuild();
+    m_progressWindow = nullptr;
+    progress.close();
+    if (!outcome) {
+        if (m_document)
+            m_document->presentErrorLater(outcome.error());
+        return false;
+    }
+    if (*outcome != QXPDFEditionBuild::Outcome::Built)
+        return false;
+    m_pdfEdition->setNeedsBuild(false);
+    showBuiltBook();
+    return true;
+}
+
+void QXPDFEditionEditor::attemptedToModifyContents()
+{
+    qv::UserDefaults& defaults = qv::UserDefaults::standardUserDefaults();
+    if (defaults.boolForKey(QXPDFViewEditMessageKey) || !m_filesTable)
+        return;
+    auto alert = std::make_shared<qv::Alert>();
+    alert->setAlertStyle(qv::AlertStyle::Informational);
+    alert->setMessageText(qv::localizedString(QStringLiteral("Book content can't be edited in this PDF preview.")));
+    alert->setInformativeText(qv::localizedString(
+        QStringLiteral("To edit the book content, modify the source file and rebuild the PDF. Click the Help button for more information.")));
+    alert->setShowsHelp(true);
+    alert->setShowsSuppressionButton(true);
+    alert->beginSheetModalForWindow(m_filesTable->window(), [alert](int) {
+        if (alert->suppressionButton()->isChecked())
+            qv::UserDefaults::standardUserDefaults().setBool(true, QXPDFViewEditMessageKey);
+        else
+            qv::UserDefaults::standardUserDefaults().removeObject(QXPDFViewEditMessageKey);
+    });
+}
+
+bool QXPDFEditionEditor::validateMenuItem(qv::MenuItem& item)
+{
+    const QString action = item.action();
+    if (action == QStringLiteral("deleteAction")) {
+        QList<QXPDFEditionItem*> selected;
+        if (m_pdfEdition) {
+            const QList<qv::Ref<QXPDFEditionItem>>& items = m_pdfEdition->items();
+            for (const qsizetype row : selectedRows()) {
+                if (row < items.size())
+                    selected.append(items[row].ptr());
+            }
+        }
+        item.setTitle(PDFEditionItemOrder::removeEntryTitle(selected));
+        return !selected.isEmpty();
+    }
+    if (action == QStringLiteral("displayBoxAction")) {
+        const bool trimmed = pdfView() && pdfView()->displayBox() == QXPDFDisplayBox::Trim;
+        item.setState((item.tag() == TrimBoxTag) == trimmed ? qv::ControlState::On : qv::ControlState::Off);
+        return true;
+    }
+    if (action == QStringLiteral("rebuildPDFEdition"))
+        return m_pdfEdition && !m_progressWindow;
+    if (action == QStringLiteral("addProjectResourceAction") || action == QStringLiteral("addGeneratedFileAction"))
+        return m_pdfEdition != nullptr;
+    return QXPDFController::validateMenuItem(item);
+}

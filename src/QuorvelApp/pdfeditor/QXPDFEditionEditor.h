@@ -1,0 +1,114 @@
+#pragma once
+
+// The editor of a PDF book edition in an editor pane: the edition's items in book order beside the
+// built book in the viewer (with its page guides). The user adds project texts and generated items
+// (a table of contents goes to its place in book order), removes items (undoably, also when their texts
+// leave the project with the trash), chooses whether pages show trimmed or with their bleed
+// ("QXPDFEditionControllerDisplayMode": "page" or "page+bleed"; unset shows the trimmed page) and builds
+// the book with a progress window whose Cancel stops the build between items and keeps the old book.
+//
+// Clicking a page selects the item that made it; selecting an item shows its first page. Typing into the
+// pages explains once (until the user says not to again) that the book is edited in its sources.
+// Main thread only.
+
+#include "QuorvelApp/pdfbook/QXPDFEdition.h"
+#include "QuorvelApp/pdfview/QXPDFController.h"
+
+#include "QVAppKit/themes/views/QVTableView.h"
+
+#include "platform/foundation/Object.h"
+#include "platform/foundation/UndoManager.h"
+#include "platform/ui/menu/Menu.h"
+
+#include <QPointer>
+#include <QProgressDialog>
+
+#include <memory>
+
+class QPushButton;
+class QStandardItemModel;
+class QuorvelDocument;
+class QXPDFEditionTextRenderer;
+class RDFResource;
+
+inline const QString QXPDFEditionControllerDisplayModeKey = QStringLiteral("QXPDFEditionControllerDisplayMode");
+inline const QString QXPDFViewEditMessageKey = QStringLiteral("QXPDFViewEditMessage");
+
+class QXPDFEditionEditor : public QXPDFController, public QVTableViewKeyDelegate, public qv::MenuDelegate {
+public:
+    // The tag of the display-box entry that shows the trimmed page; other tags show the page with bleed.
+    static constexpr qint64 TrimBoxTag = 3;
+
+    QXPDFEditionEditor();
+    ~QXPDFEditionEditor() override;
+
+    QuorvelDocument* document() const { return m_document; }
+    void setDocument(QuorvelDocument* document) { m_document = document; }
+    QXPDFEdition* pdfEdition() const { return m_pdfEdition.get(); }
+    void setPdfEdition(QXPDFEdition* edition) { m_pdfEdition = qv::RefPtr<QXPDFEdition>(edition); }
+    RDFResource* resource() const;
+
+    // The controls (also for tests).
+    QVTableView* filesTable();
+    QPushButton* addButton();
+    QPushButton* actionButton();
+    QPushButton* buildButton();
+    qv::Menu* addMenu() const { return m_addMenu.get(); }
+    qv::Menu* addGeneratedItemMenu() const { return m_addGeneratedItemMenu.get(); }
+    qv::Menu* actionMenu() const { return m_actionMenu.get(); }
+    // The progress window of a build under way, else null.
+    QProgressDialog* progressWindow() const { return m_progressWindow; }
+
+    // The only ways the item list changes; each registers its opposite on the project's undo manager,
+    // drops the tables of contents and marks the book as needing a build.
+    void undoableInsertFiles(const QList<qv::Ref<QXPDFEditionItem>>& items, const QList<qsizetype>& rows);
+    void undoableRemoveFilesAtIndexes(QList<qsizetype> rows);
+
+    // The commands.
+    void addProjectResources(const QList<qv::Ref<RDFResource>>& resources);
+    void addGeneratedFile(const QString& templatePath);
+    void deleteSelection();
+    void displayBox(qint64 tag);
+    // Builds the book; false when the build was cancelled or failed (the old book stays).
+    bool rebuildPDFEdition();
+    QList<qsizetype> selectedRows() const;
+    void selectRows(const QList<qsizetype>& rows);
+
+    bool validateMenuItem(qv::MenuItem& item) override;
+    void pdfViewWillClickOnPage(QXPDFView& view, qsizetype pageIndex, const QPointF& point) override;
+    bool qvTableViewDoDelete(QVTableView& table) override;
+    void menuNeedsUpdate(qv::Menu& menu) override;
+
+    void viewWillAppear() override;
+
+    QString className() const override { return QStringLiteral("QXPDFEditionEditor"); }
+
+protected:
+    void loadView() override;
+    void viewDidLoad() override;
+
+private:
+    qv::UndoManager& undoManager();
+    void reloadFilesTable();
+    void showBuiltBook();
+    void filesSelectionDidChange();
+    void chooseProjectFiles();
+    void attemptedToModifyContents();
+    void willDeleteTrash(const qv::ValueArray& resources);
+    qv::Ref<QXPDFEditionItem> itemForTextResource(RDFResource& resource, const std::optional<qv::ValueDictionary>& textTemplate);
+
+    QuorvelDocument* m_document { nullptr };
+    qv::RefPtr<QXPDFEdition> m_pdfEdition;
+    qv::Ref<qv::UndoManager> m_ownUndoManager;
+    std::unique_ptr<QXPDFEditionTextRenderer> m_renderer;
+    QPointer<QVTableView> m_filesTable;
+    QStandardItemModel* m_filesModel { nullptr };
+    QPointer<QPushButton> m_addButton;
+    QPointer<QPushButton> m_actionButton;
+    QPointer<QPushButton> m_buildButton;
+    std::unique_ptr<qv::Menu> m_addMenu;
+    std::unique_ptr<qv::Menu> m_addGeneratedItemMenu;
+    std::unique_ptr<qv::Menu> m_actionMenu;
+    QPointer<QProgressDialog> m_progressWindow;
+    qint64 m_internalFilesUpdate { 0 };
+};
