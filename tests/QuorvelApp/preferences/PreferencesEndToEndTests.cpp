@@ -30,6 +30,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QListWidget>
+#include <QRegularExpression>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -203,7 +204,8 @@ TEST_F(PreferencesEndToEnd, ChoosePatternMakesAPictureFromDiskTheBackgroundsPatt
     EXPECT_EQ(&edited, &theme) << "the pane edits the current theme";
     const QString chosen = edited.storyboardBackgoundImagePath();
     EXPECT_NE(chosen, picture) << "a copy inside the theme";
-    EXPECT_EQ(QFileInfo(chosen).fileName(), QStringLiteral("Stripes.png"));
+    // Named after the picture; a number is added when the theme already holds one of that name.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Stripes(-\\d+)?\\.png$")).match(QFileInfo(chosen).fileName()).hasMatch()) << chosen.toStdString();
     EXPECT_EQ(QImage(chosen).pixelColor(2, 2), QColor(200, 40, 40));
     EXPECT_TRUE(edited.storyboardBackgoundShouldUseImage()) << "and in use";
     EXPECT_TRUE(pane.findChild<QCheckBox*>(QStringLiteral("usesPattern"))->isChecked());
@@ -212,6 +214,7 @@ TEST_F(PreferencesEndToEnd, ChoosePatternMakesAPictureFromDiskTheBackgroundsPatt
     preferences.window()->close();
     edited.setStoryboardBackgroundImagePath(pathBefore);
     edited.setStoryboardBackgroundShouldUseImage(usedBefore);
+    QFile::remove(chosen); // the theme's folder outlives the test
 }
 
 } // namespace
