@@ -54,6 +54,10 @@ QVMonkey::~QVMonkey()
         step->invalidate();
 }
 
+void QVMonkey::setTextView(qv::TextView* view) { m_textView = view; }
+
+qv::TextView* QVMonkey::textView() const { return m_textView.data(); }
+
 QList<QVMonkey::Action> QVMonkey::defaultActions()
 {
     return {

@@ -48,8 +48,8 @@ public:
     // step already scheduled still runs). A styled editor's style picker is turned off.
     void monkeyWithTextView(qv::TextView* view);
     // The view the steps edit, without starting or stopping anything.
-    void setTextView(qv::TextView* view) { m_textView = view; }
-    qv::TextView* textView() const { return m_textView.data(); }
+    void setTextView(qv::TextView* view);
+    qv::TextView* textView() const;
     bool isRunning() const { return m_running; }
     quint32 count() const { return m_count; }
 
