@@ -1,4 +1,5 @@
 #include "QVWP/storage/QVXMLStorage.h"
+#include "../../support/LogCapture.h"
 
 #include "QVWP/storage/QVWPWordAdditions.h"
 #include "QVWP/storage/TextTestSupport.h"
@@ -252,18 +253,9 @@ TEST(XMLStorage, ReplacingWithRunsIsOneCountedEditThatItsDelegateSees)
     EXPECT_TRUE(storage->contents()->attribute(QStringLiteral("k"), 1).isNull());
 }
 
-QStringList* capturedLines = nullptr;
-void capture(QtMsgType, const QMessageLogContext&, const QString& message)
-{
-    if (capturedLines)
-        capturedLines->append(message);
-}
-
 TEST(XMLStorage, LogsPrimitiveEditsOnlyWhenAsked)
 {
-    QStringList lines;
-    capturedLines = &lines;
-    QtMessageHandler previous = qInstallMessageHandler(capture);
+    auto log = std::make_unique<LogCapture>();
     auto storage = QVXMLStorage::create();
     storage->replaceCharactersInRange({ 0, 0 }, QStringLiteral("quiet"));
     storage->setLog(true);
@@ -274,8 +266,8 @@ TEST(XMLStorage, LogsPrimitiveEditsOnlyWhenAsked)
     storage->appendString(QStringLiteral("!"), { { QStringLiteral("k"), 3 } });
     // Putting in runs logs the characters and each run.
     storage->replaceCharactersWithRuns({ 12, 0 }, QStringLiteral("abc"), { { 1, { { QStringLiteral("k"), 4 } } }, { 2, { { QStringLiteral("k"), 5 } } } });
-    qInstallMessageHandler(previous);
-    capturedLines = nullptr;
+    const QStringList lines = log->lines();
+    log.reset();
     ASSERT_EQ(lines.size(), 7);
     EXPECT_EQ(lines[4], QStringLiteral("replaceCharactersInRange:<12, 0> withString:\"abc\""));
     EXPECT_TRUE(lines[5].endsWith(QStringLiteral("} range:<12, 1>"))) << lines[5].toStdString();

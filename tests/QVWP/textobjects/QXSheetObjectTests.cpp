@@ -1,4 +1,5 @@
 #include "QVWP/textobjects/QXSheetObject.h"
+#include "../../support/LogCapture.h"
 
 #include "platform/foundation/PropertyListSerialization.h"
 #include "platform/foundation/TypeRegistry.h"
@@ -98,12 +99,13 @@ TEST(SheetObject, ShowsItsTypeAsPlaceholderAndFramesItsSelection)
 
 TEST(SheetObject, LogsWhenMarkedForUpdate)
 {
-    static QStringList lines;
-    lines.clear();
-    QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) { lines.append(message); });
+    QStringList lines;
     QXSheetObject object;
-    object.setNeedsUpdate(true);
-    qInstallMessageHandler(previous);
+    {
+        LogCapture log;
+        object.setNeedsUpdate(true);
+        lines = log.lines();
+    }
     EXPECT_TRUE(object.needsUpdate());
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("0x")));

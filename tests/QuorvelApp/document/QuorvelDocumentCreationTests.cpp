@@ -1,6 +1,7 @@
 // New projects from the default template, and writing a project file with an out-of-date working copy.
 
 #include "ProjectTestSupport.h"
+#include "../../support/LogCapture.h"
 
 #include "QVRDF/RDFConstants.h"
 #include "platform/foundation/UserDefaults.h"
@@ -13,35 +14,6 @@
 namespace {
 
 using namespace projecttest;
-
-// Collects the warnings logged while it lives (from any thread).
-class LogCapture {
-public:
-    LogCapture()
-    {
-        s_current = this;
-        m_previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) {
-            std::lock_guard lock(s_current->m_mutex);
-            s_current->m_lines << message;
-        });
-    }
-    ~LogCapture()
-    {
-        qInstallMessageHandler(m_previous);
-        s_current = nullptr;
-    }
-    QStringList lines()
-    {
-        std::lock_guard lock(m_mutex);
-        return m_lines;
-    }
-
-private:
-    static inline LogCapture* s_current = nullptr;
-    QtMessageHandler m_previous;
-    std::mutex m_mutex;
-    QStringList m_lines;
-};
 
 QByteArray archivedMember(const QString& archive, const QString& member)
 {

@@ -2,6 +2,7 @@
 // contents, cancelling and reusing item PDFs.
 
 #include "PDFEditionBuildSupport.h"
+#include "../../support/LogCapture.h"
 
 #include "QuorvelApp/pdfbook/QXPDFEditionBuild.h"
 #include "QuorvelApp/pdfbook/QXPDFEditionRoles.h"
@@ -11,34 +12,6 @@
 using namespace pdfbuildtest;
 
 namespace {
-
-class LogCapture {
-public:
-    LogCapture()
-    {
-        s_current = this;
-        m_previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) {
-            std::lock_guard lock(s_current->m_mutex);
-            s_current->m_lines << message;
-        });
-    }
-    ~LogCapture()
-    {
-        qInstallMessageHandler(m_previous);
-        s_current = nullptr;
-    }
-    QStringList lines()
-    {
-        std::lock_guard lock(m_mutex);
-        return m_lines;
-    }
-
-private:
-    static inline LogCapture* s_current = nullptr;
-    QtMessageHandler m_previous;
-    std::mutex m_mutex;
-    QStringList m_lines;
-};
 
 // An edition of the project's "books/Sea" folder with that page layout and template, and items named by
 // their titles.

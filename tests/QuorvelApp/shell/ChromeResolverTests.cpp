@@ -1,4 +1,5 @@
 #include "ShellTestSupport.h"
+#include "../../support/LogCapture.h"
 
 #include "QuorvelApp/shell/ChromeProtocol.h"
 #include "QuorvelApp/shell/ChromeResolver.h"
@@ -9,31 +10,6 @@
 namespace {
 
 QString fixtures() { return QStringLiteral(QV_TEST_SOURCE_DIR "/fixtures/chrome"); }
-
-// Log lines written while a block runs.
-class LogCapture {
-public:
-    LogCapture()
-    {
-        m_previous = qInstallMessageHandler(&LogCapture::handle);
-        s_lines = &lines;
-    }
-    ~LogCapture()
-    {
-        qInstallMessageHandler(m_previous);
-        s_lines = nullptr;
-    }
-    QStringList lines;
-
-private:
-    static void handle(QtMsgType, const QMessageLogContext&, const QString& message)
-    {
-        if (s_lines)
-            *s_lines << message;
-    }
-    static inline QStringList* s_lines = nullptr;
-    QtMessageHandler m_previous;
-};
 
 class Chrome : public ::testing::Test {
 protected:
@@ -97,7 +73,7 @@ TEST_F(Chrome, UnresolvableURLsGiveNothingAndOnlyMissingFilesAreLogged)
         SCOPED_TRACE(c.url);
         LogCapture log;
         EXPECT_FALSE(resolver.resolveURL(QUrl(QString::fromUtf8(c.url))));
-        EXPECT_EQ(log.lines, c.logged ? QStringList { QString::fromUtf8(c.logged) } : QStringList());
+        EXPECT_EQ(log.lines(), c.logged ? QStringList { QString::fromUtf8(c.logged) } : QStringList());
     }
 }
 
@@ -118,8 +94,8 @@ TEST_F(Chrome, PathsThatLeaveThePackageAreRefused)
         SCOPED_TRACE(url);
         LogCapture log;
         EXPECT_FALSE(resolver.resolveURL(QUrl(QString::fromUtf8(url))));
-        ASSERT_EQ(log.lines.size(), 1);
-        EXPECT_TRUE(log.lines[0].startsWith(QStringLiteral("WARNING: "))) << log.lines[0].toStdString();
+        ASSERT_EQ(log.lines().size(), 1);
+        EXPECT_TRUE(log.lines()[0].startsWith(QStringLiteral("WARNING: "))) << log.lines()[0].toStdString();
     }
 }
 
@@ -133,7 +109,7 @@ TEST_F(Chrome, ALinkThatLeadsOutOfThePackageIsNotFollowed)
     ChromeResolver linked(package);
     LogCapture log;
     EXPECT_FALSE(linked.resolveURL(QUrl(QStringLiteral("chrome:/global/content/leak.txt"))));
-    EXPECT_EQ(log.lines, QStringList { QStringLiteral("Can't find url leak.txt") });
+    EXPECT_EQ(log.lines(), QStringList { QStringLiteral("Can't find url leak.txt") });
     EXPECT_TRUE(linked.resolveURL(QUrl(QStringLiteral("chrome:/global/skin"))));
 }
 
@@ -144,7 +120,7 @@ TEST_F(Chrome, RegisteredPluginPackagesResolveByLowerCasedName)
     // A plug-in's package holds only its own files.
     LogCapture log;
     EXPECT_FALSE(resolvedPath(QStringLiteral("chrome:/character/content/Character.html")));
-    EXPECT_EQ(log.lines, QStringList { QStringLiteral("Can't find url Character.html") });
+    EXPECT_EQ(log.lines(), QStringList { QStringLiteral("Can't find url Character.html") });
 }
 
 TEST(ChromeResources, TheBuildPutsTheShippedFilesWhereTheProgramLooks)
