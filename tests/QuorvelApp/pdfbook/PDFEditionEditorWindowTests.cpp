@@ -60,6 +60,7 @@ void writeBookTemplate(const QString& archive)
     projecttest::writeFile(folder.filePath(QStringLiteral("toc.xml")),
         odfText(QString(), { QStringLiteral("Contents"), QStringLiteral("{{generated-toc-start}}"), QStringLiteral("{{generated-toc-end}}") }));
     projecttest::writeFile(folder.filePath(QStringLiteral("text.xml")), odfText(QString(), { QString() }));
+    projecttest::writeFile(folder.filePath(QStringLiteral("mimetype")), "application/urn:quorvl:book");
     projecttest::writeFile(folder.filePath(QStringLiteral("contents.json")), R"({"format": "PDF", "version": "1.0", "title": "Basic PDF", "author": "Ann Reed",
         "pageLayout": {"pageSize": "{432, 648}", "margins": "{54,54,54,54}", "bleed": "{9,9,9,9}", "mirrorPages": "true"},
         "files": [{"role": "title-page", "title": "Title Page", "generated": true, "templatePath": "title.xml", "includeInTOC": false}],
@@ -161,7 +162,6 @@ TEST_F(PDFEditionEditorWindowTest, ANovelWithATitlePageAndAGeneratedTableOfConte
         EXPECT_EQ(match.captured(1).toULongLong(), edition.items()[c + 2]->startingPDFPageNumber()) << Chapters[c].toStdString();
         from = match.capturedEnd();
     }
-
 }
 
 } // namespace
