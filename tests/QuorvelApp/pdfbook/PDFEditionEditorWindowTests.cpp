@@ -72,7 +72,63 @@ void writeBookTemplate(const QString& archive)
     ASSERT_TRUE(QVWPAdditions::zipItemAtPath(folder.path(), archive, &error)) << error.message().toStdString();
 }
 
-class PDFEditionEditorWindowTest : public windowtest::StorySheetWindowFixture { };
+class PDFEditionEditorWindowTest : public windowtest::StorySheetWindowFixture {
+protected:
+    // Project ▸ New Book…, the question answered, the template of that title chosen; the book's editor.
+    void openNewBook(MainWindowController& window, const QString& templateTitle, QXPDFEditionEditor** editor)
+    {
+        chooseMenuItem(window, QStringLiteral("addDigitalEdition"));
+        answerAlert(window.window(), QStringLiteral("Create"));
+        QXTemplateController* chooser = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (chooser = window.window()->findChild<QXTemplateController*>()) && chooser->isVisible(); }, 3000));
+        chooseCard(*chooser, templateTitle);
+        *editor = waitForSheetOf<QXPDFEditionEditor>(window);
+        ASSERT_TRUE(*editor) << "the new book opens in its editor";
+    }
+
+    // The chapters, chosen in the add menu's project files.
+    void addChapters(MainWindowController& window, QXPDFEditionEditor& editor)
+    {
+        const qsizetype before = editor.pdfEdition()->items().size();
+        QXProjectItemChooser* files = nullptr;
+        QTimer::singleShot(0, window.window(), [&] {
+            files = window.window()->findChild<QXProjectItemChooser*>();
+            if (!files)
+                return;
+            QTreeWidget* tree = files->outlineView();
+            for (QTreeWidgetItem* row : tree->findItems(QString(), Qt::MatchContains | Qt::MatchRecursive)) {
+                if (Chapters.contains(row->text(0)))
+                    row->setSelected(true);
+            }
+            QTest::mouseClick(files->okButton(), Qt::LeftButton);
+        });
+        qv::MenuItem* projectFiles = nullptr;
+        for (qv::MenuItem* entry : editor.addMenu()->items()) {
+            if (entry->action() == QStringLiteral("addProjectResourceAction"))
+                projectFiles = entry;
+        }
+        ASSERT_TRUE(projectFiles);
+        Q_EMIT editor.addMenu()->aboutToShow();
+        projectFiles->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return editor.pdfEdition()->items().size() == before + Chapters.size(); }, 3000))
+            << editor.pdfEdition()->items().size();
+        ASSERT_TRUE(files);
+    }
+
+    // The contents list each chapter (items from `firstChapter` on) with the printed number of its first page.
+    static void expectContentsNumbers(const QString& text, QXPDFEdition& edition, qsizetype firstChapter)
+    {
+        qint64 from = text.indexOf(QStringLiteral("Contents"));
+        ASSERT_GE(from, 0) << text.left(600).toStdString();
+        for (qsizetype c = 0; c < Chapters.size(); ++c) {
+            const QRegularExpressionMatch match = QRegularExpression(QRegularExpression::escape(Chapters[c]) + QStringLiteral("\\s+(\\d+)")).match(text, from);
+            ASSERT_TRUE(match.hasMatch()) << Chapters[c].toStdString() << "\n"
+                                          << text.left(800).toStdString();
+            EXPECT_EQ(match.captured(1).toULongLong(), edition.items()[firstChapter + c]->startingPDFPageNumber()) << Chapters[c].toStdString();
+            from = match.capturedEnd();
+        }
+    }
+};
 
 TEST_F(PDFEditionEditorWindowTest, ANovelWithATitlePageAndAGeneratedTableOfContentsIsBuiltAndShownInTheViewer)
 {
@@ -86,40 +142,11 @@ TEST_F(PDFEditionEditorWindowTest, ANovelWithATitlePageAndAGeneratedTableOfConte
     ASSERT_FALSE(templates.isEmpty());
     writeBookTemplate(templates + QStringLiteral("/Novel Book.qbt"));
 
-    // Project ▸ New Book…, the question answered, the template chosen.
-    chooseMenuItem(window, QStringLiteral("addDigitalEdition"));
-    answerAlert(window.window(), QStringLiteral("Create"));
-    QXTemplateController* chooser = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (chooser = window.window()->findChild<QXTemplateController*>()) && chooser->isVisible(); }, 3000));
-    chooseCard(*chooser, QStringLiteral("Novel Book"));
-    QXPDFEditionEditor* editor = waitForSheetOf<QXPDFEditionEditor>(window);
-    ASSERT_TRUE(editor) << "the new book opens in its editor";
+    QXPDFEditionEditor* editor = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openNewBook(window, QStringLiteral("Novel Book"), &editor));
     QXPDFEdition& edition = *editor->pdfEdition();
     EXPECT_EQ(edition.title(), QStringLiteral("Novel Book")) << "the plain template's book takes its item's title";
-
-    // The chapters, from the add menu's project files.
-    QXProjectItemChooser* files = nullptr;
-    QTimer::singleShot(0, window.window(), [&] {
-        files = window.window()->findChild<QXProjectItemChooser*>();
-        if (!files)
-            return;
-        QTreeWidget* tree = files->outlineView();
-        for (QTreeWidgetItem* row : tree->findItems(QString(), Qt::MatchContains | Qt::MatchRecursive)) {
-            if (Chapters.contains(row->text(0)))
-                row->setSelected(true);
-        }
-        QTest::mouseClick(files->okButton(), Qt::LeftButton);
-    });
-    qv::MenuItem* projectFiles = nullptr;
-    for (qv::MenuItem* entry : editor->addMenu()->items()) {
-        if (entry->action() == QStringLiteral("addProjectResourceAction"))
-            projectFiles = entry;
-    }
-    ASSERT_TRUE(projectFiles);
-    Q_EMIT editor->addMenu()->aboutToShow();
-    projectFiles->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return edition.items().size() == 4; }, 3000)) << edition.items().size();
-    ASSERT_TRUE(files);
+    ASSERT_NO_FATAL_FAILURE(addChapters(window, *editor));
 
     // The table of contents goes after the title page.
     Q_EMIT editor->addGeneratedItemMenu()->aboutToShow();
@@ -153,14 +180,41 @@ TEST_F(PDFEditionEditorWindowTest, ANovelWithATitlePageAndAGeneratedTableOfConte
     EXPECT_EQ(book.box(1, QStringLiteral("BleedBox")), QRectF(0, 0, 450, 666));
     const QString text = book.text();
     EXPECT_TRUE(text.contains(QStringLiteral("Novel Book by Ann Reed"))) << text.left(300).toStdString();
-    qint64 from = text.indexOf(QStringLiteral("Contents"));
-    ASSERT_GE(from, 0) << text.left(600).toStdString();
+    expectContentsNumbers(text, edition, 2);
+}
+
+// The shipped Blurb trade book: its title page and table of contents come with it, the chapters go after
+// them, and the built book has its bleed, bookmarks for the chapters and whole sheets of six pages.
+TEST_F(PDFEditionEditorWindowTest, TheShippedBlurbTemplateBuildsABookOfWholeSheetsWithBookmarks)
+{
+    if (!pdfbuildtest::haveTools() || QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "qpdf and poppler-utils are not installed (scripts/setup installs them)";
+    MainWindowController& window = newProject();
+    for (const QString& chapter : Chapters)
+        addChapter(projectOf(window), *projectRoot(window), chapter);
+    QXPDFEditionEditor* editor = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openNewBook(window, QStringLiteral("Blurb Trade Book (Classic)"), &editor));
+    QXPDFEdition& edition = *editor->pdfEdition();
+    ASSERT_EQ(edition.items().size(), 2);
+    ASSERT_NO_FATAL_FAILURE(addChapters(window, *editor));
+    QStringList roles;
+    for (const qv::Ref<QXPDFEditionItem>& item : edition.items())
+        roles << item->role().value_or(QString());
+    EXPECT_EQ(roles, QStringList({ "title-page", "toc", "text", "text", "text" }));
+
+    QTest::mouseClick(editor->buildButton(), Qt::LeftButton);
+    ASSERT_TRUE(edition.pdfData()) << errors.join(u'\n').toStdString();
+    pdfbuildtest::BookFile book(*edition.pdfData());
+    EXPECT_TRUE(book.passesCheck());
+    EXPECT_EQ(book.pageCount() % 6, 0) << book.pageCount();
+    EXPECT_EQ(book.box(1, QStringLiteral("MediaBox")), QRectF(0, 0, 450, 666));
+    EXPECT_EQ(book.box(1, QStringLiteral("TrimBox")), QRectF(9, 9, 432, 648));
+    expectContentsNumbers(book.text(), edition, 2);
+    const QJsonArray bookmarks = book.outlines();
+    ASSERT_EQ(bookmarks.size(), Chapters.size());
     for (qsizetype c = 0; c < Chapters.size(); ++c) {
-        const QRegularExpressionMatch match = QRegularExpression(QRegularExpression::escape(Chapters[c]) + QStringLiteral("\\s+(\\d+)")).match(text, from);
-        ASSERT_TRUE(match.hasMatch()) << Chapters[c].toStdString() << "\n"
-                                      << text.left(800).toStdString();
-        EXPECT_EQ(match.captured(1).toULongLong(), edition.items()[c + 2]->startingPDFPageNumber()) << Chapters[c].toStdString();
-        from = match.capturedEnd();
+        EXPECT_EQ(bookmarks[c].toObject().value(QStringLiteral("title")).toString(), Chapters[c]);
+        EXPECT_EQ(bookmarks[c].toObject().value(QStringLiteral("destpageposfrom1")).toInteger(), qint64(edition.items()[c + 2]->startingPDFPageIndex() + 1));
     }
 }
 
