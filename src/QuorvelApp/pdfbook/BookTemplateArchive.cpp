@@ -30,7 +30,7 @@ qv::Result<void> checkFile(const QString& path)
     const qv::Result<int> descriptor = qv::RegularFile::open(path);
     if (!descriptor)
         return std::unexpected(descriptor.error());
-    struct stat status {};
+    struct stat status { };
     const bool measured = ::fstat(*descriptor, &status) == 0;
     ::close(*descriptor);
     if (!measured || status.st_size > MaximumTemplateSize)
