@@ -3,6 +3,7 @@
 #include "QuorvelApp/document/ProjectFolders.h"
 
 #include "QuorvelApp/document/QuorvelDocument.h"
+#include "QuorvelApp/pdfbook/BookTemplateArchive.h"
 
 #include "QVAppKit/nativeformat/ODFDocumentAttributes.h"
 #include "QVAppKit/nativeformat/QVTextStorageODFAdditions.h"
@@ -172,6 +173,11 @@ QUrl ProjectFolders::importBookTemplateToProject(const QUrl& templateURL, qv::Er
     if (m_document.temporaryDirectory().isEmpty() || !templateURL.isLocalFile())
         return {};
     const QString archive = templateURL.toLocalFile();
+    // Anything but a book template is refused before a folder is made for it.
+    if (qv::Result<qv::ValueDictionary> contents = BookTemplateArchive::readContents(archive); !contents) {
+        qv::setError(error, contents.error());
+        return {};
+    }
     const QString name = QFileInfo(archive).completeBaseName();
     const QString folder = uniqueFileNameForFilename(name, m_document.temporaryDirectory() + QStringLiteral("/books"));
     if (folder.isEmpty())

@@ -208,8 +208,11 @@ void QXRDFOutlineController::addBookFromTemplate(const QUrl& templateURL, const 
         return;
     qv::Error error;
     const QUrl url = document->folders().importBookTemplateToProject(templateURL, &error);
-    if (url.isEmpty())
+    if (url.isEmpty()) {
+        if (!error.localizedDescription().isEmpty())
+            document->presentErrorLater(error);
         return;
+    }
     qv::Ref<RDFResource> book = model()->createResource(url.toString(QUrl::FullyEncoded), QVBookClass);
     book->setTitle(title);
     addProjectItemForResource(book);

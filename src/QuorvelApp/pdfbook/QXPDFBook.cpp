@@ -154,6 +154,60 @@ void QXPDFBook::setDocumentAttributes(const qv::ValueDictionary& attributes)
     m_book->getTrailer().replaceKey("/Info", info);
 }
 
+namespace {
+
+// Makes the bookmarks of the entries below `entry` as children of `parent` and answers how many were
+// made at every depth (they all show open).
+qint64 addBookmarks(QPDF& book, const std::vector<QPDFObjectHandle>& pages, QPDFObjectHandle parent,
+    const QXPDFEditionController::OutlineEntry& entry)
+{
+    QPDFObjectHandle previous;
+    qint64 count = 0;
+    for (const QXPDFEditionController::OutlineEntry& child : entry.children) {
+        if (child.pageIndex >= pages.size())
+            continue;
+        QPDFObjectHandle page = pages[child.pageIndex];
+        QPDFObjectHandle bookmark = book.makeIndirectObject(QPDFObjectHandle::newDictionary());
+        bookmark.replaceKey("/Title", QPDFObjectHandle::newUnicodeString(utf8(child.label)));
+        bookmark.replaceKey("/Parent", parent);
+        // The page's top edge: the rectangle is in PDF coordinates, so its "bottom" is the upper one.
+        const QRectF media = rectangleOf(page.getKey("/MediaBox"));
+        bookmark.replaceKey("/Dest",
+            QPDFObjectHandle::newArray({ page, QPDFObjectHandle::newName("/XYZ"), QPDFObjectHandle::newNull(), QPDFObjectHandle::newReal(media.bottom(), 2),
+                QPDFObjectHandle::newNull() }));
+        if (previous.isInitialized()) {
+            previous.replaceKey("/Next", bookmark);
+            bookmark.replaceKey("/Prev", previous);
+        } else {
+            parent.replaceKey("/First", bookmark);
+        }
+        parent.replaceKey("/Last", bookmark);
+        const qint64 below = addBookmarks(book, pages, bookmark, child);
+        if (below > 0)
+            bookmark.replaceKey("/Count", QPDFObjectHandle::newInteger(below));
+        count += 1 + below;
+        previous = bookmark;
+    }
+    return count;
+}
+
+} // namespace
+
+void QXPDFBook::setOutline(const QXPDFEditionController::OutlineEntry& root)
+{
+    QPDFObjectHandle catalog = m_book->getRoot();
+    QPDFObjectHandle outlines = m_book->makeIndirectObject(QPDFObjectHandle::newDictionary());
+    outlines.replaceKey("/Type", QPDFObjectHandle::newName("/Outlines"));
+    const qint64 count = addBookmarks(*m_book, m_book->getAllPages(), outlines, root);
+    if (count == 0) {
+        catalog.removeKey("/Outlines");
+        return;
+    }
+    outlines.replaceKey("/Count", QPDFObjectHandle::newInteger(count));
+    catalog.replaceKey("/Outlines", outlines);
+    catalog.replaceKey("/PageMode", QPDFObjectHandle::newName("/UseOutlines"));
+}
+
 qv::Result<QByteArray> QXPDFBook::data() const
 {
     try {

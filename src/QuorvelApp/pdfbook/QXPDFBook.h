@@ -1,9 +1,11 @@
 #pragma once
 
 // A book being put together from the PDFs of its items: their pages copied in at given places, blank pages,
-// the media, bleed and trim boxes of every page, and the document information, written out as one PDF.
-// Copied pages keep their item's PDF (held here) until the book is written. Item PDFs are read with qpdf
-// from memory; bytes that are not a PDF give an error and change nothing.
+// the media, bleed and trim boxes of every page, the outline of bookmarks and the document information,
+// written out as one PDF. Copied pages keep their item's PDF (held here) until the book is written. Item
+// PDFs are read with qpdf from memory; bytes that are not a PDF give an error and change nothing.
+
+#include "QuorvelApp/pdfbook/QXPDFEditionOutline.h"
 
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Value.h"
@@ -43,6 +45,10 @@ public:
     // The information dictionary: strings for "Title", "Author", "Keywords", "Creator"; dates for
     // "CreationDate" and "ModDate".
     void setDocumentAttributes(const qv::ValueDictionary& attributes);
+    // The bookmarks a reader shows: the root's children at the top level, each opening its page at the
+    // top; entries pointing past the last page are left out with what is under them. Replaces any earlier
+    // outline.
+    void setOutline(const QXPDFEditionController::OutlineEntry& root);
     // The book as a PDF file.
     qv::Result<QByteArray> data() const;
 

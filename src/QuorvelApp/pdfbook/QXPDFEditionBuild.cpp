@@ -47,12 +47,13 @@ qv::Result<QXPDFEditionBuild::Outcome> QXPDFEditionBuild::rebuild()
     const QDateTime buildDate = wholeSeconds(QDateTime::currentDateTimeUtc());
     m_passCount = 0;
     std::unique_ptr<QXPDFBook> book;
+    QXPDFEditionController::OutlineEntry outline;
     PassResult result = PassResult::Finished;
     // A table of contents that changed its length moves the pages after it: one more pass places them
     // anew. The tables keep their text from then on, so a second pass never changes their length again.
     for (int pass = 0; pass < 2; ++pass) {
         book = std::make_unique<QXPDFBook>();
-        QXPDFEditionController::OutlineEntry outline { m_edition.title().value_or(QString()), 0, {} };
+        outline = QXPDFEditionController::OutlineEntry { m_edition.title().value_or(QString()), 0, {} };
         ++m_passCount;
         result = runPass(*book, outline);
         if (result != PassResult::TableOfContentsChanged)
@@ -68,6 +69,7 @@ qv::Result<QXPDFEditionBuild::Outcome> QXPDFEditionBuild::rebuild()
         m_pageNumbers.push_back(m_pageNumbers.empty() ? 1 : m_pageNumbers.back() + 1);
         insertBlankPage(*book, book->pageCount());
     }
+    book->setOutline(outline);
     book->setDocumentAttributes(m_edition.documentAttributesForBuildDate(buildDate));
     qv::Result<QByteArray> data = book->data();
     if (!data)

@@ -8,6 +8,8 @@
 // right tab at the text width, which replace the "{{generated-toc-start}}" … "{{generated-toc-end}}"
 // paragraphs of the table's text.
 
+#include "QuorvelApp/pdfbook/QXPDFEditionOutline.h"
+
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Value.h"
 #include "platform/text/TextStorage.h"
@@ -16,6 +18,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QVPageLayout;
@@ -46,18 +49,6 @@ void performTextReplacementForItem(QXPDFEditionItem& item, const QXPDFEdition& e
 // calling this again never adds the bleed twice.
 qv::Ref<QVPageLayout> pageLayoutForItem(const QXPDFEdition& edition, const QXPDFEditionItem& item, const QVPageLayout& textLayout);
 
-// One entry of the book's outline: a heading and the book page it is on.
-struct OutlineEntry {
-    QString label;
-    quint64 pageIndex { 0 };
-    std::vector<OutlineEntry> children;
-};
-// A heading of an item: its level (1 the top), its text and the item page it is on.
-struct Heading {
-    qint64 level { 0 };
-    QString label;
-    quint64 pageInItem { 0 };
-};
 // Appends an item's headings below the deepest last entries the earlier items left, as their levels
 // allow; headings of level 0 or less are passed over.
 void appendHeadingsToOutline(OutlineEntry& root, const std::vector<Heading>& headings, quint64 pageOffset);
@@ -65,11 +56,14 @@ void appendHeadingsToOutline(OutlineEntry& root, const std::vector<Heading>& hea
 // The printed number of a book page.
 using PageNumberForIndex = std::function<quint64(quint64 pageIndex)>;
 // Appends one line per entry below `entry`, depth first; `depth` is 1 for the root's children. Lines of a
-// depth whose "TOC<depth>" style the sheet lacks carry no attributes.
+// depth whose "TOC<depth>" style the sheet lacks carry only the paragraph style with the right tab.
 void addTOCEntries(const OutlineEntry& entry, qv::TextStorage& storage, qint64 depth, const QVStylesheet* stylesheet, double textWidth,
     const PageNumberForIndex& pageNumber);
-// Replaces the marker paragraphs and everything between them by the generated text; false (and the text
-// unchanged) when a marker is missing or the end comes before the start.
-bool replaceGeneratedTOC(qv::TextStorage& storage, const qv::AttributedString& generated);
+// Replaces the marker paragraphs and everything between them by the generated text and answers where it
+// now is; none (and the text unchanged) when a marker is missing or the end comes before the start.
+std::optional<qv::Range> replaceGeneratedTOC(qv::TextStorage& storage, const qv::AttributedString& generated);
+// Replaces lines filled in before (`filled`, as answered then) by newly generated ones, so that a table
+// whose markers are gone can be numbered again; none when the range is no longer in the text.
+std::optional<qv::Range> replaceFilledTOC(qv::TextStorage& storage, qv::Range filled, const qv::AttributedString& generated);
 
 } // namespace QXPDFEditionController

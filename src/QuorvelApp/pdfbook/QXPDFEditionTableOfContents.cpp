@@ -32,13 +32,12 @@ void appendHeadingsToOutline(OutlineEntry& root, const std::vector<Heading>& hea
 namespace {
 
 // The attributes of a line at that depth: the "TOC<depth>" style's, with exactly one right tab at the
-// text width; none when the sheet has no such style.
+// text width. A depth the sheet has no style for still gets the tab, so its numbers line up at the right
+// edge instead of running into the labels.
 qv::ValueDictionary lineAttributes(const QVStylesheet* stylesheet, qint64 depth, double textWidth)
 {
     const qv::RefPtr<QVStyle> style = stylesheet ? stylesheet->styleForDisplayName(QStringLiteral("TOC%1").arg(depth)) : nullptr;
-    if (!style)
-        return {};
-    qv::ValueDictionary attributes = style->attributes();
+    qv::ValueDictionary attributes = style ? style->attributes() : qv::ValueDictionary();
     const qv::ParagraphStyle* paragraph = attributes.value(qv::ParagraphStyleAttributeName).object<qv::ParagraphStyle>();
     qv::Ref<qv::MutableParagraphStyle> tabbed = paragraph ? paragraph->mutableCopy() : qv::make<qv::MutableParagraphStyle>();
     tabbed->setTabStops({ qv::TextTab::create(qv::TextTab::Right, textWidth) });
@@ -60,20 +59,27 @@ void addTOCEntries(const OutlineEntry& entry, qv::TextStorage& storage, qint64 d
     }
 }
 
-bool replaceGeneratedTOC(qv::TextStorage& storage, const qv::AttributedString& generated)
+std::optional<qv::Range> replaceGeneratedTOC(qv::TextStorage& storage, const qv::AttributedString& generated)
 {
     const QString text = storage.string();
     const qint64 start = text.indexOf(TOCStartMarker);
     const qint64 end = text.indexOf(TOCEndMarker);
     if (start < 0 || end < 0 || end < start)
-        return false;
+        return std::nullopt;
     const qint64 from = storage.paragraphRangeForRange(qv::Range(start, 0)).location;
     const qint64 to = storage.paragraphRangeForRange(qv::Range(end, 0)).end();
+    return replaceFilledTOC(storage, qv::Range(from, to - from), generated);
+}
+
+std::optional<qv::Range> replaceFilledTOC(qv::TextStorage& storage, qv::Range filled, const qv::AttributedString& generated)
+{
+    if (filled.location < 0 || filled.length < 0 || filled.end() > storage.length())
+        return std::nullopt;
     storage.beginEditing();
-    storage.replaceCharactersInRange(qv::Range(from, to - from), QString());
-    storage.insertAttributedString(generated, from);
+    storage.replaceCharactersInRange(filled, QString());
+    storage.insertAttributedString(generated, filled.location);
     storage.endEditing();
-    return true;
+    return qv::Range(filled.location, generated.length());
 }
 
 } // namespace QXPDFEditionController

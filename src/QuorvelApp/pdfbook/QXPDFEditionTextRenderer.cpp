@@ -53,6 +53,9 @@ struct QXPDFEditionTextRenderer::LaidOut {
     qv::WeakPtr<QXStyledTextObject> text;
     std::unique_ptr<QVStyledPageController> controller;
     qv::RefPtr<QVPageLayout> textLayout;
+    // Where a table of contents' lines are once filled in: its markers are gone, and a later pass that
+    // numbers it again replaces these lines.
+    std::optional<qv::Range> filledTable;
 };
 
 QXPDFEditionTextRenderer::QXPDFEditionTextRenderer() = default;
@@ -176,7 +179,10 @@ std::optional<QByteArray> QXPDFEditionTextRenderer::renderTableOfContents(QXPDFE
     const double textWidth = layout.pageWidth() - layout.leftMargin() - layout.rightMargin();
     qv::Ref<qv::TextStorage> generated = qv::TextStorage::create();
     QXPDFEditionController::addTOCEntries(outline, *generated, 1, controller->stylesheet(), textWidth, pageNumber);
-    if (QXPDFEditionController::replaceGeneratedTOC(controller->textStorage(), *generated))
+    std::optional<qv::Range>& filled = m_items.value(&item)->filledTable;
+    filled = filled ? QXPDFEditionController::replaceFilledTOC(controller->textStorage(), *filled, *generated)
+                    : QXPDFEditionController::replaceGeneratedTOC(controller->textStorage(), *generated);
+    if (filled)
         controller->doPageLayout();
     return render(*controller);
 }

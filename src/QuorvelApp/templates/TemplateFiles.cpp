@@ -1,5 +1,7 @@
 #include "QuorvelApp/templates/TemplateFiles.h"
 
+#include "QuorvelApp/pdfbook/BookTemplateArchive.h"
+
 #include "QVWP/util/QVWPFileManagerAdditions.h"
 
 #include "platform/foundation/AtomicFile.h"
@@ -37,6 +39,9 @@ qv::Result<void> writeBookTemplate(const QString& path, const QString& title, co
     if (!json)
         return std::unexpected(json.error());
     if (qv::Result<void> written = qv::AtomicFile::write(folder.filePath(QStringLiteral("contents.json")), *json); !written)
+        return written;
+    // Projects take only archives that say they are books.
+    if (qv::Result<void> written = qv::AtomicFile::write(folder.filePath(QStringLiteral("mimetype")), BookTemplateArchive::MIMEType.toUtf8()); !written)
         return written;
     qv::Error error;
     if (!QVWPAdditions::zipItemAtPath(folder.path(), path, &error))

@@ -180,9 +180,18 @@ TEST_F(FoldersTest, BookTemplatesUnpackIntoTheirOwnFolderOfBooks)
 {
     const QString content = outside.filePath("content");
     projecttest::writeFile(content + "/layout/page.txt", "page");
-    const QString archive = outside.filePath("Novel.qvbook");
+    const QString plain = outside.filePath("Plain.qbt");
     qv::Error error;
+    ASSERT_TRUE(QVWPAdditions::zipItemAtPath(content, plain, &error));
+    projecttest::writeFile(content + "/mimetype", "application/urn:quorvl:book");
+    projecttest::writeFile(content + "/contents.json", R"({"format": "PDF"})");
+    const QString archive = outside.filePath("Novel.qvbook");
     ASSERT_TRUE(QVWPAdditions::zipItemAtPath(content, archive, &error));
+
+    // An archive that does not say it is a book is refused before a folder is made for it.
+    EXPECT_TRUE(document->folders().importBookTemplateToProject(QUrl::fromLocalFile(plain), &error).isEmpty());
+    EXPECT_TRUE(error.localizedDescription().contains("Plain.qbt")) << error.localizedDescription().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(inWorkingCopy("books/Plain")));
 
     const QUrl first = document->folders().importBookTemplateToProject(QUrl::fromLocalFile(archive), &error);
     const QUrl second = document->folders().importBookTemplateToProject(QUrl::fromLocalFile(archive), &error);

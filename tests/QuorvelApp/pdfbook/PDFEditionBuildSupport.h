@@ -10,6 +10,9 @@
 
 #include <QBuffer>
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -115,6 +118,13 @@ public:
         if (!match.hasMatch())
             return {};
         return QRectF(QPointF(match.captured(1).toDouble(), match.captured(2).toDouble()), QPointF(match.captured(3).toDouble(), match.captured(4).toDouble()));
+    }
+    // The top-level bookmarks as qpdf reports them: "title", "destpageposfrom1" (the page opened) and
+    // "kids" each.
+    QJsonArray outlines() const
+    {
+        const QString json = run(QStringLiteral("qpdf"), { QStringLiteral("--json=2"), QStringLiteral("--json-key=outlines"), path() });
+        return QJsonDocument::fromJson(json.toUtf8()).object().value(QStringLiteral("outlines")).toArray();
     }
     // The text in reading order, each line as laid out.
     QString text() const { return run(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), path(), QStringLiteral("-") }); }

@@ -125,14 +125,15 @@ TEST(PDFEditionTableOfContentsTest, LinesWithOneRightTabReplaceTheMarkers)
     // Numbering restarts at 1 on book page 6.
     addTOCEntries(root, *lines, 1, sheet.ptr(), 324, [](quint64 index) { return index - 6 + 1; });
     EXPECT_EQ(lines->string(), QStringLiteral("One\t1\nScene\t2\nBeat\t2\n"));
-    for (const qint64 at : { 0, 6 }) {
+    for (const qint64 at : { 0, 6, 14 }) {
         const qv::ParagraphStyle* paragraph = lines->attributesAtIndex(at).value(qv::ParagraphStyleAttributeName).object<qv::ParagraphStyle>();
         ASSERT_NE(paragraph, nullptr) << at;
         ASSERT_EQ(paragraph->tabStops().size(), 1) << at;
         EXPECT_EQ(paragraph->tabStops()[0]->tabStopType(), qv::TextTab::Right) << at;
         EXPECT_EQ(paragraph->tabStops()[0]->location(), 324) << at;
     }
-    EXPECT_TRUE(lines->attributesAtIndex(14).isEmpty()); // no TOC3 style
+    // No TOC3 style: the line has the tab and nothing else.
+    EXPECT_EQ(lines->attributesAtIndex(14).size(), 1);
 
     const struct {
         const char* text;
@@ -145,7 +146,7 @@ TEST(PDFEditionTableOfContentsTest, LinesWithOneRightTabReplaceTheMarkers)
     };
     for (const auto& c : cases) {
         qv::Ref<qv::TextStorage> table = qv::TextStorage::create(QString::fromUtf8(c.text));
-        EXPECT_EQ(replaceGeneratedTOC(*table, *lines), c.replaced) << c.text;
+        EXPECT_EQ(replaceGeneratedTOC(*table, *lines).has_value(), c.replaced) << c.text;
         EXPECT_EQ(table->string(), QString::fromUtf8(c.expected)) << c.text;
     }
 }

@@ -121,3 +121,53 @@ TEST(PDFEditionTextRendererTest, ANovelWithAGeneratedTableOfContentsBuildsIntoAB
     EXPECT_GT(firstHeading, from);
     EXPECT_GT(text.indexOf(QStringLiteral("Paragraph"), from), firstHeading);
 }
+
+// Forty one-page chapters list onto a second page of contents: the second pass numbers the table again,
+// so every line carries the page its chapter starts on once the table has grown, and the book's
+// bookmarks lead to those pages.
+TEST(PDFEditionTextRendererTest, AContentsThatGrowsIsNumberedAgainAndTheBookmarksFollowTheChapters)
+{
+    if (!haveTools() || QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "qpdf and poppler-utils are not installed (scripts/setup installs them)";
+    PDFEditionTestProject project;
+    qv::Ref<QXPDFEdition> edition = project.openEdition(project.folderURL(QStringLiteral("books/Long")),
+        R"({"format": "PDF", "title": "Long Road", "pageLayout": {"pageSize": "{432, 648}", "margins": "{54,54,54,54}"}})");
+    qv::Ref<QXStyledTextObject> contents = qv::make<QXStyledTextObject>();
+    contents->setTextStorage(QVStyledTextStorage::create());
+    contents->textStorage()->replaceCharactersInRange(qv::Range(0, 0), QStringLiteral("Contents\n{{generated-toc-start}}\n{{generated-toc-end}}\n"));
+    qv::Ref<QXPDFEditionItem> table = textItem(*edition, QStringLiteral("Contents"), contents, QXPDFEditionRoles::TableOfContentsRole);
+    table->setGeneratedFile(true);
+    table->setShouldIncludeInTOC(false);
+    QList<qv::Ref<QXPDFEditionItem>> items { table };
+    for (int c = 1; c <= 40; ++c)
+        items.append(textItem(*edition, QStringLiteral("Chapter %1").arg(c), chapterText(QStringLiteral("Chapter %1").arg(c), 1)));
+    edition->setItems(items);
+
+    QXPDFEditionTextRenderer renderer;
+    QXPDFEditionBuild build(*edition, renderer);
+    qv::Result<QXPDFEditionBuild::Outcome> outcome = build.rebuild();
+    ASSERT_TRUE(outcome.has_value()) << outcome.error().localizedDescription().toStdString();
+    ASSERT_EQ(build.passCount(), 2) << "the filled-in table no longer fits one page";
+    ASSERT_GE(table->pageCount(), 2u);
+    EXPECT_EQ(items[1]->startingPDFPageNumber(), table->pageCount() + 1);
+
+    BookFile file(*edition->pdfData());
+    EXPECT_TRUE(file.passesCheck());
+    const QString text = file.text();
+    qint64 from = 0;
+    for (int c = 1; c <= 40; ++c) {
+        const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("Chapter %1\\s+(\\d+)\\n").arg(c)).match(text, from);
+        ASSERT_TRUE(match.hasMatch()) << c << "\n"
+                                      << text.left(1200).toStdString();
+        EXPECT_EQ(match.captured(1).toULongLong(), items[c]->startingPDFPageNumber()) << c;
+        from = match.capturedEnd();
+    }
+
+    const QJsonArray outlines = file.outlines();
+    ASSERT_EQ(outlines.size(), 40);
+    for (int c = 1; c <= 40; ++c) {
+        const QJsonObject entry = outlines[c - 1].toObject();
+        EXPECT_EQ(entry.value(QStringLiteral("title")).toString(), QStringLiteral("Chapter %1").arg(c));
+        EXPECT_EQ(entry.value(QStringLiteral("destpageposfrom1")).toInteger(), qint64(items[c]->startingPDFPageIndex() + 1)) << c;
+    }
+}
