@@ -288,17 +288,8 @@ QString ProjectItemTypes::typeToAddInContainer(const RDFResource* container, QSt
     QString type = defaultItemTypeForContainer(container);
     if (type.isEmpty() || type == QVBookmarkClass || type == QVImageClass)
         type = QVNoteClass;
-    if (title) {
-        static const QHash<QString, const char*> titles {
-            { QVNoteClass, "Text File" },
-            { QVCharacterClass, "Character Sheet" },
-            { QVPlotPointClass, "Plot Sheet" },
-            { QVSettingClass, "Setting Sheet" },
-            { QVSceneSheetClass, "Scene Sheet" },
-            { QVSectionSheetClass, "Section Sheet" },
-        };
-        const char* name = titles.value(type);
-        *title = name ? qv::localizedString(QString::fromUtf8(name)) : QString();
-    }
+    // Only texts and sheets have an add command named after them.
+    if (title)
+        *title = type == RDFSeqClass || type == QVAnnotationClass ? QString() : localizedNameForResourceType(type);
     return type;
 }
