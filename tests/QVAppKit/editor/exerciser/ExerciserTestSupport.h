@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <exception>
 #include <functional>
+#include <limits>
 
 namespace exercisertest {
 
@@ -62,6 +63,8 @@ inline void exercise(qv::TextView& view, const Run& run)
             recent.removeFirst();
     });
     monkey.setTextView(&view);
+    // Typing joins one undo step however long the run takes, so the same seed makes the same steps.
+    view.setTypingPauseInterval(std::numeric_limits<int>::max());
     const int steps = stepCount();
     int undos = 0;
     for (int step = 0; step < steps; ++step) {
