@@ -303,8 +303,13 @@ qint64 QVPropertyElement::reflow(QVXMLStorage& storage, qint64 location)
 bool QVPropertyElement::applyEdit(qv::Range replaced, qint64 change)
 {
     const qv::Range own = range();
-    if (change == 0 || own.location == qv::NotFound)
+    if (own.location == qv::NotFound)
         return false;
+    if (change == 0) {
+        // Text typed over as many characters: the lengths stay, the value may not.
+        const qv::Range value = valueRange();
+        return replaced.length > 0 && replaced.location >= value.location && replaced.end() <= value.end();
+    }
     if (replaced.location >= own.location && replaced.location < own.end() && replaced.end() <= own.end()) {
         setRange({ own.location, own.length + change });
         const qv::Range value = valueRange();
@@ -331,6 +336,8 @@ void QVPropertyElement::writeLiteral()
     if (!m_resource || !m_property || !m_resource->model())
         return;
     const QString typed = editableText();
+    if (m_propertyValue && m_propertyValue->stringValue() == typed)
+        return;
     m_ignoreUpdates = true;
     qv::RefPtr<RDFItem> now;
     if (!typed.isEmpty()) {

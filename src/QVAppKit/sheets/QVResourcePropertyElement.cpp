@@ -122,12 +122,12 @@ bool QVResourcePropertyElement::doCommand(const QString& command, QVSheetCommand
     return false;
 }
 
-void QVResourcePropertyElement::didChangeSelection(qv::Range, qv::Range now)
+void QVResourcePropertyElement::didChangeSelection(qv::Range, qv::Range now, QVSheetCommandTarget& target)
 {
     const qv::Range own = range();
     const bool inside = now.location >= own.location && now.end() <= own.end();
     if (m_needsValidation && !inside)
-        endEditing();
+        endEditing(target.undoManager());
 }
 
 // Completion -----------------------------------------------------------------------------------------
@@ -218,19 +218,26 @@ bool QVResourcePropertyElement::ensureToken(const QString& title, qv::Range rang
     return true;
 }
 
-// What one validation changed, to take it back.
+// What one validation changed, to take it back and to do it again.
 struct QVResourcePropertyElement::Validation {
+    struct Token {
+        qv::Range range;
+        QString title;
+        qv::Ref<RDFResource> item;
+    };
     QList<qv::Ref<RDFResource>> added;
     QList<qv::Ref<RDFResource>> removed;
     QList<qv::Ref<RDFResource>> made;
-    QList<std::pair<qv::Range, QString>> tokens;
+    QList<Token> tokens;
     bool isEmpty() const { return added.isEmpty() && removed.isEmpty() && made.isEmpty() && tokens.isEmpty(); }
 };
 
 void QVResourcePropertyElement::registerUndo(qv::UndoManager& undo, Validation validation)
 {
+    // The manager runs its own actions, so they may point at it.
+    qv::UndoManager* manager = &undo;
     qv::RefPtr<QVResourcePropertyElement> self(this);
-    undo.registerUndo(this, [self, validation] {
+    undo.registerUndo(this, [self, validation, manager] {
         RDFResource* subject = self->resource();
         if (!subject || !subject->model())
             return;
@@ -239,24 +246,51 @@ void QVResourcePropertyElement::registerUndo(qv::UndoManager& undo, Validation v
             subject->removeValue(*value, self->propertyURI());
         for (const qv::Ref<RDFResource>& value : validation.removed)
             subject->addValue(*value, self->propertyURI());
+        RDFStatementList deleted;
         for (const qv::Ref<RDFResource>& item : validation.made)
-            (void)subject->model()->deleteResource(*item);
+            deleted.append(subject->model()->deleteResource(*item));
         self->setIgnoresUpdates(false);
         self->updatePropertyValues();
         // The typed titles stay as text, to be linked again when the row is left.
         QVXMLStorage* storage = self->textStorage();
         if (storage && self->isInserted()) {
             storage->beginEditing();
-            for (const auto& [range, title] : validation.tokens) {
-                if (range.end() > storage->length() || storage->string().mid(range.location, range.length) != title)
+            for (const Validation::Token& token : validation.tokens) {
+                if (token.range.end() > storage->length() || storage->string().mid(token.range.location, token.range.length) != token.title)
                     continue;
-                storage->removeAttribute(QVTextSpanAttributeName, range);
-                storage->removeAttribute(qv::LinkAttributeName, range);
+                storage->removeAttribute(QVTextSpanAttributeName, token.range);
+                storage->removeAttribute(qv::LinkAttributeName, token.range);
             }
             storage->endEditing();
         }
         self->m_needsValidation = !validation.tokens.isEmpty() || !validation.added.isEmpty();
+        manager->registerUndo(self.get(), [self, validation, manager, deleted] { self->redoValidation(*manager, validation, deleted); });
     });
+}
+
+void QVResourcePropertyElement::redoValidation(qv::UndoManager& undo, const Validation& validation, const RDFStatementList& deleted)
+{
+    RDFResource* subject = resource();
+    if (!subject || !subject->model())
+        return;
+    // The items it made come back as they were, under their own URIs.
+    setIgnoresUpdates(true);
+    subject->model()->addStatements(deleted);
+    for (const qv::Ref<RDFResource>& value : validation.added)
+        subject->addValue(*value, propertyURI());
+    for (const qv::Ref<RDFResource>& value : validation.removed)
+        subject->removeValue(*value, propertyURI());
+    setIgnoresUpdates(false);
+    updatePropertyValues();
+    QVXMLStorage* storage = textStorage();
+    if (storage && isInserted()) {
+        for (const Validation::Token& token : validation.tokens) {
+            if (token.range.end() <= storage->length() && storage->string().mid(token.range.location, token.range.length) == token.title)
+                (void)ensureToken(token.title, token.range, *token.item);
+        }
+    }
+    m_needsValidation = false;
+    registerUndo(undo, validation);
 }
 
 void QVResourcePropertyElement::validateEditing(qv::UndoManager* undo)
@@ -293,7 +327,7 @@ void QVResourcePropertyElement::validateEditing(qv::UndoManager* undo)
         values.append(qv::Ref<RDFResource>(*item));
         const qv::Range token { editable.location + found, title.size() };
         if (found >= 0 && ensureToken(title, token, *item))
-            done.tokens.append({ token, title });
+            done.tokens.append({ token, title, qv::Ref<RDFResource>(*item) });
     }
     setIgnoresUpdates(true);
     const QList<qv::Ref<RDFResource>> current = m_propertyValues;

@@ -27,7 +27,7 @@ public:
     std::vector<qv::Range> filteredRangesForUserTextChange(qv::Range proposed) override;
     bool shouldChangeTextInRange(qv::Range range, const QString& replacement, QVSheetCommandTarget& target) override;
     bool doCommand(const QString& command, QVSheetCommandTarget& target) override;
-    void didChangeSelection(qv::Range old, qv::Range now) override;
+    void didChangeSelection(qv::Range old, qv::Range now, QVSheetCommandTarget& target) override;
     void observeStatement(const RDFStatement* oldStatement, const RDFStatement* newStatement) override;
 
     // Completion: items of the range class whose titles start with `partial` (exactly), not already
@@ -52,7 +52,9 @@ private:
     // False when the range already was that item's token.
     bool ensureToken(const QString& title, qv::Range range, RDFResource& resource);
     struct Validation;
+    // Undo of a validation takes it back and registers its redo, which does it again exactly.
     void registerUndo(qv::UndoManager& undo, Validation validation);
+    void redoValidation(qv::UndoManager& undo, const Validation& validation, const RDFStatementList& deleted);
     void stopCompletion();
 
     QList<qv::Ref<RDFResource>> m_propertyValues;

@@ -95,9 +95,10 @@ void QVXMLPageController::textViewDidChangeSelection(qv::TextView& view)
     const qv::Range now = view.selectedRange();
     // The element the selection leaves hears of it (a field checks what was typed then).
     const QList<qv::Range> previous = std::exchange(m_lastSelection, view.selectedRanges());
+    ViewCommandTarget target(view);
     for (qv::Range old : previous) {
         if (QVXMLStorageElement* element = answeringElement(nodeContainingRange(old)))
-            element->didChangeSelection(old, now);
+            element->didChangeSelection(old, now, target);
     }
     refreshWordCountPlacard();
     updatePlacardsForSelectionInTextView(&view);

@@ -121,8 +121,9 @@ public:
     virtual bool wantsRolloverEvents() const { return false; }
     // The field the placards name when the selection is in this element.
     virtual QVSheetFieldKind sheetFieldKind() const { return QVSheetFieldKind::Other; }
-    // The selection left `old` for `now` (a field validates what was typed into it then).
-    virtual void didChangeSelection(qv::Range old, qv::Range now) { }
+    // The selection left `old` for `now` (a field validates what was typed into it then, undoably in the
+    // target's undo manager).
+    virtual void didChangeSelection(qv::Range old, qv::Range now, QVSheetCommandTarget& target) { }
     // Completion of the partial word in `range`: the words to offer, or none when the element has no say
     // (the view's own words are offered then); and whether a chosen word may go in (none: yes).
     virtual std::optional<QStringList> completionsForPartialWordRange(qv::Range) { return std::nullopt; }

@@ -300,3 +300,99 @@ TEST(ResourcePropertyRows, CompletionOnTheSheetPageListsTheRowsCandidates)
     const qv::Range value = list.rows().at(0)->editableRange();
     EXPECT_EQ(page.text().mid(value.location, value.length), QStringLiteral("Tobin"));
 }
+
+// Deleting or typing over a selection on the sheet page changes only the value part of one row: a
+// selection from one row's value into the next row's changes nothing, one from a label into its value
+// changes the value's part.
+TEST(PropertyRows, EditsOverASelectionReachingBeyondAValueChangeOnlyTheValue)
+{
+    struct Case {
+        const char* name;
+        int fromRow;
+        qint64 fromOffset; // from the row's value start (negative: into its label)
+        int toRow;
+        qint64 toOffset;
+        QString typed; // empty: Delete Backward
+        QStringList values;
+    };
+    const QStringList untouched { QStringLiteral("Tobin"), QStringLiteral("Tobin, Tolan"), QStringLiteral("31") };
+    const QList<Case> cases {
+        { "across two rows", 0, 0, 1, 4, {}, untouched },
+        { "typed across two rows", 0, 2, 2, 1, QStringLiteral("x"), untouched },
+        { "label into value", 2, -2, 2, 1, {}, { QStringLiteral("Tobin"), QStringLiteral("Tobin, Tolan"), QStringLiteral("1") } },
+        { "typed in value", 2, 0, 2, 1, QStringLiteral("4"), { QStringLiteral("Tobin"), QStringLiteral("Tobin, Tolan"), QStringLiteral("41") } },
+        { "typed over label into value", 2, -2, 2, 1, QStringLiteral("4"), { QStringLiteral("Tobin"), QStringLiteral("Tobin, Tolan"), QStringLiteral("41") } },
+    };
+    for (const Case& edit : cases) {
+        SCOPED_TRACE(edit.name);
+        PropertyListModel model;
+        RDFResource& mara = *model.mara;
+        mara.addValue(*model.model()->findResource(QStringLiteral("urn:tobin-place")), HomeProperty);
+        mara.addValue(*model.tobin, AlliesProperty);
+        mara.addValue(*model.tolan, AlliesProperty);
+        mara.addValue(*model.model()->createLiteral(QStringLiteral("31")), AgeProperty);
+        SheetPage page = showSheetPage(sheettest::page(propertyList(mara.stringValue(), { HomeProperty, AlliesProperty, AgeProperty })), &model);
+        page.controller->scrollView()->show();
+        page.view->setFocus();
+        QApplication::processEvents();
+        QVPropertyListObjectElement& list = listOf(*page.sheet);
+        const qint64 from = list.rows().at(edit.fromRow)->editableRange().location + edit.fromOffset;
+        const qint64 to = list.rows().at(edit.toRow)->editableRange().location + edit.toOffset;
+        page.view->setSelectedRange({ from, to - from });
+        QApplication::processEvents();
+        if (edit.typed.isEmpty())
+            page.view->doCommandBySelector(QStringLiteral("deleteBackward:"));
+        else
+            page.view->insertText(edit.typed, page.view->rangeForUserTextChange());
+        QApplication::processEvents();
+
+        QStringList values;
+        for (const auto& row : list.rows())
+            values.append(page.text().mid(row->editableRange().location, row->editableRange().length));
+        EXPECT_EQ(values, edit.values);
+        EXPECT_EQ(page.sheet->body()->range().length, page.text().size());
+        EXPECT_EQ(mara.valueForProperty(AgeProperty)->stringValue(), edit.values.at(2));
+        EXPECT_EQ(model.titles(AlliesProperty), (QStringList { QStringLiteral("Tobin"), QStringLiteral("Tolan") }));
+    }
+}
+
+// Leaving a characters row validates it, whether by Tab or by selecting elsewhere; undo takes the new
+// character and its link back and redo brings the same character back as the value, under its own URI.
+TEST(ResourcePropertyRows, UndoAndRedoOfLeavingARowGiveBackTheSameNewItem)
+{
+    for (const bool byTab : { true, false }) {
+        SCOPED_TRACE(byTab ? "Tab" : "selection");
+        PropertyListModel model;
+        SheetPage page = showSheetPage(sheettest::page(propertyList(QStringLiteral("urn:mara"), { AlliesProperty, AgeProperty })), &model);
+        page.controller->scrollView()->show();
+        page.view->setFocus();
+        QApplication::processEvents();
+        QVPropertyListObjectElement& list = listOf(*page.sheet);
+        page.view->setSelectedRange({ list.rows().at(0)->editableRange().location, 0 });
+        QTest::keyClicks(page.view, QStringLiteral("Wren"));
+        QApplication::processEvents();
+        if (byTab)
+            QTest::keyClick(page.view, Qt::Key_Tab);
+        else
+            page.view->setSelectedRange({ list.rows().at(1)->editableRange().location, 0 });
+        QApplication::processEvents();
+        ASSERT_EQ(model.titles(AlliesProperty), QStringList { QStringLiteral("Wren") });
+        const QString wren = model.mara->valuesForProperty(AlliesProperty).at(0)->stringValue();
+        const qint64 subjects = model.model()->subjects().size();
+
+        qv::UndoManager& undo = *page.view->undoManager();
+        undo.undo();
+        QApplication::processEvents();
+        EXPECT_TRUE(model.titles(AlliesProperty).isEmpty());
+        EXPECT_FALSE(model.model()->findResource(wren) && model.model()->findResource(wren)->title() == QStringLiteral("Wren")) << "the new character is gone";
+        ASSERT_TRUE(undo.canRedo());
+        undo.redo();
+        QApplication::processEvents();
+        ASSERT_EQ(model.titles(AlliesProperty), QStringList { QStringLiteral("Wren") });
+        EXPECT_EQ(model.mara->valuesForProperty(AlliesProperty).at(0)->stringValue(), wren);
+        EXPECT_EQ(model.model()->subjects().size(), subjects);
+        const qv::Range value = list.rows().at(0)->editableRange();
+        EXPECT_EQ(page.sheet->textStorage()->attribute(qv::LinkAttributeName, value.location).toString(), wren);
+        EXPECT_EQ(page.sheet->body()->range().length, page.text().size());
+    }
+}

@@ -50,8 +50,9 @@ QString fieldDiffers(QVXMLStorageDocument& sheet, const QString& identifier)
 
 } // namespace
 
-// Off until Delete Backward over a selection that spans property rows is mended: the list deletes across
-// its rows and the flow no longer covers the text ("Inconsistent state after reflow"; seed 1906, step 139).
+// Off until a characters row keeps its shown titles and its values together through undo: seed 1906 at
+// step 828 finds the row showing a title whose item is not its value after an undo of typing, and redo
+// then differs from the state before the undo.
 TEST(SheetExerciser, DISABLED_ASeededRunKeepsTheFieldsAndTheModelTogetherThroughUndo)
 {
     PropertyListModel model;

@@ -41,7 +41,7 @@ public:
         return QVSheetFieldKind::Other;
     }
     bool acceptsDroppedResources() const override { return sheetFieldKind() == QVSheetFieldKind::ImageWell; }
-    void didChangeSelection(qv::Range old, qv::Range now) override { selectionChanges.push_back({ old, now }); }
+    void didChangeSelection(qv::Range old, qv::Range now, QVSheetCommandTarget&) override { selectionChanges.push_back({ old, now }); }
     std::vector<std::pair<qv::Range, qv::Range>> selectionChanges;
 };
 

@@ -181,11 +181,12 @@ struct TextViewCommands {
     static void deleteBackward(TextView& view)
     {
         if (view.m_selectedRanges.size() > 1 || view.selectedRange().length > 0) {
-            Range only = view.selectedRange();
-            if (view.m_selectedRanges.size() == 1)
-                view.typingReplace(only, QString());
+            // Only the part the delegate lets the user change goes (a form keeps its labels).
+            const QList<Range> ranges = view.rangesForUserTextChange();
+            if (ranges.size() == 1 && ranges.first().length > 0)
+                view.typingReplace(ranges.first(), QString());
             else
-                deleteSelection(view);
+                view.deleteRanges(ranges);
             return;
         }
         const qint64 at = view.selectedRange().location;

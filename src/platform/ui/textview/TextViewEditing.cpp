@@ -111,8 +111,29 @@ void TextView::registerReplacementUndo(const QList<Range>& newRanges, const QLis
     undo->registerUndo(storage.ptr(), [view, storage, newRanges, oldTexts, undo] { undoReplacement(view, *storage, newRanges, oldTexts, undo); });
 }
 
+namespace {
+
+// Gives the text from `location` on the attributes of `styled`, whose characters it already holds.
+void restoreAttributes(TextStorage& storage, qint64 location, const AttributedString& styled)
+{
+    if (location < 0 || location + styled.length() > storage.length() || storage.string().mid(location, styled.length()) != styled.string())
+        return;
+    storage.beginEditing();
+    for (qint64 index = 0; index < styled.length();) {
+        Range run { index, 0 };
+        const ValueDictionary attributes = styled.attributesAtIndex(index, &run);
+        run = Range::intersection(run, { 0, styled.length() });
+        storage.setAttributes(attributes, { location + run.location, run.length });
+        index = std::max(run.end(), index + 1);
+    }
+    storage.endEditing();
+}
+
+} // namespace
+
 // Puts `texts` back over `ranges` (ascending, in the text as it is), records the inverse and selects
-// what came back.
+// what came back. The storage may restyle a whole paragraph joined by the change, beyond the ranges
+// themselves: the inverse also gives those paragraphs back their attributes.
 void TextView::undoReplacement(const QPointer<TextView>& view, TextStorage& storage, const QList<Range>& ranges,
     const QList<Ref<AttributedString>>& texts, UndoManager* undo)
 {
@@ -127,6 +148,12 @@ void TextView::undoReplacement(const QPointer<TextView>& view, TextStorage& stor
         restored.append({ range.location + shift, texts[i]->length() });
         shift += texts[i]->length() - range.length;
     }
+    Range paragraphs { 0, 0 };
+    if (!ranges.isEmpty()) {
+        const qint64 start = ranges.first().clippedToLength(storage.length()).location;
+        paragraphs = storage.paragraphRangeForRange({ start, std::max<qint64>(ranges.last().clippedToLength(storage.length()).end() - start, 0) });
+    }
+    const Ref<AttributedString> styled = storage.attributedSubstringFromRange(paragraphs);
     storage.beginEditing();
     for (qsizetype i = ranges.size() - 1; i >= 0; --i)
         storage.replaceCharactersInRange(ranges[i].clippedToLength(storage.length()), *texts[i]);
@@ -134,7 +161,11 @@ void TextView::undoReplacement(const QPointer<TextView>& view, TextStorage& stor
     if (undo) {
         QPointer<TextView> target = view;
         Ref<TextStorage> kept(storage);
-        undo->registerUndo(&storage, [target, kept, restored, replaced, undo] { undoReplacement(target, *kept, restored, replaced, undo); });
+        const qint64 location = paragraphs.location;
+        undo->registerUndo(&storage, [target, kept, restored, replaced, undo, location, styled] {
+            undoReplacement(target, *kept, restored, replaced, undo);
+            restoreAttributes(*kept, location, *styled);
+        });
     }
     if (view) {
         view->m_lastChanges = restored;

@@ -4,7 +4,8 @@
 // something, the text and its model must be what they were before the undo once it is redone, and what
 // the undo left once it is undone again; `consistent` (when given) checks the text against its model.
 // The steps are 2,000 unless QV_EXERCISER_STEPS asks for more (the sanitizer runs take 10,000);
-// QV_EXERCISER_TRACE_FROM=n prints the selection and the snapshot before every step from step n on.
+// QV_EXERCISER_TRACE_FROM=n prints the selection and the snapshot before every step from step n on, and
+// every logged action.
 
 #include "QVAppKit/editor/exerciser/QVMonkey.h"
 
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <exception>
 #include <functional>
+#include <limits>
 
 namespace exercisertest {
 
@@ -54,11 +56,15 @@ inline void exercise(qv::TextView& view, const Run& run)
     qint64 lines = 0;
     monkey.setLogger([&](const QString& line) {
         ++lines;
+        if (qEnvironmentVariableIsSet("QV_EXERCISER_TRACE_FROM"))
+            fprintf(stderr, "  %s\n", qPrintable(line));
         recent.append(line);
         if (recent.size() > 12)
             recent.removeFirst();
     });
     monkey.setTextView(&view);
+    // Typing joins one undo step however long the run takes, so the same seed makes the same steps.
+    view.setTypingPauseInterval(std::numeric_limits<int>::max());
     const int steps = stepCount();
     int undos = 0;
     for (int step = 0; step < steps; ++step) {

@@ -157,9 +157,7 @@ TEST(Monkey, ASecondCallStopsItAndAThirdStartsItAgainFromZero)
     monkey.monkeyWithTextView(&view);
 }
 
-// Off until redo of a Delete Backward after Tab restores the paragraph's style (seed 20240611 stops at
-// step 420: redo leaves "0" in Action where it was a Character paragraph).
-TEST(Monkey, DISABLED_ASeededRunOverAStyledTextUndoesAndRedoesTextAndStyles)
+TEST(Monkey, ASeededRunOverAStyledTextUndoesAndRedoesTextAndStyles)
 {
     styled::Screenplay play;
     play.add("INT. LIGHTHOUSE - NIGHT", "Scene_20_Heading");

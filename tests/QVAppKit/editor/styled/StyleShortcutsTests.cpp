@@ -454,3 +454,43 @@ TEST_F(StyleShortcuts, TabSelectsTheNextPlaceholderAndExpandsASnippet)
 
     snippets.setSnippets(kept);
 }
+
+TEST_F(StyleShortcuts, RedoOfTypingThatJoinedParagraphsGivesTheJoinedParagraphItsStyleBack)
+{
+    // Typing over the end of a Character paragraph and the start of an Action one makes one Character
+    // paragraph; deleting back to its start leaves it in the Action paragraph's characters.
+    struct Case {
+        qv::Range selection;
+        int deletes;
+        QString joined;
+        qv::Range redone; // the selection after redo: what came back
+    };
+    for (const Case& edit : { Case { { 1, 5 }, 0, QStringLiteral("WFit it\n"), { 1, 1 } }, Case { { 1, 5 }, 2, QStringLiteral("it it\n"), { 0, 0 } } }) {
+        SCOPED_TRACE(edit.deletes);
+        play.storage->deleteCharactersInRange({ 0, play.storage->length() });
+        play.add(QStringLiteral("WREN"), "Character");
+        play.add(QStringLiteral("lit it"), "Action");
+        open();
+        view->setSelectedRange(edit.selection);
+        view->insertText(QStringLiteral("F"), view->rangeForUserTextChange());
+        for (int i = 0; i < edit.deletes; ++i)
+            view->doCommandBySelector(QStringLiteral("deleteBackward:"));
+        QApplication::processEvents();
+        ASSERT_EQ(text(), edit.joined);
+        ASSERT_EQ(play.styleNameAt(0), QStringLiteral("Character"));
+
+        qv::UndoManager& undo = controller->undoManager();
+        undo.undo();
+        EXPECT_EQ(text(), QStringLiteral("WREN\nlit it\n"));
+        EXPECT_EQ(play.styleNameAt(0), QStringLiteral("Character"));
+        EXPECT_EQ(play.styleNameAt(5), QStringLiteral("Action"));
+        undo.redo();
+        EXPECT_EQ(text(), edit.joined);
+        EXPECT_EQ(play.styleNameAt(0), QStringLiteral("Character"));
+        EXPECT_EQ(play.styleNameAt(edit.joined.size() - 1), QStringLiteral("Character")) << "the whole paragraph";
+        EXPECT_EQ(view->selectedRange(), edit.redone);
+        undo.undo();
+        EXPECT_EQ(text(), QStringLiteral("WREN\nlit it\n"));
+        EXPECT_EQ(play.styleNameAt(5), QStringLiteral("Action"));
+    }
+}
