@@ -141,7 +141,8 @@ bool QXStoryboardPrintView::print(QPrinter& printer, const QXStoryboardPrintOpti
         painter.restore();
         if (options.printHeadersAndFooters) {
             QFont font = painter.font();
-            font.setPointSizeF(10);
+            // The painter works in points: a pixel size here is a size in points on paper.
+            font.setPixelSize(10);
             painter.setFont(font);
             painter.setPen(Qt::black);
             const double margin = 36;

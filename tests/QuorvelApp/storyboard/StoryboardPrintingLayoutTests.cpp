@@ -82,8 +82,9 @@ TEST(StoryboardPrintLayout, PageCountsFollowTheCardsThePaperAndTheMargins)
         const QXStoryboardPrintLayout layout = QXStoryboardLayoutPrintedCards(test.cards, test.page);
         EXPECT_EQ(layout.numberOfPages, test.pages) << test.name;
         EXPECT_EQ(layout.frames.size(), test.cards.size()) << test.name;
-        if (!test.cards.isEmpty())
+        if (!test.cards.isEmpty()) {
             EXPECT_EQ(layout.columns, test.columns) << test.name;
+        }
         const QSizeF body = test.page.body();
         for (const QRectF& frame : layout.frames) {
             EXPECT_LE(frame.width(), body.width()) << test.name << ": cut to the body";
