@@ -157,5 +157,7 @@ bool QXStoryboardController::validateMenuItem(qv::MenuItem& item)
     }
     if (action == QLatin1String("notEnabled"))
         return false;
+    if (action == QLatin1String("printDocument"))
+        return true;
     return QVStackViewController::validateMenuItem(item);
 }

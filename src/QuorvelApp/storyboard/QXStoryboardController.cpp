@@ -6,6 +6,7 @@
 #include "QuorvelApp/document/QXViewState.h"
 #include "QuorvelApp/document/QuorvelDocument.h"
 #include "QuorvelApp/items/ProjectItemEdits.h"
+#include "QuorvelApp/storyboard/QXStoryboardFormatInspector.h"
 #include "QuorvelApp/storyboard/QXStoryboardItemStates.h"
 
 #include "QVAppKit/boards/QVStackView.h"
@@ -49,6 +50,8 @@ QXStoryboardController::QXStoryboardController() = default;
 
 QXStoryboardController::~QXStoryboardController()
 {
+    if (m_formatInspector)
+        m_formatInspector->setStoryboardController(nullptr);
     delete m_keyFilter.data();
 }
 
@@ -75,6 +78,7 @@ void QXStoryboardController::viewDidLoad()
     m_keyFilter = new KeyFilter(*this, stackView());
     stackView()->installEventFilter(m_keyFilter);
     addStoryboardMenuItems();
+    addPrintAndFormatActions();
 }
 
 RDFResource* QXStoryboardController::representedResourceContainer() const

@@ -7,18 +7,22 @@
 // The pane's workspace keeps the layout mode, the scroll position and the selection.
 
 #include "QVAppKit/boards/QVStackViewController.h"
+#include "QVAppKit/window/inspectors/QXInspectorProvider.h"
 
 #include "QVRDF/RDFResource.h"
 
 #include <QPointer>
 
 class QKeyEvent;
+class QPrinter;
 
 class QuorvelDocument;
 class QXHistoryViewController;
+class QXStoryboardFormatInspector;
+struct QXStoryboardPrintOptionValues;
 class QXViewState;
 
-class QXStoryboardController : public QVStackViewController {
+class QXStoryboardController : public QVStackViewController, public QXInspectorProvider {
 public:
     QXStoryboardController();
     ~QXStoryboardController() override;
@@ -75,6 +79,22 @@ public:
 
     bool validateMenuItem(qv::MenuItem& item) override;
 
+    // The board's selected items, in selection order.
+    RDFResourceList selectedResources() const;
+    // Shows the selected cards as the kind of the display tag (0 card ... 4 icon); other tags do nothing.
+    void changeRepresentationOfSelectionToTag(qint64 tag);
+
+    // Inspectors: the shown item's file inspector and the storyboard's own format inspector.
+    qv::ViewController* fileInspectorForController(QXInspectorController& panel) override;
+    qv::ViewController* formatInspectorForController(QXInspectorController& panel) override;
+    void willShowInspector(qv::ViewController& inspector) override;
+    void willHideInspector(qv::ViewController*) override { }
+    QXStoryboardFormatInspector* storyboardFormatInspector() const { return m_formatInspector.get(); }
+
+    // File ▸ Print…: the print panel with the storyboard's options, then the cards on pages.
+    void printDocument();
+    bool printToPrinter(QPrinter& printer, const QXStoryboardPrintOptionValues& options) const;
+
     // Layout mode, scroll position and selection.
     void encodeWorkspace(qv::ValueDictionary& workspace) override;
     void decodeWorkspace(const qv::ValueDictionary& workspace) override;
@@ -91,6 +111,8 @@ private:
     class KeyFilter;
 
     void addStoryboardMenuItems();
+    // File ▸ Print…, and the column commands that the format inspector follows.
+    void addPrintAndFormatActions();
     // Opens the add submenu before the board's context menu shows.
     void updateAddMenu();
 
@@ -99,4 +121,6 @@ private:
     qv::RefPtr<QXViewState> m_viewState;
     QPointer<qv::Menu> m_addMenu;
     QPointer<QObject> m_keyFilter;
+    qv::RefPtr<QXStoryboardFormatInspector> m_formatInspector;
+    qv::RefPtr<qv::ViewController> m_fileInspector;
 };

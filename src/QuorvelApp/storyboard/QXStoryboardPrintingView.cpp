@@ -1,0 +1,158 @@
+#include "QuorvelApp/storyboard/QXStoryboardPrintingView.h"
+
+#include "QuorvelApp/document/QXViewState.h"
+#include "QuorvelApp/storyboard/QXStoryboardItemStates.h"
+
+#include "QVAppKit/boards/QVCardItemContainer.h"
+#include "QVAppKit/boards/QVCardView.h"
+#include "QVAppKit/boards/QVPhotoItemContainer.h"
+#include "QVAppKit/boards/QVPhotoView.h"
+#include "QVAppKit/boards/QVStackViewItemRegistry.h"
+#include "QVRDF/RDFConstants.h"
+#include "platform/foundation/LocalizedString.h"
+
+#include <QPainter>
+#include <QPrinter>
+
+#include <algorithm>
+
+QXStoryboardPrintView::QXStoryboardPrintView(RDFResource* container, RDFResourceList selectedItems, QXViewState* viewState)
+    : m_container(container)
+    , m_selectedItems(std::move(selectedItems))
+    , m_viewState(viewState)
+{
+}
+
+QXStoryboardPrintView::~QXStoryboardPrintView() = default;
+
+QString QXStoryboardPrintView::representationForResource(const RDFResource& resource) const
+{
+    QString stored;
+    if (m_viewState)
+        stored = QXStoryboardItemStates::itemState(*m_viewState, resource.stringValue()).value(QXStoryboardItemStates::RepresentationKey).toString();
+    if (stored == QXStackViewItemIconContainer)
+        return QXStackViewItemCardContainer;
+    if (QVStackViewItemRegistry::kindForRepresentation(stored) >= 0)
+        return stored;
+    if (resource.hasResourceType(QVCharacterClass) || resource.hasResourceType(QVSettingClass))
+        return QXStackViewItemPhotoContainer;
+    if (resource.hasResourceType(QVAnnotationClass))
+        return QXStackViewItemNoteContainer;
+    if (resource.hasResourceType(QVImageClass))
+        return QXStackViewItemImageContainer;
+    return QXStackViewItemCardContainer;
+}
+
+std::unique_ptr<QVStackViewItemContainer> QXStoryboardPrintView::viewForResource(RDFResource& resource) const
+{
+    const QVStackViewItemRegistry& registry = QVStackViewItemRegistry::sharedInstance();
+    const int kind = QVStackViewItemRegistry::kindForRepresentation(representationForResource(resource));
+    QVStackViewItemContainer* prototype = registry.prototype(static_cast<QVStackViewItemRegistry::Kind>(kind));
+    if (!prototype)
+        prototype = registry.cardView();
+    std::unique_ptr<QVStackViewItemContainer> copy = prototype->makeCopy();
+    if (auto* card = dynamic_cast<QVCardItemContainer*>(copy.get())) {
+        // Groups print as one card, not as a pile.
+        copy->setShowGroupAsStack(false);
+        copy->setObjectValue(&resource);
+        card->card().setDrawColorCoding(m_options.printColorCoding);
+        card->card().setDrawLines(m_options.printIndexCardLines);
+        card->card().setDrawBorder(m_options.printBorders);
+    } else if (auto* photo = dynamic_cast<QVPhotoItemContainer*>(copy.get())) {
+        copy->setObjectValue(&resource);
+        photo->photo().setDrawBorder(m_options.printBorders);
+    } else {
+        // Notes and images print as the board shows them.
+        copy->setObjectValue(&resource);
+    }
+    const QSizeF size = prototype->originalSize().isEmpty() ? QSizeF(prototype->size()) : prototype->originalSize();
+    copy->resize(size.toSize());
+    return copy;
+}
+
+void QXStoryboardPrintView::layoutCards(const QXStoryboardPrintOptionValues& options, QSizeF paper, QSizeF unprintable)
+{
+    m_options = options;
+    m_page = QXStoryboardPrintMargins(paper, options.printHeadersAndFooters, unprintable);
+    m_cards.clear();
+    RDFResourceList items;
+    if (options.printOnlySelectedItems)
+        items = m_selectedItems;
+    else if (m_container)
+        items = m_container->items();
+    QList<QSizeF> sizes;
+    for (const auto& item : items) {
+        m_cards.push_back(viewForResource(*item));
+        sizes.append(QSizeF(m_cards.back()->size()));
+    }
+    m_layout = QXStoryboardLayoutPrintedCards(sizes, m_page);
+    for (std::size_t i = 0; i < m_cards.size(); ++i)
+        m_cards[i]->setGeometry(m_layout.frames[static_cast<qsizetype>(i)].toRect());
+}
+
+QList<QVStackViewItemContainer*> QXStoryboardPrintView::cardViews() const
+{
+    QList<QVStackViewItemContainer*> views;
+    for (const auto& card : m_cards)
+        views.append(card.get());
+    return views;
+}
+
+QRectF QXStoryboardPrintView::rectForPage(qint64 page) const
+{
+    const QSizeF body = m_page.body();
+    return { 0, static_cast<double>(page - 1) * body.height(), body.width(), body.height() };
+}
+
+bool QXStoryboardPrintView::print(QPrinter& printer, const QXStoryboardPrintOptionValues& options, const QString& jobTitle)
+{
+    printer.setDocName(jobTitle);
+    printer.setFullPage(true);
+    QPageLayout pageLayout = printer.pageLayout();
+    pageLayout.setUnits(QPageLayout::Point);
+    const QSizeF paper = pageLayout.fullRectPoints().size();
+    // The printer's unprintable edges, the larger side of each pair.
+    const QMarginsF least = pageLayout.minimumMargins();
+    const QSizeF unprintable(std::max(least.left(), least.right()), std::max(least.top(), least.bottom()));
+    layoutCards(options, paper, unprintable);
+
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    const double scale = printer.resolution() / 72.0;
+    painter.scale(scale, scale);
+    const qint64 pages = std::max<qint64>(numberOfPages(), 1);
+    for (qint64 page = 1; page <= pages; ++page) {
+        if (page > 1)
+            printer.newPage();
+        const QRectF slice = rectForPage(page);
+        painter.save();
+        painter.translate(m_page.left, m_page.top - slice.top());
+        painter.setClipRect(slice);
+        for (const auto& card : m_cards) {
+            const QRectF frame = card->geometry();
+            if (!frame.intersects(slice))
+                continue;
+            painter.save();
+            painter.translate(frame.topLeft());
+            card->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+            painter.restore();
+        }
+        painter.restore();
+        if (options.printHeadersAndFooters) {
+            QFont font = painter.font();
+            // The painter works in points: a pixel size here is a size in points on paper.
+            font.setPixelSize(10);
+            painter.setFont(font);
+            painter.setPen(Qt::black);
+            const double margin = 36;
+            const QRectF header(margin, 0, paper.width() - 2 * margin, std::max(m_page.top, 24.0));
+            painter.drawText(header, Qt::AlignLeft | Qt::AlignVCenter, jobTitle);
+            const QRectF footer(margin, paper.height() - std::max(m_page.bottom, 24.0), paper.width() - 2 * margin, std::max(m_page.bottom, 24.0));
+            painter.drawText(footer, Qt::AlignHCenter | Qt::AlignVCenter,
+                qv::localizedString(QStringLiteral("Page %1 of %2")).arg(page).arg(pages));
+        }
+    }
+    painter.end();
+    return true;
+}
