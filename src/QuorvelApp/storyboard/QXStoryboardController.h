@@ -90,6 +90,9 @@ protected:
 private:
     class KeyFilter;
 
+    // How the workspace names a card's item: a file of the working copy by its path there.
+    QString workspaceIdentifier(const RDFResource& resource) const;
+
     void addStoryboardMenuItems();
     // Opens the add submenu before the board's context menu shows.
     void updateAddMenu();
