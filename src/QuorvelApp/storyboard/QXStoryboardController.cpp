@@ -15,6 +15,7 @@
 #include "QVRDF/RDFConstants.h"
 #include "platform/text/Color.h"
 
+#include <QDir>
 #include <QKeyEvent>
 #include <QRegularExpression>
 #include <QScrollArea>
@@ -235,7 +236,7 @@ void QXStoryboardController::encodeWorkspace(qv::ValueDictionary& workspace)
     qv::ValueArray selection;
     for (qv::Object* object : board->selectedObjects())
         if (auto* resource = dynamic_cast<RDFResource*>(object))
-            selection.append(resource->stringValue());
+            selection.append(workspaceIdentifier(*resource));
     if (!selection.isEmpty())
         workspace.insert(SelectionKey, selection);
 }
@@ -256,7 +257,7 @@ void QXStoryboardController::decodeWorkspace(const qv::ValueDictionary& workspac
         const RDFResourceList items = container->items();
         for (const qv::Value& uri : workspace.value(SelectionKey).toArray())
             for (const auto& item : items)
-                if (item->stringValue() == uri.toString())
+                if (workspaceIdentifier(*item) == uri.toString())
                     selected.append(qv::Value(qv::RefPtr<RDFResource>(item.ptr())));
     }
     if (!selected.isEmpty())
@@ -276,6 +277,23 @@ void QXStoryboardController::decodeWorkspace(const qv::ValueDictionary& workspac
     };
     apply();
     QTimer::singleShot(0, scrollView(), apply);
+}
+
+QString QXStoryboardController::workspaceIdentifier(const RDFResource& resource) const
+{
+    // The project opens into a new working copy each time: its files are named by their path in it.
+    const QUrl url(resource.stringValue());
+    const QuorvelDocument* document = this->document();
+    const QString folder = document ? QDir::cleanPath(document->temporaryDirectory()) : QString();
+    if (folder.isEmpty() || !url.isLocalFile())
+        return resource.stringValue();
+    const QString path = QDir::cleanPath(url.toLocalFile());
+    if (!path.startsWith(folder + u'/'))
+        return resource.stringValue();
+    QUrl relative;
+    relative.setPath(path.mid(folder.size() + 1));
+    relative.setFragment(url.fragment());
+    return relative.toString(QUrl::FullyEncoded);
 }
 
 QuorvelDocument* QXStoryboardController::document() const

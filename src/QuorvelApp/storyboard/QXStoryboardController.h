@@ -110,6 +110,9 @@ protected:
 private:
     class KeyFilter;
 
+    // How the workspace names a card's item: a file of the working copy by its path there.
+    QString workspaceIdentifier(const RDFResource& resource) const;
+
     void addStoryboardMenuItems();
     // File ▸ Print…, and the column commands that the format inspector follows.
     void addPrintAndFormatActions();

@@ -69,7 +69,7 @@ TEST_F(StoryboardOnADisplay, DISABLED_AFoldersCardsRenameAndDragTheItemsAndUndoP
     EXPECT_EQ(cardTitles(*storyboard), renamed);
 }
 
-TEST_F(StoryboardWindow, DISABLED_ZoomSelectionAndScrollOfAStoryboardComeBackAfterReopening)
+TEST_F(StoryboardWindow, ZoomSelectionAndScrollOfAStoryboardComeBackAfterReopening)
 {
     MainWindowController& window = newProject();
     folderOfTexts(window, QStringLiteral("Part One"), Texts);
