@@ -11,6 +11,7 @@
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
 #include "QuorvelApp/window/ProjectSidebarController.h"
 
+#include "QVRDF/RDFConstants.h"
 #include "QVRDF/RDFModel.h"
 #include "QVWP/styles/QVStyle.h"
 #include "QVWP/stylesheets/QVStylesheet.h"
@@ -55,6 +56,13 @@ TEST_F(BuiltInTemplates, EveryProjectTemplateMakesAProjectWithItsManuscriptTitle
         const qv::RefPtr<RDFResource> root = made.model()->findResource("urn:quorvel:projectItems");
         ASSERT_TRUE(root);
         EXPECT_EQ(titlesBelow(*root).join(", "), expected.value(record.title)) << record.title.toStdString();
+        // The samples in Characters and Settings are sheets of their kind, so they open as sheets.
+        for (const auto& [folder, type] : { std::pair { "urn:quorvel:cast", QVCharacterClass }, std::pair { "urn:quorvel:settings", QVSettingClass } }) {
+            const qv::RefPtr<RDFResource> samples = made.model()->findResource(QString::fromUtf8(folder));
+            ASSERT_TRUE(samples) << folder;
+            for (const auto& sample : samples->items())
+                EXPECT_EQ(sample->resourceType(), type) << record.title.toStdString() << ": " << sample->title().toStdString();
+        }
         // The manuscript opens with its headings.
         const qv::RefPtr<RDFResource> manuscripts = made.model()->findResource("urn:quorvel:manuscripts");
         ASSERT_TRUE(manuscripts && manuscripts->items().size() == 2);
