@@ -7,6 +7,7 @@
 #include "QuorvelApp/pdfbook/QXPDFEditionRoles.h"
 #include "QuorvelApp/pdfbook/QXPDFEditionTextRenderer.h"
 #include "QuorvelApp/pdfeditor/PDFEditionItemOrder.h"
+#include "QuorvelApp/pdfeditor/QXPDFEditionInspectors.h"
 #include "QuorvelApp/pdfview/QXPDFView.h"
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
 
@@ -70,6 +71,38 @@ QXPDFEditionEditor::QXPDFEditionEditor()
 QXPDFEditionEditor::~QXPDFEditionEditor()
 {
     qv::NotificationCenter::defaultCenter().removeObserver(this);
+    if (m_formatInspector)
+        m_formatInspector->setController(nullptr);
+}
+
+qv::ViewController* QXPDFEditionEditor::fileInspectorForController(QXInspectorController&)
+{
+    if (m_fileInspector) {
+        m_fileInspector->setDigitalEdition(nullptr);
+        m_fileInspector->setResource(nullptr);
+    }
+    m_fileInspector = qv::make<QXPDFEditionFileInspector>();
+    m_fileInspector->setResource(resource());
+    m_fileInspector->setDigitalEdition(m_pdfEdition.get());
+    return m_fileInspector.get();
+}
+
+qv::ViewController* QXPDFEditionEditor::formatInspectorForController(QXInspectorController&)
+{
+    if (m_formatInspector) {
+        m_formatInspector->setController(nullptr);
+        m_formatInspector->setDigitalEdition(nullptr);
+    }
+    m_formatInspector = qv::make<QXPDFEditionFormatInspector>();
+    m_formatInspector->setController(this);
+    m_formatInspector->setDigitalEdition(m_pdfEdition.get());
+    return m_formatInspector.get();
+}
+
+void QXPDFEditionEditor::willShowInspector(qv::ViewController& inspector)
+{
+    if (auto* shown = dynamic_cast<QXPDFEditionInspectorBase*>(&inspector); shown && shown->isViewLoaded())
+        shown->reload();
 }
 
 RDFResource* QXPDFEditionEditor::resource() const
@@ -327,6 +360,9 @@ void QXPDFEditionEditor::selectRows(const QList<qsizetype>& rows)
 
 void QXPDFEditionEditor::filesSelectionDidChange()
 {
+    // The format inspector edits the selected items.
+    if (m_formatInspector && m_formatInspector->isViewLoaded())
+        m_formatInspector->reload();
     if (m_internalFilesUpdate != 0 || !m_pdfEdition)
         return;
     const QList<qsizetype> rows = selectedRows();

@@ -15,6 +15,7 @@
 #include "QuorvelApp/pdfview/QXPDFController.h"
 
 #include "QVAppKit/themes/views/QVTableView.h"
+#include "QVAppKit/window/inspectors/QXInspectorProvider.h"
 
 #include "platform/foundation/Object.h"
 #include "platform/foundation/UndoManager.h"
@@ -28,6 +29,8 @@
 
 class QPushButton;
 class QTreeWidget;
+class QXPDFEditionFileInspector;
+class QXPDFEditionFormatInspector;
 class QStandardItemModel;
 class QuorvelDocument;
 class QXPDFEditionTextRenderer;
@@ -36,7 +39,7 @@ class RDFResource;
 inline const QString QXPDFEditionControllerDisplayModeKey = QStringLiteral("QXPDFEditionControllerDisplayMode");
 inline const QString QXPDFViewEditMessageKey = QStringLiteral("QXPDFViewEditMessage");
 
-class QXPDFEditionEditor : public QXPDFController, public QVTableViewKeyDelegate, public qv::MenuDelegate {
+class QXPDFEditionEditor : public QXPDFController, public QVTableViewKeyDelegate, public qv::MenuDelegate, public QXInspectorProvider {
 public:
     // The tag of the display-box entry that shows the trimmed page; other tags show the page with bleed.
     static constexpr qint64 TrimBoxTag = 3;
@@ -100,6 +103,17 @@ public:
     // The same with a copy of each file of the book template, in the project's notes folder.
     qv::RefPtr<RDFResource> importTemplate();
 
+    // The item list shows the items' titles and roles again.
+    void reloadItems() { reloadFilesTable(); }
+
+    // The inspectors: a new one of the asked kind each time, the previous one let go of the book.
+    qv::ViewController* fileInspectorForController(QXInspectorController& panel) override;
+    qv::ViewController* formatInspectorForController(QXInspectorController& panel) override;
+    void willShowInspector(qv::ViewController& inspector) override;
+    void willHideInspector(qv::ViewController*) override { }
+    QXPDFEditionFileInspector* fileInspector() const { return m_fileInspector.get(); }
+    QXPDFEditionFormatInspector* formatInspector() const { return m_formatInspector.get(); }
+
     bool validateMenuItem(qv::MenuItem& item) override;
     void pdfViewWillClickOnPage(QXPDFView& view, qsizetype pageIndex, const QPointF& point) override;
     bool qvTableViewDoDelete(QVTableView& table) override;
@@ -142,6 +156,8 @@ private:
     std::unique_ptr<qv::Menu> m_actionMenu;
     QPointer<QProgressDialog> m_progressWindow;
     QPointer<QTreeWidget> m_contentsOutline;
+    qv::RefPtr<QXPDFEditionFileInspector> m_fileInspector;
+    qv::RefPtr<QXPDFEditionFormatInspector> m_formatInspector;
     bool m_didHandleNavigateInSelectionChange { false };
     qint64 m_internalFilesUpdate { 0 };
 };

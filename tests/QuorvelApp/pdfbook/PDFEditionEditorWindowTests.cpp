@@ -13,15 +13,22 @@
 #include "QuorvelApp/items/ProjectItemEdits.h"
 #include "QuorvelApp/items/ProjectItemTypes.h"
 #include "QuorvelApp/pdfeditor/QXPDFEditionEditor.h"
+#include "QuorvelApp/pdfeditor/QXPDFEditionInspectors.h"
 #include "QuorvelApp/pdfview/QXPDFView.h"
 #include "QuorvelApp/templates/TemplateLibrary.h"
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
+#include "QuorvelApp/window/MainWindowController.h"
+
+#include "QVAppKit/themes/views/QXInspectorPane.h"
+#include "QVAppKit/window/inspectors/QXInspectorController.h"
 
 #include "QVWP/util/QVWPFileManagerAdditions.h"
 
 #include "platform/foundation/JSONSerialization.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -398,6 +405,107 @@ TEST_F(PDFEditionEditorWindowTest, TheActionMenuExportsTheBookAndImportsItsItems
     qv::RefPtr<RDFResource> trash = ProjectItemEdits::of(document).trash();
     ASSERT_TRUE(trash);
     EXPECT_TRUE(trash->items().contains(templateFolder));
+}
+
+// The book's inspectors in the project window's inspector column: the format inspector edits the
+// selected item and the book's margins, the file inspector the book's title and bleed, each change one
+// undo step; every pane starts open.
+TEST_F(PDFEditionEditorWindowTest, TheInspectorsEditTheSelectedItemAndTheBookUndoably)
+{
+    MainWindowController& window = newProject();
+    for (const QString& chapter : Chapters)
+        addChapter(projectOf(window), *projectRoot(window), chapter);
+    const QString templates = TemplateLibrary::templatesFolder();
+    ASSERT_FALSE(templates.isEmpty());
+    writeBookTemplate(templates + QStringLiteral("/Novel Book.qbt"));
+    QXPDFEditionEditor* editor = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openNewBook(window, QStringLiteral("Novel Book"), &editor));
+    ASSERT_NO_FATAL_FAILURE(addChapters(window, *editor));
+    QXPDFEdition& edition = *editor->pdfEdition();
+    qv::UndoManager& undo = projectOf(window).undoManager();
+    const auto undoOnce = [&] {
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(undo.canUndo());
+        undo.undo();
+        QCoreApplication::processEvents();
+    };
+
+    // View > Show Inspectors: the format inspector of the book.
+    chooseMenuItem(window, QStringLiteral("toggleInspectors"));
+    ASSERT_TRUE(window.inspectorVisible());
+    auto& panel = *dynamic_cast<QXInspectorController*>(window.partController(MainWindowInspectorPart));
+    ASSERT_TRUE(editor->formatInspector());
+    ASSERT_EQ(panel.currentInspector(), editor->formatInspector());
+    QXPDFEditionFormatInspector& format = *editor->formatInspector();
+    for (QXInspectorPane* pane : format.inspectorView()->panes())
+        EXPECT_FALSE(pane->isCollapsed());
+    EXPECT_EQ(format.inspectorView()->panes().size(), 5);
+
+    // The second chapter, selected in the list, starts on an odd page; undo puts it back.
+    QVTableView& table = *editor->filesTable();
+    QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, table.visualRect(table.model()->index(2, 0)).center());
+    QXPDFEditionItem& storm = *edition.items()[2];
+    ASSERT_EQ(storm.title(), QStringLiteral("The Storm"));
+    auto* role = format.view()->findChild<QComboBox*>(QStringLiteral("role"));
+    ASSERT_TRUE(role);
+    EXPECT_EQ(role->currentText(), storm.undoableLocalizedRole());
+    auto* starting = format.view()->findChild<QComboBox*>(QStringLiteral("startingPage"));
+    ASSERT_TRUE(starting);
+    const QString before = storm.undoableStartingPage();
+    const int odd = starting->findData(QStringLiteral("odd"));
+    ASSERT_GE(odd, 0);
+    starting->setCurrentIndex(odd);
+    Q_EMIT starting->activated(odd);
+    EXPECT_EQ(storm.undoableStartingPage(), QStringLiteral("odd"));
+    EXPECT_EQ(edition.items()[3]->undoableStartingPage(), before) << "only the selected item changes";
+    undoOnce();
+    EXPECT_EQ(storm.undoableStartingPage(), before);
+
+    // The top margin, typed in points.
+    auto* top = format.view()->findChild<QDoubleSpinBox*>(QStringLiteral("topMargin"));
+    ASSERT_TRUE(top);
+    const double topBefore = edition.undoableTopMargin();
+    QLineEdit* topField = top->findChild<QLineEdit*>();
+    top->setFocus();
+    topField->selectAll();
+    QTest::keyClicks(topField, QStringLiteral("81"));
+    QTest::keyClick(topField, Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(edition.undoableTopMargin(), 81);
+    undoOnce();
+    EXPECT_DOUBLE_EQ(edition.undoableTopMargin(), topBefore);
+
+    // The file inspector: the title and a bleed in points.
+    QTest::mouseClick(panel.buttonForType(QXFileInspectorType), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(editor->fileInspector());
+    ASSERT_EQ(panel.currentInspector(), editor->fileInspector());
+    QXPDFEditionFileInspector& file = *editor->fileInspector();
+    EXPECT_EQ(file.inspectorView()->panes().size(), 3);
+    auto* title = file.view()->findChild<QLineEdit*>(QStringLiteral("title"));
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->text(), QStringLiteral("Novel Book"));
+    title->setFocus();
+    title->selectAll();
+    QTest::keyClicks(title, QStringLiteral("Tides"));
+    QTest::keyClick(title, Qt::Key_Return);
+    EXPECT_EQ(edition.title(), QStringLiteral("Tides"));
+    QCoreApplication::processEvents();
+    auto* bleed = file.view()->findChild<QDoubleSpinBox*>(QStringLiteral("leftBleed"));
+    ASSERT_TRUE(bleed);
+    QLineEdit* bleedField = bleed->findChild<QLineEdit*>();
+    bleed->setFocus();
+    bleedField->selectAll();
+    QTest::keyClicks(bleedField, QStringLiteral("12"));
+    QTest::keyClick(bleedField, Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(edition.undoableLeftBleed(), 12);
+    undoOnce();
+    EXPECT_DOUBLE_EQ(edition.undoableLeftBleed(), 9);
+    EXPECT_EQ(edition.title(), QStringLiteral("Tides")) << "the bleed was its own undo step";
+    undoOnce();
+    EXPECT_EQ(edition.title(), QStringLiteral("Novel Book"));
+    EXPECT_EQ(title->text(), QStringLiteral("Novel Book")) << "the inspector follows undo";
+    if (const QString shots = qEnvironmentVariable("QV_SCREENSHOT_DIR"); !shots.isEmpty())
+        EXPECT_TRUE(window.window()->grab().save(shots + QStringLiteral("/pdf-edition-file-inspector.png")));
 }
 
 } // namespace
