@@ -166,7 +166,10 @@ void QXPDFEditionEditor::loadView()
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->verticalHeader()->hide();
     table->horizontalHeader()->setSectionsMovable(false);
-    table->horizontalHeader()->setStretchLastSection(true);
+    // The titles take the room the narrow column has; no sideways scrolling.
+    table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     table->setKeyDelegate(this);
     table->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(table, &QWidget::customContextMenuRequested, table, [this](const QPoint& position) {

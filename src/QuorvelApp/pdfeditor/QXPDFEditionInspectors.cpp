@@ -78,9 +78,14 @@ void QXPDFEditionInspectorBase::loadPanes(const QString& autosaveName, const QSt
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     m_inspectorView = new QXInspectorView;
+    // The general view keeps the height of its contents; the panes follow right under it.
+    general->setFixedHeight(general->sizeHint().height());
     m_inspectorView->addPlainView(general);
-    for (qsizetype index = 0; index < panes.size() && index < identifiers.size(); ++index)
+    for (qsizetype index = 0; index < panes.size() && index < identifiers.size(); ++index) {
+        // A pane's body is as high as its view is when added.
+        panes[index].second->adjustSize();
         m_inspectorView->addInspectorPane(panes[index].second, panes[index].first, identifiers[index]);
+    }
     // The stored open panes apply to the panes there are.
     m_inspectorView->setAutosaveName(autosaveName);
     m_inspectorView->layoutInspectorPanes();
@@ -219,9 +224,9 @@ QWidget* QXPDFEditionFileInspector::makeBleedPane()
         const QString name = QString::fromLatin1(side.name);
         onReload([this, box, label, name, getter = side.getter] {
             if (name == u"leftBleed")
-                label->setText(m_edition ? m_edition->leftBleedLabel() : QString());
+                label->setText(m_edition ? qv::localizedString(QStringLiteral("%1:")).arg(m_edition->leftBleedLabel()) : QString());
             else if (name == u"rightBleed")
-                label->setText(m_edition ? m_edition->rightBleedLabel() : QString());
+                label->setText(m_edition ? qv::localizedString(QStringLiteral("%1:")).arg(m_edition->rightBleedLabel()) : QString());
             else
                 label->setText(qv::localizedString(name == u"topBleed" ? QStringLiteral("Top:") : QStringLiteral("Bottom:")));
             box->setValue(m_edition ? (m_edition.get()->*getter)() : 0);
@@ -523,9 +528,9 @@ QWidget* QXPDFEditionFormatInspector::makeMarginsPane()
         form->addRow(label, box);
         onReload([this, box, label, name, getter = side.getter] {
             if (name == u"leftMargin")
-                label->setText(m_edition ? m_edition->leftMarginLabel() : QString());
+                label->setText(m_edition ? qv::localizedString(QStringLiteral("%1:")).arg(m_edition->leftMarginLabel()) : QString());
             else if (name == u"rightMargin")
-                label->setText(m_edition ? m_edition->rightMarginLabel() : QString());
+                label->setText(m_edition ? qv::localizedString(QStringLiteral("%1:")).arg(m_edition->rightMarginLabel()) : QString());
             else
                 label->setText(qv::localizedString(name == u"topMargin" ? QStringLiteral("Top:") : QStringLiteral("Bottom:")));
             box->setValue(m_edition ? (m_edition.get()->*getter)() : 0);
