@@ -47,7 +47,7 @@ public:
     static constexpr int MinimumColumnWidth = 112;
     static constexpr int MinimumTableHeight = 61;
     static constexpr int MinimumContentsHeight = 86;
-    // What opens a written file in the desktop's PDF viewer; tests put their own in.
+    // What opens a written file in the desktop's PDF viewer; tests put their own in (none: the desktop's).
     using FileOpener = std::function<bool(const QString& path)>;
     static void setFileOpener(FileOpener opener);
 

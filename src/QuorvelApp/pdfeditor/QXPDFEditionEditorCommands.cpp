@@ -41,9 +41,14 @@ constexpr qint64 MaximumTemplateFileSize = qint64(256) << 20;
 
 const QString RemoveBookmarksOnExportKey = QStringLiteral("QXRemoveBookmarksOnPDFExport");
 
+bool openWithDesktop(const QString& path)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
 QXPDFEditionEditor::FileOpener& fileOpener()
 {
-    static QXPDFEditionEditor::FileOpener opener = [](const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+    static QXPDFEditionEditor::FileOpener opener = openWithDesktop;
     return opener;
 }
 
@@ -61,7 +66,8 @@ QXPDFEditionController::OutlineEntry outlineEntryOf(const QXPDFDocument::Outline
 
 void QXPDFEditionEditor::setFileOpener(FileOpener opener)
 {
-    fileOpener() = std::move(opener);
+    // No opener puts the desktop's back.
+    fileOpener() = opener ? std::move(opener) : FileOpener(openWithDesktop);
 }
 
 bool QXPDFEditionEditor::removeBookmarksOnExport()
