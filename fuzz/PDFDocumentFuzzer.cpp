@@ -1,7 +1,7 @@
 // libFuzzer target for the PDF documents the edition viewer opens: every input is read as a document
-// (page tree and boxes, then the renderer), and the first pages are drawn small with their guides on.
+// (page tree, boxes and bookmarks, then the renderer), and the first pages are drawn small with their guides on.
 // Any crash, sanitizer report, leak or hang is a finding; so is a page whose shown box has no positive
-// size. Data that is no PDF is the expected outcome.
+// size, or a bookmark opening a page the document lacks. Data that is no PDF is the expected outcome.
 
 #include "FuzzSupport.h"
 
@@ -11,6 +11,15 @@
 #include <QPainter>
 
 #include <cstdlib>
+
+static void checkOutline(const QList<QXPDFDocument::OutlineItem>& items, qsizetype pageCount)
+{
+    for (const QXPDFDocument::OutlineItem& item : items) {
+        if (item.pageIndex < -1 || item.pageIndex >= pageCount)
+            std::abort();
+        checkOutline(item.children, pageCount);
+    }
+}
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
@@ -23,6 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const qv::Result<qv::Ref<QXPDFDocument>> document = QXPDFDocument::documentWithData(fuzzsupport::bytes(data, size));
     if (!document)
         return 0;
+    checkOutline((*document)->outline(), (*document)->pageCount());
     QImage canvas(64, 64, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&canvas);
     for (qsizetype index = 0; index < std::min<qsizetype>((*document)->pageCount(), 3); ++index) {

@@ -15,11 +15,6 @@ namespace {
 const QString FolderPathKey = QStringLiteral("newFileFolderPath");
 const QString FileNameKey = QStringLiteral("newFileName");
 
-qv::Error noExporterError()
-{
-    return qv::Error(qv::ErrorDomain::Quorvel, NoExporterError, qv::localizedString(QStringLiteral("Export failed. An exporter for this format is not registered with Quorvel.")));
-}
-
 // The file the action says it wrote: the first element of its output (the output itself when it is not
 // an array), a path string or a file URL.
 QString writtenPath(const qv::Value& output)
@@ -47,6 +42,11 @@ qv::Result<void> moveToTarget(const QString& written, const QString& target)
 }
 
 } // namespace
+
+qv::Error noExporterError()
+{
+    return qv::Error(qv::ErrorDomain::Quorvel, NoExporterError, qv::localizedString(QStringLiteral("Export failed. An exporter for this format is not registered with Quorvel.")));
+}
 
 qv::Error exportFailedError(const QString& reason)
 {

@@ -24,6 +24,8 @@ enum ErrorCode : qint64 {
 
 // "Export failed." with the reason the user can act on (the action's own error is not passed on).
 qv::Error exportFailedError(const QString& reason = {});
+// "Export failed. An exporter for this format is not registered with Quorvel." (NoExporterError).
+qv::Error noExporterError();
 
 // Writes the objects to `path`. Fails with NoExporterError when nothing converts to the path's type,
 // ExportFailedError when the action reports an error, the file-write error when its file cannot be moved

@@ -3,6 +3,7 @@
 #include "QuorvelApp/document/QuorvelDocument.h"
 #include "QuorvelApp/export/ProjectExport.h"
 #include "QuorvelApp/export/QXActionExport.h"
+#include "QuorvelApp/export/QXPDFFileExport.h"
 
 #include "QVRDF/RDFConstants.h"
 #include "QVWP/actions/QVActionRegistry.h"
@@ -204,12 +205,17 @@ qv::Result<void> QXFileExportController::exportItem(const QXExportItem& item, co
     const RDFResource& resource = item.resource();
     const QString type = resource.resourceType();
     if (type == QVBookClass)
-        return qv::failure(errorForCode(BookNotCopiedError));
+        return QXPDFFileExport::exportBuiltBook(*project, resource, path);
+    const bool toPDF = QVActionRegistry::UTIForExtension(target.suffix()) == QVActionRegistry::UTIForExtension(QStringLiteral("pdf"));
+    if (type == QVNoteClass && exportFormatExtension() == QStringLiteral("pdf"))
+        return QXPDFFileExport::exportPDFForResource(*project, resource, path);
     std::optional<qv::ValueDictionary> object = ProjectExport::of(*project).exportableObjectForResource(resource);
     if (!object)
         return qv::failure(QXActionExport::exportFailedError(qv::localizedString(QStringLiteral("“%1” cannot be exported in this format.")).arg(safeBasenameForItem(item))));
     if (type == QVImageClass)
         return qv::AtomicFile::write(path, object->value(ProjectExport::Key::image).toData());
+    if (toPDF)
+        return QXPDFFileExport::exportPDFForRichTextObject(*project, qv::ValueArray { qv::Value(*object) }, path);
     return QXActionExport::exportObjects(m_registry ? *m_registry : QVActionRegistry::sharedInstance(), qv::ValueArray { qv::Value(*object) }, path);
 }
 

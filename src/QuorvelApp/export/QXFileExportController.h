@@ -4,7 +4,8 @@
 // item) or into a chosen folder, where each item is named after its title ("Act 1/Scene 2" becomes
 // "Act 1-Scene 2.fdx", no title "Untitled.fdx") and, with "QVExportShouldMirrorProjectFolders", placed in
 // sub-folders named after its ancestors. Texts and sheets go through the action the registry prefers for
-// the format (QXActionExport); images are written as their picture file. No file lands outside the chosen
+// the format (QXActionExport), except PDFs, which are laid out as books (QXPDFFileExport); images are
+// written as their picture file and books as their built PDF. No file lands outside the chosen
 // folder, whatever the titles hold. A file already there is replaced only when the user says so.
 //
 // Main thread only; the replace question runs modally.

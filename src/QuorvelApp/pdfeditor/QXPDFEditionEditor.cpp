@@ -7,6 +7,7 @@
 #include "QuorvelApp/pdfbook/QXPDFEditionRoles.h"
 #include "QuorvelApp/pdfbook/QXPDFEditionTextRenderer.h"
 #include "QuorvelApp/pdfeditor/PDFEditionItemOrder.h"
+#include "QuorvelApp/pdfeditor/QXPDFEditionInspectors.h"
 #include "QuorvelApp/pdfview/QXPDFView.h"
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
 
@@ -28,6 +29,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QStandardItemModel>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -54,6 +56,10 @@ QXPDFEditionEditor::QXPDFEditionEditor()
         displayBox(item ? item->tag() : 0);
     });
     addActionHandler(QStringLiteral("rebuildPDFEdition"), [this](QObject*) { rebuildPDFEdition(); });
+    addActionHandler(QStringLiteral("exportBookAction"), [this](QObject*) { exportBook(); });
+    addActionHandler(QStringLiteral("openInPreview"), [this](QObject*) { openInViewer(); });
+    addActionHandler(QStringLiteral("importItemsAction"), [this](QObject*) { static_cast<void>(importItems()); });
+    addActionHandler(QStringLiteral("importTemplateAction"), [this](QObject*) { static_cast<void>(importTemplate()); });
     qv::NotificationCenter::defaultCenter().addObserver(this, QXWillEmptyProjectTrash, nullptr,
         [this](const qv::Notification& notification) { willDeleteTrash(notification.userInfo.value(QStringLiteral("resources")).toArray()); });
     setAttemptedToModifyContents([this] {
@@ -65,6 +71,38 @@ QXPDFEditionEditor::QXPDFEditionEditor()
 QXPDFEditionEditor::~QXPDFEditionEditor()
 {
     qv::NotificationCenter::defaultCenter().removeObserver(this);
+    if (m_formatInspector)
+        m_formatInspector->setController(nullptr);
+}
+
+qv::ViewController* QXPDFEditionEditor::fileInspectorForController(QXInspectorController&)
+{
+    if (m_fileInspector) {
+        m_fileInspector->setDigitalEdition(nullptr);
+        m_fileInspector->setResource(nullptr);
+    }
+    m_fileInspector = qv::make<QXPDFEditionFileInspector>();
+    m_fileInspector->setResource(resource());
+    m_fileInspector->setDigitalEdition(m_pdfEdition.get());
+    return m_fileInspector.get();
+}
+
+qv::ViewController* QXPDFEditionEditor::formatInspectorForController(QXInspectorController&)
+{
+    if (m_formatInspector) {
+        m_formatInspector->setController(nullptr);
+        m_formatInspector->setDigitalEdition(nullptr);
+    }
+    m_formatInspector = qv::make<QXPDFEditionFormatInspector>();
+    m_formatInspector->setController(this);
+    m_formatInspector->setDigitalEdition(m_pdfEdition.get());
+    return m_formatInspector.get();
+}
+
+void QXPDFEditionEditor::willShowInspector(qv::ViewController& inspector)
+{
+    if (auto* shown = dynamic_cast<QXPDFEditionInspectorBase*>(&inspector); shown && shown->isViewLoaded())
+        shown->reload();
 }
 
 RDFResource* QXPDFEditionEditor::resource() const
@@ -76,6 +114,12 @@ QVTableView* QXPDFEditionEditor::filesTable()
 {
     view();
     return m_filesTable;
+}
+
+QTreeWidget* QXPDFEditionEditor::contentsOutline()
+{
+    view();
+    return m_contentsOutline;
 }
 
 QPushButton* QXPDFEditionEditor::addButton()
@@ -122,7 +166,10 @@ void QXPDFEditionEditor::loadView()
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->verticalHeader()->hide();
     table->horizontalHeader()->setSectionsMovable(false);
-    table->horizontalHeader()->setStretchLastSection(true);
+    // The titles take the room the narrow column has; no sideways scrolling.
+    table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     table->setKeyDelegate(this);
     table->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(table, &QWidget::customContextMenuRequested, table, [this](const QPoint& position) {
@@ -130,13 +177,32 @@ void QXPDFEditionEditor::loadView()
     });
     QObject::connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, table, [this] { filesSelectionDidChange(); });
     m_filesTable = table;
-    columnLayout->addWidget(table, 1);
+
+    // The table of contents of the shown book, under the items.
+    auto* contents = new QTreeWidget;
+    contents->setObjectName(QStringLiteral("contentsOutline"));
+    contents->setHeaderLabel(qv::localizedString(QStringLiteral("Contents")));
+    contents->setSelectionMode(QAbstractItemView::SingleSelection);
+    contents->setMinimumHeight(MinimumContentsHeight);
+    QObject::connect(contents, &QTreeWidget::itemSelectionChanged, contents, [this] { contentsSelectionDidChange(); });
+    QObject::connect(contents, &QTreeWidget::itemClicked, contents, [this] { contentsOutlineClicked(); });
+    m_contentsOutline = contents;
+
+    auto* tableSplit = new QSplitter(Qt::Vertical);
+    tableSplit->setObjectName(QStringLiteral("tableSplitView"));
+    tableSplit->setChildrenCollapsible(false);
+    table->setMinimumHeight(MinimumTableHeight);
+    tableSplit->addWidget(table);
+    tableSplit->addWidget(contents);
+    tableSplit->setSizes({ 300, 200 });
+    columnLayout->addWidget(tableSplit, 1);
 
     // The bar under the list: add, actions, build.
     auto* bar = new QWidget;
     bar->setObjectName(QStringLiteral("fileActionsView"));
     auto* barLayout = new QHBoxLayout(bar);
     barLayout->setContentsMargins(4, 4, 4, 4);
+    // Narrow buttons, so that the column can be as narrow as its minimum.
     m_addButton = new QPushButton(QStringLiteral("+"));
     m_addButton->setObjectName(QStringLiteral("addButton"));
     m_addButton->setToolTip(qv::localizedString(QStringLiteral("Add Items")));
@@ -144,6 +210,10 @@ void QXPDFEditionEditor::loadView()
     m_actionButton->setObjectName(QStringLiteral("actionButton"));
     m_buildButton = new QPushButton(qv::localizedString(QStringLiteral("Build")));
     m_buildButton->setObjectName(QStringLiteral("buildButton"));
+    for (QPushButton* button : { m_addButton.data(), m_actionButton.data() })
+        button->setFixedWidth(button->fontMetrics().height() * 2);
+    m_buildButton->setMinimumWidth(0);
+    m_buildButton->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     barLayout->addWidget(m_addButton);
     barLayout->addWidget(m_actionButton);
     barLayout->addStretch(1);
@@ -156,10 +226,15 @@ void QXPDFEditionEditor::loadView()
         [this] { m_actionMenu->popUpContextMenu(m_actionButton, QPoint(0, m_actionButton->height())); });
     QObject::connect(m_buildButton, &QPushButton::clicked, m_buildButton, [this] { rebuildPDFEdition(); });
 
+    column->setMinimumWidth(MinimumColumnWidth);
     root->addWidget(column);
-    root->addWidget(makePDFView());
+    QXPDFView* pages = makePDFView();
+    pages->setMinimumWidth(MinimumColumnWidth);
+    root->addWidget(pages);
+    // The pages take what the window gains or loses.
+    root->setStretchFactor(0, 0);
     root->setStretchFactor(1, 1);
-    root->setSizes({ 240, 600 });
+    root->setSizes({ 200, 600 });
     setView(root);
 }
 
@@ -182,9 +257,17 @@ void QXPDFEditionEditor::viewDidLoad()
     targeted(m_actionMenu->addItem(qv::localizedString(QStringLiteral("Show Page Guides")), QStringLiteral("togglePageGuides")));
     m_actionMenu->addSeparatorItem();
     targeted(m_actionMenu->addItem(qv::localizedString(QStringLiteral("Build Book")), QStringLiteral("rebuildPDFEdition")));
+    m_actionMenu->addSeparatorItem();
+    targeted(m_actionMenu->addItem(qv::localizedString(QStringLiteral("Export Book…")), QStringLiteral("exportBookAction")));
+    targeted(m_actionMenu->addItem(qv::localizedString(QStringLiteral("Open in PDF Viewer")), QStringLiteral("openInPreview")));
+    m_actionMenu->addSeparatorItem();
+    targeted(m_actionMenu->addItem(qv::localizedString(QStringLiteral("Import Items into Project")), QStringLiteral("importItemsAction")));
+    targeted(m_actionMenu->addItem(qv::localizedString(QStringLiteral("Import Template into Project")), QStringLiteral("importTemplateAction")));
 
     QXPDFController::viewDidLoad();
     pdfView()->setDisplaysAsBook(true);
+    // A narrow window shows the pages smaller rather than cut off.
+    pdfView()->setShrinksToFit(true);
     if (m_pdfEdition) {
         // A book made from the plain template takes the name of its project item.
         if (m_pdfEdition->title() == QStringLiteral("Basic PDF") && resource())
@@ -252,6 +335,7 @@ void QXPDFEditionEditor::showBuiltBook()
         }
     }
     setPdfDocument(shown.get());
+    reloadContentsOutline();
 }
 
 QList<qsizetype> QXPDFEditionEditor::selectedRows() const
@@ -279,14 +363,57 @@ void QXPDFEditionEditor::selectRows(const QList<qsizetype>& rows)
 
 void QXPDFEditionEditor::filesSelectionDidChange()
 {
+    // The format inspector edits the selected items.
+    if (m_formatInspector && m_formatInspector->isViewLoaded())
+        m_formatInspector->reload();
     if (m_internalFilesUpdate != 0 || !m_pdfEdition)
         return;
     const QList<qsizetype> rows = selectedRows();
     const QList<qv::Ref<QXPDFEditionItem>>& items = m_pdfEdition->items();
     const quint64 page = rows.isEmpty() || rows.last() >= items.size() ? 0 : items[rows.last()]->startingPDFPageIndex();
+    goToPage(qsizetype(page));
+}
+
+void QXPDFEditionEditor::goToPage(qsizetype page)
+{
     QXPDFView* shown = pdfView();
-    if (shown && shown->document() && qsizetype(page) < shown->document()->pageCount())
-        shown->scrollToPoint(shown->pageRect(qsizetype(page)).topLeft().toPoint() + shown->scrollPoint());
+    if (shown && shown->document() && page >= 0 && page < shown->document()->pageCount())
+        shown->scrollToPoint(shown->pageRect(page).topLeft().toPoint() + shown->scrollPoint());
+}
+
+void QXPDFEditionEditor::reloadContentsOutline()
+{
+    if (!m_contentsOutline)
+        return;
+    m_contentsOutline->clear();
+    const std::function<void(QTreeWidgetItem*, const QList<QXPDFDocument::OutlineItem>&)> add = [&](QTreeWidgetItem* parent, const QList<QXPDFDocument::OutlineItem>& entries) {
+        for (const QXPDFDocument::OutlineItem& entry : entries) {
+            auto* row = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(m_contentsOutline);
+            row->setText(0, entry.label);
+            row->setData(0, Qt::UserRole, qlonglong(entry.pageIndex));
+            add(row, entry.children);
+        }
+    };
+    if (const QXPDFDocument* shown = pdfDocument())
+        add(nullptr, shown->outline());
+    m_contentsOutline->expandAll();
+}
+
+void QXPDFEditionEditor::contentsSelectionDidChange()
+{
+    const QList<QTreeWidgetItem*> selected = m_contentsOutline ? m_contentsOutline->selectedItems() : QList<QTreeWidgetItem*>();
+    if (selected.isEmpty())
+        return;
+    goToPage(qsizetype(selected.first()->data(0, Qt::UserRole).toLongLong()));
+    m_didHandleNavigateInSelectionChange = true;
+}
+
+void QXPDFEditionEditor::contentsOutlineClicked()
+{
+    // A click on the entry already selected goes to its page again; one that changed the selection has gone.
+    if (!m_didHandleNavigateInSelectionChange && m_contentsOutline && !m_contentsOutline->selectedItems().isEmpty())
+        goToPage(qsizetype(m_contentsOutline->selectedItems().first()->data(0, Qt::UserRole).toLongLong()));
+    m_didHandleNavigateInSelectionChange = false;
 }
 
 void QXPDFEditionEditor::pdfViewWillClickOnPage(QXPDFView&, qsizetype pageIndex, const QPointF&)
@@ -550,5 +677,14 @@ bool QXPDFEditionEditor::validateMenuItem(qv::MenuItem& item)
         return m_pdfEdition && !m_progressWindow;
     if (action == QStringLiteral("addProjectResourceAction") || action == QStringLiteral("addGeneratedFileAction"))
         return m_pdfEdition != nullptr;
+    // Only a built book can leave the editor.
+    if (action == QStringLiteral("exportBookAction"))
+        return pdfDocument() != nullptr;
+    if (action == QStringLiteral("openInPreview"))
+        return pdfDocument() != nullptr && resource() != nullptr;
+    if (action == QStringLiteral("importItemsAction"))
+        return m_pdfEdition && m_document && !m_pdfEdition->items().isEmpty();
+    if (action == QStringLiteral("importTemplateAction"))
+        return m_pdfEdition && m_document && !m_pdfEdition->availableTemplates().isEmpty();
     return QXPDFController::validateMenuItem(item);
 }

@@ -15,6 +15,7 @@
 #include "QuorvelApp/pdfview/QXPDFController.h"
 
 #include "QVAppKit/themes/views/QVTableView.h"
+#include "QVAppKit/window/inspectors/QXInspectorProvider.h"
 
 #include "platform/foundation/Object.h"
 #include "platform/foundation/UndoManager.h"
@@ -23,9 +24,13 @@
 #include <QPointer>
 #include <QProgressDialog>
 
+#include <functional>
 #include <memory>
 
 class QPushButton;
+class QTreeWidget;
+class QXPDFEditionFileInspector;
+class QXPDFEditionFormatInspector;
 class QStandardItemModel;
 class QuorvelDocument;
 class QXPDFEditionTextRenderer;
@@ -34,10 +39,17 @@ class RDFResource;
 inline const QString QXPDFEditionControllerDisplayModeKey = QStringLiteral("QXPDFEditionControllerDisplayMode");
 inline const QString QXPDFViewEditMessageKey = QStringLiteral("QXPDFViewEditMessage");
 
-class QXPDFEditionEditor : public QXPDFController, public QVTableViewKeyDelegate, public qv::MenuDelegate {
+class QXPDFEditionEditor : public QXPDFController, public QVTableViewKeyDelegate, public qv::MenuDelegate, public QXInspectorProvider {
 public:
     // The tag of the display-box entry that shows the trimmed page; other tags show the page with bleed.
     static constexpr qint64 TrimBoxTag = 3;
+    // The narrowest the item column and the pages get, and the lowest the item list and the contents get.
+    static constexpr int MinimumColumnWidth = 112;
+    static constexpr int MinimumTableHeight = 61;
+    static constexpr int MinimumContentsHeight = 86;
+    // What opens a written file in the desktop's PDF viewer; tests put their own in (none: the desktop's).
+    using FileOpener = std::function<bool(const QString& path)>;
+    static void setFileOpener(FileOpener opener);
 
     QXPDFEditionEditor();
     ~QXPDFEditionEditor() override;
@@ -50,6 +62,7 @@ public:
 
     // The controls (also for tests).
     QVTableView* filesTable();
+    QTreeWidget* contentsOutline();
     QPushButton* addButton();
     QPushButton* actionButton();
     QPushButton* buildButton();
@@ -74,6 +87,33 @@ public:
     QList<qsizetype> selectedRows() const;
     void selectRows(const QList<qsizetype>& rows);
 
+    // Taking the book out of the editor (QXPDFEditionEditorCommands.cpp). Export asks for a file in a
+    // sheet; the book is written without its bookmarks when the user says so
+    // ("QXRemoveBookmarksOnPDFExport"), and the editor keeps its contents either way.
+    static bool removeBookmarksOnExport();
+    static void setRemoveBookmarksOnExport(bool remove);
+    void exportBook();
+    qv::Result<void> writeBook(const QString& path) const;
+    // Writes the book, named after its project item, into a new temporary folder and opens it there.
+    void openInViewer();
+    // A new folder at the end of the text files' container holding a text file per item, made from the
+    // item's prepared text (a table of contents filled in from the built book), written beside the file
+    // it came from; undo moves the folder to the trash. Null when there is nothing to import into.
+    qv::RefPtr<RDFResource> importItems();
+    // The same with a copy of each file of the book template, in the project's notes folder.
+    qv::RefPtr<RDFResource> importTemplate();
+
+    // The item list shows the items' titles and roles again.
+    void reloadItems() { reloadFilesTable(); }
+
+    // The inspectors: a new one of the asked kind each time, the previous one let go of the book.
+    qv::ViewController* fileInspectorForController(QXInspectorController& panel) override;
+    qv::ViewController* formatInspectorForController(QXInspectorController& panel) override;
+    void willShowInspector(qv::ViewController& inspector) override;
+    void willHideInspector(qv::ViewController*) override { }
+    QXPDFEditionFileInspector* fileInspector() const { return m_fileInspector.get(); }
+    QXPDFEditionFormatInspector* formatInspector() const { return m_formatInspector.get(); }
+
     bool validateMenuItem(qv::MenuItem& item) override;
     void pdfViewWillClickOnPage(QXPDFView& view, qsizetype pageIndex, const QPointF& point) override;
     bool qvTableViewDoDelete(QVTableView& table) override;
@@ -90,6 +130,11 @@ protected:
 private:
     qv::UndoManager& undoManager();
     void reloadFilesTable();
+    void reloadContentsOutline();
+    void contentsSelectionDidChange();
+    void contentsOutlineClicked();
+    void goToPage(qsizetype page);
+    qv::RefPtr<RDFResource> newImportFolder(const QString& title, RDFResource*& parent, qint64& index);
     void showBuiltBook();
     void filesSelectionDidChange();
     void chooseProjectFiles();
@@ -110,5 +155,9 @@ private:
     std::unique_ptr<qv::Menu> m_addGeneratedItemMenu;
     std::unique_ptr<qv::Menu> m_actionMenu;
     QPointer<QProgressDialog> m_progressWindow;
+    QPointer<QTreeWidget> m_contentsOutline;
+    qv::RefPtr<QXPDFEditionFileInspector> m_fileInspector;
+    qv::RefPtr<QXPDFEditionFormatInspector> m_formatInspector;
+    bool m_didHandleNavigateInSelectionChange { false };
     qint64 m_internalFilesUpdate { 0 };
 };

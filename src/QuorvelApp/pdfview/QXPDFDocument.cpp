@@ -15,12 +15,15 @@
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFOutlineDocumentHelper.hh>
+#include <qpdf/QPDFOutlineObjectHelper.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
 #include <cmath>
 #include <exception>
+#include <map>
 
 namespace {
 
@@ -80,6 +83,37 @@ QTransform pageToTarget(const QRectF& box, const QRectF& target)
     const double sx = target.width() / box.width();
     const double sy = target.height() / box.height();
     return QTransform(sx, 0, 0, -sy, target.left() - box.left() * sx, target.top() + (box.top() + box.height()) * sy);
+}
+
+QByteArray writtenBytes(QPDF& pdf)
+{
+    QPDFWriter writer(pdf);
+    writer.setOutputMemory();
+    writer.write();
+    const std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
+    return QByteArray(reinterpret_cast<const char*>(buffer->getBuffer()), qsizetype(buffer->getSize()));
+}
+
+// The bookmarks below one level, bounded in depth and number whatever the file holds.
+QList<QXPDFDocument::OutlineItem> outlineItems(std::vector<QPDFOutlineObjectHelper> level, const std::map<QPDFObjGen, qsizetype>& pageIndexes, int depth, qsizetype& budget)
+{
+    QList<QXPDFDocument::OutlineItem> items;
+    if (depth > QXPDFDocument::MaximumOutlineDepth)
+        return items;
+    for (QPDFOutlineObjectHelper& entry : level) {
+        if (budget <= 0)
+            break;
+        --budget;
+        QXPDFDocument::OutlineItem item;
+        item.label = QString::fromStdString(entry.getTitle());
+        const QPDFObjectHandle page = entry.getDestPage();
+        if (page.isIndirect())
+            if (const auto found = pageIndexes.find(page.getObjGen()); found != pageIndexes.end())
+                item.pageIndex = found->second;
+        item.children = outlineItems(entry.getKids(), pageIndexes, depth + 1, budget);
+        items.append(std::move(item));
+    }
+    return items;
 }
 
 } // namespace
@@ -145,6 +179,8 @@ qv::Result<void> QXPDFDocument::load(const QByteArray& data, const QList<qv::Ref
 {
     auto files = std::make_unique<Files>();
     QList<qv::Ref<QXPDFPage>> pages;
+    std::map<QPDFObjGen, qsizetype> pageIndexes;
+    QList<OutlineItem> outline;
     try {
         files->pdf.setSuppressWarnings(true);
         files->pdf.processMemoryFile("PDF document", data.constData(), size_t(data.size()));
@@ -160,8 +196,11 @@ qv::Result<void> QXPDFDocument::load(const QByteArray& data, const QList<qv::Ref
             }
             if (pages.size() < records.size())
                 record->takeGuideRecord(records[pages.size()]);
+            pageIndexes.emplace(page.getObjectHandle().getObjGen(), pages.size());
             pages.append(record);
         }
+        qsizetype budget = MaximumOutlineEntries;
+        outline = outlineItems(QPDFOutlineDocumentHelper(files->pdf).getTopLevelOutlines(), pageIndexes, 1, budget);
     } catch (const std::exception& exception) {
         return qv::failure(unreadablePDFError(QString::fromLocal8Bit(exception.what())));
     }
@@ -175,7 +214,24 @@ qv::Result<void> QXPDFDocument::load(const QByteArray& data, const QList<qv::Ref
     m_data = data;
     m_files = std::move(files);
     m_pages = std::move(pages);
+    m_outline = std::move(outline);
     return {};
+}
+
+qv::Result<QByteArray> QXPDFDocument::dataRepresentationWithoutOutline() const
+{
+    try {
+        QPDF copy;
+        copy.setSuppressWarnings(true);
+        copy.processMemoryFile("PDF document", m_data.constData(), size_t(m_data.size()));
+        QPDFObjectHandle catalog = copy.getRoot();
+        catalog.removeKey("/Outlines");
+        if (catalog.getKey("/PageMode").isNameAndEquals("/UseOutlines"))
+            catalog.removeKey("/PageMode");
+        return writtenBytes(copy);
+    } catch (const std::exception& exception) {
+        return qv::failure(unreadablePDFError(QString::fromLocal8Bit(exception.what())));
+    }
 }
 
 QXPDFPage& QXPDFDocument::pageAtIndex(qsizetype index) const

@@ -27,6 +27,17 @@ class QXPDFDocument : public qv::Object {
 public:
     // The largest PDF file read from disk.
     static constexpr qint64 MaximumFileSize = qint64(512) << 20;
+    // Bookmarks deeper or more numerous than these are left out of `outline`.
+    static constexpr int MaximumOutlineDepth = 16;
+    static constexpr qsizetype MaximumOutlineEntries = 10000;
+
+    // One bookmark: its title, the index of the page it opens (-1 when none of this document's) and the
+    // bookmarks below it.
+    struct OutlineItem {
+        QString label;
+        qsizetype pageIndex { -1 };
+        QList<OutlineItem> children;
+    };
 
     static qv::Result<qv::Ref<QXPDFDocument>> documentWithData(const QByteArray& data);
     static qv::Result<qv::Ref<QXPDFDocument>> documentWithURL(const QUrl& url);
@@ -46,6 +57,10 @@ public:
     qv::Result<void> setBoundsForBox(qsizetype pageIndex, QXPDFDisplayBox box, const QRectF& bounds);
     // The file as it stands.
     QByteArray dataRepresentation() const { return m_data; }
+    // The bookmarks at the top level, in order.
+    const QList<OutlineItem>& outline() const { return m_outline; }
+    // The file without its bookmarks (the document keeps them).
+    qv::Result<QByteArray> dataRepresentationWithoutOutline() const;
 
     // The page's crop box rendered into an image of `pixelSize` (white paper); a null image when the
     // renderer cannot draw the page.
@@ -68,4 +83,5 @@ private:
     QByteArray m_data;
     std::unique_ptr<Files> m_files;
     QList<qv::Ref<QXPDFPage>> m_pages;
+    QList<OutlineItem> m_outline;
 };

@@ -60,7 +60,7 @@ QSizeF QXPDFView::pagePointSize(qsizetype index) const
 
 double QXPDFView::scaleFactor() const
 {
-    if (!m_autoScales || !m_document || m_document->pageCount() == 0)
+    if ((!m_autoScales && !m_shrinksToFit) || !m_document || m_document->pageCount() == 0)
         return m_scaleFactor;
     double widest = 0;
     for (qsizetype index = 0; index < m_document->pageCount(); ++index)
@@ -68,8 +68,15 @@ double QXPDFView::scaleFactor() const
     const int columns = m_displayMode == QXPDFDisplayMode::TwoUpContinuous ? 2 : 1;
     const double room = viewport()->width() - 2 * PageMargin - (columns - 1) * PageGap;
     if (widest <= 0 || room <= 0)
-        return MinimumScaleFactor;
-    return std::clamp(room / (columns * widest), MinimumScaleFactor, MaximumScaleFactor);
+        return m_autoScales ? MinimumScaleFactor : m_scaleFactor;
+    const double fitting = std::clamp(room / (columns * widest), MinimumScaleFactor, MaximumScaleFactor);
+    return m_autoScales ? fitting : std::min(m_scaleFactor, fitting);
+}
+
+void QXPDFView::setShrinksToFit(bool shrinks)
+{
+    m_shrinksToFit = shrinks;
+    layoutPages();
 }
 
 void QXPDFView::setScaleFactor(double scale)

@@ -45,6 +45,9 @@ public:
     void setScaleFactor(double scale);
     bool autoScales() const { return m_autoScales; }
     void setAutoScales(bool autoScales);
+    // At a fixed scale, pages wider than the view are shown smaller so that they fit its width.
+    bool shrinksToFit() const { return m_shrinksToFit; }
+    void setShrinksToFit(bool shrinks);
     void zoomIn();
     void zoomOut();
     static constexpr double MinimumScaleFactor = 0.1;
@@ -84,6 +87,7 @@ private:
     QXPDFDisplayBox m_displayBox { QXPDFDisplayBox::Crop };
     double m_scaleFactor { 1.0 };
     bool m_autoScales { false };
+    bool m_shrinksToFit { false };
     QBrush m_background { QColor(128, 128, 128) };
     QList<QRectF> m_pageRects;
     QSizeF m_contentSize;

@@ -8,15 +8,30 @@
 #include "../export/ExportTestSupport.h"
 #include "../window/StorySheetWindowSupport.h"
 
+#include "QuorvelApp/document/ProjectTextObjects.h"
 #include "QuorvelApp/itemchooser/QXProjectItemChooser.h"
+#include "QuorvelApp/items/ProjectItemEdits.h"
+#include "QuorvelApp/items/ProjectItemTypes.h"
 #include "QuorvelApp/pdfeditor/QXPDFEditionEditor.h"
+#include "QuorvelApp/pdfeditor/QXPDFEditionInspectors.h"
 #include "QuorvelApp/pdfview/QXPDFView.h"
 #include "QuorvelApp/templates/TemplateLibrary.h"
+#include "QuorvelApp/textfile/QXStyledTextObject.h"
+#include "QuorvelApp/window/MainWindowController.h"
+
+#include "QVAppKit/themes/views/QXInspectorPane.h"
+#include "QVAppKit/window/inspectors/QXInspectorController.h"
 
 #include "QVWP/util/QVWPFileManagerAdditions.h"
 
 #include "platform/foundation/JSONSerialization.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QScrollBar>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -115,6 +130,39 @@ protected:
         ASSERT_TRUE(files);
     }
 
+    // A new project of three chapters made into the "Novel Book": title page, contents, chapters; built.
+    void buildNovelBook(MainWindowController& window, QXPDFEditionEditor** built)
+    {
+        QuorvelDocument& document = projectOf(window);
+        for (const QString& chapter : Chapters)
+            addChapter(document, *projectRoot(window), chapter);
+        const QString templates = TemplateLibrary::templatesFolder();
+        ASSERT_FALSE(templates.isEmpty());
+        writeBookTemplate(templates + QStringLiteral("/Novel Book.qbt"));
+        QXPDFEditionEditor* editor = nullptr;
+        ASSERT_NO_FATAL_FAILURE(openNewBook(window, QStringLiteral("Novel Book"), &editor));
+        ASSERT_NO_FATAL_FAILURE(addChapters(window, *editor));
+        // The table of contents goes after the title page.
+        Q_EMIT editor->addGeneratedItemMenu()->aboutToShow();
+        auto* contents = dynamic_cast<qv::MenuItem*>(editor->addGeneratedItemMenu()->itemWithTitle(QStringLiteral("Table of Contents")));
+        ASSERT_TRUE(contents);
+        contents->trigger();
+        QTest::mouseClick(editor->buildButton(), Qt::LeftButton);
+        ASSERT_TRUE(editor->pdfEdition()->pdfData()) << errors.join(u'\n').toStdString();
+        *built = editor;
+    }
+
+    // An entry of the editor's action menu, validated as the menu opens.
+    static qv::MenuItem* actionEntry(QXPDFEditionEditor& editor, const QString& action)
+    {
+        Q_EMIT editor.actionMenu()->aboutToShow();
+        for (qv::MenuItem* entry : editor.actionMenu()->items()) {
+            if (entry->action() == action)
+                return entry;
+        }
+        return nullptr;
+    }
+
     // The contents list each chapter (items from `firstChapter` on) with the printed number of its first page.
     static void expectContentsNumbers(const QString& text, QXPDFEdition& edition, qsizetype firstChapter)
     {
@@ -135,31 +183,14 @@ TEST_F(PDFEditionEditorWindowTest, ANovelWithATitlePageAndAGeneratedTableOfConte
     if (!pdfbuildtest::haveTools() || QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         GTEST_SKIP() << "qpdf and poppler-utils are not installed (scripts/setup installs them)";
     MainWindowController& window = newProject();
-    QuorvelDocument& document = projectOf(window);
-    for (const QString& chapter : Chapters)
-        addChapter(document, *projectRoot(window), chapter);
-    const QString templates = TemplateLibrary::templatesFolder();
-    ASSERT_FALSE(templates.isEmpty());
-    writeBookTemplate(templates + QStringLiteral("/Novel Book.qbt"));
-
     QXPDFEditionEditor* editor = nullptr;
-    ASSERT_NO_FATAL_FAILURE(openNewBook(window, QStringLiteral("Novel Book"), &editor));
+    ASSERT_NO_FATAL_FAILURE(buildNovelBook(window, &editor));
     QXPDFEdition& edition = *editor->pdfEdition();
     EXPECT_EQ(edition.title(), QStringLiteral("Novel Book")) << "the plain template's book takes its item's title";
-    ASSERT_NO_FATAL_FAILURE(addChapters(window, *editor));
-
-    // The table of contents goes after the title page.
-    Q_EMIT editor->addGeneratedItemMenu()->aboutToShow();
-    auto* contents = dynamic_cast<qv::MenuItem*>(editor->addGeneratedItemMenu()->itemWithTitle(QStringLiteral("Table of Contents")));
-    ASSERT_TRUE(contents);
-    contents->trigger();
     QStringList titles;
     for (const qv::Ref<QXPDFEditionItem>& item : edition.items())
         titles << item->title().value_or(QString());
     EXPECT_EQ(titles, QStringList({ "Title Page", "Table of Contents" }) + Chapters);
-
-    QTest::mouseClick(editor->buildButton(), Qt::LeftButton);
-    ASSERT_TRUE(edition.pdfData()) << errors.join(u'\n').toStdString();
     ASSERT_TRUE(editor->pdfDocument());
     EXPECT_EQ(editor->pdfView()->document(), editor->pdfDocument());
     EXPECT_GE(editor->pdfDocument()->pageCount(), 8) << "title, contents and three chapters of two pages or more";
@@ -216,6 +247,265 @@ TEST_F(PDFEditionEditorWindowTest, TheShippedBlurbTemplateBuildsABookOfWholeShee
         EXPECT_EQ(bookmarks[c].toObject().value(QStringLiteral("title")).toString(), Chapters[c]);
         EXPECT_EQ(bookmarks[c].toObject().value(QStringLiteral("destpageposfrom1")).toInteger(), qint64(edition.items()[c + 2]->startingPDFPageIndex() + 1));
     }
+}
+
+// The built book's contents beside the items: each chapter's entry opens its page; the whole spread fits
+// a narrow window.
+TEST_F(PDFEditionEditorWindowTest, TheContentsOutlineOpensEachChapterAndTheSpreadFitsANarrowWindow)
+{
+    if (!pdfbuildtest::haveTools() || QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "qpdf and poppler-utils are not installed (scripts/setup installs them)";
+    MainWindowController& window = newProject();
+    QXPDFEditionEditor* editor = nullptr;
+    ASSERT_NO_FATAL_FAILURE(buildNovelBook(window, &editor));
+    QXPDFEdition& edition = *editor->pdfEdition();
+
+    QTreeWidget* contents = editor->contentsOutline();
+    ASSERT_TRUE(contents);
+    EXPECT_TRUE(contents->isVisible());
+    ASSERT_EQ(contents->topLevelItemCount(), Chapters.size());
+    QXPDFView& pages = *editor->pdfView();
+    for (const qsizetype chapter : { 2, 0, 1 }) {
+        QTreeWidgetItem* row = contents->topLevelItem(int(chapter));
+        EXPECT_EQ(row->text(0), Chapters[chapter]);
+        const QRect rect = contents->visualItemRect(row);
+        QTest::mouseClick(contents->viewport(), Qt::LeftButton, {}, rect.center());
+        const qsizetype page = qsizetype(edition.items()[chapter + 2]->startingPDFPageIndex());
+        // The chapter's page is at the top of the view.
+        EXPECT_NEAR(pages.pageRect(page).top(), 0, 30) << Chapters[chapter].toStdString();
+    }
+    // Clicking the selected entry again goes back to it after the pages moved on.
+    pages.scrollToPoint(QPoint(0, 0));
+    QTest::mouseClick(contents->viewport(), Qt::LeftButton, {}, contents->visualItemRect(contents->topLevelItem(1)).center());
+    EXPECT_NEAR(pages.pageRect(qsizetype(edition.items()[3]->startingPDFPageIndex())).top(), 0, 30);
+
+    for (const int width : { 1400, 880 }) {
+        window.window()->resize(width, 800);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(pages.horizontalScrollBar()->maximum(), 0) << width;
+        // Both pages of a spread lie inside the view.
+        EXPECT_LE(pages.pageRect(2).right(), pages.viewport()->width()) << width;
+        EXPECT_GE(pages.pageRect(1).left(), 0) << width;
+        EXPECT_LE(pages.mapTo(window.window(), QPoint(pages.width(), 0)).x(), window.window()->width()) << width;
+        if (const QString shots = qEnvironmentVariable("QV_SCREENSHOT_DIR"); !shots.isEmpty()) {
+            QDir().mkpath(shots);
+            EXPECT_TRUE(window.window()->grab().save(shots + QStringLiteral("/pdf-edition-editor-%1.png").arg(width)));
+        }
+    }
+}
+
+// The action menu's commands: the book exported without its bookmarks (the editor keeps its contents),
+// opened in the desktop's viewer, and the items and the template copied into the project, undoably.
+TEST_F(PDFEditionEditorWindowTest, TheActionMenuExportsTheBookAndImportsItsItemsAndTemplate)
+{
+    if (!pdfbuildtest::haveTools() || QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "qpdf and poppler-utils are not installed (scripts/setup installs them)";
+    MainWindowController& window = newProject();
+    QXPDFEditionEditor* editor = nullptr;
+    ASSERT_NO_FATAL_FAILURE(buildNovelBook(window, &editor));
+    QuorvelDocument& document = projectOf(window);
+    QXPDFEdition& edition = *editor->pdfEdition();
+
+    // Export Book…, bookmarks removed.
+    for (const bool removeBookmarks : { false, true }) {
+        SCOPED_TRACE(removeBookmarks ? "without bookmarks" : "with bookmarks");
+        qv::MenuItem* exportEntry = actionEntry(*editor, QStringLiteral("exportBookAction"));
+        ASSERT_TRUE(exportEntry);
+        ASSERT_TRUE(exportEntry->isEnabled());
+        const QString target = scratch.filePath(removeBookmarks ? QStringLiteral("bare.pdf") : QStringLiteral("full.pdf"));
+        exportEntry->trigger();
+        auto* panel = qobject_cast<QFileDialog*>(waitForSheet(window.window()));
+        ASSERT_TRUE(panel);
+        auto* checkbox = panel->findChild<QCheckBox*>(QStringLiteral("removeBookmarksOnExport"));
+        ASSERT_TRUE(checkbox);
+        EXPECT_EQ(panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text(), QStringLiteral("Novel Book"));
+        checkbox->setChecked(removeBookmarks);
+        ASSERT_NO_FATAL_FAILURE(answerSavePanel(window.window(), target));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(target); }, 3000));
+        QFile written(target);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        const pdfbuildtest::BookFile book(written.readAll());
+        EXPECT_TRUE(book.passesCheck());
+        EXPECT_EQ(book.outlines().size(), removeBookmarks ? 0 : Chapters.size());
+        EXPECT_EQ(editor->contentsOutline()->topLevelItemCount(), Chapters.size());
+        EXPECT_EQ(editor->pdfDocument()->outline().size(), Chapters.size());
+    }
+
+    // Open in PDF Viewer: a file named after the book's item, in a new folder each time.
+    QStringList opened;
+    QXPDFEditionEditor::setFileOpener([&opened](const QString& path) {
+        opened << path;
+        return true;
+    });
+    for (int time = 0; time < 2; ++time) {
+        qv::MenuItem* open = actionEntry(*editor, QStringLiteral("openInPreview"));
+        ASSERT_TRUE(open && open->isEnabled());
+        open->trigger();
+    }
+    QXPDFEditionEditor::setFileOpener({});
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_NE(QFileInfo(opened[0]).absolutePath(), QFileInfo(opened[1]).absolutePath());
+    for (const QString& path : opened) {
+        EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("Novel Book.pdf"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), editor->pdfDocument()->dataRepresentation());
+        QDir(QFileInfo(path).absolutePath()).removeRecursively();
+    }
+
+    // Import Items: a folder with a text per item, in order, the contents filled in.
+    // The new folders go at the end of the container that takes new text files.
+    qv::RefPtr<RDFResource> container = ProjectItemTypes::of(document).defaultContainerForItemType(QVNoteClass);
+    ASSERT_TRUE(container);
+    RDFResource& root = *container;
+    const qint64 before = root.itemCount();
+    qv::MenuItem* importItems = actionEntry(*editor, QStringLiteral("importItemsAction"));
+    ASSERT_TRUE(importItems && importItems->isEnabled());
+    importItems->trigger();
+    QCoreApplication::processEvents();
+    QStringList rootTitles;
+    for (const qv::Ref<RDFResource>& item : root.items())
+        rootTitles << item->title();
+    ASSERT_EQ(root.itemCount(), before + 1) << rootTitles.join(u',').toStdString();
+    RDFResource& files = *root.items().last();
+    EXPECT_EQ(files.title(), QStringLiteral("Novel Book Files"));
+    QStringList titles;
+    for (const qv::Ref<RDFResource>& text : files.items())
+        titles << text->title();
+    EXPECT_EQ(titles, QStringList({ "Title Page", "Table of Contents" }) + Chapters);
+    ASSERT_EQ(files.itemCount(), 5);
+    for (const qv::Ref<RDFResource>& text : files.items())
+        EXPECT_TRUE(QFileInfo(text->URL().toLocalFile()).isFile()) << text->title().toStdString();
+    qv::RefPtr<QXStyledTextObject> table = document.textObjects().makeStyledTextObjectForURL(files.items()[1]->URL());
+    ASSERT_TRUE(table && table->textStorage());
+    const QString tableText = table->textStorage()->string();
+    EXPECT_FALSE(tableText.contains(QStringLiteral("{{generated-toc-start}}"))) << tableText.toStdString();
+    expectContentsNumbers(tableText, edition, 2);
+    // The chapters' texts came from the chapters.
+    qv::RefPtr<QXStyledTextObject> storm = document.textObjects().makeStyledTextObjectForURL(files.items()[3]->URL());
+    ASSERT_TRUE(storm && storm->textStorage());
+    EXPECT_TRUE(storm->textStorage()->string().startsWith(QStringLiteral("The Storm\n")));
+
+    // Import Template: the template's three files; undo moves the folder to the trash.
+    qv::MenuItem* importTemplate = actionEntry(*editor, QStringLiteral("importTemplateAction"));
+    ASSERT_TRUE(importTemplate && importTemplate->isEnabled());
+    importTemplate->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(root.itemCount(), before + 2);
+    qv::Ref<RDFResource> templateFolder = root.items().last();
+    EXPECT_EQ(templateFolder->title(), QStringLiteral("Novel Book Template"));
+    QStringList templateTitles;
+    for (const qv::Ref<RDFResource>& text : templateFolder->items()) {
+        templateTitles << text->title();
+        EXPECT_TRUE(text->URL().toLocalFile().startsWith(document.temporaryDirectory() + QStringLiteral("/notes/"))) << text->URL().toString().toStdString();
+    }
+    EXPECT_EQ(templateTitles, QStringList({ "Title Page", "Table of Contents", "Text" }));
+    document.undoManager().undo();
+    EXPECT_EQ(root.itemCount(), before + 1);
+    qv::RefPtr<RDFResource> trash = ProjectItemEdits::of(document).trash();
+    ASSERT_TRUE(trash);
+    EXPECT_TRUE(trash->items().contains(templateFolder));
+}
+
+// The book's inspectors in the project window's inspector column: the format inspector edits the
+// selected item and the book's margins, the file inspector the book's title and bleed, each change one
+// undo step; every pane starts open.
+TEST_F(PDFEditionEditorWindowTest, TheInspectorsEditTheSelectedItemAndTheBookUndoably)
+{
+    MainWindowController& window = newProject();
+    for (const QString& chapter : Chapters)
+        addChapter(projectOf(window), *projectRoot(window), chapter);
+    const QString templates = TemplateLibrary::templatesFolder();
+    ASSERT_FALSE(templates.isEmpty());
+    writeBookTemplate(templates + QStringLiteral("/Novel Book.qbt"));
+    QXPDFEditionEditor* editor = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openNewBook(window, QStringLiteral("Novel Book"), &editor));
+    ASSERT_NO_FATAL_FAILURE(addChapters(window, *editor));
+    QXPDFEdition& edition = *editor->pdfEdition();
+    qv::UndoManager& undo = projectOf(window).undoManager();
+    const auto undoOnce = [&] {
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(undo.canUndo());
+        undo.undo();
+        QCoreApplication::processEvents();
+    };
+
+    // View > Show Inspectors: the format inspector of the book.
+    chooseMenuItem(window, QStringLiteral("toggleInspectors"));
+    ASSERT_TRUE(window.inspectorVisible());
+    auto& panel = *dynamic_cast<QXInspectorController*>(window.partController(MainWindowInspectorPart));
+    ASSERT_TRUE(editor->formatInspector());
+    ASSERT_EQ(panel.currentInspector(), editor->formatInspector());
+    QXPDFEditionFormatInspector& format = *editor->formatInspector();
+    for (QXInspectorPane* pane : format.inspectorView()->panes())
+        EXPECT_FALSE(pane->isCollapsed());
+    EXPECT_EQ(format.inspectorView()->panes().size(), 5);
+
+    // The second chapter, selected in the list, starts on an odd page; undo puts it back.
+    QVTableView& table = *editor->filesTable();
+    QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, table.visualRect(table.model()->index(2, 0)).center());
+    QXPDFEditionItem& storm = *edition.items()[2];
+    ASSERT_EQ(storm.title(), QStringLiteral("The Storm"));
+    auto* role = format.view()->findChild<QComboBox*>(QStringLiteral("role"));
+    ASSERT_TRUE(role);
+    EXPECT_EQ(role->currentText(), storm.undoableLocalizedRole());
+    auto* starting = format.view()->findChild<QComboBox*>(QStringLiteral("startingPage"));
+    ASSERT_TRUE(starting);
+    const QString before = storm.undoableStartingPage();
+    const int odd = starting->findData(QStringLiteral("odd"));
+    ASSERT_GE(odd, 0);
+    starting->setCurrentIndex(odd);
+    Q_EMIT starting->activated(odd);
+    EXPECT_EQ(storm.undoableStartingPage(), QStringLiteral("odd"));
+    EXPECT_EQ(edition.items()[3]->undoableStartingPage(), before) << "only the selected item changes";
+    undoOnce();
+    EXPECT_EQ(storm.undoableStartingPage(), before);
+
+    // The top margin, typed in points.
+    auto* top = format.view()->findChild<QDoubleSpinBox*>(QStringLiteral("topMargin"));
+    ASSERT_TRUE(top);
+    const double topBefore = edition.undoableTopMargin();
+    QLineEdit* topField = top->findChild<QLineEdit*>();
+    top->setFocus();
+    topField->selectAll();
+    QTest::keyClicks(topField, QStringLiteral("81"));
+    QTest::keyClick(topField, Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(edition.undoableTopMargin(), 81);
+    undoOnce();
+    EXPECT_DOUBLE_EQ(edition.undoableTopMargin(), topBefore);
+
+    // The file inspector: the title and a bleed in points.
+    QTest::mouseClick(panel.buttonForType(QXFileInspectorType), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(editor->fileInspector());
+    ASSERT_EQ(panel.currentInspector(), editor->fileInspector());
+    QXPDFEditionFileInspector& file = *editor->fileInspector();
+    EXPECT_EQ(file.inspectorView()->panes().size(), 3);
+    auto* title = file.view()->findChild<QLineEdit*>(QStringLiteral("title"));
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->text(), QStringLiteral("Novel Book"));
+    title->setFocus();
+    title->selectAll();
+    QTest::keyClicks(title, QStringLiteral("Tides"));
+    QTest::keyClick(title, Qt::Key_Return);
+    EXPECT_EQ(edition.title(), QStringLiteral("Tides"));
+    QCoreApplication::processEvents();
+    auto* bleed = file.view()->findChild<QDoubleSpinBox*>(QStringLiteral("leftBleed"));
+    ASSERT_TRUE(bleed);
+    QLineEdit* bleedField = bleed->findChild<QLineEdit*>();
+    bleed->setFocus();
+    bleedField->selectAll();
+    QTest::keyClicks(bleedField, QStringLiteral("12"));
+    QTest::keyClick(bleedField, Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(edition.undoableLeftBleed(), 12);
+    undoOnce();
+    EXPECT_DOUBLE_EQ(edition.undoableLeftBleed(), 9);
+    EXPECT_EQ(edition.title(), QStringLiteral("Tides")) << "the bleed was its own undo step";
+    undoOnce();
+    EXPECT_EQ(edition.title(), QStringLiteral("Novel Book"));
+    EXPECT_EQ(title->text(), QStringLiteral("Novel Book")) << "the inspector follows undo";
+    if (const QString shots = qEnvironmentVariable("QV_SCREENSHOT_DIR"); !shots.isEmpty())
+        EXPECT_TRUE(window.window()->grab().save(shots + QStringLiteral("/pdf-edition-file-inspector.png")));
 }
 
 } // namespace

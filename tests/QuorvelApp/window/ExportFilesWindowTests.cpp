@@ -176,6 +176,27 @@ TEST_F(ExportFilesWindowTest, ThreeTextsExportedAsFountainReadBackWithTheirParag
     }
 }
 
+TEST_F(ExportFilesWindowTest, ThreeTextsExportedAsPDFAreBooksOfTheirText)
+{
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        GTEST_SKIP() << "poppler-utils are not installed (scripts/setup installs them)";
+    MainWindowController& window = newProject();
+    addTexts(window);
+    const QString folder = out.filePath(QStringLiteral("Books"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    exportThroughTheMenu(window, Exported, QVExportFormats::formatTypeForExtension(QStringLiteral("pdf")), folder);
+
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name), (QStringList { "Act 1-Scene 2.pdf", "Ending.pdf", "Opening.pdf" }));
+    for (const QString& title : Exported) {
+        QProcess read;
+        read.start(pdftotext, { folder + u'/' + QString(title).replace(u'/', u'-') + QStringLiteral(".pdf"), QStringLiteral("-") });
+        ASSERT_TRUE(read.waitForFinished(60000));
+        ASSERT_EQ(read.exitCode(), 0) << title.toStdString();
+        EXPECT_EQ(nonEmptyLines(QString::fromUtf8(read.readAllStandardOutput()).remove(u'\f')), paragraphsOf(title)) << title.toStdString();
+    }
+}
+
 TEST_F(ExportFilesWindowTest, AFailedExportIsShownOnTheWindowAndWritesNothing)
 {
     MainWindowController& window = newProject();
