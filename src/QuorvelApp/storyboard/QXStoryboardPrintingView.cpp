@@ -4,6 +4,7 @@
 #include "QuorvelApp/storyboard/QXStoryboardItemStates.h"
 
 #include "QVAppKit/boards/QVCardItemContainer.h"
+#include "QVAppKit/boards/QVCardPicture.h"
 #include "QVAppKit/boards/QVCardView.h"
 #include "QVAppKit/boards/QVPhotoItemContainer.h"
 #include "QVAppKit/boards/QVPhotoView.h"
@@ -90,6 +91,18 @@ void QXStoryboardPrintView::layoutCards(const QXStoryboardPrintOptionValues& opt
         m_cards[i]->setGeometry(m_layout.frames[static_cast<qsizetype>(i)].toRect());
 }
 
+void QXStoryboardPrintView::drawCardView(QPainter& painter, QVStackViewItemContainer& view)
+{
+    // Rendering a widget onto a printer goes through a bitmap, which would leave the card's words
+    // unreadable (and unsearchable) in the printed file: cards draw their picture with text calls.
+    auto* card = dynamic_cast<QVCardItemContainer*>(&view);
+    if (card && card->objectValue()) {
+        QVCardPicture(card->card()).draw(painter, *card->objectValue(), QSizeF(view.size()));
+        return;
+    }
+    view.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+}
+
 QList<QVStackViewItemContainer*> QXStoryboardPrintView::cardViews() const
 {
     QList<QVStackViewItemContainer*> views;
@@ -135,7 +148,7 @@ bool QXStoryboardPrintView::print(QPrinter& printer, const QXStoryboardPrintOpti
                 continue;
             painter.save();
             painter.translate(frame.topLeft());
-            card->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+            drawCardView(painter, *card);
             painter.restore();
         }
         painter.restore();

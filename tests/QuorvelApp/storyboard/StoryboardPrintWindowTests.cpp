@@ -71,9 +71,7 @@ protected:
     QString pdftotext;
 };
 
-// Switched off: the cards print (their pages look right), but their text reaches the PDF as shapes
-// that pdftotext cannot read back; only the header and footer come back as text.
-TEST_F(StoryboardPrinting, DISABLED_PrintPrintsEverySectionCardInOrderOrOnlyTheSelectedOnes)
+TEST_F(StoryboardPrinting, PrintPrintsEverySectionCardInOrderOrOnlyTheSelectedOnes)
 {
     MainWindowController& window = newProject();
     qv::Ref<RDFResource> text = novelText(window, QStringLiteral("Crossing"), Sections);
@@ -81,6 +79,12 @@ TEST_F(StoryboardPrinting, DISABLED_PrintPrintsEverySectionCardInOrderOrOnlyTheS
     QXStoryboardController* storyboard = showStoryboard(window, QStringLiteral("Crossing"));
     ASSERT_TRUE(storyboard);
     ASSERT_TRUE(menuItemOf(window, "printDocument")->isEnabled()) << "the storyboard answers Print";
+
+    // A click on the board between the cards leaves nothing selected.
+    QVStackView& board = boardOf(*storyboard);
+    QTest::mouseClick(&board, Qt::LeftButton, {}, QPoint(board.width() - 4, board.height() - 4));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(storyboard->selectedResources().isEmpty());
 
     // Nothing selected: every card, with the job's title in the header; only-selected cannot be chosen.
     bool onlySelectedOffered = true;
