@@ -12,10 +12,41 @@
 #include "QVRDF/RDFConstants.h"
 #include "platform/foundation/LocalizedString.h"
 
+#include <QFontInfo>
+#include <QLineEdit>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <QImage>
+#include <QTextDocument>
 #include <QPrinter>
 
 #include <algorithm>
+
+namespace {
+
+// The words of a line or text field of an item view, where the field sits in the view.
+void drawFieldText(QPainter& painter, const QWidget& view, QWidget& field, const QString& words)
+{
+    const QRect frame(field.mapTo(&view, QPoint()), field.size());
+    painter.save();
+    // The painter works in points: the field's size on screen in pixels is its size on paper in points.
+    QFont font = field.font();
+    font.setPixelSize(QFontInfo(field.font()).pixelSize());
+    painter.setFont(font);
+    painter.setPen(field.palette().color(QPalette::Text));
+    painter.setClipRect(frame);
+    if (auto* line = qobject_cast<QLineEdit*>(&field)) {
+        const QMargins margins = line->textMargins();
+        painter.drawText(frame.adjusted(4 + margins.left(), 0, -4 - margins.right(), 0), int(line->alignment() | Qt::AlignVCenter), words);
+    } else if (auto* text = qobject_cast<QPlainTextEdit*>(&field)) {
+        const int inset = int(text->document()->documentMargin()) + text->frameWidth();
+        painter.drawText(frame.adjusted(inset, inset, -inset, -inset), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, words);
+    }
+    painter.restore();
+}
+
+} // namespace
 
 QXStoryboardPrintView::QXStoryboardPrintView(RDFResource* container, RDFResourceList selectedItems, QXViewState* viewState)
     : m_container(container)
@@ -100,7 +131,40 @@ void QXStoryboardPrintView::drawCardView(QPainter& painter, QVStackViewItemConta
         QVCardPicture(card->card()).draw(painter, *card->objectValue(), QSizeF(view.size()));
         return;
     }
-    view.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    // Other kinds: their shapes pictured with the text fields emptied, whose words are then drawn as
+    // text. The fields get their words back unheard: nothing of the item changes.
+    struct Field {
+        QWidget* widget;
+        QString text;
+    };
+    QList<Field> fields;
+    for (QWidget* child : view.findChildren<QWidget*>()) {
+        const QSignalBlocker quiet(child);
+        if (auto* line = qobject_cast<QLineEdit*>(child)) {
+            fields.append({ child, line->text() });
+            line->setText({});
+        } else if (auto* text = qobject_cast<QPlainTextEdit*>(child)) {
+            fields.append({ child, text->toPlainText() });
+            text->setPlainText({});
+        }
+    }
+    // Drawn at four times the board's resolution, sharp enough on paper.
+    constexpr int Fineness = 4;
+    QImage shapes(view.size() * Fineness, QImage::Format_ARGB32_Premultiplied);
+    shapes.setDevicePixelRatio(Fineness);
+    shapes.fill(Qt::transparent);
+    QPainter recorder(&shapes);
+    view.render(&recorder, QPoint(), QRegion(), QWidget::DrawChildren);
+    recorder.end();
+    painter.drawImage(QRectF(QPointF(), QSizeF(view.size())), shapes);
+    for (const Field& field : fields) {
+        const QSignalBlocker quiet(field.widget);
+        if (auto* line = qobject_cast<QLineEdit*>(field.widget))
+            line->setText(field.text);
+        else if (auto* text = qobject_cast<QPlainTextEdit*>(field.widget))
+            text->setPlainText(field.text);
+        drawFieldText(painter, view, *field.widget, field.text);
+    }
 }
 
 QList<QVStackViewItemContainer*> QXStoryboardPrintView::cardViews() const

@@ -47,7 +47,7 @@ public:
 
 private:
     std::unique_ptr<QVStackViewItemContainer> viewForResource(RDFResource& resource) const;
-    // One item view at the painter's origin, its words as text where the kind allows.
+    // One item view at the painter's origin, its words drawn as text.
     static void drawCardView(QPainter& painter, QVStackViewItemContainer& view);
 
     qv::RefPtr<RDFResource> m_container;

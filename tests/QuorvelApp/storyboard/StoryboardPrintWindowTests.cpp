@@ -3,6 +3,9 @@
 
 #include "StoryboardWindowSupport.h"
 
+#include "QuorvelApp/items/ProjectItemEdits.h"
+#include "QuorvelApp/items/ProjectItemTypes.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -120,6 +123,29 @@ TEST_F(StoryboardPrinting, PrintPrintsEverySectionCardInOrderOrOnlyTheSelectedOn
         EXPECT_FALSE(selected.contains(other)) << other.toStdString() << " was not selected";
     EXPECT_FALSE(selected.contains(QStringLiteral("Page 1"))) << "headers and footers were turned off";
     EXPECT_FALSE(qv::UserDefaults::standardUserDefaults().boolForKey(QStringLiteral("QXPrintHeadersAndFootersKey"))) << "the choice is kept";
+}
+
+// A character prints as a photo, a comment as a note and a text as a card; their words stay text.
+TEST_F(StoryboardPrinting, PhotosNotesAndCardsOfAFolderPrintTheirWordsAsText)
+{
+    MainWindowController& window = newProject();
+    qv::Ref<RDFResource> folder = folderOfTexts(window, QStringLiteral("Cast"), { QStringLiteral("Backstory") });
+    QuorvelDocument& project = projectOf(window);
+    qv::Ref<RDFResource> character = ProjectItemTypes::of(project).undoableResourceWithType(QVCharacterClass);
+    character->setTitle(QStringLiteral("Mara Voss"));
+    ASSERT_TRUE(ProjectItemEdits::of(project).makeParentInsertTrashableChild(*folder, character, 1));
+    qv::Ref<RDFResource> comment = ProjectItemTypes::of(project).undoableResourceWithType(QVAnnotationClass);
+    comment->setTitle(QStringLiteral("Reminder"));
+    comment->setValueForKey(QStringLiteral("Check the tide tables."), QStringLiteral("summary"));
+    ASSERT_TRUE(ProjectItemEdits::of(project).makeParentInsertTrashableChild(*folder, comment, 2));
+    QXStoryboardController* storyboard = showStoryboard(window, QStringLiteral("Cast"));
+    ASSERT_TRUE(storyboard);
+    ASSERT_EQ(cardTitles(*storyboard), (QStringList { QStringLiteral("Backstory"), QStringLiteral("Mara Voss"), QStringLiteral("Reminder") }));
+
+    const QString printed = printThroughThePanel(window, QStringLiteral("cast.pdf"), [](QWidget&) {});
+    EXPECT_TRUE(printed.contains(QStringLiteral("Backstory"))) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("Mara Voss"))) << "the photo's name: " << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("Check the tide tables."))) << "the note's text: " << printed.toStdString();
 }
 
 } // namespace
