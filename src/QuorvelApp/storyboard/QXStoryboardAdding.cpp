@@ -9,6 +9,7 @@
 #include "QVAppKit/boards/QVStackView.h"
 #include "QVRDF/RDFConstants.h"
 #include "platform/foundation/LocalizedString.h"
+#include "platform/ui/menu/KeyEquivalent.h"
 #include "platform/ui/menu/Menu.h"
 #include "platform/ui/menu/MenuItem.h"
 
@@ -60,12 +61,13 @@ void QXStoryboardController::fillAddMenu(qv::Menu& addMenu)
         none->setEnabled(false);
         return;
     }
-    addMenu.addItem(qv::localizedString(QStringLiteral("Folder")), QStringLiteral("addOutlineGroup"));
+    // The keys the board answers (performKeyEquivalent), shown beside the items and in the status bar.
+    addMenu.addItem(qv::localizedString(QStringLiteral("Folder")), QStringLiteral("addOutlineGroup"))->setKeyEquivalent(QStringLiteral("/"), qv::EventModifierFlag::Command);
     QString title;
     const QString type = typeToAddForSelection(&title);
     if (!type.isEmpty() && !title.isEmpty()) {
         addMenu.addSeparatorItem();
-        addMenu.addItem(title, QStringLiteral("addOutlineItem"));
+        addMenu.addItem(title, QStringLiteral("addOutlineItem"))->setKeyEquivalent(QStringLiteral("\n"), qv::EventModifierFlag::Command);
     }
 }
 

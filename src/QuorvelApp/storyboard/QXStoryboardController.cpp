@@ -8,6 +8,7 @@
 #include "QuorvelApp/items/ProjectItemEdits.h"
 #include "QuorvelApp/storyboard/QXStoryboardFormatInspector.h"
 #include "QuorvelApp/storyboard/QXStoryboardItemStates.h"
+#include "QuorvelApp/storyboard/QXStoryboardPlacards.h"
 
 #include "QVAppKit/boards/QVStackView.h"
 #include "QVAppKit/boards/QVStackViewItemRegistry.h"
@@ -80,6 +81,7 @@ void QXStoryboardController::viewDidLoad()
     stackView()->installEventFilter(m_keyFilter);
     addStoryboardMenuItems();
     addPrintAndFormatActions();
+    addCommandBar();
 }
 
 RDFResource* QXStoryboardController::representedResourceContainer() const

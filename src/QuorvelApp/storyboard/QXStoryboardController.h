@@ -8,21 +8,26 @@
 
 #include "QVAppKit/boards/QVStackViewController.h"
 #include "QVAppKit/window/inspectors/QXInspectorProvider.h"
+#include "QVAppKit/window/statusbar/QXToolbarStatusViewProvider.h"
 
 #include "QVRDF/RDFResource.h"
 
 #include <QPointer>
+
+#include <memory>
 
 class QKeyEvent;
 class QPrinter;
 
 class QuorvelDocument;
 class QXHistoryViewController;
+class QXStoryboardCommandBar;
 class QXStoryboardFormatInspector;
+class QXStoryboardPlacards;
 struct QXStoryboardPrintOptionValues;
 class QXViewState;
 
-class QXStoryboardController : public QVStackViewController, public QXInspectorProvider {
+class QXStoryboardController : public QVStackViewController, public QXInspectorProvider, public QXToolbarStatusViewProvider {
 public:
     QXStoryboardController();
     ~QXStoryboardController() override;
@@ -91,6 +96,15 @@ public:
     void willHideInspector(qv::ViewController*) override { }
     QXStoryboardFormatInspector* storyboardFormatInspector() const { return m_formatInspector.get(); }
 
+    // The status bar's placards (QXStoryboardPlacards), made when the bar first asks.
+    std::optional<QList<QXPlacardView*>> statusBarItemsForView(QXToolbarStatusView& view) override;
+    QXStoryboardPlacards& placards();
+
+    // The bar under the board: add menu, colour buttons and zoom (QXStoryboardCommandBar).
+    QXStoryboardCommandBar* commandBar() const;
+    using QVStackViewController::setScaleFactor;
+    void setScaleFactor(QVStackView& stackView, double scale) override;
+
     // File ▸ Print…: the print panel with the storyboard's options, then the cards on pages.
     void printDocument();
     bool printToPrinter(QPrinter& printer, const QXStoryboardPrintOptionValues& options) const;
@@ -114,6 +128,7 @@ private:
     QString workspaceIdentifier(const RDFResource& resource) const;
 
     void addStoryboardMenuItems();
+    void addCommandBar();
     // File ▸ Print…, and the column commands that the format inspector follows.
     void addPrintAndFormatActions();
     // Opens the add submenu before the board's context menu shows.
@@ -126,4 +141,6 @@ private:
     QPointer<QObject> m_keyFilter;
     qv::RefPtr<QXStoryboardFormatInspector> m_formatInspector;
     qv::RefPtr<qv::ViewController> m_fileInspector;
+    std::unique_ptr<QXStoryboardPlacards> m_placards;
+    QPointer<QWidget> m_commandBar;
 };

@@ -4,12 +4,17 @@
 #include "QuorvelApp/storyboard/QXStoryboardController.h"
 #include "QuorvelApp/storyboard/QXStoryboardFormatInspector.h"
 
+#include "QuorvelApp/document/ProjectTextObjects.h"
 #include "QuorvelApp/document/QuorvelDocument.h"
 #include "QuorvelApp/fileinspectors/QXFileInspectors.h"
+#include "QuorvelApp/items/ProjectItemTypes.h"
 #include "QuorvelApp/storyboard/QXStoryboardItemStates.h"
+#include "QuorvelApp/textfile/QXStyledTextObject.h"
 
 #include "QVAppKit/boards/QVStackView.h"
 #include "QVAppKit/boards/QVStackViewItemRegistry.h"
+#include "QVRDF/RDFModel.h"
+#include "platform/foundation/UndoManager.h"
 #include "platform/ui/menu/MenuItem.h"
 
 void QXStoryboardController::addPrintAndFormatActions()
@@ -31,8 +36,18 @@ void QXStoryboardController::addPrintAndFormatActions()
 qv::ViewController* QXStoryboardController::fileInspectorForController(QXInspectorController& panel)
 {
     QuorvelDocument* project = document();
-    return QXFileInspectors::inspectorForResource(panel, project, dynamic_cast<RDFResource*>(representedObject().objectPointer()),
-        project ? &project->undoManager() : nullptr, m_fileInspector);
+    auto* shown = dynamic_cast<RDFResource*>(representedObject().objectPointer());
+    qv::UndoManager* undo = project ? &project->undoManager() : nullptr;
+    // A heading's storyboard is about its text: the text file's inspector, not a sheet's.
+    if (project && shown && ProjectItemTypes::of(*project).resourceIsStyledTextFragment(shown)) {
+        const QUrl textURL = ProjectTextObjects::baseURLForURL(shown->URL());
+        qv::RefPtr<RDFResource> textFile = project->model() ? project->model()->findResource(textURL.toString()) : nullptr;
+        if (textFile) {
+            const qv::RefPtr<QXStyledTextObject> text = project->textObjects().styledTextObjectForURL(textURL);
+            return QXFileInspectors::textFileInspector(panel, project, textFile.get(), text.get(), undo);
+        }
+    }
+    return QXFileInspectors::inspectorForResource(panel, project, shown, undo, m_fileInspector);
 }
 
 qv::ViewController* QXStoryboardController::formatInspectorForController(QXInspectorController&)

@@ -4,6 +4,7 @@
 #include "QuorvelApp/storyboard/QXStoryboardItemStates.h"
 
 #include "QVAppKit/boards/QVCardItemContainer.h"
+#include "QVAppKit/boards/QVCardPicture.h"
 #include "QVAppKit/boards/QVCardView.h"
 #include "QVAppKit/boards/QVPhotoItemContainer.h"
 #include "QVAppKit/boards/QVPhotoView.h"
@@ -11,10 +12,41 @@
 #include "QVRDF/RDFConstants.h"
 #include "platform/foundation/LocalizedString.h"
 
+#include <QFontInfo>
+#include <QLineEdit>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <QImage>
+#include <QTextDocument>
 #include <QPrinter>
 
 #include <algorithm>
+
+namespace {
+
+// The words of a line or text field of an item view, where the field sits in the view.
+void drawFieldText(QPainter& painter, const QWidget& view, QWidget& field, const QString& words)
+{
+    const QRect frame(field.mapTo(&view, QPoint()), field.size());
+    painter.save();
+    // The painter works in points: the field's size on screen in pixels is its size on paper in points.
+    QFont font = field.font();
+    font.setPixelSize(QFontInfo(field.font()).pixelSize());
+    painter.setFont(font);
+    painter.setPen(field.palette().color(QPalette::Text));
+    painter.setClipRect(frame);
+    if (auto* line = qobject_cast<QLineEdit*>(&field)) {
+        const QMargins margins = line->textMargins();
+        painter.drawText(frame.adjusted(4 + margins.left(), 0, -4 - margins.right(), 0), int(line->alignment() | Qt::AlignVCenter), words);
+    } else if (auto* text = qobject_cast<QPlainTextEdit*>(&field)) {
+        const int inset = int(text->document()->documentMargin()) + text->frameWidth();
+        painter.drawText(frame.adjusted(inset, inset, -inset, -inset), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, words);
+    }
+    painter.restore();
+}
+
+} // namespace
 
 QXStoryboardPrintView::QXStoryboardPrintView(RDFResource* container, RDFResourceList selectedItems, QXViewState* viewState)
     : m_container(container)
@@ -90,6 +122,51 @@ void QXStoryboardPrintView::layoutCards(const QXStoryboardPrintOptionValues& opt
         m_cards[i]->setGeometry(m_layout.frames[static_cast<qsizetype>(i)].toRect());
 }
 
+void QXStoryboardPrintView::drawCardView(QPainter& painter, QVStackViewItemContainer& view)
+{
+    // Rendering a widget onto a printer goes through a bitmap, which would leave the card's words
+    // unreadable (and unsearchable) in the printed file: cards draw their picture with text calls.
+    auto* card = dynamic_cast<QVCardItemContainer*>(&view);
+    if (card && card->objectValue()) {
+        QVCardPicture(card->card()).draw(painter, *card->objectValue(), QSizeF(view.size()));
+        return;
+    }
+    // Other kinds: their shapes pictured with the text fields emptied, whose words are then drawn as
+    // text. The fields get their words back unheard: nothing of the item changes.
+    struct Field {
+        QWidget* widget;
+        QString text;
+    };
+    QList<Field> fields;
+    for (QWidget* child : view.findChildren<QWidget*>()) {
+        const QSignalBlocker quiet(child);
+        if (auto* line = qobject_cast<QLineEdit*>(child)) {
+            fields.append({ child, line->text() });
+            line->setText({});
+        } else if (auto* text = qobject_cast<QPlainTextEdit*>(child)) {
+            fields.append({ child, text->toPlainText() });
+            text->setPlainText({});
+        }
+    }
+    // Drawn at four times the board's resolution, sharp enough on paper.
+    constexpr int Fineness = 4;
+    QImage shapes(view.size() * Fineness, QImage::Format_ARGB32_Premultiplied);
+    shapes.setDevicePixelRatio(Fineness);
+    shapes.fill(Qt::transparent);
+    QPainter recorder(&shapes);
+    view.render(&recorder, QPoint(), QRegion(), QWidget::DrawChildren);
+    recorder.end();
+    painter.drawImage(QRectF(QPointF(), QSizeF(view.size())), shapes);
+    for (const Field& field : fields) {
+        const QSignalBlocker quiet(field.widget);
+        if (auto* line = qobject_cast<QLineEdit*>(field.widget))
+            line->setText(field.text);
+        else if (auto* text = qobject_cast<QPlainTextEdit*>(field.widget))
+            text->setPlainText(field.text);
+        drawFieldText(painter, view, *field.widget, field.text);
+    }
+}
+
 QList<QVStackViewItemContainer*> QXStoryboardPrintView::cardViews() const
 {
     QList<QVStackViewItemContainer*> views;
@@ -135,7 +212,7 @@ bool QXStoryboardPrintView::print(QPrinter& printer, const QXStoryboardPrintOpti
                 continue;
             painter.save();
             painter.translate(frame.topLeft());
-            card->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+            drawCardView(painter, *card);
             painter.restore();
         }
         painter.restore();

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class QPainter;
 class QPrinter;
 class QVStackViewItemContainer;
 class QXViewState;
@@ -46,6 +47,8 @@ public:
 
 private:
     std::unique_ptr<QVStackViewItemContainer> viewForResource(RDFResource& resource) const;
+    // One item view at the painter's origin, its words drawn as text.
+    static void drawCardView(QPainter& painter, QVStackViewItemContainer& view);
 
     qv::RefPtr<RDFResource> m_container;
     RDFResourceList m_selectedItems;

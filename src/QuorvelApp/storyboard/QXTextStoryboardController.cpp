@@ -10,6 +10,7 @@
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/UndoManager.h"
 #include "platform/text/AttributedString.h"
+#include "platform/ui/menu/KeyEquivalent.h"
 #include "platform/ui/menu/Menu.h"
 #include "platform/ui/menu/MenuItem.h"
 
@@ -65,6 +66,11 @@ void QXTextStoryboardController::fillAddMenu(qv::Menu& addMenu)
     for (qint64 level = 0; level < count; ++level) {
         qv::MenuItem* item = addMenu.addItem(m_text->defaultNameForLevel(level), QStringLiteral("addStyledTextItem"));
         item->setTag(level);
+        // The first two levels take the board's two keys.
+        if (level == 0)
+            item->setKeyEquivalent(QStringLiteral("\n"), qv::EventModifierFlag::Command);
+        else if (level == 1)
+            item->setKeyEquivalent(QStringLiteral("/"), qv::EventModifierFlag::Command);
     }
 }
 

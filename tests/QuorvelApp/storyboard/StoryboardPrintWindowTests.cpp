@@ -3,6 +3,9 @@
 
 #include "StoryboardWindowSupport.h"
 
+#include "QuorvelApp/items/ProjectItemEdits.h"
+#include "QuorvelApp/items/ProjectItemTypes.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -71,9 +74,7 @@ protected:
     QString pdftotext;
 };
 
-// Switched off: the cards print (their pages look right), but their text reaches the PDF as shapes
-// that pdftotext cannot read back; only the header and footer come back as text.
-TEST_F(StoryboardPrinting, DISABLED_PrintPrintsEverySectionCardInOrderOrOnlyTheSelectedOnes)
+TEST_F(StoryboardPrinting, PrintPrintsEverySectionCardInOrderOrOnlyTheSelectedOnes)
 {
     MainWindowController& window = newProject();
     qv::Ref<RDFResource> text = novelText(window, QStringLiteral("Crossing"), Sections);
@@ -81,6 +82,12 @@ TEST_F(StoryboardPrinting, DISABLED_PrintPrintsEverySectionCardInOrderOrOnlyTheS
     QXStoryboardController* storyboard = showStoryboard(window, QStringLiteral("Crossing"));
     ASSERT_TRUE(storyboard);
     ASSERT_TRUE(menuItemOf(window, "printDocument")->isEnabled()) << "the storyboard answers Print";
+
+    // A click on the board between the cards leaves nothing selected.
+    QVStackView& board = boardOf(*storyboard);
+    QTest::mouseClick(&board, Qt::LeftButton, {}, QPoint(board.width() - 4, board.height() - 4));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(storyboard->selectedResources().isEmpty());
 
     // Nothing selected: every card, with the job's title in the header; only-selected cannot be chosen.
     bool onlySelectedOffered = true;
@@ -116,6 +123,29 @@ TEST_F(StoryboardPrinting, DISABLED_PrintPrintsEverySectionCardInOrderOrOnlyTheS
         EXPECT_FALSE(selected.contains(other)) << other.toStdString() << " was not selected";
     EXPECT_FALSE(selected.contains(QStringLiteral("Page 1"))) << "headers and footers were turned off";
     EXPECT_FALSE(qv::UserDefaults::standardUserDefaults().boolForKey(QStringLiteral("QXPrintHeadersAndFootersKey"))) << "the choice is kept";
+}
+
+// A character prints as a photo, a comment as a note and a text as a card; their words stay text.
+TEST_F(StoryboardPrinting, PhotosNotesAndCardsOfAFolderPrintTheirWordsAsText)
+{
+    MainWindowController& window = newProject();
+    qv::Ref<RDFResource> folder = folderOfTexts(window, QStringLiteral("Cast"), { QStringLiteral("Backstory") });
+    QuorvelDocument& project = projectOf(window);
+    qv::Ref<RDFResource> character = ProjectItemTypes::of(project).undoableResourceWithType(QVCharacterClass);
+    character->setTitle(QStringLiteral("Mara Voss"));
+    ASSERT_TRUE(ProjectItemEdits::of(project).makeParentInsertTrashableChild(*folder, character, 1));
+    qv::Ref<RDFResource> comment = ProjectItemTypes::of(project).undoableResourceWithType(QVAnnotationClass);
+    comment->setTitle(QStringLiteral("Reminder"));
+    comment->setValueForKey(QStringLiteral("Check the tide tables."), QStringLiteral("summary"));
+    ASSERT_TRUE(ProjectItemEdits::of(project).makeParentInsertTrashableChild(*folder, comment, 2));
+    QXStoryboardController* storyboard = showStoryboard(window, QStringLiteral("Cast"));
+    ASSERT_TRUE(storyboard);
+    ASSERT_EQ(cardTitles(*storyboard), (QStringList { QStringLiteral("Backstory"), QStringLiteral("Mara Voss"), QStringLiteral("Reminder") }));
+
+    const QString printed = printThroughThePanel(window, QStringLiteral("cast.pdf"), [](QWidget&) {});
+    EXPECT_TRUE(printed.contains(QStringLiteral("Backstory"))) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("Mara Voss"))) << "the photo's name: " << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("Check the tide tables."))) << "the note's text: " << printed.toStdString();
 }
 
 } // namespace

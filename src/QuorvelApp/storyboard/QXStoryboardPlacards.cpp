@@ -1,0 +1,233 @@
+#include "QuorvelApp/storyboard/QXStoryboardPlacards.h"
+
+#include "QuorvelApp/document/ProjectTextObjects.h"
+#include "QuorvelApp/document/QuorvelDocument.h"
+#include "QuorvelApp/items/ProjectItemTypes.h"
+#include "QuorvelApp/storyboard/QXStoryboardController.h"
+#include "QuorvelApp/textfile/QXStyledTextObject.h"
+
+#include "QVAppKit/boards/QVStackView.h"
+#include "QVAppKit/window/statusbar/QXPlacardView.h"
+#include "QVAppKit/window/statusbar/QXStatusOptions.h"
+#include "QVAppKit/window/statusbar/QXToolbarStatusView.h"
+#include "QVRDF/RDFConstants.h"
+#include "platform/foundation/LocalizedString.h"
+#include "platform/ui/menu/KeyEquivalent.h"
+#include "platform/ui/menu/Menu.h"
+#include "platform/ui/menu/MenuItem.h"
+
+#include <QDebug>
+#include <QLocale>
+
+namespace {
+
+RDFResource* representedResource(const QXStoryboardController& storyboard)
+{
+    return dynamic_cast<RDFResource*>(storyboard.representedObject().objectPointer());
+}
+
+bool isHeading(const QXStoryboardController& storyboard, const RDFResource* resource)
+{
+    QuorvelDocument* document = storyboard.document();
+    return document && ProjectItemTypes::of(*document).resourceIsStyledTextFragment(resource);
+}
+
+} // namespace
+
+QXStoryboardPlacards::QXStoryboardPlacards(QXStoryboardController& storyboard)
+    : m_storyboard(storyboard)
+{
+    observeStoryboard();
+}
+
+QXStoryboardPlacards::~QXStoryboardPlacards()
+{
+    if (m_selectionObserver)
+        qv::NotificationCenter::defaultCenter().removeObserver(m_selectionObserver);
+}
+
+void QXStoryboardPlacards::observeStoryboard()
+{
+    if (QVStackView* board = m_storyboard.stackView()) {
+        m_selectionObserver = qv::NotificationCenter::defaultCenter().addObserver(this, QVStackViewSelectionDidChangeNotification, board,
+            [this](const qv::Notification&) {
+                updateShortcutsPlacard();
+                updateSelectionPlacard();
+            });
+    }
+    if (RDFResource* shown = representedResource(m_storyboard))
+        m_countObservation = shown->observe(QStringLiteral("countOfDescendents"), {}, [this](qv::Object&, const qv::KeyValueChange&) { updateStatsPlacard(); });
+}
+
+QStringList QXStoryboardPlacards::optionsForContainer() const
+{
+    RDFResource* shown = representedResource(m_storyboard);
+    if (ProjectItemTypes::resourceIsStyledTextObject(shown) || isHeading(m_storyboard, shown))
+        return QXStatusOptions::defaultFileOptions();
+    if (shown && shown->resourceType() == RDFSeqClass)
+        return QXStatusOptions::defaultFolderOptions();
+    return QXStatusOptions::defaultSheetOptions();
+}
+
+QXPlacardView* QXStoryboardPlacards::placardForOption(const QString& option)
+{
+    QXPlacardView* placard = nullptr;
+    if (option == QXStatusOptionStats) {
+        placard = &statsPlacard();
+    } else if (option == QXStatusOptionShortcuts) {
+        placard = &shortcutsPlacard();
+    } else if (option == QXStatusOptionSelectionInfo) {
+        placard = &selectionPlacard();
+    } else if (option == QXStatusOptionKind) {
+        m_kindPlacard = std::make_unique<QXPlacardView>();
+        m_kindPlacard->setName(option);
+        m_kindPlacard->setObjectName(option);
+        m_kindPlacard->setTitle(kindText());
+        placard = m_kindPlacard.get();
+    } else if (option != QXStatusOptionNone) {
+        qWarning().noquote() << QStringLiteral("Unknown file status option %1").arg(option);
+    }
+    if (placard)
+        placard->sizeToFit();
+    return placard;
+}
+
+QXPlacardView& QXStoryboardPlacards::statsPlacard()
+{
+    if (!m_statsPlacard) {
+        m_statsPlacard = std::make_unique<QXPlacardView>();
+        m_statsPlacard->setName(QXStatusOptionStats);
+        m_statsPlacard->setObjectName(QXStatusOptionStats);
+        updateStatsPlacard();
+    }
+    return *m_statsPlacard;
+}
+
+QXPlacardView& QXStoryboardPlacards::shortcutsPlacard()
+{
+    if (!m_shortcutsPlacard) {
+        m_shortcutsPlacard = std::make_unique<QXPlacardView>();
+        m_shortcutsPlacard->setName(QXStatusOptionShortcuts);
+        m_shortcutsPlacard->setObjectName(QXStatusOptionShortcuts);
+        updateShortcutsPlacard();
+    }
+    return *m_shortcutsPlacard;
+}
+
+QXPlacardView& QXStoryboardPlacards::selectionPlacard()
+{
+    if (!m_selectionPlacard) {
+        m_selectionPlacard = std::make_unique<QXPlacardView>();
+        m_selectionPlacard->setName(QXStatusOptionSelectionInfo);
+        m_selectionPlacard->setObjectName(QXStatusOptionSelectionInfo);
+        updateSelectionPlacard();
+    }
+    return *m_selectionPlacard;
+}
+
+void QXStoryboardPlacards::updateStatsPlacard()
+{
+    if (!m_statsPlacard)
+        return;
+    qint64 count = 0;
+    if (RDFResource* shown = representedResource(m_storyboard))
+        count = shown->countOfDescendents();
+    else if (QVStackView* board = m_storyboard.stackView())
+        count = m_storyboard.numberOfStacksInStackView(*board);
+    m_statsPlacard->setTitle(statsText(count));
+    m_statsPlacard->sizeToFit();
+}
+
+void QXStoryboardPlacards::updateShortcutsPlacard()
+{
+    if (!m_shortcutsPlacard)
+        return;
+    qv::Menu menu;
+    m_storyboard.fillAddMenu(menu);
+    m_shortcutsPlacard->setTitle(shortcutsText(menu));
+    m_shortcutsPlacard->sizeToFit();
+}
+
+void QXStoryboardPlacards::updateSelectionPlacard()
+{
+    if (!m_selectionPlacard)
+        return;
+    m_selectionPlacard->setTitle(selectionText());
+    m_selectionPlacard->sizeToFit();
+}
+
+QString QXStoryboardPlacards::statsText(qint64 count)
+{
+    QLocale locale;
+    locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
+    const QString number = locale.toString(count);
+    return qv::localizedString(count == 1 ? QStringLiteral("%@ item") : QStringLiteral("%@ items")).replace(QStringLiteral("%@"), number);
+}
+
+QString QXStoryboardPlacards::shortcutsText(const qv::Menu& addMenu)
+{
+    QString text;
+    for (const qv::MenuItem* item : addMenu.items()) {
+        if (item->keyEquivalent().isEmpty())
+            continue;
+        // The add menu's keys are Ctrl alone; the board answers no other.
+        Q_ASSERT((item->keyEquivalentModifierMask() & (qv::EventModifierFlag::Shift | qv::EventModifierFlag::Option | qv::EventModifierFlag::Command | qv::EventModifierFlag::Control))
+            == qv::EventModifierFlag::Command);
+        if (!text.isEmpty())
+            text += QStringLiteral("   ");
+        QString key = item->keyEquivalent();
+        if (key == u"\n" || key == u"\r")
+            key = QString(QChar(0x21B5));
+        text += QStringLiteral("Ctrl+") + key + u' ' + item->title();
+    }
+    return text.isEmpty() ? qv::localizedString(QStringLiteral("Outlining not enabled")) : text;
+}
+
+QString QXStoryboardPlacards::kindText() const
+{
+    RDFResource* shown = representedResource(m_storyboard);
+    if (!shown)
+        return {};
+    if (ProjectItemTypes::resourceIsStyledTextObject(shown))
+        return qv::localizedString(QStringLiteral("Text File"));
+    if (!shown->isLeaf())
+        return qv::localizedString(isHeading(m_storyboard, shown) ? QStringLiteral("Text") : QStringLiteral("Folder"));
+    return ProjectItemTypes::localizedNameForResource(*shown);
+}
+
+QString QXStoryboardPlacards::selectionText() const
+{
+    const RDFResourceList selected = m_storyboard.selectedResources();
+    if (selected.isEmpty())
+        return qv::localizedString(QStringLiteral("No Selection"));
+    if (selected.size() > 1)
+        return qv::localizedString(QStringLiteral("Multiple Selection"));
+    const RDFResource& item = *selected.first();
+    if (ProjectItemTypes::resourceIsStyledTextObject(&item))
+        return qv::localizedString(QStringLiteral("Text File"));
+    QuorvelDocument* document = m_storyboard.document();
+    if (document && isHeading(m_storyboard, &item)) {
+        qv::RefPtr<QXStyledTextObject> text = document->textObjects().styledTextObjectForURL(ProjectTextObjects::baseURLForURL(item.URL()));
+        if (text) {
+            qint64 level = 0;
+            if (!item.isLeaf())
+                if (qv::RefPtr<RDFResource> outline = text->outlineResource())
+                    level = outline->parentsOfDescendent(item).size();
+            return text->defaultNameForLevel(level);
+        }
+    }
+    return ProjectItemTypes::localizedNameForResource(item);
+}
+
+QXStoryboardPlacards& QXStoryboardController::placards()
+{
+    if (!m_placards)
+        m_placards = std::make_unique<QXStoryboardPlacards>(*this);
+    return *m_placards;
+}
+
+std::optional<QList<QXPlacardView*>> QXStoryboardController::statusBarItemsForView(QXToolbarStatusView& view)
+{
+    QXStoryboardPlacards& own = placards();
+    return QXPlacardsForOptions(view, own.optionsForContainer(), [&own](const QString& option) { return own.placardForOption(option); });
+}
