@@ -121,7 +121,7 @@ qv::Ref<RDFVocabulary> RDFVocabulary::defaultVocabulary()
         { QVOutlineProperty, nullptr, "outline", RDFSeqClass, true, false },
         { QVOrderProperty, nullptr, "order", XSIntegerType, false, false },
         { QVSectionProperty, nullptr, "section", QVSectionSheetClass, true, false },
-        { QVCharacterPointProperty, nullptr, "character point", QVCharacterPointClass, true, false },
+        { QVCharacterPointProperty, "characterPoints", "character points", QVCharacterPointClass, true, true },
         { QVDetailProperty, nullptr, "detail", XSStringType, false, false },
         { QVPropertiesProperty, nullptr, "properties", RDFSeqClass, true, false },
         { QVDefaultPropertiesProperty, nullptr, "default properties", RDFSeqClass, true, false },

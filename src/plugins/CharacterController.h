@@ -5,11 +5,21 @@
 // section of the manuscript. Points are added after another one (or at the end), moved up and down,
 // assigned a section or none, and deleted (undoably, through the plug-in); the sections a point can be
 // assigned to are the model's sections by their order.
+//
+// Menus: the points menu (Add Point, Delete Point, Move Up, Move Down) of the point a page script names,
+// and the section menu (Open Section, Assign to Section) of a point's section field, which names the
+// section and the point in its "section" and "point" attributes.
 
 #include "plugins/StorySheetController.h"
 
-class CharacterController final : public StorySheetController {
+#include "platform/ui/menu/Menu.h"
+
+#include <memory>
+
+class CharacterController final : public StorySheetController, public qv::MenuDelegate {
 public:
+    CharacterController();
+    ~CharacterController() override;
     QString className() const override { return QStringLiteral("CharacterController"); }
 
     // The character's points, in the model's order; empty without a character.
@@ -27,9 +37,29 @@ public:
     // The point's section, or none.
     void assignSection(RDFResource& point, RDFResource* section);
 
+    qv::Menu& pointsMenu() { return *m_pointsMenu; }
+    qv::Menu& sectionMenu() { return *m_sectionMenu; }
+    qv::Menu& sectionListMenu() { return *m_sectionListMenu; }
+    qv::Menu* menuNamed(const QString& name) const override;
+    void menuNeedsUpdate(qv::Menu& menu) override;
+    bool validateMenuItem(qv::MenuItem& item) override;
+    // The point whose section the section menu changes.
+    RDFResource* currentMenuResource2() const { return m_currentMenuResource2.get(); }
+    // "popUpContextMenu(menu, 'item', 'point')": the item and the point become the menu's; either may be left out.
+    qv::Value invokeUndefinedMethodFromWebScript(const QString& name, const qv::ValueArray& arguments) override;
+    // A right click on a point's section field opens the section menu; elsewhere the sheet's own.
+    bool qvTextViewDoRightMouseDown(QXRolloverTextView& view, QMouseEvent* event) override;
+
 protected:
     QString untitledTitle() const override;
 
 private:
     void setCharacterPoints(const QList<qv::Ref<RDFResource>>& points);
+    void updateSectionListMenu();
+    qv::RefPtr<RDFResource> findResource(const QString& uri) const;
+
+    std::unique_ptr<qv::Menu> m_pointsMenu;
+    std::unique_ptr<qv::Menu> m_sectionMenu;
+    qv::Menu* m_sectionListMenu { nullptr };
+    qv::RefPtr<RDFResource> m_currentMenuResource2;
 };

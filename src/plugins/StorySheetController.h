@@ -91,6 +91,7 @@ protected:
     virtual qv::RefPtr<RDFResource> itemForIdentifier(const QString& identifier);
     // The title shown for an item without one ("Character").
     virtual QString untitledTitle() const = 0;
+    void setCurrentMenuResource(qv::RefPtr<RDFResource> resource) { m_currentMenuResource = std::move(resource); }
     // Pops the menu up where the sheet was last right-clicked.
     void popUpMenuAtLastClick(qv::Menu& menu);
     // The menu item that sent an action, and the item it carries.

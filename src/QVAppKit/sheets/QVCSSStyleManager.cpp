@@ -55,6 +55,11 @@ qv::RefPtr<QVCSSStyle> QVCSSStyleManager::resolveStyleForElement(const QVXMLNode
     return m_styleResolver->resolveStyle(element, parentStyle.get());
 }
 
+qv::RefPtr<QVCSSStyle> QVCSSStyleManager::resolveStyleForElement(const QVXMLNode& element, const QVCSSStyle* parentStyle) const
+{
+    return m_styleResolver ? m_styleResolver->resolveStyle(element, parentStyle) : nullptr;
+}
+
 qv::RefPtr<QVCSSStyle> QVCSSStyleManager::styleForElement(const QVXMLNode& element) const
 {
     auto found = m_styleMap.constFind(&element);

@@ -31,6 +31,8 @@ public:
 
     // The element's computed style from its parent's (cached) style; none without a resolver.
     qv::RefPtr<QVCSSStyle> resolveStyleForElement(const QVXMLNode& element);
+    // The element's computed style from the parent style given (none for the top element).
+    qv::RefPtr<QVCSSStyle> resolveStyleForElement(const QVXMLNode& element, const QVCSSStyle* parentStyle) const;
     qv::RefPtr<QVCSSStyle> styleForElement(const QVXMLNode& element) const;
     void setStyle(const qv::Ref<QVCSSStyle>& style, const QVXMLNode& element);
 

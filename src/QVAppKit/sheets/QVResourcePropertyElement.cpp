@@ -124,6 +124,10 @@ bool QVResourcePropertyElement::doCommand(const QString& command, QVSheetCommand
 
 void QVResourcePropertyElement::didChangeSelection(qv::Range, qv::Range now, QVSheetCommandTarget& target)
 {
+    // An undo or redo that moves the selection gives back a state exactly: linking the row's typed
+    // titles then would change the model behind the manager's back. They are linked when the user leaves.
+    if (qv::UndoManager* undo = target.undoManager(); undo && (undo->isUndoing() || undo->isRedoing()))
+        return;
     const qv::Range own = range();
     const bool inside = now.location >= own.location && now.end() <= own.end();
     if (m_needsValidation && !inside)

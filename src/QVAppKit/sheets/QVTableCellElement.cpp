@@ -55,9 +55,7 @@ const qv::Ref<QVTextTableBlock>& QVTableCellElement::textTableBlock()
     qv::RefPtr<QVTableElement> table = enclosingTable();
     qv::RefPtr<QVTextTable> textTable = table ? table->textTable() : nullptr;
     auto block = qv::make<QVTextTableBlock>(textTable ? qv::Ref<QVTextTable>(*textTable) : qv::make<QVTextTable>(0), m_startingRow, m_rowSpan, m_startingColumn, m_columnSpan);
-    QVXMLStorageDocument* document = storageDocument();
-    auto* manager = document ? dynamic_cast<QVCSSStyleManager*>(document->styleManager().get()) : nullptr;
-    if (qv::RefPtr<QVCSSStyle> computed = manager ? manager->resolveStyleForElement(*this) : nullptr) {
+    if (qv::RefPtr<QVCSSStyle> computed = style()) {
         const auto border = [](const QVCSSBorder& edge) { return QVTextTableBlock::Width { double(edge.width), QVTextTableBlock::ValueType::Absolute }; };
         block->setWidth(border(computed->borderTop()), Layer::Border, Edge::MinY);
         block->setWidth(border(computed->borderLeft()), Layer::Border, Edge::MinX);

@@ -15,6 +15,7 @@
 // Programming errors: "reflowing in reflow", "Inconsistent state after reflow %lu-%lu",
 // "documentElement is not an QVXMLStorageElement".
 
+#include "QVAppKit/sheets/QVStyleAttributesCache.h"
 #include "QVAppKit/sheets/QVStyleManager.h"
 
 #include "QVCSS/QVCSSStyleSheet.h"
@@ -108,6 +109,8 @@ public:
     // The font of a computed style; styles of one family, size, weight and style share it (looking a
     // font up is the dearest part of an element's text attributes).
     qv::Ref<qv::Font> fontForStyle(const QVCSSStyle& style);
+    // The text attributes the sheet's elements share (see QVStyleAttributesCache).
+    QVStyleAttributesCache& styleAttributesCache() { return m_styleAttributesCache; }
 
     // How many reflows have run (for diagnostics).
     quint64 reflowCount() const { return m_reflowCount; }
@@ -144,4 +147,5 @@ private:
         friend size_t qHash(const FontKey& key, size_t seed = 0) { return qHashMulti(seed, key.family, key.size, key.weight, key.style); }
     };
     QHash<FontKey, qv::Ref<qv::Font>> m_fonts;
+    QVStyleAttributesCache m_styleAttributesCache;
 };

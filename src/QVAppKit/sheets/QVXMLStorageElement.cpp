@@ -3,6 +3,7 @@
 #include "QVAppKit/sheets/QVCSSStyleManager.h"
 #include "QVAppKit/sheets/QVObjectElement.h"
 #include "QVAppKit/sheets/QVSheetCommandTarget.h"
+#include "QVAppKit/sheets/QVStyleAttributesCache.h"
 #include "QVAppKit/sheets/QVImageWellObjectElement.h"
 #include "QVAppKit/sheets/QVPropertyListObjectElement.h"
 #include "QVAppKit/sheets/QVResourceObjectElement.h"
@@ -470,7 +471,11 @@ qv::RefPtr<QVCSSStyle> QVXMLStorageElement::style()
     if (!m_styleResolved) {
         m_styleResolved = true;
         QVXMLStorageDocument* document = storageDocument();
-        if (auto* manager = document ? dynamic_cast<QVCSSStyleManager*>(document->styleManager().get()) : nullptr)
+        auto* manager = document ? dynamic_cast<QVCSSStyleManager*>(document->styleManager().get()) : nullptr;
+        // A sheet element's parent keeps its own style: resolving from it cascades each element once.
+        if (auto* parent = manager ? dynamic_cast<QVXMLStorageElement*>(parentNode().get()) : nullptr)
+            m_style = manager->resolveStyleForElement(*this, parent->style().get());
+        else if (manager)
             m_style = manager->resolveStyleForElement(*this);
     }
     return m_style;
@@ -500,13 +505,25 @@ static double pointsForLength(const QVCSSLength& length)
 qv::ValueDictionary QVXMLStorageElement::computeStyleAttributes()
 {
     qv::ValueDictionary attributes;
-    qv::Ref<qv::MutableParagraphStyle> paragraph = qv::ParagraphStyle::defaultParagraphStyle()->mutableCopy();
+    quint64 parentToken = QVStyleAttributesCache::RootToken;
     if (auto* parent = dynamic_cast<QVXMLStorageElement*>(parentNode().get())) {
         attributes = parent->styleAttributes();
-        if (auto* inherited = attributes.value(qv::ParagraphStyleAttributeName).object<qv::ParagraphStyle>())
-            paragraph = inherited->mutableCopy();
+        parentToken = parent->m_attributesToken;
     }
     qv::RefPtr<QVCSSStyle> computed = style();
+    const bool editable = editableElement() != nullptr;
+    QVXMLStorageDocument* document = storageDocument();
+    QVStyleAttributesCache* cache = document ? &document->styleAttributesCache() : nullptr;
+    const QVStyleAttributesCache::Key key = cache ? QVStyleAttributesCache::keyFor(parentToken, editable, computed.get()) : QVStyleAttributesCache::Key();
+    if (cache) {
+        if (std::optional<QVStyleAttributesCache::Entry> kept = cache->find(key)) {
+            m_attributesToken = kept->token;
+            return kept->attributes;
+        }
+    }
+    qv::Ref<qv::MutableParagraphStyle> paragraph = qv::ParagraphStyle::defaultParagraphStyle()->mutableCopy();
+    if (auto* inherited = attributes.value(qv::ParagraphStyleAttributeName).object<qv::ParagraphStyle>())
+        paragraph = inherited->mutableCopy();
     if (computed) {
         double leftMargin = 0;
         const QVCSSLength marginLeft = computed->marginLeft();
@@ -533,7 +550,6 @@ qv::ValueDictionary QVXMLStorageElement::computeStyleAttributes()
         const bool black = color->colorSpace() == qv::Color::Space::DeviceRGB && color->redComponent() == 0 && color->greenComponent() == 0
             && color->blueComponent() == 0 && color->alphaComponent() == 1;
         attributes.insert(qv::ForegroundColorAttributeName, black ? qv::Color::textColor() : color);
-        QVXMLStorageDocument* document = storageDocument();
         attributes.insert(qv::FontAttributeName, document ? document->fontForStyle(*computed) : computed->font());
         if (computed->fontFamily().startsWith(QStringLiteral("Courier")))
             attributes.insert(qv::KernAttributeName, 0.2);
@@ -541,7 +557,8 @@ qv::ValueDictionary QVXMLStorageElement::computeStyleAttributes()
         paragraph->setTabStops({});
     }
     attributes.insert(qv::ParagraphStyleAttributeName, qv::Ref<qv::ParagraphStyle>(*paragraph));
-    attributes.insert(qv::CursorAttributeName, qint64(editableElement() ? Qt::IBeamCursor : Qt::ArrowCursor));
+    attributes.insert(qv::CursorAttributeName, qint64(editable ? Qt::IBeamCursor : Qt::ArrowCursor));
+    m_attributesToken = cache ? cache->insert(key, attributes) : QVStyleAttributesCache::NoToken;
     return attributes;
 }
 

@@ -94,7 +94,11 @@ public:
     // Style and text attributes, resolved on first use and kept.
     qv::RefPtr<QVCSSStyle> style();
     virtual qv::ValueDictionary styleAttributes();
-    void setStyleAttributes(const qv::ValueDictionary& attributes) { m_styleAttributes = attributes; }
+    void setStyleAttributes(const qv::ValueDictionary& attributes)
+    {
+        m_styleAttributes = attributes;
+        m_attributesToken = 0;
+    }
     bool marksDefaultText() const;
     // The subtree as one attributed string; none for an element without children.
     virtual qv::RefPtr<qv::AttributedString> innerAttributedString();
@@ -173,6 +177,8 @@ private:
     bool m_isLoaded { false };
     bool m_isEditable { false };
     bool m_styleResolved { false };
+    // The document's kept attributes these are (QVStyleAttributesCache); 0 when computed or set otherwise.
+    quint64 m_attributesToken { 0 };
     qv::RefPtr<QVCSSStyle> m_style;
     std::optional<qv::ValueDictionary> m_styleAttributes;
     qv::ValueDictionary m_userData;

@@ -83,7 +83,7 @@ void QVXMLStorage::replaceCharacters(qv::Range range, const QString& string, con
 
     // Both counts look only at the stretch of words the edit can split or join; each set of boundaries is
     // dropped before the text changes, so the text's characters are never copied.
-    const bool counting = m_wordCountDeferrals == 0;
+    const bool counting = m_wordCountDeferrals == 0 && !m_wordCountPending;
     const QVWPAdditions::WordCountEdit counted = counting ? QVWPAdditions::wordsBeforeEdit(m_contents->string(), range) : QVWPAdditions::WordCountEdit();
     if (runs)
         m_contents->replaceCharactersWithRuns(range, string, std::move(*runs));
@@ -99,15 +99,30 @@ void QVXMLStorage::replaceCharacters(qv::Range range, const QString& string, con
 
 void QVXMLStorage::beginDeferringWordCount()
 {
-    if (m_wordCountDeferrals++ == 0)
+    // A count still pending already follows the whole text: it needs no starting count.
+    if (m_wordCountDeferrals++ == 0 && !m_wordCountPending)
         m_wordsWhenDeferred = QVWPAdditions::wordsInRange(*m_contents, { 0, m_contents->length() });
 }
 
 void QVXMLStorage::endDeferringWordCount()
 {
-    if (m_wordCountDeferrals == 0 || --m_wordCountDeferrals > 0)
+    if (m_wordCountDeferrals == 0 || --m_wordCountDeferrals > 0 || m_wordCountPending)
         return;
-    m_wordCount += QVWPAdditions::wordsInRange(*m_contents, { 0, m_contents->length() }) - m_wordsWhenDeferred;
+    m_wordCountBase = m_wordCount - m_wordsWhenDeferred;
+    m_wordCountPending = true;
+}
+
+qint64 QVXMLStorage::wordCount() const
+{
+    if (m_wordCountPending) {
+        const qint64 words = QVWPAdditions::wordsInRange(*m_contents, { 0, m_contents->length() });
+        m_wordCount = m_wordCountBase + words;
+        m_wordCountPending = false;
+        // Read inside a deferral that began while pending: this is the count that deferral starts from.
+        if (m_wordCountDeferrals > 0)
+            m_wordsWhenDeferred = words;
+    }
+    return m_wordCount;
 }
 
 void QVXMLStorage::setAttributes(const qv::ValueDictionary& attributes, qv::Range range)

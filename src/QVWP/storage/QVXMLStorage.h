@@ -63,12 +63,18 @@ public:
     // Forwards the notice to the delegate, then records it (and processes it outside a batch).
     void edited(quint64 editedMask, qv::Range range, qint64 changeInLength);
 
-    qint64 wordCount() const { return m_wordCount; }
-    void setWordCount(qint64 count) { m_wordCount = count; }
+    qint64 wordCount() const;
+    void setWordCount(qint64 count)
+    {
+        m_wordCount = count;
+        m_wordCountPending = false;
+    }
 
-    // Between these two, character edits leave the running count alone; when the outermost deferral
-    // ends, the count moves by the change in the whole text's words, counted once. Reading a whole text
-    // appends run by run: counting around every append would cost far more than the one count.
+    // Between these two, character edits leave the running count alone; after the outermost deferral
+    // the count moves by the change in the whole text's words, counted once, when the count is next read
+    // (edits before that read leave it alone too). Reading a whole text appends run by run: counting
+    // around every append would cost far more than the one count, and a text never asked for its count
+    // is never counted.
     void beginDeferringWordCount();
     void endDeferringWordCount();
     class WordCountDeferral {
@@ -107,8 +113,11 @@ private:
     void replaceCharacters(qv::Range range, const QString& string, const qv::ValueDictionary* attributes, std::vector<qv::RunArray::Run>* runs);
 
     qv::Ref<qv::MutableAttributedString> m_contents;
-    qint64 m_wordCount { 0 };
+    mutable qint64 m_wordCount { 0 };
+    // After a deferral the count is this base plus the text's words, until it is read.
+    mutable bool m_wordCountPending { false };
+    qint64 m_wordCountBase { 0 };
     int m_wordCountDeferrals { 0 };
-    qint64 m_wordsWhenDeferred { 0 };
+    mutable qint64 m_wordsWhenDeferred { 0 };
     bool m_log { false };
 };

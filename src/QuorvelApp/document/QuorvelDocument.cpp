@@ -15,6 +15,8 @@
 #include "QuorvelApp/plugins/ProjectPlugins.h"
 
 #include "QVAppKit/project/documents/QVDocumentController.h"
+#include "QVRDF/RDFConstants.h"
+#include "QVRDF/RDFModel.h"
 
 #include "platform/foundation/ClassRegistry.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -145,6 +147,12 @@ void QuorvelDocument::becomeProjectFromTemplate()
 {
     resetDocumentUUID();
     m_isCreatingFromTemplate = true;
+    // A template's texts may carry headings that no item names yet: the texts that show their outline
+    // get theirs now, so the sidebar and the storyboard see the headings from the start.
+    const RDFResourceList notes = m_model ? m_model->resourcesOfType(QVNoteClass) : RDFResourceList();
+    for (const auto& note : notes)
+        if (note->valueForKey(QStringLiteral("showOutline")).toBool())
+            syncOutlineOfTextAtURL(note->URL());
     m_sessions->setupGoals();
     updateChangeCount(qv::DocumentChangeType::Done);
 }

@@ -45,7 +45,8 @@ QIcon programIcon(const QString& name, const QIcon& fallback)
     if (!contents)
         return fallback;
     QIcon icon;
-    for (const int side : { 16, 32, 64 }) {
+    // Up to the size of a photo on a storyboard.
+    for (const int side : { 16, 32, 64, 128 }) {
         QBuffer buffer(&*contents);
         QImageReader reader(&buffer, "svg");
         reader.setScaledSize(QSize(side, side));

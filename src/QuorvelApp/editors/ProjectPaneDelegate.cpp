@@ -11,6 +11,8 @@
 
 #include <QIcon>
 
+#include <algorithm>
+
 ProjectPaneDelegate::ProjectPaneDelegate(QuorvelDocument& document)
     : m_document(document)
 {
@@ -35,6 +37,13 @@ bool ProjectPaneDelegate::hasEditorForResourceInMode(const RDFResource& resource
     if (!document)
         return false;
     const ProjectEditors& editors = ProjectEditors::of(*document);
+    // A heading's storyboard shows its sub-headings as cards: a heading with only its body text below
+    // has none, so a text entered there shows its own storyboard.
+    if (mode == 2 && ProjectItemTypes::of(*document).resourceIsStyledTextFragment(&resource)) {
+        const RDFResourceList below = resource.items();
+        if (std::none_of(below.cbegin(), below.cend(), [](const auto& item) { return !item->isLeaf(); }))
+            return false;
+    }
     return editors.hasMaker(editors.editorKindForResource(resource, qint64(mode)));
 }
 

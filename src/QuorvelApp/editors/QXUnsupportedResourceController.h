@@ -4,11 +4,14 @@
 // item (or nothing) and carries a message for the user ("An editor is not available for this item."
 // unless the factory says more), shown centred on the theme's storyboard background, which follows the
 // theme while the placeholder lives. The inspector panel gets the item's file inspector from it (for a
-// story sheet, whose own editor is not built, the sheet file inspector).
+// story sheet, whose own editor is not built, the sheet file inspector). An item that gains or loses its
+// children (a text whose outline is turned on) may have an editor now: the pane shows it afresh.
 
 #include "QVAppKit/window/inspectors/QXInspectorProvider.h"
 #include "QVAppKit/window/workspace/QXHistoryViewControllerClient.h"
 #include "QVAppKit/window/workspace/QXViewController.h"
+
+#include "platform/foundation/KeyValueObserving.h"
 
 #include <QPointer>
 #include <QString>
@@ -27,6 +30,7 @@ public:
     QString displayedMessage() const;
 
     QWidget* historyContentView() override;
+    void historyViewControllerDidNavigateToItem(QXHistoryViewController& pane, QXHistoryItem& item) override;
 
     // The project of the item (unowned), for its file inspector.
     void setDocument(QuorvelDocument* document);
@@ -43,8 +47,13 @@ public:
     QString className() const override { return QStringLiteral("QXUnsupportedResourceController"); }
 
 private:
+    // Drops this placeholder from the pane's history and shows the pane's item again.
+    void showAgainInPane();
+
     QString m_message;
     QPointer<QLabel> m_view;
     qv::WeakPtr<QuorvelDocument> m_document;
     qv::RefPtr<qv::ViewController> m_fileInspector;
+    qv::WeakPtr<QXHistoryViewController> m_pane;
+    qv::KeyValueObservation m_leafObservation;
 };

@@ -138,7 +138,9 @@ void QXStoryboardController::placeNewStack(const RDFResource& made, const RDFRes
     if (!stackView() || stackView()->stackViewStyle() != QVStackView::FreeFormStyle)
         return;
     const QPointF origin = reference ? storedFrameForStack(*reference).topLeft() : QPointF();
-    storeFrameForStack(QRectF(origin + QPointF(NewItemOffset, NewItemOffset), QSizeF()), made);
+    // Only the origin is chosen: a size of 0 by 0 (not the invalid default, which no frame string
+    // reads back) lets the board size the card itself.
+    storeFrameForStack(QRectF(origin + QPointF(NewItemOffset, NewItemOffset), QSizeF(0, 0)), made);
 }
 
 void QXStoryboardController::selectAndEditResource(RDFResource& resource)

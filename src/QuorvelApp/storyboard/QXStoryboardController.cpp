@@ -8,6 +8,7 @@
 #include "QuorvelApp/items/ProjectItemEdits.h"
 #include "QuorvelApp/storyboard/QXStoryboardFormatInspector.h"
 #include "QuorvelApp/storyboard/QXStoryboardItemStates.h"
+#include "QuorvelApp/storyboard/QXStoryboardPhotos.h"
 #include "QuorvelApp/storyboard/QXStoryboardPlacards.h"
 
 #include "QVAppKit/boards/QVStackView.h"
@@ -210,12 +211,14 @@ QVStackViewItemContainer* QXStoryboardController::prototypeViewForStack(QVStackV
         return registry.cardView();
     // A stored representation wins; the icon kind falls back to the card until it has a view.
     const int kind = QVStackViewItemRegistry::kindForRepresentation(representationForStack(*resource));
+    if (kind == QVStackViewItemRegistry::Photo)
+        return QXStoryboardPhotos::shared().prototypeForResource(*resource, document());
     if (kind >= 0) {
         if (QVStackViewItemContainer* view = registry.prototype(static_cast<QVStackViewItemRegistry::Kind>(kind)))
             return view;
     }
     if (resource->hasResourceType(QVCharacterClass) || resource->hasResourceType(QVSettingClass))
-        return registry.photoView();
+        return QXStoryboardPhotos::shared().prototypeForResource(*resource, document());
     if (resource->hasResourceType(QVAnnotationClass))
         return registry.noteView();
     if (resource->hasResourceType(QVImageClass))

@@ -9,6 +9,7 @@
 #include "QVWP/text/QVAttributeNames.h"
 #include "QVWP/textobjects/QVLinkSpan.h"
 
+#include "platform/foundation/UndoManager.h"
 #include "platform/text/AttributeNames.h"
 #include "platform/text/TextAttachment.h"
 #include "platform/ui/textview/CompletionPopup.h"
@@ -393,6 +394,80 @@ TEST(ResourcePropertyRows, UndoAndRedoOfLeavingARowGiveBackTheSameNewItem)
         EXPECT_EQ(model.model()->subjects().size(), subjects);
         const qv::Range value = list.rows().at(0)->editableRange();
         EXPECT_EQ(page.sheet->textStorage()->attribute(qv::LinkAttributeName, value.location).toString(), wren);
+        EXPECT_EQ(page.sheet->body()->range().length, page.text().size());
+    }
+}
+
+// A characters row whose typed title waits to be linked (its link was undone) is linked only when the user
+// leaves it: an undo or a redo elsewhere that moves the selection out of the row gives back exactly the
+// state it recorded, and the model keeps the row's values until the user leaves the row.
+TEST(ResourcePropertyRows, AnUndoOrRedoMovingTheSelectionOutOfARowDoesNotLinkItsTypedTitles)
+{
+    for (const bool byRedo : { false, true }) {
+        SCOPED_TRACE(byRedo ? "redo" : "undo");
+        PropertyListModel model;
+        model.mara->addValue(*model.tobin, AlliesProperty);
+        model.mara->addValue(*model.model()->createLiteral(QStringLiteral("31")), AgeProperty);
+        SheetPage page = showSheetPage(sheettest::page(propertyList(QStringLiteral("urn:mara"), { AlliesProperty, AgeProperty })), &model);
+        page.controller->scrollView()->show();
+        page.view->setFocus();
+        QApplication::processEvents();
+        QVPropertyListObjectElement& list = listOf(*page.sheet);
+        const auto select = [&](int row, bool atEnd) {
+            const qv::Range value = list.rows().at(row)->editableRange();
+            page.view->setSelectedRange({ atEnd ? value.end() : value.location, 0 });
+            QApplication::processEvents();
+        };
+        qv::UndoManager& undo = *page.view->undoManager();
+
+        // ", Wren" typed and linked by leaving the row, then the link undone: the title waits.
+        select(0, true);
+        QTest::keyClicks(page.view, QStringLiteral(", Wren"));
+        QApplication::processEvents();
+        select(1, true);
+        ASSERT_EQ(model.titles(AlliesProperty), (QStringList { QStringLiteral("Tobin"), QStringLiteral("Wren") }));
+        undo.undo();
+        QApplication::processEvents();
+        ASSERT_EQ(model.titles(AlliesProperty), QStringList { QStringLiteral("Tobin") });
+        // Typing in the age row, with the selection then back in the characters row.
+        QTest::keyClicks(page.view, QStringLiteral("4"));
+        QApplication::processEvents();
+        ASSERT_EQ(model.mara->valueForProperty(AgeProperty)->stringValue(), QStringLiteral("314"));
+        if (byRedo) {
+            undo.undo();
+            QApplication::processEvents();
+        }
+        select(0, false);
+        const QString rowText = page.text().mid(list.rows().at(0)->editableRange().location, list.rows().at(0)->editableRange().length);
+        EXPECT_EQ(rowText, QStringLiteral("Tobin, Wren"));
+
+        // The undo (or redo) of the age typing puts the selection in the age row.
+        if (byRedo)
+            undo.redo();
+        else
+            undo.undo();
+        QApplication::processEvents();
+        EXPECT_EQ(model.mara->valueForProperty(AgeProperty)->stringValue(), byRedo ? QStringLiteral("314") : QStringLiteral("31"));
+        EXPECT_EQ(model.titles(AlliesProperty), QStringList { QStringLiteral("Tobin") }) << "nothing linked by the undo or redo";
+        // Back and forth gives the same state.
+        const QString after = page.text();
+        if (byRedo) {
+            undo.undo();
+            QApplication::processEvents();
+            undo.redo();
+        } else {
+            undo.redo();
+            QApplication::processEvents();
+            undo.undo();
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(page.text(), after);
+        EXPECT_EQ(model.titles(AlliesProperty), QStringList { QStringLiteral("Tobin") });
+
+        // The user going through the row and leaving it links the waiting title.
+        select(0, false);
+        select(1, false);
+        EXPECT_EQ(model.titles(AlliesProperty), (QStringList { QStringLiteral("Tobin"), QStringLiteral("Wren") }));
         EXPECT_EQ(page.sheet->body()->range().length, page.text().size());
     }
 }

@@ -50,10 +50,7 @@ QString fieldDiffers(QVXMLStorageDocument& sheet, const QString& identifier)
 
 } // namespace
 
-// Off until a characters row keeps its shown titles and its values together through undo: seed 1906 at
-// step 828 finds the row showing a title whose item is not its value after an undo of typing, and redo
-// then differs from the state before the undo.
-TEST(SheetExerciser, DISABLED_ASeededRunKeepsTheFieldsAndTheModelTogetherThroughUndo)
+TEST(SheetExerciser, ASeededRunKeepsTheFieldsAndTheModelTogetherThroughUndo)
 {
     PropertyListModel model;
     RDFResource& mara = *model.mara;
@@ -82,5 +79,5 @@ TEST(SheetExerciser, DISABLED_ASeededRunKeepsTheFieldsAndTheModelTogetherThrough
             differs.append(QStringLiteral("the body covers %1 of %2 characters").arg(page.sheet->body()->range().length).arg(page.text().size()));
         return differs.join(QStringLiteral("; "));
     };
-    exercisertest::exercise(*page.view, { 1906, snapshot, consistent });
+    exercisertest::exercise(*page.view, { 1906, snapshot, consistent, [&] { page.controller->stopCompletionTimer(); } });
 }

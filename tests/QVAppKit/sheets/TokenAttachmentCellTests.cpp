@@ -216,7 +216,9 @@ TEST(SheetTokenCell, ValueLosesTableBlocksAndTakesTheAlternateColour)
     qv::Ref<QVTokenAttachmentCell> plain = token(QStringLiteral("Mara"));
     EXPECT_TRUE(plain->objectValue().attributesAtIndex(0).isEmpty());
     plain->setAlternateTextColor(QColor(Qt::red));
-    auto* colour = plain->attributedStringValue()->attributesAtIndex(3).value(qv::ForegroundColorAttributeName).object<qv::Color>();
+    // The shown string is made on each call: the colour is read from one kept string.
+    const auto shown = plain->attributedStringValue();
+    auto* colour = shown->attributesAtIndex(3).value(qv::ForegroundColorAttributeName).object<qv::Color>();
     ASSERT_NE(colour, nullptr);
     EXPECT_EQ(colour->toQColor().rgb(), QColor(Qt::red).rgb());
     plain->setAlternateTextColor(std::nullopt);

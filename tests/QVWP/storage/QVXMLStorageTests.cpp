@@ -151,6 +151,43 @@ TEST(XMLStorage, DeferredCountingMovesTheCountByTheWholeChange)
     QVXMLStorage::WordCountDeferral none(nullptr); // a storage of another kind: nothing to defer
 }
 
+// The count after a deferral is made when first asked for: edits before that, a later deferral begun
+// before it and a read inside that deferral all leave the count exact, the owner's offset kept.
+TEST(XMLStorage, CountAfterADeferralIsExactWhenFirstRead)
+{
+    auto storage = qv::make<QVXMLStorage>(qv::AttributedString::create(QStringLiteral("one two")).ptr());
+    storage->setWordCount(5); // an offset of 3 over the text's own words
+    {
+        QVXMLStorage::WordCountDeferral deferral(storage.ptr());
+        storage->replaceCharactersInRange({ storage->length(), 0 }, QStringLiteral(" three four"));
+    }
+    storage->replaceCharactersInRange({ 0, 3 }, QStringLiteral("un deux"));
+    storage->replaceCharactersInRange({ storage->length(), 0 }, QStringLiteral("teen"));
+    {
+        QVXMLStorage::WordCountDeferral deferral(storage.ptr());
+        storage->replaceCharactersInRange({ 0, 0 }, QStringLiteral("zero "));
+        EXPECT_EQ(storage->wordCount(), 3 + recount(*storage)) << "read inside a deferral begun while pending";
+        storage->replaceCharactersInRange({ storage->length(), 0 }, QStringLiteral(" five six"));
+        EXPECT_EQ(storage->wordCount(), 3 + 6) << "then held until the deferral ends";
+    }
+    EXPECT_EQ(storage->string(), QStringLiteral("zero un deux two three fourteen five six"));
+    EXPECT_EQ(storage->wordCount(), 3 + 8);
+    {
+        QVXMLStorage::WordCountDeferral deferral(storage.ptr());
+        storage->replaceCharactersInRange({ 0, 5 }, QString());
+    }
+    {
+        QVXMLStorage::WordCountDeferral deferral(storage.ptr());
+        storage->replaceCharactersInRange({ 0, 3 }, QString());
+    }
+    storage->replaceCharactersInRange({ 0, 0 }, QStringLiteral("a "));
+    EXPECT_EQ(storage->wordCount(), 3 + recount(*storage));
+    EXPECT_EQ(recount(*storage), 7);
+    storage->setWordCount(1);
+    storage->replaceCharactersInRange({ 0, 0 }, QStringLiteral("b "));
+    EXPECT_EQ(storage->wordCount(), 2) << "a count set by the owner runs per edit again";
+}
+
 TEST(XMLStorage, KeepsCharactersAndAttributesInItsContents)
 {
     auto storage = QVXMLStorage::create();

@@ -287,3 +287,49 @@ TEST_F(StorySheetControllerTest, LinksNavigateAndAClosedSheetLeavesNoUndoForItsT
 }
 
 } // namespace
+
+// The page's script names the character sheet's menus and the items they act on: with only a menu both
+// remembered items are cleared (the points menu then acts on nothing), a point and a section fill them,
+// and the section list checks the section named; choosing a section assigns it to the point named.
+TEST_F(StorySheetControllerTest, TheCharacterSheetsScriptCallsNameTheItemsItsMenusActOn)
+{
+    qv::Ref<RDFResource> anna = character("Anna");
+    qv::Ref<CharacterController> sheet = sheetOf<CharacterController>(anna, "character");
+    qv::Ref<RDFResource> first = *sheet->addCharacterPoint(nullptr);
+    qv::Ref<RDFResource> last = *sheet->addCharacterPoint(nullptr);
+    qv::Ref<RDFResource> storm = model.createResource(QString(), QVSectionSheetClass);
+    storm->setTitle("Storm");
+    const auto call = [&](const qv::ValueArray& arguments) { (void)sheet->invokeUndefinedMethodFromWebScript(QStringLiteral("popUpContextMenu"), arguments); };
+    const auto enabled = [&](qv::Menu& menu) {
+        sheet->menuNeedsUpdate(menu);
+        QStringList items;
+        for (qv::MenuItem* item : menu.items()) {
+            if (!item->isSeparator() && sheet->validateMenuItem(*item))
+                items.append(item->title());
+        }
+        return items;
+    };
+
+    call({ qv::Value(QStringLiteral("pointsMenu")), qv::Value(first->stringValue()), qv::Value(storm->stringValue()) });
+    EXPECT_EQ(sheet->currentMenuResource(), first.ptr());
+    EXPECT_EQ(enabled(sheet->pointsMenu()), (QStringList { "Add Point", "Delete Point", "Move Down" }));
+    call({ qv::Value(QStringLiteral("pointsMenu")), qv::Value(last->stringValue()) });
+    EXPECT_EQ(enabled(sheet->pointsMenu()), (QStringList { "Add Point", "Delete Point", "Move Up" }));
+    EXPECT_EQ(sheet->currentMenuResource2(), nullptr);
+    call({ qv::Value(QStringLiteral("pointsMenu")) });
+    EXPECT_EQ(sheet->currentMenuResource(), nullptr);
+    EXPECT_EQ(enabled(sheet->pointsMenu()), QStringList { "Add Point" });
+
+    // The section menu of the last point, its section named: Open Section on, the section checked.
+    last->addValue(storm, QVSectionProperty);
+    call({ qv::Value(QStringLiteral("sectionMenu")), qv::Value(storm->stringValue()), qv::Value(last->stringValue()) });
+    EXPECT_EQ(enabled(sheet->sectionMenu()), QStringList { "Open Section" });
+    sheet->menuNeedsUpdate(sheet->sectionListMenu());
+    QStringList shown;
+    for (qv::MenuItem* item : sheet->sectionListMenu().items())
+        shown.append(item->title() + (item->state() == qv::ControlState::On ? " ✓" : ""));
+    EXPECT_EQ(shown, (QStringList { "Unassigned", "Storm ✓" }));
+    sheet->sectionListMenu().itemWithTitle("Unassigned")->trigger();
+    EXPECT_TRUE(last->valuesForProperty(QVSectionProperty).isEmpty());
+    EXPECT_TRUE(first->valuesForProperty(QVSectionProperty).isEmpty());
+}

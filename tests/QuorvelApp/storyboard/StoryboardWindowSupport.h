@@ -4,11 +4,14 @@
 // texts, made from the Project menu; the storyboard shown with Ctrl+3; cards clicked, renamed in place
 // and dragged with the mouse as a user does; the project saved, closed and opened again.
 
+#include "../templates/TemplateChooserSupport.h"
 #include "../window/WindowTestSupport.h"
 
 #include "QuorvelApp/document/QuorvelDocument.h"
 #include "QuorvelApp/storyboard/QXStoryboardController.h"
 #include "QuorvelApp/storyboard/QXTextStoryboardController.h"
+#include "QuorvelApp/templates/QXTemplateController.h"
+#include "QuorvelApp/templates/TemplateLibrary.h"
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
 
 #include "QVAppKit/boards/QVCardItemContainer.h"
@@ -19,6 +22,7 @@
 #include "QVWP/storage/QVStyledTextStorage.h"
 #include "QVWP/textobjects/QVOutline.h"
 
+#include <QListWidget>
 #include <QScrollArea>
 #include <QTimer>
 #include <QWindow>
@@ -29,6 +33,33 @@ namespace storyboardtest {
 
 class StoryboardWindow : public windowtest::WindowFixture {
 protected:
+    StoryboardWindow() { TemplateLibrary::setFolders(scratch.filePath(QStringLiteral("Templates")), QString()); }
+    ~StoryboardWindow() override { TemplateLibrary::setFolders({}, {}); }
+
+    // File ▸ New Project from Template…, the built-in card of that title clicked, then Choose: the new
+    // project's window, or null.
+    MainWindowController* newProjectFromTemplate(const QString& title)
+    {
+        const qsizetype before = ProjectWindows::windows().size();
+        QXTemplateController* chooser = commands->newProjectFromTemplate();
+        EXPECT_TRUE(chooser && QTest::qWaitForWindowExposed(chooser));
+        if (!chooser)
+            return nullptr;
+        chooser->categoryList()->setCurrentRow(0);
+        const int index = int(chooser->cardTitles().indexOf(title));
+        EXPECT_GE(index, 0) << title.toStdString();
+        if (index < 0 || !templatetest::clickCard(*chooser, index))
+            return nullptr;
+        QTest::mouseClick(chooser->chooseButton(), Qt::LeftButton);
+        EXPECT_EQ(ProjectWindows::windows().size(), before + 1) << errors.join("; ").toStdString();
+        if (ProjectWindows::windows().size() != before + 1)
+            return nullptr;
+        MainWindowController* window = ProjectWindows::windows().last();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window->window()));
+        outlineViewOf(*window).expandAll();
+        return window;
+    }
+
     // Project ▸ New Text File titled `title`, its outline shown under it, holding one section per title
     // (each a heading with a line of text below it).
     qv::Ref<RDFResource> novelText(MainWindowController& window, const QString& title, const QStringList& sections)
@@ -135,12 +166,13 @@ protected:
         QTest::mouseClick(&boardOf(storyboard), Qt::LeftButton, {}, centre(storyboard, index));
         QCoreApplication::processEvents();
     }
-    // Double-clicks the card and types its new title over the old one, then Escape.
+    // Clicks the card, presses Return to edit it in place (a double click opens its item) and types its
+    // new title over the old one, then Escape.
     static void renameCard(QXStoryboardController& storyboard, qint64 index, const QString& title)
     {
         QVStackView& board = boardOf(storyboard);
         clickCard(storyboard, index);
-        QTest::mouseDClick(&board, Qt::LeftButton, {}, centre(storyboard, index));
+        QTest::keyClick(&board, Qt::Key_Return);
         auto* container = dynamic_cast<QVCardItemContainer*>(board.editView());
         ASSERT_TRUE(container) << "no card editor";
         QVCardView& card = container->card();
@@ -202,18 +234,14 @@ protected:
         return search(*storyboard.menu());
     }
 
-    // The headings' titles in the order the text holds them.
+    // The titles (of those given) of the sections in the order the text holds them: each section's entry
+    // as it stands in the text storage, named by its item.
     static QStringList headingOrder(QXStyledTextObject& text, const QStringList& titles)
     {
-        const QString string = text.textStorage()->string();
-        QList<std::pair<qsizetype, QString>> found;
-        for (const QString& title : titles)
-            if (const qsizetype at = string.indexOf(title); at >= 0)
-                found.append({ at, title });
-        std::sort(found.begin(), found.end());
         QStringList order;
-        for (const auto& [at, title] : found)
-            order << title;
+        for (const auto& entry : text.outlineItems())
+            if (qv::RefPtr<RDFResource> item = text.resourceForIdentifier(entry->identifier()); item && titles.contains(item->title()))
+                order << item->title();
         return order;
     }
 

@@ -6,6 +6,8 @@
 #include "QuorvelApp/items/ProjectItemEdits.h"
 #include "QuorvelApp/storyboard/QXStoryboardItemStates.h"
 
+#include "QVAppKit/boards/QVPhotoItemContainer.h"
+#include "QVAppKit/boards/QVPhotoView.h"
 #include "QVAppKit/boards/QVStackViewItemRegistry.h"
 #include "QVRDF/RDFConstants.h"
 
@@ -15,7 +17,7 @@ namespace {
 const QStringList Sections { QStringLiteral("Arrival"), QStringLiteral("Storm"), QStringLiteral("Harbour") };
 const QStringList Texts { QStringLiteral("Opening"), QStringLiteral("Middle"), QStringLiteral("Closing") };
 
-TEST_F(StoryboardOnADisplay, DISABLED_ATextsSectionCardsRenameAndDragAndTheTextFollowsAndUndoesInOneStep)
+TEST_F(StoryboardOnADisplay, ATextsSectionCardsRenameAndDragAndTheTextFollowsAndUndoesInOneStep)
 {
     MainWindowController& window = newProject();
     qv::Ref<RDFResource> novel = novelText(window, QStringLiteral("Novel"), Sections);
@@ -46,7 +48,7 @@ TEST_F(StoryboardOnADisplay, DISABLED_ATextsSectionCardsRenameAndDragAndTheTextF
     EXPECT_EQ(cardTitles(*storyboard), renamed);
 }
 
-TEST_F(StoryboardOnADisplay, DISABLED_AFoldersCardsRenameAndDragTheItemsAndUndoPutsThemBackInOneStep)
+TEST_F(StoryboardOnADisplay, AFoldersCardsRenameAndDragTheItemsAndUndoPutsThemBackInOneStep)
 {
     MainWindowController& window = newProject();
     qv::Ref<RDFResource> folder = folderOfTexts(window, QStringLiteral("Part One"), Texts);
@@ -176,7 +178,7 @@ TEST_F(StoryboardWindow, ANewSectionGoesAfterTheSelectedSectionOrAtTheStartOfThe
     EXPECT_EQ(windowtest::titlesOf(novel->items().mid(1)), Sections);
 }
 
-TEST_F(StoryboardWindow, DISABLED_DeleteInTheContextMenuTrashesAFoldersCardsButRemovesASectionsText)
+TEST_F(StoryboardWindow, DeleteInTheContextMenuTrashesAFoldersCardsButRemovesASectionsText)
 {
     MainWindowController& window = newProject();
     qv::Ref<RDFResource> folder = folderOfTexts(window, QStringLiteral("Part One"), Texts);
@@ -210,14 +212,15 @@ TEST_F(StoryboardWindow, DISABLED_DeleteInTheContextMenuTrashesAFoldersCardsButR
     remove->trigger();
     QCoreApplication::processEvents();
     EXPECT_EQ(windowtest::titlesOf(novel->items()), (QStringList { QStringLiteral("Arrival"), QStringLiteral("Harbour") }));
-    EXPECT_FALSE(text->textStorage()->string().contains(QStringLiteral("Storm")));
+    EXPECT_EQ(headingOrder(*text, Sections), (QStringList { QStringLiteral("Arrival"), QStringLiteral("Harbour") })) << "its section left the text";
+    EXPECT_LT(text->textStorage()->length(), whole.size());
     EXPECT_TRUE(trash->items().isEmpty()) << "sections are text, not project items";
     chooseMenuItem(window, "undo");
     EXPECT_EQ(text->textStorage()->string(), whole);
     EXPECT_EQ(windowtest::titlesOf(novel->items()), Sections);
 }
 
-TEST_F(StoryboardWindow, DISABLED_FreeStyleIsKeptInTheWorkspaceAndANewCardLands32PointsFromTheSelectedOne)
+TEST_F(StoryboardWindow, FreeStyleIsKeptInTheWorkspaceAndANewCardLands32PointsFromTheSelectedOne)
 {
     MainWindowController& window = newProject();
     qv::Ref<RDFResource> folder = folderOfTexts(window, QStringLiteral("Part One"), Texts);
@@ -270,15 +273,25 @@ TEST_F(StoryboardWindow, ItemsShowAsPhotosNotesImagesOrCardsByTypeUnlessTheirSta
     const QVStackViewItemRegistry& registry = QVStackViewItemRegistry::sharedInstance();
     const RDFResourceList items = folder->items();
     ASSERT_EQ(items.size(), 1 + qsizetype(std::size(kinds)));
-    EXPECT_EQ(storyboard->prototypeViewForStack(board, items[0]), registry.cardView()) << "a text";
+    // The kind a prototype is of: the registry's own, or a photo with its kind's picture.
+    const auto kindOf = [&](QVStackViewItemContainer* prototype) -> int {
+        for (int kind = 0; kind < QVStackViewItemRegistry::KindCount; ++kind)
+            if (prototype && prototype == registry.prototype(static_cast<QVStackViewItemRegistry::Kind>(kind)))
+                return kind;
+        auto* photo = dynamic_cast<QVPhotoItemContainer*>(prototype);
+        return photo && !photo->photo().defaultImage().isNull() ? int(QVStackViewItemRegistry::Photo) : -1;
+    };
+    EXPECT_EQ(kindOf(storyboard->prototypeViewForStack(board, items[0])), QVStackViewItemRegistry::Card) << "a text";
     for (size_t i = 0; i < std::size(kinds); ++i)
-        EXPECT_EQ(storyboard->prototypeViewForStack(board, items[qsizetype(i) + 1]), registry.prototype(kinds[i].shown)) << kinds[i].type.toStdString();
+        EXPECT_EQ(kindOf(storyboard->prototypeViewForStack(board, items[qsizetype(i) + 1])), kinds[i].shown) << kinds[i].type.toStdString();
 
     // A stored representation wins over the type; one that names no kind does not.
     QXStoryboardItemStates::setItemValue(*storyboard->viewState(), items[1]->stringValue(), QXStoryboardItemStates::RepresentationKey, QXStackViewItemNoteContainer);
     QXStoryboardItemStates::setItemValue(*storyboard->viewState(), items[2]->stringValue(), QXStoryboardItemStates::RepresentationKey, QStringLiteral("com.example.unknown"));
-    EXPECT_EQ(storyboard->prototypeViewForStack(board, items[1]), registry.noteView());
-    EXPECT_EQ(storyboard->prototypeViewForStack(board, items[2]), registry.photoView());
+    QXStoryboardItemStates::setItemValue(*storyboard->viewState(), items[5]->stringValue(), QXStoryboardItemStates::RepresentationKey, QXStackViewItemPhotoContainer);
+    EXPECT_EQ(kindOf(storyboard->prototypeViewForStack(board, items[1])), QVStackViewItemRegistry::Note);
+    EXPECT_EQ(kindOf(storyboard->prototypeViewForStack(board, items[2])), QVStackViewItemRegistry::Photo);
+    EXPECT_EQ(kindOf(storyboard->prototypeViewForStack(board, items[5])), QVStackViewItemRegistry::Photo) << "a plot point shown as a photo";
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "QuorvelApp/editors/QXUnsupportedResourceController.h"
 #include "QuorvelApp/shell/ChromeResolver.h"
 #include "plugins/CharacterController.h"
+#include "plugins/SectionController.h"
 
 #include "QVAppKit/sheets/QVSheetPlacards.h"
 #include "QVAppKit/sheets/QVTokenAttachmentCell.h"
@@ -15,6 +16,7 @@
 #include "QVAppKit/window/statusbar/QXStatusOptions.h"
 #include "QVAppKit/window/statusbar/QXToolbarStatusView.h"
 
+#include "QVRDF/RDFConstants.h"
 #include "QVWP/storage/QVXMLStorage.h"
 
 #include "platform/text/AttributeNames.h"
@@ -203,6 +205,109 @@ TEST_F(CharacterSheetWindowTest, TheStatusBarShowsTheSheetsPlacards)
         QDir().mkpath(shots);
         window.window()->grab().save(shots + "/character-sheet-new.png");
     }
+}
+
+} // namespace
+
+namespace {
+
+// The character's development points from the sheet's menus: the heading's menu adds at the end, a point's
+// menu adds after it and moves it (not past either end), its section field's menu assigns a section, and
+// deleting a point is undone with its section.
+TEST_F(CharacterSheetWindowTest, DevelopmentPointsAreAddedMovedAssignedAndDeletedFromTheSheetsMenus)
+{
+    MainWindowController& window = newProject();
+    window.window()->activateWindow();
+    QString sectionTitle;
+    ASSERT_TRUE(newStorySheet<SectionController>(window, "Section Sheet", sectionTitle));
+    QString madeTitle;
+    CharacterController* sheet = newCharacterSheet(window, madeTitle);
+    ASSERT_TRUE(sheet && sheet->item());
+    EXPECT_TRUE(sheetText(*sheet).contains("No development points yet")) << sheetText(*sheet).toStdString();
+
+    // The heading's menu acts on no point: only Add Point is on.
+    const auto heading = [&] { return sheetText(*sheet).indexOf("Development Points") + 2; };
+    qv::Menu* menu = rightClickSheet(*sheet, heading());
+    ASSERT_EQ(menu, &sheet->pointsMenu());
+    EXPECT_EQ(itemsOf(*menu), (QStringList { "Add Point", "Delete Point (off)", "Move Up (off)", "Move Down (off)" }));
+    for (int added = 0; added < 3; ++added) {
+        menu = rightClickSheet(*sheet, heading());
+        ASSERT_EQ(menu, &sheet->pointsMenu());
+        chooseItem(*menu, "Add Point");
+    }
+    QList<qv::Ref<RDFResource>> points = sheet->characterPoints();
+    ASSERT_EQ(points.size(), 3);
+    // Each point shows as "In <section>"; the n-th line's position.
+    const auto pointLine = [&](int n) {
+        qsizetype at = -1;
+        for (int i = 0; i <= n; ++i)
+            at = sheetText(*sheet).indexOf("In Unassigned", at + 1);
+        return at;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pointLine(2) >= 0; }, 2000)) << sheetText(*sheet).toStdString();
+
+    // The second point's menu: both moves on; Add Point puts the new point third.
+    menu = rightClickSheet(*sheet, pointLine(1));
+    ASSERT_EQ(menu, &sheet->pointsMenu());
+    EXPECT_EQ(itemsOf(*menu), (QStringList { "Add Point", "Delete Point", "Move Up", "Move Down" }));
+    chooseItem(*menu, "Add Point");
+    QList<qv::Ref<RDFResource>> now = sheet->characterPoints();
+    ASSERT_EQ(now.size(), 4);
+    EXPECT_EQ(now.at(1).ptr(), points.at(1).ptr());
+    EXPECT_EQ(now.at(3).ptr(), points.at(2).ptr());
+    const qv::Ref<RDFResource> added = now.at(2);
+    // The first point cannot go up; Move Down swaps it with the second.
+    menu = rightClickSheet(*sheet, pointLine(0));
+    ASSERT_EQ(menu, &sheet->pointsMenu());
+    EXPECT_EQ(itemsOf(*menu), (QStringList { "Add Point", "Delete Point", "Move Up (off)", "Move Down" }));
+    chooseItem(*menu, "Move Down");
+    now = sheet->characterPoints();
+    ASSERT_EQ(now.size(), 4);
+    EXPECT_EQ(now.at(0).ptr(), points.at(1).ptr());
+    EXPECT_EQ(now.at(1).ptr(), points.at(0).ptr());
+    EXPECT_EQ(now.at(2).ptr(), added.ptr());
+    // The last point cannot go down.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pointLine(3) >= 0; }, 2000));
+    menu = rightClickSheet(*sheet, pointLine(3));
+    ASSERT_EQ(menu, &sheet->pointsMenu());
+    EXPECT_EQ(itemsOf(*menu), (QStringList { "Add Point", "Delete Point", "Move Up", "Move Down (off)" }));
+    while (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+
+    // The first line's section field: nothing to open; assigning the section links that point.
+    const qv::Ref<RDFResource> first = now.at(0);
+    menu = rightClickSheet(*sheet, pointLine(0) + 5);
+    ASSERT_EQ(menu, &sheet->sectionMenu());
+    EXPECT_FALSE(menu->itemWithTag(1)->isEnabled());
+    qv::Menu* list = openSubmenu(*menu, "Assign to Section");
+    ASSERT_EQ(list, &sheet->sectionListMenu());
+    EXPECT_EQ(itemsOf(*list), (QStringList { "Unassigned ✓", sectionTitle }));
+    chooseItem(*list, sectionTitle);
+    const qv::RefPtr<RDFItem> section = first->valueForProperty(QVSectionProperty);
+    ASSERT_TRUE(section);
+    EXPECT_EQ(static_cast<RDFResource*>(section.get())->title(), sectionTitle);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sheetText(*sheet).contains("In " + sectionTitle); }, 2000)) << sheetText(*sheet).toStdString();
+    saveShot(window, "character-sheet");
+    menu = rightClickSheet(*sheet, sheetText(*sheet).indexOf("In " + sectionTitle) + 5);
+    ASSERT_EQ(menu, &sheet->sectionMenu());
+    EXPECT_TRUE(menu->itemWithTag(1)->isEnabled());
+    list = openSubmenu(*menu, "Assign to Section");
+    ASSERT_TRUE(list);
+    EXPECT_EQ(itemsOf(*list), (QStringList { "Unassigned", sectionTitle + " ✓" }));
+    while (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+
+    // Deleting the assigned point, then Edit ▸ Undo: it is back, with its section.
+    menu = rightClickSheet(*sheet, sheetText(*sheet).indexOf("In " + sectionTitle));
+    ASSERT_EQ(menu, &sheet->pointsMenu());
+    chooseItem(*menu, "Delete Point");
+    EXPECT_EQ(sheet->characterPoints().size(), 3);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !sheetText(*sheet).contains("In " + sectionTitle); }, 2000));
+    chooseMenuItem(window, "undo");
+    ASSERT_EQ(sheet->characterPoints().size(), 4);
+    const QList<qv::Ref<RDFResource>> restored = sheet->characterPoints();
+    EXPECT_TRUE(std::any_of(restored.begin(), restored.end(), [&](const qv::Ref<RDFResource>& point) { return point.ptr() == first.ptr(); }));
+    EXPECT_TRUE(first->valueForProperty(QVSectionProperty) && first->valueForProperty(QVSectionProperty)->stringValue() == section->stringValue());
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 
 #include "QVWP/storage/QVXMLStorage.h"
 
+#include <QDir>
 #include <QListWidget>
 
 namespace windowtest {
@@ -102,6 +103,39 @@ protected:
         while (QWidget* popup = QApplication::activePopupWidget())
             popup->close();
         QCoreApplication::processEvents();
+    }
+    // Opens the submenu of the item titled `title` as hovering over the item does.
+    static qv::Menu* openSubmenu(qv::Menu& menu, const QString& title)
+    {
+        for (QAction* action : menu.actions()) {
+            qv::Menu* submenu = qv::Menu::submenuOfItem(action);
+            if (!submenu || submenu->title() != title)
+                continue;
+            menu.setActiveAction(action);
+            if (!submenu->isVisible())
+                submenu->popup(menu.mapToGlobal(menu.actionGeometry(action).topRight()));
+            QCoreApplication::processEvents();
+            return submenu->isVisible() ? submenu : nullptr;
+        }
+        return nullptr;
+    }
+    // The menu's items as "title", "title ✓" (checked) or "title (off)" (disabled); separators left out.
+    static QStringList itemsOf(const qv::Menu& menu)
+    {
+        QStringList items;
+        for (qv::MenuItem* item : menu.items()) {
+            if (!item->isSeparator())
+                items.append(item->title() + (item->state() == qv::ControlState::On ? " ✓" : "") + (item->isEnabled() ? "" : " (off)"));
+        }
+        return items;
+    }
+    static void saveShot(MainWindowController& window, const QString& name)
+    {
+        // A look at the sheet, for the eye (kept outside the repository).
+        if (const QString shots = qEnvironmentVariable("QV_SHEET_SHOTS"); !shots.isEmpty()) {
+            QDir().mkpath(shots);
+            window.window()->grab().save(shots + "/" + name + ".png");
+        }
     }
     // Saves the project under the name in the scratch folder, closes it and opens it again: its window.
     MainWindowController* saveCloseAndReopen(MainWindowController& window, const QString& name)

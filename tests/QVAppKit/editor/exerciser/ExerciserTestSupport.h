@@ -45,6 +45,9 @@ struct Run {
     std::function<QString()> snapshot;
     // Empty when the text shows its model; else what differs.
     std::function<QString()> consistent;
+    // Stops what would change the text later on its own (a completion timer), so that a seed makes the
+    // same run however slowly the steps go.
+    std::function<void()> settle;
 };
 
 // Runs the steps; stops at the first inconsistency, naming the seed, the step and the last actions.
@@ -75,6 +78,8 @@ inline void exercise(qv::TextView& view, const Run& run)
             fprintf(stderr, "step %d sel %s text:\n%s\n", step, qPrintable(view.selectedRange().toString()), qPrintable(before));
         try {
             action = monkey.monkeyDo();
+            if (run.settle)
+                run.settle();
             // Each step is an event of its own, as the step timer makes it.
             QApplication::processEvents();
         } catch (const std::exception& failure) {
@@ -94,11 +99,15 @@ inline void exercise(qv::TextView& view, const Run& run)
         qv::UndoManager& undo = *view.undoManager();
         ASSERT_TRUE(undo.canRedo()) << where();
         undo.redo();
+        if (run.settle)
+            run.settle();
         QApplication::processEvents();
         ASSERT_EQ(run.snapshot(), before) << "redo gives back the state before the undo\n"
                                           << where();
         ASSERT_TRUE(undo.canUndo()) << where();
         undo.undo();
+        if (run.settle)
+            run.settle();
         QApplication::processEvents();
         ASSERT_EQ(run.snapshot(), undone) << "undo again gives the undone state\n"
                                           << where();

@@ -180,5 +180,5 @@ TEST(Monkey, ASeededRunOverAStyledTextUndoesAndRedoesTextAndStyles)
         }
         return shown;
     };
-    exercise(view, { 20240611, snapshot, {} });
+    exercise(view, { 20240611, snapshot, {}, [&] { controller->completion().stopCompletionTimer(); } });
 }
