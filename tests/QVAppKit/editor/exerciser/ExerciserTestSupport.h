@@ -10,6 +10,7 @@
 #include "QVAppKit/editor/exerciser/QVMonkey.h"
 
 #include "platform/foundation/UndoManager.h"
+#include "platform/ui/textview/TextChecker.h"
 #include "platform/ui/textview/TextView.h"
 
 #include <QApplication>
@@ -68,6 +69,9 @@ inline void exercise(qv::TextView& view, const Run& run)
     monkey.setTextView(&view);
     // Typing joins one undo step however long the run takes, so the same seed makes the same steps.
     view.setTypingPauseInterval(std::numeric_limits<int>::max());
+    // A typed word's correction waits for guesses made on another thread and lands whenever they come,
+    // between any two steps or between an undo and its redo: the same seed would make different runs.
+    view.textChecker().setAutomaticSpellingCorrectionEnabled(false);
     const int steps = stepCount();
     int undos = 0;
     for (int step = 0; step < steps; ++step) {
