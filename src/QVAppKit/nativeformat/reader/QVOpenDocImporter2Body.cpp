@@ -20,6 +20,7 @@
 #include "platform/text/AttributeNames.h"
 #include "platform/text/FileWrapper.h"
 #include "platform/text/ParagraphStyle.h"
+#include "platform/text/Paragraphs.h"
 #include "platform/text/TextAttachment.h"
 
 #include <cmath>
@@ -155,8 +156,19 @@ void QVOpenDocImporter2::insertListItemPreamble()
 
 QString QVOpenDocImporter2::paragraphTextFrom(qint64 location)
 {
-    commitBodyText();
+    flushText();
     const qv::RefPtr<qv::TextStorage>& storage = topState().textStorage();
+    // A paragraph that starts in the gathered body text is read there: committing the batch for every
+    // heading's title would split the read into an edit per chapter.
+    if (storage && storage.get() == textStorage().get() && location >= storage->length()) {
+        const qint64 from = location - storage->length();
+        if (from >= m_bodyText.size())
+            return {};
+        qint64 start = 0, end = 0, contentsEnd = 0;
+        qv::getParagraphStart(m_bodyText, &start, &end, &contentsEnd, qv::Range(from, 0));
+        return m_bodyText.mid(from, contentsEnd - from);
+    }
+    commitBodyText();
     if (!storage || location >= storage->length())
         return {};
     qint64 start = 0, end = 0, contentsEnd = 0;
