@@ -31,6 +31,14 @@ protected:
         root().addItem(made);
         return made;
     }
+    // A development point of the character, set in the section.
+    void developmentPoint(RDFResource& character, RDFResource& section, const QString& summary)
+    {
+        qv::Ref<RDFResource> point = model.createResource(QString(), QVCharacterPointClass);
+        point->setValueForKey(summary, QStringLiteral("summary"));
+        point->addValue(section, QVSectionProperty);
+        character.addValue(point, QVCharacterPointProperty);
+    }
     // The item moved into a text file of its own, and that file's text.
     qv::Ref<QXStyledTextObject> fileSheet(RDFResource& item)
     {
@@ -85,11 +93,7 @@ TEST_F(TextFileSheetsTest, ACharactersTextIsWrittenFromItsValues)
     anna->setValueForKey(QStringLiteral("Keeps the light."), QStringLiteral("summary"));
     anna->setValueForKey(QStringLiteral("41"), QStringLiteral("age"));
     anna->setValueForKey(QStringLiteral("tall"), QStringLiteral("build"));
-    qv::Ref<RDFResource> storm = sheetItem(QVSectionSheetClass, "Storm");
-    qv::Ref<RDFResource> point = model.createResource(QString(), QVCharacterPointClass);
-    point->setValueForKey(QStringLiteral("doubts"), QStringLiteral("summary"));
-    point->addValue(storm, QVSectionProperty);
-    anna->addValue(point, QVCharacterPointProperty);
+    developmentPoint(anna, sheetItem(QVSectionSheetClass, "Storm"), "doubts");
     qv::Ref<QXStyledTextObject> text = fileSheet(anna);
 
     sheets.rebuildSheetText(anna, text);
@@ -132,10 +136,7 @@ TEST_F(TextFileSheetsTest, ASectionSheetsTextIsWrittenFromItsValues)
     qv::Ref<RDFResource> harbour = sheetItem(QVSettingClass, "Harbour");
     storm->setValueForKey(qv::Value(qv::ValueArray { qv::Value(anna) }), QStringLiteral("povCharacter"));
     storm->setValueForKey(qv::Value(qv::ValueArray { qv::Value(harbour) }), QStringLiteral("setting"));
-    qv::Ref<RDFResource> point = model.createResource(QString(), QVCharacterPointClass);
-    point->setValueForKey(QStringLiteral("doubts"), QStringLiteral("summary"));
-    point->addValue(storm, QVSectionProperty);
-    anna->addValue(point, QVCharacterPointProperty);
+    developmentPoint(anna, storm, "doubts");
     qv::Ref<QXStyledTextObject> text = fileSheet(storm);
 
     sheets.rebuildSheetText(storm, text);

@@ -102,10 +102,6 @@ TEST_F(SectionSheetWindowTest, APlotPointAssignedToASectionIsListedOnItsSheetAnd
     EXPECT_TRUE(sheetText(*point).contains("Unassigned")) << sheetText(*point).toStdString();
 }
 
-} // namespace
-
-namespace {
-
 // The section sheet's character development points, from its menus as the writer opens them: the
 // heading's menu adds a point for a character chosen from the characters submenu, the page lists it as
 // "<character>: <summary>", a right click on the character gives the point to another character, one on
