@@ -11,6 +11,8 @@ struct InverseKey {
     QString key;
     const QString& property;
     const QString& subjectType;
+    // The first item that names the resource, or none, instead of the list of them.
+    bool toOne { false };
 };
 
 std::span<const InverseKey> sectionKeys()
@@ -22,10 +24,22 @@ std::span<const InverseKey> sectionKeys()
     return keys;
 }
 
-// Only section sheets have inverse keys so far.
+std::span<const InverseKey> characterPointKeys()
+{
+    static const InverseKey keys[] = {
+        { QStringLiteral("character"), QVCharacterPointProperty, QVCharacterClass, true },
+    };
+    return keys;
+}
+
+// Section sheets by their class; character points by their type, so a point whose type statement comes
+// back after its character's link (an undone deletion) is not told of that link.
 std::span<const InverseKey> keysOf(const RDFItem* item)
 {
-    return dynamic_cast<const RDFSection*>(item) ? sectionKeys() : std::span<const InverseKey>();
+    if (dynamic_cast<const RDFSection*>(item))
+        return sectionKeys();
+    const auto* resource = dynamic_cast<const RDFResource*>(item);
+    return resource && resource->hasResourceType(QVCharacterPointClass) ? characterPointKeys() : std::span<const InverseKey>();
 }
 
 } // namespace
@@ -43,12 +57,14 @@ std::optional<qv::Value> valueForKey(const RDFResource& resource, const QString&
                 continue;
             for (const qv::Ref<RDFItem>& value : referrer->valuesForProperty(inverse.property)) {
                 if (value.ptr() == &resource) {
+                    if (inverse.toOne)
+                        return qv::Value(referrer);
                     subjects.append(qv::Value(referrer));
                     break;
                 }
             }
         }
-        return qv::Value(subjects);
+        return inverse.toOne ? qv::Value() : qv::Value(subjects);
     }
     return std::nullopt;
 }

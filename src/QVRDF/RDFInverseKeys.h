@@ -1,10 +1,11 @@
 #pragma once
 
 // Keys a resource answers with the items that name it through a property: a section sheet's "plotPoints"
-// and "characterPoints" are the plot points and character points whose "section" is that sheet. They are
-// read-only, listed in the order the items came into the model, and the model tells the named resource's
-// key-value observers of them whenever a statement of the property that names it comes or goes, so a
-// sheet's list follows the links made elsewhere.
+// and "characterPoints" are the plot points and character points whose "section" is that sheet, and a
+// character point's "character" is the character whose "characterPoints" hold it (the first one, or none).
+// They are read-only, lists in the order the items came into the model, and the model tells the named
+// resource's key-value observers of them whenever a statement of the property that names it comes or
+// goes, so a sheet follows the links made elsewhere.
 
 #include "platform/foundation/Value.h"
 

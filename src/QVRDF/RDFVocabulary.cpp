@@ -79,6 +79,9 @@ const QString characterGender = QuorvelNamespace + QStringLiteral("gender");
 const QString characterEyeColor = QuorvelNamespace + QStringLiteral("eyeColor");
 const QString characterHairColor = QuorvelNamespace + QStringLiteral("hairColor");
 const QString characterBuild = QuorvelNamespace + QStringLiteral("build");
+// The details a section sheet kept as a text file shows: whose eyes the section is told through, and where.
+const QString sectionPOVCharacter = QuorvelNamespace + QStringLiteral("povCharacter");
+const QString sectionSetting = QuorvelNamespace + QStringLiteral("setting");
 
 } // namespace
 
@@ -141,6 +144,8 @@ qv::Ref<RDFVocabulary> RDFVocabulary::defaultVocabulary()
         { characterEyeColor, nullptr, "Eye Colour", XSStringType, false, false, &QVCharacterClass },
         { characterHairColor, nullptr, "Hair Colour", XSStringType, false, false, &QVCharacterClass },
         { characterBuild, nullptr, "Build", XSStringType, false, false, &QVCharacterClass },
+        { sectionPOVCharacter, nullptr, "Point of View", QVCharacterClass, true, true, &QVSectionSheetClass },
+        { sectionSetting, nullptr, "Setting", QVSettingClass, true, true, &QVSectionSheetClass },
     };
 
     auto vocabulary = qv::make<RDFVocabulary>();

@@ -1,5 +1,7 @@
 #include "plugins/CharacterController.h"
 
+#include "plugins/SheetMenus.h"
+
 #include "QVAppKit/editor/rollover/QXRolloverTextView.h"
 #include "QVAppKit/project/plugins/QVPlugin.h"
 #include "QVAppKit/sheets/QVResourceObjectElement.h"
@@ -19,46 +21,30 @@ const QString AddPointAction = QStringLiteral("addCharacterPoint");
 const QString DeletePointAction = QStringLiteral("deleteCharacterPoint");
 const QString MoveUpAction = QStringLiteral("moveCharacterPointUp");
 const QString MoveDownAction = QStringLiteral("moveCharacterPointDown");
-const QString OpenSectionAction = QStringLiteral("openSection");
-const QString AssignSectionAction = QStringLiteral("assignSection");
 
 } // namespace
 
 CharacterController::CharacterController()
     : m_pointsMenu(std::make_unique<qv::Menu>())
-    , m_sectionMenu(std::make_unique<qv::Menu>())
 {
     m_pointsMenu->setObjectName(QStringLiteral("pointsMenu"));
     m_pointsMenu->setDelegate(this);
-    const auto add = [this](qv::Menu& menu, const char* title, const QString& action) {
-        qv::MenuItem* item = menu.addItem(qv::localizedString(QString::fromUtf8(title)), action);
-        item->setTarget(this);
-        return item;
-    };
-    add(*m_pointsMenu, "Add Point", AddPointAction);
-    add(*m_pointsMenu, "Delete Point", DeletePointAction);
+    SheetMenus::addItem(*m_pointsMenu, "Add Point", AddPointAction, *this);
+    SheetMenus::addItem(*m_pointsMenu, "Delete Point", DeletePointAction, *this);
     m_pointsMenu->addSeparatorItem();
-    add(*m_pointsMenu, "Move Up", MoveUpAction);
-    add(*m_pointsMenu, "Move Down", MoveDownAction);
+    SheetMenus::addItem(*m_pointsMenu, "Move Up", MoveUpAction, *this);
+    SheetMenus::addItem(*m_pointsMenu, "Move Down", MoveDownAction, *this);
+    addSectionMenus();
 
-    m_sectionMenu->setObjectName(QStringLiteral("sectionMenu"));
-    m_sectionMenu->setDelegate(this);
-    add(*m_sectionMenu, "Open Section", OpenSectionAction)->setTag(1);
-    m_sectionMenu->addSeparatorItem();
-    m_sectionListMenu = new qv::Menu(qv::localizedString(QStringLiteral("Assign to Section")), m_sectionMenu.get());
-    m_sectionListMenu->setObjectName(QStringLiteral("sectionListMenu"));
-    m_sectionListMenu->setDelegate(this);
-    m_sectionMenu->addSubmenu(m_sectionListMenu);
-
-    addActionHandler(AddPointAction, [this](QObject* sender) { (void)addCharacterPoint(representedResource(sender)); });
+    addActionHandler(AddPointAction, [this](QObject* sender) { (void)addCharacterPoint(SheetMenus::representedResource(sender)); });
     addActionHandler(DeletePointAction, [this](QObject* sender) {
         // Points are notes: anything else the item may carry is left alone.
-        RDFResource* point = representedResource(sender);
+        RDFResource* point = SheetMenus::representedResource(sender);
         if (point && point->hasResourceType(QVCharacterPointClass))
             deleteCharacterPoint(*point);
     });
     const auto move = [this](QObject* sender, int direction) {
-        RDFResource* point = representedResource(sender);
+        RDFResource* point = SheetMenus::representedResource(sender);
         if (!point || characterPoints().isEmpty()) {
             QApplication::beep();
             return;
@@ -67,14 +53,6 @@ CharacterController::CharacterController()
     };
     addActionHandler(MoveUpAction, [move](QObject* sender) { move(sender, -1); });
     addActionHandler(MoveDownAction, [move](QObject* sender) { move(sender, 1); });
-    addActionHandler(OpenSectionAction, [this](QObject* sender) {
-        if (RDFResource* section = representedResource(sender))
-            openItem(*section);
-    });
-    addActionHandler(AssignSectionAction, [this](QObject* sender) {
-        if (m_currentMenuResource2)
-            assignSection(*m_currentMenuResource2, representedResource(sender));
-    });
 }
 
 CharacterController::~CharacterController() = default;
@@ -173,54 +151,27 @@ qv::Menu* CharacterController::menuNamed(const QString& name) const
 {
     if (name == u"pointsMenu")
         return m_pointsMenu.get();
-    if (name == u"sectionMenu")
-        return m_sectionMenu.get();
-    if (name == u"sectionListMenu")
-        return m_sectionListMenu;
-    return nullptr;
+    return StorySheetController::menuNamed(name);
 }
 
 void CharacterController::menuNeedsUpdate(qv::Menu& menu)
 {
-    const qv::Value current = currentMenuResource() ? qv::Value(qv::Ref<RDFResource>(*currentMenuResource())) : qv::Value();
-    if (&menu == m_pointsMenu.get()) {
-        for (qv::MenuItem* item : menu.items())
-            item->setRepresentedObject(current);
-    } else if (&menu == m_sectionListMenu) {
-        updateSectionListMenu();
-    } else if (&menu == m_sectionMenu.get()) {
-        if (qv::MenuItem* open = menu.itemWithTag(1))
-            open->setRepresentedObject(current);
-    }
+    if (&menu == m_pointsMenu.get())
+        SheetMenus::setRepresentedObject(menu, SheetMenus::objectValue(currentMenuResource()));
 }
 
-void CharacterController::updateSectionListMenu()
+void CharacterController::assignSectionFromMenu(RDFResource* section)
 {
-    // The menu's own items with other actions stay after the sections.
-    for (qsizetype index = m_sectionListMenu->indexOfItemWithAction(AssignSectionAction); index >= 0; index = m_sectionListMenu->indexOfItemWithAction(AssignSectionAction))
-        m_sectionListMenu->removeItemAtIndex(index);
-    RDFResource* current = currentMenuResource();
-    const auto insertFirst = [this](const QString& title, const qv::Value& section, bool checked) {
-        auto* item = new qv::MenuItem(title, AssignSectionAction, {}, m_sectionListMenu);
-        item->setTarget(this);
-        item->setRepresentedObject(section);
-        item->setState(checked ? qv::ControlState::On : qv::ControlState::Off);
-        m_sectionListMenu->insertItem(item, 0);
-    };
-    const QList<qv::Ref<RDFResource>> all = sections();
-    for (auto it = all.rbegin(); it != all.rend(); ++it) {
-        if (!(*it)->title().isEmpty())
-            insertFirst((*it)->title(), qv::Value(*it), it->ptr() == current);
-    }
-    insertFirst(qv::localizedString(QStringLiteral("Unassigned")), qv::Value(), !current);
+    if (m_currentMenuResource2)
+        assignSection(*m_currentMenuResource2, section);
 }
 
 bool CharacterController::validateMenuItem(qv::MenuItem& item)
 {
     const QString& action = item.action();
-    if (action == OpenSectionAction || action == DeletePointAction)
+    if (action == DeletePointAction)
         return !item.representedObject().isNull();
-    if (action == AssignSectionAction || action == AddPointAction)
+    if (action == AddPointAction)
         return true;
     if (action == MoveUpAction || action == MoveDownAction) {
         const RDFResource* point = item.representedObject().object<RDFResource>();
@@ -243,14 +194,11 @@ qv::Value CharacterController::invokeUndefinedMethodFromWebScript(const QString&
 
 bool CharacterController::qvTextViewDoRightMouseDown(QXRolloverTextView& view, QMouseEvent* event)
 {
-    const qint64 index = view.characterIndexForInsertionAtPoint(view.viewPointFromViewport(event->position()));
-    for (qv::RefPtr<QVXMLNode> node = nodeContainingLocation(index); node; node = node->parentNode()) {
-        if (auto* field = dynamic_cast<QVResourceObjectElement*>(node.get())) {
-            setCurrentMenuResource(findResource(field->getAttribute(QStringLiteral("section"))));
-            m_currentMenuResource2 = findResource(field->getAttribute(QStringLiteral("point")));
-            m_sectionMenu->popUpContextMenu(view.viewport(), event->position().toPoint());
-            return true;
-        }
-    }
-    return StorySheetController::qvTextViewDoRightMouseDown(view, event);
+    const qv::RefPtr<QVResourceObjectElement> field = resourceFieldAt(view, *event);
+    if (!field)
+        return StorySheetController::qvTextViewDoRightMouseDown(view, event);
+    setCurrentMenuResource(findResource(field->getAttribute(QStringLiteral("section"))));
+    m_currentMenuResource2 = findResource(field->getAttribute(QStringLiteral("point")));
+    popUpSectionMenu(view, *event);
+    return true;
 }

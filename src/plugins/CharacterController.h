@@ -7,8 +7,8 @@
 // assigned to are the model's sections by their order.
 //
 // Menus: the points menu (Add Point, Delete Point, Move Up, Move Down) of the point a page script names,
-// and the section menu (Open Section, Assign to Section) of a point's section field, which names the
-// section and the point in its "section" and "point" attributes.
+// and the section menu (SheetSectionMenus.h) of a point's section field, which names the section and the
+// point in its "section" and "point" attributes.
 
 #include "plugins/StorySheetController.h"
 
@@ -38,9 +38,10 @@ public:
     void assignSection(RDFResource& point, RDFResource* section);
 
     qv::Menu& pointsMenu() { return *m_pointsMenu; }
-    qv::Menu& sectionMenu() { return *m_sectionMenu; }
-    qv::Menu& sectionListMenu() { return *m_sectionListMenu; }
     qv::Menu* menuNamed(const QString& name) const override;
+    // The section menu shows the section the field named and assigns one to the field's point.
+    RDFResource* sectionOfSectionMenu() const override { return currentMenuResource(); }
+    void assignSectionFromMenu(RDFResource* section) override;
     void menuNeedsUpdate(qv::Menu& menu) override;
     bool validateMenuItem(qv::MenuItem& item) override;
     // The point whose section the section menu changes.
@@ -55,11 +56,8 @@ protected:
 
 private:
     void setCharacterPoints(const QList<qv::Ref<RDFResource>>& points);
-    void updateSectionListMenu();
     qv::RefPtr<RDFResource> findResource(const QString& uri) const;
 
     std::unique_ptr<qv::Menu> m_pointsMenu;
-    std::unique_ptr<qv::Menu> m_sectionMenu;
-    qv::Menu* m_sectionListMenu { nullptr };
     qv::RefPtr<RDFResource> m_currentMenuResource2;
 };

@@ -1,5 +1,7 @@
 #include "plugins/SectionController.h"
 
+#include "plugins/SheetMenus.h"
+
 #include "QVRDF/RDFConstants.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/ui/menu/MenuItem.h"
@@ -14,21 +16,21 @@ const QString AddPlotPointAction = QStringLiteral("addPlotPoint");
 
 SectionController::SectionController()
     : m_plotPointsMenu(std::make_unique<qv::Menu>())
+    , m_characterPoints(std::make_unique<SectionCharacterPoints>(*this))
 {
     m_plotPointsMenu->setObjectName(QStringLiteral("plotPointsMenu"));
     m_plotPointsMenu->setDelegate(this);
-    const auto add = [this](const char* title, const QString& action) { m_plotPointsMenu->addItem(qv::localizedString(QString::fromUtf8(title)), action)->setTarget(this); };
-    add("Open Plot Point", OpenResourceAction);
-    add("Remove from Section", RemovePlotPointAction);
+    SheetMenus::addItem(*m_plotPointsMenu, "Open Plot Point", OpenResourceAction, *this);
+    SheetMenus::addItem(*m_plotPointsMenu, "Remove from Section", RemovePlotPointAction, *this);
     m_plotPointsMenu->addSeparatorItem();
-    add("New Plot Point", AddPlotPointAction);
+    SheetMenus::addItem(*m_plotPointsMenu, "New Plot Point", AddPlotPointAction, *this);
 
     addActionHandler(OpenResourceAction, [this](QObject* sender) {
-        if (RDFResource* point = representedResource(sender))
+        if (RDFResource* point = SheetMenus::representedResource(sender))
             openItem(*point);
     });
     addActionHandler(RemovePlotPointAction, [this](QObject* sender) {
-        if (RDFResource* point = representedResource(sender))
+        if (RDFResource* point = SheetMenus::representedResource(sender))
             removePlotPoint(*point);
     });
     addActionHandler(AddPlotPointAction, [this](QObject*) { (void)addPlotPoint(); });
@@ -69,17 +71,16 @@ void SectionController::removePlotPoint(RDFResource& point)
 
 qv::Menu* SectionController::menuNamed(const QString& name) const
 {
-    return name == u"plotPointsMenu" ? m_plotPointsMenu.get() : nullptr;
+    if (name == u"plotPointsMenu")
+        return m_plotPointsMenu.get();
+    return m_characterPoints->menuNamed(name);
 }
 
 void SectionController::menuNeedsUpdate(qv::Menu& menu)
 {
     // Every item acts on the plot point clicked (none from the list's heading).
-    if (&menu != m_plotPointsMenu.get())
-        return;
-    const qv::Value point = currentMenuResource() ? qv::Value(qv::Ref<RDFResource>(*currentMenuResource())) : qv::Value();
-    for (qv::MenuItem* item : menu.items())
-        item->setRepresentedObject(point);
+    if (&menu == m_plotPointsMenu.get())
+        SheetMenus::setRepresentedObject(menu, SheetMenus::objectValue(currentMenuResource()));
 }
 
 bool SectionController::validateMenuItem(qv::MenuItem& item)

@@ -4,8 +4,11 @@
 // exactly that URI, so a sheet always has something to edit. The page lists the plot points that belong
 // to the section; a right click on one (or on the list's heading) opens the plot points menu: Open Plot
 // Point and Remove from Section act on the point clicked (the point stays in the project), New Plot Point
-// makes one in the plot and links it here. The model changes directly, without undo actions of the sheet.
+// makes one in the plot and links it here. It lists the character development points set in the section
+// too, with their menus (SectionCharacterPoints.h). The model changes directly, without undo actions of
+// the sheet.
 
+#include "plugins/SectionCharacterPoints.h"
 #include "plugins/StorySheetController.h"
 
 #include "platform/ui/menu/Menu.h"
@@ -22,6 +25,8 @@ public:
     qv::RefPtr<RDFResource> addPlotPoint();
     // Unlinks the point from this section.
     void removePlotPoint(RDFResource& point);
+    // The character points set in this section and their menus.
+    SectionCharacterPoints& characterPoints() { return *m_characterPoints; }
 
     qv::Menu& plotPointsMenu() { return *m_plotPointsMenu; }
     qv::Menu* menuNamed(const QString& name) const override;
@@ -34,4 +39,5 @@ protected:
 
 private:
     std::unique_ptr<qv::Menu> m_plotPointsMenu;
+    std::unique_ptr<SectionCharacterPoints> m_characterPoints;
 };

@@ -1,5 +1,7 @@
 #include "plugins/StorySheetController.h"
 
+#include "plugins/SheetSectionMenus.h"
+
 #include "QuorvelApp/document/QuorvelDocument.h"
 #include "QuorvelApp/fileinspectors/QXFileInspectors.h"
 #include "QuorvelApp/items/ProjectItemTypes.h"
@@ -9,6 +11,7 @@
 #include "QVAppKit/editor/rollover/QXRolloverTextView.h"
 #include "QVAppKit/project/plugins/QVPlugin.h"
 #include "QVAppKit/sheets/QVPathContext.h"
+#include "QVAppKit/sheets/QVResourceObjectElement.h"
 #include "QVAppKit/sheets/QVXMLStorageElement.h"
 #include "QVAppKit/window/statusbar/QXStatusOptions.h"
 #include "QVAppKit/window/workspace/QXHistoryViewController.h"
@@ -208,10 +211,47 @@ void StorySheetController::popUpMenuAtLastClick(qv::Menu& menu)
         menu.popUpContextMenu(m_clickedView, m_clickedPoint);
 }
 
-RDFResource* StorySheetController::representedResource(QObject* sender)
+qv::Menu* StorySheetController::menuNamed(const QString& name) const
 {
-    auto* item = dynamic_cast<qv::MenuItem*>(sender);
-    return item ? item->representedObject().object<RDFResource>() : nullptr;
+    if (!m_sectionMenus)
+        return nullptr;
+    if (name == u"sectionMenu")
+        return &m_sectionMenus->sectionMenu();
+    if (name == u"sectionListMenu")
+        return &m_sectionMenus->sectionListMenu();
+    return nullptr;
+}
+
+qv::Menu* StorySheetController::sectionMenu() const
+{
+    return m_sectionMenus ? &m_sectionMenus->sectionMenu() : nullptr;
+}
+
+qv::Menu* StorySheetController::sectionListMenu() const
+{
+    return m_sectionMenus ? &m_sectionMenus->sectionListMenu() : nullptr;
+}
+
+void StorySheetController::addSectionMenus()
+{
+    if (!m_sectionMenus)
+        m_sectionMenus = std::make_unique<SheetSectionMenus>(*this);
+}
+
+qv::RefPtr<QVResourceObjectElement> StorySheetController::resourceFieldAt(QXRolloverTextView& view, const QMouseEvent& event) const
+{
+    const qint64 index = view.characterIndexForInsertionAtPoint(view.viewPointFromViewport(event.position()));
+    for (qv::RefPtr<QVXMLNode> node = nodeContainingLocation(index); node; node = node->parentNode()) {
+        if (auto* field = dynamic_cast<QVResourceObjectElement*>(node.get()))
+            return qv::RefPtr<QVResourceObjectElement>(field);
+    }
+    return nullptr;
+}
+
+void StorySheetController::popUpSectionMenu(QXRolloverTextView& view, const QMouseEvent& event)
+{
+    if (m_sectionMenus)
+        m_sectionMenus->sectionMenu().popUpContextMenu(view.viewport(), event.position().toPoint());
 }
 
 QList<qv::Ref<RDFResource>> StorySheetController::sections() const

@@ -22,9 +22,13 @@
 #include <QPoint>
 #include <QPointer>
 
+#include <memory>
+
 namespace qv {
 class Menu;
 }
+class QVResourceObjectElement;
+class SheetSectionMenus;
 
 class StorySheetController : public QVXMLPageController,
                              public QVSheetModelSource,
@@ -74,8 +78,17 @@ public:
     qv::Value invokeUndefinedMethodFromWebScript(const QString& name, const qv::ValueArray& arguments) override;
     bool qvTextViewDoRightMouseDown(QXRolloverTextView& view, QMouseEvent* event) override;
     RDFResource* currentMenuResource() const { return m_currentMenuResource.get(); }
-    // The sheet's menu of that name; none by default.
-    virtual qv::Menu* menuNamed(const QString&) const { return nullptr; }
+    // The sheet's menu of that name: the section menus when the sheet has them; none by default.
+    virtual qv::Menu* menuNamed(const QString& name) const;
+
+    // The menu of a field that names a section, and its Assign to Section list (SheetSectionMenus.h),
+    // on sheets that have such fields; null on the others.
+    qv::Menu* sectionMenu() const;
+    qv::Menu* sectionListMenu() const;
+    // The section the section menu opens and checks, and the one chosen from its list (none for
+    // "Unassigned"); sheets with section fields answer.
+    virtual RDFResource* sectionOfSectionMenu() const { return nullptr; }
+    virtual void assignSectionFromMenu(RDFResource*) { }
 
     // Every section of the model, by ascending order value.
     QList<qv::Ref<RDFResource>> sections() const;
@@ -94,8 +107,12 @@ protected:
     void setCurrentMenuResource(qv::RefPtr<RDFResource> resource) { m_currentMenuResource = std::move(resource); }
     // Pops the menu up where the sheet was last right-clicked.
     void popUpMenuAtLastClick(qv::Menu& menu);
-    // The menu item that sent an action, and the item it carries.
-    static RDFResource* representedResource(QObject* sender);
+    // Gives the sheet the section menus.
+    void addSectionMenus();
+    // The field that shows a linked item (a section field) under the click, or none.
+    qv::RefPtr<QVResourceObjectElement> resourceFieldAt(QXRolloverTextView& view, const QMouseEvent& event) const;
+    // Pops the section menu up where the click was.
+    void popUpSectionMenu(QXRolloverTextView& view, const QMouseEvent& event);
 
 private:
     void bindFieldsToItem(QVXMLStorageDocument& document) const;
@@ -106,6 +123,7 @@ private:
     qv::WeakPtr<QVPlugin> m_plugin;
     qv::RefPtr<qv::ViewController> m_fileInspector;
     qv::RefPtr<RDFResource> m_currentMenuResource;
+    std::unique_ptr<SheetSectionMenus> m_sectionMenus;
     QPointer<QWidget> m_clickedView;
     QPoint m_clickedPoint;
 };

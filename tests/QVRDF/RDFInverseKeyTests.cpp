@@ -87,3 +87,39 @@ TEST(RDFInverseKeys, OtherItemsHaveNoInverseKeys)
     EXPECT_TRUE(story.wreck->valueForKey(QStringLiteral("plotPoints")).isNull());
     EXPECT_TRUE(story.opening->valueForKey(QStringLiteral("plotPoints")).toArray().isEmpty());
 }
+
+// A character point names the character whose points hold it, and its observers hear each move.
+TEST(RDFInverseKeys, ACharacterPointNamesItsCharacter)
+{
+    Story story;
+    qv::Ref<RDFResource> anna = story.item(QVCharacterClass, QStringLiteral("Anna"));
+    qv::Ref<RDFResource> tobin = story.item(QVCharacterClass, QStringLiteral("Tobin"));
+    QStringList heard;
+    const auto characterOf = [&](const RDFResource& point) {
+        const auto* character = point.valueForKey(QStringLiteral("character")).object<RDFResource>();
+        return character ? character->title() : QStringLiteral("none");
+    };
+    auto observe = story.doubt->observe(QStringLiteral("character"), {}, [&](qv::Object&, const qv::KeyValueChange&) { heard.append(characterOf(story.doubt)); });
+    const struct {
+        const char* edit;
+        std::function<void()> run;
+        QString character;
+        QStringList heard;
+    } steps[] = {
+        { "no character holds it", [] {}, "none", {} },
+        { "Anna takes it", [&] { anna->addValue(story.doubt, QVCharacterPointProperty); }, "Anna", { "Anna" } },
+        { "Anna lets it go", [&] { anna->removeValue(story.doubt, QVCharacterPointProperty); }, "none", { "none" } },
+        { "Tobin takes it", [&] { tobin->addValue(story.doubt, QVCharacterPointProperty); }, "Tobin", { "Tobin" } },
+        { "another point comes to Tobin", [&] { tobin->addValue(story.item(QVCharacterPointClass, "Hope"), QVCharacterPointProperty); }, "Tobin", {} },
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.edit);
+        heard.clear();
+        step.run();
+        EXPECT_EQ(characterOf(story.doubt), step.character);
+        EXPECT_EQ(heard, step.heard);
+    }
+    // Only character points have the key: a plot point among a character's values names none.
+    anna->addValue(story.storm, QVCharacterPointProperty);
+    EXPECT_TRUE(story.storm->valueForKey(QStringLiteral("character")).isNull());
+}

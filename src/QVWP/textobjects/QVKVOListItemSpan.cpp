@@ -16,9 +16,11 @@
 namespace {
 
 // A placeholder: a key path between double braces, optionally followed by bars and a link type in double
-// quotes. Templates come from sheets, so the search runs with the usual step budget.
+// quotes, a class URI of the form of a web address. Its path may hold "#" (the vocabulary's namespace
+// ends in one), and is one run of characters: a repeated run ("(...*)*") backtracks exponentially on a
+// type that does not match. Templates come from sheets, so the search runs with the usual step budget.
 const QString kPlaceholderPattern = QStringLiteral(
-    "\\{\\{\\s*([A-Za-z0-9_\\.]+)\\s*\\|*\\s*(linkOfType:\\s*\"(https?:\\/\\/)?([\\da-z\\.-]+)\\.([a-z\\.]{2,6})([\\/\\w \\.-]*)*\\/?\")?\\s*\\}\\}");
+    "\\{\\{\\s*([A-Za-z0-9_\\.]+)\\s*\\|*\\s*(linkOfType:\\s*\"(https?:\\/\\/)?([\\da-z\\.-]+)\\.([a-z\\.]{2,6})([\\/\\w \\.#-]*)\\/?\")?\\s*\\}\\}");
 
 QString shownText(const qv::Value& value)
 {

@@ -5,6 +5,7 @@
 
 #include "QuorvelApp/document/QuorvelDocument.h"
 #include "QuorvelApp/document/ProjectFolders.h"
+#include "QuorvelApp/items/TextFileSheets.h"
 
 #include "QVRDF/RDFConstants.h"
 #include "QVRDF/RDFNote.h"
@@ -119,7 +120,8 @@ void ProjectCleanUp::validateTextFiles()
         if (QFileInfo(name).suffix() != QLatin1String("xml"))
             continue;
         qv::RefPtr<RDFResource> resource = resourceForFile(folder.filePath(name));
-        if (resource && !dynamic_cast<RDFNote*>(resource.get()))
+        // A character or section sheet kept as a text file stays the sheet it is.
+        if (resource && !dynamic_cast<RDFNote*>(resource.get()) && !TextFileSheets::isTextFileSheet(*resource))
             m_document.model()->convertResource(*resource, QVNoteClass);
     }
 }

@@ -7,6 +7,7 @@
 #include "QuorvelApp/editors/QXUnsupportedResourceController.h"
 #include "QuorvelApp/items/ProjectItemEdits.h"
 #include "QuorvelApp/items/ProjectItemTypes.h"
+#include "QuorvelApp/items/TextFileSheets.h"
 #include "QuorvelApp/plugins/ProjectPlugins.h"
 #include "QuorvelApp/texteditor/QXTextEditorMakers.h"
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
@@ -79,10 +80,14 @@ qv::Ref<QXViewController> ProjectEditors::viewControllerWithResource(RDFResource
     if (request.kind == QXEditorKind::TextEditor || request.kind == QXEditorKind::TextStoryboard) {
         // A text editor without a text shows nothing; a storyboard of headings shows an empty board.
         qv::Result<qv::Ref<QXStyledTextObject>> text = m_document.textObjects().openStyledTextObject(resource.URL());
-        if (text)
+        if (text) {
             request.textObject = *text;
-        else
+            // A sheet kept as a text file shows its item's values as they are now.
+            if (request.kind == QXEditorKind::TextEditor)
+                TextFileSheets::of(m_document).rebuildSheetText(resource, **text);
+        } else {
             unreadable = text.error();
+        }
         ready = request.textObject || request.kind == QXEditorKind::TextStoryboard;
     } else if (request.kind == QXEditorKind::SheetEditor) {
         const ProjectPlugins* plugins = m_document.component<ProjectPlugins>();

@@ -131,6 +131,13 @@ void QXTextController::bindTextObject()
     QXStyledTextObject& text = *m_styledTextObject;
     setDocumentAttributes(text.documentAttributes());
     replaceTextStorage(qv::RefPtr<qv::TextStorage>(text.textStorage().get()));
+    // The text's live spans (the values a sheet kept as a text file shows) are rewritten through the view
+    // of the editor that showed it last.
+    text.setTextViews([weak = qv::WeakPtr<QXTextController>(this)] {
+        QXTextController* editor = weak.get();
+        auto* view = editor ? dynamic_cast<QVTextViewInterface*>(editor->firstTextView()) : nullptr;
+        return view ? QList<QVTextViewInterface*> { view } : QList<QVTextViewInterface*>();
+    });
     // The completion lists learnt or edited here go back into the text's settings before it is written.
     m_markersObservation = qv::NotificationCenter::defaultCenter().addObserver(this, QXStyledTextObjectWillWriteNotification, &text,
         [this](const qv::Notification&) { writeCompletionsToText(); });

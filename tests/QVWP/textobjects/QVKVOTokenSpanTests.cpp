@@ -1,3 +1,4 @@
+#include "QVWP/textobjects/QVKVOLinkSpan.h"
 #include "QVWP/textobjects/QVKVOListItemSpan.h"
 #include "QVWP/textobjects/QVKVOListSpan.h"
 #include "QVWP/textobjects/QVKVOPlainTextSpan.h"
@@ -272,6 +273,36 @@ TEST_F(TokenSpanTest, ListSpansShowOneParagraphPerObject)
     ASSERT_TRUE(paragraph);
     EXPECT_DOUBLE_EQ(paragraph->paragraphSpacing(), 8.0);
     EXPECT_EQ(paragraph->textLists().size(), 1);
+}
+
+// A link type is a class URI, the vocabulary's own ("…quorvel#SectionSheet") included: the placeholder
+// becomes a link part. A type that is no such address leaves its placeholder as written and is found
+// out at once, so the template's other placeholders are still filled.
+TEST_F(TokenSpanTest, ListItemLinkTypesAreClassURIs)
+{
+    anna->setSummary(QStringLiteral("leads"));
+    holder->setPeople({ qv::Value(anna) });
+    const QString stray = QStringLiteral("{{person.title | linkOfType:\"http://a.bc/aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa!\"}}");
+    const struct {
+        QString itemTemplate;
+        QString shown;
+        bool link;
+    } cases[] = {
+        { QStringLiteral("{{person | linkOfType:\"http://www.quorvel.com/rdf/2.0/quorvel#SectionSheet\" }} : {{person.summary}}"), QStringLiteral("\t•\tAnna : leads\n"), true },
+        { QStringLiteral("{{person||linkOfType:\"https://example.org/rdf-syntax/1.0/Character/\"}}: {{person.summary}}"), QStringLiteral("\t•\tAnna: leads\n"), true },
+        { stray + QStringLiteral(" {{person.summary}}"), QStringLiteral("\t•\t") + stray + QStringLiteral(" leads\n"), false },
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.itemTemplate.toStdString());
+        auto list = qv::make<QVKVOListSpan>();
+        list->setKeyPath(QStringLiteral("people"));
+        list->setListItemVariable(QStringLiteral("person"));
+        list->setListItemTemplate(test.itemTemplate);
+        list->setObjectValue(holder);
+        auto text = list->attributedString();
+        EXPECT_EQ(text->string(), test.shown);
+        EXPECT_EQ(text->attribute(QVTextSpanPartAttributeName, 3).object<QVKVOLinkSpan>() != nullptr, test.link);
+    }
 }
 
 TEST_F(TokenSpanTest, ListSpanChangesAndSelections)

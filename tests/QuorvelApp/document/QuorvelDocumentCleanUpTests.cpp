@@ -59,11 +59,14 @@ TEST_F(CleanUpTest, FlatTextFilesOfTheWorkingCopyFolderGetTheTextType)
     struct Case {
         QString file;
         bool converted;
+        QString type { QVSettingClass };
     };
-    const Case cases[] = { { "chapter.xml", true }, { "UPPER.XML", false }, { "notes/inner.xml", false }, { "chapter.rtf", false } };
+    // Character and section sheets kept as text files stay sheets.
+    const Case cases[] = { { "chapter.xml", true }, { "UPPER.XML", false }, { "notes/inner.xml", false }, { "chapter.rtf", false },
+        { "anna.xml", false, QVCharacterClass }, { "storm.xml", false, QVSectionSheetClass } };
     for (const Case& c : cases) {
         touch(c.file);
-        document->model()->createResource(fileURI(c.file), QVSettingClass);
+        document->model()->createResource(fileURI(c.file), c.type);
     }
     touch("unknown.xml");
 

@@ -7,6 +7,7 @@
 #include "QuorvelApp/plugins/ProjectPlugins.h"
 #include "plugins/CharacterController.h"
 #include "plugins/PlotPointController.h"
+#include "plugins/SectionController.h"
 #include "plugins/StorySheetPlugin.h"
 
 #include "QVAppKit/editor/rollover/QXRolloverTextView.h"
@@ -45,6 +46,13 @@ protected:
         auto* controller = dynamic_cast<T*>(made.get());
         EXPECT_TRUE(controller);
         return *controller;
+    }
+    // What opening a menu does: its delegate fills it, then each item is validated.
+    static void openMenu(qv::Menu& menu)
+    {
+        if (menu.delegate())
+            menu.delegate()->menuNeedsUpdate(menu);
+        menu.update();
     }
     static QString text(const StorySheetController& controller)
     {
@@ -164,9 +172,10 @@ TEST_F(StorySheetControllerTest, ThePlotPointsSectionListOffersUnassignedThenThe
     section("", 0);
     qv::Ref<RDFResource> point = model.createResource(QString(), QVPlotPointClass);
     qv::Ref<PlotPointController> sheet = sheetOf<PlotPointController>(point, "plot");
-    qv::Menu& list = sheet->sectionListMenu();
+    ASSERT_TRUE(sheet->sectionMenu() && sheet->sectionListMenu());
+    qv::Menu& list = *sheet->sectionListMenu();
     const auto shown = [&] {
-        sheet->menuNeedsUpdate(list);
+        openMenu(list);
         QStringList items;
         for (qv::MenuItem* item : list.items())
             items.append(item->title() + (item->state() == qv::ControlState::On ? " ✓" : ""));
@@ -174,20 +183,20 @@ TEST_F(StorySheetControllerTest, ThePlotPointsSectionListOffersUnassignedThenThe
     };
     const auto choose = [&](const QString& title) {
         qv::MenuItem* item = list.itemWithTitle(title);
-        ASSERT_TRUE(item && sheet->validateMenuItem(*item));
-        (void)sheet->tryToPerform(item->action(), item);
+        ASSERT_TRUE(item && item->isEnabled());
+        item->trigger();
     };
     const auto openSection = [&] {
-        sheet->menuNeedsUpdate(sheet->sectionMenu());
-        return sheet->sectionMenu().itemWithTag(1);
+        openMenu(*sheet->sectionMenu());
+        return sheet->sectionMenu()->itemWithTag(1);
     };
 
     EXPECT_EQ(shown(), (QStringList { "Unassigned ✓", "One", "Two", "Three" }));
-    EXPECT_FALSE(sheet->validateMenuItem(*openSection()));
+    EXPECT_FALSE(openSection()->isEnabled());
     choose("Two");
     EXPECT_EQ(sheet->section(), two.ptr());
     EXPECT_EQ(shown(), (QStringList { "Unassigned", "One", "Two ✓", "Three" }));
-    EXPECT_TRUE(sheet->validateMenuItem(*openSection()));
+    EXPECT_TRUE(openSection()->isEnabled());
     EXPECT_EQ(openSection()->representedObject().objectPointer(), two.ptr());
     choose("Unassigned");
     EXPECT_EQ(sheet->section(), nullptr);
@@ -301,10 +310,10 @@ TEST_F(StorySheetControllerTest, TheCharacterSheetsScriptCallsNameTheItemsItsMen
     storm->setTitle("Storm");
     const auto call = [&](const qv::ValueArray& arguments) { (void)sheet->invokeUndefinedMethodFromWebScript(QStringLiteral("popUpContextMenu"), arguments); };
     const auto enabled = [&](qv::Menu& menu) {
-        sheet->menuNeedsUpdate(menu);
+        openMenu(menu);
         QStringList items;
         for (qv::MenuItem* item : menu.items()) {
-            if (!item->isSeparator() && sheet->validateMenuItem(*item))
+            if (!item->isSeparator() && !item->action().isEmpty() && item->isEnabled())
                 items.append(item->title());
         }
         return items;
@@ -323,13 +332,80 @@ TEST_F(StorySheetControllerTest, TheCharacterSheetsScriptCallsNameTheItemsItsMen
     // The section menu of the last point, its section named: Open Section on, the section checked.
     last->addValue(storm, QVSectionProperty);
     call({ qv::Value(QStringLiteral("sectionMenu")), qv::Value(storm->stringValue()), qv::Value(last->stringValue()) });
-    EXPECT_EQ(enabled(sheet->sectionMenu()), QStringList { "Open Section" });
-    sheet->menuNeedsUpdate(sheet->sectionListMenu());
+    EXPECT_EQ(enabled(*sheet->sectionMenu()), QStringList { "Open Section" });
+    openMenu(*sheet->sectionListMenu());
     QStringList shown;
-    for (qv::MenuItem* item : sheet->sectionListMenu().items())
+    for (qv::MenuItem* item : sheet->sectionListMenu()->items())
         shown.append(item->title() + (item->state() == qv::ControlState::On ? " ✓" : ""));
     EXPECT_EQ(shown, (QStringList { "Unassigned", "Storm ✓" }));
-    sheet->sectionListMenu().itemWithTitle("Unassigned")->trigger();
+    sheet->sectionListMenu()->itemWithTitle("Unassigned")->trigger();
     EXPECT_TRUE(last->valuesForProperty(QVSectionProperty).isEmpty());
     EXPECT_TRUE(first->valuesForProperty(QVSectionProperty).isEmpty());
+}
+
+// The section sheet's character development points: the characters menu lists the characters by title
+// (an untitled one as "Unnamed Character", none twice however often it opens) and adds a point for the one
+// chosen, after its others and set in this section; the page lists it with its character; the character
+// list of a point checks its character and gives the point to the one chosen; a point taken out of the
+// section stays with its character.
+TEST_F(StorySheetControllerTest, TheSectionSheetsCharacterPointsAreAddedReassignedAndRemovedFromItsMenus)
+{
+    qv::Ref<RDFResource> storm = model.createResource(QString(), QVSectionSheetClass);
+    storm->setTitle("Storm");
+    qv::Ref<RDFResource> tobin = character("Tobin");
+    qv::Ref<RDFResource> anna = character("Anna");
+    qv::Ref<RDFResource> nameless = character(QString());
+    qv::Ref<RDFResource> earlier = model.createResource(QString(), QVCharacterPointClass);
+    anna->addValue(earlier, QVCharacterPointProperty);
+    qv::Ref<SectionController> sheet = sheetOf<SectionController>(storm, "manuscript");
+    SectionCharacterPoints& points = sheet->characterPoints();
+    EXPECT_TRUE(text(sheet).contains("No development points yet")) << text(sheet).toStdString();
+    const auto call = [&](const char* menu, const qv::Value& point) { (void)sheet->invokeUndefinedMethodFromWebScript(QStringLiteral("popUpContextMenu"), { qv::Value(QString::fromUtf8(menu)), point }); };
+    const auto shown = [&](qv::Menu& menu) {
+        openMenu(menu);
+        QStringList items;
+        for (qv::MenuItem* item : menu.items()) {
+            if (!item->isSeparator())
+                items.append(item->title() + (item->state() == qv::ControlState::On ? " ✓" : "") + (item->isEnabled() ? "" : " (off)"));
+        }
+        return items;
+    };
+
+    // The heading's menu names no point: only adding is on.
+    call("characterPointsMenu", qv::Value(QStringLiteral("none")));
+    EXPECT_EQ(shown(points.characterPointsMenu()), QStringList { "Remove from Section (off)" }) << "and the submenu Add Development Point";
+    EXPECT_EQ(qv::Menu::submenuOfItem(points.characterPointsMenu().actions().last()), &points.charactersMenu());
+    ASSERT_EQ(sheet->menuNamed("charactersMenu"), &points.charactersMenu());
+    EXPECT_EQ(shown(points.charactersMenu()), (QStringList { "Unnamed Character", "Anna", "Tobin" }));
+    EXPECT_EQ(shown(points.charactersMenu()), (QStringList { "Unnamed Character", "Anna", "Tobin" }));
+    points.charactersMenu().itemWithTitle("Anna")->trigger();
+    const QList<qv::Ref<RDFItem>> annas = anna->valuesForProperty(QVCharacterPointProperty);
+    ASSERT_EQ(annas.size(), 2);
+    EXPECT_EQ(annas.first().ptr(), earlier.ptr());
+    auto* made = dynamic_cast<RDFResource*>(annas.last().ptr());
+    ASSERT_TRUE(made);
+    const qv::Ref<RDFResource> point(*made);
+    EXPECT_TRUE(point->hasResourceType(QVCharacterPointClass));
+    EXPECT_EQ(point->valueForProperty(QVSectionProperty).get(), storm.ptr());
+    EXPECT_TRUE(text(sheet).contains("Anna")) << text(sheet).toStdString();
+    EXPECT_FALSE(text(sheet).contains("No development points yet"));
+
+    // The point's character: Open Character carries it; the list checks it and moves the point.
+    call("characterResourceMenu", qv::Value(point->stringValue()));
+    EXPECT_EQ(shown(points.characterResourceMenu()), QStringList { "Open Character" }) << "and the submenu Change Character";
+    EXPECT_EQ(qv::Menu::submenuOfItem(points.characterResourceMenu().actions().last()), &points.characterResourceListMenu());
+    EXPECT_EQ(points.characterResourceMenu().itemWithTag(1)->representedObject().objectPointer(), anna.ptr());
+    EXPECT_EQ(shown(points.characterResourceListMenu()), (QStringList { "Unnamed Character", "Anna ✓", "Tobin" }));
+    points.characterResourceListMenu().items().first()->trigger();
+    EXPECT_EQ(SectionCharacterPoints::characterOfPoint(point), nameless.ptr());
+    EXPECT_EQ(anna->valuesForProperty(QVCharacterPointProperty).size(), 1);
+    EXPECT_EQ(shown(points.characterResourceListMenu()), (QStringList { "Unnamed Character ✓", "Anna", "Tobin" }));
+
+    // Taken out of the section, the point stays with its character.
+    call("characterPointsMenu", qv::Value(point->stringValue()));
+    EXPECT_EQ(shown(points.characterPointsMenu()), QStringList { "Remove from Section" });
+    points.characterPointsMenu().itemWithTag(1)->trigger();
+    EXPECT_FALSE(point->valueForProperty(QVSectionProperty));
+    EXPECT_EQ(SectionCharacterPoints::characterOfPoint(point), nameless.ptr());
+    EXPECT_TRUE(text(sheet).contains("No development points yet")) << text(sheet).toStdString();
 }

@@ -277,10 +277,10 @@ TEST_F(CharacterSheetWindowTest, DevelopmentPointsAreAddedMovedAssignedAndDelete
     // The first line's section field: nothing to open; assigning the section links that point.
     const qv::Ref<RDFResource> first = now.at(0);
     menu = rightClickSheet(*sheet, pointLine(0) + 5);
-    ASSERT_EQ(menu, &sheet->sectionMenu());
+    ASSERT_EQ(menu, sheet->sectionMenu());
     EXPECT_FALSE(menu->itemWithTag(1)->isEnabled());
     qv::Menu* list = openSubmenu(*menu, "Assign to Section");
-    ASSERT_EQ(list, &sheet->sectionListMenu());
+    ASSERT_EQ(list, sheet->sectionListMenu());
     EXPECT_EQ(itemsOf(*list), (QStringList { "Unassigned ✓", sectionTitle }));
     chooseItem(*list, sectionTitle);
     const qv::RefPtr<RDFItem> section = first->valueForProperty(QVSectionProperty);
@@ -289,7 +289,7 @@ TEST_F(CharacterSheetWindowTest, DevelopmentPointsAreAddedMovedAssignedAndDelete
     EXPECT_TRUE(QTest::qWaitFor([&] { return sheetText(*sheet).contains("In " + sectionTitle); }, 2000)) << sheetText(*sheet).toStdString();
     saveShot(window, "character-sheet");
     menu = rightClickSheet(*sheet, sheetText(*sheet).indexOf("In " + sectionTitle) + 5);
-    ASSERT_EQ(menu, &sheet->sectionMenu());
+    ASSERT_EQ(menu, sheet->sectionMenu());
     EXPECT_TRUE(menu->itemWithTag(1)->isEnabled());
     list = openSubmenu(*menu, "Assign to Section");
     ASSERT_TRUE(list);

@@ -14,6 +14,7 @@
 #include "platform/text/TextStorage.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDebug>
 #include <QDropEvent>
 #include <QMouseEvent>
@@ -222,9 +223,9 @@ void QXRolloverTextView::mousePressEvent(QMouseEvent* event)
 {
     QXRolloverTextViewDelegate* hooks = rolloverDelegate();
     if (event->button() == Qt::RightButton) {
-        if (hooks && hooks->qvTextViewDoRightMouseDown(*this, event))
-            return;
-        TextView::mousePressEvent(event);
+        m_ownerTookRightClick = hooks && hooks->qvTextViewDoRightMouseDown(*this, event);
+        if (!m_ownerTookRightClick)
+            TextView::mousePressEvent(event);
         return;
     }
     if (hooks && hooks->qvTextViewDoMouseDown(*this, event))
@@ -233,6 +234,19 @@ void QXRolloverTextView::mousePressEvent(QMouseEvent* event)
     TextView::mousePressEvent(event);
     if (hooks)
         hooks->qvTextViewDoMouseUp(*this, event);
+}
+
+void QXRolloverTextView::contextMenuEvent(QContextMenuEvent* event)
+{
+    // Desktops send the context menu event after the right press: a press the owner answered with a
+    // menu of its own must not open the text's menu beside it.
+    const bool taken = m_ownerTookRightClick && event->reason() == QContextMenuEvent::Mouse;
+    m_ownerTookRightClick = false;
+    if (taken) {
+        event->accept();
+        return;
+    }
+    TextView::contextMenuEvent(event);
 }
 
 void QXRolloverTextView::mouseDoubleClickEvent(QMouseEvent* event)

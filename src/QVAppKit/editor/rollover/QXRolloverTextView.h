@@ -134,6 +134,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    // The menu a right click asks for, unless the owner answered that click itself (a sheet's own menu).
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     // The owner hears of a double click as of a click (the event's type tells them apart).
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -168,4 +170,6 @@ private:
     const qv::TextStorage* m_observedStorage { nullptr };
     QBrush m_paperBrush;
     QPoint m_pressPosition;
+    // The owner took the last right click: the context menu event that follows it is its too.
+    bool m_ownerTookRightClick { false };
 };

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QListWidget>
 #include <QTest>
 
@@ -39,6 +40,18 @@ public:
     int inserted { 0 };
     bool qvTextViewCanInsertImage(QXRolloverTextView&) override { return canInsert; }
     void qvTextViewInsertImage(QXRolloverTextView&, QObject*) override { ++inserted; }
+};
+
+// An owner that answers right clicks with a menu of its own, or leaves them to the view.
+class RightClickOwner : public QXRolloverTextViewDelegate {
+public:
+    bool takes { true };
+    int taken { 0 };
+    bool qvTextViewDoRightMouseDown(QXRolloverTextView&, QMouseEvent*) override
+    {
+        taken += takes ? 1 : 0;
+        return takes;
+    }
 };
 
 // An application delegate that keeps the text-checking switches for the whole program.
@@ -196,6 +209,47 @@ TEST_F(RolloverTextView, CommandsAreValidatedThroughTheResponderChain)
     EXPECT_EQ(owner.inserted, 1);
     view->setEditable(false);
     EXPECT_FALSE(validate(QStringLiteral("titlecaseWord")));
+    view->setDelegate(nullptr);
+}
+
+// A right press the owner answers is all the owner's: the context menu event the desktop sends after it
+// opens no text menu beside the owner's. One the owner leaves, or a menu asked for from the keyboard,
+// opens the text's menu.
+TEST_F(RolloverTextView, ARightClickTheOwnerAnswersOpensNoTextMenu)
+{
+    setText(QStringLiteral("A sheet's text"));
+    RightClickOwner owner;
+    view->setDelegate(&owner);
+    const QPoint at(20, 10);
+    const auto menuAfterRightClick = [&](bool takes, QContextMenuEvent::Reason reason) {
+        owner.takes = takes;
+        QTest::mousePress(view->viewport(), Qt::RightButton, {}, at);
+        QTest::mouseRelease(view->viewport(), Qt::RightButton, {}, at);
+        // Where the desktop sends each: a mouse's to the view's viewport, the keyboard's to the view.
+        QWidget* receiver = reason == QContextMenuEvent::Mouse ? view->viewport() : static_cast<QWidget*>(view);
+        QContextMenuEvent menuEvent(reason, view->viewport()->mapTo(receiver, at), view->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(receiver, &menuEvent);
+        QWidget* popup = QApplication::activePopupWidget();
+        const bool shown = popup != nullptr;
+        if (popup)
+            popup->close();
+        QApplication::processEvents();
+        return shown;
+    };
+    const struct {
+        const char* name;
+        bool takes;
+        QContextMenuEvent::Reason reason;
+        bool textMenu;
+    } cases[] = {
+        { "the owner answers", true, QContextMenuEvent::Mouse, false },
+        { "the owner leaves it", false, QContextMenuEvent::Mouse, true },
+        { "the keyboard asks after an answered click", true, QContextMenuEvent::Keyboard, true },
+        { "the owner answers again", true, QContextMenuEvent::Mouse, false },
+    };
+    for (const auto& test : cases)
+        EXPECT_EQ(menuAfterRightClick(test.takes, test.reason), test.textMenu) << test.name;
+    EXPECT_EQ(owner.taken, 3);
     view->setDelegate(nullptr);
 }
 
