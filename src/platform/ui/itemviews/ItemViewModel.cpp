@@ -41,6 +41,8 @@ ItemViewModel::ItemViewModel(const Ref<TreeController>& controller, QList<TableC
     : QAbstractItemModel(parent), m_controller(controller), m_columns(std::move(columns))
 {
     m_controller->addListener(this);
+    for (const TableColumn& column : std::as_const(m_columns))
+        m_controller->addObservedValueKeyPath(column.keyPath);
 }
 
 ItemViewModel::~ItemViewModel()
@@ -225,6 +227,17 @@ void ItemViewModel::childrenWillReset(TreeNode*)
 void ItemViewModel::childrenReset(TreeNode*)
 {
     endResetModel();
+}
+
+void ItemViewModel::valueChanged(TreeNode* node, const QString& keyPath)
+{
+    for (int column = 0; column < m_columns.size(); ++column) {
+        if (m_columns[column].keyPath == keyPath) {
+            const QModelIndex cell = indexForNode(node, column);
+            if (cell.isValid())
+                Q_EMIT dataChanged(cell, cell);
+        }
+    }
 }
 
 } // namespace qv

@@ -82,6 +82,7 @@ private:
     void childrenRemoved(TreeNode* parent) override;
     void childrenWillReset(TreeNode* parent) override;
     void childrenReset(TreeNode* parent) override;
+    void valueChanged(TreeNode* node, const QString& keyPath) override;
 
     Ref<TreeController> m_controller;
     QList<TableColumn> m_columns;

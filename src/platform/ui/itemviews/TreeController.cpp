@@ -179,7 +179,35 @@ std::unique_ptr<TreeNode> TreeController::makeNode(const Value& object, TreeNode
     auto node = std::make_unique<TreeNode>();
     node->m_object = object.toObject();
     node->m_parent = parent;
+    for (const QString& keyPath : std::as_const(m_observedValueKeyPaths))
+        observeValue(*node, keyPath);
     return node;
+}
+
+void TreeController::addObservedValueKeyPath(const QString& keyPath)
+{
+    if (keyPath.isEmpty() || m_observedValueKeyPaths.contains(keyPath))
+        return;
+    m_observedValueKeyPaths.append(keyPath);
+    for (auto& child : m_root.m_children)
+        observeValueInLoadedNodes(*child, keyPath);
+}
+
+void TreeController::observeValueInLoadedNodes(TreeNode& node, const QString& keyPath)
+{
+    observeValue(node, keyPath);
+    for (auto& child : node.m_children)
+        observeValueInLoadedNodes(*child, keyPath);
+}
+
+void TreeController::observeValue(TreeNode& node, const QString& keyPath)
+{
+    if (!node.m_object)
+        return;
+    node.m_valueObservations.push_back(node.m_object->observe(keyPath, KeyValueObservingOption::New, [this, &node, keyPath](Object&, const KeyValueChange&) {
+        for (TreeControllerListener* listener : m_listeners)
+            listener->valueChanged(&node, keyPath);
+    }));
 }
 
 void TreeController::load(TreeNode* node)

@@ -20,6 +20,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -52,6 +53,7 @@ private:
     std::vector<std::unique_ptr<TreeNode>> m_children;
     bool m_loaded { false };
     KeyValueObservation m_observation;
+    std::vector<KeyValueObservation> m_valueObservations;
 };
 
 class TreeControllerListener {
@@ -63,6 +65,8 @@ public:
     virtual void childrenRemoved(TreeNode* parent) = 0;
     virtual void childrenWillReset(TreeNode* parent) = 0;
     virtual void childrenReset(TreeNode* parent) = 0;
+    // A value a view shows changed on a node's object (one of the controller's observed value keys).
+    virtual void valueChanged(TreeNode* /*node*/, const QString& /*keyPath*/) { }
 };
 
 class TreeController : public Object {
@@ -101,6 +105,10 @@ public:
     // and expanded rows by object.
     void reloadChildrenOfObject(const Object* object);
 
+    // Keys of the arranged objects that views show (a column's title): every node's object is observed
+    // at them and a change tells the listeners `valueChanged`, so a row shows an edit made elsewhere.
+    void addObservedValueKeyPath(const QString& keyPath);
+
     void addListener(TreeControllerListener* listener) { m_listeners.push_back(listener); }
     void removeListener(TreeControllerListener* listener) { std::erase(m_listeners, listener); }
 
@@ -128,6 +136,8 @@ private:
     void rearrangeAll();
     void rearrange(TreeNode* node);
     std::unique_ptr<TreeNode> makeNode(const Value& object, TreeNode* parent);
+    void observeValue(TreeNode& node, const QString& keyPath);
+    void observeValueInLoadedNodes(TreeNode& node, const QString& keyPath);
     ValueArray sorted(ValueArray objects) const;
     TreeNode* find(TreeNode* node, const Object* object);
 
@@ -141,6 +151,7 @@ private:
     RefPtr<Object> m_contentObject;
     QString m_contentKeyPath;
     std::vector<TreeControllerListener*> m_listeners;
+    QStringList m_observedValueKeyPaths;
 };
 
 } // namespace qv

@@ -130,6 +130,31 @@ TEST(OutlineView, FollowsInsertionsAndRemovalsAndKeepsItsSelection)
     EXPECT_EQ(titles(fixture.view, partOne), (QStringList { "Prologue", "Chapter 1" }));
 }
 
+TEST(OutlineView, ATitleChangedElsewhereRepaintsItsRow)
+{
+    OutlineFixture fixture;
+    fixture.view.expandObject(fixture.partOne.ptr());
+    const qv::Ref<Item> added = fixture.partOne->add(QStringLiteral("Epilogue"));
+    QList<QPair<QString, int>> changed;
+    QObject::connect(fixture.view.itemModel(), &QAbstractItemModel::dataChanged, [&](const QModelIndex& from, const QModelIndex& to) {
+        EXPECT_EQ(from, to);
+        changed.append({ from.data().toString(), from.column() });
+    });
+
+    // A root, a child loaded when its parent opened and a child added later: each row hears of its title.
+    fixture.partTwo->setTitle(QStringLiteral("Part Three"));
+    fixture.chapterOne->setTitle(QStringLiteral("Opening"));
+    added->setTitle(QStringLiteral("Afterword"));
+    const QList<QPair<QString, int>> expected { { "Part Three", 0 }, { "Opening", 0 }, { "Afterword", 0 } };
+    EXPECT_EQ(changed, expected);
+
+    // A removed item is no longer followed.
+    const qv::Ref<Item> chapterTwo = fixture.chapterTwo;
+    fixture.partOne->removeAt(1);
+    chapterTwo->setTitle(QStringLiteral("Gone"));
+    EXPECT_EQ(changed.size(), 3);
+}
+
 TEST(OutlineView, SortingAndFilteringKeepSelectionAndExpansionByObject)
 {
     OutlineFixture fixture;
