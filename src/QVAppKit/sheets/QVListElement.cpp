@@ -2,7 +2,6 @@
 
 #include "QVAppKit/sheets/QVParagraphStyleRuns.h"
 
-#include "QVWP/storage/QVXMLStorage.h"
 
 #include "platform/foundation/Exception.h"
 #include "platform/text/MutableAttributedString.h"
@@ -43,7 +42,7 @@ QString QVListElement::beforeContent()
     return m_hasBeforeContent ? QStringLiteral("\n") : QString();
 }
 
-qint64 QVListElement::insertBeforeContentIntoFlow(QVXMLStorage& storage, qint64 location)
+qint64 QVListElement::insertBeforeContentIntoFlow(qv::MutableAttributedString& storage, qint64 location)
 {
     setRange({ location, range().length });
     if (location == 0)
@@ -56,7 +55,7 @@ qint64 QVListElement::insertBeforeContentIntoFlow(QVXMLStorage& storage, qint64 
     return location + 1;
 }
 
-qint64 QVListElement::insertAfterContentIntoFlow(QVXMLStorage& storage, qint64 location)
+qint64 QVListElement::insertAfterContentIntoFlow(qv::MutableAttributedString& storage, qint64 location)
 {
     const qint64 start = range().location + beforeContentLength();
     const qv::Range items { start, location - start };
@@ -71,7 +70,7 @@ qint64 QVListElement::insertAfterContentIntoFlow(QVXMLStorage& storage, qint64 l
     return location;
 }
 
-qint64 QVListElement::reflowEnd(QVXMLStorage& storage, qint64 location)
+qint64 QVListElement::reflowEnd(qv::MutableAttributedString& storage, qint64 location)
 {
     const qint64 end = QVXMLStorageElement::reflowEnd(storage, location);
     if (isInserted())

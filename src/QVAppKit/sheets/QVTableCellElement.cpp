@@ -6,10 +6,10 @@
 #include "QVAppKit/sheets/QVCSSStyleManager.h"
 
 #include "QVCSS/QVCSSStyle.h"
-#include "QVWP/storage/QVXMLStorage.h"
 #include "QVXML/QVXMLText.h"
 
 #include "platform/foundation/Exception.h"
+#include "platform/text/MutableAttributedString.h"
 #include "platform/text/ParagraphStyle.h"
 
 using Layer = QVTextTableBlock::Layer;
@@ -93,13 +93,13 @@ QString QVTableCellElement::afterContent()
     return hasAfterContent() ? QStringLiteral("\n") : QString();
 }
 
-qint64 QVTableCellElement::insertBeforeContentIntoFlow(QVXMLStorage& storage, qint64 location)
+qint64 QVTableCellElement::insertBeforeContentIntoFlow(qv::MutableAttributedString& storage, qint64 location)
 {
     setRange({ location, range().length });
     return QVXMLStorageElement::insertBeforeContentIntoFlow(storage, location);
 }
 
-qint64 QVTableCellElement::insertAfterContentIntoFlow(QVXMLStorage& storage, qint64 location)
+qint64 QVTableCellElement::insertAfterContentIntoFlow(qv::MutableAttributedString& storage, qint64 location)
 {
     qv::RefPtr<QVXMLNode> last = lastChild();
     while (last) {
@@ -121,13 +121,13 @@ qint64 QVTableCellElement::insertAfterContentIntoFlow(QVXMLStorage& storage, qin
     return location;
 }
 
-void QVTableCellElement::removeAfterContentFromFlow(QVXMLStorage& storage, qint64 location)
+void QVTableCellElement::removeAfterContentFromFlow(qv::MutableAttributedString& storage, qint64 location)
 {
     if (hasAfterContent())
         storage.deleteCharactersInRange({ location, 1 });
 }
 
-qint64 QVTableCellElement::reflowEnd(QVXMLStorage& storage, qint64 location)
+qint64 QVTableCellElement::reflowEnd(qv::MutableAttributedString& storage, qint64 location)
 {
     // A cell inserted by this reflow took its block with its after content, over the same range.
     const bool wasInserted = isInserted();

@@ -41,7 +41,7 @@ void QVTableElement::doLoad()
     QVXMLStorageElement::doLoad();
 }
 
-qint64 QVTableElement::reflowStart(QVXMLStorage& storage, qint64 location)
+qint64 QVTableElement::reflowStart(qv::MutableAttributedString& storage, qint64 location)
 {
     // Renumbered for cells added since; the table keeps its column count.
     (void)placeCells();

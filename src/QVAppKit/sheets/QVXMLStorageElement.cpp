@@ -65,7 +65,7 @@ static void inEditingBracket(QVXMLStorageDocument* document, const Body& body)
 
 // Flow.
 
-qint64 QVXMLStorageElement::insertOwnText(QVXMLStorage& storage, qint64 location, const QString& text)
+qint64 QVXMLStorageElement::insertOwnText(qv::MutableAttributedString& storage, qint64 location, const QString& text)
 {
     if (text.isEmpty())
         return location;
@@ -99,42 +99,42 @@ QString QVXMLStorageElement::afterContent()
     return breakAfter ? QStringLiteral("\f") : QString();
 }
 
-qint64 QVXMLStorageElement::insertBeforeContentIntoFlow(QVXMLStorage& storage, qint64 location)
+qint64 QVXMLStorageElement::insertBeforeContentIntoFlow(qv::MutableAttributedString& storage, qint64 location)
 {
     return insertOwnText(storage, location, beforeContent());
 }
 
-qint64 QVXMLStorageElement::insertContentIntoFlow(QVXMLStorage& storage, qint64 location)
+qint64 QVXMLStorageElement::insertContentIntoFlow(qv::MutableAttributedString& storage, qint64 location)
 {
     for (const qv::Ref<QVXMLNode>& child : childNodes())
         location = QVXMLStorageSupport::insertIntoFlow(*child, storage, location);
     return location;
 }
 
-qint64 QVXMLStorageElement::insertAfterContentIntoFlow(QVXMLStorage& storage, qint64 location)
+qint64 QVXMLStorageElement::insertAfterContentIntoFlow(qv::MutableAttributedString& storage, qint64 location)
 {
     return insertOwnText(storage, location, afterContent());
 }
 
-void QVXMLStorageElement::removeBeforeContentFromFlow(QVXMLStorage& storage, qint64 location)
+void QVXMLStorageElement::removeBeforeContentFromFlow(qv::MutableAttributedString& storage, qint64 location)
 {
     if (const qint64 length = beforeContentLength())
         storage.deleteCharactersInRange({ location, length });
 }
 
-void QVXMLStorageElement::removeContentFromFlow(QVXMLStorage& storage, qint64 location)
+void QVXMLStorageElement::removeContentFromFlow(qv::MutableAttributedString& storage, qint64 location)
 {
     for (const qv::Ref<QVXMLNode>& child : childNodes())
         QVXMLStorageSupport::removeFromFlow(*child, storage, location);
 }
 
-void QVXMLStorageElement::removeAfterContentFromFlow(QVXMLStorage& storage, qint64 location)
+void QVXMLStorageElement::removeAfterContentFromFlow(qv::MutableAttributedString& storage, qint64 location)
 {
     if (const qint64 length = afterContentLength())
         storage.deleteCharactersInRange({ location, length });
 }
 
-qint64 QVXMLStorageElement::insertIntoFlow(QVXMLStorage& storage, qint64 location)
+qint64 QVXMLStorageElement::insertIntoFlow(qv::MutableAttributedString& storage, qint64 location)
 {
     if (!m_isInserted) {
         location = insertBeforeContentIntoFlow(storage, location);
@@ -145,7 +145,7 @@ qint64 QVXMLStorageElement::insertIntoFlow(QVXMLStorage& storage, qint64 locatio
     return location;
 }
 
-void QVXMLStorageElement::removeFromFlow(QVXMLStorage& storage, qint64 location)
+void QVXMLStorageElement::removeFromFlow(qv::MutableAttributedString& storage, qint64 location)
 {
     if (!m_isInserted)
         return;
@@ -155,7 +155,7 @@ void QVXMLStorageElement::removeFromFlow(QVXMLStorage& storage, qint64 location)
     m_isInserted = false;
 }
 
-qint64 QVXMLStorageElement::reflowStart(QVXMLStorage& storage, qint64 location)
+qint64 QVXMLStorageElement::reflowStart(qv::MutableAttributedString& storage, qint64 location)
 {
     setRange({ location, range().length });
     if (m_isInserted)
@@ -163,14 +163,14 @@ qint64 QVXMLStorageElement::reflowStart(QVXMLStorage& storage, qint64 location)
     return insertBeforeContentIntoFlow(storage, location);
 }
 
-qint64 QVXMLStorageElement::reflowChildren(QVXMLStorage& storage, qint64 location)
+qint64 QVXMLStorageElement::reflowChildren(qv::MutableAttributedString& storage, qint64 location)
 {
     for (const qv::Ref<QVXMLNode>& child : childNodes())
         location = QVXMLStorageSupport::reflow(*child, storage, location);
     return location;
 }
 
-qint64 QVXMLStorageElement::reflowEnd(QVXMLStorage& storage, qint64 location)
+qint64 QVXMLStorageElement::reflowEnd(qv::MutableAttributedString& storage, qint64 location)
 {
     qint64 end = location + afterContentLength();
     if (!m_isInserted) {
@@ -181,7 +181,7 @@ qint64 QVXMLStorageElement::reflowEnd(QVXMLStorage& storage, qint64 location)
     return end;
 }
 
-qint64 QVXMLStorageElement::reflow(QVXMLStorage& storage, qint64 location)
+qint64 QVXMLStorageElement::reflow(qv::MutableAttributedString& storage, qint64 location)
 {
     qint64 end = location;
     inEditingBracket(storageDocument(), [&] {
@@ -192,13 +192,13 @@ qint64 QVXMLStorageElement::reflow(QVXMLStorage& storage, qint64 location)
     return end;
 }
 
-void QVXMLStorageElement::willRemoveFromFlow(QVXMLStorage& storage)
+void QVXMLStorageElement::willRemoveFromFlow(qv::MutableAttributedString& storage)
 {
     for (const qv::Ref<QVXMLNode>& child : childNodes())
         QVXMLStorageSupport::willRemoveFromFlow(*child, storage);
 }
 
-void QVXMLStorageElement::didRemoveFromFlow(QVXMLStorage& storage)
+void QVXMLStorageElement::didRemoveFromFlow(qv::MutableAttributedString& storage)
 {
     for (const qv::Ref<QVXMLNode>& child : childNodes())
         QVXMLStorageSupport::didRemoveFromFlow(*child, storage);

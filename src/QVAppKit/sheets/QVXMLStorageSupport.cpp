@@ -2,7 +2,7 @@
 
 #include "QVAppKit/sheets/QVXMLStorageElement.h"
 
-#include "QVWP/storage/QVXMLStorage.h"
+#include "platform/text/MutableAttributedString.h"
 #include "QVXML/QVXMLText.h"
 
 #include <QtDebug>
@@ -28,7 +28,7 @@ bool isInserted(const QVXMLNode& node)
     return node.range().location != qv::NotFound;
 }
 
-qint64 insertIntoFlow(QVXMLNode& node, QVXMLStorage& storage, qint64 location)
+qint64 insertIntoFlow(QVXMLNode& node, qv::MutableAttributedString& storage, qint64 location)
 {
     if (QVXMLStorageElement* element = asStorageElement(node))
         return element->insertIntoFlow(storage, location);
@@ -51,7 +51,7 @@ qint64 insertIntoFlow(QVXMLNode& node, QVXMLStorage& storage, qint64 location)
     return location + string.size();
 }
 
-void removeFromFlow(QVXMLNode& node, QVXMLStorage& storage, qint64 location)
+void removeFromFlow(QVXMLNode& node, qv::MutableAttributedString& storage, qint64 location)
 {
     if (QVXMLStorageElement* element = asStorageElement(node)) {
         element->removeFromFlow(storage, location);
@@ -65,7 +65,7 @@ void removeFromFlow(QVXMLNode& node, QVXMLStorage& storage, qint64 location)
     node.setRange({ qv::NotFound, range.length });
 }
 
-qint64 reflow(QVXMLNode& node, QVXMLStorage& storage, qint64 location)
+qint64 reflow(QVXMLNode& node, qv::MutableAttributedString& storage, qint64 location)
 {
     if (QVXMLStorageElement* element = asStorageElement(node))
         return element->reflow(storage, location);
@@ -79,13 +79,13 @@ qint64 reflow(QVXMLNode& node, QVXMLStorage& storage, qint64 location)
     return end;
 }
 
-void willRemoveFromFlow(QVXMLNode& node, QVXMLStorage& storage)
+void willRemoveFromFlow(QVXMLNode& node, qv::MutableAttributedString& storage)
 {
     if (QVXMLStorageElement* element = asStorageElement(node))
         element->willRemoveFromFlow(storage);
 }
 
-void didRemoveFromFlow(QVXMLNode& node, QVXMLStorage& storage)
+void didRemoveFromFlow(QVXMLNode& node, qv::MutableAttributedString& storage)
 {
     if (QVXMLStorageElement* element = asStorageElement(node)) {
         element->didRemoveFromFlow(storage);

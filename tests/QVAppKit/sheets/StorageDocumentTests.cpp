@@ -124,7 +124,7 @@ namespace {
 class ReenteringParagraph : public QVParagraphElement {
 public:
     using QVParagraphElement::QVParagraphElement;
-    qint64 reflowChildren(QVXMLStorage& storage, qint64 location) override
+    qint64 reflowChildren(qv::MutableAttributedString& storage, qint64 location) override
     {
         storageDocument()->reflow();
         return QVParagraphElement::reflowChildren(storage, location);
