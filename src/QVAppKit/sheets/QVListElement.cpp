@@ -1,6 +1,7 @@
 #include "QVAppKit/sheets/QVListElement.h"
 
 #include "QVAppKit/sheets/QVParagraphStyleRuns.h"
+#include "QVAppKit/sheets/QVXMLStorageSupport.h"
 
 
 #include "platform/foundation/Exception.h"
@@ -31,7 +32,7 @@ qint64 QVListElement::listLevel() const
 {
     qint64 level = 0;
     for (qv::RefPtr<QVXMLNode> node = parentNode(); node; node = node->parentNode()) {
-        if (dynamic_cast<QVListElement*>(node.get()))
+        if (QVXMLStorageSupport::elementAs<QVListElement>(node.get()))
             ++level;
     }
     return level;
@@ -72,8 +73,10 @@ qint64 QVListElement::insertAfterContentIntoFlow(qv::MutableAttributedString& st
 
 qint64 QVListElement::reflowEnd(qv::MutableAttributedString& storage, qint64 location)
 {
+    // A list this reflow inserts took its list with its after content, over the same paragraphs.
+    const bool wasInserted = isInserted();
     const qint64 end = QVXMLStorageElement::reflowEnd(storage, location);
-    if (isInserted())
+    if (wasInserted)
         applyListToFlow(storage, range());
     return end;
 }

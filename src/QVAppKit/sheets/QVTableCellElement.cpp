@@ -3,6 +3,7 @@
 #include "QVAppKit/sheets/QVParagraphStyleRuns.h"
 #include "QVAppKit/sheets/QVTableElement.h"
 #include "QVAppKit/sheets/QVXMLStorageDocument.h"
+#include "QVAppKit/sheets/QVXMLStorageSupport.h"
 #include "QVAppKit/sheets/QVCSSStyleManager.h"
 
 #include "QVCSS/QVCSSStyle.h"
@@ -24,7 +25,7 @@ QVTableCellElement::QVTableCellElement(xmlNodePtr node)
 qv::RefPtr<QVTableElement> QVTableCellElement::enclosingTable() const
 {
     for (qv::RefPtr<QVXMLNode> node = parentNode(); node; node = node->parentNode()) {
-        if (auto* table = dynamic_cast<QVTableElement*>(node.get()))
+        if (auto* table = QVXMLStorageSupport::elementAs<QVTableElement>(node.get()))
             return qv::RefPtr<QVTableElement>(table);
     }
     return nullptr;
@@ -103,12 +104,12 @@ qint64 QVTableCellElement::insertAfterContentIntoFlow(qv::MutableAttributedStrin
 {
     qv::RefPtr<QVXMLNode> last = lastChild();
     while (last) {
-        auto* text = dynamic_cast<QVXMLText*>(last.get());
+        QVXMLText* text = QVXMLStorageSupport::textNode(last.get());
         if (!text || !text->isWhitespace())
             break;
         last = last->previousSibling();
     }
-    auto* lastElement = dynamic_cast<QVXMLStorageElement*>(last.get());
+    QVXMLStorageElement* lastElement = QVXMLStorageSupport::storageElement(last.get());
     if (!lastElement || !lastElement->isBlock()) {
         storage.replaceCharactersInRange({ location, 0 }, QStringLiteral("\n"), styleAttributes());
         ++location;

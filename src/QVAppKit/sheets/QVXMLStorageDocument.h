@@ -9,12 +9,17 @@
 // the text storage as changed ranges (`edited`), are applied to the node ranges, and a change of characters
 // reflows when the storage processes it; attribute-only changes move nothing.
 //
+// Showing the display element gathers the whole flow into a plain text (QVGatheredText) that enters the
+// storage as one edit; flow changes made meanwhile (fields building their rows while they load) go there
+// too (`flowText`).
+//
 // Sheets are read with `documentWithData`/`documentWithContentsOfURL`: bounded in size, entities refused
 // (XMLSafety), malformed XHTML a clear error, never an exception.
 //
 // Programming errors: "reflowing in reflow", "Inconsistent state after reflow %lu-%lu",
 // "documentElement is not an QVXMLStorageElement".
 
+#include "QVAppKit/sheets/QVGatheredText.h"
 #include "QVAppKit/sheets/QVStyleAttributesCache.h"
 #include "QVAppKit/sheets/QVStyleManager.h"
 
@@ -85,6 +90,9 @@ public:
     const qv::RefPtr<QVStyleManager>& styleManager() const { return m_styleManager; }
     void setStyleManager(const qv::RefPtr<QVStyleManager>& manager) { m_styleManager = manager; }
     const qv::RefPtr<QVXMLStorageElement>& displayElement() const { return m_displayElement; }
+    // The text the flow changes: the storage, or the text gathered while the display element is shown;
+    // none without a storage.
+    qv::MutableAttributedString* flowText() const;
     // Empties the text, loads the document element's subtree and flows the element.
     void setDisplayElement(QVXMLStorageElement& element);
     // The body found by "/xhtml:html/xhtml:body"; none when the sheet has none.
@@ -131,6 +139,7 @@ private:
     qv::RefPtr<QVXMLStorage> m_textStorage;
     qv::RefPtr<QVStyleManager> m_styleManager;
     qv::RefPtr<QVXMLStorageElement> m_displayElement;
+    qv::RefPtr<QVGatheredText> m_gathered;
     QVCSSStyleSheet::URLResolver m_urlResolver;
     qint64 m_internalEditing { 0 };
     bool m_inReflow { false };

@@ -50,6 +50,9 @@ public:
 
     QVXMLStorageDocument* storageDocument() const;
     QVXMLStorage* textStorage() const;
+    // What the flow changes now: the storage, or the text the document gathers while it shows its
+    // display element (QVXMLStorageDocument::flowText).
+    qv::MutableAttributedString* flowText() const;
 
     // Flow protocol; each insert and reflow returns the location after the element's characters.
     virtual qint64 insertIntoFlow(qv::MutableAttributedString& storage, qint64 location);

@@ -16,14 +16,29 @@ bool RangeContainsRange(qv::Range outer, qv::Range inner)
 
 namespace QVXMLStorageSupport {
 
+QVXMLStorageElement* storageElement(QVXMLNode* node)
+{
+    return elementAs<QVXMLStorageElement>(node);
+}
+
+const QVXMLStorageElement* storageElement(const QVXMLNode* node)
+{
+    return elementAs<QVXMLStorageElement>(node);
+}
+
+QVXMLText* textNode(QVXMLNode* node)
+{
+    return node && node->nodeType() == XML_TEXT_NODE ? dynamic_cast<QVXMLText*>(node) : nullptr;
+}
+
 static QVXMLStorageElement* asStorageElement(QVXMLNode& node)
 {
-    return dynamic_cast<QVXMLStorageElement*>(&node);
+    return storageElement(&node);
 }
 
 bool isInserted(const QVXMLNode& node)
 {
-    if (auto* element = dynamic_cast<const QVXMLStorageElement*>(&node))
+    if (auto* element = storageElement(&node))
         return element->isInserted();
     return node.range().location != qv::NotFound;
 }
@@ -32,7 +47,7 @@ qint64 insertIntoFlow(QVXMLNode& node, qv::MutableAttributedString& storage, qin
 {
     if (QVXMLStorageElement* element = asStorageElement(node))
         return element->insertIntoFlow(storage, location);
-    auto* text = dynamic_cast<QVXMLText*>(&node);
+    QVXMLText* text = textNode(&node);
     if (!text || node.range().location != qv::NotFound)
         return location;
     text->normalizeContent();
@@ -40,8 +55,7 @@ qint64 insertIntoFlow(QVXMLNode& node, qv::MutableAttributedString& storage, qin
     if (string.isEmpty())
         return location;
     qv::ValueDictionary attributes;
-    auto* parent = dynamic_cast<QVXMLStorageElement*>(node.parentNode().get());
-    if (parent) {
+    if (QVXMLStorageElement* parent = storageElement(node.parentNode().get())) {
         attributes = parent->styleAttributes();
         if (parent->marksDefaultText())
             attributes.insert(QVXMLStorageElement::DefaultTextAttributeName, true);
