@@ -124,8 +124,7 @@ void QVImageWellObjectElement::updateImage()
     const QList<qv::Ref<RDFItem>> values = m_resource && !m_propertyURI.isEmpty() ? m_resource->valuesForProperty(m_propertyURI) : QList<qv::Ref<RDFItem>>();
     qv::RefPtr<RDFItem> value = values.isEmpty() ? nullptr : qv::RefPtr<RDFItem>(values.last().ptr());
     const QString location = value ? value->stringValue() : paramWithName(QStringLiteral("default-image")).value_or(QString());
-    qv::RefPtr<QVXMLDocument> document = ownerDocument();
-    const QUrl url = QUrl(document ? document->baseURI() : QString()).resolved(QUrl(location));
+    const QUrl url = resolvedURL(location);
     // Read once: the image item's bytes are both the image shown and the attachment's file.
     QByteArray data;
     if (!location.isEmpty() && url.isLocalFile()) {

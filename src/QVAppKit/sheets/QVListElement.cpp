@@ -45,7 +45,7 @@ QString QVListElement::beforeContent()
 
 qint64 QVListElement::insertBeforeContentIntoFlow(qv::MutableAttributedString& storage, qint64 location)
 {
-    setRange({ location, range().length });
+    setRange({ location, rangeInParent().length });
     if (location == 0)
         return 0;
     if (storage.string().at(location - 1) == u'\n')

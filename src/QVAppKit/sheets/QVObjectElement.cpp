@@ -102,8 +102,9 @@ qint64 QVObjectElement::reflow(qv::MutableAttributedString& storage, qint64 loca
         return QVXMLStorageElement::reflow(storage, location);
     QV_ASSERT(isLoaded(), QStringLiteral("%1 is not loaded in reflow").arg(className()));
     if (isInserted()) {
-        setRange({ location, range().length });
-        return location + range().length;
+        const qint64 length = rangeInParent().length;
+        setRange({ location, length });
+        return location + length;
     }
     const qint64 end = insertIntoFlow(storage, location);
     setRange({ location, end - location });

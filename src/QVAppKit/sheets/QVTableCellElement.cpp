@@ -96,7 +96,7 @@ QString QVTableCellElement::afterContent()
 
 qint64 QVTableCellElement::insertBeforeContentIntoFlow(qv::MutableAttributedString& storage, qint64 location)
 {
-    setRange({ location, range().length });
+    setRange({ location, rangeInParent().length });
     return QVXMLStorageElement::insertBeforeContentIntoFlow(storage, location);
 }
 
@@ -115,7 +115,8 @@ qint64 QVTableCellElement::insertAfterContentIntoFlow(qv::MutableAttributedStrin
         ++location;
         setHasAfterContent(true);
     }
-    const qv::Range cell { range().location, location - range().location };
+    const qint64 start = range().location;
+    const qv::Range cell { start, location - start };
     const qv::Range paragraphs = storage.paragraphRangeForRange(cell);
     QV_ASSERT(paragraphs.location == cell.location && paragraphs.length == cell.length, QStringLiteral("Block range not equal to element range"));
     applyBlockToFlow(storage, cell);

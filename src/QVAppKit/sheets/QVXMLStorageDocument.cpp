@@ -241,6 +241,16 @@ qv::Ref<qv::Font> QVXMLStorageDocument::fontForStyle(const QVCSSStyle& style)
     return font;
 }
 
+const QUrl& QVXMLStorageDocument::baseURL() const
+{
+    const QString base = baseURI();
+    if (base != m_baseURLSource || m_baseURL.isEmpty()) {
+        m_baseURLSource = base;
+        m_baseURL = QUrl(base);
+    }
+    return m_baseURL;
+}
+
 QString QVXMLStorageDocument::uniqueID()
 {
     return QStringLiteral("id") + QUuid::createUuid().toString(QUuid::Id128).toUpper();

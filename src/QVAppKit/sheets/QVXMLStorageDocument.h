@@ -120,6 +120,9 @@ public:
     // The text attributes the sheet's elements share (see QVStyleAttributesCache).
     QVStyleAttributesCache& styleAttributesCache() { return m_styleAttributesCache; }
 
+    // The base URI as a URL, parsed once for the links and images that resolve against it.
+    const QUrl& baseURL() const;
+
     // How many reflows have run (for diagnostics).
     quint64 reflowCount() const { return m_reflowCount; }
 
@@ -156,5 +159,8 @@ private:
         friend size_t qHash(const FontKey& key, size_t seed = 0) { return qHashMulti(seed, key.family, key.size, key.weight, key.style); }
     };
     QHash<FontKey, qv::Ref<qv::Font>> m_fonts;
+    // The base URI `m_baseURL` was parsed from.
+    mutable QString m_baseURLSource;
+    mutable QUrl m_baseURL;
     QVStyleAttributesCache m_styleAttributesCache;
 };

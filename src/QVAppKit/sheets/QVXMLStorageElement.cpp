@@ -163,7 +163,7 @@ void QVXMLStorageElement::removeFromFlow(qv::MutableAttributedString& storage, q
 
 qint64 QVXMLStorageElement::reflowStart(qv::MutableAttributedString& storage, qint64 location)
 {
-    setRange({ location, range().length });
+    setRange({ location, rangeInParent().length });
     if (m_isInserted)
         return location + beforeContentLength();
     return insertBeforeContentIntoFlow(storage, location);
@@ -178,12 +178,15 @@ qint64 QVXMLStorageElement::reflowChildren(qv::MutableAttributedString& storage,
 
 qint64 QVXMLStorageElement::reflowEnd(qv::MutableAttributedString& storage, qint64 location)
 {
-    qint64 end = location + afterContentLength();
-    if (!m_isInserted) {
+    qint64 end = location;
+    if (m_isInserted) {
+        end += afterContentLength();
+    } else {
         end = insertAfterContentIntoFlow(storage, location);
         m_isInserted = true;
     }
-    setRange({ range().location, end - range().location });
+    const qint64 start = range().location;
+    setRange({ start, end - start });
     return end;
 }
 
@@ -596,6 +599,14 @@ qv::RefPtr<qv::AttributedString> QVXMLStorageElement::innerAttributedString()
         }
     }
     return qv::RefPtr<qv::AttributedString>(result);
+}
+
+QUrl QVXMLStorageElement::resolvedURL(const QString& reference) const
+{
+    if (QVXMLStorageDocument* document = storageDocument())
+        return document->baseURL().resolved(QUrl(reference));
+    qv::RefPtr<QVXMLDocument> document = ownerDocument();
+    return QUrl(document ? document->baseURI() : QString()).resolved(QUrl(reference));
 }
 
 QString QVXMLStorageElement::nodeID() const

@@ -25,6 +25,8 @@
 #include "platform/foundation/Value.h"
 #include "platform/text/Forward.h"
 
+#include <QUrl>
+
 #include <optional>
 
 class QVSheetCommandTarget;
@@ -105,6 +107,9 @@ public:
     bool marksDefaultText() const;
     // The subtree as one attributed string; none for an element without children.
     virtual qv::RefPtr<qv::AttributedString> innerAttributedString();
+
+    // `reference` resolved against the sheet's base URI.
+    QUrl resolvedURL(const QString& reference) const;
 
     QString nodeID() const;
     void setNodeID(const std::optional<QString>& identifier);

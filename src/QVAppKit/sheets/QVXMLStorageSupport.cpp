@@ -40,7 +40,7 @@ bool isInserted(const QVXMLNode& node)
 {
     if (auto* element = storageElement(&node))
         return element->isInserted();
-    return node.range().location != qv::NotFound;
+    return node.rangeInParent().location != qv::NotFound;
 }
 
 qint64 insertIntoFlow(QVXMLNode& node, qv::MutableAttributedString& storage, qint64 location)
@@ -48,7 +48,7 @@ qint64 insertIntoFlow(QVXMLNode& node, qv::MutableAttributedString& storage, qin
     if (QVXMLStorageElement* element = asStorageElement(node))
         return element->insertIntoFlow(storage, location);
     QVXMLText* text = textNode(&node);
-    if (!text || node.range().location != qv::NotFound)
+    if (!text || node.rangeInParent().location != qv::NotFound)
         return location;
     text->normalizeContent();
     const QString string = text->string();
@@ -83,10 +83,12 @@ qint64 reflow(QVXMLNode& node, qv::MutableAttributedString& storage, qint64 loca
 {
     if (QVXMLStorageElement* element = asStorageElement(node))
         return element->reflow(storage, location);
-    const qv::Range range = node.range();
-    if (range.location != qv::NotFound) {
-        node.setRange({ location, range.length });
-        return location + range.length;
+    // A range's length and whether it is in the flow read the same relative to the parent, without a
+    // walk up the tree.
+    const qv::Range kept = node.rangeInParent();
+    if (kept.location != qv::NotFound) {
+        node.setRange({ location, kept.length });
+        return location + kept.length;
     }
     const qint64 end = insertIntoFlow(node, storage, location);
     node.setRange({ location, end - location });
