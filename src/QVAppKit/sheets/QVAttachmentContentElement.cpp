@@ -1,6 +1,5 @@
 #include "QVAppKit/sheets/QVAttachmentContentElement.h"
 
-
 #include "platform/text/MutableAttributedString.h"
 #include "platform/text/TextAttachment.h"
 

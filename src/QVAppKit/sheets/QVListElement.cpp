@@ -3,7 +3,6 @@
 #include "QVAppKit/sheets/QVParagraphStyleRuns.h"
 #include "QVAppKit/sheets/QVXMLStorageSupport.h"
 
-
 #include "platform/foundation/Exception.h"
 #include "platform/text/MutableAttributedString.h"
 #include "platform/text/ParagraphStyle.h"

@@ -132,16 +132,19 @@ public:
     }
 };
 
-class ReenteringDocument : public QVXMLStorageDocument {
+// A sheet whose "p" elements are of class Paragraph and whose other XHTML elements are plain storage elements.
+template<typename Paragraph>
+class ParagraphsSheet : public QVXMLStorageDocument {
 public:
     qv::RefPtr<QVXMLElementClassMap> defaultNodeClasses() const override
     {
         auto map = qv::make<QVXMLElementClassMap>();
         map->setClass<QVXMLStorageElement>(XHTMLNamespace, DefaultElementKey);
-        map->setClass<ReenteringParagraph>(XHTMLNamespace, QStringLiteral("p"));
+        map->setClass<Paragraph>(XHTMLNamespace, QStringLiteral("p"));
         return qv::RefPtr<QVXMLElementClassMap>(map);
     }
 };
+using ReenteringDocument = ParagraphsSheet<ReenteringParagraph>;
 
 } // namespace
 
@@ -190,16 +193,7 @@ public:
     }
 };
 
-class GrowingDocument : public QVXMLStorageDocument {
-public:
-    qv::RefPtr<QVXMLElementClassMap> defaultNodeClasses() const override
-    {
-        auto map = qv::make<QVXMLElementClassMap>();
-        map->setClass<QVXMLStorageElement>(XHTMLNamespace, DefaultElementKey);
-        map->setClass<GrowingParagraph>(XHTMLNamespace, QStringLiteral("p"));
-        return qv::RefPtr<QVXMLElementClassMap>(map);
-    }
-};
+using GrowingDocument = ParagraphsSheet<GrowingParagraph>;
 
 } // namespace
 
