@@ -1,18 +1,16 @@
 #include "QVAppKit/sheets/QVAttachmentContentElement.h"
 
-#include "QVWP/storage/QVXMLStorage.h"
-
 #include "platform/text/MutableAttributedString.h"
 #include "platform/text/TextAttachment.h"
 
-qint64 QVAttachmentContentElement::reflowChildren(QVXMLStorage& storage, qint64 location)
+qint64 QVAttachmentContentElement::reflowChildren(qv::MutableAttributedString& storage, qint64 location)
 {
     if (isInserted())
         return range().location + range().length;
     return insertContentIntoFlow(storage, location);
 }
 
-qint64 QVAttachmentContentElement::insertContentIntoFlow(QVXMLStorage& storage, qint64 location)
+qint64 QVAttachmentContentElement::insertContentIntoFlow(qv::MutableAttributedString& storage, qint64 location)
 {
     qv::RefPtr<qv::AttributedString> content = innerAttributedString();
     if (!content)
@@ -21,7 +19,7 @@ qint64 QVAttachmentContentElement::insertContentIntoFlow(QVXMLStorage& storage, 
     return location + content->length();
 }
 
-void QVAttachmentContentElement::removeContentFromFlow(QVXMLStorage& storage, qint64 location)
+void QVAttachmentContentElement::removeContentFromFlow(qv::MutableAttributedString& storage, qint64 location)
 {
     if (range().length != 0)
         storage.deleteCharactersInRange({ location, range().length });

@@ -11,9 +11,9 @@ public:
         : QVXMLStorageElement(node) { }
     QString className() const override { return QStringLiteral("QVAttachmentContentElement"); }
 
-    qint64 reflowChildren(QVXMLStorage& storage, qint64 location) override;
-    qint64 insertContentIntoFlow(QVXMLStorage& storage, qint64 location) override;
-    void removeContentFromFlow(QVXMLStorage& storage, qint64 location) override;
+    qint64 reflowChildren(qv::MutableAttributedString& storage, qint64 location) override;
+    qint64 insertContentIntoFlow(qv::MutableAttributedString& storage, qint64 location) override;
+    void removeContentFromFlow(qv::MutableAttributedString& storage, qint64 location) override;
 
 protected:
     // The attachment character with the element's text attributes added over it.

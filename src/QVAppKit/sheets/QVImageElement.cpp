@@ -1,7 +1,5 @@
 #include "QVAppKit/sheets/QVImageElement.h"
 
-#include "QVXML/QVXMLDocument.h"
-
 #include "platform/foundation/RegularFile.h"
 #include "platform/text/AttributedString.h"
 #include "platform/text/TextAttachment.h"
@@ -14,8 +12,7 @@
 
 qv::RefPtr<qv::AttributedString> QVImageElement::innerAttributedString()
 {
-    qv::RefPtr<QVXMLDocument> document = ownerDocument();
-    const QUrl url = QUrl(document ? document->baseURI() : QString()).resolved(QUrl(getAttribute(QStringLiteral("src"))));
+    const QUrl url = resolvedURL(getAttribute(QStringLiteral("src")));
     QImage image = readImage(url);
     if (!image.isNull()) {
         const bool hasWidth = hasAttribute(QStringLiteral("width"));

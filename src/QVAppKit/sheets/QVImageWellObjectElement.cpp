@@ -10,7 +10,6 @@
 #include "QVRDF/RDFItem.h"
 #include "QVRDF/RDFModel.h"
 #include "QVRDF/RDFResource.h"
-#include "QVWP/storage/QVXMLStorage.h"
 
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/PropertyListSerialization.h"
@@ -125,8 +124,7 @@ void QVImageWellObjectElement::updateImage()
     const QList<qv::Ref<RDFItem>> values = m_resource && !m_propertyURI.isEmpty() ? m_resource->valuesForProperty(m_propertyURI) : QList<qv::Ref<RDFItem>>();
     qv::RefPtr<RDFItem> value = values.isEmpty() ? nullptr : qv::RefPtr<RDFItem>(values.last().ptr());
     const QString location = value ? value->stringValue() : paramWithName(QStringLiteral("default-image")).value_or(QString());
-    qv::RefPtr<QVXMLDocument> document = ownerDocument();
-    const QUrl url = QUrl(document ? document->baseURI() : QString()).resolved(QUrl(location));
+    const QUrl url = resolvedURL(location);
     // Read once: the image item's bytes are both the image shown and the attachment's file.
     QByteArray data;
     if (!location.isEmpty() && url.isLocalFile()) {
@@ -175,39 +173,7 @@ void QVImageWellObjectElement::updateContent()
 {
     qv::Ref<qv::MutableAttributedString> content = imageString()->mutableCopy();
     content->appendString(QStringLiteral("\n"), content->attributesAtIndex(content->length() - 1));
-    m_content = qv::RefPtr<qv::AttributedString>(content.ptr());
-    reinsertIntoFlow();
-}
-
-// Flow ---------------------------------------------------------------------------------------------------
-
-qint64 QVImageWellObjectElement::insertIntoFlow(QVXMLStorage& storage, qint64 location)
-{
-    if (isInserted() || !m_content)
-        return location;
-    storage.replaceCharactersInRange({ location, 0 }, *m_content);
-    setInserted(true);
-    return location + m_content->length();
-}
-
-void QVImageWellObjectElement::removeFromFlow(QVXMLStorage& storage, qint64 location)
-{
-    if (!isInserted())
-        return;
-    storage.deleteCharactersInRange({ location, range().length });
-    setInserted(false);
-}
-
-qint64 QVImageWellObjectElement::reflow(QVXMLStorage& storage, qint64 location)
-{
-    QV_ASSERT(isLoaded(), QStringLiteral("QVImageWellObjectElement is not loaded in reflow"));
-    if (isInserted()) {
-        setRange({ location, range().length });
-        return location + range().length;
-    }
-    const qint64 end = insertIntoFlow(storage, location);
-    setRange({ location, end - location });
-    return end;
+    showContent(content);
 }
 
 // Changing the image -------------------------------------------------------------------------------------

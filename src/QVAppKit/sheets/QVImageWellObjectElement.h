@@ -55,7 +55,6 @@ public:
     RDFItem* imageResource() const { return m_imageResource.get(); }
     const QImage& image() const { return m_image; }
     bool mouseOver() const { return m_mouseOver; }
-    const qv::RefPtr<qv::AttributedString>& content() const { return m_content; }
     void updateImage();
     void updateContent();
     // The size an image is shown at for a requested size: that height, the image's proportions.
@@ -69,11 +68,6 @@ public:
     QVImageWellPictureDialog* openPictureDialog(QWidget* parent);
     void pictureDialogFinished(int code, const QImage& image);
 
-    // Flow.
-    qint64 insertIntoFlow(QVXMLStorage& storage, qint64 location) override;
-    void removeFromFlow(QVXMLStorage& storage, qint64 location) override;
-    qint64 reflow(QVXMLStorage& storage, qint64 location) override;
-
     // Text-view hooks.
     bool doCommand(const QString& command, QVSheetCommandTarget& target) override;
     bool clickedAtIndex(qint64 index, int clickCount, QVSheetCommandTarget& target) override;
@@ -84,6 +78,9 @@ public:
 
     void observeStatement(const RDFStatement* oldStatement, const RDFStatement* newStatement) override;
     void handleEvent(QVXMLEvent& event) override;
+
+protected:
+    bool showsContent() const override { return true; }
 
 private:
     void startObserving();
@@ -102,7 +99,6 @@ private:
     qv::RefPtr<RDFItem> m_imageResource;
     QImage m_image;
     qv::RefPtr<qv::FileWrapper> m_imageFile;
-    qv::RefPtr<qv::AttributedString> m_content;
     bool m_mouseOver { false };
     bool m_listening { false };
 };

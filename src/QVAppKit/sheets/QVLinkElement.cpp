@@ -1,7 +1,5 @@
 #include "QVAppKit/sheets/QVLinkElement.h"
 
-#include "QVXML/QVXMLDocument.h"
-
 #include "platform/text/AttributeNames.h"
 
 qv::ValueDictionary QVLinkElement::styleAttributes()
@@ -9,8 +7,7 @@ qv::ValueDictionary QVLinkElement::styleAttributes()
     if (!m_hasLinkAttributes) {
         qv::ValueDictionary attributes = QVXMLStorageElement::styleAttributes();
         const QString href = getAttribute(QStringLiteral("href"));
-        qv::RefPtr<QVXMLDocument> document = ownerDocument();
-        const QUrl url = QUrl(document ? document->baseURI() : QString()).resolved(QUrl(href));
+        const QUrl url = resolvedURL(href);
         if (url.isValid() && !url.isEmpty())
             attributes.insert(qv::LinkAttributeName, url);
         else

@@ -1,8 +1,7 @@
 #include "QVAppKit/sheets/QVListElement.h"
 
 #include "QVAppKit/sheets/QVParagraphStyleRuns.h"
-
-#include "QVWP/storage/QVXMLStorage.h"
+#include "QVAppKit/sheets/QVXMLStorageSupport.h"
 
 #include "platform/foundation/Exception.h"
 #include "platform/text/MutableAttributedString.h"
@@ -32,7 +31,7 @@ qint64 QVListElement::listLevel() const
 {
     qint64 level = 0;
     for (qv::RefPtr<QVXMLNode> node = parentNode(); node; node = node->parentNode()) {
-        if (dynamic_cast<QVListElement*>(node.get()))
+        if (QVXMLStorageSupport::elementAs<QVListElement>(node.get()))
             ++level;
     }
     return level;
@@ -43,9 +42,9 @@ QString QVListElement::beforeContent()
     return m_hasBeforeContent ? QStringLiteral("\n") : QString();
 }
 
-qint64 QVListElement::insertBeforeContentIntoFlow(QVXMLStorage& storage, qint64 location)
+qint64 QVListElement::insertBeforeContentIntoFlow(qv::MutableAttributedString& storage, qint64 location)
 {
-    setRange({ location, range().length });
+    setRange({ location, rangeInParent().length });
     if (location == 0)
         return 0;
     if (storage.string().at(location - 1) == u'\n')
@@ -56,7 +55,7 @@ qint64 QVListElement::insertBeforeContentIntoFlow(QVXMLStorage& storage, qint64 
     return location + 1;
 }
 
-qint64 QVListElement::insertAfterContentIntoFlow(QVXMLStorage& storage, qint64 location)
+qint64 QVListElement::insertAfterContentIntoFlow(qv::MutableAttributedString& storage, qint64 location)
 {
     const qint64 start = range().location + beforeContentLength();
     const qv::Range items { start, location - start };
@@ -71,10 +70,12 @@ qint64 QVListElement::insertAfterContentIntoFlow(QVXMLStorage& storage, qint64 l
     return location;
 }
 
-qint64 QVListElement::reflowEnd(QVXMLStorage& storage, qint64 location)
+qint64 QVListElement::reflowEnd(qv::MutableAttributedString& storage, qint64 location)
 {
+    // A list this reflow inserts took its list with its after content, over the same paragraphs.
+    const bool wasInserted = isInserted();
     const qint64 end = QVXMLStorageElement::reflowEnd(storage, location);
-    if (isInserted())
+    if (wasInserted)
         applyListToFlow(storage, range());
     return end;
 }

@@ -20,9 +20,9 @@ public:
     bool hasBeforeContent() const { return m_hasBeforeContent; }
 
     QString beforeContent() override;
-    qint64 insertBeforeContentIntoFlow(QVXMLStorage& storage, qint64 location) override;
-    qint64 insertAfterContentIntoFlow(QVXMLStorage& storage, qint64 location) override;
-    qint64 reflowEnd(QVXMLStorage& storage, qint64 location) override;
+    qint64 insertBeforeContentIntoFlow(qv::MutableAttributedString& storage, qint64 location) override;
+    qint64 insertAfterContentIntoFlow(qv::MutableAttributedString& storage, qint64 location) override;
+    qint64 reflowEnd(qv::MutableAttributedString& storage, qint64 location) override;
     qv::RefPtr<qv::AttributedString> innerAttributedString() override;
 
     void applyListToFlow(qv::MutableAttributedString& text, qv::Range range);

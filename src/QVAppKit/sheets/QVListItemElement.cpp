@@ -1,6 +1,7 @@
 #include "QVAppKit/sheets/QVListItemElement.h"
 
 #include "QVAppKit/sheets/QVListElement.h"
+#include "QVAppKit/sheets/QVXMLStorageSupport.h"
 
 #include "platform/text/MutableAttributedString.h"
 
@@ -12,7 +13,7 @@ QVListItemElement::QVListItemElement(xmlNodePtr node)
 qv::RefPtr<QVListElement> QVListItemElement::enclosingListElement() const
 {
     for (qv::RefPtr<QVXMLNode> node = parentNode(); node; node = node->parentNode()) {
-        if (auto* list = dynamic_cast<QVListElement*>(node.get()))
+        if (auto* list = QVXMLStorageSupport::elementAs<QVListElement>(node.get()))
             return qv::RefPtr<QVListElement>(list);
     }
     return nullptr;
@@ -22,7 +23,7 @@ qint64 QVListItemElement::listIndex() const
 {
     qint64 index = 1;
     for (qv::RefPtr<QVXMLNode> sibling = previousSibling(); sibling; sibling = sibling->previousSibling()) {
-        if (dynamic_cast<QVListItemElement*>(sibling.get()))
+        if (QVXMLStorageSupport::elementAs<QVListItemElement>(sibling.get()))
             ++index;
     }
     return index;

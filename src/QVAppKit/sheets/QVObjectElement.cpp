@@ -2,6 +2,9 @@
 
 #include "QVAppKit/sheets/QVXMLStorageDocument.h"
 
+#include "platform/foundation/Exception.h"
+#include "platform/text/MutableAttributedString.h"
+
 #include <QtDebug>
 
 QVObjectElement::QVObjectElement(xmlNodePtr node)
@@ -58,4 +61,52 @@ std::optional<QString> QVObjectElement::paramWithName(const QString& name) const
 bool QVObjectElement::contributesToInnerText(const QVXMLNode& child) const
 {
     return !isParam(child);
+}
+
+void QVObjectElement::showContent(const qv::Ref<qv::AttributedString>& content)
+{
+    m_content = content;
+    reinsertIntoFlow();
+}
+
+qint64 QVObjectElement::insertIntoFlow(qv::MutableAttributedString& storage, qint64 location)
+{
+    if (!showsContent())
+        return QVXMLStorageElement::insertIntoFlow(storage, location);
+    if (isInserted())
+        return location;
+    // Inserted even without text, so that the text made later replaces nothing and still shows.
+    setInserted(true);
+    if (!m_content || m_content->length() == 0)
+        return location;
+    storage.replaceCharactersInRange({ location, 0 }, *m_content);
+    return location + m_content->length();
+}
+
+void QVObjectElement::removeFromFlow(qv::MutableAttributedString& storage, qint64 location)
+{
+    if (!showsContent()) {
+        QVXMLStorageElement::removeFromFlow(storage, location);
+        return;
+    }
+    if (!isInserted())
+        return;
+    if (const qint64 length = range().length)
+        storage.deleteCharactersInRange({ location, length });
+    setInserted(false);
+}
+
+qint64 QVObjectElement::reflow(qv::MutableAttributedString& storage, qint64 location)
+{
+    if (!showsContent())
+        return QVXMLStorageElement::reflow(storage, location);
+    QV_ASSERT(isLoaded(), QStringLiteral("%1 is not loaded in reflow").arg(className()));
+    if (isInserted()) {
+        const qint64 length = rangeInParent().length;
+        setRange({ location, length });
+        return location + length;
+    }
+    const qint64 end = insertIntoFlow(storage, location);
+    setRange({ location, end - location });
+    return end;
 }

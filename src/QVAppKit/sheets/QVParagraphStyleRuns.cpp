@@ -10,10 +10,14 @@ namespace QVParagraphStyleRuns {
 
 void change(qv::MutableAttributedString& text, qv::Range range, const Change& change)
 {
+    // The stored runs as they are (the text's own walk), neighbours of equal paragraph styles joined.
     std::vector<std::pair<qv::Range, qv::RefPtr<qv::ParagraphStyle>>> runs;
-    text.enumerateAttribute(qv::ParagraphStyleAttributeName, range, 0, [&](const qv::Value& value, qv::Range run, bool&) {
-        auto* style = value.object<qv::ParagraphStyle>();
-        runs.emplace_back(run, style ? qv::RefPtr<qv::ParagraphStyle>(style) : nullptr);
+    text.forEachRun(range, [&](qv::Range run, const qv::ValueDictionary& attributes) {
+        auto* style = attributes.value(qv::ParagraphStyleAttributeName).object<qv::ParagraphStyle>();
+        if (!runs.empty() && runs.back().first.end() == run.location && qv::objectsEqual(runs.back().second.get(), style))
+            runs.back().first.length += run.length;
+        else
+            runs.emplace_back(run, qv::RefPtr<qv::ParagraphStyle>(style));
     });
     for (const auto& [run, style] : runs) {
         if (qv::RefPtr<qv::ParagraphStyle> changed = change(style.get()))

@@ -270,7 +270,7 @@ void QVPropertyElement::doUnload()
     m_property = nullptr;
 }
 
-qint64 QVPropertyElement::insertIntoFlow(QVXMLStorage& storage, qint64 location)
+qint64 QVPropertyElement::insertIntoFlow(qv::MutableAttributedString& storage, qint64 location)
 {
     if (isInserted() || !m_content)
         return location;
@@ -279,7 +279,7 @@ qint64 QVPropertyElement::insertIntoFlow(QVXMLStorage& storage, qint64 location)
     return location + m_content->length();
 }
 
-void QVPropertyElement::removeFromFlow(QVXMLStorage& storage, qint64 location)
+void QVPropertyElement::removeFromFlow(qv::MutableAttributedString& storage, qint64 location)
 {
     if (!isInserted())
         return;
@@ -287,7 +287,7 @@ void QVPropertyElement::removeFromFlow(QVXMLStorage& storage, qint64 location)
     setInserted(false);
 }
 
-qint64 QVPropertyElement::reflow(QVXMLStorage& storage, qint64 location)
+qint64 QVPropertyElement::reflow(qv::MutableAttributedString& storage, qint64 location)
 {
     QV_ASSERT(isLoaded(), QStringLiteral("%1 is not loaded in reflow").arg(className()));
     if (!isInserted() && m_content && m_content->length() > 0) {

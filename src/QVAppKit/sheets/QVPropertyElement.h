@@ -70,9 +70,9 @@ public:
 
     void doLoad() override;
     void doUnload() override;
-    qint64 insertIntoFlow(QVXMLStorage& storage, qint64 location) override;
-    void removeFromFlow(QVXMLStorage& storage, qint64 location) override;
-    qint64 reflow(QVXMLStorage& storage, qint64 location) override;
+    qint64 insertIntoFlow(qv::MutableAttributedString& storage, qint64 location) override;
+    void removeFromFlow(qv::MutableAttributedString& storage, qint64 location) override;
+    qint64 reflow(qv::MutableAttributedString& storage, qint64 location) override;
     void updateRange(qv::Range replaced, qint64 change) override;
 
     std::optional<std::vector<qv::Range>> filteredRangesForSelection(qv::Range proposed) override;

@@ -6,7 +6,6 @@
 #include "QVRDF/RDFItem.h"
 #include "QVRDF/RDFModel.h"
 #include "QVRDF/RDFResource.h"
-#include "QVWP/storage/QVXMLStorage.h"
 
 #include "platform/foundation/Exception.h"
 #include "platform/text/AttributeNames.h"
@@ -124,59 +123,19 @@ void QVResourceObjectElement::updateContentFromObservedObject()
         const QString text = title ? title->stringValue() : QCoreApplication::translate("QVResourceObjectElement", "Untitled Resource");
         qv::Ref<qv::MutableAttributedString> content = qv::MutableAttributedString::create(text, styleAttributes());
         content->addAttribute(qv::LinkAttributeName, qv::Value(m_observedObject->stringValue()), { 0, content->length() });
-        setContent(*content);
+        showContent(content);
         return;
     }
     if (m_defaultContent) {
         qv::Ref<qv::MutableAttributedString> content = m_defaultContent->mutableCopy();
         content->addAttribute(qv::LinkAttributeName, qv::Value(content->string()), { 0, content->length() });
-        setContent(*content);
+        showContent(content);
         return;
     }
     const QString unassigned = QCoreApplication::translate("QVResourceObjectElement", "Unassigned");
     qv::Ref<qv::MutableAttributedString> content = qv::MutableAttributedString::create(unassigned, styleAttributes());
     content->addAttribute(qv::LinkAttributeName, qv::Value(unassigned), { 0, content->length() });
-    setContent(*content);
-}
-
-void QVResourceObjectElement::setContent(const qv::AttributedString& content)
-{
-    m_content = qv::RefPtr<qv::AttributedString>(content.mutableCopy().ptr());
-    reinsertIntoFlow();
-}
-
-// Flow ---------------------------------------------------------------------------------------------------
-
-qint64 QVResourceObjectElement::insertIntoFlow(QVXMLStorage& storage, qint64 location)
-{
-    if (isInserted())
-        return location;
-    setInserted(true);
-    if (!m_content)
-        return location;
-    storage.replaceCharactersInRange({ location, 0 }, *m_content);
-    return location + m_content->length();
-}
-
-void QVResourceObjectElement::removeFromFlow(QVXMLStorage& storage, qint64 location)
-{
-    if (!isInserted())
-        return;
-    if (range().length != 0)
-        storage.deleteCharactersInRange({ location, range().length });
-    setInserted(false);
-}
-
-qint64 QVResourceObjectElement::reflow(QVXMLStorage& storage, qint64 location)
-{
-    QV_ASSERT(isLoaded(), QStringLiteral("QVResourceObjectElement is not loaded in reflow"));
-    if (isInserted()) {
-        setRange({ location, range().length });
-        return location + range().length;
-    }
-    const qint64 end = insertIntoFlow(storage, location);
-    setRange({ location, end - location });
-    return end;
+    showContent(content);
 }
 
 void QVResourceObjectElement::handleEvent(QVXMLEvent& event)

@@ -34,28 +34,23 @@ public:
     const QString& propertyKeyPath() const { return m_propertyKeyPath; }
     RDFResource* observedObject() const { return m_observedObject.get(); }
     void setObservedObject(RDFResource* object);
-    const qv::RefPtr<qv::AttributedString>& content() const { return m_content; }
     const qv::RefPtr<qv::AttributedString>& defaultContent() const { return m_defaultContent; }
-
-    // Flow.
-    qint64 insertIntoFlow(QVXMLStorage& storage, qint64 location) override;
-    void removeFromFlow(QVXMLStorage& storage, qint64 location) override;
-    qint64 reflow(QVXMLStorage& storage, qint64 location) override;
 
     void handleEvent(QVXMLEvent& event) override;
     void observeValueForKeyPath(const QString& keyPath, qv::Object* object, const qv::KeyValueChange& change, const void* context) override;
+
+protected:
+    bool showsContent() const override { return true; }
 
 private:
     void addObserver();
     void removeObserver();
     void updateObservedObject();
     void updateContentFromObservedObject();
-    void setContent(const qv::AttributedString& content);
 
     qv::RefPtr<RDFResource> m_resource;
     QString m_propertyKeyPath;
     qv::RefPtr<RDFResource> m_observedObject;
-    qv::RefPtr<qv::AttributedString> m_content;
     qv::RefPtr<qv::AttributedString> m_defaultContent;
     bool m_listening { false };
 };

@@ -53,8 +53,10 @@ quint64 QVStyleAttributesCache::insert(const Key& key, const qv::ValueDictionary
     return token;
 }
 
+// The numbers only: hashing the family's characters cost more than the rare collision of two families
+// alike in everything else (equality still tells them apart).
 size_t qHash(const QVStyleAttributesCache::Key& key, size_t seed)
 {
-    return qHashMulti(seed, key.parentToken, key.editable, key.fontFamily, key.fontSize, key.fontWeight, key.marginLeft.value,
+    return qHashMulti(seed, key.parentToken, key.editable, key.fontFamily.size(), key.fontSize, key.fontWeight, key.marginLeft.value,
         key.marginTop.value, key.marginBottom.value, key.textIndent.value, key.red, key.green, key.blue);
 }

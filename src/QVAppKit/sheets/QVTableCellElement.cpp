@@ -3,13 +3,14 @@
 #include "QVAppKit/sheets/QVParagraphStyleRuns.h"
 #include "QVAppKit/sheets/QVTableElement.h"
 #include "QVAppKit/sheets/QVXMLStorageDocument.h"
+#include "QVAppKit/sheets/QVXMLStorageSupport.h"
 #include "QVAppKit/sheets/QVCSSStyleManager.h"
 
 #include "QVCSS/QVCSSStyle.h"
-#include "QVWP/storage/QVXMLStorage.h"
 #include "QVXML/QVXMLText.h"
 
 #include "platform/foundation/Exception.h"
+#include "platform/text/MutableAttributedString.h"
 #include "platform/text/ParagraphStyle.h"
 
 using Layer = QVTextTableBlock::Layer;
@@ -24,7 +25,7 @@ QVTableCellElement::QVTableCellElement(xmlNodePtr node)
 qv::RefPtr<QVTableElement> QVTableCellElement::enclosingTable() const
 {
     for (qv::RefPtr<QVXMLNode> node = parentNode(); node; node = node->parentNode()) {
-        if (auto* table = dynamic_cast<QVTableElement*>(node.get()))
+        if (auto* table = QVXMLStorageSupport::elementAs<QVTableElement>(node.get()))
             return qv::RefPtr<QVTableElement>(table);
     }
     return nullptr;
@@ -93,41 +94,42 @@ QString QVTableCellElement::afterContent()
     return hasAfterContent() ? QStringLiteral("\n") : QString();
 }
 
-qint64 QVTableCellElement::insertBeforeContentIntoFlow(QVXMLStorage& storage, qint64 location)
+qint64 QVTableCellElement::insertBeforeContentIntoFlow(qv::MutableAttributedString& storage, qint64 location)
 {
-    setRange({ location, range().length });
+    setRange({ location, rangeInParent().length });
     return QVXMLStorageElement::insertBeforeContentIntoFlow(storage, location);
 }
 
-qint64 QVTableCellElement::insertAfterContentIntoFlow(QVXMLStorage& storage, qint64 location)
+qint64 QVTableCellElement::insertAfterContentIntoFlow(qv::MutableAttributedString& storage, qint64 location)
 {
     qv::RefPtr<QVXMLNode> last = lastChild();
     while (last) {
-        auto* text = dynamic_cast<QVXMLText*>(last.get());
+        QVXMLText* text = QVXMLStorageSupport::textNode(last.get());
         if (!text || !text->isWhitespace())
             break;
         last = last->previousSibling();
     }
-    auto* lastElement = dynamic_cast<QVXMLStorageElement*>(last.get());
+    QVXMLStorageElement* lastElement = QVXMLStorageSupport::storageElement(last.get());
     if (!lastElement || !lastElement->isBlock()) {
         storage.replaceCharactersInRange({ location, 0 }, QStringLiteral("\n"), styleAttributes());
         ++location;
         setHasAfterContent(true);
     }
-    const qv::Range cell { range().location, location - range().location };
+    const qint64 start = range().location;
+    const qv::Range cell { start, location - start };
     const qv::Range paragraphs = storage.paragraphRangeForRange(cell);
     QV_ASSERT(paragraphs.location == cell.location && paragraphs.length == cell.length, QStringLiteral("Block range not equal to element range"));
     applyBlockToFlow(storage, cell);
     return location;
 }
 
-void QVTableCellElement::removeAfterContentFromFlow(QVXMLStorage& storage, qint64 location)
+void QVTableCellElement::removeAfterContentFromFlow(qv::MutableAttributedString& storage, qint64 location)
 {
     if (hasAfterContent())
         storage.deleteCharactersInRange({ location, 1 });
 }
 
-qint64 QVTableCellElement::reflowEnd(QVXMLStorage& storage, qint64 location)
+qint64 QVTableCellElement::reflowEnd(qv::MutableAttributedString& storage, qint64 location)
 {
     // A cell inserted by this reflow took its block with its after content, over the same range.
     const bool wasInserted = isInserted();

@@ -31,10 +31,10 @@ public:
     const qv::Ref<QVTextTableBlock>& textTableBlock();
 
     QString afterContent() override;
-    qint64 insertBeforeContentIntoFlow(QVXMLStorage& storage, qint64 location) override;
-    qint64 insertAfterContentIntoFlow(QVXMLStorage& storage, qint64 location) override;
-    void removeAfterContentFromFlow(QVXMLStorage& storage, qint64 location) override;
-    qint64 reflowEnd(QVXMLStorage& storage, qint64 location) override;
+    qint64 insertBeforeContentIntoFlow(qv::MutableAttributedString& storage, qint64 location) override;
+    qint64 insertAfterContentIntoFlow(qv::MutableAttributedString& storage, qint64 location) override;
+    void removeAfterContentFromFlow(qv::MutableAttributedString& storage, qint64 location) override;
+    qint64 reflowEnd(qv::MutableAttributedString& storage, qint64 location) override;
     void applyBlockToFlow(qv::MutableAttributedString& text, qv::Range range);
 
 private:

@@ -2,6 +2,7 @@
 
 #include "QVAppKit/sheets/QVTableCellElement.h"
 #include "QVAppKit/sheets/QVTableRowElement.h"
+#include "QVAppKit/sheets/QVXMLStorageSupport.h"
 
 #include "platform/foundation/Exception.h"
 
@@ -15,11 +16,11 @@ qint64 QVTableElement::placeCells()
     qint64 columns = 0;
     qint64 row = 0;
     for (const qv::Ref<QVXMLNode>& rowNode : childNodes()) {
-        if (!dynamic_cast<QVTableRowElement*>(rowNode.ptr()))
+        if (!QVXMLStorageSupport::elementAs<QVTableRowElement>(rowNode.ptr()))
             continue;
         qint64 column = 0;
         for (const qv::Ref<QVXMLNode>& cellNode : rowNode->childNodes()) {
-            auto* cell = dynamic_cast<QVTableCellElement*>(cellNode.ptr());
+            auto* cell = QVXMLStorageSupport::elementAs<QVTableCellElement>(cellNode.ptr());
             if (!cell)
                 continue;
             QV_ASSERT(cell->rowSpan() == 1, QStringLiteral("Row spans > 1 are not supported."));
@@ -41,7 +42,7 @@ void QVTableElement::doLoad()
     QVXMLStorageElement::doLoad();
 }
 
-qint64 QVTableElement::reflowStart(QVXMLStorage& storage, qint64 location)
+qint64 QVTableElement::reflowStart(qv::MutableAttributedString& storage, qint64 location)
 {
     // Renumbered for cells added since; the table keeps its column count.
     (void)placeCells();

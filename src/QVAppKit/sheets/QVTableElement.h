@@ -17,7 +17,7 @@ public:
     qint64 placeCells();
 
     void doLoad() override;
-    qint64 reflowStart(QVXMLStorage& storage, qint64 location) override;
+    qint64 reflowStart(qv::MutableAttributedString& storage, qint64 location) override;
 
 private:
     qv::RefPtr<QVTextTable> m_textTable;

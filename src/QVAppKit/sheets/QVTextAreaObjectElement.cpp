@@ -147,44 +147,7 @@ void QVTextAreaObjectElement::updateContent()
     qv::Ref<qv::MutableAttributedString> content = text->mutableCopy();
     const qv::ValueDictionary last = content->length() > 0 ? content->attributesAtIndex(content->length() - 1) : styleAttributes();
     content->appendString(QStringLiteral("\n"), last);
-    setContent(*content);
-}
-
-void QVTextAreaObjectElement::setContent(const qv::AttributedString& content)
-{
-    m_content = qv::RefPtr<qv::AttributedString>(content.mutableCopy().ptr());
-    reinsertIntoFlow();
-}
-
-// Flow ---------------------------------------------------------------------------------------------------
-
-qint64 QVTextAreaObjectElement::insertIntoFlow(QVXMLStorage& storage, qint64 location)
-{
-    if (isInserted())
-        return location;
-    storage.replaceCharactersInRange({ location, 0 }, *m_content);
-    setInserted(true);
-    return location + m_content->length();
-}
-
-void QVTextAreaObjectElement::removeFromFlow(QVXMLStorage& storage, qint64 location)
-{
-    if (!isInserted())
-        return;
-    storage.deleteCharactersInRange({ location, range().length });
-    setInserted(false);
-}
-
-qint64 QVTextAreaObjectElement::reflow(QVXMLStorage& storage, qint64 location)
-{
-    QV_ASSERT(isLoaded(), QStringLiteral("QVTextAreaObjectElement is not loaded in reflow"));
-    if (isInserted()) {
-        setRange({ location, range().length });
-        return location + range().length;
-    }
-    const qint64 end = insertIntoFlow(storage, location);
-    setRange({ location, end - location });
-    return end;
+    showContent(content);
 }
 
 qv::Range QVTextAreaObjectElement::editableRange()

@@ -45,14 +45,9 @@ public:
     void updateParams();
     void updateTextLiteral();
     void updateContent();
-    const qv::RefPtr<qv::AttributedString>& content() const { return m_content; }
-    void setContent(const qv::AttributedString& content);
     const qv::RefPtr<qv::AttributedString>& defaultContent() const { return m_defaultContent; }
 
     // Flow.
-    qint64 insertIntoFlow(QVXMLStorage& storage, qint64 location) override;
-    void removeFromFlow(QVXMLStorage& storage, qint64 location) override;
-    qint64 reflow(QVXMLStorage& storage, qint64 location) override;
     void updateRange(qv::Range replaced, qint64 change) override;
     qv::Range editableRange() override;
     QString innerText();
@@ -72,6 +67,9 @@ public:
     void willDeleteResource(RDFResource& resource) override;
     void handleEvent(QVXMLEvent& event) override;
 
+protected:
+    bool showsContent() const override { return true; }
+
 private:
     void stopObserving();
     void bind();
@@ -86,6 +84,5 @@ private:
     qv::RefPtr<RDFResource> m_resource;
     QString m_propertyURI;
     qv::RefPtr<RDFItem> m_textLiteral;
-    qv::RefPtr<qv::AttributedString> m_content;
     qv::RefPtr<qv::AttributedString> m_defaultContent;
 };

@@ -143,20 +143,33 @@ qv::RefPtr<QVXMLStorageElement> QVXMLStorageDocument::body()
     return qv::RefPtr<QVXMLStorageElement>(dynamic_cast<QVXMLStorageElement*>(nodes->front().ptr()));
 }
 
+qv::MutableAttributedString* QVXMLStorageDocument::flowText() const
+{
+    if (m_gathered)
+        return m_gathered.get();
+    return m_textStorage.get();
+}
+
 void QVXMLStorageDocument::setDisplayElement(QVXMLStorageElement& element)
 {
     QV_ASSERT(m_textStorage, QStringLiteral("A story sheet needs a text storage to show an element"));
-    // The element flows in node by node: the words are counted once at the end, and the storage
-    // processes the edits (attribute fixing, its observers) once.
+    // The words are counted once, when first asked for, and the storage processes its edits (attribute
+    // fixing, its observers) once.
     const QVXMLStorage::WordCountDeferral deferral(m_textStorage.get());
     beginEditing();
     m_textStorage->beginEditing();
     try {
         m_textStorage->deleteCharactersInRange({ 0, m_textStorage->length() });
         m_displayElement = qv::RefPtr<QVXMLStorageElement>(&element);
+        // Node by node, the flow's thousand small inserts into the storage's run tree cost more than
+        // gathering a plain text and handing it over in one edit.
+        m_gathered = QVGatheredText::create();
         doLoad();
         reflow();
+        auto [text, runs] = std::exchange(m_gathered, nullptr)->take();
+        m_textStorage->replaceCharactersWithRuns({ 0, m_textStorage->length() }, text, std::move(runs));
     } catch (...) {
+        m_gathered = nullptr;
         m_textStorage->endEditing();
         endEditing();
         throw;
@@ -189,18 +202,19 @@ void QVXMLStorageDocument::doUnload()
 void QVXMLStorageDocument::reflow()
 {
     QV_ASSERT(!m_inReflow, QStringLiteral("reflowing in reflow"));
-    if (!m_displayElement || !m_textStorage)
+    qv::MutableAttributedString* text = flowText();
+    if (!m_displayElement || !text)
         return;
     m_inReflow = true;
     ++m_reflowCount;
     try {
-        m_displayElement->reflow(*m_textStorage, 0);
+        m_displayElement->reflow(*text, 0);
     } catch (...) {
         m_inReflow = false;
         throw;
     }
     const qint64 flowed = m_displayElement->range().length;
-    const qint64 stored = m_textStorage->length();
+    const qint64 stored = text->length();
     m_inReflow = false;
     QV_ASSERT(flowed == stored, QStringLiteral("Inconsistent state after reflow %1-%2").arg(flowed).arg(stored));
 }
@@ -225,6 +239,16 @@ qv::Ref<qv::Font> QVXMLStorageDocument::fontForStyle(const QVCSSStyle& style)
     qv::Ref<qv::Font> font = style.font();
     m_fonts.insert(key, font);
     return font;
+}
+
+const QUrl& QVXMLStorageDocument::baseURL() const
+{
+    const QString base = baseURI();
+    if (base != m_baseURLSource || m_baseURL.isEmpty()) {
+        m_baseURLSource = base;
+        m_baseURL = QUrl(base);
+    }
+    return m_baseURL;
 }
 
 QString QVXMLStorageDocument::uniqueID()

@@ -9,12 +9,17 @@
 // the text storage as changed ranges (`edited`), are applied to the node ranges, and a change of characters
 // reflows when the storage processes it; attribute-only changes move nothing.
 //
+// Showing the display element gathers the whole flow into a plain text (QVGatheredText) that enters the
+// storage as one edit; flow changes made meanwhile (fields building their rows while they load) go there
+// too (`flowText`).
+//
 // Sheets are read with `documentWithData`/`documentWithContentsOfURL`: bounded in size, entities refused
 // (XMLSafety), malformed XHTML a clear error, never an exception.
 //
 // Programming errors: "reflowing in reflow", "Inconsistent state after reflow %lu-%lu",
 // "documentElement is not an QVXMLStorageElement".
 
+#include "QVAppKit/sheets/QVGatheredText.h"
 #include "QVAppKit/sheets/QVStyleAttributesCache.h"
 #include "QVAppKit/sheets/QVStyleManager.h"
 
@@ -85,6 +90,9 @@ public:
     const qv::RefPtr<QVStyleManager>& styleManager() const { return m_styleManager; }
     void setStyleManager(const qv::RefPtr<QVStyleManager>& manager) { m_styleManager = manager; }
     const qv::RefPtr<QVXMLStorageElement>& displayElement() const { return m_displayElement; }
+    // The text the flow changes: the storage, or the text gathered while the display element is shown;
+    // none without a storage.
+    qv::MutableAttributedString* flowText() const;
     // Empties the text, loads the document element's subtree and flows the element.
     void setDisplayElement(QVXMLStorageElement& element);
     // The body found by "/xhtml:html/xhtml:body"; none when the sheet has none.
@@ -112,6 +120,9 @@ public:
     // The text attributes the sheet's elements share (see QVStyleAttributesCache).
     QVStyleAttributesCache& styleAttributesCache() { return m_styleAttributesCache; }
 
+    // The base URI as a URL, parsed once for the links and images that resolve against it.
+    const QUrl& baseURL() const;
+
     // How many reflows have run (for diagnostics).
     quint64 reflowCount() const { return m_reflowCount; }
 
@@ -131,6 +142,7 @@ private:
     qv::RefPtr<QVXMLStorage> m_textStorage;
     qv::RefPtr<QVStyleManager> m_styleManager;
     qv::RefPtr<QVXMLStorageElement> m_displayElement;
+    qv::RefPtr<QVGatheredText> m_gathered;
     QVCSSStyleSheet::URLResolver m_urlResolver;
     qint64 m_internalEditing { 0 };
     bool m_inReflow { false };
@@ -147,5 +159,8 @@ private:
         friend size_t qHash(const FontKey& key, size_t seed = 0) { return qHashMulti(seed, key.family, key.size, key.weight, key.style); }
     };
     QHash<FontKey, qv::Ref<qv::Font>> m_fonts;
+    // The base URI `m_baseURL` was parsed from.
+    mutable QString m_baseURLSource;
+    mutable QUrl m_baseURL;
     QVStyleAttributesCache m_styleAttributesCache;
 };

@@ -46,6 +46,12 @@ QVXMLStorage* QVXMLStorageElement::textStorage() const
     return document ? document->textStorage().get() : nullptr;
 }
 
+qv::MutableAttributedString* QVXMLStorageElement::flowText() const
+{
+    QVXMLStorageDocument* document = storageDocument();
+    return document ? document->flowText() : nullptr;
+}
+
 // Runs `body` inside the owner document's editing bracket (when there is a document).
 template<typename Body>
 static void inEditingBracket(QVXMLStorageDocument* document, const Body& body)
@@ -65,7 +71,7 @@ static void inEditingBracket(QVXMLStorageDocument* document, const Body& body)
 
 // Flow.
 
-qint64 QVXMLStorageElement::insertOwnText(QVXMLStorage& storage, qint64 location, const QString& text)
+qint64 QVXMLStorageElement::insertOwnText(qv::MutableAttributedString& storage, qint64 location, const QString& text)
 {
     if (text.isEmpty())
         return location;
@@ -75,7 +81,7 @@ qint64 QVXMLStorageElement::insertOwnText(QVXMLStorage& storage, qint64 location
 
 void QVXMLStorageElement::reinsertIntoFlow()
 {
-    QVXMLStorage* storage = textStorage();
+    qv::MutableAttributedString* storage = flowText();
     QVXMLStorageDocument* document = storageDocument();
     if (!isInserted() || !storage || !document)
         return;
@@ -99,42 +105,42 @@ QString QVXMLStorageElement::afterContent()
     return breakAfter ? QStringLiteral("\f") : QString();
 }
 
-qint64 QVXMLStorageElement::insertBeforeContentIntoFlow(QVXMLStorage& storage, qint64 location)
+qint64 QVXMLStorageElement::insertBeforeContentIntoFlow(qv::MutableAttributedString& storage, qint64 location)
 {
     return insertOwnText(storage, location, beforeContent());
 }
 
-qint64 QVXMLStorageElement::insertContentIntoFlow(QVXMLStorage& storage, qint64 location)
+qint64 QVXMLStorageElement::insertContentIntoFlow(qv::MutableAttributedString& storage, qint64 location)
 {
     for (const qv::Ref<QVXMLNode>& child : childNodes())
         location = QVXMLStorageSupport::insertIntoFlow(*child, storage, location);
     return location;
 }
 
-qint64 QVXMLStorageElement::insertAfterContentIntoFlow(QVXMLStorage& storage, qint64 location)
+qint64 QVXMLStorageElement::insertAfterContentIntoFlow(qv::MutableAttributedString& storage, qint64 location)
 {
     return insertOwnText(storage, location, afterContent());
 }
 
-void QVXMLStorageElement::removeBeforeContentFromFlow(QVXMLStorage& storage, qint64 location)
+void QVXMLStorageElement::removeBeforeContentFromFlow(qv::MutableAttributedString& storage, qint64 location)
 {
     if (const qint64 length = beforeContentLength())
         storage.deleteCharactersInRange({ location, length });
 }
 
-void QVXMLStorageElement::removeContentFromFlow(QVXMLStorage& storage, qint64 location)
+void QVXMLStorageElement::removeContentFromFlow(qv::MutableAttributedString& storage, qint64 location)
 {
     for (const qv::Ref<QVXMLNode>& child : childNodes())
         QVXMLStorageSupport::removeFromFlow(*child, storage, location);
 }
 
-void QVXMLStorageElement::removeAfterContentFromFlow(QVXMLStorage& storage, qint64 location)
+void QVXMLStorageElement::removeAfterContentFromFlow(qv::MutableAttributedString& storage, qint64 location)
 {
     if (const qint64 length = afterContentLength())
         storage.deleteCharactersInRange({ location, length });
 }
 
-qint64 QVXMLStorageElement::insertIntoFlow(QVXMLStorage& storage, qint64 location)
+qint64 QVXMLStorageElement::insertIntoFlow(qv::MutableAttributedString& storage, qint64 location)
 {
     if (!m_isInserted) {
         location = insertBeforeContentIntoFlow(storage, location);
@@ -145,7 +151,7 @@ qint64 QVXMLStorageElement::insertIntoFlow(QVXMLStorage& storage, qint64 locatio
     return location;
 }
 
-void QVXMLStorageElement::removeFromFlow(QVXMLStorage& storage, qint64 location)
+void QVXMLStorageElement::removeFromFlow(qv::MutableAttributedString& storage, qint64 location)
 {
     if (!m_isInserted)
         return;
@@ -155,33 +161,36 @@ void QVXMLStorageElement::removeFromFlow(QVXMLStorage& storage, qint64 location)
     m_isInserted = false;
 }
 
-qint64 QVXMLStorageElement::reflowStart(QVXMLStorage& storage, qint64 location)
+qint64 QVXMLStorageElement::reflowStart(qv::MutableAttributedString& storage, qint64 location)
 {
-    setRange({ location, range().length });
+    setRange({ location, rangeInParent().length });
     if (m_isInserted)
         return location + beforeContentLength();
     return insertBeforeContentIntoFlow(storage, location);
 }
 
-qint64 QVXMLStorageElement::reflowChildren(QVXMLStorage& storage, qint64 location)
+qint64 QVXMLStorageElement::reflowChildren(qv::MutableAttributedString& storage, qint64 location)
 {
     for (const qv::Ref<QVXMLNode>& child : childNodes())
         location = QVXMLStorageSupport::reflow(*child, storage, location);
     return location;
 }
 
-qint64 QVXMLStorageElement::reflowEnd(QVXMLStorage& storage, qint64 location)
+qint64 QVXMLStorageElement::reflowEnd(qv::MutableAttributedString& storage, qint64 location)
 {
-    qint64 end = location + afterContentLength();
-    if (!m_isInserted) {
+    qint64 end = location;
+    if (m_isInserted) {
+        end += afterContentLength();
+    } else {
         end = insertAfterContentIntoFlow(storage, location);
         m_isInserted = true;
     }
-    setRange({ range().location, end - range().location });
+    const qint64 start = range().location;
+    setRange({ start, end - start });
     return end;
 }
 
-qint64 QVXMLStorageElement::reflow(QVXMLStorage& storage, qint64 location)
+qint64 QVXMLStorageElement::reflow(qv::MutableAttributedString& storage, qint64 location)
 {
     qint64 end = location;
     inEditingBracket(storageDocument(), [&] {
@@ -192,13 +201,13 @@ qint64 QVXMLStorageElement::reflow(QVXMLStorage& storage, qint64 location)
     return end;
 }
 
-void QVXMLStorageElement::willRemoveFromFlow(QVXMLStorage& storage)
+void QVXMLStorageElement::willRemoveFromFlow(qv::MutableAttributedString& storage)
 {
     for (const qv::Ref<QVXMLNode>& child : childNodes())
         QVXMLStorageSupport::willRemoveFromFlow(*child, storage);
 }
 
-void QVXMLStorageElement::didRemoveFromFlow(QVXMLStorage& storage)
+void QVXMLStorageElement::didRemoveFromFlow(qv::MutableAttributedString& storage)
 {
     for (const qv::Ref<QVXMLNode>& child : childNodes())
         QVXMLStorageSupport::didRemoveFromFlow(*child, storage);
@@ -222,10 +231,10 @@ QVXMLNode* QVXMLStorageElement::childJoinedByInsertionAt(qint64 location)
             return false;
         if (range.end() != location)
             return true;
-        if (dynamic_cast<QVXMLText*>(&child)) {
+        if (QVXMLStorageSupport::textNode(&child)) {
             joined = &child;
         } else {
-            auto* element = dynamic_cast<QVXMLStorageElement*>(&child);
+            QVXMLStorageElement* element = QVXMLStorageSupport::storageElement(&child);
             if (element && element->afterContentLength() == 0 && element->childJoinedByInsertionAt(location))
                 joined = element;
         }
@@ -236,7 +245,7 @@ QVXMLNode* QVXMLStorageElement::childJoinedByInsertionAt(qint64 location)
 
 static void joinInsertion(QVXMLNode& node, qint64 change)
 {
-    if (auto* element = dynamic_cast<QVXMLStorageElement*>(&node))
+    if (QVXMLStorageElement* element = QVXMLStorageSupport::storageElement(&node))
         element->joinInsertionAtEnd(change);
     else
         node.setRange({ node.range().location, node.range().length + change });
@@ -311,7 +320,7 @@ qv::RefPtr<QVXMLNode> QVXMLStorageElement::nodeContainingRange(qv::Range range)
 
 qv::Ref<QVXMLNode> QVXMLStorageElement::insertChild(QVXMLNode& child, QVXMLNode* before)
 {
-    QVXMLStorage* storage = textStorage();
+    qv::MutableAttributedString* storage = flowText();
     QVXMLStorageDocument* document = storageDocument();
     if (!m_isLoaded || !storage || !document)
         return QVXMLElement::insertChild(child, before);
@@ -321,7 +330,7 @@ qv::Ref<QVXMLNode> QVXMLStorageElement::insertChild(QVXMLNode& child, QVXMLNode*
     try {
         inEditingBracket(document, [&] {
             inserted = QVXMLElement::insertChild(child, before);
-            if (auto* element = dynamic_cast<QVXMLStorageElement*>(&child); element && !element->isLoaded())
+            if (QVXMLStorageElement* element = QVXMLStorageSupport::storageElement(&child); element && !element->isLoaded())
                 element->doLoad();
             document->reflow();
         });
@@ -335,7 +344,7 @@ qv::Ref<QVXMLNode> QVXMLStorageElement::insertChild(QVXMLNode& child, QVXMLNode*
 
 qv::Ref<QVXMLNode> QVXMLStorageElement::removeChild(QVXMLNode& child)
 {
-    QVXMLStorage* storage = textStorage();
+    qv::MutableAttributedString* storage = flowText();
     if (!m_isLoaded || !storage || !QVXMLStorageSupport::isInserted(child))
         return QVXMLElement::removeChild(child);
     qv::RefPtr<QVXMLNode> removed;
@@ -350,7 +359,7 @@ qv::Ref<QVXMLNode> QVXMLStorageElement::removeChild(QVXMLNode& child)
 
 void QVXMLStorageElement::removeChildren()
 {
-    QVXMLStorage* storage = textStorage();
+    qv::MutableAttributedString* storage = flowText();
     const std::vector<qv::Ref<QVXMLNode>> children = childNodes();
     if (children.empty() || !m_isLoaded || !m_isInserted || !storage) {
         QVXMLElement::removeChildren();
@@ -377,7 +386,7 @@ void QVXMLStorageElement::setInnerXML(const QString& xml)
 void QVXMLStorageElement::setInnerXML(const std::optional<QString>& xml)
 {
     QV_ASSERT(xml.has_value(), QStringLiteral("setInnerXML string is nil"));
-    QVXMLStorage* storage = textStorage();
+    qv::MutableAttributedString* storage = flowText();
     if (!m_isLoaded || !storage) {
         QVXMLElement::setInnerXML(*xml);
         return;
@@ -405,8 +414,9 @@ void QVXMLStorageElement::doLoad()
     for (qv::RefPtr<QVXMLNode> child = firstChild(); child;) {
         qv::RefPtr<QVXMLNode> next = child->nextSibling();
         // Only plain objects are placeholders: an editor is an object element of a class of its own.
-        auto* placeholder = dynamic_cast<QVObjectElement*>(child.get());
-        if (placeholder && placeholder->className() == QLatin1String("QVObjectElement")) {
+        QVXMLStorageElement* element = QVXMLStorageSupport::storageElement(child.get());
+        auto* placeholder = element && element->className() == QLatin1String("QVObjectElement") ? dynamic_cast<QVObjectElement*>(element) : nullptr;
+        if (placeholder) {
             if (qv::RefPtr<QVXMLStorageElement> editor = objectForPlaceholderObject(*placeholder)) {
                 for (const qv::Ref<QVXMLNode>& attribute : placeholder->attributes()) {
                     if (auto* attr = dynamic_cast<QVXMLAttr*>(attribute.ptr()))
@@ -426,9 +436,9 @@ void QVXMLStorageElement::doLoad()
     }
     std::vector<qv::Ref<QVXMLNode>> whitespace;
     for (const qv::Ref<QVXMLNode>& child : childNodes()) {
-        if (auto* element = dynamic_cast<QVXMLStorageElement*>(child.ptr()))
+        if (QVXMLStorageElement* element = QVXMLStorageSupport::storageElement(child.ptr()))
             element->doLoad();
-        else if (auto* text = dynamic_cast<QVXMLText*>(child.ptr()); text && text->isWhitespace())
+        else if (QVXMLText* text = QVXMLStorageSupport::textNode(child.ptr()); text && text->isWhitespace())
             whitespace.push_back(child);
     }
     for (const qv::Ref<QVXMLNode>& text : whitespace)
@@ -439,7 +449,7 @@ void QVXMLStorageElement::doLoad()
 void QVXMLStorageElement::doUnload()
 {
     for (const qv::Ref<QVXMLNode>& child : childNodes()) {
-        if (auto* element = dynamic_cast<QVXMLStorageElement*>(child.ptr()))
+        if (QVXMLStorageElement* element = QVXMLStorageSupport::storageElement(child.ptr()))
             element->doUnload();
     }
 }
@@ -473,7 +483,7 @@ qv::RefPtr<QVCSSStyle> QVXMLStorageElement::style()
         QVXMLStorageDocument* document = storageDocument();
         auto* manager = document ? dynamic_cast<QVCSSStyleManager*>(document->styleManager().get()) : nullptr;
         // A sheet element's parent keeps its own style: resolving from it cascades each element once.
-        if (auto* parent = manager ? dynamic_cast<QVXMLStorageElement*>(parentNode().get()) : nullptr)
+        if (QVXMLStorageElement* parent = manager ? QVXMLStorageSupport::storageElement(parentNode().get()) : nullptr)
             m_style = manager->resolveStyleForElement(*this, parent->style().get());
         else if (manager)
             m_style = manager->resolveStyleForElement(*this);
@@ -506,7 +516,7 @@ qv::ValueDictionary QVXMLStorageElement::computeStyleAttributes()
 {
     qv::ValueDictionary attributes;
     quint64 parentToken = QVStyleAttributesCache::RootToken;
-    if (auto* parent = dynamic_cast<QVXMLStorageElement*>(parentNode().get())) {
+    if (QVXMLStorageElement* parent = QVXMLStorageSupport::storageElement(parentNode().get())) {
         attributes = parent->styleAttributes();
         parentToken = parent->m_attributesToken;
     }
@@ -575,13 +585,13 @@ qv::RefPtr<qv::AttributedString> QVXMLStorageElement::innerAttributedString()
     for (const qv::Ref<QVXMLNode>& child : childNodes()) {
         if (!contributesToInnerText(*child))
             continue;
-        if (auto* text = dynamic_cast<QVXMLText*>(child.ptr())) {
+        if (QVXMLText* text = QVXMLStorageSupport::textNode(child.ptr())) {
             text->normalizeContent();
             qv::ValueDictionary attributes = styleAttributes();
             if (marksDefaultText())
                 attributes.insert(DefaultTextAttributeName, true);
             result->appendString(text->string(), attributes);
-        } else if (auto* element = dynamic_cast<QVXMLStorageElement*>(child.ptr())) {
+        } else if (QVXMLStorageElement* element = QVXMLStorageSupport::storageElement(child.ptr())) {
             if (qv::RefPtr<qv::AttributedString> inner = element->innerAttributedString())
                 result->appendAttributedString(*inner);
             else
@@ -589,6 +599,14 @@ qv::RefPtr<qv::AttributedString> QVXMLStorageElement::innerAttributedString()
         }
     }
     return qv::RefPtr<qv::AttributedString>(result);
+}
+
+QUrl QVXMLStorageElement::resolvedURL(const QString& reference) const
+{
+    if (QVXMLStorageDocument* document = storageDocument())
+        return document->baseURL().resolved(QUrl(reference));
+    qv::RefPtr<QVXMLDocument> document = ownerDocument();
+    return QUrl(document ? document->baseURI() : QString()).resolved(QUrl(reference));
 }
 
 QString QVXMLStorageElement::nodeID() const
@@ -608,8 +626,11 @@ void QVXMLStorageElement::setNodeID(const std::optional<QString>& identifier)
 
 qv::RefPtr<QVXMLStorageElement> QVXMLStorageElement::editableElement()
 {
-    for (qv::RefPtr<QVXMLNode> node(this); node; node = node->parentNode()) {
-        auto* element = dynamic_cast<QVXMLStorageElement*>(node.get());
+    if (isEditable())
+        return qv::RefPtr<QVXMLStorageElement>(this);
+    // Along the tree's own links: the walk runs for every element of a sheet as it flows.
+    for (xmlNodePtr node = xmlNode() ? xmlNode()->parent : nullptr; node; node = node->parent) {
+        QVXMLStorageElement* element = node->type == XML_ELEMENT_NODE ? QVXMLStorageSupport::storageElement(QVXMLWrapperOf(node)) : nullptr;
         if (element && element->isEditable())
             return qv::RefPtr<QVXMLStorageElement>(element);
     }

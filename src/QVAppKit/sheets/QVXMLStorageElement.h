@@ -25,6 +25,8 @@
 #include "platform/foundation/Value.h"
 #include "platform/text/Forward.h"
 
+#include <QUrl>
+
 #include <optional>
 
 class QVSheetCommandTarget;
@@ -50,13 +52,16 @@ public:
 
     QVXMLStorageDocument* storageDocument() const;
     QVXMLStorage* textStorage() const;
+    // What the flow changes now: the storage, or the text the document gathers while it shows its
+    // display element (QVXMLStorageDocument::flowText).
+    qv::MutableAttributedString* flowText() const;
 
     // Flow protocol; each insert and reflow returns the location after the element's characters.
-    virtual qint64 insertIntoFlow(QVXMLStorage& storage, qint64 location);
-    virtual void removeFromFlow(QVXMLStorage& storage, qint64 location);
-    virtual qint64 reflow(QVXMLStorage& storage, qint64 location);
-    virtual void willRemoveFromFlow(QVXMLStorage& storage);
-    virtual void didRemoveFromFlow(QVXMLStorage& storage);
+    virtual qint64 insertIntoFlow(qv::MutableAttributedString& storage, qint64 location);
+    virtual void removeFromFlow(qv::MutableAttributedString& storage, qint64 location);
+    virtual qint64 reflow(qv::MutableAttributedString& storage, qint64 location);
+    virtual void willRemoveFromFlow(qv::MutableAttributedString& storage);
+    virtual void didRemoveFromFlow(qv::MutableAttributedString& storage);
     virtual void updateRange(qv::Range replaced, qint64 change);
     // An insertion at the end of the element's range joins its last text (see `updateRange`).
     void joinInsertionAtEnd(qint64 change);
@@ -103,6 +108,9 @@ public:
     // The subtree as one attributed string; none for an element without children.
     virtual qv::RefPtr<qv::AttributedString> innerAttributedString();
 
+    // `reference` resolved against the sheet's base URI.
+    QUrl resolvedURL(const QString& reference) const;
+
     QString nodeID() const;
     void setNodeID(const std::optional<QString>& identifier);
 
@@ -144,15 +152,15 @@ public:
     qv::Value invokeUndefinedMethodFromWebScript(const QString& name, const qv::ValueArray& arguments) override;
 
     // Hooks of the flow, in the order a reflow uses them.
-    virtual qint64 reflowStart(QVXMLStorage& storage, qint64 location);
-    virtual qint64 reflowChildren(QVXMLStorage& storage, qint64 location);
-    virtual qint64 reflowEnd(QVXMLStorage& storage, qint64 location);
-    virtual qint64 insertBeforeContentIntoFlow(QVXMLStorage& storage, qint64 location);
-    virtual qint64 insertContentIntoFlow(QVXMLStorage& storage, qint64 location);
-    virtual qint64 insertAfterContentIntoFlow(QVXMLStorage& storage, qint64 location);
-    virtual void removeBeforeContentFromFlow(QVXMLStorage& storage, qint64 location);
-    virtual void removeContentFromFlow(QVXMLStorage& storage, qint64 location);
-    virtual void removeAfterContentFromFlow(QVXMLStorage& storage, qint64 location);
+    virtual qint64 reflowStart(qv::MutableAttributedString& storage, qint64 location);
+    virtual qint64 reflowChildren(qv::MutableAttributedString& storage, qint64 location);
+    virtual qint64 reflowEnd(qv::MutableAttributedString& storage, qint64 location);
+    virtual qint64 insertBeforeContentIntoFlow(qv::MutableAttributedString& storage, qint64 location);
+    virtual qint64 insertContentIntoFlow(qv::MutableAttributedString& storage, qint64 location);
+    virtual qint64 insertAfterContentIntoFlow(qv::MutableAttributedString& storage, qint64 location);
+    virtual void removeBeforeContentFromFlow(qv::MutableAttributedString& storage, qint64 location);
+    virtual void removeContentFromFlow(qv::MutableAttributedString& storage, qint64 location);
+    virtual void removeAfterContentFromFlow(qv::MutableAttributedString& storage, qint64 location);
 
 protected:
     void setIsBlock(bool block) { m_isBlock = block; }
@@ -162,7 +170,7 @@ protected:
     // Whether a child's text belongs to `innerAttributedString` (an object's parameters do not).
     virtual bool contributesToInnerText(const QVXMLNode&) const { return true; }
     // Inserts `text` in the element's attributes; returns the location after it.
-    qint64 insertOwnText(QVXMLStorage& storage, qint64 location, const QString& text);
+    qint64 insertOwnText(qv::MutableAttributedString& storage, qint64 location, const QString& text);
     // Takes an inserted element's characters out inside the editing bracket; closing the bracket reflows,
     // which puts the element back with the content it now holds. Nothing happens before it is inserted.
     void reinsertIntoFlow();

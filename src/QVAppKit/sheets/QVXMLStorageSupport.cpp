@@ -2,7 +2,7 @@
 
 #include "QVAppKit/sheets/QVXMLStorageElement.h"
 
-#include "QVWP/storage/QVXMLStorage.h"
+#include "platform/text/MutableAttributedString.h"
 #include "QVXML/QVXMLText.h"
 
 #include <QtDebug>
@@ -16,32 +16,46 @@ bool RangeContainsRange(qv::Range outer, qv::Range inner)
 
 namespace QVXMLStorageSupport {
 
+QVXMLStorageElement* storageElement(QVXMLNode* node)
+{
+    return elementAs<QVXMLStorageElement>(node);
+}
+
+const QVXMLStorageElement* storageElement(const QVXMLNode* node)
+{
+    return elementAs<QVXMLStorageElement>(node);
+}
+
+QVXMLText* textNode(QVXMLNode* node)
+{
+    return node && node->nodeType() == XML_TEXT_NODE ? dynamic_cast<QVXMLText*>(node) : nullptr;
+}
+
 static QVXMLStorageElement* asStorageElement(QVXMLNode& node)
 {
-    return dynamic_cast<QVXMLStorageElement*>(&node);
+    return storageElement(&node);
 }
 
 bool isInserted(const QVXMLNode& node)
 {
-    if (auto* element = dynamic_cast<const QVXMLStorageElement*>(&node))
+    if (auto* element = storageElement(&node))
         return element->isInserted();
-    return node.range().location != qv::NotFound;
+    return node.rangeInParent().location != qv::NotFound;
 }
 
-qint64 insertIntoFlow(QVXMLNode& node, QVXMLStorage& storage, qint64 location)
+qint64 insertIntoFlow(QVXMLNode& node, qv::MutableAttributedString& storage, qint64 location)
 {
     if (QVXMLStorageElement* element = asStorageElement(node))
         return element->insertIntoFlow(storage, location);
-    auto* text = dynamic_cast<QVXMLText*>(&node);
-    if (!text || node.range().location != qv::NotFound)
+    QVXMLText* text = textNode(&node);
+    if (!text || node.rangeInParent().location != qv::NotFound)
         return location;
     text->normalizeContent();
     const QString string = text->string();
     if (string.isEmpty())
         return location;
     qv::ValueDictionary attributes;
-    auto* parent = dynamic_cast<QVXMLStorageElement*>(node.parentNode().get());
-    if (parent) {
+    if (QVXMLStorageElement* parent = storageElement(node.parentNode().get())) {
         attributes = parent->styleAttributes();
         if (parent->marksDefaultText())
             attributes.insert(QVXMLStorageElement::DefaultTextAttributeName, true);
@@ -51,7 +65,7 @@ qint64 insertIntoFlow(QVXMLNode& node, QVXMLStorage& storage, qint64 location)
     return location + string.size();
 }
 
-void removeFromFlow(QVXMLNode& node, QVXMLStorage& storage, qint64 location)
+void removeFromFlow(QVXMLNode& node, qv::MutableAttributedString& storage, qint64 location)
 {
     if (QVXMLStorageElement* element = asStorageElement(node)) {
         element->removeFromFlow(storage, location);
@@ -65,27 +79,29 @@ void removeFromFlow(QVXMLNode& node, QVXMLStorage& storage, qint64 location)
     node.setRange({ qv::NotFound, range.length });
 }
 
-qint64 reflow(QVXMLNode& node, QVXMLStorage& storage, qint64 location)
+qint64 reflow(QVXMLNode& node, qv::MutableAttributedString& storage, qint64 location)
 {
     if (QVXMLStorageElement* element = asStorageElement(node))
         return element->reflow(storage, location);
-    const qv::Range range = node.range();
-    if (range.location != qv::NotFound) {
-        node.setRange({ location, range.length });
-        return location + range.length;
+    // A range's length and whether it is in the flow read the same relative to the parent, without a
+    // walk up the tree.
+    const qv::Range kept = node.rangeInParent();
+    if (kept.location != qv::NotFound) {
+        node.setRange({ location, kept.length });
+        return location + kept.length;
     }
     const qint64 end = insertIntoFlow(node, storage, location);
     node.setRange({ location, end - location });
     return end;
 }
 
-void willRemoveFromFlow(QVXMLNode& node, QVXMLStorage& storage)
+void willRemoveFromFlow(QVXMLNode& node, qv::MutableAttributedString& storage)
 {
     if (QVXMLStorageElement* element = asStorageElement(node))
         element->willRemoveFromFlow(storage);
 }
 
-void didRemoveFromFlow(QVXMLNode& node, QVXMLStorage& storage)
+void didRemoveFromFlow(QVXMLNode& node, qv::MutableAttributedString& storage)
 {
     if (QVXMLStorageElement* element = asStorageElement(node)) {
         element->didRemoveFromFlow(storage);

@@ -15,9 +15,11 @@
 
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Range.h"
+#include "platform/text/Forward.h"
 
 class QVXMLNode;
-class QVXMLStorage;
+class QVXMLStorageElement;
+class QVXMLText;
 
 // Whether `inner` starts inside `outer` and does not end beyond it. An empty inner range at the outer
 // range's end is not contained, and an empty outer range contains nothing.
@@ -25,12 +27,29 @@ bool RangeContainsRange(qv::Range outer, qv::Range inner);
 
 namespace QVXMLStorageSupport {
 
+// The node as an element of class T, or none. The node type is asked first: a failing cast walks the
+// node's whole class chain, and a flow meets every node.
+template<typename T>
+T* elementAs(QVXMLNode* node)
+{
+    return node && node->nodeType() == XML_ELEMENT_NODE ? dynamic_cast<T*>(node) : nullptr;
+}
+template<typename T>
+const T* elementAs(const QVXMLNode* node)
+{
+    return node && node->nodeType() == XML_ELEMENT_NODE ? dynamic_cast<const T*>(node) : nullptr;
+}
+// The node as a storage element or a text node, or none.
+QVXMLStorageElement* storageElement(QVXMLNode* node);
+const QVXMLStorageElement* storageElement(const QVXMLNode* node);
+QVXMLText* textNode(QVXMLNode* node);
+
 // The location just after the node's characters.
-qint64 insertIntoFlow(QVXMLNode& node, QVXMLStorage& storage, qint64 location);
-void removeFromFlow(QVXMLNode& node, QVXMLStorage& storage, qint64 location);
-qint64 reflow(QVXMLNode& node, QVXMLStorage& storage, qint64 location);
-void willRemoveFromFlow(QVXMLNode& node, QVXMLStorage& storage);
-void didRemoveFromFlow(QVXMLNode& node, QVXMLStorage& storage);
+qint64 insertIntoFlow(QVXMLNode& node, qv::MutableAttributedString& storage, qint64 location);
+void removeFromFlow(QVXMLNode& node, qv::MutableAttributedString& storage, qint64 location);
+qint64 reflow(QVXMLNode& node, qv::MutableAttributedString& storage, qint64 location);
+void willRemoveFromFlow(QVXMLNode& node, qv::MutableAttributedString& storage);
+void didRemoveFromFlow(QVXMLNode& node, qv::MutableAttributedString& storage);
 // A user edit replaced `replaced` (in the text before the edit) and changed the length by `change`.
 void updateRange(QVXMLNode& node, qv::Range replaced, qint64 change);
 // The innermost node whose range holds the location or range; none outside the node.

@@ -12,6 +12,7 @@
 #include "QVAppKit/sheets/QVTableRowElement.h"
 
 #include "QVWP/storage/QVXMLStorage.h"
+#include "QVXML/QVXMLText.h"
 
 #include "platform/text/AttributeNames.h"
 #include "platform/text/Font.h"
@@ -124,23 +125,26 @@ namespace {
 class ReenteringParagraph : public QVParagraphElement {
 public:
     using QVParagraphElement::QVParagraphElement;
-    qint64 reflowChildren(QVXMLStorage& storage, qint64 location) override
+    qint64 reflowChildren(qv::MutableAttributedString& storage, qint64 location) override
     {
         storageDocument()->reflow();
         return QVParagraphElement::reflowChildren(storage, location);
     }
 };
 
-class ReenteringDocument : public QVXMLStorageDocument {
+// A sheet whose "p" elements are of class Paragraph and whose other XHTML elements are plain storage elements.
+template<typename Paragraph>
+class ParagraphsSheet : public QVXMLStorageDocument {
 public:
     qv::RefPtr<QVXMLElementClassMap> defaultNodeClasses() const override
     {
         auto map = qv::make<QVXMLElementClassMap>();
         map->setClass<QVXMLStorageElement>(XHTMLNamespace, DefaultElementKey);
-        map->setClass<ReenteringParagraph>(XHTMLNamespace, QStringLiteral("p"));
+        map->setClass<Paragraph>(XHTMLNamespace, QStringLiteral("p"));
         return qv::RefPtr<QVXMLElementClassMap>(map);
     }
 };
+using ReenteringDocument = ParagraphsSheet<ReenteringParagraph>;
 
 } // namespace
 
@@ -149,6 +153,68 @@ TEST(SheetStorageDocument, ReflowInsideAReflowIsAProgrammingError)
     qv::RefPtr<ReenteringDocument> sheet = QVXMLDocument::createWithData<ReenteringDocument>(page(QStringLiteral("<p>x</p>")), QUrl(), {});
     ASSERT_TRUE(sheet);
     EXPECT_EQ(assertionReason([&] { sheet->setDisplayElement(*sheet->body()); }), QStringLiteral("reflowing in reflow"));
+}
+
+namespace {
+
+// A storage that counts the edits bringing characters into it.
+class CountingStorage : public QVXMLStorage {
+public:
+    using QVXMLStorage::replaceCharactersInRange;
+    void replaceCharactersInRange(qv::Range range, const QString& string) override
+    {
+        count(string);
+        QVXMLStorage::replaceCharactersInRange(range, string);
+    }
+    void replaceCharactersInRange(qv::Range range, const QString& string, const qv::ValueDictionary& attributes) override
+    {
+        count(string);
+        QVXMLStorage::replaceCharactersInRange(range, string, attributes);
+    }
+    void replaceCharactersWithRuns(qv::Range range, const QString& string, std::vector<qv::RunArray::Run> runs) override
+    {
+        count(string);
+        QVXMLStorage::replaceCharactersWithRuns(range, string, std::move(runs));
+    }
+    int characterEdits { 0 };
+
+private:
+    void count(const QString& string) { characterEdits += string.isEmpty() ? 0 : 1; }
+};
+
+// A paragraph that adds a child as it loads, through the flow-aware DOM, as fields build their rows.
+class GrowingParagraph : public QVParagraphElement {
+public:
+    using QVParagraphElement::QVParagraphElement;
+    void doLoad() override
+    {
+        QVParagraphElement::doLoad();
+        appendChild(*ownerDocument()->createTextNode(QStringLiteral("+")));
+    }
+};
+
+using GrowingDocument = ParagraphsSheet<GrowingParagraph>;
+
+} // namespace
+
+// Showing a sheet gathers its flow and hands the storage the whole text in one edit, changes the loading
+// elements make to the flow included; the ranges then tile the storage's text.
+TEST(SheetStorageDocument, ShowingHandsTheStorageItsTextInOneEdit)
+{
+    qv::RefPtr<GrowingDocument> sheet = QVXMLDocument::createWithData<GrowingDocument>(page(QStringLiteral("<p>a</p><div><p>b</p>c</div>")), QUrl(), {});
+    ASSERT_TRUE(sheet);
+    auto storage = qv::make<CountingStorage>();
+    sheet->setTextStorage(qv::RefPtr<QVXMLStorage>(storage));
+    sheet->setDisplayElement(*sheet->body());
+
+    EXPECT_EQ(storage->string(), QStringLiteral("a+\nb+\nc"));
+    EXPECT_EQ(storage->characterEdits, 1);
+    EXPECT_EQ(sheet->displayElement()->range(), (qv::Range { 0, storage->length() }));
+    EXPECT_EQ(sheet->flowText(), storage.ptr());
+    // Typing after the show reaches the ranges as before.
+    storage->replaceCharactersInRange({ 1, 0 }, QStringLiteral("x"));
+    EXPECT_EQ(sheet->displayElement()->firstChild()->range(), (qv::Range { 0, 4 }));
+    EXPECT_EQ(sheet->displayElement()->range(), (qv::Range { 0, storage->length() }));
 }
 
 // Sheets from outside: malformed, declaring entities, nested too deep, oversized or not XHTML, each is a

@@ -274,9 +274,9 @@ TEST(SheetTextFlow, ElementsOutsideTheTextAndNilInnerXML)
     EXPECT_EQ(text(*sheet), QStringLiteral("one\ntwo\n"));
 }
 
-// Showing a sheet flows it once: a second reflow (which lists and table cells use to restyle their
-// paragraphs) and a flow of the same elements taken out and put back both find the same characters,
-// attribute runs and ranges.
+// Showing a sheet flows it once, gathered and handed to the storage in one edit: a second reflow (which
+// lists and table cells use to restyle their paragraphs) and a flow of the same elements taken out and put
+// back node by node into the storage both find the same characters, attribute runs and ranges.
 TEST(SheetTextFlow, ShowingFlowsOnceAndReflowingAgainChangesNothing)
 {
     const QByteArray sheets[] = {

@@ -1,0 +1,155 @@
+#include "QVAppKit/sheets/QVGatheredText.h"
+
+#include "platform/foundation/Assertions.h"
+#include "platform/text/Paragraphs.h"
+
+#include <algorithm>
+
+QVGatheredText::Place QVGatheredText::runAt(qint64 index) const
+{
+    Place place = m_cursor;
+    while (index < place.start) {
+        --place.run;
+        place.start -= m_runs[place.run].length;
+    }
+    while (index >= place.start + m_runs[place.run].length) {
+        place.start += m_runs[place.run].length;
+        ++place.run;
+    }
+    m_cursor = place;
+    return place;
+}
+
+size_t QVGatheredText::splitAt(qint64 index)
+{
+    if (index == m_text.size())
+        return m_runs.size();
+    const Place place = runAt(index);
+    if (place.start == index)
+        return place.run;
+    qv::RunArray::Run& run = m_runs[place.run];
+    qv::RunArray::Run tail { place.start + run.length - index, run.attributes };
+    run.length = index - place.start;
+    // The cursor stays on the run that was cut, whose start is unchanged.
+    m_runs.insert(m_runs.begin() + qsizetype(place.run) + 1, std::move(tail));
+    return place.run + 1;
+}
+
+void QVGatheredText::joinWithPrevious(size_t index)
+{
+    if (index == 0 || index >= m_runs.size() || m_runs[index - 1].attributes != m_runs[index].attributes)
+        return;
+    m_runs[index - 1].length += m_runs[index].length;
+    m_runs.erase(m_runs.begin() + qsizetype(index));
+}
+
+// Runs first, in the text's coordinates before the change; the characters after.
+void QVGatheredText::replaceRuns(qv::Range range, std::vector<qv::RunArray::Run> runs)
+{
+    const size_t first = splitAt(range.location);
+    const size_t last = splitAt(range.end());
+    m_runs.erase(m_runs.begin() + qsizetype(first), m_runs.begin() + qsizetype(last));
+    std::erase_if(runs, [](const qv::RunArray::Run& run) { return run.length == 0; });
+    const size_t added = runs.size();
+    m_runs.insert(m_runs.begin() + qsizetype(first), std::make_move_iterator(runs.begin()), std::make_move_iterator(runs.end()));
+    // The run before the edit keeps its place whatever joins below.
+    m_cursor = first > 0 ? Place { first - 1, range.location - m_runs[first - 1].length } : Place { 0, 0 };
+    if (added > 0)
+        joinWithPrevious(first + added);
+    joinWithPrevious(first);
+}
+
+void QVGatheredText::replaceCharacters(qv::Range range, const QString& string)
+{
+    if (range.length == 0 && range.location == m_text.size())
+        m_text.append(string);
+    else
+        m_text.replace(range.location, range.length, string);
+    checkRuns();
+}
+
+void QVGatheredText::checkRuns() const
+{
+    if constexpr (!qv::debugAssertionsEnabled)
+        return;
+    qint64 covered = 0;
+    for (const qv::RunArray::Run& run : m_runs) {
+        QV_DEBUG_ASSERT(run.length > 0);
+        covered += run.length;
+    }
+    QV_DEBUG_ASSERT(covered == m_text.size());
+    QV_DEBUG_ASSERT(m_runs.empty() || m_cursor.run < m_runs.size());
+}
+
+qv::ValueDictionary QVGatheredText::attributesAtIndex(qint64 index, qv::Range* effectiveRange) const
+{
+    qv::checkIndex(index, m_text.size(), "attributesAtIndex");
+    const Place place = runAt(index);
+    if (effectiveRange)
+        *effectiveRange = { place.start, m_runs[place.run].length };
+    return m_runs[place.run].attributes;
+}
+
+void QVGatheredText::forEachRun(qv::Range range, const RunVisitor& visit) const
+{
+    qv::checkRange(range, m_text.size(), "forEachRun");
+    if (range.length == 0)
+        return;
+    const Place first = runAt(range.location);
+    qint64 start = first.start;
+    for (size_t run = first.run; run < m_runs.size() && start < range.end(); start += m_runs[run++].length) {
+        const qint64 from = std::max(start, range.location);
+        const qint64 to = std::min(start + m_runs[run].length, range.end());
+        visit({ from, to - from }, m_runs[run].attributes);
+    }
+}
+
+void QVGatheredText::replaceCharactersInRange(qv::Range range, const QString& string)
+{
+    qv::checkRange(range, m_text.size(), "replaceCharactersInRange");
+    // The attributes of the first character replaced, else of the one before, else of the one after.
+    qv::ValueDictionary attributes;
+    if (range.length > 0)
+        attributes = attributesAtIndex(range.location);
+    else if (range.location > 0)
+        attributes = attributesAtIndex(range.location - 1);
+    else if (!m_text.isEmpty())
+        attributes = attributesAtIndex(0);
+    replaceRuns(range, { { string.size(), std::move(attributes) } });
+    replaceCharacters(range, string);
+}
+
+void QVGatheredText::replaceCharactersInRange(qv::Range range, const QString& string, const qv::ValueDictionary& attributes)
+{
+    qv::checkRange(range, m_text.size(), "replaceCharactersInRange");
+    replaceRuns(range, { { string.size(), attributes } });
+    replaceCharacters(range, string);
+}
+
+void QVGatheredText::replaceCharactersWithRuns(qv::Range range, const QString& string, std::vector<qv::RunArray::Run> runs)
+{
+    qv::checkRange(range, m_text.size(), "replaceCharactersInRange");
+    checkRunsCover(runs, string.size());
+    replaceRuns(range, std::move(runs));
+    replaceCharacters(range, string);
+}
+
+void QVGatheredText::setAttributes(const qv::ValueDictionary& attributes, qv::Range range)
+{
+    qv::checkRange(range, m_text.size(), "setAttributes");
+    if (range.length == 0)
+        return;
+    const Place place = runAt(range.location);
+    const qv::RunArray::Run& run = m_runs[place.run];
+    if (place.start + run.length >= range.end() && run.attributes == attributes)
+        return;
+    replaceRuns(range, { { range.length, attributes } });
+    checkRuns();
+}
+
+std::pair<QString, std::vector<qv::RunArray::Run>> QVGatheredText::take()
+{
+    std::pair<QString, std::vector<qv::RunArray::Run>> taken { std::exchange(m_text, QString()), std::exchange(m_runs, {}) };
+    m_cursor = { 0, 0 };
+    return taken;
+}

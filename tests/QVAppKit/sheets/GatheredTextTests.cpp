@@ -1,0 +1,141 @@
+#include "QVAppKit/sheets/QVGatheredText.h"
+
+#include "platform/foundation/Exception.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+const QString Mark = QStringLiteral("Mark");
+
+qv::ValueDictionary marked(qint64 value)
+{
+    return { { Mark, value } };
+}
+
+// Each run's length and attributes, equal neighbours joined.
+std::vector<std::pair<qint64, qv::ValueDictionary>> runsOf(const qv::AttributedString& text)
+{
+    std::vector<std::pair<qint64, qv::ValueDictionary>> runs;
+    for (qv::RunArray::Run& run : text.runsInRange({ 0, text.length() }))
+        runs.emplace_back(run.length, std::move(run.attributes));
+    return runs;
+}
+
+// The runs a walk gives over a range are the clipped runs the look-ups give, in order.
+void expectWalkMatchesLookups(const qv::AttributedString& text, qv::Range range)
+{
+    std::vector<std::pair<qv::Range, qv::ValueDictionary>> walked, looked;
+    text.forEachRun(range, [&](qv::Range run, const qv::ValueDictionary& attributes) { walked.push_back({ run, attributes }); });
+    for (qint64 i = range.location; i < range.end();) {
+        qv::Range run;
+        const qv::ValueDictionary attributes = text.attributesAtIndex(i, &run);
+        ASSERT_TRUE(run.contains(i));
+        const qv::Range clipped = qv::Range::intersection(run, range);
+        looked.push_back({ clipped, attributes });
+        i = clipped.end();
+    }
+    EXPECT_EQ(walked, looked) << "walk over " << range.location << "+" << range.length;
+}
+
+} // namespace
+
+// A model check: the edits a flow makes (mostly appends and changes near the end, now and then anywhere)
+// leave the gathered text with the characters and attributes an attributed string has after the same
+// edits, read through every primitive.
+TEST(SheetGatheredText, RandomEditsMatchAnAttributedString)
+{
+    for (const unsigned seed : { 1u, 7u, 42u }) {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        auto gathered = QVGatheredText::create();
+        auto model = qv::MutableAttributedString::create();
+        const auto both = [&](const auto& edit) {
+            edit(*gathered);
+            edit(*model);
+        };
+        for (int step = 0; step < 600; ++step) {
+            const qint64 length = model->length();
+            // Most edits fall at or just before the end, as a flow's do.
+            qint64 location = length ? qint64(random() % (length + 1)) : 0;
+            if (step % 4 != 0)
+                location = length - qint64(random() % std::min<qint64>(length + 1, 6));
+            const qint64 span = length - location ? qint64(random() % std::min<qint64>(length - location + 1, 12)) : 0;
+            const qv::Range range { location, span };
+            const qint64 value = qint64(random() % 3);
+            const QString letters(int(random() % 5), QChar(u'a' + char16_t(value)));
+            switch (random() % 7) {
+            case 0:
+            case 1:
+                both([&](qv::MutableAttributedString& text) { text.replaceCharactersInRange({ length, 0 }, letters, marked(value)); });
+                break;
+            case 2:
+                both([&](qv::MutableAttributedString& text) { text.replaceCharactersInRange(range, letters, marked(value)); });
+                break;
+            case 3:
+                // New characters take the attributes of their place.
+                both([&](qv::MutableAttributedString& text) { text.replaceCharactersInRange(range, letters.isEmpty() ? QStringLiteral("\n") : letters); });
+                break;
+            case 4:
+                both([&](qv::MutableAttributedString& text) { text.deleteCharactersInRange(range); });
+                break;
+            case 5:
+                if (value == 2)
+                    both([&](qv::MutableAttributedString& text) { text.removeAttribute(Mark, range); });
+                else
+                    both([&](qv::MutableAttributedString& text) { text.addAttribute(Mark, value, range); });
+                break;
+            case 6: {
+                const std::vector<qv::RunArray::Run> runs { { 2, marked(value) }, { 0, marked(1) }, { 1, marked(value) }, { 3, {} } };
+                both([&](qv::MutableAttributedString& text) { text.replaceCharactersWithRuns(range, QStringLiteral("xyzuvw"), runs); });
+                break;
+            }
+            }
+            ASSERT_EQ(gathered->string(), model->string()) << "step " << step;
+            ASSERT_EQ(runsOf(*gathered), runsOf(*model)) << "step " << step;
+            const qint64 from = gathered->length() ? qint64(random() % gathered->length()) : 0;
+            expectWalkMatchesLookups(*gathered, { from, gathered->length() - from });
+        }
+    }
+}
+
+// Text appended in the attributes of the run before it joins that run; taking the text hands over the
+// characters and runs and leaves it empty.
+TEST(SheetGatheredText, AppendingJoinsEqualRunsAndTakingEmptiesIt)
+{
+    auto gathered = QVGatheredText::create();
+    gathered->appendString(QStringLiteral("one "), marked(1));
+    gathered->appendString(QStringLiteral("two"), marked(1));
+    gathered->appendString(QStringLiteral("\n"), marked(2));
+    ASSERT_EQ(gathered->runs().size(), 2u);
+    EXPECT_EQ(gathered->runs()[0].length, 7);
+
+    auto [text, runs] = gathered->take();
+    EXPECT_EQ(text, QStringLiteral("one two\n"));
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[1].length, 1);
+    EXPECT_TRUE(runs[1].attributes == marked(2));
+    EXPECT_EQ(gathered->length(), 0);
+    EXPECT_TRUE(gathered->runs().empty());
+}
+
+// Ranges outside the text are refused as an attributed string refuses them.
+TEST(SheetGatheredText, RangesOutsideTheTextAreRangeErrors)
+{
+    auto gathered = QVGatheredText::create();
+    gathered->appendString(QStringLiteral("abc"), marked(1));
+    const auto reason = [](const auto& edit) {
+        try {
+            edit();
+        } catch (const qv::Exception& exception) {
+            return exception.name();
+        }
+        return QString();
+    };
+    EXPECT_EQ(reason([&] { gathered->attributesAtIndex(3); }), QStringLiteral("NSRangeException"));
+    EXPECT_EQ(reason([&] { gathered->replaceCharactersInRange({ 2, 2 }, QStringLiteral("x")); }), QStringLiteral("NSRangeException"));
+    EXPECT_EQ(reason([&] { gathered->setAttributes(marked(2), { 4, 0 }); }), QStringLiteral("NSRangeException"));
+    EXPECT_EQ(gathered->string(), QStringLiteral("abc"));
+}
