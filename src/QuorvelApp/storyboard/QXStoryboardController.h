@@ -107,7 +107,7 @@ public:
 
     // File ▸ Print…: the print panel with the storyboard's options, then the cards on pages.
     void printDocument();
-    bool printToPrinter(QPrinter& printer, const QXStoryboardPrintOptionValues& options) const;
+    bool printToPrinter(QPrinter& printer, const QXStoryboardPrintOptionValues& options);
 
     // Layout mode, scroll position and selection.
     void encodeWorkspace(qv::ValueDictionary& workspace) override;
