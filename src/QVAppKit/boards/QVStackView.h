@@ -18,6 +18,7 @@
 #include <QBrush>
 #include <QImage>
 #include <QPointer>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 
@@ -146,6 +147,10 @@ public:
     // Drag and drop (QVStackViewDragging.cpp). The board is a drag source and destination; what is
     // moved, copied or imported is the data source's business.
     bool dataSourceSupportsDragAndDrop() const;
+    // Besides its own stacks, text and files, the MIME types a drag may carry for the board to offer it to
+    // the data source (pictures, a program's own items).
+    void registerForDraggedTypes(const QStringList& mimeTypes) { m_registeredDragTypes = mimeTypes; }
+    const QStringList& registeredDraggedTypes() const { return m_registeredDragTypes; }
     // Copy plus move, wherever the drop goes.
     static unsigned draggingSourceOperationMask() { return QVDragOperation::Copy | QVDragOperation::Move; }
     // The selection when it holds `index`, else `index` alone.
@@ -322,6 +327,7 @@ private:
     QPointer<QWidget> m_watchedParent;
 
     qint64 m_dropIndex;
+    QStringList m_registeredDragTypes;
     QVStackDropOperation m_dropOperation { QVStackDropOperation::Before };
     unsigned m_dragOperation { QVDragOperation::None };
     QRectF m_indicatorRect;

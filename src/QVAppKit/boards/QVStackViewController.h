@@ -92,6 +92,7 @@ public:
     // Selection from outside.
     qv::Object* selectedObjectPointer() const;
     void selectItems(const qv::ValueArray& items, bool byExtendingSelection) override;
+    // Selects the object's stack alone (as the board shows it now) and opens it for editing.
     void selectAndEditObject(qv::Object& object);
     bool isChangingSelection() const { return m_selectionChanging; }
 
@@ -130,18 +131,25 @@ public:
 protected:
     void loadView() override;
     void viewDidLoad() override;
+    // The board the view holds: a grid board unless a subclass shows another kind.
+    virtual QVStackView* makeStackView();
+    // What the controller follows of its represented object: the shown keys of the object and of its
+    // children, and the children themselves. A subclass that shows other stacks follows them instead.
+    virtual void startObservingObject(qv::Object& object);
+    virtual void stopObservingObject(qv::Object& object);
+    // The shown keys of stacks: a change redraws the stack.
+    void startObservingChildObjects(const qv::ValueArray& children);
+    void stopObservingChildObjects(const qv::ValueArray& children);
+    // The theme's storyboard background and card looks; a subclass on another background answers
+    // the keys of its own first.
+    virtual void themeDidChange(const qv::Notification& notification);
 
 private:
     void buildMenu();
     void addActions();
-    void startObservingObject(qv::Object& object);
-    void stopObservingObject(qv::Object& object);
-    void startObservingChildObjects(const qv::ValueArray& children);
-    void stopObservingChildObjects(const qv::ValueArray& children);
     void observeShownKeyChange(qv::Object& object, const QString& key);
     void observeChildrenChange(qv::Object& object, const qv::KeyValueChange& change);
     void discardEditingOfAny(const qv::ValueArray& objects);
-    void themeDidChange(const qv::Notification& notification);
     void takeThemeBackground();
 
     QPointer<QScrollArea> m_scrollView;
