@@ -190,6 +190,7 @@ void QXResourceStoryboardController::followRelatedResources()
     startObservingChildObjects(m_observedRelated);
     if (board)
         board->reloadData();
+    placards().updateStatsPlacard();
 }
 
 // Removing relations.
@@ -253,7 +254,6 @@ void QXResourceStoryboardController::addNote()
     note->setTitle(qv::localizedString(QStringLiteral("Comment")));
     relate(note);
     selectAndEditResource(note);
-    placards().updateStatsPlacard();
 }
 
 void QXResourceStoryboardController::makeOriginalSize()

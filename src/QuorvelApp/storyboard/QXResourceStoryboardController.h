@@ -37,6 +37,9 @@ public:
     // sheets' title and summary to the heading and binds each sheet to it, as one undo step.
     void promptForSheetDrop(const RDFResourceList& sheets);
 
+    // The item has nothing inside: the statistics count the items related to it.
+    qint64 countOfItemsInside() override { return relatedResources().size(); }
+
     void addOutlineItem() override { addNote(); }
     void addOutlineGroup() override { }
     void fillAddMenu(qv::Menu& menu) override;

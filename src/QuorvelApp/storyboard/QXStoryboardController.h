@@ -99,6 +99,8 @@ public:
     // The status bar's placards (QXStoryboardPlacards), made when the bar first asks.
     std::optional<QList<QXPlacardView*>> statusBarItemsForView(QXToolbarStatusView& view) override;
     QXStoryboardPlacards& placards();
+    // What the statistics placard counts: all items inside the shown one (the cards' with theirs).
+    virtual qint64 countOfItemsInside();
 
     // The bar under the board: add menu, colour buttons and zoom (QXStoryboardCommandBar).
     QXStoryboardCommandBar* commandBar() const;

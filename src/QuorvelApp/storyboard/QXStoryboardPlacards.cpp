@@ -115,12 +115,7 @@ void QXStoryboardPlacards::updateStatsPlacard()
 {
     if (!m_statsPlacard)
         return;
-    qint64 count = 0;
-    if (RDFResource* shown = representedResource(m_storyboard))
-        count = shown->countOfDescendents();
-    else if (QVStackView* board = m_storyboard.stackView())
-        count = m_storyboard.numberOfStacksInStackView(*board);
-    m_statsPlacard->setTitle(QXOptionPlacards::itemCountText(count));
+    m_statsPlacard->setTitle(QXOptionPlacards::itemCountText(m_storyboard.countOfItemsInside()));
     m_statsPlacard->sizeToFit();
 }
 
@@ -176,6 +171,14 @@ QString QXStoryboardPlacards::selectionText() const
         }
     }
     return ProjectItemTypes::localizedNameForResource(item);
+}
+
+qint64 QXStoryboardController::countOfItemsInside()
+{
+    if (RDFResource* shown = representedResource(*this))
+        return shown->countOfDescendents();
+    QVStackView* board = stackView();
+    return board ? numberOfStacksInStackView(*board) : 0;
 }
 
 QXStoryboardPlacards& QXStoryboardController::placards()

@@ -108,6 +108,7 @@ TEST_F(ResourceStoryboardWindow, ACharacterShowsAloneOnTheCollageWithItsKeysAndN
     for (QXPlacardView* placard : *placards)
         titles << placard->title();
     EXPECT_TRUE(titles.contains(QStringLiteral("Ctrl+") + QChar(0x21B5) + QStringLiteral(" New Comment"))) << titles.join(" | ").toStdString();
+    EXPECT_TRUE(titles.contains(QStringLiteral("0 items"))) << "nothing related yet: " << titles.join(" | ").toStdString();
 
     // Delete is not offered with the item selected, and asked anyway does nothing; a free board has no
     // columns to choose.
@@ -147,6 +148,7 @@ TEST_F(ResourceStoryboardWindow, CtrlReturnAddsACommentNoteOpenedForItsTitleAndR
     EXPECT_TRUE(board.isEditingStack(note)) << "the new note is opened for its title";
     EXPECT_EQ(board.selectionIndexes(), qv::IndexSet(1));
     EXPECT_EQ(mara->valueForKey(Related).toArray(), qv::ValueArray { valueOf(note) });
+    EXPECT_EQ(storyboard->placards().statsPlacard().title(), QStringLiteral("1 item")) << "the statistics count what is related";
 
     // Ctrl+/ adds nothing here, and the add menu offers the note by the same key.
     board.endEditing();
