@@ -66,6 +66,8 @@ public:
     QVStackViewItemContainer* itemPrototype() const { return m_itemPrototype.data(); }
     void setItemPrototype(QVStackViewItemContainer* prototype);
     QVStackViewItemContainer* prototypeViewForStack(qv::Object& object);
+    // Told by a cell before it draws its stack's picture anew; the data source hears of it.
+    void stackWillBePictured(qv::Object& object);
 
     // Geometry in unscaled points; the setters take effect at the next recomputation.
     QSizeF cellSize() const { return m_cellSize; }

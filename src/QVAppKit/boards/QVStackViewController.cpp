@@ -185,7 +185,14 @@ bool QVStackViewController::moveStacksAtIndexes(const qv::IndexSet& indexes, qui
 
 QVStackViewDataSourceMethods QVStackViewController::implementedMethods() const
 {
-    return QVStackViewMinimumDataSourceMethods | QVStackViewDragAndDropDataSourceMethods | QVStackViewDataSourceMethod::SetScaleFactor;
+    return QVStackViewMinimumDataSourceMethods | QVStackViewDragAndDropDataSourceMethods | QVStackViewDataSourceMethod::SetScaleFactor
+        | QVStackViewDataSourceMethod::WillPictureStack;
+}
+
+void QVStackViewController::stackViewWillPictureStack(QVStackView&, qv::Object& object)
+{
+    if (&object != representedObject().objectPointer())
+        startObservingChildObjects({ qv::Value(qv::RefPtr<qv::Object>(&object)) });
 }
 
 qint64 QVStackViewController::numberOfStacksInStackView(QVStackView&)

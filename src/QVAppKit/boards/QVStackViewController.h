@@ -24,6 +24,7 @@
 
 #include <QPointer>
 #include <QScrollArea>
+#include <QSet>
 
 #include <memory>
 
@@ -108,6 +109,8 @@ public:
 
     // Board data source.
     QVStackViewDataSourceMethods implementedMethods() const override;
+    // A stack's object is followed from the first time the board pictures it.
+    void stackViewWillPictureStack(QVStackView& stackView, qv::Object& object) override;
     qint64 numberOfStacksInStackView(QVStackView& stackView) override;
     qv::Ref<qv::Object> stackAtIndex(QVStackView& stackView, qint64 index) override;
     void setScaleFactor(QVStackView& stackView, double scale) override { setScaleFactor(scale); }
@@ -137,7 +140,8 @@ protected:
     // children, and the children themselves. A subclass that shows other stacks follows them instead.
     virtual void startObservingObject(qv::Object& object);
     virtual void stopObservingObject(qv::Object& object);
-    // The shown keys of stacks: a change redraws the stack.
+    // The shown keys of stacks: a change redraws the stack. Each object is followed once, however often
+    // it is asked for; stopping passes over objects not followed.
     void startObservingChildObjects(const qv::ValueArray& children);
     void stopObservingChildObjects(const qv::ValueArray& children);
     // The theme's storyboard background and card looks; a subclass on another background answers
@@ -163,5 +167,7 @@ private:
     QString m_countKeyPath;
     QString m_leafKeyPath;
     qint64 m_editCount { 0 };
+    // The stacks' objects whose shown keys are followed.
+    QSet<const qv::Object*> m_observedChildren;
     bool m_selectionChanging { false };
 };
