@@ -179,6 +179,14 @@ qint64 QXStoryboardController::numberOfStacksInStackView(QVStackView&)
     return representedObject().objectPointer() ? 1 : 0;
 }
 
+qv::Ref<qv::Object> QXStoryboardController::stackAtIndex(QVStackView& board, qint64 index)
+{
+    // A project item hands out one child at a time: reading "items" would copy all of them for each card.
+    if (RDFResource* container = representedResourceContainer())
+        return qv::Ref<qv::Object>(*container->objectInItemsAtIndex(index));
+    return QVStackViewController::stackAtIndex(board, index);
+}
+
 void QXStoryboardController::doubleClickedOnStack(QVStackView&, qv::Object& object)
 {
     if (auto* resource = dynamic_cast<RDFResource*>(&object); resource && delegate())

@@ -76,6 +76,7 @@ public:
     // Board data source.
     QVStackViewDataSourceMethods implementedMethods() const override;
     qint64 numberOfStacksInStackView(QVStackView& stackView) override;
+    qv::Ref<qv::Object> stackAtIndex(QVStackView& stackView, qint64 index) override;
     void doubleClickedOnStack(QVStackView& stackView, qv::Object& object) override;
     bool stackViewShouldBeginEditing(QVStackView& stackView) override;
     QRectF targetFrameForStack(QVStackView& stackView, qv::Object& object) override;
