@@ -13,9 +13,9 @@ void PaneItemLeafWatcher::watch(QXViewController& editor, QXHistoryViewControlle
     qv::Object* item = editor.representedObject().objectPointer();
     if (!item)
         return;
-    const auto changed = [this, weakEditor = qv::WeakPtr<QXViewController>(&editor), weakPane = qv::WeakPtr<QXHistoryViewController>(&pane)](qv::Object&, const qv::KeyValueChange&) {
-        stop();
-        // After the change has run its course: the editor may be released by showing the item again.
+    const auto changed = [weakEditor = qv::WeakPtr<QXViewController>(&editor), weakPane = qv::WeakPtr<QXHistoryViewController>(&pane)](qv::Object&, const qv::KeyValueChange&) {
+        // After the change has run its course: the editor may be released by showing the item again. The
+        // watch itself ends with the editor, never inside its own notice.
         QTimer::singleShot(0, [weakEditor, weakPane] {
             qv::RefPtr<QXViewController> editor = weakEditor.strong();
             qv::RefPtr<QXHistoryViewController> pane = weakPane.strong();

@@ -9,6 +9,7 @@
 #include "QuorvelApp/items/ProjectItemTypes.h"
 #include "QuorvelApp/storyboard/QXResourceStoryboardController.h"
 #include "QuorvelApp/storyboard/QXStoryboardFormatInspector.h"
+#include "QuorvelApp/storyboard/QXStoryboardPlacards.h"
 
 #include "QVAppKit/boards/QVBoardView.h"
 #include "QVAppKit/boards/QVStackCell.h"
@@ -101,14 +102,14 @@ TEST_F(ResourceStoryboardWindow, ACharacterShowsAloneOnTheCollageWithItsKeysAndN
     EXPECT_EQ(cardTitles(*storyboard), QStringList { QStringLiteral("Mara Voss") });
     EXPECT_EQ(board.selectionIndexes(), qv::IndexSet(0)) << "the item is selected when the board shows";
 
-    // The status bar announces the one key of the add menu.
-    std::optional<QList<QXPlacardView*>> placards = storyboard->statusBarItemsForView(*window.window()->findChild<QXToolbarStatusView*>());
-    ASSERT_TRUE(placards);
+    // The window's status bar announces the one key of the add menu, and nothing related yet.
+    auto* bar = window.window()->findChild<QXToolbarStatusView*>(QStringLiteral("editorStatusView"));
+    ASSERT_TRUE(bar);
     QStringList titles;
-    for (QXPlacardView* placard : *placards)
+    for (QXPlacardView* placard : bar->placards())
         titles << placard->title();
     EXPECT_TRUE(titles.contains(QStringLiteral("Ctrl+") + QChar(0x21B5) + QStringLiteral(" New Comment"))) << titles.join(" | ").toStdString();
-    EXPECT_TRUE(titles.contains(QStringLiteral("0 items"))) << "nothing related yet: " << titles.join(" | ").toStdString();
+    EXPECT_TRUE(titles.contains(QStringLiteral("0 items"))) << titles.join(" | ").toStdString();
 
     // Delete is not offered with the item selected, and asked anyway does nothing; a free board has no
     // columns to choose.
