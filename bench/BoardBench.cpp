@@ -12,12 +12,12 @@
 #include "QVAppKit/boards/QVStackView.h"
 #include "QVAppKit/boards/QVStackViewDataSource.h"
 
-#include <QApplication>
 #include <QScrollArea>
 #include <QScrollBar>
 
 #include "BoardFloor.h"
 #include "PairedRatio.h"
+#include "WidgetPairsMain.h"
 #include "ScrollPainting.h"
 #include "QVAppKit/boards/BoardModelSupport.h"
 
@@ -129,14 +129,8 @@ BENCHMARK(BM_ScrollBoardFrames)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    qvbench::PairedRatioReporter reporter({},
+    return qvbench::runWidgetPairs(argc, argv,
         { { "BM_BuildBoardBesideGraphicsView", "build a board of 5,000 cards / a QGraphicsView of 5,000 rectangles", 2 },
             { "BM_ScrollBoardBesideGraphicsView", "build it and scroll a screen / the same with the QGraphicsView", 2 },
             { "BM_ZoomBoardBesideGraphicsView", "build it and zoom out one step / the same with the QGraphicsView", 2 } });
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
 }

@@ -25,12 +25,12 @@
 #include "platform/text/AttributedString.h"
 #include "platform/text/MutableAttributedString.h"
 
-#include <QApplication>
 #include <QScrollArea>
 #include <QTemporaryDir>
 
 #include "BoardFloor.h"
 #include "PairedRatio.h"
+#include "WidgetPairsMain.h"
 #include "ProjectMaking.h"
 
 #include <benchmark/benchmark.h>
@@ -153,13 +153,7 @@ BENCHMARK(BM_ScrollStoryboardBesideGraphicsView)->Unit(benchmark::kMillisecond)-
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    qvbench::PairedRatioReporter reporter({},
+    return qvbench::runWidgetPairs(argc, argv,
         { { "BM_ShowStoryboardBesideGraphicsView", "show the storyboard of a text of 2,000 sections / a QGraphicsView of 2,000 rectangles", 2 },
             { "BM_ScrollStoryboardBesideGraphicsView", "show it and scroll a screen / the same with the QGraphicsView", 2 } });
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
 }
