@@ -99,7 +99,8 @@ RDFResource* QXStoryboardController::lastSelectedResource() const
 
 QRectF QXStoryboardController::storedFrameForStack(const RDFResource& resource) const
 {
-    if (!m_viewState)
+    // A board nobody arranged has no states: no identifier need be made for each card.
+    if (!m_viewState || m_viewState->viewItemStates().isEmpty())
         return {};
     const qv::ValueDictionary state = QXStoryboardItemStates::itemState(*m_viewState, resource.stringValue());
     return QXStoryboardItemStates::frameFromString(state.value(QXStoryboardItemStates::FrameKey).toString()).value_or(QRectF());
@@ -114,7 +115,7 @@ void QXStoryboardController::storeFrameForStack(const QRectF& frame, const RDFRe
 
 QString QXStoryboardController::representationForStack(const RDFResource& resource) const
 {
-    if (!m_viewState)
+    if (!m_viewState || m_viewState->viewItemStates().isEmpty())
         return {};
     return QXStoryboardItemStates::itemState(*m_viewState, resource.stringValue()).value(QXStoryboardItemStates::RepresentationKey).toString();
 }
