@@ -330,5 +330,37 @@ TEST_F(ResourceStoryboardWindow, ASectionSheetDroppedOnACharacterIsRelatedWithou
     EXPECT_FALSE(sheet->boundResource());
 }
 
+// Drags need a windowing system: ctest runs these under Xvfb; elsewhere they are skipped.
+class ResourceStoryboardOnADisplay : public ResourceStoryboardWindow {
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+            GTEST_SKIP() << "drag and drop needs a display (the offscreen platform ends every drag at once)";
+    }
+};
+
+TEST_F(ResourceStoryboardOnADisplay, ACardDraggedOnTheCollageStaysWhereItIsLetGo)
+{
+    MainWindowController& window = newProject();
+    newItem(window, QVCharacterClass, QStringLiteral("Mara Voss"));
+    QXResourceStoryboardController* storyboard = showItem(window, QStringLiteral("Mara Voss"));
+    ASSERT_TRUE(storyboard);
+    QVStackView& board = boardOf(*storyboard);
+    QTest::keyClick(&board, Qt::Key_Return, Qt::ControlModifier);
+    board.endEditing();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(storyboard->relatedResources().size(), 1);
+    RDFResource& note = *storyboard->relatedResources().first();
+    const QPointF before = storyboard->storedFrameForStack(note).topLeft();
+    const QPointF start = cellFrame(*storyboard, 1).center();
+
+    ASSERT_TRUE(testsupport::dragWithMouse(board, start, (start + QPointF(150, 100)).toPoint()));
+    const QPointF after = storyboard->storedFrameForStack(note).topLeft();
+    EXPECT_NEAR(after.x(), before.x() + 150, 2);
+    EXPECT_NEAR(after.y(), before.y() + 100, 2);
+    EXPECT_EQ(storyboard->relatedResources().size(), 1) << "moving a card relates nothing";
+}
+
 } // namespace
 } // namespace storyboardtest
