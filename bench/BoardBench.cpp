@@ -9,18 +9,15 @@
 // step of paging through the whole board and reports the 99th percentile (target 16 ms).
 
 #include "QVAppKit/boards/QVCardItemContainer.h"
-#include "QVAppKit/boards/QVCorkTile.h"
 #include "QVAppKit/boards/QVStackView.h"
 #include "QVAppKit/boards/QVStackViewDataSource.h"
 
-#include <QApplication>
-#include <QGraphicsRectItem>
-#include <QGraphicsScene>
-#include <QGraphicsView>
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include "BoardFloor.h"
 #include "PairedRatio.h"
+#include "WidgetPairsMain.h"
 #include "ScrollPainting.h"
 #include "QVAppKit/boards/BoardModelSupport.h"
 
@@ -56,14 +53,7 @@ CardList& cardList()
     return list;
 }
 
-enum class Work { Build,
-    Scroll,
-    Zoom };
-
-void scrollOneScreen(QAbstractScrollArea& area)
-{
-    qvbench::scrollPainting(area, area.viewport()->height() / ScrollSteps, ScrollSteps);
-}
+using Work = qvbench::BoardWork;
 
 // The board of the cards in a scroll area, shown and painted once.
 struct CardBoard {
@@ -88,7 +78,7 @@ bool board(Work work)
 {
     CardBoard board;
     if (work == Work::Scroll)
-        scrollOneScreen(board.area);
+        qvbench::scrollOneScreen(board.area, ScrollSteps);
     if (work == Work::Zoom) {
         board.view->zoomOut();
         board.area.viewport()->grab();
@@ -98,26 +88,7 @@ bool board(Work work)
 
 bool graphicsView(Work work)
 {
-    // The board's grid: 16-point margin, 128-point cells 16 apart, as many columns as the width holds.
-    const int columns = (Viewport.width() - 2 * 16 + 16) / (128 + 16);
-    QGraphicsScene scene;
-    for (int i = 0; i < CardCount; ++i) {
-        scene.addRect(16 + (i % columns) * 144, 16 + (i / columns) * 144, 128, 128, QPen(Qt::gray), QBrush(Qt::white));
-    }
-    QGraphicsView view(&scene);
-    // The board's own background under the rectangles, as the board shows it.
-    view.setBackgroundBrush(QBrush(QVCorkTile()));
-    view.resize(Viewport);
-    view.setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    view.show();
-    view.viewport()->grab();
-    if (work == Work::Scroll)
-        scrollOneScreen(view);
-    if (work == Work::Zoom) {
-        view.scale(0.9, 0.9);
-        view.viewport()->grab();
-    }
-    return scene.items().size() == CardCount;
+    return qvbench::graphicsViewOfCards(CardCount, Viewport, work, ScrollSteps);
 }
 
 void BM_BuildBoardBesideGraphicsView(benchmark::State& state)
@@ -158,14 +129,8 @@ BENCHMARK(BM_ScrollBoardFrames)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    qvbench::PairedRatioReporter reporter({},
+    return qvbench::runWidgetPairs(argc, argv,
         { { "BM_BuildBoardBesideGraphicsView", "build a board of 5,000 cards / a QGraphicsView of 5,000 rectangles", 2 },
             { "BM_ScrollBoardBesideGraphicsView", "build it and scroll a screen / the same with the QGraphicsView", 2 },
             { "BM_ZoomBoardBesideGraphicsView", "build it and zoom out one step / the same with the QGraphicsView", 2 } });
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
 }

@@ -235,8 +235,11 @@ void QVStackCell::drawInterior(QPainter& painter, const QRectF& frame, QWidget* 
         return;
     }
     if (!(m_cacheIsValid && sameSize)) {
-        if (!(m_cacheIsValid && !m_fullImage.isNull()))
+        if (!(m_cacheIsValid && !m_fullImage.isNull())) {
+            if (board && m_stackViewItem)
+                board->stackWillBePictured(m_stackViewItem->representedObject());
             renderFullImage(board ? &board->copyPool() : nullptr);
+        }
         buildCachedImage(frame);
     }
     painter.save();

@@ -162,6 +162,12 @@ QVStackViewItemContainer* QVStackView::prototypeViewForStack(qv::Object& object)
     return m_itemPrototype.data();
 }
 
+void QVStackView::stackWillBePictured(qv::Object& object)
+{
+    if (QVStackViewDataSource* source = m_dataSource.get(); source && m_methods.testFlag(QVStackViewDataSourceMethod::WillPictureStack))
+        source->stackViewWillPictureStack(*this, object);
+}
+
 void QVStackView::setItemPrototype(QVStackViewItemContainer* prototype)
 {
     m_itemPrototype = prototype;

@@ -18,6 +18,7 @@
 #include <QBrush>
 #include <QImage>
 #include <QPointer>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 
@@ -65,6 +66,8 @@ public:
     QVStackViewItemContainer* itemPrototype() const { return m_itemPrototype.data(); }
     void setItemPrototype(QVStackViewItemContainer* prototype);
     QVStackViewItemContainer* prototypeViewForStack(qv::Object& object);
+    // Told by a cell before it draws its stack's picture anew; the data source hears of it.
+    void stackWillBePictured(qv::Object& object);
 
     // Geometry in unscaled points; the setters take effect at the next recomputation.
     QSizeF cellSize() const { return m_cellSize; }
@@ -146,6 +149,10 @@ public:
     // Drag and drop (QVStackViewDragging.cpp). The board is a drag source and destination; what is
     // moved, copied or imported is the data source's business.
     bool dataSourceSupportsDragAndDrop() const;
+    // Besides its own stacks, text and files, the MIME types a drag may carry for the board to offer it to
+    // the data source (pictures, a program's own items).
+    void registerForDraggedTypes(const QStringList& mimeTypes) { m_registeredDragTypes = mimeTypes; }
+    const QStringList& registeredDraggedTypes() const { return m_registeredDragTypes; }
     // Copy plus move, wherever the drop goes.
     static unsigned draggingSourceOperationMask() { return QVDragOperation::Copy | QVDragOperation::Move; }
     // The selection when it holds `index`, else `index` alone.
@@ -322,6 +329,7 @@ private:
     QPointer<QWidget> m_watchedParent;
 
     qint64 m_dropIndex;
+    QStringList m_registeredDragTypes;
     QVStackDropOperation m_dropOperation { QVStackDropOperation::Before };
     unsigned m_dragOperation { QVDragOperation::None };
     QRectF m_indicatorRect;

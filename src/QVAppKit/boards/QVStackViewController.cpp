@@ -5,6 +5,7 @@
 
 #include "QVAppKit/boards/QVStackDragType.h"
 #include "QVAppKit/boards/QVStackView.h"
+#include "QVAppKit/boards/QVStackViewItem.h"
 #include "QVAppKit/boards/QVStackViewItemRegistry.h"
 #include "QVAppKit/themes/QXThemeKeys.h"
 #include "QVAppKit/window/workspace/QXHistoryItem.h"
@@ -18,6 +19,8 @@
 #include <QMimeData>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 QVStackViewController::QVStackViewController() = default;
 
@@ -37,11 +40,16 @@ void QVStackViewController::loadView()
     layout->setContentsMargins(0, 0, 0, 0);
     m_scrollView = new QScrollArea(root);
     m_scrollView->setFrameShape(QFrame::NoFrame);
-    m_stackView = new QVStackView;
+    m_stackView = makeStackView();
     m_scrollView->setWidget(m_stackView);
     layout->addWidget(m_scrollView);
     m_cardView = QVStackViewItemRegistry::sharedInstance().cardView();
     setView(root);
+}
+
+QVStackView* QVStackViewController::makeStackView()
+{
+    return new QVStackView;
 }
 
 void QVStackViewController::viewDidLoad()
@@ -177,7 +185,14 @@ bool QVStackViewController::moveStacksAtIndexes(const qv::IndexSet& indexes, qui
 
 QVStackViewDataSourceMethods QVStackViewController::implementedMethods() const
 {
-    return QVStackViewMinimumDataSourceMethods | QVStackViewDragAndDropDataSourceMethods | QVStackViewDataSourceMethod::SetScaleFactor;
+    return QVStackViewMinimumDataSourceMethods | QVStackViewDragAndDropDataSourceMethods | QVStackViewDataSourceMethod::SetScaleFactor
+        | QVStackViewDataSourceMethod::WillPictureStack;
+}
+
+void QVStackViewController::stackViewWillPictureStack(QVStackView&, qv::Object& object)
+{
+    if (&object != representedObject().objectPointer())
+        startObservingChildObjects({ qv::Value(qv::RefPtr<qv::Object>(&object)) });
 }
 
 qint64 QVStackViewController::numberOfStacksInStackView(QVStackView&)
@@ -276,21 +291,13 @@ void QVStackViewController::selectItems(const qv::ValueArray& items, bool byExte
 
 void QVStackViewController::selectAndEditObject(qv::Object& object)
 {
-    qv::Object* shown = representedObject().objectPointer();
-    if (!shown || !m_stackView)
+    if (!m_stackView)
         return;
-    qint64 index = qv::NotFound;
-    if (objectIsContainer(*shown)) {
-        const qv::ValueArray children = childrenOfObject(*shown);
-        for (qsizetype i = 0; i < children.size() && index == qv::NotFound; ++i)
-            if (children[i].objectPointer() == &object)
-                index = i;
-    } else if (shown == &object) {
-        index = 0;
-    }
-    if (index == qv::NotFound)
+    const auto& items = m_stackView->stackViewItems();
+    const auto found = std::find_if(items.begin(), items.end(), [&](const auto& item) { return &item->representedObject() == &object; });
+    if (found == items.end())
         return;
-    m_stackView->setSelectionIndexes(qv::IndexSet(index), false);
+    m_stackView->setSelectionIndexes(qv::IndexSet(static_cast<qint64>(found - items.begin())), false);
     m_stackView->editStack(object);
 }
 

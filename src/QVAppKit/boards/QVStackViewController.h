@@ -24,6 +24,7 @@
 
 #include <QPointer>
 #include <QScrollArea>
+#include <QSet>
 
 #include <memory>
 
@@ -92,6 +93,7 @@ public:
     // Selection from outside.
     qv::Object* selectedObjectPointer() const;
     void selectItems(const qv::ValueArray& items, bool byExtendingSelection) override;
+    // Selects the object's stack alone (as the board shows it now) and opens it for editing.
     void selectAndEditObject(qv::Object& object);
     bool isChangingSelection() const { return m_selectionChanging; }
 
@@ -107,6 +109,8 @@ public:
 
     // Board data source.
     QVStackViewDataSourceMethods implementedMethods() const override;
+    // A stack's object is followed from the first time the board pictures it.
+    void stackViewWillPictureStack(QVStackView& stackView, qv::Object& object) override;
     qint64 numberOfStacksInStackView(QVStackView& stackView) override;
     qv::Ref<qv::Object> stackAtIndex(QVStackView& stackView, qint64 index) override;
     void setScaleFactor(QVStackView& stackView, double scale) override { setScaleFactor(scale); }
@@ -130,18 +134,26 @@ public:
 protected:
     void loadView() override;
     void viewDidLoad() override;
+    // The board the view holds: a grid board unless a subclass shows another kind.
+    virtual QVStackView* makeStackView();
+    // What the controller follows of its represented object: the shown keys of the object and of its
+    // children, and the children themselves. A subclass that shows other stacks follows them instead.
+    virtual void startObservingObject(qv::Object& object);
+    virtual void stopObservingObject(qv::Object& object);
+    // The shown keys of stacks: a change redraws the stack. Each object is followed once, however often
+    // it is asked for; stopping passes over objects not followed.
+    void startObservingChildObjects(const qv::ValueArray& children);
+    void stopObservingChildObjects(const qv::ValueArray& children);
+    // The theme's storyboard background and card looks; a subclass on another background answers
+    // the keys of its own first.
+    virtual void themeDidChange(const qv::Notification& notification);
 
 private:
     void buildMenu();
     void addActions();
-    void startObservingObject(qv::Object& object);
-    void stopObservingObject(qv::Object& object);
-    void startObservingChildObjects(const qv::ValueArray& children);
-    void stopObservingChildObjects(const qv::ValueArray& children);
     void observeShownKeyChange(qv::Object& object, const QString& key);
     void observeChildrenChange(qv::Object& object, const qv::KeyValueChange& change);
     void discardEditingOfAny(const qv::ValueArray& objects);
-    void themeDidChange(const qv::Notification& notification);
     void takeThemeBackground();
 
     QPointer<QScrollArea> m_scrollView;
@@ -155,5 +167,7 @@ private:
     QString m_countKeyPath;
     QString m_leafKeyPath;
     qint64 m_editCount { 0 };
+    // The stacks' objects whose shown keys are followed.
+    QSet<const qv::Object*> m_observedChildren;
     bool m_selectionChanging { false };
 };

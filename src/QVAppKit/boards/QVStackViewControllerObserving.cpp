@@ -26,24 +26,31 @@ const QStringList& QVStackViewController::observedKeys()
 
 void QVStackViewController::startObservingChildObjects(const qv::ValueArray& children)
 {
-    for (const qv::Value& child : children)
-        if (qv::Object* object = child.objectPointer())
-            for (const QString& key : observedKeys())
-                object->addObserver(*this, key, 0, &ObservationContext);
+    for (const qv::Value& child : children) {
+        qv::Object* object = child.objectPointer();
+        if (!object || m_observedChildren.contains(object))
+            continue;
+        m_observedChildren.insert(object);
+        for (const QString& key : observedKeys())
+            object->addObserver(*this, key, 0, &ObservationContext);
+    }
 }
 
 void QVStackViewController::stopObservingChildObjects(const qv::ValueArray& children)
 {
-    for (const qv::Value& child : children)
-        if (qv::Object* object = child.objectPointer())
-            for (const QString& key : observedKeys())
-                object->removeObserver(*this, key, &ObservationContext);
+    for (const qv::Value& child : children) {
+        qv::Object* object = child.objectPointer();
+        if (!object || !m_observedChildren.remove(object))
+            continue;
+        for (const QString& key : observedKeys())
+            object->removeObserver(*this, key, &ObservationContext);
+    }
 }
 
 void QVStackViewController::startObservingObject(qv::Object& object)
 {
-    if (objectIsContainer(object))
-        startObservingChildObjects(childrenOfObject(object));
+    // The children are followed once the board pictures them (stackViewWillPictureStack): a board of
+    // thousands of cards shows a few dozen, and following every one cost more than showing the board.
     for (const QString& key : observedKeys())
         object.addObserver(*this, key, 0, &ObservationContext);
     object.addObserver(*this, m_childrenKeyPath, qv::KeyValueObservingOption::Old, &ObservationContext);

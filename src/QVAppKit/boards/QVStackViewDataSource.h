@@ -35,6 +35,7 @@ enum class QVStackViewDataSourceMethod : quint32 {
     SetScaleFactor = 1u << 16,
     SetTargetFrameForStack = 1u << 17,
     ResizingStack = 1u << 18,
+    WillPictureStack = 1u << 19,
 };
 Q_DECLARE_FLAGS(QVStackViewDataSourceMethods, QVStackViewDataSourceMethod)
 Q_DECLARE_OPERATORS_FOR_FLAGS(QVStackViewDataSourceMethods)
@@ -82,6 +83,9 @@ public:
     virtual void stackViewDidResizeStack(QVStackView&, qv::Object&) { }
     // Null: the board's item prototype.
     virtual QVStackViewItemContainer* prototypeViewForStack(QVStackView&, qv::Object&) { return nullptr; }
+    // The board is about to draw a picture of the stack from its object: what was never pictured need
+    // not be followed until it is.
+    virtual void stackViewWillPictureStack(QVStackView&, qv::Object&) { }
 
     // A data source that takes the zoom commands' factor stores it and passes it on to the board.
     virtual void setScaleFactor(QVStackView&, double) { }

@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -23,9 +24,11 @@ constexpr double MaximumSquaredDistance = 10'000'000;
 const QRectF EmptyBoardDropRect(16, 16, 2, 64);
 constexpr double IndicatorBarWidth = 2;
 
-bool carriesAcceptedType(const QMimeData& data)
+bool carriesAcceptedType(const QMimeData& data, const QStringList& registered)
 {
-    return data.hasFormat(QVStackDragMimeType) || data.hasText() || data.hasUrls();
+    if (data.hasFormat(QVStackDragMimeType) || data.hasText() || data.hasUrls())
+        return true;
+    return std::any_of(registered.begin(), registered.end(), [&](const QString& type) { return data.hasFormat(type); });
 }
 
 // The Qt action for an operation answer, among those the drag allows: move first, then copy, then link.
@@ -273,7 +276,7 @@ QVStackDraggingInfo QVStackView::draggingInfo(const QDropEvent& event) const
 // accepts and the position is validated at once.
 void QVStackView::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (!event->mimeData() || !carriesAcceptedType(*event->mimeData())) {
+    if (!event->mimeData() || !carriesAcceptedType(*event->mimeData(), m_registeredDragTypes)) {
         event->ignore();
         return;
     }

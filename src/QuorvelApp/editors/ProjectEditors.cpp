@@ -65,7 +65,9 @@ QXEditorKind ProjectEditors::editorKindForResource(const RDFResource& resource, 
     }
     if (mode == 1)
         return QXEditorKind::OutlineEditor;
-    if (resource.isLeaf())
+    // A section without sub-sections is a leaf of the outline, though it could hold some.
+    const bool isLastSection = types.resourceIsStyledTextFragment(&resource) && resource.itemCount() == 0;
+    if (resource.isLeaf() || isLastSection)
         return type == QVBookClass ? QXEditorKind::Unsupported : QXEditorKind::ResourceStoryboard;
     if (isText)
         return QXEditorKind::TextStoryboard;

@@ -1,6 +1,7 @@
 #include "QuorvelApp/editors/QXUnsupportedResourceController.h"
 
 #include "QuorvelApp/document/QuorvelDocument.h"
+#include "QuorvelApp/editors/PaneItemLeafWatcher.h"
 #include "QuorvelApp/fileinspectors/QXFileInspectors.h"
 
 #include "QVAppKit/themes/QXTheme.h"
@@ -9,12 +10,10 @@
 #include "QVAppKit/window/workspace/QXHistoryViewController.h"
 
 #include "platform/ui/window/ViewController.h"
-#include "platform/foundation/KeyValueCoding.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/NotificationCenter.h"
 
 #include <QLabel>
-#include <QTimer>
 
 QXUnsupportedResourceController::QXUnsupportedResourceController()
 {
@@ -56,32 +55,7 @@ QWidget* QXUnsupportedResourceController::historyContentView()
 
 void QXUnsupportedResourceController::historyViewControllerDidNavigateToItem(QXHistoryViewController& pane, QXHistoryItem&)
 {
-    m_pane = qv::WeakPtr<QXHistoryViewController>(&pane);
-    m_leafObservation = {};
-    qv::Object* item = representedObject().objectPointer();
-    if (!item || !item->keyTable().knows(QStringLiteral("isLeaf")))
-        return;
-    m_leafObservation = item->observe(QStringLiteral("isLeaf"), {}, [this](qv::Object&, const qv::KeyValueChange&) {
-        // After the change has run its course: showing the item again may release this placeholder.
-        qv::WeakPtr<QXUnsupportedResourceController> self(this);
-        QTimer::singleShot(0, [self] {
-            if (qv::RefPtr<QXUnsupportedResourceController> strong = self.strong())
-                strong->showAgainInPane();
-        });
-    });
-}
-
-void QXUnsupportedResourceController::showAgainInPane()
-{
-    qv::RefPtr<QXHistoryViewController> pane = m_pane.strong();
-    if (!pane || pane->selectedViewController() != this)
-        return;
-    m_leafObservation = {};
-    const quint64 mode = pane->historyViewMode();
-    for (const auto& item : pane->arrangedObjects())
-        if (item->controllerForMode(mode) == this)
-            item->setController(nullptr, mode);
-    pane->setSelectedIndex(pane->selectedIndex());
+    m_leafWatcher.watch(*this, pane);
 }
 
 void QXUnsupportedResourceController::updateAppearance()

@@ -7,11 +7,11 @@
 // story sheet, whose own editor is not built, the sheet file inspector). An item that gains or loses its
 // children (a text whose outline is turned on) may have an editor now: the pane shows it afresh.
 
+#include "QuorvelApp/editors/PaneItemLeafWatcher.h"
+
 #include "QVAppKit/window/inspectors/QXInspectorProvider.h"
 #include "QVAppKit/window/workspace/QXHistoryViewControllerClient.h"
 #include "QVAppKit/window/workspace/QXViewController.h"
-
-#include "platform/foundation/KeyValueObserving.h"
 
 #include <QPointer>
 #include <QString>
@@ -47,13 +47,9 @@ public:
     QString className() const override { return QStringLiteral("QXUnsupportedResourceController"); }
 
 private:
-    // Drops this placeholder from the pane's history and shows the pane's item again.
-    void showAgainInPane();
-
     QString m_message;
     QPointer<QLabel> m_view;
     qv::WeakPtr<QuorvelDocument> m_document;
     qv::RefPtr<qv::ViewController> m_fileInspector;
-    qv::WeakPtr<QXHistoryViewController> m_pane;
-    qv::KeyValueObservation m_leafObservation;
+    PaneItemLeafWatcher m_leafWatcher;
 };

@@ -10,6 +10,7 @@
 #include "QuorvelApp/outlineeditor/QXOutlineFormatInspector.h"
 #include "QuorvelApp/outlineeditor/QXOutlineRowDelegate.h"
 #include "QuorvelApp/outlineeditor/QXPrintTextView.h"
+#include "QuorvelApp/placards/QXOptionPlacards.h"
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
 
 #include "QVAppKit/window/statusbar/QXPlacardView.h"
@@ -26,7 +27,6 @@
 
 #include <QFileInfo>
 #include <QHeaderView>
-#include <QLocale>
 #include <QPrinter>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -226,25 +226,14 @@ std::optional<QList<QXPlacardView*>> QXOutlineController::statusBarItemsForView(
 
 QXPlacardView* QXOutlineController::placardForOption(const QString& option)
 {
-    QXPlacardView* placard = nullptr;
-    if (option == QXStatusOptionStats) {
-        placard = &statsPlacard();
-    } else if (option == QXStatusOptionShortcuts) {
-        placard = &shortcutsPlacard();
-    } else if (option == QXStatusOptionSelectionInfo) {
-        placard = &selectionPlacard();
-    } else if (option == QXStatusOptionKind) {
+    const auto kind = [this]() -> QXPlacardView& {
         m_kindPlacard = std::make_unique<QXPlacardView>();
         RDFResource* root = rootContainer();
         m_kindPlacard->setTitle(isTextFile(root) ? qv::localizedString(QStringLiteral("Text File")) : root ? ProjectItemTypes::localizedNameForResource(*root)
                                                                                                            : QString());
-        placard = m_kindPlacard.get();
-    } else if (option != QXStatusOptionNone) {
-        qWarning("Unknown file status option %s", qPrintable(option));
-    }
-    if (placard)
-        placard->sizeToFit();
-    return placard;
+        return *m_kindPlacard;
+    };
+    return QXOptionPlacards::placardForOption(option, { [this]() -> QXPlacardView& { return statsPlacard(); }, [this]() -> QXPlacardView& { return shortcutsPlacard(); }, [this]() -> QXPlacardView& { return selectionPlacard(); }, kind });
 }
 
 QXPlacardView& QXOutlineController::statsPlacard()
@@ -280,30 +269,15 @@ void QXOutlineController::updateStatsPlacard()
     if (!m_statsPlacard)
         return;
     RDFResource* root = rootContainer();
-    const qint64 count = root ? root->countOfDescendents() : 0;
-    const QString number = QLocale::system().toString(count);
-    m_statsPlacard->setTitle(qv::localizedString(count == 1 ? QStringLiteral("%1 item") : QStringLiteral("%1 items")).arg(number));
+    m_statsPlacard->setTitle(QXOptionPlacards::itemCountText(root ? root->countOfDescendents() : 0));
 }
 
 void QXOutlineController::updateShortcutsPlacard()
 {
     if (!m_shortcutsPlacard)
         return;
-    QString text;
     std::unique_ptr<qv::Menu> menu(menuForAddButton());
-    for (qv::MenuItem* item : menu->items()) {
-        if (item->keyEquivalent().isEmpty())
-            continue;
-        if (!text.isEmpty())
-            text += QStringLiteral("   ");
-        QString key = item->keyEquivalent();
-        key.replace(u'\n', QChar(0x21B5));
-        key.replace(u'\r', QChar(0x21B5));
-        text += QStringLiteral("Ctrl+") + key + u' ' + item->title();
-    }
-    if (text.isEmpty())
-        text = qv::localizedString(QStringLiteral("Outlining not enabled"));
-    m_shortcutsPlacard->setTitle(text);
+    m_shortcutsPlacard->setTitle(QXOptionPlacards::shortcutsText(*menu));
 }
 
 void QXOutlineController::updateSelectionPlacard()

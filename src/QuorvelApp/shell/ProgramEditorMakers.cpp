@@ -22,6 +22,7 @@ const EditorMakers::Maker* ProgramEditorMakers::editorMaker(QXEditorKind kind) c
         { int(QXEditorKind::FolderView), &QXFolderViewMakers::makeFolderView },
         { int(QXEditorKind::Storyboard), &QXStoryboardMakers::makeStoryboard },
         { int(QXEditorKind::TextStoryboard), &QXStoryboardMakers::makeTextStoryboard },
+        { int(QXEditorKind::ResourceStoryboard), &QXStoryboardMakers::makeResourceStoryboard },
         { int(QXEditorKind::PDFEditionEditor), &QXPDFEditionEditorMaker::makePDFEditionEditor },
     };
     const auto found = makers.constFind(int(kind));

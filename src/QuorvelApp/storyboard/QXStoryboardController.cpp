@@ -99,7 +99,8 @@ RDFResource* QXStoryboardController::lastSelectedResource() const
 
 QRectF QXStoryboardController::storedFrameForStack(const RDFResource& resource) const
 {
-    if (!m_viewState)
+    // A board nobody arranged has no states: no identifier need be made for each card.
+    if (!m_viewState || m_viewState->viewItemStates().isEmpty())
         return {};
     const qv::ValueDictionary state = QXStoryboardItemStates::itemState(*m_viewState, resource.stringValue());
     return QXStoryboardItemStates::frameFromString(state.value(QXStoryboardItemStates::FrameKey).toString()).value_or(QRectF());
@@ -114,7 +115,7 @@ void QXStoryboardController::storeFrameForStack(const QRectF& frame, const RDFRe
 
 QString QXStoryboardController::representationForStack(const RDFResource& resource) const
 {
-    if (!m_viewState)
+    if (!m_viewState || m_viewState->viewItemStates().isEmpty())
         return {};
     return QXStoryboardItemStates::itemState(*m_viewState, resource.stringValue()).value(QXStoryboardItemStates::RepresentationKey).toString();
 }
@@ -177,6 +178,14 @@ qint64 QXStoryboardController::numberOfStacksInStackView(QVStackView&)
     if (RDFResource* container = representedResourceContainer())
         return container->itemCount();
     return representedObject().objectPointer() ? 1 : 0;
+}
+
+qv::Ref<qv::Object> QXStoryboardController::stackAtIndex(QVStackView& board, qint64 index)
+{
+    // A project item hands out one child at a time: reading "items" would copy all of them for each card.
+    if (RDFResource* container = representedResourceContainer())
+        return qv::Ref<qv::Object>(*container->objectInItemsAtIndex(index));
+    return QVStackViewController::stackAtIndex(board, index);
 }
 
 void QXStoryboardController::doubleClickedOnStack(QVStackView&, qv::Object& object)

@@ -76,6 +76,7 @@ public:
     // Board data source.
     QVStackViewDataSourceMethods implementedMethods() const override;
     qint64 numberOfStacksInStackView(QVStackView& stackView) override;
+    qv::Ref<qv::Object> stackAtIndex(QVStackView& stackView, qint64 index) override;
     void doubleClickedOnStack(QVStackView& stackView, qv::Object& object) override;
     bool stackViewShouldBeginEditing(QVStackView& stackView) override;
     QRectF targetFrameForStack(QVStackView& stackView, qv::Object& object) override;
@@ -99,6 +100,8 @@ public:
     // The status bar's placards (QXStoryboardPlacards), made when the bar first asks.
     std::optional<QList<QXPlacardView*>> statusBarItemsForView(QXToolbarStatusView& view) override;
     QXStoryboardPlacards& placards();
+    // What the statistics placard counts: all items inside the shown one (the cards' with theirs).
+    virtual qint64 countOfItemsInside();
 
     // The bar under the board: add menu, colour buttons and zoom (QXStoryboardCommandBar).
     QXStoryboardCommandBar* commandBar() const;
@@ -107,7 +110,7 @@ public:
 
     // File ▸ Print…: the print panel with the storyboard's options, then the cards on pages.
     void printDocument();
-    bool printToPrinter(QPrinter& printer, const QXStoryboardPrintOptionValues& options) const;
+    bool printToPrinter(QPrinter& printer, const QXStoryboardPrintOptionValues& options);
 
     // Layout mode, scroll position and selection.
     void encodeWorkspace(qv::ValueDictionary& workspace) override;

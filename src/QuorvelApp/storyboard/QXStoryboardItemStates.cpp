@@ -13,6 +13,9 @@ QString stringFromFrame(const QRectF& frame)
 
 std::optional<QRectF> frameFromString(const QString& text)
 {
+    // Most cards have no frame stored: nothing to match.
+    if (text.isEmpty())
+        return std::nullopt;
     static const QRegularExpression pattern(QStringLiteral(
         "^\\s*\\{\\s*\\{\\s*([-+0-9.eE]+)\\s*,\\s*([-+0-9.eE]+)\\s*\\}\\s*,\\s*\\{\\s*([-+0-9.eE]+)\\s*,\\s*([-+0-9.eE]+)\\s*\\}\\s*\\}\\s*$"));
     const QRegularExpressionMatch match = pattern.match(text);

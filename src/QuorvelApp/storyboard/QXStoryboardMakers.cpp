@@ -2,6 +2,7 @@
 
 #include "QuorvelApp/document/ProjectViewStates.h"
 #include "QuorvelApp/document/QuorvelDocument.h"
+#include "QuorvelApp/storyboard/QXResourceStoryboardController.h"
 #include "QuorvelApp/storyboard/QXTextStoryboardController.h"
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
 
@@ -34,6 +35,13 @@ qv::RefPtr<QXViewController> makeTextStoryboard(const QXEditorRequest& request)
 {
     qv::Ref<QXTextStoryboardController> storyboard = qv::make<QXTextStoryboardController>();
     storyboard->setStyledTextObject(request.textObject.get());
+    setUp(*storyboard, request);
+    return qv::RefPtr<QXViewController>(storyboard.ptr());
+}
+
+qv::RefPtr<QXViewController> makeResourceStoryboard(const QXEditorRequest& request)
+{
+    qv::Ref<QXResourceStoryboardController> storyboard = qv::make<QXResourceStoryboardController>();
     setUp(*storyboard, request);
     return qv::RefPtr<QXViewController>(storyboard.ptr());
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-// The makers the editor factory calls in storyboard mode: a container's items as cards, and a text's
-// headings as cards.
+// The makers the editor factory calls in storyboard mode: a container's items as cards, a text's
+// headings as cards, and one item with its related items.
 
 #include "QuorvelApp/editors/ProjectEditors.h"
 
@@ -9,5 +9,6 @@ namespace QXStoryboardMakers {
 
 qv::RefPtr<QXViewController> makeStoryboard(const QXEditorRequest& request);
 qv::RefPtr<QXViewController> makeTextStoryboard(const QXEditorRequest& request);
+qv::RefPtr<QXViewController> makeResourceStoryboard(const QXEditorRequest& request);
 
 } // namespace QXStoryboardMakers

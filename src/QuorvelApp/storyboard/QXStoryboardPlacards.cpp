@@ -3,6 +3,7 @@
 #include "QuorvelApp/document/ProjectTextObjects.h"
 #include "QuorvelApp/document/QuorvelDocument.h"
 #include "QuorvelApp/items/ProjectItemTypes.h"
+#include "QuorvelApp/placards/QXOptionPlacards.h"
 #include "QuorvelApp/storyboard/QXStoryboardController.h"
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
 
@@ -12,12 +13,8 @@
 #include "QVAppKit/window/statusbar/QXToolbarStatusView.h"
 #include "QVRDF/RDFConstants.h"
 #include "platform/foundation/LocalizedString.h"
-#include "platform/ui/menu/KeyEquivalent.h"
 #include "platform/ui/menu/Menu.h"
 #include "platform/ui/menu/MenuItem.h"
-
-#include <QDebug>
-#include <QLocale>
 
 namespace {
 
@@ -71,25 +68,14 @@ QStringList QXStoryboardPlacards::optionsForContainer() const
 
 QXPlacardView* QXStoryboardPlacards::placardForOption(const QString& option)
 {
-    QXPlacardView* placard = nullptr;
-    if (option == QXStatusOptionStats) {
-        placard = &statsPlacard();
-    } else if (option == QXStatusOptionShortcuts) {
-        placard = &shortcutsPlacard();
-    } else if (option == QXStatusOptionSelectionInfo) {
-        placard = &selectionPlacard();
-    } else if (option == QXStatusOptionKind) {
+    const auto kind = [this, &option]() -> QXPlacardView& {
         m_kindPlacard = std::make_unique<QXPlacardView>();
         m_kindPlacard->setName(option);
         m_kindPlacard->setObjectName(option);
         m_kindPlacard->setTitle(kindText());
-        placard = m_kindPlacard.get();
-    } else if (option != QXStatusOptionNone) {
-        qWarning().noquote() << QStringLiteral("Unknown file status option %1").arg(option);
-    }
-    if (placard)
-        placard->sizeToFit();
-    return placard;
+        return *m_kindPlacard;
+    };
+    return QXOptionPlacards::placardForOption(option, { [this]() -> QXPlacardView& { return statsPlacard(); }, [this]() -> QXPlacardView& { return shortcutsPlacard(); }, [this]() -> QXPlacardView& { return selectionPlacard(); }, kind });
 }
 
 QXPlacardView& QXStoryboardPlacards::statsPlacard()
@@ -129,12 +115,7 @@ void QXStoryboardPlacards::updateStatsPlacard()
 {
     if (!m_statsPlacard)
         return;
-    qint64 count = 0;
-    if (RDFResource* shown = representedResource(m_storyboard))
-        count = shown->countOfDescendents();
-    else if (QVStackView* board = m_storyboard.stackView())
-        count = m_storyboard.numberOfStacksInStackView(*board);
-    m_statsPlacard->setTitle(statsText(count));
+    m_statsPlacard->setTitle(QXOptionPlacards::itemCountText(m_storyboard.countOfItemsInside()));
     m_statsPlacard->sizeToFit();
 }
 
@@ -144,7 +125,7 @@ void QXStoryboardPlacards::updateShortcutsPlacard()
         return;
     qv::Menu menu;
     m_storyboard.fillAddMenu(menu);
-    m_shortcutsPlacard->setTitle(shortcutsText(menu));
+    m_shortcutsPlacard->setTitle(QXOptionPlacards::shortcutsText(menu));
     m_shortcutsPlacard->sizeToFit();
 }
 
@@ -154,33 +135,6 @@ void QXStoryboardPlacards::updateSelectionPlacard()
         return;
     m_selectionPlacard->setTitle(selectionText());
     m_selectionPlacard->sizeToFit();
-}
-
-QString QXStoryboardPlacards::statsText(qint64 count)
-{
-    QLocale locale;
-    locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
-    const QString number = locale.toString(count);
-    return qv::localizedString(count == 1 ? QStringLiteral("%@ item") : QStringLiteral("%@ items")).replace(QStringLiteral("%@"), number);
-}
-
-QString QXStoryboardPlacards::shortcutsText(const qv::Menu& addMenu)
-{
-    QString text;
-    for (const qv::MenuItem* item : addMenu.items()) {
-        if (item->keyEquivalent().isEmpty())
-            continue;
-        // The add menu's keys are Ctrl alone; the board answers no other.
-        Q_ASSERT((item->keyEquivalentModifierMask() & (qv::EventModifierFlag::Shift | qv::EventModifierFlag::Option | qv::EventModifierFlag::Command | qv::EventModifierFlag::Control))
-            == qv::EventModifierFlag::Command);
-        if (!text.isEmpty())
-            text += QStringLiteral("   ");
-        QString key = item->keyEquivalent();
-        if (key == u"\n" || key == u"\r")
-            key = QString(QChar(0x21B5));
-        text += QStringLiteral("Ctrl+") + key + u' ' + item->title();
-    }
-    return text.isEmpty() ? qv::localizedString(QStringLiteral("Outlining not enabled")) : text;
 }
 
 QString QXStoryboardPlacards::kindText() const
@@ -217,6 +171,14 @@ QString QXStoryboardPlacards::selectionText() const
         }
     }
     return ProjectItemTypes::localizedNameForResource(item);
+}
+
+qint64 QXStoryboardController::countOfItemsInside()
+{
+    if (RDFResource* shown = representedResource(*this))
+        return shown->countOfDescendents();
+    QVStackView* board = stackView();
+    return board ? numberOfStacksInStackView(*board) : 0;
 }
 
 QXStoryboardPlacards& QXStoryboardController::placards()

@@ -42,11 +42,6 @@ public:
     void updateShortcutsPlacard();
     void updateSelectionPlacard();
 
-    // "1 item", "1,234 items": the count grouped as the user's locale groups numbers.
-    static QString statsText(qint64 count);
-    // The add menu's Ctrl keys with their titles, "Outlining not enabled" when it has none.
-    static QString shortcutsText(const qv::Menu& addMenu);
-
 private:
     QString kindText() const;
     QString selectionText() const;

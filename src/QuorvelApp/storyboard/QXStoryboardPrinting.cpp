@@ -6,6 +6,9 @@
 
 #include "QuorvelApp/document/QuorvelDocument.h"
 
+#include "QVAppKit/boards/QVStackView.h"
+#include "QVAppKit/boards/QVStackViewItem.h"
+
 #include "platform/ui/document/DocumentPrintInfo.h"
 #include "platform/ui/panels/PrintPanel.h"
 
@@ -21,9 +24,18 @@ RDFResourceList QXStoryboardController::selectedResources() const
     return selected;
 }
 
-bool QXStoryboardController::printToPrinter(QPrinter& printer, const QXStoryboardPrintOptionValues& options) const
+bool QXStoryboardController::printToPrinter(QPrinter& printer, const QXStoryboardPrintOptionValues& options)
 {
-    QXStoryboardPrintView printView(representedResourceContainer(), selectedResources(), viewState());
+    // The board's items in its order, each printed as the board shows it.
+    RDFResourceList shown;
+    QVStackView* board = stackView();
+    if (board)
+        for (const auto& item : board->stackViewItems())
+            if (auto* resource = dynamic_cast<RDFResource*>(&item->representedObject()))
+                shown.append(qv::Ref<RDFResource>(*resource));
+    QXStoryboardPrintView printView(shown, selectedResources(), [this, board](RDFResource& resource) {
+        return board ? prototypeViewForStack(*board, resource) : nullptr;
+    });
     return printView.print(printer, options, displayTitle());
 }
 

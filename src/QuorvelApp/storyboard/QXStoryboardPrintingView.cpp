@@ -1,15 +1,11 @@
 #include "QuorvelApp/storyboard/QXStoryboardPrintingView.h"
 
-#include "QuorvelApp/document/QXViewState.h"
-#include "QuorvelApp/storyboard/QXStoryboardItemStates.h"
-
 #include "QVAppKit/boards/QVCardItemContainer.h"
 #include "QVAppKit/boards/QVCardPicture.h"
 #include "QVAppKit/boards/QVCardView.h"
 #include "QVAppKit/boards/QVPhotoItemContainer.h"
 #include "QVAppKit/boards/QVPhotoView.h"
 #include "QVAppKit/boards/QVStackViewItemRegistry.h"
-#include "QVRDF/RDFConstants.h"
 #include "platform/foundation/LocalizedString.h"
 
 #include <QFontInfo>
@@ -48,40 +44,20 @@ void drawFieldText(QPainter& painter, const QWidget& view, QWidget& field, const
 
 } // namespace
 
-QXStoryboardPrintView::QXStoryboardPrintView(RDFResource* container, RDFResourceList selectedItems, QXViewState* viewState)
-    : m_container(container)
+QXStoryboardPrintView::QXStoryboardPrintView(RDFResourceList items, RDFResourceList selectedItems, PrototypeChooser prototypeFor)
+    : m_items(std::move(items))
     , m_selectedItems(std::move(selectedItems))
-    , m_viewState(viewState)
+    , m_prototypeFor(std::move(prototypeFor))
 {
 }
 
 QXStoryboardPrintView::~QXStoryboardPrintView() = default;
 
-QString QXStoryboardPrintView::representationForResource(const RDFResource& resource) const
-{
-    QString stored;
-    if (m_viewState)
-        stored = QXStoryboardItemStates::itemState(*m_viewState, resource.stringValue()).value(QXStoryboardItemStates::RepresentationKey).toString();
-    if (stored == QXStackViewItemIconContainer)
-        return QXStackViewItemCardContainer;
-    if (QVStackViewItemRegistry::kindForRepresentation(stored) >= 0)
-        return stored;
-    if (resource.hasResourceType(QVCharacterClass) || resource.hasResourceType(QVSettingClass))
-        return QXStackViewItemPhotoContainer;
-    if (resource.hasResourceType(QVAnnotationClass))
-        return QXStackViewItemNoteContainer;
-    if (resource.hasResourceType(QVImageClass))
-        return QXStackViewItemImageContainer;
-    return QXStackViewItemCardContainer;
-}
-
 std::unique_ptr<QVStackViewItemContainer> QXStoryboardPrintView::viewForResource(RDFResource& resource) const
 {
-    const QVStackViewItemRegistry& registry = QVStackViewItemRegistry::sharedInstance();
-    const int kind = QVStackViewItemRegistry::kindForRepresentation(representationForResource(resource));
-    QVStackViewItemContainer* prototype = registry.prototype(static_cast<QVStackViewItemRegistry::Kind>(kind));
+    QVStackViewItemContainer* prototype = m_prototypeFor ? m_prototypeFor(resource) : nullptr;
     if (!prototype)
-        prototype = registry.cardView();
+        prototype = QVStackViewItemRegistry::sharedInstance().cardView();
     std::unique_ptr<QVStackViewItemContainer> copy = prototype->makeCopy();
     if (auto* card = dynamic_cast<QVCardItemContainer*>(copy.get())) {
         // Groups print as one card, not as a pile.
@@ -90,12 +66,11 @@ std::unique_ptr<QVStackViewItemContainer> QXStoryboardPrintView::viewForResource
         card->card().setDrawColorCoding(m_options.printColorCoding);
         card->card().setDrawLines(m_options.printIndexCardLines);
         card->card().setDrawBorder(m_options.printBorders);
-    } else if (auto* photo = dynamic_cast<QVPhotoItemContainer*>(copy.get())) {
-        copy->setObjectValue(&resource);
-        photo->photo().setDrawBorder(m_options.printBorders);
     } else {
-        // Notes and images print as the board shows them.
+        // Notes, images and photos print as the board shows them; a photo's border follows the option.
         copy->setObjectValue(&resource);
+        if (auto* photo = dynamic_cast<QVPhotoItemContainer*>(copy.get()))
+            photo->photo().setDrawBorder(m_options.printBorders);
     }
     const QSizeF size = prototype->originalSize().isEmpty() ? QSizeF(prototype->size()) : prototype->originalSize();
     copy->resize(size.toSize());
@@ -107,11 +82,7 @@ void QXStoryboardPrintView::layoutCards(const QXStoryboardPrintOptionValues& opt
     m_options = options;
     m_page = QXStoryboardPrintMargins(paper, options.printHeadersAndFooters, unprintable);
     m_cards.clear();
-    RDFResourceList items;
-    if (options.printOnlySelectedItems)
-        items = m_selectedItems;
-    else if (m_container)
-        items = m_container->items();
+    const RDFResourceList& items = options.printOnlySelectedItems ? m_selectedItems : m_items;
     QList<QSizeF> sizes;
     for (const auto& item : items) {
         m_cards.push_back(viewForResource(*item));

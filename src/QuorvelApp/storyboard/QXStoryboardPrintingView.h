@@ -1,33 +1,32 @@
 #pragma once
 
-// What a storyboard prints: one copy of the board's item view per item (card, note, photo or image, as
-// the item's view state or its type says; icons print as cards), laid out in a grid over the pages
-// (QXStoryboardPrintingLayout), with the options of the print panel's storyboard tab.
+// What a storyboard prints: one copy of the board's item view per item (the storyboard's own choice of
+// card, note, photo or image, so a photo prints the picture it shows on the board), laid out in a grid
+// over the pages (QXStoryboardPrintingLayout), with the options of the print panel's storyboard tab.
 
 #include "QuorvelApp/storyboard/QXStoryboardPrintingLayout.h"
 #include "QuorvelApp/storyboard/QXStoryboardPrintingOptions.h"
 
 #include "QVRDF/RDFResource.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 class QPainter;
 class QPrinter;
 class QVStackViewItemContainer;
-class QXViewState;
 
 class QXStoryboardPrintView {
 public:
-    // The items to print are the container's, or the selected ones when the options say so.
-    QXStoryboardPrintView(RDFResource* container, RDFResourceList selectedItems, QXViewState* viewState);
+    // The item view the board shows an item with (never null); the printed card is a copy of it.
+    using PrototypeChooser = std::function<QVStackViewItemContainer*(RDFResource&)>;
+
+    // The items to print are the board's, or the selected ones when the options say so.
+    QXStoryboardPrintView(RDFResourceList items, RDFResourceList selectedItems, PrototypeChooser prototypeFor);
     ~QXStoryboardPrintView();
     QXStoryboardPrintView(const QXStoryboardPrintView&) = delete;
     QXStoryboardPrintView& operator=(const QXStoryboardPrintView&) = delete;
-
-    // The representation an item prints in: the one stored in the view state, else the kind its type
-    // shows as on the board; an icon prints as a card.
-    QString representationForResource(const RDFResource& resource) const;
 
     // Makes the item views and places them on pages of the paper (margins follow the headers option
     // and the printer's unprintable edges).
@@ -50,9 +49,9 @@ private:
     // One item view at the painter's origin, its words drawn as text.
     static void drawCardView(QPainter& painter, QVStackViewItemContainer& view);
 
-    qv::RefPtr<RDFResource> m_container;
+    RDFResourceList m_items;
     RDFResourceList m_selectedItems;
-    qv::RefPtr<QXViewState> m_viewState;
+    PrototypeChooser m_prototypeFor;
     QXStoryboardPrintOptionValues m_options;
     QXStoryboardPrintPage m_page;
     QXStoryboardPrintLayout m_layout;

@@ -5,12 +5,12 @@
 #include "QVAppKit/boards/QVStackDragType.h"
 #include "QVAppKit/boards/QXFreestyleLayoutManager.h"
 #include "QVAppKit/themes/QXThemeRegistry.h"
+#include "support/MouseDrag.h"
 
 #include <QApplication>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -290,28 +290,7 @@ TEST_F(FreeFormBoardOnADisplay, DraggingAStackMovesItByAsMuchAsThePointerAndStor
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&b.area));
     const QPointF start = b.cellFrame(0).center();
     const QPoint target = (start + QPointF(150, 220)).toPoint();
-    QWindow* shown = b.area.window()->windowHandle();
-    ASSERT_TRUE(shown);
-    const QPoint inWindow = b.board->mapTo(b.area.window(), target);
-    bool released = false;
-    const auto sendToWindow = [&](QEvent::Type type, Qt::MouseButtons buttons) {
-        QMouseEvent event(type, inWindow, shown->mapToGlobal(inWindow), Qt::LeftButton, buttons, Qt::NoModifier);
-        QCoreApplication::sendEvent(shown, &event);
-    };
-    QTimer::singleShot(50, [&] { sendToWindow(QEvent::MouseMove, Qt::LeftButton); });
-    QTimer::singleShot(100, [&] { sendToWindow(QEvent::MouseMove, Qt::LeftButton); });
-    QTimer::singleShot(150, [&] {
-        sendToWindow(QEvent::MouseButtonRelease, Qt::NoButton);
-        released = true;
-    });
-    const auto sendMouse = [&](QEvent::Type type, QPointF at) {
-        QMouseEvent event(type, at, b.board->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(b.board, &event);
-    };
-    sendMouse(QEvent::MouseButtonPress, start);
-    sendMouse(QEvent::MouseMove, start + QPointF(30, 0));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return released; }, 2000));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(testsupport::dragWithMouse(*b.board, start, target));
     EXPECT_EQ(b.source->frames[&b.object(0)], QRectF(190, 260, 128, 128));
     EXPECT_EQ(b.source->frames[&b.object(1)], QRectF(300, 40, 128, 128));
     b.settle();

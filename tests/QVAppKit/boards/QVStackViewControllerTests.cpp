@@ -239,6 +239,43 @@ TEST(QVStackViewController, FollowsTitlesOfItsContainerAndSelectsObjectsFromOuts
     EXPECT_EQ(b.shownStacks(), 3);
 }
 
+// A board of many cards follows the cards it has pictured: one never drawn is drawn from its object as it
+// is then, and followed from there on.
+TEST(QVStackViewController, ACardIsFollowedFromTheFirstTimeTheBoardPicturesIt)
+{
+    QStringList titles;
+    for (int i = 0; i < 60; ++i)
+        titles << QStringLiteral("Card %1").arg(i);
+    qv::Ref<ItemBoardController> controller = qv::make<ItemBoardController>();
+    qv::Ref<BoardItem> folder = BoardItem::folder(titles);
+    controller->view()->resize(400, 300);
+    controller->setStackViewType(QVStackCardView);
+    controller->setRepresentedObject(qv::Value(folder));
+    QVStackView& board = *controller->stackView();
+    board.reloadData();
+    controller->view()->grab();
+    QVStackCell& last = board.cellForStackIndex(59);
+    ASSERT_TRUE(board.cellForStackIndex(0).cacheIsValid());
+    ASSERT_FALSE(last.cacheIsValid()) << "the last card lies out of sight";
+
+    folder->child(59)->setValueForKey(qv::Value(QStringLiteral("Changed unseen")), QStringLiteral("title"));
+    controller->scrollView()->ensureVisible(0, board.height(), 0, 0);
+    controller->view()->grab();
+    ASSERT_TRUE(last.cacheIsValid()) << "pictured once scrolled into sight";
+    folder->child(59)->setValueForKey(qv::Value(QStringLiteral("Changed in sight")), QStringLiteral("title"));
+    EXPECT_FALSE(last.cacheIsValid()) << "followed since it was pictured";
+    folder->child(0)->setValueForKey(qv::Value(QStringLiteral("First")), QStringLiteral("summary"));
+    EXPECT_FALSE(board.cellForStackIndex(0).cacheIsValid());
+
+    // Removed cards are no longer followed; the board lets go of the rest with its object.
+    qv::Ref<BoardItem> removed(*folder->child(59));
+    folder->removeItemAt(59);
+    removed->setValueForKey(qv::Value(QStringLiteral("Gone")), QStringLiteral("title"));
+    controller->setRepresentedObject(qv::Value());
+    folder->child(0)->setValueForKey(qv::Value(QStringLiteral("After")), QStringLiteral("title"));
+    EXPECT_EQ(board.stackViewItems().size(), 59u);
+}
+
 TEST(QVStackViewController, AChangeOfAShownKeyRedrawsOnlyThatStack)
 {
     FolderBoard b;

@@ -9,11 +9,10 @@
 #include "QVAppKit/boards/QVStackViewItem.h"
 #include "platform/ui/menu/Menu.h"
 #include "platform/ui/menu/MenuItem.h"
+#include "support/MouseDrag.h"
 
 #include <QApplication>
 #include <QTest>
-#include <QTimer>
-#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
@@ -118,29 +117,7 @@ TEST_F(CardBoardOnADisplay, DraggingACardReordersTheItemsAsOneUndoStep)
     // Onto the fourth card: the dragged one goes into the gap before it.
     const QPoint target = w.centre(3);
 
-    // The drag runs its own loop, which follows the pointer through the events of the window itself.
-    QWindow* shown = board.window()->windowHandle();
-    ASSERT_TRUE(shown);
-    const QPoint inWindow = board.mapTo(board.window(), target);
-    bool released = false;
-    const auto sendToWindow = [&](QEvent::Type type, Qt::MouseButtons buttons) {
-        QMouseEvent event(type, inWindow, shown->mapToGlobal(inWindow), Qt::LeftButton, buttons, Qt::NoModifier);
-        QCoreApplication::sendEvent(shown, &event);
-    };
-    const auto sendToBoard = [&](QEvent::Type type, QPointF point, Qt::MouseButtons buttons) {
-        QMouseEvent event(type, point, board.mapToGlobal(point), Qt::LeftButton, buttons, Qt::NoModifier);
-        QApplication::sendEvent(&board, &event);
-    };
-    QTimer::singleShot(50, [&] { sendToWindow(QEvent::MouseMove, Qt::LeftButton); });
-    QTimer::singleShot(100, [&] { sendToWindow(QEvent::MouseMove, Qt::LeftButton); });
-    QTimer::singleShot(150, [&] {
-        sendToWindow(QEvent::MouseButtonRelease, Qt::NoButton);
-        released = true;
-    });
-    sendToBoard(QEvent::MouseButtonPress, start, Qt::LeftButton);
-    sendToBoard(QEvent::MouseMove, start + QPointF(30, 0), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return released; }, 2000));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(testsupport::dragWithMouse(board, start, target));
 
     const QStringList moved { QStringLiteral("Arrival"), QStringLiteral("Storm"), QStringLiteral("Untitled Scene"), QStringLiteral("Ending") };
     EXPECT_EQ(w.folder->childTitles(), moved);

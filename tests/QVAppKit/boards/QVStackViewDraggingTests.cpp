@@ -4,12 +4,13 @@
 #include "QVAppKit/boards/QVStackDragType.h"
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/PropertyListSerialization.h"
+#include "support/MouseDrag.h"
 
 #include <QApplication>
+#include <QDragEnterEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -332,6 +333,36 @@ TEST(QVStackViewDragging, AFreeFormDropBetweenStacksIsIndexZeroBeforeAndAlwaysDo
     EXPECT_EQ(b.source->drops, (std::vector<DropSource::Call> { { 0, Operation::Before } }));
 }
 
+// A drag enters the board when it carries stacks, text, files or a type the data source registered; the
+// data source is asked about it only then.
+TEST(QVStackViewDragging, ADragOfAnotherTypeEntersOnlyWhenTheDataSourceRegisteredIt)
+{
+    DropBoard b(2);
+    const QString picture = QStringLiteral("image/png");
+    const QString item = QStringLiteral("application/x-com.example.item");
+    b.board->registerForDraggedTypes({ item });
+    const struct {
+        const char* what;
+        QString type;
+        bool enters;
+    } cases[] = {
+        { "a registered type", item, true },
+        { "a type nobody registered", picture, false },
+        { "text", QStringLiteral("text/plain"), true },
+    };
+    for (const auto& c : cases) {
+        QMimeData data;
+        data.setData(c.type, QByteArray("x"));
+        b.source->validations.clear();
+        QDragEnterEvent enter(QPoint(60, 60), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(b.board, &enter);
+        EXPECT_EQ(enter.isAccepted(), c.enters) << c.what;
+        EXPECT_EQ(!b.source->validations.empty(), c.enters) << c.what;
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(b.board, &leave);
+    }
+}
+
 TEST(QVStackViewDragging, ADataSourceWithoutDragMethodsTakesNoDrags)
 {
     BoardTesting::GridBoard b(3);
@@ -374,25 +405,7 @@ TEST_F(BoardDragsOnADisplay, DraggingAStackPastTheRightHalfOfAnotherMovesItThere
     const QPoint target = QPointF(b.stackRect(2).right() - 10, b.stackRect(2).center().y()).toPoint();
     b.source->ontoAnswer = QVDragOperation::None;
 
-    // The drag runs its own loop, which follows the pointer through the events of the window itself.
-    QWindow* shown = b.area.window()->windowHandle();
-    ASSERT_TRUE(shown);
-    const QPoint inWindow = b.board->mapTo(b.area.window(), target);
-    bool released = false;
-    const auto sendToWindow = [&](QEvent::Type type, Qt::MouseButtons buttons) {
-        QMouseEvent event(type, inWindow, shown->mapToGlobal(inWindow), Qt::LeftButton, buttons, Qt::NoModifier);
-        QCoreApplication::sendEvent(shown, &event);
-    };
-    QTimer::singleShot(50, [&] { sendToWindow(QEvent::MouseMove, Qt::LeftButton); });
-    QTimer::singleShot(100, [&] { sendToWindow(QEvent::MouseMove, Qt::LeftButton); });
-    QTimer::singleShot(150, [&] {
-        sendToWindow(QEvent::MouseButtonRelease, Qt::NoButton);
-        released = true;
-    });
-    b.sendMouse(QEvent::MouseButtonPress, start, Qt::LeftButton);
-    b.sendMouse(QEvent::MouseMove, start + QPointF(30, 0), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return released; }, 2000));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(testsupport::dragWithMouse(*b.board, start, target));
     EXPECT_EQ(b.source->written, qv::IndexSet(0));
     ASSERT_EQ(b.source->drops, (std::vector<DropSource::Call> { { 3, Operation::Before } }));
     EXPECT_EQ(&b.board->stackViewItems()[2]->representedObject(), first);

@@ -51,6 +51,8 @@ TEST_F(EditorsTest, EachKindOfItemGetsItsEditorInEachMode)
 {
     qv::Ref<RDFResource> text = textFile("chapter.xml", { { "Heading 1", "Arrival\n" }, { "Body Text", "Rain.\n" } });
     const qv::Ref<RDFResource> heading = textOf(text)->outlineResource()->items().first();
+    qv::Ref<RDFResource> bare = textFile("bare.xml", { { "Heading 1", "Landing\n" }, { "Heading 1", "Storm\n" } });
+    const qv::Ref<RDFResource> bareHeading = textOf(bare)->outlineResource()->items().first();
     qv::Ref<RDFResource> box = folder("Box");
     qv::Ref<RDFResource> book = model.createResource(QUrl::fromLocalFile(document->temporaryDirectory() + "/books/B/").toString(), QVBookClass);
     qv::Ref<RDFResource> image = model.createResource(QUrl::fromLocalFile(document->temporaryDirectory() + "/images/a.jpeg").toString(), QVImageClass);
@@ -66,6 +68,7 @@ TEST_F(EditorsTest, EachKindOfItemGetsItsEditorInEachMode)
     const Case cases[] = {
         { "text file", text.ptr(), K::TextEditor, K::OutlineEditor, K::ResourceStoryboard },
         { "heading", heading.ptr(), K::TextEditor, K::OutlineEditor, K::TextStoryboard },
+        { "heading with nothing below it", bareHeading.ptr(), K::TextEditor, K::OutlineEditor, K::ResourceStoryboard },
         { "folder", box.ptr(), K::FolderView, K::OutlineEditor, K::Storyboard },
         { "PDF book", book.ptr(), K::PDFEditionEditor, K::OutlineEditor, K::Unsupported },
         { "image", image.ptr(), K::ImageViewer, K::OutlineEditor, K::ResourceStoryboard },

@@ -23,7 +23,7 @@ TEST(ProgramEditorMakersTest, TheProgramMakesTextImageOutlineFolderStoryboardAnd
         { K::OutlineEditor, true },
         { K::PDFEditionEditor, true },
         { K::SheetEditor, false },
-        { K::ResourceStoryboard, false },
+        { K::ResourceStoryboard, true },
         { K::TextStoryboard, true },
         { K::Storyboard, true },
         { K::Unsupported, false },

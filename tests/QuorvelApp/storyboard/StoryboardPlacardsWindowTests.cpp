@@ -6,6 +6,7 @@
 
 #include "QuorvelApp/items/ProjectItemEdits.h"
 #include "QuorvelApp/items/ProjectItemTypes.h"
+#include "QuorvelApp/placards/QXOptionPlacards.h"
 #include "QuorvelApp/storyboard/QXStoryboardPlacards.h"
 
 #include "QVAppKit/window/statusbar/QXPlacardView.h"
@@ -149,7 +150,7 @@ TEST(StoryboardPlacardTexts, TheCountIsGroupedAsTheLocaleGroupsNumbersAndOneIsSi
     };
     for (const Case& test : cases) {
         QLocale::setDefault(test.locale);
-        EXPECT_EQ(QXStoryboardPlacards::statsText(test.count), test.expected) << test.count;
+        EXPECT_EQ(QXOptionPlacards::itemCountText(test.count), test.expected) << test.count;
     }
     QLocale::setDefault(before);
 }
@@ -158,14 +159,14 @@ TEST(StoryboardPlacardTexts, OnlyItemsWithKeysAreListedAndAMenuWithoutAnyIsNotFo
 {
     qv::Menu none;
     none.addItem(QStringLiteral("Text File..."), QStringLiteral("addTextFile"));
-    EXPECT_EQ(QXStoryboardPlacards::shortcutsText(none), "Outlining not enabled");
+    EXPECT_EQ(QXOptionPlacards::shortcutsText(none), "Outlining not enabled");
 
     qv::Menu keys;
     keys.addItem(QStringLiteral("Text File..."), QStringLiteral("addTextFile"));
     keys.addItem(QStringLiteral("Folder"), QStringLiteral("addOutlineGroup"))->setKeyEquivalent(QStringLiteral("/"), qv::EventModifierFlag::Command);
     keys.addSeparatorItem();
     keys.addItem(QStringLiteral("New Character Sheet"), QStringLiteral("addOutlineItem"))->setKeyEquivalent(QStringLiteral("\n"), qv::EventModifierFlag::Command);
-    EXPECT_EQ(QXStoryboardPlacards::shortcutsText(keys), "Ctrl+/ Folder   Ctrl+" + Return + " New Character Sheet");
+    EXPECT_EQ(QXOptionPlacards::shortcutsText(keys), "Ctrl+/ Folder   Ctrl+" + Return + " New Character Sheet");
 }
 
 } // namespace

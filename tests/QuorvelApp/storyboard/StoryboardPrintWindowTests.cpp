@@ -5,11 +5,13 @@
 
 #include "QuorvelApp/items/ProjectItemEdits.h"
 #include "QuorvelApp/items/ProjectItemTypes.h"
+#include "QuorvelApp/storyboard/QXStoryboardPhotos.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QProcess>
@@ -32,6 +34,30 @@ protected:
     // File ▸ Print…: the PDF printer picked in the panel and the file named, the storyboard's options
     // set by `choose`, then Print. The printed text, read back.
     QString printThroughThePanel(MainWindowController& window, const QString& name, const std::function<void(QWidget&)>& choose)
+    {
+        const QString path = printToFile(window, name, choose);
+        QProcess process;
+        process.start(pdftotext, { path, QStringLiteral("-") });
+        EXPECT_TRUE(process.waitForFinished(10000));
+        return QString::fromUtf8(process.readAllStandardOutput());
+    }
+
+    // The same, the first printed page rendered at 72 dots per inch (null when it cannot be).
+    QImage printedPage(MainWindowController& window, const QString& name, const std::function<void(QWidget&)>& choose)
+    {
+        const QString path = printToFile(window, name, choose);
+        const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+        if (pdftoppm.isEmpty())
+            return {};
+        const QString stem = scratch.filePath(name + QStringLiteral("-page"));
+        QProcess process;
+        process.start(pdftoppm, { QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-singlefile"), QStringLiteral("-png"), path, stem });
+        EXPECT_TRUE(process.waitForFinished(10000));
+        return QImage(stem + QStringLiteral(".png"));
+    }
+
+    // File ▸ Print… to a PDF file; its path.
+    QString printToFile(MainWindowController& window, const QString& name, const std::function<void(QWidget&)>& choose)
     {
         chooseMenuItem(window, "printDocument");
         auto* dialog = qobject_cast<QPrintDialog*>(waitForSheet(window.window()));
@@ -58,10 +84,7 @@ protected:
         // Kept for a look when asked to.
         if (const QString shots = qEnvironmentVariable("QV_STORYBOARD_SHOTS"); !shots.isEmpty())
             static_cast<void>(QFile::copy(path, QDir(shots).filePath(name)));
-        QProcess process;
-        process.start(pdftotext, { path, QStringLiteral("-") });
-        EXPECT_TRUE(process.waitForFinished(10000));
-        return QString::fromUtf8(process.readAllStandardOutput());
+        return path;
     }
 
     static QCheckBox& box(QWidget& tab, const char* name)
@@ -146,6 +169,45 @@ TEST_F(StoryboardPrinting, PhotosNotesAndCardsOfAFolderPrintTheirWordsAsText)
     EXPECT_TRUE(printed.contains(QStringLiteral("Backstory"))) << printed.toStdString();
     EXPECT_TRUE(printed.contains(QStringLiteral("Mara Voss"))) << "the photo's name: " << printed.toStdString();
     EXPECT_TRUE(printed.contains(QStringLiteral("Check the tide tables."))) << "the note's text: " << printed.toStdString();
+}
+
+// The colours of a picture that are not greys: hue (0-359) of every pixel saturated enough to tell.
+QList<int> huesOf(const QImage& image)
+{
+    QList<int> hues;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (const QColor colour = image.pixelColor(x, y); colour.alpha() > 200 && colour.hsvSaturation() > 80 && colour.value() > 60)
+                hues.append(colour.hsvHue());
+    return hues;
+}
+
+// A character without a picture of its own shows its kind's picture on the board, and prints with it.
+TEST_F(StoryboardPrinting, APhotoWithoutAPictureOfItsOwnPrintsItsKindsPicture)
+{
+    MainWindowController& window = newProject();
+    qv::Ref<RDFResource> folder = folderOfTexts(window, QStringLiteral("Cast"), {});
+    QuorvelDocument& project = projectOf(window);
+    qv::Ref<RDFResource> character = ProjectItemTypes::of(project).undoableResourceWithType(QVCharacterClass);
+    character->setTitle(QStringLiteral("Mara Voss"));
+    ASSERT_TRUE(ProjectItemEdits::of(project).makeParentInsertTrashableChild(*folder, character, 0));
+    QXStoryboardController* storyboard = showStoryboard(window, QStringLiteral("Cast"));
+    ASSERT_TRUE(storyboard);
+    ASSERT_EQ(cardTitles(*storyboard), QStringList { QStringLiteral("Mara Voss") });
+
+    const QList<int> pictureHues = huesOf(QXStoryboardPhotos::pictureForResource(*character, &project).pixmap(64, 64).toImage());
+    ASSERT_FALSE(pictureHues.isEmpty()) << "the kind's picture has colours to look for";
+    QList<int> sorted = pictureHues;
+    std::sort(sorted.begin(), sorted.end());
+    const int hue = sorted[sorted.size() / 2];
+
+    const QImage page = printedPage(window, QStringLiteral("photo.pdf"), [&](QWidget& tab) { box(tab, "printHeadersAndFooters").setChecked(false); });
+    if (page.isNull())
+        GTEST_SKIP() << "pdftoppm is not installed";
+    const QList<int> printedHues = huesOf(page);
+    const auto near = std::count_if(printedHues.begin(), printedHues.end(), [hue](int printed) { return std::abs(printed - hue) <= 12; });
+    // The picture fills most of the photo's image well: hundreds of its dots at 72 per inch.
+    EXPECT_GT(near, 100) << "dots of the picture's colour on the printed page: " << near;
 }
 
 } // namespace

@@ -21,11 +21,10 @@
 #include "QVRDF/RDFNote.h"
 #include "QVWP/storage/QVStyledTextStorage.h"
 #include "QVWP/textobjects/QVOutline.h"
+#include "support/MouseDrag.h"
 
 #include <QListWidget>
 #include <QScrollArea>
-#include <QTimer>
-#include <QWindow>
 
 #include <functional>
 
@@ -184,36 +183,13 @@ protected:
         QCoreApplication::processEvents();
     }
     // Drags card `from` with the mouse and lets it go over the left half of card `onto`: it lands in the
-    // gap before that card. The drag runs its own loop, which follows the pointer through the window's
-    // own events.
+    // gap before that card.
     static void dragCard(QXStoryboardController& storyboard, qint64 from, qint64 onto)
     {
         QVStackView& board = boardOf(storyboard);
         const QRectF target = board.gridRectForIndex(onto);
         const QPoint targetPoint = QPointF(target.left() + target.width() / 4, target.center().y()).toPoint();
-        const QPoint start = centre(storyboard, from);
-        QWindow* shown = board.window()->windowHandle();
-        ASSERT_TRUE(shown);
-        const QPoint inWindow = board.mapTo(board.window(), targetPoint);
-        bool released = false;
-        const auto sendToWindow = [&](QEvent::Type type, Qt::MouseButtons buttons) {
-            QMouseEvent event(type, inWindow, shown->mapToGlobal(inWindow), Qt::LeftButton, buttons, Qt::NoModifier);
-            QCoreApplication::sendEvent(shown, &event);
-        };
-        const auto sendToBoard = [&](QEvent::Type type, QPointF point, Qt::MouseButtons buttons) {
-            QMouseEvent event(type, point, board.mapToGlobal(point), Qt::LeftButton, buttons, Qt::NoModifier);
-            QApplication::sendEvent(&board, &event);
-        };
-        QTimer::singleShot(50, [&] { sendToWindow(QEvent::MouseMove, Qt::LeftButton); });
-        QTimer::singleShot(100, [&] { sendToWindow(QEvent::MouseMove, Qt::LeftButton); });
-        QTimer::singleShot(150, [&] {
-            sendToWindow(QEvent::MouseButtonRelease, Qt::NoButton);
-            released = true;
-        });
-        sendToBoard(QEvent::MouseButtonPress, start, Qt::LeftButton);
-        sendToBoard(QEvent::MouseMove, start + QPointF(30, 0), Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return released; }, 2000));
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(testsupport::dragWithMouse(board, centre(storyboard, from), targetPoint));
     }
     // The board's context-menu item with the action (its submenus searched), validated as when it opens.
     static qv::MenuItem* contextItem(QXStoryboardController& storyboard, const QString& action)
@@ -249,30 +225,11 @@ protected:
     // (null when a step fails).
     MainWindowController* saveCloseAndReopen(MainWindowController& window, const QString& name)
     {
-        const QString path = scratch.filePath(name + QStringLiteral(".quorv"));
-        qv::Ref<QuorvelDocument> project(*window.quorvelDocument());
-        chooseMenuItem(window, "saveDocument");
-        answerSavePanel(window.window(), path);
-        waitForSave(*project);
-        QCoreApplication::processEvents();
-        if (auto* box = qobject_cast<QMessageBox*>(qv::attachedSheet(window.window()))) {
-            ADD_FAILURE() << "save failed: " << box->text().toStdString();
-            return nullptr;
+        MainWindowController* reopened = saveCloseAndReopenFromRecent(window, name);
+        if (reopened) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(reopened->window()));
         }
-        window.window()->performClose();
-        QCoreApplication::processEvents();
-        EXPECT_TRUE(ProjectWindows::windows().isEmpty());
-        qv::MenuItem recent(name, "openRecentDocument");
-        recent.setRepresentedObject(path);
-        EXPECT_TRUE(commands->tryToPerform("openRecentDocument", &recent));
-        if (ProjectWindows::windows().size() != 1) {
-            ADD_FAILURE() << errors.join("\n").toStdString();
-            return nullptr;
-        }
-        MainWindowController& reopened = *ProjectWindows::windows().first();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(reopened.window()));
-        QCoreApplication::processEvents();
-        return &reopened;
+        return reopened;
     }
 };
 

@@ -129,32 +129,12 @@ protected:
     // with the text shown again (null when any step fails).
     MainWindowController* saveCloseAndReopen(MainWindowController& window, const QString& name)
     {
-        const QString path = scratch.filePath(name + QStringLiteral(".quorv"));
-        qv::Ref<QuorvelDocument> project(*window.quorvelDocument());
-        chooseMenuItem(window, "saveDocument");
-        answerSavePanel(window.window(), path);
-        waitForSave(*project);
-        QTest::qWait(100);
-        if (auto* box = qobject_cast<QMessageBox*>(qv::attachedSheet(window.window()))) {
-            ADD_FAILURE() << "save failed: " << box->text().toStdString() << " / " << box->informativeText().toStdString();
+        MainWindowController* reopened = saveCloseAndReopenFromRecent(window, name);
+        if (!reopened)
             return nullptr;
-        }
-        EXPECT_FALSE(project->isDocumentEdited());
-        window.window()->performClose();
-        QCoreApplication::processEvents();
-        EXPECT_TRUE(ProjectWindows::windows().isEmpty());
-        qv::MenuItem recent(name, "openRecentDocument");
-        recent.setRepresentedObject(path);
-        EXPECT_TRUE(commands->tryToPerform("openRecentDocument", &recent));
-        if (ProjectWindows::windows().size() != 1) {
-            ADD_FAILURE() << errors.join("\n").toStdString();
-            return nullptr;
-        }
-        MainWindowController& reopened = *ProjectWindows::windows().first();
-        QCoreApplication::processEvents();
         QXTextController* shown = nullptr;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return (shown = editorOf(reopened)) != nullptr && shown->firstTextView(); }, 3000));
-        return shown ? &reopened : nullptr;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (shown = editorOf(*reopened)) != nullptr && shown->firstTextView(); }, 3000));
+        return shown ? reopened : nullptr;
     }
 };
 

@@ -197,6 +197,35 @@ public:
         document.waitForPendingSave();
         QCoreApplication::processEvents();
     }
+    // File ▸ Save as `name` (".quorv" added) in the scratch folder, the window closed, the project opened
+    // again from Open Recent: the reopened window (null when a step fails).
+    MainWindowController* saveCloseAndReopenFromRecent(MainWindowController& window, const QString& name)
+    {
+        const QString path = scratch.filePath(name + QStringLiteral(".quorv"));
+        qv::Ref<QuorvelDocument> project(*window.quorvelDocument());
+        chooseMenuItem(window, "saveDocument");
+        answerSavePanel(window.window(), path);
+        waitForSave(*project);
+        QTest::qWait(100);
+        if (auto* box = qobject_cast<QMessageBox*>(qv::attachedSheet(window.window()))) {
+            ADD_FAILURE() << "save failed: " << box->text().toStdString() << " / " << box->informativeText().toStdString();
+            return nullptr;
+        }
+        EXPECT_FALSE(project->isDocumentEdited());
+        window.window()->performClose();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(ProjectWindows::windows().isEmpty());
+        qv::MenuItem recent(name, "openRecentDocument");
+        recent.setRepresentedObject(path);
+        EXPECT_TRUE(commands->tryToPerform("openRecentDocument", &recent));
+        if (ProjectWindows::windows().size() != 1) {
+            ADD_FAILURE() << errors.join("\n").toStdString();
+            return nullptr;
+        }
+        MainWindowController& reopened = *ProjectWindows::windows().first();
+        QCoreApplication::processEvents();
+        return &reopened;
+    }
 
     projecttest::DataHome home;
     QTemporaryDir scratch;

@@ -1,0 +1,159 @@
+// A text of 2,000 sections (a heading each) shown as a storyboard, the project's text
+// storyboard over the text object a pane opens, in a 1000 × 800 pane, beside a QGraphicsView of 2,000
+// rectangles at the board's places over the same background (BoardFloor.h).
+//
+// Show: the storyboard made for the text as the editor factory makes it (document, text object, view
+// state, board reloaded), shown in the pane's size and painted once.
+// Scroll: shown, then moved down by one screen in ten painted steps.
+// Both run in pairs (PairedRatio.h); the target is a ratio of at most 2.
+
+#include "QuorvelApp/document/ProjectViewStates.h"
+#include "QuorvelApp/document/QuorvelDocument.h"
+#include "QuorvelApp/storyboard/QXTextStoryboardController.h"
+#include "QuorvelApp/textfile/QXStyledTextObject.h"
+
+#include "QVAppKit/boards/QVStackView.h"
+#include "QVAppKit/boards/QVStackViewItemRegistry.h"
+#include "QVRDF/RDFConstants.h"
+#include "QVRDF/RDFModel.h"
+#include "QVRDF/RDFNote.h"
+#include "QVWP/styles/QVStyle.h"
+#include "QVWP/stylesheets/QVStylesheet.h"
+#include "platform/foundation/UserDefaults.h"
+#include "QVWP/textobjects/QVOutline.h"
+#include "platform/foundation/UndoManager.h"
+#include "platform/text/AttributedString.h"
+#include "platform/text/MutableAttributedString.h"
+
+#include <QScrollArea>
+#include <QTemporaryDir>
+
+#include "BoardFloor.h"
+#include "PairedRatio.h"
+#include "WidgetPairsMain.h"
+#include "ProjectMaking.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int Sections = 2000;
+constexpr QSize Viewport(1000, 800);
+constexpr int ScrollSteps = 10;
+
+struct Project {
+    QTemporaryDir home;
+    qv::RefPtr<QuorvelDocument> document;
+    qv::RefPtr<RDFResource> text;
+    qv::RefPtr<QXStyledTextObject> textObject;
+};
+
+// The text's sections: a heading paragraph "Section N" (a new outline entry each), 2,000 times, inserted
+// as one edit.
+bool addSections(QXStyledTextObject& text)
+{
+    QVStylesheet* sheet = text.stylesheet();
+    const qv::RefPtr<QVStyle> heading = sheet ? sheet->styleForHeaderLevel(0) : nullptr;
+    if (!heading || !text.textStorage())
+        return false;
+    qv::Ref<qv::MutableAttributedString> sections = qv::MutableAttributedString::create();
+    for (int i = 1; i <= Sections; ++i) {
+        const qv::Ref<QVOutline> entry = text.makeOutlineElementForStyle(*heading, QStringLiteral("Section %1").arg(i));
+        if (!entry->attributedString())
+            return false;
+        sections->appendAttributedString(*entry->attributedString());
+    }
+    text.undoableInsertAttributedString(qv::Ref<qv::AttributedString>(*sections), text.textStorage()->length());
+    return true;
+}
+
+Project& project()
+{
+    static const std::unique_ptr<Project> made = [] {
+        auto made = std::make_unique<Project>();
+        qputenv("XDG_DATA_HOME", made->home.path().toUtf8());
+        qv::UserDefaults::setStandardUserDefaults(qv::make<qv::UserDefaults>(made->home.path() + QStringLiteral("/bench.defaults")));
+        made->document = qv::make<QuorvelDocument>();
+        qv::Error error;
+        if (!made->document->makeBlankProject(&error))
+            return made;
+        qv::RefPtr<RDFResource> root = made->document->model()->findResource(QStringLiteral("urn:quorvel:projectItems"));
+        const qv::Ref<QVStylesheet> sheet = QVStylesheet::defaultNovelStylesheet();
+        const qv::Ref<qv::AttributedString> empty = qv::AttributedString::create(QString());
+        if (!root || !qvbench::addTextFile(*made->document, *root, QStringLiteral("sections.xml"), QStringLiteral("Sections"), empty.ptr(), sheet))
+            return made;
+        made->text = qv::RefPtr<RDFResource>(root->items().last().ptr());
+        // The text shows its sections, as a writer's text with its outline shown in the sidebar does.
+        if (auto* note = dynamic_cast<RDFNote*>(made->text.get()))
+            note->setShowOutline(true);
+        qv::Result<qv::Ref<QXStyledTextObject>> opened = made->document->textObjects().openStyledTextObject(made->text->URL());
+        if (opened && addSections(**opened))
+            made->textObject = qv::RefPtr<QXStyledTextObject>(opened->ptr());
+        made->document->undoManager().removeAllActions();
+        return made;
+    }();
+    return *made;
+}
+
+// The storyboard of the text in a pane-sized window, shown and painted once.
+struct Storyboard {
+    qv::Ref<QXTextStoryboardController> controller = qv::make<QXTextStoryboardController>();
+
+    explicit Storyboard(Project& made)
+    {
+        // The steps of the editor factory's maker.
+        controller->setStyledTextObject(made.textObject.get());
+        controller->setDocument(made.document.get());
+        QWidget* view = controller->view();
+        controller->setRepresentedObject(qv::Value(made.text));
+        controller->setViewState(made.document->viewStateStore().viewStateForResource(*made.text).ptr());
+        controller->stackView()->reloadData();
+        view->resize(Viewport);
+        view->show();
+        controller->scrollView()->viewport()->grab();
+    }
+    ~Storyboard() { controller->view()->hide(); }
+};
+
+bool storyboard(qvbench::BoardWork work)
+{
+    Project& made = project();
+    if (!made.textObject)
+        return false;
+    Storyboard shown(made);
+    if (work == qvbench::BoardWork::Scroll)
+        qvbench::scrollOneScreen(*shown.controller->scrollView(), ScrollSteps);
+    return shown.controller->stackView()->stackViewItems().size() == Sections;
+}
+
+bool graphicsView(qvbench::BoardWork work)
+{
+    return qvbench::graphicsViewOfCards(Sections, Viewport, work, ScrollSteps, QVStackViewItemRegistry::CardSize);
+}
+
+void BM_ShowStoryboardBesideGraphicsView(benchmark::State& state)
+{
+    qvbench::runPairs(
+        state, [] { return storyboard(qvbench::BoardWork::Build); }, [] { return graphicsView(qvbench::BoardWork::Build); },
+        "the storyboard of the text could not be shown");
+}
+BENCHMARK(BM_ShowStoryboardBesideGraphicsView)->Unit(benchmark::kMillisecond)->Iterations(7);
+
+void BM_ScrollStoryboardBesideGraphicsView(benchmark::State& state)
+{
+    qvbench::runPairs(
+        state, [] { return storyboard(qvbench::BoardWork::Scroll); }, [] { return graphicsView(qvbench::BoardWork::Scroll); },
+        "the storyboard of the text could not be scrolled");
+}
+BENCHMARK(BM_ScrollStoryboardBesideGraphicsView)->Unit(benchmark::kMillisecond)->Iterations(7);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return qvbench::runWidgetPairs(argc, argv,
+        { { "BM_ShowStoryboardBesideGraphicsView", "show the storyboard of a text of 2,000 sections / a QGraphicsView of 2,000 rectangles", 2 },
+            { "BM_ScrollStoryboardBesideGraphicsView", "show it and scroll a screen / the same with the QGraphicsView", 2 } });
+}
