@@ -239,7 +239,9 @@ qv::RefPtr<RDFResource> QXTextController::sectionSheetForOutlineItem(const QVOut
     qv::RefPtr<RDFResource> item = m_styledTextObject ? m_styledTextObject->resourceForIdentifier(entry.identifier()) : nullptr;
     if (!item)
         return nullptr;
-    for (const qv::Value& value : item->valueForKey(QStringLiteral("relatedResources")).toArray()) {
+    // The list is made for this call: it is kept while it is walked.
+    const qv::Value relatedResources = item->valueForKey(QStringLiteral("relatedResources"));
+    for (const qv::Value& value : relatedResources.toArray()) {
         auto* related = value.object<RDFResource>();
         if (related && (related->resourceType() == QVSectionSheetClass || related->resourceType() == QVSceneSheetClass))
             return qv::RefPtr<RDFResource>(related);
