@@ -26,6 +26,7 @@
 #include <QTreeView>
 
 #include "PairedRatio.h"
+#include "ProjectMaking.h"
 #include "ScrollPainting.h"
 
 #include <benchmark/benchmark.h>
@@ -57,11 +58,8 @@ Project& project()
 {
     static const std::unique_ptr<Project> made = [] {
         auto made = std::make_unique<Project>();
-        qputenv("XDG_DATA_HOME", made->home.path().toUtf8());
-        qv::UserDefaults::setStandardUserDefaults(qv::make<qv::UserDefaults>(made->home.path() + QStringLiteral("/bench.defaults")));
-        made->document = qv::make<QuorvelDocument>();
-        qv::Error error;
-        if (!made->document->makeBlankProject(&error))
+        made->document = qvbench::makeBlankProject(made->home);
+        if (!made->document)
             return made;
         RDFModel& model = *made->document->model();
         made->folder = model.createResource(QStringLiteral("urn:bench:outline"), RDFSeqClass);

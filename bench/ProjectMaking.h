@@ -1,7 +1,8 @@
 #pragma once
 
-// Steps the project benchmarks share when they make their project file through the document: a text file
-// written into the working copy and added to a container, and the project saved and closed.
+// Steps the project benchmarks share when they make their project file through the document: a blank
+// project kept apart from the user's settings, a text file written into the working copy and added to a
+// container, and the project saved and closed.
 
 #include "QuorvelApp/document/ProjectFolders.h"
 #include "QuorvelApp/document/QuorvelDocument.h"
@@ -9,12 +10,27 @@
 #include "QVRDF/RDFConstants.h"
 #include "QVRDF/RDFModel.h"
 #include "QVWP/stylesheets/QVStylesheet.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/text/AttributedString.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <QUrl>
 
 namespace qvbench {
+
+// A blank project made through the document, with the user defaults and application data kept in `home`
+// so that a run reads nothing of the user's; null when the project could not be made.
+inline qv::RefPtr<QuorvelDocument> makeBlankProject(const QTemporaryDir& home)
+{
+    qputenv("XDG_DATA_HOME", home.path().toUtf8());
+    qv::UserDefaults::setStandardUserDefaults(qv::make<qv::UserDefaults>(home.path() + QStringLiteral("/bench.defaults")));
+    qv::Ref<QuorvelDocument> document = qv::make<QuorvelDocument>();
+    qv::Error error;
+    if (!document->makeBlankProject(&error))
+        return nullptr;
+    return document;
+}
 
 // Writes `text` as the note file `name` into the document's working copy and adds its resource, titled
 // `title`, to `container`; false when the file could not be written.

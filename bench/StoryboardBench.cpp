@@ -73,11 +73,8 @@ Project& project()
 {
     static const std::unique_ptr<Project> made = [] {
         auto made = std::make_unique<Project>();
-        qputenv("XDG_DATA_HOME", made->home.path().toUtf8());
-        qv::UserDefaults::setStandardUserDefaults(qv::make<qv::UserDefaults>(made->home.path() + QStringLiteral("/bench.defaults")));
-        made->document = qv::make<QuorvelDocument>();
-        qv::Error error;
-        if (!made->document->makeBlankProject(&error))
+        made->document = qvbench::makeBlankProject(made->home);
+        if (!made->document)
             return made;
         qv::RefPtr<RDFResource> root = made->document->model()->findResource(QStringLiteral("urn:quorvel:projectItems"));
         const qv::Ref<QVStylesheet> sheet = QVStylesheet::defaultNovelStylesheet();
