@@ -5,6 +5,7 @@
 #include "QuorvelApp/pdfbook/PDFEditionValues.h"
 #include "QuorvelApp/pdfbook/QXPDFEditionRoles.h"
 
+#include "QVAppKit/styles/sheetchange/QXChangeStylesheetController.h"
 #include "QVRDF/RDFResource.h"
 
 #include "platform/foundation/LocalizedString.h"
@@ -46,6 +47,13 @@ QXPDFEdition::~QXPDFEdition()
 {
     if (QXDigitalEditionHost* owner = host())
         owner->editionUndoManager().removeAllActionsWithTarget(this);
+}
+
+QXChangeStylesheetController& QXPDFEdition::changeStylesheetController()
+{
+    if (!m_changeStylesheetController)
+        m_changeStylesheetController = qv::make<QXChangeStylesheetController>();
+    return *m_changeStylesheetController;
 }
 
 QString QXPDFEdition::defaultSeparator()

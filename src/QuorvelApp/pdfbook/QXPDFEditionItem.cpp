@@ -7,9 +7,14 @@
 #include "QuorvelApp/pdfbook/QXPDFEditionRoles.h"
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
 
+#include "QVAppKit/styles/sheetchange/QXChangeStylesheetController.h"
 #include "QVRDF/RDFResource.h"
+#include "QVWP/additions/QVWPTextAdditions.h"
+#include "QVWP/stylesheets/QVStyleMapKeys.h"
 
 #include "platform/foundation/LocalizedString.h"
+
+#include <algorithm>
 
 QXPDFEditionItem::QXPDFEditionItem()
     : m_role(QStringLiteral("text"))
@@ -161,18 +166,23 @@ void QXPDFEditionItem::invalidateAll()
     dropProducts(true, true, true);
 }
 
-template<typename V>
-void QXPDFEditionItem::registerUndo(void (QXPDFEditionItem::*setter)(V), std::decay_t<V> oldValue)
+void QXPDFEditionItem::registerUndoAction(std::function<void(QXPDFEditionItem&)> action)
 {
     QXPDFEdition* edition = m_pdfEdition.get();
     QXDigitalEditionHost* host = edition ? edition->host() : nullptr;
     if (!host)
         return;
     const qv::WeakPtr<QXPDFEditionItem> weakSelf(*this);
-    host->editionUndoManager().registerUndo(this, [weakSelf, setter, oldValue] {
+    host->editionUndoManager().registerUndo(this, [weakSelf, action = std::move(action)] {
         if (QXPDFEditionItem* item = weakSelf.get())
-            (item->*setter)(oldValue);
+            action(*item);
     });
+}
+
+template<typename V>
+void QXPDFEditionItem::registerUndo(void (QXPDFEditionItem::*setter)(V), std::decay_t<V> oldValue)
+{
+    registerUndoAction([setter, oldValue](QXPDFEditionItem& item) { (item.*setter)(oldValue); });
 }
 
 QString QXPDFEditionItem::undoableLocalizedRole() const
@@ -279,6 +289,71 @@ void QXPDFEditionItem::setUndoableReplacementSeparator(QString separator)
     registerUndo(&QXPDFEditionItem::setUndoableReplacementSeparator, m_replacementSeparator);
     m_replacementSeparator = std::move(separator);
     invalidateSourceFile();
+}
+
+void QXPDFEditionItem::setUndoableReplacementStyle(const QString& currentStyle, std::optional<QString> replacement)
+{
+    registerUndoAction([currentStyle, old = replacementStyleForStyle(currentStyle)](QXPDFEditionItem& item) { item.setUndoableReplacementStyle(currentStyle, old); });
+    qv::ValueArray map = m_replacementStyleMap.value_or(qv::ValueArray());
+    auto row = std::find_if(map.begin(), map.end(), [&](const qv::Value& value) { return value.toDictionary().value(QXStyleMapCurrentStyleKey).toString() == currentStyle; });
+    if (row == map.end()) {
+        map.append(qv::ValueDictionary { { QXStyleMapCurrentStyleKey, currentStyle } });
+        row = map.end() - 1;
+    }
+    qv::ValueDictionary changed = row->toDictionary();
+    if (replacement)
+        changed.insert(QXStyleMapReplacementStyleKey, *replacement);
+    else
+        changed.remove(QXStyleMapReplacementStyleKey);
+    *row = changed;
+    m_replacementStyleMap = std::move(map);
+    invalidateSourceFile();
+}
+
+std::optional<QString> QXPDFEditionItem::replacementStyleForStyle(const QString& currentStyle) const
+{
+    if (!m_replacementStyleMap)
+        return std::nullopt;
+    for (const qv::Value& value : *m_replacementStyleMap) {
+        const qv::ValueDictionary row = value.toDictionary();
+        if (row.value(QXStyleMapCurrentStyleKey).toString() == currentStyle && row.contains(QXStyleMapReplacementStyleKey))
+            return row.value(QXStyleMapReplacementStyleKey).toString();
+    }
+    return std::nullopt;
+}
+
+void QXPDFEditionItem::updateReplacementStyleMap()
+{
+    QXPDFEdition* edition = m_pdfEdition.get();
+    QVStylesheet* current = m_styledTextObject ? m_styledTextObject->stylesheet() : nullptr;
+    QVStylesheet* replacement = m_templateTextObject ? m_templateTextObject->stylesheet() : nullptr;
+    if (!edition || !current || !replacement || !m_styledTextObject->textStorage())
+        return;
+    QXChangeStylesheetController& controller = edition->changeStylesheetController();
+    controller.setStylesInUse(QVWPAdditions::stylesInUse(*m_styledTextObject->textStorage()));
+    controller.setCurrentStylesheet(qv::RefPtr<QVStylesheet>(current));
+    controller.setReplacementStylesheet(qv::RefPtr<QVStylesheet>(replacement));
+    controller.setReplacementOutlineTemplate(m_templateTextObject->outlineTemplate());
+    controller.addMissingStyles();
+    if (m_replacementStyleMap && !m_replacementStyleMap->isEmpty()) {
+        QList<qv::ValueDictionary> rows;
+        for (const qv::Value& row : *m_replacementStyleMap)
+            rows.append(row.toDictionary());
+        controller.setStyleMap(std::move(rows));
+        controller.updateStyleMap();
+    } else {
+        controller.setStyleMap(controller.defaultStyleMap());
+    }
+    qv::ValueArray map;
+    for (const qv::ValueDictionary& row : controller.styleMap())
+        map.append(row);
+    m_replacementStyleMap = std::move(map);
+    // The controller serves every item of the edition: it keeps nothing of this one.
+    controller.setStylesInUse({});
+    controller.setCurrentStylesheet(nullptr);
+    controller.setReplacementStylesheet(nullptr);
+    controller.setReplacementOutlineTemplate({});
+    controller.setStyleMap({});
 }
 
 QXPDFEdition* QXPDFEditionItem::pdfEdition() const
