@@ -49,13 +49,6 @@ QXPDFEdition::~QXPDFEdition()
         owner->editionUndoManager().removeAllActionsWithTarget(this);
 }
 
-QXChangeStylesheetController& QXPDFEdition::changeStylesheetController()
-{
-    if (!m_changeStylesheetController)
-        m_changeStylesheetController = qv::make<QXChangeStylesheetController>();
-    return *m_changeStylesheetController;
-}
-
 QString QXPDFEdition::defaultSeparator()
 {
     return qv::localizedString(QStringLiteral("* * *\n"));

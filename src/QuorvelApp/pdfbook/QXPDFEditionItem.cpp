@@ -7,9 +7,7 @@
 #include "QuorvelApp/pdfbook/QXPDFEditionRoles.h"
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
 
-#include "QVAppKit/styles/sheetchange/QXChangeStylesheetController.h"
 #include "QVRDF/RDFResource.h"
-#include "QVWP/additions/QVWPTextAdditions.h"
 #include "QVWP/stylesheets/QVStyleMapKeys.h"
 
 #include "platform/foundation/LocalizedString.h"
@@ -320,40 +318,6 @@ std::optional<QString> QXPDFEditionItem::replacementStyleForStyle(const QString&
             return row.value(QXStyleMapReplacementStyleKey).toString();
     }
     return std::nullopt;
-}
-
-void QXPDFEditionItem::updateReplacementStyleMap()
-{
-    QXPDFEdition* edition = m_pdfEdition.get();
-    QVStylesheet* current = m_styledTextObject ? m_styledTextObject->stylesheet() : nullptr;
-    QVStylesheet* replacement = m_templateTextObject ? m_templateTextObject->stylesheet() : nullptr;
-    if (!edition || !current || !replacement || !m_styledTextObject->textStorage())
-        return;
-    QXChangeStylesheetController& controller = edition->changeStylesheetController();
-    controller.setStylesInUse(QVWPAdditions::stylesInUse(*m_styledTextObject->textStorage()));
-    controller.setCurrentStylesheet(qv::RefPtr<QVStylesheet>(current));
-    controller.setReplacementStylesheet(qv::RefPtr<QVStylesheet>(replacement));
-    controller.setReplacementOutlineTemplate(m_templateTextObject->outlineTemplate());
-    controller.addMissingStyles();
-    if (m_replacementStyleMap && !m_replacementStyleMap->isEmpty()) {
-        QList<qv::ValueDictionary> rows;
-        for (const qv::Value& row : *m_replacementStyleMap)
-            rows.append(row.toDictionary());
-        controller.setStyleMap(std::move(rows));
-        controller.updateStyleMap();
-    } else {
-        controller.setStyleMap(controller.defaultStyleMap());
-    }
-    qv::ValueArray map;
-    for (const qv::ValueDictionary& row : controller.styleMap())
-        map.append(row);
-    m_replacementStyleMap = std::move(map);
-    // The controller serves every item of the edition: it keeps nothing of this one.
-    controller.setStylesInUse({});
-    controller.setCurrentStylesheet(nullptr);
-    controller.setReplacementStylesheet(nullptr);
-    controller.setReplacementOutlineTemplate({});
-    controller.setStyleMap({});
 }
 
 QXPDFEdition* QXPDFEditionItem::pdfEdition() const

@@ -1,9 +1,12 @@
-// Transformations of an item's private text and the page geometry it is laid out on.
+// Transformations of an item's private text (its style map made on the way) and the page geometry it is
+// laid out on.
 
+#include "QuorvelApp/pdfbook/PDFEditionStyleMap.h"
 #include "QuorvelApp/pdfbook/QXPDFEdition.h"
 #include "QuorvelApp/pdfbook/QXPDFEditionController.h"
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
 
+#include "QVWP/additions/QVWPTextAdditions.h"
 #include "QVWP/layout/QVMasterPage.h"
 #include "QVWP/storage/QVStyledTextStorage.h"
 #include "QVWP/styles/QVStyle.h"
@@ -16,6 +19,17 @@
 #include "platform/text/ParagraphStyle.h"
 
 #include <QHash>
+
+void QXPDFEditionItem::updateReplacementStyleMap()
+{
+    QXPDFEdition* edition = m_pdfEdition.get();
+    QVStylesheet* current = m_styledTextObject ? m_styledTextObject->stylesheet() : nullptr;
+    QVStylesheet* replacement = m_templateTextObject ? m_templateTextObject->stylesheet() : nullptr;
+    if (!edition || !current || !replacement || !m_styledTextObject->textStorage())
+        return;
+    m_replacementStyleMap = PDFEditionStyleMap::reconciledStyleMap(edition->changeStylesheetController(), QVWPAdditions::stylesInUse(*m_styledTextObject->textStorage()),
+        *current, *replacement, m_templateTextObject->outlineTemplate(), m_replacementStyleMap);
+}
 
 namespace QXPDFEditionController {
 

@@ -138,7 +138,8 @@ std::optional<QByteArray> QXPDFEditionTextRenderer::render(QVStyledPageControlle
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(path);
-        if (!controller.printToPrinter(printer))
+        // The book keeps the pages, not their shaping: a long item would hold it for every page at once.
+        if (!controller.printToPrinter(printer, QVPageController::ShapingOfPrintedPages::Released))
             return std::nullopt;
     }
     qv::Result<QByteArray> data = qv::RegularFile::read(path, MaximumItemPDFSize);

@@ -118,47 +118,20 @@ RDFResource* QXPDFEditionEditor::resource() const
     return dynamic_cast<RDFResource*>(representedObject().objectPointer());
 }
 
-QVTableView* QXPDFEditionEditor::filesTable()
+template<typename T>
+T* QXPDFEditionEditor::loaded(const QPointer<T>& control)
 {
     view();
-    return m_filesTable;
+    return control;
 }
 
-QTreeWidget* QXPDFEditionEditor::contentsOutline()
-{
-    view();
-    return m_contentsOutline;
-}
-
-QPushButton* QXPDFEditionEditor::addButton()
-{
-    view();
-    return m_addButton;
-}
-
-QPushButton* QXPDFEditionEditor::actionButton()
-{
-    view();
-    return m_actionButton;
-}
-
-QPushButton* QXPDFEditionEditor::buildButton()
-{
-    view();
-    return m_buildButton;
-}
-
-QXSplitView* QXPDFEditionEditor::mainSplitView()
-{
-    view();
-    return m_mainSplitView;
-}
-
-QXSplitView* QXPDFEditionEditor::tableSplitView()
-{
-    view();
-    return m_tableSplitView;
-}
+QVTableView* QXPDFEditionEditor::filesTable() { return loaded(m_filesTable); }
+QTreeWidget* QXPDFEditionEditor::contentsOutline() { return loaded(m_contentsOutline); }
+QPushButton* QXPDFEditionEditor::addButton() { return loaded(m_addButton); }
+QPushButton* QXPDFEditionEditor::actionButton() { return loaded(m_actionButton); }
+QPushButton* QXPDFEditionEditor::buildButton() { return loaded(m_buildButton); }
+QXSplitView* QXPDFEditionEditor::mainSplitView() { return loaded(m_mainSplitView); }
+QXSplitView* QXPDFEditionEditor::tableSplitView() { return loaded(m_tableSplitView); }
 
 qv::UndoManager& QXPDFEditionEditor::undoManager()
 {

@@ -72,7 +72,7 @@ public:
     void setPdfEdition(QXPDFEdition* edition) { m_pdfEdition = qv::RefPtr<QXPDFEdition>(edition); }
     RDFResource* resource() const;
 
-    // The controls (also for tests).
+    // The controls (also for tests); asking for one loads the view.
     QVTableView* filesTable();
     QTreeWidget* contentsOutline();
     QPushButton* addButton();
@@ -165,6 +165,9 @@ protected:
     void viewDidLoad() override;
 
 private:
+    // A control, once the view is loaded.
+    template<typename T>
+    T* loaded(const QPointer<T>& control);
     qv::UndoManager& undoManager();
     void reloadFilesTable();
     void reloadContentsOutline();
@@ -178,7 +181,8 @@ private:
     void attemptedToModifyContents();
     // Texts saved since the last build mark their items stale; the build state shows it.
     void checkItemModificationTimes();
-    QXPlacardView* keptPlacard(QPointer<QXPlacardView>& placard, const QString& option);
+    // The placard of the option, made on first use (and then filled by `fill` when there is one).
+    QXPlacardView* keptPlacard(QPointer<QXPlacardView>& placard, const QString& option, void (QXPDFEditionEditor::*fill)() = nullptr);
     void willDeleteTrash(const qv::ValueArray& resources);
     qv::Ref<QXPDFEditionItem> itemForTextResource(RDFResource& resource, const std::optional<qv::ValueDictionary>& textTemplate);
 

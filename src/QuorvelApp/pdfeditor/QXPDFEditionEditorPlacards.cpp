@@ -26,11 +26,13 @@ std::optional<QList<QXPlacardView*>> QXPDFEditionEditor::statusBarItemsForView(Q
     return QXPlacardsForOptions(view, QXStatusOptions::defaultFolderOptions(), [this](const QString& option) { return placardForOption(option); });
 }
 
-QXPlacardView* QXPDFEditionEditor::keptPlacard(QPointer<QXPlacardView>& placard, const QString& option)
+QXPlacardView* QXPDFEditionEditor::keptPlacard(QPointer<QXPlacardView>& placard, const QString& option, void (QXPDFEditionEditor::*fill)())
 {
     if (!placard) {
         placard = new QXPlacardView;
         placard->setName(option);
+        if (fill)
+            (this->*fill)();
     }
     return placard;
 }
@@ -55,29 +57,17 @@ QXPlacardView* QXPDFEditionEditor::placardForOption(const QString& option)
 
 QXPlacardView* QXPDFEditionEditor::statsPlacard()
 {
-    const bool made = !m_statsPlacard;
-    keptPlacard(m_statsPlacard, QXStatusOptionStats);
-    if (made)
-        updateStatsPlacard();
-    return m_statsPlacard;
+    return keptPlacard(m_statsPlacard, QXStatusOptionStats, &QXPDFEditionEditor::updateStatsPlacard);
 }
 
 QXPlacardView* QXPDFEditionEditor::shortcutsPlacard()
 {
-    const bool made = !m_shortcutsPlacard;
-    keptPlacard(m_shortcutsPlacard, QXStatusOptionShortcuts);
-    if (made)
-        updateShortcutsPlacard();
-    return m_shortcutsPlacard;
+    return keptPlacard(m_shortcutsPlacard, QXStatusOptionShortcuts, &QXPDFEditionEditor::updateShortcutsPlacard);
 }
 
 QXPlacardView* QXPDFEditionEditor::selectionPlacard()
 {
-    const bool made = !m_selectionPlacard;
-    keptPlacard(m_selectionPlacard, QXStatusOptionSelectionInfo);
-    if (made)
-        updateSelectionPlacard();
-    return m_selectionPlacard;
+    return keptPlacard(m_selectionPlacard, QXStatusOptionSelectionInfo, &QXPDFEditionEditor::updateSelectionPlacard);
 }
 
 void QXPDFEditionEditor::updateStatsPlacard()

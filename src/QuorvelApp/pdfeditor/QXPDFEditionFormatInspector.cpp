@@ -10,8 +10,22 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QRadioButton>
 #include <QSpinBox>
+
+namespace {
+
+// The choices of dictionaries that hold their title and their value under these keys.
+QList<std::pair<QString, QString>> choicesOf(const qv::ValueArray& entries, const QString& titleKey, const QString& valueKey)
+{
+    QList<std::pair<QString, QString>> choices;
+    for (const qv::Value& entry : entries)
+        choices.append({ entry.toDictionary().value(titleKey).toString(), entry.toDictionary().value(valueKey).toString() });
+    return choices;
+}
+
+} // namespace
 
 QStringList QXPDFEditionFormatInspector::paneIdentifiers()
 {
@@ -114,36 +128,28 @@ QWidget* QXPDFEditionFormatInspector::makeGeneralPane()
 {
     auto* pane = new QWidget;
     QFormLayout* form = formOn(pane);
+    // A role is chosen by its label.
+    QList<std::pair<QString, QString>> labels;
+    for (const QString& label : availableLocalizedRoles())
+        labels.append({ label, label });
     QComboBox* role = itemChoiceBox(
-        QStringLiteral("role"),
-        [] {
-            QList<std::pair<QString, QString>> labels;
-            for (const QString& label : availableLocalizedRoles())
-                labels.append({ label, label });
-            return labels;
-        },
-        &QXPDFEditionItem::undoableLocalizedRole, &QXPDFEditionItem::setUndoableLocalizedRole);
+        QStringLiteral("role"), [labels] { return labels; }, &QXPDFEditionItem::undoableLocalizedRole, &QXPDFEditionItem::setUndoableLocalizedRole);
     // The item list shows the new role.
     QObject::connect(role, &QComboBox::activated, role, [this] {
         if (m_controller)
             m_controller->reloadItems();
     });
     form->addRow(qv::localizedString(QStringLiteral("Role:")), role);
-    form->addRow(QString(), itemCheckBox(qv::localizedString(QStringLiteral("Include in table of contents")), QStringLiteral("includeInTOC"), &QXPDFEditionItem::undoableIncludeInTOC, &QXPDFEditionItem::setUndoableIncludeInTOC));
+    form->addRow(itemCheckBox(qv::localizedString(QStringLiteral("Include in table of contents")), QStringLiteral("includeInTOC"), &QXPDFEditionItem::undoableIncludeInTOC, &QXPDFEditionItem::setUndoableIncludeInTOC));
     QComboBox* templates = itemChoiceBox(
         QStringLiteral("template"),
-        [this] {
-            QList<std::pair<QString, QString>> files;
-            for (const qv::Value& entry : digitalEdition() ? digitalEdition()->availableTemplates() : qv::ValueArray()) {
-                const qv::ValueDictionary file = entry.toDictionary();
-                files.append({ file.value(QStringLiteral("title")).toString(), file.value(QStringLiteral("path")).toString() });
-            }
-            return files;
-        },
+        [this] { return choicesOf(digitalEdition() ? digitalEdition()->availableTemplates() : qv::ValueArray(), QStringLiteral("title"), QStringLiteral("path")); },
         [](const QXPDFEditionItem& item) { return item.undoableTemplatePath().value_or(QString()); },
         [](QXPDFEditionItem& item, const QString& path) { item.setUndoableTemplatePath(path); });
     form->addRow(qv::localizedString(QStringLiteral("Template:")), templates);
-    form->addRow(qv::localizedString(QStringLiteral("Page size:")), pageSizeBox(QStringLiteral("pageSizeButton")));
+    // Sizes without a name read long ("15.24 x 22.86 centimeters"): the pop-up takes the column's width.
+    form->addRow(new QLabel(qv::localizedString(QStringLiteral("Page size:"))));
+    form->addRow(pageSizeBox(QStringLiteral("pageSizeButton")));
     form->addRow(qv::localizedString(QStringLiteral("Orientation:")), makeOrientationButtons());
     return pane;
 }
@@ -220,13 +226,7 @@ QWidget* QXPDFEditionFormatInspector::makePaginationPane()
     auto* pane = new QWidget;
     QFormLayout* form = formOn(pane);
     QComboBox* starting = itemChoiceBox(
-        QStringLiteral("startingPage"),
-        [] {
-            QList<std::pair<QString, QString>> pages;
-            for (const qv::Value& choice : QXPDFEdition::availableStartingPages())
-                pages.append({ choice.toDictionary().value(QStringLiteral("displayName")).toString(), choice.toDictionary().value(QStringLiteral("page")).toString() });
-            return pages;
-        },
+        QStringLiteral("startingPage"), [] { return choicesOf(QXPDFEdition::availableStartingPages(), QStringLiteral("displayName"), QStringLiteral("page")); },
         &QXPDFEditionItem::undoableStartingPage, &QXPDFEditionItem::setUndoableStartingPage);
     form->addRow(qv::localizedString(QStringLiteral("Start on:")), starting);
     auto* numbering = new QComboBox;

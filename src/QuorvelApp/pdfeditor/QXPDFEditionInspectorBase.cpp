@@ -71,6 +71,9 @@ QFormLayout* QXPDFEditionInspectorBase::formOn(QWidget* pane)
 {
     auto* form = new QFormLayout(pane);
     form->setContentsMargins(8, 6, 8, 8);
+    // The inspector column is narrow: a field that does not fit beside its label goes under it, rather
+    // than both being cut.
+    form->setRowWrapPolicy(QFormLayout::WrapLongRows);
     return form;
 }
 
@@ -121,7 +124,7 @@ QWidget* QXPDFEditionInspectorBase::sidesPane(const Sides& sides)
         form->addRow(label, editionPointsBox(QString::fromLatin1(side.name), side.getter, side.setter));
         onReload([label, text = labels[index]] { label->setText(text()); });
     }
-    form->addRow(QString(), editionCheckBox(qv::localizedString(QString::fromLatin1(sides.mirrorTitle)), QString::fromLatin1(sides.mirrorName), sides.mirrorGetter, sides.mirrorSetter));
+    form->addRow(editionCheckBox(qv::localizedString(QString::fromLatin1(sides.mirrorTitle)), QString::fromLatin1(sides.mirrorName), sides.mirrorGetter, sides.mirrorSetter));
     return pane;
 }
 
