@@ -36,15 +36,7 @@ QStringList QXPDFEditionFormatInspector::paneIdentifiers()
 
 QStringList QXPDFEditionFormatInspector::availableLocalizedRoles()
 {
-    static const QStringList labels = [] {
-        const QHash<QString, QString> byRole = QXPDFEditionRoles::localizedRolesByRoles();
-        QStringList found;
-        for (const QString& role : QXPDFEditionRoles::preferredBookOrder()) {
-            if (byRole.contains(role))
-                found.append(byRole.value(role));
-        }
-        return found;
-    }();
+    static const QStringList labels = QXPDFEditionRoles::localizedRolesInBookOrder();
     return labels;
 }
 
