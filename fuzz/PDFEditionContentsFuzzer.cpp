@@ -1,10 +1,14 @@
 // libFuzzer target for a book edition's "contents.json": every input is read as an edition, its items,
-// page sizes and boxes are made, and the refreshed dictionary is written and read again. Any crash,
-// sanitizer report, leak or hang is a finding; so is a refreshed dictionary that does not read back.
+// page sizes and boxes are made, each item's stored style map is read, changed and reconciled with the
+// default sheet's styles, and the refreshed dictionary is written and read again. Any crash, sanitizer
+// report, leak or hang is a finding; so is a refreshed dictionary that does not read back.
 
 #include "FuzzSupport.h"
 
+#include "QuorvelApp/pdfbook/PDFEditionStyleMap.h"
 #include "QuorvelApp/pdfbook/QXPDFEdition.h"
+
+#include "QVWP/stylesheets/QVStyleMapKeys.h"
 
 #include <cstdlib>
 
@@ -24,6 +28,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static_cast<void>(edition->pageFramesForPage(1));
     static_cast<void>(edition->pdfDocumentURL());
     static_cast<void>(edition->generatedTemplates());
+    // A text of the default sheet's styles taking a template of the default sheet: the stored rows are
+    // read, one is chosen anew, and the map is reconciled with the styles in use.
+    static const qv::Ref<QVStylesheet> text = QVStylesheet::defaultStylesheet();
+    for (const qv::Ref<QXPDFEditionItem>& item : edition->items()) {
+        for (const qv::Value& row : item->replacementStyleMap().value_or(qv::ValueArray()))
+            static_cast<void>(item->replacementStyleForStyle(row.toDictionary().value(QXStyleMapCurrentStyleKey).toString()));
+        if (item->replacementStyleMap() && !item->replacementStyleMap()->isEmpty())
+            item->setUndoableReplacementStyle(item->replacementStyleMap()->first().toDictionary().value(QXStyleMapCurrentStyleKey).toString(), QStringLiteral("Heading 1"));
+        qv::Ref<QVStylesheet> bookSheet = QVStylesheet::defaultStylesheet();
+        item->setReplacementStyleMap(PDFEditionStyleMap::reconciledStyleMap(edition->changeStylesheetController(), text->styles(), *text, *bookSheet, {}, item->replacementStyleMap()));
+    }
     edition->updateContents();
     qv::Result<QByteArray> written = edition->dataRepresentation();
     if (!written)

@@ -81,13 +81,14 @@ qv::Result<quint64> QXPDFBook::insertPagesOfPDF(const QByteArray& pdf, quint64 i
         Sources::Source& kept = m_sources->sources.emplace_back(std::move(source));
         QPDFPageDocumentHelper pages(*m_book);
         const std::vector<QPDFPageObjectHelper> itemPages = QPDFPageDocumentHelper(*kept.document).getAllPages();
-        for (size_t i = 0; i < itemPages.size(); ++i) {
-            const quint64 at = index + i;
-            const std::vector<QPDFPageObjectHelper> bookPages = pages.getAllPages();
-            if (at >= bookPages.size())
-                pages.addPage(itemPages[i], false);
+        // Every page goes before the page that stood at the index (in order), or after the last one:
+        // the book's pages are listed once, not once per page.
+        const std::vector<QPDFPageObjectHelper> bookPages = pages.getAllPages();
+        for (const QPDFPageObjectHelper& page : itemPages) {
+            if (index >= bookPages.size())
+                pages.addPage(page, false);
             else
-                pages.addPageAt(itemPages[i], true, bookPages[at]);
+                pages.addPageAt(page, true, bookPages[index]);
         }
         return quint64(itemPages.size());
     } catch (const std::exception& exception) {

@@ -5,6 +5,7 @@
 #include "QuorvelApp/pdfbook/PDFEditionValues.h"
 #include "QuorvelApp/pdfbook/QXPDFEditionRoles.h"
 
+#include "QVAppKit/styles/sheetchange/QXChangeStylesheetController.h"
 #include "QVRDF/RDFResource.h"
 
 #include "platform/foundation/LocalizedString.h"
@@ -293,13 +294,7 @@ std::optional<QString> QXPDFEdition::templatePathForRole(const QString& role) co
 
 QStringList QXPDFEdition::availableLocalizedRoles() const
 {
-    const QHash<QString, QString> labels = QXPDFEditionRoles::localizedRolesByRoles();
-    QStringList available;
-    for (const QString& role : QXPDFEditionRoles::preferredBookOrder()) {
-        if (labels.contains(role))
-            available.append(labels.value(role));
-    }
-    return available;
+    return QXPDFEditionRoles::localizedRolesInBookOrder();
 }
 
 qv::Ref<QXPageSpecification> QXPDFEdition::currentPageSpec()

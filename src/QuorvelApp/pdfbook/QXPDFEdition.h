@@ -22,6 +22,8 @@
 
 #include <optional>
 
+class QXChangeStylesheetController;
+
 class QXPDFEdition : public QXDigitalEdition {
 public:
     struct Key : QXDigitalEdition::Key {
@@ -132,6 +134,9 @@ public:
     void invalidateTOC();
     void invalidateLayout();
 
+    // What the items make their style maps with, one for the edition, made on first use.
+    QXChangeStylesheetController& changeStylesheetController();
+
     // Undoable properties (the inspectors' bindings).
     std::optional<QString> undoableTitle() const { return title(); }
     void setUndoableTitle(std::optional<QString> title);
@@ -190,4 +195,5 @@ private:
     bool m_shouldUseGlobalMargins { true };
     std::optional<QByteArray> m_pdfData;
     bool m_needsBuild { false };
+    qv::RefPtr<QXChangeStylesheetController> m_changeStylesheetController;
 };

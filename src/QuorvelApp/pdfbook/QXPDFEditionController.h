@@ -1,7 +1,8 @@
 #pragma once
 
 // The book-side preparation of edition items: the text transformations applied once to an item's private
-// copy of its text (em dashes, section separators, the book variables "{{title}}" and "{{author}}"), the
+// copy of its text (the template's styles through the item's style map, flush first paragraphs,
+// typographic quotes, em dashes, section separators, the book variables "{{title}}" and "{{author}}"), the
 // page geometry an item is laid out on (the edition's page grown by the bleed, every margin and spacing
 // grown by the bleed of its side, applied once from unchanged sources), and the table of contents: the
 // book's outline from the items' headings, turned into lines "label<tab>page" styled "TOC<depth>" with one
@@ -22,6 +23,7 @@
 #include <vector>
 
 class QVPageLayout;
+class QVStyle;
 class QVStylesheet;
 class QXPDFEdition;
 class QXPDFEditionItem;
@@ -41,6 +43,19 @@ void replaceSectionSeparators(QXStyledTextObject& text, const QString& replaceme
 // The item's switched-on transformations on its prepared text, in order: typographic quotes, em dashes,
 // separators, variables.
 void performTextReplacementForItem(QXPDFEditionItem& item, const QXPDFEdition& edition);
+
+// The body style of a text: the style its outline template names for level 0; none without one.
+qv::RefPtr<QVStyle> bodyTextStyle(QXStyledTextObject& text);
+// The template's master page and style sheet take over the item's prepared text, each style moved to
+// the template style its row of the item's style map (remade first) names. Answers the body style
+// after the move: the replacement of the body style's row, else the body style as it was. Without a
+// template style sheet nothing changes.
+qv::RefPtr<QVStyle> useTemplateStylesForItem(QXPDFEditionItem& item, qv::RefPtr<QVStyle> bodyStyle);
+// With the item's flush-first switch on: the first body paragraph after each heading or section
+// separator loses its first-line indent. With a body style known, paragraphs of other styles (a
+// subtitle, an epigraph) are passed over and the next body paragraph is the one made flush; the text's
+// first paragraph is left alone unless a heading or separator comes before it.
+void makeFlushFirstParagraphsForItem(QXPDFEditionItem& item, const QVStyle* bodyStyle);
 
 // The layout an item's pages are made on: page size grown by the bleed, orientation, margins and header
 // and footer spacing of the edition (or of the text's own layout without global margins), each grown by

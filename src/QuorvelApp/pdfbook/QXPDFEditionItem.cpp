@@ -8,8 +8,11 @@
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
 
 #include "QVRDF/RDFResource.h"
+#include "QVWP/stylesheets/QVStyleMapKeys.h"
 
 #include "platform/foundation/LocalizedString.h"
+
+#include <algorithm>
 
 QXPDFEditionItem::QXPDFEditionItem()
     : m_role(QStringLiteral("text"))
@@ -161,18 +164,23 @@ void QXPDFEditionItem::invalidateAll()
     dropProducts(true, true, true);
 }
 
-template<typename V>
-void QXPDFEditionItem::registerUndo(void (QXPDFEditionItem::*setter)(V), std::decay_t<V> oldValue)
+void QXPDFEditionItem::registerUndoAction(std::function<void(QXPDFEditionItem&)> action)
 {
     QXPDFEdition* edition = m_pdfEdition.get();
     QXDigitalEditionHost* host = edition ? edition->host() : nullptr;
     if (!host)
         return;
     const qv::WeakPtr<QXPDFEditionItem> weakSelf(*this);
-    host->editionUndoManager().registerUndo(this, [weakSelf, setter, oldValue] {
+    host->editionUndoManager().registerUndo(this, [weakSelf, action = std::move(action)] {
         if (QXPDFEditionItem* item = weakSelf.get())
-            (item->*setter)(oldValue);
+            action(*item);
     });
+}
+
+template<typename V>
+void QXPDFEditionItem::registerUndo(void (QXPDFEditionItem::*setter)(V), std::decay_t<V> oldValue)
+{
+    registerUndoAction([setter, oldValue](QXPDFEditionItem& item) { (item.*setter)(oldValue); });
 }
 
 QString QXPDFEditionItem::undoableLocalizedRole() const
@@ -279,6 +287,37 @@ void QXPDFEditionItem::setUndoableReplacementSeparator(QString separator)
     registerUndo(&QXPDFEditionItem::setUndoableReplacementSeparator, m_replacementSeparator);
     m_replacementSeparator = std::move(separator);
     invalidateSourceFile();
+}
+
+void QXPDFEditionItem::setUndoableReplacementStyle(const QString& currentStyle, std::optional<QString> replacement)
+{
+    registerUndoAction([currentStyle, old = replacementStyleForStyle(currentStyle)](QXPDFEditionItem& item) { item.setUndoableReplacementStyle(currentStyle, old); });
+    qv::ValueArray map = m_replacementStyleMap.value_or(qv::ValueArray());
+    auto row = std::find_if(map.begin(), map.end(), [&](const qv::Value& value) { return value.toDictionary().value(QXStyleMapCurrentStyleKey).toString() == currentStyle; });
+    if (row == map.end()) {
+        map.append(qv::ValueDictionary { { QXStyleMapCurrentStyleKey, currentStyle } });
+        row = map.end() - 1;
+    }
+    qv::ValueDictionary changed = row->toDictionary();
+    if (replacement)
+        changed.insert(QXStyleMapReplacementStyleKey, *replacement);
+    else
+        changed.remove(QXStyleMapReplacementStyleKey);
+    *row = changed;
+    m_replacementStyleMap = std::move(map);
+    invalidateSourceFile();
+}
+
+std::optional<QString> QXPDFEditionItem::replacementStyleForStyle(const QString& currentStyle) const
+{
+    if (!m_replacementStyleMap)
+        return std::nullopt;
+    for (const qv::Value& value : *m_replacementStyleMap) {
+        const qv::ValueDictionary row = value.toDictionary();
+        if (row.value(QXStyleMapCurrentStyleKey).toString() == currentStyle && row.contains(QXStyleMapReplacementStyleKey))
+            return row.value(QXStyleMapReplacementStyleKey).toString();
+    }
+    return std::nullopt;
 }
 
 QXPDFEdition* QXPDFEditionItem::pdfEdition() const

@@ -17,6 +17,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -102,6 +103,13 @@ public:
     // Rows {"currentStyle", "replacementStyle", "availableStyles"}; absent until made or read.
     const std::optional<qv::ValueArray>& replacementStyleMap() const { return m_replacementStyleMap; }
     void setReplacementStyleMap(std::optional<qv::ValueArray> map) { m_replacementStyleMap = std::move(map); }
+    // Remakes the map from the styles the prepared text uses and the template text's style sheet, which
+    // first gains a "Heading n" style for every heading level in use that it lacks: a stored map keeps
+    // the choices that still fit (rows of styles no longer used go, new styles get default rows), an
+    // absent or empty one becomes the default map. Nothing changes without both texts.
+    void updateReplacementStyleMap();
+    // The template style that the row of a text style names; none without such a row or choice.
+    std::optional<QString> replacementStyleForStyle(const QString& currentStyle) const;
 
     // Products of the build.
     const qv::RefPtr<QXStyledTextObject>& styledTextObject() const { return m_styledTextObject; }
@@ -151,6 +159,9 @@ public:
     void setUndoableReplaceSectionSeparator(bool replace);
     QString undoableReplacementSeparator() const { return m_replacementSeparator; }
     void setUndoableReplacementSeparator(QString separator);
+    // The replacement of one row of the style map (a text style without a row gets one); the text is
+    // prepared again with it. Undo brings back the row's earlier choice.
+    void setUndoableReplacementStyle(const QString& currentStyle, std::optional<QString> replacement);
 
     QString className() const override { return QStringLiteral("QXPDFEditionItem"); }
 
@@ -158,6 +169,8 @@ private:
     // Registers the undo of an undoable setter with the value before the change.
     template<typename V>
     void registerUndo(void (QXPDFEditionItem::*setter)(V), std::decay_t<V> oldValue);
+    // Registers an undo on the project's undo manager; it runs only while the item lives.
+    void registerUndoAction(std::function<void(QXPDFEditionItem&)> action);
     void dropProducts(bool styleMap, bool templateText, bool preparedText);
 
     qv::RefPtr<RDFResource> m_resource;

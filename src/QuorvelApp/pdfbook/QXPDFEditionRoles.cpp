@@ -73,4 +73,15 @@ QHash<QString, QString> rolesByLocalizedRoles()
     return roles;
 }
 
+QStringList localizedRolesInBookOrder()
+{
+    const QHash<QString, QString> labels = localizedRolesByRoles();
+    QStringList found;
+    for (const QString& role : preferredBookOrder()) {
+        if (labels.contains(role))
+            found.append(labels.value(role));
+    }
+    return found;
+}
+
 } // namespace QXPDFEditionRoles

@@ -17,5 +17,7 @@ const QStringList& preferredBookOrder();
 QHash<QString, QString> localizedRolesByRoles();
 // Label → role.
 QHash<QString, QString> rolesByLocalizedRoles();
+// The labels in book order, from the half-title page to the index (roles without one left out).
+QStringList localizedRolesInBookOrder();
 
 } // namespace QXPDFEditionRoles

@@ -1,13 +1,35 @@
-// Transformations of an item's private text and the page geometry it is laid out on.
+// Transformations of an item's private text (its style map made on the way) and the page geometry it is
+// laid out on.
 
+#include "QuorvelApp/pdfbook/PDFEditionStyleMap.h"
 #include "QuorvelApp/pdfbook/QXPDFEdition.h"
 #include "QuorvelApp/pdfbook/QXPDFEditionController.h"
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
 
+#include "QVWP/additions/QVWPTextAdditions.h"
+#include "QVWP/layout/QVMasterPage.h"
 #include "QVWP/storage/QVStyledTextStorage.h"
+#include "QVWP/styles/QVStyle.h"
+#include "QVWP/stylesheets/QVStyleMapKeys.h"
+#include "QVWP/stylesheets/QVStylesheet.h"
+#include "QVWP/text/QVAttributeNames.h"
 #include "QVWP/tools/QXTextTools.h"
 
+#include "platform/text/AttributeNames.h"
+#include "platform/text/ParagraphStyle.h"
+
 #include <QHash>
+
+void QXPDFEditionItem::updateReplacementStyleMap()
+{
+    QXPDFEdition* edition = m_pdfEdition.get();
+    QVStylesheet* current = m_styledTextObject ? m_styledTextObject->stylesheet() : nullptr;
+    QVStylesheet* replacement = m_templateTextObject ? m_templateTextObject->stylesheet() : nullptr;
+    if (!edition || !current || !replacement || !m_styledTextObject->textStorage())
+        return;
+    m_replacementStyleMap = PDFEditionStyleMap::reconciledStyleMap(edition->changeStylesheetController(), QVWPAdditions::stylesInUse(*m_styledTextObject->textStorage()),
+        *current, *replacement, m_templateTextObject->outlineTemplate(), m_replacementStyleMap);
+}
 
 namespace QXPDFEditionController {
 
@@ -74,6 +96,80 @@ void performTextReplacementForItem(QXPDFEditionItem& item, const QXPDFEdition& e
     if (item.replaceSectionSeparator())
         replaceSectionSeparators(*text, item.replacementSeparator());
     replaceVariablesInTextStorage(storage, edition.title().value_or(QString()), edition.author().value_or(QString()));
+}
+
+qv::RefPtr<QVStyle> bodyTextStyle(QXStyledTextObject& text)
+{
+    const qv::ValueArray levels = text.outlineTemplate();
+    QVStylesheet* sheet = text.stylesheet();
+    if (levels.isEmpty() || !sheet)
+        return nullptr;
+    return sheet->styleForName(levels.first().toDictionary().value(QStringLiteral("defaultStyle")).toString());
+}
+
+qv::RefPtr<QVStyle> useTemplateStylesForItem(QXPDFEditionItem& item, qv::RefPtr<QVStyle> bodyStyle)
+{
+    QXStyledTextObject* text = item.styledTextObject().get();
+    QXStyledTextObject* templateText = item.templateTextObject().get();
+    QVStylesheet* templateSheet = templateText ? templateText->stylesheet() : nullptr;
+    if (!text || !templateSheet)
+        return bodyStyle;
+    if (QVMasterPage* master = templateText->masterPage()) {
+        qv::ValueDictionary attributes = text->documentAttributes();
+        qv::ValueDictionary pages = attributes.value(QVMasterPagesKey).toDictionary();
+        pages.insert(QVStandardMasterPageName, qv::Value(qv::Ref<QVMasterPage>(*master)));
+        attributes.insert(QVMasterPagesKey, pages);
+        text->setDocumentAttributes(attributes);
+    }
+    item.updateReplacementStyleMap();
+    text->replaceStylesheet(qv::Ref<QVStylesheet>(*templateSheet), item.replacementStyleMap().value_or(qv::ValueArray()));
+    if (!bodyStyle)
+        return nullptr;
+    const std::optional<QString> replacement = item.replacementStyleForStyle(bodyStyle->displayName());
+    if (qv::RefPtr<QVStyle> moved = replacement ? templateSheet->styleForDisplayName(*replacement) : nullptr)
+        return moved;
+    return bodyStyle;
+}
+
+void makeFlushFirstParagraphsForItem(QXPDFEditionItem& item, const QVStyle* bodyStyle)
+{
+    QXStyledTextObject* text = item.styledTextObject().get();
+    if (!item.flushFirstParagraph() || !text || !text->textStorage())
+        return;
+    qv::TextStorage& storage = *text->textStorage();
+    bool firstParagraphDue = false;
+    storage.beginEditing();
+    qint64 position = 0;
+    while (position < storage.length()) {
+        const qv::Range paragraph = storage.paragraphRangeForRange(qv::Range(position, 0));
+        if (paragraph.length == 0)
+            break;
+        // Runs of one paragraph record inside the paragraph.
+        for (qint64 at = paragraph.location; at < paragraph.end();) {
+            qv::Range run;
+            const qv::Value value = storage.attribute(qv::ParagraphStyleAttributeName, at, &run, paragraph);
+            const auto* record = value.object<qv::ParagraphStyle>();
+            const auto* style = storage.attribute(QVParagraphStyleAttributeName, at).object<QVStyle>();
+            at = run.end() > at ? run.end() : paragraph.end();
+            if ((record && record->headerLevel() > 0) || text->paragraphEndsSection(paragraph, style)) {
+                firstParagraphDue = true;
+                continue;
+            }
+            if (!firstParagraphDue)
+                continue;
+            // A subtitle or an epigraph under a heading: the body paragraph after it is the first one.
+            if (bodyStyle && style != bodyStyle)
+                continue;
+            firstParagraphDue = false;
+            if (record && record->firstLineHeadIndent() > 0) {
+                qv::Ref<qv::MutableParagraphStyle> flush = record->mutableCopy();
+                flush->setFirstLineHeadIndent(0);
+                storage.addAttribute(qv::ParagraphStyleAttributeName, qv::Value(flush->copy()), run);
+            }
+        }
+        position = paragraph.end();
+    }
+    storage.endEditing();
 }
 
 qv::Ref<QVPageLayout> pageLayoutForItem(const QXPDFEdition& edition, const QXPDFEditionItem& item, const QVPageLayout& textLayout)

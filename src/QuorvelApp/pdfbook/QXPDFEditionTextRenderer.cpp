@@ -10,6 +10,7 @@
 #include "QVRDF/RDFResource.h"
 #include "QVWP/layout/QVMasterPage.h"
 #include "QVWP/storage/QVStyledTextStorage.h"
+#include "QVWP/styles/QVStyle.h"
 
 #include "platform/foundation/RegularFile.h"
 #include "platform/text/AttributeNames.h"
@@ -86,6 +87,14 @@ bool QXPDFEditionTextRenderer::updateTextObjectsForItem(QXPDFEdition& edition, Q
     text->setModel(nullptr);
     text->setOutlineController(nullptr);
     item.setStyledTextObject(text);
+    // A generated item's text is its template: it has no body style and nothing to map.
+    qv::RefPtr<QVStyle> bodyStyle;
+    if (!item.isGeneratedFile()) {
+        bodyStyle = QXPDFEditionController::bodyTextStyle(*text);
+        if (item.shouldReplaceStyles())
+            bodyStyle = QXPDFEditionController::useTemplateStylesForItem(item, bodyStyle);
+    }
+    QXPDFEditionController::makeFlushFirstParagraphsForItem(item, bodyStyle.get());
     QXPDFEditionController::performTextReplacementForItem(item, edition);
     return true;
 }
@@ -129,7 +138,8 @@ std::optional<QByteArray> QXPDFEditionTextRenderer::render(QVStyledPageControlle
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(path);
-        if (!controller.printToPrinter(printer))
+        // The book keeps the pages, not their shaping: a long item would hold it for every page at once.
+        if (!controller.printToPrinter(printer, QVPageController::ShapingOfPrintedPages::Released))
             return std::nullopt;
     }
     qv::Result<QByteArray> data = qv::RegularFile::read(path, MaximumItemPDFSize);

@@ -7,10 +7,13 @@
 #include "QuorvelApp/pdfbook/QXPDFEditionRoles.h"
 #include "QuorvelApp/pdfbook/QXPDFEditionTextRenderer.h"
 #include "QuorvelApp/pdfeditor/PDFEditionItemOrder.h"
-#include "QuorvelApp/pdfeditor/QXPDFEditionInspectors.h"
+#include "QuorvelApp/pdfeditor/QXPDFEditionFileInspector.h"
+#include "QuorvelApp/pdfeditor/QXPDFEditionFormatInspector.h"
 #include "QuorvelApp/pdfview/QXPDFView.h"
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
 
+#include "QVAppKit/window/statusbar/QXPlacardView.h"
+#include "QVAppKit/window/workspace/QXSplitView.h"
 #include "QVRDF/RDFConstants.h"
 #include "QVRDF/RDFModel.h"
 #include "QVRDF/RDFResource.h"
@@ -27,12 +30,12 @@
 #include <QHeaderView>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QSplitter>
 #include <QStandardItemModel>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <numeric>
 
 namespace {
 
@@ -71,8 +74,13 @@ QXPDFEditionEditor::QXPDFEditionEditor()
 QXPDFEditionEditor::~QXPDFEditionEditor()
 {
     qv::NotificationCenter::defaultCenter().removeObserver(this);
+    if (qv::Timer* timer = m_modificationTimer.get())
+        timer->invalidate();
     if (m_formatInspector)
         m_formatInspector->setController(nullptr);
+    // The placards are the editor's, wherever the status bar shows them.
+    for (QXPlacardView* placard : { m_statsPlacard.data(), m_shortcutsPlacard.data(), m_selectionPlacard.data(), m_kindPlacard.data() })
+        delete placard;
 }
 
 qv::ViewController* QXPDFEditionEditor::fileInspectorForController(QXInspectorController&)
@@ -110,35 +118,20 @@ RDFResource* QXPDFEditionEditor::resource() const
     return dynamic_cast<RDFResource*>(representedObject().objectPointer());
 }
 
-QVTableView* QXPDFEditionEditor::filesTable()
+template<typename T>
+T* QXPDFEditionEditor::loaded(const QPointer<T>& control)
 {
     view();
-    return m_filesTable;
+    return control;
 }
 
-QTreeWidget* QXPDFEditionEditor::contentsOutline()
-{
-    view();
-    return m_contentsOutline;
-}
-
-QPushButton* QXPDFEditionEditor::addButton()
-{
-    view();
-    return m_addButton;
-}
-
-QPushButton* QXPDFEditionEditor::actionButton()
-{
-    view();
-    return m_actionButton;
-}
-
-QPushButton* QXPDFEditionEditor::buildButton()
-{
-    view();
-    return m_buildButton;
-}
+QVTableView* QXPDFEditionEditor::filesTable() { return loaded(m_filesTable); }
+QTreeWidget* QXPDFEditionEditor::contentsOutline() { return loaded(m_contentsOutline); }
+QPushButton* QXPDFEditionEditor::addButton() { return loaded(m_addButton); }
+QPushButton* QXPDFEditionEditor::actionButton() { return loaded(m_actionButton); }
+QPushButton* QXPDFEditionEditor::buildButton() { return loaded(m_buildButton); }
+QXSplitView* QXPDFEditionEditor::mainSplitView() { return loaded(m_mainSplitView); }
+QXSplitView* QXPDFEditionEditor::tableSplitView() { return loaded(m_tableSplitView); }
 
 qv::UndoManager& QXPDFEditionEditor::undoManager()
 {
@@ -148,9 +141,9 @@ qv::UndoManager& QXPDFEditionEditor::undoManager()
 
 void QXPDFEditionEditor::loadView()
 {
-    auto* root = new QSplitter(Qt::Horizontal);
+    auto* root = new QXSplitView(Qt::Horizontal);
     root->setObjectName(QStringLiteral("pdfEditionMainSplit"));
-    root->setChildrenCollapsible(false);
+    m_mainSplitView = root;
 
     auto* column = new QWidget;
     auto* columnLayout = new QVBoxLayout(column);
@@ -183,18 +176,16 @@ void QXPDFEditionEditor::loadView()
     contents->setObjectName(QStringLiteral("contentsOutline"));
     contents->setHeaderLabel(qv::localizedString(QStringLiteral("Contents")));
     contents->setSelectionMode(QAbstractItemView::SingleSelection);
-    contents->setMinimumHeight(MinimumContentsHeight);
     QObject::connect(contents, &QTreeWidget::itemSelectionChanged, contents, [this] { contentsSelectionDidChange(); });
     QObject::connect(contents, &QTreeWidget::itemClicked, contents, [this] { contentsOutlineClicked(); });
     m_contentsOutline = contents;
 
-    auto* tableSplit = new QSplitter(Qt::Vertical);
+    auto* tableSplit = new QXSplitView(Qt::Vertical);
     tableSplit->setObjectName(QStringLiteral("tableSplitView"));
-    tableSplit->setChildrenCollapsible(false);
-    table->setMinimumHeight(MinimumTableHeight);
-    tableSplit->addWidget(table);
-    tableSplit->addWidget(contents);
+    tableSplit->addArrangedSubview(table, MinimumTableHeight);
+    tableSplit->addArrangedSubview(contents, MinimumContentsHeight);
     tableSplit->setSizes({ 300, 200 });
+    m_tableSplitView = tableSplit;
     columnLayout->addWidget(tableSplit, 1);
 
     // The bar under the list: add, actions, build.
@@ -226,11 +217,8 @@ void QXPDFEditionEditor::loadView()
         [this] { m_actionMenu->popUpContextMenu(m_actionButton, QPoint(0, m_actionButton->height())); });
     QObject::connect(m_buildButton, &QPushButton::clicked, m_buildButton, [this] { rebuildPDFEdition(); });
 
-    column->setMinimumWidth(MinimumColumnWidth);
-    root->addWidget(column);
-    QXPDFView* pages = makePDFView();
-    pages->setMinimumWidth(MinimumColumnWidth);
-    root->addWidget(pages);
+    root->addArrangedSubview(column, MinimumColumnWidth);
+    root->addArrangedSubview(makePDFView(), MinimumColumnWidth);
     // The pages take what the window gains or loses.
     root->setStretchFactor(0, 0);
     root->setStretchFactor(1, 1);
@@ -282,11 +270,62 @@ void QXPDFEditionEditor::viewDidLoad()
 void QXPDFEditionEditor::viewWillAppear()
 {
     QXPDFController::viewWillAppear();
-    // Texts saved since the last build mark their items stale.
-    if (m_pdfEdition) {
+    checkItemModificationTimes();
+    if (!m_modificationTimer) {
+        qv::Ref<qv::Timer> timer = qv::Timer::scheduledTimer(ModificationCheckInterval, true, [self = qv::WeakPtr<QXPDFEditionEditor>(this)](qv::Timer& timer) {
+            if (QXPDFEditionEditor* editor = self.get())
+                editor->checkItemModificationTimes();
+            else
+                timer.invalidate();
+        });
+        m_modificationTimer = qv::WeakPtr<qv::Timer>(timer.ptr());
+    }
+}
+
+void QXPDFEditionEditor::viewWillDisappear()
+{
+    QXPDFController::viewWillDisappear();
+    if (qv::Timer* timer = m_modificationTimer.get())
+        timer->invalidate();
+    m_modificationTimer = {};
+}
+
+void QXPDFEditionEditor::checkItemModificationTimes()
+{
+    // A build runs its own check first; this one would only repeat it.
+    if (m_pdfEdition && !m_progressWindow) {
         QXPDFEditionBuild build(*m_pdfEdition, *m_renderer);
         build.updateItemModificationTimes();
     }
+    updateShortcutsPlacard();
+}
+
+void QXPDFEditionEditor::encodeWorkspace(qv::ValueDictionary& workspace)
+{
+    QXPDFController::encodeWorkspace(workspace);
+    if (m_mainSplitView)
+        workspace.insert(QXPDFEditionMainSplitPositionKey, double(m_mainSplitView->positionOfDividerAtIndex(0)));
+    if (m_tableSplitView)
+        workspace.insert(QXPDFEditionTableSplitPositionKey, double(m_tableSplitView->positionOfDividerAtIndex(0)));
+}
+
+void QXPDFEditionEditor::decodeWorkspace(const qv::ValueDictionary& workspace)
+{
+    if (!deferWorkspaceDecoding()) {
+        const std::pair<QXSplitView*, QString> splits[] = { { m_mainSplitView, QXPDFEditionMainSplitPositionKey }, { m_tableSplitView, QXPDFEditionTableSplitPositionKey } };
+        for (const auto& [split, key] : splits) {
+            const int position = int(workspace.value(key).toDouble());
+            if (!split || position == 0)
+                continue;
+            // The first pane takes the position, the second the rest; a split not laid out yet keeps
+            // these sizes when it is.
+            const QList<int> sizes = split->sizes();
+            const int total = std::accumulate(sizes.cbegin(), sizes.cend(), 0);
+            split->setSizes({ position, std::max(1, total - position) });
+        }
+    }
+    // The base keeps a workspace that comes too early and hands it back here when the view appears.
+    QXPDFController::decodeWorkspace(workspace);
 }
 
 void QXPDFEditionEditor::reloadFilesTable()
@@ -336,6 +375,7 @@ void QXPDFEditionEditor::showBuiltBook()
     }
     setPdfDocument(shown.get());
     reloadContentsOutline();
+    updateStatsPlacard();
 }
 
 QList<qsizetype> QXPDFEditionEditor::selectedRows() const
@@ -366,6 +406,7 @@ void QXPDFEditionEditor::filesSelectionDidChange()
     // The format inspector edits the selected items.
     if (m_formatInspector && m_formatInspector->isViewLoaded())
         m_formatInspector->reload();
+    updateSelectionPlacard();
     if (m_internalFilesUpdate != 0 || !m_pdfEdition)
         return;
     const QList<qsizetype> rows = selectedRows();
@@ -418,6 +459,7 @@ void QXPDFEditionEditor::contentsOutlineClicked()
 
 void QXPDFEditionEditor::pdfViewWillClickOnPage(QXPDFView&, qsizetype pageIndex, const QPointF&)
 {
+    updateSelectionPlacard();
     if (!m_pdfEdition || pageIndex < 0)
         return;
     QXPDFEditionBuild build(*m_pdfEdition, *m_renderer);
@@ -448,6 +490,7 @@ void QXPDFEditionEditor::undoableInsertFiles(const QList<qv::Ref<QXPDFEditionIte
     m_pdfEdition->invalidateTOC();
     m_pdfEdition->setNeedsBuild(true);
     reloadFilesTable();
+    updateShortcutsPlacard();
 }
 
 void QXPDFEditionEditor::undoableRemoveFilesAtIndexes(QList<qsizetype> rows)
@@ -474,6 +517,7 @@ void QXPDFEditionEditor::undoableRemoveFilesAtIndexes(QList<qsizetype> rows)
     m_pdfEdition->invalidateTOC();
     m_pdfEdition->setNeedsBuild(true);
     reloadFilesTable();
+    updateShortcutsPlacard();
 }
 
 qv::Ref<QXPDFEditionItem> QXPDFEditionEditor::itemForTextResource(RDFResource& resource, const std::optional<qv::ValueDictionary>& textTemplate)
@@ -621,6 +665,7 @@ bool QXPDFEditionEditor::rebuildPDFEdition()
     const qv::Result<QXPDFEditionBuild::Outcome> outcome = build.rebuild();
     m_progressWindow = nullptr;
     progress.close();
+    updateShortcutsPlacard();
     if (!outcome) {
         if (m_document)
             m_document->presentErrorLater(outcome.error());
@@ -630,6 +675,7 @@ bool QXPDFEditionEditor::rebuildPDFEdition()
         return false;
     m_pdfEdition->setNeedsBuild(false);
     showBuiltBook();
+    updateShortcutsPlacard();
     return true;
 }
 

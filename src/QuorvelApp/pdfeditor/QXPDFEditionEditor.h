@@ -9,17 +9,23 @@
 //
 // Clicking a page selects the item that made it; selecting an item shows its first page. Typing into the
 // pages explains once (until the user says not to again) that the book is edited in its sources.
-// Main thread only.
+//
+// While shown, the editor looks every 2 seconds for texts saved since the last build. Its placards in the
+// window's status bar (the folders' choice of options) show the book's page count, whether the book is
+// up to date and the selected item; the window's workspace keeps the positions of its two dividers
+// ("mainSplitPosition", "tableSplitPosition"). Main thread only.
 
 #include "QuorvelApp/pdfbook/QXPDFEdition.h"
 #include "QuorvelApp/pdfview/QXPDFController.h"
 
 #include "QVAppKit/themes/views/QVTableView.h"
 #include "QVAppKit/window/inspectors/QXInspectorProvider.h"
+#include "QVAppKit/window/statusbar/QXToolbarStatusViewProvider.h"
 
 #include "platform/foundation/Object.h"
 #include "platform/foundation/UndoManager.h"
 #include "platform/ui/menu/Menu.h"
+#include "platform/ui/timers/Timer.h"
 
 #include <QPointer>
 #include <QProgressDialog>
@@ -34,12 +40,16 @@ class QXPDFEditionFormatInspector;
 class QStandardItemModel;
 class QuorvelDocument;
 class QXPDFEditionTextRenderer;
+class QXPlacardView;
+class QXSplitView;
 class RDFResource;
 
 inline const QString QXPDFEditionControllerDisplayModeKey = QStringLiteral("QXPDFEditionControllerDisplayMode");
 inline const QString QXPDFViewEditMessageKey = QStringLiteral("QXPDFViewEditMessage");
+inline const QString QXPDFEditionMainSplitPositionKey = QStringLiteral("mainSplitPosition");
+inline const QString QXPDFEditionTableSplitPositionKey = QStringLiteral("tableSplitPosition");
 
-class QXPDFEditionEditor : public QXPDFController, public QVTableViewKeyDelegate, public qv::MenuDelegate, public QXInspectorProvider {
+class QXPDFEditionEditor : public QXPDFController, public QVTableViewKeyDelegate, public qv::MenuDelegate, public QXInspectorProvider, public QXToolbarStatusViewProvider {
 public:
     // The tag of the display-box entry that shows the trimmed page; other tags show the page with bleed.
     static constexpr qint64 TrimBoxTag = 3;
@@ -47,6 +57,8 @@ public:
     static constexpr int MinimumColumnWidth = 112;
     static constexpr int MinimumTableHeight = 61;
     static constexpr int MinimumContentsHeight = 86;
+    // How often, in seconds, the shown editor looks for texts saved since the last build.
+    static constexpr double ModificationCheckInterval = 2.0;
     // What opens a written file in the desktop's PDF viewer; tests put their own in (none: the desktop's).
     using FileOpener = std::function<bool(const QString& path)>;
     static void setFileOpener(FileOpener opener);
@@ -60,12 +72,15 @@ public:
     void setPdfEdition(QXPDFEdition* edition) { m_pdfEdition = qv::RefPtr<QXPDFEdition>(edition); }
     RDFResource* resource() const;
 
-    // The controls (also for tests).
+    // The controls (also for tests); asking for one loads the view.
     QVTableView* filesTable();
     QTreeWidget* contentsOutline();
     QPushButton* addButton();
     QPushButton* actionButton();
     QPushButton* buildButton();
+    // The item column beside the pages, and the item list above the contents.
+    QXSplitView* mainSplitView();
+    QXSplitView* tableSplitView();
     qv::Menu* addMenu() const { return m_addMenu.get(); }
     qv::Menu* addGeneratedItemMenu() const { return m_addGeneratedItemMenu.get(); }
     qv::Menu* actionMenu() const { return m_actionMenu.get(); }
@@ -114,12 +129,34 @@ public:
     QXPDFEditionFileInspector* fileInspector() const { return m_fileInspector.get(); }
     QXPDFEditionFormatInspector* formatInspector() const { return m_formatInspector.get(); }
 
+    // The status bar (QXPDFEditionEditorPlacards.cpp): the folders' options, the host's four placards
+    // from the host, the others from `placardForOption`. The page count ("1 page", "%@ pages"), the
+    // build state ("PDF is out-of-date", "PDF is up-to-date") and the selection ("No Selection", the
+    // item's title, "Multiple Selection") are kept and refreshed; "PDF Book" names the kind.
+    std::optional<QList<QXPlacardView*>> statusBarItemsForView(QXToolbarStatusView& view) override;
+    QXPlacardView* placardForOption(const QString& option);
+    QXPlacardView* statsPlacard();
+    QXPlacardView* shortcutsPlacard();
+    QXPlacardView* selectionPlacard();
+    // Refreshes: the first and last only while their placard exists, the second making it.
+    void updateStatsPlacard();
+    void updateShortcutsPlacard();
+    void updateSelectionPlacard();
+
+    // The positions of both dividers go into the workspace and come back from it (a missing or zero
+    // position leaves its divider where it is).
+    void encodeWorkspace(qv::ValueDictionary& workspace) override;
+    void decodeWorkspace(const qv::ValueDictionary& workspace) override;
+
     bool validateMenuItem(qv::MenuItem& item) override;
     void pdfViewWillClickOnPage(QXPDFView& view, qsizetype pageIndex, const QPointF& point) override;
     bool qvTableViewDoDelete(QVTableView& table) override;
     void menuNeedsUpdate(qv::Menu& menu) override;
 
     void viewWillAppear() override;
+    void viewWillDisappear() override;
+    // The repeating check for saved texts while the view is shown, else null.
+    qv::Timer* modificationTimer() const { return m_modificationTimer.get(); }
 
     QString className() const override { return QStringLiteral("QXPDFEditionEditor"); }
 
@@ -128,6 +165,9 @@ protected:
     void viewDidLoad() override;
 
 private:
+    // A control, once the view is loaded.
+    template<typename T>
+    T* loaded(const QPointer<T>& control);
     qv::UndoManager& undoManager();
     void reloadFilesTable();
     void reloadContentsOutline();
@@ -139,6 +179,10 @@ private:
     void filesSelectionDidChange();
     void chooseProjectFiles();
     void attemptedToModifyContents();
+    // Texts saved since the last build mark their items stale; the build state shows it.
+    void checkItemModificationTimes();
+    // The placard of the option, made on first use (and then filled by `fill` when there is one).
+    QXPlacardView* keptPlacard(QPointer<QXPlacardView>& placard, const QString& option, void (QXPDFEditionEditor::*fill)() = nullptr);
     void willDeleteTrash(const qv::ValueArray& resources);
     qv::Ref<QXPDFEditionItem> itemForTextResource(RDFResource& resource, const std::optional<qv::ValueDictionary>& textTemplate);
 
@@ -156,6 +200,13 @@ private:
     std::unique_ptr<qv::Menu> m_actionMenu;
     QPointer<QProgressDialog> m_progressWindow;
     QPointer<QTreeWidget> m_contentsOutline;
+    QPointer<QXSplitView> m_mainSplitView;
+    QPointer<QXSplitView> m_tableSplitView;
+    QPointer<QXPlacardView> m_statsPlacard;
+    QPointer<QXPlacardView> m_shortcutsPlacard;
+    QPointer<QXPlacardView> m_selectionPlacard;
+    QPointer<QXPlacardView> m_kindPlacard;
+    qv::WeakPtr<qv::Timer> m_modificationTimer;
     qv::RefPtr<QXPDFEditionFileInspector> m_fileInspector;
     qv::RefPtr<QXPDFEditionFormatInspector> m_formatInspector;
     bool m_didHandleNavigateInSelectionChange { false };

@@ -711,7 +711,8 @@ void LayoutManager::checkLinesFrom(size_t first) const
     for (size_t i = first; i < m_lines.size(); ++i) {
         const Line line = m_lines[i];
         const Paragraph& paragraph = m_paragraphs[line.paragraph];
-        QV_DEBUG_ASSERT(paragraph.layout && line.lineNumber < paragraph.placedLines && line.lineNumber < paragraph.layout->lineCount());
+        // A paragraph whose line layout was let go is shaped again from these lines when asked.
+        QV_DEBUG_ASSERT(line.lineNumber < paragraph.placedLines && (!paragraph.layout || line.lineNumber < paragraph.layout->lineCount()));
     }
 }
 
@@ -742,6 +743,33 @@ QTextLayout& LayoutManager::layoutForParagraph(qint64 index)
     Paragraph& paragraph = m_paragraphs[index];
     if (paragraph.layout)
         return *paragraph.layout;
+    // Lines of this paragraph that are still valid (in earlier containers) are placed as they were.
+    auto kept = m_lines.end();
+    while (kept != m_lines.begin() && (kept - 1)->paragraph == index)
+        --kept;
+    makeLineLayout(index, kept, m_lines.end());
+    m_layoutParagraphEnd = std::max(m_layoutParagraphEnd, index + 1);
+    return *paragraph.layout;
+}
+
+QTextLayout& LayoutManager::lineLayoutOfParagraph(qint64 index)
+{
+    Paragraph& paragraph = m_paragraphs[index];
+    if (!paragraph.layout) {
+        auto first = firstLineEndingAfter(paragraph.range.location);
+        auto last = first;
+        while (last != m_lines.end() && last->paragraph == index)
+            ++last;
+        makeLineLayout(index, first, last);
+        if (last != first && (last - 1)->glyphRange.end() >= paragraph.range.end())
+            paragraph.layout->endLayout();
+    }
+    return *paragraph.layout;
+}
+
+void LayoutManager::makeLineLayout(qint64 index, LineRecords::Iterator first, LineRecords::Iterator last)
+{
+    Paragraph& paragraph = m_paragraphs[index];
     const QString text = textStorage()->string();
     TextLayoutFormats::ParagraphInput input = TextLayoutFormats::paragraphInput(*textStorage(), text, paragraph.range);
     if (m_glyphGenerator) {
@@ -758,12 +786,7 @@ QTextLayout& LayoutManager::layoutForParagraph(qint64 index)
     paragraph.layout->setTextOption(TextLayoutFormats::textOptionForParagraphStyle(*paragraph.style, paragraph.style->firstLineHeadIndent()));
     paragraph.layout->beginLayout();
     paragraph.placedLines = 0;
-    m_layoutParagraphEnd = std::max(m_layoutParagraphEnd, index + 1);
-    // Lines of this paragraph that are still valid (in earlier containers) are placed as they were.
-    auto kept = m_lines.end();
-    while (kept != m_lines.begin() && (kept - 1)->paragraph == index)
-        --kept;
-    for (; kept != m_lines.end(); ++kept) {
+    for (auto kept = first; kept != last; ++kept) {
         const ParagraphStyle& style = *paragraph.style;
         paragraph.layout->setTextOption(TextLayoutFormats::textOptionForParagraphStyle(
             style, kept->lineNumber == 0 ? style.firstLineHeadIndent() : style.headIndent()));
@@ -772,7 +795,19 @@ QTextLayout& LayoutManager::layoutForParagraph(qint64 index)
         line.setPosition(kept->position);
         ++paragraph.placedLines;
     }
-    return *paragraph.layout;
+}
+
+void LayoutManager::releaseLineLayoutsBeforeGlyph(qint64 glyphIndex)
+{
+    // Lines an edit set aside may come back to their paragraphs' line layouts as they are.
+    if (hasStaleLines())
+        return;
+    const qint64 laidOut = firstUnlaidGlyphIndex();
+    for (Paragraph& paragraph : m_paragraphs) {
+        if (paragraph.range.end() > glyphIndex || paragraph.range.end() > laidOut)
+            break;
+        paragraph.layout.reset();
+    }
 }
 
 bool LayoutManager::layOutNextLine()
@@ -894,10 +929,10 @@ std::pair<qint64, qint64> LayoutManager::linesOfContainer(qint64 containerIndex)
     return { first - m_lines.begin(), last - m_lines.begin() };
 }
 
-double LayoutManager::lineX(const Line& line, qint64 glyphIndex) const
+double LayoutManager::lineX(const Line& line, qint64 glyphIndex)
 {
-    const Paragraph& paragraph = m_paragraphs[line.paragraph];
-    return paragraph.layout->lineAt(line.lineNumber).cursorToX(int(glyphIndex - paragraph.range.location));
+    const qint64 start = m_paragraphs[line.paragraph].range.location;
+    return lineLayoutOfParagraph(line.paragraph).lineAt(line.lineNumber).cursorToX(int(glyphIndex - start));
 }
 
 Range LayoutManager::glyphRangeForTextContainer(TextContainer& container, bool withoutAdditionalLayout)
@@ -1025,7 +1060,7 @@ void LayoutManager::enumerateEnclosingRectsForGlyphRange(Range glyphRange, const
         if (glyphRange.length == 0) {
             // The caret stands in the letters' own height, not in the spacing before or after the line
             // (a chapter title far down its page would otherwise get a caret reaching up to the page top).
-            const QTextLine text = m_paragraphs[line.paragraph].layout->lineAt(line.lineNumber);
+            const QTextLine text = lineLayoutOfParagraph(line.paragraph).lineAt(line.lineNumber);
             visit(QRectF(x1, line.position.y(), 0, text.ascent() + text.descent()), line.baseline, *m_containers[line.container]);
             return;
         }
@@ -1074,7 +1109,7 @@ qint64 LayoutManager::glyphIndexForPoint(const QPointF& point, TextContainer& co
     }
     const Line& line = *chosen;
     const Paragraph& paragraph = m_paragraphs[line.paragraph];
-    int cursor = paragraph.layout->lineAt(line.lineNumber).xToCursor(point.x(), QTextLine::CursorOnCharacter);
+    int cursor = lineLayoutOfParagraph(line.paragraph).lineAt(line.lineNumber).xToCursor(point.x(), QTextLine::CursorOnCharacter);
     qint64 glyph = std::clamp<qint64>(paragraph.range.location + cursor, line.glyphRange.location, line.glyphRange.end() - 1);
     if (fraction) {
         double x1 = lineX(line, glyph);
@@ -1203,7 +1238,7 @@ void LayoutManager::drawGlyphsForGlyphRange(Range glyphRange, const QPointF& ori
         const Line& line = *found;
         Range piece = Range::intersection(line.glyphRange, glyphRange);
         const Paragraph& paragraph = m_paragraphs[line.paragraph];
-        QTextLine textLine = paragraph.layout->lineAt(line.lineNumber);
+        QTextLine textLine = lineLayoutOfParagraph(line.paragraph).lineAt(line.lineNumber);
         forEachDisplayRun(piece, [&](Range run, const ValueDictionary& stored, const ValueDictionary& temporary) {
             if (auto* attachment = stored.value(AttachmentAttributeName).object<TextAttachment>()) {
                 RefPtr<TextAttachmentCell> cell = attachment->attachmentCell();

@@ -116,6 +116,12 @@ public:
     void invalidateLayoutFromGlyphIndex(qint64 glyphIndex);
     // The first glyph not laid out (numberOfGlyphs() when all is).
     qint64 firstUnlaidGlyphIndex() const;
+    // Lets go of the line layouts (shaping, glyphs, formats) of the laid-out paragraphs that end at or
+    // before the glyph; their lines stay laid out and answer as before, and a later query or drawing of
+    // one shapes it again from its recorded lines. For long texts drawn once in order (printing page by
+    // page), whose shaping would otherwise stay for the whole text. Does nothing while an edit's lines
+    // wait to be taken back.
+    void releaseLineLayoutsBeforeGlyph(qint64 glyphIndex);
 
     // The glyphs laid out in the container; (NotFound, 0) when it holds none.
     Range glyphRangeForTextContainer(TextContainer& container, bool withoutAdditionalLayout = false);
@@ -245,12 +251,16 @@ private:
     // Places the next line of the paragraph at `index`; false when the container refuses it.
     bool placeNextLine(qint64 index);
     QTextLayout& layoutForParagraph(qint64 paragraphIndex);
+    // The line layout of a laid-out paragraph, shaped again from its recorded lines when it was let go.
+    QTextLayout& lineLayoutOfParagraph(qint64 paragraphIndex);
+    // Makes the paragraph's line layout with the recorded lines [first, last) placed as they were.
+    void makeLineLayout(qint64 paragraphIndex, LineRecords::Iterator first, LineRecords::Iterator last);
 
     // Lines by glyph and by container (the lines are in glyph order and their containers never go back).
     std::optional<Line> lineForGlyph(qint64 glyphIndex) const;
     LineRecords::Iterator firstLineEndingAfter(qint64 glyphIndex) const;
     std::pair<qint64, qint64> linesOfContainer(qint64 containerIndex) const;
-    double lineX(const Line& line, qint64 glyphIndex) const;
+    double lineX(const Line& line, qint64 glyphIndex);
     // The laid-out lines touching the glyph range, with the part of each (from, to) in the range.
     void forEachLinePiece(Range glyphRange, const std::function<void(const Line&, qint64 from, qint64 to)>& visit) const;
 

@@ -1,7 +1,7 @@
 // The book editor: generated items put in their place in book order through the add menu, the remove
 // entry's title and its undo, the page or page-with-bleed choice kept for the next editor, the plain
-// template's title, items whose texts leave with the trash, and building with the progress window, its
-// Cancel keeping the old book.
+// template's title, items whose texts leave with the trash, building with the progress window, its
+// Cancel keeping the old book, the status bar's placards and the dividers kept in the workspace.
 
 #include "PDFEditionBuildSupport.h"
 
@@ -9,6 +9,10 @@
 #include "QuorvelApp/pdfeditor/QXPDFEditionEditor.h"
 #include "QuorvelApp/pdfview/QXPDFView.h"
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
+
+#include "QVAppKit/window/statusbar/QXPlacardView.h"
+#include "QVAppKit/window/statusbar/QXStatusOptions.h"
+#include "QVAppKit/window/workspace/QXSplitView.h"
 
 #include "QVWP/storage/QVStyledTextStorage.h"
 
@@ -299,6 +303,87 @@ TEST_F(PDFEditionEditorBuildTest, CancelInTheProgressWindowKeepsTheOldBook)
     EXPECT_EQ(*edition->pdfData(), oldBook);
     ASSERT_TRUE(editor->pdfDocument());
     EXPECT_EQ(editor->pdfDocument()->dataRepresentation(), oldBook);
+}
+
+TEST_F(PDFEditionEditorTest, TheDividersAreKeptInTheWorkspaceAndComeBackWhenTheEditorAppears)
+{
+    setRoles({ "title-page", "text" });
+    qv::Ref<QXPDFEditionEditor> first = openEditor();
+    first->view()->show();
+    for (const auto& [split, position] : { std::pair { first->mainSplitView(), 300 }, std::pair { first->tableSplitView(), 150 } }) {
+        const QList<int> sizes = split->sizes();
+        split->setSizes({ position, sizes[0] + sizes[1] - position });
+    }
+    qv::ValueDictionary workspace;
+    first->encodeWorkspace(workspace);
+    EXPECT_EQ(workspace.value(QXPDFEditionMainSplitPositionKey).toDouble(), 300);
+    EXPECT_EQ(workspace.value(QXPDFEditionTableSplitPositionKey).toDouble(), 150);
+
+    // Handed in before the view appears, the workspace waits for it.
+    qv::Ref<QXPDFEditionEditor> second = openEditor();
+    second->decodeWorkspace(workspace);
+    second->view()->show();
+    EXPECT_EQ(second->mainSplitView()->positionOfDividerAtIndex(0), 300);
+    EXPECT_EQ(second->tableSplitView()->positionOfDividerAtIndex(0), 150);
+
+    // A missing or zero position leaves its divider where it is.
+    const int table = second->tableSplitView()->positionOfDividerAtIndex(0);
+    second->decodeWorkspace({ { QXPDFEditionMainSplitPositionKey, 250.0 }, { QXPDFEditionTableSplitPositionKey, 0.0 } });
+    EXPECT_EQ(second->mainSplitView()->positionOfDividerAtIndex(0), 250);
+    EXPECT_EQ(second->tableSplitView()->positionOfDividerAtIndex(0), table);
+    // Neither pane goes below its least size.
+    second->decodeWorkspace({ { QXPDFEditionMainSplitPositionKey, 20.0 } });
+    EXPECT_EQ(second->mainSplitView()->positionOfDividerAtIndex(0), QXPDFEditionEditor::MinimumColumnWidth);
+}
+
+TEST_F(PDFEditionEditorBuildTest, ThePlacardsShowThePageCountWhetherTheBookIsUpToDateAndTheSelection)
+{
+    if (!pdfbuildtest::haveTools())
+        GTEST_SKIP() << "qpdf and poppler-utils are not installed (scripts/setup installs them)";
+    edition->setNeedsBuild(true);
+    qv::Ref<QXPDFEditionEditor> editor = openEditor();
+    QXPlacardView* pages = editor->placardForOption(QXStatusOptionStats);
+    QXPlacardView* state = editor->placardForOption(QXStatusOptionShortcuts);
+    QXPlacardView* selection = editor->placardForOption(QXStatusOptionSelectionInfo);
+    ASSERT_TRUE(pages && state && selection);
+    EXPECT_EQ(pages->title(), QStringLiteral("0 pages")) << "nothing built yet";
+    EXPECT_EQ(state->title(), QStringLiteral("PDF is out-of-date"));
+    EXPECT_EQ(selection->title(), QStringLiteral("No Selection"));
+    EXPECT_EQ(editor->placardForOption(QXStatusOptionKind)->title(), QStringLiteral("PDF Book"));
+    EXPECT_EQ(editor->placardForOption(QXStatusOptionNone), nullptr);
+    EXPECT_EQ(editor->placardForOption(QStringLiteral("QXStatusOptionMadeUp")), nullptr);
+    EXPECT_EQ(editor->placardForOption(QXStatusOptionStats), pages) << "the editor keeps its placards";
+
+    // The selection, by rows and by a click on a page.
+    editor->selectRows({ 1 });
+    EXPECT_EQ(selection->title(), QStringLiteral("Chapter One"));
+    editor->selectRows({ 1, 3 });
+    EXPECT_EQ(selection->title(), QStringLiteral("Multiple Selection"));
+
+    editor->view()->show();
+    ASSERT_TRUE(editor->rebuildPDFEdition());
+    EXPECT_EQ(pages->title(), QStringLiteral("4 pages"));
+    EXPECT_EQ(state->title(), QStringLiteral("PDF is up-to-date"));
+    editor->pdfViewWillClickOnPage(*editor->pdfView(), 3, QPointF());
+    EXPECT_EQ(selection->title(), QStringLiteral("Chapter Three"));
+
+    // While shown, the editor looks for changes every 2 seconds; a change of an item shows at the next look.
+    ASSERT_TRUE(editor->modificationTimer());
+    EXPECT_EQ(editor->modificationTimer()->timeInterval(), 2.0);
+    EXPECT_TRUE(editor->modificationTimer()->repeats());
+    edition->items()[2]->invalidateSourceFile();
+    editor->modificationTimer()->fire();
+    EXPECT_EQ(state->title(), QStringLiteral("PDF is out-of-date"));
+    editor->view()->hide();
+    EXPECT_FALSE(editor->modificationTimer()) << "no looking while hidden";
+}
+
+// A book of one page reads "1 page".
+TEST_F(PDFEditionEditorTest, ABookOfOnePageSaysSo)
+{
+    edition->setPdfData(pdfbuildtest::pdfWithPages(QStringLiteral("Title"), 1, QSizeF(450, 666)));
+    qv::Ref<QXPDFEditionEditor> editor = openEditor();
+    EXPECT_EQ(editor->statsPlacard()->title(), QStringLiteral("1 page"));
 }
 
 } // namespace

@@ -13,7 +13,9 @@
 #include "QuorvelApp/items/ProjectItemEdits.h"
 #include "QuorvelApp/items/ProjectItemTypes.h"
 #include "QuorvelApp/pdfeditor/QXPDFEditionEditor.h"
-#include "QuorvelApp/pdfeditor/QXPDFEditionInspectors.h"
+#include "QuorvelApp/pdfeditor/QXPDFEditionFileInspector.h"
+#include "QuorvelApp/pdfeditor/QXPDFEditionFormatInspector.h"
+#include "QuorvelApp/pdfeditor/QXPDFEditionStyleMapTable.h"
 #include "QuorvelApp/pdfview/QXPDFView.h"
 #include "QuorvelApp/templates/TemplateLibrary.h"
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
@@ -22,6 +24,8 @@
 #include "QVAppKit/themes/views/QXInspectorPane.h"
 #include "QVAppKit/window/inspectors/QXInspectorController.h"
 
+#include "QVWP/styles/QVStyle.h"
+#include "QVWP/text/QVAttributeNames.h"
 #include "QVWP/util/QVWPFileManagerAdditions.h"
 
 #include "platform/foundation/JSONSerialization.h"
@@ -39,10 +43,10 @@ namespace {
 
 const QStringList Chapters { QStringLiteral("The Harbour"), QStringLiteral("The Storm"), QStringLiteral("The Shore") };
 
-// A text of the default sheet: the heading paragraph, then the body paragraphs.
-QByteArray odfText(const QString& heading, const QStringList& body)
+// A text of the sheet (the default one when none): the heading paragraph, then the body paragraphs.
+QByteArray odfText(const QString& heading, const QStringList& body, qv::RefPtr<QVStylesheet> givenSheet = nullptr)
 {
-    qv::Ref<QVStylesheet> sheet = QVStylesheet::defaultStylesheet();
+    qv::Ref<QVStylesheet> sheet = givenSheet ? qv::Ref<QVStylesheet>(*givenSheet) : QVStylesheet::defaultStylesheet();
     qv::Ref<QVStyledTextStorage> storage = QVStyledTextStorage::create();
     if (!heading.isEmpty())
         storage->replaceCharactersInRange(qv::Range(0, 0), heading + QLatin1Char('\n'), sheet->styleForHeaderLevel(1)->attributes());
@@ -74,7 +78,13 @@ void writeBookTemplate(const QString& archive)
     projecttest::writeFile(folder.filePath(QStringLiteral("title.xml")), odfText(QString(), { QStringLiteral("{{Title}} by {{author}}") }));
     projecttest::writeFile(folder.filePath(QStringLiteral("toc.xml")),
         odfText(QString(), { QStringLiteral("Contents"), QStringLiteral("{{generated-toc-start}}"), QStringLiteral("{{generated-toc-end}}") }));
-    projecttest::writeFile(folder.filePath(QStringLiteral("text.xml")), odfText(QString(), { QString() }));
+    // The text template's sheet has a body style of the book's own.
+    qv::Ref<QVStylesheet> bookSheet = QVStylesheet::defaultStylesheet();
+    qv::Ref<QVStyle> bookBody = bookSheet->styleForDisplayName(QStringLiteral("Body Text"))->copy();
+    bookBody->setDisplayName(QStringLiteral("Book Body"));
+    bookBody->setStyleName(QVStylesheet::styleNameForDisplayName(QStringLiteral("Book Body")));
+    bookSheet->addStyle(bookBody);
+    projecttest::writeFile(folder.filePath(QStringLiteral("text.xml")), odfText(QString(), { QString() }, qv::RefPtr<QVStylesheet>(bookSheet.ptr())));
     projecttest::writeFile(folder.filePath(QStringLiteral("mimetype")), "application/urn:quorvl:book");
     projecttest::writeFile(folder.filePath(QStringLiteral("contents.json")), R"({"format": "PDF", "version": "1.0", "title": "Basic PDF", "author": "Ann Reed",
         "pageLayout": {"pageSize": "{432, 648}", "margins": "{54,54,54,54}", "bleed": "{9,9,9,9}", "mirrorPages": "true"},
@@ -405,6 +415,84 @@ TEST_F(PDFEditionEditorWindowTest, TheActionMenuExportsTheBookAndImportsItsItems
     qv::RefPtr<RDFResource> trash = ProjectItemEdits::of(document).trash();
     ASSERT_TRUE(trash);
     EXPECT_TRUE(trash->items().contains(templateFolder));
+}
+
+// The Styles pane of the format inspector: a chapter's styles beside the template styles that replace
+// them; choosing another is one undo step, the book is made with it and the project keeps it.
+TEST_F(PDFEditionEditorWindowTest, TheStylesPaneMapsAChaptersStylesOntoTheTemplatesAndTheProjectKeepsTheChoice)
+{
+    MainWindowController& window = newProject();
+    for (const QString& chapter : Chapters)
+        addChapter(projectOf(window), *projectRoot(window), chapter);
+    writeBookTemplate(TemplateLibrary::templatesFolder() + QStringLiteral("/Novel Book.qbt"));
+    QXPDFEditionEditor* editor = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openNewBook(window, QStringLiteral("Novel Book"), &editor));
+    ASSERT_NO_FATAL_FAILURE(addChapters(window, *editor));
+    chooseMenuItem(window, QStringLiteral("toggleInspectors"));
+    ASSERT_TRUE(editor->formatInspector());
+    QXPDFEditionFormatInspector& format = *editor->formatInspector();
+    ASSERT_TRUE(format.inspectorView()->paneWithIdentifier(QStringLiteral("com.quorvel.inspector.pdf-edition.format.stylesPane")));
+    QXPDFEditionStyleMapTable& rows = *format.styleMapTable();
+    EXPECT_TRUE(rows.isVisible());
+    EXPECT_EQ(rows.rowCount(), 0) << "no item chosen";
+
+    // The second chapter, chosen in the list: a row per style it uses.
+    QVTableView& table = *editor->filesTable();
+    QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, table.visualRect(table.model()->index(2, 0)).center());
+    QXPDFEditionItem& storm = *editor->pdfEdition()->items()[2];
+    ASSERT_EQ(storm.title(), QStringLiteral("The Storm"));
+    ASSERT_EQ(rows.rowCount(), 2);
+    EXPECT_EQ(rows.item(0, 0)->text(), QStringLiteral("Heading 1"));
+    EXPECT_EQ(rows.item(1, 0)->text(), QStringLiteral("Body Text"));
+    QComboBox* body = rows.replacementBox(1);
+    ASSERT_TRUE(body);
+    EXPECT_EQ(body->currentText(), QStringLiteral("Body Text"));
+    const int bookBody = body->findText(QStringLiteral("Book Body"));
+    ASSERT_GE(bookBody, 0) << "the template's body styles are offered";
+    if (const QString shots = qEnvironmentVariable("QV_SCREENSHOT_DIR"); !shots.isEmpty()) {
+        QDir().mkpath(shots);
+        EXPECT_TRUE(window.window()->grab().save(shots + QStringLiteral("/pdf-edition-styles-pane.png")));
+    }
+
+    body->setCurrentIndex(bookBody);
+    Q_EMIT body->activated(bookBody);
+    EXPECT_EQ(storm.replacementStyleForStyle(QStringLiteral("Body Text")), QStringLiteral("Book Body"));
+    EXPECT_EQ(editor->pdfEdition()->items()[3]->replacementStyleForStyle(QStringLiteral("Body Text")), std::nullopt) << "only the chosen chapter";
+    qv::UndoManager& undo = projectOf(window).undoManager();
+    QCoreApplication::processEvents();
+    undo.undo();
+    EXPECT_EQ(storm.replacementStyleForStyle(QStringLiteral("Body Text")), QStringLiteral("Body Text"));
+    EXPECT_EQ(rows.replacementBox(1)->currentText(), QStringLiteral("Body Text")) << "the pane follows undo";
+    undo.redo();
+    EXPECT_EQ(rows.replacementBox(1)->currentText(), QStringLiteral("Book Body"));
+
+    // Without the template's styles the chapter keeps its own, and there is nothing to map.
+    auto* apply = format.view()->findChild<QCheckBox*>(QStringLiteral("applyTemplateStyles"));
+    ASSERT_TRUE(apply && apply->isChecked());
+    QTest::mouseClick(apply, Qt::LeftButton);
+    EXPECT_FALSE(storm.shouldReplaceStyles());
+    EXPECT_FALSE(rows.isEnabled());
+    QTest::mouseClick(apply, Qt::LeftButton);
+    EXPECT_TRUE(rows.isEnabled());
+
+    // Saved with the project and read back with it.
+    MainWindowController* reopened = saveCloseAndReopen(window, QStringLiteral("Styles.quorv"));
+    ASSERT_TRUE(reopened) << errors.join(u'\n').toStdString();
+    auto* again = openRow<QXPDFEditionEditor>(*reopened, QStringLiteral("Novel Book"));
+    ASSERT_TRUE(again);
+    ASSERT_EQ(again->pdfEdition()->items().size(), 4);
+    QXPDFEditionItem& kept = *again->pdfEdition()->items()[2];
+    EXPECT_EQ(kept.replacementStyleForStyle(QStringLiteral("Body Text")), QStringLiteral("Book Body"));
+    // The book is made with the choice: the chapter's body is set in the template's "Book Body".
+    ASSERT_TRUE(again->rebuildPDFEdition()) << errors.join(u'\n').toStdString();
+    ASSERT_TRUE(kept.styledTextObject());
+    const qv::TextStorage& prepared = *kept.styledTextObject()->textStorage();
+    const qint64 paragraph = prepared.string().indexOf(QStringLiteral("Paragraph 1"));
+    ASSERT_GE(paragraph, 0);
+    const auto* style = prepared.attribute(QVParagraphStyleAttributeName, paragraph).object<QVStyle>();
+    ASSERT_TRUE(style);
+    EXPECT_EQ(style->displayName(), QStringLiteral("Book Body"));
+    EXPECT_EQ(style, kept.templateTextObject()->stylesheet()->styleForDisplayName(QStringLiteral("Book Body")).get());
 }
 
 // The book's inspectors in the project window's inspector column: the format inspector edits the

@@ -169,8 +169,12 @@ public:
     QVPagination& pagination() const { return *m_pagination; }
 
     // Printing (QVPageControllerPrinting.cpp). Prints every page to the printer (its page size and
-    // margins are set here); false when nothing could be drawn.
-    bool printToPrinter(QPrinter& printer);
+    // margins are set here); false when nothing could be drawn. With `ShapingOfPrintedPages::Released`
+    // the pages' line layouts are let go as the pages are printed (a long text printed once, whose
+    // view does not show it): the lines stay laid out and are shaped again if asked for.
+    enum class ShapingOfPrintedPages { Kept,
+        Released };
+    bool printToPrinter(QPrinter& printer, ShapingOfPrintedPages shaping = ShapingOfPrintedPages::Kept);
     // Writes the text as a PDF file of the shown pages.
     [[nodiscard]] bool printToPDF(const QString& path, qv::Error* error);
 

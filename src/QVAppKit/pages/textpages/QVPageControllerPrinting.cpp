@@ -71,7 +71,7 @@ private:
     const std::optional<qv::ValueDictionary> m_headerColours;
 };
 
-bool QVPageController::printToPrinter(QPrinter& printer)
+bool QVPageController::printToPrinter(QPrinter& printer, ShapingOfPrintedPages shaping)
 {
     const qv::PrintInfo info = printInfo();
     QVPageView* pages = pageView();
@@ -93,7 +93,14 @@ bool QVPageController::printToPrinter(QPrinter& printer)
         for (qint64 i = 0; i < pages->numberOfPages(); ++i) {
             if (i > 0)
                 printer.newPage();
-            pages->pageAtIndex(i)->drawPageForPrinting(painter);
+            QVPage& page = *pages->pageAtIndex(i);
+            page.drawPageForPrinting(painter);
+            // What ends before this page was printed with the pages before it.
+            if (shaping == ShapingOfPrintedPages::Released) {
+                const qv::Range printed = m_layoutManager->glyphRangeForTextContainer(page.bodyTextContainer(), true);
+                if (printed.location != qv::NotFound)
+                    m_layoutManager->releaseLineLayoutsBeforeGlyph(printed.location);
+            }
         }
         painter.end();
         return true;
