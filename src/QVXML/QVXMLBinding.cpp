@@ -4,6 +4,7 @@
 #include "QVXML/QVXMLCatalog.h"
 #include "QVXML/QVXMLDocument.h"
 #include "QVXML/QVXMLElement.h"
+#include "QVXML/QVXMLElementClassMap.h"
 #include "QVXML/QVXMLText.h"
 
 #include "platform/foundation/Exception.h"
@@ -22,11 +23,33 @@ char gRegisterNode = 1;
 xmlNodePtr gCheckNode = nullptr;
 bool isInitialized = false;
 QVXMLErrorTrap* gInnermostTrap = nullptr;
+const QVXMLElementClass* gNextElementClass = nullptr;
+bool gPickingElementClass = false;
+xmlNodePtr gPickedElement = nullptr; // the element wrapped as picked, while its scope lives
 
 void retainNewWrapper(xmlNodePtr node, QVXMLNode* wrapper)
 {
     node->_private = wrapper;
     wrapper->adoptForNode();
+}
+
+// The wrapper of a new element: the class the parser picked for it when it can make one, else the default.
+QVXMLElement* newElementWrapper(xmlNodePtr node)
+{
+    const QVXMLElementClass* picked = std::exchange(gNextElementClass, nullptr);
+    if (std::exchange(gPickingElementClass, false) && !picked)
+        gPickedElement = node;
+    if (picked) {
+        try {
+            if (QVXMLElement* wrapper = picked->wrap(node)) {
+                gPickedElement = node;
+                return wrapper;
+            }
+        } catch (...) {
+            // Inside libxml2's C frames: nothing may escape. The document tries the class again when it checks the node.
+        }
+    }
+    return new QVXMLElement(node);
 }
 
 extern "C" void xmlRegisterNode(xmlNodePtr node)
@@ -36,7 +59,7 @@ extern "C" void xmlRegisterNode(xmlNodePtr node)
         return;
     switch (node->type) {
     case XML_ELEMENT_NODE:
-        retainNewWrapper(node, new QVXMLElement(node));
+        retainNewWrapper(node, newElementWrapper(node));
         gCheckNode = node; // its namespace is set after this hook: the class is decided later
         break;
     case XML_ATTRIBUTE_NODE:
@@ -102,6 +125,31 @@ extern "C" void checkNode()
         return;
     auto* document = static_cast<QVXMLNode*>(node->doc->_private);
     static_cast<QVXMLDocument*>(document)->fixElementClass(node);
+}
+
+QVXMLElementClassScope::QVXMLElementClassScope(const QVXMLElementClass* elementClass, const xmlChar* namespaceURI)
+    : m_namespaceURI(namespaceURI)
+{
+    gNextElementClass = elementClass;
+    gPickingElementClass = true;
+    gPickedElement = nullptr;
+}
+
+QVXMLElementClassScope::~QVXMLElementClassScope()
+{
+    gNextElementClass = nullptr;
+    gPickingElementClass = false;
+    gPickedElement = nullptr;
+}
+
+void QVXMLElementClassScope::settle()
+{
+    xmlNodePtr node = std::exchange(gPickedElement, nullptr);
+    if (!node || node != gCheckNode)
+        return;
+    const xmlChar* href = node->ns ? node->ns->href : nullptr;
+    if (href == m_namespaceURI || (href && m_namespaceURI && xmlStrEqual(href, m_namespaceURI)))
+        gCheckNode = nullptr;
 }
 
 QVXMLErrorTrap::QVXMLErrorTrap(void* parser)

@@ -17,6 +17,7 @@
 
 #include <libxml/tree.h>
 
+class QVXMLElementClass;
 class QVXMLNode;
 
 extern "C" {
@@ -27,6 +28,23 @@ char setRegisterNode(char flag);
 // Resolves the pending element: gives the last element wrapped by the hook the class its document's map wants.
 void checkNode();
 }
+
+// For its lifetime, the next element node the registration hook wraps gets `elementClass` at once rather
+// than the default wrapper (none: the default). The parser knows an element's names before libxml2 makes
+// its node; once the node has its namespace, `settle` spares the document its own look-up (`checkNode`)
+// when the namespace is the one the class was picked for.
+class QVXMLElementClassScope {
+public:
+    QVXMLElementClassScope(const QVXMLElementClass* elementClass, const xmlChar* namespaceURI);
+    ~QVXMLElementClassScope();
+    QVXMLElementClassScope(const QVXMLElementClassScope&) = delete;
+    QVXMLElementClassScope& operator=(const QVXMLElementClassScope&) = delete;
+
+    void settle();
+
+private:
+    const xmlChar* m_namespaceURI;
+};
 
 // The exception name of libxml2 diagnostics.
 inline const QString QVXMLExceptionName = QStringLiteral("XML Exception");

@@ -51,7 +51,12 @@ void startElement(void* context, const xmlChar* name, const xmlChar** attributes
 void startElementNs(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri, int namespaceCount,
     const xmlChar** namespaces, int attributeCount, int defaultedCount, const xmlChar** attributes)
 {
-    xmlSAX2StartElementNs(context, localName, prefix, uri, namespaceCount, namespaces, attributeCount, defaultedCount, attributes);
+    {
+        auto* document = static_cast<QVXMLDocument*>(static_cast<xmlParserCtxtPtr>(context)->_private);
+        QVXMLElementClassScope picked(document ? document->elementClassFor(uri, localName) : nullptr, uri);
+        xmlSAX2StartElementNs(context, localName, prefix, uri, namespaceCount, namespaces, attributeCount, defaultedCount, attributes);
+        picked.settle();
+    }
     checkNode();
 }
 
@@ -449,6 +454,13 @@ void QVXMLDocument::setValueForUndefinedKey(const qv::Value& value, const QStrin
         m_additionalKeys.insert(key, value);
 }
 
+const QVXMLElementClass* QVXMLDocument::elementClassFor(const xmlChar* namespaceURI, const xmlChar* localName) const
+{
+    if (!m_elementClasses)
+        return nullptr;
+    return m_elementClasses->classFor(reinterpret_cast<const char*>(namespaceURI), reinterpret_cast<const char*>(localName));
+}
+
 void QVXMLDocument::fixElementClass(xmlNodePtr node)
 {
     if (!node || node->type != XML_ELEMENT_NODE || !m_elementClasses)
@@ -456,8 +468,7 @@ void QVXMLDocument::fixElementClass(xmlNodePtr node)
     QVXMLNode* current = QVXMLWrapperOf(node);
     if (!current)
         return;
-    const QString namespaceURI = node->ns ? QVXMLString(node->ns->href) : QString();
-    const QVXMLElementClass* wanted = m_elementClasses->classFor(namespaceURI, QVXMLString(node->name));
+    const QVXMLElementClass* wanted = elementClassFor(node->ns ? node->ns->href : nullptr, node->name);
     if (!wanted || typeid(*current) == wanted->type())
         return;
     QVXMLElement* replacement = nullptr;

@@ -125,6 +125,8 @@ public:
 
     // For the library's own use: gives `node` the wrapper class the class map asks for.
     void fixElementClass(xmlNodePtr node);
+    // The class the element-class map names for an element of these UTF-8 names (namespace null: none).
+    const QVXMLElementClass* elementClassFor(const xmlChar* namespaceURI, const xmlChar* localName) const;
     const QVXMLElementClassMap* elementClasses() const { return m_elementClasses.get(); }
 
 private:

@@ -7,10 +7,11 @@
 
 #include "QVXML/QVXMLElement.h"
 
-#include <QHash>
-
 #include <functional>
+#include <string>
+#include <string_view>
 #include <typeinfo>
+#include <unordered_map>
 
 inline const QString DefaultNamespaceKey = QStringLiteral("DefaultNamespace");
 inline const QString DefaultElementKey = QStringLiteral("DefaultElement");
@@ -51,7 +52,19 @@ public:
 
     // The class for an element of that namespace (none: DefaultNamespaceKey) and local name.
     const QVXMLElementClass* classFor(const QString& namespaceURI, const QString& localName) const;
+    // The same for the UTF-8 names a parsed node holds (`namespaceURI` null: no namespace), without
+    // converting them: the parser asks once per element.
+    const QVXMLElementClass* classFor(const char* namespaceURI, const char* localName) const;
 
 private:
-    QHash<QString, QHash<QString, QVXMLElementClass>> m_classes;
+    const QVXMLElementClass* find(std::string_view namespaceKey, std::string_view localName) const;
+
+    // Keyed by UTF-8, looked up by views of the node's own bytes.
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+    };
+    template<typename Value>
+    using NameMap = std::unordered_map<std::string, Value, NameHash, std::equal_to<>>;
+    NameMap<NameMap<QVXMLElementClass>> m_classes;
 };

@@ -30,6 +30,26 @@ bool isLineBreak(char c)
     return c == '\n' || c == '\f' || c == '\r';
 }
 
+bool isWhitespaceByte(char c)
+{
+    return isSpaceOrTab(c) || isLineBreak(c);
+}
+
+// True when normalising would keep `bytes` as they are: no line break, no tab, no two spaces in a row.
+bool isCollapsed(const char* bytes, qsizetype size)
+{
+    for (qsizetype i = 0; i < size; ++i) {
+        const char c = bytes[i];
+        if (c == ' ') {
+            if (i + 1 < size && bytes[i + 1] == ' ')
+                return false;
+        } else if (c == '\t' || isLineBreak(c)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 QVXMLText::QVXMLText(const QString& text)
@@ -82,17 +102,20 @@ void QVXMLText::normalizeContent()
     // libxml2 answers the xml:space question for elements only: ask the text's parent.
     if (!node || (node->parent && xmlNodeGetSpacePreserve(node->parent) == 1))
         return;
-    const QByteArray bytes = QByteArray(node->content ? reinterpret_cast<const char*>(node->content) : "");
+    const char* bytes = node->content ? reinterpret_cast<const char*>(node->content) : "";
+    const qsizetype size = qsizetype(qstrlen(bytes));
     qsizetype index = 0;
-    const auto isWhitespaceByte = [](char c) { return isSpaceOrTab(c) || isLineBreak(c); };
     if (!node->prev || isWhitespace()) {
-        while (index < bytes.size() && isWhitespaceByte(bytes[index]))
+        while (index < size && isWhitespaceByte(bytes[index]))
             ++index;
     }
+    // Most text is already as the layout shows it: leave it untouched rather than copy it.
+    if (node->content && index == 0 && isCollapsed(bytes, size))
+        return;
     QByteArray rebuilt;
-    rebuilt.reserve(bytes.size() - index);
+    rebuilt.reserve(size - index);
     bool pendingSpace = false;
-    for (; index < bytes.size(); ++index) {
+    for (; index < size; ++index) {
         const char c = bytes[index];
         if (isLineBreak(c))
             continue;

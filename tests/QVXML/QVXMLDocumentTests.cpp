@@ -98,10 +98,13 @@ TEST(QVXMLDocument, ElementClassMapByNamespaceAndName)
     auto map = qv::make<QVXMLElementClassMap>();
     map->setClass<ParagraphElement>(xhtml, "p");
     map->setClass<OtherXHTMLElement>(xhtml, DefaultElementKey);
-    auto document = parseXML("<html xmlns=\"http://www.w3.org/1999/xhtml\"><p/><div/><o:p xmlns:o=\"urn:other\"/><plain xmlns=\"\"/></html>",
+    map->setClass<ParagraphElement>(xhtml, QStringLiteral("\u00e9tape")); // names match by their UTF-8
+    auto document = parseXML("<html xmlns=\"http://www.w3.org/1999/xhtml\"><p/><div/><o:p xmlns:o=\"urn:other\"/><plain xmlns=\"\"/>"
+                             "<\xc3\xa9tape/><\xc3\xa9tapes/></html>",
         classArguments(map));
     EXPECT_EQ(classNames(document->documentElement()->childNodes()),
-        (QStringList { "p=ParagraphElement", "div=OtherXHTMLElement", "o:p=QVXMLElement", "plain=QVXMLElement" }));
+        (QStringList { "p=ParagraphElement", "div=OtherXHTMLElement", "o:p=QVXMLElement", "plain=QVXMLElement",
+            QStringLiteral("\u00e9tape=ParagraphElement"), QStringLiteral("\u00e9tapes=OtherXHTMLElement") }));
     EXPECT_EQ(document->documentElement()->className(), "OtherXHTMLElement");
 
     // Elements the document creates get their class from the map at once.
@@ -113,7 +116,8 @@ TEST(QVXMLDocument, ElementClassMapByNamespaceAndName)
     Ref<QVXMLNode> copied = document->documentElement()->copyNode(true);
     EXPECT_EQ(copied->className(), "OtherXHTMLElement");
     EXPECT_EQ(classNames(copied->childNodes()),
-        (QStringList { "p=ParagraphElement", "div=OtherXHTMLElement", "o:p=QVXMLElement", "plain=QVXMLElement" }));
+        (QStringList { "p=ParagraphElement", "div=OtherXHTMLElement", "o:p=QVXMLElement", "plain=QVXMLElement",
+            QStringLiteral("\u00e9tape=ParagraphElement"), QStringLiteral("\u00e9tapes=OtherXHTMLElement") }));
     EXPECT_EQ(copied->childNodes().at(2)->namespaceURI(), "urn:other");
     EXPECT_EQ(copied->childNodes().at(3)->namespaceURI(), "");
 }

@@ -68,6 +68,10 @@ TEST(QVXMLText, NormalizeContent)
         { "<p>one \ntwo</p>", "one two" },
         { "<p><b/>  after\tthe\r\nbreak</p>", " after thebreak" }, // not a first child: leading run kept as one space; breaks dropped
         { "<p><b/> \n\t </p>", "" }, // whitespace only: leading run skipped even when not first
+        { "<p>already one space </p>", "already one space " }, // nothing to change: kept as it is
+        { "<p><b/> after</p>", " after" },
+        { "<p>two  spaces</p>", "two spaces" },
+        { "<p> lead</p>", "lead" },
         { "<p xml:space=\"preserve\">  kept\n  as is </p>", "  kept\n  as is " },
         { "<p>a\x01"
           "b</p>",
