@@ -14,6 +14,7 @@
 #include "QuorvelApp/items/ProjectItemTypes.h"
 #include "QuorvelApp/outline/QXProjectOutlineHost.h"
 #include "QuorvelApp/outline/QXRDFOutlineController.h"
+#include "QuorvelApp/placards/QXOptionPlacards.h"
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
 
 #include "QVAppKit/cardlist/QXCardListFolderView.h"
@@ -39,7 +40,6 @@
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QKeyEvent>
-#include <QLocale>
 #include <QMenu>
 #include <QMimeData>
 #include <QRegularExpression>
@@ -445,9 +445,7 @@ bool QXFolderController::validateMenuItem(qv::MenuItem& item)
 
 QString QXFolderController::statsText(qint64 count)
 {
-    const QString number = QLocale().toString(count);
-    return count == 1 ? qv::localizedString(QStringLiteral("%@ item")).replace(QStringLiteral("%@"), number)
-                      : qv::localizedString(QStringLiteral("%@ items")).replace(QStringLiteral("%@"), number);
+    return QXOptionPlacards::itemCountText(count);
 }
 
 QString QXFolderController::shortcutsText() const
