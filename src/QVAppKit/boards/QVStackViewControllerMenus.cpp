@@ -60,6 +60,7 @@ void QVStackViewController::buildMenu()
     add(*m_menu, QStringLiteral("Actual Size"), QStringLiteral("zoomActualSize"));
     add(*m_menu, QStringLiteral("Zoom to Fit Width"), QStringLiteral("zoomFitWidth"));
     add(*m_menu, QStringLiteral("Zoom to Fit Page"), QStringLiteral("zoomFitPage"));
+    add(*m_menu, QStringLiteral("Navigation Guide"), QStringLiteral("toggleNavigationGuide"));
     m_menu->addSeparatorItem();
     auto* columns = new qv::Menu(qv::localizedString(QStringLiteral("Columns")), m_menu);
     add(*columns, QStringLiteral("Fit to Width"), QStringLiteral("specifyFitLayoutToWidth"));
@@ -89,6 +90,7 @@ void QVStackViewController::addActions()
     addActionHandler(QStringLiteral("zoomActualSize"), [this](QObject*) { m_stackView->zoomActualSize(); });
     addActionHandler(QStringLiteral("zoomFitWidth"), [this](QObject*) { m_stackView->zoomFitWidth(); });
     addActionHandler(QStringLiteral("zoomFitPage"), [this](QObject*) { m_stackView->zoomFitPage(); });
+    addActionHandler(QStringLiteral("toggleNavigationGuide"), [this](QObject*) { m_stackView->toggleNavigationGuide(); });
     addActionHandler(QStringLiteral("specifyFitLayoutToWidth"), [this](QObject*) { specifyNumberOfColumns(0); });
     addActionHandler(QStringLiteral("specifyNumberOfColumnsInLayout"),
         [this, tagOf](QObject* sender) { specifyNumberOfColumns(static_cast<quint64>(std::max<qint64>(0, tagOf(sender)))); });
@@ -148,6 +150,12 @@ bool QVStackViewController::validateMenuItem(qv::MenuItem& item)
         return m_scaleFactor > 0.1;
     if (action == QLatin1String("setColor"))
         return selectedObjectPointer() != nullptr;
+    if (action == QLatin1String("toggleNavigationGuide")) {
+        // Checked while the overview shows the guide.
+        const bool shown = m_stackView && !m_stackView->navigationGuide().isEmpty();
+        item.setState(shown ? qv::ControlState::On : qv::ControlState::Off);
+        return m_stackView != nullptr;
+    }
     if (action == QLatin1String("specifyFitLayoutToWidth")) {
         item.setState(m_stackView && m_stackView->numberOfColumns() == 0 ? qv::ControlState::On : qv::ControlState::Off);
         return true;

@@ -175,7 +175,9 @@ void QVStackView::navigateIn()
         return;
     const double across = m_navigationGuide.width() < bounds.width() ? m_navigationGuide.width() / bounds.width() : 1;
     const double down = m_navigationGuide.height() < bounds.height() ? m_navigationGuide.height() / bounds.height() : 1;
-    const double factor = m_scaleFactor / std::max(across, down);
+    // The board's size is whole pixels, so the guide's ratio to it is not exact: coming back from the
+    // overview must not go beyond the largest zoom.
+    const double factor = std::clamp(m_scaleFactor / std::max(across, down), MinimumZoom, MaximumZoom);
     if (factor == m_scaleFactor)
         return;
     // The guide's corner on the board as it will be drawn at the new factor.

@@ -133,6 +133,8 @@ QList<MenuTableEntry> viewMenu()
         item("Actual Size", "zoomImageToActualSize", "0"),
         item("Zoom to Fit Width", "zoomFitWidth"),
         item("Zoom to Fit Page", "zoomFitPage"),
+        // Boards: the overview with the area that was in view marked, and back to that area.
+        item("Navigation Guide", "toggleNavigationGuide"),
         separator,
         item("Enter Full Screen", "toggleFullScreen", "f", CommandControl),
         item("Show Full Screen Tools", "toggleFullScreenTools"),
