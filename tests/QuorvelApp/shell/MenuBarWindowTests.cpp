@@ -66,8 +66,8 @@ TEST_F(MenuBarWindowTest, EveryShownItemHasSomethingThatAnswersIt)
     QTest::mouseClick(text, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
     QCoreApplication::processEvents();
 
-    // Answered only where their subject is shown (a picture).
-    const QSet<QString> elsewhere { QStringLiteral("zoomImageToActualSize"), QStringLiteral("setImageSize") };
+    // Answered only where their subject is shown (a picture, a board).
+    const QSet<QString> elsewhere { QStringLiteral("zoomImageToActualSize"), QStringLiteral("setImageSize"), QStringLiteral("toggleNavigationGuide") };
     QStringList unanswered;
     int shown = 0;
     findMenuItem(window, [&](const qv::MenuItem& item) {
