@@ -6,6 +6,7 @@
 #include "platform/layout/TextContainer.h"
 #include "platform/layout/TextLayoutFormats.h"
 #include "platform/text/Color.h"
+#include "platform/text/Font.h"
 
 #include <QFontMetricsF>
 #include <QLinearGradient>
@@ -102,8 +103,9 @@ void QVCardPicture::drawGroupEdge(QPainter& painter, const QSizeF& size)
 }
 
 QVCardPicture::QVCardPicture(QVCardView& card)
-    : m_titleFont(qv::TextLayoutFormats::fontForAttributes(card.titleAttributes()))
-    , m_bodyFont(qv::TextLayoutFormats::fontForAttributes(card.bodyAttributes()))
+    // The fonts the card's attributes carry, taken without building the attributes for every picture.
+    : m_titleFont(card.titleFont()->toQFont(), qv::TextLayoutFormats::layoutDevice())
+    , m_bodyFont(card.bodyFont()->toQFont(), qv::TextLayoutFormats::layoutDevice())
     , m_titleColor(QXThemeRegistry::currentTheme().indexCardTitleColor())
     , m_bodyColor(QXThemeRegistry::currentTheme().indexCardSummaryColor())
     , m_backgroundColor(card.backgroundColor())
