@@ -125,6 +125,11 @@ QVCardPicture::QVCardPicture(QVCardView& card)
 
 void QVCardPicture::draw(QPainter& painter, qv::Object& item, const QSizeF& size) const
 {
+    drawCard(painter, item, size, false);
+}
+
+void QVCardPicture::drawCard(QPainter& painter, qv::Object& item, const QSizeF& size, bool paperFilled) const
+{
     const qv::Value itemValue { qv::RefPtr<qv::Object>(&item) };
     Decoration decoration = m_decoration;
     decoration.size = size;
@@ -140,7 +145,8 @@ void QVCardPicture::draw(QPainter& painter, qv::Object& item, const QSizeF& size
     decoration.badgeRect = QVCardView::badgeRectForSize(size);
 
     const QRectF bounds(QPointF(0, 0), size);
-    painter.fillRect(bounds, m_backgroundColor);
+    if (!paperFilled)
+        painter.fillRect(bounds, m_backgroundColor);
     drawDecoration(painter, bounds, decoration);
     drawText(painter, item.valueForKey(QStringLiteral("title")).toString(), item.valueForKey(QStringLiteral("summary")).toString(), size);
     if (decoration.isGroup)
@@ -150,9 +156,11 @@ void QVCardPicture::draw(QPainter& painter, qv::Object& item, const QSizeF& size
 QImage QVCardPicture::picture(qv::Object& item, const QSize& size) const
 {
     QImage image(size.expandedTo({ 1, 1 }), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+    // An opaque card covers the whole picture: it is filled with its paper at once.
+    const bool opaque = m_backgroundColor.alpha() == 255 && !size.isEmpty();
+    image.fill(opaque ? m_backgroundColor : QColor(Qt::transparent));
     QPainter painter(&image);
-    draw(painter, item, QSizeF(size));
+    drawCard(painter, item, QSizeF(size), opaque);
     return image;
 }
 
