@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <ranges>
 
 double QVMotionFraction(int motion, double t)
 {
@@ -204,6 +205,10 @@ void QVAnimatedCellLayout::orderCells(const std::vector<QVStackCell*>& cells, bo
         listed[found->second] = true;
         positions.push_back(found->second);
     }
+    // A layout that keeps every cell where it was (each relayout of an unchanged board) has nothing to
+    // reorder or index again.
+    if (positions.size() == m_entries.size() && std::ranges::equal(positions, std::views::iota(size_t(0), positions.size())))
+        return;
     std::vector<Entry> ordered;
     ordered.reserve(removeOthers ? cells.size() : m_entries.size());
     for (size_t position = 0; position < m_entries.size(); ++position) {

@@ -6,6 +6,7 @@
 #include "platform/layout/TextContainer.h"
 #include "platform/layout/TextLayoutFormats.h"
 #include "platform/text/Color.h"
+#include "platform/text/Font.h"
 
 #include <QFontMetricsF>
 #include <QLinearGradient>
@@ -102,8 +103,9 @@ void QVCardPicture::drawGroupEdge(QPainter& painter, const QSizeF& size)
 }
 
 QVCardPicture::QVCardPicture(QVCardView& card)
-    : m_titleFont(qv::TextLayoutFormats::fontForAttributes(card.titleAttributes()))
-    , m_bodyFont(qv::TextLayoutFormats::fontForAttributes(card.bodyAttributes()))
+    // The fonts the card's attributes carry, taken without building the attributes for every picture.
+    : m_titleFont(card.titleFont()->toQFont(), qv::TextLayoutFormats::layoutDevice())
+    , m_bodyFont(card.bodyFont()->toQFont(), qv::TextLayoutFormats::layoutDevice())
     , m_titleColor(QXThemeRegistry::currentTheme().indexCardTitleColor())
     , m_bodyColor(QXThemeRegistry::currentTheme().indexCardSummaryColor())
     , m_backgroundColor(card.backgroundColor())
@@ -123,6 +125,11 @@ QVCardPicture::QVCardPicture(QVCardView& card)
 
 void QVCardPicture::draw(QPainter& painter, qv::Object& item, const QSizeF& size) const
 {
+    drawCard(painter, item, size, false);
+}
+
+void QVCardPicture::drawCard(QPainter& painter, qv::Object& item, const QSizeF& size, bool paperFilled) const
+{
     const qv::Value itemValue { qv::RefPtr<qv::Object>(&item) };
     Decoration decoration = m_decoration;
     decoration.size = size;
@@ -138,7 +145,8 @@ void QVCardPicture::draw(QPainter& painter, qv::Object& item, const QSizeF& size
     decoration.badgeRect = QVCardView::badgeRectForSize(size);
 
     const QRectF bounds(QPointF(0, 0), size);
-    painter.fillRect(bounds, m_backgroundColor);
+    if (!paperFilled)
+        painter.fillRect(bounds, m_backgroundColor);
     drawDecoration(painter, bounds, decoration);
     drawText(painter, item.valueForKey(QStringLiteral("title")).toString(), item.valueForKey(QStringLiteral("summary")).toString(), size);
     if (decoration.isGroup)
@@ -148,9 +156,11 @@ void QVCardPicture::draw(QPainter& painter, qv::Object& item, const QSizeF& size
 QImage QVCardPicture::picture(qv::Object& item, const QSize& size) const
 {
     QImage image(size.expandedTo({ 1, 1 }), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+    // An opaque card covers the whole picture: it is filled with its paper at once.
+    const bool opaque = m_backgroundColor.alpha() == 255 && !size.isEmpty();
+    image.fill(opaque ? m_backgroundColor : QColor(Qt::transparent));
     QPainter painter(&image);
-    draw(painter, item, QSizeF(size));
+    drawCard(painter, item, QSizeF(size), opaque);
     return image;
 }
 

@@ -55,6 +55,8 @@ public:
     QImage picture(qv::Object& item, const QSize& size) const;
 
 private:
+    // `paperFilled`: the card's background colour is already under the whole card.
+    void drawCard(QPainter& painter, qv::Object& item, const QSizeF& size, bool paperFilled) const;
     void drawText(QPainter& painter, const QString& title, const QString& summary, const QSizeF& size) const;
 
     QFont m_titleFont;

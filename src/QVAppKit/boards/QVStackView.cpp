@@ -90,10 +90,10 @@ void QVStackView::reload(double duration, int motion)
     std::unordered_map<const qv::Object*, size_t> itemIndex;
     std::vector<bool> reused(oldItems.size(), false);
     std::vector<qv::Ref<QVStackViewItem>> items;
-    const qint64 count = source->numberOfStacksInStackView(*this);
-    items.reserve(static_cast<size_t>(std::max<qint64>(count, 0)));
-    for (qint64 index = 0; index < count; ++index) {
-        qv::Ref<qv::Object> object = source->stackAtIndex(*this, index);
+    const std::vector<qv::Ref<qv::Object>> objects = source->stacksInStackView(*this);
+    items.reserve(objects.size());
+    for (qint64 index = 0; index < static_cast<qint64>(objects.size()); ++index) {
+        const qv::Ref<qv::Object>& object = objects[static_cast<size_t>(index)];
         const auto found = oldIndex.find(object.ptr());
         qv::RefPtr<QVStackViewItem> item;
         if (found != oldIndex.end()) {

@@ -213,6 +213,25 @@ qv::Ref<qv::Object> QVStackViewController::stackAtIndex(QVStackView&, qint64 ind
     return qv::Ref<qv::Object>(*childrenOfObject(*object).at(index).objectPointer());
 }
 
+std::vector<qv::Ref<qv::Object>> QVStackViewController::stacksInStackView(QVStackView&)
+{
+    // The children are read once for the whole reload, not once per stack.
+    std::vector<qv::Ref<qv::Object>> stacks;
+    qv::Object* object = representedObject().objectPointer();
+    if (!object)
+        return stacks;
+    if (!objectIsContainer(*object)) {
+        stacks.push_back(qv::Ref<qv::Object>(*object));
+        return stacks;
+    }
+    const qv::ValueArray children = childrenOfObject(*object);
+    const qint64 count = std::min<qint64>(children.size(), static_cast<qint64>(countOfChildrenOfObject(*object)));
+    stacks.reserve(static_cast<size_t>(count));
+    for (qint64 index = 0; index < count; ++index)
+        stacks.push_back(qv::Ref<qv::Object>(*children.at(index).objectPointer()));
+    return stacks;
+}
+
 void QVStackViewController::setScaleFactor(double scale)
 {
     if (scale == m_scaleFactor)

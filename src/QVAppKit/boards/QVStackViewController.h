@@ -113,6 +113,7 @@ public:
     void stackViewWillPictureStack(QVStackView& stackView, qv::Object& object) override;
     qint64 numberOfStacksInStackView(QVStackView& stackView) override;
     qv::Ref<qv::Object> stackAtIndex(QVStackView& stackView, qint64 index) override;
+    std::vector<qv::Ref<qv::Object>> stacksInStackView(QVStackView& stackView) override;
     void setScaleFactor(QVStackView& stackView, double scale) override { setScaleFactor(scale); }
     void setScaleFactor(double scale);
     bool writeStacksToPasteboard(QVStackView& stackView, const qv::IndexSet& indexes, QMimeData& data) override;

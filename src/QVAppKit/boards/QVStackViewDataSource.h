@@ -10,6 +10,9 @@
 #include <QPointF>
 #include <QRectF>
 
+#include <algorithm>
+#include <vector>
+
 class QMimeData;
 class QObject;
 class QVStackView;
@@ -67,6 +70,17 @@ public:
 
     virtual qint64 numberOfStacksInStackView(QVStackView& stackView) = 0;
     virtual qv::Ref<qv::Object> stackAtIndex(QVStackView& stackView, qint64 index) = 0;
+    // Every stack in order, as a reload takes them. Asked for one by one unless the data source holds
+    // them in a list it can hand over at once.
+    virtual std::vector<qv::Ref<qv::Object>> stacksInStackView(QVStackView& stackView)
+    {
+        std::vector<qv::Ref<qv::Object>> stacks;
+        const qint64 count = numberOfStacksInStackView(stackView);
+        stacks.reserve(static_cast<size_t>(std::max<qint64>(count, 0)));
+        for (qint64 index = 0; index < count; ++index)
+            stacks.push_back(stackAtIndex(stackView, index));
+        return stacks;
+    }
 
     virtual void clickedOnStack(QVStackView&, qv::Object&) { }
     virtual void doubleClickedOnStack(QVStackView&, qv::Object&) { }

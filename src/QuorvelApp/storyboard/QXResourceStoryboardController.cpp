@@ -106,6 +106,21 @@ qv::Ref<qv::Object> QXResourceStoryboardController::stackAtIndex(QVStackView&, q
     return qv::Ref<qv::Object>(*relatedResources().at(index - 1));
 }
 
+std::vector<qv::Ref<qv::Object>> QXResourceStoryboardController::stacksInStackView(QVStackView&)
+{
+    // The related items are gathered once for the whole board.
+    std::vector<qv::Ref<qv::Object>> stacks;
+    RDFResource* item = representedResource();
+    if (!item)
+        return stacks;
+    const auto related = relatedResources();
+    stacks.reserve(static_cast<size_t>(related.size()) + 1);
+    stacks.push_back(qv::Ref<qv::Object>(*item));
+    for (const auto& resource : related)
+        stacks.push_back(qv::Ref<qv::Object>(*resource));
+    return stacks;
+}
+
 void QXResourceStoryboardController::doubleClickedOnStack(QVStackView& board, qv::Object& object)
 {
     // The cards here are edited where they are; the item is already the one shown.

@@ -48,6 +48,7 @@ public:
     // Board data source: card 0 is the item, the related items follow.
     qint64 numberOfStacksInStackView(QVStackView& stackView) override;
     qv::Ref<qv::Object> stackAtIndex(QVStackView& stackView, qint64 index) override;
+    std::vector<qv::Ref<qv::Object>> stacksInStackView(QVStackView& stackView) override;
     void setTargetFrameForStack(QVStackView& stackView, const QRectF& frame, qv::Object& object) override;
     void doubleClickedOnStack(QVStackView& stackView, qv::Object& object) override;
     bool stackViewDoDelete(QVStackView& stackView) override;

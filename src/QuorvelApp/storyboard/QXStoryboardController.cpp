@@ -188,6 +188,16 @@ qv::Ref<qv::Object> QXStoryboardController::stackAtIndex(QVStackView& board, qin
     return QVStackViewController::stackAtIndex(board, index);
 }
 
+std::vector<qv::Ref<qv::Object>> QXStoryboardController::stacksInStackView(QVStackView& board)
+{
+    // Whether the shown item holds cards is asked once per reload, not once per card.
+    RDFResource* container = representedResourceContainer();
+    if (!container)
+        return QVStackViewController::stacksInStackView(board);
+    const RDFResourceList items = container->items();
+    return { items.begin(), items.end() };
+}
+
 void QXStoryboardController::doubleClickedOnStack(QVStackView&, qv::Object& object)
 {
     if (auto* resource = dynamic_cast<RDFResource*>(&object); resource && delegate())
@@ -226,11 +236,19 @@ QVStackViewItemContainer* QXStoryboardController::prototypeViewForStack(QVStackV
         if (QVStackViewItemContainer* view = registry.prototype(static_cast<QVStackViewItemRegistry::Kind>(kind)))
             return view;
     }
-    if (resource->hasResourceType(QVCharacterClass) || resource->hasResourceType(QVSettingClass))
+    // The item's types are read once and looked at in the order of the kinds' precedence.
+    bool photo = false, note = false, image = false;
+    for (const auto& type : resource->valuesForProperty(RDFTypeProperty)) {
+        const QString name = type->stringValue();
+        photo = photo || name == QVCharacterClass || name == QVSettingClass;
+        note = note || name == QVAnnotationClass;
+        image = image || name == QVImageClass;
+    }
+    if (photo)
         return QXStoryboardPhotos::shared().prototypeForResource(*resource, document());
-    if (resource->hasResourceType(QVAnnotationClass))
+    if (note)
         return registry.noteView();
-    if (resource->hasResourceType(QVImageClass))
+    if (image)
         return registry.imageView();
     return registry.cardView();
 }

@@ -77,6 +77,7 @@ public:
     QVStackViewDataSourceMethods implementedMethods() const override;
     qint64 numberOfStacksInStackView(QVStackView& stackView) override;
     qv::Ref<qv::Object> stackAtIndex(QVStackView& stackView, qint64 index) override;
+    std::vector<qv::Ref<qv::Object>> stacksInStackView(QVStackView& stackView) override;
     void doubleClickedOnStack(QVStackView& stackView, qv::Object& object) override;
     bool stackViewShouldBeginEditing(QVStackView& stackView) override;
     QRectF targetFrameForStack(QVStackView& stackView, qv::Object& object) override;

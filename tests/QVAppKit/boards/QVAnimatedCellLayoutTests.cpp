@@ -173,6 +173,15 @@ TEST(QVAnimatedCellLayout, PlacingACellEndsItsMovesAndLookupsFollowEveryReorderi
     EXPECT_THROW(l.layout.orderCells({ a.ptr(), a.ptr() }, false), qv::Exception); // listed twice
     EXPECT_THROW(l.layout.orderCells({ b.ptr() }, false), qv::Exception); // removed
     EXPECT_EQ(l.layout.cells(), (std::vector<QVStackCell*> { c.ptr(), a.ptr() })) << "a refused order changes nothing";
+
+    // The same order again keeps everything; a new order of the same cells still moves them.
+    l.layout.orderCells({ c.ptr(), a.ptr() }, true);
+    EXPECT_EQ(l.layout.cells(), (std::vector<QVStackCell*> { c.ptr(), a.ptr() }));
+    EXPECT_EQ(l.layout.cellAtPoint({ 45, 5 }), c.ptr());
+    l.layout.orderCells({ a.ptr(), c.ptr() }, true);
+    EXPECT_EQ(l.layout.cells(), (std::vector<QVStackCell*> { a.ptr(), c.ptr() }));
+    EXPECT_EQ(l.layout.frameOfCell(c), QRectF(40, 0, 10, 10));
+    EXPECT_EQ(l.layout.cellAtPoint({ 5, 55 }), a.ptr());
 }
 
 } // namespace
