@@ -80,25 +80,37 @@ SharedPtr<Style> StyleResolver::ResolveStyle(xmlNodePtr node, const SharedPtr<St
 {
     QV_ASSERT(node && (node->type == XML_ELEMENT_NODE || node->type == XML_TEXT_NODE),
         QStringLiteral("node->type == XML_ELEMENT_NODE || node->type == XML_TEXT_NODE"));
-    SharedPtr<Style> style = CreateStyle();
-    if (parentStyle) {
+    if (parentStyle && node->type == XML_TEXT_NODE) {
+        SharedPtr<Style> style = CreateStyle();
         style->InheritPropertiesFrom(*parentStyle);
-        if (node->type == XML_TEXT_NODE) {
-            style->SetDisplay(QVCSSDisplayInline);
-            return style;
-        }
-    } else {
-        style->InheritPropertiesFrom(*DefaultStyle());
+        style->SetDisplay(QVCSSDisplayInline);
+        return style;
     }
+    return Cascade(node, MatchRules(node), parentStyle);
+}
 
-    SortedPropertyList candidates;
-    for (const SharedPtr<ProcessedRule>& processed : m_rules) {
-        for (const SharedPtr<Selector>& selector : processed->rule->Selectors()) {
+std::vector<MatchedRule> StyleResolver::MatchRules(xmlNodePtr node) const
+{
+    std::vector<MatchedRule> matched;
+    for (size_t index = 0; index < m_rules.size(); ++index) {
+        for (const SharedPtr<Selector>& selector : m_rules[index]->rule->Selectors()) {
             if (selector->Match(node)) {
-                candidates.AddPropsFromStyle(*processed->rule->Declaration(), processed->origin, selector->Specificity());
+                matched.push_back({ uint32_t(index), selector->Specificity() });
                 break;
             }
         }
+    }
+    return matched;
+}
+
+SharedPtr<Style> StyleResolver::Cascade(xmlNodePtr node, const std::vector<MatchedRule>& matched, const SharedPtr<Style>& parentStyle) const
+{
+    SharedPtr<Style> style = CreateStyle();
+    style->InheritPropertiesFrom(parentStyle ? *parentStyle : *DefaultStyle());
+    SortedPropertyList candidates;
+    for (const MatchedRule& match : matched) {
+        const ProcessedRule& processed = *m_rules[match.index];
+        candidates.AddPropsFromStyle(*processed.rule->Declaration(), processed.origin, match.specificity);
     }
     if (node->type == XML_ELEMENT_NODE) {
         if (xmlChar* text = xmlGetProp(node, reinterpret_cast<const xmlChar*>("style"))) {

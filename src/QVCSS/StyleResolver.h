@@ -50,6 +50,14 @@ private:
     std::vector<SharedPtr<SortedProperty>> m_list;
 };
 
+// A rule whose selectors match a node: its place among the resolver's rules and the specificity of its
+// first matching selector.
+struct MatchedRule {
+    uint32_t index;
+    uint16_t specificity;
+    bool operator==(const MatchedRule&) const = default;
+};
+
 class StyleResolver : public SharedObject {
 public:
     // Appends the sheet's top-level style rules with its origin; none does nothing.
@@ -58,6 +66,11 @@ public:
     static SharedPtr<Style> DefaultStyle();
     // The computed style of an element or text node; the parent's style may be none.
     SharedPtr<Style> ResolveStyle(_xmlNode* node, const SharedPtr<Style>& parentStyle) const;
+    // The rules matching an element, in the resolver's order. With the parent's style and the element's
+    // own style attribute they are all its computed style depends on.
+    std::vector<MatchedRule> MatchRules(_xmlNode* node) const;
+    // The computed style of an element whose matching rules are `matched`; the parent's style may be none.
+    SharedPtr<Style> Cascade(_xmlNode* node, const std::vector<MatchedRule>& matched, const SharedPtr<Style>& parentStyle) const;
 
     const std::vector<SharedPtr<ProcessedRule>>& ProcessedRules() const { return m_rules; }
 

@@ -131,7 +131,12 @@ public:
     // The libxml2 node navigation starts from: the node, or the document of a document wrapper.
     virtual xmlNodePtr treeNode() const { return m_impl; }
 
+    // A kind a client library gives its own wrapper classes, so that walks over many nodes tell them apart
+    // without a dynamic_cast (0: none given).
+    quint8 clientKind() const { return m_clientKind; }
+
 protected:
+    void setClientKind(quint8 kind) { m_clientKind = kind; }
     // Frees the node with its subtree when the wrapper still owns it; subclasses call it first in their
     // destructor when they free records the node may point to.
     void freeOwnedNode();
@@ -146,6 +151,7 @@ private:
     qv::Range m_range { qv::NotFound, 0 }; // location relative to `rangeOrigin`
 
     bool m_heldByNode { false };
+    quint8 m_clientKind { 0 };
 };
 
 // The wrapper of a libxml2 node, or none.

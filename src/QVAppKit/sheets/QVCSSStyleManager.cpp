@@ -4,7 +4,10 @@
 
 #include "QVCSS/QVCSSStyle.h"
 #include "QVCSS/QVCSSStyleResolver.h"
+#include "QVCSS/Style.h"
 #include "QVXML/QVXMLDocument.h"
+
+#include <libxml/tree.h>
 
 QVCSSStyleManager::QVCSSStyleManager() = default;
 QVCSSStyleManager::~QVCSSStyleManager() = default;
@@ -55,9 +58,31 @@ qv::RefPtr<QVCSSStyle> QVCSSStyleManager::resolveStyleForElement(const QVXMLNode
     return m_styleResolver->resolveStyle(element, parentStyle.get());
 }
 
-qv::RefPtr<QVCSSStyle> QVCSSStyleManager::resolveStyleForElement(const QVXMLNode& element, const QVCSSStyle* parentStyle) const
+size_t qHash(const QVCSSStyleManager::SharingKey& key, size_t seed)
 {
-    return m_styleResolver ? m_styleResolver->resolveStyle(element, parentStyle) : nullptr;
+    size_t hash = qHashMulti(seed, key.parent, key.matched.size());
+    for (const CSS::MatchedRule& rule : key.matched)
+        hash = qHashMulti(hash, rule.index, rule.specificity);
+    return hash;
+}
+
+qv::RefPtr<QVCSSStyle> QVCSSStyleManager::resolveStyleForElement(const QVXMLNode& element, const QVCSSStyle* parentStyle)
+{
+    if (!m_styleResolver)
+        return nullptr;
+    xmlNodePtr node = element.xmlNode();
+    // A style attribute makes the element's style its own.
+    if (!node || node->type != XML_ELEMENT_NODE || xmlHasProp(node, reinterpret_cast<const xmlChar*>("style")))
+        return m_styleResolver->resolveStyle(element, parentStyle);
+    const CSS::StyleResolver& cascade = *m_styleResolver->cssStyleResolver();
+    SharingKey key { parentStyle, cascade.MatchRules(node) };
+    if (auto found = m_sharedStyles.constFind(key); found != m_sharedStyles.constEnd())
+        return qv::RefPtr<QVCSSStyle>(found->style);
+    const CSS::SharedPtr<CSS::Style> parent(parentStyle ? parentStyle->cssStyle() : nullptr);
+    const CSS::SharedPtr<CSS::Style> computed = cascade.Cascade(node, key.matched, parent);
+    qv::Ref<QVCSSStyle> style = qv::make<QVCSSStyle>(computed.Get());
+    m_sharedStyles.insert(std::move(key), SharedStyle { qv::RefPtr<QVCSSStyle>(const_cast<QVCSSStyle*>(parentStyle)), style });
+    return qv::RefPtr<QVCSSStyle>(style);
 }
 
 qv::RefPtr<QVCSSStyle> QVCSSStyleManager::styleForElement(const QVXMLNode& element) const

@@ -9,8 +9,11 @@
 #include "QVCSS/QVCSSStyle.h"
 #include "QVCSS/QVCSSStyleResolver.h"
 #include "QVCSS/QVCSSStyleSheet.h"
+#include "QVCSS/StyleResolver.h"
 
 #include <QHash>
+
+#include <vector>
 
 class QVXMLDocument;
 class QVXMLNode;
@@ -31,14 +34,28 @@ public:
 
     // The element's computed style from its parent's (cached) style; none without a resolver.
     qv::RefPtr<QVCSSStyle> resolveStyleForElement(const QVXMLNode& element);
-    // The element's computed style from the parent style given (none for the top element).
-    qv::RefPtr<QVCSSStyle> resolveStyleForElement(const QVXMLNode& element, const QVCSSStyle* parentStyle) const;
+    // The element's computed style from the parent style given (none for the top element). Elements whose
+    // styles are bound to be equal (the same parent style, the same matching rules, no style attribute)
+    // share one, so a sheet of many alike elements cascades a handful of times.
+    qv::RefPtr<QVCSSStyle> resolveStyleForElement(const QVXMLNode& element, const QVCSSStyle* parentStyle);
     qv::RefPtr<QVCSSStyle> styleForElement(const QVXMLNode& element) const;
     void setStyle(const qv::Ref<QVCSSStyle>& style, const QVXMLNode& element);
 
     qv::ValueDictionary resolveStyle(const QVXMLElement& element) override;
 
 private:
+    struct SharingKey {
+        const QVCSSStyle* parent;
+        std::vector<CSS::MatchedRule> matched;
+        bool operator==(const SharingKey&) const = default;
+    };
+    struct SharedStyle {
+        qv::RefPtr<QVCSSStyle> parent; // keeps the key's parent alive: its address is not reused
+        qv::Ref<QVCSSStyle> style;
+    };
+    friend size_t qHash(const SharingKey& key, size_t seed);
+
     qv::RefPtr<QVCSSStyleResolver> m_styleResolver;
     QHash<const QVXMLNode*, qv::Ref<QVCSSStyle>> m_styleMap;
+    QHash<SharingKey, SharedStyle> m_sharedStyles;
 };

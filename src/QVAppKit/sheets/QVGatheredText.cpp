@@ -122,8 +122,22 @@ void QVGatheredText::replaceCharactersInRange(qv::Range range, const QString& st
 void QVGatheredText::replaceCharactersInRange(qv::Range range, const QString& string, const qv::ValueDictionary& attributes)
 {
     qv::checkRange(range, m_text.size(), "replaceCharactersInRange");
-    replaceRuns(range, { { string.size(), attributes } });
+    if (range.length == 0 && range.location == m_text.size())
+        appendRun(string.size(), attributes);
+    else
+        replaceRuns(range, { { string.size(), attributes } });
     replaceCharacters(range, string);
+}
+
+// The flow's own way in: the last run grows, or one run is added after it.
+void QVGatheredText::appendRun(qint64 length, const qv::ValueDictionary& attributes)
+{
+    if (length == 0)
+        return;
+    if (!m_runs.empty() && m_runs.back().attributes == attributes)
+        m_runs.back().length += length;
+    else
+        m_runs.push_back({ length, attributes });
 }
 
 void QVGatheredText::replaceCharactersWithRuns(qv::Range range, const QString& string, std::vector<qv::RunArray::Run> runs)

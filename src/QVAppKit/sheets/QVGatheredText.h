@@ -51,6 +51,8 @@ private:
     size_t splitAt(qint64 index);
     void replaceCharacters(qv::Range range, const QString& string);
     void replaceRuns(qv::Range range, std::vector<qv::RunArray::Run> runs);
+    // Appends `length` characters' run of `attributes` at the end (the characters follow).
+    void appendRun(qint64 length, const qv::ValueDictionary& attributes);
     // Joins the run at `index` with the one before it when their attributes are equal.
     void joinWithPrevious(size_t index);
     // With debug assertions: the runs cover the text, none is empty, the cursor is on a run.

@@ -53,6 +53,28 @@ quint64 QVStyleAttributesCache::insert(const Key& key, const qv::ValueDictionary
     return token;
 }
 
+std::optional<QVStyleAttributesCache::Entry> QVStyleAttributesCache::findByStyle(const StyleKey& key) const
+{
+    if (key.parentToken == NoToken)
+        return std::nullopt;
+    auto found = m_byStyle.constFind(key);
+    if (found == m_byStyle.constEnd())
+        return std::nullopt;
+    return found->entry;
+}
+
+void QVStyleAttributesCache::insertByStyle(const StyleKey& key, const qv::RefPtr<QVCSSStyle>& style, const Entry& entry)
+{
+    if (key.parentToken == NoToken || entry.token == NoToken)
+        return;
+    m_byStyle.insert(key, StyleEntry { style, entry });
+}
+
+size_t qHash(const QVStyleAttributesCache::StyleKey& key, size_t seed)
+{
+    return qHashMulti(seed, key.parentToken, key.editable, key.style);
+}
+
 // The numbers only: hashing the family's characters cost more than the rare collision of two families
 // alike in everything else (equality still tells them apart).
 size_t qHash(const QVStyleAttributesCache::Key& key, size_t seed)

@@ -5,6 +5,7 @@
 // style values the attributes read. Elements alike in all three share one dictionary (and its
 // paragraph style) instead of building their own; a sheet of many alike elements then builds a handful.
 
+#include "QVCSS/QVCSSStyle.h"
 #include "QVCSS/StyleTypes.h"
 
 #include "platform/foundation/Value.h"
@@ -13,8 +14,6 @@
 #include <QString>
 
 #include <optional>
-
-class QVCSSStyle;
 
 class QVStyleAttributesCache {
 public:
@@ -51,11 +50,30 @@ public:
     // Keeps `attributes` for `key`; returns the token that names them.
     quint64 insert(const Key& key, const qv::ValueDictionary& attributes);
 
+    // Elements sharing one computed style (QVCSSStyleManager) find their entry by the style itself, without
+    // reading its values again.
+    struct StyleKey {
+        quint64 parentToken { NoToken };
+        bool editable { false };
+        const QVCSSStyle* style { nullptr };
+        bool operator==(const StyleKey&) const = default;
+    };
+    std::optional<Entry> findByStyle(const StyleKey& key) const;
+    // Names `entry` for the elements of computed style `style` (kept alive, so that its address is not reused).
+    void insertByStyle(const StyleKey& key, const qv::RefPtr<QVCSSStyle>& style, const Entry& entry);
+
     qsizetype size() const { return m_entries.size(); }
 
 private:
+    struct StyleEntry {
+        qv::RefPtr<QVCSSStyle> style;
+        Entry entry;
+    };
+
     QHash<Key, Entry> m_entries;
+    QHash<StyleKey, StyleEntry> m_byStyle;
     quint64 m_nextToken { RootToken + 1 };
 };
 
 size_t qHash(const QVStyleAttributesCache::Key& key, size_t seed = 0);
+size_t qHash(const QVStyleAttributesCache::StyleKey& key, size_t seed = 0);

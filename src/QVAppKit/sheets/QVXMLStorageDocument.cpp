@@ -26,10 +26,14 @@
 
 #include <typeinfo>
 
-QVXMLStorageDocument::QVXMLStorageDocument() = default;
+QVXMLStorageDocument::QVXMLStorageDocument()
+{
+    setClientKind(ClientKind);
+}
 
 QVXMLStorageDocument::~QVXMLStorageDocument()
 {
+    setClientKind(0);
     if (m_textStorage && m_textStorage->delegate() == this)
         m_textStorage->setDelegate(nullptr);
 }

@@ -68,6 +68,9 @@ public:
     // The largest sheet read: templates are a few kilobytes.
     static constexpr qint64 MaximumSheetSize = qint64(4) << 20;
 
+    // The client kind of a storage document (QVXMLNode::clientKind).
+    static constexpr quint8 ClientKind = 2;
+
     QVXMLStorageDocument();
     ~QVXMLStorageDocument() override;
     QString className() const override { return QStringLiteral("QVXMLStorageDocument"); }

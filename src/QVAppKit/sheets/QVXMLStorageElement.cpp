@@ -28,16 +28,22 @@
 QVXMLStorageElement::QVXMLStorageElement(xmlNodePtr node)
     : QVXMLElement(node)
 {
+    setClientKind(ClientKind);
 }
 
 QVXMLStorageElement::QVXMLStorageElement(const QString& qualifiedName, const QString& uri)
     : QVXMLElement(qualifiedName, uri)
 {
+    setClientKind(ClientKind);
 }
 
+// Every element asks this as it flows: read from the tree and told by the document's kind, without a
+// reference taken or a dynamic_cast.
 QVXMLStorageDocument* QVXMLStorageElement::storageDocument() const
 {
-    return dynamic_cast<QVXMLStorageDocument*>(ownerDocument().get());
+    xmlNodePtr node = treeNode();
+    QVXMLNode* document = node && node->doc ? QVXMLWrapperOf(node->doc) : nullptr;
+    return document && document->clientKind() == QVXMLStorageDocument::ClientKind ? static_cast<QVXMLStorageDocument*>(document) : nullptr;
 }
 
 QVXMLStorage* QVXMLStorageElement::textStorage() const
@@ -524,9 +530,17 @@ qv::ValueDictionary QVXMLStorageElement::computeStyleAttributes()
     const bool editable = editableElement() != nullptr;
     QVXMLStorageDocument* document = storageDocument();
     QVStyleAttributesCache* cache = document ? &document->styleAttributesCache() : nullptr;
+    const QVStyleAttributesCache::StyleKey styleKey { parentToken, editable, computed.get() };
+    if (cache) {
+        if (std::optional<QVStyleAttributesCache::Entry> kept = cache->findByStyle(styleKey)) {
+            m_attributesToken = kept->token;
+            return kept->attributes;
+        }
+    }
     const QVStyleAttributesCache::Key key = cache ? QVStyleAttributesCache::keyFor(parentToken, editable, computed.get()) : QVStyleAttributesCache::Key();
     if (cache) {
         if (std::optional<QVStyleAttributesCache::Entry> kept = cache->find(key)) {
+            cache->insertByStyle(styleKey, computed, *kept);
             m_attributesToken = kept->token;
             return kept->attributes;
         }
@@ -569,11 +583,16 @@ qv::ValueDictionary QVXMLStorageElement::computeStyleAttributes()
     attributes.insert(qv::ParagraphStyleAttributeName, qv::Ref<qv::ParagraphStyle>(*paragraph));
     attributes.insert(qv::CursorAttributeName, qint64(editable ? Qt::IBeamCursor : Qt::ArrowCursor));
     m_attributesToken = cache ? cache->insert(key, attributes) : QVStyleAttributesCache::NoToken;
+    if (cache)
+        cache->insertByStyle(styleKey, computed, { attributes, m_attributesToken });
     return attributes;
 }
 
 bool QVXMLStorageElement::marksDefaultText() const
 {
+    // Asked for every text the element flows: most elements have no class at all.
+    if (!xmlNode() || !xmlHasProp(xmlNode(), reinterpret_cast<const xmlChar*>("class")))
+        return false;
     return getAttribute(QStringLiteral("class")) == DefaultTextClass;
 }
 
@@ -711,7 +730,11 @@ void QVXMLStorageElement::setUserData(const qv::Value& value, const QString& key
         m_userData.insert(key, value);
 }
 
-QVXMLStorageElement::~QVXMLStorageElement() = default;
+QVXMLStorageElement::~QVXMLStorageElement()
+{
+    // What is left of the wrapper while its bases are destroyed is no storage element.
+    setClientKind(0);
+}
 
 qv::Value QVXMLStorageElement::invokeUndefinedMethodFromWebScript(const QString& name, const qv::ValueArray& arguments)
 {

@@ -45,6 +45,9 @@ public:
     static inline const QString InsertTabCommand = QStringLiteral("insertTab:");
     static inline const QString InsertBacktabCommand = QStringLiteral("insertBacktab:");
 
+    // The client kind of every storage element (QVXMLNode::clientKind).
+    static constexpr quint8 ClientKind = 1;
+
     explicit QVXMLStorageElement(xmlNodePtr node);
     QVXMLStorageElement(const QString& qualifiedName, const QString& uri);
     ~QVXMLStorageElement() override;

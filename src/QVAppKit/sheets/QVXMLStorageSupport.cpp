@@ -16,14 +16,16 @@ bool RangeContainsRange(qv::Range outer, qv::Range inner)
 
 namespace QVXMLStorageSupport {
 
+// By the kind the element gives itself: a flow asks this of every node it meets, and a failing
+// dynamic_cast walks the node's whole class chain.
 QVXMLStorageElement* storageElement(QVXMLNode* node)
 {
-    return elementAs<QVXMLStorageElement>(node);
+    return node && node->clientKind() == QVXMLStorageElement::ClientKind ? static_cast<QVXMLStorageElement*>(node) : nullptr;
 }
 
 const QVXMLStorageElement* storageElement(const QVXMLNode* node)
 {
-    return elementAs<QVXMLStorageElement>(node);
+    return node && node->clientKind() == QVXMLStorageElement::ClientKind ? static_cast<const QVXMLStorageElement*>(node) : nullptr;
 }
 
 QVXMLText* textNode(QVXMLNode* node)

@@ -87,3 +87,47 @@ TEST(SheetStyleManager, DocumentWithoutDataHasNoManager)
     auto base = qv::make<QVStyleManager>();
     EXPECT_EQ(assertionReason([&] { (void)base->resolveStyle(*paragraph); }), QStringLiteral("Subclass responsibility"));
 }
+
+// Elements share a computed style only when it is bound to be the same: the same parent style, the same
+// matching rules (a sibling selector tells the first paragraph from the next ones) and no style attribute.
+// What they share is what each would have been given on its own.
+TEST(SheetStyleManager, AlikeElementsShareOneStyle)
+{
+    qv::Ref<QVXMLStorageDocument> sheet = showBody(
+        QStringLiteral("<p id='a'>1</p><p id='b'>2</p><p id='c'>3</p><p id='x' class='x'>4</p>"
+                       "<p id='s' style='margin-left: 4pt'>5</p><p id='t' style='margin-left: 4pt'>6</p>"
+                       "<div><p id='inner'>7</p></div>"),
+        QStringLiteral("<style>p + p { margin-top: 2pt } .x { margin-left: 3pt } div { margin-left: 8pt; font-size: 20pt }</style>"));
+    auto style = [&](const char* identifier) { return element(*sheet, QString::fromLatin1(identifier)).style(); };
+    ASSERT_TRUE(style("a") && style("b"));
+
+    EXPECT_NE(style("a").get(), style("b").get());
+    EXPECT_EQ(style("a")->marginTop().value, 0);
+    EXPECT_EQ(style("b").get(), style("c").get());
+    EXPECT_EQ(style("b")->marginTop().value, 2);
+
+    EXPECT_NE(style("x").get(), style("c").get());
+    EXPECT_EQ(style("x")->marginLeft().value, 3);
+    EXPECT_EQ(style("x")->marginTop().value, 2);
+
+    EXPECT_NE(style("s").get(), style("t").get());
+    EXPECT_NE(style("s").get(), style("c").get());
+    EXPECT_EQ(style("s")->marginLeft().value, 4);
+    EXPECT_EQ(style("t")->marginLeft().value, 4);
+
+    // Below another parent style the same rules give another style: the font size is inherited.
+    EXPECT_NE(style("inner").get(), style("a").get());
+    EXPECT_EQ(style("inner")->fontSize(), 20);
+    EXPECT_NE(style("a")->fontSize(), 20);
+
+    // Each equals the style resolved for the element alone.
+    auto* manager = dynamic_cast<QVCSSStyleManager*>(sheet->styleManager().get());
+    ASSERT_NE(manager, nullptr);
+    for (const char* identifier : { "a", "c", "x", "s", "inner" }) {
+        qv::RefPtr<QVCSSStyle> alone = manager->resolveStyleForElement(element(*sheet, QString::fromLatin1(identifier)));
+        ASSERT_TRUE(alone);
+        EXPECT_EQ(alone->marginLeft(), style(identifier)->marginLeft()) << identifier;
+        EXPECT_EQ(alone->marginTop(), style(identifier)->marginTop()) << identifier;
+        EXPECT_EQ(alone->fontSize(), style(identifier)->fontSize()) << identifier;
+    }
+}
