@@ -2,6 +2,7 @@
 
 #include "QVWP/sessions/QXWeakTimerTarget.h"
 #include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/StoredDateShapes.h"
 
 #include <QLocale>
 
@@ -54,10 +55,13 @@ double readDouble(const qv::Value& value)
 
 std::optional<QDateTime> readDate(const qv::Value& value)
 {
-    const auto formatter = qv::DateFormatter::create(StoredDatePattern);
-    if (value.kind() != qv::Value::Kind::String || !formatter)
+    if (value.kind() != qv::Value::Kind::String)
         return std::nullopt;
-    return formatter->dateFromString(value.toString());
+    // Sessions are read as a project opens: the date as this program writes it needs no formatter.
+    if (std::optional<QDateTime> stored = qv::readStoredDateOfShape(value.toString(), qv::SpacedStoredDateShape))
+        return stored;
+    const auto formatter = qv::DateFormatter::create(StoredDatePattern);
+    return formatter ? formatter->dateFromString(value.toString()) : std::nullopt;
 }
 
 // The stored form in the system's zone (an empty `timeZone`) or in the one named.

@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
-#include <QRegularExpression>
 
 #include <cerrno>
 #include <cmath>
@@ -31,11 +30,17 @@ std::optional<QByteArray> realPath(const QByteArray& path)
 
 bool holdsParentSegment(const QString& reference)
 {
-    // Decoded first, so "%2e%2e" counts too.
+    // Decoded first, so "%2e%2e" counts too; either slash ends a segment. Every picture of a text passes
+    // here, so the segments are walked in place.
     const QString path = QUrl::fromPercentEncoding(reference.toUtf8());
-    for (const QString& segment : path.split(QRegularExpression(QStringLiteral("[/\\\\]"))))
-        if (segment == QLatin1String(".."))
+    qsizetype start = 0;
+    for (qsizetype index = 0; index <= path.size(); ++index) {
+        if (index < path.size() && path[index] != u'/' && path[index] != u'\\')
+            continue;
+        if (QStringView(path).sliced(start, index - start) == QLatin1String(".."))
             return true;
+        start = index + 1;
+    }
     return false;
 }
 

@@ -1,5 +1,7 @@
 #include "QVAppKit/nativeformat/reader/ODFReaderValues.h"
 
+#include "platform/foundation/StoredDateShapes.h"
+
 #include <QByteArray>
 
 #include <algorithm>
@@ -43,32 +45,7 @@ double leadingDouble(const QString& text)
 
 std::optional<QDateTime> storedDate(QStringView text)
 {
-    // "yyyy-MM-ddTHH:mm:ss+hhmm"
-    static constexpr char16_t Shape[] = u"0000-00-00T00:00:00+0000";
-    if (text.size() != qsizetype(std::size(Shape)) - 1)
-        return std::nullopt;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        const bool fits = Shape[i] == u'0' ? (c >= u'0' && c <= u'9') : Shape[i] == u'+' ? (c == u'+' || c == u'-')
-                                                                                         : c == Shape[i];
-        if (!fits)
-            return std::nullopt;
-    }
-    auto number = [&](qsizetype start, qsizetype length) {
-        int value = 0;
-        for (qsizetype i = start; i < start + length; ++i)
-            value = value * 10 + (text[i].unicode() - u'0');
-        return value;
-    };
-    const int year = number(0, 4), month = number(5, 2), day = number(8, 2);
-    const int hour = number(11, 2), minute = number(14, 2), second = number(17, 2);
-    const int offsetHours = number(20, 2), offsetMinutes = number(22, 2);
-    // Before 1600 the formatter's calendar is not the proleptic Gregorian one QDate counts in.
-    if (year < 1600 || !QDate::isValid(year, month, day) || hour > 23 || minute > 59 || second > 59 || offsetHours > 14 || offsetMinutes > 59)
-        return std::nullopt;
-    const qint64 offset = (qint64(offsetHours) * 60 + offsetMinutes) * 60 * (text[19] == u'-' ? -1 : 1);
-    const QDateTime local(QDate(year, month, day), QTime(hour, minute, second), Qt::UTC);
-    return QDateTime::fromMSecsSinceEpoch(local.toMSecsSinceEpoch() - offset * 1000, Qt::UTC);
+    return qv::readStoredDateOfShape(text, qv::CompactStoredDateShape);
 }
 
 } // namespace ODFReaderValues
