@@ -163,14 +163,16 @@ void QVPhotoView::paintEvent(QPaintEvent*)
     double border = 0;
     const QRectF fitted = fittedImageRect(m_imageRect, chosen.size(), &border);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QRectF matRect = fitted.adjusted(-border, -border, border, border);
-    painter.fillRect(matRect, mat);
+    // A picture of the item's own lies on the mat; a stand-in picture lies in the grey well, which is then
+    // the photo's whole frame. (A mat under the well would stick out of it as a strip above and below a
+    // tall picture, beside a wide one.)
+    const bool ownImage = !m_image.isNull();
+    const QRectF frame = ownImage ? fitted.adjusted(-border, -border, border, border) : m_imageRect;
+    painter.fillRect(frame, ownImage ? mat : palette().color(QPalette::Button));
     if (m_drawBorder) {
         painter.setPen(QPen(QColor::fromRgbF(0.9f, 0.9f, 0.9f), 1));
-        painter.drawRect(matRect);
+        painter.drawRect(frame);
     }
-    if (m_image.isNull())
-        painter.fillRect(m_imageRect, palette().color(QPalette::Button));
     if (!chosen.isNull())
         painter.drawImage(fitted, chosen);
 }

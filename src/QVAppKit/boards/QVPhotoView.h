@@ -1,9 +1,10 @@
 #pragma once
 
 // A photo on a board: the item's image fitted into the image rectangle on a light mat, its title
-// centred in the band below. A leaf without an image shows the default image; a group shows a picture
-// composed of its children's images (a grid of 1, 2 × 2, 3 × 3 or 4 × 4 tiles, whichever holds them;
-// children past the sixteenth are not seen), made once on first need.
+// centred in the band below. Without an image of its own, a leaf shows the default image and a group a
+// picture composed of its children's images (a grid of 1, 2 × 2, 3 × 3 or 4 × 4 tiles, whichever holds
+// them; children past the sixteenth are not seen, made once on first need), in a grey well that fills
+// the image rectangle in place of the mat.
 //
 // The image comes from the item's "icon" URL (or, when that file is gone, the item's own file); it is
 // read as a bounded regular file. A value without an image path keeps the image shown before.

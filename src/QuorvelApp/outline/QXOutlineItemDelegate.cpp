@@ -4,6 +4,7 @@
 
 #include "platform/ui/itemviews/ItemViewModel.h"
 
+#include <QEvent>
 #include <QLineEdit>
 
 QXOutlineItemDelegate::QXOutlineItemDelegate(QXRDFOutlineController& controller, QObject* parent)
@@ -32,6 +33,19 @@ void QXOutlineItemDelegate::initStyleOption(QStyleOptionViewItem* option, const 
     option->icon = icon;
     option->decorationSize = QSize(16, 16);
     option->features |= QStyleOptionViewItem::HasDecoration;
+}
+
+bool QXOutlineItemDelegate::eventFilter(QObject* object, QEvent* event)
+{
+    // The view selects the whole title before it shows the field, which leaves the cursor, and so the
+    // field's view, at the end of a title too long for the row. The selection is kept (typing replaces
+    // the title) with the cursor at its start, so the title reads from its first letter.
+    if (event->type() == QEvent::Show) {
+        auto* field = qobject_cast<QLineEdit*>(object);
+        if (field && !field->text().isEmpty() && field->selectedText() == field->text())
+            field->setSelection(int(field->text().size()), -int(field->text().size()));
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
 }
 
 void QXOutlineItemDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const

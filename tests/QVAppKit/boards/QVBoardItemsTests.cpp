@@ -7,6 +7,7 @@
 #include "platform/foundation/KeyValueCoding.h"
 
 #include <QPlainTextEdit>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -178,6 +179,46 @@ TEST_F(BoardImageFiles, AGroupPhotoComposesItsChildrenInTheSmallestSquareGridTha
         }
         EXPECT_EQ(red, c.filled);
     }
+}
+
+// A picture of the item's own lies on the light mat, which reaches the photo's top edge above a tall
+// one; the default picture lies in the grey well, and nothing is drawn around the well.
+TEST_F(BoardImageFiles, AnOwnPictureLiesOnTheMatAndTheDefaultOneInTheWellAlone)
+{
+    QVPhotoView photo;
+    photo.resize(160, 150);
+    photo.setImageRect(QRectF(8, 8, 144, 110));
+    QImage stand(20, 20, QImage::Format_ARGB32_Premultiplied);
+    stand.fill(Qt::red);
+    photo.setDefaultImage(stand);
+    const auto painted = [&photo] {
+        QImage image(photo.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        photo.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+        return image;
+    };
+    const auto rowColours = [](const QImage& image, int y) {
+        QSet<QRgb> colours;
+        for (int x = 0; x < image.width(); ++x)
+            colours.insert(image.pixel(x, y));
+        return colours;
+    };
+    auto item = qv::make<Item>();
+    item->title = QStringLiteral("Mara Voss");
+
+    photo.setObjectValue(item.ptr());
+    QImage shown = painted();
+    // The square stand-in fills the well's height, centred: the well shows beside it.
+    EXPECT_EQ(shown.pixelColor(80, 60), QColor(Qt::red));
+    EXPECT_EQ(shown.pixelColor(12, 60), photo.palette().color(QPalette::Button)) << "the well";
+    EXPECT_EQ(rowColours(shown, 3), QSet<QRgb> { 0 }) << "nothing above the well";
+
+    item->icon = QUrl::fromLocalFile(write(QStringLiteral("tall.png"), { 20, 40 }, Qt::blue)).toString();
+    photo.setObjectValue(item.ptr());
+    shown = painted();
+    EXPECT_EQ(shown.pixelColor(80, 60), QColor(Qt::blue));
+    EXPECT_EQ(shown.pixelColor(80, 3), photo.palette().color(QPalette::Base)) << "the mat above the picture";
+    EXPECT_EQ(shown.pixelColor(12, 60).alpha(), 0) << "no well beside a picture of its own";
 }
 
 TEST(QVBoardItems, ACopiedContainerDrawsAGroupAsAPileEvenWhenThePrototypeDidNot)

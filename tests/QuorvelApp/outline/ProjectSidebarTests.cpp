@@ -198,6 +198,28 @@ TEST_F(ProjectSidebar, ReturnRenamesInPlaceAndUndoRestoresTheTitle)
     EXPECT_EQ(drafts->title(), QStringLiteral("First Draft"));
 }
 
+// A title too long for the row opens for renaming from its first letter, all of it selected so that
+// typing replaces it.
+TEST_F(ProjectSidebar, ALongTitleOpensForRenamingFromItsStartAllSelected)
+{
+    const QString title = QStringLiteral("The Lighthouse Keeper's Daughter, Second Draft, Blurb Trade Book");
+    drafts->setTitle(title);
+    show();
+    click(*drafts);
+    key(Qt::Key_Return);
+    QLineEdit* field = editor();
+    ASSERT_NE(field, nullptr);
+    ASSERT_GT(field->fontMetrics().horizontalAdvance(title), field->contentsRect().width()) << "the title is longer than its field";
+    static_cast<void>(field->grab()); // painted as on the screen, where the field scrolls to its cursor
+    EXPECT_EQ(field->selectedText(), title);
+    EXPECT_EQ(field->cursorPosition(), 0);
+    EXPECT_LT(field->inputMethodQuery(Qt::ImCursorRectangle).toRect().left(), field->contentsRect().left() + 8) << "the start is in sight";
+    QTest::keyClicks(field, QStringLiteral("Tides"));
+    QTest::keyClick(field, Qt::Key_Return);
+    processEvents();
+    EXPECT_EQ(drafts->title(), QStringLiteral("Tides"));
+}
+
 TEST_F(ProjectSidebar, DeleteMovesTheSelectionToTheTrashAndUndoBringsItBack)
 {
     show();

@@ -140,18 +140,30 @@ protected:
         ASSERT_TRUE(files);
     }
 
-    // A new project of three chapters made into the "Novel Book": title page, contents, chapters; built.
-    void buildNovelBook(MainWindowController& window, QXPDFEditionEditor** built)
+    // The novel's three chapters at the top of the project.
+    void addProjectChapters(MainWindowController& window)
     {
-        QuorvelDocument& document = projectOf(window);
         for (const QString& chapter : Chapters)
-            addChapter(document, *projectRoot(window), chapter);
+            addChapter(projectOf(window), *projectRoot(window), chapter);
+    }
+
+    // The novel's chapters put in the project and made into a new "Novel Book" of the user's template:
+    // its title page, then the chapters; not built.
+    void openNovelBook(MainWindowController& window, QXPDFEditionEditor** editor)
+    {
+        addProjectChapters(window);
         const QString templates = TemplateLibrary::templatesFolder();
         ASSERT_FALSE(templates.isEmpty());
-        writeBookTemplate(templates + QStringLiteral("/Novel Book.qbt"));
+        ASSERT_NO_FATAL_FAILURE(writeBookTemplate(templates + QStringLiteral("/Novel Book.qbt")));
+        ASSERT_NO_FATAL_FAILURE(openNewBook(window, QStringLiteral("Novel Book"), editor));
+        ASSERT_NO_FATAL_FAILURE(addChapters(window, **editor));
+    }
+
+    // The "Novel Book" with the contents added after its title page, built.
+    void buildNovelBook(MainWindowController& window, QXPDFEditionEditor** built)
+    {
         QXPDFEditionEditor* editor = nullptr;
-        ASSERT_NO_FATAL_FAILURE(openNewBook(window, QStringLiteral("Novel Book"), &editor));
-        ASSERT_NO_FATAL_FAILURE(addChapters(window, *editor));
+        ASSERT_NO_FATAL_FAILURE(openNovelBook(window, &editor));
         // The table of contents goes after the title page.
         Q_EMIT editor->addGeneratedItemMenu()->aboutToShow();
         auto* contents = dynamic_cast<qv::MenuItem*>(editor->addGeneratedItemMenu()->itemWithTitle(QStringLiteral("Table of Contents")));
@@ -173,6 +185,20 @@ protected:
         return nullptr;
     }
 
+    // Types the text over what the field (a line edit, or a box holding one) shows and presses Return, as
+    // the writer does.
+    static void typeOver(QWidget& field, const QString& text)
+    {
+        auto* line = qobject_cast<QLineEdit*>(&field);
+        if (!line)
+            line = field.findChild<QLineEdit*>();
+        ASSERT_TRUE(line);
+        field.setFocus();
+        line->selectAll();
+        QTest::keyClicks(line, text);
+        QTest::keyClick(line, Qt::Key_Return);
+    }
+
     // The contents list each chapter (items from `firstChapter` on) with the printed number of its first page.
     static void expectContentsNumbers(const QString& text, QXPDFEdition& edition, qsizetype firstChapter)
     {
@@ -188,10 +214,19 @@ protected:
     }
 };
 
-TEST_F(PDFEditionEditorWindowTest, ANovelWithATitlePageAndAGeneratedTableOfContentsIsBuiltAndShownInTheViewer)
+// The tests that read the built book back need qpdf and poppler's tools.
+class PDFEditionBookWindowTest : public PDFEditionEditorWindowTest {
+protected:
+    void SetUp() override
+    {
+        PDFEditionEditorWindowTest::SetUp();
+        if (!pdfbuildtest::haveTools() || QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            GTEST_SKIP() << "qpdf and poppler-utils are not installed (scripts/setup installs them)";
+    }
+};
+
+TEST_F(PDFEditionBookWindowTest, ANovelWithATitlePageAndAGeneratedTableOfContentsIsBuiltAndShownInTheViewer)
 {
-    if (!pdfbuildtest::haveTools() || QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
-        GTEST_SKIP() << "qpdf and poppler-utils are not installed (scripts/setup installs them)";
     MainWindowController& window = newProject();
     QXPDFEditionEditor* editor = nullptr;
     ASSERT_NO_FATAL_FAILURE(buildNovelBook(window, &editor));
@@ -226,13 +261,10 @@ TEST_F(PDFEditionEditorWindowTest, ANovelWithATitlePageAndAGeneratedTableOfConte
 
 // The shipped Blurb trade book: its title page and table of contents come with it, the chapters go after
 // them, and the built book has its bleed, bookmarks for the chapters and whole sheets of six pages.
-TEST_F(PDFEditionEditorWindowTest, TheShippedBlurbTemplateBuildsABookOfWholeSheetsWithBookmarks)
+TEST_F(PDFEditionBookWindowTest, TheShippedBlurbTemplateBuildsABookOfWholeSheetsWithBookmarks)
 {
-    if (!pdfbuildtest::haveTools() || QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
-        GTEST_SKIP() << "qpdf and poppler-utils are not installed (scripts/setup installs them)";
     MainWindowController& window = newProject();
-    for (const QString& chapter : Chapters)
-        addChapter(projectOf(window), *projectRoot(window), chapter);
+    addProjectChapters(window);
     QXPDFEditionEditor* editor = nullptr;
     ASSERT_NO_FATAL_FAILURE(openNewBook(window, QStringLiteral("Blurb Trade Book (Classic)"), &editor));
     QXPDFEdition& edition = *editor->pdfEdition();
@@ -261,10 +293,8 @@ TEST_F(PDFEditionEditorWindowTest, TheShippedBlurbTemplateBuildsABookOfWholeShee
 
 // The built book's contents beside the items: each chapter's entry opens its page; the whole spread fits
 // a narrow window.
-TEST_F(PDFEditionEditorWindowTest, TheContentsOutlineOpensEachChapterAndTheSpreadFitsANarrowWindow)
+TEST_F(PDFEditionBookWindowTest, TheContentsOutlineOpensEachChapterAndTheSpreadFitsANarrowWindow)
 {
-    if (!pdfbuildtest::haveTools() || QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
-        GTEST_SKIP() << "qpdf and poppler-utils are not installed (scripts/setup installs them)";
     MainWindowController& window = newProject();
     QXPDFEditionEditor* editor = nullptr;
     ASSERT_NO_FATAL_FAILURE(buildNovelBook(window, &editor));
@@ -306,10 +336,8 @@ TEST_F(PDFEditionEditorWindowTest, TheContentsOutlineOpensEachChapterAndTheSprea
 
 // The action menu's commands: the book exported without its bookmarks (the editor keeps its contents),
 // opened in the desktop's viewer, and the items and the template copied into the project, undoably.
-TEST_F(PDFEditionEditorWindowTest, TheActionMenuExportsTheBookAndImportsItsItemsAndTemplate)
+TEST_F(PDFEditionBookWindowTest, TheActionMenuExportsTheBookAndImportsItsItemsAndTemplate)
 {
-    if (!pdfbuildtest::haveTools() || QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
-        GTEST_SKIP() << "qpdf and poppler-utils are not installed (scripts/setup installs them)";
     MainWindowController& window = newProject();
     QXPDFEditionEditor* editor = nullptr;
     ASSERT_NO_FATAL_FAILURE(buildNovelBook(window, &editor));
@@ -422,12 +450,8 @@ TEST_F(PDFEditionEditorWindowTest, TheActionMenuExportsTheBookAndImportsItsItems
 TEST_F(PDFEditionEditorWindowTest, TheStylesPaneMapsAChaptersStylesOntoTheTemplatesAndTheProjectKeepsTheChoice)
 {
     MainWindowController& window = newProject();
-    for (const QString& chapter : Chapters)
-        addChapter(projectOf(window), *projectRoot(window), chapter);
-    writeBookTemplate(TemplateLibrary::templatesFolder() + QStringLiteral("/Novel Book.qbt"));
     QXPDFEditionEditor* editor = nullptr;
-    ASSERT_NO_FATAL_FAILURE(openNewBook(window, QStringLiteral("Novel Book"), &editor));
-    ASSERT_NO_FATAL_FAILURE(addChapters(window, *editor));
+    ASSERT_NO_FATAL_FAILURE(openNovelBook(window, &editor));
     chooseMenuItem(window, QStringLiteral("toggleInspectors"));
     ASSERT_TRUE(editor->formatInspector());
     QXPDFEditionFormatInspector& format = *editor->formatInspector();
@@ -501,14 +525,8 @@ TEST_F(PDFEditionEditorWindowTest, TheStylesPaneMapsAChaptersStylesOntoTheTempla
 TEST_F(PDFEditionEditorWindowTest, TheInspectorsEditTheSelectedItemAndTheBookUndoably)
 {
     MainWindowController& window = newProject();
-    for (const QString& chapter : Chapters)
-        addChapter(projectOf(window), *projectRoot(window), chapter);
-    const QString templates = TemplateLibrary::templatesFolder();
-    ASSERT_FALSE(templates.isEmpty());
-    writeBookTemplate(templates + QStringLiteral("/Novel Book.qbt"));
     QXPDFEditionEditor* editor = nullptr;
-    ASSERT_NO_FATAL_FAILURE(openNewBook(window, QStringLiteral("Novel Book"), &editor));
-    ASSERT_NO_FATAL_FAILURE(addChapters(window, *editor));
+    ASSERT_NO_FATAL_FAILURE(openNovelBook(window, &editor));
     QXPDFEdition& edition = *editor->pdfEdition();
     qv::UndoManager& undo = projectOf(window).undoManager();
     const auto undoOnce = [&] {
@@ -553,11 +571,7 @@ TEST_F(PDFEditionEditorWindowTest, TheInspectorsEditTheSelectedItemAndTheBookUnd
     auto* top = format.view()->findChild<QDoubleSpinBox*>(QStringLiteral("topMargin"));
     ASSERT_TRUE(top);
     const double topBefore = edition.undoableTopMargin();
-    QLineEdit* topField = top->findChild<QLineEdit*>();
-    top->setFocus();
-    topField->selectAll();
-    QTest::keyClicks(topField, QStringLiteral("81"));
-    QTest::keyClick(topField, Qt::Key_Return);
+    ASSERT_NO_FATAL_FAILURE(typeOver(*top, QStringLiteral("81")));
     EXPECT_DOUBLE_EQ(edition.undoableTopMargin(), 81);
     undoOnce();
     EXPECT_DOUBLE_EQ(edition.undoableTopMargin(), topBefore);
@@ -572,19 +586,12 @@ TEST_F(PDFEditionEditorWindowTest, TheInspectorsEditTheSelectedItemAndTheBookUnd
     auto* title = file.view()->findChild<QLineEdit*>(QStringLiteral("title"));
     ASSERT_TRUE(title);
     EXPECT_EQ(title->text(), QStringLiteral("Novel Book"));
-    title->setFocus();
-    title->selectAll();
-    QTest::keyClicks(title, QStringLiteral("Tides"));
-    QTest::keyClick(title, Qt::Key_Return);
+    ASSERT_NO_FATAL_FAILURE(typeOver(*title, QStringLiteral("Tides")));
     EXPECT_EQ(edition.title(), QStringLiteral("Tides"));
     QCoreApplication::processEvents();
     auto* bleed = file.view()->findChild<QDoubleSpinBox*>(QStringLiteral("leftBleed"));
     ASSERT_TRUE(bleed);
-    QLineEdit* bleedField = bleed->findChild<QLineEdit*>();
-    bleed->setFocus();
-    bleedField->selectAll();
-    QTest::keyClicks(bleedField, QStringLiteral("12"));
-    QTest::keyClick(bleedField, Qt::Key_Return);
+    ASSERT_NO_FATAL_FAILURE(typeOver(*bleed, QStringLiteral("12")));
     EXPECT_DOUBLE_EQ(edition.undoableLeftBleed(), 12);
     undoOnce();
     EXPECT_DOUBLE_EQ(edition.undoableLeftBleed(), 9);

@@ -48,6 +48,13 @@ protected:
         EXPECT_TRUE(storyboard) << "the storyboard of one item";
         return storyboard;
     }
+    // A new character, Mara Voss, at the top of the project, shown on its own storyboard (null when that
+    // does not show).
+    QXResourceStoryboardController* showNewCharacter(MainWindowController& window)
+    {
+        newItem(window, QVCharacterClass, QStringLiteral("Mara Voss"));
+        return showItem(window, QStringLiteral("Mara Voss"));
+    }
     // The data the sidebar writes when its rows are dragged.
     static std::unique_ptr<QMimeData> sidebarDrag(MainWindowController& window, const RDFResourceList& items)
     {
@@ -92,8 +99,7 @@ protected:
 TEST_F(ResourceStoryboardWindow, ACharacterShowsAloneOnTheCollageWithItsKeysAndNeverLeavesItsOwnBoard)
 {
     MainWindowController& window = newProject();
-    newItem(window, QVCharacterClass, QStringLiteral("Mara Voss"));
-    QXResourceStoryboardController* storyboard = showItem(window, QStringLiteral("Mara Voss"));
+    QXResourceStoryboardController* storyboard = showNewCharacter(window);
     ASSERT_TRUE(storyboard);
     QVStackView& board = boardOf(*storyboard);
     EXPECT_TRUE(dynamic_cast<QVBoardView*>(&board)) << "a free-form board";
@@ -320,8 +326,7 @@ TEST_F(ResourceStoryboardWindow, ASectionSheetDroppedOnACharacterIsRelatedWithou
 {
     MainWindowController& window = newProject();
     qv::Ref<RDFResource> sheet = newItem(window, QVSectionSheetClass, QStringLiteral("Landfall"));
-    newItem(window, QVCharacterClass, QStringLiteral("Mara Voss"));
-    QXResourceStoryboardController* storyboard = showItem(window, QStringLiteral("Mara Voss"));
+    QXResourceStoryboardController* storyboard = showNewCharacter(window);
     ASSERT_TRUE(storyboard);
     std::unique_ptr<QMimeData> data = sidebarDrag(window, { sheet });
     EXPECT_EQ(drop(*storyboard, *data, QPointF(200, 40), &outlineViewOf(window)), QVDragOperation::Link);
@@ -343,8 +348,7 @@ protected:
 TEST_F(ResourceStoryboardOnADisplay, ACardDraggedOnTheCollageStaysWhereItIsLetGo)
 {
     MainWindowController& window = newProject();
-    newItem(window, QVCharacterClass, QStringLiteral("Mara Voss"));
-    QXResourceStoryboardController* storyboard = showItem(window, QStringLiteral("Mara Voss"));
+    QXResourceStoryboardController* storyboard = showNewCharacter(window);
     ASSERT_TRUE(storyboard);
     QVStackView& board = boardOf(*storyboard);
     QTest::keyClick(&board, Qt::Key_Return, Qt::ControlModifier);

@@ -30,7 +30,6 @@ using windowtest::StorySheetWindowFixture;
 
 class CharacterSheetWindowTest : public StorySheetWindowFixture {
 protected:
-    static CharacterController* characterSheetOf(MainWindowController& window) { return sheetOf<CharacterController>(window); }
     // Project ▸ New Story Sheet… → Character: the sheet shown (null when none shows); `madeTitle` gets
     // the new character's title.
     CharacterController* newCharacterSheet(MainWindowController& window, QString& madeTitle)
@@ -48,8 +47,7 @@ protected:
 
 TEST_F(CharacterSheetWindowTest, ANewCharacterOpensItsSheetWhoseNameRetitlesTheRowAndIsSaved)
 {
-    MainWindowController& window = newProject();
-    window.window()->activateWindow();
+    MainWindowController& window = newActiveProject();
     QTreeView& sidebar = outlineViewOf(window);
 
     QString madeTitle;
@@ -86,36 +84,19 @@ TEST_F(CharacterSheetWindowTest, ANewCharacterOpensItsSheetWhoseNameRetitlesTheR
     EXPECT_EQ(anna->valueForKey("summary").toString(), "Keeps the harbour light.");
 
     // Saved, closed and opened again: the name is back, and the sheet shows it.
-    const QString path = scratch.filePath("Cast.quorv");
-    EXPECT_TRUE(window.tryToPerform("saveDocument", nullptr));
-    answerSavePanel(window.window(), path);
-    waitForSave(*window.document());
-    ASSERT_TRUE(QFileInfo::exists(path));
-    window.window()->close();
-    QCoreApplication::processEvents();
-    commands->openURL(QUrl::fromLocalFile(path));
-    ASSERT_EQ(ProjectWindows::windows().size(), 1) << errors.join("\n").toStdString();
-    MainWindowController& reopened = *ProjectWindows::windows().first();
-    QTreeView& reopenedSidebar = outlineViewOf(reopened);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return indexOfTitle(reopenedSidebar, "Anna Quell").isValid(); }, 3000));
-    clickRow(reopenedSidebar, indexOfTitle(reopenedSidebar, "Anna Quell"));
-    CharacterController* reopenedSheet = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (reopenedSheet = characterSheetOf(reopened)) != nullptr; }, 3000));
+    MainWindowController* reopened = saveCloseAndReopen(window, "Cast.quorv");
+    ASSERT_TRUE(reopened) << errors.join("\n").toStdString();
+    CharacterController* reopenedSheet = openRow<CharacterController>(*reopened, "Anna Quell");
+    ASSERT_TRUE(reopenedSheet);
     ASSERT_TRUE(reopenedSheet->xmlDocument());
     EXPECT_TRUE(reopenedSheet->xmlDocument()->textStorage()->string().contains("Anna Quell"));
     EXPECT_TRUE(reopenedSheet->xmlDocument()->textStorage()->string().contains("Keeps the harbour light."));
-
-    // A look at the sheet, for the eye (kept outside the repository).
-    if (const QString shots = qEnvironmentVariable("QV_SHEET_SHOTS"); !shots.isEmpty()) {
-        QDir().mkpath(shots);
-        reopened.window()->grab().save(shots + "/character-sheet.png");
-    }
+    saveShot(*reopened, "character-sheet");
 }
 
 TEST_F(CharacterSheetWindowTest, TheNewCharactersRowShowsTheCharacterPicture)
 {
-    MainWindowController& window = newProject();
-    window.window()->activateWindow();
+    MainWindowController& window = newActiveProject();
     QString madeTitle;
     CharacterController* sheet = newCharacterSheet(window, madeTitle);
     ASSERT_TRUE(sheet && sheet->item());
@@ -130,8 +111,7 @@ TEST_F(CharacterSheetWindowTest, TheNewCharactersRowShowsTheCharacterPicture)
 
 TEST_F(CharacterSheetWindowTest, TheSheetLabelsItsFieldsInWords)
 {
-    MainWindowController& window = newProject();
-    window.window()->activateWindow();
+    MainWindowController& window = newActiveProject();
     QString madeTitle;
     CharacterController* sheet = newCharacterSheet(window, madeTitle);
     ASSERT_TRUE(sheet && sheet->xmlDocument());
@@ -152,8 +132,7 @@ TEST_F(CharacterSheetWindowTest, TheSheetLabelsItsFieldsInWords)
 
 TEST_F(CharacterSheetWindowTest, TheStatusBarShowsTheSheetsPlacards)
 {
-    MainWindowController& window = newProject();
-    window.window()->activateWindow();
+    MainWindowController& window = newActiveProject();
     QString madeTitle;
     CharacterController* sheet = newCharacterSheet(window, madeTitle);
     ASSERT_TRUE(sheet);
@@ -200,11 +179,7 @@ TEST_F(CharacterSheetWindowTest, TheStatusBarShowsTheSheetsPlacards)
     EXPECT_EQ(placardNamed(QXStatusOptionSelectionInfo)->title(), "Text Area");
     EXPECT_TRUE(QTest::qWaitFor([&] { return truncated().isEmpty(); }, 2000)) << "in a field, after typing: " << truncated().join("; ").toStdString();
 
-    // A look at the sheet and its bar, for the eye (kept outside the repository).
-    if (const QString shots = qEnvironmentVariable("QV_SHEET_SHOTS"); !shots.isEmpty()) {
-        QDir().mkpath(shots);
-        window.window()->grab().save(shots + "/character-sheet-new.png");
-    }
+    saveShot(window, "character-sheet-new");
 }
 
 } // namespace
@@ -216,10 +191,9 @@ namespace {
 // deleting a point is undone with its section.
 TEST_F(CharacterSheetWindowTest, DevelopmentPointsAreAddedMovedAssignedAndDeletedFromTheSheetsMenus)
 {
-    MainWindowController& window = newProject();
-    window.window()->activateWindow();
-    QString sectionTitle;
-    ASSERT_TRUE(newStorySheet<SectionController>(window, "Section Sheet", sectionTitle));
+    MainWindowController& window = newActiveProject();
+    const QString sectionTitle = newStorySheetTitle<SectionController>(window, "Section Sheet");
+    ASSERT_FALSE(sectionTitle.isEmpty());
     QString madeTitle;
     CharacterController* sheet = newCharacterSheet(window, madeTitle);
     ASSERT_TRUE(sheet && sheet->item());

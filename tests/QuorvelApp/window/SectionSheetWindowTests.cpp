@@ -19,8 +19,7 @@ class SectionSheetWindowTest : public StorySheetWindowFixture { };
 
 TEST_F(SectionSheetWindowTest, APlotPointAssignedToASectionIsListedOnItsSheetAndSaved)
 {
-    MainWindowController& window = newProject();
-    window.window()->activateWindow();
+    MainWindowController& window = newActiveProject();
 
     QString sectionTitle;
     SectionController* section = newStorySheet<SectionController>(window, "Section Sheet", sectionTitle);
@@ -109,12 +108,10 @@ TEST_F(SectionSheetWindowTest, APlotPointAssignedToASectionIsListedOnItsSheetAnd
 // is the point's.
 TEST_F(SectionSheetWindowTest, CharacterPointsAreAddedReassignedAndRemovedFromTheSectionSheetsMenus)
 {
-    MainWindowController& window = newProject();
-    window.window()->activateWindow();
-    QString anna;
-    ASSERT_TRUE(newStorySheet<CharacterController>(window, "Character", anna));
-    QString tobin;
-    ASSERT_TRUE(newStorySheet<CharacterController>(window, "Character", tobin));
+    MainWindowController& window = newActiveProject();
+    const QString anna = newStorySheetTitle<CharacterController>(window, "Character");
+    const QString tobin = newStorySheetTitle<CharacterController>(window, "Character");
+    ASSERT_FALSE(anna.isEmpty() || tobin.isEmpty());
     QString sectionTitle;
     SectionController* section = newStorySheet<SectionController>(window, "Section Sheet", sectionTitle);
     ASSERT_TRUE(section && section->item());

@@ -50,6 +50,13 @@ protected:
             << "shown by " << (window.currentEditor() && window.currentEditor()->selectedViewController() ? window.currentEditor()->selectedViewController()->className().toStdString() : "nothing");
         return sheet;
     }
+    // File ▸ New Project with its window made the active one, as the writer works in it.
+    MainWindowController& newActiveProject()
+    {
+        MainWindowController& window = newProject();
+        window.window()->activateWindow();
+        return window;
+    }
     // Project ▸ New Story Sheet… → the card, the title left as made and the new row clicked: the sheet
     // shown (null when none shows); `madeTitle` gets the new item's title.
     template<typename Controller>
@@ -70,6 +77,18 @@ protected:
         QTest::keyClick(rowTitle, Qt::Key_Escape);
         clickRow(sidebar, indexOfTitle(sidebar, madeTitle));
         return waitForSheetOf<Controller>(window);
+    }
+    // A sheet made as newStorySheet makes it, for a test that needs only its item: the item's title,
+    // empty (the test failed) when no sheet of that kind shows.
+    template<typename Controller>
+    QString newStorySheetTitle(MainWindowController& window, const QString& card)
+    {
+        QString title;
+        if (!newStorySheet<Controller>(window, card, title)) {
+            ADD_FAILURE() << "no sheet shows for " << card.toStdString();
+            return {};
+        }
+        return title;
     }
     // The text a sheet shows.
     static QString sheetText(StorySheetController& sheet)
