@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QPainter>
 #include <QShortcut>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -31,6 +32,19 @@ const HelpLink helpLinks[] = {
     { QStyle::SP_DialogHelpButton, "Open the Getting Started Guide", "Learn about Quorvel features." },
     { QStyle::SP_DriveNetIcon, "Visit the Quorvel Website", "Sample files, video tutorials, and more..." },
 };
+
+// The style draws some of its icons no larger than 16 pixels; each link's icon is centred in a square of
+// the list's icon size so that every title starts at the same place.
+QIcon squareIcon(const QIcon& icon, QSize size)
+{
+    QPixmap square(size);
+    square.fill(Qt::transparent);
+    const QPixmap own = icon.pixmap(size);
+    QPainter painter(&square);
+    const QSize ownSize = own.deviceIndependentSize().toSize();
+    painter.drawPixmap(QPoint((size.width() - ownSize.width()) / 2, (size.height() - ownSize.height()) / 2), own);
+    return QIcon(square);
+}
 
 } // namespace
 
@@ -112,7 +126,7 @@ QWidget* QXWelcomeWindowController::makeHelpLinks()
     m_helpLinks->setSpacing(6);
     m_helpLinks->setStyleSheet(QStringLiteral("QListWidget { background: transparent; } QListWidget::item:selected { background: transparent; }"));
     for (const HelpLink& link : helpLinks) {
-        auto* item = new QListWidgetItem(QApplication::style()->standardIcon(link.icon),
+        auto* item = new QListWidgetItem(squareIcon(QApplication::style()->standardIcon(link.icon), m_helpLinks->iconSize()),
             qv::localizedString(link.title) + QStringLiteral("\n") + qv::localizedString(link.description), m_helpLinks);
         item->setSizeHint(QSize(0, 48));
     }

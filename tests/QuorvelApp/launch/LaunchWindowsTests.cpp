@@ -192,6 +192,9 @@ TEST_F(LaunchWindowsTest, HelpLinksActAndTheWebsiteLeavesTheWindowOpen)
     QListWidget* links = welcome().helpLinksTableView();
     ASSERT_EQ(links->count(), 3);
     EXPECT_TRUE(links->item(2)->text().startsWith("Visit the Quorvel Website"));
+    // Every link's icon fills the list's icon square, so the titles start at one place.
+    for (int row = 0; row < links->count(); ++row)
+        EXPECT_EQ(links->item(row)->icon().availableSizes(), QList<QSize> { links->iconSize() }) << row;
     QTest::mouseClick(links->viewport(), Qt::LeftButton, Qt::NoModifier, links->visualItemRect(links->item(2)).center());
     EXPECT_EQ(opened, QList<QUrl> { QuorvelWebPages::support() });
     EXPECT_TRUE(welcome().window()->isVisible());
