@@ -82,14 +82,27 @@ QXImageSizeController::QXImageSizeController(QWidget* parent)
 
 QXImageSizeController::~QXImageSizeController() = default;
 
-bool QXImageSizeController::initWithImageAtLocation(qint64 location, const qv::AttributedString& text)
+namespace {
+
+const qv::TextAttachment* attachmentWithImage(qint64 location, const qv::AttributedString& text)
 {
     if (location < 0 || location >= text.length())
-        return false;
+        return nullptr;
     const auto* attachment = dynamic_cast<const qv::TextAttachment*>(text.attribute(qv::AttachmentAttributeName, location).objectPointer());
     const qv::RefPtr<qv::TextAttachmentCell> cell = attachment ? attachment->attachmentCell() : nullptr;
-    if (!cell || cell->image().isNull())
+    return cell && !cell->image().isNull() ? attachment : nullptr;
+}
+
+} // namespace
+
+bool QXImageSizeController::hasImageAtLocation(qint64 location, const qv::AttributedString& text) { return attachmentWithImage(location, text); }
+
+bool QXImageSizeController::initWithImageAtLocation(qint64 location, const qv::AttributedString& text)
+{
+    const qv::TextAttachment* attachment = attachmentWithImage(location, text);
+    if (!attachment)
         return false;
+    const qv::RefPtr<qv::TextAttachmentCell> cell = attachment->attachmentCell();
     m_startingSize = cell->cellSize();
     m_imageWidth = m_startingSize.width();
     m_imageHeight = m_startingSize.height();

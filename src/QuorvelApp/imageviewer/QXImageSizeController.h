@@ -28,6 +28,8 @@ public:
     // Takes the picture at the character index of the text: its displayed size to start from and the
     // natural size of its data. Answers whether there was a picture there.
     bool initWithImageAtLocation(qint64 location, const qv::AttributedString& text);
+    // Whether the character at the index is a picture the sheet can size.
+    static bool hasImageAtLocation(qint64 location, const qv::AttributedString& text);
 
     qint64 imageLocation() const { return m_imageLocation; }
     double imageWidth() const { return m_imageWidth; }

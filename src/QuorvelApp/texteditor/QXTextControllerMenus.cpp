@@ -3,6 +3,7 @@
 
 #include "QuorvelApp/texteditor/QXTextController.h"
 
+#include "QuorvelApp/imageviewer/QXImageSizeController.h"
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
 
 #include "QVWP/textobjects/QVOutline.h"
@@ -52,7 +53,13 @@ bool QXTextController::validateMenuItem(qv::MenuItem& item)
         return m_styledTextObject && editsOwnText(focusedTextView());
     if (action == QLatin1String("addBookmark"))
         return m_styledTextObject && m_comments->canAddBookmark();
-    if (action == QLatin1String("setImageSize") || action == QLatin1String("changeStylesheet") || action == QLatin1String("exportTextBundle") || action == QLatin1String("exportPDF")
+    if (action == QLatin1String("setImageSize")) {
+        // The context menu offers it on a picture it selects; from the Format menu it needs a picture at
+        // the insertion point, or the sheet would have nothing to size.
+        const qv::TextView* view = firstTextView();
+        return view && QXImageSizeController::hasImageAtLocation(view->rangeForUserTextChange().location, textStorage());
+    }
+    if (action == QLatin1String("changeStylesheet") || action == QLatin1String("exportTextBundle") || action == QLatin1String("exportPDF")
         || action == QLatin1String("addManuscriptItem") || action.startsWith(QLatin1String("log")))
         return true;
     if (action == QLatin1String("splitFileAtSelection"))

@@ -15,6 +15,7 @@
 #include "platform/text/AttributeNames.h"
 #include "platform/text/FileWrapper.h"
 #include "platform/text/TextAttachment.h"
+#include "platform/ui/menu/MenuItem.h"
 
 #include <QMenu>
 #include <QTemporaryDir>
@@ -184,6 +185,25 @@ TEST_F(TextImagesTest, TheContextMenuOfAnImageStartsWithTheSizeSheet)
         ASSERT_FALSE(actions.isEmpty());
         const bool offered = actions.first()->text() == "Set Image Size..." && actions.value(1) && actions.value(1)->isSeparator();
         EXPECT_EQ(offered, index == 0) << "at " << index;
+    }
+}
+
+// Format ▸ Set Image Size… needs a picture at the insertion point: in plain text it is off, so it never
+// offers a sheet with nothing to size.
+TEST_F(TextImagesTest, SetImageSizeIsOnlyOfferedWithAPictureAtTheInsertionPoint)
+{
+    qv::TextView& view = viewOf(*editor);
+    view.setSelectedRange({ 0, 0 });
+    editor->insertImages({ imageFile("photo.png", { 120, 90 }) });
+    QApplication::processEvents();
+    qv::MenuItem item(QStringLiteral("Set Image Size…"), QStringLiteral("setImageSize"), {});
+    const struct {
+        qv::Range selection;
+        bool offered;
+    } cases[] = { { { 0, 0 }, true }, { { 0, 1 }, true }, { { 1, 0 }, false }, { { 3, 2 }, false } };
+    for (const auto& c : cases) {
+        view.setSelectedRange(c.selection);
+        EXPECT_EQ(editor->validateMenuItem(item), c.offered) << c.selection.location << "+" << c.selection.length;
     }
 }
 
