@@ -129,6 +129,21 @@ TEST_F(MenuBarWindowTest, TheFindMenuSearchesTheShownText)
     EXPECT_EQ(text->selectedRange(), matches[1]);
 }
 
+// Format ▸ Set Image Size… sizes the picture at the insertion point; in words alone it is off.
+TEST_F(MenuBarWindowTest, SetImageSizeIsOffInTextWithoutAPicture)
+{
+    MainWindowController& window = newProject();
+    qv::TextView* text = addShownText(window, QStringLiteral("Harbour"));
+    ASSERT_TRUE(text);
+    text->setFocus();
+    QTest::keyClicks(text, "The lamp lights.");
+    text->setSelectedRange({ 4, 0 });
+    QCoreApplication::processEvents();
+    qv::MenuItem* item = findMenuItem(window, [](const qv::MenuItem& item) { return item.action() == u"setImageSize"; });
+    ASSERT_TRUE(item);
+    EXPECT_FALSE(item->isEnabled());
+}
+
 // Format ▸ Font ▸ Show Fonts and Show Colors open the panels on the selection; what the writer picks
 // there restyles the selected words, one undo step each.
 TEST_F(MenuBarWindowTest, TheFontAndColourPanelsRestyleTheSelection)
