@@ -130,6 +130,8 @@ public:
     // The text views' delegate (QVPageControllerTextViews.cpp).
     bool textViewShouldChangeTextInRanges(qv::TextView& view, const QList<qv::Range>& ranges, const std::optional<QStringList>& replacements) override;
     bool textViewDoCommandBySelector(qv::TextView& view, const QString& selector) override;
+    // A page not shown yet makes its body view when the insertion point moves onto it.
+    qv::TextView* textViewForContainer(qv::TextView& view, qv::TextContainer& container) override;
     bool qvTextViewClickedOnLink(QXRolloverTextView& view, const qv::Value& link, qint64 characterIndex) override;
 
     // The scroll view, which is the controller's view (owned from now on).

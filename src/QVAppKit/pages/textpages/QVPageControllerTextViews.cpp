@@ -3,7 +3,10 @@
 // centre the selection.
 
 #include "QVAppKit/pages/textpages/QVPageController.h"
+
+#include "QVAppKit/pages/QVPage.h"
 #include "QVAppKit/pages/textpages/QVPageScrolling.h"
+#include "QVAppKit/pages/textpages/QVPageView.h"
 
 #include "QVAppKit/editor/links/QVLinkManager.h"
 #include "QVAppKit/editor/rollover/QXRolloverTextView.h"
@@ -31,6 +34,17 @@ bool QVPageController::textViewDoCommandBySelector(qv::TextView& view, const QSt
         return false;
     m_linkManager->insertLinkInTextView(view);
     return true;
+}
+
+qv::TextView* QVPageController::textViewForContainer(qv::TextView& view, qv::TextContainer& container)
+{
+    if (QVPageView* pages = m_hasMultiplePages ? pageView() : nullptr) {
+        for (QVPage* page : pages->pages()) {
+            if (&page->bodyTextContainer() == &container)
+                return page->ensureBodyView();
+        }
+    }
+    return qv::TextViewDelegate::textViewForContainer(view, container);
 }
 
 bool QVPageController::qvTextViewClickedOnLink(QXRolloverTextView&, const qv::Value& link, qint64)

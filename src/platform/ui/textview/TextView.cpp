@@ -83,6 +83,7 @@ void TextView::attachToContainer(TextContainer& container)
     }
     m_selectedRanges = { Range { 0, 0 } };
     m_anchor = 0;
+    takeSelectionFromOtherView();
     updateTypingAttributesFromSelection();
     if (viewport()->width() > 0 && m_containerTracksView)
         container.setContainerSize(QSizeF(std::max(1.0, visibleRect().width() - 2 * m_textContainerInset.width()), UnboundedHeight));
@@ -279,6 +280,12 @@ void TextView::scrollRangeToVisible(Range range)
 {
     if (!m_layoutManager)
         return;
+    if (TextView* holder = viewHoldingLocation(range.location); holder != this) {
+        if (hasFocus())
+            holder->setFocus(Qt::OtherFocusReason);
+        holder->scrollRangeToVisible(range);
+        return;
+    }
     QRectF target = insertionRectForCharacterIndex(range.location);
     if (range.length > 0)
         target = target.united(insertionRectForCharacterIndex(range.end()));
@@ -290,6 +297,7 @@ void TextView::scrollRangeToVisible(Range range)
         bar->setValue(int(std::floor(target.top())));
     else if (target.bottom() > bottom)
         bar->setValue(int(std::ceil(std::min(target.bottom() - height, target.top()))));
+    scrollEnclosingDocumentToShow(target);
 }
 
 double TextView::estimatedTextHeight() const
@@ -607,6 +615,7 @@ void TextView::setSelectedRanges(const QList<Range>& proposed, SelectionAffinity
         if (m_delegate)
             m_delegate->textViewDidChangeSelection(*this);
     }
+    shareSelectionWithOtherViews();
     restartCaretBlink();
 }
 

@@ -108,6 +108,10 @@ public:
     void setSelectedRanges(const QList<Range>& ranges) { setSelectedRanges(ranges, SelectionAffinity::Downstream, false); }
     virtual void setSelectedRanges(const QList<Range>& ranges, SelectionAffinity affinity, bool stillSelecting);
     SelectionAffinity selectionAffinity() const { return m_affinity; }
+    // Text that flows through several containers (pages) has one selection: every view of the layout
+    // manager shows it (TextViewContainers.cpp). The view of the container that holds `location`, this
+    // one when it holds it itself or the holder has no view.
+    TextView* viewHoldingLocation(qint64 location);
     SelectionGranularity selectionGranularity() const { return m_granularity; }
     void selectAll() { doCommandBySelector(QStringLiteral("selectAll:")); }
 
@@ -179,6 +183,8 @@ public:
     QRectF visibleRect() const;
     // The insertion point's rectangle for a character index, in view coordinates.
     QRectF insertionRectForCharacterIndex(qint64 index) const;
+    // Scrolls the range into sight; where another container's view holds it, that view shows it (and takes
+    // the focus if this view had it). A view inside a larger scrolled document (a page) scrolls that.
     void scrollRangeToVisible(Range range);
     // Viewport coordinates <-> view coordinates (the scale applied).
     QPointF viewPointFromViewport(const QPointF& point) const;
@@ -309,6 +315,11 @@ private:
     void deleteRanges(const QList<Range>& ranges, const QString& actionName = {});
     void updateTypingAttributesFromSelection();
     ValueDictionary attributesForInsertionAt(qint64 index) const;
+
+    // Several containers (TextViewContainers.cpp).
+    void shareSelectionWithOtherViews();
+    void takeSelectionFromOtherView();
+    void scrollEnclosingDocumentToShow(const QRectF& viewRect);
 
     // Movement (TextViewCommands.cpp).
     qint64 selectionFocus() const;

@@ -12,6 +12,7 @@
 #include "platform/text/TextStorage.h"
 #include "platform/ui/textview/TextChecker.h"
 #include "platform/ui/textview/TextViewCommandRegistry.h"
+#include "platform/ui/textview/TextViewContainers.h"
 #include "platform/ui/textview/TextViewDelegate.h"
 
 #include <QApplication>
@@ -94,6 +95,11 @@ struct TextViewCommands {
         if (!view.m_goalX)
             view.m_goalX = caret.x();
         const double y = distance < 0 ? caret.top() + distance : caret.bottom() + distance - 1;
+        if (std::optional<qint64> across = verticalStepAcrossContainers(view, *view.m_goalX, y, distance > 0))
+            return *across;
+        // The text's height below is the whole text's, which only a view of the one container shows.
+        if (view.m_layoutManager->textContainers().size() > 1)
+            return view.characterIndexForInsertionAtPoint(QPointF(*view.m_goalX, y));
         if (y < view.textContainerOrigin().y())
             return 0;
         const double height = view.estimatedTextHeight();
@@ -440,8 +446,9 @@ void TextView::moveInsertionTo(qint64 index, bool extend)
     }
     const qint64 anchor = selectionAnchor();
     Range range = selectionExtendedTo(index);
-    setSelectedRange(range);
+    // The anchor is set first, so that the views sharing the selection take it with the range.
     m_anchor = anchor;
+    setSelectedRange(range);
 }
 
 } // namespace qv

@@ -15,6 +15,7 @@ class QMenu;
 
 namespace qv {
 
+class TextContainer;
 class TextView;
 
 class TextViewDelegate {
@@ -39,6 +40,9 @@ public:
     }
     // After every settled change of the selection.
     virtual void textViewDidChangeSelection(TextView& view) { }
+    // The view that shows `container`, another container of the view's text (the next page's); the
+    // default is the view the container names. Owners that make views on demand make it here.
+    virtual TextView* textViewForContainer(TextView& view, TextContainer& container);
 
     // A command of the key bindings or menus ("insertNewline:", "insertTab:", "cancelOperation:", ...):
     // true when the delegate handled it, so the view does nothing.

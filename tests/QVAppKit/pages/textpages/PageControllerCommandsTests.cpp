@@ -318,6 +318,80 @@ TEST(PageControllerCommandsTests, DocumentEdgeCommandsScrollThePages)
     EXPECT_EQ(controller.scrollView()->verticalScrollBar()->value(), 0);
 }
 
+// Whether the caret of `view` is inside the visible area of the pages.
+bool caretIsShown(QVPageController& controller, qv::TextView& view)
+{
+    const QRectF caret = view.viewportRectFromView(view.insertionRectForCharacterIndex(view.selectedRange().location));
+    QWidget* viewport = controller.scrollView()->viewport();
+    const QRect shown(view.viewport()->mapTo(viewport, caret.topLeft().toPoint()), caret.size().toSize().expandedTo(QSize(1, 1)));
+    return viewport->rect().contains(shown);
+}
+
+// The pages are one text with one selection: the arrow keys take the caret from page to page (the view
+// of the page holding it takes the focus) and the pages scroll to keep it in sight; Ctrl+Home goes back
+// to the first page; a click on another page leaves no selection behind on the page before.
+TEST(PageControllerCommandsTests, TheCaretGoesFromPageToPageAndStaysInSight)
+{
+    ShownController shown(linesText(300), 1);
+    QVPageController& controller = *shown.controller;
+    ASSERT_GE(controller.numberOfPages(), 3u);
+    controller.setZoomFactor(2.0); // a page taller than the visible area
+    QApplication::processEvents();
+    qv::TextView* first = controller.firstTextView();
+    first->setFocus();
+    first->setSelectedRange({ 0, 0 });
+    QScrollBar* bar = controller.scrollView()->verticalScrollBar();
+    bar->setValue(0);
+    const qv::Range firstPage = controller.layoutManager().glyphRangeForTextContainer(controller.pageAtIndex(0)->bodyTextContainer());
+
+    // Down, line by line, to the first line of the second page.
+    qv::TextView* focused = first;
+    for (int line = 0; line < 200 && focused->selectedRange().location < firstPage.end(); ++line) {
+        QTest::keyClick(focused, Qt::Key_Down);
+        QApplication::processEvents();
+        focused = dynamic_cast<qv::TextView*>(QApplication::focusWidget());
+        ASSERT_TRUE(focused);
+        ASSERT_TRUE(caretIsShown(controller, *focused)) << "line " << line << " at " << focused->selectedRange().location << " page end " << firstPage.end() << " view " << (focused == first) << " bar " << bar->value();
+    }
+    qv::TextView* second = controller.pageAtIndex(1)->bodyView();
+    ASSERT_TRUE(second);
+    EXPECT_EQ(focused, second);
+    EXPECT_GT(bar->value(), 0);
+    EXPECT_EQ(first->selectedRange(), second->selectedRange()) << "one selection";
+
+    // Typing lands where the caret is shown; Up goes back to the first page.
+    QTest::keyClicks(second, QStringLiteral("Q"));
+    QApplication::processEvents();
+    EXPECT_EQ(controller.textStorage().string().indexOf(QStringLiteral("Q")), firstPage.end());
+    QTest::keyClick(second, Qt::Key_Up);
+    QApplication::processEvents();
+    EXPECT_TRUE(first->hasFocus());
+    EXPECT_LT(first->selectedRange().location, firstPage.end());
+    EXPECT_TRUE(caretIsShown(controller, *first));
+
+    // From the third page, Ctrl+Home goes to the start, in sight.
+    qv::TextView* third = controller.pageAtIndex(2)->ensureBodyView();
+    controller.scrolling().goToPage(3);
+    QApplication::processEvents();
+    third->setFocus();
+    third->setSelectedRange({ controller.layoutManager().glyphRangeForTextContainer(controller.pageAtIndex(2)->bodyTextContainer()).location + 3, 0 });
+    QTest::keyClick(third, Qt::Key_Home, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_TRUE(first->hasFocus());
+    EXPECT_EQ(first->selectedRange(), qv::Range(0, 0));
+    EXPECT_TRUE(caretIsShown(controller, *first));
+
+    // Everything selected on the first page, then a click on the second: nothing stays selected.
+    QTest::keyClick(first, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(second->selectedRange().length, controller.textStorage().length());
+    controller.scrolling().goToPage(2);
+    QApplication::processEvents();
+    QTest::mouseClick(second->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
+    QApplication::processEvents();
+    EXPECT_TRUE(second->selectedRange().isEmpty());
+    EXPECT_EQ(first->selectedRange(), second->selectedRange());
+}
+
 TEST(PageControllerCommandsTests, OnlyItsOwnWindowsFullScreenChangesTheColours)
 {
     ShownController shown(linesText(3), 1);
@@ -377,9 +451,10 @@ TEST(PageControllerCommandsTests, TypingOnTwoPagesUndoesInOrderFromOneStack)
     EXPECT_EQ(first->undoManager(), &controller.undoManager());
     EXPECT_EQ(third->undoManager(), &controller.undoManager());
 
-    // Back to the first page by keyboard (its caret still right after "QQ") and typing there again: a step
-    // of its own, after the third page's, not a part of the first one.
+    // Back to the first page, the caret right after "QQ", and typing there again: a step of its own, after
+    // the third page's, not a part of the first one.
     first->setFocus(Qt::TabFocusReason);
+    first->setSelectedRange({ typed.indexOf(QStringLiteral("QQ")) + 2, 0 });
     QApplication::processEvents();
     QTest::keyClicks(first, QStringLiteral("W"));
     QApplication::processEvents();
