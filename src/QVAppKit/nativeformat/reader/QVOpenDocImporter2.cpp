@@ -111,17 +111,31 @@ std::span<const QVXMLImporterInfo> QVOpenDocImporter2ExtraTextRecords()
 
 const QVXMLImporterInfo* QVOpenDocImporter2::infoForLocalName(const QString& localName, const QString& namespaceURI)
 {
-    if (localName.size() <= 13 && namespaceURI == ODTextNamespace) {
+    m_nextElementIsSpan = localName == QLatin1String("span");
+    // Every name the reader knows is ASCII and at most QVOpenDocImporter2MaxNameLength long: any other
+    // misses, so the name is narrowed on the stack instead of being encoded anew for each element.
+    char name[QVOpenDocImporter2MaxNameLength];
+    const qsizetype length = localName.size();
+    if (length < 1 || length > qsizetype(sizeof name))
+        return nullptr;
+    for (qsizetype i = 0; i < length; ++i) {
+        const char16_t c = localName[i].unicode();
+        if (c > 0x7F)
+            return nullptr;
+        name[i] = char(c);
+    }
+    const std::string_view key(name, std::size_t(length));
+    const bool inText = namespaceURI == ODTextNamespace;
+    if (inText) {
         for (const QVXMLImporterInfo& info : ExtraTextElements) {
-            if (localName == QLatin1String(info.name))
+            if (key == info.name)
                 return &info;
         }
     }
     // The text field shares its local name with meta:user-defined.
-    const QByteArray key = localName == QLatin1String("user-defined") && namespaceURI == ODTextNamespace
-        ? QByteArrayLiteral("text-user-defined")
-        : localName.toUtf8();
-    return QVOpenDocImporter2Hash_Find(key.constData(), std::uint32_t(std::min<qsizetype>(key.size(), UINT32_MAX)));
+    if (inText && key == "user-defined")
+        return QVOpenDocImporter2Hash_Find("text-user-defined", 17);
+    return QVOpenDocImporter2Hash_Find(name, std::uint32_t(length));
 }
 
 QString QVOpenDocImporter2::attribute(const QString& localName, const QString& namespaceURI)
@@ -166,6 +180,13 @@ qv::RefPtr<QVStyle> QVOpenDocImporter2::styleNamed(const QString& name)
 namespace {
 
 // Equal values, with objects compared by identity (entries, markers and styles are told apart so).
+bool sameValue(const qv::Value& a, const qv::Value& b)
+{
+    if (a.kind() != b.kind())
+        return false;
+    return a.kind() == qv::Value::Kind::Object ? a.objectPointer() == b.objectPointer() : a == b;
+}
+
 bool sameAttributes(const qv::ValueDictionary& a, const qv::ValueDictionary& b)
 {
     if (a.isSharedWith(b))
@@ -173,15 +194,38 @@ bool sameAttributes(const qv::ValueDictionary& a, const qv::ValueDictionary& b)
     if (a.size() != b.size())
         return false;
     for (auto i = a.constBegin(), j = b.constBegin(); i != a.constEnd(); ++i, ++j) {
-        if (i.key() != j.key() || i->kind() != j->kind())
-            return false;
-        if (i->kind() == qv::Value::Kind::Object ? i->objectPointer() != j->objectPointer() : !(*i == *j))
+        if (i.key() != j.key() || !sameValue(*i, *j))
             return false;
     }
     return true;
 }
 
-bool hasLineEnd(QStringView string) { return string.contains(u'\n') || string.contains(u'\r'); }
+// The same, leaving out the value of `key` (in either, both or neither).
+bool sameAttributesBesides(const qv::ValueDictionary& a, const qv::ValueDictionary& b, const QString& key)
+{
+    auto i = a.constBegin(), j = b.constBegin();
+    for (;; ++i, ++j) {
+        if (i != a.constEnd() && i.key() == key)
+            ++i;
+        if (j != b.constEnd() && j.key() == key)
+            ++j;
+        if (i == a.constEnd() || j == b.constEnd())
+            return i == a.constEnd() && j == b.constEnd();
+        if (i.key() != j.key() || !sameValue(*i, *j))
+            return false;
+    }
+}
+
+// One pass over every character without an early exit, so the compiler checks many at a time: text
+// nodes are short and most hold no line end.
+bool hasLineEnd(QStringView string)
+{
+    const char16_t* characters = string.utf16();
+    unsigned found = 0;
+    for (qsizetype i = 0; i < string.size(); ++i)
+        found |= unsigned(characters[i] == u'\n') | unsigned(characters[i] == u'\r');
+    return found != 0;
+}
 
 bool isFoldedSpace(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
 
@@ -251,10 +295,14 @@ void QVOpenDocImporter2::flushText()
     qv::RefPtr<qv::TextStorage> storage = std::exchange(m_pendingStorage, nullptr);
     QString text = std::exchange(m_pendingText, QString());
     qv::ValueDictionary attributes = std::exchange(m_pendingAttributes, qv::ValueDictionary());
-    if (!storage || text.isEmpty())
-        return;
-    if (!m_inTextElement || storage.get() != textStorage().get()) {
-        storage->appendString(text, attributes);
+    if (storage && !text.isEmpty())
+        putText(*storage, text, std::move(attributes));
+}
+
+void QVOpenDocImporter2::putText(qv::TextStorage& storage, const QString& text, qv::ValueDictionary attributes)
+{
+    if (!gathersBodyText(storage)) {
+        storage.appendString(text, attributes);
         return;
     }
     // The body's runs are gathered in the order they are read; a run like the one before it joins it.
@@ -288,8 +336,7 @@ void QVOpenDocImporter2::startElement()
 {
     flushText();
     QVXMLImporter::startElement();
-    QVXMLReader& reader = currentReader();
-    setPreserveSignificantWhiteSpace(reader.localName() == QLatin1String("span"));
+    setPreserveSignificantWhiteSpace(m_nextElementIsSpan);
     const QString styleName = attribute(QStringLiteral("style-name"), ODTextNamespace);
     if (styleName.isNull())
         return;
@@ -307,10 +354,21 @@ void QVOpenDocImporter2::startElement()
     }
     // Styles do not change once the body has started.
     StyleApplication& application = m_applications[style.get()];
-    if (application.output.isEmpty() || !sameAttributes(application.input, state.attributes())) {
-        application.input = state.attributes();
-        application.output = state.attributes();
-        style->applyToAttributes(application.output);
+    const qv::ValueDictionary& input = state.attributes();
+    if (application.output.isEmpty() || !sameAttributes(application.input, input)) {
+        // Outline entries change from scene to scene and no style reads or sets one: a span in the next
+        // scene takes the last result with its own entry.
+        const bool otherEntryOnly = !application.output.isEmpty() && sameAttributesBesides(application.input, input, QVOutlineElementAttributeName);
+        application.input = input;
+        if (otherEntryOnly) {
+            if (const auto entry = input.constFind(QVOutlineElementAttributeName); entry != input.constEnd())
+                application.output.insert(QVOutlineElementAttributeName, *entry);
+            else
+                application.output.remove(QVOutlineElementAttributeName);
+        } else {
+            application.output = input;
+            style->applyToAttributes(application.output);
+        }
     }
     state.setAttributes(application.output);
 }

@@ -80,6 +80,10 @@ public:
     // (`storedLength`).
     void appendText(const QString& string);
     void flushText();
+    // Appends at once: to the gathered body text and its runs, or to any other storage directly.
+    void putText(qv::TextStorage& storage, const QString& text, qv::ValueDictionary attributes);
+    // Whether characters for `storage` are gathered into the body's batch.
+    bool gathersBodyText(const qv::TextStorage& storage) const { return m_inTextElement && &storage == textStorage().get(); }
     void commitBodyText();
     // The length of the storage with the body text gathered for it.
     qint64 storedLength(const qv::TextStorage* storage) const;
@@ -225,6 +229,15 @@ private:
         qv::ValueDictionary output;
     };
     QHash<const QVStyle*, StyleApplication> m_applications;
+    // The last outline entry put into a paragraph's attributes, and the dictionaries before and after.
+    struct EntryApplication {
+        qv::ValueDictionary input;
+        qv::RefPtr<QVOutline> entry;
+        qv::ValueDictionary output;
+    };
+    EntryApplication m_entryApplication;
+    // Whether the element whose record was last asked for is a span (its start follows at once).
+    bool m_nextElementIsSpan = false;
     // Names already looked up in the body: one scan of the sheets per name.
     QHash<QString, qv::RefPtr<QVStyle>> m_styleCache;
     // The last few names found, compared before the table is hashed: a body takes turns among few styles,
