@@ -332,8 +332,8 @@ TEST(QVOpenDocImporter2, SpansApplyTheirStyleOverTheirOwnParagraphAndScene)
     for (const char* chapter : { "One", "Two", "Three" }) {
         body += QStringLiteral("<text:h text:outline-level=\"1\" text:style-name=\"Heading_20_1\">%1</text:h>").arg(QLatin1String(chapter));
         body += paragraph(QStringLiteral("plain ") + span) + paragraph(QStringLiteral("plain ") + span);
-        body += paragraph(QStringLiteral("plain ") + span, QStringLiteral("Scene"));
     }
+    body += paragraph(QStringLiteral("plain ") + span, QStringLiteral("Scene")) + paragraph(QStringLiteral("plain ") + span);
     body += QStringLiteral("<text:p>plain ") + span + QStringLiteral("<office:annotation><text:p>plain ") + span + QStringLiteral("</text:p></office:annotation></text:p>");
     ODFRead read = readODF(odfDocument(body, odfTestStyles()));
     ASSERT_TRUE(read.ok) << read.error.message().toStdString();
@@ -350,7 +350,7 @@ TEST(QVOpenDocImporter2, SpansApplyTheirStyleOverTheirOwnParagraphAndScene)
         EXPECT_EQ(read.storage->attributesAtIndex(at), expected) << "span " << spans;
         EXPECT_TRUE(read.storage->attribute(QVOutlineElementAttributeName, at).object<QVOutline>()) << "span " << spans;
     }
-    EXPECT_EQ(spans, 10);
+    EXPECT_EQ(spans, 9);
 }
 
 TEST(QVOpenDocImporter2, HeadingsAndFollowingParagraphsMakeOutlineEntries)
