@@ -287,7 +287,13 @@ void QVOpenDocImporter2::appendText(const QString& string)
         m_pendingStorage = state.textStorage();
         m_pendingAttributes = state.attributes();
     }
-    m_pendingText += string;
+    // The body's characters go straight into its gathered text: its run is closed when they stop.
+    if (gathersBodyText(*m_pendingStorage)) {
+        m_bodyText += string;
+        m_pendingBodyLength += string.size();
+    } else {
+        m_pendingText += string;
+    }
 }
 
 void QVOpenDocImporter2::flushText()
@@ -295,8 +301,10 @@ void QVOpenDocImporter2::flushText()
     qv::RefPtr<qv::TextStorage> storage = std::exchange(m_pendingStorage, nullptr);
     QString text = std::exchange(m_pendingText, QString());
     qv::ValueDictionary attributes = std::exchange(m_pendingAttributes, qv::ValueDictionary());
-    if (storage && !text.isEmpty())
-        putText(*storage, text, std::move(attributes));
+    if (const qint64 length = std::exchange(m_pendingBodyLength, 0); length > 0)
+        addBodyRun(length, std::move(attributes));
+    else if (storage && !text.isEmpty())
+        storage->appendString(text, attributes);
 }
 
 void QVOpenDocImporter2::putText(qv::TextStorage& storage, const QString& text, qv::ValueDictionary attributes)
@@ -305,12 +313,17 @@ void QVOpenDocImporter2::putText(qv::TextStorage& storage, const QString& text, 
         storage.appendString(text, attributes);
         return;
     }
+    m_bodyText += text;
+    addBodyRun(text.size(), std::move(attributes));
+}
+
+void QVOpenDocImporter2::addBodyRun(qint64 length, qv::ValueDictionary attributes)
+{
     // The body's runs are gathered in the order they are read; a run like the one before it joins it.
     if (!m_bodyRuns.empty() && sameAttributes(m_bodyRuns.back().attributes, attributes))
-        m_bodyRuns.back().length += text.size();
+        m_bodyRuns.back().length += length;
     else
-        m_bodyRuns.push_back({ text.size(), std::move(attributes) });
-    m_bodyText += text;
+        m_bodyRuns.push_back({ length, std::move(attributes) });
 }
 
 void QVOpenDocImporter2::commitBodyText()
@@ -329,7 +342,7 @@ qint64 QVOpenDocImporter2::storedLength(const qv::TextStorage* storage) const
 {
     if (!storage)
         return 0;
-    return storage->length() + (storage == textStorage().get() ? m_bodyText.size() : 0);
+    return storage->length() + (storage == textStorage().get() ? m_bodyText.size() - m_pendingBodyLength : 0);
 }
 
 void QVOpenDocImporter2::startElement()

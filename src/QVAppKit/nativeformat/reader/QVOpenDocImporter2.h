@@ -74,14 +74,16 @@ public:
     void processText(const QString& string) override;
     // Characters are gathered while they go to the same storage with the same attributes (the same
     // values, objects by identity) and appended in one piece when that changes, when an element
-    // starts, and before anything looks at a storage. The body's pieces are kept, with their runs, in
-    // one batch that goes into the body storage in a single edit (`commitBodyText`) before anything
-    // reads that storage's characters or puts other content into it; only its length is asked sooner
-    // (`storedLength`).
+    // starts, and before anything looks at a storage. The body's characters go straight into one
+    // batch, which the pieces' runs then cover, and which goes into the body storage in a single edit
+    // (`commitBodyText`) before anything reads that storage's characters or puts other content into
+    // it; only its length is asked sooner (`storedLength`).
     void appendText(const QString& string);
     void flushText();
     // Appends at once: to the gathered body text and its runs, or to any other storage directly.
     void putText(qv::TextStorage& storage, const QString& text, qv::ValueDictionary attributes);
+    // Covers the last `length` characters of the gathered body text with a run.
+    void addBodyRun(qint64 length, qv::ValueDictionary attributes);
     // Whether characters for `storage` are gathered into the body's batch.
     bool gathersBodyText(const qv::TextStorage& storage) const { return m_inTextElement && &storage == textStorage().get(); }
     void commitBodyText();
@@ -218,7 +220,10 @@ private:
 
     qv::RefPtr<qv::TextStorage> m_pendingStorage;
     qv::ValueDictionary m_pendingAttributes;
+    // The pending piece of a storage other than the body's; the body's are the last characters of
+    // `m_bodyText`, not yet covered by a run.
     QString m_pendingText;
+    qint64 m_pendingBodyLength = 0;
     // The body text gathered and not yet in the body storage, and its runs.
     QString m_bodyText;
     std::vector<qv::RunArray::Run> m_bodyRuns;
