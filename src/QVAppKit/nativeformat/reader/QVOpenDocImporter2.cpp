@@ -11,6 +11,7 @@
 #include "platform/foundation/Exception.h"
 
 #include <new>
+#include <string_view>
 
 namespace {
 
@@ -133,8 +134,8 @@ const QVXMLImporterInfo* QVOpenDocImporter2::infoForLocalName(const QString& loc
         }
     }
     // The text field shares its local name with meta:user-defined.
-    if (inText && key == "user-defined")
-        return QVOpenDocImporter2Hash_Find("text-user-defined", 17);
+    if (constexpr std::string_view textField = "text-user-defined"; inText && key == "user-defined")
+        return QVOpenDocImporter2Hash_Find(textField.data(), std::uint32_t(textField.size()));
     return QVOpenDocImporter2Hash_Find(name, std::uint32_t(length));
 }
 
@@ -305,16 +306,6 @@ void QVOpenDocImporter2::flushText()
         addBodyRun(length, std::move(attributes));
     else if (storage && !text.isEmpty())
         storage->appendString(text, attributes);
-}
-
-void QVOpenDocImporter2::putText(qv::TextStorage& storage, const QString& text, qv::ValueDictionary attributes)
-{
-    if (!gathersBodyText(storage)) {
-        storage.appendString(text, attributes);
-        return;
-    }
-    m_bodyText += text;
-    addBodyRun(text.size(), std::move(attributes));
 }
 
 void QVOpenDocImporter2::addBodyRun(qint64 length, qv::ValueDictionary attributes)

@@ -80,8 +80,6 @@ public:
     // it; only its length is asked sooner (`storedLength`).
     void appendText(const QString& string);
     void flushText();
-    // Appends at once: to the gathered body text and its runs, or to any other storage directly.
-    void putText(qv::TextStorage& storage, const QString& text, qv::ValueDictionary attributes);
     // Covers the last `length` characters of the gathered body text with a run.
     void addBodyRun(qint64 length, qv::ValueDictionary attributes);
     // Whether characters for `storage` are gathered into the body's batch.

@@ -478,7 +478,8 @@ void QVOpenDocImporter2::startImage()
     // In the body the picture is one more gathered run, so the body still goes into the storage in one edit.
     if (gathersBodyText(*state.textStorage())) {
         flushText();
-        putText(*state.textStorage(), character, std::move(attributes));
+        m_bodyText += character;
+        addBodyRun(character.size(), std::move(attributes));
         return;
     }
     commitBodyText();
