@@ -11,6 +11,7 @@
 #include "platform/foundation/Exception.h"
 
 #include <new>
+#include <string_view>
 
 namespace {
 
@@ -111,17 +112,31 @@ std::span<const QVXMLImporterInfo> QVOpenDocImporter2ExtraTextRecords()
 
 const QVXMLImporterInfo* QVOpenDocImporter2::infoForLocalName(const QString& localName, const QString& namespaceURI)
 {
-    if (localName.size() <= 13 && namespaceURI == ODTextNamespace) {
+    m_nextElementIsSpan = localName == QLatin1String("span");
+    // Every name the reader knows is ASCII and at most QVOpenDocImporter2MaxNameLength long: any other
+    // misses, so the name is narrowed on the stack instead of being encoded anew for each element.
+    char name[QVOpenDocImporter2MaxNameLength];
+    const qsizetype length = localName.size();
+    if (length < 1 || length > qsizetype(sizeof name))
+        return nullptr;
+    for (qsizetype i = 0; i < length; ++i) {
+        const char16_t c = localName[i].unicode();
+        if (c > 0x7F)
+            return nullptr;
+        name[i] = char(c);
+    }
+    const std::string_view key(name, std::size_t(length));
+    const bool inText = namespaceURI == ODTextNamespace;
+    if (inText) {
         for (const QVXMLImporterInfo& info : ExtraTextElements) {
-            if (localName == QLatin1String(info.name))
+            if (key == info.name)
                 return &info;
         }
     }
     // The text field shares its local name with meta:user-defined.
-    const QByteArray key = localName == QLatin1String("user-defined") && namespaceURI == ODTextNamespace
-        ? QByteArrayLiteral("text-user-defined")
-        : localName.toUtf8();
-    return QVOpenDocImporter2Hash_Find(key.constData(), std::uint32_t(std::min<qsizetype>(key.size(), UINT32_MAX)));
+    if (constexpr std::string_view textField = "text-user-defined"; inText && key == "user-defined")
+        return QVOpenDocImporter2Hash_Find(textField.data(), std::uint32_t(textField.size()));
+    return QVOpenDocImporter2Hash_Find(name, std::uint32_t(length));
 }
 
 QString QVOpenDocImporter2::attribute(const QString& localName, const QString& namespaceURI)
@@ -166,6 +181,13 @@ qv::RefPtr<QVStyle> QVOpenDocImporter2::styleNamed(const QString& name)
 namespace {
 
 // Equal values, with objects compared by identity (entries, markers and styles are told apart so).
+bool sameValue(const qv::Value& a, const qv::Value& b)
+{
+    if (a.kind() != b.kind())
+        return false;
+    return a.kind() == qv::Value::Kind::Object ? a.objectPointer() == b.objectPointer() : a == b;
+}
+
 bool sameAttributes(const qv::ValueDictionary& a, const qv::ValueDictionary& b)
 {
     if (a.isSharedWith(b))
@@ -173,15 +195,38 @@ bool sameAttributes(const qv::ValueDictionary& a, const qv::ValueDictionary& b)
     if (a.size() != b.size())
         return false;
     for (auto i = a.constBegin(), j = b.constBegin(); i != a.constEnd(); ++i, ++j) {
-        if (i.key() != j.key() || i->kind() != j->kind())
-            return false;
-        if (i->kind() == qv::Value::Kind::Object ? i->objectPointer() != j->objectPointer() : !(*i == *j))
+        if (i.key() != j.key() || !sameValue(*i, *j))
             return false;
     }
     return true;
 }
 
-bool hasLineEnd(QStringView string) { return string.contains(u'\n') || string.contains(u'\r'); }
+// The same, leaving out the value of `key` (in either, both or neither).
+bool sameAttributesBesides(const qv::ValueDictionary& a, const qv::ValueDictionary& b, const QString& key)
+{
+    auto i = a.constBegin(), j = b.constBegin();
+    for (;; ++i, ++j) {
+        if (i != a.constEnd() && i.key() == key)
+            ++i;
+        if (j != b.constEnd() && j.key() == key)
+            ++j;
+        if (i == a.constEnd() || j == b.constEnd())
+            return i == a.constEnd() && j == b.constEnd();
+        if (i.key() != j.key() || !sameValue(*i, *j))
+            return false;
+    }
+}
+
+// One pass over every character without an early exit, so the compiler checks many at a time: text
+// nodes are short and most hold no line end.
+bool hasLineEnd(QStringView string)
+{
+    const char16_t* characters = string.utf16();
+    unsigned found = 0;
+    for (qsizetype i = 0; i < string.size(); ++i)
+        found |= unsigned(characters[i] == u'\n') | unsigned(characters[i] == u'\r');
+    return found != 0;
+}
 
 bool isFoldedSpace(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
 
@@ -243,7 +288,13 @@ void QVOpenDocImporter2::appendText(const QString& string)
         m_pendingStorage = state.textStorage();
         m_pendingAttributes = state.attributes();
     }
-    m_pendingText += string;
+    // The body's characters go straight into its gathered text: its run is closed when they stop.
+    if (gathersBodyText(*m_pendingStorage)) {
+        m_bodyText += string;
+        m_pendingBodyLength += string.size();
+    } else {
+        m_pendingText += string;
+    }
 }
 
 void QVOpenDocImporter2::flushText()
@@ -251,18 +302,19 @@ void QVOpenDocImporter2::flushText()
     qv::RefPtr<qv::TextStorage> storage = std::exchange(m_pendingStorage, nullptr);
     QString text = std::exchange(m_pendingText, QString());
     qv::ValueDictionary attributes = std::exchange(m_pendingAttributes, qv::ValueDictionary());
-    if (!storage || text.isEmpty())
-        return;
-    if (!m_inTextElement || storage.get() != textStorage().get()) {
+    if (const qint64 length = std::exchange(m_pendingBodyLength, 0); length > 0)
+        addBodyRun(length, std::move(attributes));
+    else if (storage && !text.isEmpty())
         storage->appendString(text, attributes);
-        return;
-    }
+}
+
+void QVOpenDocImporter2::addBodyRun(qint64 length, qv::ValueDictionary attributes)
+{
     // The body's runs are gathered in the order they are read; a run like the one before it joins it.
     if (!m_bodyRuns.empty() && sameAttributes(m_bodyRuns.back().attributes, attributes))
-        m_bodyRuns.back().length += text.size();
+        m_bodyRuns.back().length += length;
     else
-        m_bodyRuns.push_back({ text.size(), std::move(attributes) });
-    m_bodyText += text;
+        m_bodyRuns.push_back({ length, std::move(attributes) });
 }
 
 void QVOpenDocImporter2::commitBodyText()
@@ -281,15 +333,14 @@ qint64 QVOpenDocImporter2::storedLength(const qv::TextStorage* storage) const
 {
     if (!storage)
         return 0;
-    return storage->length() + (storage == textStorage().get() ? m_bodyText.size() : 0);
+    return storage->length() + (storage == textStorage().get() ? m_bodyText.size() - m_pendingBodyLength : 0);
 }
 
 void QVOpenDocImporter2::startElement()
 {
     flushText();
     QVXMLImporter::startElement();
-    QVXMLReader& reader = currentReader();
-    setPreserveSignificantWhiteSpace(reader.localName() == QLatin1String("span"));
+    setPreserveSignificantWhiteSpace(m_nextElementIsSpan);
     const QString styleName = attribute(QStringLiteral("style-name"), ODTextNamespace);
     if (styleName.isNull())
         return;
@@ -307,10 +358,21 @@ void QVOpenDocImporter2::startElement()
     }
     // Styles do not change once the body has started.
     StyleApplication& application = m_applications[style.get()];
-    if (application.output.isEmpty() || !sameAttributes(application.input, state.attributes())) {
-        application.input = state.attributes();
-        application.output = state.attributes();
-        style->applyToAttributes(application.output);
+    const qv::ValueDictionary& input = state.attributes();
+    if (application.output.isEmpty() || !sameAttributes(application.input, input)) {
+        // Outline entries change from scene to scene and no style reads or sets one: a span in the next
+        // scene takes the last result with its own entry.
+        const bool otherEntryOnly = !application.output.isEmpty() && sameAttributesBesides(application.input, input, QVOutlineElementAttributeName);
+        application.input = input;
+        if (otherEntryOnly) {
+            if (const auto entry = input.constFind(QVOutlineElementAttributeName); entry != input.constEnd())
+                application.output.insert(QVOutlineElementAttributeName, *entry);
+            else
+                application.output.remove(QVOutlineElementAttributeName);
+        } else {
+            application.output = input;
+            style->applyToAttributes(application.output);
+        }
     }
     state.setAttributes(application.output);
 }

@@ -74,12 +74,16 @@ public:
     void processText(const QString& string) override;
     // Characters are gathered while they go to the same storage with the same attributes (the same
     // values, objects by identity) and appended in one piece when that changes, when an element
-    // starts, and before anything looks at a storage. The body's pieces are kept, with their runs, in
-    // one batch that goes into the body storage in a single edit (`commitBodyText`) before anything
-    // reads that storage's characters or puts other content into it; only its length is asked sooner
-    // (`storedLength`).
+    // starts, and before anything looks at a storage. The body's characters go straight into one
+    // batch, which the pieces' runs then cover, and which goes into the body storage in a single edit
+    // (`commitBodyText`) before anything reads that storage's characters or puts other content into
+    // it; only its length is asked sooner (`storedLength`).
     void appendText(const QString& string);
     void flushText();
+    // Covers the last `length` characters of the gathered body text with a run.
+    void addBodyRun(qint64 length, qv::ValueDictionary attributes);
+    // Whether characters for `storage` are gathered into the body's batch.
+    bool gathersBodyText(const qv::TextStorage& storage) const { return m_inTextElement && &storage == textStorage().get(); }
     void commitBodyText();
     // The length of the storage with the body text gathered for it.
     qint64 storedLength(const qv::TextStorage* storage) const;
@@ -214,7 +218,10 @@ private:
 
     qv::RefPtr<qv::TextStorage> m_pendingStorage;
     qv::ValueDictionary m_pendingAttributes;
+    // The pending piece of a storage other than the body's; the body's are the last characters of
+    // `m_bodyText`, not yet covered by a run.
     QString m_pendingText;
+    qint64 m_pendingBodyLength = 0;
     // The body text gathered and not yet in the body storage, and its runs.
     QString m_bodyText;
     std::vector<qv::RunArray::Run> m_bodyRuns;
@@ -225,6 +232,15 @@ private:
         qv::ValueDictionary output;
     };
     QHash<const QVStyle*, StyleApplication> m_applications;
+    // The last outline entry put into a paragraph's attributes, and the dictionaries before and after.
+    struct EntryApplication {
+        qv::ValueDictionary input;
+        qv::RefPtr<QVOutline> entry;
+        qv::ValueDictionary output;
+    };
+    EntryApplication m_entryApplication;
+    // Whether the element whose record was last asked for is a span (its start follows at once).
+    bool m_nextElementIsSpan = false;
     // Names already looked up in the body: one scan of the sheets per name.
     QHash<QString, qv::RefPtr<QVStyle>> m_styleCache;
     // The last few names found, compared before the table is hashed: a body takes turns among few styles,

@@ -99,6 +99,7 @@ void QVOpenDocImporter2::startText()
         qv::raise(qv::ExceptionName::InternalInconsistency, QStringLiteral("Logic error"));
     forgetStyleNames();
     m_applications.clear();
+    m_entryApplication = {};
 }
 
 void QVOpenDocImporter2::endText()
@@ -256,12 +257,11 @@ void QVOpenDocImporter2::beginOutlineEntryForLevel(qint32 level, const QString& 
         return;
     QVXMLImporterState& state = topState();
     const qint64 location = storedLength(state.textStorage().get());
-    auto* style = state.attributes().value(QVParagraphStyleAttributeName).object<QVStyle>();
-    const qint64 transform = style ? style->textTransform() : 0;
     auto startEntry = [&] {
         endOutlineEntry();
+        auto* style = state.attributes().value(QVParagraphStyleAttributeName).object<QVStyle>();
         m_currentOutline = QVOutline::entryWithRange(qv::Range(location, 0), level);
-        m_currentOutline->setTextTransform(transform);
+        m_currentOutline->setTextTransform(style ? style->textTransform() : 0);
     };
     if (level != 0) {
         startEntry();
@@ -273,7 +273,15 @@ void QVOpenDocImporter2::beginOutlineEntryForLevel(qint32 level, const QString& 
         if (!identifier.isNull())
             m_currentOutline->setIdentifier(identifier);
     }
-    state.setAttribute(qv::Value(m_currentOutline), QVOutlineElementAttributeName);
+    // The paragraphs of a scene in one style start from one dictionary and take one entry: they share
+    // the result, which later comparisons of their runs find at once.
+    if (!m_entryApplication.input.isSharedWith(state.attributes()) || m_entryApplication.entry != m_currentOutline) {
+        m_entryApplication.input = state.attributes();
+        m_entryApplication.entry = m_currentOutline;
+        m_entryApplication.output = state.attributes();
+        m_entryApplication.output.insert(QVOutlineElementAttributeName, qv::Value(m_currentOutline));
+    }
+    state.setAttributes(m_entryApplication.output);
 }
 
 void QVOpenDocImporter2::endOutlineEntry()
@@ -466,6 +474,14 @@ void QVOpenDocImporter2::startImage()
         return;
     qv::ValueDictionary attributes = state.attributes();
     attributes.insert(qv::AttachmentAttributeName, qv::Value(attachment));
+    const QString character(QChar(0xFFFC));
+    // In the body the picture is one more gathered run, so the body still goes into the storage in one edit.
+    if (gathersBodyText(*state.textStorage())) {
+        flushText();
+        m_bodyText += character;
+        addBodyRun(character.size(), std::move(attributes));
+        return;
+    }
     commitBodyText();
-    state.textStorage()->appendAttributedString(qv::AttributedString(QString(QChar(0xFFFC)), attributes));
+    state.textStorage()->appendAttributedString(qv::AttributedString(character, attributes));
 }

@@ -280,6 +280,8 @@ TEST(QVOpenDocImporter2, TheBodyGoesIntoTheStorageInOneEditWithItsRuns)
     QString body;
     for (int i = 0; i < 20; ++i)
         body += paragraph(QStringLiteral("plain <text:span text:style-name=\"Emphasis\">marked</text:span> plain"));
+    // A picture is one more run of the same edit.
+    body += paragraph(QStringLiteral("<draw:frame><draw:image xlink:href=\"missing.png\"/></draw:frame>"));
     body += QStringLiteral("<text:p>x<text:bookmark-start text:name=\"end\"/>yz<text:bookmark-end text:name=\"end\"/></text:p>");
     ODFRead read;
     read.storage->setDelegate(&replacements);
@@ -290,8 +292,12 @@ TEST(QVOpenDocImporter2, TheBodyGoesIntoTheStorageInOneEditWithItsRuns)
 
     const QString text = read.text();
     EXPECT_EQ(text.count(QStringLiteral("plain marked plain\n")), 20);
-    // Every marked word is a run of its own, in the span's style.
     qv::Range run;
+    const qint64 picture = text.indexOf(QChar(0xFFFC));
+    ASSERT_GE(picture, 0);
+    EXPECT_TRUE(read.storage->attribute(qv::AttachmentAttributeName, picture, &run).object<qv::TextAttachment>());
+    EXPECT_EQ(run, qv::Range(picture, 1));
+    // Every marked word is a run of its own, in the span's style.
     const qv::ValueDictionary plain = read.storage->attributesAtIndex(text.indexOf(QStringLiteral("plain")));
     for (qsizetype at = text.indexOf(QStringLiteral("marked")); at >= 0; at = text.indexOf(QStringLiteral("marked"), at + 1)) {
         const qv::ValueDictionary marked = read.storage->attributesAtIndex(at, &run);
@@ -315,6 +321,36 @@ TEST(QVOpenDocImporter2, TheBodyGoesIntoTheStorageInOneEditWithItsRuns)
                                               QStringLiteral("8+%1 0  plain marked plain").arg(closing - 8),
                                               QStringLiteral("%1+8 1  Closing").arg(closing),
                                           }));
+}
+
+// A span takes its style over the attributes of its own paragraph: the outline entry of its scene among
+// them, in whatever scene and paragraph style it stands.
+TEST(QVOpenDocImporter2, SpansApplyTheirStyleOverTheirOwnParagraphAndScene)
+{
+    const QString span = QStringLiteral("<text:span text:style-name=\"Emphasis\">marked</text:span>");
+    QString body;
+    for (const char* chapter : { "One", "Two", "Three" }) {
+        body += QStringLiteral("<text:h text:outline-level=\"1\" text:style-name=\"Heading_20_1\">%1</text:h>").arg(QLatin1String(chapter));
+        body += paragraph(QStringLiteral("plain ") + span) + paragraph(QStringLiteral("plain ") + span);
+    }
+    body += paragraph(QStringLiteral("plain ") + span, QStringLiteral("Scene")) + paragraph(QStringLiteral("plain ") + span);
+    body += QStringLiteral("<text:p>plain ") + span + QStringLiteral("<office:annotation><text:p>plain ") + span + QStringLiteral("</text:p></office:annotation></text:p>");
+    ODFRead read = readODF(odfDocument(body, odfTestStyles()));
+    ASSERT_TRUE(read.ok) << read.error.message().toStdString();
+    auto* sheet = read.attributes.value(QVStylesheetDocumentAttribute).object<QVStylesheet>();
+    ASSERT_TRUE(sheet);
+    const qv::RefPtr<QVStyle> emphasis = sheet->styleForName(QStringLiteral("Emphasis"));
+    ASSERT_TRUE(emphasis);
+
+    const QString text = read.text();
+    int spans = 0;
+    for (qsizetype at = text.indexOf(QStringLiteral("marked")); at >= 0; at = text.indexOf(QStringLiteral("marked"), at + 1), ++spans) {
+        qv::ValueDictionary expected = read.storage->attributesAtIndex(at - 1);
+        emphasis->applyToAttributes(expected);
+        EXPECT_EQ(read.storage->attributesAtIndex(at), expected) << "span " << spans;
+        EXPECT_TRUE(read.storage->attribute(QVOutlineElementAttributeName, at).object<QVOutline>()) << "span " << spans;
+    }
+    EXPECT_EQ(spans, 9);
 }
 
 TEST(QVOpenDocImporter2, HeadingsAndFollowingParagraphsMakeOutlineEntries)
@@ -599,4 +635,35 @@ TEST(QVOpenDocImporter2, TheTextFieldHasItsOwnKeyInTheElementTable)
     }
     EXPECT_EQ(reader->infoForLocalName(QStringLiteral("text-user-defined-x"), ODTextNamespace), nullptr);
     EXPECT_EQ(reader->infoForLocalName(QStringLiteral("span"), ODTextNamespace), nullptr);
+}
+
+TEST(QVOpenDocImporter2, NamesAreFoundWholeAndOnlyInTheirNamespaces)
+{
+    auto reader = qv::make<QVOpenDocImporter2>();
+    const struct {
+        QString localName;
+        QString namespaceURI;
+        const char* startHandler; // null: no record
+    } cases[] = {
+        { QStringLiteral("header-footer-properties"), ODStyleNamespace, "startHeaderFooterProperties" },
+        { QStringLiteral("header-footer-propertiesx"), ODStyleNamespace, nullptr },
+        { QStringLiteral("tab"), ODTextNamespace, "startTab" },
+        { QStringLiteral("tab"), ODStyleNamespace, nullptr },
+        { QStringLiteral("s"), ODTextNamespace, "startSpaces" },
+        { QStringLiteral("tab-stop"), ODTextNamespace, "startTabStop" },
+        { QStringLiteral("user-defined"), QStringLiteral("urn:other"), "startMetaItem" },
+        { QStringLiteral("p\u00E9"), ODTextNamespace, nullptr },
+        { QStringLiteral("\u00FF"), ODTextNamespace, nullptr },
+        { QStringLiteral("p\u0000"), ODTextNamespace, nullptr },
+        { QString(), ODTextNamespace, nullptr },
+    };
+    for (const auto& c : cases) {
+        const QVXMLImporterInfo* info = reader->infoForLocalName(c.localName, c.namespaceURI);
+        if (!c.startHandler) {
+            EXPECT_EQ(info, nullptr) << c.localName.toStdString();
+            continue;
+        }
+        ASSERT_TRUE(info) << c.localName.toStdString();
+        EXPECT_STREQ(info->startHandler, c.startHandler);
+    }
 }
