@@ -13,6 +13,9 @@
 #include <QDebug>
 #include <QFile>
 
+#include <array>
+#include <utility>
+
 #include <libxml/HTMLparser.h>
 #include <libxml/SAX2.h>
 #include <libxml/c14n.h>
@@ -48,12 +51,45 @@ void startElement(void* context, const xmlChar* name, const xmlChar** attributes
     checkNode();
 }
 
+// The element classes picked in one parse (runParser), by the names libxml2 hands the callback: names it
+// has interned in the parser's dictionary keep their address and text for the whole parse, so an element
+// whose names were met before takes the class picked then without reading them again.
+struct PickedClasses {
+    struct Entry {
+        const xmlChar* uri;
+        const xmlChar* localName;
+        const QVXMLElementClass* picked;
+    };
+    static constexpr size_t Capacity = 16;
+    std::array<Entry, Capacity> entries {};
+    size_t count = 0;
+};
+thread_local PickedClasses* tPickedClasses = nullptr;
+
+const QVXMLElementClass* elementClassFor(xmlParserCtxtPtr parser, const QVXMLDocument& document, const xmlChar* uri, const xmlChar* localName)
+{
+    PickedClasses* memo = tPickedClasses;
+    if (!memo)
+        return document.elementClassFor(uri, localName);
+    for (size_t i = 0; i < memo->count; ++i) {
+        const PickedClasses::Entry& entry = memo->entries[i];
+        if (entry.localName == localName && entry.uri == uri)
+            return entry.picked;
+    }
+    const QVXMLElementClass* picked = document.elementClassFor(uri, localName);
+    const auto interned = [&](const xmlChar* name) { return !name || (parser->dict && xmlDictOwns(parser->dict, name) == 1); };
+    if (memo->count < PickedClasses::Capacity && interned(uri) && interned(localName))
+        memo->entries[memo->count++] = { uri, localName, picked };
+    return picked;
+}
+
 void startElementNs(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri, int namespaceCount,
     const xmlChar** namespaces, int attributeCount, int defaultedCount, const xmlChar** attributes)
 {
     {
-        auto* document = static_cast<QVXMLDocument*>(static_cast<xmlParserCtxtPtr>(context)->_private);
-        QVXMLElementClassScope picked(document ? document->elementClassFor(uri, localName) : nullptr, uri);
+        auto* parser = static_cast<xmlParserCtxtPtr>(context);
+        auto* document = static_cast<QVXMLDocument*>(parser->_private);
+        QVXMLElementClassScope picked(document ? elementClassFor(parser, *document, uri, localName) : nullptr, uri);
         xmlSAX2StartElementNs(context, localName, prefix, uri, namespaceCount, namespaces, attributeCount, defaultedCount, attributes);
         picked.settle();
     }
@@ -72,6 +108,12 @@ xmlDocPtr runParser(xmlParserCtxtPtr parser, xmlSAXHandler& handler, void* recei
     parser->dictNames = 0; // nodes own their names, so they can move between documents
 
     QVXMLErrorTrap trap(parser);
+    // Classes picked in this parse only: the names they are kept by belong to this parser's dictionary.
+    PickedClasses picked;
+    struct Scope {
+        PickedClasses* outer;
+        ~Scope() { tPickedClasses = outer; }
+    } scope { std::exchange(tPickedClasses, &picked) };
     parse(parser);
     xmlDocPtr document = std::exchange(parser->myDoc, nullptr);
     const bool failed = trap.hasError() || (!parser->wellFormed && !parser->html);

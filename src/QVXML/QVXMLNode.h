@@ -89,6 +89,9 @@ public:
     virtual void setRange(qv::Range range);
     // The range as kept, for walks over many siblings that know their parent's location.
     qv::Range rangeInParent() const { return m_range; }
+    // Keeps `range` as it is given: relative to the parent's location, for walks that know it (a flow
+    // setting its children's ranges), so that they need not ask the ancestors.
+    void setRangeInParent(qv::Range range) { m_range = range; }
     // Moves the range (and so the ranges below it) by `change`; none stays none.
     void moveRange(qint64 change)
     {

@@ -122,6 +122,29 @@ TEST(QVXMLDocument, ElementClassMapByNamespaceAndName)
     EXPECT_EQ(copied->childNodes().at(3)->namespaceURI(), "");
 }
 
+// A parse picks each element's class once per name and namespace it meets: names met again, a name in
+// another namespace (the same prefix bound anew among them) and more names than it keeps at hand all
+// take their own class every time.
+TEST(QVXMLDocument, ElementClassesHoldForNamesMetAgainInOneParse)
+{
+    auto map = qv::make<QVXMLElementClassMap>();
+    map->setClass<ParagraphElement>(xhtml, "p");
+    map->setClass<OtherXHTMLElement>(xhtml, DefaultElementKey);
+    QByteArray body;
+    QStringList expected;
+    for (int round = 0; round < 2; ++round) {
+        for (int name = 0; name < 20; ++name) {
+            body += QStringLiteral("<p/><o:p xmlns:o=\"urn:other\"/><o:p xmlns:o=\"%1\"/><n%2/>").arg(xhtml).arg(name).toUtf8();
+            expected << "p=ParagraphElement"
+                     << "o:p=QVXMLElement"
+                     << "o:p=ParagraphElement" << QStringLiteral("n%1=OtherXHTMLElement").arg(name);
+        }
+    }
+    const QByteArray xml = "<html xmlns=\"http://www.w3.org/1999/xhtml\">" + body + "</html>";
+    auto document = parseXML(xml.constData(), classArguments(map));
+    EXPECT_EQ(classNames(document->documentElement()->childNodes()), expected);
+}
+
 TEST(QVXMLDocument, DefaultNamespaceEntryAppliesOnlyToElementsWithoutNamespace)
 {
     auto document = QVXMLDocument::createWithData<ListDocument>("<list><item/><other/><n:item xmlns:n=\"urn:n\"/></list>", QUrl(), {});

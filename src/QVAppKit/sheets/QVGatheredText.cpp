@@ -1,7 +1,11 @@
 #include "QVAppKit/sheets/QVGatheredText.h"
 
 #include "platform/foundation/Assertions.h"
+#include "platform/text/AttributeNames.h"
+#include "platform/text/ParagraphStyle.h"
 #include "platform/text/Paragraphs.h"
+
+#include <QStringDecoder>
 
 #include <algorithm>
 
@@ -146,6 +150,58 @@ void QVGatheredText::replaceCharactersWithRuns(qv::Range range, const QString& s
     checkRunsCover(runs, string.size());
     replaceRuns(range, std::move(runs));
     replaceCharacters(range, string);
+}
+
+qint64 QVGatheredText::appendUTF8(QByteArrayView text, const qv::ValueDictionary& attributes)
+{
+    const qint64 start = m_text.size();
+    // As QString::fromUtf8 reads it: a leading byte-order mark dropped, a cut sequence replaced.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    m_text.resize(start + decoder.requiredSpace(text.size()));
+    QChar* end = decoder.appendToBuffer(m_text.data() + start, text);
+    m_text.truncate(end - m_text.constData());
+    appendRun(m_text.size() - start, attributes);
+    checkRuns();
+    return m_text.size() - start;
+}
+
+void QVGatheredText::changeParagraphStyles(qv::Range range, const QVParagraphStyleRuns::Change& change)
+{
+    qv::checkRange(range, m_text.size(), "changeParagraphStyles");
+    if (range.length == 0)
+        return;
+    const size_t first = splitAt(range.location);
+    const size_t last = splitAt(range.end());
+    // The run before the range keeps its index and start whatever joins below: the cursor rests there.
+    const Place before = first > 0 ? Place { first - 1, range.location - m_runs[first - 1].length } : Place { 0, 0 };
+    // The stretch's first style is held: changing a run may free the style it had.
+    qv::RefPtr<qv::ParagraphStyle> stretch;
+    qv::RefPtr<qv::ParagraphStyle> changed;
+    std::vector<std::pair<qv::ValueDictionary, qv::ValueDictionary>> made; // before, after
+    for (size_t index = first; index < last; ++index) {
+        qv::ValueDictionary& attributes = m_runs[index].attributes;
+        auto* style = attributes.value(qv::ParagraphStyleAttributeName).object<qv::ParagraphStyle>();
+        if (index == first || !qv::objectsEqual(stretch.get(), style)) {
+            stretch = qv::RefPtr<qv::ParagraphStyle>(style);
+            changed = change(style);
+            made.clear();
+        }
+        if (!changed)
+            continue;
+        const auto shared = std::find_if(made.begin(), made.end(), [&](const auto& pair) { return pair.first.isSharedWith(attributes); });
+        if (shared != made.end()) {
+            attributes = shared->second;
+            continue;
+        }
+        qv::ValueDictionary before = attributes;
+        attributes.insert(qv::ParagraphStyleAttributeName, qv::Ref<qv::ParagraphStyle>(*changed));
+        made.emplace_back(std::move(before), attributes);
+    }
+    // Runs that now hold equal attributes join, from the one after the range back to the first.
+    for (size_t index = std::min(last, m_runs.size() - 1); index >= first && index > 0; --index)
+        joinWithPrevious(index);
+    m_cursor = before;
+    checkRuns();
 }
 
 void QVGatheredText::setAttributes(const qv::ValueDictionary& attributes, qv::Range range)

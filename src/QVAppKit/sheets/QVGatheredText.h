@@ -5,13 +5,18 @@
 // storage the whole text at once, instead of a thousand small inserts into the storage's run tree.
 //
 // The flow appends at the end and now and then reads or changes attributes a little way back (the
-// paragraphs of a list or a table cell): appending costs a string append and at most one run, and a look-up
-// starts from the run the last one found. Any other change is served right, at the cost of moving the runs
+// paragraphs of a list or a table cell): appending costs a string append and at most one run (a text node's
+// UTF-8 is decoded straight into the string), a look-up starts from the run the last one found, and
+// paragraph styles change in the runs themselves. Any other change is served right, at the cost of moving the runs
 // after it. Nothing is recorded or processed: whoever reads the text reads it as it stands. Equal
 // neighbours are joined where an edit meets the runs before and after it; runs an edit brings in are
 // taken as they are (the storage joins them when it takes the text).
 
+#include "QVAppKit/sheets/QVParagraphStyleRuns.h"
+
 #include "platform/text/MutableAttributedString.h"
+
+#include <QByteArrayView>
 
 #include <utility>
 #include <vector>
@@ -31,6 +36,13 @@ public:
     void setAttributes(const qv::ValueDictionary& attributes, qv::Range range) override;
     void replaceCharactersInRange(qv::Range range, const QString& string, const qv::ValueDictionary& attributes) override;
     void replaceCharactersWithRuns(qv::Range range, const QString& string, std::vector<qv::RunArray::Run> runs) override;
+
+    // Appends UTF-8 `text` in `attributes`; answers the number of characters appended.
+    qint64 appendUTF8(QByteArrayView text, const qv::ValueDictionary& attributes);
+    // QVParagraphStyleRuns::change on the runs themselves: each stretch of runs of equal paragraph style in
+    // `range` takes what `change` answers for it (none: left alone); runs that shared a dictionary share
+    // the changed one.
+    void changeParagraphStyles(qv::Range range, const QVParagraphStyleRuns::Change& change);
 
     // The characters and their runs, handed over; the text is empty afterwards.
     std::pair<QString, std::vector<qv::RunArray::Run>> take();

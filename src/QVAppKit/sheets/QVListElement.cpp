@@ -44,7 +44,7 @@ QString QVListElement::beforeContent()
 
 qint64 QVListElement::insertBeforeContentIntoFlow(qv::MutableAttributedString& storage, qint64 location)
 {
-    setRange({ location, rangeInParent().length });
+    QVXMLStorageSupport::setRangeInFlow(*this, { location, rangeInParent().length });
     if (location == 0)
         return 0;
     if (storage.string().at(location - 1) == u'\n')
@@ -57,7 +57,7 @@ qint64 QVListElement::insertBeforeContentIntoFlow(qv::MutableAttributedString& s
 
 qint64 QVListElement::insertAfterContentIntoFlow(qv::MutableAttributedString& storage, qint64 location)
 {
-    const qint64 start = range().location + beforeContentLength();
+    const qint64 start = QVXMLStorageSupport::rangeInFlow(*this).location + beforeContentLength();
     const qv::Range items { start, location - start };
     const qv::Range paragraphs = storage.paragraphRangeForRange(items);
     if (paragraphs.location != items.location || paragraphs.length != items.length) {

@@ -34,7 +34,11 @@ QString QVListItemElement::beforeContent()
     qv::RefPtr<QVListElement> list = enclosingListElement();
     if (!list)
         return {};
-    return QStringLiteral("\t%1\t").arg(list->textList()->markerForItemNumber(listIndex()));
+    const QString marker = list->textList()->markerForItemNumber(listIndex());
+    QString content;
+    content.reserve(marker.size() + 2);
+    content.append(u'\t').append(marker).append(u'\t');
+    return content;
 }
 
 qv::RefPtr<qv::AttributedString> QVListItemElement::innerAttributedString()

@@ -1,5 +1,7 @@
 #include "QVAppKit/sheets/QVParagraphStyleRuns.h"
 
+#include "QVAppKit/sheets/QVGatheredText.h"
+
 #include "platform/text/AttributeNames.h"
 #include "platform/text/MutableAttributedString.h"
 #include "platform/text/ParagraphStyle.h"
@@ -10,6 +12,11 @@ namespace QVParagraphStyleRuns {
 
 void change(qv::MutableAttributedString& text, qv::Range range, const Change& change)
 {
+    // A sheet being shown changes its gathered runs in place, without building each run's attributes anew.
+    if (auto* gathered = dynamic_cast<QVGatheredText*>(&text)) {
+        gathered->changeParagraphStyles(range, change);
+        return;
+    }
     // The stored runs as they are (the text's own walk), neighbours of equal paragraph styles joined.
     std::vector<std::pair<qv::Range, qv::RefPtr<qv::ParagraphStyle>>> runs;
     text.forEachRun(range, [&](qv::Range run, const qv::ValueDictionary& attributes) {

@@ -96,7 +96,7 @@ QString QVTableCellElement::afterContent()
 
 qint64 QVTableCellElement::insertBeforeContentIntoFlow(qv::MutableAttributedString& storage, qint64 location)
 {
-    setRange({ location, rangeInParent().length });
+    QVXMLStorageSupport::setRangeInFlow(*this, { location, rangeInParent().length });
     return QVXMLStorageElement::insertBeforeContentIntoFlow(storage, location);
 }
 
@@ -115,7 +115,7 @@ qint64 QVTableCellElement::insertAfterContentIntoFlow(qv::MutableAttributedStrin
         ++location;
         setHasAfterContent(true);
     }
-    const qint64 start = range().location;
+    const qint64 start = QVXMLStorageSupport::rangeInFlow(*this).location;
     const qv::Range cell { start, location - start };
     const qv::Range paragraphs = storage.paragraphRangeForRange(cell);
     QV_ASSERT(paragraphs.location == cell.location && paragraphs.length == cell.length, QStringLiteral("Block range not equal to element range"));

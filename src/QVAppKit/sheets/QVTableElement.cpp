@@ -13,25 +13,28 @@ QVTableElement::QVTableElement(xmlNodePtr node)
 
 qint64 QVTableElement::placeCells()
 {
+    // Numbering changes no node: the rows and cells are visited in place, without lists of them.
     qint64 columns = 0;
     qint64 row = 0;
-    for (const qv::Ref<QVXMLNode>& rowNode : childNodes()) {
-        if (!QVXMLStorageSupport::elementAs<QVTableRowElement>(rowNode.ptr()))
-            continue;
+    QVXMLStorageSupport::visitChildren(*this, false, [&](QVXMLNode& rowNode) {
+        if (!QVXMLStorageSupport::elementAs<QVTableRowElement>(&rowNode))
+            return true;
         qint64 column = 0;
-        for (const qv::Ref<QVXMLNode>& cellNode : rowNode->childNodes()) {
-            auto* cell = QVXMLStorageSupport::elementAs<QVTableCellElement>(cellNode.ptr());
+        QVXMLStorageSupport::visitChildren(rowNode, false, [&](QVXMLNode& cellNode) {
+            auto* cell = QVXMLStorageSupport::elementAs<QVTableCellElement>(&cellNode);
             if (!cell)
-                continue;
+                return true;
             QV_ASSERT(cell->rowSpan() == 1, QStringLiteral("Row spans > 1 are not supported."));
             QV_ASSERT(cell->columnSpan() == 1, QStringLiteral("Column spans > 1 are not supported."));
             cell->setStartingRow(row);
             cell->setStartingColumn(column);
             ++column;
-        }
+            return true;
+        });
         columns = std::max(columns, column);
         ++row;
-    }
+        return true;
+    });
     return columns;
 }
 

@@ -96,6 +96,8 @@ public:
     // The text the flow changes: the storage, or the text gathered while the display element is shown;
     // none without a storage.
     qv::MutableAttributedString* flowText() const;
+    // The text gathered while the display element is shown; none otherwise.
+    QVGatheredText* gatheredText() const { return m_gathered.get(); }
     // Empties the text, loads the document element's subtree and flows the element.
     void setDisplayElement(QVXMLStorageElement& element);
     // The body found by "/xhtml:html/xhtml:body"; none when the sheet has none.

@@ -25,6 +25,8 @@
 
 #include <QtDebug>
 
+#include <utility>
+
 QVXMLStorageElement::QVXMLStorageElement(xmlNodePtr node)
     : QVXMLElement(node)
 {
@@ -169,7 +171,7 @@ void QVXMLStorageElement::removeFromFlow(qv::MutableAttributedString& storage, q
 
 qint64 QVXMLStorageElement::reflowStart(qv::MutableAttributedString& storage, qint64 location)
 {
-    setRange({ location, rangeInParent().length });
+    QVXMLStorageSupport::setRangeInFlow(*this, { location, rangeInParent().length });
     if (m_isInserted)
         return location + beforeContentLength();
     return insertBeforeContentIntoFlow(storage, location);
@@ -177,8 +179,17 @@ qint64 QVXMLStorageElement::reflowStart(qv::MutableAttributedString& storage, qi
 
 qint64 QVXMLStorageElement::reflowChildren(qv::MutableAttributedString& storage, qint64 location)
 {
-    for (const qv::Ref<QVXMLNode>& child : childNodes())
-        location = QVXMLStorageSupport::reflow(*child, storage, location);
+    // The children find this element's location here instead of asking the ancestors, each of them
+    // several times; it stays put while they flow (they change the text only after it).
+    const qint64 outerOrigin = std::exchange(m_childrenOrigin, QVXMLStorageSupport::rangeInFlow(*this).location);
+    try {
+        for (const qv::RefPtr<QVXMLNode>& child : QVXMLStorageSupport::heldChildren(*this))
+            location = QVXMLStorageSupport::reflow(*child, storage, location);
+    } catch (...) {
+        m_childrenOrigin = outerOrigin;
+        throw;
+    }
+    m_childrenOrigin = outerOrigin;
     return location;
 }
 
@@ -191,8 +202,8 @@ qint64 QVXMLStorageElement::reflowEnd(qv::MutableAttributedString& storage, qint
         end = insertAfterContentIntoFlow(storage, location);
         m_isInserted = true;
     }
-    const qint64 start = range().location;
-    setRange({ start, end - start });
+    const qint64 start = QVXMLStorageSupport::rangeInFlow(*this).location;
+    QVXMLStorageSupport::setRangeInFlow(*this, { start, end - start });
     return end;
 }
 
@@ -441,11 +452,11 @@ void QVXMLStorageElement::doLoad()
         child = next;
     }
     std::vector<qv::Ref<QVXMLNode>> whitespace;
-    for (const qv::Ref<QVXMLNode>& child : childNodes()) {
-        if (QVXMLStorageElement* element = QVXMLStorageSupport::storageElement(child.ptr()))
+    for (const qv::RefPtr<QVXMLNode>& child : QVXMLStorageSupport::heldChildren(*this)) {
+        if (QVXMLStorageElement* element = QVXMLStorageSupport::storageElement(child.get()))
             element->doLoad();
-        else if (QVXMLText* text = QVXMLStorageSupport::textNode(child.ptr()); text && text->isWhitespace())
-            whitespace.push_back(child);
+        else if (QVXMLText* text = QVXMLStorageSupport::textNode(child.get()); text && text->isWhitespace())
+            whitespace.emplace_back(*text);
     }
     for (const qv::Ref<QVXMLNode>& text : whitespace)
         removeChild(*text);

@@ -71,6 +71,10 @@ public:
     qv::RefPtr<QVXMLNode> nodeContainingLocation(quint32 location);
     qv::RefPtr<QVXMLNode> nodeContainingRange(qv::Range range);
 
+    // The element's location while it reflows its children (what their kept ranges are relative to),
+    // qv::NotFound at any other time.
+    qint64 childrenOrigin() const { return m_childrenOrigin; }
+
     bool isBlock() const { return m_isBlock; }
     bool hasAfterContent() const { return m_hasAfterContent; }
     bool isInserted() const { return m_isInserted; }
@@ -188,6 +192,7 @@ private:
     bool m_isLoaded { false };
     bool m_isEditable { false };
     bool m_styleResolved { false };
+    qint64 m_childrenOrigin { qv::NotFound };
     // The document's kept attributes these are (QVStyleAttributesCache); 0 when computed or set otherwise.
     quint64 m_attributesToken { 0 };
     qv::RefPtr<QVCSSStyle> m_style;

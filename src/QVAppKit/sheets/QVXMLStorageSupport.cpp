@@ -1,5 +1,6 @@
 #include "QVAppKit/sheets/QVXMLStorageSupport.h"
 
+#include "QVAppKit/sheets/QVXMLStorageDocument.h"
 #include "QVAppKit/sheets/QVXMLStorageElement.h"
 
 #include "platform/text/MutableAttributedString.h"
@@ -8,6 +9,7 @@
 #include <QtDebug>
 
 #include <algorithm>
+#include <typeinfo>
 
 bool RangeContainsRange(qv::Range outer, qv::Range inner)
 {
@@ -30,12 +32,52 @@ const QVXMLStorageElement* storageElement(const QVXMLNode* node)
 
 QVXMLText* textNode(QVXMLNode* node)
 {
-    return node && node->nodeType() == XML_TEXT_NODE ? dynamic_cast<QVXMLText*>(node) : nullptr;
+    if (!node || node->nodeType() != XML_TEXT_NODE)
+        return nullptr;
+    // Text nodes are wrapped as QVXMLText itself: its exact type spares the cast its walk.
+    if (typeid(*node) == typeid(QVXMLText))
+        return static_cast<QVXMLText*>(node);
+    return dynamic_cast<QVXMLText*>(node);
+}
+
+HeldChildren heldChildren(const QVXMLNode& parent)
+{
+    HeldChildren children;
+    visitChildren(parent, false, [&](QVXMLNode& child) {
+        children.append(qv::RefPtr<QVXMLNode>(&child));
+        return true;
+    });
+    return children;
 }
 
 static QVXMLStorageElement* asStorageElement(QVXMLNode& node)
 {
     return storageElement(&node);
+}
+
+// The location the node's kept range is relative to, when its parent is reflowing its children.
+static qint64 flowingParentOrigin(const QVXMLNode& node)
+{
+    const xmlNode* tree = node.xmlNode();
+    const QVXMLStorageElement* parent = tree ? storageElement(QVXMLWrapperOf(tree->parent)) : nullptr;
+    return parent ? parent->childrenOrigin() : qv::NotFound;
+}
+
+qv::Range rangeInFlow(const QVXMLNode& node)
+{
+    const qint64 origin = flowingParentOrigin(node);
+    if (origin == qv::NotFound)
+        return node.range();
+    return childRange(node, origin);
+}
+
+void setRangeInFlow(QVXMLNode& node, qv::Range range)
+{
+    const qint64 origin = flowingParentOrigin(node);
+    if (origin == qv::NotFound || range.location == qv::NotFound)
+        node.setRange(range);
+    else
+        node.setRangeInParent({ range.location - origin, range.length });
 }
 
 bool isInserted(const QVXMLNode& node)
@@ -53,16 +95,26 @@ qint64 insertIntoFlow(QVXMLNode& node, qv::MutableAttributedString& storage, qin
     if (!text || node.rangeInParent().location != qv::NotFound)
         return location;
     text->normalizeContent();
-    const QString string = text->string();
-    if (string.isEmpty())
+    const xmlNode* tree = text->xmlNode();
+    if (!tree || !tree->content || !*tree->content)
         return location;
     qv::ValueDictionary attributes;
-    if (QVXMLStorageElement* parent = storageElement(node.parentNode().get())) {
+    QVXMLStorageElement* parent = storageElement(QVXMLWrapperOf(tree->parent));
+    if (parent) {
         attributes = parent->styleAttributes();
         if (parent->marksDefaultText())
             attributes.insert(QVXMLStorageElement::DefaultTextAttributeName, true);
     }
-    node.setRange({ location, string.size() });
+    // Showing a sheet appends every text to the gathered text: straight from the node's UTF-8.
+    QVXMLStorageDocument* document = parent ? parent->storageDocument() : nullptr;
+    QVGatheredText* gathered = document ? document->gatheredText() : nullptr;
+    if (gathered == &storage && location == gathered->length()) {
+        const qint64 length = gathered->appendUTF8(reinterpret_cast<const char*>(tree->content), attributes);
+        setRangeInFlow(node, { location, length });
+        return location + length;
+    }
+    const QString string = text->string();
+    setRangeInFlow(node, { location, string.size() });
     storage.replaceCharactersInRange({ location, 0 }, string, attributes);
     return location + string.size();
 }
@@ -89,11 +141,13 @@ qint64 reflow(QVXMLNode& node, qv::MutableAttributedString& storage, qint64 loca
     // walk up the tree.
     const qv::Range kept = node.rangeInParent();
     if (kept.location != qv::NotFound) {
-        node.setRange({ location, kept.length });
+        setRangeInFlow(node, { location, kept.length });
         return location + kept.length;
     }
+    // A text inserted has its range; anything else enters with an empty one.
     const qint64 end = insertIntoFlow(node, storage, location);
-    node.setRange({ location, end - location });
+    if (node.rangeInParent().location == qv::NotFound)
+        setRangeInFlow(node, { location, end - location });
     return end;
 }
 

@@ -17,6 +17,8 @@
 #include "platform/foundation/Range.h"
 #include "platform/text/Forward.h"
 
+#include <QVarLengthArray>
+
 class QVXMLNode;
 class QVXMLStorageElement;
 class QVXMLText;
@@ -61,6 +63,11 @@ bool isInserted(const QVXMLNode& node);
 // after it move, a node the edit straddles is logged and left alone.
 void applyEditToOwnRange(QVXMLNode& node, qv::Range replaced, qint64 change);
 
+// The children of `parent` as they are now, each held: the hooks a flow or a load calls may change the
+// tree while it walks them. An element's few children are held without an allocation.
+using HeldChildren = QVarLengthArray<qv::RefPtr<QVXMLNode>, 8>;
+HeldChildren heldChildren(const QVXMLNode& parent);
+
 // Visits the children of `parent` (first to last, or last to first) until `visit` answers false, without
 // building a list; `visit` must not change the tree.
 template<typename Visit>
@@ -72,6 +79,12 @@ void visitChildren(const QVXMLNode& parent, bool backwards, const Visit& visit)
             return;
     }
 }
+
+// A node's range, and setting it, from its parent's location while the parent reflows its children
+// (QVXMLStorageElement::childrenOrigin): a flow sets and reads every node's range, and the general
+// `range` and `setRange` ask every ancestor in turn. Without a reflowing parent they do just that.
+qv::Range rangeInFlow(const QVXMLNode& node);
+void setRangeInFlow(QVXMLNode& node, qv::Range range);
 
 // A child's range from its parent's location (none: the parent has no range), without asking the
 // ancestors again for every sibling.

@@ -1,6 +1,9 @@
 #include "QVAppKit/sheets/QVGatheredText.h"
+#include "QVAppKit/sheets/QVParagraphStyleRuns.h"
 
 #include "platform/foundation/Exception.h"
+#include "platform/text/AttributeNames.h"
+#include "platform/text/ParagraphStyle.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +16,22 @@ const QString Mark = QStringLiteral("Mark");
 qv::ValueDictionary marked(qint64 value)
 {
     return { { Mark, value } };
+}
+
+qv::Ref<qv::ParagraphStyle> indented(double indent)
+{
+    qv::Ref<qv::MutableParagraphStyle> style = qv::MutableParagraphStyle::create();
+    style->setHeadIndent(indent);
+    return style;
+}
+
+// What a list or a cell does to its paragraphs, in small: a style indented once more, up to a limit;
+// runs without a style, or at the limit, are left alone.
+qv::RefPtr<qv::ParagraphStyle> indentMore(const qv::ParagraphStyle* style)
+{
+    if (!style || style->headIndent() >= 3)
+        return nullptr;
+    return qv::RefPtr<qv::ParagraphStyle>(indented(style->headIndent() + 1));
 }
 
 // Each run's length and attributes, equal neighbours joined.
@@ -66,7 +85,9 @@ TEST(SheetGatheredText, RandomEditsMatchAnAttributedString)
             const qv::Range range { location, span };
             const qint64 value = qint64(random() % 3);
             const QString letters(int(random() % 5), QChar(u'a' + char16_t(value)));
-            switch (random() % 7) {
+            // Two styles equal but not the same, and a third.
+            static const qv::Ref<qv::ParagraphStyle> styles[] = { indented(0), indented(0), indented(2) };
+            switch (random() % 9) {
             case 0:
             case 1:
                 both([&](qv::MutableAttributedString& text) { text.replaceCharactersInRange({ length, 0 }, letters, marked(value)); });
@@ -90,6 +111,25 @@ TEST(SheetGatheredText, RandomEditsMatchAnAttributedString)
             case 6: {
                 const std::vector<qv::RunArray::Run> runs { { 2, marked(value) }, { 0, marked(1) }, { 1, marked(value) }, { 3, {} } };
                 both([&](qv::MutableAttributedString& text) { text.replaceCharactersWithRuns(range, QStringLiteral("xyzuvw"), runs); });
+                break;
+            }
+            case 7: {
+                // A text node's UTF-8 appended as it decodes: accents, a pair of surrogates, a leading
+                // byte-order mark.
+                static const QByteArray pieces[] = { "ab", "\xC3\xA9t\xC3\xA9", "\xF0\x9F\x98\x80!", "\xEF\xBB\xBFz" };
+                const QByteArray& bytes = pieces[random() % 4];
+                ASSERT_EQ(gathered->appendUTF8(bytes, marked(value)), QString::fromUtf8(bytes).size());
+                model->replaceCharactersInRange({ length, 0 }, QString::fromUtf8(bytes), marked(value));
+                break;
+            }
+            case 8: {
+                // Paragraph styles set, then changed run by run as lists and cells change them: the
+                // gathered text changes its runs in place, the attributed string through addAttribute.
+                const qv::Ref<qv::ParagraphStyle>& style = styles[random() % 3];
+                if (value == 0)
+                    both([&](qv::MutableAttributedString& text) { text.addAttribute(qv::ParagraphStyleAttributeName, style, range); });
+                else
+                    both([&](qv::MutableAttributedString& text) { QVParagraphStyleRuns::change(text, range, indentMore); });
                 break;
             }
             }
