@@ -94,7 +94,13 @@ struct TextViewCommands {
         QRectF caret = view.insertionRectForCharacterIndex(index);
         if (!view.m_goalX)
             view.m_goalX = caret.x();
-        const double y = distance < 0 ? caret.top() + distance : caret.bottom() + distance - 1;
+        // From the edges of the caret's whole line, spacing before and after its paragraph included: the
+        // caret's own rectangle is the glyphs' height alone, and a step from it would land in the spacing
+        // of the same line.
+        QRectF line = caret;
+        if (index < view.m_layoutManager->numberOfGlyphs())
+            line = view.m_layoutManager->lineFragmentRectForGlyphAtIndex(view.m_layoutManager->glyphIndexForCharacterAtIndex(index)).translated(view.textContainerOrigin());
+        const double y = distance < 0 ? line.top() + distance : line.bottom() + distance - 1;
         if (std::optional<qint64> across = verticalStepAcrossContainers(view, *view.m_goalX, y, distance > 0))
             return *across;
         // The text's height below is the whole text's, which only a view of the one container shows.

@@ -80,6 +80,31 @@ TEST(TextViewTypingTests, KeysRunTheirEditingCommands)
     }
 }
 
+// Up and Down go from line to line over the spacing before and after paragraphs (a heading's).
+TEST(TextViewTypingTests, UpAndDownStepOverTheSpacingAroundParagraphs)
+{
+    ShownTextView shown(QStringLiteral("Heading\nfirst line\nsecond line"));
+    Ref<MutableParagraphStyle> heading = MutableParagraphStyle::create();
+    heading->setParagraphSpacing(30);
+    Ref<MutableParagraphStyle> body = MutableParagraphStyle::create();
+    body->setParagraphSpacingBefore(20);
+    body->setParagraphSpacing(10);
+    TextStorage& text = *shown.view->textStorage();
+    text.addAttribute(ParagraphStyleAttributeName, Value(Ref<ParagraphStyle>(heading)), { 0, 8 });
+    text.addAttribute(ParagraphStyleAttributeName, Value(Ref<ParagraphStyle>(body)), { 8, text.length() - 8 });
+    turnEventLoop();
+    shown.view->setSelectedRange({ 2, 0 });
+    const struct {
+        Qt::Key key;
+        qint64 paragraphStart;
+    } steps[] = { { Qt::Key_Down, 8 }, { Qt::Key_Down, 19 }, { Qt::Key_Up, 8 }, { Qt::Key_Up, 0 } };
+    for (const auto& step : steps) {
+        shown.key(step.key, Qt::NoModifier);
+        const qint64 caret = shown.selection().location;
+        EXPECT_EQ(text.paragraphRangeForRange({ caret, 0 }).location, step.paragraphStart) << "caret at " << caret;
+    }
+}
+
 namespace {
 
 // Refuses every change and records what it was asked.
