@@ -27,6 +27,7 @@
 
 #include "platform/foundation/UndoManager.h"
 #include "platform/text/AttributeNames.h"
+#include "platform/text/Font.h"
 #include "platform/text/TextAttachment.h"
 #include "platform/text/TextStorage.h"
 #include "platform/ui/itemviews/Pasteboard.h"
@@ -182,6 +183,39 @@ TEST_F(TextPasteboardWindow, TextWithACommentABookmarkAndAPicturePastesIntoAnoth
     EXPECT_EQ(names.size(), 4);
     names.removeDuplicates();
     EXPECT_EQ(names.size(), 4);
+}
+
+// Text copied with Edit ▸ Copy and pasted into the same text keeps its fonts and paragraph styles.
+TEST_F(TextPasteboardWindow, TextPastedIntoItsOwnTextKeepsItsFontsAndStyles)
+{
+    MainWindowController& window = newProject();
+    window.window()->activateWindow();
+    QXTextController& editor = newText(window);
+    qv::TextView& view = *editor.firstTextView();
+    QTest::keyClicks(&view, "The pier was empty at dawn.");
+    QTest::keyClick(&view, Qt::Key_Return);
+    QTest::keyClicks(&view, "Gulls walked the planks.");
+    QCoreApplication::processEvents();
+    qv::TextStorage& text = *view.textStorage();
+    const qint64 length = text.length();
+
+    view.setFocus();
+    chooseMenuItem(window, "selectAll");
+    chooseMenuItem(window, "copy");
+    view.setSelectedRange({ length, 0 });
+    QTest::keyClick(&view, Qt::Key_Return);
+    chooseMenuItem(window, "paste");
+    const qint64 start = text.string().indexOf(QStringLiteral("The pier"), length);
+    ASSERT_GT(start, 0) << text.string().toStdString();
+    ASSERT_EQ(text.string().mid(start, length), text.string().left(length));
+    for (qint64 index : { qint64(0), qint64(5), length - 3 }) {
+        auto* original = text.attribute(qv::FontAttributeName, index).object<qv::Font>();
+        auto* copy = text.attribute(qv::FontAttributeName, start + index).object<qv::Font>();
+        ASSERT_TRUE(original && copy) << index;
+        EXPECT_EQ(copy->familyName(), original->familyName()) << index;
+        EXPECT_EQ(copy->pointSize(), original->pointSize()) << index;
+        EXPECT_EQ(text.attribute(QVParagraphStyleAttributeName, start + index), text.attribute(QVParagraphStyleAttributeName, index)) << index;
+    }
 }
 
 TEST_F(TextPasteboardWindow, TextPastedInsideACommentJoinsIt)
