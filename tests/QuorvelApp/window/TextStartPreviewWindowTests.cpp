@@ -117,6 +117,23 @@ protected:
         }
     }
 
+    // The novel's text and headings as the project file at `path` holds them (a null text when it cannot
+    // be read).
+    struct SavedNovel {
+        QString text;
+        QStringList headings;
+    };
+    static SavedNovel readSavedNovel(const QString& path)
+    {
+        qv::Error error;
+        const qv::RefPtr<QuorvelDocument> saved = projecttest::openProject<QuorvelDocument>(QUrl::fromLocalFile(path), &error);
+        EXPECT_TRUE(saved) << error.message().toStdString();
+        const qv::RefPtr<RDFResource> novel = saved ? itemTitled(*saved, NovelTitle) : nullptr;
+        const qv::RefPtr<QXStyledTextObject> text = novel ? saved->textObjects().styledTextObjectForURL(novel->URL()) : nullptr;
+        EXPECT_TRUE(text) << "the saved project holds the novel";
+        return text ? SavedNovel { text->textStorage()->string(), titlesOf(novel->items()) } : SavedNovel {};
+    }
+
     void waitForSwap(QXTextController& editor)
     {
         EXPECT_TRUE(QTest::qWaitFor([&] { return TextStartPreview::of(editor) == nullptr; }, 3000)) << "the whole text comes in";
@@ -191,15 +208,9 @@ TEST_F(TextStartPreviewWindow, TypingAndSavingRightAfterOpeningReachTheWholeText
     QCoreApplication::processEvents();
     ASSERT_TRUE(ProjectWindows::windows().isEmpty());
 
-    qv::Error error;
-    const qv::RefPtr<QuorvelDocument> saved = projecttest::openProject<QuorvelDocument>(QUrl::fromLocalFile(path), &error);
-    ASSERT_TRUE(saved) << error.message().toStdString();
-    const qv::RefPtr<RDFResource> savedNovel = itemTitled(*saved, NovelTitle);
-    ASSERT_TRUE(savedNovel);
-    const qv::RefPtr<QXStyledTextObject> savedText = saved->textObjects().styledTextObjectForURL(savedNovel->URL());
-    ASSERT_TRUE(savedText);
-    EXPECT_EQ(savedText->textStorage()->string(), "Dawn. Dusk. " + whole) << "the whole text was saved";
-    EXPECT_EQ(savedNovel->items().size(), m_headings.size()) << "the first heading was typed into, none lost";
+    const SavedNovel saved = readSavedNovel(path);
+    EXPECT_EQ(saved.text, "Dawn. Dusk. " + whole) << "the whole text was saved";
+    EXPECT_EQ(saved.headings.size(), m_headings.size()) << "the first heading was typed into, none lost";
 }
 
 TEST_F(TextStartPreviewWindow, SavingClosingOrQuittingBeforeTheSwapLosesNothing)
@@ -244,15 +255,9 @@ TEST_F(TextStartPreviewWindow, SavingClosingOrQuittingBeforeTheSwapLosesNothing)
     ASSERT_TRUE(QTest::qWaitFor([&] { return closed; }, 3000));
     QTest::qWait(300);
 
-    qv::Error error;
-    const qv::RefPtr<QuorvelDocument> saved = projecttest::openProject<QuorvelDocument>(QUrl::fromLocalFile(path), &error);
-    ASSERT_TRUE(saved) << error.message().toStdString();
-    const qv::RefPtr<RDFResource> savedNovel = itemTitled(*saved, NovelTitle);
-    ASSERT_TRUE(savedNovel);
-    const qv::RefPtr<QXStyledTextObject> savedText = saved->textObjects().styledTextObjectForURL(savedNovel->URL());
-    ASSERT_TRUE(savedText);
-    EXPECT_EQ(savedText->textStorage()->string(), whole);
-    EXPECT_EQ(titlesOf(savedNovel->items()), m_headings);
+    const SavedNovel saved = readSavedNovel(path);
+    EXPECT_EQ(saved.text, whole);
+    EXPECT_EQ(saved.headings, m_headings);
 }
 
 TEST_F(TextStartPreviewWindow, AShortTextIsReadOnceAndShownWhole)
