@@ -1,6 +1,7 @@
 #include "QuorvelApp/editors/TextStartPreview.h"
 
 #include "QuorvelApp/document/QuorvelDocument.h"
+#include "QuorvelApp/fileinspectors/QXTextFileInspector.h"
 #include "QuorvelApp/items/TextFileSheets.h"
 #include "QuorvelApp/texteditor/QXTextController.h"
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
@@ -163,6 +164,11 @@ void TextStartPreview::swapInWholeText()
     editor->setLinkManager(nullptr);
     editor->setStyledTextObject(qv::RefPtr<QXStyledTextObject>(whole->ptr()));
     editor->setReadOnly(m_wasReadOnly);
+    // A file inspector shown for the start edits the whole text's settings from now on.
+    if (auto* inspector = dynamic_cast<QXTextFileInspector*>(editor->currentInspector())) {
+        inspector->setStyledTextObject(whole->ptr());
+        inspector->setResource(item);
+    }
     if (scroller)
         scroller->verticalScrollBar()->setValue(top);
 }
