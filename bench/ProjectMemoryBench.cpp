@@ -6,7 +6,8 @@
 // its VmHWM), three runs each, min and median:
 // - baseline: the application and one window painted, nothing read;
 // - project: the project opened through the document controller into its window, its text shown and
-//   the window painted, as File > Open does;
+//   the window painted, as File > Open does, and then the whole text taken in after the first paint of
+//   its start (TextStartPreview.h), the window painted again;
 // - floor: the baseline's window, the text set into a QTextDocument (setPlainText) and every RDF file of
 //   the project read into a story model;
 // - LibreOffice: `soffice --headless --convert-to txt` of the text file (flat ODF) under
@@ -14,15 +15,18 @@
 // Goal: what the project adds to the baseline at most twice what the floor adds to it.
 
 #include "QuorvelApp/document/QuorvelDocument.h"
+#include "QuorvelApp/editors/TextStartPreview.h"
 #include "QuorvelApp/window/MainWindowController.h"
 #include "QuorvelApp/window/ProjectWindows.h"
 
 #include "QVAppKit/project/documents/QVDocumentController.h"
+#include "QVAppKit/window/workspace/QXHistoryViewController.h"
 #include "QVRDF/RDFModel.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/window/Window.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -100,6 +104,11 @@ int measure(const QString& what, const QStringList& arguments)
             return 1;
         window->navigateResource(*project->model()->findResource(QStringLiteral("urn:quorvel:projectItems"))->items().first());
         window->window()->resize(1000, 800);
+        benchmark::DoNotOptimize(window->window()->grab().cacheKey());
+        // The pane paints the start of a long text first: the figure is of the whole text, once swapped in.
+        const QXHistoryViewController* pane = window->currentEditor();
+        for (QDeadlineTimer deadline(30'000); pane && pane->selectedViewController() && TextStartPreview::of(*pane->selectedViewController()) && !deadline.hasExpired();)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
         benchmark::DoNotOptimize(window->window()->grab().cacheKey());
         std::printf("peak %lld\n", peakKiB());
         window->window()->close();

@@ -6,8 +6,11 @@
 //
 // Open: what File > Open does: the document controller reads the project file (unpack into a working
 // copy, manifest, story model, clean-ups), the project's window is made and shown, the text is shown in
-// its pane (the styled text read into its text object, laid out as far as the first screen needs) and the
-// window is painted once. Closing (the working copy removed) is outside the timing.
+// its pane and the window is painted once. That first paint is of the text's start: the pane reads the
+// styled text up to the first paragraph end after a screen's worth (TextStartPreview.h), lays it out as
+// far as the first screen needs and paints it; the whole text is read and swapped in right after the
+// paint, which the program does after the writer sees the window. Closing (which takes the whole text in
+// first if it has not come yet, and removes the working copy) is outside the timing.
 // Floor, measured in the same run: inflating every entry of the project file into a folder, plus one
 // libxml2 xmlTextReader pass over every XML and RDF file of it, plus QTextLayout laying out one screen
 // of the text. The ratio to the sum is printed at the end.

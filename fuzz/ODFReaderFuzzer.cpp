@@ -1,8 +1,10 @@
 // libFuzzer target for the flat ODF reader: every input is read into a new text storage the way the
 // project document reads a text (base URL of a file in a folder, document attributes requested). A
 // text that reads is written back, as a save would, so that what the reader builds must also be
-// something the writer can walk. Any crash, sanitizer report, leak or hang is a finding; a read that
-// fails with an error is the expected outcome for most inputs.
+// something the writer can walk. The same input is also read only up to a length taken from it, as a
+// pane reads the start of a text to show it at once: that read must give the start of the whole text.
+// Any crash, sanitizer report, leak or hang is a finding; a read that fails with an error is the
+// expected outcome for most inputs.
 
 #include "QVAppKit/nativeformat/ODFDocumentAttributes.h"
 #include "QVAppKit/nativeformat/QVTextStorageODFAdditions.h"
@@ -47,5 +49,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         return 0;
     const std::optional<QByteArray> written = OpenDocAdditions::ODFFromRange(*storage, qv::Range(0, storage->length()), documentAttributes);
     (void)written;
+
+    const qint64 stopLength = qint64(qHash(data) % 512) + 1;
+    auto start = qv::TextStorage::create();
+    qv::ValueDictionary startAttributes;
+    const qv::ValueDictionary options { { NSBaseURLDocumentOption, baseURL }, { QVStopReadingAfterLengthOption, stopLength } };
+    if (!OpenDocAdditions::initWithODF(*start, data, options, &startAttributes, &error))
+        std::abort(); // the whole text read, so must its start
+    if (!storage->string().startsWith(start->string()))
+        std::abort();
+    if (!startAttributes.contains(QVPartialTextDocumentAttribute) && start->string() != storage->string())
+        std::abort();
     return 0;
 }

@@ -9,3 +9,9 @@
 inline const QString NSBaseURLDocumentOption = QStringLiteral("BaseURL");
 // The text's settings: a dictionary of dictionaries, written as office:settings.
 inline const QString QVSettingsDocumentAttribute = QStringLiteral("settings");
+// A read option (an integer): read only the start of the body, up to the end of the first top-level
+// paragraph that brings the text to this many characters (see QVOpenDocImporter2::setStopAfterLength).
+inline const QString QVStopReadingAfterLengthOption = QStringLiteral("StopReadingAfterLength");
+// Among the document attributes of a read that stopped so, before the end of the body: true. A read
+// that reached the end, with or without the option, has no such key.
+inline const QString QVPartialTextDocumentAttribute = QStringLiteral("QVPartialText");

@@ -59,6 +59,7 @@ bool initWithODF(qv::TextStorage& storage, const QByteArray& data, const qv::Val
         *error = qv::Error();
 
     auto reader = qv::make<QVOpenDocImporter2>(qv::RefPtr<qv::TextStorage>(&storage));
+    reader->setStopAfterLength(std::max<qint64>(0, options.value(QVStopReadingAfterLengthOption).toInteger()));
     if (!reader->importData(data, baseURL, error))
         return false;
 
@@ -100,6 +101,8 @@ bool initWithODF(qv::TextStorage& storage, const QByteArray& data, const qv::Val
     attributes.insert(NSBaseURLDocumentOption, baseURL);
     if (const QString generator = reader->generator(); !generator.isNull())
         attributes.insert(QVQuorvelVersionDocumentAttribute, generator);
+    if (reader->stoppedEarly())
+        attributes.insert(QVPartialTextDocumentAttribute, true);
     *documentAttributes = std::move(attributes);
     return true;
 }

@@ -4,15 +4,13 @@
 #include "QuorvelApp/document/ProjectTextObjects.h"
 
 #include "QuorvelApp/document/DocumentServices.h"
-#include "QuorvelApp/document/ProjectSessions.h"
 #include "QuorvelApp/document/QuorvelDocument.h"
+#include "QuorvelApp/document/TextObjectWiring.h"
 
-#include "QuorvelApp/items/ProjectItemTypes.h"
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
 
 #include "QVAppKit/nativeformat/ODFDocumentAttributes.h"
 #include "QVAppKit/nativeformat/QVTextStorageODFAdditions.h"
-#include "QVRDF/RDFConstants.h"
 #include "QVWP/converters/QVConverterRegistry.h"
 #include "QVWP/storage/QVStyledTextStorage.h"
 
@@ -184,35 +182,8 @@ qv::Result<qv::Ref<QXStyledTextObject>> ProjectTextObjects::readStyledTextObject
 qv::Ref<QXStyledTextObject> ProjectTextObjects::wireStyledTextObject(const qv::Ref<QVStyledTextStorage>& storage,
     const std::optional<qv::ValueDictionary>& documentAttributes, const QUrl& baseURL, TextObjectUse use)
 {
-    qv::Ref<QXStyledTextObject> object = qv::make<QXStyledTextObject>();
-    QXStyledTextObjectDocument services;
-    if (use == TextObjectUse::Shared) {
-        // The object may outlive the document (a view still holding it): then the change goes nowhere.
-        qv::WeakPtr<QuorvelDocument> document(&m_document);
-        services.updateProjectWordCount = [document](qint64 delta) {
-            if (qv::RefPtr<QuorvelDocument> strong = document.strong())
-                strong->sessions().updateProjectWordCount(delta);
-        };
-        services.defaultContainerForItemType = [document](const QString& type) -> qv::RefPtr<RDFResource> {
-            qv::RefPtr<QuorvelDocument> strong = document.strong();
-            ProjectItemTypes* types = strong ? strong->component<ProjectItemTypes>() : nullptr;
-            return types ? types->defaultContainerForItemType(type) : nullptr;
-        };
-        services.makeResourceOfType = [document](const QString& type) -> qv::RefPtr<RDFResource> {
-            qv::RefPtr<QuorvelDocument> strong = document.strong();
-            ProjectItemTypes* types = strong ? strong->component<ProjectItemTypes>() : nullptr;
-            if (!types || (type != QVNoteClass && !types->canCreateNewResourceOfType(type)))
-                return nullptr; // a type the project cannot insert makes nothing
-            return qv::RefPtr<RDFResource>(types->makeResourceOfType(type).ptr());
-        };
-    }
-    object->setDocument(std::move(services));
-    object->setTextStorage(storage);
-    object->setDocumentAttributes(documentAttributes);
-    object->setUndoManager(qv::RefPtr<qv::UndoManager>(m_document.undoManager()));
-    object->setModel(m_document.model());
-    object->setBaseURL(baseURL);
-    return object;
+    return TextObjectWiring::wire(m_document, storage, documentAttributes, baseURL,
+        use == TextObjectUse::Shared ? TextObjectWiring::Use::Shared : TextObjectWiring::Use::PrivateCopy);
 }
 
 qv::Result<ProjectTextObjects::ReadText> ProjectTextObjects::readURL(const QUrl& url)

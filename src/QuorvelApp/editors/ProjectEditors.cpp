@@ -4,7 +4,9 @@
 
 #include "QuorvelApp/document/DocumentServices.h"
 #include "QuorvelApp/document/QuorvelDocument.h"
+#include "QuorvelApp/document/TextStartReading.h"
 #include "QuorvelApp/editors/QXUnsupportedResourceController.h"
+#include "QuorvelApp/editors/TextStartPreview.h"
 #include "QuorvelApp/items/ProjectItemEdits.h"
 #include "QuorvelApp/items/ProjectItemTypes.h"
 #include "QuorvelApp/items/TextFileSheets.h"
@@ -79,13 +81,25 @@ qv::Ref<QXViewController> ProjectEditors::viewControllerWithResource(RDFResource
     QXEditorRequest request { m_document, qv::Ref<RDFResource>(resource), mode, editorKindForResource(resource, mode), nullptr, nullptr, QUrl(), pane };
     bool ready = request.kind != QXEditorKind::Unsupported;
     std::optional<qv::Error> unreadable;
+    // The start of a long text is shown first in a pane that shows it from its top (TextStartPreview.h).
+    qv::RefPtr<QXStyledTextObject> start;
     if (request.kind == QXEditorKind::TextEditor || request.kind == QXEditorKind::TextStoryboard) {
         // A text editor without a text shows nothing; a storyboard of headings shows an empty board.
-        qv::Result<qv::Ref<QXStyledTextObject>> text = m_document.textObjects().openStyledTextObject(resource.URL());
+        const bool fromTop = request.kind == QXEditorKind::TextEditor && TextStartPreview::paneShowsTextFromTop(pane);
+        qv::Result<qv::Ref<QXStyledTextObject>> text = [&]() -> qv::Result<qv::Ref<QXStyledTextObject>> {
+            if (!fromTop)
+                return m_document.textObjects().openStyledTextObject(resource.URL());
+            qv::Result<TextStartReading::TextStart> read = TextStartReading::openTextStart(m_document, resource.URL(), TextStartPreview::StartLength);
+            if (!read)
+                return qv::failure(read.error());
+            if (!read->isWhole)
+                start = qv::RefPtr<QXStyledTextObject>(read->object.ptr());
+            return read->object;
+        }();
         if (text) {
             request.textObject = *text;
-            // A sheet kept as a text file shows its item's values as they are now.
-            if (request.kind == QXEditorKind::TextEditor)
+            // A sheet kept as a text file shows its item's values as they are now (the whole text, once in).
+            if (request.kind == QXEditorKind::TextEditor && !start)
                 TextFileSheets::of(m_document).rebuildSheetText(resource, **text);
         } else {
             unreadable = text.error();
@@ -101,7 +115,19 @@ qv::Ref<QXViewController> ProjectEditors::viewControllerWithResource(RDFResource
 
     if (ready) {
         if (const Maker* maker = m_document.services().editorMaker(request.kind)) {
-            if (qv::RefPtr<QXViewController> controller = (*maker)(request))
+            qv::RefPtr<QXViewController> controller = (*maker)(request);
+            if (controller && start && !TextStartPreview::begin(*controller, qv::Ref<QXStyledTextObject>(*start), m_document, resource)) {
+                // Only the program's text editor swaps a start for the whole text: any other is given it now.
+                request.textObject = nullptr;
+                if (qv::RefPtr<QXStyledTextObject> whole = m_document.textObjects().styledTextObjectForURL(resource.URL())) {
+                    TextFileSheets::of(m_document).rebuildSheetText(resource, *whole);
+                    request.textObject = whole;
+                    controller = (*maker)(request);
+                } else {
+                    controller = nullptr;
+                }
+            }
+            if (controller)
                 return *controller;
         } else if (request.kind == QXEditorKind::SheetEditor) {
             if (qv::RefPtr<QXViewController> sheet = sheetControllerForRequest(request))

@@ -60,6 +60,13 @@ public:
     // Whether the file is one of ours: our generator, or none (files of earlier versions had none).
     bool isOwnFile() const;
 
+    // With a positive length, the read ends after the first paragraph or heading standing directly in
+    // office:text (never one inside a list, table, section or note) that brings the body to that many
+    // characters: the body's end is handled as if it came there. Zero reads everything.
+    void setStopAfterLength(qint64 length) { m_stopAfterLength = length; }
+    // Whether the read ended there, before the end of the body.
+    bool stoppedEarly() const { return readingStopped(); }
+
     const QUrl& baseURL() const { return m_baseURL; }
     void setBaseURL(const QUrl& url) { m_baseURL = url; }
     const qv::RefPtr<QVStylesheet>& automaticStyles() const { return m_automaticStyles; }
@@ -199,6 +206,9 @@ private:
     QList<qv::Ref<qv::Object>> m_styleObjects;
     std::optional<qv::ValueDictionary> m_metaData;
     bool m_inTextElement { false };
+    qint64 m_stopAfterLength { 0 };
+    // The depth of the element stack inside office:text: a body-level paragraph's state lies one above.
+    qsizetype m_bodyDepth { 0 };
     // Editing batches this reader opened on the body storage and has not closed.
     int m_openBatches { 0 };
     qint32 m_inAnnotationElement { 0 };

@@ -95,6 +95,7 @@ void QVOpenDocImporter2::startText()
     storage->beginEditing();
     ++m_openBatches;
     m_inTextElement = true;
+    m_bodyDepth = stack().size();
     if (storage->length() != 0)
         qv::raise(qv::ExceptionName::InternalInconsistency, QStringLiteral("Logic error"));
     forgetStyleNames();
@@ -122,6 +123,11 @@ void QVOpenDocImporter2::startParagraph()
 void QVOpenDocImporter2::endParagraph()
 {
     appendText(QStringLiteral("\n"));
+    if (m_stopAfterLength <= 0 || !inBody() || stack().size() != m_bodyDepth + 1)
+        return;
+    const qint64 read = storedLength(textStorage().get()) + (m_pendingStorage == textStorage() ? m_pendingText.size() : 0);
+    if (read >= m_stopAfterLength)
+        stopReading();
 }
 
 void QVOpenDocImporter2::startHeading()

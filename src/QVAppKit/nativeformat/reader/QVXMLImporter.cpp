@@ -68,6 +68,8 @@ bool QVXMLImporter::parse()
             return true;
         if (token == ElementStart)
             element();
+        if (m_stopped)
+            return true;
     }
 }
 
@@ -80,6 +82,8 @@ void QVXMLImporter::step()
         switch (const int token = nextToken()) {
         case ElementStart:
             element();
+            if (m_stopped)
+                return;
             break;
         case Text:
             processText(reader.value());

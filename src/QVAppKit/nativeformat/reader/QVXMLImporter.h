@@ -77,6 +77,10 @@ public:
     void skipElement();
     // Dispatches the element at the current token.
     void element();
+    // Ends the walk once the current element is done: each open element's end handler still runs, then
+    // `parse` returns without reading further.
+    void stopReading() { m_stopped = true; }
+    bool readingStopped() const { return m_stopped; }
 
     // Pushes the state of a new element: a copy of the top state, or at the bottom a fresh one.
     virtual void startElement();
@@ -134,6 +138,7 @@ private:
     int m_tokenType { EndOfInput };
     bool m_preserveSignificantWhiteSpace { false };
     bool m_elementEndConsumed { false };
+    bool m_stopped { false };
     qv::RefPtr<QVStylesheet> m_stylesheet;
     qv::RefPtr<qv::TextStorage> m_textStorage;
     QString m_version;
