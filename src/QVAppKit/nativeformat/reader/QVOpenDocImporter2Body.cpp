@@ -125,7 +125,11 @@ void QVOpenDocImporter2::endParagraph()
     appendText(QStringLiteral("\n"));
     if (m_stopAfterLength <= 0 || !inBody() || stack().size() != m_bodyDepth + 1)
         return;
-    const qint64 read = storedLength(textStorage().get()) + (m_pendingStorage == textStorage() ? m_pendingText.size() : 0);
+    // What is stored and gathered, and the characters still pending for the body (gathered already, or
+    // waiting apart when the body is not gathered).
+    qint64 read = storedLength(textStorage().get());
+    if (m_pendingStorage && m_pendingStorage == textStorage())
+        read += gathersBodyText(*m_pendingStorage) ? m_pendingBodyLength : m_pendingText.size();
     if (read >= m_stopAfterLength)
         stopReading();
 }
