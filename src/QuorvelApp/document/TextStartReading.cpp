@@ -26,7 +26,7 @@ bool isNativeTextFile(const QString& path)
 
 } // namespace
 
-qv::Result<TextStart> openTextStart(QuorvelDocument& document, const QUrl& url, qint64 length)
+qv::Result<TextStart> openTextStart(QuorvelDocument& document, const QUrl& url, qint64 length, qint64 minimumFileSize)
 {
     ProjectTextObjects& texts = document.textObjects();
     const auto whole = [&]() -> qv::Result<TextStart> {
@@ -37,7 +37,8 @@ qv::Result<TextStart> openTextStart(QuorvelDocument& document, const QUrl& url, 
     };
     const QString path = url.toLocalFile();
     const QString key = ProjectTextObjects::openURLKey(url);
-    if (length <= 0 || texts.openURLs().contains(key) || !isNativeTextFile(path) || !document.containsURL(url) || !QFileInfo(path).isFile())
+    const QFileInfo file(path);
+    if (length <= 0 || texts.openURLs().contains(key) || !isNativeTextFile(path) || !document.containsURL(url) || !file.isFile() || file.size() < minimumFileSize)
         return whole();
     qv::Result<QByteArray> data = qv::RegularFile::read(path);
     if (!data)

@@ -11,6 +11,8 @@
 
 #include "platform/text/AttributeNames.h"
 
+#include <QFileInfo>
+
 namespace {
 
 using windowtest::titlesOf;
@@ -37,6 +39,19 @@ QString novelText(QStringList* headings)
 
 class TextStartPreviewWindow : public WindowFixture {
 protected:
+    // The novel here is a few hundred kilobytes: its start is shown first all the same.
+    void SetUp() override
+    {
+        WindowFixture::SetUp();
+        TextStartPreview::setMinimumFileSize(0);
+    }
+    void TearDown() override
+    {
+        TextStartPreview::setMinimumFileSize(DefaultMinimumFileSize);
+        WindowFixture::TearDown();
+    }
+    static inline const qint64 DefaultMinimumFileSize = TextStartPreview::minimumFileSize();
+
     static QXTextController* textEditorOf(MainWindowController& window)
     {
         QXHistoryViewController* pane = window.currentEditor();
@@ -258,6 +273,21 @@ TEST_F(TextStartPreviewWindow, SavingClosingOrQuittingBeforeTheSwapLosesNothing)
     const SavedNovel saved = readSavedNovel(path);
     EXPECT_EQ(saved.text, whole);
     EXPECT_EQ(saved.headings, m_headings);
+}
+
+// A file under the size a start is worth showing for is read whole at once, however long its text.
+TEST_F(TextStartPreviewWindow, ASmallFileIsReadWholeAtOnce)
+{
+    MainWindowController* window = openNovelProject();
+    ASSERT_TRUE(window);
+    const qv::RefPtr<RDFResource> novel = novelItem(*window);
+    ASSERT_TRUE(novel);
+    TextStartPreview::setMinimumFileSize(QFileInfo(novel->URL().toLocalFile()).size() + 1);
+    QXTextController* editor = showNovel(*window);
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(TextStartPreview::of(*editor), nullptr) << "no start first";
+    EXPECT_EQ(editor->textStorage().string(), wholeRead(*window->quorvelDocument(), *novel)->string());
+    EXPECT_FALSE(editor->isReadOnly());
 }
 
 TEST_F(TextStartPreviewWindow, AShortTextIsReadOnceAndShownWhole)
