@@ -50,6 +50,15 @@ protected:
     {
         return index < text.length() ? text.attribute(QXTextMarkerAttributeName, index).object<QXTextMarker>() : nullptr;
     }
+    // Format ▸ Stylesheet ▸ the item with the tag (0 Default, 1 Novel, 2 Screenplay): its sheet asks how
+    // the styles in use map.
+    static void chooseStylesheet(MainWindowController& window, qint64 tag)
+    {
+        qv::MenuItem* found = findMenuItem(window, [&](const qv::MenuItem& item) { return item.action() == "changeStylesheet" && item.tag() == tag; });
+        ASSERT_TRUE(found) << tag;
+        found->trigger();
+        QCoreApplication::processEvents();
+    }
     // The text without the characters that stand for pictures and icons.
     static QString words(const qv::TextStorage& text) { return QString(text.string()).remove(QChar(0xFFFC)); }
 
@@ -185,7 +194,8 @@ TEST_F(TextPasteboardWindow, TextWithACommentABookmarkAndAPicturePastesIntoAnoth
     EXPECT_EQ(names.size(), 4);
 }
 
-// Text copied with Edit ▸ Copy and pasted into the same text keeps its fonts and paragraph styles.
+// Text copied with Edit ▸ Copy and pasted into the same text keeps its fonts and paragraph styles, also
+// where the text's style sheet is not the default one (the fonts its styles define travel with it).
 TEST_F(TextPasteboardWindow, TextPastedIntoItsOwnTextKeepsItsFontsAndStyles)
 {
     MainWindowController& window = newProject();
@@ -193,6 +203,16 @@ TEST_F(TextPasteboardWindow, TextPastedIntoItsOwnTextKeepsItsFontsAndStyles)
     QXTextController& editor = newText(window);
     qv::TextView& view = *editor.firstTextView();
     QTest::keyClicks(&view, "The pier was empty at dawn.");
+    chooseStylesheet(window, 1); // Novel
+    ASSERT_TRUE(editor.changeStylesheetSheet());
+    editor.changeStylesheetSheet()->changeStylesheet();
+    QCoreApplication::processEvents();
+    const qv::Ref<QVStylesheet> defaults = QVStylesheet::defaultStylesheet();
+    auto* bodyFont = view.textStorage()->attribute(qv::FontAttributeName, 0).object<qv::Font>();
+    ASSERT_TRUE(bodyFont);
+    ASSERT_NE(bodyFont->familyName(), defaults->defaultParagraphStyle()->font()->familyName()) << "the novel's fonts are its own";
+    view.setFocus();
+    view.setSelectedRange({ view.textStorage()->length(), 0 });
     QTest::keyClick(&view, Qt::Key_Return);
     QTest::keyClicks(&view, "Gulls walked the planks.");
     QCoreApplication::processEvents();
@@ -212,7 +232,7 @@ TEST_F(TextPasteboardWindow, TextPastedIntoItsOwnTextKeepsItsFontsAndStyles)
         auto* original = text.attribute(qv::FontAttributeName, index).object<qv::Font>();
         auto* copy = text.attribute(qv::FontAttributeName, start + index).object<qv::Font>();
         ASSERT_TRUE(original && copy) << index;
-        EXPECT_EQ(copy->familyName(), original->familyName()) << index;
+        EXPECT_EQ(copy->familyName().toStdString(), original->familyName().toStdString()) << index;
         EXPECT_EQ(copy->pointSize(), original->pointSize()) << index;
         EXPECT_EQ(text.attribute(QVParagraphStyleAttributeName, start + index), text.attribute(QVParagraphStyleAttributeName, index)) << index;
     }
@@ -507,17 +527,7 @@ TEST_F(TextPasteboardWindow, ChangingTheStylesheetMapsTheStylesAndUndoBringsTheO
     QCoreApplication::processEvents();
     QVStylesheet* before = editor.stylesheet();
     ASSERT_TRUE(before);
-    const auto chooseSheet = [&](qint64 tag) {
-        qv::Application::shared().updateWindowItems(window.window());
-        qv::MenuItem* found = nullptr;
-        for (QAction* action : window.window()->findChildren<QAction*>()) {
-            if (auto* item = dynamic_cast<qv::MenuItem*>(action); item && item->action() == "changeStylesheet" && item->tag() == tag)
-                found = item;
-        }
-        ASSERT_TRUE(found) << tag;
-        found->trigger();
-        QCoreApplication::processEvents();
-    };
+    const auto chooseSheet = [&](qint64 tag) { chooseStylesheet(window, tag); };
 
     // Cancelled: nothing changes.
     chooseSheet(2);

@@ -11,6 +11,7 @@
 #include "QVAppKit/editor/pasteboard/QVStyledTextPasteboard.h"
 #include "QVAppKit/editor/rollover/QXRolloverTextView.h"
 #include "QVAppKit/editor/styled/QVCommandInvocation.h"
+#include "QVAppKit/nativeformat/QVTextStorageODFAdditions.h"
 
 #include "QVWP/converters/rtf/QVRTFImport.h"
 #include "QVWP/storage/QVStyledTextStorage.h"
@@ -55,6 +56,13 @@ void QVStyledPasteboardFeature::writeSelection(QXRolloverTextView& view, QMimeDa
     const qv::TextStorage* storage = view.textStorage();
     const qv::Range range = view.rangeForUserTextChange();
     if (storage && range.location != qv::NotFound && range.length > 0) {
+        // The rich text carries the text's own style sheet: its styles define the fonts the runs leave
+        // to them, which another sheet would replace with its own.
+        if (QVStylesheet* stylesheet = controller().stylesheet()) {
+            const qv::Ref<qv::AttributedString> text = view.selectedAttributedText();
+            if (std::optional<QByteArray> odf = OpenDocAdditions::ODFFromRange(*text, { 0, text->length() }, { { QVStylesheetDocumentAttribute, qv::Value(qv::Ref<QVStylesheet>(*stylesheet)) } }))
+                data.setData(qv::mimeTypeForPasteboardType(qv::RichTextPboardType), *odf);
+        }
         data.setData(qv::mimeTypeForPasteboardType(QVStylePboardType), QVStyledTextPasteboard::styleRunsFromRange(range, *storage));
         data.setData(qv::mimeTypeForPasteboardType(QVOutlinePboardType), QVStyledTextPasteboard::outlineRunsFromRange(range, *storage));
     }

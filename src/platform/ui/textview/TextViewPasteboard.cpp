@@ -101,6 +101,9 @@ bool TextView::writeSelectionToMimeData(QMimeData& data) const
     if (text->length() == 0)
         return false;
     for (const QString& type : writablePasteboardTypes()) {
+        // A delegate that wrote its own form of a type (rich text with its style sheet) keeps it.
+        if (data.hasFormat(mimeTypeForPasteboardType(type)))
+            continue;
         if (type == RichTextPboardType) {
             if (std::optional<QByteArray> odf = richTextConverter().write(*text, { 0, text->length() }))
                 data.setData(mimeTypeForPasteboardType(type), *odf);
