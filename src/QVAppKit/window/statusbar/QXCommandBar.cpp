@@ -17,8 +17,14 @@ QList<QWidget*> livingItems(const QList<QPointer<QWidget>>& items)
     return living;
 }
 
+// An item nobody gave a size takes its preferred one, not the default width of a new widget (a "+"
+// button would otherwise be a hundred pixels wide).
 QList<QPointer<QWidget>> weakItems(const QList<QWidget*>& items)
 {
+    for (QWidget* item : items) {
+        if (item && !item->testAttribute(Qt::WA_Resized))
+            item->adjustSize();
+    }
     return { items.begin(), items.end() };
 }
 

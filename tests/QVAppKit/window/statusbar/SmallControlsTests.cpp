@@ -4,6 +4,7 @@
 #include "QVAppKit/window/statusbar/QXSmallControls.h"
 
 #include <QImage>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,25 @@ TEST(QXCommandBar, ItemsFillTheBarsHeightBetweenTwentyPointMarginsOnceItIsWiderT
     EXPECT_EQ(bar.layoutRectForBounds(bar.rect()), bar.rect()) << "a narrow bar keeps its bounds";
     EXPECT_EQ(left.geometry(), QRect(0, 0, 25, 24)) << "items keep the full height";
     EXPECT_EQ(bar.desiredWidth(), 25);
+}
+
+TEST(QXCommandBar, ItemsNobodySizedTakeTheirPreferredWidth)
+{
+    QXCommandBar bar;
+    auto* add = new QToolButton(&bar);
+    add->setText(QStringLiteral("+"));
+    auto* action = new QToolButton(&bar);
+    action->setText(QString(QChar(0x2699)));
+    auto* swatch = new QToolButton(&bar);
+    swatch->setFixedWidth(18);
+    bar.setLeftItems({ add, action });
+    bar.setRightItems({ swatch });
+    bar.resize(400, 26);
+    bar.layoutItems();
+    EXPECT_EQ(add->width(), add->sizeHint().width());
+    EXPECT_LT(add->width(), 40) << "not the default width of a new widget";
+    EXPECT_EQ(action->x(), add->geometry().right() + 1) << "the second item follows the first";
+    EXPECT_EQ(swatch->width(), 18) << "a fixed width stays";
 }
 
 TEST(QXTimePlacardView, ShowsHoursMinutesAndSeconds)
