@@ -20,6 +20,7 @@
 #include "platform/ui/panels/Sheet.h"
 #include "platform/ui/responder/Application.h"
 #include "platform/ui/textview/TextChecker.h"
+#include "platform/ui/textview/TextViewContainers.h"
 
 #include <QDebug>
 #include <QFontMetricsF>
@@ -123,29 +124,13 @@ bool QXRolloverTextView::scrollEnclosingDocument(const QString& selector)
     if (m_isHeaderFooter || (!toStart && !moveToEnd && selector != u"scrollToEndOfDocument:"))
         return false;
     // The scroll view around this view, when it shows another view (the pages) holding this one.
-    QScrollArea* area = nullptr;
-    for (QWidget* parent = parentWidget(); parent && !area; parent = parent->parentWidget())
-        area = qobject_cast<QScrollArea*>(parent);
-    if (!area || !area->widget() || area->widget() == this || !area->widget()->isAncestorOf(this))
+    QScrollArea* area = qv::enclosingDocumentArea(*this);
+    if (!area || area->widget() == this)
         return false;
     QScrollBar* bar = area->verticalScrollBar();
     bar->setValue(toStart ? bar->minimum() : bar->maximum());
-    if (!moveToEnd)
-        return true;
-    // The caret goes to the end of the text, in the view of the page that holds it (shown by now).
-    qv::TextStorage* storage = textStorage();
-    qv::LayoutManager* manager = layoutManager();
-    if (!storage || !manager)
-        return true;
-    const qint64 length = storage->length();
-    qv::TextContainer* container = manager->textContainerForGlyphAtIndex(std::max<qint64>(0, length - 1));
-    auto* target = container ? dynamic_cast<TextView*>(container->textView()) : nullptr;
-    if (!target)
-        target = this;
-    target->setSelectedRange({ length, 0 });
-    if (target != this && hasFocus())
-        target->setFocus();
-    return true;
+    // The caret then goes to the end as in any view: the view of the page that holds it takes it.
+    return !moveToEnd;
 }
 
 // Fixed text, dates and page numbers ------------------------------------------------------------------

@@ -272,7 +272,7 @@ std::vector<QVRulerView::PageSpan> QVPageController::rulerSpans(bool horizontal)
         // the side.
         for (QVPage* page : pages->pages()) {
             const QPoint origin = page->mapTo(viewport, QPoint(0, 0));
-            if (horizontal && page->y() > pages->pageRectForPageNumber(0).y())
+            if (horizontal && page->y() > pages->pages().first()->y())
                 break;
             spans.push_back(horizontal ? QVRulerView::PageSpan { double(origin.x()), double(page->width()) }
                                        : QVRulerView::PageSpan { double(origin.y()), double(page->height()) });

@@ -116,7 +116,8 @@ void QVPageScrolling::goToPage(quint64 pageNumber)
     if (!pages || pages->numberOfPages() == 0)
         return;
     const qint64 index = std::min<qint64>(std::max<quint64>(pageNumber, 1), pages->numberOfPages()) - 1;
-    scrollToPoint(QPointF(scrollPoint().x(), pages->pageRectForPageNumber(index).y()));
+    // The gap above the page shows, as it does above the first page at the top of the view.
+    scrollToPoint(QPointF(scrollPoint().x(), pages->pageRectForPageNumber(index).y() - pages->pageOffset().y()));
 }
 void QVPageScrolling::centerSelectionInVisibleArea()
 {

@@ -26,6 +26,7 @@ public:
     void scrollLocationToTopQuarter(qint64 location) { scrollLocationTo(location, true); }
     // The page under the middle of the visible area, from 1 (1 outside the page modes).
     quint64 visiblePageNumber() const;
+    // The page (from 1) at the top of the visible area, with the gap above it.
     void goToPage(quint64 pageNumber);
     // After a page layout: a view narrower than the page shows the first page's body (centred when it
     // fits) rather than the page's left margin.

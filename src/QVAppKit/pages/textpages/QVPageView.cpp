@@ -200,7 +200,7 @@ QRectF QVPageView::pageRectForPageNumber(qint64 pageNumber) const
         column = k % 2;
         row = k / 2;
     }
-    const QRectF rect(column == 0 ? 0 : w + gap, row * (h + gap), w, h);
+    const QRectF rect(QPointF(column == 0 ? 0 : w + gap, row * (h + gap)) + pageOffset(), QSizeF(w, h));
     const double left = std::floor(rect.left()), top = std::floor(rect.top());
     return QRectF(left, top, std::ceil(rect.right()) - left, std::ceil(rect.bottom()) - top);
 }
@@ -211,9 +211,10 @@ QRectF QVPageView::rectForSmartMagnificationAtPoint(QPointF point, const QRectF&
         return visible;
     const qint64 last = m_pages.size() - 1;
     const double pitch = m_pageSize.height() + PageSeparatorHeight;
-    const qint64 lastRow = qint64(pageRectForPageNumber(last).top() / pitch);
-    const qint64 row = point.y() < 0 ? 0 : point.y() >= documentSize().height() ? lastRow
-                                                                                : std::min(lastRow, qint64(point.y() / pitch));
+    const double top = pageOffset().y();
+    const qint64 lastRow = qint64((pageRectForPageNumber(last).top() - top) / pitch);
+    const qint64 row = point.y() < top ? 0 : point.y() >= documentSize().height() ? lastRow
+                                                                                  : std::min(lastRow, qint64((point.y() - top) / pitch));
     qint64 page = row;
     if (m_showTwoUp) {
         // The page of that row on the point's side.

@@ -2,7 +2,7 @@
 
 // The document view of the text pages: one QVPage per page, in page order (index = page number), placed
 // in one column or two to a row (two-up), with mirrored spreads that begin with the first page alone on
-// the right. It keeps page guides, invisibles and the paper colour alike on every page, and draws the
+// the right. The first row stands one gap below the top of the view, as each row below the one before. It keeps page guides, invisibles and the paper colour alike on every page, and draws the
 // gaps and the page shadows behind them.
 //
 // Only the pages in or next to the visible part of the scroll view (its viewport, the page view's parent)
@@ -30,6 +30,7 @@
 
 #include <QColor>
 #include <QList>
+#include <QPointF>
 #include <QPointer>
 #include <QSizeF>
 #include <QWidget>
@@ -48,6 +49,8 @@ public:
 
     static constexpr double PageSeparatorHeight = 8.0;
     double pageSeparatorHeight() const { return PageSeparatorHeight; }
+    // Where the first page stands in the view, in points: one gap down, so that the desk shows above it.
+    static QPointF pageOffset() { return { 0, PageSeparatorHeight }; }
 
     QVMasterPage* masterPage() const { return m_masterPage.get(); }
     void setMasterPage(QVMasterPage* masterPage);

@@ -113,12 +113,18 @@ std::optional<qint64> verticalStepAcrossContainers(TextView& view, double goalX,
     return down && storage ? storage->length() : 0;
 }
 
-void TextView::scrollEnclosingDocumentToShow(const QRectF& viewRect)
+QScrollArea* enclosingDocumentArea(const QWidget& view)
 {
     QScrollArea* area = nullptr;
-    for (QWidget* parent = parentWidget(); parent && !area; parent = parent->parentWidget())
+    for (QWidget* parent = view.parentWidget(); parent && !area; parent = parent->parentWidget())
         area = qobject_cast<QScrollArea*>(parent);
-    if (!area || !area->widget() || !area->widget()->isAncestorOf(this))
+    return area && area->widget() && area->widget()->isAncestorOf(&view) ? area : nullptr;
+}
+
+void TextView::scrollEnclosingDocumentToShow(const QRectF& viewRect)
+{
+    QScrollArea* area = enclosingDocumentArea(*this);
+    if (!area)
         return;
     const QRectF shown = viewportRectFromView(viewRect);
     const QRect inDocument(viewport()->mapTo(area->widget(), shown.topLeft().toPoint()), shown.size().toSize().expandedTo(QSize(1, 1)));

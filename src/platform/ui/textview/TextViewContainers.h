@@ -6,6 +6,9 @@
 
 #include <optional>
 
+class QScrollArea;
+class QWidget;
+
 namespace qv {
 
 class TextView;
@@ -15,5 +18,9 @@ class TextView;
 // first line of the one after; past the ends of the chain, the start or the end of the text. None within
 // the container, or for a view of the only container.
 std::optional<qint64> verticalStepAcrossContainers(TextView& view, double goalX, double y, bool down);
+
+// The nearest scroll area around `view` whose document view holds it (the view itself, or the pages
+// around a page's body view); none outside one.
+QScrollArea* enclosingDocumentArea(const QWidget& view);
 
 } // namespace qv

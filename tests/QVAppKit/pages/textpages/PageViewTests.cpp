@@ -17,12 +17,12 @@ TEST(PageViewTests, PagesArePlacedOneUpTwoUpAndInMirroredSpreads)
     struct Case {
         bool twoUp;
         bool mirrored;
-        QList<QPointF> origins; // of pages 0, 1, 2
+        QList<QPointF> origins; // of pages 0, 1, 2: the first row one gap down
     };
     const Case cases[] = {
-        { false, false, { { 0, 0 }, { 0, 208 }, { 0, 416 } } },
-        { true, false, { { 0, 0 }, { 108, 0 }, { 0, 208 } } },
-        { true, true, { { 108, 0 }, { 0, 208 }, { 108, 208 } } },
+        { false, false, { { 0, 8 }, { 0, 216 }, { 0, 424 } } },
+        { true, false, { { 0, 8 }, { 108, 8 }, { 0, 216 } } },
+        { true, true, { { 108, 8 }, { 0, 216 }, { 108, 216 } } },
     };
     for (const Case& c : cases) {
         view.setShowTwoUp(c.twoUp);
@@ -43,7 +43,7 @@ TEST(PageViewTests, TheViewEndsOneGapBelowTheLastPageAndOnlyTheLastPageGoes)
         view.addPage(new QVPage(*master, 99));
     EXPECT_EQ(view.height(), 792); // placed when the bracket closes
     view.endPageLayout();
-    EXPECT_EQ(view.height(), 3 * 792 + 2 * 8 + 8);
+    EXPECT_EQ(view.height(), 8 + 3 * 792 + 2 * 8 + 8);
     EXPECT_EQ(view.pageAtIndex(2)->pageNumber(), 2u);
     EXPECT_EQ(view.pageAtIndex(3), nullptr);
     try {
@@ -59,7 +59,7 @@ TEST(PageViewTests, TheViewEndsOneGapBelowTheLastPageAndOnlyTheLastPageGoes)
     EXPECT_TRUE(last.isNull());
     EXPECT_FALSE(view.shownPages().contains(removed)) << "a removed page is still listed as shown";
     EXPECT_EQ(view.numberOfPages(), 2);
-    EXPECT_EQ(view.height(), 2 * 792 + 8 + 8);
+    EXPECT_EQ(view.height(), 8 + 2 * 792 + 8 + 8);
 }
 
 TEST(PageViewTests, OnlyThePagesNearTheVisibleAreaAreShownAndShowingOneKeepsTheLayout)

@@ -73,8 +73,8 @@ TEST(PageZoomTests, PagesAndBodiesArePlacedAtTheZoomAndClicksAndTypingLandOnTheW
         QVPageView& pages = *controller->pageView();
         ASSERT_EQ(pages.numberOfPages(), 2);
         EXPECT_DOUBLE_EQ(pages.scale(), zoom);
-        EXPECT_EQ(pages.documentSize(), QSizeF(2 * 612 + 8, 792 + 8));
-        EXPECT_EQ(pages.size(), QSize(int(std::ceil((2 * 612 + 8) * zoom)), int(std::ceil((792 + 8) * zoom))));
+        EXPECT_EQ(pages.documentSize(), QSizeF(2 * 612 + 8, 8 + 792 + 8));
+        EXPECT_EQ(pages.size(), QSize(int(std::ceil((2 * 612 + 8) * zoom)), int(std::ceil((8 + 792 + 8) * zoom))));
         for (qint64 i = 0; i < 2; ++i) {
             QVPage& page = *pages.pageAtIndex(i);
             const QRectF rect = pages.pageRectForPageNumber(i);
@@ -148,10 +148,10 @@ TEST(PageZoomTests, ZoomCommandsScaleThePagesAndTheScrollPointStaysInPoints)
     ASSERT_NE(ruler, nullptr);
     EXPECT_DOUBLE_EQ(ruler->zoom(), scrollView.zoomFactor());
 
-    // Going to a page counts in points; the scroll bar in pixels.
+    // Going to a page counts in points; the scroll bar in pixels. The gap above the page shows.
     controller->setZoomFactor(1.5);
     controller->scrolling().goToPage(2);
-    const double top = pages.pageRectForPageNumber(1).y();
+    const double top = pages.pageRectForPageNumber(1).y() - pages.pageSeparatorHeight();
     EXPECT_DOUBLE_EQ(controller->scrolling().scrollPoint().y(), std::floor(top * 1.5) / 1.5);
     EXPECT_EQ(scrollView.verticalScrollBar()->value(), int(std::floor(top * 1.5)));
     EXPECT_EQ(controller->scrolling().visiblePageNumber(), 2u);
@@ -245,9 +245,10 @@ TEST(PageZoomTests, SmartMagnificationTakesThePageUnderThePointOrThePageAboveGro
     const Case cases[] = {
         { "on the first page", first.center(), first },
         { "on the last page", last.center(), last },
-        { "right of the first page", QPointF(first.right() + 50, first.center().y()), QRectF(0, 0, visible.right(), first.height() + gap) },
-        { "in the gap below the first page", QPointF(20, first.bottom() + gap / 2), QRectF(0, 0, visible.right(), first.height() + gap) },
-        { "above the view", QPointF(20, -30), QRectF(0, 0, visible.right(), first.height() + gap) },
+        { "right of the first page", QPointF(first.right() + 50, first.center().y()), QRectF(0, first.top(), visible.right(), first.height() + gap) },
+        { "in the gap below the first page", QPointF(20, first.bottom() + gap / 2), QRectF(0, first.top(), visible.right(), first.height() + gap) },
+        { "in the gap above the first page", QPointF(20, gap / 2), QRectF(0, first.top(), visible.right(), first.height() + gap) },
+        { "above the view", QPointF(20, -30), QRectF(0, first.top(), visible.right(), first.height() + gap) },
         { "below the view", QPointF(20, last.bottom() + 3 * gap + 0.5), QRectF(0, last.top(), visible.right(), std::ceil(3 * gap + 0.5 + last.height())) },
     };
     for (const Case& c : cases)

@@ -1,0 +1,119 @@
+// The pages of a text in the real project window: the first page stands one gap below the top of the view
+// with the desk showing above it, as each page stands below the one before, at any zoom and two to a row;
+// Ctrl+End on the first page takes the caret to the end of the text on the last page, in sight.
+
+#include "TextEditorWindowSupport.h"
+
+#include "QVAppKit/pages/QVPage.h"
+#include "QVAppKit/pages/textpages/QVPageView.h"
+#include "QVAppKit/pages/textpages/QXScalingScrollView.h"
+
+#include <QClipboard>
+#include <QScrollBar>
+
+#include <string_view>
+
+namespace {
+
+class PageViewWindow : public windowtest::TextEditorWindowFixture {
+protected:
+    static void settle()
+    {
+        for (int turn = 0; turn < 3; ++turn)
+            QCoreApplication::processEvents();
+    }
+    // A new text with `lines` lines pasted into it (Edit ▸ Paste); its editor, or null.
+    QXTextController* textOfLines(MainWindowController& window, int lines)
+    {
+        if (!newText(window))
+            return nullptr;
+        QStringList text;
+        for (int line = 0; line < lines; ++line)
+            text << QStringLiteral("Line %1 of the harbour chapter.").arg(line);
+        QApplication::clipboard()->setText(text.join(u'\n'));
+        chooseMenuItem(window, "paste");
+        settle();
+        return editorOf(window);
+    }
+    // A page's frame in the pixels of the scroll view's viewport.
+    static QRect frameInViewport(QXTextController& editor, qint64 index)
+    {
+        QVPage* page = editor.pageView()->pageAtIndex(index);
+        return page ? QRect(page->mapTo(editor.scrollView()->viewport(), QPoint(0, 0)), page->size()) : QRect();
+    }
+    // Whether the caret of `view` lies inside the visible area of the pages.
+    static bool caretIsShown(QXTextController& editor, qv::TextView& view)
+    {
+        const QRectF caret = view.viewportRectFromView(view.insertionRectForCharacterIndex(view.selectedRange().location));
+        QWidget* viewport = editor.scrollView()->viewport();
+        return viewport->rect().contains(QRect(view.viewport()->mapTo(viewport, caret.topLeft().toPoint()), caret.size().toSize().expandedTo(QSize(1, 1))));
+    }
+};
+
+TEST_F(PageViewWindow, TheFirstPageStandsOneGapBelowTheTopOfTheViewAsEachPageBelowTheOneBefore)
+{
+    MainWindowController& window = newProject();
+    QXTextController* editor = textOfLines(window, 150);
+    ASSERT_TRUE(editor);
+    ASSERT_EQ(editor->viewMode(), 1u) << "a new text comes up in pages";
+    ASSERT_GE(editor->numberOfPages(), 3u);
+    struct Step {
+        const char* name;
+        const char* action; // chosen from the View menu first, when any
+        qint64 pageBelowTheFirst;
+    };
+    const Step steps[] = {
+        { "as it comes up", nullptr, 1 },
+        { "zoomed in", "zoomIn", 1 },
+        { "zoomed out", "zoomOut", 1 },
+        { "two to a row", "pageViewTwoUp", 2 },
+    };
+    double scaleBefore = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.action)
+            chooseMenuItem(window, step.action);
+        settle();
+        if (step.action && std::string_view(step.action).starts_with("zoom"))
+            EXPECT_NE(editor->pageView()->scale(), scaleBefore) << "the zoom changed";
+        scaleBefore = editor->pageView()->scale();
+        // The scroller dragged to the top.
+        editor->scrollView()->verticalScrollBar()->setValue(0);
+        settle();
+        QVPageView& pages = *editor->pageView();
+        const double gap = pages.pageSeparatorHeight() * pages.scale();
+        const QRect first = frameInViewport(*editor, 0), below = frameInViewport(*editor, step.pageBelowTheFirst);
+        EXPECT_NEAR(first.top(), gap, 1.0);
+        EXPECT_NEAR(below.top() - (first.bottom() + 1), gap, 1.0) << "the gap between the rows";
+        // The desk shows above the first page, the paper below its top edge.
+        const QImage shown = editor->scrollView()->viewport()->grab().toImage();
+        EXPECT_EQ(QColor(shown.pixel(first.center().x(), first.top() / 2)), pages.backgroundColor());
+        EXPECT_EQ(QColor(shown.pixel(first.center().x(), first.top() + 4)), pages.marginColor());
+    }
+    EXPECT_TRUE(editor->pageView()->showTwoUp());
+}
+
+TEST_F(PageViewWindow, CtrlEndOnTheFirstPageLandsOnTheLastPageWithTheCaretInSight)
+{
+    MainWindowController& window = newProject();
+    QXTextController* editor = textOfLines(window, 150);
+    ASSERT_TRUE(editor);
+    ASSERT_GE(editor->numberOfPages(), 3u);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home, Qt::ControlModifier);
+    settle();
+    qv::TextView* first = editor->pageAtIndex(0)->bodyView();
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(first->hasFocus());
+    ASSERT_EQ(first->selectedRange(), qv::Range(0, 0));
+
+    QTest::keyClick(first, Qt::Key_End, Qt::ControlModifier);
+    settle();
+    qv::TextView* last = editor->pageAtIndex(qint64(editor->numberOfPages()) - 1)->bodyView();
+    ASSERT_TRUE(last);
+    EXPECT_TRUE(last->hasFocus());
+    EXPECT_EQ(last->selectedRange(), qv::Range(editor->textStorage().length(), 0));
+    EXPECT_TRUE(last->isVisible());
+    EXPECT_TRUE(caretIsShown(*editor, *last));
+}
+
+} // namespace
