@@ -93,7 +93,7 @@ TEST_F(PageViewWindow, TheFirstPageStandsOneGapBelowTheTopOfTheViewAsEachPageBel
     EXPECT_TRUE(editor->pageView()->showTwoUp());
 }
 
-TEST_F(PageViewWindow, CtrlEndOnTheFirstPageLandsOnTheLastPageWithTheCaretInSight)
+TEST_F(PageViewWindow, CtrlHomeShowsTheTopOfTheFirstPageAndCtrlEndTheLastPageWithTheCaretInSight)
 {
     MainWindowController& window = newProject();
     QXTextController* editor = textOfLines(window, 150);
@@ -105,6 +105,8 @@ TEST_F(PageViewWindow, CtrlEndOnTheFirstPageLandsOnTheLastPageWithTheCaretInSigh
     ASSERT_TRUE(first);
     ASSERT_TRUE(first->hasFocus());
     ASSERT_EQ(first->selectedRange(), qv::Range(0, 0));
+    QScrollBar& scroller = *editor->scrollView()->verticalScrollBar();
+    EXPECT_EQ(scroller.value(), scroller.minimum()) << "the top of the first page shows, not only its first line";
 
     QTest::keyClick(first, Qt::Key_End, Qt::ControlModifier);
     settle();

@@ -66,8 +66,8 @@ public:
     void insertText(const QString& text, qv::Range replacementRange = { qv::NotFound, 0 }) override;
     void doCommandBySelector(const QString& selector) override;
     // In the page modes the pages scroll, not the page's body: scrolling to the start or end of the text
-    // (and moving the caret to its end) scrolls the enclosing scroll view. True when that was the whole
-    // command; the caret then moves to the end as in any view.
+    // (and moving the caret to its start or end) scrolls the enclosing scroll view. True when that was the
+    // whole command; a caret move then moves the caret as in any view.
     bool scrollEnclosingDocument(const QString& selector);
     void setSelectedRanges(const QList<qv::Range>& ranges, qv::SelectionAffinity affinity, bool stillSelecting) override;
     using TextView::setSelectedRanges;

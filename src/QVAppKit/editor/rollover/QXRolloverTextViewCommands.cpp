@@ -119,8 +119,10 @@ bool QXRolloverTextView::validateMenuItem(qv::MenuItem& item)
 
 bool QXRolloverTextView::scrollEnclosingDocument(const QString& selector)
 {
-    const bool toStart = selector == u"scrollToBeginningOfDocument:";
+    // Moving the caret to the start shows the top of the first page, not only its first line.
+    const bool moveToStart = selector == u"moveToBeginningOfDocument:";
     const bool moveToEnd = selector == u"moveToEndOfDocument:";
+    const bool toStart = moveToStart || selector == u"scrollToBeginningOfDocument:";
     if (m_isHeaderFooter || (!toStart && !moveToEnd && selector != u"scrollToEndOfDocument:"))
         return false;
     // The scroll view around this view, when it shows another view (the pages) holding this one.
@@ -129,8 +131,8 @@ bool QXRolloverTextView::scrollEnclosingDocument(const QString& selector)
         return false;
     QScrollBar* bar = area->verticalScrollBar();
     bar->setValue(toStart ? bar->minimum() : bar->maximum());
-    // The caret then goes to the end as in any view: the view of the page that holds it takes it.
-    return !moveToEnd;
+    // The caret then moves as in any view: the view of the page that holds it takes it.
+    return !moveToStart && !moveToEnd;
 }
 
 // Fixed text, dates and page numbers ------------------------------------------------------------------
