@@ -1,12 +1,18 @@
 // The pages of a text in the real project window: the first page stands one gap below the top of the view
 // with the desk showing above it, as each page stands below the one before, at any zoom and two to a row;
-// Ctrl+End on the first page takes the caret to the end of the text on the last page, in sight.
+// Ctrl+End on the first page takes the caret to the end of the text on the last page, in sight, and
+// Ctrl+Home shows the top of the first page; what is typed after going to another page takes the
+// attributes where the caret is.
 
 #include "TextEditorWindowSupport.h"
 
 #include "QVAppKit/pages/QVPage.h"
 #include "QVAppKit/pages/textpages/QVPageView.h"
 #include "QVAppKit/pages/textpages/QXScalingScrollView.h"
+
+#include "platform/text/AttributeNames.h"
+#include "platform/text/Font.h"
+#include "platform/text/TextStorage.h"
 
 #include <QClipboard>
 #include <QScrollBar>
@@ -116,6 +122,34 @@ TEST_F(PageViewWindow, CtrlHomeShowsTheTopOfTheFirstPageAndCtrlEndTheLastPageWit
     EXPECT_EQ(last->selectedRange(), qv::Range(editor->textStorage().length(), 0));
     EXPECT_TRUE(last->isVisible());
     EXPECT_TRUE(caretIsShown(*editor, *last));
+}
+
+// The pages share one insertion point and what it types: back at the top with Ctrl+Home after typing on
+// the last page, a letter typed takes the first paragraph's font, not what the first page's view last had.
+TEST_F(PageViewWindow, TextTypedAfterGoingToAnotherPageTakesTheAttributesWhereTheCaretIs)
+{
+    MainWindowController& window = newProject();
+    QXTextController* editor = textOfLines(window, 150);
+    ASSERT_TRUE(editor);
+    ASSERT_GE(editor->numberOfPages(), 3u);
+    qv::TextStorage& text = editor->textStorage();
+    const qint64 firstLine = text.string().indexOf(u'\n');
+    auto* body = text.attribute(qv::FontAttributeName, 0).object<qv::Font>();
+    ASSERT_TRUE(body);
+    const qv::Ref<qv::Font> heading = qv::Font::userFontOfSize(body->pointSize() + 8);
+    text.addAttribute(qv::FontAttributeName, qv::Value(heading), { 0, firstLine });
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), "Tide.");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home, Qt::ControlModifier);
+    settle();
+    qv::TextView* first = editor->pageAtIndex(0)->bodyView();
+    ASSERT_TRUE(first && first->hasFocus());
+    QTest::keyClicks(first, "Q");
+    ASSERT_EQ(text.string().left(1), "Q");
+    auto* typed = text.attribute(qv::FontAttributeName, 0).object<qv::Font>();
+    ASSERT_TRUE(typed);
+    EXPECT_EQ(typed->pointSize(), heading->pointSize());
 }
 
 } // namespace

@@ -638,6 +638,7 @@ void TextView::setTypingAttributes(const ValueDictionary& attributes)
     if (attributes == m_typingAttributes)
         return;
     m_typingAttributes = attributes;
+    shareSelectionWithOtherViews();
     NotificationCenter::defaultCenter().post(TextViewDidChangeTypingAttributesNotification);
 }
 

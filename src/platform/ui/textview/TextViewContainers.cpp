@@ -41,6 +41,8 @@ void TextView::shareSelectionWithOtherViews()
     if (!m_layoutManager)
         return;
     forEachOtherView(*m_layoutManager, *this, [this](TextView& other) {
+        // What is typed next takes these attributes in whichever view shows the insertion point.
+        other.m_typingAttributes = m_typingAttributes;
         if (other.m_selectedRanges == m_selectedRanges && other.m_anchor == m_anchor && other.m_affinity == m_affinity)
             return;
         other.m_selectedRanges = m_selectedRanges;
