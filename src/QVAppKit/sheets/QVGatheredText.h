@@ -21,7 +21,7 @@
 #include <utility>
 #include <vector>
 
-class QVGatheredText : public qv::MutableAttributedString {
+class QVGatheredText final : public qv::MutableAttributedString {
 public:
     static qv::Ref<QVGatheredText> create() { return qv::make<QVGatheredText>(); }
 

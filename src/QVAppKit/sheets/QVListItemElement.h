@@ -7,7 +7,7 @@
 
 class QVListElement;
 
-class QVListItemElement : public QVXMLStorageElement {
+class QVListItemElement final : public QVXMLStorageElement {
 public:
     explicit QVListItemElement(xmlNodePtr node);
     QString className() const override { return QStringLiteral("QVListItemElement"); }
