@@ -16,6 +16,9 @@ public:
     // 1 + the number of "li" siblings before it.
     qint64 listIndex() const;
 
+    // "\t<marker>\t": the start of the line of item `itemNumber` of `list`.
+    static QString itemStart(const qv::TextList& list, qint64 itemNumber);
+
     QString beforeContent() override;
     QString afterContent() override { return QStringLiteral("\n"); }
     qv::RefPtr<qv::AttributedString> innerAttributedString() override;

@@ -245,6 +245,14 @@ qv::Ref<qv::Font> QVXMLStorageDocument::fontForStyle(const QVCSSStyle& style)
     return font;
 }
 
+const QString& QVXMLStorageDocument::listItemStart(const qv::TextList& list, qint64 itemNumber)
+{
+    const std::pair<QString, qint64> key { list.markerFormat(), itemNumber };
+    if (auto found = m_listItemStarts.constFind(key); found != m_listItemStarts.constEnd())
+        return *found;
+    return *m_listItemStarts.insert(key, QVListItemElement::itemStart(list, itemNumber));
+}
+
 const QUrl& QVXMLStorageDocument::baseURL() const
 {
     const QString base = baseURI();
