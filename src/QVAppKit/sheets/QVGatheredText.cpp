@@ -155,11 +155,16 @@ void QVGatheredText::replaceCharactersWithRuns(qv::Range range, const QString& s
 qint64 QVGatheredText::appendUTF8(QByteArrayView text, const qv::ValueDictionary& attributes)
 {
     const qint64 start = m_text.size();
-    // As QString::fromUtf8 reads it: a leading byte-order mark dropped, a cut sequence replaced.
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    m_text.resize(start + decoder.requiredSpace(text.size()));
-    QChar* end = decoder.appendToBuffer(m_text.data() + start, text);
-    m_text.truncate(end - m_text.constData());
+    if (std::all_of(text.begin(), text.end(), [](char byte) { return uchar(byte) < 0x80; })) {
+        // Most sheet text is ASCII, whose UTF-8 bytes are its Latin-1 ones: widened without a decoder.
+        m_text.append(QLatin1StringView(text.data(), text.size()));
+    } else {
+        // As QString::fromUtf8 reads it: a leading byte-order mark dropped, a cut sequence replaced.
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        m_text.resize(start + decoder.requiredSpace(text.size()));
+        QChar* end = decoder.appendToBuffer(m_text.data() + start, text);
+        m_text.truncate(end - m_text.constData());
+    }
     appendRun(m_text.size() - start, attributes);
     checkRuns();
     return m_text.size() - start;
