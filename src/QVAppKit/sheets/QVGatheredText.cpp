@@ -222,6 +222,28 @@ void QVGatheredText::setAttributes(const qv::ValueDictionary& attributes, qv::Ra
     checkRuns();
 }
 
+bool QVGatheredText::needsNoFixing() const
+{
+    const char16_t* text = reinterpret_cast<const char16_t*>(m_text.utf16());
+    const qint64 length = m_text.size();
+    qint64 start = 0;
+    for (size_t index = 0; index < m_runs.size(); start += m_runs[index++].length) {
+        const qv::ValueDictionary& attributes = m_runs[index].attributes;
+        const auto attachment = attributes.constFind(qv::AttachmentAttributeName);
+        if (attachment != attributes.constEnd() && !attachment->isNull()
+            && !std::all_of(text + start, text + start + m_runs[index].length, [](char16_t character) { return character == qv::AttachmentCharacter; }))
+            return false;
+        // A paragraph starts after a separator, a CR and LF counting as one; runs meeting inside one must
+        // hold equal styles.
+        const bool startsParagraph = start == 0
+            || (qv::isParagraphSeparator(text[start - 1]) && !(text[start - 1] == u'\r' && start < length && text[start] == u'\n'));
+        if (!startsParagraph
+            && !(m_runs[index - 1].attributes.value(qv::ParagraphStyleAttributeName) == attributes.value(qv::ParagraphStyleAttributeName)))
+            return false;
+    }
+    return true;
+}
+
 std::pair<QString, std::vector<qv::RunArray::Run>> QVGatheredText::take()
 {
     std::pair<QString, std::vector<qv::RunArray::Run>> taken { std::exchange(m_text, QString()), std::exchange(m_runs, {}) };

@@ -170,8 +170,15 @@ void QVXMLStorageDocument::setDisplayElement(QVXMLStorageElement& element)
         m_gathered = QVGatheredText::create();
         doLoad();
         reflow();
-        auto [text, runs] = std::exchange(m_gathered, nullptr)->take();
-        m_textStorage->replaceCharactersWithRuns({ 0, m_textStorage->length() }, text, std::move(runs));
+        const qv::Ref<QVGatheredText> gathered(*std::exchange(m_gathered, nullptr));
+        // The storage walks the whole text again to fix paragraph styles and attachments: the gathered
+        // runs are checked at their boundaries instead, and handed over as fixed when nothing needs it.
+        const bool fixed = gathered->needsNoFixing();
+        auto [text, runs] = gathered->take();
+        if (fixed)
+            m_textStorage->replaceAllWithFixedRuns(text, std::move(runs));
+        else
+            m_textStorage->replaceCharactersWithRuns({ 0, m_textStorage->length() }, text, std::move(runs));
     } catch (...) {
         m_gathered = nullptr;
         m_textStorage->endEditing();
