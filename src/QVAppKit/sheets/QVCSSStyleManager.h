@@ -18,7 +18,7 @@
 class QVXMLDocument;
 class QVXMLNode;
 
-class QVCSSStyleManager : public QVStyleManager {
+class QVCSSStyleManager final : public QVStyleManager {
 public:
     QVCSSStyleManager();
     ~QVCSSStyleManager() override;

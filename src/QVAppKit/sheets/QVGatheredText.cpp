@@ -155,11 +155,16 @@ void QVGatheredText::replaceCharactersWithRuns(qv::Range range, const QString& s
 qint64 QVGatheredText::appendUTF8(QByteArrayView text, const qv::ValueDictionary& attributes)
 {
     const qint64 start = m_text.size();
-    // As QString::fromUtf8 reads it: a leading byte-order mark dropped, a cut sequence replaced.
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    m_text.resize(start + decoder.requiredSpace(text.size()));
-    QChar* end = decoder.appendToBuffer(m_text.data() + start, text);
-    m_text.truncate(end - m_text.constData());
+    if (std::all_of(text.begin(), text.end(), [](char byte) { return uchar(byte) < 0x80; })) {
+        // Most sheet text is ASCII, whose UTF-8 bytes are its Latin-1 ones: widened without a decoder.
+        m_text.append(QLatin1StringView(text.data(), text.size()));
+    } else {
+        // As QString::fromUtf8 reads it: a leading byte-order mark dropped, a cut sequence replaced.
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        m_text.resize(start + decoder.requiredSpace(text.size()));
+        QChar* end = decoder.appendToBuffer(m_text.data() + start, text);
+        m_text.truncate(end - m_text.constData());
+    }
     appendRun(m_text.size() - start, attributes);
     checkRuns();
     return m_text.size() - start;
@@ -215,6 +220,28 @@ void QVGatheredText::setAttributes(const qv::ValueDictionary& attributes, qv::Ra
         return;
     replaceRuns(range, { { range.length, attributes } });
     checkRuns();
+}
+
+bool QVGatheredText::needsNoFixing() const
+{
+    const char16_t* text = reinterpret_cast<const char16_t*>(m_text.utf16());
+    const qint64 length = m_text.size();
+    qint64 start = 0;
+    for (size_t index = 0; index < m_runs.size(); start += m_runs[index++].length) {
+        const qv::ValueDictionary& attributes = m_runs[index].attributes;
+        const auto attachment = attributes.constFind(qv::AttachmentAttributeName);
+        if (attachment != attributes.constEnd() && !attachment->isNull()
+            && !std::all_of(text + start, text + start + m_runs[index].length, [](char16_t character) { return character == qv::AttachmentCharacter; }))
+            return false;
+        // A paragraph starts after a separator, a CR and LF counting as one; runs meeting inside one must
+        // hold equal styles.
+        const bool startsParagraph = start == 0
+            || (qv::isParagraphSeparator(text[start - 1]) && !(text[start - 1] == u'\r' && start < length && text[start] == u'\n'));
+        if (!startsParagraph
+            && !(m_runs[index - 1].attributes.value(qv::ParagraphStyleAttributeName) == attributes.value(qv::ParagraphStyleAttributeName)))
+            return false;
+    }
+    return true;
 }
 
 std::pair<QString, std::vector<qv::RunArray::Run>> QVGatheredText::take()

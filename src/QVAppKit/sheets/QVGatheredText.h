@@ -21,7 +21,7 @@
 #include <utility>
 #include <vector>
 
-class QVGatheredText : public qv::MutableAttributedString {
+class QVGatheredText final : public qv::MutableAttributedString {
 public:
     static qv::Ref<QVGatheredText> create() { return qv::make<QVGatheredText>(); }
 
@@ -43,6 +43,11 @@ public:
     // `range` takes what `change` answers for it (none: left alone); runs that shared a dictionary share
     // the changed one.
     void changeParagraphStyles(qv::Range range, const QVParagraphStyleRuns::Change& change);
+
+    // Whether a storage's fix-ups would change nothing in the text: runs meeting inside a paragraph hold
+    // equal paragraph styles (so every paragraph holds its first character's throughout), and the
+    // attachment attribute rides only on U+FFFC. Asked at run boundaries and of attachment runs only.
+    bool needsNoFixing() const;
 
     // The characters and their runs, handed over; the text is empty afterwards.
     std::pair<QString, std::vector<qv::RunArray::Run>> take();

@@ -9,7 +9,7 @@
 
 #include "platform/text/TextList.h"
 
-class QVListElement : public QVXMLStorageElement {
+class QVListElement final : public QVXMLStorageElement {
 public:
     explicit QVListElement(xmlNodePtr node);
     QString className() const override { return QStringLiteral("QVListElement"); }

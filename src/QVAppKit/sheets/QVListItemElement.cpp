@@ -1,9 +1,11 @@
 #include "QVAppKit/sheets/QVListItemElement.h"
 
 #include "QVAppKit/sheets/QVListElement.h"
+#include "QVAppKit/sheets/QVXMLStorageDocument.h"
 #include "QVAppKit/sheets/QVXMLStorageSupport.h"
 
 #include "platform/text/MutableAttributedString.h"
+#include "platform/text/TextList.h"
 
 QVListItemElement::QVListItemElement(xmlNodePtr node)
     : QVXMLStorageElement(node)
@@ -34,11 +36,18 @@ QString QVListItemElement::beforeContent()
     qv::RefPtr<QVListElement> list = enclosingListElement();
     if (!list)
         return {};
-    const QString marker = list->textList()->markerForItemNumber(listIndex());
-    QString content;
-    content.reserve(marker.size() + 2);
-    content.append(u'\t').append(marker).append(u'\t');
-    return content;
+    if (QVXMLStorageDocument* document = storageDocument())
+        return document->listItemStart(*list->textList(), listIndex());
+    return itemStart(*list->textList(), listIndex());
+}
+
+QString QVListItemElement::itemStart(const qv::TextList& list, qint64 itemNumber)
+{
+    const QString marker = list.markerForItemNumber(itemNumber);
+    QString start;
+    start.reserve(marker.size() + 2);
+    start.append(u'\t').append(marker).append(u'\t');
+    return start;
 }
 
 qv::RefPtr<qv::AttributedString> QVListItemElement::innerAttributedString()

@@ -7,7 +7,7 @@
 
 class QVListElement;
 
-class QVListItemElement : public QVXMLStorageElement {
+class QVListItemElement final : public QVXMLStorageElement {
 public:
     explicit QVListItemElement(xmlNodePtr node);
     QString className() const override { return QStringLiteral("QVListItemElement"); }
@@ -15,6 +15,9 @@ public:
     qv::RefPtr<QVListElement> enclosingListElement() const;
     // 1 + the number of "li" siblings before it.
     qint64 listIndex() const;
+
+    // "\t<marker>\t": the start of the line of item `itemNumber` of `list`.
+    static QString itemStart(const qv::TextList& list, qint64 itemNumber);
 
     QString beforeContent() override;
     QString afterContent() override { return QStringLiteral("\n"); }

@@ -6,6 +6,7 @@
 #include "platform/text/MutableAttributedString.h"
 #include "platform/text/ParagraphStyle.h"
 
+#include <typeinfo>
 #include <vector>
 
 namespace QVParagraphStyleRuns {
@@ -13,8 +14,8 @@ namespace QVParagraphStyleRuns {
 void change(qv::MutableAttributedString& text, qv::Range range, const Change& change)
 {
     // A sheet being shown changes its gathered runs in place, without building each run's attributes anew.
-    if (auto* gathered = dynamic_cast<QVGatheredText*>(&text)) {
-        gathered->changeParagraphStyles(range, change);
+    if (typeid(text) == typeid(QVGatheredText)) {
+        static_cast<QVGatheredText&>(text).changeParagraphStyles(range, change);
         return;
     }
     // The stored runs as they are (the text's own walk), neighbours of equal paragraph styles joined.

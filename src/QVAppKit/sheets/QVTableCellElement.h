@@ -12,7 +12,7 @@
 
 class QVTableElement;
 
-class QVTableCellElement : public QVXMLStorageElement {
+class QVTableCellElement final : public QVXMLStorageElement {
 public:
     explicit QVTableCellElement(xmlNodePtr node);
     QString className() const override { return QStringLiteral("QVTableCellElement"); }

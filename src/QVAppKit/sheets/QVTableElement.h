@@ -7,7 +7,7 @@
 #include "QVAppKit/sheets/QVTextTable.h"
 #include "QVAppKit/sheets/QVXMLStorageElement.h"
 
-class QVTableElement : public QVXMLStorageElement {
+class QVTableElement final : public QVXMLStorageElement {
 public:
     explicit QVTableElement(xmlNodePtr node);
     QString className() const override { return QStringLiteral("QVTableElement"); }

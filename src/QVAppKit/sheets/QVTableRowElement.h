@@ -4,7 +4,7 @@
 
 #include "QVAppKit/sheets/QVXMLStorageElement.h"
 
-class QVTableRowElement : public QVXMLStorageElement {
+class QVTableRowElement final : public QVXMLStorageElement {
 public:
     explicit QVTableRowElement(xmlNodePtr node)
         : QVXMLStorageElement(node) { }

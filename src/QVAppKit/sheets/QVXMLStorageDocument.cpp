@@ -170,8 +170,15 @@ void QVXMLStorageDocument::setDisplayElement(QVXMLStorageElement& element)
         m_gathered = QVGatheredText::create();
         doLoad();
         reflow();
-        auto [text, runs] = std::exchange(m_gathered, nullptr)->take();
-        m_textStorage->replaceCharactersWithRuns({ 0, m_textStorage->length() }, text, std::move(runs));
+        const qv::Ref<QVGatheredText> gathered(*std::exchange(m_gathered, nullptr));
+        // The storage walks the whole text again to fix paragraph styles and attachments: the gathered
+        // runs are checked at their boundaries instead, and handed over as fixed when nothing needs it.
+        const bool fixed = gathered->needsNoFixing();
+        auto [text, runs] = gathered->take();
+        if (fixed)
+            m_textStorage->replaceAllWithFixedRuns(text, std::move(runs));
+        else
+            m_textStorage->replaceCharactersWithRuns({ 0, m_textStorage->length() }, text, std::move(runs));
     } catch (...) {
         m_gathered = nullptr;
         m_textStorage->endEditing();
@@ -243,6 +250,14 @@ qv::Ref<qv::Font> QVXMLStorageDocument::fontForStyle(const QVCSSStyle& style)
     qv::Ref<qv::Font> font = style.font();
     m_fonts.insert(key, font);
     return font;
+}
+
+const QString& QVXMLStorageDocument::listItemStart(const qv::TextList& list, qint64 itemNumber)
+{
+    const std::pair<QString, qint64> key { list.markerFormat(), itemNumber };
+    if (auto found = m_listItemStarts.constFind(key); found != m_listItemStarts.constEnd())
+        return *found;
+    return *m_listItemStarts.insert(key, QVListItemElement::itemStart(list, itemNumber));
 }
 
 const QUrl& QVXMLStorageDocument::baseURL() const

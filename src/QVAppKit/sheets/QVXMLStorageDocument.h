@@ -124,6 +124,9 @@ public:
     qv::Ref<qv::Font> fontForStyle(const QVCSSStyle& style);
     // The text attributes the sheet's elements share (see QVStyleAttributesCache).
     QVStyleAttributesCache& styleAttributesCache() { return m_styleAttributesCache; }
+    // The start of a list item's paragraph, "\t<marker>\t", made once per marker format and item number
+    // (the lists of a sheet number their items alike).
+    const QString& listItemStart(const qv::TextList& list, qint64 itemNumber);
 
     // The base URI as a URL, parsed once for the links and images that resolve against it.
     const QUrl& baseURL() const;
@@ -164,6 +167,7 @@ private:
         friend size_t qHash(const FontKey& key, size_t seed = 0) { return qHashMulti(seed, key.family, key.size, key.weight, key.style); }
     };
     QHash<FontKey, qv::Ref<qv::Font>> m_fonts;
+    QHash<std::pair<QString, qint64>, QString> m_listItemStarts;
     // The base URI `m_baseURL` was parsed from.
     mutable QString m_baseURLSource;
     mutable QUrl m_baseURL;

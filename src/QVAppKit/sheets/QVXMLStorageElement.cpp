@@ -25,6 +25,7 @@
 
 #include <QtDebug>
 
+#include <typeinfo>
 #include <utility>
 
 QVXMLStorageElement::QVXMLStorageElement(xmlNodePtr node)
@@ -498,7 +499,9 @@ qv::RefPtr<QVCSSStyle> QVXMLStorageElement::style()
     if (!m_styleResolved) {
         m_styleResolved = true;
         QVXMLStorageDocument* document = storageDocument();
-        auto* manager = document ? dynamic_cast<QVCSSStyleManager*>(document->styleManager().get()) : nullptr;
+        // Asked once per element: the manager's exact type spares the cast its walk.
+        QVStyleManager* styles = document ? document->styleManager().get() : nullptr;
+        auto* manager = styles && typeid(*styles) == typeid(QVCSSStyleManager) ? static_cast<QVCSSStyleManager*>(styles) : nullptr;
         // A sheet element's parent keeps its own style: resolving from it cascades each element once.
         if (QVXMLStorageElement* parent = manager ? QVXMLStorageSupport::storageElement(parentNode().get()) : nullptr)
             m_style = manager->resolveStyleForElement(*this, parent->style().get());

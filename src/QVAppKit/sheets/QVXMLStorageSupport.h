@@ -19,6 +19,9 @@
 
 #include <QVarLengthArray>
 
+#include <type_traits>
+#include <typeinfo>
+
 class QVXMLNode;
 class QVXMLStorageElement;
 class QVXMLText;
@@ -30,16 +33,22 @@ bool RangeContainsRange(qv::Range outer, qv::Range inner);
 namespace QVXMLStorageSupport {
 
 // The node as an element of class T, or none. The node type is asked first: a failing cast walks the
-// node's whole class chain, and a flow meets every node.
+// node's whole class chain, and a flow meets every node. A final class is told by its exact type, with
+// no cast at all (the walks up to an enclosing list or table pass ancestors of other classes).
 template<typename T>
 T* elementAs(QVXMLNode* node)
 {
-    return node && node->nodeType() == XML_ELEMENT_NODE ? dynamic_cast<T*>(node) : nullptr;
+    if (!node || node->nodeType() != XML_ELEMENT_NODE)
+        return nullptr;
+    if constexpr (std::is_final_v<T>)
+        return typeid(*node) == typeid(T) ? static_cast<T*>(node) : nullptr;
+    else
+        return dynamic_cast<T*>(node);
 }
 template<typename T>
 const T* elementAs(const QVXMLNode* node)
 {
-    return node && node->nodeType() == XML_ELEMENT_NODE ? dynamic_cast<const T*>(node) : nullptr;
+    return elementAs<T>(const_cast<QVXMLNode*>(node));
 }
 // The node as a storage element or a text node, or none.
 QVXMLStorageElement* storageElement(QVXMLNode* node);

@@ -6,6 +6,8 @@
 #include <QDebug>
 #include <QStringList>
 
+#include <utility>
+
 namespace {
 
 QString describe(const qv::ValueDictionary& attributes)
@@ -59,6 +61,18 @@ void QVXMLStorage::replaceCharactersInRange(qv::Range range, const QString& stri
 void QVXMLStorage::replaceCharactersWithRuns(qv::Range range, const QString& string, std::vector<qv::RunArray::Run> runs)
 {
     replaceCharacters(range, string, nullptr, &runs);
+}
+
+void QVXMLStorage::replaceAllWithFixedRuns(const QString& string, std::vector<qv::RunArray::Run> runs)
+{
+    m_nextEditFixed = true;
+    try {
+        replaceCharactersWithRuns({ 0, length() }, string, std::move(runs));
+    } catch (...) {
+        m_nextEditFixed = false;
+        throw;
+    }
+    m_nextEditFixed = false;
 }
 
 void QVXMLStorage::replaceCharacters(qv::Range range, const QString& string, const qv::ValueDictionary* attributes, std::vector<qv::RunArray::Run>* runs)
@@ -145,7 +159,36 @@ void QVXMLStorage::addAttribute(const QString& name, const qv::Value& value, qv:
 
 void QVXMLStorage::edited(quint64 editedMask, qv::Range range, qint64 changeInLength)
 {
+    // Any other edit, before or after the fixed one, leaves the text to the fix-ups again.
+    m_fixedThroughout = std::exchange(m_nextEditFixed, false) && (editedMask & qv::TextStorageEditActions::EditedCharacters)
+        && range.location == 0 && range.length == length() - changeInLength;
     if (auto* delegate = xmlDelegate())
         delegate->edited(*this, editedMask, range, changeInLength);
     qv::TextStorage::edited(editedMask, range, changeInLength);
+}
+
+void QVXMLStorage::fixParagraphStyleAttributeInRange(qv::Range range)
+{
+    if (m_fixedThroughout)
+        qv::checkRange(range, length(), "fixParagraphStyleAttributeInRange");
+    else
+        qv::TextStorage::fixParagraphStyleAttributeInRange(range);
+}
+
+void QVXMLStorage::fixAttachmentAttributeInRange(qv::Range range)
+{
+    if (m_fixedThroughout)
+        qv::checkRange(range, length(), "fixAttachmentAttributeInRange");
+    else
+        qv::TextStorage::fixAttachmentAttributeInRange(range);
+}
+
+void QVXMLStorage::processEditing()
+{
+    // The fixed text is known fixed for this processing only.
+    struct Forget {
+        bool& fixed;
+        ~Forget() { fixed = false; }
+    } forget { m_fixedThroughout };
+    qv::TextStorage::processEditing();
 }

@@ -57,6 +57,13 @@ public:
     // per run.
     void replaceCharactersWithRuns(qv::Range range, const QString& string, std::vector<qv::RunArray::Run> runs) override;
 
+    // Replaces the whole text with runs their maker has checked already need no fixing: every paragraph
+    // holds the paragraph style of its first character throughout, and the attachment attribute rides only
+    // on U+FFFC. Processing the edit then skips those two walks over the text, unless another edit comes
+    // between (a text shown whole at once, QVGatheredText::needsNoFixing). The edit itself is
+    // `replaceCharactersWithRuns`'s.
+    void replaceAllWithFixedRuns(const QString& string, std::vector<qv::RunArray::Run> runs);
+
     // Adds the attribute on `contents` (without a log line) and records one attribute edit.
     void addAttribute(const QString& name, const qv::Value& value, qv::Range range);
 
@@ -106,6 +113,12 @@ public:
 
     QString className() const override { return QStringLiteral("QVXMLStorage"); }
 
+    void fixParagraphStyleAttributeInRange(qv::Range range) override;
+    void fixAttachmentAttributeInRange(qv::Range range) override;
+
+protected:
+    void processEditing() override;
+
 private:
     QVXMLStorageDelegate* xmlDelegate() const;
     // The character change of the replace primitives; `attributes` or `runs`, when given, are the new
@@ -120,4 +133,7 @@ private:
     int m_wordCountDeferrals { 0 };
     mutable qint64 m_wordsWhenDeferred { 0 };
     bool m_log { false };
+    // The next edit recorded is the whole text of fixed runs; the last edit recorded was (until processed).
+    bool m_nextEditFixed { false };
+    bool m_fixedThroughout { false };
 };

@@ -3,6 +3,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <typeinfo>
 
 namespace qv {
 
@@ -40,7 +41,11 @@ bool ParagraphStyle::isEqual(const Object& other) const
 {
     if (this == &other)
         return true;
-    auto* o = dynamic_cast<const ParagraphStyle*>(&other);
+    // Runs compare paragraph styles all the time, nearly all of these two exact types: told by their
+    // type, they spare the cast its walk up the class chain.
+    const std::type_info& type = typeid(other);
+    auto* o = type == typeid(ParagraphStyle) || type == typeid(MutableParagraphStyle) ? static_cast<const ParagraphStyle*>(&other)
+                                                                                      : dynamic_cast<const ParagraphStyle*>(&other);
     return o && m_alignment == o->m_alignment && m_lineSpacing == o->m_lineSpacing && m_paragraphSpacing == o->m_paragraphSpacing
         && m_paragraphSpacingBefore == o->m_paragraphSpacingBefore && m_headIndent == o->m_headIndent
         && m_tailIndent == o->m_tailIndent && m_firstLineHeadIndent == o->m_firstLineHeadIndent

@@ -1,9 +1,12 @@
 #include "QVAppKit/sheets/QVGatheredText.h"
 #include "QVAppKit/sheets/QVParagraphStyleRuns.h"
 
+#include "QVWP/storage/QVXMLStorage.h"
+
 #include "platform/foundation/Exception.h"
 #include "platform/text/AttributeNames.h"
 #include "platform/text/ParagraphStyle.h"
+#include "platform/text/TextAttachment.h"
 
 #include <gtest/gtest.h>
 
@@ -178,4 +181,46 @@ TEST(SheetGatheredText, RangesOutsideTheTextAreRangeErrors)
     EXPECT_EQ(reason([&] { gathered->replaceCharactersInRange({ 2, 2 }, QStringLiteral("x")); }), QStringLiteral("NSRangeException"));
     EXPECT_EQ(reason([&] { gathered->setAttributes(marked(2), { 4, 0 }); }), QStringLiteral("NSRangeException"));
     EXPECT_EQ(gathered->string(), QStringLiteral("abc"));
+}
+
+// A gathered text needs no fixing exactly when a storage's own fix-ups, given the same runs, change
+// nothing: runs meeting inside a paragraph (a CR and LF are one separator) must hold equal paragraph
+// styles, and an attachment must sit on U+FFFC.
+TEST(SheetGatheredText, NeedsNoFixingExactlyWhenTheStorageFixesNothing)
+{
+    const qv::Ref<qv::ParagraphStyle> plain = indented(0), alike = indented(0), deep = indented(5);
+    const auto styled = [](const qv::Ref<qv::ParagraphStyle>& style) { return qv::ValueDictionary { { qv::ParagraphStyleAttributeName, style } }; };
+    qv::ValueDictionary attached = styled(plain);
+    attached.insert(qv::AttachmentAttributeName, qv::TextAttachment::create());
+    const QString object(QChar(qv::AttachmentCharacter));
+    const struct {
+        const char* name;
+        std::vector<std::pair<QString, qv::ValueDictionary>> pieces;
+        bool needsNoFixing;
+    } cases[] = {
+        { "two styles in one paragraph", { { QStringLiteral("a"), styled(plain) }, { QStringLiteral("b"), styled(deep) } }, false },
+        { "equal styles, not the same", { { QStringLiteral("a"), styled(plain) }, { QStringLiteral("b"), styled(alike) } }, true },
+        { "a style per paragraph", { { QStringLiteral("a\n"), styled(plain) }, { QStringLiteral("b"), styled(deep) } }, true },
+        { "after a paragraph separator", { { QStringLiteral("a\u2029"), styled(plain) }, { QStringLiteral("b"), styled(deep) } }, true },
+        { "after a lone CR", { { QStringLiteral("a\r"), styled(plain) }, { QStringLiteral("b"), styled(deep) } }, true },
+        { "between CR and LF", { { QStringLiteral("a\r"), styled(plain) }, { QStringLiteral("\nb"), styled(deep) } }, false },
+        { "after CR and LF", { { QStringLiteral("a\r\n"), styled(plain) }, { QStringLiteral("b"), styled(deep) } }, true },
+        { "inside a run's paragraph", { { QStringLiteral("a\nb"), styled(plain) }, { QStringLiteral("c"), styled(deep) } }, false },
+        { "an attachment on its character", { { QStringLiteral("a"), styled(plain) }, { object, attached } }, true },
+        { "an attachment on a letter", { { QStringLiteral("a"), styled(plain) }, { QStringLiteral("x") + object, attached } }, false },
+    };
+    for (const auto& example : cases) {
+        SCOPED_TRACE(example.name);
+        auto gathered = QVGatheredText::create();
+        for (const auto& [text, attributes] : example.pieces)
+            gathered->appendString(text, attributes);
+        EXPECT_EQ(gathered->needsNoFixing(), example.needsNoFixing);
+
+        auto storage = QVXMLStorage::create();
+        storage->replaceCharactersWithRuns({ 0, 0 }, gathered->string(), std::vector<qv::RunArray::Run>(gathered->runs()));
+        bool unchanged = true;
+        for (qint64 index = 0; index < gathered->length(); ++index)
+            unchanged = unchanged && storage->attributesAtIndex(index) == gathered->attributesAtIndex(index);
+        EXPECT_EQ(unchanged, example.needsNoFixing);
+    }
 }

@@ -5,11 +5,13 @@
 #include "QVWP/storage/TextTestSupport.h"
 
 #include "platform/foundation/Exception.h"
+#include "platform/text/AttributeNames.h"
 
 #include <gtest/gtest.h>
 
 #include <QStringList>
 
+#include <functional>
 #include <random>
 
 namespace {
@@ -288,6 +290,58 @@ TEST(XMLStorage, ReplacingWithRunsIsOneCountedEditThatItsDelegateSees)
     EXPECT_EQ(storage->contents()->attribute(QStringLiteral("k"), 4).toInteger(), 1);
     EXPECT_EQ(storage->contents()->attribute(QStringLiteral("k"), 5).toInteger(), 2);
     EXPECT_TRUE(storage->contents()->attribute(QStringLiteral("k"), 1).isNull());
+}
+
+// Runs handed over as fixed skip the paragraph-style and attachment fix-ups of the edit that brings them,
+// alone or after other edits in the same batch; an edit after them in the batch, or any later edit, is
+// fixed as usual. The runs here deliberately need fixing ("b" in another style than the "a" its paragraph
+// starts with, an attachment on a letter), so that skipping shows.
+TEST(XMLStorage, FixedRunsSkipOnlyTheFixUpsOfTheirOwnEdit)
+{
+    const QString& style = qv::ParagraphStyleAttributeName;
+    const QString& attachment = qv::AttachmentAttributeName;
+    const qv::Value first = qv::Value(QStringLiteral("first")), second = qv::Value(QStringLiteral("second"));
+    const auto runs = [&] {
+        return std::vector<qv::RunArray::Run> { { 1, { { style, first }, { attachment, 1 } } }, { 1, { { style, second } } } };
+    };
+    const struct {
+        const char* name;
+        std::function<void(QVXMLStorage&)> edit;
+        bool fixed;
+    } cases[] = {
+        { "fixed runs alone", [&](QVXMLStorage& storage) { storage.replaceAllWithFixedRuns(QStringLiteral("ab"), runs()); }, false },
+        { "after a deletion in the batch",
+            [&](QVXMLStorage& storage) {
+                storage.beginEditing();
+                storage.replaceCharactersInRange({ 0, 0 }, QStringLiteral("old"));
+                storage.deleteCharactersInRange({ 0, storage.length() });
+                storage.replaceAllWithFixedRuns(QStringLiteral("ab"), runs());
+                storage.endEditing();
+            },
+            false },
+        { "followed by an edit in the batch",
+            [&](QVXMLStorage& storage) {
+                storage.beginEditing();
+                storage.replaceAllWithFixedRuns(QStringLiteral("ab"), runs());
+                storage.replaceCharactersInRange({ 2, 0 }, QStringLiteral("c"));
+                storage.endEditing();
+            },
+            true },
+        { "ordinary runs", [&](QVXMLStorage& storage) { storage.replaceCharactersWithRuns({ 0, 0 }, QStringLiteral("ab"), runs()); }, true },
+    };
+    for (const auto& example : cases) {
+        SCOPED_TRACE(example.name);
+        auto storage = QVXMLStorage::create();
+        example.edit(*storage);
+        ASSERT_TRUE(storage->string().startsWith(QStringLiteral("ab")));
+        EXPECT_EQ(storage->attribute(style, 1) == first, example.fixed);
+        EXPECT_EQ(storage->attribute(attachment, 0).isNull(), example.fixed);
+
+        // A later edit of the paragraph is fixed as usual.
+        storage->replaceCharactersInRange({ 1, 0 }, QStringLiteral("x"));
+        EXPECT_EQ(storage->attribute(style, 2), first);
+        EXPECT_TRUE(storage->attribute(attachment, 0).isNull());
+    }
 }
 
 TEST(XMLStorage, LogsPrimitiveEditsOnlyWhenAsked)
