@@ -142,14 +142,23 @@ QVXMLElementClassScope::~QVXMLElementClassScope()
     gPickedElement = nullptr;
 }
 
-void QVXMLElementClassScope::settle()
+void QVXMLElementClassScope::settle(QVXMLSettledNamespace* settled)
 {
     xmlNodePtr node = std::exchange(gPickedElement, nullptr);
     if (!node || node != gCheckNode)
         return;
     const xmlChar* href = node->ns ? node->ns->href : nullptr;
-    if (href == m_namespaceURI || (href && m_namespaceURI && xmlStrEqual(href, m_namespaceURI)))
+    if (href == m_namespaceURI || (settled && href && href == settled->href && m_namespaceURI == settled->uri)) {
         gCheckNode = nullptr;
+        return;
+    }
+    if (!href || !m_namespaceURI || !xmlStrEqual(href, m_namespaceURI))
+        return;
+    gCheckNode = nullptr;
+    if (settled && settled->dict && xmlDictOwns(settled->dict, m_namespaceURI) == 1) {
+        settled->href = href;
+        settled->uri = m_namespaceURI;
+    }
 }
 
 QVXMLErrorTrap::QVXMLErrorTrap(void* parser)

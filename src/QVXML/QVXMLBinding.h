@@ -29,10 +29,19 @@ char setRegisterNode(char flag);
 void checkNode();
 }
 
+// A namespace record's URI found equal to the one a parse picked an element's class for. Within one
+// parse the record and the URI the parser interned in `dict` keep their addresses, so the pair need not
+// be compared again for every element.
+struct QVXMLSettledNamespace {
+    xmlDictPtr dict { nullptr };
+    const xmlChar* href { nullptr };
+    const xmlChar* uri { nullptr };
+};
+
 // For its lifetime, the next element node the registration hook wraps gets `elementClass` at once rather
 // than the default wrapper (none: the default). The parser knows an element's names before libxml2 makes
 // its node; once the node has its namespace, `settle` spares the document its own look-up (`checkNode`)
-// when the namespace is the one the class was picked for.
+// when the namespace is the one the class was picked for (`settled`, when given, remembers it for the parse).
 class QVXMLElementClassScope {
 public:
     QVXMLElementClassScope(const QVXMLElementClass* elementClass, const xmlChar* namespaceURI);
@@ -40,7 +49,7 @@ public:
     QVXMLElementClassScope(const QVXMLElementClassScope&) = delete;
     QVXMLElementClassScope& operator=(const QVXMLElementClassScope&) = delete;
 
-    void settle();
+    void settle(QVXMLSettledNamespace* settled = nullptr);
 
 private:
     const xmlChar* m_namespaceURI;

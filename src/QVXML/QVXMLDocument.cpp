@@ -63,6 +63,7 @@ struct PickedClasses {
     static constexpr size_t Capacity = 16;
     std::array<Entry, Capacity> entries {};
     size_t count = 0;
+    QVXMLSettledNamespace settled;
 };
 thread_local PickedClasses* tPickedClasses = nullptr;
 
@@ -91,7 +92,10 @@ void startElementNs(void* context, const xmlChar* localName, const xmlChar* pref
         auto* document = static_cast<QVXMLDocument*>(parser->_private);
         QVXMLElementClassScope picked(document ? elementClassFor(parser, *document, uri, localName) : nullptr, uri);
         xmlSAX2StartElementNs(context, localName, prefix, uri, namespaceCount, namespaces, attributeCount, defaultedCount, attributes);
-        picked.settle();
+        PickedClasses* memo = tPickedClasses;
+        if (memo)
+            memo->settled.dict = parser->dict;
+        picked.settle(memo ? &memo->settled : nullptr);
     }
     checkNode();
 }
