@@ -4,6 +4,7 @@
 #include "QVXML/QVXMLElement.h"
 #include "QVXML/QVXMLRange.h"
 #include "QVXML/QVXMLText.h"
+#include "QVXML/QVXMLWrapperArena.h"
 #include "QVXML/QVXMLWriter.h"
 
 #include "platform/foundation/Exception.h"
@@ -118,6 +119,7 @@ xmlDocPtr runParser(xmlParserCtxtPtr parser, xmlSAXHandler& handler, void* recei
         PickedClasses* outer;
         ~Scope() { tPickedClasses = outer; }
     } scope { std::exchange(tPickedClasses, &picked) };
+    QVXMLWrapperArenaScope arena;
     parse(parser);
     xmlDocPtr document = std::exchange(parser->myDoc, nullptr);
     const bool failed = trap.hasError() || (!parser->wellFormed && !parser->html);
