@@ -25,10 +25,10 @@ struct alignas(Alignment) Header {
 };
 static_assert(sizeof(Header) == Alignment);
 
-// Blocks grow from small (a document of a few nodes costs little) to a size malloc still serves from its
-// heap rather than by mapping pages.
-constexpr std::size_t FirstBlockSize = 4 * 1024;
-constexpr std::size_t LargestBlockSize = 64 * 1024;
+// Blocks of one size, below what malloc serves by mapping pages. Blocks of arenas that are gone wait for
+// the next parse, up to a bound: a document's worth of them is neither allocated nor freed again.
+constexpr std::size_t BlockSize = 16 * 1024;
+constexpr std::size_t MostSpareBlocks = 32;
 
 constexpr std::size_t roundedUp(std::size_t size)
 {
@@ -44,7 +44,7 @@ public:
     {
         while (Block* block = m_blocks) {
             m_blocks = block->previous;
-            ::operator delete(block);
+            giveBack(block);
         }
     }
     QVXMLWrapperArena(const QVXMLWrapperArena&) = delete;
@@ -76,17 +76,58 @@ public:
 private:
     struct alignas(Alignment) Block {
         Block* previous;
+        std::size_t size; // of what follows the header
     };
+
+    struct SpareBlocks {
+        Block* first { nullptr };
+        std::size_t count { 0 };
+        ~SpareBlocks()
+        {
+            while (Block* block = first) {
+                first = block->previous;
+                ::operator delete(block);
+            }
+        }
+    };
+    static SpareBlocks& spareBlocks()
+    {
+        static SpareBlocks blocks;
+        return blocks;
+    }
+
+    static Block* takeBlock(std::size_t size)
+    {
+        SpareBlocks& spare = spareBlocks();
+        if (size <= BlockSize && spare.first) {
+            Block* block = spare.first;
+            spare.first = block->previous;
+            --spare.count;
+            return block;
+        }
+        auto* block = static_cast<Block*>(::operator new(sizeof(Block) + std::max(size, BlockSize)));
+        block->size = std::max(size, BlockSize);
+        return block;
+    }
+    static void giveBack(Block* block)
+    {
+        SpareBlocks& spare = spareBlocks();
+        if (block->size != BlockSize || spare.count >= MostSpareBlocks) {
+            ::operator delete(block);
+            return;
+        }
+        block->previous = spare.first;
+        spare.first = block;
+        ++spare.count;
+    }
 
     void addBlock(std::size_t size)
     {
-        const std::size_t payload = std::max(size, m_nextBlockSize - sizeof(Block));
-        m_nextBlockSize = std::min(m_nextBlockSize * 2, LargestBlockSize);
-        auto* block = static_cast<Block*>(::operator new(sizeof(Block) + payload));
+        Block* block = takeBlock(size);
         block->previous = m_blocks;
         m_blocks = block;
         m_next = reinterpret_cast<char*>(block + 1);
-        m_end = m_next + payload;
+        m_end = m_next + block->size;
     }
     void deleteWhenDone()
     {
@@ -97,7 +138,6 @@ private:
     Block* m_blocks { nullptr };
     char* m_next { nullptr };
     char* m_end { nullptr };
-    std::size_t m_nextBlockSize { FirstBlockSize };
     std::size_t m_live { 0 };
     bool m_closed { false };
 };

@@ -3,7 +3,8 @@
 // Where wrapper objects live. A parse makes a wrapper for nearly every node at once and a document's
 // wrappers mostly die together with it, so the wrappers made while a parse runs come from one arena of
 // that parse (a few large blocks) instead of one heap allocation each. The arena is freed when the parse
-// is over and its last wrapper is gone; a wrapper kept after its document died keeps the arena's blocks.
+// is over and its last wrapper is gone (its blocks wait for later parses, up to a bound); a wrapper kept
+// after its document died keeps the arena's blocks.
 // Every other wrapper comes from the heap. Main thread only, like the rest of the model.
 //
 // Builds with AddressSanitizer take every wrapper from the heap, so that it still sees each one's life.

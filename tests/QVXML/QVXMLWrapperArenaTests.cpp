@@ -63,6 +63,15 @@ TEST(QVXMLWrapperArena, WrappersOfAParseLiveOnAfterTheirDocumentInAnyOrder)
         EXPECT_EQ(itemText(*element), QStringLiteral("text %1").arg(index));
     }
     EXPECT_EQ(itemText(*other->documentElement()->lastChild()), "text 499");
+
+    // Once the first parse's wrappers are all gone, its blocks serve the next parse.
+    removed.clear();
+    auto next = QVXMLDocument::createWithData(manyItems(Count), QUrl(), {});
+    ASSERT_TRUE(next);
+    std::vector<Ref<QVXMLNode>> items = next->documentElement()->childNodes();
+    ASSERT_EQ(items.size(), size_t(Count));
+    for (int i = 0; i < Count; i += 499)
+        EXPECT_EQ(itemText(*items[size_t(i)]), QStringLiteral("text %1").arg(i));
 }
 
 // Scopes nest: wrappers made in either stay valid after both are closed, and ones made outside any scope
