@@ -40,19 +40,24 @@ struct QVXMLSettledNamespace {
 
 // For its lifetime, the next element node the registration hook wraps gets `elementClass` at once rather
 // than the default wrapper (none: the default). The parser knows an element's names before libxml2 makes
-// its node; once the node has its namespace, `settle` spares the document its own look-up (`checkNode`)
-// when the namespace is the one the class was picked for (`settled`, when given, remembers it for the parse).
+// its node; once the node has its namespace, the document's own look-up (`checkNode`) is spared when the
+// namespace is the one the class was picked for: by `settle`, or by the hook of the element's first
+// attribute. `settled`, when given, remembers the namespace found equal for the rest of the parse.
 class QVXMLElementClassScope {
 public:
-    QVXMLElementClassScope(const QVXMLElementClass* elementClass, const xmlChar* namespaceURI);
+    QVXMLElementClassScope(const QVXMLElementClass* elementClass, const xmlChar* namespaceURI, QVXMLSettledNamespace* settled = nullptr);
     ~QVXMLElementClassScope();
     QVXMLElementClassScope(const QVXMLElementClassScope&) = delete;
     QVXMLElementClassScope& operator=(const QVXMLElementClassScope&) = delete;
 
-    void settle(QVXMLSettledNamespace* settled = nullptr);
+    void settle();
+    // Whether `element` has the namespace the class was picked for.
+    bool hasPickedNamespace(const xmlNode* element) const;
 
 private:
     const xmlChar* m_namespaceURI;
+    QVXMLSettledNamespace* m_settled;
+    QVXMLElementClassScope* m_outer;
 };
 
 // The exception name of libxml2 diagnostics.

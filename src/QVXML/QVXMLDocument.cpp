@@ -91,12 +91,12 @@ void startElementNs(void* context, const xmlChar* localName, const xmlChar* pref
     {
         auto* parser = static_cast<xmlParserCtxtPtr>(context);
         auto* document = static_cast<QVXMLDocument*>(parser->_private);
-        QVXMLElementClassScope picked(document ? elementClassFor(parser, *document, uri, localName) : nullptr, uri);
-        xmlSAX2StartElementNs(context, localName, prefix, uri, namespaceCount, namespaces, attributeCount, defaultedCount, attributes);
         PickedClasses* memo = tPickedClasses;
         if (memo)
             memo->settled.dict = parser->dict;
-        picked.settle(memo ? &memo->settled : nullptr);
+        QVXMLElementClassScope picked(document ? elementClassFor(parser, *document, uri, localName) : nullptr, uri, memo ? &memo->settled : nullptr);
+        xmlSAX2StartElementNs(context, localName, prefix, uri, namespaceCount, namespaces, attributeCount, defaultedCount, attributes);
+        picked.settle();
     }
     checkNode();
 }

@@ -122,6 +122,23 @@ TEST(QVXMLDocument, ElementClassMapByNamespaceAndName)
     EXPECT_EQ(copied->childNodes().at(3)->namespaceURI(), "");
 }
 
+// An element's attributes are made while the element is being read: its class holds all the same, in
+// and out of the namespaces the map names.
+TEST(QVXMLDocument, ElementsWithAttributesTakeTheirClass)
+{
+    auto map = qv::make<QVXMLElementClassMap>();
+    map->setClass<ParagraphElement>(xhtml, "p");
+    map->setClass<OtherXHTMLElement>(xhtml, DefaultElementKey);
+    auto document = parseXML("<html xmlns=\"http://www.w3.org/1999/xhtml\"><p class=\"a\"/><div id=\"d\" x=\"1\"/>"
+                             "<o:p xmlns:o=\"urn:other\" o:a=\"1\"/><plain xmlns=\"\" b=\"1\"/><p xmlns:o=\"urn:other\" o:b=\"2\"/></html>",
+        classArguments(map));
+    EXPECT_EQ(classNames(document->documentElement()->childNodes()),
+        (QStringList { "p=ParagraphElement", "div=OtherXHTMLElement", "o:p=QVXMLElement", "plain=QVXMLElement", "p=ParagraphElement" }));
+    const auto children = document->documentElement()->childNodes();
+    for (const Ref<QVXMLNode>& child : children)
+        EXPECT_EQ(child->attributes().size(), child->localName() == "div" ? 2u : 1u) << child->localName().toStdString();
+}
+
 // A parse picks each element's class once per name and namespace it meets: names met again, a name in
 // another namespace (the same prefix bound anew among them) and more names than it keeps at hand all
 // take their own class every time.
