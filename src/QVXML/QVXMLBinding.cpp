@@ -217,11 +217,6 @@ QVXMLParserSettingsScope::~QVXMLParserSettingsScope()
     xmlSetExternalEntityLoader(reinterpret_cast<xmlExternalEntityLoader>(m_previousLoader));
 }
 
-QVXMLNode* QVXMLWrapperOf(const void* node)
-{
-    return node ? static_cast<QVXMLNode*>(static_cast<const xmlNode*>(node)->_private) : nullptr;
-}
-
 QVXMLUTF8::QVXMLUTF8(const QString& text)
     : m_isNull(text.isNull())
 {

@@ -115,8 +115,11 @@ private:
     void* m_previousLoader;
 };
 
-// The wrapper stored in a node's private pointer, or none.
-QVXMLNode* QVXMLWrapperOf(const void* node);
+// The wrapper stored in a node's private pointer, or none. Inline: walks over the tree ask it of every node.
+inline QVXMLNode* QVXMLWrapperOf(const void* node)
+{
+    return node ? static_cast<QVXMLNode*>(static_cast<const xmlNode*>(node)->_private) : nullptr;
+}
 
 // UTF-8 conversions between libxml2 strings and ours. A null QString becomes a null pointer.
 inline QString QVXMLString(const xmlChar* text) { return text ? QString::fromUtf8(reinterpret_cast<const char*>(text)) : QString(); }

@@ -9,6 +9,7 @@
 // one reference on its wrapper; `removeChild` hands that reference to the caller. A wrapper that dies while
 // it still has a node without parent frees that node and its subtree.
 
+#include "QVXML/QVXMLBinding.h"
 #include "QVXML/QVXMLEvent.h"
 #include "QVXML/QVXMLWrapperArena.h"
 
@@ -162,4 +163,7 @@ private:
 };
 
 // The wrapper of a libxml2 node, or none.
-qv::RefPtr<QVXMLNode> QVXMLNodeFor(const void* node);
+inline qv::RefPtr<QVXMLNode> QVXMLNodeFor(const void* node)
+{
+    return qv::RefPtr<QVXMLNode>(QVXMLWrapperOf(node));
+}

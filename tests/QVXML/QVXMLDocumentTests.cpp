@@ -202,6 +202,32 @@ TEST(QVXMLDocument, XPathQueries)
     EXPECT_FALSE(xmlExceptionReason([&] { document->nodesForXPath("//["); }).isEmpty());
 }
 
+// Queries of one document in turn: none is changed by what ran before it (a failed query, a context
+// node, a predicate), and a prefix registered again for its namespace replaces the one before.
+TEST(QVXMLDocument, XPathQueriesInTurnStartAfresh)
+{
+    auto document = parseXML("<list xmlns:z=\"urn:z\"><item n=\"1\"/><item n=\"2\"><item n=\"2.1\"/></item><z:thing/></list>");
+    const auto attributeValues = [&](const QString& expression, QVXMLNode* context = nullptr) {
+        QStringList values;
+        for (const Ref<QVXMLNode>& node : document->nodesForXPath(expression, context).value_or(std::vector<Ref<QVXMLNode>> {}))
+            values << dynamic_cast<QVXMLElement&>(*node).getAttribute("n");
+        return values;
+    };
+    EXPECT_EQ(attributeValues("//item[last()]"), (QStringList { "2", "2.1" }));
+    EXPECT_FALSE(xmlExceptionReason([&] { document->nodesForXPath("//item[position("); }).isEmpty());
+    RefPtr<QVXMLNode> second = document->documentElement()->childNodes().at(1);
+    EXPECT_EQ(attributeValues("item", second.get()), (QStringList { "2.1" }));
+    EXPECT_EQ(attributeValues("item"), (QStringList {}));
+    EXPECT_EQ(attributeValues("list/item[2]"), (QStringList { "2" }));
+
+    document->registerXPathPrefix("first", "urn:z");
+    ASSERT_TRUE(document->nodesForXPath("//first:thing"));
+    EXPECT_EQ(document->nodesForXPath("//first:thing")->size(), 1u);
+    document->registerXPathPrefix("second", "urn:z");
+    EXPECT_EQ(document->nodesForXPath("//second:thing")->size(), 1u);
+    EXPECT_FALSE(xmlExceptionReason([&] { document->nodesForXPath("//first:thing"); }).isEmpty());
+}
+
 TEST(QVXMLDocument, HTMLParserIsChosenByThePresenceOfTheKey)
 {
     auto document = parseXML("<html><body><p id=\"intro\">Hi<br></body></html>", { { QVXMLDocumentParseAsHTMLKey, false } });
