@@ -26,6 +26,7 @@ QVXMLErrorTrap* gInnermostTrap = nullptr;
 const QVXMLElementClass* gNextElementClass = nullptr;
 bool gPickingElementClass = false;
 xmlNodePtr gPickedElement = nullptr; // the element wrapped as picked, while its scope lives
+QVXMLElementClassScope* gClassScope = nullptr;
 
 void retainNewWrapper(xmlNodePtr node, QVXMLNode* wrapper)
 {
@@ -123,16 +124,21 @@ extern "C" void checkNode()
     xmlNodePtr node = std::exchange(gCheckNode, nullptr);
     if (!node || !node->doc || !node->doc->_private)
         return;
+    if (node == gPickedElement && gClassScope && gClassScope->hasPickedNamespace(node))
+        return; // wrapped with the class the parser picked for its names
     auto* document = static_cast<QVXMLNode*>(node->doc->_private);
     static_cast<QVXMLDocument*>(document)->fixElementClass(node);
 }
 
-QVXMLElementClassScope::QVXMLElementClassScope(const QVXMLElementClass* elementClass, const xmlChar* namespaceURI)
+QVXMLElementClassScope::QVXMLElementClassScope(const QVXMLElementClass* elementClass, const xmlChar* namespaceURI, QVXMLSettledNamespace* settled)
     : m_namespaceURI(namespaceURI)
+    , m_settled(settled)
+    , m_outer(gClassScope)
 {
     gNextElementClass = elementClass;
     gPickingElementClass = true;
     gPickedElement = nullptr;
+    gClassScope = this;
 }
 
 QVXMLElementClassScope::~QVXMLElementClassScope()
@@ -140,16 +146,28 @@ QVXMLElementClassScope::~QVXMLElementClassScope()
     gNextElementClass = nullptr;
     gPickingElementClass = false;
     gPickedElement = nullptr;
+    gClassScope = m_outer;
 }
 
 void QVXMLElementClassScope::settle()
 {
     xmlNodePtr node = std::exchange(gPickedElement, nullptr);
-    if (!node || node != gCheckNode)
-        return;
-    const xmlChar* href = node->ns ? node->ns->href : nullptr;
-    if (href == m_namespaceURI || (href && m_namespaceURI && xmlStrEqual(href, m_namespaceURI)))
+    if (node && node == gCheckNode && hasPickedNamespace(node))
         gCheckNode = nullptr;
+}
+
+bool QVXMLElementClassScope::hasPickedNamespace(const xmlNode* element) const
+{
+    const xmlChar* href = element->ns ? element->ns->href : nullptr;
+    if (href == m_namespaceURI || (m_settled && href && href == m_settled->href && m_namespaceURI == m_settled->uri))
+        return true;
+    if (!href || !m_namespaceURI || !xmlStrEqual(href, m_namespaceURI))
+        return false;
+    if (m_settled && m_settled->dict && xmlDictOwns(m_settled->dict, m_namespaceURI) == 1) {
+        m_settled->href = href;
+        m_settled->uri = m_namespaceURI;
+    }
+    return true;
 }
 
 QVXMLErrorTrap::QVXMLErrorTrap(void* parser)
@@ -197,11 +215,6 @@ QVXMLParserSettingsScope::QVXMLParserSettingsScope()
 QVXMLParserSettingsScope::~QVXMLParserSettingsScope()
 {
     xmlSetExternalEntityLoader(reinterpret_cast<xmlExternalEntityLoader>(m_previousLoader));
-}
-
-QVXMLNode* QVXMLWrapperOf(const void* node)
-{
-    return node ? static_cast<QVXMLNode*>(static_cast<const xmlNode*>(node)->_private) : nullptr;
 }
 
 QVXMLUTF8::QVXMLUTF8(const QString& text)

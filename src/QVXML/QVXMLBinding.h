@@ -29,21 +29,35 @@ char setRegisterNode(char flag);
 void checkNode();
 }
 
+// A namespace record's URI found equal to the one a parse picked an element's class for. Within one
+// parse the record and the URI the parser interned in `dict` keep their addresses, so the pair need not
+// be compared again for every element.
+struct QVXMLSettledNamespace {
+    xmlDictPtr dict { nullptr };
+    const xmlChar* href { nullptr };
+    const xmlChar* uri { nullptr };
+};
+
 // For its lifetime, the next element node the registration hook wraps gets `elementClass` at once rather
 // than the default wrapper (none: the default). The parser knows an element's names before libxml2 makes
-// its node; once the node has its namespace, `settle` spares the document its own look-up (`checkNode`)
-// when the namespace is the one the class was picked for.
+// its node; once the node has its namespace, the document's own look-up (`checkNode`) is spared when the
+// namespace is the one the class was picked for: by `settle`, or by the hook of the element's first
+// attribute. `settled`, when given, remembers the namespace found equal for the rest of the parse.
 class QVXMLElementClassScope {
 public:
-    QVXMLElementClassScope(const QVXMLElementClass* elementClass, const xmlChar* namespaceURI);
+    QVXMLElementClassScope(const QVXMLElementClass* elementClass, const xmlChar* namespaceURI, QVXMLSettledNamespace* settled = nullptr);
     ~QVXMLElementClassScope();
     QVXMLElementClassScope(const QVXMLElementClassScope&) = delete;
     QVXMLElementClassScope& operator=(const QVXMLElementClassScope&) = delete;
 
     void settle();
+    // Whether `element` has the namespace the class was picked for.
+    bool hasPickedNamespace(const xmlNode* element) const;
 
 private:
     const xmlChar* m_namespaceURI;
+    QVXMLSettledNamespace* m_settled;
+    QVXMLElementClassScope* m_outer;
 };
 
 // The exception name of libxml2 diagnostics.
@@ -101,8 +115,11 @@ private:
     void* m_previousLoader;
 };
 
-// The wrapper stored in a node's private pointer, or none.
-QVXMLNode* QVXMLWrapperOf(const void* node);
+// The wrapper stored in a node's private pointer, or none. Inline: walks over the tree ask it of every node.
+inline QVXMLNode* QVXMLWrapperOf(const void* node)
+{
+    return node ? static_cast<QVXMLNode*>(static_cast<const xmlNode*>(node)->_private) : nullptr;
+}
 
 // UTF-8 conversions between libxml2 strings and ours. A null QString becomes a null pointer.
 inline QString QVXMLString(const xmlChar* text) { return text ? QString::fromUtf8(reinterpret_cast<const char*>(text)) : QString(); }

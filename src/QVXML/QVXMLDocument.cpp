@@ -4,6 +4,7 @@
 #include "QVXML/QVXMLElement.h"
 #include "QVXML/QVXMLRange.h"
 #include "QVXML/QVXMLText.h"
+#include "QVXML/QVXMLWrapperArena.h"
 #include "QVXML/QVXMLWriter.h"
 
 #include "platform/foundation/Exception.h"
@@ -63,6 +64,7 @@ struct PickedClasses {
     static constexpr size_t Capacity = 16;
     std::array<Entry, Capacity> entries {};
     size_t count = 0;
+    QVXMLSettledNamespace settled;
 };
 thread_local PickedClasses* tPickedClasses = nullptr;
 
@@ -89,7 +91,10 @@ void startElementNs(void* context, const xmlChar* localName, const xmlChar* pref
     {
         auto* parser = static_cast<xmlParserCtxtPtr>(context);
         auto* document = static_cast<QVXMLDocument*>(parser->_private);
-        QVXMLElementClassScope picked(document ? elementClassFor(parser, *document, uri, localName) : nullptr, uri);
+        PickedClasses* memo = tPickedClasses;
+        if (memo)
+            memo->settled.dict = parser->dict;
+        QVXMLElementClassScope picked(document ? elementClassFor(parser, *document, uri, localName) : nullptr, uri, memo ? &memo->settled : nullptr);
         xmlSAX2StartElementNs(context, localName, prefix, uri, namespaceCount, namespaces, attributeCount, defaultedCount, attributes);
         picked.settle();
     }
@@ -114,6 +119,7 @@ xmlDocPtr runParser(xmlParserCtxtPtr parser, xmlSAXHandler& handler, void* recei
         PickedClasses* outer;
         ~Scope() { tPickedClasses = outer; }
     } scope { std::exchange(tPickedClasses, &picked) };
+    QVXMLWrapperArenaScope arena;
     parse(parser);
     xmlDocPtr document = std::exchange(parser->myDoc, nullptr);
     const bool failed = trap.hasError() || (!parser->wellFormed && !parser->html);
@@ -145,6 +151,7 @@ QVXMLDocument::QVXMLDocument()
 
 QVXMLDocument::~QVXMLDocument()
 {
+    forgetXPathContext();
     if (!m_doc)
         return;
     checkNode();
@@ -155,6 +162,7 @@ QVXMLDocument::~QVXMLDocument()
 
 void QVXMLDocument::bind(xmlDocPtr document)
 {
+    forgetXPathContext();
     if (m_doc) {
         QVXMLSetDocumentLive(m_doc, false);
         m_doc->_private = nullptr;
@@ -442,24 +450,43 @@ QString QVXMLDocument::baseURI() const
 void QVXMLDocument::registerXPathPrefix(const QString& prefix, const QString& uri)
 {
     m_xpathPrefixes.insert(uri, prefix);
+    forgetXPathContext(); // the next query registers the prefixes as they are now
+}
+
+xmlXPathContextPtr QVXMLDocument::xpathContext() const
+{
+    if (m_xpathContext || !m_doc)
+        return m_xpathContext;
+    m_xpathContext = xmlXPathNewContext(m_doc);
+    if (!m_xpathContext)
+        return nullptr;
+    xmlXPathRegisterNs(m_xpathContext, BAD_CAST "qv", QVXMLUTF8(QuorvelElementsNamespace));
+    for (auto it = m_xpathPrefixes.constBegin(); it != m_xpathPrefixes.constEnd(); ++it)
+        xmlXPathRegisterNs(m_xpathContext, QVXMLUTF8(it.value()), QVXMLUTF8(it.key()));
+    return m_xpathContext;
+}
+
+void QVXMLDocument::forgetXPathContext()
+{
+    if (m_xpathContext)
+        xmlXPathFreeContext(std::exchange(m_xpathContext, nullptr));
 }
 
 std::optional<std::vector<Ref<QVXMLNode>>> QVXMLDocument::nodesForXPath(const QString& expression, QVXMLNode* contextNode) const
 {
-    if (!m_doc)
-        return std::nullopt;
-    std::unique_ptr<xmlXPathContext, void (*)(xmlXPathContextPtr)> context(xmlXPathNewContext(m_doc), xmlXPathFreeContext);
+    xmlXPathContextPtr context = xpathContext();
     if (!context)
         return std::nullopt;
-    xmlXPathRegisterNs(context.get(), BAD_CAST "qv", QVXMLUTF8(QuorvelElementsNamespace));
-    for (auto it = m_xpathPrefixes.constBegin(); it != m_xpathPrefixes.constEnd(); ++it)
-        xmlXPathRegisterNs(context.get(), QVXMLUTF8(it.value()), QVXMLUTF8(it.key()));
+    // What a query may leave behind in the context is set anew for each.
+    context->doc = m_doc;
     context->node = contextNode && contextNode->treeNode() ? contextNode->treeNode() : reinterpret_cast<xmlNodePtr>(m_doc);
+    context->contextSize = -1;
+    context->proximityPosition = -1;
 
     xmlXPathObjectPtr result = nullptr;
     {
         QVXMLErrorTrap trap;
-        result = xmlXPathEvalExpression(QVXMLUTF8(expression), context.get());
+        result = xmlXPathEvalExpression(QVXMLUTF8(expression), context);
         if (trap.hasError() && result) {
             xmlXPathFreeObject(result);
             result = nullptr;

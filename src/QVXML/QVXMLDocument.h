@@ -23,6 +23,7 @@
 
 class QVXMLRange;
 class QVXMLText;
+struct _xmlXPathContext;
 
 // Argument keys.
 inline const QString DefaultElementClassesKey = QStringLiteral("DefaultElementClasses");
@@ -134,8 +135,13 @@ private:
     void setClassMapFrom(const qv::ValueDictionary& arguments);
     xmlDocPtr parseXML(const QByteArray& data, bool skipWhitespace);
     xmlDocPtr parseHTML(const QByteArray& data, bool skipWhitespace);
+    // One XPath context per document, made on the first query: making one registers every XPath
+    // function anew. Dropped when the prefixes or the document change.
+    _xmlXPathContext* xpathContext() const;
+    void forgetXPathContext();
 
     xmlDocPtr m_doc { nullptr };
+    mutable _xmlXPathContext* m_xpathContext { nullptr };
     qv::RefPtr<QVXMLElementClassMap> m_elementClasses;
     QHash<QString, QString> m_xpathPrefixes; // namespace URI -> prefix
     qv::ValueDictionary m_additionalKeys;

@@ -50,11 +50,6 @@ void moveToDocument(xmlNodePtr node, xmlDocPtr document)
 
 } // namespace
 
-RefPtr<QVXMLNode> QVXMLNodeFor(const void* node)
-{
-    return RefPtr<QVXMLNode>(QVXMLWrapperOf(node));
-}
-
 QVXMLNode::QVXMLNode(xmlNodePtr node)
     : m_impl(node)
 {

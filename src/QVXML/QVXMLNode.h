@@ -9,7 +9,9 @@
 // one reference on its wrapper; `removeChild` hands that reference to the caller. A wrapper that dies while
 // it still has a node without parent frees that node and its subtree.
 
+#include "QVXML/QVXMLBinding.h"
 #include "QVXML/QVXMLEvent.h"
+#include "QVXML/QVXMLWrapperArena.h"
 
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Range.h"
@@ -31,6 +33,9 @@ public:
     // Binds the wrapper to `node` (initWithXMLNode); the node's private pointer is set by the caller.
     explicit QVXMLNode(xmlNodePtr node);
     ~QVXMLNode() override;
+    // Wrappers made while a document is parsed share that parse's arena (QVXMLWrapperArena.h).
+    static void* operator new(std::size_t size) { return QVXMLAllocateWrapper(size); }
+    static void operator delete(void* memory) noexcept { QVXMLFreeWrapper(memory); }
     QString className() const override { return QStringLiteral("QVXMLNode"); }
 
     // A copy of the node, not in a tree. Elements and text nodes implement it.
@@ -158,4 +163,7 @@ private:
 };
 
 // The wrapper of a libxml2 node, or none.
-qv::RefPtr<QVXMLNode> QVXMLNodeFor(const void* node);
+inline qv::RefPtr<QVXMLNode> QVXMLNodeFor(const void* node)
+{
+    return qv::RefPtr<QVXMLNode>(QVXMLWrapperOf(node));
+}

@@ -40,6 +40,8 @@ bool isCollapsed(const char* bytes, qsizetype size)
 {
     for (qsizetype i = 0; i < size; ++i) {
         const char c = bytes[i];
+        if (static_cast<unsigned char>(c) > ' ')
+            continue; // most bytes: none of the ones looked for
         if (c == ' ') {
             if (i + 1 < size && bytes[i + 1] == ' ')
                 return false;
@@ -48,6 +50,27 @@ bool isCollapsed(const char* bytes, qsizetype size)
         }
     }
     return true;
+}
+
+// Whether whitespace is kept in `element`'s text (xml:space="preserve" on it or the nearest ancestor that
+// says). libxml2's answer reads the attribute's value on every ancestor; most trees carry no xml:space at
+// all, which a look at the attributes' names settles. A tree with a document type may default the
+// attribute from its DTD: libxml2 answers for those.
+bool preservesSpace(const xmlNode* element)
+{
+    if (!element || element->type != XML_ELEMENT_NODE)
+        return false;
+    if (element->doc && element->doc->intSubset)
+        return xmlNodeGetSpacePreserve(element) == 1;
+    for (const xmlNode* node = element; node; node = node->parent) {
+        if (node->type != XML_ELEMENT_NODE)
+            continue;
+        for (const xmlAttr* attribute = node->properties; attribute; attribute = attribute->next) {
+            if (attribute->ns && xmlStrEqual(attribute->name, BAD_CAST "space"))
+                return xmlNodeGetSpacePreserve(element) == 1;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -100,7 +123,7 @@ void QVXMLText::normalizeContent()
     m_normalized = true;
     xmlNodePtr node = xmlNode();
     // libxml2 answers the xml:space question for elements only: ask the text's parent.
-    if (!node || (node->parent && xmlNodeGetSpacePreserve(node->parent) == 1))
+    if (!node || preservesSpace(node->parent))
         return;
     const char* bytes = node->content ? reinterpret_cast<const char*>(node->content) : "";
     const qsizetype size = qsizetype(qstrlen(bytes));

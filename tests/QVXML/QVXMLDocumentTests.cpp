@@ -122,6 +122,23 @@ TEST(QVXMLDocument, ElementClassMapByNamespaceAndName)
     EXPECT_EQ(copied->childNodes().at(3)->namespaceURI(), "");
 }
 
+// An element's attributes are made while the element is being read: its class holds all the same, in
+// and out of the namespaces the map names.
+TEST(QVXMLDocument, ElementsWithAttributesTakeTheirClass)
+{
+    auto map = qv::make<QVXMLElementClassMap>();
+    map->setClass<ParagraphElement>(xhtml, "p");
+    map->setClass<OtherXHTMLElement>(xhtml, DefaultElementKey);
+    auto document = parseXML("<html xmlns=\"http://www.w3.org/1999/xhtml\"><p class=\"a\"/><div id=\"d\" x=\"1\"/>"
+                             "<o:p xmlns:o=\"urn:other\" o:a=\"1\"/><plain xmlns=\"\" b=\"1\"/><p xmlns:o=\"urn:other\" o:b=\"2\"/></html>",
+        classArguments(map));
+    EXPECT_EQ(classNames(document->documentElement()->childNodes()),
+        (QStringList { "p=ParagraphElement", "div=OtherXHTMLElement", "o:p=QVXMLElement", "plain=QVXMLElement", "p=ParagraphElement" }));
+    const auto children = document->documentElement()->childNodes();
+    for (const Ref<QVXMLNode>& child : children)
+        EXPECT_EQ(child->attributes().size(), child->localName() == "div" ? 2u : 1u) << child->localName().toStdString();
+}
+
 // A parse picks each element's class once per name and namespace it meets: names met again, a name in
 // another namespace (the same prefix bound anew among them) and more names than it keeps at hand all
 // take their own class every time.
@@ -183,6 +200,32 @@ TEST(QVXMLDocument, XPathQueries)
     ASSERT_TRUE(relative);
     EXPECT_EQ(relative->size(), 4u);
     EXPECT_FALSE(xmlExceptionReason([&] { document->nodesForXPath("//["); }).isEmpty());
+}
+
+// Queries of one document in turn: none is changed by what ran before it (a failed query, a context
+// node, a predicate), and a prefix registered again for its namespace replaces the one before.
+TEST(QVXMLDocument, XPathQueriesInTurnStartAfresh)
+{
+    auto document = parseXML("<list xmlns:z=\"urn:z\"><item n=\"1\"/><item n=\"2\"><item n=\"2.1\"/></item><z:thing/></list>");
+    const auto attributeValues = [&](const QString& expression, QVXMLNode* context = nullptr) {
+        QStringList values;
+        for (const Ref<QVXMLNode>& node : document->nodesForXPath(expression, context).value_or(std::vector<Ref<QVXMLNode>> {}))
+            values << dynamic_cast<QVXMLElement&>(*node).getAttribute("n");
+        return values;
+    };
+    EXPECT_EQ(attributeValues("//item[last()]"), (QStringList { "2", "2.1" }));
+    EXPECT_FALSE(xmlExceptionReason([&] { document->nodesForXPath("//item[position("); }).isEmpty());
+    RefPtr<QVXMLNode> second = document->documentElement()->childNodes().at(1);
+    EXPECT_EQ(attributeValues("item", second.get()), (QStringList { "2.1" }));
+    EXPECT_EQ(attributeValues("item"), (QStringList {}));
+    EXPECT_EQ(attributeValues("list/item[2]"), (QStringList { "2" }));
+
+    document->registerXPathPrefix("first", "urn:z");
+    ASSERT_TRUE(document->nodesForXPath("//first:thing"));
+    EXPECT_EQ(document->nodesForXPath("//first:thing")->size(), 1u);
+    document->registerXPathPrefix("second", "urn:z");
+    EXPECT_EQ(document->nodesForXPath("//second:thing")->size(), 1u);
+    EXPECT_FALSE(xmlExceptionReason([&] { document->nodesForXPath("//first:thing"); }).isEmpty());
 }
 
 TEST(QVXMLDocument, HTMLParserIsChosenByThePresenceOfTheKey)

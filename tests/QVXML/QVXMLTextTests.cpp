@@ -98,6 +98,34 @@ TEST(QVXMLText, NormalizeContent)
     EXPECT_TRUE(built->isNormalized());
 }
 
+// xml:space is looked up from the text's parent to the root, the nearest one saying "preserve" or "default"
+// deciding, and may come from the document type's defaults.
+TEST(QVXMLText, NormalizeContentFollowsXmlSpace)
+{
+    struct Case {
+        const char* xml; // the text is the last text of the document's last element
+        const char* expected;
+    };
+    const Case cases[] = {
+        { "<r xml:space=\"preserve\"><p> a  b</p></r>", " a  b" },
+        { "<r xml:space=\"preserve\"><p xml:space=\"default\"> a  b</p></r>", "a b" },
+        { "<r xml:space=\"default\"><q xml:space=\"preserve\"><p> a  b</p></q></r>", " a  b" },
+        { "<r xmlns:o=\"urn:o\" o:space=\"preserve\" space=\"preserve\"><p> a  b</p></r>", "a b" },
+        { "<!DOCTYPE r [<!ATTLIST p xml:space (default|preserve) 'preserve'>]><r><p> a  b</p></r>", " a  b" },
+        { "<!DOCTYPE r [<!ATTLIST q xml:space (default|preserve) 'preserve'>]><r><p> a  b</p></r>", "a b" },
+    };
+    for (const Case& c : cases) {
+        auto document = parseXML(c.xml);
+        RefPtr<QVXMLNode> node = document->documentElement();
+        while (node && node->lastChild())
+            node = node->lastChild();
+        auto* text = dynamic_cast<QVXMLText*>(node.get());
+        ASSERT_NE(text, nullptr) << c.xml;
+        text->normalizeContent();
+        EXPECT_EQ(text->string(), QString::fromUtf8(c.expected)) << c.xml;
+    }
+}
+
 TEST(QVXMLText, WhitespaceTest)
 {
     EXPECT_TRUE(QVXMLText::textWithString(" \t\r\n")->isWhitespace());
