@@ -1,10 +1,11 @@
 // libFuzzer target for story sheets: every input is read as an XHTML sheet; a sheet that reads is shown
 // (loaded, styled and flowed into its text), then edited inside text nodes the way typing reaches it, and
 // written back. Any crash, sanitizer report, leak, hang or programming error is a finding; a refused sheet
-// is the expected outcome for most inputs.
+// (unreadable, or a body the flow cannot show) is the expected outcome for most inputs.
 
 #include "FuzzSupport.h"
 
+#include "QVAppKit/sheets/QVXMLPageController.h"
 #include "QVAppKit/sheets/QVXMLStorageDocument.h"
 #include "QVAppKit/sheets/QVXMLStorageElement.h"
 
@@ -13,6 +14,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
@@ -47,7 +49,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         return 0;
     EmptyModelPage page;
     sheet->setController(&page);
-    sheet->setDisplayElement(*body);
+    // Markup the flow cannot show is refused as the sheet's page refuses it: logged, nothing shown.
+    if (!QVXMLPageController::displayBody(*sheet, *body)) {
+        if (sheet->textStorage()->length() != 0 || sheet->displayElement())
+            std::abort(); // a refused sheet left half of its flow behind
+        sheet->setController(nullptr);
+        return 0;
+    }
     QVXMLStorage& storage = *sheet->textStorage();
     // Typing and deleting at the start of the text node in the middle of the text, which that node owns.
     if (storage.length() > 0) {

@@ -106,7 +106,8 @@ void StorySheetController::setXmlDocument(qv::RefPtr<QVXMLStorageDocument> docum
     if (!body)
         return;
     bindFieldsToItem(*document);
-    document->setDisplayElement(*body);
+    if (!displayBody(*document, *body))
+        return;
     // Without an item the page shows with its templates unfilled.
     if (qv::RefPtr<QVXMLElement> root = document->documentElement(); root && m_item) {
         QVPathContext context;

@@ -44,15 +44,7 @@ QString QVListElement::beforeContent()
 
 qint64 QVListElement::insertBeforeContentIntoFlow(qv::MutableAttributedString& storage, qint64 location)
 {
-    QVXMLStorageSupport::setRangeInFlow(*this, { location, rangeInParent().length });
-    if (location == 0)
-        return 0;
-    if (storage.string().at(location - 1) == u'\n')
-        return location;
-    // Plain: the newline takes the attributes of the text before it.
-    storage.replaceCharactersInRange({ location, 0 }, QStringLiteral("\n"));
-    m_hasBeforeContent = true;
-    return location + 1;
+    return QVXMLStorageSupport::startParagraphInFlow(*this, storage, location, m_hasBeforeContent);
 }
 
 qint64 QVListElement::insertAfterContentIntoFlow(qv::MutableAttributedString& storage, qint64 location)

@@ -51,3 +51,13 @@ qint64 QVTableElement::reflowStart(qv::MutableAttributedString& storage, qint64 
     (void)placeCells();
     return QVXMLStorageElement::reflowStart(storage, location);
 }
+
+QString QVTableElement::beforeContent()
+{
+    return m_hasBeforeContent ? QStringLiteral("\n") : QString();
+}
+
+qint64 QVTableElement::insertBeforeContentIntoFlow(qv::MutableAttributedString& storage, qint64 location)
+{
+    return QVXMLStorageSupport::startParagraphInFlow(*this, storage, location, m_hasBeforeContent);
+}

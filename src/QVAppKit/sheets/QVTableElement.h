@@ -18,7 +18,12 @@ public:
 
     void doLoad() override;
     qint64 reflowStart(qv::MutableAttributedString& storage, qint64 location) override;
+    // A table after inline text ("x<table>") starts a paragraph of its own, as a list does: its cells'
+    // paragraphs are then theirs alone.
+    QString beforeContent() override;
+    qint64 insertBeforeContentIntoFlow(qv::MutableAttributedString& storage, qint64 location) override;
 
 private:
     qv::RefPtr<QVTextTable> m_textTable;
+    bool m_hasBeforeContent { false };
 };

@@ -13,6 +13,7 @@
 
 #include "QVRDF/RDFModel.h"
 
+#include "platform/foundation/Exception.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/ui/textview/TextView.h"
 
@@ -58,7 +59,8 @@ bool QVXMLPageController::showSheet(qv::RefPtr<QVXMLStorageDocument> document, c
     if (!body)
         return false;
     setXmlDocument(document);
-    m_xmlDocument->setDisplayElement(*body);
+    if (!displayBody(*m_xmlDocument, *body))
+        return false;
     if (qv::RefPtr<QVXMLElement> root = m_xmlDocument->documentElement()) {
         QVPathContext context;
         context.variables.insert(QStringLiteral("id"), item);
@@ -69,6 +71,17 @@ bool QVXMLPageController::showSheet(qv::RefPtr<QVXMLStorageDocument> document, c
     setWordCount(m_xmlDocument->textStorage()->wordCount());
     refreshWordCountPlacard();
     return true;
+}
+
+bool QVXMLPageController::displayBody(QVXMLStorageDocument& document, QVXMLStorageElement& body)
+{
+    try {
+        document.setDisplayElement(body);
+        return true;
+    } catch (const qv::Exception& exception) {
+        qWarning().noquote() << QStringLiteral("WARNING: the sheet cannot be shown: %1").arg(exception.reason());
+        return false;
+    }
 }
 
 void QVXMLPageController::processTemplates(QVXMLElement& element, const QVPathContext& context)

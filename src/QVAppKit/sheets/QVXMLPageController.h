@@ -53,8 +53,12 @@ public:
     QVXMLStorageDocument* xmlDocument() const { return m_xmlDocument.get(); }
     virtual void setXmlDocument(qv::RefPtr<QVXMLStorageDocument> document);
     // The generic load: shows the document, makes its body the display element and binds its templates
-    // with the item as "$id" and its links. False (nothing shown) when the sheet has no body.
+    // with the item as "$id" and its links. False (nothing shown) when the sheet has no body or its body
+    // cannot be flowed.
     bool showSheet(qv::RefPtr<QVXMLStorageDocument> document, const qv::Value& item);
+    // Makes `body` the document's display element; a body the flow refuses (a programming error, which
+    // markup nobody wrote for a sheet can raise) is logged and leaves the page's text empty. False then.
+    static bool displayBody(QVXMLStorageDocument& document, QVXMLStorageElement& body);
     void processTemplates(QVXMLElement& element, const QVPathContext& context) override;
     void removeTemplates(QVXMLElement& element) override;
     void processLinks();

@@ -180,7 +180,9 @@ void QVXMLStorageDocument::setDisplayElement(QVXMLStorageElement& element)
         else
             m_textStorage->replaceCharactersWithRuns({ 0, m_textStorage->length() }, text, std::move(runs));
     } catch (...) {
+        // Nothing half flowed stays shown, and closing the brackets flows nothing again.
         m_gathered = nullptr;
+        m_displayElement = nullptr;
         m_textStorage->endEditing();
         endEditing();
         throw;

@@ -80,6 +80,16 @@ void setRangeInFlow(QVXMLNode& node, qv::Range range)
         node.setRangeInParent({ range.location - origin, range.length });
 }
 
+qint64 startParagraphInFlow(QVXMLNode& element, qv::MutableAttributedString& storage, qint64 location, bool& hasNewline)
+{
+    setRangeInFlow(element, { location, element.rangeInParent().length });
+    if (location == 0 || storage.string().at(location - 1) == u'\n')
+        return location;
+    storage.replaceCharactersInRange({ location, 0 }, QStringLiteral("\n"));
+    hasNewline = true;
+    return location + 1;
+}
+
 bool isInserted(const QVXMLNode& node)
 {
     if (auto* element = storageElement(&node))

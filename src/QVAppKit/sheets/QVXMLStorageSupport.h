@@ -95,6 +95,12 @@ void visitChildren(const QVXMLNode& parent, bool backwards, const Visit& visit)
 qv::Range rangeInFlow(const QVXMLNode& node);
 void setRangeInFlow(QVXMLNode& node, qv::Range range);
 
+// The before content of a block that flows after inline text (no paragraph end before `location`, not at
+// the text's start): it starts a paragraph of its own with a plain newline, which takes the attributes
+// of the text before it. Sets the element's range from `location`; `hasNewline` turns on when a newline
+// went in (and stays on, so that removal deletes the same character). The location after it.
+qint64 startParagraphInFlow(QVXMLNode& element, qv::MutableAttributedString& storage, qint64 location, bool& hasNewline);
+
 // A child's range from its parent's location (none: the parent has no range), without asking the
 // ancestors again for every sibling.
 inline qv::Range childRange(const QVXMLNode& child, qint64 parentLocation)

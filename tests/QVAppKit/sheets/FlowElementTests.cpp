@@ -70,22 +70,36 @@ TEST(SheetFlowElements, ListsMarkersAndIndents)
 }
 
 // A list starts a paragraph: none is added at the very start or after a paragraph, one after inline text.
-TEST(SheetFlowElements, ListStartsAParagraph)
+// A list or a table after inline text starts a paragraph of its own (a table's cells then hold whole
+// paragraphs); at the start of the text or after a paragraph it adds nothing.
+TEST(SheetFlowElements, ListsAndTablesStartAParagraph)
 {
     const struct {
         const char* body;
         bool addsNewline;
+        const char* shown;
     } cases[] = {
-        { "<ul id='l'><li>x</li></ul>", false },
-        { "<span>t</span><ul id='l'><li>x</li></ul>", true },
-        { "<p>p</p><ul id='l'><li>x</li></ul>", false },
+        { "<ul id='l'><li>x</li></ul>", false, nullptr },
+        { "<span>t</span><ul id='l'><li>x</li></ul>", true, nullptr },
+        { "<p>p</p><ul id='l'><li>x</li></ul>", false, nullptr },
+        { "<table id='l'><tr><td id='c'>c</td></tr></table>", false, "c\n" },
+        { "t<table id='l'><tr><td id='c'>c</td></tr></table>", true, "t\nc\n" },
+        { "<div>t</div><table id='l'><tr><td id='c'>c</td></tr></table>", true, "t\nc\n" },
+        { "<ul>t</ul><table id='l'><tr><td id='c'>c</td></tr></table>", true, "t\nc\n" },
+        { "<p>p</p><table id='l'><tr><td id='c'>c</td></tr></table>", false, "p\nc\n" },
     };
     for (const auto& c : cases) {
         qv::Ref<QVXMLStorageDocument> sheet = showBody(QString::fromUtf8(c.body));
-        auto& list = dynamic_cast<QVListElement&>(element(*sheet, QStringLiteral("l")));
-        EXPECT_EQ(list.hasBeforeContent(), c.addsNewline) << c.body;
-        EXPECT_EQ(list.beforeContentLength(), c.addsNewline ? 1 : 0) << c.body;
+        QVXMLStorageElement& block = element(*sheet, QStringLiteral("l"));
+        EXPECT_EQ(block.beforeContentLength(), c.addsNewline ? 1 : 0) << c.body;
+        if (auto* list = dynamic_cast<QVListElement*>(&block))
+            EXPECT_EQ(list->hasBeforeContent(), c.addsNewline) << c.body;
         EXPECT_EQ(sheet->displayElement()->range().length, text(*sheet).size()) << c.body;
+        if (!c.shown)
+            continue;
+        EXPECT_EQ(text(*sheet), QString::fromUtf8(c.shown)) << c.body;
+        const qv::Range cell = element(*sheet, QStringLiteral("c")).range();
+        EXPECT_EQ(sheet->textStorage()->paragraphRangeForRange(cell), cell) << c.body;
     }
 }
 

@@ -45,6 +45,25 @@ constexpr int AllDragEvents = QVXMLPageController::DragEntered | QVXMLPageContro
 
 // A caret goes only into fields; a click into a label keeps the previous selection, while a selection
 // dragged over labels is free; with allowAll everything passes.
+// Markup the flow cannot show (text directly in a table row) is logged and leaves the page empty; it does
+// not escape to the caller, and the page can show another sheet afterwards.
+TEST(XMLPageController, ASheetTheFlowRefusesLeavesThePageEmpty)
+{
+    SheetPage page = showSheetPage();
+    const qv::Ref<QVXMLStorageDocument> refused = parseFields(sheettest::page(QStringLiteral("<table><tr>stray<td>c</td></tr></table>")));
+    WarningCapture warnings;
+    bool shown = true;
+    EXPECT_NO_THROW(shown = page.controller->showSheet(refused, qv::Value()));
+    EXPECT_FALSE(shown);
+    EXPECT_TRUE(warnings.contains(QStringLiteral("WARNING: the sheet cannot be shown: Block range not equal to element range"))) << warnings.lines().join(u'|').toStdString();
+    EXPECT_EQ(refused->textStorage()->length(), 0);
+    EXPECT_EQ(refused->displayElement(), nullptr);
+
+    const qv::Ref<QVXMLStorageDocument> fine = parseFields(sheettest::page(QStringLiteral("<p>Harbour</p>")));
+    ASSERT_TRUE(page.controller->showSheet(fine, qv::Value()));
+    EXPECT_EQ(QString(fine->textStorage()->string()), QStringLiteral("Harbour\n"));
+}
+
 TEST(XMLPageController, SelectionFilterKeepsTheCaretInFields)
 {
     SheetPage page = showSheetPage();
