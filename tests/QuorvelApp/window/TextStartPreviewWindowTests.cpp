@@ -101,7 +101,8 @@ protected:
         QCoreApplication::processEvents();
         m_headings = titlesOf(novelItem(window)->items());
         EXPECT_EQ(m_headings, headings) << "the chapters are the novel's items";
-        m_storedWordCount = novelItem(window)->valueForKey(QStringLiteral("wordCount")).toString().toLongLong();
+        m_storedWordCount = novelItem(window)->valueForKey(QStringLiteral("wordCount")).toInteger();
+        EXPECT_GT(m_storedWordCount, 0) << "the novel's count is stored";
         chooseMenuItem(window, "addFolder");
         typeTitle(outline, "Part");
         clickRow(outline, indexOfTitle(outline, "Part"));
