@@ -9,6 +9,7 @@
 #include "QVAppKit/pages/textpages/QXScalingScrollView.h"
 #include "QVAppKit/window/workspace/QXHistoryItem.h"
 #include "QVAppKit/window/workspace/QXHistoryViewController.h"
+#include "QVRDF/RDFConstants.h"
 #include "QVRDF/RDFResource.h"
 
 #include <QAbstractScrollArea>
@@ -104,10 +105,11 @@ TextStartPreview::TextStartPreview(QXTextController& editor, const qv::Ref<QXSty
 {
     livePreviews().push_back(this);
     editor.setReadOnly(true);
-    // The start's own count would be a part of the text's: the footer shows the item's stored count.
-    bool stored = false;
-    const qint64 count = item.valueForKey(QStringLiteral("wordCount")).toString().toLongLong(&stored);
-    editor.setWordCount(stored && count > 0 ? quint64(count) : 0);
+    // The start's own count would be a part of the text's: the footer shows the item's stored count (a
+    // typed literal, read through its lexical form as the text object writes it).
+    const qv::RefPtr<RDFItem> stored = item.valueForProperty(QVWordCountProperty);
+    const qint64 count = stored ? stored->stringValue().toLongLong() : 0;
+    editor.setWordCount(count > 0 ? quint64(count) : 0);
     QCoreApplication::instance()->installEventFilter(this);
     QTimer::singleShot(UnpaintedSwapMilliseconds, this, [this] { swapInWholeText(); });
 }

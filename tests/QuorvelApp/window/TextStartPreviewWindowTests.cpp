@@ -4,10 +4,12 @@
 #include "WindowTestSupport.h"
 
 #include "QuorvelApp/editors/TextStartPreview.h"
+#include "QuorvelApp/templates/TemplateLibrary.h"
 #include "QuorvelApp/texteditor/QXTextController.h"
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
 
 #include "QVWP/storage/QVStyledTextStorage.h"
+#include "QVWP/stylesheets/QVStylesheet.h"
 
 #include "platform/text/AttributeNames.h"
 
@@ -70,9 +72,11 @@ protected:
     static qv::RefPtr<RDFResource> novelItem(MainWindowController& window) { return itemTitled(*window.quorvelDocument(), NovelTitle); }
 
     // A saved project holding the novel, its chapters made headings in its editor, reopened with its pane
-    // on a folder: the novel is not open.
+    // on a folder: the novel is not open. The novel is made from the Novel text template (chosen as the
+    // template of new text files), which shows a text's headings as its items in the project outline.
     MainWindowController* openNovelProject()
     {
+        qv::UserDefaults::standardUserDefaults().setObject(QStringLiteral("AppResource:Novel.xml"), QXDefaultTextFileTemplatePath);
         MainWindowController& window = newProject();
         QTreeView& outline = outlineViewOf(window);
         chooseMenuItem(window, "addTextFile");
@@ -85,13 +89,20 @@ protected:
         const QString text = novelText(&headings);
         QVStyledTextStorage& storage = *editor->styledTextObject()->textStorage();
         storage.replaceCharactersInRange(qv::Range(0, storage.length()), text);
+        // Every paragraph in the template's body style, then the chapters made headings.
+        const qv::RefPtr<QVStyle> body = editor->stylesheet()->styleForDisplayName(QStringLiteral("Body Text"));
+        if (!body)
+            return nullptr;
+        editor->applyStyle(*body, qv::Range(0, storage.length()), *editor->firstTextView());
         for (const QString& heading : headings) {
             editor->firstTextView()->setSelectedRange(qv::Range(text.indexOf(heading + u'\n'), heading.size()));
             editor->applyHeadingLevel(1);
         }
         QCoreApplication::processEvents();
         m_headings = titlesOf(novelItem(window)->items());
-        m_storedWordCount = novelItem(window)->valueForKey(QStringLiteral("wordCount")).toString().toLongLong();
+        EXPECT_EQ(m_headings, headings) << "the chapters are the novel's items";
+        m_storedWordCount = novelItem(window)->valueForKey(QStringLiteral("wordCount")).toInteger();
+        EXPECT_GT(m_storedWordCount, 0) << "the novel's count is stored";
         chooseMenuItem(window, "addFolder");
         typeTitle(outline, "Part");
         clickRow(outline, indexOfTitle(outline, "Part"));
@@ -225,7 +236,10 @@ TEST_F(TextStartPreviewWindow, TypingAndSavingRightAfterOpeningReachTheWholeText
 
     const SavedNovel saved = readSavedNovel(path);
     EXPECT_EQ(saved.text, "Dawn. Dusk. " + whole) << "the whole text was saved";
-    EXPECT_EQ(saved.headings.size(), m_headings.size()) << "the first heading was typed into, none lost";
+    QStringList headings = m_headings;
+    ASSERT_FALSE(headings.isEmpty());
+    headings.first().prepend("Dawn. Dusk. ");
+    EXPECT_EQ(saved.headings, headings) << "the first heading was typed into, none lost";
 }
 
 TEST_F(TextStartPreviewWindow, SavingClosingOrQuittingBeforeTheSwapLosesNothing)
