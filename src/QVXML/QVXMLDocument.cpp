@@ -453,23 +453,42 @@ void QVXMLDocument::registerXPathPrefix(const QString& prefix, const QString& ur
     forgetXPathContext(); // the next query registers the prefixes as they are now
 }
 
+namespace {
+
+// One XPath context serves every document (main thread only): making one registers every XPath function,
+// a cost each story sheet paid anew. It holds the namespace prefixes of the document that queried last.
+struct SharedXPathContext {
+    xmlXPathContextPtr context { nullptr };
+    const QVXMLDocument* prefixesOf { nullptr };
+};
+SharedXPathContext gXPath;
+
+} // namespace
+
 xmlXPathContextPtr QVXMLDocument::xpathContext() const
 {
-    if (m_xpathContext || !m_doc)
-        return m_xpathContext;
-    m_xpathContext = xmlXPathNewContext(m_doc);
-    if (!m_xpathContext)
+    if (!m_doc)
         return nullptr;
-    xmlXPathRegisterNs(m_xpathContext, BAD_CAST "qv", QVXMLUTF8(QuorvelElementsNamespace));
-    for (auto it = m_xpathPrefixes.constBegin(); it != m_xpathPrefixes.constEnd(); ++it)
-        xmlXPathRegisterNs(m_xpathContext, QVXMLUTF8(it.value()), QVXMLUTF8(it.key()));
-    return m_xpathContext;
+    if (!gXPath.context) {
+        gXPath.context = xmlXPathNewContext(nullptr);
+        if (!gXPath.context)
+            return nullptr;
+    }
+    if (gXPath.prefixesOf != this) {
+        xmlXPathRegisteredNsCleanup(gXPath.context);
+        xmlXPathRegisterNs(gXPath.context, BAD_CAST "qv", QVXMLUTF8(QuorvelElementsNamespace));
+        for (auto it = m_xpathPrefixes.constBegin(); it != m_xpathPrefixes.constEnd(); ++it)
+            xmlXPathRegisterNs(gXPath.context, QVXMLUTF8(it.value()), QVXMLUTF8(it.key()));
+        gXPath.prefixesOf = this;
+    }
+    return gXPath.context;
 }
 
 void QVXMLDocument::forgetXPathContext()
 {
-    if (m_xpathContext)
-        xmlXPathFreeContext(std::exchange(m_xpathContext, nullptr));
+    // Another document, or this one with other prefixes, may come to live here: register them again.
+    if (gXPath.prefixesOf == this)
+        gXPath.prefixesOf = nullptr;
 }
 
 std::optional<std::vector<Ref<QVXMLNode>>> QVXMLDocument::nodesForXPath(const QString& expression, QVXMLNode* contextNode) const

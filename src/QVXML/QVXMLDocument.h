@@ -135,13 +135,12 @@ private:
     void setClassMapFrom(const qv::ValueDictionary& arguments);
     xmlDocPtr parseXML(const QByteArray& data, bool skipWhitespace);
     xmlDocPtr parseHTML(const QByteArray& data, bool skipWhitespace);
-    // One XPath context per document, made on the first query: making one registers every XPath
-    // function anew. Dropped when the prefixes or the document change.
+    // The XPath context every document shares, holding this document's prefixes (registered again when
+    // another document queried last, or after `forgetXPathContext`).
     _xmlXPathContext* xpathContext() const;
     void forgetXPathContext();
 
     xmlDocPtr m_doc { nullptr };
-    mutable _xmlXPathContext* m_xpathContext { nullptr };
     qv::RefPtr<QVXMLElementClassMap> m_elementClasses;
     QHash<QString, QString> m_xpathPrefixes; // namespace URI -> prefix
     qv::ValueDictionary m_additionalKeys;

@@ -5,6 +5,8 @@
 
 #include "platform/foundation/Exception.h"
 
+#include <QtEndian>
+
 using qv::Ref;
 using qv::RefPtr;
 
@@ -36,18 +38,32 @@ bool isWhitespaceByte(char c)
 }
 
 // True when normalising would keep `bytes` as they are: no line break, no tab, no two spaces in a row.
+// Eight bytes at a time while none is below ' ' (text is mostly letters and single spaces), byte by byte
+// from the first word that holds one.
 bool isCollapsed(const char* bytes, qsizetype size)
 {
-    for (qsizetype i = 0; i < size; ++i) {
-        const char c = bytes[i];
-        if (static_cast<unsigned char>(c) > ' ')
-            continue; // most bytes: none of the ones looked for
-        if (c == ' ') {
-            if (i + 1 < size && bytes[i + 1] == ' ')
-                return false;
-        } else if (c == '\t' || isLineBreak(c)) {
+    constexpr quint64 Ones = 0x0101010101010101ull;
+    constexpr quint64 Low7 = 0x7F7F7F7F7F7F7F7Full;
+    constexpr quint64 Highs = 0x8080808080808080ull;
+    bool spaceBefore = false;
+    qsizetype i = 0;
+    for (; i + 8 <= size; i += 8) {
+        const quint64 word = qFromLittleEndian<quint64>(bytes + i);
+        if ((word - Ones * 0x20) & ~word & Highs)
+            break;
+        // The top bit of each byte that is a space, and nothing else (no carry crosses a byte).
+        const quint64 t = word ^ (Ones * 0x20);
+        const quint64 spaces = ~(((t & Low7) + Low7) | t | Low7);
+        if ((spaces & (spaces >> 8)) || (spaceBefore && (spaces & 0x80)))
             return false;
-        }
+        spaceBefore = (spaces >> 63) != 0;
+    }
+    for (; i < size; ++i) {
+        const char c = bytes[i];
+        const bool space = c == ' ';
+        if ((space && spaceBefore) || c == '\t' || isLineBreak(c))
+            return false;
+        spaceBefore = space;
     }
     return true;
 }

@@ -228,6 +228,37 @@ TEST(QVXMLDocument, XPathQueriesInTurnStartAfresh)
     EXPECT_FALSE(xmlExceptionReason([&] { document->nodesForXPath("//first:thing"); }).isEmpty());
 }
 
+// Documents queried in turn each see their own prefixes: one prefix bound to two namespaces finds each
+// document's own elements, and a document made after one died knows none of the dead one's prefixes.
+TEST(QVXMLDocument, XPathPrefixesBelongToTheirDocument)
+{
+    auto first = parseXML("<list xmlns:a=\"urn:a\" xmlns:b=\"urn:b\"><a:thing/><b:thing/><b:thing/></list>");
+    auto second = parseXML("<list xmlns:a=\"urn:a\" xmlns:b=\"urn:b\"><a:thing/><a:thing/><a:thing/><b:thing/></list>");
+    first->registerXPathPrefix("p", "urn:a");
+    second->registerXPathPrefix("p", "urn:b");
+    for (int turn = 0; turn < 2; ++turn) {
+        SCOPED_TRACE(turn);
+        EXPECT_EQ(first->nodesForXPath("//p:thing")->size(), 1u);
+        EXPECT_EQ(second->nodesForXPath("//p:thing")->size(), 1u);
+        EXPECT_EQ(second->nodesForXPath("//qv:template")->size(), 0u);
+    }
+    second->registerXPathPrefix("q", "urn:a");
+    EXPECT_EQ(second->nodesForXPath("//q:thing")->size(), 3u);
+    EXPECT_EQ(first->nodesForXPath("//p:thing")->size(), 1u);
+    EXPECT_FALSE(xmlExceptionReason([&] { first->nodesForXPath("//q:thing"); }).isEmpty());
+
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        {
+            auto prefixed = parseXML("<list xmlns:a=\"urn:a\"><a:thing/></list>");
+            prefixed->registerXPathPrefix("gone", "urn:a");
+            EXPECT_EQ(prefixed->nodesForXPath("//gone:thing")->size(), 1u);
+        }
+        auto plain = parseXML("<list xmlns:a=\"urn:a\"><a:thing/></list>");
+        EXPECT_FALSE(xmlExceptionReason([&] { plain->nodesForXPath("//gone:thing"); }).isEmpty());
+    }
+}
+
 TEST(QVXMLDocument, HTMLParserIsChosenByThePresenceOfTheKey)
 {
     auto document = parseXML("<html><body><p id=\"intro\">Hi<br></body></html>", { { QVXMLDocumentParseAsHTMLKey, false } });

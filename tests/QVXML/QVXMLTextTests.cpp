@@ -98,6 +98,41 @@ TEST(QVXMLText, NormalizeContent)
     EXPECT_TRUE(built->isNormalized());
 }
 
+// Long texts are checked eight bytes at a time: whatever normalising must change is found at every offset,
+// across the words' edges too (two spaces astride one), and a control character normalising keeps stays.
+TEST(QVXMLText, NormalizeContentFindsChangesAtEveryOffset)
+{
+    const QString collapsed = QStringLiteral("ab cd\u00e9f gh ij kl mn op qr st uv wx yz");
+    struct Fault {
+        const char* name;
+        QString inserted;
+        bool afterSpace; // put right after a space, else between two letters
+    };
+    const Fault faults[] = {
+        { "a second space", QStringLiteral(" "), true },
+        { "a tab after a space", QStringLiteral("\t"), true },
+        { "a line feed", QStringLiteral("\n"), false },
+        { "a carriage return and line feed", QStringLiteral("\r\n"), false },
+        { "a form feed", QStringLiteral("\f"), false },
+    };
+    for (const Fault& fault : faults) {
+        for (qsizetype at = 1; at < collapsed.size(); ++at) {
+            const bool afterSpace = collapsed.at(at - 1) == u' ';
+            if (afterSpace != fault.afterSpace || collapsed.at(at) == u' ')
+                continue;
+            SCOPED_TRACE(std::string(fault.name) + " at " + std::to_string(at));
+            auto text = QVXMLText::textWithString(QString(collapsed).insert(at, fault.inserted));
+            text->normalizeContent();
+            EXPECT_EQ(text->string(), collapsed);
+        }
+    }
+    // A vertical tab is no whitespace to normalising, and keeps two spaces around it apart.
+    const QString kept = QStringLiteral("abcdefg \u000B hijklmnop \u000B");
+    auto text = QVXMLText::textWithString(kept);
+    text->normalizeContent();
+    EXPECT_EQ(text->string(), kept);
+}
+
 // xml:space is looked up from the text's parent to the root, the nearest one saying "preserve" or "default"
 // deciding, and may come from the document type's defaults.
 TEST(QVXMLText, NormalizeContentFollowsXmlSpace)

@@ -41,11 +41,13 @@ bool ParagraphStyle::isEqual(const Object& other) const
 {
     if (this == &other)
         return true;
-    // Runs compare paragraph styles all the time, nearly all of these two exact types: told by their
-    // type, they spare the cast its walk up the class chain.
-    const std::type_info& type = typeid(other);
-    auto* o = type == typeid(ParagraphStyle) || type == typeid(MutableParagraphStyle) ? static_cast<const ParagraphStyle*>(&other)
-                                                                                      : dynamic_cast<const ParagraphStyle*>(&other);
+    // Runs compare paragraph styles all the time, nearly all of these two exact types: told by the address
+    // of their type's name, they spare the cast its walk up the class chain (and type_info's equality its
+    // string compare when the types differ). Any other type, or a copy of these names, takes the cast.
+    const char* type = typeid(other).name();
+    auto* o = type == typeid(ParagraphStyle).name() || type == typeid(MutableParagraphStyle).name()
+        ? static_cast<const ParagraphStyle*>(&other)
+        : dynamic_cast<const ParagraphStyle*>(&other);
     return o && m_alignment == o->m_alignment && m_lineSpacing == o->m_lineSpacing && m_paragraphSpacing == o->m_paragraphSpacing
         && m_paragraphSpacingBefore == o->m_paragraphSpacingBefore && m_headIndent == o->m_headIndent
         && m_tailIndent == o->m_tailIndent && m_firstLineHeadIndent == o->m_firstLineHeadIndent

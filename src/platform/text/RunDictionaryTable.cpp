@@ -1,7 +1,7 @@
 #include "platform/text/RunDictionaryTable.h"
 
 #include <cstring>
-#include <unordered_map>
+#include <utility>
 
 namespace qv {
 
@@ -13,8 +13,75 @@ constexpr size_t LinearScanSlots = 16;
 
 } // namespace
 
+// Slots by identity in one flat array, probed linearly: no node to allocate per dictionary, and a look-up
+// reads one or two neighbouring buckets. A removal shifts the following entries of its cluster back, so
+// no tombstones pile up.
 struct RunDictionaryTable::IdentityIndex {
-    std::unordered_map<quintptr, Slot> byIdentity;
+    struct Bucket {
+        quintptr key;
+        Slot slotPlusOne; // 0: empty (a dictionary never filled has identity 0, so the key cannot mark it)
+    };
+    std::vector<Bucket> buckets = std::vector<Bucket>(64);
+    size_t count = 0;
+
+    size_t home(quintptr key) const
+    {
+        // Fibonacci hashing: dictionary data sit at aligned heap addresses, whose low bits repeat.
+        return size_t((quint64(key) * 0x9E3779B97F4A7C15ull) >> 32) & (buckets.size() - 1);
+    }
+    size_t next(size_t bucket) const { return (bucket + 1) & (buckets.size() - 1); }
+
+    const Bucket* find(quintptr key) const
+    {
+        for (size_t b = home(key);; b = next(b)) {
+            const Bucket& bucket = buckets[b];
+            if (!bucket.slotPlusOne)
+                return nullptr;
+            if (bucket.key == key)
+                return &bucket;
+        }
+    }
+
+    void insert(quintptr key, Slot slot)
+    {
+        if ((count + 1) * 2 > buckets.size())
+            grow();
+        size_t b = home(key);
+        while (buckets[b].slotPlusOne)
+            b = next(b);
+        buckets[b] = { key, slot + 1 };
+        ++count;
+    }
+
+    void erase(quintptr key)
+    {
+        size_t hole = home(key);
+        while (buckets[hole].slotPlusOne && buckets[hole].key != key)
+            hole = next(hole);
+        if (!buckets[hole].slotPlusOne)
+            return;
+        --count;
+        // Each later entry of the cluster whose home is not between the hole and itself moves into the hole.
+        for (size_t b = next(hole); buckets[b].slotPlusOne; b = next(b)) {
+            const size_t wanted = home(buckets[b].key);
+            const bool reachable = hole <= b ? (wanted <= hole || wanted > b) : (wanted <= hole && wanted > b);
+            if (reachable) {
+                buckets[hole] = buckets[b];
+                hole = b;
+            }
+        }
+        buckets[hole] = {};
+    }
+
+    void grow()
+    {
+        std::vector<Bucket> old = std::exchange(buckets, std::vector<Bucket>(buckets.size() * 2));
+        count = 0;
+        for (const Bucket& bucket : old) {
+            if (bucket.slotPlusOne)
+                insert(bucket.key, bucket.slotPlusOne - 1);
+        }
+    }
 };
 
 RunDictionaryTable::RunDictionaryTable() = default;
@@ -35,17 +102,16 @@ quintptr RunDictionaryTable::identity(const ValueDictionary& dictionary)
 void RunDictionaryTable::index(Slot slot)
 {
     if (m_index)
-        m_index->byIdentity.emplace(identity(m_entries[slot].dictionary), slot);
+        m_index->insert(identity(m_entries[slot].dictionary), slot);
 }
 
 RunDictionaryTable::Slot RunDictionaryTable::acquire(const ValueDictionary& dictionary)
 {
     const quintptr key = identity(dictionary);
     if (m_index) {
-        auto found = m_index->byIdentity.find(key);
-        if (found != m_index->byIdentity.end()) {
-            ++m_entries[found->second].uses;
-            return found->second;
+        if (const IdentityIndex::Bucket* found = m_index->find(key)) {
+            ++m_entries[found->slotPlusOne - 1].uses;
+            return found->slotPlusOne - 1;
         }
     } else {
         for (Slot slot = 0; slot < m_entries.size(); ++slot) {
@@ -82,7 +148,7 @@ void RunDictionaryTable::release(Slot slot)
     if (--entry.uses)
         return;
     if (m_index)
-        m_index->byIdentity.erase(identity(entry.dictionary));
+        m_index->erase(identity(entry.dictionary));
     entry.dictionary = ValueDictionary();
     m_free.push_back(slot);
 }
@@ -100,8 +166,8 @@ bool RunDictionaryTable::isConsistent(const std::vector<quint32>& uses) const
             continue;
         ++live;
         if (m_index) {
-            auto found = m_index->byIdentity.find(identity(entry.dictionary));
-            if (found == m_index->byIdentity.end() || found->second != slot)
+            const IdentityIndex::Bucket* found = m_index->find(identity(entry.dictionary));
+            if (!found || found->slotPlusOne != slot + 1)
                 return false;
         } else {
             // Without the index, a dictionary must not sit in two slots either.
@@ -111,7 +177,7 @@ bool RunDictionaryTable::isConsistent(const std::vector<quint32>& uses) const
             }
         }
     }
-    return live + m_free.size() == m_entries.size() && (!m_index || m_index->byIdentity.size() == live);
+    return live + m_free.size() == m_entries.size() && (!m_index || m_index->count == live);
 }
 
 } // namespace qv
