@@ -39,9 +39,22 @@ size_t QVGatheredText::splitAt(qint64 index)
     return place.run + 1;
 }
 
+bool QVGatheredText::sameAttributes(const qv::ValueDictionary& kept, const qv::ValueDictionary& other) const
+{
+    if (kept.isSharedWith(other))
+        return true;
+    // Held here, neither dictionary can change: a pair found equal stays equal.
+    if (kept.isSharedWith(m_equalPair.first) && other.isSharedWith(m_equalPair.second))
+        return true;
+    if (kept != other)
+        return false;
+    m_equalPair = { kept, other };
+    return true;
+}
+
 void QVGatheredText::joinWithPrevious(size_t index)
 {
-    if (index == 0 || index >= m_runs.size() || m_runs[index - 1].attributes != m_runs[index].attributes)
+    if (index == 0 || index >= m_runs.size() || !sameAttributes(m_runs[index - 1].attributes, m_runs[index].attributes))
         return;
     m_runs[index - 1].length += m_runs[index].length;
     m_runs.erase(m_runs.begin() + qsizetype(index));
@@ -138,7 +151,7 @@ void QVGatheredText::appendRun(qint64 length, const qv::ValueDictionary& attribu
 {
     if (length == 0)
         return;
-    if (!m_runs.empty() && m_runs.back().attributes == attributes)
+    if (!m_runs.empty() && sameAttributes(m_runs.back().attributes, attributes))
         m_runs.back().length += length;
     else
         m_runs.push_back({ length, attributes });
@@ -248,5 +261,6 @@ std::pair<QString, std::vector<qv::RunArray::Run>> QVGatheredText::take()
 {
     std::pair<QString, std::vector<qv::RunArray::Run>> taken { std::exchange(m_text, QString()), std::exchange(m_runs, {}) };
     m_cursor = { 0, 0 };
+    m_equalPair = {};
     return taken;
 }
