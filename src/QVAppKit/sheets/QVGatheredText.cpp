@@ -6,6 +6,7 @@
 #include "platform/text/Paragraphs.h"
 
 #include <QStringDecoder>
+#include <QVarLengthArray>
 
 #include <algorithm>
 
@@ -195,7 +196,7 @@ void QVGatheredText::changeParagraphStyles(qv::Range range, const QVParagraphSty
     // The stretch's first style is held: changing a run may free the style it had.
     qv::RefPtr<qv::ParagraphStyle> stretch;
     qv::RefPtr<qv::ParagraphStyle> changed;
-    std::vector<std::pair<qv::ValueDictionary, qv::ValueDictionary>> made; // before, after
+    QVarLengthArray<std::pair<qv::ValueDictionary, qv::ValueDictionary>, 4> made; // before, after
     for (size_t index = first; index < last; ++index) {
         qv::ValueDictionary& attributes = m_runs[index].attributes;
         auto* style = attributes.value(qv::ParagraphStyleAttributeName).object<qv::ParagraphStyle>();
@@ -235,6 +236,14 @@ void QVGatheredText::setAttributes(const qv::ValueDictionary& attributes, qv::Ra
     checkRuns();
 }
 
+// The paragraph style value of `attributes` (null without one), read in place.
+static const qv::Value& paragraphStyleOf(const qv::ValueDictionary& attributes)
+{
+    static const qv::Value none;
+    const auto found = attributes.constFind(qv::ParagraphStyleAttributeName);
+    return found == attributes.constEnd() ? none : *found;
+}
+
 bool QVGatheredText::needsNoFixing() const
 {
     const char16_t* text = reinterpret_cast<const char16_t*>(m_text.utf16());
@@ -250,8 +259,8 @@ bool QVGatheredText::needsNoFixing() const
         // hold equal styles.
         const bool startsParagraph = start == 0
             || (qv::isParagraphSeparator(text[start - 1]) && !(text[start - 1] == u'\r' && start < length && text[start] == u'\n'));
-        if (!startsParagraph
-            && !(m_runs[index - 1].attributes.value(qv::ParagraphStyleAttributeName) == attributes.value(qv::ParagraphStyleAttributeName)))
+        if (!startsParagraph && !m_runs[index - 1].attributes.isSharedWith(attributes)
+            && !(paragraphStyleOf(m_runs[index - 1].attributes) == paragraphStyleOf(attributes)))
             return false;
     }
     return true;
