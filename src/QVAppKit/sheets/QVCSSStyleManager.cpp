@@ -1,6 +1,7 @@
 #include "QVAppKit/sheets/QVCSSStyleManager.h"
 
 #include "QVAppKit/sheets/QVXMLStorageDocument.h"
+#include "QVAppKit/sheets/QVXMLStorageSupport.h"
 
 #include "QVCSS/QVCSSStyle.h"
 #include "QVCSS/QVCSSStyleResolver.h"
@@ -18,25 +19,30 @@ qv::Ref<QVCSSStyleManager> QVCSSStyleManager::styleManagerForXMLDocument(QVXMLDo
     auto styleResolver = qv::make<QVCSSStyleResolver>();
     document.registerXPathPrefix(QStringLiteral("xhtml"), XHTMLNamespace);
     const QUrl base(document.baseURI());
-    if (auto links = document.nodesForXPath(QStringLiteral("/xhtml:html/xhtml:head/xhtml:link"))) {
-        for (const qv::Ref<QVXMLNode>& node : *links) {
-            auto* link = dynamic_cast<QVXMLElement*>(node.ptr());
-            if (!link)
-                continue;
-            const QUrl url = base.resolved(QUrl(link->getAttribute(QStringLiteral("href"))));
-            if (auto sheet = QVCSSStyleSheet::styleSheetWithContentsOfURL(url, nullptr, resolver))
-                styleResolver->processRulesFromStyleSheet(*sheet);
-        }
-    }
-    if (auto styles = document.nodesForXPath(QStringLiteral("/xhtml:html/xhtml:head/xhtml:style"))) {
-        for (const qv::Ref<QVXMLNode>& node : *styles) {
-            auto* style = dynamic_cast<QVXMLElement*>(node.ptr());
-            if (!style)
-                continue;
-            if (auto sheet = QVCSSStyleSheet::styleSheetWithString(style->innerText()))
-                styleResolver->processRulesFromStyleSheet(*sheet);
-        }
-    }
+    // The head's links and then its styles, each in document order ("/xhtml:html/xhtml:head/xhtml:link",
+    // then ".../xhtml:style"), found along the tree.
+    const auto visitHeadChildren = [&](const char* name, const auto& visit) {
+        QVXMLStorageSupport::visitXHTMLChildren(document.xmlDoc(), "html", [&](const xmlNode& html) {
+            QVXMLStorageSupport::visitXHTMLChildren(&html, "head", [&](const xmlNode& head) {
+                QVXMLStorageSupport::visitXHTMLChildren(&head, name, [&](const xmlNode& child) {
+                    if (auto* element = dynamic_cast<QVXMLElement*>(QVXMLWrapperOf(&child)))
+                        visit(*element);
+                    return true;
+                });
+                return true;
+            });
+            return true;
+        });
+    };
+    visitHeadChildren("link", [&](QVXMLElement& link) {
+        const QUrl url = base.resolved(QUrl(link.getAttribute(QStringLiteral("href"))));
+        if (auto sheet = QVCSSStyleSheet::styleSheetWithContentsOfURL(url, nullptr, resolver))
+            styleResolver->processRulesFromStyleSheet(*sheet);
+    });
+    visitHeadChildren("style", [&](QVXMLElement& style) {
+        if (auto sheet = QVCSSStyleSheet::styleSheetWithString(style.innerText()))
+            styleResolver->processRulesFromStyleSheet(*sheet);
+    });
     manager->setStyleResolver(styleResolver);
     return manager;
 }

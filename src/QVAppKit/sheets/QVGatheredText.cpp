@@ -6,6 +6,7 @@
 #include "platform/text/Paragraphs.h"
 
 #include <QStringDecoder>
+#include <QVarLengthArray>
 
 #include <algorithm>
 
@@ -39,9 +40,22 @@ size_t QVGatheredText::splitAt(qint64 index)
     return place.run + 1;
 }
 
+bool QVGatheredText::sameAttributes(const qv::ValueDictionary& kept, const qv::ValueDictionary& other) const
+{
+    if (kept.isSharedWith(other))
+        return true;
+    // Held here, neither dictionary can change: a pair found equal stays equal.
+    if (kept.isSharedWith(m_equalPair.first) && other.isSharedWith(m_equalPair.second))
+        return true;
+    if (kept != other)
+        return false;
+    m_equalPair = { kept, other };
+    return true;
+}
+
 void QVGatheredText::joinWithPrevious(size_t index)
 {
-    if (index == 0 || index >= m_runs.size() || m_runs[index - 1].attributes != m_runs[index].attributes)
+    if (index == 0 || index >= m_runs.size() || !sameAttributes(m_runs[index - 1].attributes, m_runs[index].attributes))
         return;
     m_runs[index - 1].length += m_runs[index].length;
     m_runs.erase(m_runs.begin() + qsizetype(index));
@@ -138,7 +152,7 @@ void QVGatheredText::appendRun(qint64 length, const qv::ValueDictionary& attribu
 {
     if (length == 0)
         return;
-    if (!m_runs.empty() && m_runs.back().attributes == attributes)
+    if (!m_runs.empty() && sameAttributes(m_runs.back().attributes, attributes))
         m_runs.back().length += length;
     else
         m_runs.push_back({ length, attributes });
@@ -182,7 +196,7 @@ void QVGatheredText::changeParagraphStyles(qv::Range range, const QVParagraphSty
     // The stretch's first style is held: changing a run may free the style it had.
     qv::RefPtr<qv::ParagraphStyle> stretch;
     qv::RefPtr<qv::ParagraphStyle> changed;
-    std::vector<std::pair<qv::ValueDictionary, qv::ValueDictionary>> made; // before, after
+    QVarLengthArray<std::pair<qv::ValueDictionary, qv::ValueDictionary>, 4> made; // before, after
     for (size_t index = first; index < last; ++index) {
         qv::ValueDictionary& attributes = m_runs[index].attributes;
         auto* style = attributes.value(qv::ParagraphStyleAttributeName).object<qv::ParagraphStyle>();
@@ -222,6 +236,14 @@ void QVGatheredText::setAttributes(const qv::ValueDictionary& attributes, qv::Ra
     checkRuns();
 }
 
+// The paragraph style value of `attributes` (null without one), read in place.
+static const qv::Value& paragraphStyleOf(const qv::ValueDictionary& attributes)
+{
+    static const qv::Value none;
+    const auto found = attributes.constFind(qv::ParagraphStyleAttributeName);
+    return found == attributes.constEnd() ? none : *found;
+}
+
 bool QVGatheredText::needsNoFixing() const
 {
     const char16_t* text = reinterpret_cast<const char16_t*>(m_text.utf16());
@@ -237,8 +259,8 @@ bool QVGatheredText::needsNoFixing() const
         // hold equal styles.
         const bool startsParagraph = start == 0
             || (qv::isParagraphSeparator(text[start - 1]) && !(text[start - 1] == u'\r' && start < length && text[start] == u'\n'));
-        if (!startsParagraph
-            && !(m_runs[index - 1].attributes.value(qv::ParagraphStyleAttributeName) == attributes.value(qv::ParagraphStyleAttributeName)))
+        if (!startsParagraph && !m_runs[index - 1].attributes.isSharedWith(attributes)
+            && !(paragraphStyleOf(m_runs[index - 1].attributes) == paragraphStyleOf(attributes)))
             return false;
     }
     return true;
@@ -248,5 +270,6 @@ std::pair<QString, std::vector<qv::RunArray::Run>> QVGatheredText::take()
 {
     std::pair<QString, std::vector<qv::RunArray::Run>> taken { std::exchange(m_text, QString()), std::exchange(m_runs, {}) };
     m_cursor = { 0, 0 };
+    m_equalPair = {};
     return taken;
 }

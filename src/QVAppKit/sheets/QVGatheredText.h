@@ -70,6 +70,10 @@ private:
     void replaceRuns(qv::Range range, std::vector<qv::RunArray::Run> runs);
     // Appends `length` characters' run of `attributes` at the end (the characters follow).
     void appendRun(qint64 length, const qv::ValueDictionary& attributes);
+    // Whether a run's attributes equal others. A text meeting the run of an alike element (equal
+    // attributes, another dictionary) appends several times in a row: the pair last found equal is
+    // kept and answers again without comparing the values.
+    bool sameAttributes(const qv::ValueDictionary& kept, const qv::ValueDictionary& other) const;
     // Joins the run at `index` with the one before it when their attributes are equal.
     void joinWithPrevious(size_t index);
     // With debug assertions: the runs cover the text, none is empty, the cursor is on a run.
@@ -79,4 +83,5 @@ private:
     std::vector<qv::RunArray::Run> m_runs;
     // Where the last look-up ended: the next one starts there (the flow reads and writes near the end).
     mutable Place m_cursor { 0, 0 };
+    mutable std::pair<qv::ValueDictionary, qv::ValueDictionary> m_equalPair;
 };

@@ -100,13 +100,14 @@ void QVListElement::applyListToFlow(qv::MutableAttributedString& text, qv::Range
             changed->setFirstLineHeadIndent(0);
             changed->setHeadIndent(headIndent);
             qv::TextTabList tabs;
+            tabs.reserve(style->tabStops().size() + 2);
             for (const qv::Ref<qv::TextTab>& tab : style->tabStops()) {
                 if (tab->location() > headIndent)
                     tabs.append(tab);
             }
             tabs.append(qv::TextTab::create(qv::TextTab::Left, level * LevelIndent + MarkerOffset));
             tabs.append(qv::TextTab::create(qv::TextTab::Left, headIndent));
-            changed->setTabStops(tabs);
+            changed->setTabStops(std::move(tabs));
         }
         return qv::RefPtr<qv::ParagraphStyle>(changed);
     });

@@ -141,10 +141,16 @@ void QVXMLStorageDocument::setTextStorage(const qv::RefPtr<QVXMLStorage>& storag
 qv::RefPtr<QVXMLStorageElement> QVXMLStorageDocument::body()
 {
     registerXPathPrefix(QStringLiteral("xhtml"), XHTMLNamespace);
-    auto nodes = nodesForXPath(QStringLiteral("/xhtml:html/xhtml:body"));
-    if (!nodes || nodes->empty())
-        return nullptr;
-    return qv::RefPtr<QVXMLStorageElement>(dynamic_cast<QVXMLStorageElement*>(nodes->front().ptr()));
+    // "/xhtml:html/xhtml:body" walked along the tree: the first body of the top html element.
+    const ::xmlNode* body = nullptr;
+    QVXMLStorageSupport::visitXHTMLChildren(xmlDoc(), "html", [&](const ::xmlNode& html) {
+        QVXMLStorageSupport::visitXHTMLChildren(&html, "body", [&](const ::xmlNode& found) {
+            body = QVXMLWrapperOf(&found) ? &found : nullptr;
+            return !body;
+        });
+        return !body;
+    });
+    return qv::RefPtr<QVXMLStorageElement>(dynamic_cast<QVXMLStorageElement*>(QVXMLWrapperOf(body)));
 }
 
 qv::MutableAttributedString* QVXMLStorageDocument::flowText() const
@@ -264,10 +270,11 @@ const QString& QVXMLStorageDocument::listItemStart(const qv::TextList& list, qin
 
 const QUrl& QVXMLStorageDocument::baseURL() const
 {
-    const QString base = baseURI();
-    if (base != m_baseURLSource || m_baseURL.isEmpty()) {
-        m_baseURLSource = base;
-        m_baseURL = QUrl(base);
+    // Asked for every link and image that flows: the tree's bytes are compared before any string is made.
+    const char* base = xmlDoc() ? reinterpret_cast<const char*>(xmlDoc()->URL) : nullptr;
+    if (qstrcmp(m_baseURLSource, base) != 0 || m_baseURL.isEmpty()) {
+        m_baseURLSource = QByteArray(base);
+        m_baseURL = QUrl(baseURI());
     }
     return m_baseURL;
 }

@@ -168,8 +168,8 @@ private:
     };
     QHash<FontKey, qv::Ref<qv::Font>> m_fonts;
     QHash<std::pair<QString, qint64>, QString> m_listItemStarts;
-    // The base URI `m_baseURL` was parsed from.
-    mutable QString m_baseURLSource;
+    // The base URI `m_baseURL` was parsed from, as the tree holds it.
+    mutable QByteArray m_baseURLSource;
     mutable QUrl m_baseURL;
     QVStyleAttributesCache m_styleAttributesCache;
 };

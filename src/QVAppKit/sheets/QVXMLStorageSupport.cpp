@@ -40,6 +40,12 @@ QVXMLText* textNode(QVXMLNode* node)
     return dynamic_cast<QVXMLText*>(node);
 }
 
+bool isXHTMLElement(const xmlNode* node, const char* localName)
+{
+    return node->type == XML_ELEMENT_NODE && node->ns && xmlStrEqual(node->ns->href, BAD_CAST "http://www.w3.org/1999/xhtml")
+        && xmlStrEqual(node->name, BAD_CAST localName);
+}
+
 HeldChildren heldChildren(const QVXMLNode& parent)
 {
     HeldChildren children;

@@ -89,6 +89,19 @@ void visitChildren(const QVXMLNode& parent, bool backwards, const Visit& visit)
     }
 }
 
+// Visits the element children of `parent` (a libxml2 node, or a document for its top element) named
+// `localName` in the XHTML namespace, in document order, until `visit` answers false: the sheet's fixed
+// places (its body, its head's links and styles) are found without an XPath query.
+bool isXHTMLElement(const xmlNode* node, const char* localName);
+template<typename Visit>
+void visitXHTMLChildren(const void* parent, const char* localName, const Visit& visit)
+{
+    for (const xmlNode* child = parent ? static_cast<const xmlNode*>(parent)->children : nullptr; child; child = child->next) {
+        if (isXHTMLElement(child, localName) && !visit(*child))
+            return;
+    }
+}
+
 // A node's range, and setting it, from its parent's location while the parent reflows its children
 // (QVXMLStorageElement::childrenOrigin): a flow sets and reads every node's range, and the general
 // `range` and `setRange` ask every ancestor in turn. Without a reflowing parent they do just that.

@@ -164,6 +164,32 @@ TEST(SheetGatheredText, AppendingJoinsEqualRunsAndTakingEmptiesIt)
     EXPECT_TRUE(gathered->runs().empty());
 }
 
+// A text in attributes equal to its run's but of another dictionary joins the run however often it comes;
+// once the run's attributes change, that text no longer joins it.
+TEST(SheetGatheredText, EqualDictionariesJoinUntilTheRunChanges)
+{
+    const qv::ValueDictionary kept { { qv::ParagraphStyleAttributeName, indented(1) } };
+    const qv::ValueDictionary alike { { qv::ParagraphStyleAttributeName, indented(1) } };
+    ASSERT_FALSE(kept.isSharedWith(alike));
+    auto gathered = QVGatheredText::create();
+    gathered->appendString(QStringLiteral("a"), kept);
+    gathered->appendString(QStringLiteral("b"), alike);
+    gathered->appendString(QStringLiteral("c"), alike);
+    ASSERT_EQ(gathered->runs().size(), 1u);
+
+    gathered->changeParagraphStyles({ 0, 3 }, indentMore);
+    gathered->appendString(QStringLiteral("d"), alike);
+    ASSERT_EQ(gathered->runs().size(), 2u);
+    EXPECT_EQ(gathered->runs()[0].length, 3);
+    EXPECT_EQ(gathered->runs()[0].attributes.value(qv::ParagraphStyleAttributeName).object<qv::ParagraphStyle>()->headIndent(), 2);
+    EXPECT_TRUE(gathered->runs()[1].attributes == alike);
+
+    gathered->setAttributes(marked(1), { 0, 4 });
+    gathered->appendString(QStringLiteral("e"), alike);
+    ASSERT_EQ(gathered->runs().size(), 2u);
+    EXPECT_EQ(gathered->runs()[1].length, 1);
+}
+
 // Ranges outside the text are refused as an attributed string refuses them.
 TEST(SheetGatheredText, RangesOutsideTheTextAreRangeErrors)
 {

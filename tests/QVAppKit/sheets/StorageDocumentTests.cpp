@@ -77,6 +77,43 @@ TEST(SheetStorageDocument, ForeignElementAddsNoCharacters)
     EXPECT_EQ(sheet->displayElement()->range(), (qv::Range { 0, 8 }));
 }
 
+// The body is the first XHTML "body" child of the page's html element: one of another namespace before it
+// does not count, a later one neither; a page without one has none. The head's links and style elements
+// apply the same way, only XHTML ones in the head; the "xhtml" prefix stays known to queries.
+TEST(SheetStorageDocument, BodyAndHeadSheetsAreTheXHTMLChildrenOfTheHtmlElement)
+{
+    const QString html = QStringLiteral("<html xmlns=\"http://www.w3.org/1999/xhtml\" xmlns:o=\"urn:other\">%1</html>");
+    const struct {
+        const char* children;
+        const char* body; // the id of the body found; none: no body
+        double indent; // of the paragraph "p"
+    } cases[] = {
+        { "<head/><o:body id='other'/><body id='first'><p id='p'>x</p></body><body id='second'/>", "first", 0 },
+        { "<head><style>p { margin-left: 5pt }</style></head><body id='b'><p id='p'>x</p></body>", "b", 5 },
+        { "<head><o:style>p { margin-left: 5pt }</o:style></head><body id='b'><p id='p'>x</p></body>", "b", 0 },
+        { "<o:head><style>p { margin-left: 5pt }</style></o:head><body id='b'><p id='p'>x</p></body>", "b", 0 },
+        { "<head><style>h1 { margin-left: 5pt }</style></head><head><style>p { margin-left: 9pt }</style></head><body id='b'><p id='p'>x</p></body>", "b", 9 },
+        { "<head/><o:body id='other'><p id='p'>x</p></o:body>", nullptr, 0 },
+    };
+    for (const auto& sample : cases) {
+        auto document = QVXMLStorageDocument::documentWithData(html.arg(QString::fromUtf8(sample.children)).toUtf8(), QUrl::fromLocalFile(QStringLiteral("/tmp/s.xhtml")));
+        ASSERT_TRUE(document.has_value()) << sample.children;
+        qv::Ref<QVXMLStorageDocument> sheet = *document;
+        qv::RefPtr<QVXMLStorageElement> body = sheet->body();
+        if (!sample.body) {
+            EXPECT_FALSE(body) << sample.children;
+            continue;
+        }
+        ASSERT_TRUE(body) << sample.children;
+        EXPECT_EQ(body->getAttribute(QStringLiteral("id")), QString::fromUtf8(sample.body));
+        sheet->setDisplayElement(*body);
+        EXPECT_EQ(paragraphOf(element(*sheet, QStringLiteral("p"))).headIndent(), sample.indent) << sample.children;
+        auto found = sheet->nodesForXPath(QStringLiteral("//xhtml:p"));
+        ASSERT_TRUE(found.has_value());
+        EXPECT_EQ(found->size(), 1u);
+    }
+}
+
 // Showing the body flows it; nested brackets reflow once, at the outermost end; characters changed while a
 // bracket is open move no range.
 TEST(SheetStorageDocument, NestedBracketsReflowOnceAtTheOutermostEnd)
