@@ -55,10 +55,11 @@ QString QVPhotoView::imagePathForValue(const qv::Object& object)
         return {};
     const QString path = QUrl(icon.toString()).toLocalFile();
     if (!QFileInfo::exists(path)) {
-        // An image item's own file stands in for a lost icon.
-        const qv::Value own = valueIfKnown(object, QStringLiteral("URL"));
-        if (!own.isNull() && !own.toString().isEmpty())
-            return QUrl(own.toString()).toLocalFile();
+        // An image item's own file stands in for a lost icon: the icon names the file where it was when
+        // the item was made, in the working copy of an earlier session.
+        const QString own = valueIfKnown(object, QStringLiteral("stringValue")).toString();
+        if (!own.isEmpty())
+            return QUrl(own).toLocalFile();
     }
     return path;
 }

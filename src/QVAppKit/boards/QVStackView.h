@@ -265,6 +265,8 @@ private:
     bool mayBeginEditing();
     bool editorCommand(QKeyEvent* event);
     void layoutEditView();
+    // Tells the data source what an ended edit changed of its object.
+    void reportEditedValues();
     void stopTracking();
     // Handle tracking for the press handlers; whether the event was a resize's.
     bool pressResizeHandle(QMouseEvent* event);
@@ -326,6 +328,9 @@ private:
     QRectF m_trackingCellFrame;
     std::unique_ptr<QVStackViewItemContainer> m_editView;
     qv::RefPtr<QVStackCell> m_editedCell;
+    // The edited object and what the editor may write of it, as they were when the edit began.
+    qv::RefPtr<qv::Object> m_editedObject;
+    qv::ValueDictionary m_valuesBeforeEditing;
     QPointer<QWidget> m_watchedParent;
 
     qint64 m_dropIndex;

@@ -5,6 +5,7 @@
 
 #include "platform/foundation/IndexSet.h"
 #include "platform/foundation/Object.h"
+#include "platform/foundation/Value.h"
 
 #include <QFlags>
 #include <QPointF>
@@ -39,6 +40,7 @@ enum class QVStackViewDataSourceMethod : quint32 {
     SetTargetFrameForStack = 1u << 17,
     ResizingStack = 1u << 18,
     WillPictureStack = 1u << 19,
+    DidEditStack = 1u << 20,
 };
 Q_DECLARE_FLAGS(QVStackViewDataSourceMethods, QVStackViewDataSourceMethod)
 Q_DECLARE_OPERATORS_FOR_FLAGS(QVStackViewDataSourceMethods)
@@ -95,6 +97,10 @@ public:
     // that records undo makes the whole drag one step.
     virtual void stackViewWillResizeStack(QVStackView&, qv::Object&) { }
     virtual void stackViewDidResizeStack(QVStackView&, qv::Object&) { }
+    // An edit in place has ended having changed the stack's object: `previousValues` holds each key the
+    // editor wrote ("title", "summary") with its value from before the edit, which the object no longer
+    // holds. The editors write as the user types; a data source that records undo makes the edit one step.
+    virtual void stackViewDidEditStack(QVStackView&, qv::Object&, const qv::ValueDictionary& previousValues) { }
     // Null: the board's item prototype.
     virtual QVStackViewItemContainer* prototypeViewForStack(QVStackView&, qv::Object&) { return nullptr; }
     // The board is about to draw a picture of the stack from its object: what was never pictured need

@@ -1,13 +1,29 @@
 // Editing a stack in place: a private copy of the stack's view laid over the stack, with Tab, Backtab,
-// Escape and (in a single-line editor) Return handled by the board.
+// Escape and (in a single-line editor) Return handled by the board. When the edit ends the data source
+// hears which of the object's values it changed.
 
 #include "QVAppKit/boards/QVStackCell.h"
 #include "QVAppKit/boards/QVStackView.h"
 #include "QVAppKit/boards/QVStackViewItem.h"
 #include "QVAppKit/boards/QVStackViewItemContainer.h"
+#include "platform/foundation/KeyValueCoding.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+
+#include <utility>
+
+namespace {
+
+// What the item views write of the object they edit.
+const QStringList InPlaceEditedKeys { QStringLiteral("title"), QStringLiteral("summary") };
+
+qv::Value editedValue(const qv::Object& object, const QString& key)
+{
+    return object.keyTable().knows(key) ? object.valueForKey(key) : qv::Value();
+}
+
+} // namespace
 
 bool QVStackView::mayBeginEditing()
 {
@@ -35,6 +51,10 @@ void QVStackView::editCell(QVStackCell& cell)
         return;
     cell.setHighlighted(false);
     cell.setHidden(true);
+    m_editedObject = qv::RefPtr<qv::Object>(&item.representedObject());
+    m_valuesBeforeEditing.clear();
+    for (const QString& key : InPlaceEditedKeys)
+        m_valuesBeforeEditing.insert(key, editedValue(*m_editedObject, key));
     m_editView = prototype->makeCopy();
     m_editView->setParent(this);
     m_editView->setObjectValue(&item.representedObject());
@@ -92,7 +112,23 @@ bool QVStackView::discardEditing()
         update();
     }
     m_abortingEditing = false;
+    reportEditedValues();
     return wasEditing;
+}
+
+void QVStackView::reportEditedValues()
+{
+    const qv::RefPtr<qv::Object> object = std::exchange(m_editedObject, nullptr);
+    const qv::ValueDictionary before = std::exchange(m_valuesBeforeEditing, {});
+    QVStackViewDataSource* source = m_dataSource.get();
+    if (!object || !source || !m_methods.testFlag(QVStackViewDataSourceMethod::DidEditStack))
+        return;
+    qv::ValueDictionary changed;
+    for (auto it = before.begin(); it != before.end(); ++it)
+        if (!(editedValue(*object, it.key()) == it.value()))
+            changed.insert(it.key(), it.value());
+    if (!changed.isEmpty())
+        source->stackViewDidEditStack(*this, *object, changed);
 }
 
 void QVStackView::endEditing()

@@ -8,6 +8,7 @@
 
 #include "QVAppKit/editor/attachments/QXResizableTextAttachmentCell.h"
 #include "QVRDF/RDFConstants.h"
+#include "QVRDF/RDFModel.h"
 #include "QVWP/util/QVWPStringAdditions.h"
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Exception.h"
@@ -65,6 +66,27 @@ qv::Result<QByteArray> ProjectImages::contentsOfImage(const RDFResource& item) c
             qv::localizedString(QStringLiteral("The file \u201C%1\u201D couldn\u2019t be opened.")).arg(name), qv::localizedString(QStringLiteral("It lies outside the project."))));
     }
     return qv::RegularFile::read(path, MaximumImageFileSize);
+}
+
+void ProjectImages::repairProject(const QuorvelProjectReading&)
+{
+    const qv::RefPtr<RDFModel> model = m_document.model();
+    const QString folder = QDir::cleanPath(m_document.temporaryDirectory());
+    if (!model || folder.isEmpty())
+        return;
+    const QString iconKey = QStringLiteral("icon");
+    for (const auto& image : model->resourcesOfType(QVImageClass)) {
+        const QUrl icon(image->valueForKey(iconKey).toString());
+        const QUrl own = image->URL();
+        if (!icon.isLocalFile() || !own.isLocalFile())
+            continue;
+        const QString ownPath = QDir::cleanPath(own.toLocalFile());
+        if (!ownPath.startsWith(folder + QLatin1Char('/')) || QFileInfo::exists(icon.toLocalFile()) || !QFileInfo::exists(ownPath))
+            continue;
+        // The same place inside the earlier copy: the icon named the item's own file.
+        if (QDir::cleanPath(icon.toLocalFile()).endsWith(ownPath.mid(folder.size())))
+            image->setValueForKey(QUrl::fromLocalFile(ownPath).toString(QUrl::FullyEncoded), iconKey);
+    }
 }
 
 QString ProjectImages::ensureImagesDirectory() const

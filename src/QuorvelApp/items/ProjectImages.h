@@ -59,6 +59,11 @@ public:
     // any path), of at most MaximumImageFileSize bytes, never a pipe or a device; else why not.
     qv::Result<QByteArray> contentsOfImage(const RDFResource& item) const;
 
+    // An image item's "icon" names its own file where the item was made: in the working copy of an
+    // earlier session once the project is opened again. When that file is gone and the item's own file
+    // (at the same path inside this working copy) is there, the icon names the own file again.
+    void repairProject(const QuorvelProjectReading& reading) override;
+
 private:
     QuorvelDocument& m_document;
 

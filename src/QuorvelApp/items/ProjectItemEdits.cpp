@@ -62,10 +62,14 @@ void ProjectItemEdits::undoableReplaceValue(const qv::RefPtr<RDFItem>& oldValue,
 
 void ProjectItemEdits::undoableSetValue(const qv::Value& value, const QString& keyPath, qv::Object& object)
 {
-    const qv::Value previous = object.valueForKeyPath(keyPath);
+    registerUndoOfSetValue(object.valueForKeyPath(keyPath), keyPath, object);
+    object.setValueForKeyPath(value, keyPath);
+}
+
+void ProjectItemEdits::registerUndoOfSetValue(const qv::Value& previous, const QString& keyPath, qv::Object& object)
+{
     qv::Ref<qv::Object> target(object);
     registerUndo([previous, keyPath, target](ProjectItemEdits& edits) { edits.undoableSetValue(previous, keyPath, target); });
-    object.setValueForKeyPath(value, keyPath);
 }
 
 void ProjectItemEdits::makeObjectSetColor(qv::Object& object, const qv::Value& color)

@@ -47,6 +47,9 @@ public:
     void undoableReplaceValue(const qv::RefPtr<RDFItem>& oldValue, const qv::RefPtr<RDFItem>& newValue, const QString& property, RDFResource& resource);
     // Sets the value at the key path; undo sets the value read before.
     void undoableSetValue(const qv::Value& value, const QString& keyPath, qv::Object& object);
+    // The same edit when an editor that writes as the user types has set the value already: undo sets
+    // the previous value (and redo the one set now), as for undoableSetValue.
+    void registerUndoOfSetValue(const qv::Value& previous, const QString& keyPath, qv::Object& object);
     // Sets "color" and posts QXDidChangeColorNotification (on undo and redo as well).
     void makeObjectSetColor(qv::Object& object, const qv::Value& color);
     // Inserts or removes an item of a container (the index decides a removal; the child serves the undo).

@@ -248,11 +248,11 @@ bool QXResourceStoryboardController::stackViewDoDelete(QVStackView& board)
 void QXResourceStoryboardController::relate(RDFResource& made)
 {
     RDFResource* item = representedResource();
-    if (!item)
+    QuorvelDocument* document = this->document();
+    if (!item || !document)
         return;
-    qv::ValueArray related = item->valueForKey(RelatedResourcesKey).toArray();
-    related.append(qv::Value(qv::RefPtr<RDFResource>(&made)));
-    item->setValueForKey(related, RelatedResourcesKey);
+    // Undoable, so that a new note or picture marks the project edited and is saved.
+    ProjectItemEdits::of(*document).undoableAddObjects({ qv::Value(qv::RefPtr<RDFResource>(&made)) }, RelatedResourcesKey, *item);
 }
 
 void QXResourceStoryboardController::addNote()
@@ -282,6 +282,8 @@ void QXResourceStoryboardController::makeOriginalSize()
         storeFrameForStack(QRectF(storedFrameForStack(*resource).topLeft(), size), *resource);
         board->reloadStack(*resource);
     }
+    if (!selectedResources().isEmpty())
+        arrangementDidChange();
 }
 
 void QXResourceStoryboardController::fillAddMenu(qv::Menu& addMenu)

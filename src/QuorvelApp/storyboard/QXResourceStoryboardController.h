@@ -5,8 +5,8 @@
 // itself as the first card and its related items ("relatedResources") after it. Dragging project items
 // in relates them, dropped image files and pictures become images of the project related to the item,
 // Ctrl+Return adds a comment note; Delete removes relations, never items, and never the item itself.
-// Relating, removing and binding sheets are undoable through the document; notes and images added here
-// join the relation directly, as the items they are added with.
+// Relating (notes and images made here too), removing and binding sheets are undoable through the
+// document.
 
 #include "QuorvelApp/editors/PaneItemLeafWatcher.h"
 #include "QuorvelApp/storyboard/QXStoryboardController.h"
@@ -85,7 +85,7 @@ private:
     bool acceptResources(const RDFResourceList& resources, QPointF location);
     bool acceptImageFiles(const QList<QUrl>& files, QPointF location);
     bool acceptImageData(const QMimeData& data, QPointF location);
-    // Appends to the relation without an undo step (notes and images made here).
+    // Appends a note or image made here to the relation, undoably.
     void relate(RDFResource& item);
     bool isImageCard(RDFResource& resource) const;
 

@@ -120,6 +120,7 @@ bool QXResourceStoryboardController::acceptDrop(QVStackView& board, const QVStac
         return files.isEmpty() ? acceptImageData(*info.data, location) : acceptImageFiles(files, location);
     }
     // The board has moved its own cards already.
+    arrangementDidChange();
     return QXStoryboardController::acceptDrop(board, info, index, operation);
 }
 

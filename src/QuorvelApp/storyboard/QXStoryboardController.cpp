@@ -15,6 +15,8 @@
 #include "QVAppKit/boards/QVStackViewItemRegistry.h"
 #include "QVAppKit/window/workspace/QXHistoryViewController.h"
 #include "QVRDF/RDFConstants.h"
+#include "platform/foundation/LocalizedString.h"
+#include "platform/foundation/UndoManager.h"
 #include "platform/text/Color.h"
 
 #include <QDir>
@@ -169,7 +171,8 @@ QVStackViewDataSourceMethods QXStoryboardController::implementedMethods() const
 {
     return QVStackViewController::implementedMethods() | QVStackViewDataSourceMethod::DoubleClickedOnStack
         | QVStackViewDataSourceMethod::ShouldBeginEditing | QVStackViewDataSourceMethod::TargetFrameForStack
-        | QVStackViewDataSourceMethod::SetTargetFrameForStack | QVStackViewDataSourceMethod::PrototypeViewForStack;
+        | QVStackViewDataSourceMethod::SetTargetFrameForStack | QVStackViewDataSourceMethod::PrototypeViewForStack
+        | QVStackViewDataSourceMethod::ResizingStack | QVStackViewDataSourceMethod::DidEditStack;
 }
 
 qint64 QXStoryboardController::numberOfStacksInStackView(QVStackView&)
@@ -220,6 +223,37 @@ void QXStoryboardController::setTargetFrameForStack(QVStackView&, const QRectF& 
 {
     if (auto* resource = dynamic_cast<RDFResource*>(&object))
         storeFrameForStack(frame, *resource);
+}
+
+void QXStoryboardController::stackViewDidResizeStack(QVStackView&, qv::Object&)
+{
+    arrangementDidChange();
+}
+
+void QXStoryboardController::stackViewDidEditStack(QVStackView&, qv::Object& object, const qv::ValueDictionary& previousValues)
+{
+    QuorvelDocument* document = this->document();
+    if (!document)
+        return;
+    ProjectItemEdits& edits = ProjectItemEdits::of(*document);
+    qv::UndoManager& undo = document->undoManager();
+    // An undo that takes the edited card away ends its edit: what that edit wrote must not join it.
+    if (undo.isUndoing() || undo.isRedoing()) {
+        document->updateChangeCount(qv::DocumentChangeType::Done);
+        return;
+    }
+    undo.beginUndoGrouping();
+    for (auto it = previousValues.begin(); it != previousValues.end(); ++it)
+        edits.registerUndoOfSetValue(it.value(), it.key(), object);
+    undo.endUndoGrouping();
+    if (previousValues.contains(QStringLiteral("title")))
+        undo.setActionName(qv::localizedString(QStringLiteral("Rename")));
+}
+
+void QXStoryboardController::arrangementDidChange()
+{
+    if (QuorvelDocument* document = this->document())
+        document->updateChangeCount(qv::DocumentChangeType::Done);
 }
 
 QVStackViewItemContainer* QXStoryboardController::prototypeViewForStack(QVStackView&, qv::Object& object)

@@ -82,7 +82,10 @@ public:
     bool stackViewShouldBeginEditing(QVStackView& stackView) override;
     QRectF targetFrameForStack(QVStackView& stackView, qv::Object& object) override;
     void setTargetFrameForStack(QVStackView& stackView, const QRectF& frame, qv::Object& object) override;
+    void stackViewDidResizeStack(QVStackView& stackView, qv::Object& object) override;
     QVStackViewItemContainer* prototypeViewForStack(QVStackView& stackView, qv::Object& object) override;
+    // A title or summary edited in place is one undoable edit of the project, as a rename in the sidebar.
+    void stackViewDidEditStack(QVStackView& stackView, qv::Object& object, const qv::ValueDictionary& previousValues) override;
 
     bool validateMenuItem(qv::MenuItem& item) override;
 
@@ -124,6 +127,9 @@ protected:
     // Places a new card 32 points from the reference on a free-form board.
     void placeNewStack(const RDFResource& made, const RDFResource* reference);
     void selectAndEditResource(RDFResource& resource);
+    // The user changed a card's kind, place or size. The view state is saved with the project but is no
+    // part of the model and has no undo: the project is marked edited so that closing asks to save it.
+    void arrangementDidChange();
 
 private:
     class KeyFilter;

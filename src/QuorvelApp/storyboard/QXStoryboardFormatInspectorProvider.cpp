@@ -84,6 +84,8 @@ void QXStoryboardController::changeRepresentationOfSelectionToTag(qint64 tag)
         storeFrameForStack(frame, *resource);
     }
     const RDFResourceList selected = selectedResources();
+    if (!selected.isEmpty())
+        arrangementDidChange();
     board->reloadData();
     qv::ValueArray again;
     for (const auto& resource : selected)

@@ -18,6 +18,7 @@
 #include "QVAppKit/window/workspace/QXSplitView.h"
 
 #include "platform/foundation/Assertions.h"
+#include "platform/ui/document/DocumentNotifications.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/UndoManager.h"
 #include "platform/foundation/UserDefaults.h"
@@ -115,16 +116,15 @@ void MainWindowController::setDocument(qv::Document* document)
     m_placards->observeDocument();
     if (!document)
         return;
-    // The title's modified mark follows every change, undo and redo, once the document has counted it.
+    // The title's modified mark follows every change the document counts: edits, undo and redo, and the
+    // changes it is told of without an undo step.
     qv::WeakPtr<MainWindowController> weakSelf(this);
-    for (const QString& name : { qv::UndoManagerDidCloseUndoGroupNotification, qv::UndoManagerDidUndoChangeNotification, qv::UndoManagerDidRedoChangeNotification }) {
-        center.addObserver(&document->undoManager(), name, &document->undoManager(), [weakSelf](const qv::Notification&) {
-            QTimer::singleShot(0, QCoreApplication::instance(), [weakSelf] {
-                if (MainWindowController* self = weakSelf.get(); self && self->isWindowLoaded())
-                    self->synchronizeWindowTitleWithDocumentName();
-            });
+    center.addObserver(&document->undoManager(), qv::DocumentDidUpdateChangeCountNotification, document, [weakSelf](const qv::Notification&) {
+        QTimer::singleShot(0, QCoreApplication::instance(), [weakSelf] {
+            if (MainWindowController* self = weakSelf.get(); self && self->isWindowLoaded())
+                self->synchronizeWindowTitleWithDocumentName();
         });
-    }
+    });
 }
 
 qv::Window* MainWindowController::loadWindow()

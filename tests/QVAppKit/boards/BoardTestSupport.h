@@ -23,6 +23,8 @@ public:
     std::vector<qv::Object*> clicked;
     std::vector<qv::Object*> doubleClicked;
     bool allowsEditing = true;
+    // The ended edits reported, with the values from before each.
+    std::vector<std::pair<qv::Object*, qv::ValueDictionary>> edits;
 
     static std::vector<qv::Ref<qv::Object>> makeObjects(int count)
     {
@@ -42,6 +44,7 @@ public:
     void clickedOnStack(QVStackView&, qv::Object& object) override { clicked.push_back(&object); }
     void doubleClickedOnStack(QVStackView&, qv::Object& object) override { doubleClicked.push_back(&object); }
     bool stackViewShouldBeginEditing(QVStackView&) override { return allowsEditing; }
+    void stackViewDidEditStack(QVStackView&, qv::Object& object, const qv::ValueDictionary& previousValues) override { edits.emplace_back(&object, previousValues); }
 };
 
 // A card prototype: its frame decides the cell size, its original size each stack's size.

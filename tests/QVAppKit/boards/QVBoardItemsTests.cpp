@@ -1,5 +1,6 @@
 #include "QVAppKit/boards/QVImageFile.h"
 #include "QVAppKit/boards/QVImageFileView.h"
+#include "QVAppKit/boards/QVImageItemContainer.h"
 #include "QVAppKit/boards/QVNoteItemContainer.h"
 #include "QVAppKit/boards/QVPhotoItemContainer.h"
 #include "QVAppKit/boards/QVPhotoView.h"
@@ -23,6 +24,8 @@ public:
     QString title;
     QString summary;
     QString icon;
+    // The item's own URI ("stringValue"): an image item's is its file.
+    QString uri;
     bool leaf = true;
     qv::ValueArray items;
     int summaryWrites = 0;
@@ -35,6 +38,7 @@ public:
                                               .property(
                                                   "summary", [](const Item& i) { return qv::Value(i.summary); }, [](Item& i, const qv::Value& v) { ++i.summaryWrites; i.summary = v.toString(); })
                                               .readOnly("icon", [](const Item& i) { return i.icon.isEmpty() ? qv::Value() : qv::Value(i.icon); })
+                                              .readOnly("stringValue", [](const Item& i) { return qv::Value(i.uri); })
                                               .readOnly("isLeaf", [](const Item& i) { return qv::Value(i.leaf); })
                                               .readOnly("items", [](const Item& i) { return qv::Value(i.items); })
                                               .build();
@@ -179,6 +183,42 @@ TEST_F(BoardImageFiles, AGroupPhotoComposesItsChildrenInTheSmallestSquareGridTha
         }
         EXPECT_EQ(red, c.filled);
     }
+}
+
+// An item's "icon" names its picture where it was when the item was made, in the working copy of an
+// earlier session; when that file is gone the item's own file (an image item's) is shown instead.
+TEST_F(BoardImageFiles, AnIconWhoseFileIsGoneGivesWayToTheItemsOwnFile)
+{
+    const QString icon = write(QStringLiteral("icon.png"), { 10, 10 }, Qt::red);
+    const QString own = write(QStringLiteral("own.png"), { 10, 10 }, Qt::green);
+    const QString gone = dir.filePath(QStringLiteral("earlier/images/own.png"));
+    const auto url = [](const QString& path) { return QUrl::fromLocalFile(path).toString(); };
+    const struct {
+        const char* name;
+        QString icon;
+        QString uri;
+        QString shown;
+    } cases[] = {
+        { "an icon that exists", url(icon), url(own), icon },
+        { "an icon that is gone", url(gone), url(own), own },
+        { "an icon that is gone, no own file", url(gone), QStringLiteral("urn:quorvel:character"), QString() },
+        { "no icon", QString(), url(own), QString() },
+    };
+    for (const auto& c : cases) {
+        auto item = qv::make<Item>();
+        item->icon = c.icon;
+        item->uri = c.uri;
+        EXPECT_EQ(QVPhotoView::imagePathForValue(*item), c.shown) << c.name;
+    }
+
+    auto image = qv::make<Item>();
+    image->icon = url(gone);
+    image->uri = url(own);
+    QVImageItemContainer card;
+    card.resize(60, 60);
+    card.setObjectValue(image.ptr());
+    ASSERT_TRUE(card.imageView().hasImage()) << "not the empty well";
+    EXPECT_EQ(card.grab().toImage().pixelColor(30, 30), QColor(Qt::green));
 }
 
 // A picture of the item's own lies on the light mat, which reaches the photo's top edge above a tall

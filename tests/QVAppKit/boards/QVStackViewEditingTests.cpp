@@ -150,4 +150,39 @@ TEST(QVStackViewEditing, TheDataSourceCanRefuseEditingOrTakeTheDoubleClick)
     EXPECT_EQ(handling.source->doubleClicked, std::vector<qv::Object*> { handling.items[2] });
 }
 
+// The board tells its data source, once per edit and only when it ends, which values the editor changed
+// and what they were before: what a data source needs to make the edit one undo step.
+TEST(QVStackViewEditing, AnEndedEditReportsWhatItChangedWithTheValuesFromBefore)
+{
+    CardBoard b(QVStackViewDataSourceMethod::DidEditStack);
+    using Edit = std::pair<qv::Object*, qv::ValueDictionary>;
+
+    b.board->editStack(*b.items[0]);
+    b.type(QStringLiteral("First"));
+    EXPECT_TRUE(b.source->edits.empty()) << "nothing while the card is being edited";
+    b.press(Qt::Key_Tab);
+    EXPECT_EQ(b.source->edits, (std::vector<Edit> { { b.items[0], { { QStringLiteral("title"), QStringLiteral("Untitled One") } } } }));
+
+    // Card 1 left as it was: nothing to report. Card 2's title and summary changed: both, in one report.
+    b.press(Qt::Key_Tab);
+    EXPECT_EQ(b.source->edits.size(), 1u) << "card 1 ended as it was";
+    b.source->edits.clear();
+    ASSERT_TRUE(b.board->isEditingStack(*b.items[2]));
+    b.card()->setSelectedRange({ 0, 5 });
+    b.type(QStringLiteral("Last"));
+    b.card()->setSelectedRange({ b.card()->string().size(), 0 });
+    b.type(QStringLiteral("Night falls"));
+    b.press(Qt::Key_Escape);
+    EXPECT_EQ(b.items[2]->title(), QStringLiteral("Last"));
+    EXPECT_EQ(b.source->edits, (std::vector<Edit> { { b.items[2], { { QStringLiteral("title"), QStringLiteral("Three") }, { QStringLiteral("summary"), QString() } } } }));
+
+    // A data source that does not take the report hears nothing.
+    CardBoard silent;
+    silent.board->editStack(*silent.items[1]);
+    silent.type(QStringLiteral("!"));
+    silent.press(Qt::Key_Escape);
+    EXPECT_EQ(silent.items[1]->valueForKey(QStringLiteral("summary")).toString(), QStringLiteral("!"));
+    EXPECT_TRUE(silent.source->edits.empty());
+}
+
 } // namespace

@@ -30,6 +30,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -202,9 +203,22 @@ public:
     MainWindowController* saveCloseAndReopenFromRecent(MainWindowController& window, const QString& name)
     {
         const QString path = scratch.filePath(name + QStringLiteral(".quorv"));
-        qv::Ref<QuorvelDocument> project(*window.quorvelDocument());
         chooseMenuItem(window, "saveDocument");
         answerSavePanel(window.window(), path);
+        return savedCloseAndReopenFromRecent(window, path);
+    }
+    // File ▸ Save of a project that has its file (no panel asks), then as above.
+    MainWindowController* saveCloseAndReopenFromRecent(MainWindowController& window)
+    {
+        const QString path = window.quorvelDocument()->fileURL().toLocalFile();
+        chooseMenuItem(window, "saveDocument");
+        return savedCloseAndReopenFromRecent(window, path);
+    }
+    // Once the save to `path` chosen in the window is over: closes the window and opens the project
+    // again from Open Recent.
+    MainWindowController* savedCloseAndReopenFromRecent(MainWindowController& window, const QString& path)
+    {
+        qv::Ref<QuorvelDocument> project(*window.quorvelDocument());
         waitForSave(*project);
         QTest::qWait(100);
         if (auto* box = qobject_cast<QMessageBox*>(qv::attachedSheet(window.window()))) {
@@ -215,6 +229,7 @@ public:
         window.window()->performClose();
         QCoreApplication::processEvents();
         EXPECT_TRUE(ProjectWindows::windows().isEmpty());
+        const QString name = QFileInfo(path).completeBaseName();
         qv::MenuItem recent(name, "openRecentDocument");
         recent.setRepresentedObject(path);
         EXPECT_TRUE(commands->tryToPerform("openRecentDocument", &recent));

@@ -1,4 +1,5 @@
 #include "platform/ui/document/Document.h"
+#include "platform/ui/document/DocumentNotifications.h"
 
 #include "platform/foundation/ClassRegistry.h"
 #include "platform/foundation/Exception.h"
@@ -93,6 +94,7 @@ void Document::updateChangeCount(DocumentChangeType change)
         m_changeCount = 0;
         break;
     }
+    NotificationCenter::defaultCenter().post(DocumentDidUpdateChangeCountNotification, this);
 }
 
 bool Document::readFromURL(const QUrl&, const QString&, Error*)
