@@ -223,10 +223,13 @@ TEST_F(StoryboardEditsKept, ANoteAndAPictureAddedOnACharactersBoardMarkTheProjec
     ASSERT_TRUE(shown);
     const RDFResourceList related = shown->relatedResources();
     ASSERT_EQ(related.size(), 2) << "the note and the picture are still related";
-    EXPECT_TRUE(related[0]->hasResourceType(QVAnnotationClass));
-    EXPECT_EQ(summaryOf(*related[0]), QStringLiteral("Scar on left hand"));
+    // The relation is read back as a set: the note and the picture are told apart by their kind.
+    const qsizetype noteIndex = related[0]->hasResourceType(QVAnnotationClass) ? 0 : 1;
+    ASSERT_TRUE(related[noteIndex]->hasResourceType(QVAnnotationClass)) << "the note is still a note";
+    ASSERT_FALSE(related[1 - noteIndex]->hasResourceType(QVAnnotationClass));
+    EXPECT_EQ(summaryOf(*related[noteIndex]), QStringLiteral("Scar on left hand"));
     EXPECT_EQ(cardTitles(*shown).size(), 3);
-    EXPECT_TRUE(showsPicture(*shown, related[1], Harbour)) << "the picture, not the empty well";
+    EXPECT_TRUE(showsPicture(*shown, related[1 - noteIndex], Harbour)) << "the picture, not the empty well";
 }
 
 TEST_F(StoryboardEditsKept, AFoldersPicturesShowOnItsBoardAfterTheProjectIsOpenedFromItsFile)

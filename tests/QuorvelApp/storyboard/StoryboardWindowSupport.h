@@ -129,6 +129,10 @@ protected:
     // Selects the item in the sidebar and presses Ctrl+3: the pane's storyboard.
     QXStoryboardController* showStoryboard(MainWindowController& window, const QString& title)
     {
+        // A panel that was shown (the save panel) may have left another window active: the key goes to
+        // the active window.
+        window.window()->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.window()));
         QTreeView& sidebar = outlineViewOf(window);
         clickRow(sidebar, indexOfTitle(sidebar, title));
         QTest::keyClick(window.window(), Qt::Key_3, Qt::ControlModifier);
