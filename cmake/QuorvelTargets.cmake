@@ -70,7 +70,8 @@ function(qv_test)
     endif()
   endif()
   add_executable(${ARG_NAME} ${sources} ${main})
-  set_source_files_properties(${main} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
+  set_source_files_properties(${main} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON
+    COMPILE_DEFINITIONS QV_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LINK} GTest::gtest GTest::gmock)
   if(ARG_APP STREQUAL "QApplication")
     target_link_libraries(${ARG_NAME} PRIVATE Qt6::Widgets)
@@ -78,7 +79,6 @@ function(qv_test)
     target_link_libraries(${ARG_NAME} PRIVATE Qt6::Gui)
   endif()
   target_include_directories(${ARG_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  target_compile_definitions(${ARG_NAME} PRIVATE QV_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
   # Test fixtures live in their files' anonymous namespaces; inside a unity batch GCC would warn that the
   # test classes generated from them derive from a type of another file's namespace.
   target_compile_options(${ARG_NAME} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)

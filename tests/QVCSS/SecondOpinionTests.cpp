@@ -5,6 +5,7 @@
 
 #include "QVCSS/AST.h"
 #include "QVCSS/Parser.h"
+#include "support/TestSourceDir.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -197,7 +198,7 @@ TEST(CSSSecondOpinion, TokensAndDeclarationsAgreeWithTinycss2)
     request[QStringLiteral("declarations")] = declarationArray;
 
     QProcess python;
-    python.start(QString::fromLatin1(kPython), { QStringLiteral(QV_TEST_SOURCE_DIR "/QVCSS/tinycss2_reference.py") });
+    python.start(QString::fromLatin1(kPython), { qvtest::sourcePath(QStringLiteral("QVCSS/tinycss2_reference.py")) });
     ASSERT_TRUE(python.waitForStarted());
     python.write(QJsonDocument(request).toJson());
     python.closeWriteChannel();

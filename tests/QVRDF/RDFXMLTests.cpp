@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 
 #include "support/HostileXMLPrologs.h"
+#include "support/TestSourceDir.h"
 
 #include <gtest/gtest.h>
 
@@ -229,6 +230,24 @@ TEST_F(RDFXMLTest, BadInputGivesErrorsAndNothingIsRead)
     }
 }
 
+// A model nested far deeper than any story is refused before the RDF parser, whose time grows with the
+// square of the depth, sees it; a model of ordinary depth reads.
+TEST_F(RDFXMLTest, AModelNestedTooDeeplyIsRefusedBeforeParsing)
+{
+    const auto model = [](int depth) {
+        return QByteArray("<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\" xmlns:q=\"urn:q#\">"
+                          "<rdf:Description rdf:about=\"urn:deep\">")
+            + QByteArray("<q:child rdf:parseType=\"Resource\">").repeated(depth) + QByteArray("</q:child>").repeated(depth)
+            + QByteArray("</rdf:Description></rdf:RDF>");
+    };
+    auto refused = readText(model(100000));
+    ASSERT_FALSE(refused);
+    ASSERT_NE(refused.error().underlyingError(), nullptr);
+    EXPECT_EQ(refused.error().underlyingError()->code(), RDFErrorCode::UnsafeDocument);
+    EXPECT_TRUE(refused.error().underlyingError()->localizedFailureReason().contains(QStringLiteral("nested"))) << refused.error().message().toStdString();
+    EXPECT_TRUE(readText(model(100))) << "an ordinary depth reads";
+}
+
 // Story models never declare entities; a declared one is refused however it is dressed up, and the text
 // around the declaration (comments, processing instructions, another encoding) cannot hide it.
 TEST_F(RDFXMLTest, EveryDeclaredEntityIsRefused)
@@ -331,7 +350,7 @@ namespace {
 // an error (under the fuzzer, the first showed raptor2 losing a few bytes on its error path).
 TEST(RDFXMLFuzzFindings, AreRefusedWithAnError)
 {
-    const QDir folder(QStringLiteral(QV_TEST_SOURCE_DIR "/fixtures/rdf/fuzz-regressions"));
+    const QDir folder(qvtest::sourcePath(QStringLiteral("fixtures/rdf/fuzz-regressions")));
     const QStringList names = folder.entryList(QDir::Files, QDir::Name);
     ASSERT_FALSE(names.isEmpty());
     for (const QString& name : names) {

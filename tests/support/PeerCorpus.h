@@ -10,6 +10,8 @@
 //     if (binders.isEmpty())
 //         GTEST_SKIP() << testsupport::peerCorpusSkipReason(QStringLiteral("scrivener"), "Scrivener binders");
 
+#include "support/TestSourceDir.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -25,8 +27,8 @@ inline QString peerCorpusRoot()
 {
     if (const QString named = qEnvironmentVariable("QV_PEER_CORPUS"); !named.isEmpty())
         return QFileInfo(named).isDir() ? QDir::cleanPath(named) : QString();
-    // QV_TEST_SOURCE_DIR is the repository's "tests" folder.
-    QDir folder(QDir::cleanPath(QStringLiteral(QV_TEST_SOURCE_DIR "/../..")));
+    // sourcePath("") is the repository's "tests" folder.
+    QDir folder(QDir::cleanPath(qvtest::sourcePath(QStringLiteral("../.."))));
     for (;;) {
         const QString candidate = folder.filePath(QStringLiteral("shared/corpus/peers"));
         if (QFileInfo(candidate).isDir())
@@ -67,7 +69,7 @@ inline std::string peerCorpusSkipReason(const QString& subfolder, const char* wh
 {
     const QString folder = peerCorpusFolder(subfolder);
     if (folder.isEmpty())
-        return "the peer corpus (shared/corpus/peers above " + QDir::cleanPath(QStringLiteral(QV_TEST_SOURCE_DIR "/..")).toStdString()
+        return "the peer corpus (shared/corpus/peers above " + QDir::cleanPath(qvtest::sourcePath(QStringLiteral(".."))).toStdString()
             + (subfolder.isEmpty() ? std::string() : ", folder " + subfolder.toStdString()) + ", or QV_PEER_CORPUS) is not on this machine";
     return std::string("no ") + what + " under " + folder.toStdString();
 }

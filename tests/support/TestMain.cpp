@@ -2,7 +2,14 @@
 // (QV_TEST_APPLICATION is QCoreApplication, QGuiApplication or QApplication), then GoogleTest.
 #include QV_TEST_APPLICATION_HEADER
 
+#include "support/TestSourceDir.h"
+
 #include <gtest/gtest.h>
+
+QString qvtest::sourcePath(const QString& relative)
+{
+    return QStringLiteral(QV_TEST_SOURCE_DIR "/") + relative;
+}
 
 int main(int argc, char** argv)
 {

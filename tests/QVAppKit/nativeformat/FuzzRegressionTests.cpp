@@ -7,6 +7,7 @@
 #include "QVAppKit/nativeformat/ODFDocumentAttributes.h"
 #include "QVAppKit/nativeformat/QVTextStorageODFAdditions.h"
 #include "platform/text/TextStorage.h"
+#include "support/TestSourceDir.h"
 
 #include <gtest/gtest.h>
 
@@ -125,7 +126,7 @@ TEST(FuzzRegressions, DeepNestingEndsWithoutExhaustingTheStack)
 
 TEST(FuzzRegressions, SavedFindingsReadOrFailCleanly)
 {
-    const QDir folder(QStringLiteral(QV_TEST_SOURCE_DIR "/fixtures/odf/fuzz-regressions"));
+    const QDir folder(qvtest::sourcePath(QStringLiteral("fixtures/odf/fuzz-regressions")));
     const QStringList findings = folder.entryList(QDir::Files, QDir::Name);
     if (findings.isEmpty())
         GTEST_SKIP() << "no saved findings (scripts/fuzz has found none so far)";

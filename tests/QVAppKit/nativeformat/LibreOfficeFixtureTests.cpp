@@ -10,6 +10,7 @@
 #include "QVWP/textobjects/QVOutline.h"
 #include "QVWP/textobjects/QXTextMarker.h"
 #include "platform/text/TextStorage.h"
+#include "support/TestSourceDir.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@
 
 namespace {
 
-const QString FixtureFolder = QStringLiteral(QV_TEST_SOURCE_DIR "/fixtures/odf/libreoffice");
+const QString FixtureFolder = qvtest::sourcePath(QStringLiteral("fixtures/odf/libreoffice"));
 
 struct ReadText {
     qv::Ref<qv::TextStorage> storage = qv::TextStorage::create();

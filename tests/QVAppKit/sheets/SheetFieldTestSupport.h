@@ -16,6 +16,7 @@
 #include "QVAppKit/sheets/QVTableRowElement.h"
 
 #include "platform/foundation/RegularFile.h"
+#include "support/TestSourceDir.h"
 
 namespace sheettest {
 
@@ -84,7 +85,7 @@ inline qv::Ref<EditableFieldSheet> showFields(const QString& body)
 // A fixture of tests/fixtures/sheets.
 inline QByteArray fixture(const QString& name)
 {
-    qv::Result<QByteArray> data = qv::RegularFile::read(QStringLiteral(QV_TEST_SOURCE_DIR "/fixtures/sheets/") + name);
+    qv::Result<QByteArray> data = qv::RegularFile::read(qvtest::sourcePath(QStringLiteral("fixtures/sheets/")) + name);
     if (!data) {
         ADD_FAILURE() << "no fixture " << name.toStdString();
         std::abort();

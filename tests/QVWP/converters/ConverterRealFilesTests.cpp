@@ -9,6 +9,7 @@
 #include "QVWP/converters/rtf/QVRTFWriter.h"
 #include "QVWP/converters/rtf/RTFTestSupport.h"
 #include "support/PeerCorpus.h"
+#include "support/TestSourceDir.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,7 +34,7 @@ QByteArray fileContents(const QString& path)
 
 QString fixture(const char* name)
 {
-    return QStringLiteral(QV_TEST_SOURCE_DIR "/fixtures/rtf/") + QString::fromUtf8(name);
+    return qvtest::sourcePath(QStringLiteral("fixtures/rtf/")) + QString::fromUtf8(name);
 }
 
 // The paragraphs of a text with blanks at their ends and empty paragraphs left out.

@@ -3,13 +3,14 @@
 
 #include "QuorvelApp/shell/ChromeProtocol.h"
 #include "QuorvelApp/shell/ChromeResolver.h"
+#include "support/TestSourceDir.h"
 
 #include <QDir>
 #include <QFile>
 
 namespace {
 
-QString fixtures() { return QStringLiteral(QV_TEST_SOURCE_DIR "/fixtures/chrome"); }
+QString fixtures() { return qvtest::sourcePath(QStringLiteral("fixtures/chrome")); }
 
 class Chrome : public ::testing::Test {
 protected:
@@ -129,7 +130,7 @@ TEST(ChromeResources, TheBuildPutsTheShippedFilesWhereTheProgramLooks)
     const std::optional<QUrl> css = installed.resolveURL(QUrl(QStringLiteral("chrome:/global/skin")));
     ASSERT_TRUE(css);
     QFile built(css->toLocalFile());
-    QFile source(QStringLiteral(QV_TEST_SOURCE_DIR "/../resources/chrome/global.css"));
+    QFile source(qvtest::sourcePath(QStringLiteral("../resources/chrome/global.css")));
     ASSERT_TRUE(built.open(QIODevice::ReadOnly));
     ASSERT_TRUE(source.open(QIODevice::ReadOnly));
     EXPECT_EQ(built.readAll(), source.readAll());

@@ -2,6 +2,7 @@
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/KeyedArchiver.h"
 #include "platform/foundation/KeyedUnarchiver.h"
+#include "support/TestSourceDir.h"
 
 #include <gtest/gtest.h>
 
@@ -378,7 +379,7 @@ namespace {
 // Inputs the keyed-unarchiver fuzzer (fuzz/KeyedUnarchiverFuzzer.cpp) found, kept as they were found.
 TEST(KeyedArchiverFuzzFindings, AreCorruptDataErrors)
 {
-    const QDir folder(QStringLiteral(QV_TEST_SOURCE_DIR "/fixtures/archive/fuzz-regressions"));
+    const QDir folder(qvtest::sourcePath(QStringLiteral("fixtures/archive/fuzz-regressions")));
     const QStringList names = folder.entryList(QDir::Files, QDir::Name);
     ASSERT_FALSE(names.isEmpty());
     for (const QString& name : names) {

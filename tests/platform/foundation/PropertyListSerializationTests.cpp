@@ -1,4 +1,5 @@
 #include "platform/foundation/PropertyListSerialization.h"
+#include "support/TestSourceDir.h"
 
 #include <gtest/gtest.h>
 
@@ -290,7 +291,7 @@ TEST(PropertyListSerialization, ValuesWithoutPropertyListFormAreWriteErrors)
 // Inputs the property-list fuzzer (fuzz/PropertyListFuzzer.cpp) found, kept as they were found.
 TEST(PropertyListSerialization, SavedFuzzFindingsAreErrors)
 {
-    const QDir folder(QStringLiteral(QV_TEST_SOURCE_DIR "/fixtures/plist/fuzz-regressions"));
+    const QDir folder(qvtest::sourcePath(QStringLiteral("fixtures/plist/fuzz-regressions")));
     const QStringList names = folder.entryList(QDir::Files, QDir::Name);
     ASSERT_FALSE(names.isEmpty());
     for (const QString& name : names) {

@@ -7,6 +7,7 @@
 #include "QVWP/storage/QVStyledTextStorage.h"
 
 #include "platform/text/AttributedString.h"
+#include "support/TestSourceDir.h"
 
 #include <QFile>
 #include <QString>
@@ -35,7 +36,7 @@ inline QByteArray fdxDocument(const QString& content, const QString& rest = QStr
 
 inline QByteArray fdxFixture(const char* name)
 {
-    QFile file(QStringLiteral(QV_TEST_SOURCE_DIR "/fixtures/fdx/") + QString::fromUtf8(name));
+    QFile file(qvtest::sourcePath(QStringLiteral("fixtures/fdx/")) + QString::fromUtf8(name));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return file.readAll();

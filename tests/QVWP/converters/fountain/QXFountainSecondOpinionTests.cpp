@@ -7,6 +7,7 @@
 #include "../ExternalTools.h"
 
 #include "QVWP/converters/fountain/QXFountainScript.h"
+#include "support/TestSourceDir.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,7 +17,7 @@
 
 namespace {
 
-const QString PackageFolder = QStringLiteral(QV_TEST_SOURCE_DIR "/../tools/node/node_modules/fountain-js");
+const QString PackageFolder = qvtest::sourcePath(QStringLiteral("../tools/node/node_modules/fountain-js"));
 
 // fountain-js's token types, one a line; the markers of dialogue groups and the title page left out.
 const char* const TokenScript = R"(

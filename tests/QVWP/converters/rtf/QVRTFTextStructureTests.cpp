@@ -10,6 +10,7 @@
 #include "platform/text/AttributeNames.h"
 #include "platform/text/MutableAttributedString.h"
 #include "platform/text/TextAttachment.h"
+#include "support/TestSourceDir.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -21,7 +22,7 @@ namespace {
 
 QByteArray fixtureContents(const char* name)
 {
-    QFile file(QStringLiteral(QV_TEST_SOURCE_DIR "/fixtures/rtf/") + QString::fromUtf8(name));
+    QFile file(qvtest::sourcePath(QStringLiteral("fixtures/rtf/")) + QString::fromUtf8(name));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
