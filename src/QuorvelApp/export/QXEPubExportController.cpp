@@ -13,6 +13,7 @@
 #include "QVWP/converters/epub/QVEPubWriter.h"
 
 #include "platform/foundation/Exception.h"
+#include "platform/foundation/FolderMove.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/text/AttributedString.h"
 #include "platform/ui/workspace/Workspace.h"
@@ -514,7 +515,8 @@ qv::Result<void> QXEPubExportController::exportToDirectory(const QString& path)
     }
     if (m_saveIntermediateHTMLFiles && !writer.OPSDirectory().isEmpty()) {
         const QString sources = folder.filePath(base + QStringLiteral("-Source"));
-        if (!QDir().rename(writer.OPSDirectory(), sources) && result)
+        // The working folder is often on another file system (a tmpfs), where the move copies.
+        if (!qv::moveFolder(writer.OPSDirectory(), sources) && result)
             result = qv::failure(QXKindleGen::errorForCode(QXKindleGen::FileNotCreatedError, qv::localizedString(QStringLiteral("The HTML sources could not be moved to “%1”.")).arg(QFileInfo(sources).fileName())));
         QDir(writer.workingDirectory()).removeRecursively();
     }

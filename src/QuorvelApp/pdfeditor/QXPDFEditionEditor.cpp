@@ -674,6 +674,9 @@ bool QXPDFEditionEditor::rebuildPDFEdition()
     if (*outcome != QXPDFEditionBuild::Outcome::Built)
         return false;
     m_pdfEdition->setNeedsBuild(false);
+    // The built book is part of the project: it is kept by the next save, and Quit asks for one.
+    if (m_document)
+        m_document->updateChangeCount(qv::DocumentChangeType::Done);
     showBuiltBook();
     updateShortcutsPlacard();
     return true;

@@ -22,7 +22,10 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -189,6 +192,32 @@ TEST_F(EPubExportTest, AFolderExportKeepsTheBookTheLogAndTheSources)
     EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name), (QStringList { "Novel-Source", "Novel.log", "Novel.mobi" }));
     EXPECT_TRUE(QString::fromUtf8(qv::RegularFile::read(folder + QStringLiteral("/Novel.log")).value_or(QByteArray())).contains(QStringLiteral("W14001")));
     EXPECT_FALSE(QDir(folder + QStringLiteral("/Novel-Source")).isEmpty());
+}
+
+// The converter's working folder lives in the temporary folder, which is often a tmpfs of its own: the
+// sources still reach the chosen folder.
+TEST_F(EPubExportTest, TheSourcesAreKeptWhenTheTemporaryFolderIsOnAnotherFileSystem)
+{
+    QTemporaryDir elsewhere(QStringLiteral("/dev/shm/quorvel-tmp-XXXXXX"));
+    struct stat memory {
+    }, disk {};
+    if (!elsewhere.isValid() || ::stat(QFile::encodeName(elsewhere.path()).constData(), &memory) != 0
+        || ::stat(QFile::encodeName(out.path()).constData(), &disk) != 0 || memory.st_dev == disk.st_dev)
+        GTEST_SKIP() << "no second file system for the temporary folder";
+    const QByteArray previous = qgetenv("TMPDIR");
+    const auto restore = qScopeGuard([&] { previous.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", previous); });
+    qputenv("TMPDIR", QFile::encodeName(elsewhere.path()));
+    arrangeTexts();
+    useKindle(fakeConverter(0));
+    controller->setSaveIntermediateHTMLFiles(true);
+    const QString folder = out.filePath(QStringLiteral("Novel"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const qv::Result<void> done = controller->exportToDirectory(folder);
+    ASSERT_TRUE(done) << done.error().message().toStdString();
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name), (QStringList { "Novel-Source", "Novel.mobi" }));
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/Novel-Source/toc.opf")).isFile());
+    // Nothing is left in the temporary folder.
+    EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
 }
 
 TEST_F(EPubExportTest, AFailedConversionWritesNoLogButKeepsTheSourcesAndReportsTheConversion)

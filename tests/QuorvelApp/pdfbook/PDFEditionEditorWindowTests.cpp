@@ -29,6 +29,7 @@
 #include "QVWP/util/QVWPFileManagerAdditions.h"
 
 #include "platform/foundation/JSONSerialization.h"
+#include "platform/foundation/RegularFile.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -517,6 +518,37 @@ TEST_F(PDFEditionEditorWindowTest, TheStylesPaneMapsAChaptersStylesOntoTheTempla
     ASSERT_TRUE(style);
     EXPECT_EQ(style->displayName(), QStringLiteral("Book Body"));
     EXPECT_EQ(style, kept.templateTextObject()->stylesheet()->styleForDisplayName(QStringLiteral("Book Body")).get());
+}
+
+// The built book is part of the project: Build marks the project edited, so Quit asks before it goes, and
+// File ▸ Save keeps the book for the next opening, which shows it again.
+TEST_F(PDFEditionEditorWindowTest, ABuiltBookMarksTheProjectEditedAndIsThereAfterSavingAndReopening)
+{
+    MainWindowController& window = newProject();
+    QXPDFEditionEditor* editor = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openNovelBook(window, &editor));
+    chooseMenuItem(window, "saveDocument");
+    answerSavePanel(window.window(), scratch.filePath(QStringLiteral("Built.quorv")));
+    waitForSave(*window.quorvelDocument());
+    ASSERT_FALSE(window.quorvelDocument()->isDocumentEdited());
+
+    QTest::mouseClick(editor->buildButton(), Qt::LeftButton);
+    ASSERT_TRUE(editor->pdfEdition()->pdfData()) << errors.join(u'\n').toStdString();
+    const QByteArray built = *editor->pdfEdition()->pdfData();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window.quorvelDocument()->isDocumentEdited());
+    EXPECT_TRUE(window.window()->isWindowModified());
+    ASSERT_NO_FATAL_FAILURE(quitAsksAndIsCancelled(window));
+
+    MainWindowController* reopened = saveCloseAndReopenFromRecent(window);
+    ASSERT_TRUE(reopened) << errors.join(u'\n').toStdString();
+    // The window opens on the book it showed, as it does on a text.
+    auto* again = waitForSheetOf<QXPDFEditionEditor>(*reopened);
+    ASSERT_TRUE(again) << "the pane did not come back to the book";
+    EXPECT_TRUE(again->pdfDocument()) << "the kept book shows in the viewer";
+    const QUrl kept = again->pdfEdition()->pdfDocumentURL();
+    ASSERT_TRUE(kept.isLocalFile());
+    EXPECT_EQ(qv::RegularFile::read(kept.toLocalFile()).value_or(QByteArray()), built) << "the book was not kept";
 }
 
 // The book's inspectors in the project window's inspector column: the format inspector edits the

@@ -44,18 +44,6 @@ protected:
         QCoreApplication::processEvents();
         return window.window()->isWindowModified();
     }
-    // Quit closes every project: an edited one asks first, and Cancel keeps it open.
-    void quitAsksAndIsCancelled(MainWindowController& window)
-    {
-        std::optional<bool> closed;
-        ProjectWindows::closeAll([&](bool answer) { closed = answer; });
-        auto* box = qobject_cast<QMessageBox*>(waitForSheet(window.window()));
-        ASSERT_TRUE(box) << "Quit closed the edited project without asking";
-        answerAlert(window.window(), QStringLiteral("Cancel"));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return closed.has_value(); }, 2000));
-        EXPECT_FALSE(*closed);
-        EXPECT_EQ(ProjectWindows::windows().size(), 1);
-    }
     // Clicks the card, presses Return to edit it in place and types at the editor's caret (a photo's
     // title is all selected, a named card's caret is at the end of its summary), then ends the edit with
     // `end` (Return ends a one-line editor, Escape any).

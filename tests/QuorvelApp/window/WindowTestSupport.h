@@ -40,6 +40,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace windowtest {
 
 // The titles of the items, in order.
@@ -197,6 +199,18 @@ public:
     {
         document.waitForPendingSave();
         QCoreApplication::processEvents();
+    }
+    // Quit closes every project: an edited one asks first, and Cancel keeps it open.
+    void quitAsksAndIsCancelled(MainWindowController& window)
+    {
+        std::optional<bool> closed;
+        ProjectWindows::closeAll([&](bool answer) { closed = answer; });
+        auto* box = qobject_cast<QMessageBox*>(waitForSheet(window.window()));
+        ASSERT_TRUE(box) << "Quit closed the edited project without asking";
+        answerAlert(window.window(), QStringLiteral("Cancel"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return closed.has_value(); }, 2000));
+        EXPECT_FALSE(*closed);
+        EXPECT_EQ(ProjectWindows::windows().size(), 1);
     }
     // File ▸ Save as `name` (".quorv" added) in the scratch folder, the window closed, the project opened
     // again from Open Recent: the reopened window (null when a step fails).

@@ -30,6 +30,12 @@ bool isInside(const QString& path, const QString& folder)
     return !base.isEmpty() && (path == base || path.startsWith(base + u'/'));
 }
 
+// A folder item (a book) is named with its trailing slash, which a cleaned path loses.
+QString folderMark(const QString& path)
+{
+    return path.endsWith(u'/') && path != u"/" ? QStringLiteral("/") : QString();
+}
+
 // A file inside the working copy by its path there (the fragment kept), so the workspace still names it
 // when the project opens into another folder; any other URL whole.
 QString storedURL(const QUrl& url, const QString& workingCopy)
@@ -37,7 +43,7 @@ QString storedURL(const QUrl& url, const QString& workingCopy)
     if (!url.isLocalFile() || !isInside(QDir::cleanPath(url.toLocalFile()), workingCopy))
         return url.toString(QUrl::FullyEncoded);
     QUrl relative;
-    relative.setPath(QDir(workingCopy).relativeFilePath(url.toLocalFile()));
+    relative.setPath(QDir(workingCopy).relativeFilePath(url.toLocalFile()) + folderMark(url.path()));
     relative.setFragment(url.fragment());
     return relative.toString(QUrl::FullyEncoded);
 }
@@ -54,7 +60,7 @@ QUrl restoredURL(const QString& stored, const QString& workingCopy)
     const QString path = QDir::cleanPath(QDir(workingCopy).filePath(url.path()));
     if (!isInside(path, workingCopy))
         return {};
-    QUrl file = QUrl::fromLocalFile(path);
+    QUrl file = QUrl::fromLocalFile(path + folderMark(url.path()));
     file.setFragment(url.fragment());
     return file;
 }

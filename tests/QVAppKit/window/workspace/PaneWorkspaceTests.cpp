@@ -42,6 +42,24 @@ TEST_F(PaneWorkspaceTest, APaneWritesItsItemModesAndZoomAndAnotherPaneComesBackF
     EXPECT_EQ(client->decoded.value("writtenBy").toString(), QStringLiteral("file:///wc/a.xml"));
 }
 
+// A folder item of the working copy (a book) is named with its trailing slash, and comes back by it.
+TEST_F(PaneWorkspaceTest, AFolderItemOfTheWorkingCopyComesBack)
+{
+    project->root->addItem(project->text(QStringLiteral("file:///wc/books/Novel%20Book/"), QStringLiteral("Novel Book")));
+    pane->navigate(QUrl(QStringLiteral("file:///wc/books/Novel%20Book/")));
+    ASSERT_EQ(pane->arrangedObjects().size(), 1);
+    qv::ValueDictionary workspace;
+    pane->encodeWorkspace(workspace);
+    EXPECT_EQ(workspace.value("currentURL").toString(), QStringLiteral("books/Novel%20Book/"));
+
+    qv::Ref<QuietPane> other = qv::make<QuietPane>();
+    other->setDelegate(project.ptr());
+    other->setWindowController(window.ptr());
+    other->decodeWorkspace(workspace);
+    ASSERT_EQ(other->arrangedObjects().size(), 1);
+    EXPECT_EQ(other->currentURL(), QUrl(QStringLiteral("file:///wc/books/Novel%20Book/")));
+}
+
 TEST_F(PaneWorkspaceTest, ADictionaryNamingNothingOfTheProjectEmptiesThePaneAndOpensNothing)
 {
     for (const char* stored : { "../etc/passwd", "/etc/passwd", "file:///etc/passwd", "urn:test:nothing", "mailto:someone@example.com", "https://example.com/" }) {
