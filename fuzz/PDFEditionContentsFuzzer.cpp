@@ -1,7 +1,8 @@
 // libFuzzer target for a book edition's "contents.json": every input is read as an edition, its items,
 // page sizes and boxes are made, each item's stored style map is read, changed and reconciled with the
 // default sheet's styles, and the refreshed dictionary is written and read again. Any crash, sanitizer
-// report, leak or hang is a finding; so is a refreshed dictionary that does not read back.
+// report, leak or hang is a finding; so is a refreshed dictionary that does not read back, and so is a path
+// of the data (a template, the built book) that resolves outside the book's folder.
 
 #include "FuzzSupport.h"
 
@@ -26,8 +27,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static_cast<void>(edition->items());
     static_cast<void>(edition->availablePageSizes());
     static_cast<void>(edition->pageFramesForPage(1));
-    static_cast<void>(edition->pdfDocumentURL());
     static_cast<void>(edition->generatedTemplates());
+    const auto mustStayInside = [&folder](const QUrl& url) {
+        if (!url.isEmpty() && !url.toLocalFile().startsWith(folder.toLocalFile()))
+            std::abort();
+    };
+    mustStayInside(edition->pdfDocumentURL());
+    for (const qv::Value& entry : edition->availableTemplates())
+        mustStayInside(edition->fileURLInFolder(entry.toDictionary().value(QStringLiteral("path")).toString()));
+    for (const qv::Ref<QXPDFEditionItem>& item : edition->items()) {
+        if (item->templatePath())
+            mustStayInside(edition->fileURLInFolder(*item->templatePath()));
+    }
     // A text of the default sheet's styles taking a template of the default sheet: the stored rows are
     // read, one is chosen anew, and the map is reconciled with the styles in use.
     static const qv::Ref<QVStylesheet> text = QVStylesheet::defaultStylesheet();

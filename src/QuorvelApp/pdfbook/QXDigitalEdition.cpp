@@ -8,6 +8,9 @@
 #include "platform/foundation/JSONSerialization.h"
 #include "platform/foundation/RegularFile.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 qv::Result<void> QXDigitalEdition::initWithContents(const QByteArray& data, const QUrl& baseURL)
 {
     m_baseURL = baseURL;
@@ -18,6 +21,24 @@ qv::Result<void> QXDigitalEdition::initWithContents(const QByteArray& data, cons
     if (parsed->kind() == qv::Value::Kind::Dictionary)
         m_contents = parsed->toDictionary();
     return {};
+}
+
+QUrl QXDigitalEdition::fileURLInFolder(const QString& relativePath) const
+{
+    if (!m_baseURL.isLocalFile() || relativePath.isEmpty())
+        return {};
+    const QString folder = QDir::cleanPath(m_baseURL.toLocalFile());
+    const QString path = QDir::cleanPath(QDir(folder).filePath(relativePath));
+    if (!path.startsWith(folder + QLatin1Char('/')))
+        return {};
+    // What is there may be a link, or lie below one: its real place must be inside the folder's too.
+    if (const QFileInfo there(path); there.exists() || there.isSymLink()) {
+        const QString realFolder = QFileInfo(folder).canonicalFilePath();
+        const QString realPath = there.canonicalFilePath();
+        if (realFolder.isEmpty() || !realPath.startsWith(realFolder + QLatin1Char('/')))
+            return {};
+    }
+    return QUrl::fromLocalFile(path);
 }
 
 qv::Result<QByteArray> QXDigitalEdition::readContentsOfFolder(const QUrl& folderURL)

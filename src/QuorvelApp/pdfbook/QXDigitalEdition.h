@@ -55,6 +55,10 @@ public:
     const QUrl& baseURL() const { return m_baseURL; }
     void setBaseURL(const QUrl& url) { m_baseURL = url; }
     QString format() const { return m_contents.value(Key::format).toString(); }
+    // The file a path of the edition's own data names (a template, the built book), resolved inside the
+    // edition folder; an empty URL when the path, or a link on its way, leads out of the folder. Paths come
+    // from the project's files, so nothing they say may reach elsewhere.
+    QUrl fileURLInFolder(const QString& relativePath) const;
 
     const std::optional<QString>& title() const { return m_title; }
     void setTitle(std::optional<QString> title) { m_title = std::move(title); }

@@ -242,7 +242,7 @@ QUrl QXPDFEdition::pdfDocumentURL() const
         name = optionalString(templateData(), Key::preview);
     if (!name)
         return {};
-    return resolveInFolder(baseURL(), *name);
+    return fileURLInFolder(*name);
 }
 
 qv::ValueArray QXPDFEdition::availableTemplates() const

@@ -16,6 +16,7 @@
 #include "platform/text/AttributeNames.h"
 #include "platform/text/ParagraphStyle.h"
 
+#include <QDebug>
 #include <QPrinter>
 #include <QTemporaryDir>
 
@@ -69,9 +70,10 @@ bool QXPDFEditionTextRenderer::updateTextObjectsForItem(QXPDFEdition& edition, Q
         if (!item.templatePath())
             item.setTemplatePath(edition.templatePathForRole(item.role().value_or(QString())));
         if (item.templatePath()) {
-            QUrl relative;
-            relative.setPath(*item.templatePath(), QUrl::DecodedMode);
-            item.setTemplateTextObject(host->makeStyledTextObjectForURL(edition.baseURL().resolved(relative)));
+            if (const QUrl url = edition.fileURLInFolder(*item.templatePath()); !url.isEmpty())
+                item.setTemplateTextObject(host->makeStyledTextObjectForURL(url));
+            else
+                qWarning().noquote() << QStringLiteral("The book's template “%1” lies outside the book's folder and is not read.").arg(*item.templatePath());
         }
     }
     if (item.styledTextObject())

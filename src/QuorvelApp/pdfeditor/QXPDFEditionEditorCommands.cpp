@@ -188,8 +188,10 @@ qv::RefPtr<RDFResource> QXPDFEditionEditor::importItems()
             QXPDFEditionController::addTOCEntries(root, *generated, 1, text.stylesheet(), width, pageNumber);
             static_cast<void>(QXPDFEditionController::replaceGeneratedTOC(*text.textStorage(), *generated));
         }
+        // The copy goes beside its source, unless that lies outside the project: then among the notes.
         const QFileInfo source(text.baseURL().toLocalFile());
-        const QString path = folders.uniqueFileNameForFilename(source.fileName(), source.absolutePath());
+        const QString folderOfCopy = m_document->containsPath(source.absolutePath()) ? source.absolutePath() : folders.notesDirectory();
+        const QString path = folders.uniqueFileNameForFilename(source.fileName(), folderOfCopy);
         if (path.isEmpty())
             continue;
         qv::Error error;
@@ -215,13 +217,11 @@ qv::RefPtr<RDFResource> QXPDFEditionEditor::importTemplate()
     if (!folder)
         return nullptr;
     ProjectFolders& folders = m_document->folders();
-    const QString edition = QDir(m_pdfEdition->baseURL().toLocalFile()).canonicalPath();
     for (const qv::Value& entry : bookTemplate.value(QStringLiteral("files")).toArray()) {
         const qv::ValueDictionary file = entry.toDictionary();
         // Template files are the edition folder's own; a path that leads out of it is not followed.
-        const QString source = QDir(edition).filePath(file.value(QStringLiteral("path")).toString());
-        const QString resolved = QFileInfo(source).canonicalFilePath();
-        if (edition.isEmpty() || !resolved.startsWith(edition + u'/') || !QFileInfo(resolved).isFile())
+        const QString resolved = m_pdfEdition->fileURLInFolder(file.value(QStringLiteral("path")).toString()).toLocalFile();
+        if (resolved.isEmpty() || !QFileInfo(resolved).isFile())
             continue;
         const QString path = folders.uniqueFileNameForFilename(QFileInfo(resolved).fileName(), folders.notesDirectory());
         const qv::Result<QByteArray> bytes = qv::RegularFile::read(resolved, MaximumTemplateFileSize);

@@ -2,9 +2,13 @@
 
 #include "PDFEditionTestSupport.h"
 
+#include "QuorvelApp/pdfbook/QXPDFEditionItem.h"
 #include "QuorvelApp/pdfbook/QXPDFEditionRoles.h"
+#include "QuorvelApp/pdfbook/QXPDFEditionTextRenderer.h"
+#include "QuorvelApp/textfile/QXStyledTextObject.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 TEST(PDFEditionRolesTest, TwentyThreeRolesInBookOrderWhoseLabelsMapBack)
 {
@@ -225,6 +229,54 @@ TEST(PDFEditionContentsTest, ContentsFileIsReadOnlyAsABoundedRegularFile)
     const qv::Result<QByteArray> read = QXDigitalEdition::readContentsOfFolder(plain);
     ASSERT_TRUE(read.has_value());
     EXPECT_TRUE(read->contains("PDF"));
+}
+
+// Paths in a book's data (templates, the built book) name files of the book's folder and nothing else: a
+// crafted project cannot make the build read, or Import Items write, anywhere outside it.
+TEST(PDFEditionContentsTest, PathsInTheBooksDataStayInsideItsFolder)
+{
+    PDFEditionTestProject project;
+    const QUrl folder = project.folderURL(QStringLiteral("books/Novel"));
+    ASSERT_TRUE(project.setDataForURL("x", project.fileURL(QStringLiteral("secret/diary.xml"))).has_value());
+    ASSERT_TRUE(project.setDataForURL("x", project.fileURL(QStringLiteral("books/Novel/toc.xml"))).has_value());
+    ASSERT_EQ(::symlink("../../secret", QFile::encodeName(project.workingCopy.filePath(QStringLiteral("books/Novel/inner"))).constData()), 0);
+    qv::Ref<QXPDFEdition> edition = project.openEdition(folder, R"({"format": "PDF", "document": "../../secret/diary.xml"})");
+    struct Case {
+        const char* path;
+        const char* inside; // the file of the working copy it names, or null when refused
+    };
+    for (const Case& test : { Case { "toc.xml", "books/Novel/toc.xml" }, Case { "parts/not-yet.xml", "books/Novel/parts/not-yet.xml" },
+             Case { "parts/../toc.xml", "books/Novel/toc.xml" }, Case { "../../secret/diary.xml", nullptr }, Case { "parts/../../Novel2/x.xml", nullptr },
+             Case { "/etc/passwd", nullptr }, Case { "inner/diary.xml", nullptr }, Case { "inner", nullptr }, Case { "", nullptr } }) {
+        const QUrl url = edition->fileURLInFolder(QString::fromUtf8(test.path));
+        if (test.inside)
+            EXPECT_EQ(url, project.fileURL(QString::fromUtf8(test.inside))) << test.path;
+        else
+            EXPECT_TRUE(url.isEmpty()) << test.path << " gave " << url.toString().toStdString();
+    }
+    EXPECT_TRUE(edition->pdfDocumentURL().isEmpty()) << "a built book named outside the folder is not read";
+}
+
+// The build reads a generated item's template only from the book's folder.
+TEST(PDFEditionContentsTest, TheBuildReadsNoTemplateFromOutsideTheBooksFolder)
+{
+    struct AskedProject : PDFEditionTestProject {
+        QList<QUrl> asked;
+        qv::RefPtr<QXStyledTextObject> makeStyledTextObjectForURL(const QUrl& url) override
+        {
+            asked << url;
+            return nullptr;
+        }
+    } project;
+    qv::Ref<QXPDFEdition> edition = project.openEdition(project.folderURL(QStringLiteral("books/Novel")), R"({"format": "PDF"})");
+    for (const char* path : { "../../secret/diary.xml", "toc.xml" }) {
+        qv::Ref<QXPDFEditionItem> item = qv::make<QXPDFEditionItem>();
+        item->setPdfEdition(edition.ptr());
+        item->setGeneratedFile(true);
+        item->setTemplatePath(QString::fromUtf8(path));
+        EXPECT_FALSE(QXPDFEditionTextRenderer::updateTextObjectsForItem(*edition, *item)) << "nothing to read in either case";
+    }
+    EXPECT_EQ(project.asked, QList<QUrl> { project.fileURL(QStringLiteral("books/Novel/toc.xml")) });
 }
 
 TEST(PDFEditionUndoTest, SettersUndoToTheirOldValuesAndMarkStaleItems)
