@@ -206,6 +206,10 @@ qv::Result<RDFParsedGraph> parse(const QByteArray& data, const QString& baseURI)
     // A prolog libxml2 cannot read is not XML; raptor never gets to read on past it.
     if (check.verdict == qv::XMLSafety::PrologVerdict::Unreadable)
         return qv::failure(parseError(RDFErrorCode::NotRDFXML, check.reason));
+    // raptor looks through every open element at each start tag, so deep nesting costs its square.
+    if (qv::XMLSafety::nestsTooDeeply(data))
+        return qv::failure(parseError(RDFErrorCode::UnsafeDocument,
+            QStringLiteral("The document is nested more than %1 levels deep.").arg(qv::XMLSafety::MaximumElementDepth)));
 
     ParseContext context;
     context.blankKey = QByteArrayLiteral("_:");

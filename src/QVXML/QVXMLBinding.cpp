@@ -90,12 +90,27 @@ extern "C" void xmlDeregisterNode(xmlNodePtr node)
     }
 }
 
+// The reason a writer reads when a file cannot be opened: the two failures damaged or crafted files meet
+// most are said in plain words, with libxml2's own in the log; every other keeps libxml2's.
+QString readableReason(const xmlError& error, const QString& message)
+{
+    QString plain;
+    if (error.code == XML_ERR_INTERNAL_ERROR && message.contains(QStringLiteral("depth")))
+        plain = QStringLiteral("The document is nested too deeply to be read.");
+    else if ((error.code == XML_ERR_INVALID_CHAR || error.code == XML_ERR_INVALID_ENCODING) && message.contains(QStringLiteral("UTF-8")))
+        plain = QStringLiteral("The document is not valid UTF-8.");
+    if (plain.isEmpty())
+        return message;
+    qInfo().noquote() << QStringLiteral("libxml2: %1").arg(message.trimmed());
+    return plain;
+}
+
 extern "C" void qvStructuredErrorFunc(void*, xmlErrorPtr error)
 {
     if (!error)
         return;
-    QString message = QString::fromUtf8(error->message ? error->message : "");
-    QVXMLErrorTrap::record(error->ctxt, message);
+    const QString message = QString::fromUtf8(error->message ? error->message : "");
+    QVXMLErrorTrap::record(error->ctxt, readableReason(*error, message));
 }
 
 } // namespace

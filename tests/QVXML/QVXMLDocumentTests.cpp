@@ -4,6 +4,8 @@
 #include "QVXML/QVXMLText.h"
 #include "QVXML/QVXMLURLExtensions.h"
 
+#include "platform/foundation/Exception.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -349,6 +351,28 @@ TEST(QVXMLDocument, ReadingFromURLsAcceptsLocalFilesOnly)
     EXPECT_EQ(error.code(), 260);
     EXPECT_FALSE(QVXMLDocument::createWithContentsOfURL(QUrl("http://127.0.0.1:9/doc.xml"), {}, &error));
     EXPECT_EQ(error.code(), 262);
+}
+
+// The two failures damaged files meet most give a reason in plain words, not the parser's.
+TEST(QVXMLDocument, ReadErrorsOfDepthAndEncodingAreSaidPlainly)
+{
+    const struct {
+        const char* name;
+        QByteArray xml;
+        const char* reason;
+    } cases[] = {
+        { "nested 300 deep", QByteArray("<e>").repeated(300) + QByteArray("</e>").repeated(300), "The document is nested too deeply to be read." },
+        { "not UTF-8", QByteArray("<r>\xff\xfe\xc3\x28</r>"), "The document is not valid UTF-8." },
+    };
+    for (const auto& c : cases) {
+        QString said;
+        try {
+            static_cast<void>(QVXMLDocument::createWithData(c.xml, QUrl(), {}));
+        } catch (const qv::Exception& refused) {
+            said = refused.reason();
+        }
+        EXPECT_EQ(said, QString::fromUtf8(c.reason)) << c.name;
+    }
 }
 
 TEST(QVXMLDocument, SerialisationAndCanonicalForm)

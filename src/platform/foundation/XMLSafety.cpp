@@ -4,6 +4,8 @@
 #include <libxml/parserInternals.h>
 #include <libxml/xmlerror.h>
 
+#include <algorithm>
+#include <climits>
 #include <utility>
 
 namespace qv::XMLSafety {
@@ -128,6 +130,63 @@ PrologCheck checkDeclarations(const QByteArray& data)
     if (state.result.verdict == PrologVerdict::Accepted && !state.reachedRoot)
         return { PrologVerdict::Unreadable, QStringLiteral("the document has no root element") };
     return state.result;
+}
+
+namespace {
+
+struct DepthState {
+    xmlParserCtxtPtr parser { nullptr };
+    int depth { 0 };
+    bool tooDeep { false };
+};
+
+DepthState& depthOf(void* context)
+{
+    return *static_cast<DepthState*>(static_cast<xmlParserCtxtPtr>(context)->_private);
+}
+
+void enterElement(void* context, const xmlChar*, const xmlChar*, const xmlChar*, int, const xmlChar**, int, int, const xmlChar**)
+{
+    DepthState& state = depthOf(context);
+    if (++state.depth > MaximumElementDepth) {
+        state.tooDeep = true;
+        xmlStopParser(state.parser);
+    }
+}
+
+void leaveElement(void* context, const xmlChar*, const xmlChar*, const xmlChar*)
+{
+    --depthOf(context).depth;
+}
+
+void ignoreError(void*, xmlErrorPtr) { }
+
+} // namespace
+
+bool nestsTooDeeply(const QByteArray& data)
+{
+    ForeignParseScope scope;
+    xmlSAXHandler handler {};
+    handler.initialized = XML_SAX2_MAGIC;
+    handler.startElementNs = enterElement;
+    handler.endElementNs = leaveElement;
+    handler.serror = ignoreError;
+    xmlParserCtxtPtr parser = xmlCreateMemoryParserCtxt(data.constData(), int(std::min<qsizetype>(data.size(), INT_MAX)));
+    if (!parser)
+        return false;
+    xmlCtxtUseOptions(parser, parserOptions());
+    DepthState state;
+    state.parser = parser;
+    xmlSAXHandlerPtr ownHandler = std::exchange(parser->sax, &handler);
+    parser->_private = &state;
+    parser->dictNames = 0;
+    xmlParseDocument(parser);
+    parser->sax = ownHandler;
+    if (parser->myDoc)
+        xmlFreeDoc(std::exchange(parser->myDoc, nullptr));
+    xmlFreeParserCtxt(parser);
+    // The count stops the parse at the first element past the limit, one before libxml2's own check would.
+    return state.tooDeep;
 }
 
 ForeignParseScope::ForeignParseScope()

@@ -49,6 +49,15 @@ struct PrologCheck {
 // or processing instructions are no declarations and change nothing.
 PrologCheck checkDeclarations(const QByteArray& data);
 
+// The deepest nesting of elements a document of outside XML may have: libxml2's own limit, applied also
+// where another library parses in a way that lifts it.
+constexpr int MaximumElementDepth = 256;
+
+// True when the document's elements nest deeper than MaximumElementDepth. It runs libxml2 over the whole
+// document with no handler but the two that count, in time that grows with the document's length; a
+// document that is not well-formed before that depth is not too deep (its own parse refuses it).
+bool nestsTooDeeply(const QByteArray& data);
+
 // For the time of its life, on this thread: libxml2 loads no external entity or DTD from anywhere, and
 // its node hooks are off, so that another library's parse never reaches our XML model's wrappers.
 class ForeignParseScope {

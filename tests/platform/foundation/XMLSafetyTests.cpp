@@ -82,4 +82,29 @@ TEST(XMLSafety, OnlyThePrologIsRead)
     EXPECT_EQ(int(XMLSafety::checkDeclarations("<r><unclosed>").verdict), int(PrologVerdict::Accepted));
 }
 
+// Elements nested `depth` deep (the root counts), with empty elements beside them on the way.
+QByteArray nested(int depth)
+{
+    return QByteArray("<a><b/>").repeated(depth - 1) + QByteArray("<c/>") + QByteArray("</a>").repeated(depth - 1);
+}
+
+TEST(XMLSafety, NestingDeeperThanTheLimitIsFoundAndNothingShallowerIs)
+{
+    const struct {
+        const char* name;
+        QByteArray document;
+        bool tooDeep;
+    } cases[] = {
+        { "at the limit", nested(XMLSafety::MaximumElementDepth), false },
+        { "one past it", nested(XMLSafety::MaximumElementDepth + 1), true },
+        { "far past it", nested(100000), true },
+        { "deep and unclosed", QByteArray("<a>").repeated(5000), true },
+        { "shallow and malformed", "<a><b></a>", false },
+        { "not XML", "just text", false },
+        { "empty", "", false },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(XMLSafety::nestsTooDeeply(c.document), c.tooDeep) << c.name;
+}
+
 } // namespace
