@@ -21,6 +21,7 @@
 #include "QVRDF/RDFResource.h"
 #include "QVWP/text/QVAttributeNames.h"
 #include "QVWP/textobjects/QVLinkSpan.h"
+#include "QVWP/textobjects/QXMarkerIcon.h"
 #include "QVWP/textobjects/QXTextMarker.h"
 
 #include "platform/foundation/RegularFile.h"
@@ -61,11 +62,6 @@ bool isFileOrFolder(const QString& path)
 
 bool hasRichText(const QMimeData& data) { return hasType(data, qv::RichTextPboardType) || data.hasFormat(QStringLiteral("text/rtf")); }
 
-bool isMarkerIcon(const qv::AttributedString& text, qint64 index)
-{
-    return !text.attribute(qv::AttachmentAttributeName, index).isNull() && !text.attribute(QXTextMarkerAttributeName, index).isNull();
-}
-
 // The copied range as the rich text holds it: the icons of shown point markers are not part of that text,
 // so every place after one moves back, and a shown point marker rests on the character beside its icon
 // (as a hidden marker does).
@@ -76,7 +72,7 @@ public:
         , m_text(text)
     {
         for (qint64 index = range.location; index < range.end(); ++index) {
-            if (isMarkerIcon(text, index))
+            if (QXMarkerIcon::isMarkerIconAt(text, index))
                 m_icons.append(index);
         }
     }
@@ -305,7 +301,7 @@ void QXTextPasteboardFeature::restoreImages(const QList<ImageRun>& records, qv::
     QList<qint64> pictures;
     text.enumerateAttribute(qv::AttachmentAttributeName, { 0, text.length() }, 0, [&](const qv::Value& value, qv::Range run, bool&) {
         for (qint64 index = run.location; value.object<qv::TextAttachment>() && index < run.end(); ++index) {
-            if (!isMarkerIcon(text, index))
+            if (!QXMarkerIcon::isMarkerIconAt(text, index))
                 pictures.append(index);
         }
     });
