@@ -22,6 +22,7 @@
 #include "QVWP/text/QVAttributeNames.h"
 #include "QVWP/textobjects/QVLinkSpan.h"
 #include "QVWP/textobjects/QXMarkerIcon.h"
+#include "QVWP/textobjects/QXPlaceholderCell.h"
 #include "QVWP/textobjects/QXTextMarker.h"
 
 #include "platform/foundation/RegularFile.h"
@@ -64,7 +65,7 @@ bool hasRichText(const QMimeData& data) { return hasType(data, qv::RichTextPboar
 
 // The copied range as the rich text holds it: the icons of shown point markers are not part of that text,
 // so every place after one moves back, and a shown point marker rests on the character beside its icon
-// (as a hidden marker does).
+// (as a hidden marker does); a placeholder token is its text there, which moves the places after it on.
 class WrittenText {
 public:
     WrittenText(qv::Range range, const qv::AttributedString& text)
@@ -72,8 +73,12 @@ public:
         , m_text(text)
     {
         for (qint64 index = range.location; index < range.end(); ++index) {
-            if (QXMarkerIcon::isMarkerIconAt(text, index))
+            if (QXMarkerIcon::isMarkerIconAt(text, index)) {
                 m_icons.append(index);
+            } else if (auto* attachment = text.attribute(qv::AttachmentAttributeName, index).object<qv::TextAttachment>()) {
+                if (const std::optional<QString> token = QXPlaceholderCell::textOfToken(*attachment); token && token->size() != 1)
+                    m_tokens.append({ index, token->size() - 1 });
+            }
         }
     }
 
@@ -118,12 +123,16 @@ private:
         qint64 before = 0;
         for (qint64 icon : m_icons)
             before += icon < index ? 1 : 0;
-        return index - m_range.location - before;
+        qint64 longer = 0;
+        for (const auto& [token, extra] : m_tokens)
+            longer += token < index ? extra : 0;
+        return index - m_range.location - before + longer;
     }
 
     qv::Range m_range;
     const qv::AttributedString& m_text;
     QList<qint64> m_icons;
+    QList<std::pair<qint64, qint64>> m_tokens; // place, characters its text has beyond the token's one
 };
 
 } // namespace
