@@ -150,7 +150,7 @@ TEST_F(QXStyledTextObjectMarkersTest, TheHighlightFollowsCommentsHiddenExceptOve
             attributes.insert(qv::AttachmentAttributeName, qv::TextAttachment::create(QXMarkerIcon::fileWrapperForMarker(*comment)));
         edit(qv::Range(at, 0), c.typed == Letter ? QStringLiteral("x") : QString(QChar(0xFFFC)), attributes);
         ASSERT_EQ(storage->attribute(QXTextMarkerAttributeName, 13).objectPointer(), comment.get());
-        const qv::Value background = storage->attribute(qv::BackgroundColorAttributeName, 13);
+        const qv::Value background = storage->attribute(qv::BackgroundColorAttributeName, at);
         if (c.highlighted)
             EXPECT_TRUE(background.objectPointer() && background.objectPointer()->isEqual(*QXStyledTextObject::commentHighlightColor()));
         else

@@ -4,11 +4,22 @@
 
 #include "TextEditorWindowSupport.h"
 
+#include "QuorvelApp/shell/QuorvelDefaults.h"
+
 #include "QVWP/textobjects/QXPlaceholderCell.h"
+
+#include "platform/foundation/UserDefaultsController.h"
 
 namespace {
 
-using SnippetPlaceholdersWindow = windowtest::TextEditorWindowFixture;
+// The program's preferences as it registers them at launch (Tab expands snippets), put back afterwards.
+class SnippetPlaceholdersWindow : public windowtest::TextEditorWindowFixture {
+protected:
+    SnippetPlaceholdersWindow() { preferences().setInitialValues(QuorvelDefaults::initialValues()); }
+    ~SnippetPlaceholdersWindow() override { preferences().setInitialValues(kept); }
+    static qv::UserDefaultsController& preferences() { return qv::UserDefaultsController::sharedUserDefaultsController(); }
+    const qv::ValueDictionary kept = preferences().initialValues();
+};
 
 // The places of the placeholder tokens of a text.
 QList<qint64> tokensOf(const qv::TextStorage& text)
@@ -46,7 +57,7 @@ TEST_F(SnippetPlaceholdersWindow, APlaceholderLeftInTheTextIsSavedAsItsText)
     MainWindowController* reopened = saveCloseAndReopen(window, "Placeholders");
     ASSERT_TRUE(reopened);
     const qv::TextStorage& back = *editorOf(*reopened)->firstTextView()->textStorage();
-    EXPECT_EQ(back.string(), "\"Aye,\" he said. See") << "the placeholder's text is where its token was";
+    EXPECT_EQ(back.string(), "\"Aye,\" he said. See\n") << "the placeholder's text is where its token was (the last paragraph ended)";
 }
 
 } // namespace

@@ -235,7 +235,7 @@ TEST_F(MarkedPicturesWindow, PicturesInACommentAndUnderAHiddenBookmarkAreSavedAn
     ASSERT_TRUE(reopened);
     QXTextController* shown = editorOf(*reopened);
     qv::TextStorage& back = *shown->firstTextView()->textStorage();
-    EXPECT_EQ(back.string(), written);
+    EXPECT_EQ(back.string(), written + u'\n') << "read back with its last paragraph ended";
     ASSERT_TRUE(imageCellAt(back, 0)) << "the commented picture is back";
     ASSERT_TRUE(imageCellAt(back, second)) << "the bookmarked picture is back";
     EXPECT_EQ(imageCellAt(back, second)->image().deviceIndependentSize(), QSizeF(160, 90));
