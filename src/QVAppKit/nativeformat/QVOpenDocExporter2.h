@@ -107,12 +107,13 @@ private:
     void encodeTextMarkersAtLocation(qint64 location);
     void encodeTextMarkersAtLocation(qint64 location, const qv::Value* markerValue, qv::Range markerRun);
     void closeCurrentMarker();
-    qint64 encodeAttachmentsInRange(qv::Range range);
+    struct RunValues;
+    qint64 encodeAttachmentsInRange(qv::Range range, const qv::ValueDictionary& attributes, const RunValues& values);
     qint64 encodeLinkInRange(qv::Range range);
     qint64 encodeFieldsInRange(qv::Range range);
     qint64 encodeSpanInRange(qv::Range range);
-    struct RunValues;
     qint64 encodeSpanWithAttributes(qv::Range range, const qv::ValueDictionary& attributes, const RunValues& values, qv::Range run);
+    void emitStyledCharacters(QVStyle* style, const QString& string, qint64 start, qint64 end);
     void emitCharacters(const QString& string, qint64 start, qint64 end);
     void emitBookmarkStart(QXTextMarker& marker);
     void emitBookmarkEnd(QXTextMarker& marker);

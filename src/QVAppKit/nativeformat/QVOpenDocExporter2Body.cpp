@@ -11,6 +11,8 @@
 #include "QVWP/text/QVAttributeNames.h"
 #include "QVWP/textobjects/QVOutline.h"
 #include "QVWP/textobjects/QVPageNumberField.h"
+#include "QVWP/textobjects/QXMarkerIcon.h"
+#include "QVWP/textobjects/QXPlaceholderCell.h"
 #include "QVWP/textobjects/QXTextMarker.h"
 #include "QVXML/QVXMLURLExtensions.h"
 #include "platform/foundation/DateFormatter.h"
@@ -280,7 +282,7 @@ void QVOpenDocExporter2::encodeInlinesInRange(qv::Range range)
         const RunValues values(here);
         encodeTextMarkersAtLocation(location, &values[RunValues::Marker], run);
         const qv::Range rest(location, range.end() - location);
-        qint64 next = values.contains(RunValues::Attachment) ? encodeAttachmentsInRange(rest) : qv::NotFound;
+        qint64 next = values.contains(RunValues::Attachment) ? encodeAttachmentsInRange(rest, here, values) : qv::NotFound;
         if (next == qv::NotFound && values.contains(RunValues::Link))
             next = encodeLinkInRange(rest);
         if (next == qv::NotFound && values.contains(RunValues::TextSpan))
@@ -432,17 +434,24 @@ void QVOpenDocExporter2::emitAnnotationContents(QXTextMarker& marker)
 
 // MARK: Runs
 
-qint64 QVOpenDocExporter2::encodeAttachmentsInRange(qv::Range range)
+qint64 QVOpenDocExporter2::encodeAttachmentsInRange(qv::Range range, const qv::ValueDictionary& attributes, const RunValues& values)
 {
     if (range.isEmpty())
         return qv::NotFound;
     const qint64 location = range.location;
-    auto* attachment = m_sourceString->attribute(qv::AttachmentAttributeName, location).object<qv::TextAttachment>();
+    auto* attachment = values[RunValues::Attachment].object<qv::TextAttachment>();
     if (!attachment)
         return qv::NotFound;
-    // The icon of a comment or bookmark is not part of the text.
-    if (!m_sourceString->attribute(QXTextMarkerAttributeName, location).isNull())
+    // The icon of a comment or bookmark is not part of the text: its marker is written alone. A picture
+    // that carries a marker is the writer's and is written with it.
+    if (QXMarkerIcon::isMarkerIcon(*attachment))
         return location + 1;
+    // A placeholder the writer left keeps its text.
+    if (const std::optional<QString> token = QXPlaceholderCell::textOfToken(*attachment)) {
+        if (!token->isEmpty())
+            emitStyledCharacters(textStyleWithAttributes(attributes, values), *token, 0, token->size());
+        return location + 1;
+    }
 
     qv::RefPtr<qv::TextAttachmentCell> cell = attachment->attachmentCell();
     QString reference;
@@ -517,24 +526,26 @@ qint64 QVOpenDocExporter2::encodeSpanInRange(qv::Range range)
 
 qint64 QVOpenDocExporter2::encodeSpanWithAttributes(qv::Range range, const qv::ValueDictionary& attributes, const RunValues& values, qv::Range run)
 {
-    QVStyle* style = textStyleWithAttributes(attributes, values);
     const qint64 end = std::min(run.end(), range.end());
-    const QString string = m_sourceString->string();
-    const QStringView text = QStringView(string).mid(range.location, end - range.location);
+    emitStyledCharacters(textStyleWithAttributes(attributes, values), m_sourceString->string(), range.location, end);
+    return end;
+}
+
+void QVOpenDocExporter2::emitStyledCharacters(QVStyle* style, const QString& string, qint64 start, qint64 end)
+{
     if (style) {
         m_sink->startElement(ODTextPrefix, QStringLiteral("span"));
         m_sink->attribute(ODTextPrefix, QStringLiteral("style-name"), style->styleName());
-        emitCharacters(string, range.location, end);
+        emitCharacters(string, start, end);
         m_sink->endElement();
-    } else if (holdsNonWhiteSpace(text)) {
-        emitCharacters(string, range.location, end);
+    } else if (holdsNonWhiteSpace(QStringView(string).mid(start, end - start))) {
+        emitCharacters(string, start, end);
     } else {
         // White space alone goes in a span, so bare white space between elements stays indentation.
         m_sink->startElement(ODTextPrefix, QStringLiteral("span"));
-        emitCharacters(string, range.location, end);
+        emitCharacters(string, start, end);
         m_sink->endElement();
     }
-    return end;
 }
 
 // Readers of the format fold white space: a tab or line break in the text is read as a space, and a

@@ -23,6 +23,7 @@
 #include "QVWP/additions/QVWPParagraphStyleAdditions.h"
 #include "QVWP/additions/QVWPTextAdditions.h"
 #include "QVWP/text/QVAttributeNames.h"
+#include "QVWP/textobjects/QXMarkerIcon.h"
 #include "QVWP/textobjects/QXTextMarker.h"
 
 #include "platform/foundation/LocalizedString.h"
@@ -51,11 +52,6 @@ QXTextMarker* markerAt(const qv::TextStorage& text, qint64 index, qv::Range* run
     if (run)
         return text.attribute(QXTextMarkerAttributeName, index, run, { 0, text.length() }).object<QXTextMarker>();
     return text.attribute(QXTextMarkerAttributeName, index).object<QXTextMarker>();
-}
-
-bool hasAttachmentAt(const qv::TextStorage& text, qint64 index)
-{
-    return index >= 0 && index < text.length() && !text.attribute(qv::AttachmentAttributeName, index).isNull();
 }
 
 } // namespace
@@ -144,8 +140,7 @@ void QXCommentsFeature::undoableToggleBookmarkVisibility()
 qv::Ref<qv::MutableAttributedString> QXCommentsFeature::attachmentWithMarker(QXTextMarker& marker, const qv::ValueDictionary& attributes)
 {
     const bool bookmark = marker.textMarkerType() == QXTextMarker::Bookmark;
-    auto wrapper = qv::FileWrapper::createRegularFile(bookmark ? QByteArrayLiteral("bookmark") : QByteArrayLiteral("comment"), marker.identifier() + QStringLiteral(".txt"));
-    auto attachment = qv::TextAttachment::create(wrapper);
+    auto attachment = qv::TextAttachment::create(QXMarkerIcon::fileWrapperForMarker(marker));
     attachment->setAttachmentCell(qv::TextAttachmentCell::createImageCell(bookmark ? QXMarkerIcons::bookmarkIcon() : QXMarkerIcons::annotationIcon()));
     qv::Ref<qv::MutableAttributedString> icon = qv::TextAttachment::attributedStringWithAttachment(attachment)->mutableCopy();
     const qv::Range all { 0, icon->length() };
@@ -180,7 +175,8 @@ void QXCommentsFeature::hideMarkerAttachmentsOfType(quint64 type)
             index = run.end();
             continue;
         }
-        if (!hasAttachmentAt(*text, index)) {
+        // Already hidden: the marker rests on a character of the text (a picture among them).
+        if (!QXMarkerIcon::isMarkerIconAt(*text, index)) {
             index = std::max(run.end(), index + 1);
             continue;
         }
@@ -221,7 +217,8 @@ void QXCommentsFeature::showMarkerAttachmentsOfType(quint64 type)
     qv::TextStorage* text = view ? view->textStorage() : nullptr;
     if (!text)
         return;
-    // The runs first: showing inserts icons, which moves the runs after them.
+    // The runs first: showing inserts icons, which moves the runs after them. A run that starts with an
+    // icon shows already; one that starts with a picture gets its icon beside the picture.
     struct Run {
         qv::Ref<QXTextMarker> marker;
         qv::Range range;
@@ -229,7 +226,7 @@ void QXCommentsFeature::showMarkerAttachmentsOfType(quint64 type)
     QList<Run> runs;
     text->enumerateAttribute(QXTextMarkerAttributeName, { 0, text->length() }, 0, [&](const qv::Value& value, qv::Range run, bool&) {
         auto* marker = value.object<QXTextMarker>();
-        if (marker && marker->textMarkerType() == type && !hasAttachmentAt(*text, run.location))
+        if (marker && marker->textMarkerType() == type && !QXMarkerIcon::isMarkerIconAt(*text, run.location))
             runs.append({ qv::Ref<QXTextMarker>(*marker), run });
     });
     qint64 shift = 0;
@@ -487,7 +484,9 @@ void QXCommentsFeature::deleteComment(QXCommentController&)
         qv::TextStorage& text = *view->textStorage();
         const qv::Range range = QVWPAdditions::rangeOfMarker(text, *marker);
         if (range.location != qv::NotFound) {
-            if (marker->textMarkerLocation() == QXTextMarker::IconBefore || marker->textMarkerLocation() == QXTextMarker::IconAfter) {
+            // A point comment's icon goes; a hidden one leaves the character it rests on.
+            const bool point = marker->textMarkerLocation() == QXTextMarker::IconBefore || marker->textMarkerLocation() == QXTextMarker::IconAfter;
+            if (point && QXMarkerIcon::isMarkerIconAt(text, range.location)) {
                 if (view->shouldChangeTextInRange(range, QString())) {
                     text.replaceCharactersInRange(range, QString());
                     view->didChangeText();

@@ -21,6 +21,8 @@
 #include "QVRDF/RDFResource.h"
 #include "QVWP/text/QVAttributeNames.h"
 #include "QVWP/textobjects/QVLinkSpan.h"
+#include "QVWP/textobjects/QXMarkerIcon.h"
+#include "QVWP/textobjects/QXPlaceholderCell.h"
 #include "QVWP/textobjects/QXTextMarker.h"
 
 #include "platform/foundation/RegularFile.h"
@@ -61,14 +63,9 @@ bool isFileOrFolder(const QString& path)
 
 bool hasRichText(const QMimeData& data) { return hasType(data, qv::RichTextPboardType) || data.hasFormat(QStringLiteral("text/rtf")); }
 
-bool isMarkerIcon(const qv::AttributedString& text, qint64 index)
-{
-    return !text.attribute(qv::AttachmentAttributeName, index).isNull() && !text.attribute(QXTextMarkerAttributeName, index).isNull();
-}
-
 // The copied range as the rich text holds it: the icons of shown point markers are not part of that text,
 // so every place after one moves back, and a shown point marker rests on the character beside its icon
-// (as a hidden marker does).
+// (as a hidden marker does); a placeholder token is its text there, which moves the places after it on.
 class WrittenText {
 public:
     WrittenText(qv::Range range, const qv::AttributedString& text)
@@ -76,8 +73,12 @@ public:
         , m_text(text)
     {
         for (qint64 index = range.location; index < range.end(); ++index) {
-            if (isMarkerIcon(text, index))
+            if (QXMarkerIcon::isMarkerIconAt(text, index)) {
                 m_icons.append(index);
+            } else if (auto* attachment = text.attribute(qv::AttachmentAttributeName, index).object<qv::TextAttachment>()) {
+                if (const std::optional<QString> token = QXPlaceholderCell::textOfToken(*attachment); token && token->size() != 1)
+                    m_tokens.append({ index, token->size() - 1 });
+            }
         }
     }
 
@@ -122,12 +123,16 @@ private:
         qint64 before = 0;
         for (qint64 icon : m_icons)
             before += icon < index ? 1 : 0;
-        return index - m_range.location - before;
+        qint64 longer = 0;
+        for (const auto& [token, extra] : m_tokens)
+            longer += token < index ? extra : 0;
+        return index - m_range.location - before + longer;
     }
 
     qv::Range m_range;
     const qv::AttributedString& m_text;
     QList<qint64> m_icons;
+    QList<std::pair<qint64, qint64>> m_tokens; // place, characters its text has beyond the token's one
 };
 
 } // namespace
@@ -305,7 +310,7 @@ void QXTextPasteboardFeature::restoreImages(const QList<ImageRun>& records, qv::
     QList<qint64> pictures;
     text.enumerateAttribute(qv::AttachmentAttributeName, { 0, text.length() }, 0, [&](const qv::Value& value, qv::Range run, bool&) {
         for (qint64 index = run.location; value.object<qv::TextAttachment>() && index < run.end(); ++index) {
-            if (!isMarkerIcon(text, index))
+            if (!QXMarkerIcon::isMarkerIconAt(text, index))
                 pictures.append(index);
         }
     });

@@ -1,9 +1,8 @@
 #include "QuorvelApp/texteditor/TextBundleExport.h"
 
-#include "QVWP/text/QVAttributeNames.h"
+#include "QVWP/textobjects/QXMarkerIcon.h"
 
 #include "platform/foundation/FileReplacement.h"
-#include "platform/text/AttributeNames.h"
 #include "platform/text/FileWrapper.h"
 #include "platform/text/MutableAttributedString.h"
 
@@ -54,7 +53,7 @@ qv::Ref<qv::AttributedString> textWithoutMarkerIcons(const qv::AttributedString&
     qv::Ref<qv::MutableAttributedString> copy = text.mutableCopy();
     // From the end, so that the places still to look at do not move.
     for (qint64 index = copy->length() - 1; index >= 0; --index) {
-        if (!copy->attribute(qv::AttachmentAttributeName, index).isNull() && !copy->attribute(QXTextMarkerAttributeName, index).isNull())
+        if (QXMarkerIcon::isMarkerIconAt(*copy, index))
             copy->deleteCharactersInRange({ index, 1 });
     }
     return copy;

@@ -15,7 +15,8 @@ class FileWrapper;
 
 namespace TextBundleExport {
 
-// A copy of the text without the icons of shown point comments and bookmarks.
+// A copy of the text without the icons of shown point comments and bookmarks (pictures that carry a
+// marker stay).
 qv::Ref<qv::AttributedString> textWithoutMarkerIcons(const qv::AttributedString& text);
 
 // Writes the folder `bundle` into a new folder beside `path`, then swaps it in for whatever `path` held

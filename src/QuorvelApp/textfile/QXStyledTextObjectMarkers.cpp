@@ -7,6 +7,7 @@
 #include "QVWP/additions/QVWPTextAdditions.h"
 #include "QVWP/text/QVAttributeNames.h"
 #include "QVWP/textobjects/QVOutline.h"
+#include "QVWP/textobjects/QXMarkerIcon.h"
 #include "QVWP/textobjects/QXTextMarker.h"
 
 #include "platform/foundation/LocalizedString.h"
@@ -184,7 +185,7 @@ void QXStyledTextObject::updateMarkersInRange(qv::Range range)
         if (marker->textMarkerType() == QXTextMarker::Comment && marker->textMarkerLocation() == QXTextMarker::CoversRange && !replaying) {
             if (m_commentsHidden)
                 text.removeAttribute(qv::BackgroundColorAttributeName, run);
-            else if (text.attribute(qv::AttachmentAttributeName, run.location).isNull())
+            else if (!QXMarkerIcon::isMarkerIconAt(text, run.location)) // a picture at its start is no icon
                 text.addAttribute(qv::BackgroundColorAttributeName, commentHighlightColor(), run);
         }
         addFound(marker);

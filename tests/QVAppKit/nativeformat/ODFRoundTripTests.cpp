@@ -5,6 +5,7 @@
 #include "reader/ODFReaderTestSupport.h"
 
 #include "QVAppKit/editor/attachments/QXResizableTextAttachmentCell.h"
+#include "QVAppKit/editor/attachments/QXTokenAttachmentCell.h"
 #include "QVAppKit/nativeformat/QVTextStorageODFAdditions.h"
 #include "QVWP/layout/QVMasterPage.h"
 #include "QVWP/stylesheets/QVListBulletLevelStyle.h"
@@ -13,6 +14,7 @@
 #include "QVWP/storage/QVWPWordAdditions.h"
 #include "QVWP/textobjects/QVOutline.h"
 #include "QVWP/textobjects/QVPageNumberField.h"
+#include "QVWP/textobjects/QXMarkerIcon.h"
 #include "QVWP/textobjects/QXTextMarker.h"
 #include "platform/text/FontManager.h"
 #include "platform/text/TextAttachment.h"
@@ -338,4 +340,89 @@ TEST_F(ODFRoundTripTest, ManyParagraphFormatsWithBoldAndItalicWords)
     EXPECT_EQ(readBack->attribute(qv::FontAttributeName, 4).object<qv::Font>(), readBack->attribute(qv::FontAttributeName, last + 4).object<qv::Font>());
     EXPECT_EQ(readBack->attribute(qv::FontAttributeName, 14).object<qv::Font>(), readBack->attribute(qv::FontAttributeName, last + 14).object<qv::Font>());
     EXPECT_TRUE(readBack->attribute(qv::FontAttributeName, last + 4).object<qv::Font>()->isEqual(*bold));
+}
+
+// What the writer's text holds besides its characters: a picture inside a comment and a picture a hidden
+// bookmark rests on are written as pictures with their markers, a placeholder token as its text; only a
+// shown bookmark's own icon is left out (its marker comes back on the character before it).
+TEST_F(ODFRoundTripTest, PicturesCarryingMarkersAndPlaceholdersAreKeptAndOnlyIconsLeftOut)
+{
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    const QString imagePath = project.filePath(QStringLiteral("gulls.png"));
+    ASSERT_TRUE(image.save(imagePath));
+    const qv::ValueDictionary body = style("Body Text").attributes();
+    auto attached = [&](qv::Ref<qv::TextAttachment> attachment) {
+        qv::ValueDictionary attributes = body;
+        attributes.insert(qv::AttachmentAttributeName, qv::Value(attachment));
+        text->appendAttributedString(qv::AttributedString(QString(QChar(qv::AttachmentCharacter)), attributes));
+        return text->length() - 1;
+    };
+    auto picture = [&] {
+        auto cell = QXResizableTextAttachmentCell::initImageCell(image);
+        cell->setResourceIdentifier(QUrl::fromLocalFile(imagePath).toString());
+        auto attachment = qv::TextAttachment::create();
+        attachment->setAttachmentCell(cell);
+        return attached(attachment);
+    };
+    auto words = [&](const QString& string) { text->appendAttributedString(qv::AttributedString(string, body)); };
+    auto marker = [](const QString& identifier, quint64 type, quint64 location) {
+        qv::Ref<QXTextMarker> made = QXTextMarker::textMarkerWithIdentifier(identifier, {});
+        made->setTextMarkerType(type);
+        made->setTextMarkerLocation(location);
+        return made;
+    };
+    const qv::Ref<QXTextMarker> comment = marker(QStringLiteral("comment1"), QXTextMarker::Comment, QXTextMarker::CoversRange);
+    comment->setRepresentedObject(QStringLiteral("Which birds?"));
+    const qv::Ref<QXTextMarker> hidden = marker(QStringLiteral("bookmark1"), QXTextMarker::Bookmark, QXTextMarker::IconAfter);
+    const qv::Ref<QXTextMarker> shown = marker(QStringLiteral("bookmark2"), QXTextMarker::Bookmark, QXTextMarker::IconAfter);
+
+    // "<picture>Gulls over<picture> the<icon> water<token>."
+    const qint64 first = picture();
+    words(QStringLiteral("Gulls over"));
+    addAttribute(QXTextMarkerAttributeName, comment, { first, 6 });
+    const qint64 second = picture();
+    addAttribute(QXTextMarkerAttributeName, hidden, { second, 1 });
+    words(QStringLiteral(" the"));
+    auto icon = qv::TextAttachment::create(QXMarkerIcon::fileWrapperForMarker(*shown));
+    icon->setAttachmentCell(qv::TextAttachmentCell::createImageCell(image.scaled(12, 12)));
+    addAttribute(QXTextMarkerAttributeName, shown, { attached(icon), 1 });
+    words(QStringLiteral(" water"));
+    auto token = qv::TextAttachment::create();
+    token->setAttachmentCell(QXTokenAttachmentCell::initTextCell(QStringLiteral(" name")));
+    attached(token);
+    words(QStringLiteral(".\n"));
+
+    const QString written = write(fullAttributes());
+    ASSERT_FALSE(written.isEmpty());
+    auto storage = QVStyledTextStorage::create();
+    qv::ValueDictionary read;
+    qv::Error error;
+    ASSERT_TRUE(OpenDocAdditions::initWithODF(*storage, written.toUtf8(), { { NSBaseURLDocumentOption, baseURL() } }, &read, &error))
+        << error.message().toStdString();
+
+    const QString picturePlace(QChar(qv::AttachmentCharacter));
+    EXPECT_EQ(storage->string(), picturePlace + "Gulls over" + picturePlace + " the water name.\n");
+    for (qint64 at : { first, second }) {
+        SCOPED_TRACE(at);
+        auto* attachment = storage->attribute(qv::AttachmentAttributeName, at).object<qv::TextAttachment>();
+        ASSERT_TRUE(attachment) << "the picture is in the text";
+        auto* cell = dynamic_cast<QXResizableTextAttachmentCell*>(attachment->attachmentCell().get());
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->resourceIdentifier(), QUrl::fromLocalFile(imagePath).toString());
+    }
+    auto markerAt = [&](qint64 index) { return storage->attribute(QXTextMarkerAttributeName, index).object<QXTextMarker>(); };
+    qv::Range run;
+    storage->attribute(QXTextMarkerAttributeName, first, &run, { 0, storage->length() });
+    ASSERT_TRUE(markerAt(first));
+    EXPECT_EQ(markerAt(first)->identifier(), "comment1");
+    EXPECT_EQ(markerAt(first)->representedObject().toString(), "Which birds?");
+    EXPECT_EQ(run, qv::Range(first, 6)) << "the comment covers the picture and the word after it";
+    ASSERT_TRUE(markerAt(second));
+    EXPECT_EQ(markerAt(second)->identifier(), "bookmark1");
+    EXPECT_EQ(markerAt(second)->textMarkerLocation(), QXTextMarker::IconAfter);
+    const qint64 theEnd = storage->string().indexOf(" the") + 3;
+    ASSERT_TRUE(markerAt(theEnd));
+    EXPECT_EQ(markerAt(theEnd)->identifier(), "bookmark2") << "the icon's marker rests on the character before it";
+    EXPECT_FALSE(QXMarkerIcon::isMarkerIconAt(*storage, theEnd + 1));
 }

@@ -11,6 +11,7 @@
 #include "QVAppKit/editor/commentpopover/QXCommentController.h"
 #include "QVRDF/RDFResource.h"
 #include "QVWP/text/QVAttributeNames.h"
+#include "QVWP/textobjects/QXMarkerIcon.h"
 #include "QVWP/textobjects/QXTextMarker.h"
 
 #include "platform/foundation/UndoManager.h"
@@ -19,8 +20,10 @@
 #include "platform/text/TextAttachment.h"
 #include "platform/ui/menu/MenuItem.h"
 
+#include <QImage>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 using texteditortest::TextEditorFixture;
@@ -51,6 +54,20 @@ public:
         return plain;
     }
     QXTextMarker* markerAt(qint64 index) const { return editor->textStorage().attribute(QXTextMarkerAttributeName, index).object<QXTextMarker>(); }
+    bool isIconAt(qint64 index) const { return QXMarkerIcon::isMarkerIconAt(editor->textStorage(), index); }
+    bool isPictureAt(qint64 index) const { return attachmentAt(index) && !isIconAt(index); }
+    // Format ▸ Insert Image… of a new picture file at the insertion point.
+    void insertPicture(qint64 at, const QString& name)
+    {
+        QImage image(60, 40, QImage::Format_RGB32);
+        image.fill(QColor(40, 90, 160));
+        const QString path = files.filePath(name);
+        ASSERT_TRUE(image.save(path));
+        select({ at, 0 });
+        editor->insertImages({ QUrl::fromLocalFile(path) });
+        settle();
+        ASSERT_TRUE(isPictureAt(at)) << name.toStdString();
+    }
     qv::TextAttachment* attachmentAt(qint64 index) const { return editor->textStorage().attribute(qv::AttachmentAttributeName, index).object<qv::TextAttachment>(); }
     void select(qv::Range range)
     {
@@ -70,6 +87,7 @@ public:
     qv::RefPtr<QXStyledTextObject> text;
     QXTextController* editor { nullptr };
     QString original;
+    QTemporaryDir files;
 };
 
 TEST_F(TextMarkersTest, APointCommentIsOneIconWhosePopoverEditsTheCommentAndDeletesIt)
@@ -241,6 +259,66 @@ TEST_F(TextMarkersTest, HidingCommentsLeavesTheTextAndTheirMarkersAndShowingBrin
     EXPECT_EQ(writersText(), original);
     EXPECT_FALSE(editor->textStorage().attribute(qv::BackgroundColorAttributeName, 12).isNull());
     EXPECT_EQ(text->markers().size(), 2);
+}
+
+// A picture inside a comment and one a bookmark rests on are the writer's, not icons: the comment that
+// starts with its picture is highlighted, the hidden bookmark's icon comes back after its picture, and
+// a TextBundle holds both pictures (and no bookmark icon).
+TEST_F(TextMarkersTest, PicturesThatCarryMarkersAreHighlightedShowTheirIconsAndGoIntoATextBundle)
+{
+    // "The <picture>rain had not stopped<picture>.", the comment over the first picture and "rain".
+    insertPicture(4, QStringLiteral("pier.png"));
+    select({ 4, 5 });
+    editor->comments().addNote();
+    settle();
+    editor->comments().closeCommentPopover();
+    ASSERT_TRUE(markerAt(4));
+    EXPECT_EQ(markerAt(4)->textMarkerType(), QXTextMarker::Comment);
+    EXPECT_FALSE(editor->textStorage().attribute(qv::BackgroundColorAttributeName, 6).isNull()) << "the comment's words are highlighted";
+
+    const qint64 second = string().indexOf(u'.');
+    insertPicture(second, QStringLiteral("gulls.png"));
+    select({ second + 1, 0 });
+    editor->comments().addBookmark();
+    settle();
+    ASSERT_TRUE(isIconAt(second + 1));
+    QXTextMarker* bookmark = markerAt(second + 1);
+    ASSERT_TRUE(bookmark);
+
+    // Hidden, the bookmark rests on its picture; shown, its icon is back after the picture.
+    editor->comments().toggleBookmarks();
+    settle();
+    EXPECT_TRUE(isPictureAt(second));
+    EXPECT_EQ(markerAt(second), bookmark);
+    EXPECT_FALSE(isIconAt(second + 1));
+    editor->comments().toggleBookmarks();
+    settle();
+    EXPECT_TRUE(isPictureAt(second));
+    EXPECT_TRUE(isIconAt(second + 1)) << "the bookmark shows its icon again";
+    EXPECT_EQ(markerAt(second + 1), bookmark);
+
+    // Both pictures go into the bundle, the icon does not; hidden, the same.
+    for (const bool hidden : { false, true }) {
+        SCOPED_TRACE(hidden ? "bookmarks hidden" : "bookmarks shown");
+        if (hidden) {
+            editor->comments().toggleBookmarks();
+            settle();
+            ASSERT_EQ(markerAt(second), bookmark);
+        }
+        qv::Error error;
+        const qv::RefPtr<qv::FileWrapper> bundle = editor->textBundle(&error);
+        ASSERT_TRUE(bundle) << error.message().toStdString();
+        auto member = [&](const QString& name) -> const qv::FileWrapper* {
+            const auto found = bundle->fileWrappers().constFind(name);
+            return found == bundle->fileWrappers().constEnd() ? nullptr : found.value().ptr();
+        };
+        const qv::FileWrapper* assets = member(QStringLiteral("assets"));
+        ASSERT_TRUE(assets) << "the bundle has its pictures";
+        EXPECT_EQ(assets->fileWrappers().size(), 2);
+        const qv::FileWrapper* markdown = member(QStringLiteral("text.md"));
+        ASSERT_TRUE(markdown);
+        EXPECT_EQ(QString::fromUtf8(markdown->regularFileContents()).count(QStringLiteral("![](assets/")), 2);
+    }
 }
 
 } // namespace

@@ -2,9 +2,11 @@
 
 #include "TextObjectFixture.h"
 
+#include "QVWP/textobjects/QXMarkerIcon.h"
 #include "QVWP/textobjects/QXTextMarker.h"
 
 #include "platform/text/AttributeNames.h"
+#include "platform/text/FileWrapper.h"
 #include "platform/text/TextAttachment.h"
 
 class QXStyledTextObjectMarkersTest : public TextObjectFixture {
@@ -111,19 +113,25 @@ TEST_F(QXStyledTextObjectMarkersTest, UnannouncedNeighboursAreReportedNewAndNoth
         EXPECT_TRUE(deleted.isEmpty());
 }
 
-TEST_F(QXStyledTextObjectMarkersTest, TheHighlightFollowsCommentsHiddenExceptOverAttachments)
+// A comment that starts with a picture is highlighted like any other; only a run that starts with a
+// marker's own icon is not.
+TEST_F(QXStyledTextObjectMarkersTest, TheHighlightFollowsCommentsHiddenExceptOverMarkerIcons)
 {
     openWithComment();
+    enum Typed { Letter,
+        Picture,
+        Icon }; // a letter inside the comment, or an attachment at its start
     struct Case {
         const char* name;
         bool hidden;
-        bool attachment; // an attachment is typed at the comment's start, else a letter inside it
+        Typed typed;
         bool highlighted;
     };
     const Case cases[] = {
-        { "shown", false, false, true },
-        { "hidden", true, false, false },
-        { "shown, the comment starting with an attachment", false, true, false },
+        { "shown", false, Letter, true },
+        { "hidden", true, Letter, false },
+        { "shown, the comment starting with a picture", false, Picture, true },
+        { "shown, the comment starting with a marker's icon", false, Icon, false },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -134,13 +142,15 @@ TEST_F(QXStyledTextObjectMarkersTest, TheHighlightFollowsCommentsHiddenExceptOve
         undo->endUndoGrouping();
         ASSERT_TRUE(storage->attribute(qv::BackgroundColorAttributeName, 13).isNull());
         object->setCommentsHidden(c.hidden);
-        const qint64 at = c.attachment ? 11 : 13;
+        const qint64 at = c.typed == Letter ? 13 : 11;
         qv::ValueDictionary attributes = storage->attributesAtIndex(11);
-        if (c.attachment)
-            attributes.insert(qv::AttachmentAttributeName, qv::make<qv::TextAttachment>());
-        edit(qv::Range(at, 0), c.attachment ? QString(QChar(0xFFFC)) : QStringLiteral("x"), attributes);
+        if (c.typed == Picture)
+            attributes.insert(qv::AttachmentAttributeName, qv::TextAttachment::create(qv::FileWrapper::createRegularFile("PNG", "pier.png")));
+        else if (c.typed == Icon)
+            attributes.insert(qv::AttachmentAttributeName, qv::TextAttachment::create(QXMarkerIcon::fileWrapperForMarker(*comment)));
+        edit(qv::Range(at, 0), c.typed == Letter ? QStringLiteral("x") : QString(QChar(0xFFFC)), attributes);
         ASSERT_EQ(storage->attribute(QXTextMarkerAttributeName, 13).objectPointer(), comment.get());
-        const qv::Value background = storage->attribute(qv::BackgroundColorAttributeName, 13);
+        const qv::Value background = storage->attribute(qv::BackgroundColorAttributeName, at);
         if (c.highlighted)
             EXPECT_TRUE(background.objectPointer() && background.objectPointer()->isEqual(*QXStyledTextObject::commentHighlightColor()));
         else

@@ -11,6 +11,7 @@
 
 #include "QVAppKit/editor/commentpopover/QXCommentController.h"
 #include "QVRDF/RDFModel.h"
+#include "QVWP/textobjects/QXMarkerIcon.h"
 #include "QVWP/textobjects/QXTextMarker.h"
 
 #include <QGuiApplication>
@@ -21,6 +22,45 @@
 namespace {
 
 using TextMarkersAndImagesWindow = windowtest::TextEditorWindowFixture;
+
+class MarkedPicturesWindow : public windowtest::TextEditorWindowFixture {
+protected:
+    // A new picture file in the scratch folder.
+    QString pictureFile(const QString& name, QColor colour)
+    {
+        QImage picture(160, 90, QImage::Format_RGB32);
+        picture.fill(colour);
+        const QString path = scratch.filePath(name);
+        EXPECT_TRUE(picture.save(path));
+        return path;
+    }
+    static QXTextMarker* markerAt(const qv::TextStorage& text, qint64 index)
+    {
+        return text.attribute(QXTextMarkerAttributeName, index).object<QXTextMarker>();
+    }
+    static bool highlightedAt(const qv::TextStorage& text, qint64 index)
+    {
+        return !text.attribute(qv::BackgroundColorAttributeName, index).isNull();
+    }
+    static QString menuTitle(MainWindowController& window, const QString& action)
+    {
+        qv::MenuItem* item = menuItemOf(window, action);
+        return item ? item->title() : QString();
+    }
+    // Quit closes every project: the edited one asks first, and Cancel keeps it open.
+    void quitAsksAndIsCancelled(MainWindowController& window)
+    {
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(window.window()->isWindowModified());
+        std::optional<bool> closed;
+        ProjectWindows::closeAll([&](bool answer) { closed = answer; });
+        ASSERT_TRUE(qobject_cast<QMessageBox*>(waitForSheet(window.window()))) << "Quit closed the edited project without asking";
+        answerAlert(window.window(), QStringLiteral("Cancel"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return closed.has_value(); }, 2000));
+        EXPECT_FALSE(*closed);
+        EXPECT_EQ(ProjectWindows::windows().size(), 1);
+    }
+};
 
 TEST_F(TextMarkersAndImagesWindow, CommentBookmarkAndImageMadeDeletedUndoneSavedAndOpenedAgain)
 {
@@ -129,6 +169,93 @@ TEST_F(TextMarkersAndImagesWindow, CommentBookmarkAndImageMadeDeletedUndoneSaved
     ASSERT_NE(imageBack, qv::NotFound) << "the image is back";
     EXPECT_EQ(imageCellAt(back, imageBack)->image().deviceIndependentSize(), resized) << "at its size";
     EXPECT_TRUE(back.string().contains("The pier was"));
+}
+
+// Pictures that carry markers are the writer's: a picture at the start of a commented stretch and one
+// a hidden bookmark rests on (Format ▸ Hide Bookmarks after a bookmark right after the picture) are saved
+// with their markers and come back after the project is opened again; Show Bookmarks puts the icon back
+// after its picture and Show Comments highlights the comment's words.
+TEST_F(MarkedPicturesWindow, PicturesInACommentAndUnderAHiddenBookmarkAreSavedAndComeBack)
+{
+    MainWindowController& window = newProject();
+    qv::TextView* view = newText(window);
+    ASSERT_TRUE(view);
+    QXTextController* editor = editorOf(window);
+    ASSERT_TRUE(editor);
+    QTest::keyClicks(view, "The pier was empty at dawn.");
+    QCoreApplication::processEvents();
+    qv::TextStorage& text = *view->textStorage();
+
+    // A picture at the start, then Format ▸ Add Comment over it and "The pier".
+    view->setSelectedRange({ 0, 0 });
+    insertImageThroughPanel(window, pictureFile("pier.png", QColor(30, 110, 170)));
+    ASSERT_TRUE(imageCellAt(text, 0)) << "the first picture is in the text";
+    view->setSelectedRange({ 0, 9 });
+    chooseMenuItem(window, "addNote");
+    ASSERT_TRUE(editor->comments().commentController()) << "the popover is open";
+    QTest::keyClicks(editor->comments().commentController()->textView(), "Grey light");
+    editor->comments().closeCommentPopover();
+    QXTextMarker* comment = markerAt(text, 0);
+    ASSERT_TRUE(comment);
+    const QString commentID = comment->identifier();
+    EXPECT_EQ(markerAt(text, 5), comment);
+    EXPECT_TRUE(highlightedAt(text, 2)) << "the comment's words are highlighted";
+
+    // A second picture before the full stop; Format ▸ Add Bookmark right after it, Format ▸ Hide Bookmarks.
+    view->setFocus();
+    const qint64 second = text.string().indexOf(u'.');
+    view->setSelectedRange({ second, 0 });
+    insertImageThroughPanel(window, pictureFile("gulls.png", QColor(200, 120, 40)));
+    ASSERT_TRUE(imageCellAt(text, second)) << "the second picture is in the text";
+    view->setFocus();
+    view->setSelectedRange({ second + 1, 0 });
+    chooseMenuItem(window, "addBookmark");
+    ASSERT_TRUE(QXMarkerIcon::isMarkerIconAt(text, second + 1));
+    const QString bookmarkID = markerAt(text, second + 1)->identifier();
+    view->setFocus();
+    chooseMenuItem(window, "toggleBookmarks");
+    EXPECT_EQ(menuTitle(window, "toggleBookmarks"), "Show Bookmarks");
+    ASSERT_TRUE(imageCellAt(text, second));
+    ASSERT_TRUE(markerAt(text, second));
+    EXPECT_EQ(markerAt(text, second)->identifier(), bookmarkID) << "the hidden bookmark rests on its picture";
+    EXPECT_FALSE(QXMarkerIcon::isMarkerIconAt(text, second + 1));
+    const QString written = text.string();
+
+    // Quit asks to save; Edit ▸ Undo shows the bookmark's icon again, Redo hides it.
+    quitAsksAndIsCancelled(window);
+    chooseMenuItem(window, "undo");
+    EXPECT_TRUE(QXMarkerIcon::isMarkerIconAt(text, second + 1));
+    EXPECT_TRUE(imageCellAt(text, second));
+    chooseMenuItem(window, "redo");
+    EXPECT_EQ(text.string(), written);
+    EXPECT_EQ(markerAt(text, second)->identifier(), bookmarkID);
+
+    // File ▸ Save, closed, opened again: both pictures with their markers.
+    MainWindowController* reopened = saveCloseAndReopen(window, "Pier");
+    ASSERT_TRUE(reopened);
+    QXTextController* shown = editorOf(*reopened);
+    qv::TextStorage& back = *shown->firstTextView()->textStorage();
+    EXPECT_EQ(back.string(), written + u'\n') << "read back with its last paragraph ended";
+    ASSERT_TRUE(imageCellAt(back, 0)) << "the commented picture is back";
+    ASSERT_TRUE(imageCellAt(back, second)) << "the bookmarked picture is back";
+    EXPECT_EQ(imageCellAt(back, second)->image().deviceIndependentSize(), QSizeF(160, 90));
+    ASSERT_TRUE(markerAt(back, 0));
+    EXPECT_EQ(markerAt(back, 0)->identifier(), commentID);
+    EXPECT_EQ(markerAt(back, 0)->representedObject().toString(), "Grey light");
+    EXPECT_EQ(markerAt(back, 8), markerAt(back, 0)) << "the comment still covers \"The pier\"";
+    ASSERT_TRUE(markerAt(back, second));
+    EXPECT_EQ(markerAt(back, second)->identifier(), bookmarkID);
+
+    // Format ▸ Show Bookmarks: the icon after its picture; Format ▸ Show Comments: the words highlighted.
+    shown->firstTextView()->setFocus();
+    ASSERT_EQ(menuTitle(*reopened, "toggleBookmarks"), "Show Bookmarks");
+    chooseMenuItem(*reopened, "toggleBookmarks");
+    EXPECT_TRUE(imageCellAt(back, second));
+    EXPECT_TRUE(QXMarkerIcon::isMarkerIconAt(back, second + 1)) << "the bookmark shows its icon after its picture";
+    EXPECT_EQ(markerAt(back, second + 1)->identifier(), bookmarkID);
+    if (menuTitle(*reopened, "toggleComments") == "Show Comments")
+        chooseMenuItem(*reopened, "toggleComments");
+    EXPECT_TRUE(highlightedAt(back, 2)) << "the comment's words are highlighted";
 }
 
 } // namespace

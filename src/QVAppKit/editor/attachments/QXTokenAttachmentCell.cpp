@@ -37,7 +37,7 @@ private:
 } // namespace
 
 QXTokenAttachmentCell::QXTokenAttachmentCell(const QString& text)
-    : m_stringValue(text)
+    : QXPlaceholderCell(text)
     , m_tokenText(qv::AttributedString::create(text))
 {
 }

@@ -4,20 +4,20 @@
 // sits on the baseline of the line around it. A token inside the selection of the text view that shows
 // it is filled with the selection colour, any other with a paler tint of it.
 //
-// The cell's string value is the plain token text it was made with (an exported text shows it in place
-// of the token); `tokenText` is what it shows, with the attributes its maker gives.
+// The cell's string value is the plain token text it was made with (a saved or exported text holds it in
+// place of the token); `tokenText` is what it shows, with the attributes its maker gives.
+
+#include "QVWP/textobjects/QXPlaceholderCell.h"
 
 #include "platform/text/AttributedString.h"
-#include "platform/text/TextAttachmentCell.h"
 #include "platform/layout/Forward.h"
 
-class QXTokenAttachmentCell : public qv::TextAttachmentCell {
+class QXTokenAttachmentCell : public QXPlaceholderCell {
 public:
     // A cell showing `text` in the default attributes.
     explicit QXTokenAttachmentCell(const QString& text);
     static qv::Ref<QXTokenAttachmentCell> initTextCell(const QString& text) { return qv::make<QXTokenAttachmentCell>(text); }
 
-    const QString& stringValue() const { return m_stringValue; }
     const qv::Ref<qv::AttributedString>& tokenText() const { return m_tokenText; }
     void setTokenText(const qv::Ref<qv::AttributedString>& text) { m_tokenText = text; }
 
@@ -42,6 +42,5 @@ private:
     Metrics measure() const;
     void draw(QPainter& painter, const QRectF& frame, bool selected, const QPalette& palette, bool hasView) const;
 
-    QString m_stringValue;
     qv::Ref<qv::AttributedString> m_tokenText;
 };

@@ -1,8 +1,9 @@
 #include "QVAppKit/editor/textruns/QVAttributedStringRuns.h"
 
-#include "QVAppKit/editor/attachments/QXTokenAttachmentCell.h"
 #include "QVAppKit/editor/textruns/QVAttributeRun.h"
 #include "QVWP/text/QVAttributeNames.h"
+#include "QVWP/textobjects/QXMarkerIcon.h"
+#include "QVWP/textobjects/QXPlaceholderCell.h"
 #include "platform/text/AttributeNames.h"
 #include "platform/text/TextAttachment.h"
 #include "platform/text/TextStorage.h"
@@ -98,16 +99,16 @@ qv::Ref<qv::TextStorage> exportableTextStorageForBasePath(const qv::AttributedSt
             index = run.end();
             continue;
         }
-        if (auto* token = dynamic_cast<QXTokenAttachmentCell*>(attachment->attachmentCell().get())) {
+        if (const std::optional<QString> replacement = QXPlaceholderCell::textOfToken(*attachment)) {
             qv::ValueDictionary plain = text->attributesAtIndex(run.location);
             plain.remove(qv::AttachmentAttributeName);
-            const QString replacement = token->stringValue();
-            text->replaceCharactersInRange(run, replacement, plain);
-            index = run.location + replacement.size();
+            text->replaceCharactersInRange(run, *replacement, plain);
+            index = run.location + replacement->size();
             continue;
         }
+        // A marker's icon goes; a picture that carries a marker stays with it.
         const qv::Value marker = attributes.value(QXTextMarkerAttributeName);
-        if (!marker.isNull() && text->string().at(run.location) == QChar(qv::AttachmentCharacter)) {
+        if (!marker.isNull() && QXMarkerIcon::isMarkerIconAt(*text, run.location)) {
             index = dissolveMarkerAttachment(*text, run.location, marker);
             continue;
         }

@@ -8,6 +8,7 @@
 
 #include "QVWP/additions/QVWPTextAdditions.h"
 #include "QVWP/text/QVAttributeNames.h"
+#include "QVWP/textobjects/QXMarkerIcon.h"
 #include "QVWP/textobjects/QXTextMarker.h"
 
 #include "platform/foundation/LocalizedString.h"
@@ -478,8 +479,8 @@ void QXCommentInspector::removeMarker(const QXTextMarker& comment)
     if (range.location == qv::NotFound)
         return;
     const bool point = range.length == 1 && (comment.textMarkerLocation() == QXTextMarker::IconBefore || comment.textMarkerLocation() == QXTextMarker::IconAfter);
-    if (point && !storage.attribute(qv::AttachmentAttributeName, range.location).isNull()
-        && m_textView->shouldChangeTextInRange(range, QString())) {
+    // A point comment's icon goes; a hidden one leaves the character it rests on (a picture too).
+    if (point && QXMarkerIcon::isMarkerIconAt(storage, range.location) && m_textView->shouldChangeTextInRange(range, QString())) {
         m_textView->replaceCharactersInRange(range, QString());
         m_textView->didChangeText();
         return;

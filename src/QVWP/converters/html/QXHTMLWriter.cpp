@@ -8,6 +8,7 @@
 #include "QVWP/stylesheets/QVStylesheet.h"
 #include "QVWP/text/QVAttributeNames.h"
 #include "QVWP/textobjects/QVOutline.h"
+#include "QVWP/textobjects/QXMarkerIcon.h"
 #include "QVWP/textobjects/QXTextMarker.h"
 #include "QVWP/util/QVWPFileManagerAdditions.h"
 #include "QVWP/util/QVWPURLAdditions.h"
@@ -452,9 +453,13 @@ qint64 QXHTMLWriter::encodeAttachmentsInRange(qv::Range range)
     auto* attachment = currentString().attribute(qv::AttachmentAttributeName, range.location).object<qv::TextAttachment>();
     if (!attachment)
         return qv::NotFound;
+    // A comment's or bookmark's icon is not part of the text; a picture that carries a marker is.
+    if (QXMarkerIcon::isMarkerIcon(*attachment))
+        return range.location + 1;
+    // A comment's or bookmark's size is its icon's, never the picture's.
     auto* marker = currentString().attribute(QXTextMarkerAttributeName, range.location).object<QXTextMarker>();
     if (marker && (marker->textMarkerType() == QXTextMarker::Comment || marker->textMarkerType() == QXTextMarker::Bookmark))
-        return range.location + 1;
+        marker = nullptr;
     const QString directory = documentAttributes().value(QXHTMLImagesDirectory).toString();
     const auto cell = attachment->attachmentCell();
     if (directory.isEmpty() || !cell || cell->image().isNull())

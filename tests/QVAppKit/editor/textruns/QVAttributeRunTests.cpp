@@ -3,6 +3,7 @@
 #include "QVAppKit/editor/textruns/QVAttributedStringRuns.h"
 #include "QVAppKit/editor/textruns/QVUndoAddAttribute.h"
 #include "QVWP/text/QVAttributeNames.h"
+#include "QVWP/textobjects/QXMarkerIcon.h"
 #include "QVWP/textobjects/QXTextMarker.h"
 #include "platform/foundation/KeyedArchiver.h"
 #include "platform/foundation/KeyedUnarchiver.h"
@@ -10,6 +11,7 @@
 #include "platform/layout/LayoutManager.h"
 #include "platform/layout/TextContainer.h"
 #include "platform/text/AttributeNames.h"
+#include "platform/text/FileWrapper.h"
 #include "platform/text/TextAttachment.h"
 #include "platform/text/TextStorage.h"
 
@@ -162,7 +164,7 @@ TEST(QVExportableText, TokensBecomeTheirTextAndMarkersLeaveTheirAttachments)
     auto markers = QList<qv::Ref<QXTextMarker>> { qv::make<QXTextMarker>(), qv::make<QXTextMarker>(), qv::make<QXTextMarker>() };
     for (auto [index, marker] : { std::pair { paragraphStart, markers[0] }, std::pair { middle, markers[1] }, std::pair { alone, markers[2] } }) {
         ASSERT_EQ(text->string().at(index), QChar(qv::AttachmentCharacter));
-        text->addAttribute(qv::AttachmentAttributeName, qv::TextAttachment::create(), { index, 1 });
+        text->addAttribute(qv::AttachmentAttributeName, qv::TextAttachment::create(QXMarkerIcon::fileWrapperForMarker(*marker)), { index, 1 });
         text->addAttribute(QXTextMarkerAttributeName, marker, { index, 1 });
     }
     auto exported = QVAppKitExtensions::exportableTextStorageForBasePath(*text, QStringLiteral("/tmp/wc"));
@@ -177,4 +179,29 @@ TEST(QVExportableText, TokensBecomeTheirTextAndMarkersLeaveTheirAttachments)
     // Alone in the last paragraph: a "!".
     EXPECT_EQ(exported->attribute(QXTextMarkerAttributeName, 27).objectPointer(), markers[2].ptr());
     EXPECT_TRUE(exported->attribute(qv::AttachmentAttributeName, 27).isNull());
+}
+
+// A picture is the writer's whatever marker it carries: inside a comment, or with a hidden bookmark on it.
+TEST(QVExportableText, PicturesThatCarryMarkersStay)
+{
+    const QString fffc(QChar(qv::AttachmentCharacter));
+    auto text = qv::TextStorage::create(fffc + QStringLiteral("Gulls over the pier") + fffc + QStringLiteral(".\n"));
+    const qint64 second = text->length() - 3;
+    for (qint64 at : { qint64(0), second })
+        text->addAttribute(qv::AttachmentAttributeName, qv::TextAttachment::create(qv::FileWrapper::createRegularFile("PNG", "gulls.png")), { at, 1 });
+    auto comment = QXTextMarker::textMarkerWithIdentifier(QStringLiteral("comment1"), {});
+    comment->setTextMarkerType(QXTextMarker::Comment);
+    text->addAttribute(QXTextMarkerAttributeName, comment, { 0, 6 });
+    auto bookmark = QXTextMarker::textMarkerWithIdentifier(QStringLiteral("bookmark1"), {});
+    bookmark->setTextMarkerType(QXTextMarker::Bookmark);
+    bookmark->setTextMarkerLocation(QXTextMarker::IconAfter);
+    text->addAttribute(QXTextMarkerAttributeName, bookmark, { second, 1 });
+
+    auto exported = QVAppKitExtensions::exportableTextStorageForBasePath(*text, QStringLiteral("/tmp/wc"));
+    EXPECT_EQ(exported->string(), text->string());
+    for (const auto& [at, marker] : { std::pair { qint64(0), comment }, std::pair { second, bookmark } }) {
+        SCOPED_TRACE(at);
+        EXPECT_FALSE(exported->attribute(qv::AttachmentAttributeName, at).isNull()) << "the picture stays";
+        EXPECT_EQ(exported->attribute(QXTextMarkerAttributeName, at).objectPointer(), marker.ptr());
+    }
 }

@@ -4,11 +4,13 @@
 
 #include "QVAppKit/window/inspectors/QXCommentInspector.h"
 
+#include "QVWP/textobjects/QXMarkerIcon.h"
 #include "QVWP/textobjects/QXTextMarker.h"
 
 #include "platform/foundation/UndoManager.h"
 #include "platform/text/AttributeNames.h"
 #include "platform/text/Color.h"
+#include "platform/text/FileWrapper.h"
 #include "platform/text/TextAttachment.h"
 
 #include <QItemSelectionModel>
@@ -35,7 +37,7 @@ protected:
     {
         play.add(QStringLiteral("int. harbour - night"), "Scene_20_Heading");
         action = play.add(QStringLiteral("Maren walks home through the rain."), "Action");
-        // A range comment over "rain", a bookmark over "home", and a point comment on an attachment.
+        // A range comment over "rain", a bookmark over "home", and a point comment shown as its icon.
         rain = { action.location + 29, 4 };
         mark(rain, rangeComment);
         auto bookmark = qv::make<QXTextMarker>();
@@ -43,7 +45,7 @@ protected:
         play.storage->addAttribute(QXTextMarkerAttributeName, qv::Value(bookmark), { action.location + 12, 4 });
         point = { action.location + 5, 1 };
         play.storage->replaceCharactersInRange(point, QString(QChar(0xFFFC)));
-        play.storage->addAttribute(qv::AttachmentAttributeName, qv::Value(qv::TextAttachment::create()), point);
+        play.storage->addAttribute(qv::AttachmentAttributeName, qv::Value(qv::TextAttachment::create(QXMarkerIcon::fileWrapperForMarker(*pointComment))), point);
         pointComment->setTextMarkerLocation(QXTextMarker::IconAfter);
         mark(point, pointComment);
         controller = styled::openScreenplay(play, 0);
@@ -129,6 +131,20 @@ TEST_F(CommentInspector, DeletingARangeCommentKeepsTheTextAndAPointCommentLosesI
     view->undoManager()->undo();
     inspector->updateComments();
     EXPECT_EQ(rowTexts(), QStringList { "Name her later" });
+}
+
+// A hidden point comment rests on a character of the text: deleting it leaves that character, a picture
+// as well as a letter.
+TEST_F(CommentInspector, DeletingAHiddenPointCommentKeepsThePictureItRestsOn)
+{
+    play.storage->addAttribute(qv::AttachmentAttributeName, qv::Value(qv::TextAttachment::create(qv::FileWrapper::createRegularFile("PNG", "pier.png"))), point);
+    inspector->updateComments();
+    const QString before = play.storage->string();
+    inspector->deleteComment(0); // "Name her later"
+    EXPECT_EQ(play.storage->string(), before);
+    EXPECT_FALSE(play.storage->attribute(qv::AttachmentAttributeName, point.location).isNull()) << "the picture stays";
+    EXPECT_TRUE(play.storage->attribute(QXTextMarkerAttributeName, point.location).isNull());
+    EXPECT_EQ(rowTexts(), QStringList { "Which rain?" });
 }
 
 TEST_F(CommentInspector, TheDeleteKeyRemovesTheMarkersOfEverySelectedComment)
