@@ -119,7 +119,10 @@ bool QVXMLPageController::textViewShouldChangeTextInRanges(qv::TextView& view, c
     ViewCommandTarget target(view);
     for (qsizetype i = 0; i < ranges.size(); ++i) {
         QVXMLStorageElement* element = answeringElement(nodeContainingRange(ranges[i]));
-        const QString replacement = replacements ? replacements->value(i) : QString();
+        // A null replacement asks about attributes; a deletion's is empty, never null.
+        QString replacement;
+        if (replacements)
+            replacement = replacements->value(i).isNull() ? QStringLiteral("") : replacements->value(i);
         if (!element || !element->shouldChangeTextInRange(ranges[i], replacement, target))
             return false;
     }

@@ -222,7 +222,9 @@ TEST(SheetTextArea, ThePromptIsChangedAsAWholeAndOfferedBackWhenEmptied)
     EXPECT_EQ(plain.filteredRangesForUserTextChange({ 10, 0 }), (std::vector<qv::Range> { { 10, 0 } }));
     EXPECT_FALSE(prompt.promptForEmptiedField()) << "still shown";
 
-    retype(*sheet, prompt, QStringLiteral("Mara"));
+    // Typed text, unlike the prompt, is unmarked.
+    sheet->textStorage()->replaceCharactersInRange(prompt.editableRange(), QStringLiteral("Mara"), qv::ValueDictionary());
+    EXPECT_EQ(model.values(NameProperty), QStringList { QStringLiteral("Mara") });
     EXPECT_EQ(prompt.filteredRangesForUserTextChange({ 2, 0 }), (std::vector<qv::Range> { { 2, 0 } }));
     EXPECT_FALSE(prompt.promptForEmptiedField()) << "holds a value";
     retype(*sheet, prompt, QString());

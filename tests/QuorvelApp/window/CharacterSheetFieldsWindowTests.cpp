@@ -25,8 +25,7 @@ class CharacterSheetFieldsWindowTest : public StorySheetWindowFixture {
 protected:
     static QVPropertyListObjectElement* fieldsOf(CharacterController& sheet)
     {
-        const qv::RefPtr<QVXMLElement> list = sheet.xmlDocument() ? sheet.xmlDocument()->getElementById(QStringLiteral("fields")) : nullptr;
-        return dynamic_cast<QVPropertyListObjectElement*>(list.get());
+        return dynamic_cast<QVPropertyListObjectElement*>(elementWithId(sheet, QStringLiteral("fields")));
     }
     static QStringList rowProperties(CharacterController& sheet)
     {

@@ -25,8 +25,7 @@ class SheetPromptWindowTest : public StorySheetWindowFixture {
 protected:
     static QVTextAreaObjectElement* descriptionOf(CharacterController& sheet)
     {
-        const qv::RefPtr<QVXMLElement> field = sheet.xmlDocument() ? sheet.xmlDocument()->getElementById(QStringLiteral("description")) : nullptr;
-        return dynamic_cast<QVTextAreaObjectElement*>(field.get());
+        return dynamic_cast<QVTextAreaObjectElement*>(elementWithId(sheet, QStringLiteral("description")));
     }
     // What the field shows now.
     static QString shownIn(CharacterController& sheet)
@@ -110,6 +109,9 @@ TEST_F(SheetPromptWindowTest, TypingIntoAPromptReplacesItAndKeepsExactlyWhatWasT
     // Emptied, the field holds no value and shows its prompt again, which the next key replaces.
     qv::TextView* reopenedView = textViewOfPane(reopened->currentEditor());
     ASSERT_TRUE(reopenedView);
+    reopened->window()->activateWindow();
+    ASSERT_TRUE(clickSheet(*again, descriptionOf(*again)->editableRange().location + 2, Qt::LeftButton));
+    QCoreApplication::processEvents();
     reopenedView->setSelectedRange(descriptionOf(*again)->editableRange());
     QTest::keyClick(reopenedView, Qt::Key_Backspace);
     QCoreApplication::processEvents();

@@ -95,6 +95,18 @@ protected:
     {
         return sheet.xmlDocument() && sheet.xmlDocument()->textStorage() ? sheet.xmlDocument()->textStorage()->string() : QString();
     }
+    // The sheet's element with the identifier, or null.
+    static QVXMLNode* elementWithId(StorySheetController& sheet, const QString& identifier)
+    {
+        QVXMLStorageDocument* document = sheet.xmlDocument();
+        if (!document)
+            return nullptr;
+        if (qv::RefPtr<QVXMLElement> found = document->getElementById(identifier))
+            return found.get();
+        document->registerXPathPrefix(QStringLiteral("xhtml"), XHTMLNamespace);
+        auto nodes = document->nodesForXPath(QStringLiteral("//*[@id='%1']").arg(identifier));
+        return nodes && !nodes->empty() ? nodes->front().ptr() : nullptr;
+    }
     // Clicks the sheet's character at `index` with the button, as the writer does; false when the sheet
     // shows no such character.
     static bool clickSheet(StorySheetController& sheet, qint64 index, Qt::MouseButton button)
