@@ -15,6 +15,22 @@
 
 #include <QtDebug>
 
+namespace {
+
+// Whether every character of the range carries the default-text mark.
+bool carriesDefaultTextMark(const qv::AttributedString& text, qv::Range range)
+{
+    for (qint64 index = range.location; index < range.end();) {
+        qv::Range run;
+        if (!text.attributesAtIndex(index, &run).value(QVXMLStorageElement::DefaultTextAttributeName).toBool())
+            return false;
+        index = std::max(run.end(), index + 1);
+    }
+    return true;
+}
+
+} // namespace
+
 QVTextAreaObjectElement::QVTextAreaObjectElement(xmlNodePtr node)
     : QVObjectElement(node)
 {
@@ -195,13 +211,15 @@ qv::Ref<qv::AttributedString> QVTextAreaObjectElement::textOfEditableRange()
 
 bool QVTextAreaObjectElement::showsDefaultText(qv::Range range)
 {
-    for (qint64 index = range.location; index < range.end();) {
-        qv::Range run;
-        if (!textStorage()->attributesAtIndex(index, &run).value(DefaultTextAttributeName).toBool())
-            return false;
-        index = std::max(run.end(), index + 1);
-    }
-    return true;
+    return carriesDefaultTextMark(*textStorage(), range);
+}
+
+qv::RefPtr<qv::AttributedString> QVTextAreaObjectElement::promptForEmptiedField()
+{
+    if (!isInserted() || m_textLiteral || !m_defaultContent || m_defaultContent->length() == 0 || editableRange().length != 0)
+        return nullptr;
+    // Unmarked authored text would read as a value once typed back: only a marked prompt returns.
+    return carriesDefaultTextMark(*m_defaultContent, { 0, m_defaultContent->length() }) ? m_defaultContent : nullptr;
 }
 
 void QVTextAreaObjectElement::updateRange(qv::Range replaced, qint64 change)
@@ -318,6 +336,9 @@ std::optional<std::vector<qv::Range>> QVTextAreaObjectElement::filteredRangesFor
 std::vector<qv::Range> QVTextAreaObjectElement::filteredRangesForUserTextChange(qv::Range proposed)
 {
     const qv::Range editable = editableRange();
+    // A prompt is replaced as a whole: what the writer types is never added to it.
+    if (editable.length != 0 && showsDefaultText(editable))
+        return { editable };
     if (proposed.length != 0)
         return { qv::Range::intersection(proposed, editable) };
     if (proposed.location >= editable.location && proposed.location <= editable.end())

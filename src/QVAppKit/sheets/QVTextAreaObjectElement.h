@@ -3,7 +3,8 @@
 // The editor of a sheet's text fields and text areas: one literal value of an RDF property of a project
 // item (plain, or rich as an XML literal), shown in the sheet's text as the value's text and one newline,
 // and written back to the model on every edit. Without a value it shows the authored default text; the
-// first character typed creates the value, deleting the last removes it. A text field ("text-field")
+// first character typed creates the value (over a prompt marked as default text, it replaces the prompt),
+// deleting the last removes it. A text field ("text-field")
 // holds one line: a newline is refused with a beep and Return selects the field.
 //
 // It binds when it loads, from its "resource" and "property" parameters, and again whenever a parameter's
@@ -46,6 +47,9 @@ public:
     void updateTextLiteral();
     void updateContent();
     const qv::RefPtr<qv::AttributedString>& defaultContent() const { return m_defaultContent; }
+    // The prompt to put back into a field the writer has just emptied: its default text, when that is
+    // marked as default text and the field shows nothing and holds no value; null otherwise.
+    qv::RefPtr<qv::AttributedString> promptForEmptiedField();
 
     // Flow.
     void updateRange(qv::Range replaced, qint64 change) override;

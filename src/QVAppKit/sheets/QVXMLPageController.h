@@ -135,6 +135,7 @@ private:
     // Observes the new storage's processed edits for the word count.
     void observeTextStorage();
     void refreshWordCountPlacard();
+    void showPromptOfEmptiedField(qv::TextView& view);
     bool dispatchDragEvent(int type, QVXMLNode& target, const QMimeData* data);
     QXPlacardView& makePlacard(std::unique_ptr<QXPlacardView>& slot, const QString& name, const QString& identifier, const QString& toolTip);
 
@@ -144,6 +145,7 @@ private:
     bool m_allowAll { false };
     bool m_processTabCommands { true };
     bool m_handlingSelectionChange { false };
+    bool m_showingPrompt { false };
     QList<qv::Range> m_lastSelection;
     std::unique_ptr<QTimer> m_completionTimer;
     qint64 m_nextInsertionIndex { 0 };

@@ -5,6 +5,7 @@
 #include "QVAppKit/sheets/QVXMLPageController.h"
 
 #include "QVAppKit/sheets/QVJavaScriptObject.h"
+#include "QVAppKit/sheets/QVTextAreaObjectElement.h"
 #include "QVAppKit/sheets/QVXMLStorageDocument.h"
 #include "QVAppKit/sheets/QVXMLStorageElement.h"
 
@@ -12,6 +13,7 @@
 
 #include "QVXML/QVXMLEvent.h"
 
+#include "platform/foundation/UndoManager.h"
 #include "platform/ui/menu/Menu.h"
 #include "platform/ui/textview/TextView.h"
 
@@ -117,15 +119,20 @@ bool QVXMLPageController::textViewShouldChangeTextInRanges(qv::TextView& view, c
     ViewCommandTarget target(view);
     for (qsizetype i = 0; i < ranges.size(); ++i) {
         QVXMLStorageElement* element = answeringElement(nodeContainingRange(ranges[i]));
-        const QString replacement = replacements ? replacements->value(i) : QString();
+        // A null replacement asks about attributes; a deletion's is empty, never null.
+        QString replacement;
+        if (replacements)
+            replacement = replacements->value(i).isNull() ? QStringLiteral("") : replacements->value(i);
         if (!element || !element->shouldChangeTextInRange(ranges[i], replacement, target))
             return false;
     }
-    // What the user types is a value, never default text, whatever it was typed over.
-    if (replacements) {
-        qv::ValueDictionary typing = view.typingAttributes();
-        if (typing.remove(QVXMLStorageElement::DefaultTextAttributeName) != 0)
-            view.setTypingAttributes(typing);
+    // What the user types is a value, never default text, whatever it was typed over: it takes the
+    // field's own look, not the prompt's.
+    if (replacements && view.typingAttributes().contains(QVXMLStorageElement::DefaultTextAttributeName)) {
+        QVXMLStorageElement* field = ranges.isEmpty() ? nullptr : answeringElement(nodeContainingRange(ranges.first()));
+        qv::ValueDictionary typing = field ? field->styleAttributes() : view.typingAttributes();
+        typing.remove(QVXMLStorageElement::DefaultTextAttributeName);
+        view.setTypingAttributes(typing);
     }
     return true;
 }
@@ -149,9 +156,31 @@ QList<qv::Range> QVXMLPageController::qvTextViewFilteredRangesForUserTextChange(
 void QVXMLPageController::textDidChange(qv::TextView& view)
 {
     QVPageController::textDidChange(view);
+    showPromptOfEmptiedField(view);
     if (m_xmlDocument && m_xmlDocument->textStorage())
         setWordCount(m_xmlDocument->textStorage()->wordCount());
     refreshWordCountPlacard();
+}
+
+// A field the writer has just emptied shows its prompt again, as an edit of its own that undo takes
+// back. Undo and redo bring back their own texts, and the prompt's insertion is no emptying.
+void QVXMLPageController::showPromptOfEmptiedField(qv::TextView& view)
+{
+    qv::UndoManager* undo = view.undoManager();
+    if (m_showingPrompt || (undo && (undo->isUndoing() || undo->isRedoing())))
+        return;
+    auto* field = dynamic_cast<QVTextAreaObjectElement*>(answeringElement(nodeContainingRange(view.selectedRange())));
+    const qv::RefPtr<qv::AttributedString> prompt = field ? field->promptForEmptiedField() : nullptr;
+    if (!prompt)
+        return;
+    const qv::Range empty = field->editableRange();
+    m_showingPrompt = true;
+    if (view.shouldChangeTextInRange(empty, prompt->string())) {
+        view.textStorage()->replaceCharactersInRange(empty, *prompt);
+        view.setSelectedRange({ empty.location, 0 });
+        view.didChangeText();
+    }
+    m_showingPrompt = false;
 }
 
 // Commands ------------------------------------------------------------------------------------------

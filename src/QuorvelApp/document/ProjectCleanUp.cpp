@@ -21,14 +21,16 @@ namespace {
 
 const QString ProjectRootURI = QStringLiteral("urn:quorvel:projectItems");
 const QString ProjectTrashURI = QStringLiteral("urn:quorvel:trash");
+// A sheet module keeps the field lists of its items and the writer's saved template; nothing refers to it.
+const QString SheetModulePrefix = QStringLiteral("urn:quorvel:sheet:");
 
-// Resources that stand without references: the containers, goal and sessions, the interface's own
-// ("chrome:"), and comments, whose markers live in the texts rather than the model.
+// Resources that stand without references: the containers, goal and sessions, the sheet modules, the
+// interface's own ("chrome:"), and comments, whose markers live in the texts rather than the model.
 bool isStandingResource(const RDFResource& resource)
 {
     const QString uri = resource.stringValue();
     return uri == ProjectRootURI || uri == ProjectTrashURI || uri == QLatin1String("urn:quorvel:projectGoal")
-        || uri == QLatin1String("urn:quorvel:userSessions") || uri.startsWith(QLatin1String("chrome:"))
+        || uri == QLatin1String("urn:quorvel:userSessions") || uri.startsWith(SheetModulePrefix) || uri.startsWith(QLatin1String("chrome:"))
         || resource.hasResourceType(QVAnnotationClass);
 }
 

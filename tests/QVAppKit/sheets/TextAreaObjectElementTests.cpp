@@ -205,6 +205,37 @@ TEST(SheetTextArea, TextFieldRefusesNewlinesAndReturnSelects)
     EXPECT_FALSE(line.shouldChangeTextInRange({ 5, 0 }, QStringLiteral("x"), commands));
 }
 
+// A change the writer makes anywhere in a marked prompt covers the whole prompt; in a value, or in
+// authored text that is not marked, it stays where it is. Emptied, only a field with a marked prompt
+// offers it back.
+TEST(SheetTextArea, ThePromptIsChangedAsAWholeAndOfferedBackWhenEmptied)
+{
+    SheetModel model;
+    const QString unmarked = QStringLiteral("<object id='g' type='%1' classid='text-area'><param name='resource' value='%2'/><param name='property' value='%3'/>Plain</object>").arg(Control, Mara, NotesProperty);
+    qv::Ref<QVXMLStorageDocument> sheet = showWithModel(model, field(NameProperty, QStringLiteral("text-field")) + unmarked);
+    ASSERT_EQ(text(*sheet), QStringLiteral("Unknown\nPlain\n"));
+    QVTextAreaObjectElement& prompt = textArea(*sheet);
+    QVTextAreaObjectElement& plain = textArea(*sheet, QStringLiteral("g"));
+    const qv::Range whole { 0, 7 };
+    for (const qv::Range proposed : { qv::Range { 0, 0 }, qv::Range { 3, 0 }, qv::Range { 7, 0 }, qv::Range { 2, 3 } })
+        EXPECT_EQ(prompt.filteredRangesForUserTextChange(proposed), (std::vector<qv::Range> { whole })) << proposed.location << "+" << proposed.length;
+    EXPECT_EQ(plain.filteredRangesForUserTextChange({ 10, 0 }), (std::vector<qv::Range> { { 10, 0 } }));
+    EXPECT_FALSE(prompt.promptForEmptiedField()) << "still shown";
+
+    // Typed text, unlike the prompt, is unmarked.
+    sheet->textStorage()->replaceCharactersInRange(prompt.editableRange(), QStringLiteral("Mara"), qv::ValueDictionary());
+    EXPECT_EQ(model.values(NameProperty), QStringList { QStringLiteral("Mara") });
+    EXPECT_EQ(prompt.filteredRangesForUserTextChange({ 2, 0 }), (std::vector<qv::Range> { { 2, 0 } }));
+    EXPECT_FALSE(prompt.promptForEmptiedField()) << "holds a value";
+    retype(*sheet, prompt, QString());
+    const qv::RefPtr<qv::AttributedString> back = prompt.promptForEmptiedField();
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->string(), QStringLiteral("Unknown"));
+    EXPECT_TRUE(back->attributesAtIndex(0).value(QVXMLStorageElement::DefaultTextAttributeName).toBool());
+    retype(*sheet, plain, QString());
+    EXPECT_FALSE(plain.promptForEmptiedField()) << "unmarked authored text would read as a value";
+}
+
 // A sheet whose page gives no model cannot bind its fields.
 TEST(SheetTextArea, NeedsTheModelOfItsPage)
 {

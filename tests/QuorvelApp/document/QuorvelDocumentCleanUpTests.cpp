@@ -123,6 +123,44 @@ TEST_F(CleanUpTest, OrphansAreDeletedInOnePassSparingTheStandingResources)
     EXPECT_FALSE(find("urn:quorvel:test:inner")->hasBacklinks());
 }
 
+// A sheet module is referred to by nothing, yet holds the items' field lists and the saved template:
+// two openings in a row keep it, its lists and their fields, while a look-alike orphan goes.
+TEST_F(CleanUpTest, SheetModulesKeepTheirFieldListsAndTemplateOverOpenings)
+{
+    document->cleanUp().ensureProjectResources();
+    const QString age = QuorvelNamespace + "age";
+    const QString ally = QVQuorvelExtensionsNamespace + "ally";
+    qv::Ref<RDFResource> anna = addProjectItem(*document, "urn:quorvel:test:anna", QVCharacterClass);
+    qv::Ref<RDFResource> module = document->model()->createResource("urn:quorvel:sheet:character");
+    qv::Ref<RDFResource> fields = document->model()->createResource(QString(), RDFSeqClass);
+    ASSERT_TRUE(fields->setItems({ document->model()->createResource(age), document->model()->createResource(ally) }));
+    fields->addValue(*anna, QVResourceProperty);
+    module->addValue(*fields, QVPropertiesProperty);
+    qv::Ref<RDFResource> saved = document->model()->createResource(QString(), RDFSeqClass);
+    ASSERT_TRUE(saved->setItems({ document->model()->createResource(ally) }));
+    module->addValue(*saved, QVDefaultPropertiesProperty);
+    document->model()->createResource("urn:quorvel:sheetless", QVSettingClass)->setTitle("nobody's");
+
+    for (int opening = 1; opening <= 2; ++opening) {
+        document->cleanUp().trashOrphanedResources();
+        ASSERT_TRUE(find("urn:quorvel:sheet:character")) << "opening " << opening;
+        const QList<qv::Ref<RDFItem>> lists = module->valuesForProperty(QVPropertiesProperty);
+        ASSERT_EQ(lists.size(), 1) << "opening " << opening;
+        auto* list = dynamic_cast<RDFResource*>(lists.first().ptr());
+        ASSERT_TRUE(list && find(list->stringValue())) << "opening " << opening;
+        QStringList names;
+        for (const auto& item : list->items())
+            names << item->stringValue();
+        EXPECT_EQ(names, QStringList({ age, ally })) << "opening " << opening;
+        EXPECT_EQ(list->valueForProperty(QVResourceProperty).get(), anna.ptr()) << "opening " << opening;
+        const qv::RefPtr<RDFItem> kept = module->valueForProperty(QVDefaultPropertiesProperty);
+        ASSERT_TRUE(kept && find(kept->stringValue())) << "opening " << opening;
+        ASSERT_EQ(static_cast<RDFResource*>(kept.get())->items().size(), 1) << "opening " << opening;
+        EXPECT_EQ(static_cast<RDFResource*>(kept.get())->items().first()->stringValue(), ally) << "opening " << opening;
+    }
+    EXPECT_FALSE(find("urn:quorvel:sheetless")) << "only the sheet modules' own prefix stands";
+}
+
 TEST_F(CleanUpTest, NoteFilesWithoutLiveItemsAreRecoveredIntoTheProjectTrash)
 {
     document->cleanUp().ensureProjectResources();

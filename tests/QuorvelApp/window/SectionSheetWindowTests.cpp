@@ -124,7 +124,9 @@ TEST_F(SectionSheetWindowTest, CharacterPointsAreAddedReassignedAndRemovedFromTh
     EXPECT_EQ(itemsOf(*menu), QStringList { "Remove from Section (off)" });
     qv::Menu* characters = openSubmenu(*menu, "Add Development Point");
     ASSERT_EQ(characters, &points.charactersMenu());
-    EXPECT_EQ(itemsOf(*characters), (QStringList { anna, tobin }));
+    // The menus list characters by title: "New Character 10" comes before "New Character 9".
+    const bool annaFirst = anna < tobin;
+    EXPECT_EQ(itemsOf(*characters), annaFirst ? (QStringList { anna, tobin }) : (QStringList { tobin, anna }));
     chooseItem(*characters, tobin);
     const qv::Value listed = section->item()->valueForKey("characterPoints");
     ASSERT_EQ(listed.toArray().size(), 1);
@@ -139,7 +141,7 @@ TEST_F(SectionSheetWindowTest, CharacterPointsAreAddedReassignedAndRemovedFromTh
     EXPECT_EQ(itemsOf(*menu), QStringList { "Open Character" });
     qv::Menu* list = openSubmenu(*menu, "Change Character");
     ASSERT_EQ(list, &points.characterResourceListMenu());
-    EXPECT_EQ(itemsOf(*list), (QStringList { anna, tobin + " ✓" }));
+    EXPECT_EQ(itemsOf(*list), annaFirst ? (QStringList { anna, tobin + " ✓" }) : (QStringList { tobin + " ✓", anna }));
     chooseItem(*list, anna);
     EXPECT_EQ(SectionCharacterPoints::characterOfPoint(point)->title(), anna);
     EXPECT_TRUE(QTest::qWaitFor([&] { return sheetText(*section).contains(anna + ": " + prompt); }, 2000)) << sheetText(*section).toStdString();

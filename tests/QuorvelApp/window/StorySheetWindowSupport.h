@@ -95,19 +95,39 @@ protected:
     {
         return sheet.xmlDocument() && sheet.xmlDocument()->textStorage() ? sheet.xmlDocument()->textStorage()->string() : QString();
     }
-    // Right-clicks the sheet's character at `index` as the writer does; the menu that pops up, or null.
-    static qv::Menu* rightClickSheet(StorySheetController& sheet, qint64 index)
+    // The sheet's element with the identifier, or null.
+    static QVXMLNode* elementWithId(StorySheetController& sheet, const QString& identifier)
+    {
+        QVXMLStorageDocument* document = sheet.xmlDocument();
+        if (!document)
+            return nullptr;
+        if (qv::RefPtr<QVXMLElement> found = document->getElementById(identifier))
+            return found.get();
+        document->registerXPathPrefix(QStringLiteral("xhtml"), XHTMLNamespace);
+        auto nodes = document->nodesForXPath(QStringLiteral("//*[@id='%1']").arg(identifier));
+        return nodes && !nodes->empty() ? nodes->front().ptr() : nullptr;
+    }
+    // Clicks the sheet's character at `index` with the button, as the writer does; false when the sheet
+    // shows no such character.
+    static bool clickSheet(StorySheetController& sheet, qint64 index, Qt::MouseButton button)
     {
         auto* view = dynamic_cast<QXRolloverTextView*>(sheet.firstTextView());
         EXPECT_TRUE(view);
         if (!view)
-            return nullptr;
+            return false;
         const std::optional<QRectF> rect = view->boundingRectForCharacterRange({ index, 1 });
         EXPECT_TRUE(rect.has_value());
         if (!rect)
-            return nullptr;
+            return false;
         const QPoint point = view->viewportPointFromView(rect->center() + view->textContainerOrigin()).toPoint();
-        QTest::mouseClick(view->viewport(), Qt::RightButton, {}, point);
+        QTest::mouseClick(view->viewport(), button, {}, point);
+        return true;
+    }
+    // Right-clicks the sheet's character at `index` as the writer does; the menu that pops up, or null.
+    static qv::Menu* rightClickSheet(StorySheetController& sheet, qint64 index)
+    {
+        if (!clickSheet(sheet, index, Qt::RightButton))
+            return nullptr;
         qv::Menu* menu = nullptr;
         (void)QTest::qWaitFor([&] { return (menu = dynamic_cast<qv::Menu*>(QApplication::activePopupWidget())) != nullptr; }, 1000);
         return menu;

@@ -1,0 +1,162 @@
+// A character's own fields in the real project window: a custom field added from a row's field menu
+// (Add Field ▸ Custom…), filled in and saved as the template for new characters, is still there after
+// File ▸ Save, closing and opening the project again, with its value, the template and the command that
+// resets it.
+
+#include "StorySheetWindowSupport.h"
+
+#include "plugins/CharacterController.h"
+
+#include "QVAppKit/sheets/QVPropertyElement.h"
+#include "QVAppKit/sheets/QVPropertyListObjectElement.h"
+
+#include "QVRDF/RDFConstants.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+
+namespace {
+
+using windowtest::StorySheetWindowFixture;
+
+const QString AllyProperty = QVQuorvelExtensionsNamespace + QStringLiteral("ally");
+
+class CharacterSheetFieldsWindowTest : public StorySheetWindowFixture {
+protected:
+    static QVPropertyListObjectElement* fieldsOf(CharacterController& sheet)
+    {
+        return dynamic_cast<QVPropertyListObjectElement*>(elementWithId(sheet, QStringLiteral("fields")));
+    }
+    static QStringList rowProperties(CharacterController& sheet)
+    {
+        QStringList properties;
+        if (QVPropertyListObjectElement* list = fieldsOf(sheet)) {
+            for (const auto& row : list->rows())
+                properties << row->propertyURI();
+        }
+        return properties;
+    }
+    static QVPropertyElement* rowOf(CharacterController& sheet, const QString& property)
+    {
+        if (QVPropertyListObjectElement* list = fieldsOf(sheet)) {
+            for (const auto& row : list->rows()) {
+                if (row->propertyURI() == property)
+                    return row.ptr();
+            }
+        }
+        return nullptr;
+    }
+    // The field menu of the row, from a right click on its label.
+    static qv::Menu* fieldMenuOf(CharacterController& sheet, const QString& property)
+    {
+        QVPropertyElement* row = rowOf(sheet, property);
+        EXPECT_TRUE(row) << property.toStdString();
+        qv::Menu* menu = row ? rightClickSheet(sheet, row->labelRange().location) : nullptr;
+        EXPECT_TRUE(menu && menu->objectName() == "propertyListFieldMenu");
+        return menu;
+    }
+    static void closeMenus()
+    {
+        while (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+        QCoreApplication::processEvents();
+    }
+    // The panel of that name the last command opened, once it shows.
+    static QDialog* waitForPanel(const QString& name)
+    {
+        QDialog* panel = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->objectName() == name && dialog->isVisible())
+                    panel = dialog;
+            }
+            return panel != nullptr;
+        },
+            2000))
+            << name.toStdString();
+        return panel;
+    }
+    static void clickOK(QDialog& panel)
+    {
+        auto* buttons = panel.findChild<QDialogButtonBox*>();
+        ASSERT_TRUE(buttons && buttons->button(QDialogButtonBox::Ok));
+        ASSERT_TRUE(buttons->button(QDialogButtonBox::Ok)->isEnabled());
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+};
+
+TEST_F(CharacterSheetFieldsWindowTest, ACustomFieldItsValueAndTheSavedTemplateComeBackAfterReopening)
+{
+    MainWindowController& window = newActiveProject();
+    QString anna;
+    CharacterController* sheet = newStorySheet<CharacterController>(window, "Character", anna);
+    ASSERT_TRUE(sheet && sheet->item());
+    const QString age = QuorvelNamespace + "age";
+    const QStringList factory = rowProperties(*sheet);
+    ASSERT_TRUE(factory.contains(age)) << factory.join(", ").toStdString();
+
+    // Age's field menu ▸ Add Field ▸ Custom…: the field "Ally", of text, goes right after Age.
+    qv::Menu* menu = fieldMenuOf(*sheet, age);
+    ASSERT_TRUE(menu);
+    qv::Menu* add = openSubmenu(*menu, "Add Field");
+    ASSERT_TRUE(add);
+    chooseItem(*add, "Custom...");
+    QDialog* panel = waitForPanel("propertyFieldPanel");
+    ASSERT_TRUE(panel);
+    auto* label = panel->findChild<QLineEdit*>("fieldLabel");
+    ASSERT_TRUE(label);
+    QTest::keyClicks(label, "Ally");
+    clickOK(*panel);
+    QStringList withAlly = factory;
+    withAlly.insert(withAlly.indexOf(age) + 1, AllyProperty);
+    ASSERT_EQ(rowProperties(*sheet), withAlly);
+
+    // Its value typed into the new row.
+    qv::TextView* view = textViewOfPane(window.currentEditor());
+    ASSERT_TRUE(view);
+    QVPropertyElement* allyRow = rowOf(*sheet, AllyProperty);
+    ASSERT_TRUE(allyRow);
+    view->setSelectedRange({ allyRow->editableRange().location, 0 });
+    QTest::keyClicks(view, "Hollin");
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(sheet->item()->valueForProperty(AllyProperty));
+    EXPECT_EQ(sheet->item()->valueForProperty(AllyProperty)->stringValue(), "Hollin");
+
+    // The fields saved as the template: Reset Fields to Defaults… turns on.
+    menu = fieldMenuOf(*sheet, AllyProperty);
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(itemsOf(*menu).contains("Reset Fields to Defaults… (off)")) << itemsOf(*menu).join(" | ").toStdString();
+    chooseItem(*menu, "Save Fields as Template…");
+    panel = waitForPanel("propertyConfirmationPanel");
+    ASSERT_TRUE(panel);
+    clickOK(*panel);
+    menu = fieldMenuOf(*sheet, AllyProperty);
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(itemsOf(*menu).contains("Reset Fields to Defaults…")) << itemsOf(*menu).join(" | ").toStdString();
+    closeMenus();
+
+    // Saved, closed and opened again: the row, its value and the template are all there.
+    MainWindowController* reopened = saveCloseAndReopenFromRecent(window, "Fields");
+    ASSERT_TRUE(reopened);
+    CharacterController* again = openRow<CharacterController>(*reopened, anna);
+    ASSERT_TRUE(again && again->item());
+    EXPECT_EQ(rowProperties(*again), withAlly);
+    ASSERT_TRUE(again->item()->valueForProperty(AllyProperty));
+    EXPECT_EQ(again->item()->valueForProperty(AllyProperty)->stringValue(), "Hollin");
+    QVPropertyElement* shownAlly = rowOf(*again, AllyProperty);
+    ASSERT_TRUE(shownAlly);
+    EXPECT_EQ(sheetText(*again).mid(shownAlly->editableRange().location, shownAlly->editableRange().length), "Hollin");
+    menu = fieldMenuOf(*again, AllyProperty);
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(itemsOf(*menu).contains("Reset Fields to Defaults…")) << itemsOf(*menu).join(" | ").toStdString();
+    closeMenus();
+
+    // A character made now starts from the saved template.
+    QString tobin;
+    CharacterController* newcomer = newStorySheet<CharacterController>(*reopened, "Character", tobin);
+    ASSERT_TRUE(newcomer);
+    EXPECT_EQ(rowProperties(*newcomer), withAlly);
+}
+
+} // namespace
