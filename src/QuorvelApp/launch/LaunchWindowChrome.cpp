@@ -1,6 +1,9 @@
 #include "QuorvelApp/launch/LaunchWindowChrome.h"
 
 #include <QMouseEvent>
+#include <QScreen>
+
+#include <utility>
 
 LaunchWindow::LaunchWindow()
 {
@@ -21,4 +24,16 @@ void LaunchWindow::mouseMoveEvent(QMouseEvent* event)
     if (m_dragging && (event->buttons() & Qt::LeftButton))
         move(event->globalPosition().toPoint() - m_dragOffset);
     qv::Window::mouseMoveEvent(event);
+}
+
+void LaunchWindow::showEvent(QShowEvent* event)
+{
+    // Without a frame the window manager puts the window wherever there is room, often half off the screen.
+    if (!std::exchange(m_placed, true)) {
+        if (const QScreen* shownOn = screen()) {
+            const QRect area = shownOn->availableGeometry();
+            move(area.center() - QPoint(width() / 2, height() / 2));
+        }
+    }
+    qv::Window::showEvent(event);
 }

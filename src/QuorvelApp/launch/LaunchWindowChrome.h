@@ -1,7 +1,8 @@
 #pragma once
 
 // What the three launch windows share: no title, a frameless window the user moves by dragging its
-// background, and a closing that tells its controller.
+// background, placed in the middle of the screen when it first shows, and a closing that tells its
+// controller.
 
 #include "platform/ui/window/Window.h"
 
@@ -12,8 +13,10 @@ public:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    bool m_placed { false };
     QPoint m_dragOffset;
     bool m_dragging { false };
 };

@@ -112,6 +112,9 @@ TEST_F(LaunchWindowsTest, FirstLaunchRunsTheOnboardingThenTheWelcomeWindowShowsT
     ASSERT_TRUE(onboarding);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(onboarding->window()));
     EXPECT_TRUE(onboarding->window()->title().isEmpty());
+    // Frameless, it is placed by us: in the middle of the screen.
+    const QPoint middle = onboarding->window()->screen()->availableGeometry().center();
+    EXPECT_LE((onboarding->window()->geometry().center() - middle).manhattanLength(), 2) << "placed at " << onboarding->window()->x() << "," << onboarding->window()->y();
 
     // Page by page: Back hidden on the first, Next reads Close only on the last.
     QPushButton* next = onboarding->nextButton();
