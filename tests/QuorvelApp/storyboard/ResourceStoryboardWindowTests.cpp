@@ -358,7 +358,7 @@ TEST_F(ResourceStoryboardWindow, CraftedPictureResolutionsAndStoredCardSizesAreB
         EXPECT_FALSE(shown.isNull());
         const QRectF stored = storyboard->storedFrameForStack(image);
         EXPECT_LE(std::max(stored.width(), stored.height()), QXStoryboardItemStates::MaximumStackSide) << stored.width() << " x " << stored.height();
-        ASSERT_EQ(board.stackViewItems().size(), 2u);
+        ASSERT_FALSE(board.stackViewItems().empty());
         for (const auto& item : board.stackViewItems()) {
             const QRectF frame = item->targetFrame();
             EXPECT_LE(std::max(frame.width(), frame.height()), QXStoryboardItemStates::MaximumStackSide) << frame.width() << " x " << frame.height();

@@ -110,7 +110,7 @@ TEST_F(SheetUnexpectedDataWindowTest, ARowShowingAResourceRefusesTypingAndAnUnde
             // The field list names a property no vocabulary describes, right after the first row.
             QVPropertyListObjectElement* list = fieldsOf(shown);
             ASSERT_TRUE(list && list->properties());
-            list->properties()->insertItem(*item.model()->createResource(NothingProperty), 1);
+            EXPECT_TRUE(list->properties()->insertItem(*item.model()->createResource(NothingProperty), 1));
         },
         title);
     ASSERT_TRUE(sheet && sheet->item());
