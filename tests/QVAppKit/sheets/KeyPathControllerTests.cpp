@@ -82,7 +82,7 @@ TEST(KeyPathController, BadPathsAreLoggedAndLeaveNothingBound)
         // Braces nest only so deep, whatever a template holds.
         { QStringLiteral("$id.") + QString(40, u'{') + QStringLiteral("a") + QString(40, u'}'), QStringLiteral("Path nested too deeply at \"{{{{{{a}") },
         // A key read on a plain value, as when story data holds a literal where an object belongs.
-        { QStringLiteral("$id.title.stringValue"), QStringLiteral("\"Ann\" is not key value coding-compliant for the key stringValue.") },
+        { QStringLiteral("$id.title.stringValue"), QStringLiteral("[<value \"Ann\"> valueForUndefinedKey:]: this class is not key value coding-compliant for the key stringValue.") },
     };
     for (const Case& c : cases) {
         Fixture f;
