@@ -138,8 +138,20 @@ TEST_F(Workspaces, AListFileFromOutsideIsReadDefensively)
     // A workspace without windows only sets full screen; an index out of range does nothing.
     damaged.selectWorkspace(3, window);
     const qv::ValueDictionary before = arrangementOf(window);
-    damaged.decodeWorkspace(window, qv::ValueDictionary { { ProjectWorkspaces::NameKey, "Empty" } });
+    EXPECT_TRUE(damaged.decodeWorkspace(window, qv::ValueDictionary { { ProjectWorkspaces::NameKey, "Empty" } }));
     EXPECT_EQ(arrangementOf(window), before);
+    // A listed workspace without a usable window, as Window ▸ Workspaces chooses it, changes nothing and
+    // keeps the project open.
+    writeList(R"(<plist><array><dict><key>name</key><string>Unusable</string><key>windows</key><array><string>x</string></array></dict>)"
+              R"(<dict><key>name</key><string>None</string><key>windows</key><array/></dict></array></plist>)");
+    ProjectWorkspaces unusable(*window.quorvelDocument());
+    ASSERT_EQ(unusable.workspaces().size(), 2);
+    for (qsizetype index = 0; index < 2; ++index) {
+        unusable.selectWorkspace(index, window);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(ProjectWindows::windows(), QList<MainWindowController*> { &window }) << index;
+        EXPECT_EQ(arrangementOf(window), before) << index;
+    }
 }
 
 } // namespace
