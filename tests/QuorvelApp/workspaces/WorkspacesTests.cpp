@@ -42,7 +42,7 @@ protected:
 TEST_F(Workspaces, ASavedWorkspaceRestoresTheWindowAfterItChanged)
 {
     MainWindowController& window = newProject();
-    window.window()->resize(1000, 700);
+    window.window()->resize(760, 560); // within the test screen: a restored frame is fitted to it
     QCoreApplication::processEvents();
     auto panel = qv::make<QXWorkspaceController>();
     panel->inspectWindow(&window);
@@ -75,7 +75,7 @@ TEST_F(Workspaces, ASavedWorkspaceRestoresTheWindowAfterItChanged)
     QTest::keyClick(panel->tableView(), Qt::Key_Return);
     QCoreApplication::processEvents();
     EXPECT_EQ(arrangementOf(window), before);
-    EXPECT_EQ(window.window()->size(), QSize(1000, 700));
+    EXPECT_EQ(window.window()->size(), QSize(760, 560));
 }
 
 TEST_F(Workspaces, UpdateKeepsPlaceAndNameDeleteTakesThePictureAndTheListTravelsWithTheProject)
@@ -196,7 +196,7 @@ TEST_F(Workspaces, TheWindowMenuListsTheProjectsWorkspacesAndChoosingOneAppliesI
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.window()));
     RecordingHost host;
     auto controller = qv::make<QuorvelController>(host);
-    window.window()->resize(900, 650);
+    window.window()->resize(720, 540); // within the test screen, as above
     QCoreApplication::processEvents();
     ProjectWorkspaces::of(*window.quorvelDocument()).addWorkspace(window);
     const qv::ValueDictionary saved = arrangementOf(window);
@@ -224,7 +224,7 @@ TEST_F(Workspaces, TheWindowMenuListsTheProjectsWorkspacesAndChoosingOneAppliesI
     EXPECT_EQ(item->title(), "New Workspace");
     item->trigger();
     QCoreApplication::processEvents();
-    EXPECT_EQ(window.window()->size(), QSize(900, 650));
+    EXPECT_EQ(window.window()->size(), QSize(720, 540));
     EXPECT_EQ(arrangementOf(window), saved);
 }
 
