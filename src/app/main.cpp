@@ -90,11 +90,15 @@ int main(int argc, char** argv)
     // The welcome and onboarding windows have no menu bar: they answer the application's own keys.
     qv::shareKeyEquivalentsWithBareWindows(*window.menuBar(), { QStringLiteral("terminate"), QStringLiteral("newDocument"), QStringLiteral("newProjectFromTemplate"), QStringLiteral("openDocument") });
     static_cast<void>(qv::WindowRestoration::restoreSavedState(*mainWindowController)); // first launch: as made
-    ProjectWindows::windowCountChanged().connect(nullptr, [&window, projectCommands = projectCommands.ptr()](qsizetype count) {
-        for (MainWindowController* project : ProjectWindows::windows()) {
-            projectCommands->installRecentDocumentsMenu(*project->window()->menuBar());
-            WorkspacesMenu::install(*project->window()->menuBar());
+    // Windows are added at the end of the list, one per change: only those past the last count get the
+    // menus (the others have them already, and reinstalling every window's would cost n² for n windows).
+    ProjectWindows::windowCountChanged().connect(nullptr, [&window, projectCommands = projectCommands.ptr(), known = qsizetype(0)](qsizetype count) mutable {
+        const QList<MainWindowController*> projects = ProjectWindows::windows();
+        for (qsizetype index = known; index < projects.size(); ++index) {
+            projectCommands->installRecentDocumentsMenu(*projects[index]->window()->menuBar());
+            WorkspacesMenu::install(*projects[index]->window()->menuBar());
         }
+        known = projects.size();
         window.setVisible(count == 0);
     });
     QObject::connect(&application, &QCoreApplication::aboutToQuit, [&controller] {

@@ -56,9 +56,8 @@ void ProjectWindowLayout::setupWorkspace(MainWindowController& window)
     undo.disableUndoRegistration();
     const bool fromTemplate = project->isCreatingFromTemplate();
     const qv::ValueDictionary& saved = of(*project).savedWorkspace();
-    if (!saved.isEmpty() && !fromTemplate)
-        ProjectWorkspaces::of(*project).decodeWorkspace(window, saved);
-    else
+    // A saved workspace without a usable window opens the project as a new one does.
+    if (saved.isEmpty() || fromTemplate || !ProjectWorkspaces::of(*project).decodeWorkspace(window, saved))
         showManuscript(window, *project);
     undo.enableUndoRegistration();
     if (fromTemplate)
@@ -98,8 +97,9 @@ void ProjectWindowLayout::revertToDefaultWorkspace(MainWindowController& window)
         QApplication::beep();
         return;
     }
+    // The program's own workspace always holds a window.
     if (project && !workspace->isEmpty())
-        ProjectWorkspaces::of(*project).decodeWorkspace(window, *workspace);
+        static_cast<void>(ProjectWorkspaces::of(*project).decodeWorkspace(window, *workspace));
 }
 
 QString ProjectWindowLayout::filePath() const

@@ -65,15 +65,21 @@ QList<MainWindowController*> ProjectWindows::windows()
 MainWindowController& ProjectWindows::show(QuorvelDocument& document)
 {
     MainWindowController* controller = windowForDocument(document);
-    if (!controller) {
-        qv::Ref<MainWindowController> made = qv::make<MainWindowController>();
-        made->setDocument(&document);
-        openWindows().append(made);
-        controller = made.ptr();
+    const bool made = !controller;
+    if (made) {
+        qv::Ref<MainWindowController> window = qv::make<MainWindowController>();
+        window->setDocument(&document);
+        openWindows().append(window);
+        controller = window.ptr();
+    }
+    controller->showWindow();
+    if (made) {
+        // The saved layout comes after the window is shown: its split views then have their real
+        // extents, and the saved sizes are applied to them, not to a provisional layout that is
+        // scaled later.
         ProjectWindowLayout::setupWorkspace(*controller);
         windowCountChanged().send(openWindows().size());
     }
-    controller->showWindow();
     controller->window()->raise();
     controller->window()->activateWindow();
     return *controller;

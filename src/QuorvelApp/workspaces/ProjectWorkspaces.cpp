@@ -172,21 +172,22 @@ qv::ValueDictionary ProjectWorkspaces::encodeWorkspace(MainWindowController& win
     return workspace;
 }
 
-void ProjectWorkspaces::decodeWorkspace(MainWindowController& window, const qv::ValueDictionary& workspace)
+bool ProjectWorkspaces::decodeWorkspace(MainWindowController& window, const qv::ValueDictionary& workspace)
 {
     const QList<MainWindowController*> open = projectWindows(window);
+    const qv::Value saved = workspace.value(WindowsKey);
+    const bool hasWindows = saved.kind() == qv::Value::Kind::Array;
+    const QList<qv::ValueDictionary> windows = hasWindows ? savedWindows(saved.toArray()) : QList<qv::ValueDictionary> {};
+    if (hasWindows && windows.isEmpty()) {
+        qWarning().noquote() << QStringLiteral("WARNING: the workspace lists no window; the project's windows stay as they are.");
+        return false;
+    }
     qv::Window* shown = open.first()->window();
     const bool fullScreen = workspace.value(FullScreenKey).toBool();
     if (shown && fullScreen != shown->isInFullScreen())
         shown->toggleFullScreen();
-    const qv::Value saved = workspace.value(WindowsKey);
-    if (saved.kind() != qv::Value::Kind::Array)
-        return;
-    QList<qv::ValueDictionary> windows;
-    for (const qv::Value& each : saved.toArray()) {
-        if (each.kind() == qv::Value::Kind::Dictionary)
-            windows << each.toDictionary();
-    }
+    if (!hasWindows)
+        return true;
     // The open windows take the saved ones in order; windows beyond them close and missing ones open.
     for (qsizetype index = 0; index < open.size(); ++index) {
         if (index < windows.size())
@@ -196,6 +197,24 @@ void ProjectWorkspaces::decodeWorkspace(MainWindowController& window, const qv::
     }
     for (qsizetype index = open.size(); index < windows.size(); ++index)
         ProjectWindows::openAnotherWindow(m_document).decodeWorkspace(windows[index]);
+    return true;
+}
+
+QList<qv::ValueDictionary> ProjectWorkspaces::savedWindows(const qv::ValueArray& saved)
+{
+    QList<qv::ValueDictionary> windows;
+    qsizetype dropped = 0;
+    for (const qv::Value& each : saved) {
+        if (each.kind() != qv::Value::Kind::Dictionary)
+            continue;
+        if (windows.size() < MaximumWindows)
+            windows << each.toDictionary();
+        else
+            ++dropped;
+    }
+    if (dropped > 0)
+        qWarning().noquote() << QStringLiteral("WARNING: the workspace lists %1 windows more than the %2 a project opens; they are left out.").arg(dropped).arg(MaximumWindows);
+    return windows;
 }
 
 QList<MainWindowController*> ProjectWorkspaces::projectWindows(MainWindowController& window) const
@@ -255,7 +274,8 @@ void ProjectWorkspaces::selectWorkspace(qsizetype index, MainWindowController& w
 {
     if (index < 0 || index >= workspaces().size())
         return;
-    decodeWorkspace(window, workspaces().at(index));
+    // A workspace without a usable window leaves the windows as they are; the decoding says so in the log.
+    static_cast<void>(decodeWorkspace(window, workspaces().at(index)));
 }
 
 void ProjectWorkspaces::changed()

@@ -46,8 +46,13 @@ public:
     // written into the thumbnails folder when asked.
     qv::ValueDictionary encodeWorkspace(MainWindowController& window, bool includeThumbnail);
     // Applies a workspace: the open windows take the saved ones in order, windows beyond them close and
-    // windows missing open; without "windows" only full screen is set.
-    void decodeWorkspace(MainWindowController& window, const qv::ValueDictionary& workspace);
+    // windows missing open, up to `MaximumWindows` (the rest are dropped with a warning); entries that are
+    // not dictionaries are skipped. Without "windows" only full screen is set. A list without a usable
+    // window changes nothing and answers false, so the project never loses its last window here.
+    [[nodiscard]] bool decodeWorkspace(MainWindowController& window, const qv::ValueDictionary& workspace);
+    // The program opens one window per item the writer took into a window of its own; a damaged or
+    // crafted file may list thousands, and each one is a full window (menus, panes, editors).
+    static constexpr qsizetype MaximumWindows = 8;
 
     // The window's arrangement appended as a new workspace named "New Workspace"; its index.
     qsizetype addWorkspace(MainWindowController& window);
@@ -69,6 +74,8 @@ public:
 
 private:
     QList<MainWindowController*> projectWindows(MainWindowController& window) const;
+    // The saved window dictionaries, at most `MaximumWindows`.
+    static QList<qv::ValueDictionary> savedWindows(const qv::ValueArray& saved);
     void load();
     void changed();
 

@@ -212,7 +212,7 @@ TEST_F(MainWindowTest, AWorkspaceBringsBackTheFrameColumnsAndSidebarRows)
 {
     qv::UserDefaults::standardUserDefaults().setBool(false, QXTogglingSidebarsChangesWindowSizeKey);
     MainWindowController& window = newProject();
-    window.window()->setFrame(QRectF(40, 50, 1000, 700));
+    window.window()->setFrame(QRectF(40, 50, 720, 520)); // within the test screen: a restored frame is fitted to it
     window.mainSplitView()->setSizes({ 300, 700, 0 });
     auto* sidebar = dynamic_cast<ProjectSidebarController*>(window.partController(MainWindowSidebarPart));
     sidebar->setTrashCollapsed(false);
@@ -228,7 +228,7 @@ TEST_F(MainWindowTest, AWorkspaceBringsBackTheFrameColumnsAndSidebarRows)
     MainWindowController& other = newProject();
     other.decodeWorkspace(workspace);
     QCoreApplication::processEvents();
-    EXPECT_EQ(other.window()->frame().size(), QSizeF(1000, 700));
+    EXPECT_EQ(other.window()->frame().size(), QSizeF(720, 520));
     EXPECT_EQ(other.mainSplitView()->stringWithSavedState(), window.mainSplitView()->stringWithSavedState());
     auto* otherSidebar = dynamic_cast<ProjectSidebarController*>(other.partController(MainWindowSidebarPart));
     EXPECT_FALSE(otherSidebar->isTrashCollapsed());
@@ -236,7 +236,7 @@ TEST_F(MainWindowTest, AWorkspaceBringsBackTheFrameColumnsAndSidebarRows)
     // Missing and damaged keys leave the window as it is.
     const QString before = other.mainSplitView()->stringWithSavedState();
     other.decodeWorkspace({ { "frame", "not a frame" }, { "splitView", "3 -5 10 10" }, { "subviews", "nothing" } });
-    EXPECT_EQ(other.window()->frame().size(), QSizeF(1000, 700));
+    EXPECT_EQ(other.window()->frame().size(), QSizeF(720, 520));
     EXPECT_EQ(other.mainSplitView()->stringWithSavedState(), before);
 }
 

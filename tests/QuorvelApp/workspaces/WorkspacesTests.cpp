@@ -42,7 +42,7 @@ protected:
 TEST_F(Workspaces, ASavedWorkspaceRestoresTheWindowAfterItChanged)
 {
     MainWindowController& window = newProject();
-    window.window()->resize(1000, 700);
+    window.window()->resize(760, 560); // within the test screen: a restored frame is fitted to it
     QCoreApplication::processEvents();
     auto panel = qv::make<QXWorkspaceController>();
     panel->inspectWindow(&window);
@@ -75,7 +75,7 @@ TEST_F(Workspaces, ASavedWorkspaceRestoresTheWindowAfterItChanged)
     QTest::keyClick(panel->tableView(), Qt::Key_Return);
     QCoreApplication::processEvents();
     EXPECT_EQ(arrangementOf(window), before);
-    EXPECT_EQ(window.window()->size(), QSize(1000, 700));
+    EXPECT_EQ(window.window()->size(), QSize(760, 560));
 }
 
 TEST_F(Workspaces, UpdateKeepsPlaceAndNameDeleteTakesThePictureAndTheListTravelsWithTheProject)
@@ -138,8 +138,20 @@ TEST_F(Workspaces, AListFileFromOutsideIsReadDefensively)
     // A workspace without windows only sets full screen; an index out of range does nothing.
     damaged.selectWorkspace(3, window);
     const qv::ValueDictionary before = arrangementOf(window);
-    damaged.decodeWorkspace(window, qv::ValueDictionary { { ProjectWorkspaces::NameKey, "Empty" } });
+    EXPECT_TRUE(damaged.decodeWorkspace(window, qv::ValueDictionary { { ProjectWorkspaces::NameKey, "Empty" } }));
     EXPECT_EQ(arrangementOf(window), before);
+    // A listed workspace without a usable window, as Window ▸ Workspaces chooses it, changes nothing and
+    // keeps the project open.
+    writeList(R"(<plist><array><dict><key>name</key><string>Unusable</string><key>windows</key><array><string>x</string></array></dict>)"
+              R"(<dict><key>name</key><string>None</string><key>windows</key><array/></dict></array></plist>)");
+    ProjectWorkspaces unusable(*window.quorvelDocument());
+    ASSERT_EQ(unusable.workspaces().size(), 2);
+    for (qsizetype index = 0; index < 2; ++index) {
+        unusable.selectWorkspace(index, window);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(ProjectWindows::windows(), QList<MainWindowController*> { &window }) << index;
+        EXPECT_EQ(arrangementOf(window), before) << index;
+    }
 }
 
 } // namespace
@@ -184,7 +196,7 @@ TEST_F(Workspaces, TheWindowMenuListsTheProjectsWorkspacesAndChoosingOneAppliesI
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.window()));
     RecordingHost host;
     auto controller = qv::make<QuorvelController>(host);
-    window.window()->resize(900, 650);
+    window.window()->resize(720, 540); // within the test screen, as above
     QCoreApplication::processEvents();
     ProjectWorkspaces::of(*window.quorvelDocument()).addWorkspace(window);
     const qv::ValueDictionary saved = arrangementOf(window);
@@ -212,7 +224,7 @@ TEST_F(Workspaces, TheWindowMenuListsTheProjectsWorkspacesAndChoosingOneAppliesI
     EXPECT_EQ(item->title(), "New Workspace");
     item->trigger();
     QCoreApplication::processEvents();
-    EXPECT_EQ(window.window()->size(), QSize(900, 650));
+    EXPECT_EQ(window.window()->size(), QSize(720, 540));
     EXPECT_EQ(arrangementOf(window), saved);
 }
 

@@ -1,5 +1,7 @@
 #include "QVAppKit/window/workspace/QXSplittableViewController.h"
 
+#include "QVAppKit/window/workspace/QXSplitTreeBounds.h"
+
 #include "platform/foundation/Exception.h"
 #include "platform/ui/menu/MenuItem.h"
 
@@ -297,8 +299,12 @@ void QXSplittableViewController::encodeWorkspace(qv::ValueDictionary& workspace)
     workspace[QXSplitTreeSubviewsKey] = subviews;
 }
 
-void QXSplittableViewController::decodeWorkspace(const qv::ValueDictionary& workspace)
+void QXSplittableViewController::decodeWorkspace(const qv::ValueDictionary& saved)
 {
+    const QXSplitTreeBounds::Bounded bounded = QXSplitTreeBounds::bounded(saved);
+    if (bounded.droppedPanes > 0)
+        qWarning().noquote() << QStringLiteral("WARNING: the saved editing area holds more than %1 panes or %2 levels of splits; %3 panes and splits are left out.").arg(QXSplitTreeBounds::MaximumPanes).arg(QXSplitTreeBounds::MaximumDepth).arg(bounded.droppedPanes);
+    const qv::ValueDictionary& workspace = bounded.tree;
     const QString state = workspace.value(QXSplitTreeSplitViewKey).toString();
     const bool hasState = workspace.contains(QXSplitTreeSplitViewKey);
     if (hasState)

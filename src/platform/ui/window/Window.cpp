@@ -17,6 +17,8 @@
 #include <QMoveEvent>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace qv {
 
 namespace {
@@ -147,9 +149,16 @@ QRectF Window::constrainFrameRect(const QRectF& frame, QScreen* screen) const
 {
     if (!screen)
         return frame;
-    // Keep the top edge (where the title bar is) on the screen; the rest may hang off it.
+    // No larger than the screen's free area (a saved frame may come from a larger screen, or be damaged:
+    // a window of 100000 points asks the window system for gigabytes of backing store); then keep the
+    // top edge (where the title bar is) on the screen; the rest may hang off it.
     const QRectF available = screen->availableGeometry();
-    QRectF result = frame;
+    QRectF result(frame.topLeft(), frame.size().boundedTo(available.size()));
+    // A frame cut to the screen's extent lies on it along that axis.
+    if (frame.width() > available.width())
+        result.moveLeft(std::clamp(result.left(), available.left(), available.right() - result.width()));
+    if (frame.height() > available.height())
+        result.moveTop(std::clamp(result.top(), available.top(), available.bottom() - result.height()));
     if (result.top() < available.top())
         result.moveTop(available.top());
     if (result.top() > available.bottom() - 20)
