@@ -11,12 +11,11 @@
 // page) is not held: it removes its templates before it goes.
 
 #include "QVAppKit/sheets/QVPathController.h"
+#include "QVXML/QVXMLElement.h"
 
 #include <vector>
 
 class QVTemplateDelegate;
-class QVXMLElement;
-class QVXMLNode;
 
 class QVTemplate : public qv::Object {
 public:
