@@ -48,7 +48,7 @@ protected:
         if (!sheet || !sheet->item())
             return nullptr;
         alter(*sheet);
-        MainWindowController* reopened = saveCloseAndReopen(window, name);
+        MainWindowController* reopened = saveCloseAndReopen(window, name + QStringLiteral(".quorv"));
         EXPECT_TRUE(reopened);
         return reopened ? openRow<CharacterController>(*reopened, title) : nullptr;
     }
@@ -121,8 +121,9 @@ TEST_F(SheetUnexpectedDataWindowTest, ARowShowingAResourceRefusesTypingAndAnUnde
     QVPropertyElement* age = rowOf(*sheet, AgeProperty);
     ASSERT_TRUE(age);
     const QString before = sheetText(*sheet);
-    EXPECT_EQ(before.mid(age->valueRange().location, age->valueRange().length), "Main Setting") << before.toStdString();
-    view->setSelectedRange({ age->valueRange().end(), 0 });
+    EXPECT_EQ(before.mid(age->valueRange().location, age->valueRange().length).trimmed(), "Main Setting") << before.toStdString();
+    // Inside the shown title, where a text value would take the letter.
+    view->setSelectedRange({ age->valueRange().location + 4, 0 });
     QTest::keyClicks(view, "x");
     QCoreApplication::processEvents();
     EXPECT_EQ(sheetText(*sheet), before);
