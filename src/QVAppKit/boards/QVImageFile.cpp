@@ -1,6 +1,7 @@
 #include "QVAppKit/boards/QVImageFile.h"
 
 #include "QVAppKit/views/QXImageFitting.h"
+#include "QVAppKit/views/QXPictureSize.h"
 #include "platform/foundation/RegularFile.h"
 
 #include <QBuffer>
@@ -100,6 +101,23 @@ QTransform QVImageFile::imageTransform(QSize pixels, double dpiWidth, double dpi
     default:
         return QTransform(sx, 0, 0, sy, 0, 0);
     }
+}
+
+QSizeF QVImageFile::uprightSize() const
+{
+    const QSizeF upright = imageTransform().mapRect(QRectF(QPointF(), QSizeF(pixelSize()))).size();
+    return QXPictureSize::bounded(upright, QXPictureSize::MaximumShownSide);
+}
+
+QTransform QVImageFile::boundedImageTransform() const
+{
+    const QTransform transform = imageTransform();
+    const QSizeF upright = transform.mapRect(QRectF(QPointF(), QSizeF(pixelSize()))).size();
+    const double limit = std::max(QXPictureSize::FullDensitySide, double(std::max(pixelSize().width(), pixelSize().height())));
+    const QSizeF bounded = QXPictureSize::bounded(upright, std::min(limit, QXPictureSize::MaximumShownSide));
+    if (bounded == upright || upright.isEmpty())
+        return transform;
+    return transform * QTransform::fromScale(bounded.width() / upright.width(), bounded.height() / upright.height());
 }
 
 QTransform QVImageFile::imageTransformToFit(const QRectF& bounds, double margin, bool canScaleUp) const

@@ -35,6 +35,12 @@ struct QVImageFile {
     // then the orientation applied. Orientations outside 1 to 8 count as 1.
     static QTransform imageTransform(QSize pixels, double dpiWidth, double dpiHeight, int orientation);
     QTransform imageTransform() const { return imageTransform(pixelSize(), dpiWidth, dpiHeight, orientation); }
+    // The upright size in points (through imageTransform), no side beyond the largest a picture is shown at.
+    QSizeF uprightSize() const;
+    // The same as imageTransform, shrunk where needed so that the upright picture made through it has no
+    // more pixels a side than the full-density side or the stored bitmap's longest side, whichever is
+    // larger: a crafted resolution cannot stretch a small file into a huge picture.
+    QTransform boundedImageTransform() const;
     // The same, scaled to fit `bounds` less `margin` on every side; enlarged only when `canScaleUp`.
     QTransform imageTransformToFit(const QRectF& bounds, double margin, bool canScaleUp) const;
 };

@@ -69,7 +69,7 @@ QImage QVPhotoView::loadImage(const QString& path)
     qv::Result<QVImageFile> file = QVImageFile::read(path);
     if (!file)
         return {};
-    return file->image.transformed(file->imageTransform(), Qt::SmoothTransformation);
+    return file->image.transformed(file->boundedImageTransform(), Qt::SmoothTransformation);
 }
 
 void QVPhotoView::setObjectValue(qv::Object* object)

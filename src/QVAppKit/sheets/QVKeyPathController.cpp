@@ -132,11 +132,24 @@ void QVKeyPathController::processPath()
     m_position = 0;
     m_levels.clear();
     removeObservations();
-    nextToken();
-    m_levels.push_back({ pathContext().rootObject, QString() });
-    parsePath();
-    observeLevel(m_levels.front());
-    setContentFromOuterLevel();
+    // A path that fails on the data it reads (a literal where an object belongs) or on its own text is
+    // logged and leaves the template unbound: a sheet never fails for what a project holds.
+    try {
+        nextToken();
+        m_levels.push_back({ pathContext().rootObject, QString() });
+        parsePath();
+        observeLevel(m_levels.front());
+        setContentFromOuterLevel();
+    } catch (const qv::Exception& exception) {
+        reportFailure(exception);
+        m_levels.clear();
+        setContent({});
+    }
+}
+
+void QVKeyPathController::reportFailure(const qv::Exception& exception) const
+{
+    qWarning("Sheet path \"%s\" failed: %s", qUtf8Printable(m_source), qUtf8Printable(exception.reason()));
 }
 
 void QVKeyPathController::setContentFromOuterLevel()
@@ -177,6 +190,6 @@ void QVKeyPathController::observeValueForKeyPath(const QString& keyPath, qv::Obj
         else
             processPath();
     } catch (const qv::Exception& exception) {
-        qWarning("Sheet path \"%s\" failed: %s", qUtf8Printable(m_source), qUtf8Printable(exception.reason()));
+        reportFailure(exception);
     }
 }

@@ -9,15 +9,20 @@
 // empty identifier and the scanner stays). A key therefore holds only letters and digits, and the path
 // ends silently at the first character that is no token ("$id.word_count" reads "$id.word").
 //
-// Errors (qv::Exception, NSInternalInconsistencyException) stop the processing and reach whoever set the
-// path or context: "Match for token %1 failed at \"%2\".", "Path variable \"%1\" is not defined.",
-// "Path component %1 does is not a string.", "Path nested too deeply at \"%1\"." (braces beyond a fixed
-// depth, so that no path can exhaust the stack). Re-reading after a change logs the error instead: the
-// change came from a model setter that must not fail for a sheet's sake.
+// Errors stop the processing and are logged as "Sheet path \"<path>\" failed: <reason>", at the first
+// binding as after a change (a change comes from a model setter that must not fail for a sheet's sake, and
+// a path reads project data that may hold anything): "Match for token %1 failed at \"%2\".", "Path
+// variable \"%1\" is not defined.", "Path component %1 does is not a string.", "Path nested too deeply at
+// \"%1\"." (braces beyond a fixed depth, so that no path can exhaust the stack), or a key read on a value
+// that has none. A processing that fails leaves the content empty.
 
 #include "QVAppKit/sheets/QVPathController.h"
 
 #include <vector>
+
+namespace qv {
+class Exception;
+}
 
 class QVKeyPathController : public QVPathController {
 public:
@@ -61,6 +66,7 @@ private:
     void observeLevel(const Level& level);
     void removeObservations();
     void setContentFromOuterLevel();
+    void reportFailure(const qv::Exception& exception) const;
     QString rest() const { return m_source.mid(m_position); }
 
     QString m_source;

@@ -128,8 +128,9 @@ bool QVPropertyElement::propertyValueIsLiteral() const
 {
     if (m_propertyValue)
         return m_propertyValue->isLiteral();
+    // A property the vocabulary does not describe (or a vocabulary that could not be read) takes text.
     qv::RefPtr<RDFPropertyDescription> description = propertyDescription();
-    return description && !description->isObjectProperty();
+    return !description || !description->isObjectProperty();
 }
 
 // Content --------------------------------------------------------------------------------------------
@@ -366,7 +367,10 @@ std::optional<std::vector<qv::Range>> QVPropertyElement::filteredRangesForSelect
 
 std::vector<qv::Range> QVPropertyElement::filteredRangesForUserTextChange(qv::Range proposed)
 {
-    QV_ASSERT(propertyValueIsLiteral(), QStringLiteral("Editing resource property"));
+    // A row of this kind edits text only: one that shows a resource (as project data may hold anywhere)
+    // takes no typing, and the view beeps.
+    if (!propertyValueIsLiteral())
+        return {};
     const qv::Range editable = editableRange();
     if (proposed.length != 0) {
         const qv::Range part = qv::Range::intersection(proposed, editable);

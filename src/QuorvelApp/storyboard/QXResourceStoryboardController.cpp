@@ -169,7 +169,7 @@ QSizeF QXResourceStoryboardController::imageSizeOfItem(const qv::Object& item)
     qv::Result<QVImageFile> file = QVImageFile::read(path);
     if (!file)
         return {};
-    return file->imageTransform().mapRect(QRectF(QPointF(), QSizeF(file->pixelSize()))).size();
+    return file->uprightSize();
 }
 
 // What the board follows: the item's and its related items' shown keys, and the relation itself.

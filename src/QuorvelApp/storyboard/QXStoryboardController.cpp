@@ -112,7 +112,7 @@ void QXStoryboardController::storeFrameForStack(const QRectF& frame, const RDFRe
 {
     if (m_viewState)
         QXStoryboardItemStates::setItemValue(*m_viewState, resource.stringValue(), QXStoryboardItemStates::FrameKey,
-            QXStoryboardItemStates::stringFromFrame(frame));
+            QXStoryboardItemStates::stringFromFrame(QXStoryboardItemStates::boundedFrame(frame)));
 }
 
 QString QXStoryboardController::representationForStack(const RDFResource& resource) const

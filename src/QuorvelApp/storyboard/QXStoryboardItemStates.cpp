@@ -6,6 +6,11 @@
 
 namespace QXStoryboardItemStates {
 
+QRectF boundedFrame(const QRectF& frame)
+{
+    return { frame.topLeft(), QXPictureSize::bounded(frame.size(), MaximumStackSide) };
+}
+
 QString stringFromFrame(const QRectF& frame)
 {
     return QStringLiteral("{{%1, %2}, {%3, %4}}").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height());
@@ -30,7 +35,7 @@ std::optional<QRectF> frameFromString(const QString& text)
     }
     if (values[2] < 0 || values[3] < 0)
         return std::nullopt;
-    return QRectF(values[0], values[1], values[2], values[3]);
+    return boundedFrame(QRectF(values[0], values[1], values[2], values[3]));
 }
 
 qv::ValueDictionary itemState(const QXViewState& state, const QString& identifier)

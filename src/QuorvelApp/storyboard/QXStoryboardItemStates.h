@@ -2,9 +2,12 @@
 
 // A storyboard's card states inside an item's view state: one dictionary per card ("identifier",
 // "representation", "frame", "zOrder"), found by the card's URI. Frames are kept unscaled in the form
-// "{{x, y}, {w, h}}"; a frame that does not parse counts as none.
+// "{{x, y}, {w, h}}"; a frame that does not parse counts as none. A card is pictured at its size, so sizes
+// are bounded, proportions kept, both when stored and when read from a project.
 
 #include "QuorvelApp/document/QXViewState.h"
+
+#include "QVAppKit/views/QXPictureSize.h"
 
 #include <QRectF>
 
@@ -17,7 +20,13 @@ inline const QString RepresentationKey = QStringLiteral("representation");
 inline const QString FrameKey = QStringLiteral("frame");
 inline const QString ZOrderKey = QStringLiteral("zOrder");
 
+// The largest side, in points, of a card: one pixel per point up to this, like any picture.
+inline constexpr double MaximumStackSide = QXPictureSize::FullDensitySide;
+
+// The frame at its place, its size bounded to the largest card.
+QRectF boundedFrame(const QRectF& frame);
 QString stringFromFrame(const QRectF& frame);
+// The stored frame, bounded.
 std::optional<QRectF> frameFromString(const QString& text);
 
 // The card's state; the later of two with one identifier wins. Empty when there is none.

@@ -106,6 +106,40 @@ protected:
     }
 };
 
+TEST(QVImageFile, ACraftedResolutionNeverStretchesAPictureBeyondItsBounds)
+{
+    struct Case {
+        QSize pixels;
+        double dpiWidth, dpiHeight;
+        QSizeF upright; // the size a board gives its card from
+        QSizeF made; // the photo's picture
+    };
+    const Case cases[] = {
+        // Square pixels: as stored.
+        { { 300, 200 }, 72, 72, { 300, 200 }, { 300, 200 } },
+        // A twofold stretch stays below the full-density side.
+        { { 300, 200 }, 72, 144, { 600, 200 }, { 600, 200 } },
+        // 1 × 1000 dots per inch: the upright size is bounded to the largest shown side, the picture to
+        // the full-density side.
+        { { 200, 200 }, 1, 1000, { 16384, 16.384 }, { 2048, 2.048 } },
+        { { 200, 200 }, 1000, 1, { 16.384, 16384 }, { 2.048, 2048 } },
+        // A large bitmap may keep its own pixels, but is stretched no further.
+        { { 4000, 100 }, 72, 144, { 8000, 100 }, { 4000, 50 } },
+    };
+    for (const Case& c : cases) {
+        QVImageFile file;
+        file.image = QImage(c.pixels, QImage::Format_RGB32);
+        file.dpiWidth = c.dpiWidth;
+        file.dpiHeight = c.dpiHeight;
+        const QSizeF upright = file.uprightSize();
+        EXPECT_NEAR(upright.width(), c.upright.width(), 0.01) << c.dpiWidth << " x " << c.dpiHeight;
+        EXPECT_NEAR(upright.height(), c.upright.height(), 0.01) << c.dpiWidth << " x " << c.dpiHeight;
+        const QSizeF made = file.boundedImageTransform().mapRect(QRectF(QPointF(), QSizeF(c.pixels))).size();
+        EXPECT_NEAR(made.width(), c.made.width(), 0.01) << c.dpiWidth << " x " << c.dpiHeight;
+        EXPECT_NEAR(made.height(), c.made.height(), 0.01) << c.dpiWidth << " x " << c.dpiHeight;
+    }
+}
+
 TEST_F(BoardImageFiles, AFileIsReadWithItsResolutionAndFittedOnlyDownUnlessAllowed)
 {
     const QString path = write(QStringLiteral("tall-dots.png"), { 100, 100 }, Qt::red, 72, 144);

@@ -65,7 +65,7 @@ TEST(KeyPathController, PathsReadTheirValues)
     }
 }
 
-TEST(KeyPathController, BadPathsRaiseTheirErrors)
+TEST(KeyPathController, BadPathsAreLoggedAndLeaveNothingBound)
 {
     struct Case {
         QString path;
@@ -81,16 +81,26 @@ TEST(KeyPathController, BadPathsRaiseTheirErrors)
         { QStringLiteral("$id.{$id.points}"), QStringLiteral("Path component ") },
         // Braces nest only so deep, whatever a template holds.
         { QStringLiteral("$id.") + QString(40, u'{') + QStringLiteral("a") + QString(40, u'}'), QStringLiteral("Path nested too deeply at \"{{{{{{a}") },
+        // A key read on a plain value, as when story data holds a literal where an object belongs.
+        { QStringLiteral("$id.title.stringValue"), QStringLiteral("[<value \"Ann\"> valueForUndefinedKey:]: this class is not key value coding-compliant for the key stringValue.") },
     };
     for (const Case& c : cases) {
         Fixture f;
-        const QString reason = sheettest::assertionReason([&] { f.bind(c.path); });
-        EXPECT_TRUE(reason.startsWith(c.reason)) << c.path.toStdString() << ": " << reason.toStdString();
+        // The first binding fails the same way as a later one: logged, nothing shown, nothing raised.
+        f.bind(QStringLiteral("$id.title"));
+        sheettest::WarningCapture warnings;
+        EXPECT_NO_THROW(f.controller->setPath(c.path)) << c.path.toStdString();
+        const QString prefix = QStringLiteral("Sheet path \"%1\" failed: %2").arg(c.path, c.reason);
+        EXPECT_TRUE(warnings.lines().size() == 1 && warnings.lines().first().startsWith(prefix))
+            << c.path.toStdString() << ": " << warnings.lines().join(u'|').toStdString();
+        EXPECT_TRUE(f.controller->arrangedObjects().isEmpty()) << c.path.toStdString();
     }
     // The non-string component is named and the sentence stands as the program writes it.
     Fixture f;
-    const QString reason = sheettest::assertionReason([&] { f.bind(QStringLiteral("$id.{$id.points}")); });
-    EXPECT_TRUE(reason.endsWith(QStringLiteral(" does is not a string."))) << reason.toStdString();
+    sheettest::WarningCapture warnings;
+    f.bind(QStringLiteral("$id.{$id.points}"));
+    ASSERT_EQ(warnings.lines().size(), 1);
+    EXPECT_TRUE(warnings.lines().first().endsWith(QStringLiteral(" does is not a string."))) << warnings.lines().first().toStdString();
 }
 
 TEST(KeyPathController, NilPathAndMissingContextLeaveTheContentAlone)

@@ -22,6 +22,19 @@ TEST(QXStoryboardItemStates, FramesReadBackAndMalformedFramesAreNone)
     for (const Bad& bad : { Bad { "" }, Bad { "{1, 2, 3, 4}" }, Bad { "{{1, 2}, {3}}" }, Bad { "{{a, 2}, {3, 4}}" },
              Bad { "{{1, 2}, {-3, 4}}" }, Bad { "{{1e400, 2}, {3, 4}}" }, Bad { "{{1, 2}, {3, 4}} tail" } })
         EXPECT_FALSE(frameFromString(QString::fromLatin1(bad.text))) << bad.text;
+
+    // A card larger than the largest is made that large, proportions and place kept.
+    struct Large {
+        const char* text;
+        QRectF expected;
+    };
+    const double side = MaximumStackSide;
+    for (const Large& large : { Large { "{{0, 0}, {9000, 9000}}", QRectF(0, 0, side, side) },
+             Large { "{{7, 8}, {216000, 216}}", QRectF(7, 8, side, side * 216 / 216000) },
+             Large { "{{0, 0}, {1, 1e300}}", QRectF(0, 0, side * 1e-300, side) } })
+        EXPECT_EQ(frameFromString(QString::fromLatin1(large.text)), large.expected) << large.text;
+    EXPECT_EQ(boundedFrame(QRectF(3, 4, 2 * side, side)), QRectF(3, 4, side, side / 2));
+    EXPECT_EQ(boundedFrame(QRectF(3, 4, side, 10)), QRectF(3, 4, side, 10)) << "the largest itself stays";
 }
 
 TEST(QXStoryboardItemStates, TheLaterOfTwoStatesWinsAndSettingAKeyMakesOrChangesOneState)

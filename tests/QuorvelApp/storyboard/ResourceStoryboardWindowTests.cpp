@@ -9,10 +9,12 @@
 #include "QuorvelApp/items/ProjectItemTypes.h"
 #include "QuorvelApp/storyboard/QXResourceStoryboardController.h"
 #include "QuorvelApp/storyboard/QXStoryboardFormatInspector.h"
+#include "QuorvelApp/storyboard/QXStoryboardItemStates.h"
 #include "QuorvelApp/storyboard/QXStoryboardPlacards.h"
 
 #include "QVAppKit/boards/QVBoardView.h"
 #include "QVAppKit/boards/QVStackCell.h"
+#include "QVAppKit/boards/QVStackViewItemRegistry.h"
 #include "QVAppKit/themes/QXTheme.h"
 #include "QVAppKit/themes/QXThemeRegistry.h"
 #include "QVAppKit/window/statusbar/QXPlacardView.h"
@@ -22,8 +24,11 @@
 #include "platform/ui/itemviews/Pasteboard.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QImage>
 #include <QMimeData>
+
+#include <unistd.h>
 
 namespace storyboardtest {
 namespace {
@@ -260,6 +265,110 @@ TEST_F(ResourceStoryboardWindow, DroppedImageFilesBecomeRelatedImagesTwentyPoint
     chooseContextItem(*storyboard, QStringLiteral("makeOriginalSize"));
     EXPECT_EQ(storyboard->storedFrameForStack(*related[0]), QRectF(50, 60, 432, 216));
     EXPECT_EQ(mara->valueForKey(Related).toArray().size(), 3);
+}
+
+// The process's resident memory in bytes, as the kernel counts it.
+qint64 residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLongLong() * ::sysconf(_SC_PAGESIZE) : -1;
+}
+
+// The kernel's high-water mark of resident memory is set back to what is resident now, so that a picture
+// made and freed again still shows in peakResidentBytes; false where the kernel does not allow it.
+bool resetPeakResident()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
+qint64 peakResidentBytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
+    }
+    return -1;
+}
+
+TEST_F(ResourceStoryboardWindow, CraftedPictureResolutionsAndStoredCardSizesAreBoundedBeforeAnythingIsAllocated)
+{
+    // Each case: a small picture file whose resolution may differ wildly between its axes, dropped on the
+    // board, shown as a photo or as itself, with perhaps a stored frame as a crafted project holds it.
+    struct Case {
+        const char* name;
+        QSize pixels;
+        int dotsPerMeterX;
+        int dotsPerMeterY;
+        const QString& representation;
+        QString storedFrame;
+    };
+    const QString asImage;
+    const Case cases[] = {
+        // 1 × 1000 dots per inch: stretched a thousandfold, this asked for 160 MB.
+        { "PhotoTallResolution", QSize(200, 200), 1, 39370, QXStackViewItemPhotoContainer, {} },
+        { "PhotoWideResolution", QSize(200, 200), 39370, 1, QXStackViewItemPhotoContainer, {} },
+        // The dropped picture's card was sized from the stretched size: 216,000 points wide.
+        { "ImageWideResolution", QSize(200, 200), 39370, 1, asImage, {} },
+        // A stored card of 6000 points a side was pictured at that size: about 290 MB.
+        { "StoredHugeFrame", QSize(20, 20), 2835, 2835, QXStackViewItemPhotoContainer, QStringLiteral("{{0, 0}, {6000, 6000}}") },
+        { "StoredHugeImageFrame", QSize(20, 20), 2835, 2835, asImage, QStringLiteral("{{10, 10}, {6000, 6000}}") },
+    };
+    // What a bounded card may cost: pictures of 2048 points a side at most, a few of them.
+    constexpr qint64 AllowedGrowth = qint64(96) << 20;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MainWindowController& window = newProject();
+        newItem(window, QVCharacterClass, QStringLiteral("Mara Voss"));
+        QXResourceStoryboardController* storyboard = showItem(window, QStringLiteral("Mara Voss"));
+        ASSERT_TRUE(storyboard);
+        QImage picture(c.pixels, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        picture.setDotsPerMeterX(c.dotsPerMeterX);
+        picture.setDotsPerMeterY(c.dotsPerMeterY);
+        const QString path = scratch.filePath(QStringLiteral("%1.png").arg(c.name));
+        ASSERT_TRUE(picture.save(path, "PNG"));
+        ASSERT_LT(QFileInfo(path).size(), 2048) << "a small file";
+        QMimeData data;
+        data.setUrls({ QUrl::fromLocalFile(path) });
+        ASSERT_EQ(drop(*storyboard, data, QPointF(40, 40)), QVDragOperation::Copy);
+        const RDFResourceList related = storyboard->relatedResources();
+        ASSERT_EQ(related.size(), 1);
+        RDFResource& image = *related.first();
+        QVStackView& board = boardOf(*storyboard);
+
+        const qint64 before = residentBytes();
+        ASSERT_GT(before, 0);
+        const bool peakKnown = resetPeakResident();
+        if (!c.representation.isEmpty())
+            QXStoryboardItemStates::setItemValue(*storyboard->viewState(), image.stringValue(), QXStoryboardItemStates::RepresentationKey, c.representation);
+        if (!c.storedFrame.isEmpty())
+            QXStoryboardItemStates::setItemValue(*storyboard->viewState(), image.stringValue(), QXStoryboardItemStates::FrameKey, c.storedFrame);
+        board.reloadData();
+        QCoreApplication::processEvents();
+        const QImage shown = board.grab().toImage();
+        const qint64 after = residentBytes();
+
+        EXPECT_FALSE(shown.isNull());
+        const QRectF stored = storyboard->storedFrameForStack(image);
+        EXPECT_LE(std::max(stored.width(), stored.height()), QXStoryboardItemStates::MaximumStackSide) << stored.width() << " x " << stored.height();
+        ASSERT_FALSE(board.stackViewItems().empty());
+        for (const auto& item : board.stackViewItems()) {
+            const QRectF frame = item->targetFrame();
+            EXPECT_LE(std::max(frame.width(), frame.height()), QXStoryboardItemStates::MaximumStackSide) << frame.width() << " x " << frame.height();
+        }
+        EXPECT_LT(after - before, AllowedGrowth) << "grew by " << (after - before) / (1 << 20) << " MB";
+        if (peakKnown) {
+            const qint64 peak = peakResidentBytes();
+            EXPECT_LT(peak - before, AllowedGrowth) << "peaked " << (peak - before) / (1 << 20) << " MB higher";
+        }
+    }
 }
 
 TEST(ResourceStoryboardSizes, ANewImageIsAtMost216PointsHighWithItsProportionsKept)

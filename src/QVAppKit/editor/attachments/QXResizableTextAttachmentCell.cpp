@@ -22,7 +22,7 @@ namespace {
 
 constexpr double DefaultMargin = 3.0;
 constexpr double SelectionOutset = 3.0;
-constexpr double FullDensitySide = 2048.0;
+using QXPictureSize::FullDensitySide;
 
 // Where a handle goes when the pointer crosses the opposite edge.
 constexpr std::array<unsigned, 9> HorizontalMirror { 0, 3, 2, 1, 5, 4, 8, 7, 6 };

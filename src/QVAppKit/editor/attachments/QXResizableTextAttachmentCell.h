@@ -15,6 +15,8 @@
 // margins as 32-bit floats ("leftMargin", "rightMargin", "topMargin", "bottomMargin") and
 // "resourceIdentifier".
 
+#include "QVAppKit/views/QXPictureSize.h"
+
 #include "platform/foundation/Coding.h"
 #include "platform/text/TextAttachmentCell.h"
 
@@ -54,7 +56,7 @@ public:
     // A new image also becomes the original size.
     void setImage(const QImage& image) override;
     // The largest side, in points, an image is shown at (about five metres).
-    static constexpr double MaximumDisplayedSide = 16384.0;
+    static constexpr double MaximumDisplayedSide = QXPictureSize::MaximumShownSide;
 
     // Shows the image at `size` (points), made from the attachment's file when it holds an image (so
     // repeated resizing loses no detail), else from the image shown; the original size stays. Pixels
