@@ -26,10 +26,9 @@ QString rangeString(qv::Range range)
 std::optional<QList<qv::Ref<QVSearchResult>>> ProjectSearch::search(const QString& searchString)
 {
     qv::RefPtr<RDFResource> root = m_document.model() ? m_document.model()->findResource(ProjectItemsURI) : nullptr;
-    // Every search has the whole allowance of hits; what the items before took is not kept.
     m_hitsLeft = TotalHitLimit;
     qv::RefPtr<QVSearchResultGroup> group = root ? searchContainer(*root, searchString) : nullptr;
-    m_hitsLeft = TotalHitLimit;
+    m_hitsLeft.reset();
     if (!group)
         return std::nullopt;
     return group->subgroups();
@@ -129,7 +128,8 @@ const QHash<QString, QUrl>& ProjectSearch::sheetURLs()
 
 qv::RefPtr<QVSearchResultGroup> ProjectSearch::makeGroup(const RDFResource& item, const SearchHits& hits)
 {
-    m_hitsLeft -= std::min(m_hitsLeft, hits.kept());
+    if (m_hitsLeft)
+        *m_hitsLeft -= std::min(*m_hitsLeft, hits.kept());
     if (hits.found() == 0)
         return nullptr;
     return makeGroup(item, hits.results());
@@ -147,7 +147,7 @@ qv::Ref<QVSearchResultGroup> ProjectSearch::makeGroup(const RDFResource& item, c
 
 qsizetype ProjectSearch::hitLimit() const
 {
-    return std::min(PerItemHitLimit, m_hitsLeft);
+    return std::min(PerItemHitLimit, m_hitsLeft.value_or(PerItemHitLimit));
 }
 
 qv::Range ProjectSearch::lineRangeForRange(const QString& text, qv::Range range)

@@ -2,10 +2,10 @@
 
 // The project's answer to a search: every occurrence of the search string, ignoring case, in the texts
 // of its text files and in the literal values of its other items, grouped as the project nests them.
-// A hit shows its line (with the line's end) and the match's range inside that line, and leads to
-// the item: a text's file URL with the query item "range" = "{location, length}" of the match in the
-// whole text, or an item's sheet page ("chrome:/global/content/<Kind>.html") with the query item "id" =
-// the item's URI. Items of a kind without a sheet page give no hits. Images, other files (books,
+// A hit shows its line (with the line's end; a long line only around the match) and the match's range
+// inside that shown text, and leads to the item: a text's file URL with the query item "range" =
+// "{location, length}" of the match in the whole text, or an item's sheet page
+// ("chrome:/global/content/<Kind>.html") with the query item "id" = the item's URI. Items of a kind without a sheet page give no hits. Images, other files (books,
 // headings of texts) and the titles of folders and texts are not searched.
 //
 // A search keeps a bounded number of hits, so that one common letter in a long project answers at once
@@ -29,6 +29,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <optional>
 
 class QuorvelDocument;
 class RDFResource;
@@ -67,8 +68,8 @@ private:
     QuorvelDocument& m_document;
     QHash<QString, QUrl> m_sheetURLs;
     IconProvider m_iconProvider;
-    // The hits the running search may still keep.
-    qsizetype m_hitsLeft = TotalHitLimit;
+    // The hits the running search may still keep; none outside `search`, where each item has its own limit.
+    std::optional<qsizetype> m_hitsLeft;
 
     // The hits the next item may keep.
     qsizetype hitLimit() const;
