@@ -1,6 +1,7 @@
 #include "QuorvelApp/search/ProjectSearch.h"
 
 #include "QuorvelApp/document/QuorvelDocument.h"
+#include "QuorvelApp/search/SearchHits.h"
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
 
 #include "QVRDF/RDFConstants.h"
@@ -15,11 +16,6 @@ namespace {
 
 const QString ProjectItemsURI = QStringLiteral("urn:quorvel:projectItems");
 
-bool isLineEnd(QChar c)
-{
-    return c == u'\n' || c == u'\r' || c == QChar(0x2028) || c == QChar(0x2029) || c == QChar(0x0085);
-}
-
 QString rangeString(qv::Range range)
 {
     return QStringLiteral("{%1, %2}").arg(range.location).arg(range.length);
@@ -30,7 +26,9 @@ QString rangeString(qv::Range range)
 std::optional<QList<qv::Ref<QVSearchResult>>> ProjectSearch::search(const QString& searchString)
 {
     qv::RefPtr<RDFResource> root = m_document.model() ? m_document.model()->findResource(ProjectItemsURI) : nullptr;
+    m_hitsLeft = TotalHitLimit;
     qv::RefPtr<QVSearchResultGroup> group = root ? searchContainer(*root, searchString) : nullptr;
+    m_hitsLeft.reset();
     if (!group)
         return std::nullopt;
     return group->subgroups();
@@ -73,46 +71,27 @@ qv::RefPtr<QVSearchResultGroup> ProjectSearch::searchNote(const RDFResource& tex
         if (qv::Result<ProjectTextObjects::ReadText> read = m_document.textObjects().readURL(url))
             string = read->textStorage->string();
     }
-    QList<qv::Ref<QVSearchResult>> results;
-    for (qv::Range match : matches(string, pattern)) {
-        const qv::Range line = lineRangeForRange(string, match);
-        auto result = qv::make<QVSearchResult>();
-        result->setPropertyName(QStringLiteral("Text"));
-        result->setPropertyValue(string.mid(line.location, line.length));
-        result->setUrl(urlForResource(text, QStringLiteral("content"), match));
-        result->setRange({ match.location - line.location, match.length });
-        results.append(result);
-    }
-    if (results.isEmpty())
-        return nullptr;
-    return makeGroup(text, results);
+    SearchHits hits(pattern, hitLimit());
+    hits.addMatches(string, QStringLiteral("Text"), [&](qv::Range match) { return urlForResource(text, QStringLiteral("content"), match); });
+    return makeGroup(text, hits);
 }
 
 qv::RefPtr<QVSearchResultGroup> ProjectSearch::searchResource(const RDFResource& item, const QString& pattern)
 {
-    QList<qv::Ref<QVSearchResult>> results;
+    SearchHits hits(pattern, hitLimit());
     for (const QString& property : item.allPropertyURIs()) {
+        // The URL does not depend on the match: a property whose hits lead nowhere is not searched.
+        if (urlForResource(item, property, { 0, 0 }).isEmpty())
+            continue;
         for (const qv::Ref<RDFItem>& value : item.valuesForProperty(property)) {
             if (!value->isLiteral())
                 continue;
             const auto* xml = dynamic_cast<const RDFXMLLiteral*>(value.ptr());
             const QString text = xml ? plainTextOfXMLLiteral(xml->xmlString()) : value->stringValue();
-            for (qv::Range match : matches(text, pattern)) {
-                const QUrl url = urlForResource(item, property, match);
-                if (url.isEmpty())
-                    continue;
-                const qv::Range line = lineRangeForRange(text, match);
-                auto result = qv::make<QVSearchResult>();
-                result->setPropertyValue(text.mid(line.location, line.length));
-                result->setUrl(url);
-                result->setRange({ match.location - line.location, match.length });
-                results.append(result);
-            }
+            hits.addMatches(text, QString(), [&](qv::Range match) { return urlForResource(item, property, match); });
         }
     }
-    if (results.isEmpty())
-        return nullptr;
-    return makeGroup(item, results);
+    return makeGroup(item, hits);
 }
 
 QUrl ProjectSearch::urlForResource(const RDFResource& item, const QString&, qv::Range range)
@@ -147,6 +126,15 @@ const QHash<QString, QUrl>& ProjectSearch::sheetURLs()
     return m_sheetURLs;
 }
 
+qv::RefPtr<QVSearchResultGroup> ProjectSearch::makeGroup(const RDFResource& item, const SearchHits& hits)
+{
+    if (m_hitsLeft)
+        *m_hitsLeft -= std::min(*m_hitsLeft, hits.kept());
+    if (hits.found() == 0)
+        return nullptr;
+    return makeGroup(item, hits.results());
+}
+
 qv::Ref<QVSearchResultGroup> ProjectSearch::makeGroup(const RDFResource& item, const QList<qv::Ref<QVSearchResult>>& results) const
 {
     auto group = qv::make<QVSearchResultGroup>();
@@ -157,37 +145,14 @@ qv::Ref<QVSearchResultGroup> ProjectSearch::makeGroup(const RDFResource& item, c
     return group;
 }
 
-QList<qv::Range> ProjectSearch::matches(const QString& text, const QString& pattern)
+qsizetype ProjectSearch::hitLimit() const
 {
-    QList<qv::Range> found;
-    if (pattern.isEmpty())
-        return found;
-    qsizetype from = 0;
-    while (from <= text.size()) {
-        const qsizetype at = text.indexOf(pattern, from, Qt::CaseInsensitive);
-        if (at < 0)
-            break;
-        found.append({ at, pattern.size() });
-        from = at + pattern.size();
-    }
-    return found;
+    return std::min(PerItemHitLimit, m_hitsLeft.value_or(PerItemHitLimit));
 }
 
 qv::Range ProjectSearch::lineRangeForRange(const QString& text, qv::Range range)
 {
-    qsizetype start = std::clamp<qsizetype>(range.location, 0, text.size());
-    while (start > 0 && !isLineEnd(text[start - 1]))
-        --start;
-    qsizetype end = std::clamp<qsizetype>(range.end(), start, text.size());
-    if (range.length > 0 && end > start && isLineEnd(text[end - 1]))
-        return { start, end - start };
-    while (end < text.size() && !isLineEnd(text[end]))
-        ++end;
-    if (end < text.size()) {
-        const bool crlf = text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n';
-        end += crlf ? 2 : 1;
-    }
-    return { start, end - start };
+    return SearchHits::lineRangeForRange(text, range);
 }
 
 QString ProjectSearch::plainTextOfXMLLiteral(const QString& xml)

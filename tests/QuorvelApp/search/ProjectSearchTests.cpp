@@ -1,14 +1,18 @@
 #include "../document/ProjectTestSupport.h"
 
 #include "QuorvelApp/search/ProjectSearch.h"
+#include "QuorvelApp/search/SearchHits.h"
 
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
 #include "QVAppKit/nativeformat/QVTextStorageODFAdditions.h"
+#include "QVAppKit/project/search/QVSearchController.h"
 #include "QVWP/storage/QVStyledTextStorage.h"
 #include "QVWP/styles/QVStyle.h"
 #include "QVWP/stylesheets/QVStylesheet.h"
 #include "QVWP/text/QVAttributeNames.h"
 
+#include <QFontMetrics>
+#include <QLocale>
 #include <QUrlQuery>
 
 using namespace projecttest;
@@ -150,6 +154,122 @@ TEST_F(ProjectSearchTest, ATextNobodyHasOpenStaysClosedAndAnOpenOneIsSearchedAsI
     EXPECT_EQ(results->size(), 2);
     EXPECT_FALSE(document->textObjects().openURLs().contains(ProjectTextObjects::openURLKey(closed->URL())));
     EXPECT_TRUE(document->textObjects().openURLs().contains(ProjectTextObjects::openURLKey(open->URL())));
+}
+
+TEST_F(ProjectSearchTest, HitsStopAtTheLimitsAndTheRestAreCountedInARowThatLeadsNowhere)
+{
+    constexpr qsizetype PerItem = ProjectSearch::PerItemHitLimit;
+    constexpr qsizetype Total = ProjectSearch::TotalHitLimit;
+    // Each text holds its number of lines "tide N"; an item past the total still shows its group.
+    const struct {
+        const char* name;
+        QList<qsizetype> matches; // per text, in project order
+        QList<qsizetype> kept;
+    } cases[] = {
+        { "a few", { 3 }, { 3 } },
+        { "exactly the limit", { PerItem }, { PerItem } },
+        { "one past the limit", { PerItem + 1 }, { PerItem } },
+        { "each text has its own limit", { 2 * PerItem + 50, 40 }, { PerItem, 40 } },
+        { "past the total", QList<qsizetype>(Total / PerItem, PerItem) << 5 << 7, QList<qsizetype>(Total / PerItem, PerItem) << 0 << 0 },
+    };
+    int made = 0;
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        const RDFResourceList earlier = root->items();
+        for (const auto& item : earlier)
+            root->removeItem(*item);
+        QList<QString> texts;
+        for (qsizetype number = 0; number < test.matches.size(); ++number) {
+            QString text;
+            for (qsizetype line = 0; line < test.matches[number]; ++line)
+                text += QStringLiteral("Tide %1\n").arg(line);
+            texts.append(text);
+            addText(QStringLiteral("Text %1").arg(++made), text);
+        }
+        // Twice: each search has the whole allowance again.
+        for (int round = 0; round < 2; ++round) {
+            auto results = search.search(QStringLiteral("TIDE"));
+            ASSERT_TRUE(results);
+            ASSERT_EQ(results->size(), test.matches.size());
+            for (qsizetype number = 0; number < test.matches.size(); ++number) {
+                const QList<qv::Ref<QVSearchResult>>& rows = group((*results)[number]).subgroups();
+                const qsizetype more = test.matches[number] - test.kept[number];
+                ASSERT_EQ(rows.size(), test.kept[number] + (more > 0 ? 1 : 0)) << "text " << number;
+                if (test.kept[number] > 0) {
+                    // The last kept hit still leads to its own place in the whole text.
+                    const QVSearchResult& last = *rows[test.kept[number] - 1];
+                    const qsizetype location = texts[number].indexOf(QStringLiteral("Tide %1\n").arg(test.kept[number] - 1));
+                    EXPECT_EQ(QUrlQuery(last.url()).queryItemValue(QStringLiteral("range")), QStringLiteral("{%1, 4}").arg(location));
+                    EXPECT_EQ(last.propertyValue(), QStringLiteral("Tide %1\n").arg(test.kept[number] - 1));
+                }
+                if (more == 0)
+                    continue;
+                const QVSearchResult& row = *rows.last();
+                const QString count = QLocale().toString(qint64(more));
+                EXPECT_EQ(row.propertyValue(), more == 1 ? count + QStringLiteral(" more match") : count + QStringLiteral(" more matches"));
+                EXPECT_TRUE(row.url().isEmpty());
+                EXPECT_EQ(row.range().location, qv::NotFound);
+                EXPECT_TRUE(row.isLeaf());
+            }
+        }
+    }
+}
+
+TEST_F(ProjectSearchTest, AHitInAVeryLongParagraphKeepsItsNeighbourhoodAndItsRowStillShortensToTheMatch)
+{
+    const QString before = QString(200000, u'w');
+    addText(QStringLiteral("Long"), before + QStringLiteral("Needle") + QString(50000, u'z'));
+    auto results = search.search(QStringLiteral("needle"));
+    ASSERT_TRUE(results);
+    const QList<qv::Ref<QVSearchResult>>& hits = group(results->first()).subgroups();
+    ASSERT_EQ(hits.size(), 1);
+    const QVSearchResult& hit = *hits.first();
+    const QString kept = QStringLiteral("...") + QString(SearchHits::ShownBeforeMatch, u'w') + QStringLiteral("Needle") + QString(SearchHits::ShownAfterMatch, u'z') + QStringLiteral("...");
+    EXPECT_EQ(hit.propertyValue(), kept);
+    EXPECT_EQ(hit.range().location, 3 + SearchHits::ShownBeforeMatch);
+    EXPECT_EQ(QUrlQuery(hit.url()).queryItemValue(QStringLiteral("range")), QStringLiteral("{200000, 6}"));
+
+    // A narrow row keeps 12 characters before the match and highlights the match.
+    const QFontMetrics metrics { QFont() };
+    const QVSearchController::Row row = QVSearchController::rowForResult(hit, metrics.horizontalAdvance(QStringLiteral("wwwwwwwwwwwwNeedle")) + 10, metrics);
+    EXPECT_EQ(row.text.left(15), QStringLiteral("...wwwwwwwwwwww"));
+    EXPECT_EQ(row.highlight.location, 15);
+    EXPECT_EQ(row.text.mid(row.highlight.location, row.highlight.length), QStringLiteral("Needle"));
+}
+
+TEST(SearchHitContext, AHitKeepsItsLineUpToWhatARowShows)
+{
+    constexpr qsizetype Before = SearchHits::ShownBeforeMatch;
+    constexpr qsizetype After = SearchHits::ShownAfterMatch;
+    const QString x = QString(Before, u'x');
+    const QString y = QString(After, u'y');
+    const QString pair = QString::fromUtf16(u"\U0001F30A"); // one character of two code units
+    const struct {
+        const char* name;
+        QString text;
+        qv::Range match;
+        QString shown;
+        qsizetype location; // of the match in the shown text
+    } cases[] = {
+        { "a short line whole, with its end", QStringLiteral("one\nRain, RAIN and rain.\nthree"), { 19, 4 }, QStringLiteral("Rain, RAIN and rain.\n"), 15 },
+        { "a CRLF end stays whole", QStringLiteral("ab\r\ncd"), { 1, 1 }, QStringLiteral("ab\r\n"), 1 },
+        { "a match across lines shows both", QStringLiteral("here.\naaaa\n"), { 4, 3 }, QStringLiteral("here.\naaaa\n"), 4 },
+        { "a line start just within reach", x + QStringLiteral("abc") + y, { Before, 3 }, x + QStringLiteral("abc") + y, Before },
+        { "cut before", u'w' + x + QStringLiteral("abc\n"), { Before + 1, 3 }, QStringLiteral("...") + x + QStringLiteral("abc\n"), Before + 3 },
+        { "cut after", QStringLiteral("abc") + y + u'z', { 0, 3 }, QStringLiteral("abc") + y + QStringLiteral("..."), 0 },
+        { "a line end right at the reach is kept", QStringLiteral("abc") + y + u'\n', { 0, 3 }, QStringLiteral("abc") + y + u'\n', 0 },
+        { "cut on both sides", u'w' + x + QStringLiteral("abc") + y + u'z', { Before + 1, 3 }, QStringLiteral("...") + x + QStringLiteral("abc") + y + QStringLiteral("..."), Before + 3 },
+        { "a pair at the start cut is left out whole", u'w' + pair + x.mid(1) + QStringLiteral("abc"), { Before + 2, 3 }, QStringLiteral("...") + x.mid(1) + QStringLiteral("abc"), Before + 2 },
+        { "a pair at the end cut is left out whole", QStringLiteral("abc") + y.mid(1) + pair + u'z', { 0, 3 }, QStringLiteral("abc") + y.mid(1) + QStringLiteral("..."), 0 },
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        const SearchHits::Context context = SearchHits::contextForMatch(test.text, test.match);
+        EXPECT_EQ(context.text, test.shown);
+        EXPECT_EQ(context.match.location, test.location);
+        EXPECT_EQ(context.match.length, test.match.length);
+        EXPECT_EQ(context.text.mid(context.match.location, context.match.length), test.text.mid(test.match.location, test.match.length));
+    }
 }
 
 TEST(ProjectSearchLines, LineRangesIncludeTheirEnds)

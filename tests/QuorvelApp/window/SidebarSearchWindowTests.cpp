@@ -1,6 +1,7 @@
 // The sidebar's search field in a project window, typed into as a writer does: the keys only wait for the
 // pause, then the results show the items that hold the last text typed; Return searches at once and an
-// emptied field brings the outline back at once.
+// emptied field brings the outline back at once. A word on every line shows the first hits and a row
+// saying how many more there are.
 
 #include "../export/ExportTestSupport.h"
 #include "WindowTestSupport.h"
@@ -34,13 +35,20 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    // The outline of results shown in place of the project outline, or null.
+    QTreeView* resultsView() const
+    {
+        for (QTreeView* view : sidebar->view()->findChildren<QTreeView*>()) {
+            if (view != sidebar->outlineView() && view->isVisible())
+                return view;
+        }
+        return nullptr;
+    }
     // The titles of the result groups shown in place of the outline.
     QStringList resultTitles() const
     {
         QStringList titles;
-        for (QTreeView* view : sidebar->view()->findChildren<QTreeView*>()) {
-            if (view == sidebar->outlineView() || !view->isVisible())
-                continue;
+        if (QTreeView* view = resultsView()) {
             for (int row = 0; row < view->model()->rowCount(); ++row)
                 titles.append(view->model()->index(row, 0).data().toString());
         }
@@ -87,6 +95,39 @@ TEST_F(SidebarSearchWindowTest, ReturnSearchesAtOnceAndAnEmptiedFieldShowsTheOut
     EXPECT_FALSE(sidebar->isSearchPending());
     EXPECT_TRUE(sidebar->searchViewIsHidden());
     EXPECT_TRUE(outlineViewOf(*window).isVisible());
+}
+
+TEST_F(SidebarSearchWindowTest, AWordOnEveryLineShowsTheFirstHitsAndARowSayingHowManyMore)
+{
+    QString body;
+    for (int line = 1; line <= 130; ++line)
+        body += QStringLiteral("Tide %1 came in.\n").arg(line);
+    exporttest::addText(projectOf(*window), *projectRoot(*window), QStringLiteral("Tides"), body);
+    QTest::keyClicks(field, QStringLiteral("tide"));
+    QTest::keyClick(field, Qt::Key_Return);
+    QTreeView* results = resultsView();
+    ASSERT_TRUE(results);
+    ASSERT_EQ(resultTitles(), QStringList { "Tides" });
+    const QModelIndex tides = results->model()->index(0, 0);
+    const int rows = results->model()->rowCount(tides);
+    ASSERT_EQ(rows, ProjectSearch::PerItemHitLimit + 1);
+    EXPECT_TRUE(results->isExpanded(tides));
+
+    // The last hit opens the text with its match selected.
+    const QModelIndex last = results->model()->index(rows - 2, 0, tides);
+    EXPECT_EQ(last.data().toString(), QStringLiteral("Tide %1 came in.\n").arg(ProjectSearch::PerItemHitLimit));
+    clickRow(*results, last);
+    const qv::Range match { body.indexOf(QStringLiteral("Tide %1 ").arg(ProjectSearch::PerItemHitLimit)), 4 };
+    qv::TextView* text = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (text = textViewOfPane(window->currentEditor())) && text->selectedRange() == match; }, 3000));
+
+    // The count row says how many more and leads nowhere: the text keeps its selection.
+    const QModelIndex more = results->model()->index(rows - 1, 0, tides);
+    EXPECT_EQ(more.data().toString(), QStringLiteral("30 more matches"));
+    clickRow(*results, more);
+    QTest::qWait(100);
+    EXPECT_EQ(textViewOfPane(window->currentEditor()), text);
+    EXPECT_EQ(text->selectedRange(), match);
 }
 
 } // namespace
