@@ -6,11 +6,20 @@
 // and text runs, counted and nothing else. The figures we track are printed at the end: our reader against
 // the floor at each size (a flat ratio is a linear reader) and the largest size against the smallest
 // (16 times the styles: at most 24 times the time).
+//
+// Format ▸ Import Styles… of such a file's paragraph styles, at 1,000 and 2,000 styles, into a text's sheet
+// that already holds styles of the same names with other spacing (the text the file was written from,
+// edited since): each style's name is in use, so it is made unique (or, with "replace duplicates", the
+// old style is replaced), as `QVStyleImportUndo` does for the import panel. The larger import may take at
+// most 1.5 times twice the smaller one's.
 
 #include "BenchRatios.h"
 
+#include "QVAppKit/styles/import/QVStyleImportUndo.h"
 #include "QVWP/converters/rtf/QVRTFDocument.h"
 #include "QVWP/stylesheets/QVStylesheet.h"
+
+#include "platform/foundation/UndoManager.h"
 
 #include <QGuiApplication>
 
@@ -112,6 +121,55 @@ void BM_TokenizeStylesheet(benchmark::State& state)
 }
 BENCHMARK(BM_TokenizeStylesheet)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Arg(16000)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(false);
 
+qv::RefPtr<QVRTFDocument> readDocument(int count)
+{
+    auto reader = qv::make<QVRTFDocument>();
+    qv::Error error;
+    if (!reader->initWithData(document(count), &error) || !reader->stylesheet())
+        return nullptr;
+    return reader;
+}
+
+void BM_ImportStyles(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    const bool replace = state.range(1) != 0;
+    const qv::RefPtr<QVRTFDocument> source = readDocument(count);
+    if (!source) {
+        state.SkipWithError("the file's styles could not be read");
+        return;
+    }
+    // What the import panel offers and selects: the paragraph styles.
+    QVStyleList offered;
+    for (const qv::Ref<QVStyle>& style : source->stylesheet()->styles()) {
+        if (style->isParagraphStyle())
+            offered.append(style);
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        const qv::RefPtr<QVRTFDocument> text = readDocument(count);
+        if (!text) {
+            state.SkipWithError("the text's styles could not be read");
+            return;
+        }
+        QVStylesheet& sheet = *text->stylesheet();
+        for (const qv::Ref<QVStyle>& style : sheet.styles())
+            style->setParagraphSpacingBefore(style->paragraphSpacingBefore() + 6);
+        const qsizetype before = sheet.styles().size();
+        const qv::Ref<qv::UndoManager> undo = qv::make<qv::UndoManager>();
+        state.ResumeTiming();
+        const qv::ValueDictionary imported = QVStyleImportUndo::importStyles(sheet, offered, replace, *undo);
+        state.PauseTiming();
+        const qsizetype expected = replace ? before + 1 : before + offered.size();
+        if (imported.size() != offered.size() || sheet.styles().size() != expected) {
+            state.SkipWithError("the styles were not all imported");
+            return;
+        }
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ImportStyles)->Args({ 1000, 0 })->Args({ 2000, 0 })->Args({ 1000, 1 })->Args({ 2000, 1 })->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -123,6 +181,8 @@ int main(int argc, char** argv)
     for (const char* size : { "1000", "2000", "4000", "8000", "16000" })
         ratios.push_back({ std::string("BM_ReadStylesheet/") + size, std::string("BM_TokenizeStylesheet/") + size, std::string("reader / tokenizer pass, ") + size + " styles", 0 });
     ratios.push_back({ "BM_ReadStylesheet/16000", "BM_ReadStylesheet/1000", "16000 styles / 1000 styles", 24 });
+    ratios.push_back({ "BM_ImportStyles/2000/0", "BM_ImportStyles/1000/0", "import 2000 / 1000 styles whose names are in use (linear: 2x)", 3 });
+    ratios.push_back({ "BM_ImportStyles/2000/1", "BM_ImportStyles/1000/1", "import 2000 / 1000 styles replacing duplicates (linear: 2x)", 3 });
     qvbench::RatioReporter reporter(std::move(ratios));
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -18,6 +18,7 @@
 
 #include <QMimeData>
 #include <QScrollArea>
+#include <QSet>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -297,11 +298,17 @@ void QVStackViewController::selectItems(const qv::ValueArray& items, bool byExte
         return;
     m_selectionChanging = true;
     const qv::ValueArray children = childrenOfObject(*container);
-    qv::IndexSet indexes;
+    // One pass over the children: selecting all of a large board stays in proportion to it.
+    QSet<const qv::Object*> wanted;
+    wanted.reserve(items.size());
     for (const qv::Value& item : items) {
-        for (qsizetype i = 0; i < children.size(); ++i)
-            if (item.objectPointer() && children[i].objectPointer() == item.objectPointer())
-                indexes.addIndex(i);
+        if (const qv::Object* object = item.objectPointer())
+            wanted.insert(object);
+    }
+    qv::IndexSet indexes;
+    for (qsizetype i = 0; i < children.size(); ++i) {
+        if (wanted.contains(children[i].objectPointer()))
+            indexes.addIndex(i);
     }
     if (!indexes.isEmpty())
         m_stackView->setSelectionIndexes(indexes, byExtendingSelection);

@@ -11,6 +11,7 @@
 #include <QScrollArea>
 
 #include <cmath>
+#include <unordered_set>
 
 std::vector<qv::Object*> QVStackView::selectedObjects() const
 {
@@ -46,10 +47,39 @@ void QVStackView::setSelectionIndexes(const qv::IndexSet& indexes, bool extend)
 {
     if (!extend)
         deselectCells();
+    // As selecting each cell in turn (extending), in one step with one notice: selecting all of a large
+    // board stays in proportion to it.
+    std::vector<QVStackCell*> added;
+    qv::IndexSet selection = m_selectionIndexes;
+    qint64 lastAdded = qv::NotFound;
+    bool any = false;
     indexes.forEachIndex([&](qint64 index) {
-        if (index >= 0 && index < static_cast<qint64>(m_items.size()))
-            selectCell(&m_items[static_cast<size_t>(index)]->cell(), true);
+        if (index < 0 || index >= static_cast<qint64>(m_items.size()))
+            return;
+        any = true;
+        QVStackCell* cell = &m_items[static_cast<size_t>(index)]->cell();
+        if (cell->isHighlighted())
+            return;
+        added.push_back(cell);
+        selection.addIndex(index);
+        lastAdded = index;
     });
+    if (added.empty()) {
+        if (any)
+            postSelectionChanged();
+        return;
+    }
+    if (m_style == FreeFormStyle) {
+        // The newly selected cells come to the front, in order.
+        const std::unordered_set<const QVStackCell*> front(added.begin(), added.end());
+        std::vector<QVStackCell*> order = m_cellLayout.cells();
+        std::erase_if(order, [&](const QVStackCell* cell) { return front.contains(cell); });
+        order.insert(order.end(), added.begin(), added.end());
+        m_cellLayout.orderCells(order, false);
+    }
+    // An edit goes on only in the one cell selected.
+    endEditingUnless(added.size() == 1 ? added.front() : nullptr);
+    setSelection(selection, lastAdded);
 }
 
 void QVStackView::selectCell(QVStackCell* cell, bool extend)

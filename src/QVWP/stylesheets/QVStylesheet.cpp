@@ -2,16 +2,13 @@
 
 #include "QVWP/layout/QVCodingSupport.h"
 #include "QVWP/styles/QVStyleName.h"
-#include "QVWP/styles/QVStyleStrings.h"
 
 #include "platform/foundation/KeyValueCoding.h"
 
-#include <QHash>
 #include <QSet>
 
 namespace {
 
-const QString ImportStyleMapKey = QStringLiteral("importStyleMap");
 const QString OutlineLevelSettingsKey = QStringLiteral("outlineLevelSettings");
 
 // Fills the one integer placeholder of a name format ("P%d", "Imported Default Style %d").
@@ -276,9 +273,19 @@ qv::RefPtr<QVStyle> QVStylesheet::styleMatchingStyle(const QVStyle& style) const
 
 void QVStylesheet::addStyle(const qv::Ref<QVStyle>& style)
 {
-    if (m_styles.contains(style))
-        return;
+    if (!m_styles.contains(style))
+        appendNewStyle(style);
+}
+
+void QVStylesheet::appendNewStyle(const qv::Ref<QVStyle>& style)
+{
     announceChange(qv::KeyValueChangeKind::Insertion, qv::IndexSet(m_styles.size()), Key::styles, [&] { m_styles.append(style); });
+}
+
+void QVStylesheet::removeUnlinkedStyle(const QVStyle& style)
+{
+    announceChange(qv::KeyValueChangeKind::Removal, positionsOf(m_styles, style), Key::styles,
+        [&] { m_styles.removeIf([&](const qv::Ref<QVStyle>& each) { return each.ptr() == &style; }); });
 }
 
 void QVStylesheet::removeStyle(const QVStyle& style)
@@ -378,101 +385,6 @@ QString QVStylesheet::displayNameForOutlineLevel(quint64 level) const
     }
     const qv::RefPtr<QVStyle> style = styleForOutlineLevel(level);
     return style ? style->displayName() : QString();
-}
-
-void QVStylesheet::recordImport(const QString& sourceName, const qv::Ref<QVStyle>& style)
-{
-    qv::ValueDictionary map = m_properties.value(ImportStyleMapKey).toDictionary();
-    map.insert(sourceName, qv::Value(style));
-    m_properties.insert(ImportStyleMapKey, map);
-}
-
-qv::RefPtr<QVStyle> QVStylesheet::importedStyleNamed(const QString& sourceName) const
-{
-    return qv::RefPtr<QVStyle>(m_properties.value(ImportStyleMapKey).toDictionary().value(sourceName).object<QVStyle>());
-}
-
-qv::ValueDictionary QVStylesheet::importStyles(const QVStyleList& styles, bool replaceDuplicates)
-{
-    m_properties.insert(ImportStyleMapKey, qv::ValueDictionary());
-
-    QVStyleList all;
-    for (const qv::Ref<QVStyle>& style : styles)
-        addStylesForStyle(style, all);
-    // Only paragraph styles come in; character styles are passed over.
-    while (!all.isEmpty()) {
-        const qv::Ref<QVStyle> first = all.first();
-        if (first->isParagraphStyle())
-            importStyle(first, replaceDuplicates, all);
-        else
-            all.removeFirst();
-    }
-
-    // Next and tab links of the listed styles point at what now stands for their targets here.
-    for (const qv::Ref<QVStyle>& style : styles) {
-        const qv::RefPtr<QVStyle> here = styleForName(style->styleName());
-        if (!here)
-            continue;
-        const qv::RefPtr<QVStyle>& next = style->nextStyle();
-        here->setNextStyle(next ? importedStyleNamed(next->styleName()) : nullptr);
-        const qv::RefPtr<QVStyle>& tab = style->tabStyle();
-        here->setTabStyle(tab ? importedStyleNamed(tab->styleName()) : nullptr);
-    }
-
-    const qv::ValueDictionary map = m_properties.value(ImportStyleMapKey).toDictionary();
-    m_properties.remove(ImportStyleMapKey);
-    return map;
-}
-
-qv::RefPtr<QVStyle> QVStylesheet::importStyle(const qv::Ref<QVStyle>& style, bool replaceDuplicates, QVStyleList& remainingStyles)
-{
-    if (!remainingStyles.contains(style))
-        return importedStyleNamed(style->styleName());
-    remainingStyles.removeAll(style);
-
-    if (const qv::RefPtr<QVStyle> match = styleMatchingStyle(*style)) {
-        recordImport(style->styleName(), match.releaseNonNull());
-        return match;
-    }
-
-    const qv::RefPtr<QVStyle> parent = style->parentStyle() ? importStyle(style->parentStyle().releaseNonNull(), replaceDuplicates, remainingStyles) : nullptr;
-    qv::Ref<QVStyle> imported = style->copy();
-    imported->setParentStyle(parent);
-
-    if (imported->isDefaultStyle()) {
-        // The other sheet's default style becomes a child of this sheet's default holding the differences.
-        imported->setIsDefaultStyle(false);
-        const qv::Ref<QVStyle> base = defaultParagraphStyle();
-        imported = base->diffWithAttributes(imported->attributes());
-        imported->setParentStyle(base);
-        addStyle(imported);
-        const QString name = uniqueNameForStyle(*imported, QVStyleStrings::localized("Imported Default Style %d"));
-        imported->setDisplayName(uniqueDisplayNameForName(name));
-        imported->setStyleName(styleNameForDisplayName(imported->displayName()));
-    } else if (const qv::RefPtr<QVStyle> existing = styleForName(imported->styleName())) {
-        if (replaceDuplicates) {
-            replaceStyle(existing.releaseNonNull(), imported);
-        } else {
-            imported->setDisplayName(uniqueDisplayNameForName(imported->displayName()));
-            imported->setStyleName(styleNameForDisplayName(imported->displayName()));
-            addStyle(imported);
-        }
-    } else {
-        addStyle(imported);
-    }
-
-    recordImport(style->styleName(), imported);
-    return imported;
-}
-
-void QVStylesheet::addStylesForStyle(const qv::RefPtr<QVStyle>& style, QVStyleList& styles)
-{
-    if (!style || styles.contains(style.releaseNonNull()))
-        return;
-    styles.append(style.releaseNonNull());
-    addStylesForStyle(style->parentStyle(), styles);
-    addStylesForStyle(style->nextStyle(), styles);
-    addStylesForStyle(style->tabStyle(), styles);
 }
 
 std::optional<QVStyleList> QVStylesheet::descendantsOfStyle(const QVStyle& style) const

@@ -120,9 +120,9 @@ public:
 
     // Brings styles of another sheet into this one, with their parents, next and tab styles; answers
     // the map from each source internal name to the style that now stands for it here. Paragraph styles
-    // only; equal styles are reused; a name in use is replaced or made unique.
+    // only; equal styles are reused; a name in use is replaced or made unique. Takes time in proportion
+    // to the styles (QVStylesheetImport.cpp).
     qv::ValueDictionary importStyles(const QVStyleList& styles, bool replaceDuplicates);
-    qv::RefPtr<QVStyle> importStyle(const qv::Ref<QVStyle>& style, bool replaceDuplicates, QVStyleList& remainingStyles);
     // Appends the style (unless present) and then, depth first, its parent, next and tab styles.
     static void addStylesForStyle(const qv::RefPtr<QVStyle>& style, QVStyleList& styles);
 
@@ -157,7 +157,7 @@ public:
     QVStyleList& styles() { return m_styles; }
     const QVStyleList& styles() const { return m_styles; }
     void setStyles(QVStyleList styles);
-    // Working values kept with the sheet ("importStyleMap" while an import runs).
+    // Working values kept with the sheet.
     qv::ValueDictionary& properties() { return m_properties; }
     const qv::ValueDictionary& properties() const { return m_properties; }
     void setProperties(qv::ValueDictionary properties) { m_properties = std::move(properties); }
@@ -175,8 +175,12 @@ private:
     template<typename F>
     void announceChange(qv::KeyValueChangeKind kind, const qv::IndexSet& indexes, const QString& key, F&& change);
 
-    void recordImport(const QString& sourceName, const qv::Ref<QVStyle>& style);
-    qv::RefPtr<QVStyle> importedStyleNamed(const QString& sourceName) const;
+    // One run of `importStyles`.
+    class Import;
+    // Appends a style known not to be in the list, announced as `addStyle` does.
+    void appendNewStyle(const qv::Ref<QVStyle>& style);
+    // Removes every occurrence of a style no other style links to, announced as `removeStyle` does.
+    void removeUnlinkedStyle(const QVStyle& style);
 
     QList<qv::Ref<QVListStyle>> m_listStyles;
     QList<qv::Ref<QVGraphicStyle>> m_graphicStyles;

@@ -83,7 +83,47 @@ qv::Ref<QXViewState> QXViewState::viewStateWithDictionary(const qv::ValueDiction
         }
         state->m_viewItemStates.append(itemState);
     }
+    state->indexItemStates();
     return state;
+}
+
+void QXViewState::setViewItemStates(const qv::ValueArray& states)
+{
+    m_viewItemStates = states;
+    indexItemStates();
+}
+
+void QXViewState::indexItemStates()
+{
+    m_itemStateIndex.clear();
+    m_itemStateIndex.reserve(m_viewItemStates.size());
+    for (qsizetype i = 0; i < m_viewItemStates.size(); ++i) {
+        const qv::Value& item = m_viewItemStates[i];
+        if (item.kind() == qv::Value::Kind::Dictionary)
+            m_itemStateIndex.insert(item.toDictionary().value(IdentifierKey).toString(), i);
+    }
+}
+
+qv::ValueDictionary QXViewState::itemStateForIdentifier(const QString& identifier) const
+{
+    const auto found = m_itemStateIndex.constFind(identifier);
+    return found == m_itemStateIndex.cend() ? qv::ValueDictionary() : m_viewItemStates[*found].toDictionary();
+}
+
+void QXViewState::setItemStateValue(const QString& identifier, const QString& key, const qv::Value& value)
+{
+    const auto found = m_itemStateIndex.constFind(identifier);
+    if (found != m_itemStateIndex.cend()) {
+        qv::ValueDictionary item = m_viewItemStates[*found].toDictionary();
+        item.insert(key, value);
+        m_viewItemStates[*found] = qv::Value(std::move(item));
+        return;
+    }
+    qv::ValueDictionary made;
+    made.insert(IdentifierKey, identifier);
+    made.insert(key, value);
+    m_itemStateIndex.insert(identifier, m_viewItemStates.size());
+    m_viewItemStates.append(qv::Value(std::move(made)));
 }
 
 void QXViewState::encodeWithDictionary(qv::ValueDictionary& dictionary, const QUrl& baseURL) const

@@ -9,6 +9,10 @@
 // own items survive the project's move to a new working copy; other identifiers stay absolute. A card's
 // relative identifier is read back into the folder when it names the folder or an entry of it: cards may
 // carry identifiers that are no URIs.
+//
+// The card states are kept as stored, in order; beside them an index finds the state of a card by its
+// identifier (the later of two states with one identifier wins), so that a board of thousands of cards
+// asks once per card without walking the list.
 
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Value.h"
@@ -25,7 +29,14 @@ public:
     QString identifier() const { return m_identifier; }
     void setIdentifier(const QString& identifier) { m_identifier = identifier; }
     const qv::ValueArray& viewItemStates() const { return m_viewItemStates; }
-    void setViewItemStates(const qv::ValueArray& states) { m_viewItemStates = states; }
+    void setViewItemStates(const qv::ValueArray& states);
+
+    // The state of the card with the identifier (a card state's "identifier" that is no string counts
+    // as the empty one); empty when there is none.
+    qv::ValueDictionary itemStateForIdentifier(const QString& identifier) const;
+    // Sets one key of the card's state in place, appending a state holding the identifier and the key
+    // when the card has none.
+    void setItemStateValue(const QString& identifier, const QString& key, const qv::Value& value);
 
     // Writes "identifier" and "items", identifiers relative to the base folder when inside it.
     void encodeWithDictionary(qv::ValueDictionary& dictionary, const QUrl& baseURL) const;
@@ -33,8 +44,12 @@ public:
     QString className() const override { return QStringLiteral("QXViewState"); }
 
 private:
+    void indexItemStates();
+
     QString m_identifier;
     qv::ValueArray m_viewItemStates;
+    // The position in m_viewItemStates of the last card state of each identifier.
+    QHash<QString, qsizetype> m_itemStateIndex;
 };
 
 // View states by their identifiers.

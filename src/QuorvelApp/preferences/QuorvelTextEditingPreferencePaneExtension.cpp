@@ -271,8 +271,11 @@ bool QuorvelTextEditingPreferencePaneExtension::importSnippetsFromURL(const QUrl
                                                : qv::localizedString("The file holds no snippets."));
         return false;
     }
+    QList<qv::Ref<QXSnippet>> copies;
+    copies.reserve(imported->snippets().size());
     for (const qv::Ref<QXSnippet>& snippet : imported->snippets())
-        m_store->addSnippet(QXSnippet::create(snippet->title(), snippet->shortcut(), snippet->snippet()));
+        copies.append(QXSnippet::create(snippet->title(), snippet->shortcut(), snippet->snippet()));
+    m_store->addSnippets(copies);
     static_cast<void>(m_store->snippetsDidChanage());
     reloadSnippets(m_list->currentRow());
     return true;

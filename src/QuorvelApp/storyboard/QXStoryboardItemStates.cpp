@@ -40,36 +40,12 @@ std::optional<QRectF> frameFromString(const QString& text)
 
 qv::ValueDictionary itemState(const QXViewState& state, const QString& identifier)
 {
-    const qv::ValueArray& items = state.viewItemStates();
-    for (qsizetype i = items.size() - 1; i >= 0; --i) {
-        if (items[i].kind() != qv::Value::Kind::Dictionary)
-            continue;
-        qv::ValueDictionary item = items[i].toDictionary();
-        if (item.value(IdentifierKey).toString() == identifier)
-            return item;
-    }
-    return {};
+    return state.itemStateForIdentifier(identifier);
 }
 
 void setItemValue(QXViewState& state, const QString& identifier, const QString& key, const qv::Value& value)
 {
-    qv::ValueArray items = state.viewItemStates();
-    for (qsizetype i = items.size() - 1; i >= 0; --i) {
-        if (items[i].kind() != qv::Value::Kind::Dictionary)
-            continue;
-        qv::ValueDictionary item = items[i].toDictionary();
-        if (item.value(IdentifierKey).toString() != identifier)
-            continue;
-        item.insert(key, value);
-        items[i] = qv::Value(item);
-        state.setViewItemStates(items);
-        return;
-    }
-    qv::ValueDictionary made;
-    made.insert(IdentifierKey, identifier);
-    made.insert(key, value);
-    items.append(qv::Value(made));
-    state.setViewItemStates(items);
+    state.setItemStateValue(identifier, key, value);
 }
 
 } // namespace QXStoryboardItemStates

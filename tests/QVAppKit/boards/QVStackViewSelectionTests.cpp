@@ -42,6 +42,36 @@ TEST(QVStackViewSelection, ShiftAndControlClicksExtendAndAPlainClickSelectsAlone
     EXPECT_EQ(notices.count, 6);
 }
 
+// Selecting by indexes (select all, a controller's `selectItems`) selects the new stacks in one step with one
+// notice, the last new one the last selected; stacks already selected or beyond the board change nothing.
+TEST(QVStackViewSelection, SelectingByIndexesSelectsTheNewStacksAtOnceAndAnnouncesOnce)
+{
+    GridBoard b(StackCount);
+    BoardTesting::SelectionNotices notices(*b.board);
+    const struct {
+        qv::IndexSet indexes;
+        bool extend;
+        qv::IndexSet selection;
+        qint64 lastSelected;
+        int notices; // since the step before
+    } steps[] = {
+        { qv::IndexSet({ 1, 3, 4 }), false, qv::IndexSet({ 1, 3, 4 }), 4, 2 }, // the deselection, then the three
+        { qv::IndexSet({ 3, 5, 9 }), true, qv::IndexSet({ 1, 3, 4, 5 }), 5, 1 },
+        { qv::IndexSet(3), true, qv::IndexSet({ 1, 3, 4, 5 }), 5, 1 }, // only announced
+        { qv::IndexSet(9), true, qv::IndexSet({ 1, 3, 4, 5 }), 5, 0 },
+        { qv::IndexSet({ 0, 2 }), false, qv::IndexSet({ 0, 2 }), 2, 2 },
+    };
+    for (const auto& step : steps) {
+        const int before = notices.count;
+        b.board->setSelectionIndexes(step.indexes, step.extend);
+        EXPECT_EQ(b.board->selectionIndexes(), step.selection);
+        EXPECT_EQ(b.board->lastSelectedIndex(), step.lastSelected);
+        EXPECT_EQ(notices.count - before, step.notices);
+        for (qint64 index = 0; index < StackCount; ++index)
+            EXPECT_EQ(b.board->cellForStackIndex(index).isHighlighted(), step.selection.containsIndex(index)) << index;
+    }
+}
+
 TEST(QVStackViewSelection, ARubberBandSelectsTheStacksItMeetsAndAnnouncesOnlyChanges)
 {
     GridBoard b(StackCount);

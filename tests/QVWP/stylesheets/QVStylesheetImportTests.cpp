@@ -117,6 +117,52 @@ TEST_F(ImportFixture, CharacterStylesAreNotImported)
     EXPECT_EQ(target->styles().size(), count + 1);
 }
 
+// Three source styles named "Notes", each with other spacing, into a sheet that holds "Notes" (linked to by
+// "Follower") and "Notes 3": each import sees the styles the ones before it added or replaced.
+TEST_F(ImportFixture, EachStyleOfAnImportSeesWhatTheStylesBeforeItAddedOrReplaced)
+{
+    qv::Ref<QVStyle> follower = childOf(targetDefault, "Follower");
+    follower->setNextStyle(targetNotes);
+    target->addStyle(follower);
+    target->addStyle(childOf(targetDefault, "Notes 3"));
+    QVStyleList notes;
+    for (double spacing : { 24, 30, 36 }) {
+        qv::Ref<QVStyle> copy = childOf(sourceDefault, "Notes");
+        copy->setParagraphSpacingBefore(spacing);
+        notes.append(copy);
+    }
+
+    // Kept: numbered past the names taken by the sheet and by the import itself.
+    const qv::Ref<QVStylesheet> kept = target->copy();
+    kept->importStyles(notes, false);
+    const struct {
+        const char* displayName;
+        const char* styleName;
+        double spacing;
+    } expected[] = { { "Notes", "Notes", 12 }, { "Notes 2", "Notes_20_2", 24 }, { "Notes 4", "Notes_20_4", 30 }, { "Notes 5", "Notes_20_5", 36 } };
+    for (const auto& style : expected) {
+        const qv::RefPtr<QVStyle> found = kept->styleForDisplayName(QString::fromLatin1(style.displayName));
+        ASSERT_TRUE(found) << style.displayName;
+        EXPECT_EQ(found->styleName(), QString::fromLatin1(style.styleName));
+        EXPECT_EQ(found->paragraphSpacingBefore(), style.spacing) << style.displayName;
+    }
+
+    // Replaced: each newcomer replaces the one before it, and the link to the first follows each time.
+    const qsizetype count = target->styles().size();
+    const qv::ValueDictionary map = target->importStyles(notes, true);
+    EXPECT_EQ(target->styles().size(), count);
+    const qv::RefPtr<QVStyle> last = target->styleForName(QStringLiteral("Notes"));
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->paragraphSpacingBefore(), 36);
+    EXPECT_EQ(target->styles().last().ptr(), last.get());
+    EXPECT_EQ(map.value(QStringLiteral("Notes")).object<QVStyle>(), last.get());
+    EXPECT_EQ(follower->nextStyle().get(), last.get());
+    qsizetype named = 0;
+    for (const qv::Ref<QVStyle>& style : target->styles())
+        named += style->styleName() == QStringLiteral("Notes") ? 1 : 0;
+    EXPECT_EQ(named, 1);
+}
+
 TEST(Stylesheet, CollectingAStyleFamilyStopsAtCycles)
 {
     qv::Ref<QVStyle> a = qv::make<QVStyle>();

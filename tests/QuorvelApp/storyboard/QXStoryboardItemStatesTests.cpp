@@ -1,5 +1,6 @@
 // Card states inside a view state: frames in their stored form, the later of two states winning, and
-// keys set on a card that has no state yet.
+// keys set on a card that has no state yet; the look-ups follow the stored list as it is read, replaced
+// and set, and the list keeps its stored form.
 
 #include "QuorvelApp/storyboard/QXStoryboardItemStates.h"
 
@@ -63,6 +64,64 @@ TEST(QXStoryboardItemStates, TheLaterOfTwoStatesWinsAndSettingAKeyMakesOrChanges
     EXPECT_EQ(made.size(), 2);
     EXPECT_EQ(made.value(RepresentationKey).toString(), QStringLiteral("com.quorvel.stackView.container.note"));
     EXPECT_FALSE(made.contains(FrameKey));
+}
+
+TEST(QXStoryboardItemStates, LookUpsFollowTheStoredListAsItIsReadReplacedAndSet)
+{
+    auto card = [](const qv::Value& identifier, const char* frame) {
+        qv::ValueDictionary item;
+        if (!identifier.isNull())
+            item.insert(IdentifierKey, identifier);
+        item.insert(FrameKey, QString::fromLatin1(frame));
+        return qv::Value(item);
+    };
+    const qv::ValueArray stored { card(QStringLiteral("urn:a"), "{{1, 1}, {1, 1}}"), qv::Value(QStringLiteral("not a card")),
+        card(QStringLiteral("urn:b"), "{{2, 2}, {2, 2}}"), card(QStringLiteral("urn:a"), "{{3, 3}, {3, 3}}"), card(qv::Value(), "{{4, 4}, {4, 4}}"),
+        card(qv::Value(qint64(7)), "{{5, 5}, {5, 5}}") };
+    qv::ValueDictionary form;
+    form.insert(QStringLiteral("identifier"), QStringLiteral("urn:folder"));
+    form.insert(QStringLiteral("items"), stored);
+    qv::Ref<QXViewState> state = QXViewState::viewStateWithDictionary(form, QUrl());
+
+    const auto frameOf = [&](const QString& identifier) { return itemState(*state, identifier).value(FrameKey).toString(); };
+    struct Expected {
+        const char* identifier;
+        const char* frame; // empty: no state
+    };
+    const auto check = [&](std::initializer_list<Expected> cases) {
+        for (const Expected& expected : cases)
+            EXPECT_EQ(frameOf(QString::fromLatin1(expected.identifier)), QString::fromLatin1(expected.frame)) << expected.identifier;
+    };
+    // A card without an identifier, or with one that is no string, counts as the empty identifier.
+    check({ { "urn:a", "{{3, 3}, {3, 3}}" }, { "urn:b", "{{2, 2}, {2, 2}}" }, { "", "{{5, 5}, {5, 5}}" }, { "urn:c", "" } });
+
+    // A set changes the later state in its place; the list keeps its order, its other entries and its
+    // stored form (what is no card was left out as it was read).
+    setItemValue(*state, QStringLiteral("urn:a"), RepresentationKey, QStringLiteral("com.quorvel.stackView.container.note"));
+    setItemValue(*state, QStringLiteral("urn:b"), FrameKey, QStringLiteral("{{6, 6}, {6, 6}}"));
+    qv::ValueArray expectedItems = stored;
+    expectedItems.removeAt(1);
+    qv::ValueDictionary laterA = expectedItems[2].toDictionary();
+    laterA.insert(RepresentationKey, QStringLiteral("com.quorvel.stackView.container.note"));
+    expectedItems[2] = qv::Value(laterA);
+    qv::ValueDictionary b = expectedItems[1].toDictionary();
+    b.insert(FrameKey, QStringLiteral("{{6, 6}, {6, 6}}"));
+    expectedItems[1] = qv::Value(b);
+    qv::ValueDictionary written;
+    state->encodeWithDictionary(written, QUrl());
+    EXPECT_EQ(written.value(QStringLiteral("items")).toArray(), expectedItems);
+    check({ { "urn:a", "{{3, 3}, {3, 3}}" }, { "urn:b", "{{6, 6}, {6, 6}}" } });
+
+    // A new list replaces what the look-ups find; a card new to it is appended once and then changed in
+    // place.
+    state->setViewItemStates({ card(QStringLiteral("urn:c"), "{{7, 7}, {7, 7}}") });
+    check({ { "urn:a", "" }, { "urn:b", "" }, { "", "" }, { "urn:c", "{{7, 7}, {7, 7}}" } });
+    setItemValue(*state, QStringLiteral("urn:d"), FrameKey, QStringLiteral("{{8, 8}, {8, 8}}"));
+    setItemValue(*state, QStringLiteral("urn:d"), FrameKey, QStringLiteral("{{9, 9}, {9, 9}}"));
+    setItemValue(*state, QStringLiteral("urn:c"), FrameKey, QStringLiteral("{{0, 0}, {1, 1}}"));
+    ASSERT_EQ(state->viewItemStates().size(), 2);
+    EXPECT_EQ(state->viewItemStates()[1].toDictionary().value(IdentifierKey).toString(), QStringLiteral("urn:d"));
+    check({ { "urn:c", "{{0, 0}, {1, 1}}" }, { "urn:d", "{{9, 9}, {9, 9}}" } });
 }
 
 } // namespace

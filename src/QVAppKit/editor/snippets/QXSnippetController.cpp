@@ -7,6 +7,8 @@
 
 #include <QDebug>
 #include <QFile>
+#include <QHash>
+#include <QSet>
 
 namespace {
 
@@ -151,29 +153,57 @@ qv::RefPtr<QXSnippet> QXSnippetController::snippetForShortcut(const QString& sho
     return nullptr;
 }
 
-QString QXSnippetController::uniqueName(const QString& name, const QString& format, bool byTitle)
-{
-    auto taken = [&](const QString& candidate) {
-        return byTitle ? bool(snippetForTitle(candidate)) : bool(snippetForShortcut(candidate));
-    };
-    if (!taken(name))
-        return name;
-    for (qint64 n = 1; n <= UniqueNameLimit; ++n) {
-        const QString candidate = format.arg(name, QString::number(n));
-        if (!taken(candidate))
-            return candidate;
+// The titles (or shortcuts) of the store's snippets while snippets are added. A name taken stays taken
+// while they are added, so the numbering of a name goes on from where its last search stopped.
+class QXSnippetController::TakenNames {
+public:
+    TakenNames(const QList<qv::Ref<QXSnippet>>& snippets, bool titles)
+        : m_titles(titles)
+    {
+        m_taken.reserve(snippets.size());
+        for (const qv::Ref<QXSnippet>& snippet : snippets)
+            m_taken.insert(nameOf(*snippet));
     }
-    return QString();
-}
+
+    // The name when free, else the first free "format" of the name and a number from 1 to the limit;
+    // null when all are taken.
+    QString uniqueName(const QString& name, const QString& format) const
+    {
+        if (!m_taken.contains(name))
+            return name;
+        for (qint64 n = m_nextNumbers.value(name, 1); n <= UniqueNameLimit; ++n) {
+            QString candidate = format.arg(name, QString::number(n));
+            if (!m_taken.contains(candidate)) {
+                m_nextNumbers.insert(name, n);
+                return candidate;
+            }
+        }
+        m_nextNumbers.insert(name, UniqueNameLimit + 1);
+        return QString();
+    }
+    QString uniqueNameForSnippet(const QXSnippet& snippet) const
+    {
+        return uniqueName(nameOf(snippet), m_titles ? QStringLiteral("%1 %2") : QStringLiteral("%1%2"));
+    }
+
+    void take(const QXSnippet& snippet) { m_taken.insert(nameOf(snippet)); }
+
+private:
+    QString nameOf(const QXSnippet& snippet) const { return m_titles ? snippet.title() : snippet.shortcut(); }
+
+    bool m_titles;
+    QSet<QString> m_taken;
+    mutable QHash<QString, qint64> m_nextNumbers;
+};
 
 QString QXSnippetController::uniqueTitleForSnippet(const QXSnippet& snippet)
 {
-    return uniqueName(snippet.title(), QStringLiteral("%1 %2"), true);
+    return TakenNames(snippets(), true).uniqueNameForSnippet(snippet);
 }
 
 QString QXSnippetController::uniqueShortcutForSnippet(const QXSnippet& snippet)
 {
-    return uniqueName(snippet.shortcut(), QStringLiteral("%1%2"), false);
+    return TakenNames(snippets(), false).uniqueNameForSnippet(snippet);
 }
 
 QList<qv::Ref<QXSnippet>>& QXSnippetController::snippets()
@@ -185,11 +215,24 @@ QList<qv::Ref<QXSnippet>>& QXSnippetController::snippets()
 
 void QXSnippetController::addSnippet(const qv::Ref<QXSnippet>& snippet)
 {
-    const QString title = uniqueTitleForSnippet(*snippet);
-    const QString shortcut = uniqueShortcutForSnippet(*snippet);
-    snippet->setTitle(title);
-    snippet->setShortcut(shortcut);
-    snippets().append(snippet);
+    addSnippets({ snippet });
+}
+
+void QXSnippetController::addSnippets(const QList<qv::Ref<QXSnippet>>& snippetsToAdd)
+{
+    // A copy: the snippets may be the store's own list, which grows below.
+    const QList<qv::Ref<QXSnippet>> added = snippetsToAdd;
+    QList<qv::Ref<QXSnippet>>& list = snippets();
+    TakenNames titles(list, true);
+    TakenNames shortcuts(list, false);
+    list.reserve(list.size() + added.size());
+    for (const qv::Ref<QXSnippet>& snippet : added) {
+        snippet->setTitle(titles.uniqueNameForSnippet(*snippet));
+        snippet->setShortcut(shortcuts.uniqueNameForSnippet(*snippet));
+        titles.take(*snippet);
+        shortcuts.take(*snippet);
+        list.append(snippet);
+    }
 }
 
 void QXSnippetController::resetToFactorDefaults()

@@ -57,6 +57,9 @@ public:
 
     // Gives the snippet a unique title and shortcut and appends it; nothing is saved.
     void addSnippet(const qv::Ref<QXSnippet>& snippet);
+    // Adds the snippets in order, each named as `addSnippet` would name it after those before it; the
+    // names in use are gathered once, so an import of many snippets takes time in proportion to them.
+    void addSnippets(const QList<qv::Ref<QXSnippet>>& snippets);
     // Back to the factory list, and the file is deleted.
     void resetToFactorDefaults();
     // Writes the whole list to the store's file, atomically; a failure is returned (and logged), the
@@ -72,7 +75,7 @@ public:
     QString className() const override { return QStringLiteral("QXSnippetController"); }
 
 private:
-    QString uniqueName(const QString& name, const QString& format, bool byTitle);
+    class TakenNames;
 
     std::optional<QList<qv::Ref<QXSnippet>>> m_snippets;
     QUrl m_storeURL;

@@ -132,6 +132,58 @@ TEST(QXSnippetController, AddedSnippetsGetUniqueTitlesAndShortcuts)
     EXPECT_EQ(store->snippets()[16]->shortcut(), QStringLiteral("lorem1"));
 }
 
+TEST(QXSnippetController, ABatchNamesEachSnippetAmongTheStoresAndThoseAddedBeforeIt)
+{
+    auto store = QXSnippetController::initWithJSONObject(std::nullopt);
+    store->snippets().append(QXSnippet::create(QStringLiteral("He Said 2"), QStringLiteral("hs1"), QStringLiteral("x")));
+    const qsizetype before = store->snippets().size();
+    struct Case {
+        const char* title;
+        const char* shortcut;
+        const char* uniqueTitle;
+        const char* uniqueShortcut;
+    };
+    const Case cases[] = {
+        { "He Said", "hs", "He Said 1", "hs2" },
+        { "He Said", "hs", "He Said 3", "hs3" }, // "He Said 2" and "hs1" were the store's
+        { "He Said 1", "hs1", "He Said 1 1", "hs11" }, // taken by the first of the batch
+        { "He Said", "hs", "He Said 4", "hs4" },
+        { "Fresh", "fr", "Fresh", "fr" },
+        { "Fresh", "fr", "Fresh 1", "fr1" },
+    };
+    QList<qv::Ref<QXSnippet>> batch;
+    for (const Case& item : cases)
+        batch.append(QXSnippet::create(QString::fromLatin1(item.title), QString::fromLatin1(item.shortcut), QStringLiteral("text")));
+    store->addSnippets(batch);
+    ASSERT_EQ(store->snippets().size(), before + qsizetype(std::size(cases)));
+    for (qsizetype i = 0; i < qsizetype(std::size(cases)); ++i) {
+        EXPECT_EQ(store->snippets()[before + i]->title(), QString::fromLatin1(cases[i].uniqueTitle)) << i;
+        EXPECT_EQ(store->snippets()[before + i]->shortcut(), QString::fromLatin1(cases[i].uniqueShortcut)) << i;
+    }
+}
+
+TEST(QXSnippetController, ABatchRunsOutOfNumbersAfter999AndKeepsTheRestUnnamed)
+{
+    auto store = QXSnippetController::initWithJSONObject(std::nullopt);
+    QList<qv::Ref<QXSnippet>> many { QXSnippet::create(QStringLiteral("T"), QStringLiteral("t"), QStringLiteral("x")) };
+    for (int n = 1; n <= 998; ++n)
+        many.append(QXSnippet::create(QStringLiteral("T %1").arg(n), QStringLiteral("t%1").arg(n), QStringLiteral("x")));
+    store->setSnippets(many);
+    QList<qv::Ref<QXSnippet>> batch;
+    for (int i = 0; i < 3; ++i)
+        batch.append(QXSnippet::create(QStringLiteral("T"), QStringLiteral("t"), QStringLiteral("y")));
+    store->addSnippets(batch);
+    ASSERT_EQ(store->snippets().size(), 1002);
+    EXPECT_EQ(store->snippets()[999]->title(), QStringLiteral("T 999"));
+    EXPECT_EQ(store->snippets()[999]->shortcut(), QStringLiteral("t999"));
+    for (int i : { 1000, 1001 }) {
+        EXPECT_TRUE(store->snippets()[i]->title().isNull()) << i;
+        EXPECT_TRUE(store->snippets()[i]->shortcut().isNull()) << i;
+    }
+    // Those left unnamed are not written.
+    EXPECT_EQ(store->jsonObject().size(), 1000);
+}
+
 TEST(QXSnippetController, UniqueNamesRunOutAfter999)
 {
     auto store = QXSnippetController::initWithJSONObject(std::nullopt);
