@@ -61,6 +61,7 @@ struct Shape {
     qsizetype panes = 0;
     qsizetype depth = 0;
     bool emptyNode = false;
+    QString tree; // panes as "p", nodes as "V(...)" (side by side), "H(...)" or, with one item, "(...)"
 };
 
 void measure(QXSplittableViewController& node, qsizetype depth, Shape& shape)
@@ -68,12 +69,16 @@ void measure(QXSplittableViewController& node, qsizetype depth, Shape& shape)
     shape.depth = std::max(shape.depth, depth);
     if (node.splitViewItems().isEmpty())
         shape.emptyNode = true;
+    shape.tree += node.isSplit() ? (node.isVertical() ? QStringLiteral("V(") : QStringLiteral("H(")) : QStringLiteral("(");
     for (const qv::Ref<qv::SplitViewItem>& item : node.splitViewItems()) {
-        if (auto* nested = dynamic_cast<QXSplittableViewController*>(&item->viewController()))
+        if (auto* nested = dynamic_cast<QXSplittableViewController*>(&item->viewController())) {
             measure(*nested, depth + 1, shape);
-        else
+        } else {
             ++shape.panes;
+            shape.tree += u'p';
+        }
     }
+    shape.tree += u')';
 }
 
 // The tree without the sizes, which follow the layout rather than the file.
@@ -90,8 +95,9 @@ qv::ValueDictionary withoutSizes(qv::ValueDictionary tree)
     return tree;
 }
 
-// The editing area restored from the saved node, checked against the bounds, and written back.
-qv::ValueDictionary restoreEditingArea(const qv::ValueDictionary& saved)
+// The editing area restored from the saved node, checked against the bounds, and written back; `tree`
+// takes the area's shape.
+qv::ValueDictionary restoreEditingArea(const qv::ValueDictionary& saved, QString& tree)
 {
     static const qv::Ref<PaneMaker> maker = qv::make<PaneMaker>();
     QWidget window;
@@ -107,6 +113,7 @@ qv::ValueDictionary restoreEditingArea(const qv::ValueDictionary& saved)
     measure(*area, 1, shape);
     if (shape.panes < 1 || shape.panes > QXSplitTreeBounds::MaximumPanes || shape.depth > QXSplitTreeBounds::MaximumDepth || shape.emptyNode)
         std::abort(); // the area holds no pane, too many, too deep a tree, or a node without items
+    tree = shape.tree;
     for (const qv::Ref<qv::SplitViewItem>& item : area->splitViewItems()) {
         if (!item->viewController().isViewLoaded())
             continue;
@@ -177,17 +184,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (windows.size() > SavedWorkspace::MaximumWindows)
         std::abort();
     qv::ValueArray writtenWindows;
-    for (qv::ValueDictionary window : windows) {
+    QStringList trees;
+    for (const qv::ValueDictionary& window : windows) {
         if (const std::optional<QRectF> frame = SavedWorkspace::frameFromString(window.value(SavedWorkspace::FrameKey).toString()))
             checkFrame(*frame);
         checkMainSplit(window.value(QXSplitTreeSplitViewKey).toString());
         const qv::ValueDictionary* area = SavedWorkspace::itemWithIdentifier(EditingAreaIdentifier, window);
         if (!area)
             continue;
-        qv::ValueDictionary written = restoreEditingArea(*area);
+        qv::ValueDictionary written = restoreEditingArea(*area, trees.emplace_back());
         written.insert(SavedWorkspace::IdentifierKey, EditingAreaIdentifier);
-        window[SavedWorkspace::SubviewsKey] = qv::ValueArray { qv::Value(written) };
-        writtenWindows.append(window);
+        // The window as a window writes itself: its frame, its main split and its parts.
+        writtenWindows.append(qv::ValueDictionary { { SavedWorkspace::FrameKey, window.value(SavedWorkspace::FrameKey) },
+            { QXSplitTreeSplitViewKey, window.value(QXSplitTreeSplitViewKey) }, { SavedWorkspace::SubviewsKey, qv::ValueArray { qv::Value(written) } } });
     }
     if (writtenWindows.isEmpty())
         return 0;
@@ -206,9 +215,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!area)
             std::abort();
         // The tree a restore writes is one a restore keeps: read again, it comes back as written.
-        qv::ValueDictionary rewritten = restoreEditingArea(*area);
+        QString tree;
+        qv::ValueDictionary rewritten = restoreEditingArea(*area, tree);
         rewritten.insert(SavedWorkspace::IdentifierKey, EditingAreaIdentifier);
-        if (withoutSizes(rewritten) != withoutSizes(*area))
+        if (tree != trees[index] || withoutSizes(rewritten) != withoutSizes(*area))
             std::abort();
     }
     return 0;

@@ -321,6 +321,24 @@ TEST(SplittableViewController, DecodingOnePaneIntoASplitAreaLeavesOneFreshPane)
     EXPECT_EQ(Area::shape(*area.root), "V(kept)");
 }
 
+TEST(SplittableViewController, ASavedNodeOfOnePaneIsFlattenedAndComesBackAsWritten)
+{
+    // Only a damaged file holds such a node: the program flattens it whenever a pane closes.
+    const auto pane = [](const char* name) { return qv::ValueDictionary { { QStringLiteral("subviews"), qv::ValueArray { qv::ValueDictionary { { QStringLiteral("name"), QString::fromUtf8(name) } } } } }; };
+    const qv::ValueDictionary lone { { QStringLiteral("splitView"), QStringLiteral("2 200 199") }, { QStringLiteral("isVertical"), false },
+        { QStringLiteral("subviews"), qv::ValueArray { pane("lone") } } };
+    const qv::ValueDictionary saved { { QStringLiteral("splitView"), QStringLiteral("2 400 400") }, { QStringLiteral("isVertical"), true },
+        { QStringLiteral("subviews"), qv::ValueArray { pane("left"), lone } } };
+    Area area;
+    area.root->decodeWorkspace(saved);
+    EXPECT_EQ(Area::shape(*area.root), "V(left lone)");
+    qv::ValueDictionary written;
+    area.root->encodeWorkspace(written);
+    Area reopened;
+    reopened.root->decodeWorkspace(written);
+    EXPECT_EQ(Area::shape(*reopened.root), "V(left lone)") << "the pane keeps its state through a save";
+}
+
 TEST(SplittableViewController, TheTreeLogNamesEveryNodeAndPane)
 {
     Area area;
