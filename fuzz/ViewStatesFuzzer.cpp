@@ -16,7 +16,6 @@
 #include <QDir>
 #include <QFile>
 #include <QMap>
-#include <QTemporaryDir>
 
 #include <cmath>
 #include <cstdlib>
@@ -84,9 +83,10 @@ void checkCards(QXViewState& state)
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     fuzzsupport::initialize(argc, argv);
-    // A working copy with a text, a note and a folder, as cards' relative identifiers name them.
-    static QTemporaryDir folder;
-    QDir(folder.path()).mkpath(QStringLiteral("notes"));
+    // A working copy with a text, a note and a folder, as cards' relative identifiers name them; at a fixed
+    // place, so that seeds may name its entries by absolute URIs as well.
+    const QDir folder(QStringLiteral("/tmp/quorvel-viewstates-fuzz"));
+    folder.mkpath(QStringLiteral("notes"));
     for (const QString& name : { QStringLiteral("Draft.odt"), QStringLiteral("notes/note-1.odt") }) {
         QFile file(folder.filePath(name));
         if (file.open(QIODevice::WriteOnly))

@@ -391,6 +391,36 @@ TEST(SplitViewControllerState, SizesAndCollapsedFlagsPlaceTheDividers)
     }
 }
 
+TEST(SplitViewControllerState, SizesBeyondAnyScreenAreCutToOneAllItemsShare)
+{
+    // A damaged file's sizes: too large for any screen (or for a number of pixels at all), infinite, not a
+    // number, negative. The first divider's place in the 602-point view, between two bounds.
+    struct Case {
+        const char* state;
+        int least;
+        int most;
+    };
+    const Case cases[] = {
+        { "3 1e10 100 100", 500, 602 }, // the first item takes nearly all
+        { "3 inf 100 100", 500, 602 },
+        { "3 2147483000 2147483000 1000", 250, 350 }, // two equal items share the view
+        { "3 1e308 1e308 1e308", 250, 350 },
+        { "3 nan 100 100", 0, 0 }, // not a number counts as 0
+        { "3 -1e10 100 100", 0, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        Three three;
+        ASSERT_TRUE(three.controller->setStateFromString(QString::fromUtf8(c.state)));
+        QApplication::processEvents();
+        const int first = three.controller->splitView()->positionOfDividerAtIndex(0);
+        EXPECT_GE(first, c.least);
+        EXPECT_LE(first, c.most);
+        for (const qv::Ref<qv::SplitViewItem>& item : three.controller->splitViewItems())
+            EXPECT_GE(item->viewController().view()->width(), 0);
+    }
+}
+
 TEST(SplitViewControllerState, WritingThenReadingKeepsTheLayout)
 {
     Three three;
