@@ -41,12 +41,12 @@ TEST(ViewStatesFile, EveryStateAndCardComesBackUnderItsIdentifier)
         const QXViewStates states { { c.identifier, state } };
         const qv::ValueArray list = ViewStatesFile::list(states, baseURL);
         ASSERT_EQ(list.size(), 1);
-        EXPECT_EQ(list.first().toDictionary().value(QStringLiteral("identifier")).toString(), c.stored);
+        EXPECT_EQ(list.first().toDictionary().value(QStringLiteral("identifier")).toString().toStdString(), c.stored.toStdString());
         const qv::Result<QByteArray> data = ViewStatesFile::data(states, baseURL);
         ASSERT_TRUE(data.has_value());
         const QXViewStates read = ViewStatesFile::read(*data, baseURL);
-        ASSERT_EQ(read.keys(), QList<QString> { c.identifier });
-        EXPECT_EQ(read.value(c.identifier)->viewItemStates(), cards);
+        ASSERT_EQ(read.keys().join(QStringLiteral(", ")).toStdString(), c.identifier.toStdString());
+        EXPECT_EQ(read.constFind(c.identifier).value()->viewItemStates(), cards);
     }
 }
 
