@@ -3,10 +3,10 @@
 #include "QuorvelApp/document/ProjectViewStates.h"
 
 #include "QuorvelApp/document/QuorvelDocument.h"
+#include "QuorvelApp/document/ViewStatesFile.h"
 #include "QVRDF/RDFResource.h"
 
 #include "platform/foundation/AtomicFile.h"
-#include "platform/foundation/PropertyListSerialization.h"
 #include "platform/foundation/RegularFile.h"
 
 #include <QDebug>
@@ -39,19 +39,7 @@ QXViewStates& ProjectViewStates::viewStates()
     const qv::Result<QByteArray> data = qv::RegularFile::read(path, MaximumViewStatesFileSize);
     if (!data)
         return *m_viewStates;
-    const qv::Result<qv::Value> list = qv::PropertyListSerialization::propertyListWithData(*data);
-    if (!list) {
-        qWarning().noquote() << "WARNING: The view states could not be read:" << list.error().localizedDescription();
-        return *m_viewStates;
-    }
-    const QUrl base = QUrl::fromLocalFile(m_document.temporaryDirectory());
-    for (const qv::Value& element : list->toArray()) {
-        if (element.kind() != qv::Value::Kind::Dictionary)
-            continue;
-        qv::Ref<QXViewState> state = QXViewState::viewStateWithDictionary(element.toDictionary(), base);
-        if (!state->identifier().isEmpty())
-            m_viewStates->insert(state->identifier(), state);
-    }
+    m_viewStates = ViewStatesFile::read(*data, QUrl::fromLocalFile(m_document.temporaryDirectory()));
     return *m_viewStates;
 }
 
@@ -72,14 +60,8 @@ void ProjectViewStates::updateViewStatesInTemporaryDirectory()
     if (path.isEmpty())
         return;
     const QUrl base = QUrl::fromLocalFile(m_document.temporaryDirectory());
-    qv::ValueArray list;
-    for (const qv::Ref<QXViewState>& state : viewStates()) {
-        qv::ValueDictionary dictionary;
-        state->encodeWithDictionary(dictionary, base);
-        list.append(dictionary);
-    }
-    qv::Result<QByteArray> data = qv::PropertyListSerialization::dataWithPropertyList(list, qv::PropertyListFormat::Xml);
+    const qv::Result<QByteArray> data = ViewStatesFile::data(viewStates(), base);
     qv::Result<void> written = data ? qv::AtomicFile::write(path, *data) : qv::Result<void>(qv::failure(data.error()));
     if (!written)
-        qWarning().noquote() << QStringLiteral("could not save view states %1").arg(qv::Value(list).debugString());
+        qWarning().noquote() << QStringLiteral("could not save view states %1").arg(qv::Value(ViewStatesFile::list(viewStates(), base)).debugString());
 }

@@ -22,16 +22,6 @@ QString folderPrefix(const QUrl& baseURL)
     return prefix;
 }
 
-// The stored form: the rest after the folder's prefix for an identifier inside the folder (the empty
-// string for the folder itself), any other identifier unchanged.
-QString storedIdentifier(const QString& identifier, const QUrl& baseURL)
-{
-    if (!hasBase(baseURL))
-        return identifier;
-    const QString prefix = folderPrefix(baseURL);
-    return identifier.startsWith(prefix) ? identifier.mid(prefix.size()) : identifier;
-}
-
 QString resolvedIdentifier(const QString& stored, const QUrl& baseURL)
 {
     return folderPrefix(baseURL) + stored;
@@ -40,6 +30,20 @@ QString resolvedIdentifier(const QString& stored, const QUrl& baseURL)
 bool isRelative(const QString& stored)
 {
     return QUrl(stored).scheme().isEmpty();
+}
+
+// The stored form: the rest after the folder's prefix for an identifier inside the folder (the empty
+// string for the folder itself), any other identifier unchanged. A rest that would read as a URI of its
+// own (an entry named "Part:1.xml") stays absolute, so that the state comes back under its item.
+QString storedIdentifier(const QString& identifier, const QUrl& baseURL)
+{
+    if (!hasBase(baseURL))
+        return identifier;
+    const QString prefix = folderPrefix(baseURL);
+    if (!identifier.startsWith(prefix))
+        return identifier;
+    const QString rest = identifier.mid(prefix.size());
+    return isRelative(rest) ? rest : identifier;
 }
 
 // Cards may carry identifiers of their own that are no URIs at all; a card's relative identifier is

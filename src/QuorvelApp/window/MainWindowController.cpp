@@ -12,6 +12,7 @@
 #include "QuorvelApp/fullscreen/FullScreenTools.h"
 #include "QuorvelApp/texteditor/QXTextController.h"
 #include "QuorvelApp/outline/QXProjectTrashController.h"
+#include "QuorvelApp/workspaces/SavedWorkspace.h"
 
 #include "QVAppKit/window/workspace/QXHistoryViewController.h"
 #include "QVRDF/RDFResource.h"
@@ -40,37 +41,15 @@ namespace {
 
 const QString FrameAutosaveName = QStringLiteral("MainWindow4");
 const QString MainSplitAutosaveName = QStringLiteral("MainSplitView");
-const QString FrameKey = QStringLiteral("frame");
+const QString& FrameKey = SavedWorkspace::FrameKey;
 const QString SplitViewKey = QStringLiteral("splitView");
 const QString IsVerticalKey = QStringLiteral("isVertical");
-const QString SubviewsKey = QStringLiteral("subviews");
-const QString IdentifierKey = QStringLiteral("identifier");
+const QString& SubviewsKey = SavedWorkspace::SubviewsKey;
+const QString& IdentifierKey = SavedWorkspace::IdentifierKey;
 
 bool isColumn(MainWindowPartPlacement placement)
 {
     return placement != MainWindowPartPlacement::StatusBar;
-}
-
-QString frameString(const QRectF& frame)
-{
-    return QStringLiteral("%1 %2 %3 %4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height());
-}
-
-std::optional<QRectF> frameFromString(const QString& string)
-{
-    const QStringList fields = string.split(u' ', Qt::SkipEmptyParts);
-    if (fields.size() != 4)
-        return std::nullopt;
-    double values[4];
-    for (int index = 0; index < 4; ++index) {
-        bool ok = false;
-        values[index] = fields[index].toDouble(&ok);
-        if (!ok || !std::isfinite(values[index]))
-            return std::nullopt;
-    }
-    if (values[2] <= 0 || values[3] <= 0)
-        return std::nullopt;
-    return QRectF(values[0], values[1], values[2], values[3]);
 }
 
 } // namespace
@@ -486,7 +465,7 @@ void MainWindowController::invalidateRestorableState()
 void MainWindowController::encodeWorkspace(qv::ValueDictionary& workspace)
 {
     window();
-    workspace.insert(FrameKey, frameString(window()->frame()));
+    workspace.insert(FrameKey, SavedWorkspace::frameString(window()->frame()));
     workspace.insert(SplitViewKey, m_mainSplit->stringWithSavedState());
     workspace.insert(IsVerticalKey, false);
     qv::ValueArray subviews;
@@ -503,18 +482,7 @@ void MainWindowController::encodeWorkspace(qv::ValueDictionary& workspace)
 
 const qv::ValueDictionary* MainWindowController::itemWithIdentifier(const QString& identifier, const qv::ValueDictionary& node)
 {
-    if (node.value(IdentifierKey).toString() == identifier)
-        return &node;
-    const auto children = node.constFind(SubviewsKey);
-    if (children == node.cend() || children->kind() != qv::Value::Kind::Array)
-        return nullptr;
-    for (const qv::Value& child : children->toArray()) {
-        if (child.kind() != qv::Value::Kind::Dictionary)
-            continue;
-        if (const qv::ValueDictionary* found = itemWithIdentifier(identifier, child.toDictionary()))
-            return found;
-    }
-    return nullptr;
+    return SavedWorkspace::itemWithIdentifier(identifier, node);
 }
 
 QString MainWindowController::mainSplitStateWithInspector(const QString& state)
@@ -532,7 +500,7 @@ void MainWindowController::decodeWorkspace(const qv::ValueDictionary& workspace)
 {
     window();
     // Missing keys and nodes leave their part as it is.
-    if (const auto frame = frameFromString(workspace.value(FrameKey).toString()); frame && !window()->isInFullScreen())
+    if (const auto frame = SavedWorkspace::frameFromString(workspace.value(FrameKey).toString()); frame && !window()->isInFullScreen())
         window()->setFrame(*frame);
     if (const QString state = workspace.value(SplitViewKey).toString(); !state.isEmpty())
         m_mainSplit->setStateFromString(mainSplitStateWithInspector(state));

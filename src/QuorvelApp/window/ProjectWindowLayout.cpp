@@ -6,6 +6,7 @@
 #include "QuorvelApp/window/ProjectSidebarController.h"
 #include "QuorvelApp/window/ProjectWindows.h"
 #include "QuorvelApp/workspaces/ProjectWorkspaces.h"
+#include "QuorvelApp/workspaces/SavedWorkspace.h"
 
 #include "QVRDF/RDFModel.h"
 
@@ -120,13 +121,8 @@ void ProjectWindowLayout::read()
     const qv::Result<QByteArray> data = qv::RegularFile::read(path, MaximumWorkspaceFileSize);
     if (!data)
         return;
-    qv::Result<qv::Value> workspace = qv::PropertyListSerialization::propertyListWithData(*data);
-    if (!workspace || workspace->kind() != qv::Value::Kind::Dictionary)
-        return;
-    m_saved = workspace->toDictionary();
-    // Older projects kept the one window's dictionary itself.
-    if (!m_saved.contains(ProjectWorkspaces::WindowsKey) && m_saved.contains(QStringLiteral("subviews")))
-        m_saved = qv::ValueDictionary { { ProjectWorkspaces::WindowsKey, qv::ValueArray { qv::Value(m_saved) } } };
+    if (std::optional<qv::ValueDictionary> workspace = SavedWorkspace::read(*data))
+        m_saved = std::move(*workspace);
 }
 
 void ProjectWindowLayout::projectDidOpen()

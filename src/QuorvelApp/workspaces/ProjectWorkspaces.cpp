@@ -177,7 +177,7 @@ bool ProjectWorkspaces::decodeWorkspace(MainWindowController& window, const qv::
     const QList<MainWindowController*> open = projectWindows(window);
     const qv::Value saved = workspace.value(WindowsKey);
     const bool hasWindows = saved.kind() == qv::Value::Kind::Array;
-    const QList<qv::ValueDictionary> windows = hasWindows ? savedWindows(saved.toArray()) : QList<qv::ValueDictionary> {};
+    const QList<qv::ValueDictionary> windows = hasWindows ? SavedWorkspace::windows(saved.toArray()) : QList<qv::ValueDictionary> {};
     if (hasWindows && windows.isEmpty()) {
         qWarning().noquote() << QStringLiteral("WARNING: the workspace lists no window; the project's windows stay as they are.");
         return false;
@@ -198,23 +198,6 @@ bool ProjectWorkspaces::decodeWorkspace(MainWindowController& window, const qv::
     for (qsizetype index = open.size(); index < windows.size(); ++index)
         ProjectWindows::openAnotherWindow(m_document).decodeWorkspace(windows[index]);
     return true;
-}
-
-QList<qv::ValueDictionary> ProjectWorkspaces::savedWindows(const qv::ValueArray& saved)
-{
-    QList<qv::ValueDictionary> windows;
-    qsizetype dropped = 0;
-    for (const qv::Value& each : saved) {
-        if (each.kind() != qv::Value::Kind::Dictionary)
-            continue;
-        if (windows.size() < MaximumWindows)
-            windows << each.toDictionary();
-        else
-            ++dropped;
-    }
-    if (dropped > 0)
-        qWarning().noquote() << QStringLiteral("WARNING: the workspace lists %1 windows more than the %2 a project opens; they are left out.").arg(dropped).arg(MaximumWindows);
-    return windows;
 }
 
 QList<MainWindowController*> ProjectWorkspaces::projectWindows(MainWindowController& window) const

@@ -12,6 +12,7 @@
 // full screen.
 
 #include "QuorvelApp/document/QuorvelDocumentComponent.h"
+#include "QuorvelApp/workspaces/SavedWorkspace.h"
 
 #include "platform/foundation/Value.h"
 
@@ -26,7 +27,7 @@ class ProjectWorkspaces final : public QuorvelDocumentComponent {
 public:
     static inline const QString NameKey = QStringLiteral("name");
     static inline const QString ThumbnailPathKey = QStringLiteral("thumbnailPath");
-    static inline const QString WindowsKey = QStringLiteral("windows");
+    static inline const QString WindowsKey = SavedWorkspace::WindowsKey;
     static inline const QString FullScreenKey = QStringLiteral("isFullScreen");
 
     explicit ProjectWorkspaces(QuorvelDocument& document);
@@ -50,9 +51,7 @@ public:
     // not dictionaries are skipped. Without "windows" only full screen is set. A list without a usable
     // window changes nothing and answers false, so the project never loses its last window here.
     [[nodiscard]] bool decodeWorkspace(MainWindowController& window, const qv::ValueDictionary& workspace);
-    // The program opens one window per item the writer took into a window of its own; a damaged or
-    // crafted file may list thousands, and each one is a full window (menus, panes, editors).
-    static constexpr qsizetype MaximumWindows = 8;
+    static constexpr qsizetype MaximumWindows = SavedWorkspace::MaximumWindows;
 
     // The window's arrangement appended as a new workspace named "New Workspace"; its index.
     qsizetype addWorkspace(MainWindowController& window);
@@ -74,8 +73,6 @@ public:
 
 private:
     QList<MainWindowController*> projectWindows(MainWindowController& window) const;
-    // The saved window dictionaries, at most `MaximumWindows`.
-    static QList<qv::ValueDictionary> savedWindows(const qv::ValueArray& saved);
     void load();
     void changed();
 

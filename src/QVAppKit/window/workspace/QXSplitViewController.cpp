@@ -4,6 +4,15 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
+namespace {
+
+// The largest size a saved state gives an item, in points (as the main split view takes it).
+constexpr double MaximumSavedSize = 1.0e6;
+
+} // namespace
+
 bool QXSplitViewController::isVertical()
 {
     return splitView()->isVertical();
@@ -47,15 +56,18 @@ bool QXSplitViewController::setStateFromString(const QString& state)
             field.chop(1);
         splitViewItems()[i]->setCollapsed(collapsed);
         split->setCollapsible(int(i), collapsed || split->canCollapse(int(i)));
-        sizes.append(collapsed ? 0 : std::max(0, int(field.toDouble()))); // a field that is no number counts as 0
+        // A field that is no number counts as 0; a size beyond any screen (a damaged file) is cut down as
+        // the window's main split cuts it, so the sizes add up without overflow.
+        const double size = field.toDouble();
+        sizes.append(collapsed || !(size > 0) ? 0 : int(std::min(size, MaximumSavedSize)));
     }
     // The last item takes what the dividers leave, as when they are dragged into place.
     const int extent = isVertical() ? split->width() : split->height();
     if (extent > 0 && !splitViewItems().last()->isCollapsed()) {
-        int before = int(split->dividerThickness() * (count - 1));
+        qint64 before = qint64(split->dividerThickness() * double(count - 1));
         for (qsizetype i = 0; i + 1 < count; ++i)
             before += sizes[i];
-        sizes.last() = std::max(0, extent - before);
+        sizes.last() = int(std::max<qint64>(0, extent - before));
     }
     split->setSizes(sizes);
     return true;

@@ -332,6 +332,9 @@ void QXSplittableViewController::decodeWorkspace(const qv::ValueDictionary& save
         static_cast<void>(setStateFromString(state)); // a line that does not fit keeps the platform's sizes
     while (splitViewItems().size() > children.size())
         removeSplitViewItem(*splitViewItems().last());
+    // A nested node of one item is never written (closing a pane flattens it) and would not come back
+    // from its own written form, which reads as a pane: it is flattened here as closing flattens it.
+    cullSplitViewControllers();
 }
 
 QStringList QXSplittableViewController::splitViewTreeLines(quint64 indent)

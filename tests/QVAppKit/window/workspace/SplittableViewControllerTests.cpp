@@ -321,6 +321,24 @@ TEST(SplittableViewController, DecodingOnePaneIntoASplitAreaLeavesOneFreshPane)
     EXPECT_EQ(Area::shape(*area.root), "V(kept)");
 }
 
+TEST(SplittableViewController, ASavedNodeOfOnePaneIsFlattenedAndComesBackAsWritten)
+{
+    // Only a damaged file holds such a node: the program flattens it whenever a pane closes.
+    const auto pane = [](const char* name) { return qv::ValueDictionary { { QStringLiteral("subviews"), qv::ValueArray { qv::ValueDictionary { { QStringLiteral("name"), QString::fromUtf8(name) } } } } }; };
+    const qv::ValueDictionary lone { { QStringLiteral("splitView"), QStringLiteral("2 200 199") }, { QStringLiteral("isVertical"), false },
+        { QStringLiteral("subviews"), qv::ValueArray { pane("lone") } } };
+    const qv::ValueDictionary saved { { QStringLiteral("splitView"), QStringLiteral("2 400 400") }, { QStringLiteral("isVertical"), true },
+        { QStringLiteral("subviews"), qv::ValueArray { pane("left"), lone } } };
+    Area area;
+    area.root->decodeWorkspace(saved);
+    EXPECT_EQ(Area::shape(*area.root), "V(left lone)");
+    qv::ValueDictionary written;
+    area.root->encodeWorkspace(written);
+    Area reopened;
+    reopened.root->decodeWorkspace(written);
+    EXPECT_EQ(Area::shape(*reopened.root), "V(left lone)") << "the pane keeps its state through a save";
+}
+
 TEST(SplittableViewController, TheTreeLogNamesEveryNodeAndPane)
 {
     Area area;
@@ -370,6 +388,36 @@ TEST(SplitViewControllerState, SizesAndCollapsedFlagsPlaceTheDividers)
         QApplication::processEvents();
         EXPECT_EQ(three.controller->splitView()->positionOfDividerAtIndex(0), c.applied ? c.first : before[0]);
         EXPECT_EQ(three.controller->splitView()->positionOfDividerAtIndex(1), c.applied ? c.second : before[1]);
+    }
+}
+
+TEST(SplitViewControllerState, SizesBeyondAnyScreenAreCutToOneAllItemsShare)
+{
+    // A damaged file's sizes: too large for any screen (or for a number of pixels at all), infinite, not a
+    // number, negative. The first divider's place in the 602-point view, between two bounds.
+    struct Case {
+        const char* state;
+        int least;
+        int most;
+    };
+    const Case cases[] = {
+        { "3 1e10 100 100", 500, 602 }, // the first item takes nearly all
+        { "3 inf 100 100", 500, 602 },
+        { "3 2147483000 2147483000 1000", 250, 350 }, // two equal items share the view
+        { "3 1e308 1e308 1e308", 250, 350 },
+        { "3 nan 100 100", 0, 0 }, // not a number counts as 0
+        { "3 -1e10 100 100", 0, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        Three three;
+        ASSERT_TRUE(three.controller->setStateFromString(QString::fromUtf8(c.state)));
+        QApplication::processEvents();
+        const int first = three.controller->splitView()->positionOfDividerAtIndex(0);
+        EXPECT_GE(first, c.least);
+        EXPECT_LE(first, c.most);
+        for (const qv::Ref<qv::SplitViewItem>& item : three.controller->splitViewItems())
+            EXPECT_GE(item->viewController().view()->width(), 0);
     }
 }
 
