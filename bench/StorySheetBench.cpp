@@ -6,19 +6,31 @@
 // edit, the elements' ranges moved by it), beside one letter inserted through a QTextCursor at the same
 // place. Both run in pairs (PairedRatio.h); targets: load at most 3 times, a keystroke's median at most
 // 2 times, and its 99th percentile (wall clock) under 16 ms.
+//
+// Repeated elements: a character's sheet shown as a project shows it (its plug-in makes the sheet's
+// controller for the item's sheet URL, which loads the page and fills its for-each of development
+// points), for a character of 300 and of 1,200 points. Linear: the larger at most 1.5 times 4 times the
+// smaller (6x).
 
 #include "QVAppKit/sheets/QVXMLStorageDocument.h"
 #include "QVAppKit/sheets/QVXMLStorageElement.h"
 
 #include "QVWP/storage/QVXMLStorage.h"
 
+#include "QuorvelApp/plugins/ProjectPlugins.h"
+#include "plugins/StorySheetController.h"
+
+#include "QVRDF/RDFConstants.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
 
 #include "KeystrokeLatency.h"
 #include "PairedRatio.h"
+#include "ProjectMaking.h"
 
 #include <benchmark/benchmark.h>
 
@@ -114,8 +126,56 @@ void BM_KeystrokeInSheetBesideTextDocument(benchmark::State& state)
     qvbench::reportLatencies(state, wall);
 }
 
+// A blank project with one character of `points` development points, each with a summary.
+struct CharacterProject {
+    QTemporaryDir home;
+    qv::RefPtr<QuorvelDocument> document;
+    qv::RefPtr<RDFResource> character;
+};
+
+std::unique_ptr<CharacterProject> characterWithPoints(qint64 points)
+{
+    auto made = std::make_unique<CharacterProject>();
+    made->document = qvbench::makeBlankProject(made->home);
+    if (!made->document)
+        return nullptr;
+    ProjectPlugins::of(*made->document).updatePlugins();
+    RDFModel& model = *made->document->model();
+    made->character = model.createResource(QString(), QVCharacterClass);
+    made->character->setTitle(QStringLiteral("Mara"));
+    for (qint64 index = 0; index < points; ++index) {
+        qv::Ref<RDFResource> point = model.createResource(QString(), QVCharacterPointClass);
+        point->setValueForKey(QStringLiteral("She learns the tides, step %1.").arg(index + 1), QStringLiteral("summary"));
+        made->character->addValue(point, QVCharacterPointProperty);
+    }
+    return made;
+}
+
+void BM_ShowCharacterSheetWithPoints(benchmark::State& state)
+{
+    const qint64 points = state.range(0);
+    const std::unique_ptr<CharacterProject> project = characterWithPoints(points);
+    qv::RefPtr<QVPlugin> plugin = project ? ProjectPlugins::of(*project->document).pluginForType(QVCharacterClass) : nullptr;
+    if (!plugin) {
+        state.SkipWithError("the project or its character plug-in could not be made");
+        return;
+    }
+    const QUrl url = plugin->urlForResource(*project->character);
+    for (auto _ : state) {
+        qv::RefPtr<qv::Object> made = plugin->controllerForURL(url);
+        auto* sheet = dynamic_cast<StorySheetController*>(made.get());
+        const auto shown = sheet && sheet->xmlDocument() ? sheet->xmlDocument()->nodesForXPath(QStringLiteral("//*[@class='point']")) : std::nullopt;
+        if (!shown || qint64(shown->size()) != points) {
+            state.SkipWithError("the sheet does not show every development point");
+            return;
+        }
+    }
+    state.counters["points"] = double(points);
+}
+
 } // namespace
 
+BENCHMARK(BM_ShowCharacterSheetWithPoints)->Arg(300)->Arg(1200)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_LoadSheetBesideTextDocument)->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_KeystrokeInSheetBesideTextDocument)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
@@ -124,7 +184,9 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
-    qvbench::PairedRatioReporter reporter({},
+    qvbench::PairedRatioReporter reporter(
+        { { "BM_ShowCharacterSheetWithPoints/1200", "BM_ShowCharacterSheetWithPoints/300",
+            "character sheet, 1,200 / 300 development points (linear: 4x)", 6 } },
         { { "BM_LoadSheetBesideTextDocument", "load a 500-element sheet / a plain QTextDocument of its text", 3 },
             { "BM_KeystrokeInSheetBesideTextDocument", "one keystroke in it / one in the QTextDocument (median)", 2 } });
     benchmark::RunSpecifiedBenchmarks(&reporter);

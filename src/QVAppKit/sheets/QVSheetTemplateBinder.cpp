@@ -3,6 +3,8 @@
 #include "QVAppKit/sheets/QVTemplate.h"
 #include "QVAppKit/sheets/QVXMLStorageElement.h"
 
+#include <algorithm>
+
 namespace {
 
 std::vector<QVXMLElement*> childElements(QVXMLElement& element, std::vector<qv::Ref<QVXMLNode>>& keep)
@@ -40,8 +42,12 @@ void QVSheetTemplateBinder::processTemplates(QVXMLElement& element, const QVPath
     }
     if (qv::RefPtr<QVTemplate> made = QVTemplate::templateForElement(element, this)) {
         storageElement->setUserData(qv::Value(made), TemplateKey);
-        // Copies a for-each dropped are gone: forget them so the list stays as long as the sheet.
-        std::erase_if(m_bound, [](const qv::WeakPtr<QVXMLStorageElement>& bound) { return !bound.get(); });
+        // Copies a for-each dropped are gone: they are forgotten whenever the list has doubled, so it stays
+        // within twice the sheet's templates without a walk of it for every template bound.
+        if (m_bound.size() >= m_forgetGoneAt) {
+            std::erase_if(m_bound, [](const qv::WeakPtr<QVXMLStorageElement>& bound) { return !bound.get(); });
+            m_forgetGoneAt = std::max<size_t>(MinimumForgetGoneAt, 2 * m_bound.size());
+        }
         m_bound.emplace_back(storageElement);
         made->processUsingContext(context);
         return;

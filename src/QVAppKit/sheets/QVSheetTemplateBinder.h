@@ -31,5 +31,8 @@ public:
     void removeTemplates(QVXMLElement& element) override;
 
 private:
+    static constexpr size_t MinimumForgetGoneAt = 64;
+
     std::vector<qv::WeakPtr<QVXMLStorageElement>> m_bound;
+    size_t m_forgetGoneAt { MinimumForgetGoneAt };
 };

@@ -250,6 +250,30 @@ void QVXMLStorageDocument::endEditing()
         reflow();
 }
 
+void QVXMLStorageDocument::changeInOneFlow(const std::function<void()>& changes)
+{
+    // The brackets nest as an inserted child's do: the text's outside the document's, so that the text
+    // processes its edits once, after the flow.
+    qv::MutableAttributedString* text = flowText();
+    if (text)
+        text->beginEditing();
+    beginEditing();
+    ++m_flowDeferrals;
+    try {
+        changes();
+    } catch (...) {
+        --m_flowDeferrals;
+        endEditing();
+        if (text)
+            text->endEditing();
+        throw;
+    }
+    --m_flowDeferrals;
+    endEditing();
+    if (text)
+        text->endEditing();
+}
+
 qv::Ref<qv::Font> QVXMLStorageDocument::fontForStyle(const QVCSSStyle& style)
 {
     const FontKey key { style.fontFamily(), style.fontSize(), style.fontWeight(), style.fontStyle() };

@@ -32,6 +32,8 @@
 
 #include <QHash>
 
+#include <functional>
+
 class QVCSSStyle;
 class QVXMLStorageElement;
 namespace qv {
@@ -108,6 +110,13 @@ public:
     void reflow();
     void beginEditing();
     void endEditing();
+    // Runs `changes` to the tree (children inserted and removed, templates bound) inside one editing
+    // bracket of the document and of its text, and flows the tree once when the outermost bracket closes:
+    // children inserted meanwhile are not flowed one by one, so no range is known until then. For many
+    // elements made at once (a for-each's copies), each of which would otherwise reflow the whole sheet.
+    void changeInOneFlow(const std::function<void()>& changes);
+    // Inside `changeInOneFlow`: an inserted child waits for the flow at its end.
+    bool defersFlow() const { return m_flowDeferrals > 0; }
     // The page showing the sheet (not owned: the page clears it when it lets the sheet go).
     QVSheetModelSource* controller() const { return m_controller; }
     void setController(QVSheetModelSource* controller) { m_controller = controller; }
@@ -153,6 +162,7 @@ private:
     qv::RefPtr<QVGatheredText> m_gathered;
     QVCSSStyleSheet::URLResolver m_urlResolver;
     qint64 m_internalEditing { 0 };
+    qint64 m_flowDeferrals { 0 };
     bool m_inReflow { false };
     qint64 m_textAreaEditNesting { 0 };
     QVSheetModelSource* m_controller { nullptr };

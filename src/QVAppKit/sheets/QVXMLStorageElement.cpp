@@ -350,7 +350,8 @@ qv::Ref<QVXMLNode> QVXMLStorageElement::insertChild(QVXMLNode& child, QVXMLNode*
             inserted = QVXMLElement::insertChild(child, before);
             if (QVXMLStorageElement* element = QVXMLStorageSupport::storageElement(&child); element && !element->isLoaded())
                 element->doLoad();
-            document->reflow();
+            if (!document->defersFlow())
+                document->reflow();
         });
     } catch (...) {
         storage->endEditing();

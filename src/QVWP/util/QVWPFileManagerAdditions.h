@@ -68,6 +68,10 @@ struct UnpackLimits {
 // archive is FileReadNoSuchFile).
 [[nodiscard]] qv::Result<QStringList> zipEntryNames(const QString& archive, const UnpackLimits& limits = UnpackLimits());
 [[nodiscard]] qv::Result<QByteArray> dataOfZipEntry(const QString& archive, const QString& name, qint64 maximumSize);
+// What the archive's file entries unpack to by their declared sizes, which bound what is unpacked (an
+// entry holding more stops at its size and is damaged), refused as unpacking with `limits` would refuse
+// it; nothing is unpacked. Symbolic links count nothing, as unpacking skips them.
+[[nodiscard]] qv::Result<quint64> unpackedSizeOfZip(const QString& archive, const UnpackLimits& limits);
 
 // Packs everything inside `directory` (not the directory itself) into a new archive at `archive`,
 // written atomically. False with `error` set on failure.

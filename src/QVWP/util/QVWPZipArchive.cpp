@@ -168,15 +168,15 @@ qv::Result<std::vector<Entry>> listEntries(unzFile zip, const QString& archive, 
     return entries;
 }
 
-// Refuses an archive whose declared sizes pass the limits, before anything is written.
-qv::Result<void> checkDeclaredSizes(const std::vector<Entry>& entries, const QString& archive, qint64 archiveSize, const UnpackLimits& limits)
+// Refuses an archive whose declared sizes pass the limits, before anything is written; else their total.
+qv::Result<quint64> checkDeclaredSizes(const std::vector<Entry>& entries, const QString& archive, qint64 archiveSize, const UnpackLimits& limits)
 {
     quint64 total = 0;
     for (const Entry& entry : entries)
         total = entry.size > std::numeric_limits<quint64>::max() - total ? std::numeric_limits<quint64>::max() : total + entry.size;
     if (const QString reason = limits.refusalReason(qint64(entries.size()), total, archiveSize); !reason.isEmpty())
         return qv::failure(refusal(archive, reason));
-    return {};
+    return total;
 }
 
 // How entries reach their files.
@@ -338,7 +338,7 @@ bool unpack(const QString& archive, const QString& destination, const UnpackLimi
         return false;
     }
     const quint64 budget = limits.budget(opened.size);
-    if (qv::Result<void> fits = checkDeclaredSizes(*entries, archive, opened.size, limits); !fits) {
+    if (qv::Result<quint64> fits = checkDeclaredSizes(*entries, archive, opened.size, limits); !fits) {
         qv::setError(error, fits.error());
         return false;
     }
@@ -554,6 +554,17 @@ qv::Result<QStringList> zipEntryNames(const QString& archive, const UnpackLimits
     for (const Entry& entry : *entries)
         names << entry.name;
     return names;
+}
+
+qv::Result<quint64> unpackedSizeOfZip(const QString& archive, const UnpackLimits& limits)
+{
+    qv::Result<std::unique_ptr<OpenArchive>> opened = openArchive(archive);
+    if (!opened)
+        return qv::failure(opened.error());
+    qv::Result<std::vector<Entry>> entries = listEntries((*opened)->zip, archive, ReadingRoot, limits);
+    if (!entries)
+        return qv::failure(entries.error());
+    return checkDeclaredSizes(*entries, archive, (*opened)->size, limits);
 }
 
 qv::Result<QByteArray> dataOfZipEntry(const QString& archive, const QString& name, qint64 maximumSize)

@@ -179,15 +179,17 @@ QUrl ProjectFolders::importBookTemplateToProject(const QUrl& templateURL, qv::Er
         return {};
     }
     const QString name = QFileInfo(archive).completeBaseName();
-    const QString folder = uniqueFileNameForFilename(name, m_document.temporaryDirectory() + QStringLiteral("/books"));
+    const QString books = m_document.temporaryDirectory() + QStringLiteral("/books");
+    const bool hadBooks = QFileInfo::exists(books);
+    const QString folder = uniqueFileNameForFilename(name, books);
     if (folder.isEmpty())
         return {};
-    if (!QDir().mkpath(folder)) {
-        qv::setError(error, qv::Error(qv::ErrorDomain::Cocoa, qv::CocoaError::FileWriteNoPermission, QStringLiteral("Could not create the book folder."), folder));
+    // The safe unzip refuses entries that would land outside the folder, and holds the template to its
+    // budget again (the file may have changed since it was checked); the folder appears only whole.
+    if (!QVWPAdditions::unzipItemIntoNewFolder(archive, folder, BookTemplateArchive::unpackLimits(), error)) {
+        if (!hadBooks)
+            QDir().rmdir(books);
         return {};
     }
-    // The safe unzip refuses entries that would land outside the folder.
-    if (!QVWPAdditions::unzipItemAtPath(archive, folder, error))
-        return {};
     return QUrl::fromLocalFile(folder + QLatin1Char('/'));
 }

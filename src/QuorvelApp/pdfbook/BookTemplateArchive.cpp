@@ -17,6 +17,7 @@ namespace {
 
 constexpr qint64 MaximumTemplateSize = qint64(256) << 20;
 constexpr qint64 MaximumContentsSize = qint64(8) << 20;
+constexpr qint64 MaximumUnpackedSize = qint64(256) << 20;
 
 qv::Error notABookTemplate(const QString& path, const QString& reason)
 {
@@ -40,13 +41,23 @@ qv::Result<void> checkFile(const QString& path)
 
 } // namespace
 
+QVWPAdditions::UnpackLimits unpackLimits()
+{
+    QVWPAdditions::UnpackLimits limits;
+    limits.maximumTotalSize = MaximumUnpackedSize;
+    return limits;
+}
+
 qv::Result<qv::ValueDictionary> readContents(const QString& path)
 {
     if (qv::Result<void> file = checkFile(path); !file)
         return std::unexpected(file.error());
-    const qv::Result<QStringList> names = QVWPAdditions::zipEntryNames(path);
+    const qv::Result<QStringList> names = QVWPAdditions::zipEntryNames(path, unpackLimits());
     if (!names)
         return qv::failure(notABookTemplate(path, names.error().localizedDescription()));
+    // A template must not fill the project: what it would unpack to is held to the budget up front.
+    if (const qv::Result<quint64> unpacked = QVWPAdditions::unpackedSizeOfZip(path, unpackLimits()); !unpacked)
+        return qv::failure(notABookTemplate(path, unpacked.error().localizedFailureReason()));
     // The member's place is not significant: the program's own templates put it first, older ones later.
     if (!names->contains(QStringLiteral("mimetype")))
         return qv::failure(notABookTemplate(path, QStringLiteral("The archive has no type.")));

@@ -87,6 +87,48 @@ TEST(Template, ForEachRepeatsItsContentAndShowsDefaultContentWhenEmpty)
     EXPECT_EQ(sheet->body()->range(), (qv::Range { 0, sheettest::text(*sheet).size() }));
 }
 
+// A shown sheet flows a for-each's copies together once they are all bound, not one by one: the rebuild
+// reflows the sheet as often for many copies as for a few, and leaves every copy's range on its own text.
+TEST(Template, ForEachFlowsItsCopiesTogetherHoweverManyThereAre)
+{
+    std::vector<quint64> reflows;
+    for (const int count : { 4, 40 }) {
+        SCOPED_TRACE(count);
+        auto sheet = sheettest::showBody(QStringLiteral("<div id=\"list\"%1 qv:template=\"for-each\" qv:select-keypath=\"$id.points\">"
+                                                        "<p title=\"{$current}\"><span qv:template=\"value-of\" qv:select-keypath=\"$current\">point</span></p></div>"
+                                                        "<p>end</p>")
+                                             .arg(QVNS));
+        QVXMLStorageElement& list = sheettest::element(*sheet, QStringLiteral("list"));
+        auto item = qv::make<SheetItem>();
+        TemplateWalker walker;
+        walker.processTemplates(list, contextFor(*item));
+        qv::ValueArray points;
+        QStringList lines;
+        for (int index = 1; index <= count; ++index) {
+            points.append(QStringLiteral("point %1").arg(index));
+            lines.append(QStringLiteral("point %1").arg(index));
+        }
+        const quint64 before = sheet->reflowCount();
+        item->setPoints(points);
+        reflows.push_back(sheet->reflowCount() - before);
+
+        const QString text = sheettest::text(*sheet);
+        EXPECT_EQ(text, lines.join(u'\n') + QStringLiteral("\nend\n"));
+        EXPECT_EQ(sheet->body()->range(), (qv::Range { 0, text.size() }));
+        QStringList shown;
+        for (const qv::Ref<QVXMLNode>& copy : list.childNodes()) {
+            auto* paragraph = dynamic_cast<QVXMLElement*>(copy.ptr());
+            ASSERT_NE(paragraph, nullptr);
+            const qv::Range range = paragraph->range();
+            EXPECT_EQ(paragraph->getAttribute(QStringLiteral("title")) + u'\n', text.mid(range.location, range.length));
+            shown.append(text.mid(range.location, range.length - 1));
+        }
+        EXPECT_EQ(shown, lines);
+    }
+    EXPECT_EQ(reflows.front(), reflows.back()) << "a reflow for each copy";
+    EXPECT_LE(reflows.back(), 2u);
+}
+
 TEST(Template, ForEachWithoutDefaultContentIsEmpty)
 {
     auto sheet = sheettest::showBody(QStringLiteral("<div id=\"list\"%1 qv:template=\"for-each\" qv:select-keypath=\"$id.points\"><p>point</p></div>").arg(QVNS));

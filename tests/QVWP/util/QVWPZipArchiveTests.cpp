@@ -340,3 +340,50 @@ TEST_F(ZipArchive, EntriesAreListedAndReadInPlaceWithinTheirBounds)
     EXPECT_FALSE(zipEntryNames(path("evil.zip")));
     EXPECT_FALSE(zipEntryNames(path("junk.zip")));
 }
+
+// What an archive unpacks to, known before anything is unpacked: the sum of its files' declared sizes
+// (links are skipped when unpacking, so they count nothing), refused past the limits as unpacking would
+// refuse it; an entry holding more than it declares unpacks only what it declares.
+TEST_F(ZipArchive, WhatAnArchiveUnpacksToIsKnownBeforeUnpackingIt)
+{
+    UnpackLimits limits;
+    limits.maximumTotalSize = 1 << 20;
+    limits.ratioFloor = 1 << 20;
+    ZipMember link { "link", "target.txt", S_IFLNK | 0777 };
+    ZipMember packed { "packed", QByteArray(300000, 'p'), S_IFREG | 0644, -1, true };
+    ZipMember claims { "claims", "small", S_IFREG | 0644, (1 << 20) + 1 };
+    ZipMember liar { "liar", QByteArray(2 << 20, 'x'), S_IFREG | 0644, 100, true };
+    ASSERT_TRUE(writeFile(path("fits.zip"), buildZip({ { "a.txt", "abcdef" }, link, packed, { "folder/", "", S_IFDIR | 0755 } })));
+    ASSERT_TRUE(writeFile(path("claims.zip"), buildZip({ { "a.txt", "abcdef" }, claims })));
+    ASSERT_TRUE(writeFile(path("liar.zip"), buildZip({ liar })));
+    ASSERT_TRUE(writeFile(path("evil.zip"), buildZip({ { "../x", "escaped" } })));
+
+    const struct {
+        const char* archive;
+        qint64 size; // -1: refused
+        const char* reason;
+    } cases[] = {
+        { "fits.zip", 6 + 300000, "" },
+        { "liar.zip", 100, "" },
+        { "claims.zip", -1, "The archive would unpack to more than 1048576 bytes." },
+        { "evil.zip", -1, "" },
+        { "missing.zip", -1, "" },
+    };
+    for (const auto& [archive, size, reason] : cases) {
+        SCOPED_TRACE(archive);
+        qv::Result<quint64> unpacked = unpackedSizeOfZip(path(archive), limits);
+        if (size >= 0) {
+            ASSERT_TRUE(unpacked) << unpacked.error().localizedFailureReason().toStdString();
+            EXPECT_EQ(*unpacked, quint64(size));
+            continue;
+        }
+        ASSERT_FALSE(unpacked);
+        EXPECT_TRUE(unpacked.error().localizedFailureReason().contains(QString::fromUtf8(reason))) << unpacked.error().localizedFailureReason().toStdString();
+        EXPECT_FALSE(unpacked.error().localizedDescription().isEmpty());
+    }
+    EXPECT_EQ(tree(scratch.path()), (QStringList { "claims.zip", "evil.zip", "fits.zip", "liar.zip" })) << "nothing is unpacked";
+    // The liar unpacks no more than it declared (and is damaged).
+    qv::Error error;
+    EXPECT_FALSE(unzipItemAtPath(path("liar.zip"), path("liar"), limits, &error));
+    EXPECT_LE(QFileInfo(path("liar/liar")).size(), 100);
+}

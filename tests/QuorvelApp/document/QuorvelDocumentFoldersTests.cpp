@@ -15,6 +15,8 @@
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/PropertyListSerialization.h"
 
+#include <QDirIterator>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -211,6 +213,52 @@ TEST_F(FoldersTest, ABookTemplateLeadingOutOfItsFolderIsRefused)
     EXPECT_FALSE(QFileInfo::exists(inWorkingCopy("books/escaped.txt")));
 
     EXPECT_TRUE(document->folders().importBookTemplateToProject(QUrl::fromLocalFile(outside.filePath("none.zip")), &error).isEmpty());
+}
+
+// Every path below `root`, relative, sorted.
+QStringList treeBelow(const QString& root)
+{
+    QStringList paths;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        paths << QDir(root).relativeFilePath(it.next());
+    paths.sort();
+    return paths;
+}
+
+// A book template may unpack to 256 MiB at most, whatever its archive's ratio would allow: one whose big
+// entry claims more is refused as no book template before anything reaches the project.
+TEST_F(FoldersTest, ABookTemplateThatWouldUnpackPastItsBudgetIsRefusedAndTheProjectStaysAsItWas)
+{
+    constexpr qint64 budget = qint64(256) << 20;
+    constexpr qint64 claimed = qint64(300) << 20;
+    // Incompressible padding makes the archive large enough that its ratio alone would let 300 MiB through.
+    QByteArray padding(400 * 1024, Qt::Uninitialized);
+    QRandomGenerator(7).fillRange(reinterpret_cast<quint32*>(padding.data()), padding.size() / 4);
+    const auto bookTemplate = [&](qint64 declared) {
+        return buildZip({ { "mimetype", "application/urn:quorvl:book" }, { "contents.json", R"({"format": "PDF"})" }, { "cover.bin", padding },
+            { "zeros.bin", QByteArray(64 * 1024, '\0'), S_IFREG | 0644, declared, true } });
+    };
+    const QString claims = outside.filePath("Claims.qbt");
+    const QString fits = outside.filePath("Fits.qbt");
+    ASSERT_TRUE(::writeFile(claims, bookTemplate(claimed)));
+    ASSERT_TRUE(::writeFile(fits, bookTemplate(-1)));
+    const qint64 archiveSize = QFileInfo(claims).size();
+    ASSERT_LT(archiveSize, 1 << 20) << "the fixture stays small";
+    ASSERT_GT(QVWPAdditions::UnpackLimits().budget(archiveSize), quint64(claimed)) << "only the book-template budget refuses it";
+
+    const QStringList before = treeBelow(document->temporaryDirectory());
+    qv::Error error;
+    EXPECT_TRUE(document->folders().importBookTemplateToProject(QUrl::fromLocalFile(claims), &error).isEmpty());
+    EXPECT_EQ(error.localizedDescription(), QStringLiteral("“Claims.qbt” isn’t a book template."));
+    EXPECT_TRUE(error.localizedFailureReason().contains(QString::number(budget))) << error.localizedFailureReason().toStdString();
+    EXPECT_EQ(treeBelow(document->temporaryDirectory()), before);
+
+    // The same template holding what it says is a book.
+    error = qv::Error();
+    EXPECT_EQ(document->folders().importBookTemplateToProject(QUrl::fromLocalFile(fits), &error), QUrl::fromLocalFile(inWorkingCopy("books/Fits/")))
+        << error.localizedFailureReason().toStdString();
+    EXPECT_EQ(QFileInfo(inWorkingCopy("books/Fits/zeros.bin")).size(), 64 * 1024);
 }
 
 TEST_F(FoldersTest, ViewStatesTravelRelativeToTheProjectAndComeBackAbsolute)

@@ -94,10 +94,13 @@ qint64 QVRTFDWriter::encodeInlinesInRange(qv::Range range)
 
 qint64 QVRTFDWriter::encodeLinkInRange(qv::Range range)
 {
-    qv::Range linkRange;
-    const QUrl url = rtfLinkURL(m_source->attribute(qv::LinkAttributeName, range.location, &linkRange, range));
+    // The longest range is asked for only where a link starts: the stretch without one reaches the
+    // paragraph's end, and widening it at every run would walk the rest of a long paragraph each time.
+    const QUrl url = rtfLinkURL(m_source->attribute(qv::LinkAttributeName, range.location));
     if (!url.isValid() || url.isEmpty())
         return qv::NotFound;
+    qv::Range linkRange;
+    m_source->attribute(qv::LinkAttributeName, range.location, &linkRange, range);
     QByteArray target = url.toString(QUrl::FullyEncoded).toLatin1();
     // The target stands in a quoted field instruction: quotes and the RTF specials cannot appear in it.
     target.replace('"', "%22").replace('\\', "%5C").replace('{', "%7B").replace('}', "%7D");
@@ -111,10 +114,12 @@ qint64 QVRTFDWriter::encodeLinkInRange(qv::Range range)
 
 qint64 QVRTFDWriter::encodeFieldsInRange(qv::Range range)
 {
-    qv::Range fieldRange;
-    auto* field = m_source->attribute(QVTextSpanAttributeName, range.location, &fieldRange, range).object<QVPageNumberField>();
+    // As for links: the field's own range only, once one is there.
+    auto* field = m_source->attribute(QVTextSpanAttributeName, range.location).object<QVPageNumberField>();
     if (!field)
         return qv::NotFound;
+    qv::Range fieldRange;
+    m_source->attribute(QVTextSpanAttributeName, range.location, &fieldRange, range);
     QByteArray instruction = "PAGE ";
     const QString& format = field->numFormat();
     if (format == QLatin1String("1"))

@@ -8,6 +8,7 @@
 #include "QVWP/layout/QVPageLayout.h"
 #include "QVWP/textobjects/QVPageNumberField.h"
 
+#include "platform/text/AttributeNames.h"
 #include "platform/text/Color.h"
 
 #include <gtest/gtest.h>
@@ -137,6 +138,40 @@ TEST(QVRTFWriterTests, FieldsLinksAndPages)
     EXPECT_TRUE(paged.contains("\\paperw11900\\paperh16840\\margl1440\n")) << paged.constData();
     EXPECT_TRUE(paged.contains("\\headery720\\footery720"));
     EXPECT_FALSE(paged.contains("\\nisusselectstart")); // past the end of the text
+}
+
+// A link or a page field met after other runs of a paragraph is one field from where it starts to where
+// it ends, over runs of different styles, and the runs between and after are plain text again.
+TEST(QVRTFWriterTests, AFieldAmongRunsHoldsExactlyItsOwnRuns)
+{
+    StyledTextBuilder builder;
+    const qv::ValueDictionary plain = builder.attributes("Body Text");
+    qv::ValueDictionary underlined = plain;
+    underlined.insert(qv::UnderlineStyleAttributeName, 1);
+    qv::ValueDictionary link = plain;
+    link.insert(qv::LinkAttributeName, QStringLiteral("https://example.com/"));
+    qv::ValueDictionary underlinedLink = underlined;
+    underlinedLink.insert(qv::LinkAttributeName, QStringLiteral("https://example.com/"));
+    qv::ValueDictionary page = plain;
+    page.insert(QVTextSpanAttributeName, qv::make<QVPageNumberField>(1));
+    builder.paragraph({ { QStringLiteral("one "), plain }, { QStringLiteral("two "), underlined }, { QStringLiteral("three "), plain },
+        { QStringLiteral("four "), link }, { QStringLiteral("five"), underlinedLink }, { QStringLiteral(" six "), underlined },
+        { QStringLiteral("7"), page }, { QStringLiteral(" eight"), plain } });
+    const QByteArray rtf = write(*builder.text);
+    const qsizetype linkStart = rtf.indexOf("HYPERLINK");
+    ASSERT_GE(linkStart, 0) << rtf.constData();
+    EXPECT_EQ(rtf.count("HYPERLINK"), 1) << rtf.constData();
+    EXPECT_EQ(rtf.count("PAGE"), 1) << rtf.constData();
+    EXPECT_LT(rtf.indexOf("three "), linkStart);
+    const qsizetype linkEnd = rtf.indexOf("}}", rtf.indexOf("{\\fldrslt ", linkStart));
+    const QByteArray result = rtf.mid(linkStart, linkEnd - linkStart);
+    EXPECT_TRUE(result.contains("four ") && result.contains("five")) << result.constData();
+    EXPECT_FALSE(result.contains("six")) << result.constData();
+    const qsizetype pageStart = rtf.indexOf("PAGE");
+    EXPECT_LT(rtf.indexOf(" six "), pageStart);
+    const QByteArray pageResult = rtf.mid(pageStart, rtf.indexOf("}}", rtf.indexOf("{\\fldrslt ", pageStart)) - pageStart);
+    EXPECT_TRUE(pageResult.contains("7")) << pageResult.constData();
+    EXPECT_FALSE(pageResult.contains("eight")) << pageResult.constData();
 }
 
 TEST(QVRTFWriterTests, InformationValuesCannotBreakTheStructure)
