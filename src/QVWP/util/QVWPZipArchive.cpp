@@ -25,6 +25,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace QVWPAdditions {
@@ -290,6 +291,23 @@ qv::Error readRefusal(const QString& archive, const QString& reason)
     return fileError(qv::CocoaError::FileReadCorruptFile, QStringLiteral("The archive “%1” could not be read.").arg(QFileInfo(archive).fileName()), reason);
 }
 
+// An archive opened to be read, and its entries listed under the limits.
+struct ListedArchive {
+    std::unique_ptr<OpenArchive> opened;
+    std::vector<Entry> entries;
+};
+
+qv::Result<ListedArchive> listArchive(const QString& archive, const UnpackLimits& limits)
+{
+    qv::Result<std::unique_ptr<OpenArchive>> opened = openArchive(archive);
+    if (!opened)
+        return qv::failure(opened.error());
+    qv::Result<std::vector<Entry>> entries = listEntries((*opened)->zip, archive, ReadingRoot, limits);
+    if (!entries)
+        return qv::failure(entries.error());
+    return ListedArchive { std::move(*opened), std::move(*entries) };
+}
+
 } // namespace
 
 quint64 UnpackLimits::budget(qint64 archiveSize) const
@@ -544,42 +562,34 @@ bool openZipEntry(void* archive, const QString& name, const QDateTime& modified,
 
 qv::Result<QStringList> zipEntryNames(const QString& archive, const UnpackLimits& limits)
 {
-    qv::Result<std::unique_ptr<OpenArchive>> opened = openArchive(archive);
-    if (!opened)
-        return qv::failure(opened.error());
-    qv::Result<std::vector<Entry>> entries = listEntries((*opened)->zip, archive, ReadingRoot, limits);
-    if (!entries)
-        return qv::failure(entries.error());
+    qv::Result<ListedArchive> listed = listArchive(archive, limits);
+    if (!listed)
+        return qv::failure(listed.error());
     QStringList names;
-    for (const Entry& entry : *entries)
+    for (const Entry& entry : listed->entries)
         names << entry.name;
     return names;
 }
 
 qv::Result<quint64> unpackedSizeOfZip(const QString& archive, const UnpackLimits& limits)
 {
-    qv::Result<std::unique_ptr<OpenArchive>> opened = openArchive(archive);
-    if (!opened)
-        return qv::failure(opened.error());
-    qv::Result<std::vector<Entry>> entries = listEntries((*opened)->zip, archive, ReadingRoot, limits);
-    if (!entries)
-        return qv::failure(entries.error());
-    return checkDeclaredSizes(*entries, archive, (*opened)->size, limits);
+    qv::Result<ListedArchive> listed = listArchive(archive, limits);
+    if (!listed)
+        return qv::failure(listed.error());
+    return checkDeclaredSizes(listed->entries, archive, listed->opened->size, limits);
 }
 
 qv::Result<QByteArray> dataOfZipEntry(const QString& archive, const QString& name, qint64 maximumSize)
 {
     if (name.isEmpty() || !unsafeNameReason(name, ReadingRoot).isEmpty())
         return qv::failure(readRefusal(archive, QStringLiteral("“%1” is not the name of an entry inside the archive.").arg(name)));
-    qv::Result<std::unique_ptr<OpenArchive>> opened = openArchive(archive);
-    if (!opened)
-        return qv::failure(opened.error());
-    unzFile zip = (*opened)->zip;
-    qv::Result<std::vector<Entry>> entries = listEntries(zip, archive, ReadingRoot, UnpackLimits());
-    if (!entries)
-        return qv::failure(entries.error());
-    const auto entry = std::find_if(entries->begin(), entries->end(), [&](const Entry& e) { return e.kind == EntryKind::File && e.name == name; });
-    if (entry == entries->end())
+    qv::Result<ListedArchive> listed = listArchive(archive, UnpackLimits());
+    if (!listed)
+        return qv::failure(listed.error());
+    unzFile zip = listed->opened->zip;
+    const std::vector<Entry>& entries = listed->entries;
+    const auto entry = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.kind == EntryKind::File && e.name == name; });
+    if (entry == entries.end())
         return qv::failure(fileError(qv::CocoaError::FileNoSuchFile, QStringLiteral("The archive “%1” holds no file “%2”.").arg(QFileInfo(archive).fileName(), name)));
     const QString tooLarge = QStringLiteral("The entry “%1” is larger than %2 bytes.").arg(name).arg(maximumSize);
     if (entry->size > quint64(std::max<qint64>(maximumSize, 0)))
