@@ -5,6 +5,8 @@
 
 #include "StoryboardWindowSupport.h"
 
+#include "../window/ResidentMemory.h"
+
 #include "QuorvelApp/items/ProjectItemEdits.h"
 #include "QuorvelApp/items/ProjectItemTypes.h"
 #include "QuorvelApp/storyboard/QXResourceStoryboardController.h"
@@ -27,8 +29,6 @@
 #include <QFile>
 #include <QImage>
 #include <QMimeData>
-
-#include <unistd.h>
 
 namespace storyboardtest {
 namespace {
@@ -267,16 +267,6 @@ TEST_F(ResourceStoryboardWindow, DroppedImageFilesBecomeRelatedImagesTwentyPoint
     EXPECT_EQ(mara->valueForKey(Related).toArray().size(), 3);
 }
 
-// The process's resident memory in bytes, as the kernel counts it.
-qint64 residentBytes()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return -1;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toLongLong() * ::sysconf(_SC_PAGESIZE) : -1;
-}
-
 // The kernel's high-water mark of resident memory is set back to what is resident now, so that a picture
 // made and freed again still shows in peakResidentBytes; false where the kernel does not allow it.
 bool resetPeakResident()
@@ -343,7 +333,7 @@ TEST_F(ResourceStoryboardWindow, CraftedPictureResolutionsAndStoredCardSizesAreB
         RDFResource& image = *related.first();
         QVStackView& board = boardOf(*storyboard);
 
-        const qint64 before = residentBytes();
+        const qint64 before = windowtest::residentBytes();
         ASSERT_GT(before, 0);
         const bool peakKnown = resetPeakResident();
         if (!c.representation.isEmpty())
@@ -353,7 +343,7 @@ TEST_F(ResourceStoryboardWindow, CraftedPictureResolutionsAndStoredCardSizesAreB
         board.reloadData();
         QCoreApplication::processEvents();
         const QImage shown = board.grab().toImage();
-        const qint64 after = residentBytes();
+        const qint64 after = windowtest::residentBytes();
 
         EXPECT_FALSE(shown.isNull());
         const QRectF stored = storyboard->storedFrameForStack(image);

@@ -3,31 +3,21 @@
 // away; afterwards the program goes on working (a new project opens in its window).
 
 #include "WindowTestSupport.h"
+#include "ResidentMemory.h"
 
 #include "QVWP/util/QVWPFileManagerAdditions.h"
 
 #include "platform/foundation/AtomicFile.h"
 
 #include <QDir>
-#include <QFile>
 
 #include <functional>
-
-#include <unistd.h>
 
 namespace {
 
 // Opening a small project takes a few tens of megabytes; the crafted stories below are at most a few
 // hundred kilobytes, so a bounded reader stays far below this.
 constexpr qint64 MostMemoryGrowth = 256 * 1024 * 1024;
-
-qint64 residentBytes()
-{
-    // The kernel's file has no size to read by: read as a stream.
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    const QList<QByteArray> fields = statm.open(QIODevice::ReadOnly) ? statm.readAll().split(' ') : QList<QByteArray> {};
-    return fields.size() > 1 ? fields[1].toLongLong() * sysconf(_SC_PAGESIZE) : 0;
-}
 
 const QByteArray RDFHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                            "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\" xmlns:x=\"urn:x:\">\n";
@@ -91,10 +81,10 @@ TEST_P(CraftedProjectFile, OpensCleanlyOrEndsInAClearErrorAndTheProgramGoesOn)
     ASSERT_NO_FATAL_FAILURE(unpackSavedProject());
     const QString path = craftedProject(QString::fromUtf8(c.name), QString::fromUtf8(c.file), c.contents());
 
-    const qint64 before = residentBytes();
+    const qint64 before = windowtest::residentBytes();
     commands->openURL(QUrl::fromLocalFile(path));
     QCoreApplication::processEvents();
-    const qint64 growth = residentBytes() - before;
+    const qint64 growth = windowtest::residentBytes() - before;
     EXPECT_LT(growth, MostMemoryGrowth) << growth / (1024 * 1024) << " MiB more";
 
     const QString shown = errors.join(QStringLiteral("\n"));

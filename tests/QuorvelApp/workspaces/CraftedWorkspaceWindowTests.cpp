@@ -3,6 +3,7 @@
 // And the sizes of a split editing area come back as they were saved.
 
 #include "../window/WindowTestSupport.h"
+#include "../window/ResidentMemory.h"
 
 #include "QuorvelApp/window/ProjectWindowLayout.h"
 #include "QuorvelApp/workspaces/ProjectWorkspaces.h"
@@ -14,12 +15,9 @@
 #include "platform/foundation/RegularFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QScreen>
 
 #include <functional>
-
-#include <unistd.h>
 
 namespace {
 
@@ -29,14 +27,6 @@ constexpr qsizetype MostPanesPerWindow = 16;
 // Opening one project in a handful of windows takes tens of megabytes; the crafted files below took
 // hundreds (200 windows) to gigabytes (a window of 100000 × 100000 points) before they were bounded.
 constexpr qint64 MostMemoryGrowth = 256 * 1024 * 1024;
-
-qint64 residentBytes()
-{
-    // The kernel's file has no size to read by: read as a stream.
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    const QList<QByteArray> fields = statm.open(QIODevice::ReadOnly) ? statm.readAll().split(' ') : QList<QByteArray> {};
-    return fields.size() > 1 ? fields[1].toLongLong() * sysconf(_SC_PAGESIZE) : 0;
-}
 
 // The tree with the editing area's panes replaced by `count` copies of its first one.
 qv::ValueDictionary withEditingPanes(qv::ValueDictionary node, qsizetype count)
@@ -133,10 +123,10 @@ TEST_F(CraftedWorkspace, AnyWorkspaceOpensTheProjectInAFewWindowsOnTheScreen)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = craftedProject(QString::fromUtf8(c.name), c.workspace);
-        const qint64 before = residentBytes();
+        const qint64 before = windowtest::residentBytes();
         commands->openURL(QUrl::fromLocalFile(path));
         QCoreApplication::processEvents();
-        const qint64 growth = residentBytes() - before;
+        const qint64 growth = windowtest::residentBytes() - before;
 
         const QList<MainWindowController*> opened = ProjectWindows::windows();
         if (opened.isEmpty()) {
