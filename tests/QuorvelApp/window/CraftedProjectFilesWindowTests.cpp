@@ -2,10 +2,8 @@
 // File ▸ Open as a writer's would, and ends in a clear error or a clean open, without the memory running
 // away; afterwards the program goes on working (a new project opens in its window).
 
-#include "WindowTestSupport.h"
+#include "CraftedProjectSupport.h"
 #include "ResidentMemory.h"
-
-#include "QVWP/util/QVWPFileManagerAdditions.h"
 
 #include "platform/foundation/AtomicFile.h"
 
@@ -44,34 +42,15 @@ struct CraftedCase {
     const char* reason;
 };
 
-class CraftedProjectFile : public windowtest::WindowFixture, public ::testing::WithParamInterface<CraftedCase> {
+class CraftedProjectFile : public windowtest::CraftedProjectFixture, public ::testing::WithParamInterface<CraftedCase> {
 protected:
-    QString unpacked() const { return scratch.filePath(QStringLiteral("unpacked")); }
-
-    // A new project saved, closed and unpacked.
-    void unpackSavedProject()
-    {
-        MainWindowController& window = newProject();
-        const QString path = scratch.filePath(QStringLiteral("Saved.quorv"));
-        chooseMenuItem(window, "saveDocument");
-        answerSavePanel(window.window(), path);
-        waitForSave(*window.document());
-        window.window()->performClose();
-        QCoreApplication::processEvents();
-        ASSERT_TRUE(ProjectWindows::windows().isEmpty());
-        qv::Error error;
-        ASSERT_TRUE(QVWPAdditions::unzipItemAtPath(path, unpacked(), &error)) << error.message().toStdString();
-    }
     // The unpacked project with `file` replaced, packed again as `name`.quorv.
     QString craftedProject(const QString& name, const QString& file, const QByteArray& contents)
     {
         const QString target = QDir(unpacked()).filePath(file);
         EXPECT_TRUE(QFileInfo::exists(target)) << "a saved project holds " << file.toStdString();
         EXPECT_TRUE(qv::AtomicFile::write(target, contents));
-        const QString path = scratch.filePath(name + QStringLiteral(".quorv"));
-        qv::Error error;
-        EXPECT_TRUE(QVWPAdditions::zipItemAtPath(unpacked(), path, &error)) << error.message().toStdString();
-        return path;
+        return packedProject(name);
     }
 };
 

@@ -2,13 +2,11 @@
 // opens in a usable window, with few windows and panes, on the screen, without the memory running away.
 // And the sizes of a split editing area come back as they were saved.
 
-#include "../window/WindowTestSupport.h"
+#include "../window/CraftedProjectSupport.h"
 #include "../window/ResidentMemory.h"
 
 #include "QuorvelApp/window/ProjectWindowLayout.h"
 #include "QuorvelApp/workspaces/ProjectWorkspaces.h"
-
-#include "QVWP/util/QVWPFileManagerAdditions.h"
 
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/PropertyListSerialization.h"
@@ -61,24 +59,13 @@ qv::ValueDictionary withWindows(qv::ValueDictionary workspace, const qv::ValueAr
     return workspace;
 }
 
-class CraftedWorkspace : public windowtest::WindowFixture {
+class CraftedWorkspace : public windowtest::CraftedProjectFixture {
 protected:
-    QString unpacked() const { return scratch.filePath(QStringLiteral("unpacked")); }
     QString workspaceFile() const { return QDir(unpacked()).filePath(QStringLiteral("settings/") + QXCurrentWorkspaceFileName); }
 
-    // A new project saved, closed and unpacked; the workspace it was saved with.
-    qv::ValueDictionary savedProjectWorkspace()
+    // The workspace the unpacked project was saved with.
+    qv::ValueDictionary savedWorkspace() const
     {
-        MainWindowController& window = newProject();
-        const QString path = scratch.filePath(QStringLiteral("Saved.quorv"));
-        chooseMenuItem(window, "saveDocument");
-        answerSavePanel(window.window(), path);
-        waitForSave(*window.document());
-        window.window()->performClose();
-        QCoreApplication::processEvents();
-        EXPECT_TRUE(ProjectWindows::windows().isEmpty());
-        qv::Error error;
-        EXPECT_TRUE(QVWPAdditions::unzipItemAtPath(path, unpacked(), &error)) << error.message().toStdString();
         const qv::Result<QByteArray> data = qv::RegularFile::read(workspaceFile());
         const qv::Result<qv::Value> plist = data ? qv::PropertyListSerialization::propertyListWithData(*data) : qv::Result<qv::Value>(qv::Value());
         return plist && plist->kind() == qv::Value::Kind::Dictionary ? plist->toDictionary() : qv::ValueDictionary {};
@@ -88,10 +75,7 @@ protected:
     {
         const qv::Result<QByteArray> data = qv::PropertyListSerialization::dataWithPropertyList(workspace, qv::PropertyListFormat::Xml);
         EXPECT_TRUE(data && qv::AtomicFile::write(workspaceFile(), *data));
-        const QString path = scratch.filePath(name + QStringLiteral(".quorv"));
-        qv::Error error;
-        EXPECT_TRUE(QVWPAdditions::zipItemAtPath(unpacked(), path, &error)) << error.message().toStdString();
-        return path;
+        return packedProject(name);
     }
     static void closeAll()
     {
@@ -104,7 +88,8 @@ protected:
 
 TEST_F(CraftedWorkspace, AnyWorkspaceOpensTheProjectInAFewWindowsOnTheScreen)
 {
-    const qv::ValueDictionary saved = savedProjectWorkspace();
+    ASSERT_NO_FATAL_FAILURE(unpackSavedProject());
+    const qv::ValueDictionary saved = savedWorkspace();
     const qv::ValueArray windows = saved.value(ProjectWorkspaces::WindowsKey).toArray();
     ASSERT_EQ(windows.size(), 1);
     const struct {
