@@ -6,7 +6,7 @@
 // in process, and at most a third of pandoc's.
 
 #include "BenchInputs.h"
-#include "BenchRatios.h"
+#include "RatiosMain.h"
 
 #include "QVWP/actions/QVConverterActions.h"
 #include "QVWP/converters/QVConverterRegistry.h"
@@ -17,7 +17,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
 #include <QTemporaryDir>
 
 namespace {
@@ -111,14 +110,7 @@ BENCHMARK(BM_PandocOneByOne)->Unit(benchmark::kMillisecond)->UseRealTime()->Iter
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    qvbench::RatioReporter reporter({
-        { "BM_QuorvelActionBatchOnAllCores", "BM_ConvertInProcessOneByOne", "quorvel-action on all cores / in process one by one", 0.5, true },
-        { "BM_QuorvelActionBatchOnAllCores", "BM_PandocOneByOne", "quorvel-action on all cores / pandoc one by one", 1.0 / 3, true },
-    });
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return qvbench::runWithRatios(argc, argv,
+        { { "BM_QuorvelActionBatchOnAllCores", "BM_ConvertInProcessOneByOne", "quorvel-action on all cores / in process one by one", 0.5, true },
+            { "BM_QuorvelActionBatchOnAllCores", "BM_PandocOneByOne", "quorvel-action on all cores / pandoc one by one", 1.0 / 3, true } });
 }

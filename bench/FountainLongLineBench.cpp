@@ -5,13 +5,11 @@
 // The ratios printed at the end: the 4 MB and 16 MB lines against the 1 MB line (linear: 4x and 16x; the
 // targets allow a quarter more per MB), and each marked-up line against its plain floor.
 
-#include "BenchRatios.h"
+#include "RatiosMain.h"
 
 #include "QVWP/converters/QVConverterRegistry.h"
 #include "QVWP/storage/QVStyledTextStorage.h"
 #include "QVWP/styles/QVStyle.h"
-
-#include <QGuiApplication>
 
 namespace {
 
@@ -62,16 +60,9 @@ BENCHMARK(BM_ReadPlainLine)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMilliseco
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    qvbench::RatioReporter reporter({
-        { "BM_ReadMarkedUpLine/4", "BM_ReadMarkedUpLine/1", "marked-up line, 4 MB / 1 MB (linear: 4x)", 5 },
-        { "BM_ReadMarkedUpLine/16", "BM_ReadMarkedUpLine/1", "marked-up line, 16 MB / 1 MB (linear: 16x)", 20 },
-        { "BM_ReadMarkedUpLine/1", "BM_ReadPlainLine/1", "marked-up / plain line, 1 MB", 0 },
-        { "BM_ReadMarkedUpLine/16", "BM_ReadPlainLine/16", "marked-up / plain line, 16 MB", 0 },
-    });
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return qvbench::runWithRatios(argc, argv,
+        { { "BM_ReadMarkedUpLine/4", "BM_ReadMarkedUpLine/1", "marked-up line, 4 MB / 1 MB (linear: 4x)", 5 },
+            { "BM_ReadMarkedUpLine/16", "BM_ReadMarkedUpLine/1", "marked-up line, 16 MB / 1 MB (linear: 16x)", 20 },
+            { "BM_ReadMarkedUpLine/1", "BM_ReadPlainLine/1", "marked-up / plain line, 1 MB", 0 },
+            { "BM_ReadMarkedUpLine/16", "BM_ReadPlainLine/16", "marked-up / plain line, 16 MB", 0 } });
 }

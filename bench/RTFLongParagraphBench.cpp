@@ -3,7 +3,7 @@
 // then handed to the RTF export action loaded from its module. The writer is linear in its runs, so four
 // times the runs take at most 1.5 times four times as long (6x).
 
-#include "BenchRatios.h"
+#include "RatiosMain.h"
 
 #include "QVWP/actions/QVAction.h"
 #include "QVWP/actions/QVActionRegistry.h"
@@ -11,10 +11,10 @@
 #include "QVWP/storage/QVStyledTextStorage.h"
 #include "platform/foundation/UserDefaults.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QTemporaryDir>
 
 namespace {
@@ -68,13 +68,6 @@ BENCHMARK(BM_ExportLongParagraphAsRTF)->Arg(500)->Arg(2000)->Unit(benchmark::kMi
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    qvbench::RatioReporter reporter({
-        { "BM_ExportLongParagraphAsRTF/2000", "BM_ExportLongParagraphAsRTF/500", "one paragraph as RTF, 2,000 / 500 style runs (linear: 4x)", 6 },
-    });
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return qvbench::runWithRatios(argc, argv,
+        { { "BM_ExportLongParagraphAsRTF/2000", "BM_ExportLongParagraphAsRTF/500", "one paragraph as RTF, 2,000 / 500 style runs (linear: 4x)", 6 } });
 }
