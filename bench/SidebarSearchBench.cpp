@@ -33,6 +33,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -123,6 +124,34 @@ bool resetPeak()
     return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
 }
 
+// What a round works in: the project's sidebar, its search field, and the view painted after the keys.
+struct Sidebar {
+    QXProjectOutlineController* outline;
+    QLineEdit* field;
+    QWidget* shown;
+
+    // Whether the search shows its results once the keys are in; the field is then emptied for the next
+    // round.
+    bool foundThenCleared() const
+    {
+        const bool found = !outline->searchViewIsHidden() && !outline->isSearchPending();
+        field->clear();
+        QApplication::processEvents();
+        return found;
+    }
+};
+
+// The sidebar of a made project; none, with the case skipped, when the project could not be made.
+std::optional<Sidebar> sidebarOf(benchmark::State& state, const Project* made)
+{
+    if (!made) {
+        state.SkipWithError("the project could not be made");
+        return std::nullopt;
+    }
+    QXProjectOutlineController& outline = *made->sidebar;
+    return Sidebar { &outline, outline.searchField(), outline.view() };
+}
+
 // The letter keys' times (ms) by project size, over every round.
 std::map<int, std::vector<double>> letterTimes;
 
@@ -130,13 +159,11 @@ void BM_TypeNameIntoSidebarSearch(benchmark::State& state)
 {
     const ProjectShape& shape = state.range(0) == 0 ? SmallProject : LargeProject;
     Project* made = project(shape);
-    if (!made) {
-        state.SkipWithError("the project could not be made");
+    const std::optional<Sidebar> sidebar = sidebarOf(state, made);
+    if (!sidebar)
         return;
-    }
-    QXProjectOutlineController& sidebar = *made->sidebar;
-    QLineEdit& field = *sidebar.searchField();
-    QWidget& shown = *sidebar.view();
+    QLineEdit& field = *sidebar->field;
+    QWidget& shown = *sidebar->shown;
     std::vector<double>& letters = letterTimes[made->items];
     std::vector<double> searches;
     for (auto _ : state) {
@@ -158,9 +185,7 @@ void BM_TypeNameIntoSidebarSearch(benchmark::State& state)
         // Per item, so that the two projects compare directly.
         state.SetIterationTime(round.nsecsElapsed() / 1.0e9 / made->items);
         state.PauseTiming();
-        const bool found = !sidebar.searchViewIsHidden() && !sidebar.isSearchPending();
-        field.clear();
-        QApplication::processEvents();
+        const bool found = sidebar->foundThenCleared();
         state.ResumeTiming();
         if (!found) {
             state.SkipWithError("the search did not show its results");
@@ -177,14 +202,11 @@ BENCHMARK(BM_TypeNameIntoSidebarSearch)->Arg(0)->Arg(1)->Unit(benchmark::kMicros
 
 void BM_SearchOneLetterInLongText(benchmark::State& state)
 {
-    Project* made = longTextProject(state.range(0));
-    if (!made) {
-        state.SkipWithError("the project could not be made");
+    const std::optional<Sidebar> sidebar = sidebarOf(state, longTextProject(state.range(0)));
+    if (!sidebar)
         return;
-    }
-    QXProjectOutlineController& sidebar = *made->sidebar;
-    QLineEdit& field = *sidebar.searchField();
-    QWidget& shown = *sidebar.view();
+    QLineEdit& field = *sidebar->field;
+    QWidget& shown = *sidebar->shown;
     double peakMiB = 0;
     double heldMiB = 0;
     for (auto _ : state) {
@@ -205,9 +227,7 @@ void BM_SearchOneLetterInLongText(benchmark::State& state)
         // The first round starts from no results at all; later ones also let go of the last round's.
         peakMiB = std::max(peakMiB, (peak - before) / 1024.0);
         heldMiB = std::max(heldMiB, (held - before) / 1024.0);
-        const bool found = !sidebar.searchViewIsHidden() && !sidebar.isSearchPending();
-        field.clear();
-        QApplication::processEvents();
+        const bool found = sidebar->foundThenCleared();
         state.ResumeTiming();
         if (!found || peak < 0 || held < 0) {
             state.SkipWithError(found ? "the process's memory cannot be read" : "the search did not show its results");

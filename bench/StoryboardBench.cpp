@@ -164,6 +164,17 @@ void BM_ScrollStoryboardBesideGraphicsView(benchmark::State& state)
 }
 BENCHMARK(BM_ScrollStoryboardBesideGraphicsView)->Unit(benchmark::kMillisecond)->Iterations(7);
 
+// The project of the case's number of sections; null, with the case skipped, when it could not be made.
+Project* projectOfCase(benchmark::State& state)
+{
+    Project& made = project(int(state.range(0)));
+    if (!made.textObject) {
+        state.SkipWithError("the text of the storyboard could not be made");
+        return nullptr;
+    }
+    return &made;
+}
+
 // The text's board with every card's state cleared, as a board nobody arranged.
 void showUnarrangedStoryboard(Project& made, std::optional<Storyboard>& shown)
 {
@@ -182,15 +193,13 @@ bool everyCardIsANote(Project& made, QXStoryboardController& controller, int sec
 void BM_DisplayEveryCardAsNote(benchmark::State& state)
 {
     const int sections = int(state.range(0));
-    Project& made = project(sections);
-    if (!made.textObject) {
-        state.SkipWithError("the text of the storyboard could not be made");
+    Project* made = projectOfCase(state);
+    if (!made)
         return;
-    }
     std::optional<Storyboard> shown;
     for (auto _ : state) {
         state.PauseTiming();
-        showUnarrangedStoryboard(made, shown);
+        showUnarrangedStoryboard(*made, shown);
         QXStoryboardController& controller = *shown->controller;
         controller.stackView()->selectAll();
         if (controller.selectedResources().size() != sections) {
@@ -200,7 +209,7 @@ void BM_DisplayEveryCardAsNote(benchmark::State& state)
         state.ResumeTiming();
         controller.changeRepresentationOfSelectionToTag(QVStackViewItemRegistry::Note);
         state.PauseTiming();
-        if (!everyCardIsANote(made, controller, sections)) {
+        if (!everyCardIsANote(*made, controller, sections)) {
             state.SkipWithError("the cards were not all shown as notes");
             return;
         }
@@ -212,17 +221,15 @@ BENCHMARK(BM_DisplayEveryCardAsNote)->Arg(Sections)->Arg(LargeSections)->Unit(be
 void BM_ReloadWithCardStates(benchmark::State& state)
 {
     const int sections = int(state.range(0));
-    Project& made = project(sections);
-    if (!made.textObject) {
-        state.SkipWithError("the text of the storyboard could not be made");
+    Project* made = projectOfCase(state);
+    if (!made)
         return;
-    }
     std::optional<Storyboard> shown;
-    showUnarrangedStoryboard(made, shown);
+    showUnarrangedStoryboard(*made, shown);
     QXStoryboardController& controller = *shown->controller;
     controller.stackView()->selectAll();
     controller.changeRepresentationOfSelectionToTag(QVStackViewItemRegistry::Note);
-    if (!everyCardIsANote(made, controller, sections)) {
+    if (!everyCardIsANote(*made, controller, sections)) {
         state.SkipWithError("the cards were not all shown as notes");
         return;
     }
