@@ -172,26 +172,29 @@ int main(int argc, char** argv)
     if (!book.empty())
         std::printf("the book has %s\n", qPrintable(book.back().output.trimmed()));
     print("LibreOffice converting the text to PDF", libreOffice);
-    if (soffice.isEmpty())
-        std::printf("LibreOffice (soffice) is not installed: its figures are skipped\n");
     if (book.empty()) {
         std::fputs("the book could not be built\n", stderr);
         return 1;
     }
-    if (!libreOffice.empty()) {
-        std::vector<double> bookSeconds, bookMiB, officeSeconds, officeMiB;
-        for (const Measured& run : book) {
-            bookSeconds.push_back(run.seconds);
-            bookMiB.push_back(run.mib);
-        }
-        for (const Measured& run : libreOffice) {
-            officeSeconds.push_back(run.seconds);
-            officeMiB.push_back(run.mib);
-        }
-        const double speed = median(officeSeconds) / median(bookSeconds);
-        const double memory = median(bookMiB) / median(officeMiB);
-        std::printf("LibreOffice's time / the book's, medians: %.2fx (target: at least 3x) %s\n", speed, speed >= 3 ? "met" : "MISSED");
-        std::printf("the book's peak / LibreOffice's, medians: %.2fx (target: at most 0.5x) %s\n", memory, memory <= 0.5 ? "met" : "MISSED");
+    // Without its floor the benchmark measured nothing it can judge: that is a failure, not a skip.
+    if (libreOffice.empty()) {
+        std::fputs(soffice.isEmpty() ? "LibreOffice (soffice) is not installed: the floor could not be measured\n"
+                                     : "LibreOffice could not convert the text: the floor could not be measured\n",
+            stderr);
+        return 1;
     }
+    std::vector<double> bookSeconds, bookMiB, officeSeconds, officeMiB;
+    for (const Measured& run : book) {
+        bookSeconds.push_back(run.seconds);
+        bookMiB.push_back(run.mib);
+    }
+    for (const Measured& run : libreOffice) {
+        officeSeconds.push_back(run.seconds);
+        officeMiB.push_back(run.mib);
+    }
+    const double speed = median(officeSeconds) / median(bookSeconds);
+    const double memory = median(bookMiB) / median(officeMiB);
+    std::printf("LibreOffice's time / the book's, medians: %.2fx (target: at least 3x) %s\n", speed, speed >= 3 ? "met" : "MISSED");
+    std::printf("the book's peak / LibreOffice's, medians: %.2fx (target: at most 0.5x) %s\n", memory, memory <= 0.5 ? "met" : "MISSED");
     return 0;
 }

@@ -17,6 +17,7 @@
 #include "QuorvelApp/document/QuorvelDocument.h"
 #include "QuorvelApp/editors/ProjectPaneDelegate.h"
 #include "QuorvelApp/items/ProjectItemEdits.h"
+#include "QuorvelApp/shell/ProgramEditorMakers.h"
 #include "QuorvelApp/texteditor/QXTextController.h"
 
 #include "QVAppKit/pages/QVPage.h"
@@ -168,6 +169,8 @@ BENCHMARK(BM_EditorKeystroke)
 
 int main(int argc, char** argv)
 {
+    // The pane makes its editors through the makers the program installs at start-up.
+    ProgramEditorMakers::install();
     return qvbench::runTypingBenchmarks(argc, argv, [] {
         for (const char* mode : { "mode 0", "mode 1" }) {
             const auto novel = latenciesByRun.find(std::string(mode) + "/" + std::to_string(NovelWords));
