@@ -7,6 +7,8 @@
 #include "QVAppKit/sheets/QVXMLStorageDocument.h"
 #include "QVAppKit/sheets/QVXMLStorageElement.h"
 
+#include "QVAppKit/editor/styled/QVStyledPageController.h"
+#include "QVAppKit/pages/choosers/QXPlacardPopovers.h"
 #include "QVAppKit/pages/textpages/QVPagination.h"
 #include "QVAppKit/window/statusbar/QXPlacardView.h"
 #include "QVAppKit/window/statusbar/QXStatusOptions.h"
@@ -15,6 +17,7 @@
 
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/LocalizedString.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/textview/TextView.h"
 
 #include <QDebug>
@@ -24,10 +27,17 @@ QVXMLPageController::QVXMLPageController()
 {
     setTypesetter(QVSheetTypesetter::create());
     pagination().setPageCountHandler([this](quint64 pages) { updatePageCount(qint64(pages)); });
+    // No placard's popover outlives the program.
+    qv::NotificationCenter::defaultCenter().addObserver(this, QVCloseTemplatePickersNotification, nullptr, [this](const qv::Notification&) {
+        if (m_placardPopovers)
+            m_placardPopovers->close();
+    });
 }
 
 QVXMLPageController::~QVXMLPageController()
 {
+    qv::NotificationCenter::defaultCenter().removeObserver(this);
+    m_placardPopovers.reset();
     stopCompletionTimer();
     setXmlDocument(nullptr);
     if (QVLinkManager* links = linkManager())
@@ -153,6 +163,7 @@ QXPlacardView& QVXMLPageController::wordCountPlacard()
         QXPlacardView& placard = makePlacard(m_wordCountPlacard, QStringLiteral("Word Count Placard"), {}, qv::localizedString(QStringLiteral("Displays the word count of the current selection.")));
         // Sized once for a large sample, so that ordinary counts never change the bar's layout.
         placard.setTitle(qvsheets::wordCountPlacardTitle(qvsheets::WordCountPlacardSample));
+        placard.setAction([this](QXPlacardView& clicked) { placardPopovers().showTextStatistics(&clicked); });
         placard.sizeToFit();
         placard.setTitle(qvsheets::wordCountPlacardTitle(m_wordCount));
     }
@@ -195,6 +206,7 @@ QXPlacardView& QVXMLPageController::pageCountPlacard()
     if (!m_pageCountPlacard) {
         QXPlacardView& placard = makePlacard(m_pageCountPlacard, QStringLiteral("Page Count Placard"), {}, qv::localizedString(QStringLiteral("Displays the page count.")));
         placard.setTitle(qvsheets::pageCountPlacardTitle(qvsheets::PageCountPlacardSample, hasMultiplePages()));
+        placard.setAction([this](QXPlacardView& clicked) { placardPopovers().showGoToPage(&clicked); });
         placard.sizeToFit();
         placard.setTitle(qvsheets::pageCountPlacardTitle(0, hasMultiplePages()));
     }
@@ -223,6 +235,18 @@ QXPlacardView& QVXMLPageController::selectionPlacard()
         updatePlacardsForSelectionInTextView(firstTextView());
     }
     return *m_selectionPlacard;
+}
+
+QXPlacardPopovers& QVXMLPageController::placardPopovers()
+{
+    if (!m_placardPopovers)
+        m_placardPopovers = std::make_unique<QXPlacardPopovers>(*this);
+    return *m_placardPopovers;
+}
+
+qv::Popover* QVXMLPageController::placardPopover() const
+{
+    return m_placardPopovers ? m_placardPopovers->popover() : nullptr;
 }
 
 QXPlacardView* QVXMLPageController::placardForOption(const QString& option)

@@ -29,10 +29,14 @@
 #include <memory>
 
 class QMimeData;
+namespace qv {
+class Popover;
+}
 class QVXMLElement;
 class QVXMLNode;
 class QVXMLStorageDocument;
 class QVXMLStorageElement;
+class QXPlacardPopovers;
 class QXPlacardView;
 
 class QVXMLPageController : public QVPageController, public QVTemplateDelegate, public QVLinkManagerDelegate {
@@ -78,8 +82,12 @@ public:
     virtual void setWordCount(qint64 count) { m_wordCount = count; }
     void updateWordCountPlacard(qint64 count);
     void updatePageCount(qint64 pages);
+    // Clicked, the word-count placard opens the text statistics popover and the page-count placard the
+    // go-to-page popover; one at a time, closed when the program quits ("CloseTemplatePickers").
     QXPlacardView& wordCountPlacard();
     QXPlacardView& pageCountPlacard();
+    // The popover a placard opened, while it shows; null otherwise.
+    qv::Popover* placardPopover() const;
     QXPlacardView& shortcutsPlacard();
     QXPlacardView& selectionPlacard();
     // The kind placard ("Story Sheet") and the others by status option; none for "none" and unknown
@@ -138,6 +146,7 @@ private:
     void showPromptOfEmptiedField(qv::TextView& view);
     bool dispatchDragEvent(int type, QVXMLNode& target, const QMimeData* data);
     QXPlacardView& makePlacard(std::unique_ptr<QXPlacardView>& slot, const QString& name, const QString& identifier, const QString& toolTip);
+    QXPlacardPopovers& placardPopovers();
 
     qv::RefPtr<QVXMLStorageDocument> m_xmlDocument;
     std::unique_ptr<QVSheetTemplateBinder> m_binder;
@@ -155,4 +164,5 @@ private:
     std::unique_ptr<QXPlacardView> m_shortcutsPlacard;
     std::unique_ptr<QXPlacardView> m_selectionPlacard;
     std::unique_ptr<QXPlacardView> m_kindPlacard;
+    std::unique_ptr<QXPlacardPopovers> m_placardPopovers;
 };
