@@ -12,12 +12,14 @@
 #include "QVAppKit/pages/textpages/QVPagination.h"
 #include "QVAppKit/window/statusbar/QXPlacardView.h"
 #include "QVAppKit/window/statusbar/QXStatusOptions.h"
+#include "QVAppKit/window/workspace/QXHistoryItem.h"
 
 #include "QVRDF/RDFModel.h"
 
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaultsController.h"
 #include "platform/ui/textview/TextView.h"
 
 #include <QDebug>
@@ -32,11 +34,15 @@ QVXMLPageController::QVXMLPageController()
         if (m_placardPopovers)
             m_placardPopovers->close();
     });
+    auto& defaults = qv::UserDefaultsController::sharedUserDefaultsController();
+    m_tabStyleShortcutEnabled = defaults.valueForKeyPath(QVTabStyleShortcutEnabledKeyPath).toBool();
+    m_tabStyleShortcutObservation = defaults.observe(QVTabStyleShortcutEnabledKeyPath, 0, [this](qv::Object&, const qv::KeyValueChange&) { tabStyleShortcutDidChange(); });
 }
 
 QVXMLPageController::~QVXMLPageController()
 {
     qv::NotificationCenter::defaultCenter().removeObserver(this);
+    m_tabStyleShortcutObservation.invalidate();
     m_placardPopovers.reset();
     stopCompletionTimer();
     setXmlDocument(nullptr);
@@ -61,6 +67,14 @@ void QVXMLPageController::setXmlDocument(qv::RefPtr<QVXMLStorageDocument> docume
     replaceTextStorage(m_xmlDocument ? qv::RefPtr<qv::TextStorage>(m_xmlDocument->textStorage()) : nullptr);
     setWordCount(m_xmlDocument && m_xmlDocument->textStorage() ? m_xmlDocument->textStorage()->wordCount() : 0);
     refreshWordCountPlacard();
+}
+
+void QVXMLPageController::historyViewControllerWillNavigateToItem(QXHistoryViewController& pane, QXHistoryItem& item)
+{
+    // A new visit has no state: the sheet opens at its top.
+    if (!item.state().isEmpty())
+        decodeWorkspace(item.state());
+    QVPageController::historyViewControllerWillNavigateToItem(pane, item);
 }
 
 bool QVXMLPageController::showSheet(qv::RefPtr<QVXMLStorageDocument> document, const qv::Value& item)
@@ -235,6 +249,14 @@ QXPlacardView& QVXMLPageController::selectionPlacard()
         updatePlacardsForSelectionInTextView(firstTextView());
     }
     return *m_selectionPlacard;
+}
+
+void QVXMLPageController::tabStyleShortcutDidChange()
+{
+    m_tabStyleShortcutEnabled = qv::UserDefaultsController::sharedUserDefaultsController().valueForKeyPath(QVTabStyleShortcutEnabledKeyPath).toBool();
+    qv::TextView* view = activeTextView();
+    if (view && view->textStorage() == &textStorage())
+        updatePlacardsForSelectionInTextView(view);
 }
 
 QXPlacardPopovers& QVXMLPageController::placardPopovers()
