@@ -1,7 +1,8 @@
-// A story sheet's placards in the real project window: the Tab/Return and selection placards name the
-// field the caret was clicked into, the word-count placard opens the text statistics and the page-count
-// placard the go-to-page popover (a page chosen there scrolls to it and closes it), and a placard's
-// popover closes when the program quits.
+// A story sheet's page in the real project window: the Tab/Return and selection placards name the field
+// the caret was clicked into and follow the Tab shortcut preference, the word-count placard opens the
+// text statistics and the page-count placard the go-to-page popover (a page chosen there scrolls to it and
+// closes it), a placard's popover closes when the program quits, and going back to a sheet finds it where
+// the writer left it.
 
 #include "StorySheetWindowSupport.h"
 
@@ -17,6 +18,7 @@
 #include "QVAppKit/window/statusbar/QXToolbarStatusView.h"
 
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaultsController.h"
 #include "platform/ui/popover/Popover.h"
 
 #include <QPushButton>
@@ -29,7 +31,7 @@ using windowtest::StorySheetWindowFixture;
 
 const QString DescriptionPrompt = QStringLiteral("Who is this person, what do they want, and what stands in their way?");
 
-class SheetPlacardsWindowTest : public StorySheetWindowFixture {
+class SheetPageWindowTest : public StorySheetWindowFixture {
 protected:
     // The bar's visible placard with that name, once the bar shows it; null when it never does.
     static QXPlacardView* placardNamed(MainWindowController& window, const QString& name)
@@ -53,6 +55,22 @@ protected:
         QTest::mouseClick(&placard, Qt::LeftButton, Qt::NoModifier, placard.rect().center());
         QCoreApplication::processEvents();
     }
+    // A description long enough for a second page, typed over the prompt; the sheet's view.
+    static qv::TextView* typeLongDescription(MainWindowController& window, CharacterController& sheet)
+    {
+        const qsizetype prompt = sheetText(sheet).indexOf(DescriptionPrompt);
+        EXPECT_GE(prompt, 0);
+        if (prompt < 0 || !clickSheet(sheet, prompt + 2, Qt::LeftButton))
+            return nullptr;
+        qv::TextView* view = textViewOfPane(window.currentEditor());
+        EXPECT_TRUE(view);
+        for (int line = 0; view && line < 90; ++line) {
+            QTest::keyClicks(view, QStringLiteral("Line %1 of the keeper's log.").arg(line));
+            QTest::keyClick(view, Qt::Key_Return);
+        }
+        QCoreApplication::processEvents();
+        return view;
+    }
     template<typename Content>
     static Content* popoverContent(CharacterController& sheet)
     {
@@ -68,7 +86,7 @@ struct PlacardCase {
     const char* selection;
 };
 
-TEST_F(SheetPlacardsWindowTest, TheTabReturnAndSelectionPlacardsNameTheClickedField)
+TEST_F(SheetPageWindowTest, TheTabReturnAndSelectionPlacardsNameTheClickedField)
 {
     MainWindowController& window = newActiveProject();
     QString made;
@@ -93,6 +111,17 @@ TEST_F(SheetPlacardsWindowTest, TheTabReturnAndSelectionPlacardsNameTheClickedFi
         EXPECT_EQ(selection->title(), QString::fromUtf8(each.selection));
     }
 
+    // The Tab shortcut preference turned off and on: the page follows it, and the placards still name
+    // the field the caret is in.
+    auto& values = qv::UserDefaultsController::sharedUserDefaultsController();
+    for (const bool on : { false, true }) {
+        values.setValueForKeyPath(qv::Value(on), QVTabStyleShortcutEnabledKeyPath);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(sheet->tabStyleShortcutEnabled(), on);
+        EXPECT_EQ(shortcuts->title(), QString::fromUtf8(cases[1].shortcuts)) << on;
+        EXPECT_EQ(selection->title(), "Text Area") << on;
+    }
+
     // What the placard says of Return in the name is what Return does there: it selects the name.
     ASSERT_TRUE(clickSheet(*sheet, sheetText(*sheet).indexOf(made) + 2, Qt::LeftButton));
     qv::TextView* view = textViewOfPane(window.currentEditor());
@@ -102,7 +131,7 @@ TEST_F(SheetPlacardsWindowTest, TheTabReturnAndSelectionPlacardsNameTheClickedFi
     EXPECT_EQ(sheetText(*sheet).mid(view->selectedRange().location, view->selectedRange().length), made);
 }
 
-TEST_F(SheetPlacardsWindowTest, TheWordCountPlacardOpensTheStatisticsWhichCloseWhenTheProgramQuits)
+TEST_F(SheetPageWindowTest, TheWordCountPlacardOpensTheStatisticsWhichCloseWhenTheProgramQuits)
 {
     MainWindowController& window = newActiveProject();
     QString made;
@@ -125,22 +154,13 @@ TEST_F(SheetPlacardsWindowTest, TheWordCountPlacardOpensTheStatisticsWhichCloseW
     EXPECT_FALSE(sheet->placardPopover());
 }
 
-TEST_F(SheetPlacardsWindowTest, APageChosenFromThePageCountPlacardIsScrolledToAndClosesThePopover)
+TEST_F(SheetPageWindowTest, APageChosenFromThePageCountPlacardIsScrolledToAndClosesThePopover)
 {
     MainWindowController& window = newActiveProject();
     QString made;
     CharacterController* sheet = newStorySheet<CharacterController>(window, "Character", made);
     ASSERT_TRUE(sheet && sheet->scrollView());
-    // A description long enough for a second page, typed over the prompt.
-    const qsizetype prompt = sheetText(*sheet).indexOf(DescriptionPrompt);
-    ASSERT_GE(prompt, 0);
-    ASSERT_TRUE(clickSheet(*sheet, prompt + 2, Qt::LeftButton));
-    qv::TextView* view = textViewOfPane(window.currentEditor());
-    ASSERT_TRUE(view);
-    for (int line = 0; line < 90; ++line) {
-        QTest::keyClicks(view, QStringLiteral("Line %1 of the keeper's log.").arg(line));
-        QTest::keyClick(view, Qt::Key_Return);
-    }
+    ASSERT_TRUE(typeLongDescription(window, *sheet));
     QScrollBar* scroller = sheet->scrollView()->verticalScrollBar();
     ASSERT_TRUE(scroller);
     scroller->setValue(0);
@@ -162,6 +182,44 @@ TEST_F(SheetPlacardsWindowTest, APageChosenFromThePageCountPlacardIsScrolledToAn
     EXPECT_FALSE(sheet->placardPopover());
     EXPECT_GT(scroller->value(), 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return sheet->scrolling().visiblePageNumber() == 2; }, 2000)) << sheet->scrolling().visiblePageNumber();
+}
+
+TEST_F(SheetPageWindowTest, GoingBackToASheetFindsItsSelectionAndScrollPointAsLeft)
+{
+    MainWindowController& window = newActiveProject();
+    QString made;
+    CharacterController* sheet = newStorySheet<CharacterController>(window, "Character", made);
+    ASSERT_TRUE(sheet && sheet->scrollView() && sheet->item());
+    const qv::RefPtr<RDFResource> first(sheet->item());
+    qv::TextView* view = typeLongDescription(window, *sheet);
+    ASSERT_TRUE(view);
+    QScrollBar* scroller = sheet->scrollView()->verticalScrollBar();
+    ASSERT_TRUE(scroller);
+    scroller->setValue(0);
+    QCoreApplication::processEvents();
+    // The caret clicked into the third line, then the page scrolled half way down.
+    const qsizetype line = sheetText(*sheet).indexOf("Line 2 of");
+    ASSERT_GE(line, 0);
+    ASSERT_TRUE(clickSheet(*sheet, line + 3, Qt::LeftButton));
+    const qv::Range selection = view->selectedRange();
+    ASSERT_NE(selection.location, qv::NotFound);
+    scroller->setValue(scroller->maximum() / 2);
+    QCoreApplication::processEvents();
+    const int scrolled = scroller->value();
+    ASSERT_GT(scrolled, 0);
+
+    // Another character in the pane, then Back.
+    QString other;
+    ASSERT_TRUE(newStorySheet<CharacterController>(window, "Character", other));
+    chooseMenuItem(window, "toolbarBack");
+    CharacterController* back = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (back = sheetOf<CharacterController>(window)) && back->item() == first.get(); }, 3000));
+    qv::TextView* shown = back->firstTextView();
+    ASSERT_TRUE(shown && back->scrollView());
+    EXPECT_EQ(shown->selectedRange().location, selection.location);
+    EXPECT_EQ(shown->selectedRange().length, selection.length);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return back->scrollView()->verticalScrollBar()->value() == scrolled; }, 2000))
+        << back->scrollView()->verticalScrollBar()->value() << " for " << scrolled;
 }
 
 } // namespace
