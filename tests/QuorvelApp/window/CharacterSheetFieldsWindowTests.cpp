@@ -180,7 +180,7 @@ TEST_F(CharacterSheetFieldsWindowTest, ALinkingFieldCompletesTheTitleTypedAfterA
     QCoreApplication::processEvents();
     ASSERT_EQ(antagonist->title(), "Antagonist");
 
-    // The second gets the field "Ally", of characters, chosen in the panel by typing the type's name.
+    // The second gets the field "Ally", of characters, chosen in the panel with the arrow keys.
     QString other;
     CharacterController* sheet = newStorySheet<CharacterController>(window, "Character", other);
     ASSERT_TRUE(sheet && sheet->item());
@@ -196,7 +196,9 @@ TEST_F(CharacterSheetFieldsWindowTest, ALinkingFieldCompletesTheTitleTypedAfterA
     ASSERT_TRUE(label && type);
     QTest::keyClicks(label, "Ally");
     type->setFocus();
-    QTest::keyClicks(type, "Character");
+    QTest::keyClick(type, Qt::Key_Home);
+    for (int presses = 0; type->currentData().toString() != QVCharacterClass && presses < type->count(); ++presses)
+        QTest::keyClick(type, Qt::Key_Down);
     ASSERT_EQ(type->currentData().toString(), QVCharacterClass) << type->currentText().toStdString();
     clickOK(*panel);
     QVPropertyElement* ally = rowOf(*sheet, AllyProperty);
