@@ -41,7 +41,7 @@ QVXMLPageController::QVXMLPageController()
 
 QVXMLPageController::~QVXMLPageController()
 {
-    qv::NotificationCenter::defaultCenter().removeObserver(this);
+    qv::NotificationCenter::defaultCenter().removeObserver(this, QVCloseTemplatePickersNotification);
     m_tabStyleShortcutObservation.invalidate();
     m_placardPopovers.reset();
     stopCompletionTimer();
