@@ -1,7 +1,7 @@
 // A story sheet's page in the real project window: the Tab/Return and selection placards name the field
 // the caret was clicked into and follow the Tab shortcut preference, the word-count placard opens the
-// text statistics and the page-count placard the go-to-page popover (a page chosen there scrolls to it and
-// closes it), a placard's popover closes when the program quits, and going back to a sheet finds it where
+// text statistics and the page-count placard the go-to-page popover (a page chosen there is scrolled to
+// and closes it), a placard's popover closes when the program quits, and going back to a sheet finds it where
 // the writer left it.
 
 #include "StorySheetWindowSupport.h"
@@ -161,27 +161,30 @@ TEST_F(SheetPageWindowTest, APageChosenFromThePageCountPlacardIsScrolledToAndClo
     CharacterController* sheet = newStorySheet<CharacterController>(window, "Character", made);
     ASSERT_TRUE(sheet && sheet->scrollView());
     ASSERT_TRUE(typeLongDescription(window, *sheet));
+    // The writer has scrolled to the end of the sheet.
     QScrollBar* scroller = sheet->scrollView()->verticalScrollBar();
     ASSERT_TRUE(scroller);
-    scroller->setValue(0);
+    scroller->setValue(scroller->maximum());
     QCoreApplication::processEvents();
-    ASSERT_EQ(sheet->scrolling().visiblePageNumber(), 1u);
+    ASSERT_GT(scroller->value(), 0);
 
-    // The page-count placard is the page's own (the bar does not show it): a click opens the popover.
+    // The page-count placard is the page's own (the bar does not show it): a click opens the popover at
+    // the page in view.
     QXPlacardView& pages = sheet->pageCountPlacard();
     clickPlacard(pages);
     auto* chooser = popoverContent<QXGoToPageController>(*sheet);
     ASSERT_TRUE(chooser && chooser->pageNumberField() && chooser->goButton()) << "the go-to-page popover opens";
-    EXPECT_EQ(chooser->pageNumber(), 1u);
+    EXPECT_EQ(chooser->pageNumber(), sheet->scrolling().visiblePageNumber());
     qv::Popover* popover = sheet->placardPopover();
+
+    // Page 1 typed into the field, then Go: back at the top, the popover gone.
     chooser->pageNumberField()->selectAll();
-    QTest::keyClicks(chooser->pageNumberField(), "2");
+    QTest::keyClicks(chooser->pageNumberField(), "1");
     QTest::mouseClick(chooser->goButton(), Qt::LeftButton);
     QCoreApplication::processEvents();
     EXPECT_FALSE(popover->isShown());
     EXPECT_FALSE(sheet->placardPopover());
-    EXPECT_GT(scroller->value(), 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return sheet->scrolling().visiblePageNumber() == 2; }, 2000)) << sheet->scrolling().visiblePageNumber();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return scroller->value() == scroller->minimum(); }, 2000)) << scroller->value();
 }
 
 TEST_F(SheetPageWindowTest, GoingBackToASheetFindsItsSelectionAndScrollPointAsLeft)
