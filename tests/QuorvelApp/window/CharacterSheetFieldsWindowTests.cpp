@@ -12,6 +12,8 @@
 
 #include "QVRDF/RDFConstants.h"
 
+#include "platform/ui/textview/CompletionPopup.h"
+
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
