@@ -71,10 +71,11 @@ void QVXMLPageController::setXmlDocument(qv::RefPtr<QVXMLStorageDocument> docume
 
 void QVXMLPageController::historyViewControllerWillNavigateToItem(QXHistoryViewController& pane, QXHistoryItem& item)
 {
-    // A new visit has no state: the sheet opens at its top.
+    // The pane's display settings first: their layout would otherwise scroll to the caret again.
+    QVPageController::historyViewControllerWillNavigateToItem(pane, item);
+    // Only a visit the writer left before has a state to take back.
     if (!item.state().isEmpty())
         decodeWorkspace(item.state());
-    QVPageController::historyViewControllerWillNavigateToItem(pane, item);
 }
 
 bool QVXMLPageController::showSheet(qv::RefPtr<QVXMLStorageDocument> document, const qv::Value& item)

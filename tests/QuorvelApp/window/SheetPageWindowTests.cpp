@@ -5,6 +5,7 @@
 // the writer left it.
 
 #include "StorySheetWindowSupport.h"
+#include "../shell/ShellTestSupport.h"
 
 #include "plugins/CharacterController.h"
 
@@ -17,7 +18,6 @@
 #include "QVAppKit/window/statusbar/QXStatusOptions.h"
 #include "QVAppKit/window/statusbar/QXToolbarStatusView.h"
 
-#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaultsController.h"
 #include "platform/ui/popover/Popover.h"
 
@@ -33,6 +33,16 @@ const QString DescriptionPrompt = QStringLiteral("Who is this person, what do th
 
 class SheetPageWindowTest : public StorySheetWindowFixture {
 protected:
+    // The program's controller ends the responder chain, as at launch: Quit reaches it from the menu, and
+    // the host records the termination instead of ending the test.
+    SheetPageWindowTest()
+    {
+        QuorvelController::initialize();
+        controller->setNextResponder(commands.ptr());
+    }
+    RecordingHost host;
+    qv::Ref<QuorvelController> controller = qv::make<QuorvelController>(host);
+
     // The bar's visible placard with that name, once the bar shows it; null when it never does.
     static QXPlacardView* placardNamed(MainWindowController& window, const QString& name)
     {
@@ -147,9 +157,9 @@ TEST_F(SheetPageWindowTest, TheWordCountPlacardOpensTheStatisticsWhichCloseWhenT
     EXPECT_TRUE(popover->isShown());
     saveShot(window, "character-sheet-statistics");
 
-    // What the program posts as it quits.
-    qv::NotificationCenter::defaultCenter().post(QVCloseTemplatePickersNotification);
-    QCoreApplication::processEvents();
+    // Quit from the menu, with the statistics still open.
+    chooseMenuItem(window, "terminate");
+    EXPECT_TRUE(host.calls.contains("terminate"));
     EXPECT_FALSE(popover->isShown());
     EXPECT_FALSE(sheet->placardPopover());
 }
@@ -190,17 +200,21 @@ TEST_F(SheetPageWindowTest, APageChosenFromThePageCountPlacardIsScrolledToAndClo
 TEST_F(SheetPageWindowTest, GoingBackToASheetFindsItsSelectionAndScrollPointAsLeft)
 {
     MainWindowController& window = newActiveProject();
-    QString made;
-    CharacterController* sheet = newStorySheet<CharacterController>(window, "Character", made);
+    // Two characters, then the first one opened again from the sidebar.
+    QString first, second;
+    ASSERT_TRUE(newStorySheet<CharacterController>(window, "Character", first));
+    ASSERT_TRUE(newStorySheet<CharacterController>(window, "Character", second));
+    CharacterController* sheet = openRow<CharacterController>(window, first);
     ASSERT_TRUE(sheet && sheet->scrollView() && sheet->item());
-    const qv::RefPtr<RDFResource> first(sheet->item());
+    ASSERT_EQ(sheet->item()->title(), first);
+    const qv::RefPtr<RDFResource> firstItem(sheet->item());
     qv::TextView* view = typeLongDescription(window, *sheet);
     ASSERT_TRUE(view);
     QScrollBar* scroller = sheet->scrollView()->verticalScrollBar();
     ASSERT_TRUE(scroller);
     scroller->setValue(0);
     QCoreApplication::processEvents();
-    // The caret clicked into the third line, then the page scrolled half way down.
+    // The caret clicked into the third line, then the page scrolled half way down, away from the caret.
     const qsizetype line = sheetText(*sheet).indexOf("Line 2 of");
     ASSERT_GE(line, 0);
     ASSERT_TRUE(clickSheet(*sheet, line + 3, Qt::LeftButton));
@@ -211,18 +225,26 @@ TEST_F(SheetPageWindowTest, GoingBackToASheetFindsItsSelectionAndScrollPointAsLe
     const int scrolled = scroller->value();
     ASSERT_GT(scrolled, 0);
 
-    // Another character in the pane, then Back.
-    QString other;
-    ASSERT_TRUE(newStorySheet<CharacterController>(window, "Character", other));
+    // The second character clicked in the sidebar, then Back.
+    CharacterController* other = openRow<CharacterController>(window, second);
+    ASSERT_TRUE(other && other->item());
+    ASSERT_EQ(other->item()->title(), second);
     chooseMenuItem(window, "toolbarBack");
     CharacterController* back = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (back = sheetOf<CharacterController>(window)) && back->item() == first.get(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (back = sheetOf<CharacterController>(window)) && back->item() == firstItem.get(); }, 3000));
     qv::TextView* shown = back->firstTextView();
     ASSERT_TRUE(shown && back->scrollView());
     EXPECT_EQ(shown->selectedRange().location, selection.location);
     EXPECT_EQ(shown->selectedRange().length, selection.length);
     EXPECT_TRUE(QTest::qWaitFor([&] { return back->scrollView()->verticalScrollBar()->value() == scrolled; }, 2000))
         << back->scrollView()->verticalScrollBar()->value() << " for " << scrolled;
+
+    // Forward shows the second character again, at the top where it was left.
+    chooseMenuItem(window, "toolbarForward");
+    CharacterController* forward = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (forward = sheetOf<CharacterController>(window)) && forward->item() && forward->item()->title() == second; }, 3000));
+    ASSERT_TRUE(forward->scrollView());
+    EXPECT_EQ(forward->scrollView()->verticalScrollBar()->value(), forward->scrollView()->verticalScrollBar()->minimum());
 }
 
 } // namespace
