@@ -117,8 +117,8 @@ TEST_F(SheetPageWindowTest, TheTabReturnAndSelectionPlacardsNameTheClickedField)
         ASSERT_GE(at, 0) << text.toStdString();
         ASSERT_TRUE(clickSheet(*sheet, at + 2, Qt::LeftButton));
         QCoreApplication::processEvents();
-        EXPECT_EQ(shortcuts->title(), QString::fromUtf8(each.shortcuts));
-        EXPECT_EQ(selection->title(), QString::fromUtf8(each.selection));
+        EXPECT_EQ(shortcuts->title().toStdString(), each.shortcuts);
+        EXPECT_EQ(selection->title().toStdString(), each.selection);
     }
 
     // The Tab shortcut preference turned off and on: the page follows it, and the placards still name
@@ -128,8 +128,8 @@ TEST_F(SheetPageWindowTest, TheTabReturnAndSelectionPlacardsNameTheClickedField)
         values.setValueForKeyPath(qv::Value(on), QVTabStyleShortcutEnabledKeyPath);
         QCoreApplication::processEvents();
         EXPECT_EQ(sheet->tabStyleShortcutEnabled(), on);
-        EXPECT_EQ(shortcuts->title(), QString::fromUtf8(cases[1].shortcuts)) << on;
-        EXPECT_EQ(selection->title(), "Text Area") << on;
+        EXPECT_EQ(shortcuts->title().toStdString(), cases[1].shortcuts) << on;
+        EXPECT_EQ(selection->title().toStdString(), "Text Area") << on;
     }
 
     // What the placard says of Return in the name is what Return does there: it selects the name.
