@@ -54,6 +54,9 @@ public:
     QString sheetTitle() const;
 
     void setXmlDocument(qv::RefPtr<QVXMLStorageDocument> document) override;
+    // The sheet's fields time their completion through the model source; the page owns the timer.
+    void startCompletionTimerAtIndex(qint64 index) override { QVXMLPageController::startCompletionTimerAtIndex(index); }
+    void stopCompletionTimer() override { QVXMLPageController::stopCompletionTimer(); }
     // Writes the count into the item, only when it differs from the item's.
     void setWordCount(qint64 count) override;
     // A string or URL link navigates the pane; other links are the view's.

@@ -299,6 +299,14 @@ void QVTextAreaObjectElement::writeBack(qv::Range replaced, qint64 change, qv::R
 
 // Text-view hooks ----------------------------------------------------------------------------------------
 
+QVSheetFieldKind QVTextAreaObjectElement::sheetFieldKind() const
+{
+    // Only a one-line field selects itself on Return, so only the title's field says so.
+    if (!m_isTextField)
+        return QVSheetFieldKind::TextArea;
+    return m_propertyURI == QVTitleProperty ? QVSheetFieldKind::TitleTextArea : QVSheetFieldKind::PropertyField;
+}
+
 bool QVTextAreaObjectElement::doCommand(const QString& command, QVSheetCommandTarget& target)
 {
     if (!m_isTextField)

@@ -64,7 +64,8 @@ public:
     bool shouldChangeTextInRange(qv::Range range, const QString& replacement, QVSheetCommandTarget& target) override;
     std::optional<std::vector<qv::Range>> filteredRangesForSelection(qv::Range proposed) override;
     std::vector<qv::Range> filteredRangesForUserTextChange(qv::Range proposed) override;
-    QVSheetFieldKind sheetFieldKind() const override { return m_isTextField ? QVSheetFieldKind::PropertyField : QVSheetFieldKind::TextArea; }
+    // The item's title field: Return selects it; other text fields Tab on; text areas take both keys.
+    QVSheetFieldKind sheetFieldKind() const override;
 
     // Observers.
     void observeStatement(const RDFStatement* oldStatement, const RDFStatement* newStatement) override;

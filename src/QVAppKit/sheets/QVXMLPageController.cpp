@@ -7,14 +7,19 @@
 #include "QVAppKit/sheets/QVXMLStorageDocument.h"
 #include "QVAppKit/sheets/QVXMLStorageElement.h"
 
+#include "QVAppKit/editor/styled/QVStyledPageController.h"
+#include "QVAppKit/pages/choosers/QXPlacardPopovers.h"
 #include "QVAppKit/pages/textpages/QVPagination.h"
 #include "QVAppKit/window/statusbar/QXPlacardView.h"
 #include "QVAppKit/window/statusbar/QXStatusOptions.h"
+#include "QVAppKit/window/workspace/QXHistoryItem.h"
 
 #include "QVRDF/RDFModel.h"
 
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/LocalizedString.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaultsController.h"
 #include "platform/ui/textview/TextView.h"
 
 #include <QDebug>
@@ -24,10 +29,21 @@ QVXMLPageController::QVXMLPageController()
 {
     setTypesetter(QVSheetTypesetter::create());
     pagination().setPageCountHandler([this](quint64 pages) { updatePageCount(qint64(pages)); });
+    // No placard's popover outlives the program.
+    qv::NotificationCenter::defaultCenter().addObserver(this, QVCloseTemplatePickersNotification, nullptr, [this](const qv::Notification&) {
+        if (m_placardPopovers)
+            m_placardPopovers->close();
+    });
+    auto& defaults = qv::UserDefaultsController::sharedUserDefaultsController();
+    m_tabStyleShortcutEnabled = defaults.valueForKeyPath(QVTabStyleShortcutEnabledKeyPath).toBool();
+    m_tabStyleShortcutObservation = defaults.observe(QVTabStyleShortcutEnabledKeyPath, 0, [this](qv::Object&, const qv::KeyValueChange&) { tabStyleShortcutDidChange(); });
 }
 
 QVXMLPageController::~QVXMLPageController()
 {
+    qv::NotificationCenter::defaultCenter().removeObserver(this, QVCloseTemplatePickersNotification);
+    m_tabStyleShortcutObservation.invalidate();
+    m_placardPopovers.reset();
     stopCompletionTimer();
     setXmlDocument(nullptr);
     if (QVLinkManager* links = linkManager())
@@ -51,6 +67,15 @@ void QVXMLPageController::setXmlDocument(qv::RefPtr<QVXMLStorageDocument> docume
     replaceTextStorage(m_xmlDocument ? qv::RefPtr<qv::TextStorage>(m_xmlDocument->textStorage()) : nullptr);
     setWordCount(m_xmlDocument && m_xmlDocument->textStorage() ? m_xmlDocument->textStorage()->wordCount() : 0);
     refreshWordCountPlacard();
+}
+
+void QVXMLPageController::historyViewControllerWillNavigateToItem(QXHistoryViewController& pane, QXHistoryItem& item)
+{
+    // The pane's display settings first: their layout would otherwise scroll to the caret again.
+    QVPageController::historyViewControllerWillNavigateToItem(pane, item);
+    // Only a visit the writer left before has a state to take back.
+    if (!item.state().isEmpty())
+        decodeWorkspace(item.state());
 }
 
 bool QVXMLPageController::showSheet(qv::RefPtr<QVXMLStorageDocument> document, const qv::Value& item)
@@ -153,6 +178,7 @@ QXPlacardView& QVXMLPageController::wordCountPlacard()
         QXPlacardView& placard = makePlacard(m_wordCountPlacard, QStringLiteral("Word Count Placard"), {}, qv::localizedString(QStringLiteral("Displays the word count of the current selection.")));
         // Sized once for a large sample, so that ordinary counts never change the bar's layout.
         placard.setTitle(qvsheets::wordCountPlacardTitle(qvsheets::WordCountPlacardSample));
+        placard.setAction([this](QXPlacardView& clicked) { placardPopovers().showTextStatistics(&clicked); });
         placard.sizeToFit();
         placard.setTitle(qvsheets::wordCountPlacardTitle(m_wordCount));
     }
@@ -195,6 +221,7 @@ QXPlacardView& QVXMLPageController::pageCountPlacard()
     if (!m_pageCountPlacard) {
         QXPlacardView& placard = makePlacard(m_pageCountPlacard, QStringLiteral("Page Count Placard"), {}, qv::localizedString(QStringLiteral("Displays the page count.")));
         placard.setTitle(qvsheets::pageCountPlacardTitle(qvsheets::PageCountPlacardSample, hasMultiplePages()));
+        placard.setAction([this](QXPlacardView& clicked) { placardPopovers().showGoToPage(&clicked); });
         placard.sizeToFit();
         placard.setTitle(qvsheets::pageCountPlacardTitle(0, hasMultiplePages()));
     }
@@ -223,6 +250,26 @@ QXPlacardView& QVXMLPageController::selectionPlacard()
         updatePlacardsForSelectionInTextView(firstTextView());
     }
     return *m_selectionPlacard;
+}
+
+void QVXMLPageController::tabStyleShortcutDidChange()
+{
+    m_tabStyleShortcutEnabled = qv::UserDefaultsController::sharedUserDefaultsController().valueForKeyPath(QVTabStyleShortcutEnabledKeyPath).toBool();
+    qv::TextView* view = activeTextView();
+    if (view && view->textStorage() == &textStorage())
+        updatePlacardsForSelectionInTextView(view);
+}
+
+QXPlacardPopovers& QVXMLPageController::placardPopovers()
+{
+    if (!m_placardPopovers)
+        m_placardPopovers = std::make_unique<QXPlacardPopovers>(*this);
+    return *m_placardPopovers;
+}
+
+qv::Popover* QVXMLPageController::placardPopover() const
+{
+    return m_placardPopovers ? m_placardPopovers->popover() : nullptr;
 }
 
 QXPlacardView* QVXMLPageController::placardForOption(const QString& option)

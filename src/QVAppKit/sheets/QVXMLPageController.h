@@ -23,16 +23,22 @@
 #include "QVAppKit/editor/links/QVLinkManager.h"
 #include "QVAppKit/pages/textpages/QVPageController.h"
 
+#include "platform/foundation/KeyValueObserving.h"
+
 #include <QPointer>
 #include <QTimer>
 
 #include <memory>
 
 class QMimeData;
+namespace qv {
+class Popover;
+}
 class QVXMLElement;
 class QVXMLNode;
 class QVXMLStorageDocument;
 class QVXMLStorageElement;
+class QXPlacardPopovers;
 class QXPlacardView;
 
 class QVXMLPageController : public QVPageController, public QVTemplateDelegate, public QVLinkManagerDelegate {
@@ -78,13 +84,20 @@ public:
     virtual void setWordCount(qint64 count) { m_wordCount = count; }
     void updateWordCountPlacard(qint64 count);
     void updatePageCount(qint64 pages);
+    // Clicked, the word-count placard opens the text statistics popover and the page-count placard the
+    // go-to-page popover; one at a time, closed when the program quits ("CloseTemplatePickers").
     QXPlacardView& wordCountPlacard();
     QXPlacardView& pageCountPlacard();
+    // The popover a placard opened, while it shows; null otherwise.
+    qv::Popover* placardPopover() const;
     QXPlacardView& shortcutsPlacard();
     QXPlacardView& selectionPlacard();
     // The kind placard ("Story Sheet") and the others by status option; none for "none" and unknown
     // options (logged "Unknown file status option %1").
     QXPlacardView* placardForOption(const QString& option);
+    // Whether Tab applies a style where the writer's preference "QVTabStyleShortcutEnabled" says so;
+    // followed as it changes, which refreshes the placards of the active view when it shows this sheet.
+    bool tabStyleShortcutEnabled() const { return m_tabStyleShortcutEnabled; }
     // Refreshes the Tab/Return and selection placards (those made) from the view's selection.
     void updatePlacardsForSelectionInTextView(qv::TextView* view);
     // The texts the placards show for the view's selection.
@@ -113,6 +126,9 @@ public:
     std::optional<bool> performDrop(const QMimeData* data = nullptr);
     QVXMLNode* dragTarget() const { return m_dragTarget.get(); }
 
+    // Coming back to a sheet in its pane restores the selection and scroll point it was left with.
+    void historyViewControllerWillNavigateToItem(QXHistoryViewController& pane, QXHistoryItem& item) override;
+
     // The text views' delegate.
     QList<qv::Range> textViewWillChangeSelection(qv::TextView& view, const QList<qv::Range>& old, const QList<qv::Range>& proposed) override;
     void textViewDidChangeSelection(qv::TextView& view) override;
@@ -135,9 +151,11 @@ private:
     // Observes the new storage's processed edits for the word count.
     void observeTextStorage();
     void refreshWordCountPlacard();
+    void tabStyleShortcutDidChange();
     void showPromptOfEmptiedField(qv::TextView& view);
     bool dispatchDragEvent(int type, QVXMLNode& target, const QMimeData* data);
     QXPlacardView& makePlacard(std::unique_ptr<QXPlacardView>& slot, const QString& name, const QString& identifier, const QString& toolTip);
+    QXPlacardPopovers& placardPopovers();
 
     qv::RefPtr<QVXMLStorageDocument> m_xmlDocument;
     std::unique_ptr<QVSheetTemplateBinder> m_binder;
@@ -155,4 +173,7 @@ private:
     std::unique_ptr<QXPlacardView> m_shortcutsPlacard;
     std::unique_ptr<QXPlacardView> m_selectionPlacard;
     std::unique_ptr<QXPlacardView> m_kindPlacard;
+    std::unique_ptr<QXPlacardPopovers> m_placardPopovers;
+    bool m_tabStyleShortcutEnabled { false };
+    qv::KeyValueObservation m_tabStyleShortcutObservation;
 };

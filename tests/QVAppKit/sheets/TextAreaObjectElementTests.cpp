@@ -205,6 +205,27 @@ TEST(SheetTextArea, TextFieldRefusesNewlinesAndReturnSelects)
     EXPECT_FALSE(line.shouldChangeTextInRange({ 5, 0 }, QStringLiteral("x"), commands));
 }
 
+// The kind the placards name: the item's title in a one-line field is the field Return selects; other
+// one-line fields Tab on; a text area, even of the title, takes both keys.
+TEST(SheetTextArea, TheTitlesOneLineFieldIsTheTitleField)
+{
+    SheetModel model;
+    qv::Ref<QVXMLStorageDocument> sheet = showWithModel(model,
+        field(QVTitleProperty, QStringLiteral("text-field"), QStringLiteral("a")) + field(NameProperty, QStringLiteral("text-field"), QStringLiteral("b"))
+            + field(QVTitleProperty, QStringLiteral("text-area"), QStringLiteral("c")) + field(NotesProperty, QStringLiteral("text-area"), QStringLiteral("d")));
+    const struct {
+        const char* identifier;
+        QVSheetFieldKind kind;
+    } cases[] = {
+        { "a", QVSheetFieldKind::TitleTextArea },
+        { "b", QVSheetFieldKind::PropertyField },
+        { "c", QVSheetFieldKind::TextArea },
+        { "d", QVSheetFieldKind::TextArea },
+    };
+    for (const auto& test : cases)
+        EXPECT_EQ(textArea(*sheet, QString::fromUtf8(test.identifier)).sheetFieldKind(), test.kind) << test.identifier;
+}
+
 // A change the writer makes anywhere in a marked prompt covers the whole prompt; in a value, or in
 // authored text that is not marked, it stays where it is. Emptied, only a field with a marked prompt
 // offers it back.

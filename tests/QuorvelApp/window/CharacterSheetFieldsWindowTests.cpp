@@ -12,6 +12,9 @@
 
 #include "QVRDF/RDFConstants.h"
 
+#include "platform/ui/textview/CompletionPopup.h"
+
+#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 
@@ -157,6 +160,74 @@ TEST_F(CharacterSheetFieldsWindowTest, ACustomFieldItsValueAndTheSavedTemplateCo
     CharacterController* newcomer = newStorySheet<CharacterController>(*reopened, "Character", tobin);
     ASSERT_TRUE(newcomer);
     EXPECT_EQ(rowProperties(*newcomer), withAlly);
+}
+
+// A custom field that links characters completes the titles typed into it: a pause after "An" lists
+// "Antagonist", Return takes it and "," links it at once.
+TEST_F(CharacterSheetFieldsWindowTest, ALinkingFieldCompletesTheTitleTypedAfterAPause)
+{
+    MainWindowController& window = newActiveProject();
+    qv::TextView* view = nullptr;
+
+    // The first character is named as the writer names it: a click in Name, Return selects the field.
+    QString made;
+    CharacterController* antagonistSheet = newStorySheet<CharacterController>(window, "Character", made);
+    ASSERT_TRUE(antagonistSheet && antagonistSheet->item());
+    const qv::RefPtr<RDFResource> antagonist(antagonistSheet->item());
+    ASSERT_TRUE(clickSheet(*antagonistSheet, sheetText(*antagonistSheet).indexOf(made) + 2, Qt::LeftButton));
+    view = textViewOfPane(window.currentEditor());
+    ASSERT_TRUE(view);
+    QTest::keyClick(view, Qt::Key_Return);
+    QTest::keyClicks(view, "Antagonist");
+    QCoreApplication::processEvents();
+    ASSERT_EQ(antagonist->title(), "Antagonist");
+
+    // The second gets the field "Ally", of characters, chosen in the panel with the arrow keys.
+    QString other;
+    CharacterController* sheet = newStorySheet<CharacterController>(window, "Character", other);
+    ASSERT_TRUE(sheet && sheet->item());
+    qv::Menu* menu = fieldMenuOf(*sheet, QuorvelNamespace + "age");
+    ASSERT_TRUE(menu);
+    qv::Menu* add = openSubmenu(*menu, "Add Field");
+    ASSERT_TRUE(add);
+    chooseItem(*add, "Custom...");
+    QDialog* panel = waitForPanel("propertyFieldPanel");
+    ASSERT_TRUE(panel);
+    auto* label = panel->findChild<QLineEdit*>("fieldLabel");
+    auto* type = panel->findChild<QComboBox*>("fieldType");
+    ASSERT_TRUE(label && type);
+    QTest::keyClicks(label, "Ally");
+    type->setFocus();
+    QTest::keyClick(type, Qt::Key_Home);
+    for (int presses = 0; type->currentData().toString() != QVCharacterClass && presses < type->count(); ++presses)
+        QTest::keyClick(type, Qt::Key_Down);
+    ASSERT_EQ(type->currentData().toString(), QVCharacterClass) << type->currentText().toStdString();
+    clickOK(*panel);
+    QVPropertyElement* ally = rowOf(*sheet, AllyProperty);
+    ASSERT_TRUE(ally);
+
+    // "An", then nothing: the list comes by itself, after the pause.
+    view = textViewOfPane(window.currentEditor());
+    ASSERT_TRUE(view);
+    view->setSelectedRange({ ally->editableRange().location, 0 });
+    QTest::keyClicks(view, "An");
+    const auto listShown = [&] { return view->completionPopup() && view->completionPopup()->isVisible(); };
+    ASSERT_TRUE(QTest::qWaitFor(listShown, 3000)) << "no completion list after the pause";
+    EXPECT_EQ(view->completionPopup()->words(), QStringList { "Antagonist" });
+    saveShot(window, "character-sheet-completion");
+
+    // Return takes the title; "," links it before the writer leaves the field.
+    QTest::keyClick(view, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(listShown());
+    ally = rowOf(*sheet, AllyProperty);
+    ASSERT_TRUE(ally);
+    EXPECT_EQ(sheetText(*sheet).mid(ally->editableRange().location, ally->editableRange().length), "Antagonist");
+    QTest::keyClick(view, Qt::Key_Comma);
+    QCoreApplication::processEvents();
+    const qv::RefPtr<RDFItem> linked = sheet->item()->valueForProperty(AllyProperty);
+    ASSERT_TRUE(linked);
+    EXPECT_EQ(linked.get(), static_cast<RDFItem*>(antagonist.get())) << linked->stringValue().toStdString();
 }
 
 } // namespace
