@@ -101,4 +101,42 @@ TEST_F(StyleImportUndo, AReplacingImportUndoesAndRedoesAsOneStepWithEveryLink)
     }
 }
 
+// A replaced style that is its own next style is held only by the step that would bring it back; when the
+// step goes (and, after an undo, when the redo goes with the imported style) nothing keeps it alive.
+TEST_F(StyleImportUndo, StylesOnlyADiscardedStepHeldAreFreed)
+{
+    qv::WeakPtr<QVStyle> replaced;
+    {
+        qv::Ref<QVStyle> aside = styleIn(*sheet, "Aside", body, 4);
+        aside->setNextStyle(aside);
+        aside->setTabStyle(quote);
+        replaced = aside.ptr();
+    }
+    qv::Ref<QVStyle> fileAside = styleIn(*file, "Aside", fileBody, 9);
+    fileAside->setNextStyle(fileAside);
+
+    undo->beginUndoGrouping();
+    const qv::WeakPtr<QVStyle> newcomer = QVStyleImportUndo::importStyles(*sheet, { fileAside }, true, *undo).value("Aside").object<QVStyle>();
+    undo->endUndoGrouping();
+    ASSERT_TRUE(replaced.get()) << "the step keeps the replaced style for undo";
+    ASSERT_TRUE(newcomer.get());
+    EXPECT_EQ(newcomer.get()->nextStyle().get(), newcomer.get());
+
+    undo->undo();
+    ASSERT_TRUE(replaced.get());
+    EXPECT_EQ(replaced.get()->nextStyle().get(), replaced.get()) << "undo gives back its links";
+    EXPECT_EQ(replaced.get()->tabStyle(), quote);
+    undo->removeAllActions();
+    EXPECT_FALSE(newcomer.get()) << "the imported style went with the redo";
+    EXPECT_EQ(replaced.get()->nextStyle().get(), replaced.get()) << "styles of the sheet keep their links";
+    EXPECT_EQ(body->nextStyle(), body);
+
+    undo->beginUndoGrouping();
+    QVStyleImportUndo::importStyles(*sheet, { fileAside }, true, *undo);
+    undo->endUndoGrouping();
+    ASSERT_TRUE(replaced.get());
+    undo->removeAllActions();
+    EXPECT_FALSE(replaced.get()) << "the replaced style went with the undo";
+}
+
 } // namespace
