@@ -13,9 +13,9 @@
 // announced), so `replaceStyle` is seen as a removal and an insertion; adding an object already present
 // announces nothing. The style import announces its changes together: one removal of every style it
 // replaced, at their positions before, then one insertion of every style it added, at the end (each only
-// when there is one), so that an observer reads the list once rather than once per style. `setStyles` and `setPageLayoutStyles` announce a setting, and so do
-// the setters of "displayName" and "fontTable". "listStyles", "graphicStyles" and "properties" can be
-// read by key but are not announced.
+// when there is one), so that an observer reads the list once rather than once per style. `setStyles`
+// and `setPageLayoutStyles` announce a setting, and so do the setters of "displayName" and "fontTable".
+// "listStyles", "graphicStyles" and "properties" can be read by key but are not announced.
 //
 // Styles link to each other (parent, next, tab), which may form cycles; a sheet going away unlinks its
 // styles so that they can go too.
