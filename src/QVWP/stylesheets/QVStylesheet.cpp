@@ -273,19 +273,30 @@ qv::RefPtr<QVStyle> QVStylesheet::styleMatchingStyle(const QVStyle& style) const
 
 void QVStylesheet::addStyle(const qv::Ref<QVStyle>& style)
 {
-    if (!m_styles.contains(style))
-        appendNewStyle(style);
-}
-
-void QVStylesheet::appendNewStyle(const qv::Ref<QVStyle>& style)
-{
+    if (m_styles.contains(style))
+        return;
     announceChange(qv::KeyValueChangeKind::Insertion, qv::IndexSet(m_styles.size()), Key::styles, [&] { m_styles.append(style); });
 }
 
-void QVStylesheet::removeUnlinkedStyle(const QVStyle& style)
+void QVStylesheet::appendNewStyles(const QVStyleList& styles)
 {
-    announceChange(qv::KeyValueChangeKind::Removal, positionsOf(m_styles, style), Key::styles,
-        [&] { m_styles.removeIf([&](const qv::Ref<QVStyle>& each) { return each.ptr() == &style; }); });
+    if (styles.isEmpty())
+        return;
+    announceChange(qv::KeyValueChangeKind::Insertion, qv::IndexSet(qv::Range { m_styles.size(), styles.size() }), Key::styles,
+        [&] { m_styles.append(styles); });
+}
+
+void QVStylesheet::removeUnlinkedStyles(const QSet<const QVStyle*>& styles)
+{
+    qv::IndexSet positions;
+    for (qsizetype i = 0; i < m_styles.size(); ++i) {
+        if (styles.contains(m_styles[i].ptr()))
+            positions.addIndex(i);
+    }
+    if (positions.isEmpty())
+        return;
+    announceChange(qv::KeyValueChangeKind::Removal, positions, Key::styles,
+        [&] { m_styles.removeIf([&](const qv::Ref<QVStyle>& each) { return styles.contains(each.ptr()); }); });
 }
 
 void QVStylesheet::removeStyle(const QVStyle& style)

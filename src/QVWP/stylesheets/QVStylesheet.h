@@ -10,10 +10,12 @@
 // Key-value observing: "styles" and "pageLayoutStyles" are to-many keys. `addStyle` and
 // `addPageLayoutStyle` announce an insertion at the end, `removeStyle` and `removePageLayoutStyle` a
 // removal at every position the object held (no positions when it was absent: the removal is still
-// announced), so `replaceStyle` and the style import are seen as removals and insertions; adding an object
-// already present announces nothing. `setStyles` and `setPageLayoutStyles` announce a setting, and so do
-// the setters of "displayName" and "fontTable". "listStyles", "graphicStyles" and "properties" can be
-// read by key but are not announced.
+// announced), so `replaceStyle` is seen as a removal and an insertion; adding an object already present
+// announces nothing. The style import announces its changes together: one removal of every style it
+// replaced, at their positions before, then one insertion of every style it added, at the end (each only
+// when there is one), so that an observer reads the list once rather than once per style. `setStyles`
+// and `setPageLayoutStyles` announce a setting, and so do the setters of "displayName" and "fontTable".
+// "listStyles", "graphicStyles" and "properties" can be read by key but are not announced.
 //
 // Styles link to each other (parent, next, tab), which may form cycles; a sheet going away unlinks its
 // styles so that they can go too.
@@ -32,6 +34,7 @@
 #include "platform/text/Font.h"
 
 #include <QList>
+#include <QSet>
 #include <QStringList>
 
 #include <optional>
@@ -177,10 +180,11 @@ private:
 
     // One run of `importStyles`.
     class Import;
-    // Appends a style known not to be in the list, announced as `addStyle` does.
-    void appendNewStyle(const qv::Ref<QVStyle>& style);
-    // Removes every occurrence of a style no other style links to, announced as `removeStyle` does.
-    void removeUnlinkedStyle(const QVStyle& style);
+    // Appends styles none of which is in the list: one insertion at their positions (none when empty).
+    void appendNewStyles(const QVStyleList& styles);
+    // Removes in one pass every occurrence of styles no other style links to: one removal at their
+    // positions (none when no style was there).
+    void removeUnlinkedStyles(const QSet<const QVStyle*>& styles);
 
     QList<qv::Ref<QVListStyle>> m_listStyles;
     QList<qv::Ref<QVGraphicStyle>> m_graphicStyles;

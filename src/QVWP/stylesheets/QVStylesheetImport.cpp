@@ -37,6 +37,10 @@ void appendFamily(QVStyle* style, QVStyleList& styles, QSet<const QVStyle*>& lis
 // replacement), the display names in use with where the numbering of each one stopped, and the styles
 // still to import. The import keeps them up to date as it adds and replaces styles; nothing else renames
 // or relinks the sheet's styles while it runs.
+//
+// The sheet's list itself changes only when the import is done (or before it asks the sheet for its
+// default style): the styles replaced go in one pass and the styles added are appended together, so that
+// the sheet announces two changes rather than two per style and nobody reads the whole list per style.
 class QVStylesheet::Import {
 public:
     Import(QVStylesheet& sheet, bool replaceDuplicates, const QVStyleList& remaining)
@@ -68,6 +72,7 @@ public:
         if (imported->isDefaultStyle()) {
             // The other sheet's default style becomes a child of this sheet's default holding the differences.
             imported->setIsDefaultStyle(false);
+            applyPendingChanges();
             const qsizetype count = m_sheet.m_styles.size();
             const qv::Ref<QVStyle> base = m_sheet.defaultParagraphStyle();
             if (m_sheet.m_styles.size() != count)
@@ -111,6 +116,17 @@ public:
 
     const qv::ValueDictionary& map() const { return m_map; }
 
+    // Puts the additions and removals so far into the sheet's list: first the removals, at their positions
+    // there, then the additions at the end.
+    void applyPendingChanges()
+    {
+        m_sheet.removeUnlinkedStyles(m_pendingRemovals);
+        m_pendingRemovals.clear();
+        m_sheet.appendNewStyles(m_pendingAdditions);
+        m_pendingAdditions.clear();
+        m_pendingAdded.clear();
+    }
+
 private:
     // The first style equal to `style`: equal styles have the same internal name.
     qv::RefPtr<QVStyle> styleMatchingStyle(const QVStyle& style) const
@@ -141,7 +157,8 @@ private:
 
     void add(const qv::Ref<QVStyle>& style)
     {
-        m_sheet.appendNewStyle(style);
+        m_pendingAdditions.append(style);
+        m_pendingAdded.insert(style.ptr());
         noteAdded(style);
     }
 
@@ -170,7 +187,10 @@ private:
         }
         // No style of the sheet but the old one itself links to it any more.
         noteRemoved(*old);
-        m_sheet.removeUnlinkedStyle(*old);
+        if (m_pendingAdded.remove(old.ptr()))
+            m_pendingAdditions.removeIf([&](const qv::Ref<QVStyle>& each) { return each == old; });
+        else
+            m_pendingRemovals.insert(old.ptr());
         add(replacement);
     }
 
@@ -210,6 +230,11 @@ private:
     QHash<QString, QList<QVStyle*>> m_stylesByName;
     QHash<QString, qsizetype> m_displayNames;
     QHash<QString, qint64> m_nextNumbers;
+    // What is still to change in the sheet's list: the styles to remove (the list holds them meanwhile),
+    // and the styles to append, in order and as a set.
+    QSet<const QVStyle*> m_pendingRemovals;
+    QVStyleList m_pendingAdditions;
+    QSet<const QVStyle*> m_pendingAdded;
 };
 
 qv::ValueDictionary QVStylesheet::importStyles(const QVStyleList& styles, bool replaceDuplicates)
@@ -240,6 +265,7 @@ qv::ValueDictionary QVStylesheet::importStyles(const QVStyleList& styles, bool r
         const qv::RefPtr<QVStyle>& tab = style->tabStyle();
         here->setTabStyle(tab ? run.importedStyleNamed(tab->styleName()) : nullptr);
     }
+    run.applyPendingChanges();
     return run.map();
 }
 

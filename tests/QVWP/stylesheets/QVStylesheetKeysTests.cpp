@@ -151,6 +151,55 @@ TEST(QVStylesheetKeys, AnObserverFollowsAnImportRowByRow)
     }
 }
 
+// However many styles come in, an observer hears of the replaced ones in one removal at their positions
+// and of the added ones in one insertion at the end (the file's styles differ from the text's and bring no
+// default style of their own).
+TEST(QVStylesheetKeys, AnImportAnnouncesItsRemovalsTogetherAndThenItsAdditions)
+{
+    struct Case {
+        bool replace;
+        std::vector<Kind> kinds;
+        std::vector<std::vector<qint64>> indexes;
+    };
+    const Case cases[] = {
+        { false, { Kind::Insertion }, { { 5, 6, 7, 8 } } },
+        { true, { Kind::Removal, Kind::Insertion }, { { 0, 1, 3 }, { 2, 3, 4, 5 } } },
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.replace);
+        auto target = qv::make<QVStylesheet>();
+        QVStyleList old;
+        for (const char* name : { "Notes", "Aside", "Tail", "Quote", "Coda" }) {
+            old.append(styleNamed(name));
+            target->addStyle(old.last());
+        }
+        auto source = qv::make<QVStylesheet>();
+        for (const char* name : { "Notes", "Aside", "Quote", "Fresh" }) {
+            auto style = styleNamed(name);
+            style->setParagraphSpacingBefore(18);
+            if (!source->styles().isEmpty())
+                style->setParentStyle(source->styles().first());
+            source->addStyle(style);
+        }
+        source->styles().first()->setNextStyle(source->styles()[1]);
+
+        ListFollower follower(*target, QStringLiteral("styles"));
+        target->importStyles(source->styles(), test.replace);
+        ASSERT_EQ(follower.notices.size(), test.kinds.size());
+        for (size_t i = 0; i < test.kinds.size(); ++i) {
+            EXPECT_EQ(follower.notices[i].kind, test.kinds[i]);
+            EXPECT_EQ(follower.notices[i].indexes, test.indexes[i]);
+        }
+        if (test.replace) {
+            const qv::ValueArray removed = follower.notices.front().oldObjects;
+            ASSERT_EQ(removed.size(), 3);
+            EXPECT_EQ(styleAt(removed, 0), old[0].ptr());
+            EXPECT_EQ(styleAt(removed, 2), old[3].ptr());
+        }
+        EXPECT_EQ(follower.mirror, target->valueForKey(QStringLiteral("styles")).toArray());
+    }
+}
+
 TEST(QVStylesheetKeys, PageLayoutStylesAreAnnouncedByIndex)
 {
     auto sheet = qv::make<QVStylesheet>();

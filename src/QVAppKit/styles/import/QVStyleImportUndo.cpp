@@ -4,6 +4,8 @@
 
 #include "platform/foundation/UndoManager.h"
 
+#include <QSet>
+
 qv::ValueDictionary QVStyleImportUndo::importStyles(QVStylesheet& sheet, const QVStyleList& styles, bool replaceDuplicates, qv::UndoManager& undoManager)
 {
     State before = stateOf(sheet);
@@ -35,10 +37,32 @@ void QVStyleImportUndo::restore(QVStylesheet& sheet, const State& state, qv::Und
 
 void QVStyleImportUndo::registerRestore(QVStylesheet& sheet, State state, qv::UndoManager& undoManager)
 {
-    // The sheet is held for as long as the step may run: the editor may let it go before.
+    // The sheet is held for as long as the step may run: the editor may let it go before. The step is
+    // shared by the copies of the action, so that it goes once, with the last of them.
     undoManager.registerUndo(&sheet,
-        [sheet = qv::Ref<QVStylesheet>(sheet), state = std::move(state), manager = qv::WeakPtr<qv::UndoManager>(&undoManager)]() mutable {
+        [step = std::make_shared<const Step>(sheet, std::move(state)), manager = qv::WeakPtr<qv::UndoManager>(&undoManager)] {
             if (qv::UndoManager* undo = manager.get())
-                restore(*sheet, state, *undo);
+                restore(*step->sheet, step->state, *undo);
         });
+}
+
+QVStyleImportUndo::Step::Step(QVStylesheet& target, State before)
+    : sheet(target)
+    , state(std::move(before))
+{
+}
+
+QVStyleImportUndo::Step::~Step()
+{
+    // After it ran the sheet holds its styles again, and nothing is cut.
+    QSet<const QVStyle*> inSheet;
+    for (const qv::Ref<QVStyle>& style : sheet->styles())
+        inSheet.insert(style.ptr());
+    for (const qv::Ref<QVStyle>& style : state.styles) {
+        if (inSheet.contains(style.ptr()))
+            continue;
+        style->setTabStyle(nullptr);
+        style->setNextStyle(nullptr);
+        style->setParentStyle(nullptr);
+    }
 }

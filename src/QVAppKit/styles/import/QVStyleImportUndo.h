@@ -4,6 +4,11 @@
 // undo manager gets the way back, so that undo puts back the sheet's styles and every style's parent, next
 // and tab links as they were before the import (a replacement repoints them), and redo the imported ones.
 // The caller converts its text's paragraphs in the same undo group, so one Edit ▸ Undo restores both.
+//
+// A step holds the styles it would bring back (the replaced ones, or after an undo the imported ones)
+// while they are out of the sheet. Styles link to each other, often to themselves as next style, so when
+// the step goes without having run (the undo manager lets it go, or a new edit clears redo) it cuts the
+// links of those styles, as a sheet going away does with its own, so that they can go too.
 
 #include "QVWP/styles/QVStyle.h"
 #include "QVWP/stylesheets/QVStylesheet.h"
@@ -11,6 +16,7 @@
 #include "platform/foundation/Forward.h"
 #include "platform/foundation/Value.h"
 
+#include <memory>
 #include <vector>
 
 class QVStyleImportUndo {
@@ -28,6 +34,15 @@ private:
     struct State {
         QVStyleList styles;
         std::vector<Links> links;
+    };
+    // A registered way back: the sheet and what to put into it.
+    struct Step {
+        Step(QVStylesheet& target, State before);
+        Step(const Step&) = delete;
+        Step& operator=(const Step&) = delete;
+        ~Step();
+        qv::Ref<QVStylesheet> sheet;
+        State state;
     };
     static State stateOf(const QVStylesheet& sheet);
     // Puts `state` into the sheet and registers the way back to what it held.
