@@ -142,12 +142,13 @@ TEST_F(StoryboardOnADisplay, AFreeStyleCardDraggedByHandKeepsItsPlaceAfterReopen
     chooseFromContextMenu(*storyboard, QStringLiteral("Free Style"));
     ASSERT_TRUE(isFreeStyle(*storyboard));
     QVStackView& board = boardOf(*storyboard);
-    QCoreApplication::processEvents();
+    waitForLayout(*storyboard);
     window.quorvelDocument()->updateChangeCount(qv::DocumentChangeType::Cleared);
     const QRectF before = board.gridRectForIndex(1);
     const QPoint delta(60, 150);
     ASSERT_TRUE(testsupport::dragWithMouse(board, before.center(), (before.center() + delta).toPoint()));
     ASSERT_TRUE(QTest::qWaitFor([&] { return board.gridRectForIndex(1).topLeft() != before.topLeft(); }, 2000)) << "the card did not move";
+    waitForLayout(*storyboard);
     const QRectF moved = board.gridRectForIndex(1);
     EXPECT_NEAR(moved.left() - before.left(), delta.x(), 2);
     EXPECT_NEAR(moved.top() - before.top(), delta.y(), 2);
@@ -166,7 +167,7 @@ TEST_F(StoryboardOnADisplay, AFreeStyleCardDraggedByHandKeepsItsPlaceAfterReopen
             middle = qv::RefPtr<RDFResource>(item.ptr());
     ASSERT_TRUE(middle);
     EXPECT_EQ(storyboard->storedFrameForStack(*middle).topLeft(), stored.topLeft());
-    QCoreApplication::processEvents();
+    waitForLayout(*storyboard);
     EXPECT_EQ(boardOf(*storyboard).gridRectForIndex(1).topLeft(), moved.topLeft());
 }
 

@@ -145,7 +145,8 @@ TEST_F(StoryboardSelectionKeys, DeleteBackspaceAndEditDeleteTakeTheSelectedCards
         ASSERT_TRUE(storyboard);
         clickCard(*storyboard, 1);
         way.press(boardOf(*storyboard));
-        QCoreApplication::processEvents();
+        // The undo group of the key's event closes when the event loop comes round.
+        (void)QTest::qWaitFor([&] { return window->window()->isWindowModified(); }, 2000);
         EXPECT_EQ(windowtest::titlesOf(characters->items()), QStringList { QStringLiteral("Protagonist") });
         EXPECT_EQ(windowtest::titlesOf(trashOf(*window)->items()), QStringList { QStringLiteral("Antagonist") });
         EXPECT_TRUE(window->window()->isWindowModified()) << "the project is edited";
@@ -177,17 +178,23 @@ TEST_F(StoryboardSelectionKeys, DeleteBackspaceAndEditDeleteTakeTheSelectedCards
     chooseMenuItem(*window, "undo");
     EXPECT_EQ(text->textStorage()->string(), whole);
 
-    // Kept: Delete on Antagonist, saved, reopened.
+    // Kept: Delete on Antagonist, saved, reopened. (The new text went into the folder selected in the
+    // sidebar.)
     storyboard = showStoryboard(*window, QStringLiteral("Characters"));
     ASSERT_TRUE(storyboard);
-    clickCard(*storyboard, 1);
+    const qint64 antagonist = cardTitles(*storyboard).indexOf(QStringLiteral("Antagonist"));
+    ASSERT_GE(antagonist, 0);
+    clickCard(*storyboard, antagonist);
     QTest::keyClick(&boardOf(*storyboard), Qt::Key_Delete);
     QCoreApplication::processEvents();
+    const QStringList kept = windowtest::titlesOf(characters->items());
+    EXPECT_FALSE(kept.contains(QStringLiteral("Antagonist")));
     MainWindowController* reopened = saveCloseAndReopen(*window, QStringLiteral("Deleted"));
     ASSERT_TRUE(reopened);
     characters = topItem(*reopened, QStringLiteral("Characters"));
     ASSERT_TRUE(characters);
-    EXPECT_EQ(windowtest::titlesOf(characters->items()), QStringList { QStringLiteral("Protagonist") });
+    EXPECT_EQ(windowtest::titlesOf(characters->items()), kept);
+    EXPECT_TRUE(kept.contains(QStringLiteral("Protagonist")));
     ASSERT_TRUE(trashOf(*reopened));
     EXPECT_EQ(windowtest::titlesOf(trashOf(*reopened)->items()), QStringList { QStringLiteral("Antagonist") });
 }
