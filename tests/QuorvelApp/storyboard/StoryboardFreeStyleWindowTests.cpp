@@ -14,7 +14,8 @@ namespace {
 
 const QStringList Texts { QStringLiteral("Opening"), QStringLiteral("Middle"), QStringLiteral("Closing") };
 
-// A right-click on empty board, then the context menu's item with the title.
+// A right-click on empty board (the press, then the context-menu event; the menu takes the release), then
+// the context menu's item with the title.
 void chooseFromContextMenu(QXStoryboardController& storyboard, const QString& title)
 {
     QVStackView& board = *storyboard.stackView();
@@ -22,7 +23,6 @@ void chooseFromContextMenu(QXStoryboardController& storyboard, const QString& ti
     QTest::mousePress(&board, Qt::RightButton, {}, at);
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, board.mapToGlobal(at));
     QApplication::sendEvent(&board, &event);
-    QTest::mouseRelease(&board, Qt::RightButton, {}, at);
     QMenu* menu = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }, 2000));
     QAction* chosen = nullptr;

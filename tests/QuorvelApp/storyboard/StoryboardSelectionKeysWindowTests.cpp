@@ -17,15 +17,14 @@ const QStringList Sections { QStringLiteral("Arrival"), QStringLiteral("Storm"),
 
 class StoryboardSelectionKeys : public StoryboardWindow {
 protected:
-    // A right-click at the board point as the platform delivers it: the right button's press and release,
-    // then the context-menu event. The menu that pops up, or null.
+    // A right-click at the board point as the platform delivers it: the right button's press, then the
+    // context-menu event; the menu that pops up takes the release. The menu, or null.
     static QMenu* rightClick(QXStoryboardController& storyboard, const QPoint& at)
     {
         QVStackView& board = boardOf(storyboard);
         QTest::mousePress(&board, Qt::RightButton, {}, at);
         QContextMenuEvent event(QContextMenuEvent::Mouse, at, board.mapToGlobal(at));
         QApplication::sendEvent(&board, &event);
-        QTest::mouseRelease(&board, Qt::RightButton, {}, at);
         QMenu* menu = nullptr;
         EXPECT_TRUE(QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }, 2000));
         return menu;
