@@ -26,6 +26,9 @@ void QVBoardView::updateLayoutMetrics()
 
 void QVBoardView::placeStacks()
 {
+    // A board switched to the grid lays its stacks out in columns.
+    if (stackViewStyle() != FreeFormStyle)
+        return;
     updateLayoutMetrics();
     m_layoutManager.placeStackViewItems(stackViewItems());
 }

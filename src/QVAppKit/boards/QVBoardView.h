@@ -4,7 +4,8 @@
 // stack without a position (origin at the zero point) is placed where it overlaps the fewest others, and
 // its new frame is stored through the data source at once (setTargetFrameForStack, else
 // setOriginForStack); a stored origin left of or above the board is moved onto it and written back.
-// The board can show its tile map and cascade the selected stacks into a pile for a moment.
+// The board can show its tile map and cascade the selected stacks into a pile for a moment. Switched to the
+// grid style it lays its stacks out in columns as any board does, and places nothing.
 
 #include "QVAppKit/boards/QVStackView.h"
 #include "QVAppKit/boards/QXFreestyleLayoutManager.h"

@@ -112,6 +112,9 @@ public:
     void selectCellsInRect(const QRectF& rect, bool extend);
     void deselectCells();
     void selectAll();
+    // What a right-click does before its menu opens: the stack under the point is selected alone unless it
+    // is selected already; empty board selects nothing.
+    void selectForContextClick(QPointF point);
     bool isTrackingSelection() const { return m_isTrackingSelection; }
     // The stack whose resize handle is being dragged (QVStackViewResizing.cpp), the handle (0 for
     // none) and the cell frame as resized so far.
@@ -129,6 +132,8 @@ public:
     void insertTab();
     void insertBacktab();
     void insertNewline();
+    // Delete and Backspace: the data source takes the selected stacks away; a beep when it does not.
+    void deleteSelection();
     quint64 navigationColumns() const;
     void scrollIndexToVisible(qint64 index);
 

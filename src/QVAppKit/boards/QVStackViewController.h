@@ -120,7 +120,7 @@ public:
     unsigned validateDrop(QVStackView& stackView, const QVStackDraggingInfo& info, qint64 index, QVStackDropOperation operation) override;
     bool acceptDrop(QVStackView& stackView, const QVStackDraggingInfo& info, qint64 index, QVStackDropOperation operation) override;
     // Deleting stacks is a subclass's business.
-    virtual bool stackViewDoDelete(QVStackView& stackView) { return false; }
+    bool stackViewDoDelete(QVStackView&) override { return false; }
 
     // History pane client.
     QWidget* historyContentView() override { return view(); }

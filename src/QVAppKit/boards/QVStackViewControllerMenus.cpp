@@ -80,9 +80,16 @@ void QVStackViewController::addActions()
         return item ? item->tag() : 0;
     };
     addActionHandler(QStringLiteral("rename"), [this](QObject*) { rename(); });
-    addActionHandler(QStringLiteral("remove"), [this](QObject*) {
+    // The context menu's Delete and Edit ▸ Delete.
+    for (const QString& action : { QStringLiteral("remove"), QStringLiteral("delete") }) {
+        addActionHandler(action, [this](QObject*) {
+            if (m_stackView)
+                stackViewDoDelete(*m_stackView);
+        });
+    }
+    addActionHandler(QStringLiteral("selectAll"), [this](QObject*) {
         if (m_stackView)
-            stackViewDoDelete(*m_stackView);
+            m_stackView->selectAll();
     });
     addActionHandler(QStringLiteral("setColor"), [this, tagOf](QObject* sender) { setColorForTag(tagOf(sender)); });
     addActionHandler(QStringLiteral("zoomIn"), [this](QObject*) { m_stackView->zoomIn(); });
@@ -142,8 +149,10 @@ void QVStackViewController::specifyNumberOfColumns(quint64 columns)
 bool QVStackViewController::validateMenuItem(qv::MenuItem& item)
 {
     const QString action = item.action();
-    if (action == QLatin1String("rename") || action == QLatin1String("remove"))
+    if (action == QLatin1String("rename") || action == QLatin1String("remove") || action == QLatin1String("delete"))
         return canRemove();
+    if (action == QLatin1String("selectAll"))
+        return m_stackView && !m_stackView->stackViewItems().empty();
     if (action == QLatin1String("zoomIn"))
         return m_scaleFactor < 1.0;
     if (action == QLatin1String("zoomOut"))

@@ -114,4 +114,6 @@ public:
     virtual bool writeStacksToPasteboard(QVStackView&, const qv::IndexSet&, QMimeData&) { return false; }
     virtual unsigned validateDrop(QVStackView&, const QVStackDraggingInfo&, qint64, QVStackDropOperation) { return 0; }
     virtual bool acceptDrop(QVStackView&, const QVStackDraggingInfo&, qint64, QVStackDropOperation) { return false; }
+    // Delete and Backspace on the board: takes the selected stacks away; false when it cannot.
+    virtual bool stackViewDoDelete(QVStackView&) { return false; }
 };

@@ -1,6 +1,7 @@
 #include "QVAppKit/boards/QVStackViewItemRegistry.h"
 
 #include "QVAppKit/boards/QVCardItemContainer.h"
+#include "QVAppKit/boards/QVIconItemContainer.h"
 #include "QVAppKit/boards/QVImageItemContainer.h"
 #include "QVAppKit/boards/QVNoteItemContainer.h"
 #include "QVAppKit/boards/QVPhotoItemContainer.h"
@@ -36,6 +37,11 @@ QVStackViewItemRegistry::QVStackViewItemRegistry()
     image->resize(ImageSize);
     image->setOriginalSize(QSizeF(ImageSize));
     m_prototypes[Image] = std::move(image);
+
+    auto icon = std::make_unique<QVIconItemContainer>();
+    icon->resize(IconSize);
+    icon->setOriginalSize(QSizeF(IconSize));
+    m_prototypes[Icon] = std::move(icon);
 }
 
 const std::array<QString, QVStackViewItemRegistry::KindCount>& QVStackViewItemRegistry::representationIdentifiers()

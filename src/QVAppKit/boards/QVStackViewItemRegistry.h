@@ -4,8 +4,6 @@
 // name the kind stored for an item by its representation identifier (the rows below, in the order of
 // their representation tags 0 to 4); boards picture and edit stacks through copies of the prototype,
 // never the prototype itself (the registry hands out the shared instance).
-//
-// The icon kind has no view yet and answers null; callers fall back to the card.
 
 #include "QVAppKit/boards/QVStackViewItemContainer.h"
 
@@ -50,6 +48,8 @@ public:
     static constexpr QSize NoteSize { 160, 160 };
     static constexpr QSize PhotoSize { 160, 150 };
     static constexpr QSize ImageSize { 160, 120 };
+    // An icon above a line of title.
+    static constexpr QSize IconSize { 120, 100 };
 
 private:
     QVStackViewItemRegistry();

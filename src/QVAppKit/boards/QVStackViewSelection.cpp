@@ -128,6 +128,15 @@ void QVStackView::selectCellsInRect(const QRectF& rect, bool extend)
         postSelectionChanged();
 }
 
+void QVStackView::selectForContextClick(QPointF point)
+{
+    const qint64 index = gridIndexForPoint(point);
+    if (index == qv::NotFound)
+        deselectCells();
+    else if (!m_selectionIndexes.containsIndex(index))
+        selectCell(&cellForStackIndex(index), false);
+}
+
 // A press on a stack waits to see whether it is a click or the start of a drag; a press on empty board
 // starts a rubber band.
 void QVStackView::mousePressEvent(QMouseEvent* event)
@@ -136,6 +145,11 @@ void QVStackView::mousePressEvent(QMouseEvent* event)
     setFocus(Qt::MouseFocusReason);
     if (pressNavigationGuide(event) || pressResizeHandle(event))
         return;
+    if (event->button() == Qt::RightButton) {
+        // The context menu that follows acts on what the pointer is over.
+        selectForContextClick(event->position());
+        return;
+    }
     m_pressPoint = event->position();
     if (event->button() != Qt::LeftButton || gridIndexForPoint(event->position()) != qv::NotFound)
         return;
@@ -236,6 +250,10 @@ void QVStackView::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Return:
     case Qt::Key_Enter:
         insertNewline();
+        break;
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+        deleteSelection();
         break;
     default:
         if (event->matches(QKeySequence::SelectAll)) {
@@ -363,6 +381,15 @@ void QVStackView::insertNewline()
     const qint64 index = m_lastSelectedIndex != qv::NotFound ? m_lastSelectedIndex : m_selectionIndexes.firstIndex();
     if (index < static_cast<qint64>(m_items.size()))
         editCell(cellForStackIndex(index));
+}
+
+void QVStackView::deleteSelection()
+{
+    QVStackViewDataSource* source = m_dataSource.get();
+    if (isEditing())
+        return;
+    if (m_selectionIndexes.isEmpty() || !source || !source->stackViewDoDelete(*this))
+        QApplication::beep();
 }
 
 void QVStackView::scrollIndexToVisible(qint64 index)

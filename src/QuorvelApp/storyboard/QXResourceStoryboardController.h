@@ -69,6 +69,7 @@ public:
 protected:
     void viewDidLoad() override;
     QVStackView* makeStackView() override;
+    bool offersLayoutModes() const override { return false; }
     void startObservingObject(qv::Object& object) override;
     void stopObservingObject(qv::Object& object) override;
     void themeDidChange(const qv::Notification& notification) override;

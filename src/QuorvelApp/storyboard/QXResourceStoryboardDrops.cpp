@@ -119,8 +119,7 @@ bool QXResourceStoryboardController::acceptDrop(QVStackView& board, const QVStac
         const QList<QUrl> files = droppedFiles(*info.data);
         return files.isEmpty() ? acceptImageData(*info.data, location) : acceptImageFiles(files, location);
     }
-    // The board has moved its own cards already.
-    arrangementDidChange();
+    // The board has moved its own cards already: the storyboard keeps their places.
     return QXStoryboardController::acceptDrop(board, info, index, operation);
 }
 

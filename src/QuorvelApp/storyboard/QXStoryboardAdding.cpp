@@ -159,6 +159,10 @@ bool QXStoryboardController::validateMenuItem(qv::MenuItem& item)
         QuorvelDocument* document = this->document();
         return document && !document->isReadOnly() && representedResourceContainer();
     }
+    if (action == QLatin1String("toggleFreeStyle")) {
+        item.setState(isFreeStyle() ? qv::ControlState::On : qv::ControlState::Off);
+        return stackView() != nullptr;
+    }
     if (action == QLatin1String("notEnabled"))
         return false;
     if (action == QLatin1String("printDocument"))

@@ -16,6 +16,7 @@
 #include "QVAppKit/window/workspace/QXHistoryViewController.h"
 #include "QVRDF/RDFConstants.h"
 #include "platform/foundation/LocalizedString.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UndoManager.h"
 #include "platform/text/Color.h"
 
@@ -55,6 +56,7 @@ QXStoryboardController::QXStoryboardController() = default;
 
 QXStoryboardController::~QXStoryboardController()
 {
+    qv::NotificationCenter::defaultCenter().removeObserver(this);
     if (m_formatInspector)
         m_formatInspector->setStoryboardController(nullptr);
     delete m_keyFilter.data();
@@ -82,7 +84,13 @@ void QXStoryboardController::viewDidLoad()
     setStackViewType(QVStackCardView);
     m_keyFilter = new KeyFilter(*this, stackView());
     stackView()->installEventFilter(m_keyFilter);
+    // The pane hears of the selection: an Alt-click on a card opens it in the other editor.
+    qv::NotificationCenter::defaultCenter().addObserver(this, QVStackViewSelectionDidChangeNotification, stackView(), [this](const qv::Notification&) {
+        if (QXHistoryViewController* pane = delegate())
+            pane->selectionDidChangeForController(*this);
+    });
     addStoryboardMenuItems();
+    addLayoutModeItem();
     addPrintAndFormatActions();
     addCommandBar();
 }
@@ -254,6 +262,26 @@ void QXStoryboardController::arrangementDidChange()
 {
     if (QuorvelDocument* document = this->document())
         document->updateChangeCount(qv::DocumentChangeType::Done);
+    if (m_viewState) {
+        m_internalStateUpdate = true;
+        qv::NotificationCenter::defaultCenter().post(QXStoryboardItemStates::DidChangeNotification, m_viewState.get());
+        m_internalStateUpdate = false;
+    }
+}
+
+void QXStoryboardController::viewStateDidChange()
+{
+    QVStackView* board = stackView();
+    if (m_internalStateUpdate || !board)
+        return;
+    // The cards come back in their new kinds and frames; the selection stays.
+    const RDFResourceList selected = selectedResources();
+    board->reloadData();
+    qv::ValueArray again;
+    for (const auto& resource : selected)
+        again.append(qv::Value(qv::RefPtr<RDFResource>(resource.ptr())));
+    if (!again.isEmpty())
+        selectItems(again, false);
 }
 
 QVStackViewItemContainer* QXStoryboardController::prototypeViewForStack(QVStackView&, qv::Object& object)
@@ -262,10 +290,10 @@ QVStackViewItemContainer* QXStoryboardController::prototypeViewForStack(QVStackV
     auto* resource = dynamic_cast<RDFResource*>(&object);
     if (!resource)
         return registry.cardView();
-    // A stored representation wins; the icon kind falls back to the card until it has a view.
+    // A stored representation wins; photos and icons show the picture of the item's kind.
     const int kind = QVStackViewItemRegistry::kindForRepresentation(representationForStack(*resource));
-    if (kind == QVStackViewItemRegistry::Photo)
-        return QXStoryboardPhotos::shared().prototypeForResource(*resource, document());
+    if (kind == QVStackViewItemRegistry::Photo || kind == QVStackViewItemRegistry::Icon)
+        return QXStoryboardPhotos::shared().prototypeForResource(static_cast<QVStackViewItemRegistry::Kind>(kind), *resource, document());
     if (kind >= 0) {
         if (QVStackViewItemContainer* view = registry.prototype(static_cast<QVStackViewItemRegistry::Kind>(kind)))
             return view;
@@ -369,5 +397,9 @@ QuorvelDocument* QXStoryboardController::document() const
 
 void QXStoryboardController::setViewState(QXViewState* state)
 {
+    qv::NotificationCenter& center = qv::NotificationCenter::defaultCenter();
+    center.removeObserver(this, QXStoryboardItemStates::DidChangeNotification);
     m_viewState = qv::RefPtr<QXViewState>(state);
+    if (state)
+        center.addObserver(this, QXStoryboardItemStates::DidChangeNotification, state, [this](const qv::Notification&) { viewStateDidChange(); });
 }

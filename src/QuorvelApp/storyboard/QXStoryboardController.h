@@ -116,19 +116,30 @@ public:
     void printDocument();
     bool printToPrinter(QPrinter& printer, const QXStoryboardPrintOptionValues& options);
 
+    // Free style (cards at the places given by hand) or the column grid; switching keeps the selection
+    // and marks the project edited.
+    bool isFreeStyle() const;
+    void setFreeStyle(bool freeStyle);
+    bool acceptDrop(QVStackView& stackView, const QVStackDraggingInfo& info, qint64 index, QVStackDropOperation operation) override;
+
     // Layout mode, scroll position and selection.
     void encodeWorkspace(qv::ValueDictionary& workspace) override;
     void decodeWorkspace(const qv::ValueDictionary& workspace) override;
 
 protected:
     void viewDidLoad() override;
+    // A board that can be a grid or free style.
+    QVStackView* makeStackView() override;
+    // Whether the context menu offers "Free Style" (an item's own board is always free style).
+    virtual bool offersLayoutModes() const { return true; }
     // A board key this storyboard answers (Ctrl+Return, Ctrl+/); true when handled.
     bool performKeyEquivalent(const QKeyEvent& event);
     // Places a new card 32 points from the reference on a free-form board.
     void placeNewStack(const RDFResource& made, const RDFResource* reference);
     void selectAndEditResource(RDFResource& resource);
     // The user changed a card's kind, place or size. The view state is saved with the project but is no
-    // part of the model and has no undo: the project is marked edited so that closing asks to save it.
+    // part of the model and has no undo: the project is marked edited so that closing asks to save it,
+    // and the other storyboards of the same state show it again.
     void arrangementDidChange();
 
 private:
@@ -138,11 +149,14 @@ private:
     QString workspaceIdentifier(const RDFResource& resource) const;
 
     void addStoryboardMenuItems();
+    void addLayoutModeItem();
     void addCommandBar();
     // File ▸ Print…, and the column commands that the format inspector follows.
     void addPrintAndFormatActions();
     // Opens the add submenu before the board's context menu shows.
     void updateAddMenu();
+    // Another storyboard changed the view state this one shows.
+    void viewStateDidChange();
 
     qv::WeakPtr<QuorvelDocument> m_document;
     qv::WeakPtr<QXHistoryViewController> m_pane;
@@ -153,4 +167,6 @@ private:
     qv::RefPtr<qv::ViewController> m_fileInspector;
     std::unique_ptr<QXStoryboardPlacards> m_placards;
     QPointer<QWidget> m_commandBar;
+    // Set while this storyboard tells the others of its own change.
+    bool m_internalStateUpdate { false };
 };

@@ -15,6 +15,10 @@
 
 namespace QXStoryboardItemStates {
 
+// Posted by a storyboard with the view state it changed (a card's kind, place or size): the other
+// storyboards of that state show it again.
+inline const QString DidChangeNotification = QStringLiteral("QXStoryboardItemStatesDidChangeNotification");
+
 inline const QString IdentifierKey = QStringLiteral("identifier");
 inline const QString RepresentationKey = QStringLiteral("representation");
 inline const QString FrameKey = QStringLiteral("frame");

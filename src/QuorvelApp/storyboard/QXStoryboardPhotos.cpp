@@ -4,9 +4,9 @@
 #include "QuorvelApp/editors/ProjectItemIcons.h"
 #include "QuorvelApp/items/ProjectItemTypes.h"
 
+#include "QVAppKit/boards/QVIconItemContainer.h"
 #include "QVAppKit/boards/QVPhotoItemContainer.h"
 #include "QVAppKit/boards/QVPhotoView.h"
-#include "QVAppKit/boards/QVStackViewItemRegistry.h"
 #include "QVRDF/RDFResource.h"
 
 QXStoryboardPhotos& QXStoryboardPhotos::shared()
@@ -22,22 +22,28 @@ QIcon QXStoryboardPhotos::pictureForResource(const RDFResource& resource, Quorve
     return ProjectItemIcons::shared().iconForResource(resource, ProjectItemTypes::resourceIsStyledTextObject(&resource), isFragment);
 }
 
-QVStackViewItemContainer* QXStoryboardPhotos::prototypeForResource(const RDFResource& resource, QuorvelDocument* document)
+QVStackViewItemContainer* QXStoryboardPhotos::prototypeForResource(QVStackViewItemRegistry::Kind kind, const RDFResource& resource, QuorvelDocument* document)
 {
-    QVStackViewItemContainer* shared = QVStackViewItemRegistry::sharedInstance().photoView();
-    const QIcon picture = pictureForResource(resource, document);
-    if (!shared || picture.isNull())
+    QVStackViewItemContainer* shared = QVStackViewItemRegistry::sharedInstance().prototype(kind);
+    if (!shared || (kind != QVStackViewItemRegistry::Photo && kind != QVStackViewItemRegistry::Icon))
         return shared;
-    std::unique_ptr<QVStackViewItemContainer>& prototype = m_byPicture[picture.cacheKey()];
+    const QIcon picture = pictureForResource(resource, document);
+    if (picture.isNull())
+        return shared;
+    std::unique_ptr<QVStackViewItemContainer>& prototype = m_byPicture[{ int(kind), picture.cacheKey() }];
     if (!prototype) {
         std::unique_ptr<QVStackViewItemContainer> copy = shared->makeCopy();
-        auto* photo = dynamic_cast<QVPhotoItemContainer*>(copy.get());
-        if (!photo)
+        // Drawn at the size it is shown: the photo fits the picture into its image rectangle, the icon
+        // into its square.
+        if (auto* photo = dynamic_cast<QVPhotoItemContainer*>(copy.get())) {
+            const QSize side = photo->photo().imageRect().size().toSize();
+            const int extent = std::max(side.width(), side.height());
+            photo->photo().setDefaultImage(picture.pixmap(QSize(extent, extent)).toImage());
+        } else if (auto* icon = dynamic_cast<QVIconItemContainer*>(copy.get())) {
+            icon->setDefaultImage(picture.pixmap(QSize(QVIconItemContainer::IconSide, QVIconItemContainer::IconSide)).toImage());
+        } else {
             return shared;
-        // Drawn at the size it is shown: the photo fits the picture into its image rectangle.
-        const QSize side = photo->photo().imageRect().size().toSize();
-        const int extent = std::max(side.width(), side.height());
-        photo->photo().setDefaultImage(picture.pixmap(QSize(extent, extent)).toImage());
+        }
         prototype = std::move(copy);
     }
     return prototype.get();

@@ -10,6 +10,7 @@
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/UndoManager.h"
 #include "platform/text/AttributedString.h"
+#include "platform/text/MutableAttributedString.h"
 #include "platform/ui/menu/KeyEquivalent.h"
 #include "platform/ui/menu/Menu.h"
 #include "platform/ui/menu/MenuItem.h"
@@ -91,7 +92,12 @@ void QXTextStoryboardController::addItemForLevel(qint64 level)
     qv::RefPtr<QVOutline> element = m_text->makeOutlineElementForLevel(level);
     if (!element || !element->attributedString())
         return;
-    m_text->undoableInsertAttributedString(*element->attributedString(), position);
+    // The heading reads its title ("Untitled Chapter") until the writer types one: a heading paragraph
+    // without text would give the card, the sidebar row and the text an empty title.
+    qv::Ref<qv::MutableAttributedString> heading = element->attributedString()->mutableCopy();
+    if (!element->title().isEmpty() && heading->length() > 0)
+        heading->replaceCharactersInRange(qv::Range(0, 0), element->title(), heading->attributesAtIndex(0));
+    m_text->undoableInsertAttributedString(*heading, position);
     qv::RefPtr<RDFResource> made = m_text->resourceForIdentifier(element->identifier());
     if (!made)
         return;

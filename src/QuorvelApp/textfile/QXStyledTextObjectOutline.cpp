@@ -452,9 +452,15 @@ void QXStyledTextObject::observeStatement(const RDFStatement* oldStatement, cons
             const qint64 start = entry->range().location;
             const qint64 length = std::min<qint64>(oldTitle.value_or(QString()).size(), m_textStorage->length() - start);
             if (start >= 0 && start <= m_textStorage->length()) {
-                const QXReentryGuard::Scope ownEdit = m_pipeline->internalUpdate().enter();
-                const qv::ValueDictionary attributes = start < m_textStorage->length() ? m_textStorage->attributesAtIndex(start) : qv::ValueDictionary();
-                m_textStorage->replaceCharactersInRange(qv::Range(start, std::max<qint64>(length, 0)), newTitle.value_or(QString()), attributes);
+                const QString title = newTitle.value_or(QString());
+                {
+                    const QXReentryGuard::Scope ownEdit = m_pipeline->internalUpdate().enter();
+                    const qv::ValueDictionary attributes = start < m_textStorage->length() ? m_textStorage->attributesAtIndex(start) : qv::ValueDictionary();
+                    m_textStorage->replaceCharactersInRange(qv::Range(start, std::max<qint64>(length, 0)), title, attributes);
+                }
+                // The heading's words count as the text's others do: the project's total follows the
+                // rename at once, not at the next edit of the text.
+                m_wordCounts->didProcessEditing({ *m_textStorage, qv::Range(start, title.size()), title.size() - std::max<qint64>(length, 0) });
             }
         }
         entry->setTitle(newTitle.value_or(QString()));

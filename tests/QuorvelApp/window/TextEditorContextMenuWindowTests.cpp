@@ -1,7 +1,8 @@
 // The context menu a right click opens in a text of the real project window: over a link it offers
 // "Remove a Link" (one undo brings the link back), its Font submenu makes the selection bold or italic,
 // and the paragraph styles follow the Font item. Over a section it opens with "Select <label>" and
-// "Reveal In Project View", and the first selects the section under the pointer.
+// "Reveal In Project View", and the first selects the section under the pointer. Over either half of a
+// picture the menu is the picture's.
 
 #include "TextEditorWindowSupport.h"
 
@@ -162,6 +163,41 @@ TEST_F(TextEditorContextMenuWindow, OverASectionTheMenuOffersItsCommandsAndSelec
         EXPECT_EQ(view->selectedRange(), section) << "the section under the pointer is selected, at " << index;
     }
     EXPECT_NE(sections[0]->range(), sections[1]->range());
+}
+
+// The menu is about the character under the pointer, not the nearest insertion point: the right half of a
+// picture still offers the picture's "Set Image Size...", first.
+TEST_F(TextEditorContextMenuWindow, OverEitherHalfOfAPictureTheMenuOffersItsSize)
+{
+    MainWindowController& window = newProject();
+    qv::TextView* view = newText(window);
+    ASSERT_TRUE(view);
+    QXTextController* editor = editorOf(window);
+    ASSERT_TRUE(editor);
+    QImage picture(120, 90, QImage::Format_RGB32);
+    picture.fill(QColor(40, 110, 160));
+    const QString file = scratch.filePath(QStringLiteral("harbour.png"));
+    ASSERT_TRUE(picture.save(file));
+    view->setSelectedRange({ 0, 0 });
+    editor->insertImages({ QUrl::fromLocalFile(file) });
+    QTest::keyClicks(view, " moored");
+    QCoreApplication::processEvents();
+    ASSERT_EQ(view->textStorage()->string().at(0), QChar(0xFFFC));
+
+    // The picture spans from the insertion point before it to the one after it.
+    const QRectF before = view->insertionRectForCharacterIndex(0), after = view->insertionRectForCharacterIndex(1);
+    ASSERT_GT(after.left() - before.left(), 40);
+    for (const double share : { 0.25, 0.75 }) {
+        const QPointF inView(before.left() + (after.left() - before.left()) * share, after.center().y());
+        const QPoint point = view->viewportPointFromView(inView).toPoint();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, point, view->viewport()->mapToGlobal(point));
+        QApplication::sendEvent(view->viewport(), &event);
+        QMenu* menu = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }, 2000));
+        EXPECT_EQ(titles(*menu).value(0), "Set Image Size...") << "at " << share << " of the picture: " << titles(*menu).join(" | ").toStdString();
+        menu->close();
+        QCoreApplication::processEvents();
+    }
 }
 
 } // namespace

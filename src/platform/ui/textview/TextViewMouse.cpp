@@ -5,8 +5,11 @@
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/UndoManager.h"
 #include "platform/foundation/WordBoundaries.h"
+#include "platform/layout/LayoutManager.h"
+#include "platform/layout/TextContainer.h"
 #include "platform/text/AttributeNames.h"
 #include "platform/text/Font.h"
+#include "platform/text/Paragraphs.h"
 #include "platform/text/TextStorage.h"
 #include "platform/ui/menu/Menu.h"
 #include "platform/ui/menu/MenuItem.h"
@@ -171,7 +174,16 @@ void TextView::mouseReleaseEvent(QMouseEvent* event)
 // "Font" submenu (Bold, Italic, Underline) in an editable rich text, Select All; then the delegate's say.
 QMenu* TextView::menuForPoint(const QPoint& viewportPoint)
 {
-    const qint64 index = characterIndexForInsertionAtPoint(viewPointFromViewport(viewportPoint));
+    const QPointF point = viewPointFromViewport(viewportPoint);
+    qint64 index = characterIndexForInsertionAtPoint(point);
+    // The menu is about the character under the pointer: over the right half of a character (a picture)
+    // the nearest insertion point lies after it.
+    if (m_layoutManager && m_container && m_storage && index > 0) {
+        double fraction = 0;
+        const qint64 glyph = m_layoutManager->glyphIndexForPoint(point - textContainerOrigin(), *m_container, &fraction);
+        if (glyph == index - 1 && glyph < m_storage->length() && !isParagraphSeparator(m_storage->string().at(glyph).unicode()))
+            index = glyph;
+    }
     auto* menu = new QMenu(this);
     m_checker->addSpellingItemsToMenu(*menu, index);
     bool hasSelection = false;
