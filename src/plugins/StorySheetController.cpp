@@ -4,6 +4,7 @@
 
 #include "QuorvelApp/document/QuorvelDocument.h"
 #include "QuorvelApp/fileinspectors/QXFileInspectors.h"
+#include "QuorvelApp/items/ProjectImages.h"
 #include "QuorvelApp/items/ProjectItemTypes.h"
 #include "QuorvelApp/shell/ChromeResolver.h"
 #include "QuorvelApp/shell/QuorvelAdditions.h"
@@ -167,6 +168,19 @@ qv::RefPtr<RDFResource> StorySheetController::makeResourceOfType(const QString& 
     if (!project || !ProjectItemTypes::of(*project).canCreateNewResourceOfType(type))
         return nullptr;
     return qv::RefPtr<RDFResource>(ProjectItemTypes::of(*project).makeResourceOfType(type, true).ptr());
+}
+
+qv::UndoManager* StorySheetController::modelUndoManager() const
+{
+    QVPlugin* owner = m_plugin.get();
+    return owner ? owner->undoManager() : nullptr;
+}
+
+qv::RefPtr<RDFResource> StorySheetController::addImage(const QImage& image)
+{
+    QVPlugin* owner = m_plugin.get();
+    auto* project = owner ? dynamic_cast<QuorvelDocument*>(owner->document()) : nullptr;
+    return project ? ProjectImages::of(*project).addImage(image) : nullptr;
 }
 
 qv::ViewController* StorySheetController::fileInspectorForController(QXInspectorController& panel)

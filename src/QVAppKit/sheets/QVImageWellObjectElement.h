@@ -19,10 +19,13 @@
 #include "QVRDF/RDFStatement.h"
 #include "QVXML/QVXMLEvent.h"
 
+#include "platform/foundation/Value.h"
 #include "platform/text/AttributedString.h"
 #include "platform/text/FileWrapper.h"
 
 #include <QImage>
+
+#include <optional>
 
 class QMimeData;
 class QVImageWellPictureDialog;
@@ -64,6 +67,9 @@ public:
     void setImageResourceWithUndo(RDFItem* image);
     // Whether the data names project items only, at least one, every one an image item.
     bool canInitWithResourcesOnPasteboard(const QMimeData& data) const;
+    // Whether a drag carries project items, and their URIs (none unless a non-empty list).
+    static bool carriesProjectItems(const QMimeData& data);
+    static std::optional<qv::ValueArray> draggedIdentifiers(const QMimeData& data);
     // The picture dialog, window-modal on `parent`; OK stores its picture in the project and shows it.
     QVImageWellPictureDialog* openPictureDialog(QWidget* parent);
     void pictureDialogFinished(int code, const QImage& image);

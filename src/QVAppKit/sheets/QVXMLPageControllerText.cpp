@@ -4,6 +4,7 @@
 
 #include "QVAppKit/sheets/QVXMLPageController.h"
 
+#include "QVAppKit/sheets/QVImageWellObjectElement.h"
 #include "QVAppKit/sheets/QVJavaScriptObject.h"
 #include "QVAppKit/sheets/QVTextAreaObjectElement.h"
 #include "QVAppKit/sheets/QVXMLStorageDocument.h"
@@ -19,6 +20,7 @@
 
 #include <QApplication>
 #include <QDebug>
+#include <QMimeData>
 #include <QMouseEvent>
 
 #include <optional>
@@ -352,4 +354,27 @@ std::optional<bool> QVXMLPageController::performDrop(const QMimeData* data)
     if (m_dragTarget && dispatchDragEvent(DragDropped, *m_dragTarget, data))
         return true;
     return std::nullopt;
+}
+
+void QVXMLPageController::qvTextViewDragEntered(QXRolloverTextView&)
+{
+    dragEntered();
+}
+
+std::optional<Qt::DropAction> QVXMLPageController::qvTextViewDragUpdated(QXRolloverTextView&, const QMimeData& data, qint64 characterIndex)
+{
+    const std::optional<int> operation = dragUpdated(characterIndex, QVImageWellObjectElement::carriesProjectItems(data), &data);
+    if (!operation)
+        return std::nullopt;
+    return *operation == 0 ? Qt::IgnoreAction : Qt::CopyAction;
+}
+
+void QVXMLPageController::qvTextViewDragExited(QXRolloverTextView&)
+{
+    (void)dragExited();
+}
+
+bool QVXMLPageController::qvTextViewPerformDrop(QXRolloverTextView&, const QMimeData& data)
+{
+    return prepareForDrop() && performDrop(&data).value_or(false);
 }

@@ -15,6 +15,7 @@
 #include "platform/text/AttributeNames.h"
 #include "platform/text/TextAttachment.h"
 #include "platform/text/TextAttachmentCell.h"
+#include "platform/ui/itemviews/Pasteboard.h"
 
 #include <QImage>
 #include <QMimeData>
@@ -63,7 +64,8 @@ public:
         auto data = std::make_unique<QMimeData>();
         qv::Result<QByteArray> identifiers = RDFPasteboard::resourceIdentifiersData(items);
         EXPECT_TRUE(identifiers.has_value());
-        data->setData(QXResourceIdentifiersPboardType, identifiers.value_or(QByteArray()));
+        // Under the MIME name the project view's pasteboard gives the type.
+        data->setData(qv::Pasteboard::mimeTypeForType(QXResourceIdentifiersPboardType), identifiers.value_or(QByteArray()));
         return data;
     }
     QStringList portraits() const

@@ -22,6 +22,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <utility>
 
 using qv::Range;
 
@@ -481,8 +482,24 @@ bool QXRolloverTextView::delegateAcceptsDrop(const QMimeData& data, const QPoint
     return !hooks || hooks->qvTextViewAcceptsDrop(*this, data, characterIndexForInsertionAtPoint(viewPointFromViewport(viewportPosition)));
 }
 
+std::optional<Qt::DropAction> QXRolloverTextView::delegateDragAction(const QDropEvent& event)
+{
+    QXRolloverTextViewDelegate* hooks = rolloverDelegate();
+    if (!hooks || !event.mimeData())
+        return std::nullopt;
+    return hooks->qvTextViewDragUpdated(*this, *event.mimeData(), characterIndexForInsertionAtPoint(viewPointFromViewport(event.position())));
+}
+
 void QXRolloverTextView::dragEnterEvent(QDragEnterEvent* event)
 {
+    if (QXRolloverTextViewDelegate* hooks = rolloverDelegate())
+        hooks->qvTextViewDragEntered(*this);
+    m_delegateDragAction = delegateDragAction(*event);
+    if (m_delegateDragAction) {
+        // Taken even where refused: moving on may bring the drag over an element that takes it.
+        event->setDropAction(*m_delegateDragAction);
+        return event->accept();
+    }
     if (!delegateAcceptsDrop(*event->mimeData(), event->position()))
         return event->ignore();
     TextView::dragEnterEvent(event);
@@ -490,13 +507,36 @@ void QXRolloverTextView::dragEnterEvent(QDragEnterEvent* event)
 
 void QXRolloverTextView::dragMoveEvent(QDragMoveEvent* event)
 {
+    m_delegateDragAction = delegateDragAction(*event);
+    if (m_delegateDragAction) {
+        if (*m_delegateDragAction == Qt::IgnoreAction)
+            return event->ignore();
+        event->setDropAction(*m_delegateDragAction);
+        return event->accept();
+    }
     if (!delegateAcceptsDrop(*event->mimeData(), event->position()))
         return event->ignore();
     TextView::dragMoveEvent(event);
 }
 
+void QXRolloverTextView::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    m_delegateDragAction.reset();
+    if (QXRolloverTextViewDelegate* hooks = rolloverDelegate())
+        hooks->qvTextViewDragExited(*this);
+    TextView::dragLeaveEvent(event);
+}
+
 void QXRolloverTextView::dropEvent(QDropEvent* event)
 {
+    // What the delegate took at the last move, it drops.
+    if (const std::optional<Qt::DropAction> action = std::exchange(m_delegateDragAction, std::nullopt)) {
+        QXRolloverTextViewDelegate* hooks = rolloverDelegate();
+        if (*action == Qt::IgnoreAction || !hooks || !event->mimeData() || !hooks->qvTextViewPerformDrop(*this, *event->mimeData()))
+            return event->ignore();
+        event->setDropAction(*action);
+        return event->accept();
+    }
     if (!delegateAcceptsDrop(*event->mimeData(), event->position()))
         return event->ignore();
     TextView::dropEvent(event);
