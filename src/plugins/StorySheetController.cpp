@@ -8,6 +8,7 @@
 #include "QuorvelApp/items/ProjectItemTypes.h"
 #include "QuorvelApp/shell/ChromeResolver.h"
 #include "QuorvelApp/shell/QuorvelAdditions.h"
+#include "QuorvelApp/shell/QuorvelWebPages.h"
 
 #include "QVAppKit/editor/rollover/QXRolloverTextView.h"
 #include "QVAppKit/project/plugins/QVPlugin.h"
@@ -181,6 +182,11 @@ qv::RefPtr<RDFResource> StorySheetController::addImage(const QImage& image)
     QVPlugin* owner = m_plugin.get();
     auto* project = owner ? dynamic_cast<QuorvelDocument*>(owner->document()) : nullptr;
     return project ? ProjectImages::of(*project).addImage(image) : nullptr;
+}
+
+void StorySheetController::showHelp(const QString& anchor)
+{
+    static_cast<void>(QuorvelWebPages::open(QuorvelWebPages::helpPage(anchor))); // a browser that does not start has told the user
 }
 
 qv::ViewController* StorySheetController::fileInspectorForController(QXInspectorController& panel)

@@ -63,6 +63,8 @@ public:
     // a picture from outside becomes an image item of the project.
     qv::UndoManager* modelUndoManager() const override;
     qv::RefPtr<RDFResource> addImage(const QImage& image) override;
+    // The sheet's panels' help: the page of the anchor on the maker's support site.
+    void showHelp(const QString& anchor) override;
 
     // The inspector panel shows the project's file inspector of the sheet's item.
     qv::ViewController* fileInspectorForController(QXInspectorController& panel) override;

@@ -61,6 +61,8 @@ public:
     virtual void undoableReplaceValue(RDFItem* oldValue, RDFItem* newValue, const QString& property, RDFResource& resource);
     // Stores an image in the project: its new image item, or none when the project takes no images.
     virtual qv::RefPtr<RDFResource> addImage(const QImage& image);
+    // Shows the help page of the anchor (the Help buttons of the sheet's panels); none by default.
+    virtual void showHelp(const QString& anchor) { }
 };
 
 inline const QString XHTMLNamespace = QStringLiteral("http://www.w3.org/1999/xhtml");
