@@ -529,15 +529,16 @@ void QXRolloverTextView::dragLeaveEvent(QDragLeaveEvent* event)
 
 void QXRolloverTextView::dropEvent(QDropEvent* event)
 {
-    // What the delegate took at the last move, it drops.
-    if (const std::optional<Qt::DropAction> action = std::exchange(m_delegateDragAction, std::nullopt)) {
-        QXRolloverTextViewDelegate* hooks = rolloverDelegate();
-        if (*action == Qt::IgnoreAction || !hooks || !event->mimeData() || !hooks->qvTextViewPerformDrop(*this, *event->mimeData()))
-            return event->ignore();
-        event->setDropAction(*action);
+    const std::optional<Qt::DropAction> action = std::exchange(m_delegateDragAction, std::nullopt);
+    if (action == Qt::IgnoreAction)
+        return event->ignore();
+    // The delegate drops first (the element under the drop hears of it); a drop it leaves is the view's,
+    // unless the delegate had taken the drag.
+    if (QXRolloverTextViewDelegate* hooks = rolloverDelegate(); hooks && event->mimeData() && hooks->qvTextViewPerformDrop(*this, *event->mimeData())) {
+        event->setDropAction(action.value_or(Qt::CopyAction));
         return event->accept();
     }
-    if (!delegateAcceptsDrop(*event->mimeData(), event->position()))
+    if (action || !delegateAcceptsDrop(*event->mimeData(), event->position()))
         return event->ignore();
     TextView::dropEvent(event);
 }
