@@ -177,11 +177,11 @@ qv::UndoManager* StorySheetController::modelUndoManager() const
     return owner ? owner->undoManager() : nullptr;
 }
 
-qv::RefPtr<RDFResource> StorySheetController::addImage(const QImage& image)
+qv::RefPtr<RDFResource> StorySheetController::addImage(const QImage& image, const QUrl& source)
 {
     QVPlugin* owner = m_plugin.get();
     auto* project = owner ? dynamic_cast<QuorvelDocument*>(owner->document()) : nullptr;
-    return project ? ProjectImages::of(*project).addImage(image) : nullptr;
+    return project ? ProjectImages::of(*project).addImage(image, source) : nullptr;
 }
 
 void StorySheetController::showHelp(const QString& anchor)

@@ -62,7 +62,7 @@ public:
     // Model changes made from the sheet (a picture set in an image well) undo with the project's edits;
     // a picture from outside becomes an image item of the project.
     qv::UndoManager* modelUndoManager() const override;
-    qv::RefPtr<RDFResource> addImage(const QImage& image) override;
+    qv::RefPtr<RDFResource> addImage(const QImage& image, const QUrl& source) override;
     // The sheet's panels' help: the page of the anchor on the maker's support site.
     void showHelp(const QString& anchor) override;
 

@@ -189,12 +189,12 @@ void QVImageWellObjectElement::setImageResourceWithUndo(RDFItem* image)
     document->controller()->undoableReplaceValue(m_imageResource.get(), image, m_propertyURI, *m_resource);
 }
 
-void QVImageWellObjectElement::addImageToProject(const QImage& image)
+void QVImageWellObjectElement::addImageToProject(const QImage& image, const QUrl& source)
 {
     QVXMLStorageDocument* document = storageDocument();
     QV_ASSERT(document, QStringLiteral("Wrong document type"));
     QV_ASSERT(document->controller(), QStringLiteral("No project document associated with the image well. Forget to set it?"));
-    if (qv::RefPtr<RDFResource> item = document->controller()->addImage(image))
+    if (qv::RefPtr<RDFResource> item = document->controller()->addImage(image, source))
         setImageResourceWithUndo(item.get());
 }
 
@@ -241,7 +241,7 @@ QVImageWellPictureDialog* QVImageWellObjectElement::openPictureDialog(QWidget* p
 void QVImageWellObjectElement::pictureDialogFinished(int code, const QImage& image)
 {
     if (code == QDialog::Accepted && !image.isNull())
-        addImageToProject(image);
+        addImageToProject(image, QUrl());
 }
 
 // Text-view hooks ----------------------------------------------------------------------------------------
@@ -323,7 +323,8 @@ bool QVImageWellObjectElement::onDragDrop(const QMimeData* data)
     } else if (data) {
         const QImage image = QVImageElement::imageFromMimeData(*data);
         if (!image.isNull()) {
-            addImageToProject(image);
+            // A picture file keeps its name in the project; image data has none.
+            addImageToProject(image, data->hasImage() || data->urls().isEmpty() ? QUrl() : data->urls().first());
             accepted = true;
         }
     }

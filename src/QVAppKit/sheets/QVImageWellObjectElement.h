@@ -24,6 +24,7 @@
 #include "platform/text/FileWrapper.h"
 
 #include <QImage>
+#include <QUrl>
 
 #include <optional>
 
@@ -98,7 +99,7 @@ private:
     bool onDragDrop(const QMimeData* data);
     void setMouseOver(bool over);
     // The project document's `addImage` under the replace's requirements.
-    void addImageToProject(const QImage& image);
+    void addImageToProject(const QImage& image, const QUrl& source);
 
     qv::RefPtr<RDFResource> m_resource;
     QString m_propertyURI;

@@ -36,7 +36,7 @@ public:
     }
     // The page's undo manager when a page shows the well, else the model's own.
     qv::UndoManager* modelUndoManager() const override { return pageUndo ? pageUndo : undo.ptr(); }
-    qv::RefPtr<RDFResource> addImage(const QImage& image) override
+    qv::RefPtr<RDFResource> addImage(const QImage& image, const QUrl&) override
     {
         added.append(image.size());
         const QString path = folder.filePath(QStringLiteral("added%1.png").arg(added.size()));

@@ -325,7 +325,7 @@ TEST(XMLPageController, DragsDeliveredByTheTextViewReachTheElementsInOrder)
         const std::optional<QRectF> rect = page.view->boundingRectForCharacterRange({ index, 1 });
         EXPECT_TRUE(rect.has_value()) << index;
         const QPointF inside = rect ? QPointF(rect->left() + 1, rect->center().y()) : QPointF();
-        return page.view->viewportPointFromView(inside + page.view->textContainerOrigin());
+        return page.view->viewportPointFromView(inside + page.view->textContainerOrigin()).toPoint();
     };
     QWidget* viewport = page.view->viewport();
     const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;

@@ -133,8 +133,10 @@ TEST_F(CharacterPictureWindowTest, PicturesDroppedOnTheCharacterSheetAreSetUndon
     EXPECT_TRUE(accepted);
     const QString greenItem = pictureOf(*character);
     ASSERT_FALSE(greenItem.isEmpty());
-    EXPECT_EQ(titleOfItem(window, greenItem), "green.png");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return indexOfTitle(sidebar, "green.png").isValid(); }, 2000)) << "the image shows in the sidebar";
+    // Named after its file (stored as the project stores pictures).
+    const QString greenTitle = titleOfItem(window, greenItem);
+    EXPECT_TRUE(greenTitle.startsWith("green.")) << greenTitle.toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return indexOfTitle(sidebar, greenTitle).isValid(); }, 2000)) << "the image shows in the sidebar";
     well = wellOf(*sheet);
     ASSERT_TRUE(well);
     EXPECT_EQ(well->image().pixelColor(30, 40).rgb(), QColor(Qt::green).rgb());
@@ -142,10 +144,10 @@ TEST_F(CharacterPictureWindowTest, PicturesDroppedOnTheCharacterSheetAreSetUndon
     std::unique_ptr<QMimeData> blue = fileDrag("blue.png", Qt::blue);
     EXPECT_TRUE(dragTo(*view->viewport(), *blue, wellPoint(*sheet), &accepted));
     const QString blueItem = pictureOf(*character);
-    EXPECT_EQ(titleOfItem(window, blueItem), "blue.png");
+    EXPECT_TRUE(titleOfItem(window, blueItem).startsWith("blue.")) << titleOfItem(window, blueItem).toStdString();
 
     // The sidebar's green image row over the well draws the 3-point frame; dropped, it is the picture.
-    std::unique_ptr<QMimeData> greenRow = rowDrag(sidebar, "green.png");
+    std::unique_ptr<QMimeData> greenRow = rowDrag(sidebar, greenTitle);
     ASSERT_TRUE(greenRow);
     QImage framed;
     EXPECT_TRUE(dragTo(*view->viewport(), *greenRow, wellPoint(*sheet), &accepted, [&] {
@@ -201,7 +203,7 @@ TEST_F(CharacterPictureWindowTest, PicturesDroppedOnTheCharacterSheetAreSetUndon
     ASSERT_TRUE(reopened);
     CharacterController* again = openRow<CharacterController>(*reopened, name);
     ASSERT_TRUE(again && again->item());
-    EXPECT_EQ(titleOfItem(*reopened, pictureOf(*again->item())), "green.png");
+    EXPECT_EQ(titleOfItem(*reopened, pictureOf(*again->item())), greenTitle);
     ASSERT_TRUE(wellOf(*again));
     EXPECT_EQ(wellOf(*again)->image().pixelColor(30, 40).rgb(), QColor(Qt::green).rgb());
 }
