@@ -59,10 +59,13 @@ protected:
     static qv::Menu* fieldMenuOf(CharacterController& sheet, const QString& property)
     {
         auto* list = dynamic_cast<QVPropertyListObjectElement*>(elementWithId(sheet, QStringLiteral("fields")));
+        EXPECT_TRUE(list);
         QVPropertyElement* row = nullptr;
-        for (const auto& candidate : list ? list->rows() : decltype(list->rows()) {}) {
-            if (candidate->propertyURI() == property)
-                row = candidate.ptr();
+        if (list) {
+            for (const auto& candidate : list->rows()) {
+                if (candidate->propertyURI() == property)
+                    row = candidate.ptr();
+            }
         }
         EXPECT_TRUE(row) << property.toStdString();
         return row ? rightClickSheet(sheet, row->labelRange().location) : nullptr;
