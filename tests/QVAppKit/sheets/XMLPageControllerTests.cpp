@@ -312,7 +312,7 @@ TEST(XMLPageController, DragEventsReachTheElementUnderThePointer)
 
 // The same drags as the sheet's text view delivers them from the window: the elements hear them in the
 // same order, a drop goes to the element under it first, and project items are refused (the move may not
-// drop) everywhere but over an image well.
+// drop) everywhere but over an image well. (A drag that leaves the view is the window's to deliver.)
 TEST(XMLPageController, DragsDeliveredByTheTextViewReachTheElementsInOrder)
 {
     SheetPage page = showSheetPage();
@@ -344,11 +344,12 @@ TEST(XMLPageController, DragsDeliveredByTheTextViewReachTheElementsInOrder)
     QApplication::sendEvent(viewport, &drop);
     EXPECT_EQ(log, (QStringList { "name 32", "name 64", "role 32", "name 128", "role 256" }));
 
+    // The drop leaves its element the target until the next drag enters, which forgets it unheard.
+    EXPECT_EQ(page.controller->dragTarget(), &element(*page.sheet, QStringLiteral("role")));
     log.clear();
-    QDragLeaveEvent leave;
-    QApplication::sendEvent(viewport, &leave);
-    EXPECT_EQ(log, QStringList { "role 128" });
-    EXPECT_EQ(page.controller->dragTarget(), nullptr);
+    QDragEnterEvent again(pointAt(page.start(QStringLiteral("name")) + 1), actions, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &again);
+    EXPECT_EQ(log, QStringList { "name 32" });
 
     // Project items: refused over a text field, taken over the image well.
     QMimeData items;
@@ -362,7 +363,6 @@ TEST(XMLPageController, DragsDeliveredByTheTextViewReachTheElementsInOrder)
     QApplication::sendEvent(viewport, &itemsOverWell);
     EXPECT_TRUE(itemsOverWell.isAccepted());
     EXPECT_EQ(itemsOverWell.dropAction(), Qt::CopyAction);
-    QApplication::sendEvent(viewport, &leave);
     element(*page.sheet, QStringLiteral("name")).removeListener(&name, AllDragEvents, false);
     element(*page.sheet, QStringLiteral("role")).removeListener(&role, AllDragEvents, false);
 }
