@@ -251,6 +251,10 @@ void QXFolderController::selectItems(const qv::ValueArray& items, bool byExtendi
 void QXFolderController::historyViewControllerWillNavigateToItem(QXHistoryViewController& pane, QXHistoryItem& item)
 {
     historyContentView();
+    // A folder opened in a window that is already full screen missed the window's notice.
+    QWidget* paneView = pane.isViewLoaded() ? pane.view() : nullptr;
+    if (const bool fullScreen = paneView && paneView->window() && paneView->window()->isFullScreen(); fullScreen != isInFullScreenMode())
+        setIsInFullScreenMode(fullScreen);
     if (!item.state().isEmpty()) {
         decodeWorkspace(item.state());
         return;

@@ -783,6 +783,32 @@ TEST_F(FolderViewWindow, FullScreenAndThemeChangesRepaintOnlyTheFolderViewsTheyC
     theme.setFullScreenPageBackgroundShouldUseImage(imageBefore);
 }
 
+// A folder opened in a window that is already full screen (it missed the window's notice) shows the
+// full-screen page background at once.
+TEST_F(FolderViewWindow, AFolderOpenedInAFullScreenWindowShowsTheFullScreenBackground)
+{
+    QXTheme& theme = QXThemeRegistry::currentTheme();
+    const QColor fullScreenBefore = theme.fullScreenPageBackgroundColor();
+    const bool imageBefore = theme.fullScreenPageBackgroundShouldUseImage();
+    theme.setFullScreenPageBackgroundShouldUseImage(false);
+    const QColor fullScreen(0x21, 0x31, 0x41);
+    theme.setFullScreenPageBackgroundColor(fullScreen);
+
+    MainWindowController& window = newProject();
+    window.window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.window()));
+    chooseMenuItem(window, "toggleFullScreen");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.window()->isFullScreen(); }, 2000));
+    QXFolderController* folder = openNewFolder(window);
+    ASSERT_TRUE(folder);
+    EXPECT_TRUE(folder->isInFullScreenMode());
+    EXPECT_EQ(folder->scrollArea()->palette().brush(QPalette::Window).color(), fullScreen);
+
+    chooseMenuItem(window, "toggleFullScreen");
+    theme.setFullScreenPageBackgroundColor(fullScreenBefore);
+    theme.setFullScreenPageBackgroundShouldUseImage(imageBefore);
+}
+
 // An image item's card shows the item's own picture; an image whose file cannot be read shows the image
 // type's icon.
 TEST_F(FolderViewWindow, AnImageCardShowsItsOwnPicture)
