@@ -6,6 +6,7 @@
 
 #include "QVAppKit/sheets/QVImageWellObjectElement.h"
 #include "QVAppKit/sheets/QVJavaScriptObject.h"
+#include "QVAppKit/sheets/QVPopUpAttachmentCell.h"
 #include "QVAppKit/sheets/QVTextAreaObjectElement.h"
 #include "QVAppKit/sheets/QVXMLStorageDocument.h"
 #include "QVAppKit/sheets/QVXMLStorageElement.h"
@@ -15,6 +16,8 @@
 #include "QVXML/QVXMLEvent.h"
 
 #include "platform/foundation/UndoManager.h"
+#include "platform/text/AttributeNames.h"
+#include "platform/text/TextAttachment.h"
 #include "platform/ui/menu/Menu.h"
 #include "platform/ui/textview/TextView.h"
 
@@ -35,6 +38,16 @@ QVXMLStorageElement* answeringElement(const qv::RefPtr<QVXMLNode>& node)
     if (node->nodeType() == XML_TEXT_NODE)
         return dynamic_cast<QVXMLStorageElement*>(node->parentNode().get());
     return dynamic_cast<QVXMLStorageElement*>(node.get());
+}
+
+// Whether the view shows a select's pop-up at the character.
+bool isPopUpAt(QXRolloverTextView& view, qint64 index)
+{
+    qv::TextStorage* storage = view.textStorage();
+    if (!storage || index < 0 || index >= storage->length())
+        return false;
+    auto* attachment = storage->attribute(qv::AttachmentAttributeName, index, nullptr).object<qv::TextAttachment>();
+    return attachment && dynamic_cast<QVPopUpAttachmentCell*>(attachment->attachmentCell().get());
 }
 
 } // namespace
@@ -271,7 +284,11 @@ bool QVXMLPageController::clickAtIndex(qint64 characterIndex, int clickCount)
 void QVXMLPageController::qvTextViewDoMouseUp(QXRolloverTextView& view, QMouseEvent* event)
 {
     const int clicks = event->type() == QEvent::MouseButtonDblClick ? 2 : 1;
-    const qint64 index = view.characterIndexForInsertionAtPoint(view.viewPointFromViewport(event->position()));
+    const QPointF point = view.viewPointFromViewport(event->position());
+    // A control drawn in the text (a select's pop-up) takes the click wherever on it it lands.
+    qint64 index = view.attachmentIndexAtPoint(point);
+    if (index == qv::NotFound || !isPopUpAt(view, index))
+        index = view.characterIndexForInsertionAtPoint(point);
     ViewCommandTarget target(view, event->position().toPoint());
     // The element under the click, or the nearest ancestor that takes clicks (a property list for its rows).
     for (qv::RefPtr<QVXMLNode> node = nodeContainingLocation(index); node; node = node->parentNode()) {

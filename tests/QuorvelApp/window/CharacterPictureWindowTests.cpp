@@ -25,6 +25,7 @@
 #include <QMimeData>
 #include <QPalette>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -97,9 +98,14 @@ protected:
         const QList<qv::Ref<RDFItem>> values = character.valuesForProperty(PictureProperty);
         return values.isEmpty() ? QString() : values.last()->stringValue();
     }
+    // The project may store a picture compressed: its colours come back within a few steps.
+    static bool isNearly(const QColor& shown, const QColor& expected)
+    {
+        return std::abs(shown.red() - expected.red()) + std::abs(shown.green() - expected.green()) + std::abs(shown.blue() - expected.blue()) <= 12;
+    }
     static QString titleOfItem(MainWindowController& window, const QString& uri)
     {
-        qv::RefPtr<RDFResource> item = window.document()->model()->findResource(uri);
+        qv::RefPtr<RDFResource> item = window.quorvelDocument()->model()->findResource(uri);
         return item ? item->title() : QString();
     }
 };
@@ -139,12 +145,18 @@ TEST_F(CharacterPictureWindowTest, PicturesDroppedOnTheCharacterSheetAreSetUndon
     EXPECT_TRUE(QTest::qWaitFor([&] { return indexOfTitle(sidebar, greenTitle).isValid(); }, 2000)) << "the image shows in the sidebar";
     well = wellOf(*sheet);
     ASSERT_TRUE(well);
-    EXPECT_EQ(well->image().pixelColor(30, 40).rgb(), QColor(Qt::green).rgb());
+    EXPECT_TRUE(isNearly(well->image().pixelColor(30, 40), Qt::green)) << well->image().pixelColor(30, 40).name().toStdString();
 
     std::unique_ptr<QMimeData> blue = fileDrag("blue.png", Qt::blue);
     EXPECT_TRUE(dragTo(*view->viewport(), *blue, wellPoint(*sheet), &accepted));
     const QString blueItem = pictureOf(*character);
     EXPECT_TRUE(titleOfItem(window, blueItem).startsWith("blue.")) << titleOfItem(window, blueItem).toStdString();
+
+    // Saved, so that the next drop's edit shows.
+    chooseMenuItem(window, "saveDocument");
+    answerSavePanel(window.window(), scratch.filePath("Pictures.quorv"));
+    waitForSave(*window.document());
+    EXPECT_FALSE(window.document()->isDocumentEdited());
 
     // The sidebar's green image row over the well draws the 3-point frame; dropped, it is the picture.
     std::unique_ptr<QMimeData> greenRow = rowDrag(sidebar, greenTitle);
@@ -166,6 +178,23 @@ TEST_F(CharacterPictureWindowTest, PicturesDroppedOnTheCharacterSheetAreSetUndon
     EXPECT_EQ(pictureOf(*character), greenItem);
     ASSERT_TRUE(wellOf(*sheet));
     EXPECT_FALSE(wellOf(*sheet)->mouseOver()) << "the frame goes with the drop";
+    EXPECT_TRUE(window.document()->isDocumentEdited()) << "the drop marks the project edited";
+
+    // A drag that moves on over the well and then leaves the view takes the frame with it, and drops nothing.
+    {
+        const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+        QDragEnterEvent enter(wellPoint(*sheet), actions, greenRow.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &enter);
+        QDragMoveEvent move(wellPoint(*sheet), actions, greenRow.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &move);
+        ASSERT_TRUE(wellOf(*sheet));
+        EXPECT_TRUE(wellOf(*sheet)->mouseOver()) << "the frame shows while the row is over the well";
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(view->viewport(), &leave);
+        ASSERT_TRUE(wellOf(*sheet));
+        EXPECT_FALSE(wellOf(*sheet)->mouseOver()) << "the frame goes when the drag leaves";
+        EXPECT_EQ(pictureOf(*character), greenItem);
+    }
 
     // One undo step brings the blue picture back.
     chooseMenuItem(window, "undo");
@@ -199,13 +228,13 @@ TEST_F(CharacterPictureWindowTest, PicturesDroppedOnTheCharacterSheetAreSetUndon
     EXPECT_EQ(pictureOf(*character), greenItem);
     saveShot(window, "character-picture");
 
-    MainWindowController* reopened = saveCloseAndReopen(window, "Pictures.quorv");
+    MainWindowController* reopened = saveCloseAndReopenFromRecent(window);
     ASSERT_TRUE(reopened);
     CharacterController* again = openRow<CharacterController>(*reopened, name);
     ASSERT_TRUE(again && again->item());
     EXPECT_EQ(titleOfItem(*reopened, pictureOf(*again->item())), greenTitle);
     ASSERT_TRUE(wellOf(*again));
-    EXPECT_EQ(wellOf(*again)->image().pixelColor(30, 40).rgb(), QColor(Qt::green).rgb());
+    EXPECT_TRUE(isNearly(wellOf(*again)->image().pixelColor(30, 40), Qt::green)) << wellOf(*again)->image().pixelColor(30, 40).name().toStdString();
 }
 
 } // namespace
