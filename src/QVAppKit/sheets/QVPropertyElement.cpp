@@ -50,6 +50,18 @@ QVPropertyElement::~QVPropertyElement()
     stopObservingPair();
     if (auto* value = dynamic_cast<RDFResource*>(m_propertyValue.get()))
         value->removeObserver(this, QVTitleProperty);
+    releaseLabelToken();
+}
+
+void QVPropertyElement::releaseLabelToken()
+{
+    // The label's token may outlive the row's content (in the text, under the pointer): it must not call back.
+    if (!m_content || m_content->length() == 0)
+        return;
+    if (auto* attachment = m_content->attribute(qv::AttachmentAttributeName, 0).object<qv::TextAttachment>()) {
+        if (auto* token = dynamic_cast<QVTokenAttachmentCell*>(attachment->attachmentCell().get()); token && token->delegate() == this)
+            token->setDelegate(nullptr);
+    }
 }
 
 // Binding --------------------------------------------------------------------------------------------
@@ -229,6 +241,7 @@ void QVPropertyElement::updateContent()
 
 void QVPropertyElement::setContent(const qv::AttributedString& content)
 {
+    releaseLabelToken();
     m_content = qv::RefPtr<qv::AttributedString>(content.mutableCopy().ptr());
     reinsertIntoFlow();
 }

@@ -101,6 +101,8 @@ protected:
 
 private:
     qv::Ref<qv::AttributedString> labelRepresentation();
+    // The label token of the current content stops calling this row.
+    void releaseLabelToken();
     void writeLiteral();
     void stopObservingPair();
     void startObservingPair();
