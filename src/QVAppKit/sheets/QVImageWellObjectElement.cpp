@@ -233,15 +233,18 @@ QVImageWellPictureDialog* QVImageWellObjectElement::openPictureDialog(QWidget* p
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     qv::Ref<QVImageWellObjectElement> self(*this);
-    QObject::connect(dialog, &QDialog::finished, dialog, [self, dialog](int code) { self->pictureDialogFinished(code, dialog->image()); });
+    QObject::connect(dialog, &QDialog::finished, dialog, [self, dialog](int code) {
+        if (dialog->pictureChanged())
+            self->pictureDialogFinished(code, dialog->image(), dialog->sourceURL());
+    });
     dialog->open();
     return dialog;
 }
 
-void QVImageWellObjectElement::pictureDialogFinished(int code, const QImage& image)
+void QVImageWellObjectElement::pictureDialogFinished(int code, const QImage& image, const QUrl& source)
 {
     if (code == QDialog::Accepted && !image.isNull())
-        addImageToProject(image, QUrl());
+        addImageToProject(image, source);
 }
 
 // Text-view hooks ----------------------------------------------------------------------------------------

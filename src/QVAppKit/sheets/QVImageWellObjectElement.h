@@ -73,7 +73,7 @@ public:
     static std::optional<qv::ValueArray> draggedIdentifiers(const QMimeData& data);
     // The picture dialog, window-modal on `parent`; OK stores its picture in the project and shows it.
     QVImageWellPictureDialog* openPictureDialog(QWidget* parent);
-    void pictureDialogFinished(int code, const QImage& image);
+    void pictureDialogFinished(int code, const QImage& image, const QUrl& source);
 
     // Text-view hooks.
     bool doCommand(const QString& command, QVSheetCommandTarget& target) override;

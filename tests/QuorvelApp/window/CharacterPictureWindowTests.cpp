@@ -220,6 +220,32 @@ TEST_F(CharacterPictureWindowTest, PicturesDroppedOnTheCharacterSheetAreSetUndon
     dialog->reject();
     QCoreApplication::processEvents();
 
+    // OK on the picture the dialog opened with changes nothing and adds no image.
+    const qsizetype images = window.quorvelDocument()->model()->resourcesOfType(QVImageClass).size();
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, wellPoint(*sheet));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (dialog = window.window()->findChild<QVImageWellPictureDialog*>()) && dialog->isVisible(); }, 2000));
+    dialog->accept();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pictureOf(*character), greenItem);
+    EXPECT_EQ(window.quorvelDocument()->model()->resourcesOfType(QVImageClass).size(), images);
+
+    // A picture file dropped on the dialog becomes the picture and keeps its file's name; undo goes back.
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, wellPoint(*sheet));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (dialog = window.window()->findChild<QVImageWellPictureDialog*>()) && dialog->isVisible(); }, 2000));
+    std::unique_ptr<QMimeData> red = fileDrag("red.png", Qt::red);
+    const QPoint middle = dialog->rect().center();
+    QDragEnterEvent enterDialog(middle, Qt::CopyAction, red.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(dialog, &enterDialog);
+    QDropEvent dropOnDialog(middle, Qt::CopyAction, red.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(dialog, &dropOnDialog);
+    EXPECT_TRUE(dropOnDialog.isAccepted());
+    dialog->accept();
+    QCoreApplication::processEvents();
+    const QString redTitle = titleOfItem(window, pictureOf(*character));
+    EXPECT_TRUE(redTitle.startsWith("red.")) << redTitle.toStdString();
+    chooseMenuItem(window, "undo");
+    EXPECT_EQ(pictureOf(*character), greenItem);
+
     // Delete on the selected picture clears it, in one undo step.
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, wellPoint(*sheet));
     QTest::keyClick(view, Qt::Key_Delete);
