@@ -4,9 +4,11 @@
 
 #include "QuorvelApp/document/QuorvelDocument.h"
 #include "QuorvelApp/fileinspectors/QXFileInspectors.h"
+#include "QuorvelApp/items/ProjectImages.h"
 #include "QuorvelApp/items/ProjectItemTypes.h"
 #include "QuorvelApp/shell/ChromeResolver.h"
 #include "QuorvelApp/shell/QuorvelAdditions.h"
+#include "QuorvelApp/shell/QuorvelWebPages.h"
 
 #include "QVAppKit/editor/rollover/QXRolloverTextView.h"
 #include "QVAppKit/project/plugins/QVPlugin.h"
@@ -35,6 +37,9 @@ StorySheetController::~StorySheetController()
     // Undo must never reach the text of a closed sheet.
     if (QVPlugin* owner = m_plugin.get(); owner && owner->undoManager() && xmlDocument() && xmlDocument()->textStorage())
         owner->undoManager()->removeAllActionsWithTarget(static_cast<qv::TextStorage*>(xmlDocument()->textStorage().get()));
+    // Nor the model changes made from it (they are registered by the model source part of this object).
+    if (QVPlugin* owner = m_plugin.get(); owner && owner->undoManager())
+        owner->undoManager()->removeAllActionsWithTarget(static_cast<const QVSheetModelSource*>(this));
     m_url = QUrl();
     setXmlDocument(nullptr);
 }
@@ -167,6 +172,24 @@ qv::RefPtr<RDFResource> StorySheetController::makeResourceOfType(const QString& 
     if (!project || !ProjectItemTypes::of(*project).canCreateNewResourceOfType(type))
         return nullptr;
     return qv::RefPtr<RDFResource>(ProjectItemTypes::of(*project).makeResourceOfType(type, true).ptr());
+}
+
+qv::UndoManager* StorySheetController::modelUndoManager() const
+{
+    QVPlugin* owner = m_plugin.get();
+    return owner ? owner->undoManager() : nullptr;
+}
+
+qv::RefPtr<RDFResource> StorySheetController::addImage(const QImage& image, const QUrl& source)
+{
+    QVPlugin* owner = m_plugin.get();
+    auto* project = owner ? dynamic_cast<QuorvelDocument*>(owner->document()) : nullptr;
+    return project ? ProjectImages::of(*project).addImage(image, source) : nullptr;
+}
+
+void StorySheetController::showHelp(const QString& anchor)
+{
+    static_cast<void>(QuorvelWebPages::open(QuorvelWebPages::helpPage(anchor))); // a browser that does not start has told the user
 }
 
 qv::ViewController* StorySheetController::fileInspectorForController(QXInspectorController& panel)

@@ -62,6 +62,12 @@ public:
     // A string or URL link navigates the pane; other links are the view's.
     bool qvTextViewClickedOnLink(QXRolloverTextView& view, const qv::Value& link, qint64 characterIndex) override;
     qv::RefPtr<RDFResource> makeResourceOfType(const QString& type) override;
+    // Model changes made from the sheet (a picture set in an image well) undo with the project's edits;
+    // a picture from outside becomes an image item of the project.
+    qv::UndoManager* modelUndoManager() const override;
+    qv::RefPtr<RDFResource> addImage(const QImage& image, const QUrl& source) override;
+    // The sheet's panels' help: the page of the anchor on the maker's support site.
+    void showHelp(const QString& anchor) override;
 
     // The inspector panel shows the project's file inspector of the sheet's item.
     qv::ViewController* fileInspectorForController(QXInspectorController& panel) override;

@@ -12,9 +12,9 @@
 #include "QVRDF/RDFResource.h"
 
 #include "platform/foundation/Exception.h"
-#include "platform/foundation/PropertyListSerialization.h"
 #include "platform/foundation/RegularFile.h"
 #include "platform/text/FileWrapper.h"
+#include "platform/ui/itemviews/Pasteboard.h"
 #include "platform/text/MutableAttributedString.h"
 #include "platform/text/TextAttachment.h"
 
@@ -189,23 +189,37 @@ void QVImageWellObjectElement::setImageResourceWithUndo(RDFItem* image)
     document->controller()->undoableReplaceValue(m_imageResource.get(), image, m_propertyURI, *m_resource);
 }
 
-void QVImageWellObjectElement::addImageToProject(const QImage& image)
+void QVImageWellObjectElement::addImageToProject(const QImage& image, const QUrl& source)
 {
     QVXMLStorageDocument* document = storageDocument();
     QV_ASSERT(document, QStringLiteral("Wrong document type"));
     QV_ASSERT(document->controller(), QStringLiteral("No project document associated with the image well. Forget to set it?"));
-    if (qv::RefPtr<RDFResource> item = document->controller()->addImage(image))
+    if (qv::RefPtr<RDFResource> item = document->controller()->addImage(image, source))
         setImageResourceWithUndo(item.get());
+}
+
+bool QVImageWellObjectElement::carriesProjectItems(const QMimeData& data)
+{
+    return data.hasFormat(qv::Pasteboard::mimeTypeForType(QXResourceIdentifiersPboardType));
+}
+
+std::optional<qv::ValueArray> QVImageWellObjectElement::draggedIdentifiers(const QMimeData& data)
+{
+    // The project view's items travel under the pasteboard's MIME name of their type.
+    const std::optional<qv::Value> list = qv::Pasteboard(const_cast<QMimeData*>(&data)).propertyListForType(QXResourceIdentifiersPboardType);
+    if (!list || list->kind() != qv::Value::Kind::Array || list->toArray().isEmpty())
+        return std::nullopt;
+    return list->toArray();
 }
 
 bool QVImageWellObjectElement::canInitWithResourcesOnPasteboard(const QMimeData& data) const
 {
-    if (!data.hasFormat(QXResourceIdentifiersPboardType) || !m_resource || !m_resource->model())
+    if (!m_resource || !m_resource->model())
         return false;
-    qv::Result<qv::Value> list = qv::PropertyListSerialization::propertyListWithData(data.data(QXResourceIdentifiersPboardType));
-    if (!list || list->kind() != qv::Value::Kind::Array || list->toArray().isEmpty())
+    const std::optional<qv::ValueArray> list = draggedIdentifiers(data);
+    if (!list)
         return false;
-    for (const qv::Value& identifier : list->toArray()) {
+    for (const qv::Value& identifier : *list) {
         qv::RefPtr<RDFResource> item = identifier.kind() == qv::Value::Kind::String ? m_resource->model()->findResource(identifier.toString()) : nullptr;
         if (!item || item->resourceType() != QVImageClass)
             return false;
@@ -219,15 +233,18 @@ QVImageWellPictureDialog* QVImageWellObjectElement::openPictureDialog(QWidget* p
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     qv::Ref<QVImageWellObjectElement> self(*this);
-    QObject::connect(dialog, &QDialog::finished, dialog, [self, dialog](int code) { self->pictureDialogFinished(code, dialog->image()); });
+    QObject::connect(dialog, &QDialog::finished, dialog, [self, dialog](int code) {
+        if (dialog->pictureChanged())
+            self->pictureDialogFinished(code, dialog->image(), dialog->sourceURL());
+    });
     dialog->open();
     return dialog;
 }
 
-void QVImageWellObjectElement::pictureDialogFinished(int code, const QImage& image)
+void QVImageWellObjectElement::pictureDialogFinished(int code, const QImage& image, const QUrl& source)
 {
     if (code == QDialog::Accepted && !image.isNull())
-        addImageToProject(image);
+        addImageToProject(image, source);
 }
 
 // Text-view hooks ----------------------------------------------------------------------------------------
@@ -274,7 +291,7 @@ void QVImageWellObjectElement::setMouseOver(bool over)
 bool QVImageWellObjectElement::onDragEnter(const QMimeData* data)
 {
     // Project items are judged from the first "over" on.
-    if (!data || data->hasFormat(QXResourceIdentifiersPboardType) || !QVImageElement::mimeDataHasImage(*data))
+    if (!data || carriesProjectItems(*data) || !QVImageElement::mimeDataHasImage(*data))
         return false;
     setMouseOver(true);
     return true;
@@ -284,7 +301,7 @@ bool QVImageWellObjectElement::onDragOver(const QMimeData* data)
 {
     if (!data)
         return false;
-    const bool acceptable = data->hasFormat(QXResourceIdentifiersPboardType) ? canInitWithResourcesOnPasteboard(*data) : QVImageElement::mimeDataHasImage(*data);
+    const bool acceptable = carriesProjectItems(*data) ? canInitWithResourcesOnPasteboard(*data) : QVImageElement::mimeDataHasImage(*data);
     if (acceptable)
         setMouseOver(true);
     return acceptable;
@@ -300,17 +317,17 @@ bool QVImageWellObjectElement::onDragDrop(const QMimeData* data)
 {
     QV_ASSERT(m_resource && !m_propertyURI.isEmpty(), QStringLiteral("onDragDrop called with no resource"));
     bool accepted = false;
-    if (data && data->hasFormat(QXResourceIdentifiersPboardType)) {
-        qv::Result<qv::Value> list = qv::PropertyListSerialization::propertyListWithData(data->data(QXResourceIdentifiersPboardType));
-        if (list && list->kind() == qv::Value::Kind::Array && !list->toArray().isEmpty()) {
-            if (qv::RefPtr<RDFResource> first = m_resource->model()->findResource(list->toArray().first().toString()))
+    if (data && carriesProjectItems(*data)) {
+        if (const std::optional<qv::ValueArray> list = draggedIdentifiers(*data)) {
+            if (qv::RefPtr<RDFResource> first = m_resource->model()->findResource(list->first().toString()))
                 setImageResourceWithUndo(first.get());
             accepted = true;
         }
     } else if (data) {
         const QImage image = QVImageElement::imageFromMimeData(*data);
         if (!image.isNull()) {
-            addImageToProject(image);
+            // A picture file keeps its name in the project; image data has none.
+            addImageToProject(image, data->hasImage() || data->urls().isEmpty() ? QUrl() : data->urls().first());
             accepted = true;
         }
     }

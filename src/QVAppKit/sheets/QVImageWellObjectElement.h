@@ -19,10 +19,14 @@
 #include "QVRDF/RDFStatement.h"
 #include "QVXML/QVXMLEvent.h"
 
+#include "platform/foundation/Value.h"
 #include "platform/text/AttributedString.h"
 #include "platform/text/FileWrapper.h"
 
 #include <QImage>
+#include <QUrl>
+
+#include <optional>
 
 class QMimeData;
 class QVImageWellPictureDialog;
@@ -64,9 +68,12 @@ public:
     void setImageResourceWithUndo(RDFItem* image);
     // Whether the data names project items only, at least one, every one an image item.
     bool canInitWithResourcesOnPasteboard(const QMimeData& data) const;
+    // Whether a drag carries project items, and their URIs (none unless a non-empty list).
+    static bool carriesProjectItems(const QMimeData& data);
+    static std::optional<qv::ValueArray> draggedIdentifiers(const QMimeData& data);
     // The picture dialog, window-modal on `parent`; OK stores its picture in the project and shows it.
     QVImageWellPictureDialog* openPictureDialog(QWidget* parent);
-    void pictureDialogFinished(int code, const QImage& image);
+    void pictureDialogFinished(int code, const QImage& image, const QUrl& source);
 
     // Text-view hooks.
     bool doCommand(const QString& command, QVSheetCommandTarget& target) override;
@@ -92,7 +99,7 @@ private:
     bool onDragDrop(const QMimeData* data);
     void setMouseOver(bool over);
     // The project document's `addImage` under the replace's requirements.
-    void addImageToProject(const QImage& image);
+    void addImageToProject(const QImage& image, const QUrl& source);
 
     qv::RefPtr<RDFResource> m_resource;
     QString m_propertyURI;

@@ -40,6 +40,7 @@ QVImageWellPictureDialog::QVImageWellPictureDialog(const QImage& image, QWidget*
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
     setImage(image);
+    m_changed = false;
 }
 
 QString QVImageWellPictureDialog::informationalText()
@@ -47,9 +48,11 @@ QString QVImageWellPictureDialog::informationalText()
     return QCoreApplication::translate("QVImageWellPictureDialog", "Drop an Image Here");
 }
 
-void QVImageWellPictureDialog::setImage(const QImage& image)
+void QVImageWellPictureDialog::setImage(const QImage& image, const QUrl& source)
 {
     m_image = image;
+    m_sourceURL = source;
+    m_changed = true;
     m_preview->setPixmap(image.isNull() ? QPixmap() : QPixmap::fromImage(image.scaled(PreviewSide, PreviewSide, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
@@ -61,9 +64,10 @@ void QVImageWellPictureDialog::choosePicture()
     const QString path = QFileDialog::getOpenFileName(this, QCoreApplication::translate("QVImageWellPictureDialog", "Choose a Picture"), QString(), QCoreApplication::translate("QVImageWellPictureDialog", "Images (%1)").arg(patterns.join(u' ')));
     if (path.isEmpty())
         return;
-    const QImage image = QVImageElement::readImage(QUrl::fromLocalFile(path));
+    const QUrl file = QUrl::fromLocalFile(path);
+    const QImage image = QVImageElement::readImage(file);
     if (!image.isNull())
-        setImage(image);
+        setImage(image, file);
 }
 
 void QVImageWellPictureDialog::dragEnterEvent(QDragEnterEvent* event)
@@ -77,6 +81,8 @@ void QVImageWellPictureDialog::dropEvent(QDropEvent* event)
     const QImage image = event->mimeData() ? QVImageElement::imageFromMimeData(*event->mimeData()) : QImage();
     if (image.isNull())
         return;
-    setImage(image);
+    // A single picture file keeps its name; anything else came as data.
+    const QList<QUrl> urls = event->mimeData()->urls();
+    setImage(image, urls.size() == 1 && urls.front().isLocalFile() ? urls.front() : QUrl());
     event->acceptProposedAction();
 }

@@ -1,9 +1,16 @@
 #include "QVAppKit/sheets/QVPopUpAttachmentCell.h"
 
+#include "QVAppKit/sheets/QVSheetCommandTarget.h"
+
 #include "platform/ui/menu/Menu.h"
+#include "platform/ui/menu/MenuItem.h"
 
 #include <QPainter>
 #include <QPainterPath>
+
+QVPopUpAttachmentCell::QVPopUpAttachmentCell() = default;
+
+QVPopUpAttachmentCell::~QVPopUpAttachmentCell() = default;
 
 std::unique_ptr<qv::Menu> QVPopUpAttachmentCell::makeMenu() const
 {
@@ -15,6 +22,23 @@ std::unique_ptr<qv::Menu> QVPopUpAttachmentCell::makeMenu() const
             menu->addItem(item.title);
     }
     return menu;
+}
+
+void QVPopUpAttachmentCell::popUpMenu(QVSheetCommandTarget& target, std::function<void(qsizetype)> chosen)
+{
+    // The menu that is showing may be the one replaced: it goes once control is back in the event loop.
+    if (m_shownMenu)
+        m_shownMenu.release()->deleteLater();
+    m_shownMenu = makeMenu();
+    const QList<qv::MenuItem*> items = m_shownMenu->items();
+    for (qsizetype index = 0; index < items.size() && index < m_items.size(); ++index) {
+        if (m_items[index].isSeparator)
+            continue;
+        if (index == m_selected)
+            items[index]->setState(qv::ControlState::On);
+        QObject::connect(items[index], &QAction::triggered, items[index], [chosen, index] { chosen(index); });
+    }
+    target.popUpMenu(*m_shownMenu);
 }
 
 QRectF QVPopUpAttachmentCell::cellFrame(const QRectF& lineFragment, const QPointF& glyphPosition, qint64) const

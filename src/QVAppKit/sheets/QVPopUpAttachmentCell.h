@@ -3,13 +3,16 @@
 // A pop-up button inside a story sheet's text: 80 points wide, standing on the baseline, showing its
 // selected item; a click pops its menu up from the text, and the chosen item becomes the selected one.
 // The cell keeps its menu as titles and separators, so flowing a sheet needs no widgets; the menu itself
-// is made when it pops up.
+// is made when it pops up and lives until the next pop-up.
 
 #include "platform/text/TextAttachmentCell.h"
 
 #include <QList>
 
+#include <functional>
 #include <memory>
+
+class QVSheetCommandTarget;
 
 namespace qv {
 class Menu;
@@ -26,6 +29,8 @@ public:
         bool isSeparator { false };
     };
 
+    QVPopUpAttachmentCell();
+    ~QVPopUpAttachmentCell() override;
     QString className() const override { return QStringLiteral("QVPopUpAttachmentCell"); }
 
     const QString& menuTitle() const { return m_menuTitle; }
@@ -37,6 +42,11 @@ public:
     void selectItemAtIndex(qsizetype index) { m_selected = index; }
     // The menu to pop up: one item per title (no action, no key equivalent), separators in place.
     std::unique_ptr<qv::Menu> makeMenu() const;
+    // Pops the menu up where the target was clicked, the selected item checked; choosing an item hands
+    // its index (separators counted) to `chosen`, which decides what becomes of the choice.
+    void popUpMenu(QVSheetCommandTarget& target, std::function<void(qsizetype)> chosen);
+    // The menu popped up last (null before the first pop-up).
+    qv::Menu* shownMenu() const { return m_shownMenu.get(); }
 
     QSizeF cellSize() const override { return { Width, Height }; }
     // The frame's origin is the baseline offset, its size the cell's within the line fragment.
@@ -48,4 +58,5 @@ private:
     QString m_menuTitle;
     QList<Item> m_items;
     qsizetype m_selected { 0 };
+    std::unique_ptr<qv::Menu> m_shownMenu;
 };

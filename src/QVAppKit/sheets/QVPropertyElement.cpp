@@ -1,6 +1,7 @@
 #include "QVAppKit/sheets/QVPropertyElement.h"
 
 #include "QVAppKit/sheets/QVXMLStorageDocument.h"
+#include "QVAppKit/themes/QXThemeRegistry.h"
 #include "QVAppKit/sheets/QVXMLStorageSupport.h"
 
 #include "QVRDF/RDFConstants.h"
@@ -12,16 +13,20 @@
 #include "QVWP/storage/QVXMLStorage.h"
 #include "QVWP/text/QVAttributeNames.h"
 #include "QVWP/textobjects/QVLinkSpan.h"
+#include "QVWP/textobjects/QVTextViewInterface.h"
 
 #include "platform/foundation/Exception.h"
 #include "platform/layout/TextLayoutFormats.h"
 #include "platform/text/AttributeNames.h"
+#include "platform/text/Color.h"
 #include "platform/text/MutableAttributedString.h"
 #include "platform/text/ParagraphStyle.h"
 #include "platform/text/TextAttachment.h"
 
 #include <QCoreApplication>
 #include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QPalette>
 #include <QTimer>
 #include <QtDebug>
 
@@ -45,6 +50,18 @@ QVPropertyElement::~QVPropertyElement()
     stopObservingPair();
     if (auto* value = dynamic_cast<RDFResource*>(m_propertyValue.get()))
         value->removeObserver(this, QVTitleProperty);
+    releaseLabelToken();
+}
+
+void QVPropertyElement::releaseLabelToken()
+{
+    // The label's token may outlive the row's content (in the text, under the pointer): it must not call back.
+    if (!m_content || m_content->length() == 0)
+        return;
+    if (auto* attachment = m_content->attribute(qv::AttachmentAttributeName, 0).object<qv::TextAttachment>()) {
+        if (auto* token = dynamic_cast<QVTokenAttachmentCell*>(attachment->attachmentCell().get()); token && token->delegate() == this)
+            token->setDelegate(nullptr);
+    }
 }
 
 // Binding --------------------------------------------------------------------------------------------
@@ -224,6 +241,7 @@ void QVPropertyElement::updateContent()
 
 void QVPropertyElement::setContent(const qv::AttributedString& content)
 {
+    releaseLabelToken();
     m_content = qv::RefPtr<qv::AttributedString>(content.mutableCopy().ptr());
     reinsertIntoFlow();
 }
@@ -387,6 +405,26 @@ bool QVPropertyElement::shouldChangeTextInRange(qv::Range range, const QString&,
     if (range.length != 0)
         return qv::Range::intersection(range, editable).length != 0;
     return range.location >= editable.location && range.location <= editable.end();
+}
+
+// Label rollover -------------------------------------------------------------------------------------
+
+// The shade behind a value while its label is under the pointer: a pale blue, the control colour in the dark.
+static qv::Ref<qv::Color> valueRolloverColor()
+{
+    if (QXThemeRegistry::currentTheme().darkMode())
+        return qv::Color::colorWithQColor(QGuiApplication::palette().color(QPalette::Button));
+    return qv::Color::colorWithCalibratedRed(222.0 / 255.0, 231.0 / 255.0, 248.0 / 255.0, 1.0);
+}
+
+void QVPropertyElement::tokenMouseEntered(QVTokenAttachmentCell&, QRectF, qv::Range, QVTextViewInterface& view)
+{
+    view.addTemporaryAttribute(qv::BackgroundColorAttributeName, qv::Value(valueRolloverColor()), valueRange());
+}
+
+void QVPropertyElement::tokenMouseExited(QVTokenAttachmentCell&, QRectF, qv::Range, QVTextViewInterface& view)
+{
+    view.removeTemporaryAttribute(qv::BackgroundColorAttributeName, valueRange());
 }
 
 // Following the model --------------------------------------------------------------------------------

@@ -82,6 +82,10 @@ public:
 
     void observeStatement(const RDFStatement* oldStatement, const RDFStatement* newStatement) override;
 
+    // While the pointer is over the label, the value it names is shaded.
+    void tokenMouseEntered(QVTokenAttachmentCell& cell, QRectF rect, qv::Range range, QVTextViewInterface& view) override;
+    void tokenMouseExited(QVTokenAttachmentCell& cell, QRectF rect, qv::Range range, QVTextViewInterface& view) override;
+
 protected:
     void updateContent();
     virtual qv::Ref<qv::AttributedString> valueRepresentation();
@@ -97,6 +101,8 @@ protected:
 
 private:
     qv::Ref<qv::AttributedString> labelRepresentation();
+    // The label token of the current content stops calling this row.
+    void releaseLabelToken();
     void writeLiteral();
     void stopObservingPair();
     void startObservingPair();

@@ -256,7 +256,21 @@ QWidget* QVPropertyListMenus::window() const
     return m_fieldMenu->contextWindow() ? m_fieldMenu->contextWindow() : m_valueMenu->contextWindow();
 }
 
-QDialog* QVPropertyListMenus::openFieldPanel(const QString& title, bool chooseType, std::function<void(const QString&, const QString&, const QString&)> onOK)
+void QVPropertyListMenus::addHelpButton(QDialogButtonBox& buttons, int tag)
+{
+    const std::optional<QString> anchor = QVPropertyListFields::helpAnchorForTag(tag);
+    if (!anchor)
+        return;
+    buttons.addButton(QDialogButtonBox::Help);
+    // The panel stays open: help is read beside it.
+    QObject::connect(&buttons, &QDialogButtonBox::helpRequested, &buttons, [this, page = *anchor] {
+        QVXMLStorageDocument* document = m_list.storageDocument();
+        if (QVSheetModelSource* source = document ? document->controller() : nullptr)
+            source->showHelp(page);
+    });
+}
+
+QDialog* QVPropertyListMenus::openFieldPanel(const QString& title, int helpTag, bool chooseType, std::function<void(const QString&, const QString&, const QString&)> onOK)
 {
     delete m_panel.data();
     auto* panel = new QDialog(window());
@@ -290,6 +304,7 @@ QDialog* QVPropertyListMenus::openFieldPanel(const QString& title, bool chooseTy
     form->addRow(text("Comment:"), comment);
     layout->addLayout(form);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, panel);
+    addHelpButton(*buttons, helpTag);
     QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
     ok->setEnabled(false);
     QObject::connect(label, &QLineEdit::textChanged, ok, [ok](const QString& now) { ok->setEnabled(!now.isEmpty()); });
@@ -307,7 +322,7 @@ QDialog* QVPropertyListMenus::openFieldPanel(const QString& title, bool chooseTy
 
 QDialog* QVPropertyListMenus::openCustomFieldPanel()
 {
-    return openFieldPanel(text("Add a Custom Field"), true, [this](const QString& label, const QString& comment, const QString& type) { (void)m_list.addCustomField(label, comment, type); });
+    return openFieldPanel(text("Add a Custom Field"), CustomFieldPanelTag, true, [this](const QString& label, const QString& comment, const QString& type) { (void)m_list.addCustomField(label, comment, type); });
 }
 
 QDialog* QVPropertyListMenus::openEditFieldPanel()
@@ -316,13 +331,13 @@ QDialog* QVPropertyListMenus::openEditFieldPanel()
     qv::RefPtr<RDFPropertyDescription> description = row ? row->propertyDescription() : nullptr;
     if (!description)
         return nullptr;
-    QDialog* panel = openFieldPanel(text("Edit Field"), false, [this](const QString& label, const QString& comment, const QString&) { m_list.editCustomField(label, comment); });
+    QDialog* panel = openFieldPanel(text("Edit Field"), EditFieldPanelTag, false, [this](const QString& label, const QString& comment, const QString&) { m_list.editCustomField(label, comment); });
     panel->findChild<QLineEdit*>(QStringLiteral("fieldLabel"))->setText(description->label());
     panel->findChild<QPlainTextEdit*>(QStringLiteral("fieldComment"))->setPlainText(description->comment());
     return panel;
 }
 
-QDialog* QVPropertyListMenus::openConfirmation(const QString& title, const QString& message, std::function<void()> onOK)
+QDialog* QVPropertyListMenus::openConfirmation(const QString& title, int helpTag, const QString& message, std::function<void()> onOK)
 {
     delete m_panel.data();
     auto* panel = new QDialog(window());
@@ -335,6 +350,7 @@ QDialog* QVPropertyListMenus::openConfirmation(const QString& title, const QStri
     label->setWordWrap(true);
     layout->addWidget(label);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, panel);
+    addHelpButton(*buttons, helpTag);
     QObject::connect(buttons, &QDialogButtonBox::accepted, panel, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, panel, &QDialog::reject);
     layout->addWidget(buttons);
@@ -349,10 +365,10 @@ QDialog* QVPropertyListMenus::openConfirmation(const QString& title, const QStri
 
 QDialog* QVPropertyListMenus::openSaveAsTemplatePanel()
 {
-    return openConfirmation(text("Save Fields as Template"), text("New items of this kind will show the fields this item shows now."), [this] { m_list.saveAsTemplate(); });
+    return openConfirmation(text("Save Fields as Template"), SaveAsTemplatePanelTag, text("New items of this kind will show the fields this item shows now."), [this] { m_list.saveAsTemplate(); });
 }
 
 QDialog* QVPropertyListMenus::openResetDefaultsPanel()
 {
-    return openConfirmation(text("Reset Fields to Defaults"), text("This item and new items of this kind will show the standard fields again."), [this] { m_list.resetDefaults(); });
+    return openConfirmation(text("Reset Fields to Defaults"), ResetDefaultsPanelTag, text("This item and new items of this kind will show the standard fields again."), [this] { m_list.resetDefaults(); });
 }

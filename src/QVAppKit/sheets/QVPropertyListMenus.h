@@ -8,7 +8,8 @@
 // selected row and enables each item as `QVPropertyListObjectElement::validateCommand` says; the submenus
 // set their items' states themselves (they do not auto-enable).
 //
-// Panels open window-modal on the sheet's window and act when they end with OK.
+// Panels open window-modal on the sheet's window and act when they end with OK; their Help buttons ask
+// the sheet's controller to show the panel's help page.
 
 #include "platform/ui/menu/Menu.h"
 #include "platform/ui/responder/Responder.h"
@@ -18,6 +19,7 @@
 #include <memory>
 
 class QDialog;
+class QDialogButtonBox;
 class QVPropertyListObjectElement;
 class QVSheetCommandTarget;
 
@@ -55,8 +57,15 @@ private:
     void updateAssignResourceMenu();
     void updateShowFieldMenu();
     void updateAddFieldMenu();
-    QDialog* openConfirmation(const QString& title, const QString& text, std::function<void()> onOK);
-    QDialog* openFieldPanel(const QString& title, bool chooseType, std::function<void(const QString&, const QString&, const QString&)> onOK);
+    // The panels' tags name their help pages (QVPropertyListFields::helpAnchorForTag).
+    enum PanelTag : int { CustomFieldPanelTag = 1000,
+        SaveAsTemplatePanelTag = 1001,
+        ResetDefaultsPanelTag = 1002,
+        EditFieldPanelTag = 1003 };
+    QDialog* openConfirmation(const QString& title, int helpTag, const QString& text, std::function<void()> onOK);
+    QDialog* openFieldPanel(const QString& title, int helpTag, bool chooseType, std::function<void(const QString&, const QString&, const QString&)> onOK);
+    // A Help button that opens the tag's help page through the sheet's controller.
+    void addHelpButton(QDialogButtonBox& buttons, int tag);
 
     QVPropertyListObjectElement& m_list;
     std::unique_ptr<qv::Menu> m_fieldMenu;

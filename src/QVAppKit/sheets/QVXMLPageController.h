@@ -141,6 +141,11 @@ public:
     void qvTextViewDoMouseUp(QXRolloverTextView& view, QMouseEvent* event) override;
     bool qvTextViewDoRightMouseDown(QXRolloverTextView& view, QMouseEvent* event) override;
     bool qvTextViewClickedOnLink(QXRolloverTextView& view, const qv::Value& link, qint64 characterIndex) override { return false; }
+    // The view's drags go to the element under the pointer (copy for both operations the page answers).
+    void qvTextViewDragEntered(QXRolloverTextView& view) override;
+    std::optional<Qt::DropAction> qvTextViewDragUpdated(QXRolloverTextView& view, const QMimeData& data, qint64 characterIndex) override;
+    void qvTextViewDragExited(QXRolloverTextView& view) override;
+    bool qvTextViewPerformDrop(QXRolloverTextView& view, const QMimeData& data) override;
 
     // Links to items made from the sheet: the sheet controllers of the item kinds make them.
     qv::RefPtr<RDFResource> makeResourceOfType(const QString& type) override;

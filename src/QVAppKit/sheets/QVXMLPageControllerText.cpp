@@ -4,7 +4,9 @@
 
 #include "QVAppKit/sheets/QVXMLPageController.h"
 
+#include "QVAppKit/sheets/QVImageWellObjectElement.h"
 #include "QVAppKit/sheets/QVJavaScriptObject.h"
+#include "QVAppKit/sheets/QVPopUpAttachmentCell.h"
 #include "QVAppKit/sheets/QVTextAreaObjectElement.h"
 #include "QVAppKit/sheets/QVXMLStorageDocument.h"
 #include "QVAppKit/sheets/QVXMLStorageElement.h"
@@ -14,11 +16,14 @@
 #include "QVXML/QVXMLEvent.h"
 
 #include "platform/foundation/UndoManager.h"
+#include "platform/text/AttributeNames.h"
+#include "platform/text/TextAttachment.h"
 #include "platform/ui/menu/Menu.h"
 #include "platform/ui/textview/TextView.h"
 
 #include <QApplication>
 #include <QDebug>
+#include <QMimeData>
 #include <QMouseEvent>
 
 #include <optional>
@@ -33,6 +38,16 @@ QVXMLStorageElement* answeringElement(const qv::RefPtr<QVXMLNode>& node)
     if (node->nodeType() == XML_TEXT_NODE)
         return dynamic_cast<QVXMLStorageElement*>(node->parentNode().get());
     return dynamic_cast<QVXMLStorageElement*>(node.get());
+}
+
+// Whether the view shows a select's pop-up at the character.
+bool isPopUpAt(QXRolloverTextView& view, qint64 index)
+{
+    qv::TextStorage* storage = view.textStorage();
+    if (!storage || index < 0 || index >= storage->length())
+        return false;
+    auto* attachment = storage->attribute(qv::AttachmentAttributeName, index, nullptr).object<qv::TextAttachment>();
+    return attachment && dynamic_cast<QVPopUpAttachmentCell*>(attachment->attachmentCell().get());
 }
 
 } // namespace
@@ -269,7 +284,11 @@ bool QVXMLPageController::clickAtIndex(qint64 characterIndex, int clickCount)
 void QVXMLPageController::qvTextViewDoMouseUp(QXRolloverTextView& view, QMouseEvent* event)
 {
     const int clicks = event->type() == QEvent::MouseButtonDblClick ? 2 : 1;
-    const qint64 index = view.characterIndexForInsertionAtPoint(view.viewPointFromViewport(event->position()));
+    const QPointF point = view.viewPointFromViewport(event->position());
+    // A control drawn in the text (a select's pop-up) takes the click wherever on it it lands.
+    qint64 index = view.attachmentIndexAtPoint(point);
+    if (index == qv::NotFound || !isPopUpAt(view, index))
+        index = view.characterIndexForInsertionAtPoint(point);
     ViewCommandTarget target(view, event->position().toPoint());
     // The element under the click, or the nearest ancestor that takes clicks (a property list for its rows).
     for (qv::RefPtr<QVXMLNode> node = nodeContainingLocation(index); node; node = node->parentNode()) {
@@ -352,4 +371,27 @@ std::optional<bool> QVXMLPageController::performDrop(const QMimeData* data)
     if (m_dragTarget && dispatchDragEvent(DragDropped, *m_dragTarget, data))
         return true;
     return std::nullopt;
+}
+
+void QVXMLPageController::qvTextViewDragEntered(QXRolloverTextView&)
+{
+    dragEntered();
+}
+
+std::optional<Qt::DropAction> QVXMLPageController::qvTextViewDragUpdated(QXRolloverTextView&, const QMimeData& data, qint64 characterIndex)
+{
+    const std::optional<int> operation = dragUpdated(characterIndex, QVImageWellObjectElement::carriesProjectItems(data), &data);
+    if (!operation)
+        return std::nullopt;
+    return *operation == 0 ? Qt::IgnoreAction : Qt::CopyAction;
+}
+
+void QVXMLPageController::qvTextViewDragExited(QXRolloverTextView&)
+{
+    (void)dragExited();
+}
+
+bool QVXMLPageController::qvTextViewPerformDrop(QXRolloverTextView&, const QMimeData& data)
+{
+    return prepareForDrop() && performDrop(&data).value_or(false);
 }

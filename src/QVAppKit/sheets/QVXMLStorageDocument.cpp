@@ -391,7 +391,7 @@ qv::RefPtr<RDFResource> QVSheetModelSource::makeResourceOfType(const QString&)
     return nullptr;
 }
 
-qv::RefPtr<RDFResource> QVSheetModelSource::addImage(const QImage&)
+qv::RefPtr<RDFResource> QVSheetModelSource::addImage(const QImage&, const QUrl&)
 {
     return nullptr;
 }

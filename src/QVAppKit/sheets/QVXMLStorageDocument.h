@@ -59,8 +59,11 @@ public:
     // Replaces a value of `resource` (none adds `newValue`; a none `newValue` removes `oldValue`) and
     // registers the inverse replacement with `modelUndoManager`.
     virtual void undoableReplaceValue(RDFItem* oldValue, RDFItem* newValue, const QString& property, RDFResource& resource);
-    // Stores an image in the project: its new image item, or none when the project takes no images.
-    virtual qv::RefPtr<RDFResource> addImage(const QImage& image);
+    // Stores an image in the project (named after the source file when there is one): its new image
+    // item, or none when the project takes no images.
+    virtual qv::RefPtr<RDFResource> addImage(const QImage& image, const QUrl& source);
+    // Shows the help page of the anchor (the Help buttons of the sheet's panels); none by default.
+    virtual void showHelp(const QString& anchor) { }
 };
 
 inline const QString XHTMLNamespace = QStringLiteral("http://www.w3.org/1999/xhtml");

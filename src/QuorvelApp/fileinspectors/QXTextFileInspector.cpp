@@ -241,10 +241,7 @@ void QXTextFileInspector::editOutlineElements()
 
 void QXTextFileInspector::showHelp()
 {
-    // The help pages are on the maker's support site; this one's anchor is "defining-outline-elements".
-    QUrl page = QuorvelWebPages::support();
-    page.setFragment(QStringLiteral("defining-outline-elements"));
-    static_cast<void>(QuorvelWebPages::open(page)); // a browser that does not start has told the user itself
+    static_cast<void>(QuorvelWebPages::open(QuorvelWebPages::helpPage(QStringLiteral("defining-outline-elements")))); // a browser that does not start has told the user itself
 }
 
 void QXTextFileInspector::loadView()

@@ -42,6 +42,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QSet>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -51,6 +52,14 @@
 #include <cmath>
 
 namespace {
+
+// The kinds of item the folder view has pictures for.
+bool isKnownDocumentType(const QString& type)
+{
+    static const QSet<QString> known { QVCharacterClass, QVPlotPointClass, QVNoteClass, QVSettingClass, QVSceneSheetClass,
+        QVSectionSheetClass, QVImageClass, QVBookmarkClass, QVBookClass };
+    return known.contains(type);
+}
 
 constexpr double zoomStep = 0.25;
 constexpr double minimumZoom = 0.25;
@@ -251,6 +260,10 @@ void QXFolderController::selectItems(const qv::ValueArray& items, bool byExtendi
 void QXFolderController::historyViewControllerWillNavigateToItem(QXHistoryViewController& pane, QXHistoryItem& item)
 {
     historyContentView();
+    // A folder opened in a window that is already full screen missed the window's notice.
+    QWidget* paneView = pane.isViewLoaded() ? pane.view() : nullptr;
+    if (const bool fullScreen = paneView && paneView->window() && paneView->window()->isFullScreen(); fullScreen != isInFullScreenMode())
+        setIsInFullScreenMode(fullScreen);
     if (!item.state().isEmpty()) {
         decodeWorkspace(item.state());
         return;
@@ -581,7 +594,11 @@ void QXFolderController::updateCardIcon(QXCardListItemView& card)
     } else if (auto* face = dynamic_cast<QXFolderCardView*>(&card)) {
         const bool textFile = ProjectItemTypes::resourceIsStyledTextObject(item);
         const bool fragment = m_document && ProjectItemTypes::of(*m_document.get()).resourceIsStyledTextFragment(item);
-        face->setIcon(ProjectItemIcons::shared().iconForResource(*item, textFile, fragment));
+        const QIcon icon = ProjectItemIcons::shared().iconForResource(*item, textFile, fragment);
+        // An item no plug-in or template knows shows a blank card; the log says what it is.
+        if (icon.isNull() && !isKnownDocumentType(item->resourceType()))
+            qWarning().noquote() << QStringLiteral("Unknown document type %1").arg(item->resourceType());
+        face->setIcon(icon);
     }
 }
 

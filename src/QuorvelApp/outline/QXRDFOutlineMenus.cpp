@@ -4,6 +4,7 @@
 #include "QuorvelApp/outline/QXRDFOutlineController.h"
 
 #include "QuorvelApp/document/QuorvelDocument.h"
+#include "QuorvelApp/shell/QuorvelWebPages.h"
 #include "QuorvelApp/templates/TemplateItems.h"
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
 
@@ -104,6 +105,7 @@ void QXRDFOutlineController::addDigitalEdition(QObject* sender)
     auto alert = std::make_shared<qv::Alert>();
     alert->setAlertStyle(qv::AlertStyle::Informational);
     alert->setShowsHelp(true);
+    alert->setHelpHandler([] { static_cast<void>(QuorvelWebPages::open(QuorvelWebPages::helpPage(QStringLiteral("creating-print-books")))); });
     alert->setShowsSuppressionButton(true);
     alert->addButtonWithTitle(qv::localizedString(QStringLiteral("Create")));
     alert->addButtonWithTitle(qv::localizedString(QStringLiteral("Cancel")));

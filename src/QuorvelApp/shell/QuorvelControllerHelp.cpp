@@ -15,13 +15,6 @@ namespace {
 
 const QString GettingStartedResource = QStringLiteral("GettingStarted.quorv");
 
-QUrl helpPage(const QString& anchor)
-{
-    QUrl page = QuorvelWebPages::support();
-    page.setFragment(anchor);
-    return page;
-}
-
 } // namespace
 
 void QuorvelController::registerHelpActions()
@@ -31,7 +24,7 @@ void QuorvelController::registerHelpActions()
     addActionHandler(QStringLiteral("showWhatsNewWindow"), [this](QObject*) { m_host.showWhatsNewWindow(); });
     addActionHandler(QStringLiteral("showGettingStartedGuide"), [this](QObject*) { static_cast<void>(showGettingStartedGuide()); });
     addActionHandler(QStringLiteral("showHelp"), [](QObject*) { static_cast<void>(QuorvelWebPages::open(QuorvelWebPages::support())); });
-    addActionHandler(QStringLiteral("showKeyboardShortcuts"), [](QObject*) { static_cast<void>(QuorvelWebPages::open(helpPage(QStringLiteral("keyboardshortcuts")))); });
+    addActionHandler(QStringLiteral("showKeyboardShortcuts"), [](QObject*) { static_cast<void>(QuorvelWebPages::open(QuorvelWebPages::helpPage(QStringLiteral("keyboardshortcuts")))); });
     addActionHandler(QStringLiteral("visitWebsite"), [](QObject*) { static_cast<void>(QuorvelWebPages::open(QuorvelWebPages::support())); });
     addActionHandler(QStringLiteral("visitForums"), [](QObject*) { static_cast<void>(QuorvelWebPages::open(QuorvelWebPages::forums())); });
     addActionHandler(QStringLiteral("showCredits"), [this](QObject*) { m_host.showCreditsPanel(); });
@@ -42,7 +35,7 @@ bool QuorvelController::showGettingStartedGuide()
     const QString guide = m_chrome.globalFolder() + u'/' + GettingStartedResource;
     if (!QFileInfo(guide).isFile()) {
         // Without the guide project the same guide is read on the web site.
-        return QuorvelWebPages::open(helpPage(QStringLiteral("getting-started")));
+        return QuorvelWebPages::open(QuorvelWebPages::helpPage(QStringLiteral("getting-started")));
     }
     qv::Error error;
     // A guide that cannot be opened shows nothing (the guide is ours, not the user's).

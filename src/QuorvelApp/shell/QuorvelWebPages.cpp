@@ -21,6 +21,13 @@ QUrl privacyPolicy() { return QUrl(host + QStringLiteral("/app-privacy/")); }
 QUrl support() { return QUrl(host + QStringLiteral("/support/")); }
 QUrl forums() { return QUrl(QStringLiteral("https://forums.quorvel.com")); }
 
+QUrl helpPage(const QString& anchor)
+{
+    QUrl page = support();
+    page.setFragment(anchor);
+    return page;
+}
+
 void setOpener(Opener replacement) { opener() = std::move(replacement); }
 
 bool open(const QUrl& url)

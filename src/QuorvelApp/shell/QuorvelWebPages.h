@@ -14,6 +14,8 @@ QUrl releaseNotes();
 QUrl privacyPolicy();
 QUrl support();
 QUrl forums();
+// The help page of a topic: the support site at the topic's anchor ("creating-print-books").
+QUrl helpPage(const QString& anchor);
 
 using Opener = std::function<bool(const QUrl&)>;
 // Null restores the desktop's browser.

@@ -15,6 +15,7 @@
 #include "platform/text/AttributeNames.h"
 #include "platform/text/TextAttachment.h"
 #include "platform/text/TextAttachmentCell.h"
+#include "platform/ui/itemviews/Pasteboard.h"
 
 #include <QImage>
 #include <QMimeData>
@@ -35,7 +36,7 @@ public:
     }
     // The page's undo manager when a page shows the well, else the model's own.
     qv::UndoManager* modelUndoManager() const override { return pageUndo ? pageUndo : undo.ptr(); }
-    qv::RefPtr<RDFResource> addImage(const QImage& image) override
+    qv::RefPtr<RDFResource> addImage(const QImage& image, const QUrl&) override
     {
         added.append(image.size());
         const QString path = folder.filePath(QStringLiteral("added%1.png").arg(added.size()));
@@ -63,7 +64,8 @@ public:
         auto data = std::make_unique<QMimeData>();
         qv::Result<QByteArray> identifiers = RDFPasteboard::resourceIdentifiersData(items);
         EXPECT_TRUE(identifiers.has_value());
-        data->setData(QXResourceIdentifiersPboardType, identifiers.value_or(QByteArray()));
+        // Under the MIME name the project view's pasteboard gives the type.
+        data->setData(qv::Pasteboard::mimeTypeForType(QXResourceIdentifiersPboardType), identifiers.value_or(QByteArray()));
         return data;
     }
     QStringList portraits() const

@@ -6,9 +6,15 @@
 #include "QVAppKit/window/statusbar/QXPlacardView.h"
 #include "QVAppKit/window/statusbar/QXStatusOptions.h"
 
+#include "QVRDF/RDFConstants.h"
 #include "QVXML/QVXMLEvent.h"
 
+#include "platform/ui/itemviews/Pasteboard.h"
+
+#include <QApplication>
+#include <QDragEnterEvent>
 #include <QLocale>
+#include <QMimeData>
 #include <QSignalSpy>
 
 using namespace sheettest;
@@ -300,6 +306,63 @@ TEST(XMLPageController, DragEventsReachTheElementUnderThePointer)
     EXPECT_EQ(page.controller->dragUpdated(inName, true), std::optional<int>(0));
     EXPECT_EQ(page.controller->dragUpdated(page.start(QStringLiteral("portrait")) + 1, true), std::optional<int>(1));
     (void)page.controller->dragExited();
+    element(*page.sheet, QStringLiteral("name")).removeListener(&name, AllDragEvents, false);
+    element(*page.sheet, QStringLiteral("role")).removeListener(&role, AllDragEvents, false);
+}
+
+// The same drags as the sheet's text view delivers them from the window: the elements hear them in the
+// same order, a drop goes to the element under it first, and project items are refused (the move may not
+// drop) everywhere but over an image well. (A drag that leaves the view is the window's to deliver.)
+TEST(XMLPageController, DragsDeliveredByTheTextViewReachTheElementsInOrder)
+{
+    SheetPage page = showSheetPage();
+    QStringList log;
+    DragRecorder name(log, QStringLiteral("name"), true);
+    DragRecorder role(log, QStringLiteral("role"), false);
+    element(*page.sheet, QStringLiteral("name")).addListener(&name, AllDragEvents, false);
+    element(*page.sheet, QStringLiteral("role")).addListener(&role, AllDragEvents, false);
+    const auto pointAt = [&](qint64 index) {
+        const std::optional<QRectF> rect = page.view->boundingRectForCharacterRange({ index, 1 });
+        EXPECT_TRUE(rect.has_value()) << index;
+        const QPointF inside = rect ? QPointF(rect->left() + 1, rect->center().y()) : QPointF();
+        return page.view->viewportPointFromView(inside + page.view->textContainerOrigin()).toPoint();
+    };
+    QWidget* viewport = page.view->viewport();
+    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+    QMimeData text;
+    text.setText(QStringLiteral("dropped"));
+
+    QDragEnterEvent enter(pointAt(page.start(QStringLiteral("name")) + 1), actions, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDragMoveEvent overName(pointAt(page.start(QStringLiteral("name")) + 2), actions, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &overName);
+    EXPECT_TRUE(overName.isAccepted()) << "the name field takes the drag";
+    QDragMoveEvent overRole(pointAt(page.start(QStringLiteral("role")) + 1), actions, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &overRole);
+    QDropEvent drop(pointAt(page.start(QStringLiteral("role")) + 1), actions, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &drop);
+    EXPECT_EQ(log, (QStringList { "name 32", "name 64", "role 32", "name 128", "role 256" }));
+
+    // The drop leaves its element the target until the next drag enters, which forgets it unheard.
+    EXPECT_EQ(page.controller->dragTarget(), &element(*page.sheet, QStringLiteral("role")));
+    log.clear();
+    QDragEnterEvent again(pointAt(page.start(QStringLiteral("name")) + 1), actions, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &again);
+    EXPECT_EQ(log, QStringList { "name 32" });
+
+    // Project items: refused over a text field, taken over the image well.
+    QMimeData items;
+    items.setData(qv::Pasteboard::mimeTypeForType(QXResourceIdentifiersPboardType), QByteArrayLiteral("items"));
+    QDragEnterEvent itemsIn(pointAt(page.start(QStringLiteral("name")) + 1), actions, &items, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &itemsIn);
+    QDragMoveEvent itemsOverName(pointAt(page.start(QStringLiteral("name")) + 2), actions, &items, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &itemsOverName);
+    EXPECT_FALSE(itemsOverName.isAccepted());
+    QDragMoveEvent itemsOverWell(pointAt(page.start(QStringLiteral("portrait")) + 1), actions, &items, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &itemsOverWell);
+    EXPECT_TRUE(itemsOverWell.isAccepted());
+    EXPECT_EQ(itemsOverWell.dropAction(), Qt::CopyAction);
     element(*page.sheet, QStringLiteral("name")).removeListener(&name, AllDragEvents, false);
     element(*page.sheet, QStringLiteral("role")).removeListener(&role, AllDragEvents, false);
 }

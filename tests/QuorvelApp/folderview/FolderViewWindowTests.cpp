@@ -4,6 +4,7 @@
 // the project opened again: the order and the title are back. Files from outside and rows of the sidebar
 // dropped on the cards.
 
+#include "../../support/LogCapture.h"
 #include "../outline/OutlineTestSupport.h"
 #include "../window/WindowTestSupport.h"
 
@@ -781,6 +782,55 @@ TEST_F(FolderViewWindow, FullScreenAndThemeChangesRepaintOnlyTheFolderViewsTheyC
     theme.setPageBackgroundColor(pageBefore);
     theme.setFullScreenPageBackgroundColor(fullScreenBefore);
     theme.setFullScreenPageBackgroundShouldUseImage(imageBefore);
+}
+
+// A folder opened in a window that is already full screen (it missed the window's notice) shows the
+// full-screen page background at once.
+TEST_F(FolderViewWindow, AFolderOpenedInAFullScreenWindowShowsTheFullScreenBackground)
+{
+    QXTheme& theme = QXThemeRegistry::currentTheme();
+    const QColor fullScreenBefore = theme.fullScreenPageBackgroundColor();
+    const bool imageBefore = theme.fullScreenPageBackgroundShouldUseImage();
+    theme.setFullScreenPageBackgroundShouldUseImage(false);
+    const QColor fullScreen(0x21, 0x31, 0x41);
+    theme.setFullScreenPageBackgroundColor(fullScreen);
+
+    MainWindowController& window = newProject();
+    window.window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.window()));
+    chooseMenuItem(window, "toggleFullScreen");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.window()->isFullScreen(); }, 2000));
+    QXFolderController* folder = openNewFolder(window);
+    ASSERT_TRUE(folder);
+    EXPECT_TRUE(folder->isInFullScreenMode());
+    EXPECT_EQ(folder->scrollArea()->palette().brush(QPalette::Window).color(), fullScreen);
+
+    chooseMenuItem(window, "toggleFullScreen");
+    theme.setFullScreenPageBackgroundColor(fullScreenBefore);
+    theme.setFullScreenPageBackgroundShouldUseImage(imageBefore);
+}
+
+// An item of a kind no plug-in knows gets a blank card and a log line naming its type; known kinds among
+// the same cards log nothing.
+TEST_F(FolderViewWindow, AnItemOfAnUnknownTypeIsLoggedWhenItsCardIsMade)
+{
+    MainWindowController& window = newProject();
+    QXFolderController* folderView = openNewFolder(window);
+    ASSERT_TRUE(folderView);
+    RDFModel& model = *projectOf(window).model();
+    const QString unknownType = QStringLiteral("http://example.com/kinds#Relic");
+    LogCapture log;
+    const qv::Ref<RDFResource> relic = model.createResource(QStringLiteral("urn:example:relic"), unknownType);
+    relic->setTitle(QStringLiteral("Relic"));
+    const qv::Ref<RDFResource> hero = model.createResource(QStringLiteral("urn:example:hero"), QVCharacterClass);
+    hero->setTitle(QStringLiteral("Hero"));
+    ASSERT_TRUE(folderView->container()->insertItem(*relic, 0));
+    ASSERT_TRUE(folderView->container()->insertItem(*hero, 1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return folderView->cardList()->viewForResource(*relic) && folderView->cardList()->viewForResource(*hero); }, 2000));
+    const QStringList lines = log.lines().filter(QStringLiteral("Unknown document type"));
+    ASSERT_FALSE(lines.isEmpty()) << log.lines().join("\n").toStdString();
+    for (const QString& line : lines)
+        EXPECT_EQ(line, QStringLiteral("Unknown document type ") + unknownType);
 }
 
 // An image item's card shows the item's own picture; an image whose file cannot be read shows the image

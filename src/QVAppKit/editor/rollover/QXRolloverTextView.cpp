@@ -22,6 +22,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <utility>
 
 using qv::Range;
 
@@ -481,8 +482,24 @@ bool QXRolloverTextView::delegateAcceptsDrop(const QMimeData& data, const QPoint
     return !hooks || hooks->qvTextViewAcceptsDrop(*this, data, characterIndexForInsertionAtPoint(viewPointFromViewport(viewportPosition)));
 }
 
+std::optional<Qt::DropAction> QXRolloverTextView::delegateDragAction(const QDropEvent& event)
+{
+    QXRolloverTextViewDelegate* hooks = rolloverDelegate();
+    if (!hooks || !event.mimeData())
+        return std::nullopt;
+    return hooks->qvTextViewDragUpdated(*this, *event.mimeData(), characterIndexForInsertionAtPoint(viewPointFromViewport(event.position())));
+}
+
 void QXRolloverTextView::dragEnterEvent(QDragEnterEvent* event)
 {
+    if (QXRolloverTextViewDelegate* hooks = rolloverDelegate())
+        hooks->qvTextViewDragEntered(*this);
+    m_delegateDragAction = delegateDragAction(*event);
+    if (m_delegateDragAction) {
+        // Taken even where refused: moving on may bring the drag over an element that takes it.
+        event->setDropAction(*m_delegateDragAction);
+        return event->accept();
+    }
     if (!delegateAcceptsDrop(*event->mimeData(), event->position()))
         return event->ignore();
     TextView::dragEnterEvent(event);
@@ -490,14 +507,38 @@ void QXRolloverTextView::dragEnterEvent(QDragEnterEvent* event)
 
 void QXRolloverTextView::dragMoveEvent(QDragMoveEvent* event)
 {
+    m_delegateDragAction = delegateDragAction(*event);
+    if (m_delegateDragAction) {
+        if (*m_delegateDragAction == Qt::IgnoreAction)
+            return event->ignore();
+        event->setDropAction(*m_delegateDragAction);
+        return event->accept();
+    }
     if (!delegateAcceptsDrop(*event->mimeData(), event->position()))
         return event->ignore();
     TextView::dragMoveEvent(event);
 }
 
+void QXRolloverTextView::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    m_delegateDragAction.reset();
+    if (QXRolloverTextViewDelegate* hooks = rolloverDelegate())
+        hooks->qvTextViewDragExited(*this);
+    TextView::dragLeaveEvent(event);
+}
+
 void QXRolloverTextView::dropEvent(QDropEvent* event)
 {
-    if (!delegateAcceptsDrop(*event->mimeData(), event->position()))
+    const std::optional<Qt::DropAction> action = std::exchange(m_delegateDragAction, std::nullopt);
+    if (action == Qt::IgnoreAction)
+        return event->ignore();
+    // The delegate drops first (the element under the drop hears of it); a drop it leaves is the view's,
+    // unless the delegate had taken the drag.
+    if (QXRolloverTextViewDelegate* hooks = rolloverDelegate(); hooks && event->mimeData() && hooks->qvTextViewPerformDrop(*this, *event->mimeData())) {
+        event->setDropAction(action.value_or(Qt::CopyAction));
+        return event->accept();
+    }
+    if (action || !delegateAcceptsDrop(*event->mimeData(), event->position()))
         return event->ignore();
     TextView::dropEvent(event);
 }

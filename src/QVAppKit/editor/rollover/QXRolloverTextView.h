@@ -24,6 +24,8 @@
 #include <QBrush>
 #include <QPointer>
 
+#include <optional>
+
 class QVDateSpanDialogController;
 class QXRolloverTextViewDelegate;
 
@@ -147,9 +149,12 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
 
 private:
     bool delegateAcceptsDrop(const QMimeData& data, const QPointF& viewportPosition);
+    // The delegate's drop action for the drag where it is now, or none when the view handles it.
+    std::optional<Qt::DropAction> delegateDragAction(const QDropEvent& event);
     // Replaces the range for user change by `text` carrying `span` over the typing attributes, through the
     // change protocol, and puts the insertion point after it; answers whether it did.
     bool insertTextWithSpan(const QString& text, const qv::Value& span);
@@ -173,4 +178,6 @@ private:
     QPoint m_pressPosition;
     // The owner took the last right click: the context menu event that follows it is its too.
     bool m_ownerTookRightClick { false };
+    // The delegate's answer at the last move of the drag over the view (none: the view's drag).
+    std::optional<Qt::DropAction> m_delegateDragAction;
 };

@@ -61,6 +61,17 @@ public:
     virtual QStringList customWritablePasteboardTypesForTextView(QXRolloverTextView& view) { return {}; }
     // A drag over the view, at the insertion index under the mouse: false refuses it.
     virtual bool qvTextViewAcceptsDrop(QXRolloverTextView& view, const QMimeData& data, qint64 characterIndex) { return true; }
+    // Drags the owner may take before the view sees them (a sheet element that takes pictures): told when
+    // a drag enters; asked at every move, at the insertion index under the pointer, for the drop action
+    // it chose (Qt::IgnoreAction refuses the drag there) or none to leave the drag to the view; told when
+    // the drag leaves; asked to drop what it took (true: dropped).
+    virtual void qvTextViewDragEntered(QXRolloverTextView& view) { }
+    virtual std::optional<Qt::DropAction> qvTextViewDragUpdated(QXRolloverTextView& view, const QMimeData& data, qint64 characterIndex)
+    {
+        return std::nullopt;
+    }
+    virtual void qvTextViewDragExited(QXRolloverTextView& view) { }
+    virtual bool qvTextViewPerformDrop(QXRolloverTextView& view, const QMimeData& data) { return false; }
 
     // Completion: the range to complete (none: the view's), whether the view inserts a chosen word, and
     // what follows every insertion (range: from the partial word's start, the word's length).
