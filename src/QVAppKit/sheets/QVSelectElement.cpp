@@ -1,6 +1,7 @@
 #include "QVAppKit/sheets/QVSelectElement.h"
 
 #include "QVAppKit/sheets/QVPopUpAttachmentCell.h"
+#include "QVAppKit/sheets/QVSheetCommandTarget.h"
 
 #include "QVWP/storage/QVXMLStorage.h"
 
