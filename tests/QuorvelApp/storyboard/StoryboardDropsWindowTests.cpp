@@ -250,6 +250,9 @@ TEST_F(StoryboardDrops, TheAddMenuOffersTextsAndSheetsFromTemplatesAddedAfterThe
         if (c.mode == 1)
             EXPECT_EQ(folder->items()[1]->title(), chosenTitle) << "the text is titled as its template";
         EXPECT_EQ(cardTitles(*storyboard).size(), before.size() + 1);
+        // Back to the board, as the writer clicks it once the sheet is gone.
+        window.window()->activateWindow();
+        clickCard(*storyboard, 0);
         chooseMenuItem(window, "undo");
         EXPECT_EQ(itemsOf(folder), before) << c.action << ": Undo takes it back";
     }
