@@ -113,6 +113,8 @@ protected:
         for (qsizetype i = 0; i < kinds.size(); ++i)
             expectedKinds.insert(index + i, kinds[i]);
         EXPECT_EQ(kindsOf(folder), expectedKinds) << itemsOf(folder).join(u", ").toStdString();
+        if (kindsOf(folder) != expectedKinds)
+            return nullptr;
         const QStringList expected = itemsOf(folder);
         QStringList kept = expected;
         kept.remove(index, kinds.size());
