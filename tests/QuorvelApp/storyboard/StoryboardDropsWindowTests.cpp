@@ -170,6 +170,10 @@ TEST_F(StoryboardDrops, PlainTextDroppedBetweenCardsBecomesTheSummaryOfANewItemT
     data.setText(QStringLiteral("She hears the bell from the harbour."));
     qv::RefPtr<RDFResource> folder = dropUndoRedoAndReopen(data, 2, { QStringLiteral("QuorvelObject") }, QStringLiteral("Text"));
     ASSERT_TRUE(folder);
+    const RDFResource& made = *folder->items()[2];
+    EXPECT_EQ(made.valueForKey(QStringLiteral("summary")).toString(), data.text());
+    EXPECT_FALSE(made.title().isEmpty()) << "the document's title for a new item stays";
+    EXPECT_NE(made.title(), data.text());
 }
 
 TEST_F(StoryboardDrops, APictureDroppedPastTheLastCardBecomesAnImageOfTheFolderAtTheEnd)
