@@ -26,6 +26,7 @@
 #include "QVWP/stylesheets/QVStylesheet.h"
 #include "QVWP/text/QVAttributeNames.h"
 #include "QVWP/util/QVWPStringAdditions.h"
+#include "QVWP/util/QVWPURLAdditions.h"
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/LocalizedString.h"
@@ -36,6 +37,8 @@
 
 #include <QFileInfo>
 #include <QImageReader>
+
+#include <algorithm>
 
 #include <unistd.h>
 
@@ -336,4 +339,26 @@ RDFResourceList ProjectImports::addURLs(const QList<QUrl>& urls, RDFResource* pa
         }
     }
     return items;
+}
+
+RDFResourceList ProjectImports::addDroppedURLs(const QList<QUrl>& urls, RDFResource& parent, qint64 index)
+{
+    QList<QUrl> files;
+    for (const QUrl& url : urls)
+        if (url.isLocalFile())
+            files.append(url);
+    std::sort(files.begin(), files.end(), [](const QUrl& a, const QUrl& b) { return a.toLocalFile() < b.toLocalFile(); });
+    const QStringList imageTypes = m_document.imageUTIs();
+    QList<QUrl> images;
+    QList<QUrl> others;
+    for (const QUrl& url : files) {
+        const std::optional<QString> identifier = QVWPAdditions::utiForExtension(url);
+        (identifier && imageTypes.contains(*identifier) ? images : others).append(url);
+    }
+    RDFResourceList added;
+    if (!images.isEmpty())
+        added += addURLs(images, &parent, index, QVImageClass);
+    if (!others.isEmpty())
+        added += addURLs(others, &parent, index);
+    return added;
 }

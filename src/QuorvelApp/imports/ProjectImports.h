@@ -62,6 +62,10 @@ public:
     QString itemTypeForURL(const QUrl& url);
     // Several files in order; without a type, images and importable texts only.
     RDFResourceList addURLs(const QList<QUrl>& urls, RDFResource* parent, qint64 index, const QString& type = {});
+    // Files dropped on a container (the sidebar, a storyboard), sorted by path: the pictures go in at the
+    // index as images, then the other files the project takes at the same index, so they stand before
+    // the pictures. Files nobody imports and those not on this machine are passed over.
+    RDFResourceList addDroppedURLs(const QList<QUrl>& urls, RDFResource& parent, qint64 index);
 
     // Reads a Scrivener package into the new, empty project (QXScrivenerProjectImport); the document
     // calls it when a package is opened. What the import left out is presented once the project is open.

@@ -14,7 +14,6 @@
 
 #include "QVRDF/RDFConstants.h"
 #include "QVRDF/RDFModel.h"
-#include "QVWP/util/QVWPURLAdditions.h"
 
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/RegularFile.h"
@@ -231,25 +230,7 @@ bool QXRDFOutlineController::handleFileDrop(const qv::Pasteboard& pasteboard, RD
     QuorvelDocument* document = this->document();
     if (!document)
         return false;
-    QList<QUrl> files;
-    for (const QUrl& url : pasteboard.URLs()) {
-        if (url.isLocalFile())
-            files.append(url);
-    }
-    std::sort(files.begin(), files.end(), [](const QUrl& a, const QUrl& b) { return a.toLocalFile() < b.toLocalFile(); });
-    const QStringList imageTypes = document->imageUTIs();
-    QList<QUrl> images;
-    QList<QUrl> others;
-    for (const QUrl& url : files) {
-        const std::optional<QString> identifier = QVWPAdditions::utiForExtension(url);
-        (identifier && imageTypes.contains(*identifier) ? images : others).append(url);
-    }
-    // Both go to the same place, so the other files come to stand before the images.
-    ProjectImports& imports = ProjectImports::of(*document);
-    if (!images.isEmpty())
-        static_cast<void>(imports.addURLs(images, &parent, childIndex, QVImageClass));
-    if (!others.isEmpty())
-        static_cast<void>(imports.addURLs(others, &parent, childIndex));
+    static_cast<void>(ProjectImports::of(*document).addDroppedURLs(pasteboard.URLs(), parent, childIndex));
     return true;
 }
 

@@ -140,8 +140,7 @@ QList<qv::MenuItem*> QXRDFOutlineController::addMenuItemsForResource(const RDFRe
         return items;
     }
     if (!isHeading(resource) && !showsOutlineOf(resource)) {
-        item("New Text File...", "Text File...", QStringLiteral("addTextFileFromTemplateChooser"), QString());
-        item("New Story Sheet...", "Story Sheet...", QStringLiteral("addStorySheet"), QString());
+        items += TemplateItems::chooserMenuItems(prefixWithAdd, parent);
         item("New Folder", "Folder", QStringLiteral("addOutlineGroup"), QStringLiteral("/"));
         QString title;
         const QString type = typeToAddForSelectedResource(resource, &title);
@@ -152,8 +151,7 @@ QList<qv::MenuItem*> QXRDFOutlineController::addMenuItemsForResource(const RDFRe
         return items;
     }
     if (!isTextFile(root)) {
-        item("New Text File...", "Text File...", QStringLiteral("addTextFileFromTemplateChooser"), QString());
-        item("New Story Sheet...", "Story Sheet...", QStringLiteral("addStorySheet"), QString());
+        items += TemplateItems::chooserMenuItems(prefixWithAdd, parent);
         item("New Folder", "Folder", QStringLiteral("addFolder"), QString());
         items.append(qv::MenuItem::separatorItem(parent));
     }

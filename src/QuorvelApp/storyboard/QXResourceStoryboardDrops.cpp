@@ -176,10 +176,7 @@ bool QXResourceStoryboardController::acceptImageData(const QMimeData& data, QPoi
     QuorvelDocument* document = this->document();
     if (!document)
         return false;
-    QImage picture = qvariant_cast<QImage>(data.imageData());
-    for (const char* format : { "image/png", "image/jpeg", "image/tiff" })
-        if (picture.isNull() && data.hasFormat(QString::fromLatin1(format)))
-            picture.loadFromData(data.data(QString::fromLatin1(format)));
+    const QImage picture = droppedPicture(data);
     if (picture.isNull())
         return false;
     qv::RefPtr<RDFResource> image = ProjectImages::of(*document).addImage(picture);

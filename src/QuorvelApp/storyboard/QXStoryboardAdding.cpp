@@ -5,6 +5,7 @@
 #include "QuorvelApp/items/ProjectItemEdits.h"
 #include "QuorvelApp/items/ProjectItemTypes.h"
 #include "QuorvelApp/storyboard/QXStoryboardController.h"
+#include "QuorvelApp/templates/TemplateItems.h"
 
 #include "QVAppKit/boards/QVStackView.h"
 #include "QVRDF/RDFConstants.h"
@@ -40,6 +41,8 @@ void QXStoryboardController::addStoryboardMenuItems()
 
     addActionHandler(QStringLiteral("addOutlineItem"), [this](QObject*) { addOutlineItem(); });
     addActionHandler(QStringLiteral("addOutlineGroup"), [this](QObject*) { addOutlineGroup(); });
+    addActionHandler(QStringLiteral("addTextFileFromTemplateChooser"), [this](QObject*) { addFromTemplateChooser(1); });
+    addActionHandler(QStringLiteral("addStorySheet"), [this](QObject*) { addFromTemplateChooser(2); });
 }
 
 void QXStoryboardController::updateAddMenu()
@@ -61,6 +64,9 @@ void QXStoryboardController::fillAddMenu(qv::Menu& addMenu)
         none->setEnabled(false);
         return;
     }
+    // Texts and sheets from templates, as in the sidebar's add menu.
+    for (qv::MenuItem* item : TemplateItems::chooserMenuItems(false, &addMenu))
+        addMenu.addItem(item);
     // The keys the board answers (performKeyEquivalent), shown beside the items and in the status bar.
     addMenu.addItem(qv::localizedString(QStringLiteral("Folder")), QStringLiteral("addOutlineGroup"))->setKeyEquivalent(QStringLiteral("/"), qv::EventModifierFlag::Command);
     QString title;
@@ -117,20 +123,47 @@ void QXStoryboardController::addItemOfType(const QString& type)
     RDFResource* container = representedResourceContainer();
     if (!document || !container || document->isReadOnly())
         return;
+    insertNewItem(ProjectItemTypes::of(*document).undoableResourceWithType(type));
+}
+
+void QXStoryboardController::insertNewItem(RDFResource& made)
+{
+    QuorvelDocument* document = this->document();
+    RDFResource* container = representedResourceContainer();
+    if (!document || !container || document->isReadOnly())
+        return;
     qv::RefPtr<RDFResource> selected(lastSelectedResource());
     qint64 index = container->itemCount();
     if (selected) {
         if (const qint64 at = container->indexOfItem(*selected); at != qv::NotFound)
             index = at + 1;
     }
-    qv::Ref<RDFResource> made = ProjectItemTypes::of(*document).undoableResourceWithType(type);
     // A new text counts towards the project's words, as one added in the sidebar does.
-    if (made->hasResourceType(QVNoteClass) && made->valueForKey(IncludeInProjectWordCountKey).isNull())
-        made->setValueForKey(true, IncludeInProjectWordCountKey);
+    if (made.hasResourceType(QVNoteClass) && made.valueForKey(IncludeInProjectWordCountKey).isNull())
+        made.setValueForKey(true, IncludeInProjectWordCountKey);
     placeNewStack(made, selected.get());
     if (!ProjectItemEdits::of(*document).makeParentInsertTrashableChild(*container, made, index))
         return;
     selectAndEditResource(made);
+}
+
+void QXStoryboardController::addFromTemplateChooser(int mode)
+{
+    QuorvelDocument* document = this->document();
+    if (!document || document->isReadOnly() || !representedResourceContainer() || !stackView())
+        return;
+    TemplateItems::chooseTemplate(*stackView()->window(), mode, [self = qv::WeakPtr<QXStoryboardController>(this), mode](const TemplateRecord& chosen) {
+        QXStoryboardController* storyboard = self.get();
+        QuorvelDocument* document = storyboard ? storyboard->document() : nullptr;
+        if (!document)
+            return;
+        if (mode == 1 && chosen.type == QVNoteClass) {
+            if (qv::RefPtr<RDFResource> text = TemplateItems::makeTextItem(*document, QUrl::fromLocalFile(chosen.path), chosen.title, QUrl(), chosen.showOutline.value_or(false)))
+                storyboard->insertNewItem(*text);
+        } else if (mode == 2 && TemplateItems::isStorySheetType(chosen.type)) {
+            storyboard->addItemOfType(chosen.type);
+        }
+    });
 }
 
 void QXStoryboardController::placeNewStack(const RDFResource& made, const RDFResource* reference)
@@ -155,7 +188,8 @@ void QXStoryboardController::selectAndEditResource(RDFResource& resource)
 bool QXStoryboardController::validateMenuItem(qv::MenuItem& item)
 {
     const QString action = item.action();
-    if (action == QLatin1String("addOutlineItem") || action == QLatin1String("addOutlineGroup")) {
+    if (action == QLatin1String("addOutlineItem") || action == QLatin1String("addOutlineGroup") || action == QLatin1String("addTextFileFromTemplateChooser")
+        || action == QLatin1String("addStorySheet")) {
         QuorvelDocument* document = this->document();
         return document && !document->isReadOnly() && representedResourceContainer();
     }

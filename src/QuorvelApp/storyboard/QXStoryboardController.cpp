@@ -89,6 +89,7 @@ void QXStoryboardController::viewDidLoad()
         if (QXHistoryViewController* pane = delegate())
             pane->selectionDidChangeForController(*this);
     });
+    registerDropTypes();
     addStoryboardMenuItems();
     addLayoutModeItem();
     addPrintAndFormatActions();

@@ -16,7 +16,9 @@
 
 #include <memory>
 
+class QImage;
 class QKeyEvent;
+class QMimeData;
 class QPrinter;
 
 class QuorvelDocument;
@@ -68,6 +70,9 @@ public:
     virtual void addOutlineGroup();
     // Adds a new item of the type after the selected card (at the end without one), opened for editing.
     void addItemOfType(const QString& type);
+    // "Text File..." and "Story Sheet..." of the add menu: the template chooser's text (mode 1) or sheet
+    // kind (mode 2) becomes a new item as addItemOfType places it.
+    void addFromTemplateChooser(int mode);
     // The type of the next item in the shown container, with the title the add menu gives it.
     QString typeToAddForSelection(QString* title) const;
     // The add menu's items, for the board's context menu.
@@ -120,7 +125,12 @@ public:
     // and marks the project edited.
     bool isFreeStyle() const;
     void setFreeStyle(bool freeStyle);
+    // Between the cards of a grid: files (imported as the sidebar imports them), a picture and plain text
+    // become new items of the container at the drop, one undo step; the board's own cards move.
+    unsigned validateDrop(QVStackView& stackView, const QVStackDraggingInfo& info, qint64 index, QVStackDropOperation operation) override;
     bool acceptDrop(QVStackView& stackView, const QVStackDraggingInfo& info, qint64 index, QVStackDropOperation operation) override;
+    // The type of the item dropped text becomes; its summary is the text.
+    virtual QString leafClassName() const;
 
     // Layout mode, scroll position and selection.
     void encodeWorkspace(qv::ValueDictionary& workspace) override;
@@ -137,6 +147,8 @@ protected:
     // Places a new card 32 points from the reference on a free-form board.
     void placeNewStack(const RDFResource& made, const RDFResource* reference);
     void selectAndEditResource(RDFResource& resource);
+    // A picture a drag carries as image data (not as a file); null when it carries none.
+    static QImage droppedPicture(const QMimeData& data);
     // The user changed a card's kind, place or size. The view state is saved with the project but is no
     // part of the model and has no undo: the project is marked edited so that closing asks to save it,
     // and the other storyboards of the same state show it again.
@@ -149,6 +161,11 @@ private:
     QString workspaceIdentifier(const RDFResource& resource) const;
 
     void addStoryboardMenuItems();
+    // The picture types a drag may carry besides files and text.
+    void registerDropTypes();
+    // A new item inserted after the selected card, placed and opened for editing.
+    void insertNewItem(RDFResource& made);
+    bool acceptDroppedItems(const QMimeData& data, qint64 index);
     void addLayoutModeItem();
     void addCommandBar();
     // File ▸ Print…, and the column commands that the format inspector follows.

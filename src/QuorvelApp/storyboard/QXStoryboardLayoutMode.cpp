@@ -47,13 +47,3 @@ void QXStoryboardController::addLayoutModeItem()
     context->addItem(qv::localizedString(QStringLiteral("Free Style")), QStringLiteral("toggleFreeStyle"))->setTarget(this);
     addActionHandler(QStringLiteral("toggleFreeStyle"), [this](QObject*) { setFreeStyle(!isFreeStyle()); });
 }
-
-bool QXStoryboardController::acceptDrop(QVStackView& board, const QVStackDraggingInfo& info, qint64 index, QVStackDropOperation operation)
-{
-    // In free style the board has moved its own cards already: their new places are kept.
-    if (board.stackViewStyle() == QVStackView::FreeFormStyle) {
-        arrangementDidChange();
-        return true;
-    }
-    return QVStackViewController::acceptDrop(board, info, index, operation);
-}

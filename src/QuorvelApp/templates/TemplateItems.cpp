@@ -8,9 +8,20 @@
 #include "QVRDF/RDFModel.h"
 #include "QVRDF/RDFNote.h"
 
+#include "platform/foundation/LocalizedString.h"
+#include "platform/ui/menu/MenuItem.h"
 #include "platform/ui/panels/Sheet.h"
 
 namespace TemplateItems {
+
+QList<qv::MenuItem*> chooserMenuItems(bool prefixWithAdd, QObject* parent)
+{
+    const auto item = [&](const QString& newTitle, const QString& plainTitle, const QString& action) {
+        return new qv::MenuItem(qv::localizedString(prefixWithAdd ? newTitle : plainTitle), action, QString(), parent);
+    };
+    return { item(QStringLiteral("New Text File..."), QStringLiteral("Text File..."), QStringLiteral("addTextFileFromTemplateChooser")),
+        item(QStringLiteral("New Story Sheet..."), QStringLiteral("Story Sheet..."), QStringLiteral("addStorySheet")) };
+}
 
 void chooseTemplate(QWidget& window, int mode, std::function<void(const TemplateRecord&)> chosen)
 {

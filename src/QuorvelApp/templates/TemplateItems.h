@@ -1,20 +1,30 @@
 #pragma once
 
-// New project items from templates, as the add menus of the sidebar and of the folder view make them:
-// the template chooser run as a sheet, and a text item copied from a text template into the project.
+// New project items from templates, as the add menus of the sidebar, the folder view and the storyboard
+// make them: the menu items that open the template chooser, the chooser run as a sheet, and a text item
+// copied from a text template into the project.
 
 #include "QuorvelApp/templates/TemplateLibrary.h"
 
 #include "QVRDF/RDFResource.h"
 
+#include <QList>
 #include <QUrl>
 
 #include <functional>
 
+class QObject;
 class QuorvelDocument;
 class QWidget;
+namespace qv {
+class MenuItem;
+}
 
 namespace TemplateItems {
+
+// The add menus' "New Text File..." and "New Story Sheet..." ("Text File..." and "Story Sheet..." without
+// the prefix), sending "addTextFileFromTemplateChooser" and "addStorySheet": the chooser in mode 1 and 2.
+QList<qv::MenuItem*> chooserMenuItems(bool prefixWithAdd, QObject* parent);
 
 // The chooser of text-file (mode 1), story-sheet (2) or book (3) templates as a sheet on the window; the
 // chosen template goes to `chosen` (nothing happens on Cancel).
