@@ -43,7 +43,7 @@ inline const GeneratedNovel& novel()
     return made;
 }
 
-// The path of an installed program, or none (and the benchmark skipped, saying scripts/setup installs
+// The path of an installed program, or none (and the case ended in an error, saying scripts/setup installs
 // it) when it is missing.
 inline std::optional<QString> requireTool(benchmark::State& state, const QString& name)
 {
@@ -56,7 +56,7 @@ inline std::optional<QString> requireTool(benchmark::State& state, const QString
 }
 
 // Runs an outside program to its end and gives its standard output. One that fails to start, exits
-// with an error or outlives the timeout (it is then killed) skips the benchmark, saying so.
+// with an error or outlives the timeout (it is then killed) ends the case in an error, saying so (a failed run).
 inline std::optional<QByteArray> runTool(benchmark::State& state, const QString& program, const QStringList& arguments, int timeoutSeconds = 600)
 {
     QProcess process;
