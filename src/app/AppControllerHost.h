@@ -30,6 +30,8 @@ public:
     void updateAppAppearance() override;
     void terminate() override;
 
+    LaunchWindows& launchWindows() { return m_launchWindows; }
+
 private:
     // One informational panel at a time, as a sheet on the main window when there is one.
     void showInformation(const QString& message, const QString& informative);

@@ -1,4 +1,5 @@
 #include "AppControllerHost.h"
+#include "QuorvelApp/shell/StartWindow.h"
 #include "TerminationRequests.h"
 
 #include "QuorvelApp/shell/CrashLogFolder.h"
@@ -22,7 +23,6 @@
 #include "platform/ui/menu/SharedKeyEquivalents.h"
 #include "platform/ui/responder/Application.h"
 #include "platform/ui/window/Window.h"
-#include "platform/ui/window/WindowController.h"
 #include "platform/ui/window/WindowRestoration.h"
 
 #include "platform/text/FontSetChanges.h"
@@ -74,32 +74,25 @@ int main(int argc, char** argv)
     // Every command of the menu bar travels the responder chain, which ends in the controller (it answers
     // Quit and About) and then in the File menu's project commands (New Project, Open, Open Recent); the
     // commands nobody answers yet are disabled. Each project opens in a window of its own; while no
-    // project is open the start window holds the menu bar. It comes back where and as it was when the
-    // program last quit.
+    // project is open the welcome window holds the menu bar.
     projectCommands->install();
     controller->setNextResponder(projectCommands.ptr());
-    const qv::Ref<qv::WindowController> mainWindowController = qv::make<qv::WindowController>();
-    mainWindowController->setRestorationIdentifier(QStringLiteral("QuorvelMainWindow"));
-    qv::Window& window = *mainWindowController->window();
-    window.setTitle(QStringLiteral("Quorvel"));
-    window.resize(900, 640);
-    window.setContentView(new QWidget);
+    const qv::Ref<StartWindow> startWindow = qv::make<StartWindow>(host.launchWindows());
+    qv::Window& window = startWindow->window();
     qv::fillMenuBar(*window.menuBar(), quorvelMainMenu());
     projectCommands->installRecentDocumentsMenu(*window.menuBar());
     WorkspacesMenu::install(*window.menuBar());
-    // The welcome and onboarding windows have no menu bar: they answer the application's own keys.
+    // The onboarding and what's new windows have no menu bar: they answer the application's own keys.
     qv::shareKeyEquivalentsWithBareWindows(*window.menuBar(), { QStringLiteral("terminate"), QStringLiteral("newDocument"), QStringLiteral("newProjectFromTemplate"), QStringLiteral("openDocument") });
-    static_cast<void>(qv::WindowRestoration::restoreSavedState(*mainWindowController)); // first launch: as made
     // Windows are added at the end of the list, one per change: only those past the last count get the
     // menus (the others have them already, and reinstalling every window's would cost n² for n windows).
-    ProjectWindows::windowCountChanged().connect(nullptr, [&window, projectCommands = projectCommands.ptr(), known = qsizetype(0)](qsizetype count) mutable {
+    ProjectWindows::windowCountChanged().connect(nullptr, [projectCommands = projectCommands.ptr(), known = qsizetype(0)](qsizetype) mutable {
         const QList<MainWindowController*> projects = ProjectWindows::windows();
         for (qsizetype index = known; index < projects.size(); ++index) {
             projectCommands->installRecentDocumentsMenu(*projects[index]->window()->menuBar());
             WorkspacesMenu::install(*projects[index]->window()->menuBar());
         }
         known = projects.size();
-        window.setVisible(count == 0);
     });
     QObject::connect(&application, &QCoreApplication::aboutToQuit, [&controller] {
         qv::WindowRestoration::saveOpenWindows();
@@ -107,7 +100,6 @@ int main(int argc, char** argv)
     });
     // SIGTERM quits as File ▸ Quit does.
     TerminationRequests::install(application, [] { qv::Application::shared().sendAction(QStringLiteral("terminate"), nullptr, nullptr); });
-    window.show();
     qv::Application::shared().updateWindowItems(&window);
 
     // Projects named on the command line open before the launch window is chosen (none is the welcome
@@ -118,6 +110,7 @@ int main(int argc, char** argv)
             projects << QUrl::fromLocalFile(QFileInfo(argument).absoluteFilePath());
     }
     controller->applicationDidFinishLaunching(projects);
+    startWindow->update();
     const int status = QApplication::exec();
     // The windows go while the application can still take their last events.
     ProjectWindows::releaseAll();

@@ -5,10 +5,9 @@
 
 #include <utility>
 
-LaunchWindow::LaunchWindow()
+LaunchWindow::LaunchWindow(const QString& title)
 {
-    setTitle(QString());
-    setWindowFlag(Qt::FramelessWindowHint, true);
+    setTitle(title);
 }
 
 void LaunchWindow::mousePressEvent(QMouseEvent* event)
@@ -28,7 +27,7 @@ void LaunchWindow::mouseMoveEvent(QMouseEvent* event)
 
 void LaunchWindow::showEvent(QShowEvent* event)
 {
-    // Without a frame the window manager puts the window wherever there is room, often half off the screen.
+    // In the middle of the screen the first time, wherever the window manager would have put it.
     if (!std::exchange(m_placed, true)) {
         if (const QScreen* shownOn = screen()) {
             const QRect area = shownOn->availableGeometry();

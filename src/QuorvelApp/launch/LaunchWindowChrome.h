@@ -1,14 +1,14 @@
 #pragma once
 
-// What the three launch windows share: no title, a frameless window the user moves by dragging its
-// background, placed in the middle of the screen when it first shows, and a closing that tells its
-// controller.
+// What the three launch windows share: a normal framed window with a title (the desktop's window manager
+// frames and places it like any other), which the user may also move by dragging its background, placed
+// in the middle of the screen when it first shows, and a closing that tells its controller.
 
 #include "platform/ui/window/Window.h"
 
 class LaunchWindow : public qv::Window {
 public:
-    LaunchWindow();
+    explicit LaunchWindow(const QString& title);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

@@ -35,7 +35,7 @@ OnboardingController::OnboardingController() = default;
 
 qv::Window* OnboardingController::loadWindow()
 {
-    auto* window = new LaunchWindow;
+    auto* window = new LaunchWindow(qv::localizedString("Welcome to Quorvel"));
     auto* content = new QWidget;
     auto* layout = new QVBoxLayout(content);
     m_pages = new QStackedWidget;

@@ -57,7 +57,7 @@ QXWelcomeWindowController::~QXWelcomeWindowController() = default;
 
 qv::Window* QXWelcomeWindowController::loadWindow()
 {
-    auto* window = new LaunchWindow;
+    auto* window = new LaunchWindow(qv::localizedString("Welcome to Quorvel"));
     auto* content = new QWidget;
     auto* columns = new QHBoxLayout(content);
     columns->setContentsMargins(0, 0, 0, 0);
@@ -172,7 +172,7 @@ void QXWelcomeWindowController::openProject()
     const QUrl url = m_recentDocumentURLs[row];
     // An open that fails is reported by the commands; the window closes either way.
     m_commands.openURL(url);
-    close();
+    dismiss();
 }
 
 bool QXWelcomeWindowController::qvTableViewDoEnter(QVTableView&)
@@ -184,9 +184,15 @@ bool QXWelcomeWindowController::qvTableViewDoEnter(QVTableView&)
     return true;
 }
 
+void QXWelcomeWindowController::dismiss()
+{
+    if (!m_staysOpenWhile || !m_staysOpenWhile())
+        close();
+}
+
 void QXWelcomeWindowController::openOtherProject()
 {
-    close();
+    dismiss();
     if (!m_commands.runOpenPanel())
         showWindow();
 }
@@ -197,11 +203,11 @@ void QXWelcomeWindowController::helpLinkChosen(int row)
     m_helpLinks->setCurrentRow(-1);
     switch (row) {
     case 0:
-        close();
+        dismiss();
         qv::Application::shared().sendAction(QStringLiteral("newProjectFromTemplate"), nullptr, m_helpLinks);
         break;
     case 1:
-        close();
+        dismiss();
         qv::Application::shared().sendAction(QStringLiteral("showGettingStartedGuide"), nullptr, m_helpLinks);
         break;
     case 2:

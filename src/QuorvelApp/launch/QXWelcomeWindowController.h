@@ -5,7 +5,8 @@
 // open panel runs and comes back when the user cancels it), and three help links: a new project from a
 // template (the window closes), the getting-started guide (the window closes) and the web site (the window stays).
 // The recent list is read each time the window is shown, not while it is open. Ctrl+Return anywhere in the
-// window moves the focus to the recent list.
+// window moves the focus to the recent list. Where the window stands in for the program while no project
+// is open (`setStaysOpenWhile`), those commands leave it open as long as it is still needed.
 
 #include "QVAppKit/themes/views/QVTableView.h"
 
@@ -19,6 +20,8 @@
 #include <QPushButton>
 #include <QUrl>
 
+#include <functional>
+
 class ProjectDocumentCommands;
 
 class QXWelcomeWindowController : public qv::WindowController, public QVTableViewKeyDelegate {
@@ -28,6 +31,8 @@ public:
     ~QXWelcomeWindowController() override;
 
     void showWindow(QObject* sender = nullptr) override;
+    // The window's own commands close it only once `needed` answers false (unset: they always close it).
+    void setStaysOpenWhile(std::function<bool()> needed) { m_staysOpenWhile = std::move(needed); }
 
     const QList<QUrl>& recentDocumentURLs() const { return m_recentDocumentURLs; }
     void openProject();
@@ -52,6 +57,8 @@ private:
     QWidget* makeHelpLinks();
     void installEmptyStateLabel();
     void removeEmptyStateLabel();
+    // Closes the window after one of its commands, unless it is still needed.
+    void dismiss();
 
     ProjectDocumentCommands& m_commands;
     QList<QUrl> m_recentDocumentURLs;
@@ -60,4 +67,5 @@ private:
     QPointer<QListWidget> m_helpLinks;
     QPointer<QLabel> m_noRecents;
     QPointer<QPushButton> m_openAnother;
+    std::function<bool()> m_staysOpenWhile;
 };

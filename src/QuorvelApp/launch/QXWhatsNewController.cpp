@@ -14,7 +14,7 @@
 
 qv::Window* QXWhatsNewController::loadWindow()
 {
-    auto* window = new LaunchWindow;
+    auto* window = new LaunchWindow(qv::localizedString("What’s New in Quorvel"));
     auto* content = new QWidget;
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(40, 32, 40, 20);

@@ -111,8 +111,8 @@ TEST_F(LaunchWindowsTest, FirstLaunchRunsTheOnboardingThenTheWelcomeWindowShowsT
     OnboardingController* onboarding = launchHost.windows.onboardingController();
     ASSERT_TRUE(onboarding);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(onboarding->window()));
-    EXPECT_TRUE(onboarding->window()->title().isEmpty());
-    // Frameless, it is placed by us: in the middle of the screen.
+    EXPECT_EQ(onboarding->window()->title(), "Welcome to Quorvel");
+    // In the middle of the screen, wherever the window manager would have put it.
     const QPoint middle = onboarding->window()->screen()->availableGeometry().center();
     EXPECT_LE((onboarding->window()->geometry().center() - middle).manhattanLength(), 2) << "placed at " << onboarding->window()->x() << "," << onboarding->window()->y();
 

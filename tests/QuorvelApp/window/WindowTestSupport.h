@@ -88,7 +88,11 @@ public:
     // The first menu-bar item (submenus opened and validated as the user opens them) that `matches`.
     static qv::MenuItem* findMenuItem(MainWindowController& window, const std::function<bool(const qv::MenuItem&)>& matches)
     {
-        qv::Application::shared().updateWindowItems(window.window());
+        return findMenuItem(*window.window(), matches);
+    }
+    static qv::MenuItem* findMenuItem(qv::Window& window, const std::function<bool(const qv::MenuItem&)>& matches)
+    {
+        qv::Application::shared().updateWindowItems(&window);
         qv::MenuItem* found = nullptr;
         const std::function<void(const QList<QAction*>&)> search = [&](const QList<QAction*>& actions) {
             for (QAction* entry : actions) {
@@ -100,7 +104,7 @@ public:
                 }
             }
         };
-        search(window.window()->menuBar()->actions());
+        search(window.menuBar()->actions());
         return found;
     }
     // The menu-bar item with the action, validated as when its menu opens; null when there is none.
