@@ -13,6 +13,7 @@
 // faster on full-length scripts, from 32 KB on; smaller ones are reported), and FDX writing and reading
 // against the flat ODF reader.
 
+#include "BenchRegistration.h"
 #include "BenchInputs.h"
 #include "BenchRatios.h"
 #include "FlatODFFloor.h"
@@ -188,7 +189,7 @@ void BM_ParseFountainElements(benchmark::State& state)
     state.counters["elements"] = double(elements);
     state.counters["words"] = double(data.words);
 }
-BENCHMARK(BM_ParseFountainElements)->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(3)->ReportAggregatesOnly(false);
+QV_BENCHMARK(BM_ParseFountainElements)->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(3)->ReportAggregatesOnly(false);
 
 // fountain-js parsing the same file: node reads it once and parses it in five rounds of enough parses to
 // last a few milliseconds; the best round's CPU time per parse counts.
@@ -263,7 +264,7 @@ void BM_WriteFDXScript(benchmark::State& state)
     }
     state.counters["bytes"] = double(bytes);
 }
-BENCHMARK(BM_WriteFDXScript)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3)->ReportAggregatesOnly(false);
+QV_BENCHMARK(BM_WriteFDXScript)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3)->ReportAggregatesOnly(false);
 
 void BM_ReadFDXScript(benchmark::State& state)
 {
@@ -280,14 +281,14 @@ void BM_ReadFDXScript(benchmark::State& state)
     state.counters["characters"] = double(characters);
     state.counters["bytes"] = double(data.fdx.size());
 }
-BENCHMARK(BM_ReadFDXScript)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3)->ReportAggregatesOnly(false);
+QV_BENCHMARK(BM_ReadFDXScript)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3)->ReportAggregatesOnly(false);
 
 // The floor: our flat ODF reader on the same text.
 void BM_ReadODFScript(benchmark::State& state)
 {
     qvbench::readFlatODF(state, script().odf, QStringLiteral("script.fodt"));
 }
-BENCHMARK(BM_ReadODFScript)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3)->ReportAggregatesOnly(false);
+QV_BENCHMARK(BM_ReadODFScript)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3)->ReportAggregatesOnly(false);
 
 } // namespace
 
@@ -299,7 +300,7 @@ int main(int argc, char** argv)
     std::vector<qvbench::PairedRatio> paired;
     for (const FountainScript& data : fountainScripts()) {
         const std::string name = "BM_FountainVsFountainJs/" + data.name;
-        benchmark::RegisterBenchmark(name.c_str(), [&data](benchmark::State& state) { compareWithFountainJs(state, data); })
+        qvbench::Registration(name, [&data](benchmark::State& state) { compareWithFountainJs(state, data); })
             ->Unit(benchmark::kMillisecond)
             ->UseManualTime()
             ->Iterations(1)
