@@ -11,7 +11,8 @@
 // before and just after fountain-js's best parse. The ratios we track are printed at the end: our Fountain
 // reader against fountain-js for every script, median and least of three pairs (target: ours at least 5x
 // faster on full-length scripts, from 32 KB on; smaller ones are reported), and FDX writing and reading
-// against the flat ODF reader.
+// against the flat ODF reader. A peer script that fountain-js itself rejects is read by ours alone and
+// labelled so; the generated script must parse on both sides.
 
 #include "BenchRegistration.h"
 #include "BenchInputs.h"
@@ -121,6 +122,7 @@ struct FountainScript {
     std::string name;
     QByteArray bytes;
     QString path; // the file fountain-js reads
+    bool peer = false; // from the peer corpus, written by other programs
 };
 
 // The peer corpus's folder of Fountain files, searched upwards from the benchmarks' source folder.
@@ -147,7 +149,7 @@ const std::vector<FountainScript>& fountainScripts()
         for (const QFileInfo& file : QDir(folder).entryInfoList({ QStringLiteral("*.fountain") }, QDir::Files, QDir::Name)) {
             QFile input(file.filePath());
             if (input.open(QIODevice::ReadOnly))
-                list.push_back({ file.completeBaseName().toStdString(), input.readAll(), file.filePath() });
+                list.push_back({ file.completeBaseName().toStdString(), input.readAll(), file.filePath(), true });
         }
         return list;
     }();
@@ -192,8 +194,9 @@ void BM_ParseFountainElements(benchmark::State& state)
 QV_BENCHMARK(BM_ParseFountainElements)->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(3)->ReportAggregatesOnly(false);
 
 // fountain-js parsing the same file: node reads it once and parses it in five rounds of enough parses to
-// last a few milliseconds; the best round's CPU time per parse counts.
-std::optional<double> bestFountainJsParse(benchmark::State& state, const FountainScript& data, double* tokens)
+// last a few milliseconds; the best round's CPU time per parse counts. A peer file that fountain-js
+// rejects (it throws) has no floor: `rejected` is set, and the case is not ended in an error.
+std::optional<double> bestFountainJsParse(benchmark::State& state, const FountainScript& data, double* tokens, bool* rejected)
 {
     const std::optional<QString> node = qvbench::requireTool(state, QStringLiteral("node"));
     const QString package = QStringLiteral(QV_BENCH_SOURCE_DIR "/../tools/node/node_modules/fountain-js");
@@ -212,10 +215,15 @@ std::optional<double> bestFountainJsParse(benchmark::State& state, const Fountai
         "  for (let i = 0; i < parses; ++i) tokens = new Fountain().parse(text, true).tokens.length;"
         "  const used = process.cpuUsage(start); best = Math.min(best, (used.user + used.system) / 1e6 / parses); }"
         "process.stdout.write(best + ' ' + tokens);");
-    const std::optional<QByteArray> output = qvbench::runTool(state, *node, { QStringLiteral("--single-threaded"), QStringLiteral("-e"), program, package, data.path });
-    if (!output)
+    const qvbench::ToolRun run = qvbench::runToolOnce(*node, { QStringLiteral("--single-threaded"), QStringLiteral("-e"), program, package, data.path });
+    if (!run.output) {
+        if (data.peer && run.rejected)
+            *rejected = true;
+        else
+            state.SkipWithError(run.failure.toUtf8().constData());
         return std::nullopt;
-    const QStringList parts = QString::fromUtf8(*output).split(u' ');
+    }
+    const QStringList parts = QString::fromUtf8(*run.output).split(u' ');
     *tokens = parts.value(1).toDouble();
     return parts.value(0).toDouble();
 }
@@ -230,7 +238,14 @@ void compareWithFountainJs(benchmark::State& state, const FountainScript& data)
     double ratio = 0;
     for (auto _ : state) {
         const std::optional<double> before = bestRead(state, data, &characters);
-        const std::optional<double> parse = before ? bestFountainJsParse(state, data, &tokens) : std::nullopt;
+        bool rejected = false;
+        const std::optional<double> parse = before ? bestFountainJsParse(state, data, &tokens, &rejected) : std::nullopt;
+        if (rejected) {
+            // Our read is still measured and reported; there is no ratio to print.
+            state.SetIterationTime(*before);
+            state.SetLabel("fountain-js rejects this file: our read alone");
+            continue;
+        }
         const std::optional<double> after = parse ? bestRead(state, data, &characters) : std::nullopt;
         if (!after)
             return;
@@ -239,7 +254,8 @@ void compareWithFountainJs(benchmark::State& state, const FountainScript& data)
         theirs = *parse;
         ratio = ours / theirs;
     }
-    state.counters["ratio"] = ratio;
+    if (ratio > 0)
+        state.counters["ratio"] = ratio;
     state.counters["fountain-js ms"] = theirs * 1e3;
     state.counters["characters"] = double(characters);
     state.counters["tokens"] = tokens;
