@@ -5,6 +5,7 @@
 // the ratios are of wall time. Targets: the batch at most half the time of the one-by-one conversion
 // in process, and at most a third of pandoc's.
 
+#include "BenchRegistration.h"
 #include "BenchInputs.h"
 #include "RatiosMain.h"
 
@@ -65,7 +66,7 @@ void BM_QuorvelActionBatchOnAllCores(benchmark::State& state)
     }
     state.counters["files"] = fileCount;
 }
-BENCHMARK(BM_QuorvelActionBatchOnAllCores)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(false);
+QV_BENCHMARK(BM_QuorvelActionBatchOnAllCores)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(false);
 
 // Floor: the same conversions in this process, one file after another.
 void BM_ConvertInProcessOneByOne(benchmark::State& state)
@@ -88,7 +89,7 @@ void BM_ConvertInProcessOneByOne(benchmark::State& state)
         }
     }
 }
-BENCHMARK(BM_ConvertInProcessOneByOne)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(false);
+QV_BENCHMARK(BM_ConvertInProcessOneByOne)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(false);
 
 // Floor: pandoc on the same files, one process per file.
 void BM_PandocOneByOne(benchmark::State& state)
@@ -104,7 +105,7 @@ void BM_PandocOneByOne(benchmark::State& state)
         }
     }
 }
-BENCHMARK(BM_PandocOneByOne)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(1)->ReportAggregatesOnly(false);
+QV_BENCHMARK(BM_PandocOneByOne)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(1)->ReportAggregatesOnly(false);
 
 } // namespace
 

@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <optional>
+#include <utility>
 
 namespace qvbench {
 
@@ -55,9 +56,15 @@ inline std::optional<QString> requireTool(benchmark::State& state, const QString
     return path;
 }
 
-// Runs an outside program to its end and gives its standard output. One that fails to start, exits
-// with an error or outlives the timeout (it is then killed) ends the case in an error, saying so (a failed run).
-inline std::optional<QByteArray> runTool(benchmark::State& state, const QString& program, const QStringList& arguments, int timeoutSeconds = 600)
+// How an outside program's run went: its standard output, or why it failed (it failed to start, exited
+// with an error, or outlived the timeout and was killed); `rejected` when it ran and exited with an error.
+struct ToolRun {
+    std::optional<QByteArray> output;
+    QString failure;
+    bool rejected = false;
+};
+
+inline ToolRun runToolOnce(const QString& program, const QStringList& arguments, int timeoutSeconds = 600)
 {
     QProcess process;
     process.start(program, arguments);
@@ -66,13 +73,22 @@ inline std::optional<QByteArray> runTool(benchmark::State& state, const QString&
         process.kill();
         process.waitForFinished(5000);
     }
-    if (!finished || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        const QString name = program.section(u'/', -1);
-        const QByteArray errors = process.readAllStandardError().left(300);
-        state.SkipWithError((name + (finished ? QStringLiteral(" failed: ") + QString::fromUtf8(errors) : QStringLiteral(" did not finish in time"))).toUtf8().constData());
-        return std::nullopt;
-    }
-    return process.readAllStandardOutput();
+    const QString name = program.section(u'/', -1);
+    if (!finished)
+        return { std::nullopt, name + QStringLiteral(" did not finish in time") };
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return { std::nullopt, name + QStringLiteral(" failed: ") + QString::fromUtf8(process.readAllStandardError().left(300)), process.exitStatus() == QProcess::NormalExit };
+    return { process.readAllStandardOutput(), QString() };
+}
+
+// Runs an outside program to its end and gives its standard output. One that fails to start, exits
+// with an error or outlives the timeout (it is then killed) ends the case in an error, saying so (a failed run).
+inline std::optional<QByteArray> runTool(benchmark::State& state, const QString& program, const QStringList& arguments, int timeoutSeconds = 600)
+{
+    ToolRun run = runToolOnce(program, arguments, timeoutSeconds);
+    if (!run.output)
+        state.SkipWithError(run.failure.toUtf8().constData());
+    return std::move(run.output);
 }
 
 } // namespace qvbench

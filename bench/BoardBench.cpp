@@ -15,6 +15,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include "BenchRegistration.h"
 #include "BoardFloor.h"
 #include "PairedRatio.h"
 #include "WidgetPairsMain.h"
@@ -96,21 +97,21 @@ void BM_BuildBoardBesideGraphicsView(benchmark::State& state)
     qvbench::runPairs(
         state, [] { return board(Work::Build); }, [] { return graphicsView(Work::Build); }, "the board could not be built");
 }
-BENCHMARK(BM_BuildBoardBesideGraphicsView)->Unit(benchmark::kMillisecond)->Iterations(7);
+QV_BENCHMARK(BM_BuildBoardBesideGraphicsView)->Unit(benchmark::kMillisecond)->Iterations(7);
 
 void BM_ScrollBoardBesideGraphicsView(benchmark::State& state)
 {
     qvbench::runPairs(
         state, [] { return board(Work::Scroll); }, [] { return graphicsView(Work::Scroll); }, "the board could not be scrolled");
 }
-BENCHMARK(BM_ScrollBoardBesideGraphicsView)->Unit(benchmark::kMillisecond)->Iterations(7);
+QV_BENCHMARK(BM_ScrollBoardBesideGraphicsView)->Unit(benchmark::kMillisecond)->Iterations(7);
 
 void BM_ZoomBoardBesideGraphicsView(benchmark::State& state)
 {
     qvbench::runPairs(
         state, [] { return board(Work::Zoom); }, [] { return graphicsView(Work::Zoom); }, "the board could not be zoomed");
 }
-BENCHMARK(BM_ZoomBoardBesideGraphicsView)->Unit(benchmark::kMillisecond)->Iterations(7);
+QV_BENCHMARK(BM_ZoomBoardBesideGraphicsView)->Unit(benchmark::kMillisecond)->Iterations(7);
 
 // Every painted step of paging through the whole board, on the wall clock.
 void BM_ScrollBoardFrames(benchmark::State& state)
@@ -123,7 +124,7 @@ void BM_ScrollBoardFrames(benchmark::State& state)
     }
     qvbench::reportFrames(state, std::move(frames));
 }
-BENCHMARK(BM_ScrollBoardFrames)->Unit(benchmark::kMillisecond)->Iterations(1);
+QV_BENCHMARK(BM_ScrollBoardFrames)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

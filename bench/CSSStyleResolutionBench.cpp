@@ -13,6 +13,8 @@
 #include "QVXML/QVXMLDocument.h"
 #include "QVXML/QVXMLElement.h"
 
+#include "BenchRegistration.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -117,7 +119,7 @@ void BM_ResolveEveryElement(benchmark::State& state)
     state.counters["per_element"] = benchmark::Counter(double(elements), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.SetComplexityN(elements);
 }
-BENCHMARK(BM_ResolveEveryElement)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+QV_BENCHMARK(BM_ResolveEveryElement)->SmokeAtSmallestSize()->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 void BM_BaselineWalkTree(benchmark::State& state)
 {
@@ -130,7 +132,7 @@ void BM_BaselineWalkTree(benchmark::State& state)
     state.counters["per_element"] = benchmark::Counter(double(elements), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.SetComplexityN(elements);
 }
-BENCHMARK(BM_BaselineWalkTree)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+QV_BENCHMARK(BM_BaselineWalkTree)->SmokeAtSmallestSize()->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 } // namespace
 

@@ -4,6 +4,7 @@
 // through the converter registry as an export does; pandoc runs as its own process, so the ratio is of
 // wall time. Target: ours at least three times faster.
 
+#include "BenchRegistration.h"
 #include "BenchInputs.h"
 #include "BenchRatios.h"
 
@@ -42,7 +43,7 @@ void BM_ExportNovelAsEPub(benchmark::State& state)
     state.counters["bytes"] = double(bytes);
     state.counters["words"] = double(novel().words);
 }
-BENCHMARK(BM_ExportNovelAsEPub)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3)->ReportAggregatesOnly(false);
+QV_BENCHMARK(BM_ExportNovelAsEPub)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3)->ReportAggregatesOnly(false);
 
 // Floor: pandoc turning the Markdown of the same novel into ePub 2.
 void BM_PandocMarkdownToEPub2(benchmark::State& state)
@@ -63,7 +64,7 @@ void BM_PandocMarkdownToEPub2(benchmark::State& state)
             return;
     }
 }
-BENCHMARK(BM_PandocMarkdownToEPub2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(false);
+QV_BENCHMARK(BM_PandocMarkdownToEPub2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(false);
 
 } // namespace
 

@@ -5,6 +5,7 @@
 // The ratios printed at the end: the 4 MB and 16 MB lines against the 1 MB line (linear: 4x and 16x; the
 // targets allow a quarter more per MB), and each marked-up line against its plain floor.
 
+#include "BenchRegistration.h"
 #include "RatiosMain.h"
 
 #include "QVWP/converters/QVConverterRegistry.h"
@@ -48,13 +49,13 @@ void BM_ReadMarkedUpLine(benchmark::State& state)
 {
     readLine(state, true);
 }
-BENCHMARK(BM_ReadMarkedUpLine)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+QV_BENCHMARK(BM_ReadMarkedUpLine)->SmokeAtSmallestSize()->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 void BM_ReadPlainLine(benchmark::State& state)
 {
     readLine(state, false);
 }
-BENCHMARK(BM_ReadPlainLine)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+QV_BENCHMARK(BM_ReadPlainLine)->SmokeAtSmallestSize()->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 } // namespace
 

@@ -20,6 +20,7 @@
 #include <QPixmap>
 #include <QTemporaryDir>
 
+#include "BenchRegistration.h"
 #include "BenchRatios.h"
 
 #include <benchmark/benchmark.h>
@@ -113,13 +114,13 @@ void BM_OpenGoalsOverTenYears(benchmark::State& state)
 {
     run(state, projects().tenYears.get());
 }
-BENCHMARK(BM_OpenGoalsOverTenYears)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+QV_BENCHMARK(BM_OpenGoalsOverTenYears)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_FloorOpenEmptyGoals(benchmark::State& state)
 {
     run(state, projects().empty.get());
 }
-BENCHMARK(BM_FloorOpenEmptyGoals)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+QV_BENCHMARK(BM_FloorOpenEmptyGoals)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

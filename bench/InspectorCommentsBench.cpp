@@ -23,6 +23,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchRegistration.h"
 #include "KeystrokeLatency.h"
 
 #include <QApplication>
@@ -121,7 +122,7 @@ void BM_TypingBesideTheCommentsInspector(benchmark::State& state)
     if (inspector)
         inspector->setTextView(nullptr);
 }
-BENCHMARK(BM_TypingBesideTheCommentsInspector)
+QV_BENCHMARK(BM_TypingBesideTheCommentsInspector)
     ->Arg(0)
     ->Arg(1)
     ->Arg(2)

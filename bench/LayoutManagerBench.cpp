@@ -10,6 +10,8 @@
 #include "platform/text/Font.h"
 #include "platform/text/TextStorage.h"
 
+#include "BenchRegistration.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -86,7 +88,7 @@ void BM_LayOutNovelIntoPages(benchmark::State& state)
     }
     state.counters["pages"] = double(pages);
 }
-BENCHMARK(BM_LayOutNovelIntoPages)->Unit(benchmark::kMillisecond)->Iterations(3);
+QV_BENCHMARK(BM_LayOutNovelIntoPages)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_QTextLayoutBaseline(benchmark::State& state)
 {
@@ -109,7 +111,7 @@ void BM_QTextLayoutBaseline(benchmark::State& state)
     }
     state.counters["lines"] = double(lines);
 }
-BENCHMARK(BM_QTextLayoutBaseline)->Unit(benchmark::kMillisecond)->Iterations(3);
+QV_BENCHMARK(BM_QTextLayoutBaseline)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Prints the layout manager's time over the baseline's once both have run (CPU time, least of the runs).
 class RatioReporter : public benchmark::ConsoleReporter {

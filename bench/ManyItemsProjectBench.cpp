@@ -24,6 +24,7 @@
 #include <QPixmap>
 #include <QTemporaryDir>
 
+#include "BenchRegistration.h"
 #include "BenchRatios.h"
 #include "ManyItemsProject.h"
 #include "ProjectMaking.h"
@@ -115,7 +116,7 @@ void BM_OpenManyItemsProject(benchmark::State& state)
     }
     state.counters["items"] = shape.items();
 }
-BENCHMARK(BM_OpenManyItemsProject)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(3)->Repetitions(3);
+QV_BENCHMARK(BM_OpenManyItemsProject)->SmokeAtSmallestSize()->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(3)->Repetitions(3);
 
 void BM_SwitchTextsInPane(benchmark::State& state)
 {
@@ -138,7 +139,7 @@ void BM_SwitchTextsInPane(benchmark::State& state)
     closeWindow(*window);
     state.counters["texts"] = double(texts.size());
 }
-BENCHMARK(BM_SwitchTextsInPane)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0)->Repetitions(3);
+QV_BENCHMARK(BM_SwitchTextsInPane)->SmokeAtSmallestSize()->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0)->Repetitions(3);
 
 } // namespace
 

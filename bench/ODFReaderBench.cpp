@@ -30,6 +30,7 @@
 #include <QGuiApplication>
 #include <QTimeZone>
 
+#include "BenchRegistration.h"
 #include "BenchInputs.h"
 #include "BenchRatios.h"
 #include "PairedRatio.h"
@@ -158,7 +159,7 @@ void BM_ReadNovel(benchmark::State& state)
     state.counters["bytes"] = double(data.size());
     state.SetBytesProcessed(state.iterations() * data.size());
 }
-BENCHMARK(BM_ReadNovel)->Unit(benchmark::kMillisecond);
+QV_BENCHMARK(BM_ReadNovel)->Unit(benchmark::kMillisecond);
 
 // Baseline: every node and attribute of the same bytes through libxml2's streaming reader.
 void BM_Libxml2TextReaderPass(benchmark::State& state)
@@ -179,7 +180,7 @@ void BM_Libxml2TextReaderPass(benchmark::State& state)
     state.counters["nodes"] = double(nodes);
     state.SetBytesProcessed(state.iterations() * data.size());
 }
-BENCHMARK(BM_Libxml2TextReaderPass)->Unit(benchmark::kMillisecond);
+QV_BENCHMARK(BM_Libxml2TextReaderPass)->Unit(benchmark::kMillisecond);
 
 // A read and a floor pass over `data` in pairs, so that both halves of each ratio see the machine at the
 // same speed.
@@ -202,7 +203,7 @@ void BM_ReadNovelBesideFloor(benchmark::State& state)
     if (checkNovel(state, data))
         readBesideFloor(state, data);
 }
-BENCHMARK(BM_ReadNovelBesideFloor)->Unit(benchmark::kMillisecond);
+QV_BENCHMARK(BM_ReadNovelBesideFloor)->Unit(benchmark::kMillisecond);
 
 // The generated novel as a project writes a text: its storage with its style sheet.
 const QByteArray& generatedNovel()
@@ -225,7 +226,7 @@ void BM_ReadGeneratedNovelBesideFloor(benchmark::State& state)
     }
     readBesideFloor(state, data);
 }
-BENCHMARK(BM_ReadGeneratedNovelBesideFloor)->Unit(benchmark::kMillisecond);
+QV_BENCHMARK(BM_ReadGeneratedNovelBesideFloor)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -27,6 +27,7 @@
 
 #include <QGuiApplication>
 
+#include "BenchRegistration.h"
 #include "BenchRatios.h"
 #include "PairedRatio.h"
 
@@ -116,7 +117,7 @@ void BM_WriteNovel(benchmark::State& state)
     state.counters["bytes"] = double(bytes);
     state.SetBytesProcessed(state.iterations() * bytes);
 }
-BENCHMARK(BM_WriteNovel)->Arg(750)->Arg(1500)->Arg(3000)->Unit(benchmark::kMillisecond);
+QV_BENCHMARK(BM_WriteNovel)->SmokeAtSmallestSize()->Arg(750)->Arg(1500)->Arg(3000)->Unit(benchmark::kMillisecond);
 
 void BM_SaveNovelText(benchmark::State& state)
 {
@@ -140,7 +141,7 @@ void BM_SaveNovelText(benchmark::State& state)
     state.counters["bytes"] = double(bytes);
     state.SetBytesProcessed(state.iterations() * bytes);
 }
-BENCHMARK(BM_SaveNovelText)->Unit(benchmark::kMillisecond);
+QV_BENCHMARK(BM_SaveNovelText)->Unit(benchmark::kMillisecond);
 
 // Baseline: libxml2 formatting the very tree the writer produced (the last step of a write).
 void BM_Libxml2SerialiseSameTree(benchmark::State& state)
@@ -161,7 +162,7 @@ void BM_Libxml2SerialiseSameTree(benchmark::State& state)
     xmlFreeDoc(document);
     state.SetBytesProcessed(state.iterations() * size);
 }
-BENCHMARK(BM_Libxml2SerialiseSameTree)->Unit(benchmark::kMillisecond);
+QV_BENCHMARK(BM_Libxml2SerialiseSameTree)->Unit(benchmark::kMillisecond);
 
 // Saving and its floor in pairs, so that both halves of each ratio see the machine at the same speed.
 void BM_SaveNovelTextBesideFloor(benchmark::State& state)
@@ -189,7 +190,7 @@ void BM_SaveNovelTextBesideFloor(benchmark::State& state)
         "the writer failed");
     xmlFreeDoc(document);
 }
-BENCHMARK(BM_SaveNovelTextBesideFloor)->Unit(benchmark::kMillisecond);
+QV_BENCHMARK(BM_SaveNovelTextBesideFloor)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

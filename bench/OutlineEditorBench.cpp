@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTreeView>
 
+#include "BenchRegistration.h"
 #include "PairedRatio.h"
 #include "ProjectMaking.h"
 #include "ScrollPainting.h"
@@ -188,21 +189,21 @@ void BM_BuildOutlineBesidePlainTree(benchmark::State& state)
     qvbench::runPairs(
         state, [] { return buildEditor(Work::Build); }, [] { return buildPlainTree(Work::Build); }, "the outline could not be built");
 }
-BENCHMARK(BM_BuildOutlineBesidePlainTree)->Unit(benchmark::kMillisecond)->Iterations(5);
+QV_BENCHMARK(BM_BuildOutlineBesidePlainTree)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_ScrollOutlineBesidePlainTree(benchmark::State& state)
 {
     qvbench::runPairs(
         state, [] { return buildEditor(Work::Scroll); }, [] { return buildPlainTree(Work::Scroll); }, "the outline could not be scrolled");
 }
-BENCHMARK(BM_ScrollOutlineBesidePlainTree)->Unit(benchmark::kMillisecond)->Iterations(3);
+QV_BENCHMARK(BM_ScrollOutlineBesidePlainTree)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_FilterOutlineBesidePlainTree(benchmark::State& state)
 {
     qvbench::runPairs(
         state, [] { return buildEditor(Work::Filter); }, [] { return buildPlainTree(Work::Filter); }, "the outline could not be filtered");
 }
-BENCHMARK(BM_FilterOutlineBesidePlainTree)->Unit(benchmark::kMillisecond)->Iterations(7);
+QV_BENCHMARK(BM_FilterOutlineBesidePlainTree)->Unit(benchmark::kMillisecond)->Iterations(7);
 
 } // namespace
 

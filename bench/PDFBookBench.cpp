@@ -34,6 +34,7 @@
 #include <QUrl>
 
 #include "BenchInputs.h"
+#include "BenchSmoke.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -42,7 +43,7 @@
 
 namespace {
 
-constexpr int Runs = 3;
+const int Runs = qvbench::rounds(3);
 const QString BuildOption = QStringLiteral("--build-book");
 
 // The child: the file read into a book of one item, built and written to `output`; the exit status.

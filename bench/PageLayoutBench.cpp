@@ -12,6 +12,7 @@
 //   longer texts to the short one, on the wall clock and on the typing thread's CPU clock (which a busy
 //   machine does not stretch). Goals: p99 under 16 ms at every size, ratio at most 1.5.
 
+#include "BenchRegistration.h"
 #include "BenchRatios.h"
 #include "KeystrokeLatency.h"
 
@@ -129,7 +130,7 @@ void BM_PaginateNovel(benchmark::State& state)
     }
     state.counters["pages"] = double(pages);
 }
-BENCHMARK(BM_PaginateNovel)->Unit(benchmark::kMillisecond)->Iterations(3);
+QV_BENCHMARK(BM_PaginateNovel)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_QTextLayoutBaseline(benchmark::State& state)
 {
@@ -152,7 +153,7 @@ void BM_QTextLayoutBaseline(benchmark::State& state)
     }
     state.counters["lines"] = double(lines);
 }
-BENCHMARK(BM_QTextLayoutBaseline)->Unit(benchmark::kMillisecond)->Iterations(3);
+QV_BENCHMARK(BM_QTextLayoutBaseline)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // One keystroke in the second paragraph (the first body paragraph), as the window takes it: the key
 // event to the first page's text view, the shown pages repainted, then the layout brought up to the end
@@ -184,7 +185,7 @@ void BM_KeystrokeInPages(benchmark::State& state)
     }
     state.counters["pages"] = double(controller->numberOfPages());
 }
-BENCHMARK(BM_KeystrokeInPages)->Arg(NovelWords)->Arg(ShortWords)->Unit(benchmark::kMillisecond)->Iterations(200);
+QV_BENCHMARK(BM_KeystrokeInPages)->SmokeAtSmallestSize()->Arg(NovelWords)->Arg(ShortWords)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 std::map<qint64, qvbench::Latencies> typingLatencies;
 
@@ -221,7 +222,7 @@ void BM_TypingInPages(benchmark::State& state)
     typingLatencies[words] = qvbench::reportLatencies(state, keys);
     state.counters["pages"] = double(controller->numberOfPages());
 }
-BENCHMARK(BM_TypingInPages)->Arg(ShortWords)->Arg(NovelWords)->Arg(LongWords)->Iterations(2000)->UseManualTime()->Unit(benchmark::kMillisecond);
+QV_BENCHMARK(BM_TypingInPages)->SmokeAtSmallestSize()->Arg(ShortWords)->Arg(NovelWords)->Arg(LongWords)->Iterations(2000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void printTypingRatios()
 {

@@ -32,6 +32,7 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
+#include "BenchRegistration.h"
 #include "BenchRatios.h"
 #include "ProjectFileFloor.h"
 #include "ProjectMaking.h"
@@ -175,7 +176,7 @@ void BM_OpenProject(benchmark::State& state)
     state.counters["texts"] = double(texts);
     state.counters["words"] = double(project().words);
 }
-BENCHMARK(BM_OpenProject)->Unit(benchmark::kMillisecond)->UseRealTime();
+QV_BENCHMARK(BM_OpenProject)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SaveProject(benchmark::State& state)
 {
@@ -198,7 +199,7 @@ void BM_SaveProject(benchmark::State& state)
     }
     document->close();
 }
-BENCHMARK(BM_SaveProject)->Unit(benchmark::kMillisecond)->UseRealTime();
+QV_BENCHMARK(BM_SaveProject)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // ---- Floors ----
 
@@ -257,7 +258,7 @@ void BM_FloorUnzip(benchmark::State& state)
     }
     state.counters["files"] = double(files);
 }
-BENCHMARK(BM_FloorUnzip)->Unit(benchmark::kMillisecond)->UseRealTime();
+QV_BENCHMARK(BM_FloorUnzip)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void raptorParse(raptor_world* world, const Entry& entry, void* context, raptor_statement_handler handler)
 {
@@ -290,7 +291,7 @@ void BM_FloorParseModels(benchmark::State& state)
     }
     state.counters["statements"] = double(statements);
 }
-BENCHMARK(BM_FloorParseModels)->Unit(benchmark::kMillisecond)->UseRealTime();
+QV_BENCHMARK(BM_FloorParseModels)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_FloorReadTexts(benchmark::State& state)
 {
@@ -308,7 +309,7 @@ void BM_FloorReadTexts(benchmark::State& state)
     }
     state.counters["texts"] = double(texts);
 }
-BENCHMARK(BM_FloorReadTexts)->Unit(benchmark::kMillisecond)->UseRealTime();
+QV_BENCHMARK(BM_FloorReadTexts)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_FloorPrintTexts(benchmark::State& state)
 {
@@ -332,7 +333,7 @@ void BM_FloorPrintTexts(benchmark::State& state)
         xmlFreeDoc(tree);
     state.counters["texts"] = double(trees.size());
 }
-BENCHMARK(BM_FloorPrintTexts)->Unit(benchmark::kMillisecond)->UseRealTime();
+QV_BENCHMARK(BM_FloorPrintTexts)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_FloorSerialiseModels(benchmark::State& state)
 {
@@ -369,7 +370,7 @@ void BM_FloorSerialiseModels(benchmark::State& state)
     }
     raptor_free_world(world);
 }
-BENCHMARK(BM_FloorSerialiseModels)->Unit(benchmark::kMillisecond)->UseRealTime();
+QV_BENCHMARK(BM_FloorSerialiseModels)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_FloorZip(benchmark::State& state)
 {
@@ -389,7 +390,7 @@ void BM_FloorZip(benchmark::State& state)
     }
     state.counters["files"] = double(entries().size());
 }
-BENCHMARK(BM_FloorZip)->Unit(benchmark::kMillisecond)->UseRealTime();
+QV_BENCHMARK(BM_FloorZip)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

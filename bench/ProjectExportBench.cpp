@@ -4,6 +4,7 @@
 // the same novel, written once as Markdown, into an ePub and into an RTF file, in the same run. pandoc
 // runs as its own process, so the ratios are of wall time. Target: ours at least three times faster.
 
+#include "BenchRegistration.h"
 #include "BenchInputs.h"
 #include "BenchRatios.h"
 #include "ProjectMaking.h"
@@ -112,7 +113,7 @@ void BM_ExportProjectAsEPub(benchmark::State& state)
     state.counters["bytes"] = double(QFileInfo(book).size());
     state.counters["words"] = double(novel().words);
 }
-BENCHMARK(BM_ExportProjectAsEPub)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
+QV_BENCHMARK(BM_ExportProjectAsEPub)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
 
 void BM_ExportProjectAsRTF(benchmark::State& state)
 {
@@ -139,7 +140,7 @@ void BM_ExportProjectAsRTF(benchmark::State& state)
         state.SkipWithError("not every chapter was exported");
     state.counters["files"] = double(files);
 }
-BENCHMARK(BM_ExportProjectAsRTF)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
+QV_BENCHMARK(BM_ExportProjectAsRTF)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
 
 // Floors: pandoc turning the Markdown of the same novel into an ePub, and into a standalone RTF file.
 void pandocFloor(benchmark::State& state, const QString& output, const QStringList& options)
@@ -160,13 +161,13 @@ void BM_PandocMarkdownToEPub(benchmark::State& state)
 {
     pandocFloor(state, QStringLiteral("pandoc.epub"), {});
 }
-BENCHMARK(BM_PandocMarkdownToEPub)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
+QV_BENCHMARK(BM_PandocMarkdownToEPub)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
 
 void BM_PandocMarkdownToRTF(benchmark::State& state)
 {
     pandocFloor(state, QStringLiteral("pandoc.rtf"), { QStringLiteral("-s") });
 }
-BENCHMARK(BM_PandocMarkdownToRTF)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
+QV_BENCHMARK(BM_PandocMarkdownToRTF)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
 
 } // namespace
 

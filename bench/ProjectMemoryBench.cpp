@@ -37,6 +37,7 @@
 #include <QTemporaryDir>
 #include <QTextDocument>
 
+#include "BenchSmoke.h"
 #include "KeystrokeLatency.h"
 #include "NovelProject.h"
 #include "ProjectFileFloor.h"
@@ -48,7 +49,7 @@
 
 namespace {
 
-constexpr int Runs = 3;
+const int Runs = qvbench::rounds(3);
 const QString MeasureOption = QStringLiteral("--peak-of");
 
 // This process's peak resident set (VmHWM), in KiB; zero when it cannot be read.

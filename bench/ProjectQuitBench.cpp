@@ -9,6 +9,7 @@
 // Floor, measured in the same run: the same edited project saved through its window's Save. Goal: the
 // quit at most one second longer than the save (medians).
 
+#include "BenchRegistration.h"
 #include "AppControllerHost.h"
 
 #include "QuorvelApp/backups/ProjectBackups.h"
@@ -205,7 +206,7 @@ void BM_QuitWithThreeProjectsOneEdited(benchmark::State& state)
         quitTimes.push_back(elapsed);
     }
 }
-BENCHMARK(BM_QuitWithThreeProjectsOneEdited)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3)->Repetitions(3);
+QV_BENCHMARK(BM_QuitWithThreeProjectsOneEdited)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3)->Repetitions(3);
 
 void BM_FloorSaveEditedProject(benchmark::State& state)
 {
@@ -243,7 +244,7 @@ void BM_FloorSaveEditedProject(benchmark::State& state)
         saveTimes.push_back(elapsed);
     }
 }
-BENCHMARK(BM_FloorSaveEditedProject)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3)->Repetitions(3);
+QV_BENCHMARK(BM_FloorSaveEditedProject)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3)->Repetitions(3);
 
 } // namespace
 

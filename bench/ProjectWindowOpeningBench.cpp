@@ -32,6 +32,7 @@
 #include <QPixmap>
 #include <QTemporaryDir>
 
+#include "BenchRegistration.h"
 #include "BenchInputs.h"
 #include "BenchRatios.h"
 #include "NovelProject.h"
@@ -79,7 +80,7 @@ void BM_OpenProjectToFirstPaint(benchmark::State& state)
     controller.setDocumentShower({});
     state.counters["words"] = double(novelProject().words);
 }
-BENCHMARK(BM_OpenProjectToFirstPaint)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+QV_BENCHMARK(BM_OpenProjectToFirstPaint)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 // Inflating every entry of the project file into a new folder, the reader pass over the XML and RDF
 // files that came out, and one screen of the text laid out.
@@ -107,7 +108,7 @@ void BM_FloorUnzipReadAndLayOutScreen(benchmark::State& state)
     }
     state.counters["files"] = double(files);
 }
-BENCHMARK(BM_FloorUnzipReadAndLayOutScreen)->Unit(benchmark::kMillisecond)->UseRealTime();
+QV_BENCHMARK(BM_FloorUnzipReadAndLayOutScreen)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "QVRDF/RDFModel.h"
 #include "QVRDF/RDFNote.h"
 
+#include "BenchRegistration.h"
 #include "BenchRatios.h"
 
 #include <benchmark/benchmark.h>
@@ -100,7 +101,7 @@ void BM_Raptor2ParseBaseline(benchmark::State& state)
 }
 // Reading and its floor take the least of five repetitions each: one iteration of either is a fraction of a
 // second, and on a shared machine a single one says more about the neighbours than about the code.
-BENCHMARK(BM_Raptor2ParseBaseline)->Unit(benchmark::kMillisecond)->Repetitions(5);
+QV_BENCHMARK(BM_Raptor2ParseBaseline)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 // The statements of the story model as raptor2 holds them, parsed once.
 struct RaptorStatements {
@@ -155,7 +156,7 @@ void BM_Raptor2SerialiseBaseline(benchmark::State& state)
     state.counters["statements"] = double(parsed.statements.size());
     state.counters["bytes"] = double(bytes);
 }
-BENCHMARK(BM_Raptor2SerialiseBaseline)->Unit(benchmark::kMillisecond);
+QV_BENCHMARK(BM_Raptor2SerialiseBaseline)->Unit(benchmark::kMillisecond);
 
 void BM_ModelRead(benchmark::State& state)
 {
@@ -169,7 +170,7 @@ void BM_ModelRead(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * data.size());
 }
-BENCHMARK(BM_ModelRead)->Unit(benchmark::kMillisecond)->Repetitions(5);
+QV_BENCHMARK(BM_ModelRead)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 void BM_ModelWrite(benchmark::State& state)
 {
@@ -179,7 +180,7 @@ void BM_ModelWrite(benchmark::State& state)
         benchmark::DoNotOptimize(data);
     }
 }
-BENCHMARK(BM_ModelWrite)->Unit(benchmark::kMillisecond);
+QV_BENCHMARK(BM_ModelWrite)->Unit(benchmark::kMillisecond);
 
 void BM_MoveHundredItemsAndRecount(benchmark::State& state)
 {
@@ -201,7 +202,7 @@ void BM_MoveHundredItemsAndRecount(benchmark::State& state)
         ++round;
     }
 }
-BENCHMARK(BM_MoveHundredItemsAndRecount)->Unit(benchmark::kMillisecond);
+QV_BENCHMARK(BM_MoveHundredItemsAndRecount)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

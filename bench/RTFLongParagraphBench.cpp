@@ -3,6 +3,7 @@
 // then handed to the RTF export action loaded from its module. The writer is linear in its runs, so four
 // times the runs take at most 1.5 times four times as long (6x).
 
+#include "BenchRegistration.h"
 #include "RatiosMain.h"
 
 #include "QVWP/actions/QVAction.h"
@@ -62,7 +63,7 @@ void BM_ExportLongParagraphAsRTF(benchmark::State& state)
     state.counters["characters"] = double(read->textStorage->length());
     state.counters["bytes"] = double(QFileInfo(written).size());
 }
-BENCHMARK(BM_ExportLongParagraphAsRTF)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+QV_BENCHMARK(BM_ExportLongParagraphAsRTF)->SmokeAtSmallestSize()->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 } // namespace
 

@@ -9,6 +9,7 @@
 // repetitions. The figures we track are printed at the end: our reader against pandoc (target: at least
 // 10x faster) and against our flat ODF reader.
 
+#include "BenchRegistration.h"
 #include "BenchInputs.h"
 #include "BenchRatios.h"
 #include "FlatODFFloor.h"
@@ -70,7 +71,7 @@ void BM_ReadRTFNovel(benchmark::State& state)
     state.counters["bytes"] = double(data.rtf.size());
     state.SetBytesProcessed(state.iterations() * data.rtf.size());
 }
-BENCHMARK(BM_ReadRTFNovel)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3)->ReportAggregatesOnly(false);
+QV_BENCHMARK(BM_ReadRTFNovel)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3)->ReportAggregatesOnly(false);
 
 // The floor from outside: pandoc reading the same file to plain text.
 void BM_PandocRTFToPlain(benchmark::State& state)
@@ -89,14 +90,14 @@ void BM_PandocRTFToPlain(benchmark::State& state)
     state.counters["output bytes"] = double(characters);
     state.SetBytesProcessed(state.iterations() * data.rtf.size());
 }
-BENCHMARK(BM_PandocRTFToPlain)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(false);
+QV_BENCHMARK(BM_PandocRTFToPlain)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(false);
 
 // Our own reader of the native format on the same novel.
 void BM_ReadODFNovel(benchmark::State& state)
 {
     qvbench::readFlatODF(state, novel().odf, QStringLiteral("novel.fodt"));
 }
-BENCHMARK(BM_ReadODFNovel)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3)->ReportAggregatesOnly(false);
+QV_BENCHMARK(BM_ReadODFNovel)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3)->ReportAggregatesOnly(false);
 
 } // namespace
 

@@ -13,6 +13,7 @@
 // old style is replaced), as `QVStyleImportUndo` does for the import panel. The larger import may take at
 // most 1.5 times twice the smaller one's.
 
+#include "BenchRegistration.h"
 #include "BenchRatios.h"
 
 #include "QVAppKit/styles/import/QVStyleImportUndo.h"
@@ -81,7 +82,7 @@ void BM_ReadStylesheet(benchmark::State& state)
     }
     setCounters(state, data);
 }
-BENCHMARK(BM_ReadStylesheet)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Arg(16000)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(false);
+QV_BENCHMARK(BM_ReadStylesheet)->SmokeAtSmallestSize()->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Arg(16000)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(false);
 
 // The floor: every byte looked at once, control words split into name and parameter.
 void BM_TokenizeStylesheet(benchmark::State& state)
@@ -119,7 +120,7 @@ void BM_TokenizeStylesheet(benchmark::State& state)
     }
     setCounters(state, data);
 }
-BENCHMARK(BM_TokenizeStylesheet)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Arg(16000)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(false);
+QV_BENCHMARK(BM_TokenizeStylesheet)->SmokeAtSmallestSize()->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Arg(16000)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(false);
 
 qv::RefPtr<QVRTFDocument> readDocument(int count)
 {
@@ -168,7 +169,7 @@ void BM_ImportStyles(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_ImportStyles)->Args({ 1000, 0 })->Args({ 2000, 0 })->Args({ 1000, 1 })->Args({ 2000, 1 })->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+QV_BENCHMARK(BM_ImportStyles)->SmokeAtSmallestSize()->Args({ 1000, 0 })->Args({ 2000, 0 })->Args({ 1000, 1 })->Args({ 2000, 1 })->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 } // namespace
 

@@ -11,8 +11,10 @@
 // before and just after fountain-js's best parse. The ratios we track are printed at the end: our Fountain
 // reader against fountain-js for every script, median and least of three pairs (target: ours at least 5x
 // faster on full-length scripts, from 32 KB on; smaller ones are reported), and FDX writing and reading
-// against the flat ODF reader.
+// against the flat ODF reader. A peer script that fountain-js itself rejects is read by ours alone and
+// labelled so; the generated script must parse on both sides.
 
+#include "BenchRegistration.h"
 #include "BenchInputs.h"
 #include "BenchRatios.h"
 #include "FlatODFFloor.h"
@@ -120,6 +122,7 @@ struct FountainScript {
     std::string name;
     QByteArray bytes;
     QString path; // the file fountain-js reads
+    bool peer = false; // from the peer corpus, written by other programs
 };
 
 // The peer corpus's folder of Fountain files, searched upwards from the benchmarks' source folder.
@@ -146,7 +149,7 @@ const std::vector<FountainScript>& fountainScripts()
         for (const QFileInfo& file : QDir(folder).entryInfoList({ QStringLiteral("*.fountain") }, QDir::Files, QDir::Name)) {
             QFile input(file.filePath());
             if (input.open(QIODevice::ReadOnly))
-                list.push_back({ file.completeBaseName().toStdString(), input.readAll(), file.filePath() });
+                list.push_back({ file.completeBaseName().toStdString(), input.readAll(), file.filePath(), true });
         }
         return list;
     }();
@@ -188,11 +191,12 @@ void BM_ParseFountainElements(benchmark::State& state)
     state.counters["elements"] = double(elements);
     state.counters["words"] = double(data.words);
 }
-BENCHMARK(BM_ParseFountainElements)->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(3)->ReportAggregatesOnly(false);
+QV_BENCHMARK(BM_ParseFountainElements)->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(3)->ReportAggregatesOnly(false);
 
 // fountain-js parsing the same file: node reads it once and parses it in five rounds of enough parses to
-// last a few milliseconds; the best round's CPU time per parse counts.
-std::optional<double> bestFountainJsParse(benchmark::State& state, const FountainScript& data, double* tokens)
+// last a few milliseconds; the best round's CPU time per parse counts. A peer file that fountain-js
+// rejects (it throws) has no floor: `rejected` is set, and the case is not ended in an error.
+std::optional<double> bestFountainJsParse(benchmark::State& state, const FountainScript& data, double* tokens, bool* rejected)
 {
     const std::optional<QString> node = qvbench::requireTool(state, QStringLiteral("node"));
     const QString package = QStringLiteral(QV_BENCH_SOURCE_DIR "/../tools/node/node_modules/fountain-js");
@@ -211,10 +215,15 @@ std::optional<double> bestFountainJsParse(benchmark::State& state, const Fountai
         "  for (let i = 0; i < parses; ++i) tokens = new Fountain().parse(text, true).tokens.length;"
         "  const used = process.cpuUsage(start); best = Math.min(best, (used.user + used.system) / 1e6 / parses); }"
         "process.stdout.write(best + ' ' + tokens);");
-    const std::optional<QByteArray> output = qvbench::runTool(state, *node, { QStringLiteral("--single-threaded"), QStringLiteral("-e"), program, package, data.path });
-    if (!output)
+    const qvbench::ToolRun run = qvbench::runToolOnce(*node, { QStringLiteral("--single-threaded"), QStringLiteral("-e"), program, package, data.path });
+    if (!run.output) {
+        if (data.peer && run.rejected)
+            *rejected = true;
+        else
+            state.SkipWithError(run.failure.toUtf8().constData());
         return std::nullopt;
-    const QStringList parts = QString::fromUtf8(*output).split(u' ');
+    }
+    const QStringList parts = QString::fromUtf8(*run.output).split(u' ');
     *tokens = parts.value(1).toDouble();
     return parts.value(0).toDouble();
 }
@@ -229,7 +238,14 @@ void compareWithFountainJs(benchmark::State& state, const FountainScript& data)
     double ratio = 0;
     for (auto _ : state) {
         const std::optional<double> before = bestRead(state, data, &characters);
-        const std::optional<double> parse = before ? bestFountainJsParse(state, data, &tokens) : std::nullopt;
+        bool rejected = false;
+        const std::optional<double> parse = before ? bestFountainJsParse(state, data, &tokens, &rejected) : std::nullopt;
+        if (rejected) {
+            // Our read is still measured and reported; there is no ratio to print.
+            state.SetIterationTime(*before);
+            state.SetLabel("fountain-js rejects this file: our read alone");
+            continue;
+        }
         const std::optional<double> after = parse ? bestRead(state, data, &characters) : std::nullopt;
         if (!after)
             return;
@@ -238,7 +254,8 @@ void compareWithFountainJs(benchmark::State& state, const FountainScript& data)
         theirs = *parse;
         ratio = ours / theirs;
     }
-    state.counters["ratio"] = ratio;
+    if (ratio > 0)
+        state.counters["ratio"] = ratio;
     state.counters["fountain-js ms"] = theirs * 1e3;
     state.counters["characters"] = double(characters);
     state.counters["tokens"] = tokens;
@@ -263,7 +280,7 @@ void BM_WriteFDXScript(benchmark::State& state)
     }
     state.counters["bytes"] = double(bytes);
 }
-BENCHMARK(BM_WriteFDXScript)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3)->ReportAggregatesOnly(false);
+QV_BENCHMARK(BM_WriteFDXScript)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3)->ReportAggregatesOnly(false);
 
 void BM_ReadFDXScript(benchmark::State& state)
 {
@@ -280,14 +297,14 @@ void BM_ReadFDXScript(benchmark::State& state)
     state.counters["characters"] = double(characters);
     state.counters["bytes"] = double(data.fdx.size());
 }
-BENCHMARK(BM_ReadFDXScript)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3)->ReportAggregatesOnly(false);
+QV_BENCHMARK(BM_ReadFDXScript)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3)->ReportAggregatesOnly(false);
 
 // The floor: our flat ODF reader on the same text.
 void BM_ReadODFScript(benchmark::State& state)
 {
     qvbench::readFlatODF(state, script().odf, QStringLiteral("script.fodt"));
 }
-BENCHMARK(BM_ReadODFScript)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3)->ReportAggregatesOnly(false);
+QV_BENCHMARK(BM_ReadODFScript)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3)->ReportAggregatesOnly(false);
 
 } // namespace
 
@@ -299,7 +316,7 @@ int main(int argc, char** argv)
     std::vector<qvbench::PairedRatio> paired;
     for (const FountainScript& data : fountainScripts()) {
         const std::string name = "BM_FountainVsFountainJs/" + data.name;
-        benchmark::RegisterBenchmark(name.c_str(), [&data](benchmark::State& state) { compareWithFountainJs(state, data); })
+        qvbench::Registration(name, [&data](benchmark::State& state) { compareWithFountainJs(state, data); })
             ->Unit(benchmark::kMillisecond)
             ->UseManualTime()
             ->Iterations(1)

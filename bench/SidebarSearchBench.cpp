@@ -19,6 +19,7 @@
 
 #include "platform/foundation/UserDefaults.h"
 
+#include "BenchRegistration.h"
 #include "BenchRatios.h"
 #include "KeystrokeLatency.h"
 #include "ManyItemsProject.h"
@@ -198,7 +199,7 @@ void BM_TypeNameIntoSidebarSearch(benchmark::State& state)
     state.counters["key_max_ms"] = letters.empty() ? 0 : *std::max_element(letters.begin(), letters.end());
     state.counters["search_median_ms"] = qvbench::medianAndP99(searches).first;
 }
-BENCHMARK(BM_TypeNameIntoSidebarSearch)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(5)->Repetitions(3);
+QV_BENCHMARK(BM_TypeNameIntoSidebarSearch)->SmokeAtSmallestSize()->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(5)->Repetitions(3);
 
 void BM_SearchOneLetterInLongText(benchmark::State& state)
 {
@@ -238,7 +239,7 @@ void BM_SearchOneLetterInLongText(benchmark::State& state)
     state.counters["peak_growth_MiB"] = peakMiB;
     state.counters["held_growth_MiB"] = heldMiB;
 }
-BENCHMARK(BM_SearchOneLetterInLongText)->Arg(75000)->Arg(150000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(3);
+QV_BENCHMARK(BM_SearchOneLetterInLongText)->SmokeAtSmallestSize()->Arg(75000)->Arg(150000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(3);
 
 } // namespace
 

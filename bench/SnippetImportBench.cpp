@@ -4,6 +4,7 @@
 // snippets. Each snippet's name is found among those added before it, so the time grows with the
 // snippets: the larger file may take at most 1.5 times twice the smaller one's.
 
+#include "BenchRegistration.h"
 #include "BenchRatios.h"
 
 #include "QuorvelApp/preferences/QuorvelTextEditingPreferencePaneExtension.h"
@@ -74,7 +75,7 @@ void BM_ImportSnippets(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_ImportSnippets)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+QV_BENCHMARK(BM_ImportSnippets)->SmokeAtSmallestSize()->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 } // namespace
 

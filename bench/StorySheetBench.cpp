@@ -28,6 +28,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include "BenchRegistration.h"
 #include "KeystrokeLatency.h"
 #include "PairedRatio.h"
 #include "ProjectMaking.h"
@@ -175,9 +176,9 @@ void BM_ShowCharacterSheetWithPoints(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_ShowCharacterSheetWithPoints)->Arg(300)->Arg(1200)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
-BENCHMARK(BM_LoadSheetBesideTextDocument)->Unit(benchmark::kMillisecond)->Iterations(30);
-BENCHMARK(BM_KeystrokeInSheetBesideTextDocument)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+QV_BENCHMARK(BM_ShowCharacterSheetWithPoints)->SmokeAtSmallestSize()->Arg(300)->Arg(1200)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+QV_BENCHMARK(BM_LoadSheetBesideTextDocument)->Unit(benchmark::kMillisecond)->Iterations(30);
+QV_BENCHMARK(BM_KeystrokeInSheetBesideTextDocument)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
 int main(int argc, char** argv)
 {

@@ -35,6 +35,7 @@
 #include <QScrollArea>
 #include <QTemporaryDir>
 
+#include "BenchRegistration.h"
 #include "BoardFloor.h"
 #include "PairedRatio.h"
 #include "WidgetPairsMain.h"
@@ -154,7 +155,7 @@ void BM_ShowStoryboardBesideGraphicsView(benchmark::State& state)
         state, [] { return storyboard(qvbench::BoardWork::Build); }, [] { return graphicsView(qvbench::BoardWork::Build); },
         "the storyboard of the text could not be shown");
 }
-BENCHMARK(BM_ShowStoryboardBesideGraphicsView)->Unit(benchmark::kMillisecond)->Iterations(7);
+QV_BENCHMARK(BM_ShowStoryboardBesideGraphicsView)->Unit(benchmark::kMillisecond)->Iterations(7);
 
 void BM_ScrollStoryboardBesideGraphicsView(benchmark::State& state)
 {
@@ -162,7 +163,7 @@ void BM_ScrollStoryboardBesideGraphicsView(benchmark::State& state)
         state, [] { return storyboard(qvbench::BoardWork::Scroll); }, [] { return graphicsView(qvbench::BoardWork::Scroll); },
         "the storyboard of the text could not be scrolled");
 }
-BENCHMARK(BM_ScrollStoryboardBesideGraphicsView)->Unit(benchmark::kMillisecond)->Iterations(7);
+QV_BENCHMARK(BM_ScrollStoryboardBesideGraphicsView)->Unit(benchmark::kMillisecond)->Iterations(7);
 
 // The project of the case's number of sections; null, with the case skipped, when it could not be made.
 Project* projectOfCase(benchmark::State& state)
@@ -216,7 +217,7 @@ void BM_DisplayEveryCardAsNote(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_DisplayEveryCardAsNote)->Arg(Sections)->Arg(LargeSections)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+QV_BENCHMARK(BM_DisplayEveryCardAsNote)->SmokeAtSmallestSize()->Arg(Sections)->Arg(LargeSections)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 void BM_ReloadWithCardStates(benchmark::State& state)
 {
@@ -238,7 +239,7 @@ void BM_ReloadWithCardStates(benchmark::State& state)
     if (controller.stackView()->stackViewItems().size() != sections)
         state.SkipWithError("the board lost cards in its reload");
 }
-BENCHMARK(BM_ReloadWithCardStates)->Arg(Sections)->Arg(LargeSections)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+QV_BENCHMARK(BM_ReloadWithCardStates)->SmokeAtSmallestSize()->Arg(Sections)->Arg(LargeSections)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 } // namespace
 

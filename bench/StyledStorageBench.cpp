@@ -15,6 +15,8 @@
 #include "QVWP/styles/QVStyle.h"
 #include "QVWP/text/QVAttributeNames.h"
 
+#include "BenchRegistration.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -204,7 +206,7 @@ void BM_InsertsIntoNovelAndShortText(benchmark::State& state)
         std::printf("%s %8.0f %8.0f %13.0f %8.0f %9.0f\n", label, costs.count, costs.fixups, costs.count + costs.fixups, costs.styled, costs.baseline);
     std::printf("novel / short (count+fixups): %.2f, goal at most 1.5: %s\n", ratio, ratio <= 1.5 ? "met" : "MISSED");
 }
-BENCHMARK(BM_InsertsIntoNovelAndShortText)->Unit(benchmark::kMillisecond)->Iterations(1);
+QV_BENCHMARK(BM_InsertsIntoNovelAndShortText)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

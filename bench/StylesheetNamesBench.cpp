@@ -4,6 +4,8 @@
 
 #include "QVWP/stylesheets/QVStylesheet.h"
 
+#include "BenchRegistration.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -30,7 +32,7 @@ void BM_UniqueNameForStyle(benchmark::State& state)
         benchmark::DoNotOptimize(sheet->uniqueNameForStyle(*style));
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_UniqueNameForStyle)->RangeMultiplier(4)->Range(16, 4096)->Complexity();
+QV_BENCHMARK(BM_UniqueNameForStyle)->SmokeAtSmallestSize()->RangeMultiplier(4)->Range(16, 4096)->Complexity();
 
 void BM_BaselineNameSet(benchmark::State& state)
 {
@@ -43,7 +45,7 @@ void BM_BaselineNameSet(benchmark::State& state)
     }
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_BaselineNameSet)->RangeMultiplier(4)->Range(16, 4096)->Complexity();
+QV_BENCHMARK(BM_BaselineNameSet)->SmokeAtSmallestSize()->RangeMultiplier(4)->Range(16, 4096)->Complexity();
 
 } // namespace
 

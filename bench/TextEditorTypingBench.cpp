@@ -39,6 +39,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchRegistration.h"
 #include "KeystrokeLatency.h"
 
 #include <QApplication>
@@ -156,11 +157,12 @@ void BM_EditorKeystroke(benchmark::State& state)
     const qvbench::Latencies summary = qvbench::reportLatencies(state, qvbench::typeKeystrokes(state, *view, *shown));
     latenciesByRun["mode " + std::to_string(mode) + "/" + std::to_string(words)] = summary;
 }
-BENCHMARK(BM_EditorKeystroke)
+QV_BENCHMARK(BM_EditorKeystroke)
     ->Args({ ShortWords, 0 })
     ->Args({ NovelWords, 0 })
     ->Args({ ShortWords, 1 })
     ->Args({ NovelWords, 1 })
+    ->SmokeAtSmallestSize()
     ->Iterations(1000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

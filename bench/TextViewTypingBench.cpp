@@ -25,6 +25,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchRegistration.h"
 #include "KeystrokeLatency.h"
 
 #include <QApplication>
@@ -129,7 +130,7 @@ void BM_Keystroke(benchmark::State& state)
 
     medians["keystroke/" + std::to_string(words)] = qvbench::reportLatencies(state, qvbench::typeKeystrokes(state, view, *view.viewport())).median;
 }
-BENCHMARK(BM_Keystroke)->Arg(ShortWords)->Arg(NovelWords)->Iterations(2000)->UseManualTime()->Unit(benchmark::kMillisecond);
+QV_BENCHMARK(BM_Keystroke)->SmokeAtSmallestSize()->Arg(ShortWords)->Arg(NovelWords)->Iterations(2000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_LayoutInsertWithLayoutToTheEnd(benchmark::State& state)
 {
@@ -156,7 +157,7 @@ void BM_LayoutInsertWithLayoutToTheEnd(benchmark::State& state)
     }
     report(state, latencies, "layout/" + std::to_string(words));
 }
-BENCHMARK(BM_LayoutInsertWithLayoutToTheEnd)->Arg(ShortWords)->Arg(NovelWords)->Iterations(2000)->UseManualTime()->Unit(benchmark::kMillisecond);
+QV_BENCHMARK(BM_LayoutInsertWithLayoutToTheEnd)->SmokeAtSmallestSize()->Arg(ShortWords)->Arg(NovelWords)->Iterations(2000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_FirstScreen(benchmark::State& state)
 {
@@ -190,7 +191,7 @@ void BM_FirstScreen(benchmark::State& state)
     }
     report(state, times, "open/" + std::to_string(words));
 }
-BENCHMARK(BM_FirstScreen)->Arg(ShortWords)->Arg(NovelWords)->Iterations(40)->UseManualTime()->Unit(benchmark::kMillisecond);
+QV_BENCHMARK(BM_FirstScreen)->SmokeAtSmallestSize()->Arg(ShortWords)->Arg(NovelWords)->Iterations(40)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

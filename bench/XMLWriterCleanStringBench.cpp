@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include "BenchRegistration.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -66,9 +68,9 @@ void BM_CleanStringWithOneControlCharacter(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_BaselineScan);
-BENCHMARK(BM_BaselineDeepCopy);
-BENCHMARK(BM_CleanStringOfCleanText);
-BENCHMARK(BM_CleanStringWithOneControlCharacter);
+QV_BENCHMARK(BM_BaselineScan);
+QV_BENCHMARK(BM_BaselineDeepCopy);
+QV_BENCHMARK(BM_CleanStringOfCleanText);
+QV_BENCHMARK(BM_CleanStringWithOneControlCharacter);
 
 BENCHMARK_MAIN();

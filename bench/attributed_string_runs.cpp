@@ -10,6 +10,8 @@
 
 #include "platform/text/MutableAttributedString.h"
 
+#include "BenchRegistration.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -71,8 +73,8 @@ void lookups(benchmark::State& state)
     }
     state.counters["runs"] = double(text->storedRunCount());
 }
-BENCHMARK(lookups)->Name("Lookup/baseline_1000_runs")->Arg(1000);
-BENCHMARK(lookups)->Name("Lookup/100000_runs")->Arg(100000);
+QV_BENCHMARK(lookups)->Name("Lookup/baseline_1000_runs")->Arg(1000);
+QV_BENCHMARK(lookups)->Name("Lookup/100000_runs")->Arg(100000);
 
 void lookupRatio(benchmark::State& state)
 {
@@ -90,7 +92,7 @@ void lookupRatio(benchmark::State& state)
     state.counters["ns_per_lookup_100000_runs"] = measured * 1e9 / double(largeIndexes.size());
     state.counters["ratio_100000_to_1000_runs"] = measured / baseline;
 }
-BENCHMARK(lookupRatio)->Name("Lookup/Ratio")->Iterations(15)->Unit(benchmark::kMillisecond);
+QV_BENCHMARK(lookupRatio)->Name("Lookup/Ratio")->Iterations(15)->Unit(benchmark::kMillisecond);
 
 constexpr qint64 InsertTextLength = 1 << 20; // 2 MB of UTF-16
 constexpr qint64 InsertRuns = 50000;
@@ -134,7 +136,7 @@ void insertsPlain(benchmark::State& state)
     for (auto _ : state)
         state.SetIterationTime(insertSecondsPlain(positions) / double(InsertCount));
 }
-BENCHMARK(insertsPlain)->Name("Insert/baseline_plain_QString")->UseManualTime()->Iterations(3)->Unit(benchmark::kMicrosecond);
+QV_BENCHMARK(insertsPlain)->Name("Insert/baseline_plain_QString")->UseManualTime()->Iterations(3)->Unit(benchmark::kMicrosecond);
 
 void insertsAttributed(benchmark::State& state)
 {
@@ -142,7 +144,7 @@ void insertsAttributed(benchmark::State& state)
     for (auto _ : state)
         state.SetIterationTime(insertSecondsAttributed(positions) / double(InsertCount));
 }
-BENCHMARK(insertsAttributed)->Name("Insert/attributed_50000_runs")->UseManualTime()->Iterations(3)->Unit(benchmark::kMicrosecond);
+QV_BENCHMARK(insertsAttributed)->Name("Insert/attributed_50000_runs")->UseManualTime()->Iterations(3)->Unit(benchmark::kMicrosecond);
 
 void insertRatio(benchmark::State& state)
 {
@@ -157,7 +159,7 @@ void insertRatio(benchmark::State& state)
     state.counters["us_per_insert_attributed"] = attributed * 1e6 / double(InsertCount);
     state.counters["ratio_attributed_to_plain"] = attributed / plain;
 }
-BENCHMARK(insertRatio)->Name("Insert/Ratio")->Iterations(4)->Unit(benchmark::kMillisecond);
+QV_BENCHMARK(insertRatio)->Name("Insert/Ratio")->Iterations(4)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
