@@ -472,7 +472,7 @@ void QVExportPanel::savePreset()
     connect(ask, &QInputDialog::textValueSelected, this, [this](const QString& name) {
         if (name.isEmpty())
             return;
-        qv::RefPtr<QXExportSettings> preset = currentSettings(name).ptr();
+        qv::RefPtr<QXExportSettings> preset(currentSettings(name).ptr());
         // A preset that was not written is not kept; say so rather than seem to have saved it.
         if (qv::Result<void> added = ProjectExport::of(m_document).addExportPreset(preset); !added) {
             qv::Alert* shown = qv::Alert::alertWithError(added.error()).release();

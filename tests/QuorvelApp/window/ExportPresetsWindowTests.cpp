@@ -12,6 +12,8 @@
 
 #include "QVWP/converters/epub/QVEPubPackage.h"
 
+#include "platform/ui/panels/Sheet.h"
+
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -99,6 +101,10 @@ TEST_F(ExportPresetsWindowTest, AnEPubPresetKeepsItsItemsAndMetadataAndBringsThe
     ASSERT_TRUE(title && title->isVisible());
     title->selectAll();
     QTest::keyClicks(title, QStringLiteral("Harbour Lights"));
+    // Back on the first page, where the Presets button is.
+    back(*panel);
+    back(*panel);
+    ASSERT_EQ(panel->currentPage(), 0);
     project.updateChangeCount(qv::DocumentChangeType::Cleared);
 
     saveAsPreset(*panel, QStringLiteral("Ebook"));
@@ -113,9 +119,6 @@ TEST_F(ExportPresetsWindowTest, AnEPubPresetKeepsItsItemsAndMetadataAndBringsThe
     EXPECT_EQ(stored->metadata().value(QXDCTitleDocumentAttribute).toString(), QStringLiteral("Harbour Lights"));
 
     // Elsewhere: Files, Rich Text, nothing checked.
-    back(*panel);
-    back(*panel);
-    ASSERT_EQ(panel->currentPage(), 0);
     chooseType(*panel, QStringLiteral("Files"), QStringLiteral("Rich Text (RTF)"));
     selectNone(*panel);
     ASSERT_EQ(checkedTitles(*panel), QStringList());
@@ -162,13 +165,16 @@ TEST_F(ExportPresetsWindowTest, AKindlePresetBringsBackItsOptionsAndLeavesOffIte
     ASSERT_TRUE(html && html->isVisible() && log);
     QTest::mouseClick(html, Qt::LeftButton);
     QTest::mouseClick(log, Qt::LeftButton);
+    for (int page = 0; page < 3; ++page)
+        back(*panel);
+    ASSERT_EQ(panel->currentPage(), 0);
     saveAsPreset(*panel, QStringLiteral("Kindle with sources"));
     qv::RefPtr<QXExportSettings> stored = QXExportSettings::createWithContentsOfFile(project.settingsDirectory() + QStringLiteral("/export-preset.plist"));
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->projectItems(), (QStringList { "notes/title-page.xml", "notes/manuscript.xml" }));
     EXPECT_EQ(stored->configurationOptions(), (qv::ValueDictionary { { QStringLiteral("saveHTMLFiles"), true }, { QStringLiteral("saveKindleGenLog"), true } }));
-    panel->close();
-    QCoreApplication::processEvents();
+    QTest::mouseClick(panel->findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly)->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return qv::attachedSheet(window->window()) == nullptr; }, 2000));
 
     // The title page leaves the project; a new panel starts from Files with nothing checked.
     qv::RefPtr<RDFResource> manuscripts = project.model()->findResource(QStringLiteral("urn:quorvel:manuscripts"));
