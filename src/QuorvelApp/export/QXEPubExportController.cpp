@@ -475,11 +475,8 @@ qv::Result<QByteArray> QXEPubExportController::epubData(QVEPubWriter& writer) co
     QStringList skipped;
     const QList<QVEPubItem> items = epubItems(&skipped);
     // A book without some of the chosen items is not the book the writer asked for: say which, write nothing.
-    if (!skipped.isEmpty()) {
-        for (QString& title : skipped)
-            title = qv::localizedString(QStringLiteral("“%1”")).arg(title);
-        return qv::failure(QXActionExport::exportFailedError(qv::localizedString(QStringLiteral("%1 cannot be exported in this format. Nothing was exported.")).arg(skipped.join(QStringLiteral(", ")))));
-    }
+    if (!skipped.isEmpty())
+        return qv::failure(QXActionExport::itemsNotExportedError(skipped));
     std::optional<QByteArray> data = writer.dataFromItems(items, epubDocumentAttributes(), &error);
     if (!data)
         return qv::failure(error);

@@ -217,12 +217,12 @@ qv::Result<void> QXFileExportController::prepareItems(const Items& items)
         if (std::optional<qv::ValueDictionary> object = exportableObjectOfItem(*item))
             m_prepared.insert(item.ptr(), *object);
         else
-            refused.append(qv::localizedString(QStringLiteral("“%1”")).arg(safeBasenameForItem(*item)));
+            refused.append(safeBasenameForItem(*item));
     }
     if (refused.isEmpty())
         return {};
     m_prepared.clear();
-    return qv::failure(QXActionExport::exportFailedError(qv::localizedString(QStringLiteral("%1 cannot be exported in this format. Nothing was exported.")).arg(refused.join(QStringLiteral(", ")))));
+    return qv::failure(QXActionExport::itemsNotExportedError(refused));
 }
 
 qv::Result<void> QXFileExportController::exportItem(const QXExportItem& item, const QString& path)
