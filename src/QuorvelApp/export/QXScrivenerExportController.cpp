@@ -98,10 +98,7 @@ void QXScrivenerExportController::addBinderItemForExportItem(const QXExportItem&
     } else if (type == QVImageClass) {
         binderItem->setType(QXScrivenerBinderItemImageType);
         initializeBinderItemFromImageResource(*binderItem, resource);
-    }
-    if ((type == QVNoteClass || isStorySheet(type) || type == QVImageClass) && !binderItem->fileWrapper())
-        m_unexported.append(QXFileExportController::safeBasename(resource.title()));
-    else if (type == RDFSeqClass) {
+    } else if (type == RDFSeqClass) {
         binderItem->setType(QXScrivenerBinderItemFolderType);
         for (const qv::Ref<QXExportItem>& child : item.children()) {
             if (child->selectionState() == QXExportItem::On)
@@ -110,6 +107,9 @@ void QXScrivenerExportController::addBinderItemForExportItem(const QXExportItem&
     } else {
         qWarning().noquote() << "Unhandled resource type" << type;
     }
+    // A text, sheet or picture that gave nothing to write is named before the package is written.
+    if ((type == QVNoteClass || isStorySheet(type) || type == QVImageClass) && !binderItem->fileWrapper())
+        m_unexported.append(QXFileExportController::safeBasename(resource.title()));
 }
 
 // The text as RTF, each comment of it a "scrivcmt://" link over its run and a comment of the item.
