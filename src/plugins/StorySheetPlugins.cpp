@@ -4,6 +4,9 @@
 #include "plugins/ManuscriptPlugin.h"
 #include "plugins/PlotPlugin.h"
 #include "plugins/SettingPlugin.h"
+#include "plugins/StorySheetPlugin.h"
+
+#include "QuorvelApp/export/ProjectExport.h"
 
 #include "platform/foundation/ClassRegistry.h"
 
@@ -16,6 +19,13 @@ void registerClasses()
     registry.registerClass<PlotPlugin>(QStringLiteral("PlotPlugin"));
     registry.registerClass<CharacterPlugin>(QStringLiteral("CharacterPlugin"));
     registry.registerClass<SettingPlugin>(QStringLiteral("SettingPlugin"));
+    ProjectExport::setPluginObjectProvider([](QVPlugin& plugin, const RDFResource& item, const QString& basePath) -> std::optional<qv::ValueDictionary> {
+        auto* sheets = dynamic_cast<StorySheetPlugin*>(&plugin);
+        qv::ValueDictionary object = sheets ? sheets->exportableObjectForResource(item, basePath) : qv::ValueDictionary();
+        if (object.isEmpty())
+            return std::nullopt;
+        return object;
+    });
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include "QuorvelApp/document/QuorvelDocument.h"
 #include "QuorvelApp/editors/ProjectItemIcons.h"
 #include "QuorvelApp/items/ProjectItemTypes.h"
+#include "QuorvelApp/plugins/ProjectPlugins.h"
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
 #include "QVAppKit/editor/textruns/QVAttributedStringRuns.h"
 #include "QVRDF/RDFConstants.h"
@@ -29,6 +30,12 @@ namespace {
 const QString ProjectItemsURI = QStringLiteral("urn:quorvel:projectItems");
 const QString PresetBaseName = QStringLiteral("export-preset");
 const QString PresetExtension = QStringLiteral("plist");
+
+ProjectExport::PluginObjectProvider& pluginObjectProvider()
+{
+    static ProjectExport::PluginObjectProvider provider;
+    return provider;
+}
 
 bool isPresetFileName(const QFileInfo& file)
 {
@@ -154,7 +161,21 @@ std::optional<qv::ValueDictionary> ProjectExport::exportableObjectForResource(co
         return exportableObjectForImage(resource);
     if (m_objectProvider)
         return m_objectProvider(resource, m_document.temporaryDirectory());
-    return std::nullopt;
+    ProjectPlugins* plugins = m_document.component<ProjectPlugins>();
+    const qv::RefPtr<QVPlugin> plugin = plugins ? plugins->pluginForType(resource.resourceType()) : nullptr;
+    if (!plugin || !pluginObjectProvider())
+        return std::nullopt;
+    return pluginObjectProvider()(*plugin, resource, m_document.temporaryDirectory());
+}
+
+void ProjectExport::setPluginObjectProvider(PluginObjectProvider provider)
+{
+    pluginObjectProvider() = std::move(provider);
+}
+
+bool ProjectExport::hasPluginObjectProvider()
+{
+    return bool(pluginObjectProvider());
 }
 
 std::optional<qv::ValueDictionary> ProjectExport::exportableObjectForImage(const RDFResource& resource) const

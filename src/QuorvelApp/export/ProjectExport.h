@@ -11,6 +11,8 @@
 // "DocumentAttributes" (the text's own, with the project's model, a copy of its style sheet that the copy's
 // paragraphs refer to, and title, author and comment filled in where the text has none); for an image,
 // "NSImage" (the picture file's bytes, known to decode), "DocumentAttributes" (its title) and "NSURL".
+// Any other item (a story sheet) is exported by the project's plug-in for its type, through the provider
+// the plug-ins' library installs when the program starts: the sheet rendered as text.
 // The exporters may change the text and its styles freely: nothing reaches the project.
 //
 // Main thread only.
@@ -29,6 +31,7 @@
 #include <functional>
 #include <optional>
 
+class QVPlugin;
 class QuorvelDocument;
 class RDFResource;
 
@@ -47,6 +50,8 @@ public:
     };
     using UserNameProvider = std::function<UserName()>;
     using ObjectProvider = std::function<std::optional<qv::ValueDictionary>(const RDFResource& item, const QString& basePath)>;
+    // How a plug-in renders an item of its type for export; nothing when it cannot.
+    using PluginObjectProvider = std::function<std::optional<qv::ValueDictionary>(QVPlugin& plugin, const RDFResource& item, const QString& basePath)>;
 
     explicit ProjectExport(QuorvelDocument& document);
     static ProjectExport& of(QuorvelDocument& document);
@@ -66,12 +71,15 @@ public:
     // The file a kept preset is stored in, or a null string.
     QString pathOfExportPreset(const QXExportSettings& preset) const;
 
-    // The item as the exporters take it, or nothing when it cannot be exported (see above; items of other
-    // kinds come from the object provider the sheets' layer sets).
+    // The item as the exporters take it, or nothing when it cannot be exported (see above).
     std::optional<qv::ValueDictionary> exportableObjectForResource(const RDFResource& resource);
     std::optional<qv::ValueDictionary> exportableObjectForStyledTextResource(const RDFResource& resource);
     void setUserNameProvider(UserNameProvider provider) { m_userName = std::move(provider); }
+    // Replaces the plug-ins for this project's other items (tests).
     void setObjectProvider(ObjectProvider provider) { m_objectProvider = std::move(provider); }
+    // Process-wide: installed once by the plug-ins' library when the program starts.
+    static void setPluginObjectProvider(PluginObjectProvider provider);
+    static bool hasPluginObjectProvider();
 
     // Picture files are read up to this size.
     static constexpr qint64 MaximumImageFileSize = qint64(256) << 20;

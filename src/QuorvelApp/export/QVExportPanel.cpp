@@ -1,5 +1,6 @@
 #include "QuorvelApp/export/QVExportPanel.h"
 
+#include "QuorvelApp/document/QuorvelDocument.h"
 #include "QuorvelApp/export/ProjectExport.h"
 #include "QuorvelApp/export/QVExportFormats.h"
 #include "QuorvelApp/export/QVExportSaveStage.h"
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QSet>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -228,8 +230,13 @@ void QVExportPanel::updateActiveController()
         outlineController();
     }
     QXExportController* controller = activeController();
-    if (controller)
+    if (controller) {
         controller->setExportableItems(m_exportableItems);
+        // The controller knows the format from the first page on, so a preset saved there records it
+        // (Kindle's options, for one).
+        if (controller->exportFormatExtension() != exportFormatExtension())
+            controller->setExportFormatExtension(exportFormatExtension());
+    }
     m_mirrorFolders->setVisible(controller == m_filesController.get() && controller);
     m_unavailableNote->setVisible(!controller);
     updateButtons();
@@ -444,7 +451,7 @@ void QVExportPanel::rebuildPresetMenu()
             named.append(preset);
     }
     for (const qv::Ref<QXExportSettings>& preset : named)
-        m_presetMenu->addAction(preset->presetName());
+        connect(m_presetMenu->addAction(preset->presetName()), &QAction::triggered, this, [this, preset] { loadPreset(*preset); });
     if (!named.isEmpty())
         m_presetMenu->addSeparator();
     connect(m_presetMenu->addAction(qv::localizedString(QStringLiteral("Save as Preset..."))), &QAction::triggered, this, [this] { savePreset(); });
@@ -465,12 +472,7 @@ void QVExportPanel::savePreset()
     connect(ask, &QInputDialog::textValueSelected, this, [this](const QString& name) {
         if (name.isEmpty())
             return;
-        auto preset = qv::make<QXExportSettings>();
-        preset->setPresetName(name);
-        preset->setExportFormatExtension(exportFormatExtension());
-        const quint64 type = exportTypeIndex();
-        preset->setExportType(type == 1 ? QStringLiteral("eBook") : type == 2 ? QStringLiteral("outline")
-                                                                              : QStringLiteral("files"));
+        qv::RefPtr<QXExportSettings> preset(currentSettings(name).ptr());
         // A preset that was not written is not kept; say so rather than seem to have saved it.
         if (qv::Result<void> added = ProjectExport::of(m_document).addExportPreset(preset); !added) {
             qv::Alert* shown = qv::Alert::alertWithError(added.error()).release();
@@ -481,6 +483,47 @@ void QVExportPanel::savePreset()
         }
     });
     ask->open();
+}
+
+qv::Ref<QXExportSettings> QVExportPanel::currentSettings(const QString& name) const
+{
+    QXExportController* controller = activeController();
+    qv::Ref<QXExportSettings> settings = controller ? controller->currentSettings() : qv::make<QXExportSettings>();
+    settings->setPresetName(name);
+    if (const quint64 type = exportTypeIndex(); type <= 2)
+        settings->setExportType(type == 1 ? QStringLiteral("eBook") : type == 2 ? QStringLiteral("outline")
+                                                                                : QStringLiteral("files"));
+    settings->setExportFormatExtension(exportFormatExtension());
+    return settings;
+}
+
+void QVExportPanel::loadPreset(const QXExportSettings& preset)
+{
+    const QString type = preset.exportType();
+    // The format first, so that the type's menu selects it.
+    m_exportFormatType = QVExportFormats::formatTypeForExtension(preset.exportFormatExtension());
+    setExportTypeIndex(type == QStringLiteral("eBook") ? 1 : type == QStringLiteral("outline") ? 2
+                                                                                               : 0);
+    showPage(0);
+    // Exactly the stored items are checked; a stored path the project no longer has matches nothing.
+    const QStringList paths = preset.projectItems();
+    const QSet<QString> chosen(paths.begin(), paths.end());
+    const std::function<void(const Items&)> apply = [&](const Items& items) {
+        for (const qv::Ref<QXExportItem>& item : items) {
+            if (item->isLeaf())
+                item->setSelectionState(chosen.contains(m_document.relativePathForResource(item->resource())) ? QXExportItem::On : QXExportItem::Off);
+            apply(item->children());
+            if (!item->isLeaf())
+                item->setSelectionState(stateFromChildren(*item));
+        }
+    };
+    apply(m_exportableItems);
+    refreshRows();
+    if (QXExportController* controller = activeController()) {
+        controller->setExportableItems(m_exportableItems);
+        controller->setCurrentSettings(preset);
+    }
+    updateButtons();
 }
 
 int QVExportPanel::currentPage() const

@@ -6,6 +6,10 @@
 // that controller write. The type and the last format chosen are remembered ("QVExportTypeIndex",
 // "QVLastExportExtension").
 //
+// A preset keeps the whole choice: type, format, the checked items and the step controller's details (an
+// ePub's metadata, Kindle's options). Choosing it brings that choice back on the first page, leaving off
+// items the project no longer has.
+//
 // Main thread only.
 
 #include "QuorvelApp/goals/QXExportItem.h"
@@ -30,6 +34,7 @@ class QXEPubExportController;
 class QuorvelDocument;
 class QXExportController;
 class QXFileExportController;
+class QXExportSettings;
 class QXOutlineExportController;
 class QXScrivenerExportController;
 
@@ -75,6 +80,10 @@ public:
     QMenu* presetMenu() const { return m_presetMenu; }
     // Rebuilt each time it is about to show.
     void rebuildPresetMenu();
+    // The present choice as a preset record, named `name`.
+    qv::Ref<QXExportSettings> currentSettings(const QString& name) const;
+    // Brings the preset's choice back and returns to the first page.
+    void loadPreset(const QXExportSettings& preset);
 
 private:
     QuorvelDocument& m_document;

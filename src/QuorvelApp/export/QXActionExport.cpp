@@ -53,6 +53,14 @@ qv::Error exportFailedError(const QString& reason)
     return qv::Error(qv::ErrorDomain::Quorvel, ExportFailedError, qv::localizedString(QStringLiteral("Export failed.")), reason);
 }
 
+qv::Error itemsNotExportedError(const QStringList& titles)
+{
+    QStringList quoted;
+    for (const QString& title : titles)
+        quoted.append(qv::localizedString(QStringLiteral("“%1”")).arg(title));
+    return exportFailedError(qv::localizedString(QStringLiteral("%1 cannot be exported in this format. Nothing was exported.")).arg(quoted.join(QStringLiteral(", "))));
+}
+
 qv::Result<void> exportObjects(QVActionRegistry& registry, const qv::ValueArray& objects, const QString& path)
 {
     if (path.isEmpty())

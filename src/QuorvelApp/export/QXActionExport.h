@@ -11,6 +11,7 @@
 #include "platform/foundation/Value.h"
 
 #include <QString>
+#include <QStringList>
 
 class QVActionRegistry;
 
@@ -24,6 +25,8 @@ enum ErrorCode : qint64 {
 
 // "Export failed." with the reason the user can act on (the action's own error is not passed on).
 qv::Error exportFailedError(const QString& reason = {});
+// "Export failed." naming the items that cannot be exported, said before anything is written.
+qv::Error itemsNotExportedError(const QStringList& titles);
 // "Export failed. An exporter for this format is not registered with Quorvel." (NoExporterError).
 qv::Error noExporterError();
 

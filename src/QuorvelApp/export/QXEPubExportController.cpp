@@ -2,6 +2,7 @@
 
 #include "QuorvelApp/document/QuorvelDocument.h"
 #include "QuorvelApp/export/ProjectExport.h"
+#include "QuorvelApp/export/QXActionExport.h"
 #include "QuorvelApp/export/QXKindleGen.h"
 #include "QuorvelApp/shell/ChromeResolver.h"
 
@@ -310,7 +311,7 @@ qv::ValueDictionary QXEPubExportController::epubDocumentAttributes() const
     return attributes;
 }
 
-QList<QVEPubItem> QXEPubExportController::epubItems() const
+QList<QVEPubItem> QXEPubExportController::epubItems(QStringList* skipped) const
 {
     QList<QVEPubItem> items;
     QuorvelDocument* project = document();
@@ -318,8 +319,11 @@ QList<QVEPubItem> QXEPubExportController::epubItems() const
         return items;
     for (const qv::Ref<QXExportItem>& item : contents()) {
         std::optional<qv::ValueDictionary> object = ProjectExport::of(*project).exportableObjectForResource(item->resource());
-        if (!object)
+        if (!object) {
+            if (skipped)
+                skipped->append(item->title());
             continue;
+        }
         QVEPubItem writerItem;
         writerItem.documentAttributes = object->value(ProjectExport::Key::documentAttributes).toDictionary();
         if (const QString role = roleOfItem(*item).opfRole; !role.isEmpty())
@@ -457,6 +461,9 @@ void QXEPubExportController::setCurrentSettings(const QXExportSettings& settings
         m_saveIntermediateHTMLFiles = options.value(SaveHTMLFilesKey).toBool();
         m_saveKindleGenLog = options.value(SaveKindleGenLogKey).toBool();
     }
+    // The step views show what the preset brought back.
+    refreshMetadataView();
+    refreshKindleOptionsView();
     announceChange();
 }
 
@@ -465,7 +472,12 @@ qv::Result<QByteArray> QXEPubExportController::epubData(QVEPubWriter& writer) co
     if (QuorvelDocument* project = document())
         writer.setResourceDirectory(project->temporaryDirectory());
     qv::Error error;
-    std::optional<QByteArray> data = writer.dataFromItems(epubItems(), epubDocumentAttributes(), &error);
+    QStringList skipped;
+    const QList<QVEPubItem> items = epubItems(&skipped);
+    // A book without some of the chosen items is not the book the writer asked for: say which, write nothing.
+    if (!skipped.isEmpty())
+        return qv::failure(QXActionExport::itemsNotExportedError(skipped));
+    std::optional<QByteArray> data = writer.dataFromItems(items, epubDocumentAttributes(), &error);
     if (!data)
         return qv::failure(error);
     return *data;

@@ -98,7 +98,8 @@ public:
     QStringList metadataValuesForKey(const QString& key) const;
     qv::ValueDictionary metadataDocumentAttributes() const;
     qv::ValueDictionary epubDocumentAttributes() const;
-    QList<QVEPubItem> epubItems() const;
+    // `skipped` gets the titles of arranged items that give nothing to export.
+    QList<QVEPubItem> epubItems(QStringList* skipped = nullptr) const;
 
     bool wantsDirectoryURL() const override;
     QString preferredFilename() const override;
@@ -148,4 +149,5 @@ private:
     QWidget* kindleOptionsView();
     void refreshKindleSetupView();
     void refreshMetadataView();
+    void refreshKindleOptionsView();
 };

@@ -225,6 +225,14 @@ QWidget* QXEPubExportController::kindleOptionsView()
     return view;
 }
 
+void QXEPubExportController::refreshKindleOptionsView()
+{
+    if (!m_kindleOptionsView)
+        return;
+    m_kindleOptionsView->findChild<QCheckBox*>(QStringLiteral("saveHTMLFilesCheckBox"))->setChecked(m_saveIntermediateHTMLFiles);
+    m_kindleOptionsView->findChild<QCheckBox*>(QStringLiteral("saveKindleGenLogCheckBox"))->setChecked(m_saveKindleGenLog);
+}
+
 void QXEPubExportController::presentExportResultInWindow(QWidget* window, std::function<void()> done)
 {
     qv::Ref<qv::AttributedString> log = preflightLogFromKindleGenResults();

@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QStringList>
 #include <QUrl>
 
 namespace {
@@ -158,7 +159,12 @@ qv::Result<void> QXFileExportController::exportToDirectory(const QString& path)
         return made;
     // The chosen folder may itself be a link: its own target is the place the files go.
     m_boundary = QFileInfo(directory).canonicalFilePath();
-    const auto clear = qScopeGuard([this] { m_boundary.clear(); });
+    const auto clear = qScopeGuard([this] {
+        m_boundary.clear();
+        m_prepared.clear();
+    });
+    if (qv::Result<void> ready = prepareItems(items); !ready)
+        return ready;
     qv::UserDefaults::standardUserDefaults().setObject(directory, QStringLiteral("NSNavLastCurrentDirectory"));
 
     bool replaceAll = false;
@@ -188,6 +194,37 @@ qv::Result<void> QXFileExportController::exportToDirectory(const QString& path)
     return exported ? qv::Result<void>() : qv::failure(qv::Error());
 }
 
+bool QXFileExportController::usesExportableObject(const QXExportItem& item) const
+{
+    const QString type = item.resource().resourceType();
+    return type != QVBookClass && !(type == QVNoteClass && exportFormatExtension() == QStringLiteral("pdf"));
+}
+
+std::optional<qv::ValueDictionary> QXFileExportController::exportableObjectOfItem(const QXExportItem& item) const
+{
+    if (const auto prepared = m_prepared.constFind(&item); prepared != m_prepared.cend())
+        return *prepared;
+    QuorvelDocument* project = document();
+    return project ? ProjectExport::of(*project).exportableObjectForResource(item.resource()) : std::nullopt;
+}
+
+qv::Result<void> QXFileExportController::prepareItems(const Items& items)
+{
+    QStringList refused;
+    for (const qv::Ref<QXExportItem>& item : items) {
+        if (!usesExportableObject(*item))
+            continue;
+        if (std::optional<qv::ValueDictionary> object = exportableObjectOfItem(*item))
+            m_prepared.insert(item.ptr(), *object);
+        else
+            refused.append(safeBasenameForItem(*item));
+    }
+    if (refused.isEmpty())
+        return {};
+    m_prepared.clear();
+    return qv::failure(QXActionExport::itemsNotExportedError(refused));
+}
+
 qv::Result<void> QXFileExportController::exportItem(const QXExportItem& item, const QString& path)
 {
     QV_ASSERT_PARAMETER(!path.isEmpty());
@@ -209,7 +246,7 @@ qv::Result<void> QXFileExportController::exportItem(const QXExportItem& item, co
     const bool toPDF = QVActionRegistry::UTIForExtension(target.suffix()) == QVActionRegistry::UTIForExtension(QStringLiteral("pdf"));
     if (type == QVNoteClass && exportFormatExtension() == QStringLiteral("pdf"))
         return QXPDFFileExport::exportPDFForResource(*project, resource, path);
-    std::optional<qv::ValueDictionary> object = ProjectExport::of(*project).exportableObjectForResource(resource);
+    std::optional<qv::ValueDictionary> object = exportableObjectOfItem(item);
     if (!object)
         return qv::failure(QXActionExport::exportFailedError(qv::localizedString(QStringLiteral("“%1” cannot be exported in this format.")).arg(safeBasenameForItem(item))));
     if (type == QVImageClass)

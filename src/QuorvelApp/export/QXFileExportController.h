@@ -6,7 +6,9 @@
 // sub-folders named after its ancestors. Texts and sheets go through the action the registry prefers for
 // the format (QXActionExport), except PDFs, which are laid out as books (QXPDFFileExport); images are
 // written as their picture file and books as their built PDF. No file lands outside the chosen
-// folder, whatever the titles hold. A file already there is replaced only when the user says so.
+// folder, whatever the titles hold. A file already there is replaced only when the user says so. Every
+// item is made ready for its converter before the first file is written: when one cannot be, the export
+// says which and writes nothing, rather than stop halfway with some files written.
 //
 // Main thread only; the replace question runs modally.
 
@@ -14,7 +16,10 @@
 
 #include "platform/foundation/Error.h"
 
+#include <QHash>
 #include <QString>
+
+#include <optional>
 
 class QVActionRegistry;
 
@@ -63,6 +68,15 @@ private:
     QVActionRegistry* m_registry { nullptr };
     // The canonical chosen folder while a folder export runs.
     QString m_boundary;
+    // The items' exportable objects, made before a folder export writes anything.
+    QHash<const QXExportItem*, qv::ValueDictionary> m_prepared;
+
+    // Whether the item goes through an exportable object (texts and sheets, images), not a PDF layout or a
+    // built book.
+    bool usesExportableObject(const QXExportItem& item) const;
+    std::optional<qv::ValueDictionary> exportableObjectOfItem(const QXExportItem& item) const;
+    // Makes every item's object; fails naming the items that cannot be exported.
+    qv::Result<void> prepareItems(const Items& items);
 
     QString targetPathForItem(const QXExportItem& item, const QString& directory) const;
     QString fileNameForItem(const QXExportItem& item) const;

@@ -2,6 +2,7 @@
 
 #include "QuorvelApp/document/QuorvelDocument.h"
 #include "QuorvelApp/export/ProjectExport.h"
+#include "QuorvelApp/export/QXActionExport.h"
 #include "QuorvelApp/export/QXFileExportController.h"
 
 #include "QVRDF/RDFConstants.h"
@@ -55,6 +56,8 @@ qv::Result<void> QXScrivenerExportController::exportToURL(const QString& path)
     if (QFileInfo(target).suffix().compare(QStringLiteral("scriv"), Qt::CaseInsensitive) != 0)
         target += QStringLiteral(".scriv");
     buildBinder();
+    if (!m_unexported.isEmpty())
+        return qv::failure(QXActionExport::itemsNotExportedError(m_unexported));
     QList<QXScrivenerBinderItem::Ptr> folders;
     for (const QXScrivenerBinderItem::Ptr& folder : { m_draftFolder, m_researchFolder, m_trashFolder }) {
         if (folder)
@@ -71,6 +74,7 @@ qv::Result<void> QXScrivenerExportController::exportToURL(const QString& path)
 
 void QXScrivenerExportController::buildBinder()
 {
+    m_unexported.clear();
     m_draftFolder = topFolder(QXScrivenerBinderItemDraftFolderType, QStringLiteral("Draft"), QStringLiteral("0"));
     m_researchFolder = topFolder(QXScrivenerBinderItemResearchFolderType, QStringLiteral("Research"), QStringLiteral("1"));
     for (const qv::Ref<QXExportItem>& item : exportableItems()) {
@@ -103,6 +107,9 @@ void QXScrivenerExportController::addBinderItemForExportItem(const QXExportItem&
     } else {
         qWarning().noquote() << "Unhandled resource type" << type;
     }
+    // A text, sheet or picture that gave nothing to write is named before the package is written.
+    if ((type == QVNoteClass || isStorySheet(type) || type == QVImageClass) && !binderItem->fileWrapper())
+        m_unexported.append(QXFileExportController::safeBasename(resource.title()));
 }
 
 // The text as RTF, each comment of it a "scrivcmt://" link over its run and a comment of the item.

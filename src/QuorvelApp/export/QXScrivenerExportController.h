@@ -4,7 +4,8 @@
 // items of the package's "Research" folder (folders stay folders, texts and story sheets become RTF texts
 // whose comments travel as "scrivcmt://" links and a links file, images are copied as they are), beside
 // an empty "Draft" and "Trash". A partly checked folder is left out with everything below it. The
-// package is written whole beside the destination and then moved into place (QXScrivenerProject).
+// package is written whole beside the destination and then moved into place (QXScrivenerProject). An
+// item that gives nothing to write fails the export, named, before the package is written.
 //
 // Main thread only.
 
@@ -13,6 +14,8 @@
 #include "QVWP/converters/scrivener/QXScrivenerBinderItem.h"
 
 #include "platform/foundation/Error.h"
+
+#include <QStringList>
 
 class RDFResource;
 
@@ -37,6 +40,8 @@ private:
     QXScrivenerBinderItem::Ptr m_draftFolder;
     QXScrivenerBinderItem::Ptr m_researchFolder;
     QXScrivenerBinderItem::Ptr m_trashFolder;
+    // Titles of the texts, sheets and images that gave nothing to write.
+    QStringList m_unexported;
 
     void addBinderItemForExportItem(const QXExportItem& item, QXScrivenerBinderItem& parent);
     void initializeBinderItemFromTextResource(QXScrivenerBinderItem& binderItem, const RDFResource& resource);

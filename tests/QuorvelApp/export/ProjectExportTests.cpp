@@ -7,6 +7,7 @@
 #include "ExportTestSupport.h"
 
 #include "QuorvelApp/export/ProjectExport.h"
+#include "QuorvelApp/plugins/ProjectPlugins.h"
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
 
 #include "QVAppKit/nativeformat/QVTextStorageODFAdditions.h"
@@ -230,6 +231,27 @@ TEST_F(ProjectExportTest, OtherItemsExportOnlyThroughTheObjectProvider)
     });
     ASSERT_TRUE(exports.exportableObjectForResource(character));
     EXPECT_EQ(basePath, document->temporaryDirectory());
+}
+
+TEST_F(ProjectExportTest, EverySheetKindExportsAsItsSheetsTextThroughTheProgramsPlugins)
+{
+    // No provider of the test's own: the one the program installs when it starts.
+    ASSERT_TRUE(ProjectExport::hasPluginObjectProvider());
+    ProjectPlugins::of(*document).updatePlugins();
+    for (const QString& type : { QVCharacterClass, QVSettingClass, QVPlotPointClass, QVSectionSheetClass }) {
+        SCOPED_TRACE(type.toStdString());
+        qv::RefPtr<QVPlugin> plugin = ProjectPlugins::of(*document).pluginForType(type);
+        ASSERT_TRUE(plugin);
+        qv::RefPtr<RDFResource> sheet = plugin->makeResourceOfType(type, false);
+        ASSERT_TRUE(sheet);
+        root->addItem(*sheet);
+        sheet->setTitle(QStringLiteral("Wren Halloway"));
+        std::optional<qv::ValueDictionary> exported = exports.exportableObjectForResource(*sheet);
+        ASSERT_TRUE(exported);
+        auto* text = exported->value(ProjectExport::Key::textStorage).object<qv::TextStorage>();
+        ASSERT_TRUE(text);
+        EXPECT_TRUE(text->string().contains(QStringLiteral("Wren Halloway"))) << text->string().toStdString();
+    }
 }
 
 } // namespace

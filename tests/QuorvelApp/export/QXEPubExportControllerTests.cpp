@@ -8,6 +8,7 @@
 
 #include "QuorvelApp/export/QXEPubExportController.h"
 #include "QuorvelApp/export/QXKindleGen.h"
+#include "QuorvelApp/plugins/ProjectPlugins.h"
 
 #include "QVWP/converters/epub/QVEPubPackage.h"
 #include "QVWP/converters/epub/QVEPubWriter.h"
@@ -150,6 +151,36 @@ TEST_F(EPubExportTest, AnEPubIsWrittenWithTheArrangedTexts)
     EXPECT_EQ(data.left(4), QByteArray("PK\x03\x04", 4));
     EXPECT_EQ(data.mid(30, 8), QByteArray("mimetype"));
     EXPECT_EQ(data.mid(38, 20), QByteArray("application/epub+zip"));
+}
+
+TEST_F(EPubExportTest, ASheetIsABookItemAndAnItemWithNothingToExportIsNamedBeforeAnythingIsWritten)
+{
+    ProjectPlugins::of(*document).updatePlugins();
+    qv::Ref<RDFResource> chapter = exporttest::addText(*document, *root, QStringLiteral("Chapter"), QStringLiteral("It begins."));
+    qv::RefPtr<RDFResource> setting = ProjectPlugins::of(*document).pluginForType(QVSettingClass)->makeResourceOfType(QVSettingClass, false);
+    ASSERT_TRUE(setting);
+    setting->setTitle(QStringLiteral("Saltmarsh Quay"));
+    root->addItem(*setting);
+    QList<qv::Ref<QXExportItem>> items;
+    for (RDFResource* resource : { chapter.ptr(), setting.get() }) {
+        items.append(ProjectExport::of(*document).exportItemForResource(*resource));
+        items.last()->setSelectionState(QXExportItem::On);
+    }
+    controller->setExportableItems(items);
+    const QList<QVEPubItem> book = controller->epubItems();
+    ASSERT_EQ(book.size(), 2);
+    EXPECT_TRUE(book.at(1).text && book.at(1).text->string().contains(QStringLiteral("Saltmarsh Quay")));
+
+    // A picture whose file is gone joins them: the export names it and writes no book.
+    qv::Ref<QXExportItem> picture = makeItems({ "Harbour Photo" }, QVImageClass).first();
+    picture->setSelectionState(QXExportItem::On);
+    items.append(picture);
+    controller->setExportableItems(items);
+    const QString path = out.filePath(QStringLiteral("Quay.epub"));
+    const qv::Result<void> result = controller->exportToURL(path);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().localizedFailureReason(), QStringLiteral("“Harbour Photo” cannot be exported in this format. Nothing was exported."));
+    EXPECT_FALSE(QFileInfo::exists(path));
 }
 
 TEST_F(EPubExportTest, TheConverterRunsOnTheEPubAndItsExitStatusDecides)

@@ -271,6 +271,26 @@ TEST_F(FileExportTest, ConversionFailuresAreReportedWithTheirCodes)
     }
 }
 
+TEST_F(FileExportTest, ItemsThatCannotBeExportedAreNamedBeforeAnyFileIsWritten)
+{
+    text(*root, QStringLiteral("Opening"));
+    // A picture item without its picture, and a text whose file is gone, between two good texts.
+    qv::Ref<RDFResource> picture = document->model()->createResource(RDFResource::uniqueIDForType(QVImageClass), QVImageClass);
+    picture->setTitle(QStringLiteral("Harbour Photo"));
+    root->addItem(picture);
+    qv::Ref<RDFResource> lost = document->model()->createResource(RDFResource::URIForPath(document->temporaryDirectory() + QStringLiteral("/notes/gone.xml")), QVNoteClass);
+    lost->setTitle(QStringLiteral("Lost Chapter"));
+    root->addItem(lost);
+    text(*root, QStringLiteral("Ending"));
+    ASSERT_TRUE(QDir().mkpath(chosen));
+
+    const qv::Result<void> result = controllerFor(QStringLiteral("txt"))->exportToDirectory(chosen);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().code(), QXActionExport::ExportFailedError);
+    EXPECT_EQ(result.error().localizedFailureReason(), QStringLiteral("“Harbour Photo”, “Lost Chapter” cannot be exported in this format. Nothing was exported."));
+    EXPECT_EQ(filesBelow(chosen), QStringList()) << "no file before the one that cannot be exported";
+}
+
 TEST_F(FileExportTest, ALinkedFolderOrFileInsideTheChosenFolderIsNotFollowedOut)
 {
     text(*root, QStringLiteral("Notes"), QStringLiteral("fresh"));

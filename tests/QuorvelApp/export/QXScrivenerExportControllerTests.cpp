@@ -6,6 +6,7 @@
 #include "ExportTestSupport.h"
 
 #include "QuorvelApp/export/QXScrivenerExportController.h"
+#include "QuorvelApp/plugins/ProjectPlugins.h"
 
 #include "QVWP/converters/scrivener/QXScrivenerLinksFile.h"
 #include "QVWP/textobjects/QXTextMarker.h"
@@ -120,6 +121,40 @@ TEST_F(ScrivenerExportTest, TheCheckedItemsGoToResearchBesideAnEmptyDraftAndTras
     choose({ { "Prologue", QXExportItem::On } });
     controller->buildBinder();
     EXPECT_EQ(titlesOf(*controller->researchFolder()), (QStringList { "Prologue" }));
+}
+
+// Characters export as texts with their sheets' words; an item with nothing to write stops the export,
+// named, before any package is written.
+TEST_F(ScrivenerExportTest, SheetsBecomeTextsAndAnItemWithNothingToWriteIsNamedBeforeThePackage)
+{
+    ProjectPlugins::of(*document).updatePlugins();
+    qv::Ref<RDFResource> cast = exporttest::addFolder(*document, *root, QStringLiteral("Characters"));
+    for (const QString& name : { QStringLiteral("Ada Quill"), QStringLiteral("Bram Tolle") }) {
+        qv::RefPtr<RDFResource> character = ProjectPlugins::of(*document).pluginForType(QVCharacterClass)->makeResourceOfType(QVCharacterClass, false);
+        ASSERT_TRUE(character);
+        character->setTitle(name);
+        cast->addItem(*character);
+    }
+    choose({ { "Characters", QXExportItem::On }, { "Ada Quill", QXExportItem::On }, { "Bram Tolle", QXExportItem::On } });
+    const QString target = out.filePath(QStringLiteral("Cast.scriv"));
+    ASSERT_TRUE(controller->exportToURL(target));
+    const QXScrivenerBinderItem& exported = *controller->researchFolder()->children().first();
+    ASSERT_EQ(titlesOf(exported), (QStringList { "Ada Quill", "Bram Tolle" }));
+    for (const QXScrivenerBinderItem::Ptr& character : exported.children()) {
+        EXPECT_EQ(character->type(), QXScrivenerBinderItemTextType);
+        ASSERT_TRUE(character->fileWrapper()) << character->title().toStdString();
+        EXPECT_TRUE(character->fileWrapper()->regularFileContents().contains(character->title().toUtf8()));
+    }
+
+    QDir(target).removeRecursively();
+    qv::Ref<RDFResource> lost = document->model()->createResource(RDFResource::URIForPath(document->temporaryDirectory() + QStringLiteral("/notes/gone.xml")), QVNoteClass);
+    lost->setTitle(QStringLiteral("Lost Chapter"));
+    cast->addItem(lost);
+    choose({ { "Characters", QXExportItem::On }, { "Ada Quill", QXExportItem::On }, { "Bram Tolle", QXExportItem::On }, { "Lost Chapter", QXExportItem::On } });
+    const qv::Result<void> result = controller->exportToURL(target);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().localizedFailureReason(), QStringLiteral("“Lost Chapter” cannot be exported in this format. Nothing was exported."));
+    EXPECT_FALSE(QFileInfo::exists(target));
 }
 
 TEST_F(ScrivenerExportTest, TwoCommentsBecomeTwoLinksAndALinksFile)

@@ -1,21 +1,38 @@
 #pragma once
 
-// What the export panel's window tests share: File ▸ Export… from the real menu, and the panel's item
-// outline as a user clicks it.
+// What the export panel's window tests share: a project made from the built-in Novel template, File ▸
+// Export… from the real menu, the panel's item outline and its Presets button as a user clicks them.
 
 #include "WindowTestSupport.h"
 
 #include "QuorvelApp/export/QVExportPanel.h"
+#include "QuorvelApp/templates/TemplateLibrary.h"
 
 #include <QComboBox>
+#include <QMenu>
 #include <QPushButton>
 #include <QStyle>
+#include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 
 namespace windowtest {
 
 class ExportPanelWindowFixture : public WindowFixture {
 protected:
+    // A new project from the built-in Novel template, as the template chooser makes it: Title Page and My
+    // Manuscript, the characters Protagonist and Antagonist, and Main Setting.
+    MainWindowController* novelProject()
+    {
+        const std::optional<TemplateRecord> novel = TemplateLibrary::recordForBuiltInTemplate(QStringLiteral("Novel.quorv"));
+        EXPECT_TRUE(novel);
+        const qsizetype before = ProjectWindows::windows().size();
+        if (!novel || !commands->makeProjectFromTemplate(*novel) || ProjectWindows::windows().size() != before + 1)
+            return nullptr;
+        MainWindowController* window = ProjectWindows::windows().last();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window->window()));
+        return window;
+    }
     // File ▸ Export…, and the sheet it puts on the window.
     QVExportPanel* openPanel(MainWindowController& window)
     {
@@ -35,6 +52,57 @@ protected:
     {
         ASSERT_TRUE(panel.nextButton()->isEnabled());
         QTest::mouseClick(panel.nextButton(), Qt::LeftButton);
+    }
+    // Clicks the panel's Presets button and, in the menu it pops up, the entry `title`; with `submenu`, the
+    // entry `title` of that submenu. False when the menu has no such enabled entry.
+    static bool choosePreset(QVExportPanel& panel, const QString& title, const QString& submenu = {})
+    {
+        auto* button = panel.findChild<QToolButton*>(QStringLiteral("presetPopup"));
+        EXPECT_TRUE(button);
+        if (!button)
+            return false;
+        bool chosen = false;
+        QTimer::singleShot(0, &panel, [&] {
+            QMenu* menu = panel.presetMenu();
+            QAction* entry = actionTitled(*menu, submenu.isEmpty() ? title : submenu);
+            if (entry && !submenu.isEmpty()) {
+                // The submenu's entry, once the menu is down.
+                QAction* inner = entry->menu() ? actionTitled(*entry->menu(), title) : nullptr;
+                menu->close();
+                if ((chosen = inner && inner->isEnabled()))
+                    inner->trigger();
+                return;
+            }
+            if (!entry || !entry->isEnabled()) {
+                menu->close();
+                return;
+            }
+            chosen = true;
+            QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(entry).center());
+        });
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        return chosen;
+    }
+    static QAction* actionTitled(QMenu& menu, const QString& title)
+    {
+        for (QAction* entry : menu.actions()) {
+            if (entry->text() == title)
+                return entry;
+        }
+        return nullptr;
+    }
+    static QStringList presetMenuTitles(QVExportPanel& panel)
+    {
+        QStringList titles;
+        QTimer::singleShot(0, &panel, [&] {
+            for (QAction* entry : panel.presetMenu()->actions())
+                titles.append(entry->isSeparator() ? QStringLiteral("-") : entry->text());
+            panel.presetMenu()->close();
+        });
+        QTest::mouseClick(panel.findChild<QToolButton*>(QStringLiteral("presetPopup")), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        return titles;
     }
     static QTreeWidgetItem* rowOf(QTreeWidget& outline, const QString& title)
     {
