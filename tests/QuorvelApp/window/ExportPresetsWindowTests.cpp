@@ -163,8 +163,8 @@ TEST_F(ExportPresetsWindowTest, AKindlePresetBringsBackItsOptionsAndLeavesOffIte
     auto* html = panel->findChild<QCheckBox*>(QStringLiteral("saveHTMLFilesCheckBox"));
     auto* log = panel->findChild<QCheckBox*>(QStringLiteral("saveKindleGenLogCheckBox"));
     ASSERT_TRUE(html && html->isVisible() && log);
-    QTest::mouseClick(html, Qt::LeftButton);
-    QTest::mouseClick(log, Qt::LeftButton);
+    QTest::mouseClick(html, Qt::LeftButton, Qt::NoModifier, QPoint(8, html->height() / 2));
+    QTest::mouseClick(log, Qt::LeftButton, Qt::NoModifier, QPoint(8, log->height() / 2));
     for (int page = 0; page < 3; ++page)
         back(*panel);
     ASSERT_EQ(panel->currentPage(), 0);
