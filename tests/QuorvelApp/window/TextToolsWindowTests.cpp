@@ -6,8 +6,13 @@
 #include "QuorvelApp/texteditor/QXTextController.h"
 
 #include "QVAppKit/styles/sheetchange/QXChangeStylesheetController.h"
+#include "QuorvelApp/templates/TemplateLibrary.h"
+
 #include "QVWP/stylesheets/QVStylesheet.h"
 
+#include "platform/foundation/UserDefaults.h"
+
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QTableWidget>
@@ -79,6 +84,78 @@ TEST_F(TextToolsWindow, ReplaceStylesOffersTheStylesOfEachTextItIsChosenIn)
     rows = replaceStylesRows(window);
     rows.sort();
     EXPECT_EQ(rows, paragraphStyleNames(*script.stylesheet())) << "the screenplay's styles, not the novel's";
+}
+
+// Format ▸ Text Tools ▸ Apply Styles by Matching Text… in a saved novel, opened again: the replacement
+// styles are offered by the names the writer sees, also the headings stored without a display name of
+// their own ("Chapter", "Section"), and a row giving a line the chapter style makes it a chapter of the
+// text in the project outline.
+TEST_F(TextToolsWindow, MatchingTextOffersTheNovelsHeadingStylesAndMakesALineAChapter)
+{
+    qv::UserDefaults::standardUserDefaults().setObject(QStringLiteral("AppResource:Novel.xml"), QXDefaultTextFileTemplatePath);
+    MainWindowController& first = newProject();
+    first.window()->activateWindow();
+    qv::TextView* typed = newText(first);
+    ASSERT_TRUE(typed);
+    QTest::keyClicks(typed, "Line 9 of the opening.");
+    QTest::keyClick(typed, Qt::Key_Return);
+    QTest::keyClicks(typed, "Line 10 the storm comes.");
+    MainWindowController* window = saveCloseAndReopen(first, QStringLiteral("Matching"));
+    ASSERT_TRUE(window);
+    QXTextController* editor = editorOf(*window);
+    ASSERT_TRUE(editor && editor->firstTextView());
+    const qv::RefPtr<RDFResource> text(editor->representedObject().object<RDFResource>());
+    ASSERT_TRUE(text);
+    EXPECT_TRUE(text->items().isEmpty()) << "the text has no chapters yet";
+    window->window()->activateWindow();
+    editor->firstTextView()->setFocus();
+    editor->firstTextView()->setSelectedRange(qv::Range(0, 0));
+
+    chooseMenuItem(*window, "applyStylesByMatchingText");
+    QWidget* sheet = waitForSheet(window->window());
+    ASSERT_TRUE(sheet);
+    auto* table = sheet->findChild<QTableWidget*>(QStringLiteral("styleMapTable"));
+    auto* add = sheet->findChild<QPushButton*>(QStringLiteral("addRow"));
+    ASSERT_TRUE(table && add);
+    QTest::mouseClick(add, Qt::LeftButton);
+    const int row = table->rowCount() - 1;
+    ASSERT_GE(row, 0);
+    // The pattern typed into its cell, as the writer edits it.
+    table->setCurrentCell(row, 0);
+    table->editItem(table->item(row, 0));
+    QLineEdit* field = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (field = table->viewport()->findChild<QLineEdit*>()) != nullptr; }, 2000));
+    QTest::keyClicks(field, "Line 10 ");
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_EQ(table->item(row, 0)->text(), QStringLiteral("Line 10 "));
+
+    auto* replacement = qobject_cast<QComboBox*>(table->cellWidget(row, 1));
+    ASSERT_TRUE(replacement);
+    QStringList offered;
+    for (int index = 0; index < replacement->count(); ++index)
+        offered.append(replacement->itemText(index));
+    for (const char* name : { "Chapter", "Section", "Body Text", "First Paragraph" })
+        EXPECT_TRUE(offered.contains(QString::fromLatin1(name))) << name << " in " << offered.join(u',').toStdString();
+    replacement->setFocus();
+    QTest::keyClick(replacement, Qt::Key_Home);
+    for (int step = 0; step < replacement->count() && replacement->currentText() != QStringLiteral("Chapter"); ++step)
+        QTest::keyClick(replacement, Qt::Key_Down);
+    ASSERT_EQ(replacement->currentText(), QStringLiteral("Chapter"));
+
+    auto* buttons = sheet->findChild<QDialogButtonBox*>();
+    ASSERT_TRUE(buttons && buttons->button(QDialogButtonBox::Ok));
+    QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return qv::attachedSheet(window->window()) == nullptr; }, 2000));
+    QCoreApplication::processEvents();
+
+    const qv::TextStorage& storage = *editor->firstTextView()->textStorage();
+    const qint64 line10 = storage.string().indexOf(QStringLiteral("Line 10"));
+    ASSERT_GE(line10, 0);
+    ASSERT_TRUE(styleAt(storage, line10));
+    EXPECT_EQ(styleAt(storage, line10)->displayName(), QStringLiteral("Chapter"));
+    EXPECT_NE(styleAt(storage, 0)->displayName(), QStringLiteral("Chapter")) << "only the matching line";
+    EXPECT_EQ(titlesOf(text->items()), QStringList { QStringLiteral("Line 10 the storm comes.") });
+    EXPECT_TRUE(window->document()->isDocumentEdited());
 }
 
 } // namespace
