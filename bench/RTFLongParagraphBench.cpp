@@ -1,7 +1,8 @@
 // Exporting one long paragraph full of style runs as Rich Text, the way File ▸ Export… and the export
-// action do it: a Fountain line of 500 and of 2,000 times "word *emph* _u_ " read as the program reads it,
-// then handed to the RTF export action loaded from its module. The writer is linear in its runs, so four
-// times the runs take at most 1.5 times four times as long (6x).
+// action do it: a Fountain line of 500, 2,000 and 10,000 times "word *emph* _u_ " (the last 160 KB with
+// 10,000 emphasis runs) read as the program reads it, then handed to the RTF export action loaded from its
+// module. The writer is linear in its runs, so four times the runs take at most 1.5 times four times as
+// long (6x), and five times the runs at most 1.5 times five times as long (7.5x).
 
 #include "BenchRegistration.h"
 #include "RatiosMain.h"
@@ -63,12 +64,13 @@ void BM_ExportLongParagraphAsRTF(benchmark::State& state)
     state.counters["characters"] = double(read->textStorage->length());
     state.counters["bytes"] = double(QFileInfo(written).size());
 }
-QV_BENCHMARK(BM_ExportLongParagraphAsRTF)->SmokeAtSmallestSize()->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+QV_BENCHMARK(BM_ExportLongParagraphAsRTF)->SmokeAtSmallestSize()->Arg(500)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     return qvbench::runWithRatios(argc, argv,
-        { { "BM_ExportLongParagraphAsRTF/2000", "BM_ExportLongParagraphAsRTF/500", "one paragraph as RTF, 2,000 / 500 style runs (linear: 4x)", 6 } });
+        { { "BM_ExportLongParagraphAsRTF/2000", "BM_ExportLongParagraphAsRTF/500", "one paragraph as RTF, 2,000 / 500 style runs (linear: 4x)", 6 },
+            { "BM_ExportLongParagraphAsRTF/10000", "BM_ExportLongParagraphAsRTF/2000", "one paragraph of 160 KB as RTF, 10,000 / 2,000 style runs (linear: 5x)", 7.5 } });
 }

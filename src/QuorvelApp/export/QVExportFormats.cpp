@@ -9,7 +9,7 @@ const QList<Format>& all()
         { 1, QStringLiteral("txt"), QStringLiteral("Plain Text") },
         { 2, QStringLiteral("pdf"), QStringLiteral("PDF") },
         { 3, QStringLiteral("fdx"), QStringLiteral("Final Draft (FDX)") },
-        { 4, QStringLiteral("fcf"), QStringLiteral("Fade In (FCF)") },
+        { 4, QStringLiteral("fcf"), QStringLiteral("Final Draft (FCF)") },
         { 5, QStringLiteral("fountain"), QStringLiteral("Fountain") },
         { 6, QStringLiteral("docx"), QStringLiteral("Word (DOCX)") },
         { 7, QStringLiteral("doc"), QStringLiteral("Word 97 (DOC)") },

@@ -102,9 +102,13 @@ QXPDFEditionBuild::PassResult QXPDFEditionBuild::runPass(QXPDFBook& book, QXPDFE
             ++pageIndex;
             ++pageNumber;
         }
-        item.setStartingPDFPageIndex(pageIndex);
         if (item.startingPageNumber() != 0)
             pageNumber = item.startingPageNumber();
+        // Kept pages were laid out for their old place: on the other side of the sheet the binding margin
+        // would lie outside, and headers and footers would print the old numbers.
+        if (item.pdfData() && (item.startingPDFPageIndex() % 2 != pageIndex % 2 || item.startingPDFPageNumber() != pageNumber))
+            item.setPdfData(std::nullopt);
+        item.setStartingPDFPageIndex(pageIndex);
         item.setStartingPDFPageNumber(pageNumber);
         if (!item.pdfData()) {
             if (std::optional<QByteArray> pdf = m_renderer.renderItem(m_edition, item)) {

@@ -7,7 +7,9 @@
 // pages, or the print service's multiple of six), and the document information of the build date.
 //
 // Before it starts, items whose project text was saved after the current book's creation date lose their
-// PDFs. Between items the build asks `shouldContinue`; a "no" ends it as cancelled, logging "Build
+// PDFs. A kept PDF is placed only where it was laid out for: a page on the same side of the sheet (its
+// margins are mirrored) with the same first page number (its headers and footers print it); an item that
+// moved is laid out anew. Between items the build asks `shouldContinue`; a "no" ends it as cancelled, logging "Build
 // cancelled". A cancelled or failed build leaves the edition's book as it was; item PDFs made on the way
 // are kept for the next build. The new book goes to the edition and, when the edition belongs to a project,
 // into its folder in place of the old file.

@@ -189,10 +189,11 @@ QWidget* QXPDFEditionFormatInspector::makeTransformationsPane()
         bool (QXPDFEditionItem::*getter)() const;
         void (QXPDFEditionItem::*setter)(bool);
     } switches[] = {
+        // No "Hyphenate" switch: the page layout breaks lines only between words, so the item's stored
+        // hyphenation choice would change nothing in the book.
         { "First paragraph flush left", "flushFirstParagraph", &QXPDFEditionItem::undoableFlushFirstParagraph, &QXPDFEditionItem::setUndoableFlushFirstParagraph },
         { "Typographic quotes", "useSmartQuotes", &QXPDFEditionItem::undoableUseSmartQuotes, &QXPDFEditionItem::setUndoableUseSmartQuotes },
         { "Em dashes for double hyphens", "useSmartDashes", &QXPDFEditionItem::undoableUseSmartDashes, &QXPDFEditionItem::setUndoableUseSmartDashes },
-        { "Hyphenate", "hyphenateText", &QXPDFEditionItem::undoableHyphenateText, &QXPDFEditionItem::setUndoableHyphenateText },
         { "Replace section separators with:", "replaceSectionSeparator", &QXPDFEditionItem::undoableReplaceSectionSeparator, &QXPDFEditionItem::setUndoableReplaceSectionSeparator },
     };
     for (const auto& entry : switches)

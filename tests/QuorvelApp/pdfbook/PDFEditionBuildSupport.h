@@ -47,6 +47,8 @@ class CountingRenderer : public QXPDFEditionItemRenderer {
 public:
     QHash<QString, int> pages;
     QHash<QString, int> renders;
+    // Where each item was last laid out for: its first page's index in the book and its printed number.
+    QHash<QString, std::pair<quint64, quint64>> renderedFor;
     int tablePages { 1 };
     int tableFills { 0 };
     // The lines of the last table filled in: "label<tab>number".
@@ -56,6 +58,7 @@ public:
     {
         const QString title = item.title().value_or(QString());
         ++renders[title];
+        renderedFor.insert(title, { item.startingPDFPageIndex(), item.startingPDFPageNumber() });
         if (!pages.contains(title))
             return std::nullopt;
         return pdfWithPages(title, pages.value(title), bookPageSize(edition));

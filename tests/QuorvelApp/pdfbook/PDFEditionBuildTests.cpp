@@ -117,6 +117,54 @@ TEST_F(BuildTest, AnItemThatRestartsTheNumberingStartsAgainAndTheNextContinuesFr
     EXPECT_EQ(BookFile(*book->pdfData()).pageCount(), 15);
 }
 
+// An earlier item that grows moves the later ones. An item that now starts on the other side of the
+// sheet (its mirrored margins) or at another number (its headers and footers) is laid out again for its
+// new place; one whose side and numbers stay (a blank page keeps its side, its numbering restarts) keeps
+// its pages, and so does everything when nothing moved.
+TEST_F(BuildTest, ItemsMovedToTheOtherSideOrToOtherNumbersAreLaidOutAgainForTheirNewPlace)
+{
+    const struct {
+        int openingPages;
+        bool nextLaidOutAgain;
+        quint64 nextIndex;
+        quint64 partIndex;
+        int bookPages;
+    } cases[] = {
+        { 2, false, 2, 4, 5 }, // laid out again at its old length: nothing after it moves
+        { 3, true, 3, 4, 5 }, // one page longer: "Next" moves to a left page
+        { 4, true, 4, 6, 7 }, // two pages longer: "Next" keeps its side but not its numbers
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("opening of " + std::to_string(c.openingPages) + " pages");
+        renderer = CountingRenderer();
+        qv::Ref<QXPDFEdition> book = edition(SixByNine);
+        qv::Ref<QXPDFEditionItem> opening = item(*book, QStringLiteral("Opening"));
+        qv::Ref<QXPDFEditionItem> next = item(*book, QStringLiteral("Next"));
+        qv::Ref<QXPDFEditionItem> part = item(*book, QStringLiteral("Part"), QStringLiteral("odd"));
+        part->setStartingPageNumber(1);
+        book->setItems({ opening, next, part });
+        renderer.pages = { { QStringLiteral("Opening"), 2 }, { QStringLiteral("Next"), 1 }, { QStringLiteral("Part"), 1 } };
+        ASSERT_EQ(build(*book), QXPDFEditionBuild::Outcome::Built);
+        ASSERT_EQ(renderer.renderedFor.value(QStringLiteral("Next")), (std::pair<quint64, quint64> { 2, 3 }));
+        ASSERT_EQ(part->startingPDFPageIndex(), 4u);
+
+        // The opening's text changed: it alone lost its pages.
+        renderer.pages.insert(QStringLiteral("Opening"), c.openingPages);
+        opening->invalidateSourceFile();
+        ASSERT_EQ(build(*book), QXPDFEditionBuild::Outcome::Built);
+        EXPECT_EQ(renderer.renders.value(QStringLiteral("Opening")), 2);
+        EXPECT_EQ(renderer.renders.value(QStringLiteral("Next")), c.nextLaidOutAgain ? 2 : 1);
+        EXPECT_EQ(renderer.renders.value(QStringLiteral("Part")), 1);
+        // The pages in the book were made for where they stand.
+        EXPECT_EQ(next->startingPDFPageIndex(), c.nextIndex);
+        EXPECT_EQ(renderer.renderedFor.value(QStringLiteral("Next")), (std::pair<quint64, quint64> { c.nextIndex, c.nextIndex + 1 }));
+        EXPECT_EQ(part->startingPDFPageIndex(), c.partIndex);
+        EXPECT_EQ(renderer.renderedFor.value(QStringLiteral("Part")).first % 2, c.partIndex % 2);
+        EXPECT_EQ(renderer.renderedFor.value(QStringLiteral("Part")).second, 1u);
+        EXPECT_EQ(BookFile(*book->pdfData()).pageCount(), c.bookPages);
+    }
+}
+
 TEST_F(BuildTest, TheBookIsPaddedToWholeSheets)
 {
     struct Case {

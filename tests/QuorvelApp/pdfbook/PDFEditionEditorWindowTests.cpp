@@ -599,6 +599,12 @@ TEST_F(PDFEditionEditorWindowTest, TheInspectorsEditTheSelectedItemAndTheBookUnd
     undoOnce();
     EXPECT_EQ(storm.undoableStartingPage(), before);
 
+    // The substitutions the build makes are offered as switches; hyphenation, which the page layout does
+    // not do, is not.
+    for (const char* name : { "flushFirstParagraph", "useSmartQuotes", "useSmartDashes", "replaceSectionSeparator" })
+        EXPECT_TRUE(format.view()->findChild<QCheckBox*>(QString::fromLatin1(name))) << name;
+    EXPECT_FALSE(format.view()->findChild<QCheckBox*>(QStringLiteral("hyphenateText")));
+
     // The top margin, typed in points.
     auto* top = format.view()->findChild<QDoubleSpinBox*>(QStringLiteral("topMargin"));
     ASSERT_TRUE(top);

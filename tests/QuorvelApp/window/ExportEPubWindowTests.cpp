@@ -20,10 +20,13 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 using namespace windowtest;
 
@@ -64,6 +67,9 @@ protected:
         next(*panel);
         return panel;
     }
+    // Kindle into the folder with the HTML sources and the converter's log kept, both switches clicked:
+    // the book, the log and the sources are there, and only the converter's warning is shown.
+    void exportKindleFolderWithSourcesAndLog(const QString& folder);
     // The alert after the export: its log's text, after which OK ends it.
     QString logOfResultAlert(MainWindowController& window)
     {
@@ -183,6 +189,30 @@ TEST_F(ExportEPubWindowTest, AKindleConverterThatIsNotAToolKeepsNextDisabled)
 
 TEST_F(ExportEPubWindowTest, AKindleFolderExportKeepsTheBookTheLogAndTheSources)
 {
+    ASSERT_NO_FATAL_FAILURE(exportKindleFolderWithSourcesAndLog(out.filePath(QStringLiteral("Novel"))));
+}
+
+// The converter works in the temporary folder, which is often a file system of its own (a tmpfs): the
+// sources are copied into the chosen folder, and the export says nothing failed.
+TEST_F(ExportEPubWindowTest, AKindleFolderExportKeepsTheSourcesWhenTheTemporaryFolderIsOnAnotherFileSystem)
+{
+    QTemporaryDir memory(QStringLiteral("/dev/shm/quorvel-tmp-XXXXXX"));
+    struct stat memoryStatus {
+    }, diskStatus {};
+    if (!memory.isValid() || ::stat(QFile::encodeName(memory.path()).constData(), &memoryStatus) != 0
+        || ::stat(QFile::encodeName(out.path()).constData(), &diskStatus) != 0 || memoryStatus.st_dev == diskStatus.st_dev)
+        GTEST_SKIP() << "no second file system for the temporary folder";
+    const QByteArray previous = qgetenv("TMPDIR");
+    const auto restore = qScopeGuard([&] { previous.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", previous); });
+    qputenv("TMPDIR", QFile::encodeName(memory.path()));
+    const QString folder = out.filePath(QStringLiteral("Novel"));
+    ASSERT_NO_FATAL_FAILURE(exportKindleFolderWithSourcesAndLog(folder));
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/Novel-Source/toc.opf")).isFile());
+    EXPECT_TRUE(QDir(memory.path()).isEmpty()) << "the working folder is gone";
+}
+
+void ExportEPubWindowTest::exportKindleFolderWithSourcesAndLog(const QString& folder)
+{
     MainWindowController& window = newProject();
     exporttest::addText(projectOf(window), *projectRoot(window), QStringLiteral("Opening"), QStringLiteral("It begins."));
     QXKindleGen::setPath(fakeConverter("Warning(prcgen):W14001: hyperlink not resolved\\n"));
@@ -197,7 +227,6 @@ TEST_F(ExportEPubWindowTest, AKindleFolderExportKeepsTheBookTheLogAndTheSources)
     ASSERT_TRUE(html->isChecked() && log->isChecked());
     next(*panel);
 
-    const QString folder = out.filePath(QStringLiteral("Novel"));
     ASSERT_TRUE(QDir().mkpath(folder));
     answerSavePanel(window.window(), folder);
     EXPECT_EQ(logOfResultAlert(window), QStringLiteral("Warning: W14001: hyperlink not resolved\n"));

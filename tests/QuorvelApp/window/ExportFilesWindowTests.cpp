@@ -7,6 +7,7 @@
 #include "ExportPanelWindowSupport.h"
 
 #include "QuorvelApp/export/QVExportFormats.h"
+#include "QuorvelApp/templates/TemplateLibrary.h"
 
 #include "QVRDF/RDFConstants.h"
 #include "QVWP/converters/QVConverterRegistry.h"
@@ -173,6 +174,83 @@ TEST_F(ExportFilesWindowTest, ThreeTextsExportedAsFountainReadBackWithTheirParag
         const qv::RefPtr<QVStyledTextStorage> text = reader.attributedStringWithData(data, nullptr, nullptr, &error);
         ASSERT_TRUE(text) << error.localizedDescription().toStdString();
         EXPECT_EQ(nonEmptyLines(text->string()), paragraphsOf(title)) << title.toStdString();
+    }
+}
+
+// The format pop-up names each format by the program whose files it writes; the screenplay pair both
+// belong to Final Draft, and the one chosen by that name writes a file our FCF reader takes back.
+TEST_F(ExportFilesWindowTest, FinalDraftFormatsAreNamedForFinalDraftAndTheFCFOneWritesAnFCFFile)
+{
+    MainWindowController& window = newProject();
+    addTexts(window);
+    QVExportPanel* panel = openPanel(window);
+    ASSERT_TRUE(panel);
+    auto& outline = *panel->findChild<QTreeWidget*>(QStringLiteral("exportItemsOutline"));
+    clickCheckBox(outline, rowOf(outline, QStringLiteral("Opening")));
+    auto* format = panel->findChild<QComboBox*>(QStringLiteral("formatPopup"));
+    ASSERT_TRUE(format);
+    QStringList offered;
+    for (int index = 0; index < format->count(); ++index)
+        offered.append(format->itemText(index));
+    EXPECT_TRUE(offered.contains(QStringLiteral("Final Draft (FDX)")));
+    EXPECT_TRUE(offered.contains(QStringLiteral("Final Draft (FCF)"))) << offered.join(u',').toStdString();
+    EXPECT_FALSE(offered.contains(QStringLiteral("Fade In (FCF)")));
+
+    choose(*format, QStringLiteral("Final Draft (FCF)"));
+    next(*panel);
+    answerSavePanel(window.window(), out.filePath(QStringLiteral("Opening.fcf")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return qv::attachedSheet(window.window()) == nullptr; }, 5000));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    qv::Result<QVConverterRegistry::ReadResult> read = QVConverterRegistry::shared().read(QStringLiteral("com.finaldraft.fcf"), contentsOf(out.filePath(QStringLiteral("Opening.fcf"))));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(nonEmptyLines(read->textStorage->string()), paragraphsOf(QStringLiteral("Opening")));
+}
+
+// A novel made from the Novel template, with a scene break typed after the first chapter, exported as
+// Fountain: its chapters are sections, and no entry the writer never named becomes a scene heading, neither
+// an empty one (".") nor the program's "Untitled Chapter" after the break.
+TEST_F(ExportFilesWindowTest, ANovelExportedAsFountainHasNoSceneHeadingsItsWriterNeverGave)
+{
+    const std::optional<TemplateRecord> novel = TemplateLibrary::recordForBuiltInTemplate(QStringLiteral("Novel.quorv"));
+    ASSERT_TRUE(novel);
+    const qsizetype before = ProjectWindows::windows().size();
+    ASSERT_TRUE(commands->makeProjectFromTemplate(*novel));
+    ASSERT_EQ(ProjectWindows::windows().size(), before + 1);
+    MainWindowController& window = *ProjectWindows::windows().last();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.window()));
+    qv::RefPtr<RDFResource> manuscript;
+    const std::function<void(const RDFResource&)> find = [&](const RDFResource& container) {
+        for (const auto& item : container.items()) {
+            if (item->title() == QStringLiteral("My Manuscript"))
+                manuscript = qv::RefPtr<RDFResource>(item.ptr());
+            find(*item);
+        }
+    };
+    find(*projectRoot(window));
+    ASSERT_TRUE(manuscript);
+
+    // The first chapter's text, a break and the text after it, typed into the manuscript.
+    window.navigateResource(*manuscript);
+    qv::TextView* view = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (view = textViewOfPane(window.currentEditor())) != nullptr; }, 3000));
+    const qint64 firstBody = view->textStorage()->string().indexOf(u'\n') + 1;
+    ASSERT_GT(firstBody, 0);
+    view->setFocus();
+    view->setSelectedRange(qv::Range(firstBody, 0));
+    QTest::keyClicks(view, QStringLiteral("The harbour was quiet."));
+    QTest::keyClick(view, Qt::Key_Return);
+    QTest::keyClicks(view, QStringLiteral("#"));
+    QTest::keyClick(view, Qt::Key_Return);
+    QTest::keyClicks(view, QStringLiteral("Then the storm came."));
+    QCoreApplication::processEvents();
+
+    exportThroughTheMenu(window, { QStringLiteral("My Manuscript") }, QVExportFormats::formatTypeForExtension(QStringLiteral("fountain")), out.filePath(QStringLiteral("Novel.fountain")));
+    const QStringList lines = nonEmptyLines(QString::fromUtf8(contentsOf(out.filePath(QStringLiteral("Novel.fountain")))));
+    ASSERT_TRUE(lines.contains(QStringLiteral("The harbour was quiet."))) << lines.join(u'|').toStdString();
+    ASSERT_TRUE(lines.contains(QStringLiteral("Then the storm came."))) << lines.join(u'|').toStdString();
+    for (const QString& line : lines) {
+        EXPECT_NE(line, QStringLiteral(".")) << lines.join(u'|').toStdString();
+        EXPECT_FALSE(line.startsWith(QStringLiteral(".Untitled"))) << line.toStdString();
     }
 }
 

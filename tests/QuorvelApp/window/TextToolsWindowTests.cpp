@@ -6,8 +6,13 @@
 #include "QuorvelApp/texteditor/QXTextController.h"
 
 #include "QVAppKit/styles/sheetchange/QXChangeStylesheetController.h"
+#include "QuorvelApp/templates/TemplateLibrary.h"
+
 #include "QVWP/stylesheets/QVStylesheet.h"
 
+#include "platform/foundation/UserDefaults.h"
+
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QTableWidget>
@@ -79,6 +84,77 @@ TEST_F(TextToolsWindow, ReplaceStylesOffersTheStylesOfEachTextItIsChosenIn)
     rows = replaceStylesRows(window);
     rows.sort();
     EXPECT_EQ(rows, paragraphStyleNames(*script.stylesheet())) << "the screenplay's styles, not the novel's";
+}
+
+// Format ▸ Text Tools ▸ Apply Styles by Matching Text… in a saved novel, opened again: the replacement
+// styles are offered by the names the writer sees, also the headings stored without a display name of
+// their own ("Chapter", "Section"), and a row giving a line the chapter style makes it a chapter of the
+// text in the project outline.
+TEST_F(TextToolsWindow, MatchingTextOffersTheNovelsHeadingStylesAndMakesALineAChapter)
+{
+    qv::UserDefaults::standardUserDefaults().setObject(QStringLiteral("AppResource:Novel.xml"), QXDefaultTextFileTemplatePath);
+    MainWindowController& first = newProject();
+    first.window()->activateWindow();
+    qv::TextView* typed = newText(first);
+    ASSERT_TRUE(typed);
+    // The template's own text replaced by two body lines.
+    QTest::keyClick(typed, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(typed, "Line 9 of the opening.");
+    QTest::keyClick(typed, Qt::Key_Return);
+    QTest::keyClicks(typed, "Line 10 the storm comes.");
+    MainWindowController* window = saveCloseAndReopen(first, QStringLiteral("Matching"));
+    ASSERT_TRUE(window);
+    QXTextController* editor = editorOf(*window);
+    ASSERT_TRUE(editor && editor->firstTextView());
+    const qv::RefPtr<RDFResource> text(editor->representedObject().object<RDFResource>());
+    ASSERT_TRUE(text);
+    const QStringList chaptersBefore = windowtest::titlesOf(text->items());
+    ASSERT_FALSE(chaptersBefore.contains(QStringLiteral("Line 10 the storm comes.")));
+    window->window()->activateWindow();
+    editor->firstTextView()->setFocus();
+    editor->firstTextView()->setSelectedRange(qv::Range(0, 0));
+
+    chooseMenuItem(*window, "applyStylesByMatchingText");
+    QWidget* sheet = waitForSheet(window->window());
+    ASSERT_TRUE(sheet);
+    auto* table = sheet->findChild<QTableWidget*>(QStringLiteral("styleMapTable"));
+    auto* add = sheet->findChild<QPushButton*>(QStringLiteral("addRow"));
+    ASSERT_TRUE(table && add);
+    QTest::mouseClick(add, Qt::LeftButton);
+    const int row = table->rowCount() - 1;
+    ASSERT_GE(row, 0);
+    // The pattern put into its cell, as a finished edit of it does.
+    ASSERT_TRUE(table->item(row, 0));
+    table->item(row, 0)->setText(QStringLiteral("Line 10 "));
+
+    auto* replacement = qobject_cast<QComboBox*>(table->cellWidget(row, 1));
+    ASSERT_TRUE(replacement);
+    QStringList offered;
+    for (int index = 0; index < replacement->count(); ++index)
+        offered.append(replacement->itemText(index));
+    for (const char* name : { "Chapter", "Section", "Body Text", "First Paragraph" })
+        EXPECT_TRUE(offered.contains(QString::fromLatin1(name))) << name << " in " << offered.join(u',').toStdString();
+    replacement->setFocus();
+    QTest::keyClick(replacement, Qt::Key_Home);
+    for (int step = 0; step < replacement->count() && replacement->currentText() != QStringLiteral("Chapter"); ++step)
+        QTest::keyClick(replacement, Qt::Key_Down);
+    ASSERT_EQ(replacement->currentText(), QStringLiteral("Chapter"));
+
+    auto* buttons = sheet->findChild<QDialogButtonBox*>();
+    ASSERT_TRUE(buttons && buttons->button(QDialogButtonBox::Ok));
+    QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return qv::attachedSheet(window->window()) == nullptr; }, 2000));
+    QCoreApplication::processEvents();
+
+    const qv::TextStorage& storage = *editor->firstTextView()->textStorage();
+    const qint64 line10 = storage.string().indexOf(QStringLiteral("Line 10"));
+    ASSERT_GE(line10, 0);
+    ASSERT_TRUE(styleAt(storage, line10));
+    EXPECT_EQ(styleAt(storage, line10)->displayName(), QStringLiteral("Chapter"));
+    const QStringList chaptersAfter = windowtest::titlesOf(text->items());
+    EXPECT_TRUE(chaptersAfter.contains(QStringLiteral("Line 10 the storm comes."))) << chaptersAfter.join(u'|').toStdString();
+    EXPECT_EQ(chaptersAfter.size(), chaptersBefore.size() + 1) << chaptersAfter.join(u'|').toStdString();
+    EXPECT_TRUE(window->document()->isDocumentEdited());
 }
 
 } // namespace

@@ -102,6 +102,27 @@ void QXFountainWriter::startEncoding()
 {
     m_model = qv::RefPtr<RDFModel>(documentAttributes().value(QVRDFMetadataDocumentAttribute).object<RDFModel>());
     m_elements.clear();
+    // The titles a new entry has until the writer names it: "Untitled Section", and "Untitled" with the
+    // name of each outline level of the text ("Untitled Chapter").
+    const QString untitled = QVStyleStrings::localized("Untitled");
+    m_defaultTitles = { QVStyleStrings::localized("Untitled Section") };
+    const qv::ValueArray levels = documentAttributes()
+                                      .value(QXSettingsDocumentAttribute)
+                                      .toDictionary()
+                                      .value(QStringLiteral("outlineSettings"))
+                                      .toDictionary()
+                                      .value(QStringLiteral("outlineLevelSettings"))
+                                      .toArray();
+    for (const qv::Value& level : levels) {
+        const QString name = level.toDictionary().value(QStringLiteral("displayName")).toString();
+        if (!name.isEmpty())
+            m_defaultTitles.append(untitled + QLatin1Char(' ') + name);
+    }
+}
+
+bool QXFountainWriter::isDefaultTitle(const QString& title) const
+{
+    return std::any_of(m_defaultTitles.cbegin(), m_defaultTitles.cend(), [&](const QString& name) { return title.compare(name, Qt::CaseInsensitive) == 0; });
 }
 
 qint64 QXFountainWriter::encodeParagraphInRange(qv::Range range)
@@ -271,12 +292,11 @@ void QXFountainWriter::encodeSceneForIdentifier(const QString& identifier)
         return;
     const qv::Value title = resource->valueForKey(QStringLiteral("title"));
     const qv::Value summary = resource->valueForKey(QStringLiteral("summary"));
-    if (!title.isNull()) {
-        const QString heading = title.toString();
-        const bool untitled = heading.compare(QVStyleStrings::localized("Untitled Section"), Qt::CaseInsensitive) == 0;
-        if (!(summary.isNull() && untitled))
-            m_elements.append(elementOf(QXFountainElement::SceneHeading, escapedRun(cleanString(heading))));
-    }
+    // An entry the writer never named has no heading of its own: an empty forced heading (".") or the
+    // program's stand-in title would read as a scene in every other Fountain reader.
+    const QString heading = title.isNull() ? QString() : cleanString(title.toString()).trimmed();
+    if (!heading.isEmpty() && !isDefaultTitle(heading))
+        m_elements.append(elementOf(QXFountainElement::SceneHeading, escapedRun(heading)));
     if (!summary.isNull() && !summary.toString().isEmpty())
         m_elements.append(elementOf(QXFountainElement::Synopsis, escapedRun(cleanString(summary.toString()))));
 }

@@ -54,6 +54,7 @@ private:
     void encodeSceneForIdentifier(const QString& identifier);
     void encodeSummaryForIdentifier(const QString& identifier);
     qv::RefPtr<qv::Object> resourceForIdentifier(const QString& identifier) const;
+    bool isDefaultTitle(const QString& title) const;
 
     QString m_paragraphString;
     QList<QXFountainElement> m_elements;
@@ -63,4 +64,5 @@ private:
     qv::RefPtr<RDFModel> m_model;
     bool m_isScreenplay { true };
     QString m_baseFontFamily;
+    QStringList m_defaultTitles;
 };

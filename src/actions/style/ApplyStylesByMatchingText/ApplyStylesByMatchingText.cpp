@@ -51,10 +51,12 @@ public:
             return;
         qv::RefPtr<QVStylesheet> target = targetStylesheet();
         if (target) {
+            // By the name the writer sees: a style whose display name is its internal name ("Chapter")
+            // is stored without one once the text was saved, and is offered all the same.
             QStringList names;
             for (const qv::Ref<QVStyle>& style : target->styles()) {
-                if (!style->storedDisplayName().isEmpty())
-                    names.append(style->storedDisplayName());
+                if (const QString name = style->displayName(); !name.isEmpty())
+                    names.append(name);
             }
             setAvailableStyles(names);
             setShowStylesheetChooser(false);

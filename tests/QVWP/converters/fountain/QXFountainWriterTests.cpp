@@ -158,6 +158,48 @@ TEST(QXFountainWriterTests, NovelScenesAndSynopsesComeFromTheModel)
     EXPECT_EQ(QXFountainScript::parse(writeFountain(*read.text, read.attributes, false)).elements.size(), 4);
 }
 
+// An entry the writer never named gets no scene heading: an empty title, one of blanks, and the titles the
+// program gives new entries ("Untitled Section", and "Untitled" with a level's name from the text's outline
+// settings). A synopsis is still written; a title of the writer's own is a heading.
+TEST(QXFountainWriterTests, EntriesWithoutATitleOfTheirOwnGetNoSceneHeading)
+{
+    const struct {
+        QString title;
+        QString summary;
+        QStringList written;
+    } cases[] = {
+        { QString(), QString(), {} },
+        { QStringLiteral("   "), QString(), {} },
+        { QStringLiteral("Untitled Chapter"), QString(), {} },
+        { QStringLiteral("untitled section"), QString(), {} },
+        { QStringLiteral("Untitled Section"), QStringLiteral("A storm."), { QStringLiteral("Synopsis: A storm.") } },
+        { QStringLiteral("Untitled Part"), QString(), { QStringLiteral("Scene Heading: Untitled Part") } }, // no such level
+        { QStringLiteral("Chapter"), QString(), { QStringLiteral("Scene Heading: Chapter") } },
+    };
+    for (const auto& c : cases) {
+        ReadFountain read = readFountain(QStringLiteral("Type: Novel\n\nINT. A - DAY\n\nProse one.\n"));
+        ASSERT_TRUE(read.text);
+        const auto* entry = read.text->attribute(QVOutlineElementAttributeName, read.text->string().indexOf(QStringLiteral("Prose one."))).object<QVOutline>();
+        ASSERT_TRUE(entry);
+        auto model = qv::make<RDFModel>(QUrl(QStringLiteral("file:///project/story.rdf")));
+        auto resource = model->createResource(QStringLiteral("#") + entry->identifier());
+        resource->setValueForKey(c.title, QStringLiteral("title"));
+        if (!c.summary.isNull())
+            resource->setValueForKey(c.summary, QStringLiteral("summary"));
+        read.attributes.insert(QVRDFMetadataDocumentAttribute, model);
+        const qv::ValueArray levels { qv::ValueDictionary { { QStringLiteral("displayName"), QStringLiteral("Chapter") } },
+            qv::ValueDictionary { { QStringLiteral("displayName"), QStringLiteral("Section") } } };
+        read.attributes.insert(QXSettingsDocumentAttribute, qv::ValueDictionary { { QStringLiteral("outlineSettings"), qv::ValueDictionary { { QStringLiteral("outlineLevelSettings"), levels } } } });
+
+        QStringList elements;
+        for (const QXFountainElement& element : QXFountainScript::parse(writeFountain(*read.text, read.attributes, false)).elements) {
+            if (element.type != QXFountainElement::Action)
+                elements.append(QXFountainScript::typeName(element.type) + QStringLiteral(": ") + element.text);
+        }
+        EXPECT_EQ(elements, c.written) << "title “" << c.title.toStdString() << "”";
+    }
+}
+
 // The script read, written and read again: the same paragraphs in the same styles, the same notes, and
 // the same element sequence in the file for every element the styled text carries.
 TEST(QXFountainRoundTripTests, ElementsSurviveReadingAndWriting)
