@@ -36,9 +36,10 @@ bool carriesPicture(const QMimeData& data)
 
 void QXStoryboardController::registerDropTypes()
 {
-    // Files and text the board takes by itself.
+    // Files and text the board takes by itself; items of the sidebar may be an image for a card.
     if (QVStackView* board = stackView())
-        board->registerForDraggedTypes(PictureMimeTypes + QStringList { QStringLiteral("application/x-qt-image") });
+        board->registerForDraggedTypes(PictureMimeTypes
+            + QStringList { QStringLiteral("application/x-qt-image"), qv::Pasteboard::mimeTypeForType(QXResourceIdentifiersPboardType) });
 }
 
 QString QXStoryboardController::leafClassName() const

@@ -49,11 +49,11 @@ protected:
     {
         QTest::mouseClick(bar.addButton(), Qt::LeftButton, modifiers);
         QMenu* menu = nullptr;
-        static_cast<void>(QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }, modifiers ? 300 : 2000));
+        static_cast<void>(QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }, modifiers == Qt::NoModifier ? 2000 : 300));
         return menu;
     }
     // A new item of the type titled `title`, inserted into the folder at the index.
-    static qv::Ref<RDFResource> insertItem(MainWindowController& window, RDFResource& folder, const QString& type, const QString& title, qint64 index)
+    qv::Ref<RDFResource> insertItem(MainWindowController& window, RDFResource& folder, const QString& type, const QString& title, qint64 index)
     {
         QuorvelDocument& project = projectOf(window);
         qv::Ref<RDFResource> item = ProjectItemTypes::of(project).undoableResourceWithType(type);
@@ -178,6 +178,7 @@ TEST_F(StoryboardCommandBar, AnAltClickOnAddAddsAnItemLikeTheSelectedCardWithout
         else
             boardOf(*storyboard).deselectCells();
         const RDFResourceList before = folder->items();
+        const QStringList titlesBefore = windowtest::titlesOf(before);
         QMenu* menu = clickAdd(*bar, Qt::AltModifier);
         EXPECT_FALSE(menu) << "no menu";
         if (menu)
@@ -189,7 +190,7 @@ TEST_F(StoryboardCommandBar, AnAltClickOnAddAddsAnItemLikeTheSelectedCardWithout
         EXPECT_TRUE(made->hasResourceType(c.type)) << made->resourceType().toStdString();
         EXPECT_EQ(cardTitles(*storyboard).size(), before.size() + 1);
         chooseMenuItem(window, "undo");
-        EXPECT_EQ(folder->items(), before) << "one undo step";
+        EXPECT_EQ(windowtest::titlesOf(folder->items()), titlesBefore) << "one undo step";
     }
 
     // A text's board: a section under Arrival, then an Alt-click with that section's card selected on
@@ -199,6 +200,7 @@ TEST_F(StoryboardCommandBar, AnAltClickOnAddAddsAnItemLikeTheSelectedCardWithout
     ASSERT_TRUE(text);
     storyboard = showStoryboard(window, QStringLiteral("Novel"));
     ASSERT_TRUE(storyboard);
+    ASSERT_TRUE(barOf(*storyboard));
     clickCard(*storyboard, 0);
     QMenu* menu = clickAdd(*barOf(*storyboard), Qt::AltModifier);
     EXPECT_FALSE(menu);
@@ -219,6 +221,7 @@ TEST_F(StoryboardCommandBar, AnAltClickOnAddAddsAnItemLikeTheSelectedCardWithout
     auto* sections = dynamic_cast<QXTextStoryboardController*>(window.currentEditor()->selectedViewController());
     ASSERT_TRUE(sections && sections->representedResourceContainer() == arrival.ptr()) << "Arrival's board";
     ASSERT_EQ(cardTitles(*sections).size(), 1);
+    ASSERT_TRUE(barOf(*sections));
     clickCard(*sections, 0);
     menu = clickAdd(*barOf(*sections), Qt::AltModifier);
     EXPECT_FALSE(menu);

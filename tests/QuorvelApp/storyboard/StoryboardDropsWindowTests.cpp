@@ -346,7 +346,7 @@ TEST_F(StoryboardDrops, OneImageItemOfTheSidebarGivesAPhotoItsPictureAndOtherDra
     QMimeData picture;
     picture.setUrls({ QUrl::fromLocalFile(writePicture(QStringLiteral("sea.png"), Qt::green)) });
     EXPECT_EQ(proposal(*storyboard, picture, centre(*storyboard, 1)), QVStackDropOperation::Before);
-    EXPECT_EQ(proposal(*storyboard, *oneImage, centre(*storyboard, 1)), std::nullopt);
+    EXPECT_FALSE(proposal(*storyboard, *oneImage, centre(*storyboard, 1)).has_value());
     EXPECT_TRUE(antagonist->valueForKey(Icon).isNull());
 }
 
