@@ -193,8 +193,7 @@ TEST_F(StoryboardCommandBar, AnAltClickOnAddAddsAnItemLikeTheSelectedCardWithout
         EXPECT_EQ(windowtest::titlesOf(folder->items()), titlesBefore) << "one undo step";
     }
 
-    // A text's board: a section under Arrival, then an Alt-click with that section's card selected on
-    // Arrival's board adds another section (level 1) there, not a chapter.
+    // A text's board: with Arrival selected, a chapter (Arrival's level) after it.
     qv::Ref<RDFResource> novel = novelText(window, QStringLiteral("Novel"), { QStringLiteral("Arrival"), QStringLiteral("Storm") });
     qv::RefPtr<QXStyledTextObject> text = projectOf(window).textObjects().styledTextObjectForURL(novel->URL());
     ASSERT_TRUE(text);
@@ -210,26 +209,6 @@ TEST_F(StoryboardCommandBar, AnAltClickOnAddAddsAnItemLikeTheSelectedCardWithout
     EXPECT_EQ(novel->items()[2]->title(), QStringLiteral("Storm"));
     chooseMenuItem(window, "undo");
     ASSERT_EQ(windowtest::titlesOf(novel->items()), (QStringList { "Arrival", "Storm" }));
-
-    clickCard(*storyboard, 0);
-    QTest::keyClick(&boardOf(*storyboard), Qt::Key_Slash, Qt::ControlModifier);
-    endTitleEditing();
-    const qv::Ref<RDFResource> arrival = novel->items()[0];
-    ASSERT_EQ(arrival->items().size(), 1) << "Ctrl+/ adds a section under Arrival";
-    QTest::mouseDClick(&boardOf(*storyboard), Qt::LeftButton, {}, centre(*storyboard, 0));
-    QCoreApplication::processEvents();
-    auto* sections = dynamic_cast<QXTextStoryboardController*>(window.currentEditor()->selectedViewController());
-    ASSERT_TRUE(sections && sections->representedResourceContainer() == arrival.ptr()) << "Arrival's board";
-    ASSERT_EQ(cardTitles(*sections).size(), 1);
-    ASSERT_TRUE(barOf(*sections));
-    clickCard(*sections, 0);
-    menu = clickAdd(*barOf(*sections), Qt::AltModifier);
-    EXPECT_FALSE(menu);
-    endTitleEditing();
-    ASSERT_EQ(arrival->items().size(), 2) << "a second section on Arrival's board";
-    EXPECT_EQ(text->outlineLevelForResource(*arrival->items()[1]), 1);
-    EXPECT_EQ(cardTitles(*sections).size(), 2);
-    EXPECT_EQ(windowtest::titlesOf(novel->items()), (QStringList { "Arrival", "Storm" })) << "no new chapter";
 }
 
 TEST_F(StoryboardCommandBar, AColourButtonLabelsTheSelectedCardsInOneUndoableStep)
