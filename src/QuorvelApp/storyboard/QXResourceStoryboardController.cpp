@@ -286,7 +286,7 @@ void QXResourceStoryboardController::makeOriginalSize()
         arrangementDidChange();
 }
 
-void QXResourceStoryboardController::fillAddMenu(qv::Menu& addMenu)
+void QXResourceStoryboardController::fillAddMenu(qv::Menu& addMenu, bool)
 {
     addMenu.addItem(qv::localizedString(QStringLiteral("New Comment")), QStringLiteral("addNote"))->setKeyEquivalent(QStringLiteral("\n"), qv::EventModifierFlag::Command);
 }

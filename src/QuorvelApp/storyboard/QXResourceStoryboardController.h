@@ -42,7 +42,9 @@ public:
 
     void addOutlineItem() override { addNote(); }
     void addOutlineGroup() override { }
-    void fillAddMenu(qv::Menu& menu) override;
+    void fillAddMenu(qv::Menu& menu, bool prefixWithAdd) override;
+    // The Add button always shows its menu.
+    bool addsOnAltClick() const override { return false; }
     bool validateMenuItem(qv::MenuItem& item) override;
 
     // Board data source: card 0 is the item, the related items follow.
@@ -78,11 +80,6 @@ private:
     // The collage background of the theme on the board.
     void takeCollageBackground();
     void followRelatedResources();
-    // The project items a drag names, nothing when it carries none.
-    std::optional<RDFResourceList> draggedResources(const QMimeData& data) const;
-    // Whether a drag holds pictures: image files of kinds the project takes, or image data.
-    bool carriesImages(const QMimeData& data) const;
-    QList<QUrl> droppedFiles(const QMimeData& data) const;
     bool acceptResources(const RDFResourceList& resources, QPointF location);
     bool acceptImageFiles(const QList<QUrl>& files, QPointF location);
     bool acceptImageData(const QMimeData& data, QPointF location);

@@ -13,7 +13,6 @@
 
 #include "QVAppKit/boards/QVStackView.h"
 #include "QVRDF/RDFConstants.h"
-#include "QVRDF/RDFModel.h"
 #include "QVWP/util/QVWPURLAdditions.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/UndoManager.h"
@@ -38,46 +37,6 @@ bool isPDF(const QUrl& url)
 }
 
 } // namespace
-
-std::optional<RDFResourceList> QXResourceStoryboardController::draggedResources(const QMimeData& data) const
-{
-    qv::Pasteboard pasteboard(const_cast<QMimeData*>(&data));
-    const std::optional<qv::Value> identifiers = pasteboard.propertyListForType(QXResourceIdentifiersPboardType);
-    QuorvelDocument* document = this->document();
-    if (!identifiers || !document || !document->model())
-        return std::nullopt;
-    // Identifiers that name nothing here are passed over.
-    RDFResourceList resources;
-    for (const qv::Value& identifier : identifiers->toArray())
-        if (qv::RefPtr<RDFResource> resource = document->model()->findResource(identifier.toString()))
-            resources.append(*resource);
-    return resources;
-}
-
-QList<QUrl> QXResourceStoryboardController::droppedFiles(const QMimeData& data) const
-{
-    QList<QUrl> files;
-    for (const QUrl& url : data.urls())
-        if (url.isLocalFile())
-            files.append(url);
-    return files;
-}
-
-bool QXResourceStoryboardController::carriesImages(const QMimeData& data) const
-{
-    if (data.hasImage() || data.hasFormat(QStringLiteral("image/png")) || data.hasFormat(QStringLiteral("image/jpeg")) || data.hasFormat(QStringLiteral("image/tiff")))
-        return true;
-    QuorvelDocument* document = this->document();
-    if (!document)
-        return false;
-    const QStringList imageTypes = document->imageUTIs();
-    for (const QUrl& url : droppedFiles(data)) {
-        const std::optional<QString> type = QVWPAdditions::utiForExtension(url);
-        if (type && imageTypes.contains(*type))
-            return true;
-    }
-    return false;
-}
 
 unsigned QXResourceStoryboardController::validateDrop(QVStackView& board, const QVStackDraggingInfo& info, qint64, QVStackDropOperation operation)
 {

@@ -25,6 +25,11 @@ const QString IncludeInProjectWordCountKey = QStringLiteral("includeInProjectWor
 
 } // namespace
 
+QString QXStoryboardController::newItemTitle(const QString& title, bool prefixWithAdd)
+{
+    return prefixWithAdd ? qv::localizedString(QStringLiteral("New %@")).replace(QStringLiteral("%@"), title) : title;
+}
+
 void QXStoryboardController::addStoryboardMenuItems()
 {
     qv::Menu* context = menu();
@@ -50,13 +55,13 @@ void QXStoryboardController::updateAddMenu()
     if (!m_addMenu)
         return;
     m_addMenu->removeAllItems();
-    fillAddMenu(*m_addMenu);
+    fillAddMenu(*m_addMenu, false);
     for (qv::MenuItem* item : m_addMenu->items())
         if (!item->target())
             item->setTarget(this);
 }
 
-void QXStoryboardController::fillAddMenu(qv::Menu& addMenu)
+void QXStoryboardController::fillAddMenu(qv::Menu& addMenu, bool prefixWithAdd)
 {
     RDFResource* container = representedResourceContainer();
     if (!container) {
@@ -65,15 +70,16 @@ void QXStoryboardController::fillAddMenu(qv::Menu& addMenu)
         return;
     }
     // Texts and sheets from templates, as in the sidebar's add menu.
-    for (qv::MenuItem* item : TemplateItems::chooserMenuItems(false, &addMenu))
+    for (qv::MenuItem* item : TemplateItems::chooserMenuItems(prefixWithAdd, &addMenu))
         addMenu.addItem(item);
     // The keys the board answers (performKeyEquivalent), shown beside the items and in the status bar.
-    addMenu.addItem(qv::localizedString(QStringLiteral("Folder")), QStringLiteral("addOutlineGroup"))->setKeyEquivalent(QStringLiteral("/"), qv::EventModifierFlag::Command);
+    addMenu.addItem(qv::localizedString(prefixWithAdd ? QStringLiteral("New Folder") : QStringLiteral("Folder")), QStringLiteral("addOutlineGroup"))
+        ->setKeyEquivalent(QStringLiteral("/"), qv::EventModifierFlag::Command);
     QString title;
     const QString type = typeToAddForSelection(&title);
     if (!type.isEmpty() && !title.isEmpty()) {
         addMenu.addSeparatorItem();
-        addMenu.addItem(title, QStringLiteral("addOutlineItem"))->setKeyEquivalent(QStringLiteral("\n"), qv::EventModifierFlag::Command);
+        addMenu.addItem(newItemTitle(title, prefixWithAdd), QStringLiteral("addOutlineItem"))->setKeyEquivalent(QStringLiteral("\n"), qv::EventModifierFlag::Command);
     }
 }
 
@@ -115,6 +121,17 @@ void QXStoryboardController::addOutlineItem()
 void QXStoryboardController::addOutlineGroup()
 {
     addItemOfType(RDFSeqClass);
+}
+
+void QXStoryboardController::addOutlineItemOfSameType()
+{
+    QuorvelDocument* document = this->document();
+    if (!document)
+        return;
+    if (const RDFResource* selected = lastSelectedResource())
+        return addItemOfType(selected->resourceType());
+    const QString type = ProjectItemTypes::of(*document).defaultItemTypeForContainer(representedResourceContainer());
+    addItemOfType(type.isEmpty() ? QVNoteClass : type);
 }
 
 void QXStoryboardController::addItemOfType(const QString& type)
@@ -199,6 +216,8 @@ bool QXStoryboardController::validateMenuItem(qv::MenuItem& item)
     }
     if (action == QLatin1String("notEnabled"))
         return false;
+    if (action == QLatin1String("revealInProjectPane"))
+        return lastSelectedResource() != nullptr;
     if (action == QLatin1String("printDocument"))
         return true;
     return QVStackViewController::validateMenuItem(item);

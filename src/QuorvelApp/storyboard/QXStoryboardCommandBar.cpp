@@ -12,6 +12,7 @@
 #include "platform/ui/menu/MenuItem.h"
 
 #include <QBoxLayout>
+#include <QGuiApplication>
 #include <QSlider>
 #include <QToolButton>
 
@@ -75,10 +76,13 @@ void QXStoryboardCommandBar::showAddMenu()
     QXStoryboardController* storyboard = m_storyboard.get();
     if (!storyboard)
         return;
-    auto* menu = new qv::Menu(qv::localizedString(QStringLiteral("Add")), m_addButton);
+    // With Alt held the button adds an item like the selected one at once.
+    if ((QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier) && storyboard->addsOnAltClick())
+        return storyboard->addOutlineItemOfSameType();
+    auto* menu = new qv::Menu(qv::localizedString(QStringLiteral("Add Menu")), m_addButton);
     menu->setObjectName(QStringLiteral("storyboardAddMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    storyboard->fillAddMenu(*menu);
+    storyboard->fillAddMenu(*menu, true);
     for (qv::MenuItem* item : menu->items())
         if (!item->target())
             item->setTarget(storyboard);

@@ -1,8 +1,9 @@
 #pragma once
 
-// The bar under a storyboard: an Add button with the add menu, eight colour buttons (the first takes
-// the label away, the others set the theme's colour of their tag on the selected cards, undoably) and
-// a zoom slider that follows the board's scale factor both ways.
+// The bar under a storyboard: an Add button with the add menu (Alt-click adds an item like the selected
+// one without it), eight colour buttons (the first takes the label away, the others set the theme's
+// colour of their tag on the selected cards, undoably) and a zoom slider that follows the board's scale
+// factor both ways.
 
 #include "QVAppKit/window/statusbar/QXCommandBar.h"
 

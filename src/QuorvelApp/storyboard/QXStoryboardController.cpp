@@ -91,6 +91,7 @@ void QXStoryboardController::viewDidLoad()
     });
     registerDropTypes();
     addStoryboardMenuItems();
+    addRevealItem();
     addLayoutModeItem();
     addPrintAndFormatActions();
     addCommandBar();

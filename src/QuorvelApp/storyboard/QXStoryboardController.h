@@ -12,9 +12,12 @@
 
 #include "QVRDF/RDFResource.h"
 
+#include <QList>
 #include <QPointer>
+#include <QUrl>
 
 #include <memory>
+#include <optional>
 
 class QImage;
 class QKeyEvent;
@@ -68,6 +71,11 @@ public:
     // Adding items (Ctrl+Return and Ctrl+/ on the board, and the add menu).
     virtual void addOutlineItem();
     virtual void addOutlineGroup();
+    // Alt-click on the Add button: an item of the selected card's type (of the container's default type
+    // with nothing selected), without a menu.
+    virtual void addOutlineItemOfSameType();
+    // Whether an Alt-click on the Add button adds at once instead of showing the add menu.
+    virtual bool addsOnAltClick() const { return true; }
     // Adds a new item of the type after the selected card (at the end without one), opened for editing.
     void addItemOfType(const QString& type);
     // "Text File..." and "Story Sheet..." of the add menu: the template chooser's text (mode 1) or sheet
@@ -75,8 +83,11 @@ public:
     void addFromTemplateChooser(int mode);
     // The type of the next item in the shown container, with the title the add menu gives it.
     QString typeToAddForSelection(QString* title) const;
-    // The add menu's items, for the board's context menu.
-    virtual void fillAddMenu(qv::Menu& menu);
+    // The add menu's items: "New Text File...", "New Folder"... for the Add button (`prefixWithAdd`),
+    // "Text File...", "Folder"... in the board's context menu.
+    virtual void fillAddMenu(qv::Menu& menu, bool prefixWithAdd);
+    // With a selection, selects the last selected card's item in the sidebar.
+    void revealInProjectPane();
 
     // Board data source.
     QVStackViewDataSourceMethods implementedMethods() const override;
@@ -126,7 +137,9 @@ public:
     bool isFreeStyle() const;
     void setFreeStyle(bool freeStyle);
     // Between the cards of a grid: files (imported as the sidebar imports them), a picture and plain text
-    // become new items of the container at the drop, one undo step; the board's own cards move.
+    // become new items of the container at the drop, one undo step; the board's own cards move. Onto a
+    // card that shows a picture (a photo): an image file or picture, or one image item of the sidebar,
+    // becomes the card's picture ("icon"), one undo step; a PDF is refused.
     unsigned validateDrop(QVStackView& stackView, const QVStackDraggingInfo& info, qint64 index, QVStackDropOperation operation) override;
     bool acceptDrop(QVStackView& stackView, const QVStackDraggingInfo& info, qint64 index, QVStackDropOperation operation) override;
     // The type of the item dropped text becomes; its summary is the text.
@@ -144,11 +157,19 @@ protected:
     virtual bool offersLayoutModes() const { return true; }
     // A board key this storyboard answers (Ctrl+Return, Ctrl+/); true when handled.
     bool performKeyEquivalent(const QKeyEvent& event);
+    // An add menu's title for a new item of a kind: "New %@" with the prefix, else the kind's name.
+    static QString newItemTitle(const QString& title, bool prefixWithAdd);
     // Places a new card 32 points from the reference on a free-form board.
     void placeNewStack(const RDFResource& made, const RDFResource* reference);
     void selectAndEditResource(RDFResource& resource);
     // A picture a drag carries as image data (not as a file); null when it carries none.
     static QImage droppedPicture(const QMimeData& data);
+    // The project items a drag names, nothing when it carries none.
+    std::optional<RDFResourceList> draggedResources(const QMimeData& data) const;
+    // Whether a drag holds pictures: image files of kinds the project takes, or image data.
+    bool carriesImages(const QMimeData& data) const;
+    // The files of this machine a drag carries.
+    static QList<QUrl> droppedFiles(const QMimeData& data);
     // The user changed a card's kind, place or size. The view state is saved with the project but is no
     // part of the model and has no undo: the project is marked edited so that closing asks to save it,
     // and the other storyboards of the same state show it again.
@@ -166,6 +187,13 @@ private:
     // A new item inserted after the selected card, placed and opened for editing.
     void insertNewItem(RDFResource& made);
     bool acceptDroppedItems(const QMimeData& data, qint64 index);
+    // A drop onto the card at the index: its validation and what it does.
+    unsigned validateDropOnStack(const QMimeData& data, qint64 index);
+    bool acceptDropOnStack(const QMimeData& data, qint64 index);
+    // The image item whose "icon" a drop onto a card gives it: one dragged from the sidebar, or one made
+    // (undoably) from the dropped image file or picture. Null when there is none.
+    qv::RefPtr<RDFResource> iconSourceForDrop(const QMimeData& data);
+    void addRevealItem();
     void addLayoutModeItem();
     void addCommandBar();
     // File ▸ Print…, and the column commands that the format inspector follows.

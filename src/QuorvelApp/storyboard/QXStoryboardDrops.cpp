@@ -1,6 +1,7 @@
 // What may be dropped between the cards of a container's storyboard: the board's own cards (moved),
 // files from outside (imported as the sidebar imports them), a picture and plain text, each a new item of
 // the container at the drop. Items dragged from the sidebar and cards of another board are refused here.
+// What a drop onto a card does is in QXStoryboardCardDrops.cpp.
 
 #include "QuorvelApp/storyboard/QXStoryboardController.h"
 
@@ -12,6 +13,8 @@
 
 #include "QVAppKit/boards/QVStackView.h"
 #include "QVRDF/RDFConstants.h"
+#include "QVRDF/RDFModel.h"
+#include "QVWP/util/QVWPURLAdditions.h"
 #include "platform/foundation/UndoManager.h"
 #include "platform/ui/itemviews/Pasteboard.h"
 
@@ -24,15 +27,6 @@ namespace {
 
 const QStringList PictureMimeTypes { QStringLiteral("image/png"), QStringLiteral("image/jpeg"), QStringLiteral("image/tiff") };
 
-QList<QUrl> localFiles(const QMimeData& data)
-{
-    QList<QUrl> files;
-    for (const QUrl& url : data.urls())
-        if (url.isLocalFile())
-            files.append(url);
-    return files;
-}
-
 bool carriesPicture(const QMimeData& data)
 {
     return data.hasImage() || std::any_of(PictureMimeTypes.begin(), PictureMimeTypes.end(), [&](const QString& type) { return data.hasFormat(type); });
@@ -42,14 +36,55 @@ bool carriesPicture(const QMimeData& data)
 
 void QXStoryboardController::registerDropTypes()
 {
-    // Files and text the board takes by itself.
+    // Files and text the board takes by itself; items of the sidebar may be an image for a card.
     if (QVStackView* board = stackView())
-        board->registerForDraggedTypes(PictureMimeTypes + QStringList { QStringLiteral("application/x-qt-image") });
+        board->registerForDraggedTypes(PictureMimeTypes
+            + QStringList { QStringLiteral("application/x-qt-image"), qv::Pasteboard::mimeTypeForType(QXResourceIdentifiersPboardType) });
 }
 
 QString QXStoryboardController::leafClassName() const
 {
     return QVQuorvelObjectClass;
+}
+
+QList<QUrl> QXStoryboardController::droppedFiles(const QMimeData& data)
+{
+    QList<QUrl> files;
+    for (const QUrl& url : data.urls())
+        if (url.isLocalFile())
+            files.append(url);
+    return files;
+}
+
+bool QXStoryboardController::carriesImages(const QMimeData& data) const
+{
+    if (carriesPicture(data))
+        return true;
+    QuorvelDocument* document = this->document();
+    if (!document)
+        return false;
+    const QStringList imageTypes = document->imageUTIs();
+    for (const QUrl& url : droppedFiles(data)) {
+        const std::optional<QString> type = QVWPAdditions::utiForExtension(url);
+        if (type && imageTypes.contains(*type))
+            return true;
+    }
+    return false;
+}
+
+std::optional<RDFResourceList> QXStoryboardController::draggedResources(const QMimeData& data) const
+{
+    qv::Pasteboard pasteboard(const_cast<QMimeData*>(&data));
+    const std::optional<qv::Value> identifiers = pasteboard.propertyListForType(QXResourceIdentifiersPboardType);
+    QuorvelDocument* document = this->document();
+    if (!identifiers || !document || !document->model())
+        return std::nullopt;
+    // Identifiers that name nothing here are passed over.
+    RDFResourceList resources;
+    for (const qv::Value& identifier : identifiers->toArray())
+        if (qv::RefPtr<RDFResource> resource = document->model()->findResource(identifier.toString()))
+            resources.append(*resource);
+    return resources;
 }
 
 QImage QXStoryboardController::droppedPicture(const QMimeData& data)
@@ -63,22 +98,27 @@ QImage QXStoryboardController::droppedPicture(const QMimeData& data)
 
 unsigned QXStoryboardController::validateDrop(QVStackView& board, const QVStackDraggingInfo& info, qint64 index, QVStackDropOperation operation)
 {
+    // Onto a card only what can be its picture; the board then asks about the gap beside it.
+    if (operation == QVStackDropOperation::Onto)
+        return info.data ? validateDropOnStack(*info.data, index) : QVDragOperation::None;
     // Cards move by the board's own rule: only on the board they came from. A free-form board places only
     // its own cards.
     if (!info.data || info.data->hasFormat(QVStackDragMimeType) || board.stackViewStyle() == QVStackView::FreeFormStyle)
         return QVStackViewController::validateDrop(board, info, index, operation);
     QuorvelDocument* document = this->document();
-    // Nothing becomes an icon of a card, and items of the sidebar are moved in the sidebar.
-    if (operation != QVStackDropOperation::Before || !document || document->isReadOnly() || !representedResourceContainer()
+    // Items of the sidebar are moved in the sidebar.
+    if (!document || document->isReadOnly() || !representedResourceContainer()
         || info.data->hasFormat(qv::Pasteboard::mimeTypeForType(QXResourceIdentifiersPboardType)))
         return QVDragOperation::None;
-    if (!localFiles(*info.data).isEmpty() || carriesPicture(*info.data) || info.data->hasText())
+    if (!droppedFiles(*info.data).isEmpty() || carriesPicture(*info.data) || info.data->hasText())
         return QVDragOperation::Copy;
     return QVDragOperation::None;
 }
 
 bool QXStoryboardController::acceptDrop(QVStackView& board, const QVStackDraggingInfo& info, qint64 index, QVStackDropOperation operation)
 {
+    if (operation == QVStackDropOperation::Onto)
+        return info.data && validateDropOnStack(*info.data, index) != QVDragOperation::None && acceptDropOnStack(*info.data, index);
     if (info.data && !info.data->hasFormat(QVStackDragMimeType)) {
         if (validateDrop(board, info, index, operation) == QVDragOperation::None)
             return false;
@@ -105,7 +145,7 @@ bool QXStoryboardController::acceptDroppedItems(const QMimeData& data, qint64 in
     // The board shows the new cards once, after all of them are in; the drop undoes as one step.
     beginEditing();
     undo.beginUndoGrouping();
-    if (const QList<QUrl> files = localFiles(data); !files.isEmpty()) {
+    if (const QList<QUrl> files = droppedFiles(data); !files.isEmpty()) {
         // Files nothing imports are passed over: the drop itself went well.
         static_cast<void>(ProjectImports::of(*document).addDroppedURLs(files, *container, at));
         accepted = true;

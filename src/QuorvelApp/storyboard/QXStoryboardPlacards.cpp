@@ -124,7 +124,7 @@ void QXStoryboardPlacards::updateShortcutsPlacard()
     if (!m_shortcutsPlacard)
         return;
     qv::Menu menu;
-    m_storyboard.fillAddMenu(menu);
+    m_storyboard.fillAddMenu(menu, false);
     m_shortcutsPlacard->setTitle(QXOptionPlacards::shortcutsText(menu));
     m_shortcutsPlacard->sizeToFit();
 }

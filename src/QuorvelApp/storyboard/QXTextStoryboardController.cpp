@@ -55,7 +55,7 @@ void QXTextStoryboardController::editText(const std::function<void(QXStyledTextO
         undo->endUndoGrouping();
 }
 
-void QXTextStoryboardController::fillAddMenu(qv::Menu& addMenu)
+void QXTextStoryboardController::fillAddMenu(qv::Menu& addMenu, bool prefixWithAdd)
 {
     if (!m_text) {
         qv::MenuItem* none = addMenu.addItem(qv::localizedString(QStringLiteral("Outlining not enabled")), QStringLiteral("notEnabled"));
@@ -65,7 +65,7 @@ void QXTextStoryboardController::fillAddMenu(qv::Menu& addMenu)
     const qv::ValueArray levels = m_text->outlineTemplate();
     const qint64 count = std::min<qint64>(MenuLevels, std::max<qint64>(2, levels.size()));
     for (qint64 level = 0; level < count; ++level) {
-        qv::MenuItem* item = addMenu.addItem(m_text->defaultNameForLevel(level), QStringLiteral("addStyledTextItem"));
+        qv::MenuItem* item = addMenu.addItem(newItemTitle(m_text->defaultNameForLevel(level), prefixWithAdd), QStringLiteral("addStyledTextItem"));
         item->setTag(level);
         // The first two levels take the board's two keys.
         if (level == 0)
@@ -103,6 +103,12 @@ void QXTextStoryboardController::addItemForLevel(qint64 level)
         return;
     placeNewStack(*made, lastSelectedResource());
     selectAndEditResource(*made);
+}
+
+void QXTextStoryboardController::addOutlineItemOfSameType()
+{
+    const RDFResource* selected = lastSelectedResource();
+    addItemForLevel(selected && m_text ? m_text->outlineLevelForResource(*selected) : 0);
 }
 
 bool QXTextStoryboardController::moveStacksAtIndexes(const qv::IndexSet& indexes, quint64 destination)

@@ -26,7 +26,9 @@ public:
     void addItemForLevel(qint64 level);
     void addOutlineItem() override { addItemForLevel(0); }
     void addOutlineGroup() override { addItemForLevel(1); }
-    void fillAddMenu(qv::Menu& menu) override;
+    // Alt-click on Add: a heading of the selected card's level (a chapter with nothing selected).
+    void addOutlineItemOfSameType() override;
+    void fillAddMenu(qv::Menu& menu, bool prefixWithAdd) override;
 
     bool moveStacksAtIndexes(const qv::IndexSet& indexes, quint64 destination) override;
     void makeParentInsertChild(qv::Object& parent, qv::Object& child, quint64 index) override;

@@ -23,7 +23,6 @@
 #include "QVAppKit/window/statusbar/QXStatusOptions.h"
 #include "QVAppKit/window/statusbar/QXToolbarStatusView.h"
 #include "QVRDF/RDFConstants.h"
-#include "platform/ui/itemviews/Pasteboard.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -59,13 +58,6 @@ protected:
     {
         newItem(window, QVCharacterClass, QStringLiteral("Mara Voss"));
         return showItem(window, QStringLiteral("Mara Voss"));
-    }
-    // The data the sidebar writes when its rows are dragged.
-    static std::unique_ptr<QMimeData> sidebarDrag(MainWindowController& window, const RDFResourceList& items)
-    {
-        qv::Pasteboard pasteboard;
-        EXPECT_TRUE(sidebarOf(window).writeItems(items, pasteboard));
-        return std::unique_ptr<QMimeData>(pasteboard.takeMimeData());
     }
     // Asks the board about a drop at `at` (board coordinates at scale 1) and drops it when offered.
     static unsigned drop(QXResourceStoryboardController& storyboard, const QMimeData& data, QPointF at, QObject* source = nullptr)

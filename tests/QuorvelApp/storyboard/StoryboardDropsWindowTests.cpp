@@ -1,25 +1,30 @@
 // What a writer drops between the cards of a folder's storyboard in the real project window (files from
-// outside, plain text, a picture), delivered as drag events to the board, and the add menu's texts and
-// sheets from templates. Each drop is one undo step, marks the project edited and is in the project when
+// outside, plain text, a picture) and onto a photo (a picture file, an image item of the sidebar),
+// delivered as drag events to the board, and the add menu's texts and sheets from templates. Each drop is one undo step, marks the project edited and is in the project when
 // it is opened again from its file.
 
 #include "StoryboardWindowSupport.h"
 
 #include "QuorvelApp/imports/ProjectImports.h"
+#include "QuorvelApp/items/ProjectItemTypes.h"
 
 #include "QVRDF/RDFConstants.h"
 #include "platform/ui/itemviews/Pasteboard.h"
 
 #include <QDragEnterEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QListWidget>
 #include <QMimeData>
+
+#include <optional>
 
 namespace storyboardtest {
 namespace {
 
 const QStringList Texts { QStringLiteral("Opening"), QStringLiteral("Middle"), QStringLiteral("Closing") };
+const QString Icon = QStringLiteral("icon");
 
 class StoryboardDrops : public StoryboardWindow {
 protected:
@@ -38,6 +43,20 @@ protected:
         QApplication::sendEvent(&board, &dropped);
         QCoreApplication::processEvents();
         return dropped.isAccepted() ? dropped.dropAction() : Qt::IgnoreAction;
+    }
+    // Drags the data over the board at `at` and away again: where the board would drop it (onto a card
+    // or into a gap), or nothing when it refuses the data there.
+    static std::optional<QVStackDropOperation> proposal(QXStoryboardController& storyboard, QMimeData& data, const QPoint& at)
+    {
+        QVStackView& board = boardOf(storyboard);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&board, &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&board, &move);
+        const std::optional<QVStackDropOperation> proposed = move.isAccepted() ? std::optional(board.dropOperation()) : std::nullopt;
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(&board, &leave);
+        return proposed;
     }
     // A point over the left quarter of card `index`: a drop there goes into the gap before it.
     static QPoint beforeCard(QXStoryboardController& storyboard, qint64 index)
@@ -206,6 +225,124 @@ TEST_F(StoryboardDrops, ItemsOfTheSidebarAndDataNobodyTakesAreRefusedBetweenCard
         EXPECT_EQ(dropOnBoard(*storyboard, *data, beforeCard(*storyboard, 1)), Qt::IgnoreAction) << data->formats().join(u", ").toStdString();
         EXPECT_EQ(itemsOf(folder), before);
     }
+}
+
+// The Novel's characters show as photos. A picture file dropped onto Protagonist is stored as a new image
+// of the project and becomes the photo's picture; both are one undo step, mark the project edited and are
+// kept in the project's file. No card is added.
+TEST_F(StoryboardDrops, AnImageFileDroppedOntoAPhotoBecomesItsPictureInOneUndoStep)
+{
+    MainWindowController* window = newProjectFromTemplate(QStringLiteral("Novel"));
+    ASSERT_TRUE(window);
+    QXStoryboardController* storyboard = showStoryboard(*window, QStringLiteral("Characters"));
+    ASSERT_TRUE(storyboard);
+    qv::RefPtr<RDFResource> characters(storyboard->representedResourceContainer());
+    ASSERT_TRUE(characters);
+    const QStringList cards = windowtest::titlesOf(characters->items());
+    const qv::Ref<RDFResource> protagonist = characters->items()[0];
+    const qv::Value iconBefore = protagonist->valueForKey(Icon);
+    qv::RefPtr<RDFResource> images = ProjectItemTypes::of(projectOf(*window)).defaultContainerForItemType(QVImageClass);
+    ASSERT_TRUE(images);
+    const qsizetype imagesBefore = images->itemCount();
+    window->document()->updateChangeCount(qv::DocumentChangeType::Cleared);
+
+    QMimeData data;
+    data.setUrls({ QUrl::fromLocalFile(writePicture(QStringLiteral("face.png"), Qt::red)) });
+    EXPECT_EQ(proposal(*storyboard, data, centre(*storyboard, 0)), QVStackDropOperation::Onto) << "the photo takes the picture";
+    EXPECT_EQ(dropOnBoard(*storyboard, data, centre(*storyboard, 0)), Qt::CopyAction);
+    EXPECT_EQ(windowtest::titlesOf(characters->items()), cards) << "no card is added";
+    ASSERT_EQ(images->itemCount(), imagesBefore + 1) << "a new image of the project";
+    const qv::Ref<RDFResource> image = images->items().last();
+    EXPECT_TRUE(image->hasResourceType(QVImageClass));
+    const QString icon = protagonist->valueForKey(Icon).toString();
+    EXPECT_FALSE(icon.isEmpty());
+    EXPECT_EQ(icon, image->valueForKey(Icon).toString()) << "the photo shows the new image";
+    EXPECT_EQ(QImage(QUrl(icon).toLocalFile()).size(), QSize(30, 20)) << "the project's copy of the file";
+    EXPECT_TRUE(isEdited(*window));
+    const QImage shown = pictureArea(paintedCard(*storyboard, QStringLiteral("Protagonist")));
+    ASSERT_FALSE(shown.isNull());
+    const QColor middle = shown.pixelColor(shown.rect().center());
+    EXPECT_TRUE(middle.red() > 200 && middle.green() < 80 && middle.blue() < 80) << "the photo shows the red picture, not " << middle.name().toStdString();
+
+    chooseMenuItem(*window, "undo");
+    EXPECT_EQ(protagonist->valueForKey(Icon), iconBefore) << "one Undo takes the picture back";
+    EXPECT_EQ(images->itemCount(), imagesBefore) << "and the new image";
+    chooseMenuItem(*window, "redo");
+    EXPECT_EQ(protagonist->valueForKey(Icon).toString(), icon);
+
+    MainWindowController* reopened = saveCloseAndReopen(*window, QStringLiteral("Photo"));
+    ASSERT_TRUE(reopened);
+    qv::RefPtr<RDFResource> again = folderTitled(*reopened, QStringLiteral("Characters"));
+    ASSERT_TRUE(again && again->itemCount() > 0);
+    EXPECT_EQ(QFileInfo(QUrl(again->items()[0]->valueForKey(Icon).toString()).toLocalFile()).fileName(), QFileInfo(QUrl(icon).toLocalFile()).fileName())
+        << "kept in the project's file";
+}
+
+// One image item of the sidebar dropped onto a photo gives it that image's picture without a new image;
+// two items, an item that is no image, a PDF among picture files and a card from another board are not
+// taken onto a card. A card that shows no picture takes none either.
+TEST_F(StoryboardDrops, OneImageItemOfTheSidebarGivesAPhotoItsPictureAndOtherDragsAreNotTakenOntoACard)
+{
+    MainWindowController* window = newProjectFromTemplate(QStringLiteral("Novel"));
+    ASSERT_TRUE(window);
+    QuorvelDocument& project = projectOf(*window);
+    qv::RefPtr<RDFResource> images = ProjectItemTypes::of(project).defaultContainerForItemType(QVImageClass);
+    ASSERT_TRUE(images);
+    qv::RefPtr<RDFResource> map = ProjectImports::of(project).addURL(QUrl::fromLocalFile(writePicture(QStringLiteral("map.png"), Qt::blue)), images.get(), 0, QVImageClass);
+    qv::RefPtr<RDFResource> plan = ProjectImports::of(project).addURL(QUrl::fromLocalFile(writePicture(QStringLiteral("plan.png"), Qt::yellow)), images.get(), 0, QVImageClass);
+    ASSERT_TRUE(map && plan && !map->valueForKey(Icon).isNull());
+    project.undoManager().removeAllActions();
+    QXStoryboardController* storyboard = showStoryboard(*window, QStringLiteral("Characters"));
+    ASSERT_TRUE(storyboard);
+    qv::RefPtr<RDFResource> characters(storyboard->representedResourceContainer());
+    ASSERT_TRUE(characters);
+    const qv::Ref<RDFResource> antagonist = characters->items()[1];
+    const QStringList cards = windowtest::titlesOf(characters->items());
+    const qsizetype imagesBefore = images->itemCount();
+
+    std::unique_ptr<QMimeData> twoImages = sidebarDrag(*window, { qv::Ref<RDFResource>(*map), qv::Ref<RDFResource>(*plan) });
+    std::unique_ptr<QMimeData> notAnImage = sidebarDrag(*window, { characters->items()[0] });
+    QMimeData withPDF;
+    withPDF.setUrls({ QUrl::fromLocalFile(writePicture(QStringLiteral("face.png"), Qt::red)), QUrl::fromLocalFile(writeFile(QStringLiteral("notes.pdf"), "%PDF-1.4\n")) });
+    struct Refused {
+        const char* name;
+        QMimeData* data;
+    };
+    for (const Refused& c : { Refused { "two items", twoImages.get() }, Refused { "a character", notAnImage.get() }, Refused { "a PDF among pictures", &withPDF } }) {
+        ASSERT_TRUE(c.data) << c.name;
+        EXPECT_NE(proposal(*storyboard, *c.data, centre(*storyboard, 1)), QVStackDropOperation::Onto) << c.name;
+        EXPECT_TRUE(antagonist->valueForKey(Icon).isNull()) << c.name;
+    }
+    // A card dragged from another board: its indexes mean nothing here, onto a card or between cards.
+    QMimeData otherCard;
+    QVStackView otherBoard;
+    ASSERT_TRUE(storyboard->writeStacksToPasteboard(boardOf(*storyboard), qv::IndexSet(0), otherCard));
+    for (qint64 at : { 0, 1 }) {
+        const QVStackDraggingInfo info { &otherCard, &otherBoard, QPointF(centre(*storyboard, at)), QVDragOperation::Copy | QVDragOperation::Move };
+        EXPECT_EQ(boardOf(*storyboard).draggingUpdated(info), unsigned(QVDragOperation::None)) << at;
+        boardOf(*storyboard).draggingExited();
+    }
+    EXPECT_EQ(windowtest::titlesOf(characters->items()), cards);
+
+    // One image item: the photo shows it.
+    std::unique_ptr<QMimeData> oneImage = sidebarDrag(*window, { qv::Ref<RDFResource>(*map) });
+    ASSERT_TRUE(oneImage);
+    EXPECT_EQ(dropOnBoard(*storyboard, *oneImage, centre(*storyboard, 1)), Qt::CopyAction);
+    EXPECT_EQ(antagonist->valueForKey(Icon).toString(), map->valueForKey(Icon).toString());
+    EXPECT_EQ(images->itemCount(), imagesBefore) << "no new image";
+    EXPECT_EQ(windowtest::titlesOf(characters->items()), cards);
+    chooseMenuItem(*window, "undo");
+    EXPECT_TRUE(antagonist->valueForKey(Icon).isNull());
+
+    // Shown as a card, Antagonist shows no picture: a picture file over it goes into the gap beside it, and
+    // items of the sidebar are not taken there at all.
+    clickCard(*storyboard, 1);
+    storyboard->changeRepresentationOfSelectionToTag(0);
+    QMimeData picture;
+    picture.setUrls({ QUrl::fromLocalFile(writePicture(QStringLiteral("sea.png"), Qt::green)) });
+    EXPECT_EQ(proposal(*storyboard, picture, centre(*storyboard, 1)), QVStackDropOperation::Before);
+    EXPECT_FALSE(proposal(*storyboard, *oneImage, centre(*storyboard, 1)).has_value());
+    EXPECT_TRUE(antagonist->valueForKey(Icon).isNull());
 }
 
 TEST_F(StoryboardDrops, TheAddMenuOffersTextsAndSheetsFromTemplatesAddedAfterTheSelectedCard)

@@ -1,6 +1,7 @@
 // What a writer's right-clicks and keys do on a storyboard: the context menu acts on the card under the
-// pointer (or on nothing over empty board), and Delete, Backspace and Edit ▸ Delete take the selected
-// cards away in one undo step that marks the project edited and is kept after saving and reopening.
+// pointer (or on nothing over empty board) and reveals it in the sidebar, and Delete, Backspace and
+// Edit ▸ Delete take the selected cards away in one undo step that marks the project edited and is kept
+// after saving and reopening.
 
 #include "StoryboardWindowSupport.h"
 
@@ -118,6 +119,36 @@ TEST_F(StoryboardSelectionKeys, ARightClickActsOnTheCardUnderThePointerAndOnNoth
     }
     menu->close();
     EXPECT_EQ(windowtest::titlesOf(characters->items()), Characters);
+}
+
+// The card menu's "Reveal in Project View" selects the card's item in the sidebar, opening the folders
+// above it; over empty board it is disabled.
+TEST_F(StoryboardSelectionKeys, RevealInProjectViewSelectsTheCardsItemInTheSidebar)
+{
+    MainWindowController* window = newProjectFromTemplate(QStringLiteral("Novel"));
+    ASSERT_TRUE(window);
+    QXStoryboardController* storyboard = showStoryboard(*window, QStringLiteral("Characters"));
+    ASSERT_TRUE(storyboard);
+    ASSERT_EQ(cardTitles(*storyboard), Characters);
+    QTreeView& sidebar = outlineViewOf(*window);
+    sidebar.collapseAll();
+    ASSERT_FALSE(indexOfTitle(sidebar, QStringLiteral("Antagonist")).isValid()) << "hidden in the closed folder";
+
+    QMenu* menu = rightClick(*storyboard, centre(*storyboard, 1));
+    ASSERT_TRUE(menu);
+    choose(*menu, QStringLiteral("Reveal in Project View"));
+    const QModelIndex row = indexOfTitle(sidebar, QStringLiteral("Antagonist"));
+    ASSERT_TRUE(row.isValid()) << "the folder opens";
+    EXPECT_EQ(sidebar.currentIndex(), row);
+    EXPECT_EQ(sidebar.selectionModel()->selectedRows(), QModelIndexList { row });
+    EXPECT_EQ(window->currentEditor()->selectedViewController(), storyboard) << "the board stays in its pane";
+
+    menu = rightClick(*storyboard, emptyBoard(*storyboard));
+    ASSERT_TRUE(menu);
+    QAction* reveal = itemTitled(*menu, QStringLiteral("Reveal in Project View"));
+    ASSERT_TRUE(reveal);
+    EXPECT_FALSE(reveal->isEnabled()) << "nothing to reveal over empty board";
+    menu->close();
 }
 
 // Delete, Backspace and Edit ▸ Delete each take the selected card of a folder to the project trash in one

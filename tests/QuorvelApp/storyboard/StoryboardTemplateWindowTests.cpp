@@ -3,37 +3,8 @@
 
 #include "StoryboardWindowSupport.h"
 
-#include "QVAppKit/boards/QVPhotoItemContainer.h"
-#include "QVAppKit/boards/QVPhotoView.h"
-#include "QVAppKit/boards/QVStackCell.h"
-#include "QVAppKit/boards/QVStackViewItemRegistry.h"
-
 namespace storyboardtest {
 namespace {
-
-// The picture the board painted of the card titled `title`; null when there is no such card.
-QImage paintedCard(QXStoryboardController& storyboard, const QString& title)
-{
-    QVStackView& board = *storyboard.stackView();
-    board.grab();
-    for (const auto& item : board.stackViewItems())
-        if (item->representedObject().valueForKey(QStringLiteral("title")).toString() == title)
-            return item->cell().fullImage();
-    return {};
-}
-
-// The part of a painted photo where its picture goes.
-QImage pictureArea(const QImage& card)
-{
-    auto* photo = dynamic_cast<QVPhotoItemContainer*>(QVStackViewItemRegistry::sharedInstance().photoView());
-    if (!photo || card.isNull())
-        return {};
-    const QSizeF size = photo->size();
-    const QRectF area = photo->photo().imageRect();
-    const double sx = card.width() / size.width();
-    const double sy = card.height() / size.height();
-    return card.copy(QRectF(area.x() * sx, area.y() * sy, area.width() * sx, area.height() * sy).toRect());
-}
 
 // The share of the pixels that differ from the top-left one (the empty well around a picture).
 double drawnShare(const QImage& area)

@@ -16,17 +16,24 @@
 
 #include "QVAppKit/boards/QVCardItemContainer.h"
 #include "QVAppKit/boards/QVCardView.h"
+#include "QVAppKit/boards/QVPhotoItemContainer.h"
+#include "QVAppKit/boards/QVPhotoView.h"
+#include "QVAppKit/boards/QVStackCell.h"
 #include "QVAppKit/boards/QVStackView.h"
 #include "QVAppKit/boards/QVStackViewItem.h"
+#include "QVAppKit/boards/QVStackViewItemRegistry.h"
 #include "QVRDF/RDFNote.h"
 #include "QVWP/storage/QVStyledTextStorage.h"
 #include "QVWP/textobjects/QVOutline.h"
+#include "platform/ui/itemviews/Pasteboard.h"
 #include "support/MouseDrag.h"
 
 #include <QListWidget>
+#include <QMimeData>
 #include <QScrollArea>
 
 #include <functional>
+#include <memory>
 
 namespace storyboardtest {
 
@@ -151,10 +158,40 @@ protected:
         return storyboard;
     }
 
+    // The data the sidebar writes when its rows are dragged.
+    static std::unique_ptr<QMimeData> sidebarDrag(MainWindowController& window, const RDFResourceList& items)
+    {
+        qv::Pasteboard pasteboard;
+        EXPECT_TRUE(sidebarOf(window).writeItems(items, pasteboard));
+        return std::unique_ptr<QMimeData>(pasteboard.takeMimeData());
+    }
+
     static QVStackView& boardOf(QXStoryboardController& storyboard) { return *storyboard.stackView(); }
     static QPoint centre(QXStoryboardController& storyboard, qint64 index)
     {
         return boardOf(storyboard).gridRectForIndex(index).center().toPoint();
+    }
+    // The picture the board painted of the card titled `title`; null when there is no such card.
+    static QImage paintedCard(QXStoryboardController& storyboard, const QString& title)
+    {
+        QVStackView& board = boardOf(storyboard);
+        board.grab();
+        for (const auto& item : board.stackViewItems())
+            if (item->representedObject().valueForKey(QStringLiteral("title")).toString() == title)
+                return item->cell().fullImage();
+        return {};
+    }
+    // The part of a painted photo where its picture goes.
+    static QImage pictureArea(const QImage& card)
+    {
+        auto* photo = dynamic_cast<QVPhotoItemContainer*>(QVStackViewItemRegistry::sharedInstance().photoView());
+        if (!photo || card.isNull())
+            return {};
+        const QSizeF size = photo->size();
+        const QRectF area = photo->photo().imageRect();
+        const double sx = card.width() / size.width();
+        const double sy = card.height() / size.height();
+        return card.copy(QRectF(area.x() * sx, area.y() * sy, area.width() * sx, area.height() * sy).toRect());
     }
     // The titles of the cards as the board shows them, in order.
     static QStringList cardTitles(QXStoryboardController& storyboard)
