@@ -276,8 +276,12 @@ void QXStoryboardController::viewStateDidChange()
     if (m_internalStateUpdate || !board)
         return;
     // The cards come back in their new kinds and frames; the selection stays.
-    const RDFResourceList selected = selectedResources();
-    board->reloadData();
+    reloadSelecting(*board, selectedResources());
+}
+
+void QXStoryboardController::reloadSelecting(QVStackView& board, const RDFResourceList& selected)
+{
+    board.reloadData();
     qv::ValueArray again;
     for (const auto& resource : selected)
         again.append(qv::Value(qv::RefPtr<RDFResource>(resource.ptr())));

@@ -147,6 +147,8 @@ protected:
     // Places a new card 32 points from the reference on a free-form board.
     void placeNewStack(const RDFResource& made, const RDFResource* reference);
     void selectAndEditResource(RDFResource& resource);
+    // Reloads the board and selects the resources again (read before whatever changed the board).
+    void reloadSelecting(QVStackView& board, const RDFResourceList& selected);
     // A picture a drag carries as image data (not as a file); null when it carries none.
     static QImage droppedPicture(const QMimeData& data);
     // The user changed a card's kind, place or size. The view state is saved with the project but is no
