@@ -184,6 +184,9 @@ TEST_F(StoryboardDisplayAs, ThePaneThatChangesACardsKindReloadsItsBoardOnlyOnce)
     ASSERT_EQ(left->viewState(), right->viewState()) << "the panes share the folder's view state";
     clickCard(*right, 0);
     clickCard(*left, 1);
+    // The Format inspector is open before counting: opening it is no reload.
+    chooseMenuItem(*window, "toggleFormatInspector");
+    ASSERT_TRUE(window->inspectorVisible());
 
     // Every reload selects its board's cards again: the boards' selection notices count the reloads.
     qv::NotificationCenter& center = qv::NotificationCenter::defaultCenter();
