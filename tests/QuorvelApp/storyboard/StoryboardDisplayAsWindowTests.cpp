@@ -16,6 +16,7 @@
 #include "platform/foundation/PropertyListSerialization.h"
 
 #include <QComboBox>
+#include <QDir>
 
 #include <optional>
 
@@ -236,17 +237,23 @@ TEST_F(StoryboardDisplayAs, TheProjectKeepsACardsStackingNumberAndWritesNoKindTh
     ASSERT_EQ(storyboard->representationForStack(dynamic_cast<RDFResource&>(board.stackViewItems()[1]->representedObject())),
         QStringLiteral("com.quorvel.stackView.container.note"));
 
+    // The file names the cards inside the working copy relative to it (the reopened project's is another
+    // folder), others as they are.
+    const QString base = QUrl::fromLocalFile(QDir::cleanPath(projectOf(*window).temporaryDirectory())).toString() + u'/';
+    const auto storedForms = [&](const QString& identifier) {
+        return QStringList { identifier.startsWith(base) ? identifier.mid(base.size()) : identifier, identifier };
+    };
+
     MainWindowController* reopened = saveCloseAndReopen(*window, QStringLiteral("Stacking"));
     ASSERT_TRUE(reopened);
     const qv::Result<qv::Value> stored = qv::PropertyListSerialization::propertyListWithData(
         projecttest::readFile(projectOf(*reopened).viewStateStore().viewStatesPath()));
     ASSERT_TRUE(stored.has_value());
-    // The cards are stored by their names in the working copy, which is another folder now.
     const auto card = [&](const QString& identifier) {
-        const QString name = QUrl(identifier).fileName();
+        const QStringList forms = storedForms(identifier);
         for (const qv::Value& state : stored->toArray())
             for (const qv::Value& item : state.toDictionary().value(QStringLiteral("items")).toArray())
-                if (QUrl(item.toDictionary().value(QStringLiteral("identifier")).toString()).fileName() == name)
+                if (forms.contains(item.toDictionary().value(QStringLiteral("identifier")).toString()))
                     return item.toDictionary();
         return qv::ValueDictionary();
     };

@@ -178,7 +178,9 @@ TEST_F(StoryboardFreeStyle, CtrlReturnPlacesTheNewCard32PointsFromTheSelectedOne
     addWithCtrlReturn();
     ASSERT_EQ(folder->itemCount(), 5);
     EXPECT_EQ(storyboard->storedFrameForStack(*folder->items()[4]).topLeft(), offset);
-    expectNear(board.gridRectForIndex(4).topLeft(), offset * board.scaleFactor(), "the board shows it there");
+    const QPointF first = storyboard->storedFrameForStack(*folder->items()[0]).topLeft();
+    expectNear(board.gridRectForIndex(4).topLeft() - board.gridRectForIndex(0).topLeft(), (offset - first) * board.scaleFactor(),
+        "the board shows it there");
 }
 
 // A card dragged on a zoomed free-style board stores its move in unscaled points: dragged by (50, 20) at

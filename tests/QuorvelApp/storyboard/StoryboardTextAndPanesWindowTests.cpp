@@ -99,8 +99,12 @@ TEST_F(StoryboardTextAndPanes, AChapterAddedAndRenamedOnTheBoardMovesTheWordTota
 
     auto* editor = dynamic_cast<QVCardItemContainer*>(board.editView());
     ASSERT_TRUE(editor) << "the new chapter's card is open for its title";
-    QTest::keyClicks(&editor->card(), QStringLiteral("Storm"));
-    QTest::keyClick(&editor->card(), Qt::Key_Escape);
+    // The keys go where the card's editor took the focus (the popover's window is another).
+    QWidget* typing = QApplication::focusWidget();
+    if (!typing || !board.isAncestorOf(typing))
+        typing = &editor->card();
+    QTest::keyClicks(typing, QStringLiteral("Storm"));
+    QTest::keyClick(typing, Qt::Key_Escape);
     EXPECT_EQ(totalShown(), totalWords(words + 1)) << "the rename counted";
     EXPECT_EQ(goals->middleLabelText(), QLocale().toString(1));
     EXPECT_TRUE(QXGoalsPopover::popoverOfWindow(*window)) << "the popover stayed open";
