@@ -183,8 +183,8 @@ TEST_F(StoryboardFreeStyle, CtrlReturnPlacesTheNewCard32PointsFromTheSelectedOne
         "the board shows it there");
 }
 
-// A card dragged on a zoomed free-style board stores its move in unscaled points: dragged by (50, 20) at
-// twice the size it moves by (25, 10), at half the size by (100, 40); the folder's order stays.
+// A card dragged on a zoomed-out free-style board stores its move in unscaled points: dragged by (50, 20)
+// at half the size it moves by (100, 40); the folder's order stays.
 TEST_F(StoryboardOnADisplay, AFreeStyleCardDraggedOnAZoomedBoardStoresItsMoveUnscaled)
 {
     MainWindowController& window = newProject();
@@ -194,24 +194,18 @@ TEST_F(StoryboardOnADisplay, AFreeStyleCardDraggedOnAZoomedBoardStoresItsMoveUns
     chooseFromContextMenu(*storyboard, QStringLiteral("Free Style"));
     ASSERT_TRUE(isFreeStyle(*storyboard));
     QVStackView& board = boardOf(*storyboard);
-    struct Case {
-        double scale;
-        QPointF stored;
-    };
-    for (const Case& c : { Case { 2.0, QPointF(25, 10) }, Case { 0.5, QPointF(100, 40) } }) {
-        SCOPED_TRACE(c.scale);
-        storyboard->setScaleFactor(c.scale);
-        waitForLayout(*storyboard);
-        // The first card: at the board's corner, in sight at any zoom.
-        const QRectF before = board.gridRectForIndex(0);
-        const QPointF storedBefore = storyboard->storedFrameForStack(*folder->items()[0]).topLeft();
-        const QPoint start = (before.topLeft() + QPointF(10, 10)).toPoint();
-        ASSERT_TRUE(testsupport::dragWithMouse(board, start, start + QPoint(50, 20)));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return board.gridRectForIndex(0).topLeft() != before.topLeft(); }, 2000)) << "the card did not move";
-        waitForLayout(*storyboard);
-        EXPECT_EQ(storyboard->storedFrameForStack(*folder->items()[0]).topLeft() - storedBefore, c.stored);
-        EXPECT_EQ(windowtest::titlesOf(folder->items()), Texts) << "a move in free style keeps the order";
-    }
+    // Half the size (the board zooms out only).
+    storyboard->setScaleFactor(0.5);
+    waitForLayout(*storyboard);
+    // The first card, at the board's corner: in sight at any zoom.
+    const QRectF before = board.gridRectForIndex(0);
+    const QPointF storedBefore = storyboard->storedFrameForStack(*folder->items()[0]).topLeft();
+    const QPoint start = before.center().toPoint();
+    ASSERT_TRUE(testsupport::dragWithMouse(board, start, start + QPoint(50, 20)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return board.gridRectForIndex(0).topLeft() != before.topLeft(); }, 2000)) << "the card did not move";
+    waitForLayout(*storyboard);
+    EXPECT_EQ(storyboard->storedFrameForStack(*folder->items()[0]).topLeft() - storedBefore, QPointF(100, 40));
+    EXPECT_EQ(windowtest::titlesOf(folder->items()), Texts) << "a move in free style keeps the order";
 }
 
 // A card dragged by hand on a free-style board stays where it was let go, the folder's order unchanged,
