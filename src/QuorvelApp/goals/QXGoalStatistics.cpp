@@ -4,6 +4,8 @@
 
 #include "platform/foundation/LocalizedString.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
 
 namespace {
@@ -17,6 +19,16 @@ QDate sundayOfWeek(const QDate& day)
 QDate lastDayOfMonth(const QDate& day)
 {
     return QDate(day.year(), day.month(), day.daysInMonth());
+}
+
+// Qt knows no medium date: the locale's long date without its weekday, the month's name abbreviated.
+QString mediumDateFormat(const QLocale& locale)
+{
+    static const QRegularExpression weekday(QStringLiteral("^dddd[,\\s]*|[,\\s]*dddd$|dddd[,\\s]*"));
+    QString format = locale.dateFormat(QLocale::LongFormat);
+    format.remove(weekday);
+    format.replace(QStringLiteral("MMMM"), QStringLiteral("MMM"));
+    return format;
 }
 
 } // namespace
@@ -253,4 +265,13 @@ QXGoalStatistics::Summary QXGoalStatistics::summary(const QXSessionList& filtere
     }
     summary.averageDay = summary.writingDays > 0 ? double(summary.wordCount) / double(summary.writingDays) : 0;
     return summary;
+}
+
+QString QXGoalStatistics::dayLabel(const QDate& day, const QDate& today, const QLocale& locale)
+{
+    if (day == today)
+        return qv::localizedString(QStringLiteral("Today"));
+    if (day == today.addDays(-1))
+        return qv::localizedString(QStringLiteral("Yesterday"));
+    return locale.toString(day, mediumDateFormat(locale));
 }

@@ -14,6 +14,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QList>
+#include <QLocale>
 #include <QString>
 
 using QXSessionList = QList<qv::Ref<QXSession>>;
@@ -70,6 +71,9 @@ public:
 
     // The filter's localised name ("Project" for any tag outside 1 ... 7).
     static QString filterName(qint64 tag);
+    // The ring's name of a day: "Today", "Yesterday", else the locale's medium date without the weekday
+    // ("3 Mar 2025" in en_GB, "Mar 3, 2025" in en_US).
+    static QString dayLabel(const QDate& day, const QDate& today, const QLocale& locale = QLocale());
     // The graph draws one bar a day, so no range is longer than this many days (ten years): an older start
     // moves up to the first day within it.
     static constexpr qint64 MaximumRangeDays = 3653;

@@ -271,10 +271,7 @@ void QXGoalViewController::updateProgressForDate(const QDate& date)
         m_progressWordCount += session->wordCount();
         m_progressWordCountGoal += session->wordCountGoal();
     }
-    const QDate today = this->today();
-    const QString label = date == today ? qv::localizedString(QStringLiteral("Today"))
-        : date == today.addDays(-1)     ? qv::localizedString(QStringLiteral("Yesterday"))
-                                        : QLocale().toString(date, QStringLiteral("MMM d, yyyy"));
+    const QString label = QXGoalStatistics::dayLabel(date, today());
     if (!m_progressSessions.isEmpty()) {
         updateProgressWithLabel(label, double(m_progressWordCount), double(m_progressWordCountGoal));
     } else {

@@ -24,6 +24,7 @@
 #include <QKeyEvent>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -265,20 +266,24 @@ void QXStoryboardController::arrangementDidChange()
     if (QuorvelDocument* document = this->document())
         document->updateChangeCount(qv::DocumentChangeType::Done);
     if (m_viewState) {
-        m_internalStateUpdate = true;
+        ++m_internalStateUpdate;
+        const auto done = qScopeGuard([this] { --m_internalStateUpdate; });
         qv::NotificationCenter::defaultCenter().post(QXStoryboardItemStates::DidChangeNotification, m_viewState.get());
-        m_internalStateUpdate = false;
     }
 }
 
 void QXStoryboardController::viewStateDidChange()
 {
     QVStackView* board = stackView();
-    if (m_internalStateUpdate || !board)
+    if (m_internalStateUpdate > 0 || !board)
         return;
     // The cards come back in their new kinds and frames; the selection stays.
-    const RDFResourceList selected = selectedResources();
-    board->reloadData();
+    reloadSelecting(*board, selectedResources());
+}
+
+void QXStoryboardController::reloadSelecting(QVStackView& board, const RDFResourceList& selected)
+{
+    board.reloadData();
     qv::ValueArray again;
     for (const auto& resource : selected)
         again.append(qv::Value(qv::RefPtr<RDFResource>(resource.ptr())));

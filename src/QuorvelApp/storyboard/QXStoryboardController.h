@@ -52,6 +52,9 @@ public:
     void setDelegate(QXHistoryViewController* pane);
     QXViewState* viewState() const { return m_viewState.get(); }
     void setViewState(QXViewState* state);
+    // Above 0 while the storyboard tells the others of its own change to the view state: its board shows
+    // the change already and is not reloaded for it again.
+    qint64 internalStateUpdate() const { return m_internalStateUpdate; }
 
     // The container whose items are the cards: the represented object, or the parent of a leaf.
     RDFResource* representedResourceContainer() const;
@@ -162,6 +165,8 @@ protected:
     // Places a new card 32 points from the reference on a free-form board.
     void placeNewStack(const RDFResource& made, const RDFResource* reference);
     void selectAndEditResource(RDFResource& resource);
+    // Reloads the board and selects the resources again (read before whatever changed the board).
+    void reloadSelecting(QVStackView& board, const RDFResourceList& selected);
     // A picture a drag carries as image data (not as a file); null when it carries none.
     static QImage droppedPicture(const QMimeData& data);
     // The project items a drag names, nothing when it carries none.
@@ -212,6 +217,6 @@ private:
     qv::RefPtr<qv::ViewController> m_fileInspector;
     std::unique_ptr<QXStoryboardPlacards> m_placards;
     QPointer<QWidget> m_commandBar;
-    // Set while this storyboard tells the others of its own change.
-    bool m_internalStateUpdate { false };
+    // Above 0 while this storyboard tells the others of its own change (nested tellings count).
+    qint64 m_internalStateUpdate { 0 };
 };

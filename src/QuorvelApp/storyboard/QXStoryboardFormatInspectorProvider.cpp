@@ -86,9 +86,5 @@ void QXStoryboardController::changeRepresentationOfSelectionToTag(qint64 tag)
     const RDFResourceList selected = selectedResources();
     if (!selected.isEmpty())
         arrangementDidChange();
-    board->reloadData();
-    qv::ValueArray again;
-    for (const auto& resource : selected)
-        again.append(qv::Value(qv::RefPtr<RDFResource>(resource.ptr())));
-    selectItems(again, false);
+    reloadSelecting(*board, selected);
 }

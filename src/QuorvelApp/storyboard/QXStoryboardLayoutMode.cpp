@@ -26,14 +26,10 @@ void QXStoryboardController::setFreeStyle(bool freeStyle)
     QVStackView* board = stackView();
     if (!board || isFreeStyle() == freeStyle)
         return;
+    // Read before the board changes its style: the new layout may not keep it.
     const RDFResourceList selected = selectedResources();
     board->setStackViewStyle(freeStyle ? QVStackView::FreeFormStyle : QVStackView::GridStyle);
-    board->reloadData();
-    qv::ValueArray again;
-    for (const auto& resource : selected)
-        again.append(qv::Value(qv::RefPtr<RDFResource>(resource.ptr())));
-    if (!again.isEmpty())
-        selectItems(again, false);
+    reloadSelecting(*board, selected);
     // Saved with the project's workspace: closing asks.
     arrangementDidChange();
 }

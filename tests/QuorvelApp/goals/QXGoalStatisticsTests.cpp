@@ -238,4 +238,21 @@ TEST(QXGoalStatistics, AYearOfSessionsAddsUpTheSameWayEveryRoad)
     EXPECT_EQ(stats.graphSeries(stats.sessionsFromDate(thirty.start.date(), thirty.end.date()), thirty.start.date(), thirty.end.date()).bars.size(), 30);
 }
 
+// The ring names a day by the locale's medium date, without the weekday; today and yesterday by name.
+TEST(QXGoalStatistics, TheRingNamesADayByTheLocalesMediumDate)
+{
+    const QDate today(2025, 3, 5);
+    struct Case {
+        const char* locale;
+        QDate day;
+        const char* label;
+    };
+    for (const Case& c : { Case { "en_GB", QDate(2025, 3, 3), "3 Mar 2025" }, Case { "en_US", QDate(2025, 3, 3), "Mar 3, 2025" },
+             Case { "en_GB", QDate(2024, 12, 25), "25 Dec 2024" }, Case { "de_DE", QDate(2025, 3, 3), "3. M\u00E4rz 2025" },
+             Case { "ja_JP", QDate(2025, 3, 3), "2025\u5E743\u67083\u65E5" }, Case { "en_GB", today, "Today" },
+             Case { "en_US", today.addDays(-1), "Yesterday" }, Case { "en_US", today.addDays(1), "Mar 6, 2025" } })
+        EXPECT_EQ(QXGoalStatistics::dayLabel(c.day, today, QLocale(QString::fromLatin1(c.locale))), QString::fromUtf8(c.label))
+            << c.locale << " " << c.day.toString(Qt::ISODate).toStdString();
+}
+
 } // namespace

@@ -23,6 +23,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QMenu>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -158,6 +159,39 @@ TEST_F(GoalsPopoverTest, TheProjectMenuOpensThePopoverAndTheDotsFlipItsPages)
     delete menu;
     goals.minimizeAction();
     EXPECT_FALSE(goals.isMinimized());
+}
+
+// A day clicked in the calendar is named on the ring by the writer's medium date; today and yesterday
+// by name.
+TEST_F(GoalsPopoverTest, TheRingNamesAClickedDayInTheWritersDateFormat)
+{
+    const QLocale before;
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
+    clock = QDateTime(QDate(2025, 3, 5), QTime(15, 0));
+    struct Case {
+        const char* locale;
+        const char* third;
+    };
+    for (const Case& c : { Case { "en_GB", "3 Mar 2025" }, Case { "en_US", "Mar 3, 2025" } }) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        MainWindowController& window = projectWithAYear();
+        QXGoalViewController& goals = openFromMenu(window);
+        QXCalendarView& calendar = *goals.calendarView();
+        const auto clickDay = [&](const QDate& day) {
+            for (int row = 1; row <= 6; ++row)
+                for (int column = 0; column < 7; ++column)
+                    if (calendar.dateForRow(row, column) == day)
+                        QTest::mouseClick(&calendar, Qt::LeftButton, {}, calendar.rectForRow(row, column, calendar.xSpacing()).center().toPoint());
+            QCoreApplication::processEvents();
+            EXPECT_EQ(calendar.selectedDate(), day);
+        };
+        clickDay(QDate(2025, 3, 3));
+        EXPECT_EQ(goals.topLabelText(), QString::fromLatin1(c.third)) << c.locale;
+        clickDay(QDate(2025, 3, 4));
+        EXPECT_EQ(goals.topLabelText(), QStringLiteral("Yesterday")) << c.locale;
+        clickDay(clock.date());
+        EXPECT_EQ(goals.topLabelText(), QStringLiteral("Today")) << c.locale;
+    }
 }
 
 TEST_F(GoalsPopoverTest, TypingMovesTheRingAndRecoloursTheDayAtItsGoal)

@@ -1,13 +1,18 @@
 // A Novel's manuscript and characters on storyboards, as a writer works on them: a chapter added with
 // Ctrl+Return reads "Untitled Chapter" on its card, in the sidebar and in the text until the writer types
-// its title, and the project's word total follows at once; an Alt-click on a card opens it in the other
-// editor.
+// its title, and the project's word total, at the window's foot and on the goals ring, follows at once;
+// an Alt-click on a card opens it in the other editor.
 
 #include "StoryboardWindowSupport.h"
 
 #include "QuorvelApp/document/ProjectSessions.h"
+#include "QuorvelApp/goals/QXGoalViewController.h"
+#include "QuorvelApp/goals/QXGoalsPopover.h"
+#include "QuorvelApp/window/MainWindowController.h"
 
 #include "QVWP/sessions/QXSession.h"
+
+#include <QLabel>
 
 namespace storyboardtest {
 namespace {
@@ -54,6 +59,55 @@ TEST_F(StoryboardTextAndPanes, ANewChapterReadsUntitledChapterUntilTypedAndTheWo
     storyboard = showStoryboard(*reopened, QStringLiteral("My Manuscript"));
     ASSERT_TRUE(storyboard);
     EXPECT_EQ(cardTitles(*storyboard), (QStringList { chapters[0], QStringLiteral("Storm"), chapters[1] }));
+}
+
+// With the goals popover open on today, a chapter added on the manuscript's storyboard and then renamed
+// there changes the window's word total and the goals ring at once, each time.
+TEST_F(StoryboardTextAndPanes, AChapterAddedAndRenamedOnTheBoardMovesTheWordTotalAndTheGoalsRingAtOnce)
+{
+    MainWindowController* window = newProjectFromTemplate(QStringLiteral("Novel"));
+    ASSERT_TRUE(window);
+    QuorvelDocument& project = projectOf(*window);
+    project.sessions().projectSession()->setWordCountGoal(90000);
+    QXStoryboardController* storyboard = showStoryboard(*window, QStringLiteral("My Manuscript"));
+    ASSERT_TRUE(storyboard);
+    QVStackView& board = boardOf(*storyboard);
+    clickCard(*storyboard, 0);
+
+    const auto totalShown = [&] {
+        qv::ViewController* part = window->partController(MainWindowStatusBarPart);
+        auto* label = part ? qobject_cast<QLabel*>(part->view()) : nullptr;
+        return label ? label->text() : QString();
+    };
+    const auto totalWords = [&](qint64 words) { return QStringLiteral("%1 total words").arg(words); };
+    const qint64 words = project.sessions().projectSession()->wordCount();
+    ASSERT_EQ(totalShown(), totalWords(words));
+    // The ring shows today's words; the popover stays open while the writer uses the keyboard.
+    ASSERT_TRUE(window->tryToPerform(QStringLiteral("showSessionsPopover"), nullptr));
+    QCoreApplication::processEvents();
+    QXGoalViewController* goals = QXGoalsPopover::goalViewControllerOfWindow(*window);
+    ASSERT_TRUE(goals);
+    const auto todayShown = [&] {
+        const qv::RefPtr<QXSession> today = project.sessions().dailySession();
+        return today ? QLocale().toString(today->wordCount()) : QString();
+    };
+
+    QTest::keyClick(&board, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(totalShown(), totalWords(words + 2)) << "Untitled Chapter counted";
+    EXPECT_EQ(goals->middleLabelText(), todayShown());
+    EXPECT_EQ(goals->middleLabelText(), QLocale().toString(2));
+
+    auto* editor = dynamic_cast<QVCardItemContainer*>(board.editView());
+    ASSERT_TRUE(editor) << "the new chapter's card is open for its title";
+    // The keys go where the card's editor took the focus (the popover's window is another).
+    QWidget* typing = QApplication::focusWidget();
+    if (!typing || !board.isAncestorOf(typing))
+        typing = &editor->card();
+    QTest::keyClicks(typing, QStringLiteral("Storm"));
+    QTest::keyClick(typing, Qt::Key_Escape);
+    EXPECT_EQ(totalShown(), totalWords(words + 1)) << "the rename counted";
+    EXPECT_EQ(goals->middleLabelText(), QLocale().toString(1));
+    EXPECT_TRUE(QXGoalsPopover::popoverOfWindow(*window)) << "the popover stayed open";
 }
 
 // Two panes; an Alt-click on "Antagonist" on the left pane's board opens the character in the right
