@@ -71,7 +71,7 @@ with tempfile.TemporaryDirectory(prefix='qv-install-') as work:
 
     for path in ('bin/quorvel', 'bin/quorvel-action', 'share/applications/quorvel.desktop', 'share/mime/packages/quorvel.xml',
                  'share/icons/hicolor/scalable/apps/quorvel.svg', 'share/icons/hicolor/256x256/apps/quorvel.png',
-                 'share/quorvel/templates/Blank.quorv', 'lib/Automator/RTFImportAction.action/description.json'):
+                 'share/quorvel/templates/Novel.quorv', 'lib/Automator/RTFImportAction.action/description.json'):
         check(os.path.exists(os.path.join(prefix, path)), f'{path} is not installed')
 
     # The program and every action module find their libraries in the prefix alone.
@@ -97,7 +97,7 @@ with tempfile.TemporaryDirectory(prefix='qv-install-') as work:
     # The entry starts the installed program, wherever the prefix is, with the files it is given.
     with open(os.path.join(share, 'applications', 'quorvel.desktop'), encoding='utf-8') as entry:
         execs = [line.strip() for line in entry if line.startswith('Exec=')]
-    check(execs == [f'Exec="{quorvel}" %F'], f'the desktop entry runs {execs}')
+    check(execs == [f'Exec={quorvel} %F'], f'the desktop entry runs {execs}')
 
     # The type database of the prefix, as a desktop reads it.
     for command in (['update-mime-database', os.path.join(share, 'mime')], ['update-desktop-database', os.path.join(share, 'applications')]):

@@ -99,7 +99,7 @@ TEST_F(NewProjectWritingTest, ABritishWritersSpellingStaysAsTyped)
     qv::TextView* text = addTextAndClickIntoIt(window);
     ASSERT_TRUE(text);
     QTest::keyClicks(text, "The harbour was grey and teh boats came in. ");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return text->string().contains("and the boats"); }, 5000)) << text->string().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return text->string().contains("and the boats"); }, 30000)) << text->string().toStdString();
     EXPECT_TRUE(text->string().startsWith("The harbour was grey and")) << text->string().toStdString();
 }
 

@@ -43,13 +43,17 @@ QAction* actionTitled(QMenu& menu, const QString& title)
     return nullptr;
 }
 
+// How long guesses may take: a new checker's guessing thread, at the lowest priority, first reads its
+// dictionary, which takes long on a busy machine.
+constexpr int GuessesTimeout = 30000;
+
 // Returns once every guess asked for so far has been answered: answers come in the order asked.
 void waitForPendingGuesses()
 {
     QObject probe;
     bool answered = false;
     SpellChecker::shared().requestGuesses(QStringLiteral("zzxq"), &probe, [&](const QStringList&) { answered = true; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, GuessesTimeout));
 }
 
 // A view that checks and corrects spelling as the user types.
@@ -119,8 +123,9 @@ TEST(TextCheckerTests, AWordTheWritersDictionaryAcceptsIsNeverCorrected)
             << test.locale << ": hunspell-en-gb and hunspell-en-us are installed by scripts/setup";
         CorrectingTextView shown;
         shown.typeAtOnce(test.typed);
-        if (test.expected != test.typed)
-            EXPECT_TRUE(QTest::qWaitFor([&] { return shown.text() == test.expected; }, 5000)) << test.locale << " " << shown.text().toStdString();
+        if (test.expected != test.typed) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return shown.text() == test.expected; }, GuessesTimeout)) << test.locale << " " << shown.text().toStdString();
+        }
         waitForPendingGuesses();
         turnEventLoop();
         EXPECT_EQ(shown.text(), test.expected) << test.locale;
