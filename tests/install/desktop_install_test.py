@@ -21,7 +21,10 @@ def check(condition, message):
 
 
 def run(command, env=None, cwd=None):
-    return subprocess.run(command, capture_output=True, text=True, env=env, cwd=cwd, timeout=120)
+    try:
+        return subprocess.run(command, capture_output=True, text=True, env=env, cwd=cwd, timeout=120)
+    except OSError as error:  # a program that was not installed
+        return subprocess.CompletedProcess(command, 127, '', str(error))
 
 
 def clean_environment(**extra):
