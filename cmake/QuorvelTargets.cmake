@@ -46,6 +46,8 @@ function(qv_library)
   if(NOT ARG_NO_UNITY)
     qv_unity(${ARG_NAME})
   endif()
+  # The program and the action modules load every library of ours from <prefix>/lib.
+  install(TARGETS ${ARG_NAME} LIBRARY DESTINATION lib)
 endfunction()
 
 # qv_test(NAME <name> DIR <folder> APP <QCoreApplication|QGuiApplication|QApplication> LINK <targets...>

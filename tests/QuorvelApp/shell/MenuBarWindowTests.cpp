@@ -1,7 +1,7 @@
 // The menu bar of a project window as the program sets it up (the application delegate ends every
 // responder chain, the File menu's commands after it), chosen as a user chooses: every shown item has
 // something that answers it, and the File menu's page set-up, import and the sidebar's Save as Template
-// do what they say.
+// do what they say; its file panels start in the writer's documents folder.
 
 #include "ShellTestSupport.h"
 #include "../window/WindowTestSupport.h"
@@ -17,6 +17,8 @@
 #include "platform/text/Font.h"
 #include "platform/ui/panels/FontPanel.h"
 #include "platform/ui/textview/FindBar.h"
+
+#include "support/WriterHome.h"
 
 #include <QColorDialog>
 #include <QComboBox>
@@ -226,6 +228,36 @@ TEST_F(MenuBarWindowTest, FileOpenTakesAScrivenerProjectFolder)
     };
     collect(*imported.model()->findResource("urn:quorvel:projectItems"));
     EXPECT_TRUE(titles.contains("Arrival")) << titles.join(", ").toStdString();
+}
+
+// File ▸ Open… and File ▸ Save start in the writer's documents folder, not in the folder the program was
+// started from; once the project is saved elsewhere, the next panel starts there.
+TEST_F(MenuBarWindowTest, FilePanelsStartInTheDocumentsFolderThenWhereTheWriterLastSaved)
+{
+    const WriterHome home;
+    MainWindowController& window = newProject();
+    const auto openPanelFolder = [&] {
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            if (auto* panel = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                shown = panel->directory().absolutePath();
+                panel->reject();
+            }
+        });
+        chooseMenuItem(window, QStringLiteral("openDocument"));
+        return shown;
+    };
+    EXPECT_EQ(openPanelFolder(), home.documents()) << "not " << QDir::currentPath().toStdString();
+
+    chooseMenuItem(window, "saveDocument");
+    auto* save = qobject_cast<QFileDialog*>(waitForSheet(window.window()));
+    ASSERT_TRUE(save);
+    EXPECT_EQ(save->directory().absolutePath(), home.documents());
+    const QString saved = QDir(home.drafts()).filePath(QStringLiteral("Harbour.quorv"));
+    answerSavePanel(window.window(), saved);
+    waitForSave(projectOf(window));
+    ASSERT_TRUE(QFileInfo::exists(saved)) << errors.join("; ").toStdString();
+    EXPECT_EQ(openPanelFolder(), home.drafts());
 }
 
 TEST_F(MenuBarWindowTest, PageSetupKeepsTheChosenPaperInTheProjectOnlyWhenAccepted)

@@ -1,6 +1,6 @@
 // A writer's first words in a new project, typed through the window: a text added from the Project menu
 // counts towards the project's words at the foot of the window, and a character's name the dictionary
-// does not know stays as typed.
+// does not know, or a British writer's spelling, stays as typed.
 
 #include "WindowTestSupport.h"
 
@@ -11,6 +11,8 @@
 
 #include "platform/ui/itemviews/OutlineView.h"
 #include "platform/ui/textview/SpellChecker.h"
+
+#include "support/WriterLocale.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -84,6 +86,21 @@ TEST_F(NewProjectWritingTest, ACharactersNameIsNotCorrectedWithTheSwitchesAsThey
     QTest::keyClicks(text, "Maren saw teh sea. ");
     EXPECT_TRUE(QTest::qWaitFor([&] { return text->string().contains("saw the sea"); }, 5000)) << "a slip is corrected: " << text->string().toStdString();
     EXPECT_TRUE(text->string().startsWith("Maren saw")) << text->string().toStdString();
+}
+
+// A British writer (LANG=en_GB.UTF-8) with the British dictionary installed: their spelling stays as
+// typed, and a slip of the finger is still corrected.
+TEST_F(NewProjectWritingTest, ABritishWritersSpellingStaysAsTyped)
+{
+    WriterLocale british(QStringLiteral("en_GB"));
+    ASSERT_EQ(qv::SpellChecker::shared().language(), "en_GB") << "hunspell-en-gb is installed by scripts/setup";
+    MainWindowController& window = newProject();
+    window.window()->activateWindow();
+    qv::TextView* text = addTextAndClickIntoIt(window);
+    ASSERT_TRUE(text);
+    QTest::keyClicks(text, "The harbour was grey and teh boats came in. ");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return text->string().contains("and the boats"); }, 30000)) << text->string().toStdString();
+    EXPECT_TRUE(text->string().startsWith("The harbour was grey and")) << text->string().toStdString();
 }
 
 } // namespace

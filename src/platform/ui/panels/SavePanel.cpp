@@ -2,12 +2,15 @@
 
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/TypeRegistry.h"
+#include "platform/foundation/UserDefaults.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QGridLayout>
 #include <QLabel>
+#include <QStandardPaths>
 
 #include <utility>
 
@@ -22,6 +25,26 @@ SavePanel::SavePanel(bool opening)
     m_dialog->setOption(QFileDialog::DontUseNativeDialog);
     m_dialog->setAcceptMode(opening ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     m_dialog->setFileMode(opening ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    // Set before the owner's name and folder, which may change it.
+    m_dialog->setDirectory(startingFolder());
+}
+
+QString SavePanel::startingFolder()
+{
+    const QString last = UserDefaults::standardUserDefaults().stringForKey(LastPanelFolderKey);
+    if (!last.isEmpty() && QFileInfo(last).isDir())
+        return last;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir())
+        return documents;
+    return QDir::homePath();
+}
+
+void SavePanel::rememberChosenFolder() const
+{
+    const QUrl chosen = firstChosenURL();
+    if (chosen.isLocalFile())
+        UserDefaults::standardUserDefaults().setObject(QFileInfo(chosen.toLocalFile()).absolutePath(), LastPanelFolderKey);
 }
 
 SavePanel::~SavePanel()
@@ -150,13 +173,22 @@ void SavePanel::prepare()
 int SavePanel::runModal()
 {
     prepare();
-    return m_dialog->exec() == QDialog::Accepted ? ModalResponseOK : ModalResponseCancel;
+    if (m_dialog->exec() != QDialog::Accepted)
+        return ModalResponseCancel;
+    rememberChosenFolder();
+    return ModalResponseOK;
 }
 
 void SavePanel::beginSheetModalForWindow(QWidget* window, SheetCompletion completion)
 {
     prepare();
-    beginSheet(window, m_dialog, std::move(completion));
+    // Remembered before the owner hears of it: the owner often lets the panel go in its completion.
+    beginSheet(window, m_dialog, [this, completion = std::move(completion)](int response) {
+        if (response == ModalResponseOK)
+            rememberChosenFolder();
+        if (completion)
+            completion(response);
+    });
 }
 
 OpenPanel::OpenPanel()

@@ -10,6 +10,11 @@
 // `canChooseDirectories` is on, except a package (a folder whose extension names a type conforming to
 // "com.apple.package", such as "Book.scriv") of an allowed type: opening it in the panel chooses it, as a
 // file is chosen.
+//
+// Where a panel starts, unless its owner sets a folder (`setDirectoryURL`): the folder of what was last
+// chosen in any panel (kept in the user defaults under `LastPanelFolderKey`, so it outlives the run),
+// while it still exists; else the user's documents folder (XDG_DOCUMENTS_DIR), else the home folder;
+// never the folder the program was started from.
 
 #include "platform/ui/panels/Sheet.h"
 
@@ -22,6 +27,8 @@ class QFileDialog;
 class QWidget;
 
 namespace qv {
+
+inline const QString LastPanelFolderKey = QStringLiteral("NSNavLastRootDirectory");
 
 class SavePanel {
 public:
@@ -53,10 +60,16 @@ public:
 
     QFileDialog* dialog() const;
 
+    // The folder a panel starts in when its owner sets none (see above).
+    static QString startingFolder();
+
 protected:
     explicit SavePanel(bool opening);
     virtual void prepare();
     QStringList nameFilters() const;
+    // The first of the chosen files or folders.
+    virtual QUrl firstChosenURL() const { return URL(); }
+    void rememberChosenFolder() const;
 
     QPointer<QFileDialog> m_dialog;
     QStringList m_allowedFileTypes;
@@ -79,6 +92,7 @@ public:
 
 protected:
     void prepare() override;
+    QUrl firstChosenURL() const override { return URLs().value(0); }
 
 private:
     QUrl m_chosenPackage;

@@ -13,6 +13,8 @@
 
 #include <hunspell.hxx>
 
+#include <algorithm>
+
 namespace qv {
 
 namespace {
@@ -25,6 +27,45 @@ QString& sharedUserPath()
     static QString path;
     return path;
 }
+
+std::unique_ptr<SpellChecker>& sharedSlot()
+{
+    static std::unique_ptr<SpellChecker> checker;
+    return checker;
+}
+
+// The dictionaries in the folders, by name ("en_GB"), each once.
+QStringList installedDictionaries(const QStringList& folders)
+{
+    QStringList names;
+    for (const QString& folder : folders) {
+        const QDir dictionaries(folder);
+        for (const QString& entry : dictionaries.entryList({ QStringLiteral("*.dic") }, QDir::Files, QDir::Name)) {
+            const QString name = QFileInfo(entry).completeBaseName();
+            if (!names.contains(name) && QFileInfo::exists(dictionaries.filePath(name + QStringLiteral(".aff"))))
+                names.append(name);
+        }
+    }
+    return names;
+}
+
+// The locales a writer of `locale` writes in, most wanted first ("en_GB", then "en_US" for "en"); the C
+// locale is English.
+QList<QLocale> writingLocales(const QLocale& locale)
+{
+    QList<QLocale> locales;
+    for (const QString& tag : locale.uiLanguages()) {
+        QLocale candidate(tag);
+        if (candidate.language() == QLocale::C)
+            candidate = QLocale(QLocale::English, QLocale::UnitedStates);
+        if (!std::any_of(locales.cbegin(), locales.cend(), [&](const QLocale& known) { return known.name() == candidate.name(); }))
+            locales.append(candidate);
+    }
+    return locales;
+}
+
+// "en" of "en_GB".
+QString languagePart(const QString& name) { return name.section(QLatin1Char('_'), 0, 0); }
 
 // Hunspell works on the dictionary's encoding; Debian's dictionaries are UTF-8.
 std::string encode(const QString& word) { return word.toStdString(); }
@@ -61,17 +102,50 @@ SpellChecker::~SpellChecker() = default;
 
 SpellChecker& SpellChecker::shared()
 {
-    static SpellChecker checker = [] {
+    std::unique_ptr<SpellChecker>& checker = sharedSlot();
+    if (!checker) {
+        // The learnt words stay in the file of the writer's locale, whichever dictionary serves it.
         QString user = sharedUserPath();
-        const QString language = QLocale().name();
         if (user.isEmpty())
-            user = QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("Spelling/%1.dic").arg(language));
-        return SpellChecker(language, { QStringLiteral("/usr/share/hunspell"), QStringLiteral("/usr/share/myspell") }, user);
-    }();
-    return checker;
+            user = QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("Spelling/%1.dic").arg(QLocale().name()));
+        checker = std::make_unique<SpellChecker>(languageForLocale(QLocale(), systemDictionaryFolders()), systemDictionaryFolders(), user);
+    }
+    return *checker;
 }
 
 void SpellChecker::setSharedUserDictionaryPath(const QString& path) { sharedUserPath() = path; }
+
+void SpellChecker::resetShared() { sharedSlot().reset(); }
+
+QStringList SpellChecker::systemDictionaryFolders() { return { QStringLiteral("/usr/share/hunspell"), QStringLiteral("/usr/share/myspell") }; }
+
+QString SpellChecker::languageForLocale(const QLocale& locale, const QStringList& folders)
+{
+    const QStringList installed = installedDictionaries(folders);
+    const QList<QLocale> locales = writingLocales(locale);
+    // The writer's own country's spelling first, for each of their languages in turn ...
+    for (const QLocale& wanted : locales) {
+        if (installed.contains(wanted.name()))
+            return wanted.name();
+    }
+    // ... then another country's: the language's main one ("de_DE" for "de_AT"), else any.
+    for (const QLocale& wanted : locales) {
+        const QString main = QLocale(wanted.language()).name();
+        if (installed.contains(main))
+            return main;
+        for (const QString& name : installed) {
+            if (languagePart(name) == languagePart(wanted.name()))
+                return name;
+        }
+    }
+    return QStringLiteral("en_US");
+}
+
+bool SpellChecker::speaksLanguageOf(const QLocale& locale) const
+{
+    const QList<QLocale> locales = writingLocales(locale);
+    return std::any_of(locales.cbegin(), locales.cend(), [this](const QLocale& wanted) { return languagePart(wanted.name()) == languagePart(m_language); });
+}
 
 bool SpellChecker::checkWord(const QString& word) const
 {

@@ -3,10 +3,12 @@
 // Spelling over Hunspell with the system's dictionaries (/usr/share/hunspell) and the user's own word
 // list. One shared checker serves every text view of the process.
 //
-// The language is the default locale's ("en_US" style), else US English, else the first dictionary
-// found; without any dictionary every word passes and there are no guesses. Learnt words are kept one
-// per line in `<application data>/Spelling/<language>.dic`, written atomically at every change, and
-// read when the checker starts; ignored words last for the checker's life.
+// The shared checker's language follows the writer's locale (the default locale, which is the system's
+// unless a test sets another): the dictionary of the locale's language and country ("en_GB" for a
+// British writer), else another installed dictionary of its language, else US English, else the first
+// dictionary found; without any dictionary every word passes and there are no guesses. Learnt words are
+// kept one per line in `<application data>/Spelling/<locale>.dic` ("en_GB.dic"), written atomically at
+// every change, and read when the checker starts; ignored words last for the checker's life.
 
 #include <QString>
 #include <QStringList>
@@ -17,6 +19,7 @@
 #include <memory>
 
 class Hunspell;
+class QLocale;
 
 namespace qv {
 
@@ -34,9 +37,20 @@ public:
     static SpellChecker& shared();
     // Tests point the shared checker at a user dictionary of their own.
     static void setSharedUserDictionaryPath(const QString& path);
+    // The next use of the shared checker makes it anew, for the default locale of then (tests that set
+    // another locale); guesses still pending from the old one never come.
+    static void resetShared();
+    // The installed dictionary for a writer of `locale` (see above); "en_US" when none of its languages
+    // has one.
+    static QString languageForLocale(const QLocale& locale, const QStringList& dictionaryFolders);
+    // The folders the shared checker reads its dictionaries from.
+    static QStringList systemDictionaryFolders();
 
     bool isAvailable() const { return bool(m_hunspell); }
     QString language() const { return m_language; }
+    // Whether the dictionary is of one of the languages a writer of `locale` writes in ("en_US" is, for
+    // "en_GB"); the C locale counts as English.
+    bool speaksLanguageOf(const QLocale& locale) const;
     QString userDictionaryPath() const { return m_userDictionaryPath; }
 
     // Whether a word is spelt correctly (learnt and ignored words are).

@@ -10,6 +10,7 @@
 #include "platform/ui/textview/TextView.h"
 #include "platform/ui/textview/TextViewCommandRegistry.h"
 
+#include <QLocale>
 #include <QMenu>
 #include <QTimer>
 
@@ -217,7 +218,9 @@ bool TextChecker::wordEnded(qint64 end)
             }
         }
     }
-    if (!m_spellingCorrection || end <= 0)
+    // Only a dictionary of the writer's own language may change their words: with another (none of
+    // theirs installed) misspelt words are marked, never replaced by that language's words.
+    if (!m_spellingCorrection || end <= 0 || !spellChecker().speaksLanguageOf(QLocale()))
         return false;
     Range word = misspelledWordAt(end - 1);
     if (word.location == NotFound || word.end() != end)

@@ -4,6 +4,7 @@
 #include "platform/ui/window/Window.h"
 
 #include "platform/ui/support/UiTestSupport.h"
+#include "support/WriterHome.h"
 
 #include <gtest/gtest.h>
 
@@ -161,6 +162,71 @@ TEST(OpenPanel, OpeningAPackageOfAnAllowedTypeChoosesIt)
     EXPECT_EQ(*returned, qv::ModalResponseOK);
     ASSERT_EQ(panel.URLs().size(), 1);
     EXPECT_EQ(panel.URLs().first(), QUrl::fromLocalFile(QDir(folder.path()).filePath(QStringLiteral("Book.scriv"))));
+}
+
+// Each kind of file panel the program shows: Open, Save (As), and the folder to export into.
+std::unique_ptr<qv::SavePanel> makePanel(int kind)
+{
+    if (kind == 0)
+        return std::make_unique<qv::OpenPanel>();
+    if (kind == 1)
+        return std::make_unique<qv::SavePanel>();
+    auto folder = std::make_unique<qv::OpenPanel>();
+    folder->setCanChooseFiles(false);
+    folder->setCanChooseDirectories(true);
+    return folder;
+}
+
+QString shownFolder(qv::SavePanel& panel)
+{
+    qv::Window window;
+    window.resize(700, 500);
+    showAndActivate(&window);
+    panel.beginSheetModalForWindow(&window, {});
+    const QString shown = panel.dialog()->directory().absolutePath();
+    panel.dialog()->reject();
+    QCoreApplication::processEvents();
+    return shown;
+}
+
+TEST(FilePanels, StartInTheDocumentsFolderThenWhereTheWriterLastChose)
+{
+    const WriterHome home;
+    const UserDefaultsScope defaults;
+    const QString documents = home.documents();
+    const QString drafts = home.drafts();
+    for (int kind : { 0, 1, 2 }) {
+        auto panel = makePanel(kind);
+        EXPECT_EQ(shownFolder(*panel), documents) << "panel kind " << kind << ", not " << QDir::currentPath().toStdString();
+    }
+
+    // Saved into another folder: every kind of panel starts there next.
+    touch(QDir(drafts).filePath(QStringLiteral("Notes.txt")));
+    {
+        qv::SavePanel save;
+        save.dialog()->setDirectory(drafts); // the writer goes there in the panel
+        QTimer::singleShot(0, [&save] {
+            auto* nameField = save.dialog()->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            nameField->setText(QStringLiteral("Chapter One"));
+            QTest::keyClick(nameField, Qt::Key_Return);
+        });
+        ASSERT_EQ(save.runModal(), qv::ModalResponseOK);
+    }
+    for (int kind : { 0, 1, 2 }) {
+        auto panel = makePanel(kind);
+        EXPECT_EQ(shownFolder(*panel), drafts) << "panel kind " << kind;
+    }
+    // A panel its owner points elsewhere goes there; one cancelled changes nothing.
+    qv::OpenPanel pointed;
+    pointed.setDirectoryURL(QUrl::fromLocalFile(documents));
+    EXPECT_EQ(shownFolder(pointed), documents);
+    EXPECT_EQ(qv::SavePanel::startingFolder(), drafts);
+
+    // The folder is gone: the documents folder again; without one, the home folder.
+    ASSERT_TRUE(QDir(drafts).removeRecursively());
+    EXPECT_EQ(qv::SavePanel::startingFolder(), documents);
+    ASSERT_TRUE(QDir(documents).removeRecursively());
+    EXPECT_EQ(qv::SavePanel::startingFolder(), home.path());
 }
 
 TEST(PrintInformation, TravelsToThePrinterAndBack)

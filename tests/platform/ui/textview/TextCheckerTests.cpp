@@ -5,6 +5,7 @@
 
 #include "platform/foundation/UserDefaultsController.h"
 #include "platform/ui/textview/SpellChecker.h"
+#include "support/WriterLocale.h"
 
 #include <QFile>
 #include <QMenu>
@@ -42,13 +43,17 @@ QAction* actionTitled(QMenu& menu, const QString& title)
     return nullptr;
 }
 
+// How long guesses may take: a new checker's guessing thread, at the lowest priority, first reads its
+// dictionary, which takes long on a busy machine.
+constexpr int GuessesTimeout = 30000;
+
 // Returns once every guess asked for so far has been answered: answers come in the order asked.
 void waitForPendingGuesses()
 {
     QObject probe;
     bool answered = false;
     SpellChecker::shared().requestGuesses(QStringLiteral("zzxq"), &probe, [&](const QStringList&) { answered = true; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, GuessesTimeout));
 }
 
 // A view that checks and corrects spelling as the user types.
@@ -63,6 +68,70 @@ struct CorrectingTextView : ShownTextView {
 };
 
 } // namespace
+
+TEST(TextCheckerTests, TheDictionaryFollowsTheWritersLocale)
+{
+    // Only the files' presence counts in choosing.
+    QTemporaryDir folder;
+    const auto touch = [&](const QString& name) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    };
+    for (const char* name : { "en_US", "en_GB", "de_DE", "es_MX" }) {
+        touch(QLatin1String(name) + QLatin1String(".aff"));
+        touch(QLatin1String(name) + QLatin1String(".dic"));
+    }
+    // A dictionary without its affix file is no dictionary.
+    touch(QStringLiteral("fr_FR.dic"));
+    const struct {
+        const char* locale;
+        const char* language;
+    } cases[] = {
+        { "en_GB", "en_GB" }, // the writer's own country
+        { "en_US", "en_US" },
+        { "en_IE", "en_US" }, // no Irish dictionary: the language's main one
+        { "de_AT", "de_DE" },
+        { "es_AR", "es_MX" }, // the language's main country (Spain) has none either: another of the language
+        { "fr_FR", "en_US" }, // nothing of the language
+        { "C", "en_US" },
+    };
+    for (const auto& test : cases)
+        EXPECT_EQ(SpellChecker::languageForLocale(QLocale(QLatin1String(test.locale)), { folder.path() }), QLatin1String(test.language)) << test.locale;
+}
+
+TEST(TextCheckerTests, AWordTheWritersDictionaryAcceptsIsNeverCorrected)
+{
+    const struct {
+        const char* locale;
+        const char* dictionary;
+        QString typed;
+        QString expected;
+        Range word;
+        bool marked;
+    } cases[] = {
+        // British spelling with the British dictionary: kept, unmarked; a slip is still corrected.
+        { "en_GB", "en_GB", QStringLiteral("The harbour was grey "), QStringLiteral("The harbour was grey "), { 4, 7 }, false },
+        { "en_GB", "en_GB", QStringLiteral("I saw teh colour "), QStringLiteral("I saw the colour "), { 10, 6 }, false },
+        // With the American dictionary it is a slip.
+        { "en_US", "en_US", QStringLiteral("The harbour was gray "), QStringLiteral("The harbor was gray "), { 4, 6 }, false },
+        // No dictionary of the writer's language: marked, never turned into English.
+        { "de_DE", "en_US", QStringLiteral("Sie und er "), QStringLiteral("Sie und er "), { 4, 3 }, true },
+    };
+    for (const auto& test : cases) {
+        WriterLocale writer(QLatin1String(test.locale));
+        ASSERT_EQ(SpellChecker::shared().language(), QLatin1String(test.dictionary))
+            << test.locale << ": hunspell-en-gb and hunspell-en-us are installed by scripts/setup";
+        CorrectingTextView shown;
+        shown.typeAtOnce(test.typed);
+        if (test.expected != test.typed) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return shown.text() == test.expected; }, GuessesTimeout)) << test.locale << " " << shown.text().toStdString();
+        }
+        waitForPendingGuesses();
+        turnEventLoop();
+        EXPECT_EQ(shown.text(), test.expected) << test.locale;
+        EXPECT_EQ(isMarked(*shown.view, test.word), test.marked) << test.locale << " " << test.typed.toStdString();
+    }
+}
 
 TEST(TextCheckerTests, AMisspeltWordIsMarkedAtOnceAndCorrectedWhenItsGuessesCome)
 {
