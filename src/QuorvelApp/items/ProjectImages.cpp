@@ -87,6 +87,22 @@ void ProjectImages::repairProject(const QuorvelProjectReading&)
         if (QDir::cleanPath(icon.toLocalFile()).endsWith(ownPath.mid(folder.size())))
             image->setValueForKey(QUrl::fromLocalFile(ownPath).toString(QUrl::FullyEncoded), iconKey);
     }
+    // Other items (a card given a picture on a storyboard) show an image of the project by its file; a file
+    // of the earlier copy's images folder is the file of the same name in this copy's.
+    const QString imagesFolder = QDir::cleanPath(m_document.folders().imagesDirectory());
+    if (imagesFolder.isEmpty())
+        return;
+    for (const auto& item : model->subjects()) {
+        if (item->hasResourceType(QVImageClass))
+            continue;
+        const QUrl icon(item->valueForKey(iconKey).toString());
+        if (!icon.isLocalFile() || QFileInfo::exists(icon.toLocalFile()))
+            continue;
+        const QFileInfo earlier(QDir::cleanPath(icon.toLocalFile()));
+        const QString here = imagesFolder + QLatin1Char('/') + earlier.fileName();
+        if (earlier.dir().dirName() == QFileInfo(imagesFolder).fileName() && QFileInfo(here).isFile())
+            item->setValueForKey(QUrl::fromLocalFile(here).toString(QUrl::FullyEncoded), iconKey);
+    }
 }
 
 QString ProjectImages::ensureImagesDirectory() const

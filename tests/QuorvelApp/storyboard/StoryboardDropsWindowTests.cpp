@@ -274,8 +274,9 @@ TEST_F(StoryboardDrops, AnImageFileDroppedOntoAPhotoBecomesItsPictureInOneUndoSt
     ASSERT_TRUE(reopened);
     qv::RefPtr<RDFResource> again = folderTitled(*reopened, QStringLiteral("Characters"));
     ASSERT_TRUE(again && again->itemCount() > 0);
-    EXPECT_EQ(QFileInfo(QUrl(again->items()[0]->valueForKey(Icon).toString()).toLocalFile()).fileName(), QFileInfo(QUrl(icon).toLocalFile()).fileName())
-        << "kept in the project's file";
+    const QString iconAgain = QUrl(again->items()[0]->valueForKey(Icon).toString()).toLocalFile();
+    EXPECT_EQ(QFileInfo(iconAgain).fileName(), QFileInfo(QUrl(icon).toLocalFile()).fileName()) << "kept in the project's file";
+    EXPECT_EQ(QImage(iconAgain).size(), QSize(30, 20)) << "and found in the reopened project's copy";
 }
 
 // One image item of the sidebar dropped onto a photo gives it that image's picture without a new image;

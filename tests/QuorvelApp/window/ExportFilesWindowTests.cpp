@@ -237,7 +237,7 @@ TEST_F(ExportFilesWindowTest, ANovelExportedAsFountainHasNoSceneHeadingsItsWrite
     ASSERT_GT(firstBody, 0);
     view->setFocus();
     view->setSelectedRange(qv::Range(firstBody, 0));
-    QTest::keyClicks(view, QStringLiteral("The harbour was quiet."));
+    QTest::keyClicks(view, QStringLiteral("The sea was quiet."));
     QTest::keyClick(view, Qt::Key_Return);
     QTest::keyClicks(view, QStringLiteral("#"));
     QTest::keyClick(view, Qt::Key_Return);
@@ -246,7 +246,7 @@ TEST_F(ExportFilesWindowTest, ANovelExportedAsFountainHasNoSceneHeadingsItsWrite
 
     exportThroughTheMenu(window, { QStringLiteral("My Manuscript") }, QVExportFormats::formatTypeForExtension(QStringLiteral("fountain")), out.filePath(QStringLiteral("Novel.fountain")));
     const QStringList lines = nonEmptyLines(QString::fromUtf8(contentsOf(out.filePath(QStringLiteral("Novel.fountain")))));
-    ASSERT_TRUE(lines.contains(QStringLiteral("The harbour was quiet."))) << lines.join(u'|').toStdString();
+    ASSERT_TRUE(lines.contains(QStringLiteral("The sea was quiet."))) << lines.join(u'|').toStdString();
     ASSERT_TRUE(lines.contains(QStringLiteral("Then the storm came."))) << lines.join(u'|').toStdString();
     for (const QString& line : lines) {
         EXPECT_NE(line, QStringLiteral(".")) << lines.join(u'|').toStdString();
