@@ -2,6 +2,8 @@
 
 #include "QVAppKit/sheets/QVImageElement.h"
 
+#include "platform/ui/panels/SavePanel.h"
+
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDragEnterEvent>
@@ -61,10 +63,11 @@ void QVImageWellPictureDialog::choosePicture()
     QStringList patterns;
     for (const QByteArray& format : QImageReader::supportedImageFormats())
         patterns.append(QStringLiteral("*.") + QString::fromLatin1(format));
-    const QString path = QFileDialog::getOpenFileName(this, QCoreApplication::translate("QVImageWellPictureDialog", "Choose a Picture"), QString(), QCoreApplication::translate("QVImageWellPictureDialog", "Images (%1)").arg(patterns.join(u' ')));
+    const QString path = QFileDialog::getOpenFileName(this, QCoreApplication::translate("QVImageWellPictureDialog", "Choose a Picture"), qv::SavePanel::startingFolder(), QCoreApplication::translate("QVImageWellPictureDialog", "Images (%1)").arg(patterns.join(u' ')));
     if (path.isEmpty())
         return;
     const QUrl file = QUrl::fromLocalFile(path);
+    qv::SavePanel::rememberFolderOf(file);
     const QImage image = QVImageElement::readImage(file);
     if (!image.isNull())
         setImage(image, file);

@@ -20,6 +20,7 @@
 #include "QVWP/text/QVAttributeNames.h"
 #include "QVWP/textobjects/QXTextMarker.h"
 
+#include "platform/ui/panels/SavePanel.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/text/AttributeNames.h"
@@ -158,10 +159,13 @@ void QXTextController::exportTextBundle()
     panel->setLabelText(QFileDialog::FileName, qv::localizedString(QStringLiteral("Export As:")));
     panel->setNameFilter(QStringLiteral("TextBundle (*.%1)").arg(TextBundleExtension));
     panel->setDefaultSuffix(TextBundleExtension);
+    panel->setDirectory(qv::SavePanel::startingFolder());
     panel->selectFile(suggestedTextBundleName());
     qv::beginSheet(view->window(), panel, [panel, write](int code) {
-        if (code == qv::ModalResponseOK && !panel->selectedFiles().isEmpty())
+        if (code == qv::ModalResponseOK && !panel->selectedFiles().isEmpty()) {
+            qv::SavePanel::rememberFolderOf(QUrl::fromLocalFile(panel->selectedFiles().first()));
             write(panel->selectedFiles().first());
+        }
         panel->deleteLater();
     });
 }

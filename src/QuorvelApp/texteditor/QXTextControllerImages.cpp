@@ -17,6 +17,7 @@
 
 #include "QVWP/util/QXBitmapConversion.h"
 
+#include "platform/ui/panels/SavePanel.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/RegularFile.h"
 #include "platform/foundation/UndoManager.h"
@@ -76,9 +77,12 @@ void QXTextController::qvTextViewInsertImage(QXRolloverTextView& view, QObject*)
     panel->setAcceptMode(QFileDialog::AcceptOpen);
     panel->setLabelText(QFileDialog::Accept, qv::localizedString(QStringLiteral("Insert")));
     panel->setNameFilter(imageFileFilter());
+    panel->setDirectory(qv::SavePanel::startingFolder());
     qv::beginSheet(view.window(), panel, [panel, done](int code) {
-        if (code == qv::ModalResponseOK)
+        if (code == qv::ModalResponseOK && !panel->selectedUrls().isEmpty()) {
+            qv::SavePanel::rememberFolderOf(panel->selectedUrls().first());
             done(panel->selectedUrls());
+        }
         panel->deleteLater();
     });
 }

@@ -9,6 +9,7 @@
 #include "QVWP/styles/QVStyle.h"
 #include "QVWP/text/QVAttributeNames.h"
 
+#include "platform/ui/panels/SavePanel.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/RegularFile.h"
 #include "platform/ui/panels/Sheet.h"
@@ -208,6 +209,7 @@ void QVImportStylesController::beginImportStylesModalForWindow(QWidget* window, 
     for (const QString& extension : fileExtensions())
         patterns << QStringLiteral("*.") + extension;
     panel->setNameFilter(qv::localizedString(QStringLiteral("RTF Files and Projects")) + QStringLiteral(" (") + patterns.join(u' ') + u')');
+    panel->setDirectory(qv::SavePanel::startingFolder());
     qv::beginSheet(window, panel, [this, panel, window, completion = std::move(completion)](int code) mutable {
         const QStringList chosen = panel->selectedFiles();
         panel->deleteLater();
@@ -216,6 +218,7 @@ void QVImportStylesController::beginImportStylesModalForWindow(QWidget* window, 
                 completion(code);
             return;
         }
+        qv::SavePanel::rememberFolderOf(QUrl::fromLocalFile(chosen.first()));
         loadStylesFromFile(chosen.first());
         qv::beginSheet(window, this, std::move(completion));
     });

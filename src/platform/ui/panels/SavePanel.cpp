@@ -40,9 +40,10 @@ QString SavePanel::startingFolder()
     return QDir::homePath();
 }
 
-void SavePanel::rememberChosenFolder() const
+void SavePanel::rememberChosenFolder() const { rememberFolderOf(firstChosenURL()); }
+
+void SavePanel::rememberFolderOf(const QUrl& chosen)
 {
-    const QUrl chosen = firstChosenURL();
     if (chosen.isLocalFile())
         UserDefaults::standardUserDefaults().setObject(QFileInfo(chosen.toLocalFile()).absolutePath(), LastPanelFolderKey);
 }

@@ -62,6 +62,9 @@ public:
 
     // The folder a panel starts in when its owner sets none (see above).
     static QString startingFolder();
+    // Keeps the folder of a file or folder the writer chose, for the next panel of any kind (also for
+    // dialogs that are no panel of ours).
+    static void rememberFolderOf(const QUrl& chosen);
 
 protected:
     explicit SavePanel(bool opening);

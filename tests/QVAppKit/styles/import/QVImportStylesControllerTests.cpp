@@ -13,7 +13,9 @@
 #include "QVWP/stylesheets/QVStylesheet.h"
 #include "QVWP/text/QVAttributeNames.h"
 
+#include "platform/foundation/UserDefaults.h"
 #include "platform/ui/panels/Sheet.h"
+#include "support/WriterHome.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -157,8 +159,11 @@ TEST_F(ImportStyles, TheSheetOffersParagraphStylesAndSaysWhyAFileGaveNone)
     EXPECT_FALSE(sheet.okButton()->isEnabled());
 }
 
+// The panel starts in the writer's documents folder, and next time in the folder a file was chosen from.
 TEST_F(ImportStyles, ThePanelComesFirstAndCancellingItEndsTheImport)
 {
+    const WriterHome home;
+    qv::UserDefaults::setStandardUserDefaults(qv::make<qv::UserDefaults>(scratch.filePath(QStringLiteral("test.defaults"))));
     QWidget window;
     window.resize(700, 500);
     window.show();
@@ -171,7 +176,9 @@ TEST_F(ImportStyles, ThePanelComesFirstAndCancellingItEndsTheImport)
         ASSERT_TRUE(panel) << "the open panel is up first";
         EXPECT_TRUE(panel->nameFilters().join(' ').contains("*.rtf"));
         EXPECT_TRUE(panel->nameFilters().join(' ').contains("*.quorv"));
+        EXPECT_EQ(panel->directory().absolutePath(), home.documents()) << "not " << QDir::currentPath().toStdString() << "; a cancelled panel changes nothing";
         if (!choose) {
+            panel->setDirectory(home.drafts());
             QMetaObject::invokeMethod(panel, "reject");
             QApplication::processEvents();
             EXPECT_EQ(codes, QList<int> { qv::ModalResponseCancel }) << "the panel's code";
@@ -190,6 +197,14 @@ TEST_F(ImportStyles, ThePanelComesFirstAndCancellingItEndsTheImport)
         QApplication::processEvents();
         EXPECT_EQ(codes.last(), qv::ModalResponseOK);
     }
+    QVImportStylesController next;
+    next.beginImportStylesModalForWindow(&window, {});
+    auto* again = qobject_cast<QFileDialog*>(qv::attachedSheet(&window));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->directory().absolutePath(), scratch.path()) << "where the file was chosen";
+    QMetaObject::invokeMethod(again, "reject");
+    QApplication::processEvents();
+    qv::UserDefaults::setStandardUserDefaults(nullptr);
 }
 
 } // namespace
