@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QSysInfo>
 
 #include <csignal>
 #include <cstdio>
@@ -60,9 +61,12 @@ void handleFatalSignal(int signal)
         writeText(fd, preparedHeader);
         writeText(fd, "Signal: ");
         writeText(fd, signalName(signal));
-        writeText(fd, "\nBacktrace:\n");
+        // The frames below this handler, the crashed one first, as the crash reporter reads them.
+        writeText(fd, "\nThread 0 Crashed:\n");
         void* frames[64];
-        ::backtrace_symbols_fd(frames, ::backtrace(frames, 64), fd);
+        const int count = ::backtrace(frames, 64);
+        if (count > 1)
+            ::backtrace_symbols_fd(frames + 1, count - 1, fd);
         ::close(fd);
     }
     // The handler was installed to run once: the signal now does what it would have done.
@@ -103,9 +107,12 @@ bool install(const QString& folder, const QString& applicationName)
                                               .arg(applicationName, started.toString(QStringLiteral("yyyy-MM-dd-HHmmss")))
                                               .arg(QCoreApplication::applicationPid()))
                                 .toLocal8Bit();
-    const QByteArray header = QStringLiteral("Process: %1 [%2]\nStarted: %3\n")
+    // "Version:" before "OS Version:": the reader takes the first "Version:" that starts a line.
+    const QByteArray header = QStringLiteral("Process: %1 [%2]\nVersion: %3\nOS Version: %4 %5\nStarted: %6\n")
                                   .arg(applicationName)
                                   .arg(QCoreApplication::applicationPid())
+                                  .arg(QCoreApplication::applicationVersion().isEmpty() ? QStringLiteral("unknown") : QCoreApplication::applicationVersion(),
+                                      QSysInfo::prettyProductName(), QSysInfo::kernelVersion())
                                   .arg(started.toString(Qt::ISODate))
                                   .toUtf8();
     if (size_t(path.size()) >= sizeof preparedPath || size_t(header.size()) >= sizeof preparedHeader)

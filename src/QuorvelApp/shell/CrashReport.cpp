@@ -4,6 +4,9 @@
 
 #include <QRegularExpression>
 
+#include <cstdlib>
+#include <cxxabi.h>
+
 namespace CrashReport {
 
 namespace {
@@ -26,6 +29,32 @@ QString labelledValue(const QString& log, const QString& label)
 
 bool isBlank(QChar c) { return c == u' ' || c == u'\t'; }
 
+// A frame as this program's own crash logs write it: "/path/libX.so(symbol+0x1f) [0x7f...]"; the symbol is
+// empty for the signal's return path and functions of no export.
+QRegularExpressionMatch writtenFrame(const QString& line)
+{
+    static const QRegularExpression frame(QStringLiteral("^(.*)\\(([^+()]*)\\+0x[0-9a-fA-F]+\\)\\s*\\[0x[0-9a-fA-F]+\\]\\s*$"));
+    return frame.match(line.trimmed());
+}
+
+// The first of the frames that names its function.
+void readWrittenFrames(const QStringList& lines, Summary& summary)
+{
+    for (const QString& line : lines) {
+        const QRegularExpressionMatch match = writtenFrame(line);
+        if (!match.hasMatch() || match.captured(2).isEmpty())
+            continue;
+        const QString path = match.captured(1);
+        summary.library = path.mid(path.lastIndexOf(u'/') + 1);
+        const QByteArray mangled = match.captured(2).toUtf8();
+        int status = -1;
+        char* demangled = abi::__cxa_demangle(mangled.constData(), nullptr, nullptr, &status);
+        summary.symbol = status == 0 && demangled ? QString::fromUtf8(demangled) : match.captured(2);
+        std::free(demangled);
+        return;
+    }
+}
+
 } // namespace
 
 Summary summarize(const QString& log)
@@ -39,6 +68,12 @@ Summary summarize(const QString& log)
     const qsizetype lineEnd = log.indexOf(u'\n', crashed);
     if (lineEnd < 0)
         return summary;
+    // The program's own logs: the first frame that names its function.
+    const QStringList frames = log.mid(lineEnd + 1).split(u'\n');
+    if (!frames.isEmpty() && writtenFrame(frames.first()).hasMatch()) {
+        readWrittenFrames(frames, summary);
+        return summary;
+    }
     qsizetype next = lineEnd + 1;
     qsizetype frameEnd = next;
     while (frameEnd < log.size() && log[frameEnd] != u'\n' && log[frameEnd] != u'\r')

@@ -2,12 +2,15 @@
 
 #include "QuorvelApp/shell/CrashLogFolder.h"
 #include "QuorvelApp/shell/CrashLogWriter.h"
+#include "QuorvelApp/shell/CrashReport.h"
 
 #include "platform/foundation/Exception.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSysInfo>
 
 #include <csignal>
 #include <exception>
@@ -34,6 +37,7 @@ TEST_F(CrashLogWriterDeathTest, AFatalSignalLeavesALogTheNextLaunchOffers)
     defaults().setObject(QDateTime::currentDateTime().addSecs(-60), QXLastCrashReportDate);
     EXPECT_EXIT(
         {
+            QCoreApplication::setApplicationVersion(QStringLiteral("0.1"));
             CrashLogWriter::install(folder, app);
             std::raise(SIGSEGV);
         },
@@ -46,8 +50,16 @@ TEST_F(CrashLogWriterDeathTest, AFatalSignalLeavesALogTheNextLaunchOffers)
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QByteArray text = log.readAll();
     EXPECT_TRUE(text.startsWith("Process: " + app.toUtf8() + " [")) << text.constData();
-    EXPECT_TRUE(text.contains("\nSignal: SIGSEGV\nBacktrace:\n")) << text.constData();
-    EXPECT_GT(text.count('\n'), 4); // frames follow
+    EXPECT_TRUE(text.contains("\nSignal: SIGSEGV\nThread 0 Crashed:\n")) << text.constData();
+    EXPECT_GT(text.count('\n'), 6); // frames follow
+
+    // The report the crash reporter makes of it names the version, the system and the crashed function.
+    const QString description = CrashReport::valueOf(CrashReport::parseCrashLog(QString::fromUtf8(text)), QStringLiteral("Description"));
+    EXPECT_FALSE(description.contains(CrashReport::Placeholder)) << description.toStdString() << "\n"
+                                                                 << text.constData();
+    EXPECT_TRUE(description.startsWith(QStringLiteral("CRASH: os:") + QSysInfo::prettyProductName() + u' ')) << description.toStdString();
+    EXPECT_TRUE(description.contains(QStringLiteral(" app:0.1 "))) << description.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral(" app:0\\.1 [^ :]+\\.so[^ :]*:\\S")).match(description).hasMatch()) << description.toStdString();
 
     auto controller = makeController();
     EXPECT_EQ(controller->checkForCrashReports(), logs[0]);

@@ -28,6 +28,10 @@ TEST(CrashReportSummary, ValuesComeFromLabelsThatBeginALineAndTheCrashedFrame)
         { "Build Version: 9\nOS Version: X\n", { "???", "X", "???", "???" } }, // "Version:" does not begin its line
         { "Version: 1\nThread 3 Crashed:\n", { "1", "???", "???", "???" } }, // nothing after the heading
         { "Crashed:\n7 libc.so\n", { "???", "???", "libc.so", "???" } },
+        // The program's own log: the first frame that names its function, its name demangled.
+        { "Version: 0.1\nOS Version: Debian 12\nThread 0 Crashed:\n/lib/x86_64-linux-gnu/libc.so.6(+0x3c050) [0x7f00]\n"
+          "/usr/lib/libQVWP.so(_ZN7QVStyle5applyEi+0x1f) [0x7f12]\n",
+            { "0.1", "Debian 12", "libQVWP.so", "QVStyle::apply(int)" } },
     };
     for (const Case& item : cases) {
         const CrashReport::Summary summary = CrashReport::summarize(item.log);
