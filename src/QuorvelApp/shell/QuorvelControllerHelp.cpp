@@ -24,6 +24,11 @@ void QuorvelController::registerHelpActions()
     addActionHandler(QStringLiteral("showWhatsNewWindow"), [this](QObject*) { m_host.showWhatsNewWindow(); });
     addActionHandler(QStringLiteral("showGettingStartedGuide"), [this](QObject*) { static_cast<void>(showGettingStartedGuide()); });
     addActionHandler(QStringLiteral("showHelp"), [](QObject*) { static_cast<void>(QuorvelWebPages::open(QuorvelWebPages::support())); });
+    // A panel's Help button names its page in the sender's "helpAnchor" property.
+    addActionHandler(QStringLiteral("showHelpAnchor"), [](QObject* sender) {
+        const QString anchor = sender ? sender->property("helpAnchor").toString() : QString();
+        static_cast<void>(QuorvelWebPages::open(anchor.isEmpty() ? QuorvelWebPages::support() : QuorvelWebPages::helpPage(anchor)));
+    });
     addActionHandler(QStringLiteral("showKeyboardShortcuts"), [](QObject*) { static_cast<void>(QuorvelWebPages::open(QuorvelWebPages::helpPage(QStringLiteral("keyboardshortcuts")))); });
     addActionHandler(QStringLiteral("visitWebsite"), [](QObject*) { static_cast<void>(QuorvelWebPages::open(QuorvelWebPages::support())); });
     addActionHandler(QStringLiteral("visitForums"), [](QObject*) { static_cast<void>(QuorvelWebPages::open(QuorvelWebPages::forums())); });

@@ -4,8 +4,12 @@
 
 #include "TextEditorWindowSupport.h"
 
+#include "../shell/ShellTestSupport.h"
+
 #include "QuorvelApp/backups/ProjectBackups.h"
 #include "QuorvelApp/shell/ApplicationServices.h"
+#include "QuorvelApp/shell/QuorvelController.h"
+#include "QuorvelApp/shell/QuorvelWebPages.h"
 
 #include "QVAppKit/project/backups/QVBackupController.h"
 #include "QVAppKit/project/backups/QXBackupRegistry.h"
@@ -176,6 +180,35 @@ TEST_F(BackupsWindowTest, BackUpWaitsForASavedProjectAndLeavesOneStampedCopyAndO
     EXPECT_EQ(logged.first()->comment().value_or(QString()), "before act 3");
     EXPECT_EQ(logged.first()->cachedFileName(), "2024_03_05_14_07_09_042_Novel.quorv");
     EXPECT_TRUE(presented->errors.isEmpty()) << presented->errors.first().localizedDescription().toStdString();
+}
+
+// The comment sheet's Help button asks the program for its help page; the sheet stays open.
+TEST_F(BackupsWindowTest, TheBackUpSheetsHelpButtonOpensItsHelpPage)
+{
+    RecordingHost host;
+    const qv::Ref<QuorvelController> delegate = qv::make<QuorvelController>(host, scratch.filePath(QStringLiteral("resources")));
+    delegate->setNextResponder(commands.ptr());
+    QList<QUrl> opened;
+    QuorvelWebPages::setOpener([&opened](const QUrl& url) {
+        opened << url;
+        return true;
+    });
+    MainWindowController& window = newProject();
+    saveAsNovel(window);
+    chooseMenuItem(window, "backupDocument");
+    auto* sheet = qobject_cast<QDialog*>(waitForSheet(window.window()));
+    ASSERT_TRUE(sheet);
+    auto* help = sheet->findChild<QPushButton*>(QStringLiteral("helpButton"));
+    ASSERT_TRUE(help && help->isVisible());
+    QTest::mouseClick(help, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(opened, QList<QUrl> { QuorvelWebPages::helpPage(QStringLiteral("creating-a-backup")) });
+    EXPECT_TRUE(sheet->isVisible());
+    auto* buttons = sheet->findChild<QDialogButtonBox*>();
+    ASSERT_TRUE(buttons);
+    QTest::mouseClick(buttons->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QuorvelWebPages::setOpener({});
 }
 
 TEST_F(BackupsWindowTest, TheVersionsWindowIsOnePerProjectAndGainsARowWithEachBackupsComment)

@@ -3,6 +3,7 @@
 #include "QVAppKit/editor/links/QVLinkManager.h"
 #include "QVRDF/RDFResource.h"
 #include "QVWP/textobjects/QVLinkSpan.h"
+#include "platform/ui/panels/HelpButton.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/panels/Sheet.h"
@@ -20,8 +21,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-constexpr int HelpButtonTag = 1000;
 
 } // namespace
 
@@ -87,7 +86,8 @@ QVLinkSpanDialogController::QVLinkSpanDialogController(QWidget* parent)
     });
     connect(buttons, &QDialogButtonBox::accepted, this, [this] { insert(); });
     connect(buttons, &QDialogButtonBox::rejected, this, [this] { cancel(); });
-    connect(help, &QPushButton::clicked, this, [this] { showHelp(HelpButtonTag); });
+    help->setObjectName(QStringLiteral("helpButton"));
+    qv::connectHelpButton(*help, QStringLiteral("creating-a-link"));
 }
 
 QVLinkSpanDialogController::~QVLinkSpanDialogController() = default;
@@ -225,10 +225,3 @@ void QVLinkSpanDialogController::insert()
 }
 
 void QVLinkSpanDialogController::cancel() { qv::endSheet(this, 0); }
-
-void QVLinkSpanDialogController::showHelp(int senderTag)
-{
-    if (senderTag != HelpButtonTag)
-        return;
-    // The help book is not shipped yet; the anchor of this page is "creating-a-link".
-}

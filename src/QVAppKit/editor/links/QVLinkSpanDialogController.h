@@ -60,7 +60,6 @@ public:
     void insert();
     void cancel();
     // Opens the help page of links (only for the help button, tag 1000).
-    void showHelp(int senderTag);
 
     QComboBox* typeSelector() const { return m_typeSelector; }
     QLineEdit* displayField() const { return m_displayField; }

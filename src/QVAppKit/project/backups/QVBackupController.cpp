@@ -4,6 +4,7 @@
 #include "QVAppKit/project/backups/QXBackupRegistry.h"
 #include "QVAppKit/themes/QXUITheme.h"
 
+#include "platform/ui/panels/HelpButton.h"
 #include "platform/foundation/KeyValueCoding.h"
 #include "platform/ui/document/Document.h"
 #include "platform/foundation/LocalizedString.h"
@@ -213,6 +214,8 @@ QDialog* QVBackupController::backupPanel()
         qv::endSheet(panel, 1000);
     });
     QObject::connect(buttons, &QDialogButtonBox::rejected, panel, [panel] { qv::endSheet(panel, 1001); });
+    buttons->button(QDialogButtonBox::Help)->setObjectName(QStringLiteral("helpButton"));
+    qv::connectHelpButton(*buttons->button(QDialogButtonBox::Help), QStringLiteral("creating-a-backup"));
     layout->addWidget(label);
     layout->addWidget(m_commentField);
     layout->addWidget(buttons);

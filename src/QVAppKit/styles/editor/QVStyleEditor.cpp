@@ -545,7 +545,3 @@ void QVStyleEditor::discardEditing()
         qv::endSheet(m_window, qv::ModalResponseCancel);
 }
 
-void QVStyleEditor::showHelp()
-{
-    // No help book is shipped yet; this page's anchor is "editing-styles".
-}

@@ -139,7 +139,6 @@ public:
     void commitEditing();
     // Cancel: ends the sheet with 0.
     void discardEditing();
-    void showHelp();
 
     // Any change of the copy's formatting (its name aside) rebuilds the sample.
     void observeValueForKeyPath(const QString& keyPath, qv::Object* object, const qv::KeyValueChange& change, const void* context) override;

@@ -9,6 +9,7 @@
 #include "QVWP/formatters/QXMeasurementUnits.h"
 #include "QVWP/formatters/QXMeasurementUnitsFormatter.h"
 #include "QVWP/styles/QVLineSpacing.h"
+#include "platform/ui/panels/HelpButton.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/ui/textview/TextView.h"
 
@@ -247,7 +248,8 @@ void QVStyleEditor::loadWindow()
 
     auto* buttons = new QDialogButtonBox(m_window);
     QPushButton* help = buttons->addButton(QDialogButtonBox::Help);
-    QObject::connect(help, &QPushButton::clicked, help, [this] { showHelp(); });
+    help->setObjectName(QStringLiteral("helpButton"));
+    qv::connectHelpButton(*help, QStringLiteral("editing-styles"));
     m_cancelButton = buttons->addButton(QDialogButtonBox::Cancel);
     m_cancelButton->setObjectName(QStringLiteral("cancelButton"));
     m_okButton = buttons->addButton(QDialogButtonBox::Ok);
