@@ -544,4 +544,3 @@ void QVStyleEditor::discardEditing()
     if (m_window)
         qv::endSheet(m_window, qv::ModalResponseCancel);
 }
-
