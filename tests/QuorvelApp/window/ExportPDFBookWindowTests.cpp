@@ -263,7 +263,8 @@ TEST_F(ExportPDFBookWindowTest, ABookTemplateSavedFromTheProjectMakesANewBookTha
     addChapter(project, root, QStringLiteral("The Harbour"), QStringLiteral("The harbour wakes."));
     addChapter(project, root, QStringLiteral("The Storm"), QStringLiteral("The storm comes in."));
 
-    // File ▸ Save as Template…, a book template with a description.
+    // File ▸ Save as Template… (of the window the writer works in), a book template with a description.
+    window.window()->activateWindow();
     chooseMenuItem(window, QStringLiteral("saveAsTemplate"));
     auto* sheet = waitForSheetOfKind<QXSaveAsTemplateController>(window.window());
     ASSERT_TRUE(sheet);
