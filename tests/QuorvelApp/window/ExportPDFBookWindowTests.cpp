@@ -265,9 +265,11 @@ TEST_F(ExportPDFBookWindowTest, ABookTemplateSavedFromTheProjectMakesANewBookTha
 
     // File ▸ Save as Template… (of the window the writer works in), a book template with a description.
     window.window()->activateWindow();
-    chooseMenuItem(window, QStringLiteral("saveAsTemplate"));
-    auto* sheet = waitForSheetOfKind<QXSaveAsTemplateController>(window.window());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.window()));
+    // (The File menu's handler, as the project template's end-to-end test sends it.)
+    QXSaveAsTemplateController* sheet = commands->saveAsTemplate();
     ASSERT_TRUE(sheet);
+    ASSERT_EQ(waitForSheetOfKind<QXSaveAsTemplateController>(window.window()), sheet);
     ASSERT_NO_FATAL_FAILURE(typeInto(*sheet->nameField(), QStringLiteral("Sea Template")));
     choose(*sheet->kindPopUp(), QStringLiteral("Book Template"));
     QTest::keyClicks(sheet->descriptionField(), QStringLiteral("For stories of the sea."));
