@@ -7,6 +7,7 @@
 #include "QuorvelApp/export/QXEPubExportController.h"
 #include "QuorvelApp/export/QXFileExportController.h"
 #include "QuorvelApp/export/QXOutlineExportController.h"
+#include "QuorvelApp/export/QXPDFBookExportController.h"
 #include "QuorvelApp/export/QXScrivenerExportController.h"
 #include "QuorvelApp/export/QXExportSettings.h"
 
@@ -120,7 +121,9 @@ QVExportPanel::QVExportPanel(QuorvelDocument& document, const Items& exportableI
     m_unavailableNote = new QLabel(qv::localizedString(QStringLiteral("This format cannot be exported yet.")), this);
     m_unavailableNote->setObjectName(QStringLiteral("unavailableNote"));
 
-    auto* form = new QFormLayout;
+    m_formatChooser = new QWidget(this);
+    auto* form = new QFormLayout(m_formatChooser);
+    form->setContentsMargins(0, 0, 0, 0);
     form->addRow(qv::localizedString(QStringLiteral("Export:")), m_typePopup);
     form->addRow(qv::localizedString(QStringLiteral("Format:")), m_formatPopup);
     auto* selection = new QHBoxLayout;
@@ -132,7 +135,7 @@ QVExportPanel::QVExportPanel(QuorvelDocument& document, const Items& exportableI
     auto* firstPage = new QWidget(this);
     auto* firstLayout = new QVBoxLayout(firstPage);
     firstLayout->setContentsMargins(0, 0, 0, 0);
-    firstLayout->addLayout(form);
+    firstLayout->addWidget(m_formatChooser);
     firstLayout->addWidget(m_outline, 1);
     firstLayout->addLayout(selection);
     firstLayout->addWidget(m_mirrorFolders);
@@ -154,21 +157,45 @@ QVExportPanel::QVExportPanel(QuorvelDocument& document, const Items& exportableI
 
 QVExportPanel::~QVExportPanel()
 {
-    for (QXExportController* controller : { static_cast<QXExportController*>(m_filesController.get()), static_cast<QXExportController*>(m_epubController.get()) }) {
+    for (QXExportController* controller : { static_cast<QXExportController*>(m_filesController.get()), static_cast<QXExportController*>(m_epubController.get()), static_cast<QXExportController*>(m_pdfController.get()) }) {
         if (controller)
             controller->setChangeHandler(nullptr);
     }
 }
 
+void QVExportPanel::setTemplateMode(const QString& templatePath, const QString& templateDescription)
+{
+    m_templateMode = true;
+    m_templatePath = templatePath;
+    QXPDFBookExportController& controller = pdfController();
+    controller.setTemplatePath(templatePath);
+    controller.setTemplateDescription(templateDescription);
+    controller.setShouldExportAsTemplate(true);
+    setWindowTitle(qv::localizedString(QStringLiteral("Save as Book Template")));
+    // Only the items are chosen here: the format is the book template's.
+    m_formatChooser->hide();
+    m_presetButton->hide();
+    updateActiveController();
+}
+
 void QVExportPanel::beginSheetModalForWindow(QWidget* window, Completion completion)
 {
-    setExportFormatType(QVExportFormats::formatTypeForExtension(extensionOfLastExport()));
-    updateFormatMenu();
+    if (!m_templateMode) {
+        setExportFormatType(QVExportFormats::formatTypeForExtension(extensionOfLastExport()));
+        updateFormatMenu();
+    }
     qv::beginSheet(window, this, [this, window, completion = std::move(completion)](int returnCode) {
         QXExportController* controller = returnCode == 1 ? activeController() : nullptr;
         if (!controller) {
             if (completion)
                 completion(qv::Error());
+            return;
+        }
+        // A template goes to the file the Save as Template sheet chose.
+        if (m_templateMode) {
+            const qv::Result<void> saved = controller->exportToURL(m_templatePath);
+            if (completion)
+                completion(saved ? qv::Error() : saved.error());
             return;
         }
         QVExportSaveStage::exportResourcesInWindow(window, *controller, exportTypeIndex(), exportFormatExtension(), completion);
@@ -205,13 +232,27 @@ QXScrivenerExportController& QVExportPanel::scrivenerController()
     return *m_scrivenerController;
 }
 
+QXPDFBookExportController& QVExportPanel::pdfController()
+{
+    if (!m_pdfController) {
+        m_pdfController = qv::make<QXPDFBookExportController>(&m_document);
+        m_pdfController->setChangeHandler([this] { controllerDidChange(); });
+    }
+    return *m_pdfController;
+}
+
 QXExportController* QVExportPanel::activeController() const
 {
-    // Files in any format (a Scrivener project has its own controller), ePub and Kindle editions, and
-    // outlines; PDF editions have no controller yet.
+    // Files in any format (a Scrivener project has its own controller), ePub, Kindle and PDF editions,
+    // and outlines; a book template is always the PDF book controller's.
+    if (m_templateMode)
+        return m_pdfController.get();
     const QString extension = QVExportFormats::extensionForFormatType(m_exportFormatType);
-    if (exportTypeIndex() == 1)
+    if (exportTypeIndex() == 1) {
+        if (extension == QStringLiteral("pdf"))
+            return m_pdfController.get();
         return extension == QStringLiteral("epub") || extension == QStringLiteral("mobi") ? m_epubController.get() : nullptr;
+    }
     if (exportTypeIndex() == 2)
         return m_outlineController.get();
     if (exportTypeIndex() != 0)
@@ -226,6 +267,9 @@ void QVExportPanel::updateActiveController()
         scrivenerController();
     } else if (exportTypeIndex() == 1) {
         epubController();
+        // Outside template mode the PDF book controller makes books.
+        if (!m_templateMode)
+            pdfController().setShouldExportAsTemplate(false);
     } else if (exportTypeIndex() == 2) {
         outlineController();
     }
@@ -237,7 +281,7 @@ void QVExportPanel::updateActiveController()
         if (controller->exportFormatExtension() != exportFormatExtension())
             controller->setExportFormatExtension(exportFormatExtension());
     }
-    m_mirrorFolders->setVisible(controller == m_filesController.get() && controller);
+    m_mirrorFolders->setVisible(controller == m_filesController.get() && controller && !m_templateMode);
     m_unavailableNote->setVisible(!controller);
     updateButtons();
 }
@@ -435,7 +479,9 @@ void QVExportPanel::updateButtons()
 {
     const bool onFirstPage = m_pages->currentIndex() == 0;
     m_next->setEnabled(canGoForward());
-    m_next->setText(onFirstPage || m_pages->currentIndex() < m_pages->count() - 1 ? qv::localizedString(QStringLiteral("Next...")) : qv::localizedString(QStringLiteral("Export...")));
+    const bool onLastPage = !onFirstPage && m_pages->currentIndex() == m_pages->count() - 1;
+    const QString lastLabel = m_templateMode ? QStringLiteral("Save") : QStringLiteral("Export...");
+    m_next->setText(qv::localizedString(onLastPage ? lastLabel : QStringLiteral("Next...")));
     m_back->setVisible(!onFirstPage);
     m_back->setEnabled(!onFirstPage && activeController() && activeController()->canGoBack());
 }

@@ -6,6 +6,10 @@
 // that controller write. The type and the last format chosen are remembered ("QVExportTypeIndex",
 // "QVLastExportExtension").
 //
+// In template mode the panel saves the project as a book template: the items are chosen on the first
+// page, the PDF book controller's template steps follow, and the last page's "Save" writes the template
+// to the file given, with no save panel.
+//
 // A preset keeps the whole choice: type, format, the checked items and the step controller's details (an
 // ePub's metadata, Kindle's options). Choosing it brings that choice back on the first page, leaving off
 // items the project no longer has.
@@ -36,6 +40,7 @@ class QXExportController;
 class QXFileExportController;
 class QXExportSettings;
 class QXOutlineExportController;
+class QXPDFBookExportController;
 class QXScrivenerExportController;
 
 class QVExportPanel final : public QDialog {
@@ -48,6 +53,10 @@ public:
     ~QVExportPanel() override;
 
     void beginSheetModalForWindow(QWidget* window, Completion completion);
+    // Before the sheet begins: the panel saves the project as a book template at `templatePath`, with the
+    // description beside it.
+    void setTemplateMode(const QString& templatePath, const QString& templateDescription);
+    bool isTemplateMode() const { return m_templateMode; }
 
     quint64 exportTypeIndex() const;
     void setExportTypeIndex(quint64 index);
@@ -71,6 +80,7 @@ public:
     QXEPubExportController& epubController();
     QXOutlineExportController& outlineController();
     QXScrivenerExportController& scrivenerController();
+    QXPDFBookExportController& pdfController();
     // Some item is checked and, on a step page, the controller lets the user go on.
     bool canGoForward() const;
     // 0 for the first page; k for the step page of the controller's step k-1.
@@ -103,6 +113,10 @@ private:
     qv::RefPtr<QXEPubExportController> m_epubController;
     qv::RefPtr<QXOutlineExportController> m_outlineController;
     qv::RefPtr<QXScrivenerExportController> m_scrivenerController;
+    qv::RefPtr<QXPDFBookExportController> m_pdfController;
+    QWidget* m_formatChooser = nullptr;
+    bool m_templateMode { false };
+    QString m_templatePath;
     QHash<QTreeWidgetItem*, QXExportItem*> m_itemsOfRows;
     QHash<QXExportItem*, QTreeWidgetItem*> m_rowsOfItems;
     bool m_updatingRows = false;

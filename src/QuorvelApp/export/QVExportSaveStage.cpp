@@ -64,10 +64,12 @@ void exportResourcesInWindow(QWidget* window, QXExportController& controller, qu
     QPointer<QWidget> shownIn = window;
     panel->beginSheetModalForWindow(window, [panel, wantsFolder, retained, shownIn, completion = std::move(completion)](int response) {
         const QUrl url = panel->URL();
-        release(panel);
         qv::Error error;
         if (response == qv::ModalResponseOK && url.isLocalFile()) {
+            // The panel is let go only after the export: an export that shows its progress runs the event
+            // loop, and the panel is still inside its own handling here.
             const qv::Result<void> done = wantsFolder ? retained->exportToDirectory(url.toLocalFile()) : retained->exportToURL(url.toLocalFile());
+            release(panel);
             if (!done) {
                 error = done.error();
             } else if (shownIn) {
@@ -77,6 +79,8 @@ void exportResourcesInWindow(QWidget* window, QXExportController& controller, qu
                 });
                 return;
             }
+        } else {
+            release(panel);
         }
         if (completion)
             completion(error);

@@ -1,6 +1,6 @@
 // The File menu's template commands: a new project from a template, and the main window's project saved
 // as a template of the user's: the text shown in the current editor as a text-file template, or the
-// project (a copy of it, or a book template), each with its description beside it.
+// project (a copy of it, or a book template made in the export panel), each with its description beside it.
 
 #include "QuorvelApp/shell/ProjectDocumentCommands.h"
 
@@ -11,6 +11,7 @@
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
 #include "QuorvelApp/items/ProjectItemTypes.h"
 #include "QuorvelApp/window/MainWindowController.h"
+#include "QuorvelApp/window/ProjectExportCommands.h"
 
 #include "QVAppKit/window/workspace/QXViewController.h"
 #include "QVAppKit/project/documents/QVDocumentController.h"
@@ -107,6 +108,15 @@ QXSaveAsTemplateController* ProjectDocumentCommands::saveAsTemplate(MainWindowCo
             return;
         if (type == QXSaveAsTemplateController::TextFileTemplate && textObject) {
             writeTextTemplate(*shownIn->quorvelDocument(), *textObject, destination, metadata);
+        } else if (type == QXSaveAsTemplateController::BookTemplate) {
+            // The export panel makes the book template, once this sheet has left the window.
+            const QString description = metadata.value(QStringLiteral("description")).toString();
+            QMetaObject::invokeMethod(
+                qApp, [weakWindow, destination, description] {
+                    if (MainWindowController* window = weakWindow.get())
+                        ProjectExportCommands::exportProjectAsBookTemplate(*window, destination.toLocalFile(), description);
+                },
+                Qt::QueuedConnection);
         } else {
             writeProjectTemplate(*shownIn, destination, metadata);
         }

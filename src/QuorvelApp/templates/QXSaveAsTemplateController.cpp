@@ -81,14 +81,17 @@ QStringList QXSaveAsTemplateController::templateOptions() const
     QStringList options;
     if (m_canSaveTextFileTemplate)
         options << qv::localizedString("Text File Template");
-    // No book template is offered until books can be saved with their contents.
-    options << qv::localizedString("Project Template");
+    options << qv::localizedString("Project Template") << qv::localizedString("Book Template");
     return options;
 }
 
 int QXSaveAsTemplateController::templateTypeForRow(int row, bool canSaveTextFileTemplate)
 {
-    return row == 0 && canSaveTextFileTemplate ? TextFileTemplate : ProjectTemplate;
+    if (row == 0)
+        return canSaveTextFileTemplate ? TextFileTemplate : ProjectTemplate;
+    if (row == 1)
+        return canSaveTextFileTemplate ? ProjectTemplate : BookTemplate;
+    return row == 2 ? BookTemplate : ProjectTemplate;
 }
 
 int QXSaveAsTemplateController::templateType() const
@@ -123,7 +126,9 @@ bool QXSaveAsTemplateController::chooseAction()
     if (!QDir().mkpath(folder))
         return false;
     const int type = templateType();
-    const QString path = folder + u'/' + title() + u'.' + (type == TextFileTemplate ? textFileExtension : projectExtension);
+    const QString extension = type == TextFileTemplate ? textFileExtension : type == BookTemplate ? bookExtension
+                                                                                                  : projectExtension;
+    const QString path = folder + u'/' + title() + u'.' + extension;
     if (QFileInfo::exists(path)) {
         qv::Alert alert;
         alert.setMessageText(qv::localizedString("Replace Existing Template?"));

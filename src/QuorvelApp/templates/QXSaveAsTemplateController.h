@@ -1,7 +1,7 @@
 #pragma once
 
 // The Save as Template sheet: the user names the template, picks its kind (a text file when the caller
-// allows it, or a project) and category, and describes it. Save works out the file in the category's
+// allows it, a project, or a book template) and category, and describes it. Save works out the file in the category's
 // folder of the Templates folder (made when missing), asks before an existing template of that name and
 // kind is replaced, and ends with 1; the caller then writes the template and its sidecar. The sheet
 // writes nothing itself.
@@ -22,7 +22,8 @@
 class QXSaveAsTemplateController : public QDialog {
 public:
     enum TemplateType { TextFileTemplate = 0,
-        ProjectTemplate = 1 };
+        ProjectTemplate = 1,
+        BookTemplate = 2 };
 
     explicit QXSaveAsTemplateController(QWidget* parent = nullptr);
 
@@ -33,11 +34,12 @@ public:
     void setShowOutline(bool showOutline) { m_showOutline = showOutline; }
     QString textFileExtension { QStringLiteral("xml") };
     QString projectExtension { QStringLiteral("quorv") };
+    QString bookExtension { QStringLiteral("qbt") };
 
     QString title() const { return m_name->text().trimmed(); }
     static bool isUsableName(const QString& name);
     QStringList templateOptions() const;
-    // The kind of the chosen row: 0 text file, 1 project.
+    // The kind of the chosen row: 0 text file, 1 project, 2 book template.
     int templateType() const;
     static int templateTypeForRow(int row, bool canSaveTextFileTemplate);
     // 0 "Blank", 1 "Fiction", 2 "Scripts", anything else "Other".

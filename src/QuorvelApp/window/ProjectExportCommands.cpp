@@ -14,12 +14,11 @@
 
 namespace ProjectExportCommands {
 
-void exportResources(MainWindowController& window)
+namespace {
+
+void beginPanel(MainWindowController& window, QVExportPanel* made)
 {
-    QuorvelDocument* project = window.quorvelDocument();
-    if (!project || qv::attachedSheet(window.window()))
-        return;
-    QPointer<QVExportPanel> panel = new QVExportPanel(*project, ProjectExport::of(*project).rootExportItems(), window.window());
+    QPointer<QVExportPanel> panel = made;
     QPointer<QWidget> shownIn = window.window();
     panel->beginSheetModalForWindow(window.window(), [panel, shownIn](const qv::Error& error) {
         if (error.isSet() && shownIn) {
@@ -33,6 +32,26 @@ void exportResources(MainWindowController& window)
         if (panel)
             panel->deleteLater();
     });
+}
+
+} // namespace
+
+void exportResources(MainWindowController& window)
+{
+    QuorvelDocument* project = window.quorvelDocument();
+    if (!project || qv::attachedSheet(window.window()))
+        return;
+    beginPanel(window, new QVExportPanel(*project, ProjectExport::of(*project).rootExportItems(), window.window()));
+}
+
+void exportProjectAsBookTemplate(MainWindowController& window, const QString& templatePath, const QString& description)
+{
+    QuorvelDocument* project = window.quorvelDocument();
+    if (!project || qv::attachedSheet(window.window()))
+        return;
+    auto* panel = new QVExportPanel(*project, ProjectExport::of(*project).rootExportItems(), window.window());
+    panel->setTemplateMode(templatePath, description);
+    beginPanel(window, panel);
 }
 
 bool validate(const MainWindowController& window, const QString& action, bool& enabled)

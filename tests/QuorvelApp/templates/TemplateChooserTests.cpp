@@ -274,10 +274,10 @@ TEST_F(Templates, QuittingCancelsAnOpenChooser)
 TEST_F(Templates, SaveAsTemplateFilesTheTemplateInItsCategoryAndAsksBeforeReplacing)
 {
     QXSaveAsTemplateController sheet;
-    EXPECT_EQ(sheet.templateOptions(), (QStringList { "Project Template" }));
+    EXPECT_EQ(sheet.templateOptions(), (QStringList { "Project Template", "Book Template" }));
     EXPECT_EQ(sheet.templateType(), QXSaveAsTemplateController::ProjectTemplate);
     sheet.setCanSaveTextFileTemplate(true);
-    EXPECT_EQ(sheet.templateOptions(), (QStringList { "Text File Template", "Project Template" }));
+    EXPECT_EQ(sheet.templateOptions(), (QStringList { "Text File Template", "Project Template", "Book Template" }));
     EXPECT_EQ(sheet.templateType(), QXSaveAsTemplateController::TextFileTemplate);
     sheet.kindPopUp()->setCurrentIndex(1);
     sheet.show();
@@ -317,8 +317,8 @@ TEST_F(Templates, TheKindRowNamesTheKindAndTheExtension)
         bool textFiles;
         int kind;
     };
-    // No row is a book template: the sheet offers none while a book cannot be saved with its contents.
-    const Row rows[] = { { 0, true, 0 }, { 1, true, 1 }, { 2, true, 1 }, { 0, false, 1 }, { 1, false, 1 }, { 9, false, 1 } };
+    // The book template is the last row; a row past it reads as a project.
+    const Row rows[] = { { 0, true, 0 }, { 1, true, 1 }, { 2, true, 2 }, { 3, true, 1 }, { 0, false, 1 }, { 1, false, 2 }, { 2, false, 2 }, { 9, false, 1 } };
     for (const Row& row : rows)
         EXPECT_EQ(QXSaveAsTemplateController::templateTypeForRow(row.row, row.textFiles), row.kind) << row.row << " " << row.textFiles;
 
@@ -330,6 +330,14 @@ TEST_F(Templates, TheKindRowNamesTheKindAndTheExtension)
     ASSERT_EQ(sheet.templateType(), QXSaveAsTemplateController::TextFileTemplate);
     EXPECT_TRUE(sheet.chooseAction());
     EXPECT_EQ(sheet.destinationURL().toLocalFile(), folder() + "/Fiction/Harbour.xml");
+
+    // A book template of the project takes the book extension.
+    QXSaveAsTemplateController book;
+    book.setTitle("Harbour");
+    book.kindPopUp()->setCurrentIndex(1);
+    ASSERT_EQ(book.templateType(), QXSaveAsTemplateController::BookTemplate);
+    EXPECT_TRUE(book.chooseAction());
+    EXPECT_EQ(book.destinationURL().toLocalFile(), folder() + "/Fiction/Harbour.qbt");
 }
 
 TEST_F(Templates, ABookTemplateIsListedWithItsDescriptionAndHoldsTheBooksContents)

@@ -7,6 +7,7 @@
 #include "ExportPanelWindowSupport.h"
 
 #include "QuorvelApp/export/QVExportFormats.h"
+#include "QuorvelApp/export/QXPDFBookExportController.h"
 #include "QuorvelApp/templates/TemplateLibrary.h"
 
 #include "QVRDF/RDFConstants.h"
@@ -300,7 +301,7 @@ TEST_F(ExportFilesWindowTest, AFailedExportIsShownOnTheWindowAndWritesNothing)
     EXPECT_TRUE(QDir(out.path()).entryList(QDir::Files).isEmpty());
 }
 
-TEST_F(ExportFilesWindowTest, AFormatWithoutAnExporterKeepsNextDisabledAndSaysSo)
+TEST_F(ExportFilesWindowTest, EveryFormatHasAnExporterAndOnlyFilesOfferTheFolderCheckBox)
 {
     MainWindowController& window = newProject();
     addTexts(window);
@@ -315,12 +316,13 @@ TEST_F(ExportFilesWindowTest, AFormatWithoutAnExporterKeepsNextDisabledAndSaysSo
     EXPECT_FALSE(note->isVisible());
     EXPECT_TRUE(mirror->isVisible());
 
-    // PDF editions have no writer yet: Next would end in nothing, so it is not offered.
+    // PDF editions are made by the book controller: Next leads to its steps.
     choose(*panel->findChild<QComboBox*>(QStringLiteral("exportTypePopup")), QStringLiteral("Digital Edition"));
     choose(*panel->findChild<QComboBox*>(QStringLiteral("formatPopup")), QStringLiteral("PDF"));
     ASSERT_EQ(panel->exportTypeIndex(), 1u);
-    EXPECT_FALSE(panel->nextButton()->isEnabled());
-    EXPECT_TRUE(note->isVisible());
+    EXPECT_EQ(panel->activeController(), &panel->pdfController());
+    EXPECT_TRUE(panel->nextButton()->isEnabled());
+    EXPECT_FALSE(note->isVisible());
     EXPECT_FALSE(mirror->isVisible());
     panel->close();
 }
