@@ -215,6 +215,34 @@ TEST(StyleActionsTests, ReplaceStylesOffersTheSheetsAndFillsOneRowPerStyle)
     EXPECT_EQ(paragraphStyles(*text), QStringList { QStringLiteral("Action") });
 }
 
+// A style whose shown name is its internal name is stored without a display name of its own (a saved
+// novel's "Chapter"): it is listed by that name like any other, and its row replaces it.
+TEST(StyleActionsTests, ReplaceStylesListsAndReplacesAStyleStoredOnlyByItsName)
+{
+    Actions actions;
+    qv::Ref<QVStylesheet> sheet = stylesheetWith({ QStringLiteral("Body"), QStringLiteral("Quote") });
+    qv::Ref<QVStyle> chapter = paragraphStyle(QStringLiteral("Chapter"));
+    chapter->setStyleName(QStringLiteral("Chapter"));
+    chapter->setDisplayName(QString());
+    ASSERT_TRUE(chapter->storedDisplayName().isEmpty());
+    sheet->addStyle(chapter);
+    qv::Ref<QVAction> action = actions.make(QStringLiteral("ReplaceStyles"));
+    qv::Ref<QVActionController> host = hostFor(action, sheet);
+    QStringList rows;
+    for (const qv::Value& row : action->parameters().value(QStringLiteral("styleMap")).toArray())
+        rows.append(row.toDictionary().value(QStringLiteral("currentStyle")).toString());
+    EXPECT_EQ(rows, (QStringList { QStringLiteral("Body"), QStringLiteral("Chapter"), QStringLiteral("Quote") }));
+
+    qv::ValueArray chosen;
+    for (const QString& current : rows)
+        chosen.append(qv::ValueDictionary { { QStringLiteral("currentStyle"), current }, { QStringLiteral("replacementStyle"), current == QStringLiteral("Chapter") ? QStringLiteral("Quote") : QString() } });
+    action->setOption(QStringLiteral("styleMap"), chosen);
+    auto text = bodyText(QStringLiteral("One\nTwo"), *sheet);
+    text->addAttribute(QVParagraphStyleAttributeName, qv::Value(chapter), { 0, 4 });
+    ASSERT_TRUE(action->runWithInput(textDictionary(text, { { QVStylesheetDocumentAttribute, qv::Value(sheet) } }), nullptr));
+    EXPECT_EQ(paragraphStyles(*text), (QStringList { QStringLiteral("Quote"), QStringLiteral("Body") }));
+}
+
 TEST(StyleActionsTests, ReplaceStylesTakesTheFirstRowOfAStyle)
 {
     Actions actions;

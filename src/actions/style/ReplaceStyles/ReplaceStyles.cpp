@@ -30,9 +30,11 @@ public:
             if (!styleMap().isEmpty()) {
                 updateAvailableStyles();
             } else {
+                // By the name the writer sees: a style whose display name is its internal name
+                // ("Chapter") is stored without one once the text was saved, and has its row all the same.
                 QVStyleList styles;
                 for (const qv::Ref<QVStyle>& style : current->styles()) {
-                    if (!style->storedDisplayName().isEmpty() && style->isParagraphStyle())
+                    if (!style->displayName().isEmpty() && style->isParagraphStyle())
                         styles.append(style);
                 }
                 // Outline level, then display name, then default styles last.
