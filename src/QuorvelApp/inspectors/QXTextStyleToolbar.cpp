@@ -40,8 +40,11 @@ QXTextStyleToolbar::~QXTextStyleToolbar()
 
 void QXTextStyleToolbar::didShowController(qv::Object* shown)
 {
-    if (!shown)
+    // The window shows nothing: no styles to offer.
+    if (!shown) {
+        setTextController(nullptr);
         return;
+    }
     // Only the panes of this window.
     QWidget* content = nullptr;
     if (auto* client = dynamic_cast<QXHistoryViewControllerClient*>(shown))

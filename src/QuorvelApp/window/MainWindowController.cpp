@@ -372,7 +372,16 @@ qv::Ref<QXHistoryViewController> MainWindowController::newHistoryViewController(
     qv::Ref<QXHistoryViewController> pane = qv::make<QXHistoryViewController>();
     pane->setWindowController(this);
     // What a pane shows concerns this window's parts only.
-    pane->didShowController().connect(this, [this](QXViewController* controller) { m_paneDidShowController.send(controller); });
+    pane->didShowController().connect(this, [this](QXViewController* controller) {
+        // Null goes on to the parts as "the window shows nothing" (a pane was emptied, or an empty pane
+        // became active), and they let go of what they showed; an emptied pane beside an active pane that
+        // still shows a controller hands on that controller instead.
+        if (!controller) {
+            QXHistoryViewController* current = m_currentEditor.get();
+            controller = current ? current->selectedViewController() : nullptr;
+        }
+        m_paneDidShowController.send(controller);
+    });
     // Items deleted with the project's trash leave the pane's history.
     if (QuorvelDocument* project = quorvelDocument()) {
         project->trashWillEmpty().connect(pane.ptr(), [target = pane.ptr()](const RDFResourceList& resources) {

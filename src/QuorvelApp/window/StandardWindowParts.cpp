@@ -46,11 +46,14 @@ protected:
         bar->setObjectName(QStringLiteral("editorStatusView"));
         if (MainWindowController* window = m_window.get()) {
             bar->setHost(window, &window->placards());
+            // Null: the window shows nothing, and neither keeps the text it showed.
             window->paneDidShowController().connect(this, [styles = QPointer(styles), bar = QPointer(bar)](QXViewController* shown) {
                 if (styles)
                     styles->didShowController(shown);
-                if (bar)
+                if (bar && shown)
                     bar->didShowController(shown);
+                else if (bar)
+                    bar->didShowNothing();
             });
         }
         // Room for the Tab/Return placard's names beside the others, yet never a window wider than a small
@@ -144,7 +147,12 @@ void registerStandardWindowParts()
     inspector.preferredWidth = 260;
     inspector.make = [](MainWindowController& window) {
         qv::Ref<QXInspectorController> panel = qv::make<QXInspectorController>();
-        window.paneDidShowController().connect(panel.ptr(), [target = panel.ptr()](QXViewController* shown) { target->didShowController(shown); });
+        window.paneDidShowController().connect(panel.ptr(), [target = panel.ptr()](QXViewController* shown) {
+            if (shown)
+                target->didShowController(shown);
+            else
+                target->didShowNothing();
+        });
         return qv::Ref<qv::ViewController>(panel);
     };
     MainWindowParts::registerPart(inspector);

@@ -143,4 +143,64 @@ TEST_F(BuiltInTemplates, EveryTextTemplateAddsATextWithTheStylesItsDescriptionNa
     EXPECT_EQ(QFileInfo(standard->path).fileName(), "General.xml");
 }
 
+// Each element of the scripts paginates as what it is, in the project templates' scripts and in the text
+// templates alike: Tab and Return follow the parenthetical rules there, and the pages break as a
+// script's do.
+TEST_F(BuiltInTemplates, TheScriptElementsPaginateAsWhatTheyAre)
+{
+    using Elements = QList<std::pair<QString, qint64>>;
+    const QHash<QString, Elements> elements {
+        { "Screenplay",
+            { { "Scene Heading", QVStyle::PaginateSceneHeading }, { "Action", QVStyle::PaginateAction }, { "Character", QVStyle::PaginateCharacter },
+                { "Parenthetical", QVStyle::PaginateParenthetical }, { "Dialog", QVStyle::PaginateDialogue }, { "Transition", QVStyle::PaginateTransition } } },
+        // An act's title is no element of a script page.
+        { "Stage Play",
+            { { "Act", QVStyle::PaginateNone }, { "Scene Heading", QVStyle::PaginateSceneHeading }, { "Stage Direction", QVStyle::PaginateAction },
+                { "Character", QVStyle::PaginateCharacter }, { "Character Direction", QVStyle::PaginateParenthetical }, { "Dialog", QVStyle::PaginateDialogue },
+                { "Transition", QVStyle::PaginateTransition } } },
+    };
+    const auto check = [&](const std::string& what, const QVStylesheet& sheet, const Elements& expected) {
+        for (const auto& [name, pagination] : expected) {
+            const qv::RefPtr<QVStyle> style = sheet.styleForDisplayName(name);
+            ASSERT_TRUE(style) << what << ": " << name.toStdString();
+            EXPECT_EQ(style->paginationStyle(), pagination) << what << ": " << name.toStdString();
+        }
+        EXPECT_TRUE(sheet.requiresSpecialPagination()) << what;
+    };
+
+    // The scripts of new projects.
+    int checked = 0;
+    for (const TemplateRecord& record : TemplateLibrary::builtInTemplates(0)) {
+        if (!elements.contains(record.title))
+            continue;
+        ASSERT_TRUE(commands->makeProjectFromTemplate(record)) << record.title.toStdString() << errors.join("; ").toStdString();
+        QuorvelDocument& made = *ProjectWindows::windows().last()->quorvelDocument();
+        const qv::RefPtr<RDFResource> scripts = made.model()->findResource("urn:quorvel:manuscripts");
+        ASSERT_TRUE(scripts && scripts->items().size() == 2);
+        const qv::RefPtr<QXStyledTextObject> script = made.textObjects().styledTextObjectForURL(scripts->items()[1]->URL());
+        ASSERT_TRUE(script && script->stylesheet()) << record.title.toStdString();
+        check("project " + record.title.toStdString(), *script->stylesheet(), elements.value(record.title));
+        ++checked;
+    }
+    // The script texts added to a project.
+    MainWindowController& window = newProject();
+    QXProjectOutlineController& outline = *dynamic_cast<ProjectSidebarController*>(window.partController(MainWindowSidebarPart))->outlineController();
+    QuorvelDocument& project = *window.quorvelDocument();
+    for (const TemplateRecord& record : TemplateLibrary::builtInTemplates(1)) {
+        if (!elements.contains(record.title))
+            continue;
+        outline.addProjectItemFromTemplate(QUrl::fromLocalFile(record.path), record.title, QUrl(), record.showOutline.value_or(false));
+        qv::RefPtr<QXStyledTextObject> text;
+        for (const auto& item : project.model()->findResource("urn:quorvel:projectItems")->items()) {
+            if (item->title() == record.title)
+                text = project.textObjects().styledTextObjectForURL(item->URL());
+        }
+        ASSERT_TRUE(text && text->stylesheet()) << record.title.toStdString();
+        check("text " + record.title.toStdString(), *text->stylesheet(), elements.value(record.title));
+        ++checked;
+    }
+    EXPECT_EQ(checked, 4) << "two project templates and two text templates";
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
+}
+
 } // namespace

@@ -159,6 +159,16 @@ void QXInspectorController::didShowController(qv::Object* candidate)
     setCurrentProvider(candidate);
 }
 
+void QXInspectorController::didShowNothing()
+{
+    setCurrentProvider(nullptr);
+    // The shared format inspector may still point at the text last shown; nothing may edit it from here.
+    if (m_textFormatInspector) {
+        m_textFormatInspector->setTextView(nullptr);
+        m_textFormatInspector->setMasterPage(nullptr);
+    }
+}
+
 void QXInspectorController::setCurrentProvider(qv::Object* candidate)
 {
     view();

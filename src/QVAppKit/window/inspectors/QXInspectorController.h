@@ -3,9 +3,9 @@
 // The inspector panel of a project window: a strip of type buttons (File, Format, Comment) over a
 // container that shows one inspector at a time for the content controller that the active editor pane
 // of its window shows (the provider, QXInspectorProvider.h). The window hands it what its panes show
-// (`didShowController`); it takes only controllers shown in its own window, offers the buttons of the types the
-// provider supports, and keeps the chosen type in the user default `QXInspectorType` (Format when it is
-// missing or out of range).
+// (`didShowController`, or `didShowNothing` once they show nothing); it takes only controllers shown in
+// its own window, offers the buttons of the types the provider supports, and keeps the chosen type in
+// the user default `QXInspectorType` (Format when it is missing or out of range).
 //
 // It keeps two inspectors for the providers of its window to share: the format inspector, made on first
 // request, and one file inspector, which providers make and store here. Both are dropped when the theme's
@@ -47,8 +47,13 @@ public:
     QXInspectorProvider* currentInspectorProvider() const { return m_provider.get(); }
     qv::ViewController* currentInspector() const { return m_currentInspector.get(); }
 
-    // A pane of the window showed a content controller (null: none).
+    // A pane of the window showed a content controller; null, or a controller of another window, changes
+    // nothing.
     void didShowController(qv::Object* controller);
+    // The window shows nothing any more (its active pane was emptied, or an empty pane became active):
+    // the provider is told as in any switch and let go, the format inspector forgets its text, and the
+    // container says "No selection" until a pane shows a controller again.
+    void didShowNothing();
     // Makes the provider current directly (the panel of a window without panes, and tests).
     void setCurrentProvider(qv::Object* object);
     qv::ViewController* inspectorForType(quint64 type);

@@ -247,6 +247,12 @@ void QXToolbarStatusView::didShowController(qv::Object* controller)
     updateFileStatusPlacards();
 }
 
+void QXToolbarStatusView::didShowNothing()
+{
+    setCurrentStatusProvider(nullptr, nullptr);
+    updateFileStatusPlacards();
+}
+
 QColor QXToolbarStatusView::placardColorForKeyState() const
 {
     const QWidget* window = QXWindowOfView(this);

@@ -2,8 +2,8 @@
 
 // The status bar of a project window (an item of its toolbar): up to three placards that describe what
 // the active editor pane shows. The content controller the pane shows supplies them
-// (`QXToolbarStatusViewProvider`); its window hands it what its panes show (`didShowController`), and
-// it takes only controllers shown in that window; it builds the placards again on
+// (`QXToolbarStatusViewProvider`); its window hands it what its panes show (`didShowController`, or
+// `didShowNothing`), and it takes only controllers shown in that window; it builds the placards again on
 // `QXToolbarStatusViewNeedsUpdateNotification`, lays them out in three slots and recolours them when its
 // window becomes or stops being the active one and when the theme changes. Alt+click on the bar (or on a
 // placard) asks the host to open the placard editor. Without a host the bar serves as a sample.
@@ -69,8 +69,12 @@ public:
     void updateFileStatusPlacards();
     void updateStatusPlacards() { updateFileStatusPlacards(); }
     void statusViewNeedsUpdate() { updateFileStatusPlacards(); }
-    // A pane of the window showed the controller (null: none).
+    // A pane of the window showed the controller; null, or a controller of another window, changes
+    // nothing.
     void didShowController(qv::Object* controller);
+    // The window shows nothing any more (its active pane was emptied, or an empty pane became active):
+    // the bar lets go of its provider and holds no placards until a pane shows a controller again.
+    void didShowNothing();
     void keyStateDidChange();
     void subviewFrameDidChange();
 

@@ -190,10 +190,15 @@ QUrl QXHistoryViewController::currentURL() const
 void QXHistoryViewController::setSelectedIndex(qint64 index)
 {
     if (index == -1) {
+        const bool wasShowing = m_selectedViewController.get() != nullptr;
         removeContentView();
         m_selectedViewController = nullptr;
         m_items.clear();
         m_selectedIndex = -1;
+        // Whatever followed the controller (the window's inspector, status bar and style picker) must not
+        // keep acting on a text that is no longer shown.
+        if (wasShowing)
+            m_didShowController.send(nullptr);
         return;
     }
     m_selectedIndex = index;

@@ -10,6 +10,8 @@
 
 #include "platform/foundation/NotificationCenter.h"
 
+#include "platform/ui/textview/TextView.h"
+
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -114,6 +116,32 @@ TEST_F(InspectorPanel, TheSameControllerAgainOrAnotherWindowsControllerChangesNo
     EXPECT_TRUE(text.log.isEmpty());
     EXPECT_TRUE(elsewhere.log.isEmpty());
     EXPECT_EQ(panel->currentInspectorProvider(), &text);
+}
+
+TEST_F(InspectorPanel, WhenTheWindowShowsNothingTheProviderIsLetGoAndTheFormatInspectorForgetsItsText)
+{
+    Provider text(window, 7), next(window, 7);
+    show(text);
+    qv::TextView editor;
+    panel->textFormatInspector().setTextView(&editor); // as a text's controller points it
+    text.log.clear();
+
+    panel->didShowNothing();
+    EXPECT_EQ(text.log, QStringList { "hide:QXTextFormatInspector" }) << "told once, as in any switch";
+    EXPECT_EQ(panel->currentInspectorProvider(), nullptr);
+    EXPECT_EQ(panel->currentInspector(), nullptr);
+    EXPECT_TRUE(panel->container()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).isEmpty());
+    EXPECT_EQ(panel->container()->emptyViewText(), "No selection");
+    EXPECT_EQ(panel->textFormatInspector().textView(), nullptr);
+    EXPECT_EQ(visibleButtons(), (QStringList { "fileButton", "formatButton" }));
+
+    // Again: nobody is told anything; the next controller shown is taken up.
+    panel->didShowNothing();
+    EXPECT_EQ(text.log.size(), 1);
+    show(next);
+    EXPECT_EQ(panel->currentInspectorProvider(), &next);
+    EXPECT_EQ(next.log, QStringList { "show:QXTextFormatInspector" });
+    EXPECT_EQ(panel->currentInspector(), &panel->textFormatInspector());
 }
 
 TEST_F(InspectorPanel, ShowingTheShownInspectorAgainTellsTheProviderBothWays)

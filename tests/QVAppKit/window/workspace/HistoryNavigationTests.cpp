@@ -203,6 +203,20 @@ TEST_F(HistoryNavigationTest, SelectedIndexEmptiesStoresOrShows)
     EXPECT_EQ(pane->selectedViewController(), nullptr) << "the controllers went with their items";
 }
 
+TEST_F(HistoryNavigationTest, EmptyingAPaneThatShowedAControllerTellsTheWindowItShowsNone)
+{
+    ShowNotices notices(*pane);
+    pane->setSelectedIndex(-1);
+    EXPECT_TRUE(notices.objects.isEmpty()) << "an empty pane had nothing to let go of";
+
+    pane->navigate(QUrl(QStringLiteral("file:///wc/a.xml")));
+    notices.objects.clear();
+    pane->setSelectedIndex(-1);
+    EXPECT_EQ(notices.objects, QList<const qv::Object*>({ nullptr }));
+    pane->setSelectedIndex(-1);
+    EXPECT_EQ(notices.objects.size(), 1) << "once";
+}
+
 TEST_F(HistoryNavigationTest, AnInconsistentSelectedIndexIsReportedBeforeAnAppend)
 {
     pane->navigate(QUrl(QStringLiteral("file:///wc/a.xml")));
