@@ -79,6 +79,8 @@ namespace {
 
 // A press this close to a marker (ruler points) picks it.
 constexpr double MarkerSlop = 5.0;
+// A tab stop dragged further than this above or below the ruler goes.
+constexpr double OffRulerDistance = 6.0;
 
 } // namespace
 
@@ -221,8 +223,16 @@ void QVRulerView::paintEvent(QPaintEvent* event)
         painter.drawLine(0, height() - 1, width(), height() - 1);
     else
         painter.drawLine(width() - 1, 0, width() - 1, height());
-    for (const qvruler::Marker& marker : markers())
-        drawMarker(painter, m_dragged && m_pressed == marker ? *m_dragged : marker);
+    for (const qvruler::Marker& marker : markers()) {
+        if (!m_newTab && m_pressed == marker) {
+            if (!m_off)
+                drawMarker(painter, m_dragged ? *m_dragged : marker);
+        } else {
+            drawMarker(painter, marker);
+        }
+    }
+    if (m_newTab && m_pressed && !m_off)
+        drawMarker(painter, m_dragged ? *m_dragged : *m_pressed);
 }
 
 // Markers ---------------------------------------------------------------------------------------------
@@ -232,6 +242,8 @@ void QVRulerView::setMarkerClient(qvruler::MarkerClient* client)
     m_markerClient = m_orientation == Horizontal ? client : nullptr;
     m_pressed.reset();
     m_dragged.reset();
+    m_newTab = false;
+    m_off = false;
     update();
 }
 
@@ -251,16 +263,18 @@ std::optional<qvruler::Marker> QVRulerView::markerAt(QPointF point) const
     return nearest;
 }
 
-// First-line indent: a triangle pointing down in the upper half; head indent: one pointing up in the
-// lower half; a tab stop: an L at the bottom.
+// First-line indent: a triangle pointing down in the upper half; head and right indents: one pointing up
+// in the lower half; a tab stop: a stem at the bottom with a foot on the side its text goes (left tab:
+// right; right tab: left; centre and decimal: both, decimal with a point beside the stem).
 void QVRulerView::drawMarker(QPainter& painter, const qvruler::Marker& marker) const
 {
     const double x = std::floor(marker.location) + 0.5;
     const double bottom = height() - 1;
     const double half = bottom / 2;
+    const QColor ink(0x30, 0x30, 0x30);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(0x30, 0x30, 0x30), 1));
+    painter.setPen(QPen(ink, 1));
     painter.setBrush(QColor(0x50, 0x50, 0x50));
     QPainterPath path;
     switch (marker.kind) {
@@ -272,25 +286,54 @@ void QVRulerView::drawMarker(QPainter& painter, const qvruler::Marker& marker) c
         painter.drawPath(path);
         break;
     case qvruler::Marker::HeadIndent:
+    case qvruler::Marker::TailIndent:
         path.moveTo(x - 4, bottom - 1);
         path.lineTo(x + 4, bottom - 1);
         path.lineTo(x, bottom - 6);
         path.closeSubpath();
         painter.drawPath(path);
         break;
-    case qvruler::Marker::TabStop:
+    case qvruler::Marker::TabStop: {
         painter.setRenderHint(QPainter::Antialiasing, false);
-        painter.fillRect(QRectF(std::floor(marker.location), half + 1, 2, bottom - half - 2), QColor(0x30, 0x30, 0x30));
-        painter.fillRect(QRectF(std::floor(marker.location), bottom - 3, 6, 2), QColor(0x30, 0x30, 0x30));
+        const double stem = std::floor(marker.location);
+        painter.fillRect(QRectF(stem, half + 1, 2, bottom - half - 2), ink);
+        switch (marker.tabType) {
+        case 1: // right
+            painter.fillRect(QRectF(stem - 4, bottom - 3, 6, 2), ink);
+            break;
+        case 2: // centre
+            painter.fillRect(QRectF(stem - 3, bottom - 3, 8, 2), ink);
+            break;
+        case 3: // decimal
+            painter.fillRect(QRectF(stem - 3, bottom - 3, 8, 2), ink);
+            painter.fillRect(QRectF(stem + 4, bottom - 7, 2, 2), ink);
+            break;
+        default: // left
+            painter.fillRect(QRectF(stem, bottom - 3, 6, 2), ink);
+            break;
+        }
         break;
+    }
     }
     painter.restore();
 }
 
+bool QVRulerView::isOffRuler(QPointF point) const
+{
+    return point.y() < -OffRulerDistance || point.y() > height() + OffRulerDistance;
+}
+
 void QVRulerView::mousePressEvent(QMouseEvent* event)
 {
-    m_pressed = event->button() == Qt::LeftButton ? markerAt(event->position()) : std::nullopt;
     m_dragged.reset();
+    m_off = false;
+    m_newTab = false;
+    m_pressed = event->button() == Qt::LeftButton ? markerAt(event->position()) : std::nullopt;
+    if (!m_pressed && event->button() == Qt::LeftButton && m_markerClient) {
+        // A new left tab stop where the press is.
+        m_pressed = qvruler::Marker { qvruler::Marker::TabStop, event->position().x(), -1, 0 };
+        m_newTab = true;
+    }
     if (!m_pressed)
         return QWidget::mousePressEvent(event);
     event->accept();
@@ -304,6 +347,7 @@ void QVRulerView::mouseMoveEvent(QMouseEvent* event)
     qvruler::Marker moved = *m_pressed;
     moved.location = std::clamp(event->position().x(), 0.0, double(width()));
     m_dragged = moved;
+    m_off = m_pressed->kind == qvruler::Marker::TabStop && isOffRuler(event->position());
     update();
 }
 
@@ -313,11 +357,23 @@ void QVRulerView::mouseReleaseEvent(QMouseEvent* event)
         return QWidget::mouseReleaseEvent(event);
     const qvruler::Marker pressed = *m_pressed;
     const std::optional<qvruler::Marker> dropped = m_dragged;
+    const bool newTab = m_newTab;
+    const bool off = m_off || (pressed.kind == qvruler::Marker::TabStop && isOffRuler(event->position()));
     m_pressed.reset();
     m_dragged.reset();
-    // Only a drop changes the text: one drag, one change.
-    if (dropped && dropped->location != pressed.location && m_markerClient)
-        m_markerClient->rulerDidMoveMarker(pressed, dropped->location);
+    m_newTab = false;
+    m_off = false;
+    // Only a release changes the text: one drag, one change.
+    if (m_markerClient) {
+        if (newTab) {
+            if (!off)
+                m_markerClient->rulerDidAddTabStop(dropped ? dropped->location : pressed.location);
+        } else if (off) {
+            m_markerClient->rulerDidRemoveMarker(pressed);
+        } else if (dropped && dropped->location != pressed.location) {
+            m_markerClient->rulerDidMoveMarker(pressed, dropped->location);
+        }
+    }
     update();
 }
 

@@ -10,9 +10,11 @@
 // inch, a label every inch.
 //
 // Markers: a horizontal ruler with a marker client shows the paragraph markers of the text the user
-// works in (first-line indent, head indent, tab stops). A marker is dragged with the mouse; only the
-// release changes the text, so one drag is one undo step. The units start as the desktop's measurement
-// units and are chosen from the ruler's context menu.
+// works in (first-line indent, head indent, right indent, tab stops). A marker is dragged with the mouse;
+// only the release changes the text, so one drag is one undo step. A press where no marker is makes a
+// new left tab stop that follows the mouse and is added where it is let go; a tab stop dragged off the
+// ruler (above or below it) disappears and is removed when it is let go, as is a new one let go there.
+// The units start as the desktop's measurement units and are chosen from the ruler's context menu.
 
 #include "platform/ui/responder/Responder.h"
 
@@ -47,24 +49,31 @@ struct HashSpec {
 HashSpec calculateHashSpec(const Unit& unit, double unitLength);
 
 // A paragraph marker on the ruler; `location` is in the ruler's own coordinates, `index` numbers the tab
-// stops.
+// stops and `tabType` is a tab stop's alignment (a qv::TextTab::Type: 0 left, 1 right, 2 centre, 3
+// decimal).
 struct Marker {
     enum Kind { FirstLineIndent,
         HeadIndent,
+        TailIndent,
         TabStop };
     Kind kind;
     double location;
     int index { 0 };
+    int tabType { 0 };
     friend bool operator==(const Marker&, const Marker&) = default;
 };
 
-// Who supplies the markers and takes their moves.
+// Who supplies the markers and takes their changes.
 class MarkerClient {
 public:
     virtual ~MarkerClient() = default;
     virtual std::vector<Marker> rulerMarkers() const = 0;
     // The user dropped `marker` at `location` (ruler coordinates).
     virtual void rulerDidMoveMarker(const Marker& marker, double location) = 0;
+    // The user let a new left tab stop go at `location` (ruler coordinates).
+    virtual void rulerDidAddTabStop(double location) = 0;
+    // The user dragged the tab stop `marker` off the ruler.
+    virtual void rulerDidRemoveMarker(const Marker& marker) = 0;
 };
 
 } // namespace qvruler
@@ -118,8 +127,10 @@ public:
     std::vector<qvruler::Marker> markers() const;
     // The marker under a point of the ruler (the nearest within a few points), if any.
     std::optional<qvruler::Marker> markerAt(QPointF point) const;
-    // The marker being dragged and where it is now, while a drag lasts.
+    // The marker being dragged and where it is now, while a drag lasts (a new tab stop too).
     const std::optional<qvruler::Marker>& draggedMarker() const { return m_dragged; }
+    // Whether a point is so far above or below the ruler that a tab stop dragged there goes.
+    bool isOffRuler(QPointF point) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -145,4 +156,6 @@ private:
     qvruler::MarkerClient* m_markerClient { nullptr };
     std::optional<qvruler::Marker> m_pressed;
     std::optional<qvruler::Marker> m_dragged;
+    bool m_newTab { false }; // the pressed marker is a tab stop being made
+    bool m_off { false }; // the pressed tab stop is dragged off the ruler
 };

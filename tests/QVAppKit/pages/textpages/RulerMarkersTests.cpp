@@ -1,6 +1,7 @@
-// The horizontal ruler over the text pages: it shows the first-line indent, the head indent and the tab
-// stops of the paragraph at the selection where the text puts them, a dragged marker changes every
-// selected paragraph in one undo step, and the rulers take their colours from the theme.
+// The horizontal ruler over the text pages: it shows the first-line indent, the head indent, the right
+// indent and the tab stops of the paragraph at the selection where the text puts them, a dragged marker
+// changes every selected paragraph in one undo step, a click adds a left tab stop and a tab stop dragged
+// off the ruler goes, and the rulers take their colours from the theme.
 
 #include "TextPagesTestSupport.h"
 
@@ -9,6 +10,7 @@
 #include "QVAppKit/pages/QVRulerView.h"
 
 #include "platform/foundation/UndoManager.h"
+#include "platform/layout/TextContainer.h"
 #include "platform/text/AttributeNames.h"
 #include "platform/text/ParagraphStyle.h"
 #include "platform/text/TextTab.h"
@@ -26,12 +28,13 @@ struct Indents {
     double firstLine;
     double head;
     QList<double> tabs;
+    double tail { 0 };
     friend bool operator==(const Indents&, const Indents&) = default;
 };
 
 std::ostream& operator<<(std::ostream& out, const Indents& indents)
 {
-    out << "{ first " << indents.firstLine << ", head " << indents.head << ", tabs";
+    out << "{ first " << indents.firstLine << ", head " << indents.head << ", tail " << indents.tail << ", tabs";
     for (double tab : indents.tabs)
         out << ' ' << tab;
     return out << " }";
@@ -55,7 +58,7 @@ protected:
         second = text.add(QStringLiteral("Second paragraph"), indented);
         third = text.add(QStringLiteral("Third paragraph"), indented);
         controller = pagedController(text.storage);
-        controller->scrollView()->resize(900, 700);
+        controller->scrollView()->resize(1500, 700); // the page wide enough for both its edges at 200%
         controller->setZoomFactor(zoom);
         controller->setRulerVisible(true);
         controller->scrollView()->show();
@@ -72,7 +75,7 @@ protected:
         auto* style = controller->textStorage().attribute(qv::ParagraphStyleAttributeName, index).object<qv::ParagraphStyle>();
         if (!style)
             return {};
-        Indents indents { style->firstLineHeadIndent(), style->headIndent(), {} };
+        Indents indents { style->firstLineHeadIndent(), style->headIndent(), {}, style->tailIndent() };
         for (const auto& tab : style->tabStops())
             indents.tabs << tab->location();
         return indents;
@@ -90,12 +93,12 @@ protected:
     {
         return ruler->mapFromGlobal(view->viewport()->mapToGlobal(view->viewportPointFromView(inView))).x();
     }
-    void drag(double from, double by)
+    void drag(double from, double by, int down = 0)
     {
         const QPoint press(int(std::lround(from)), QVRulerView::Thickness - 4);
-        const QPoint drop = press + QPoint(int(by), 0);
+        const QPoint drop = press + QPoint(int(by), down);
         QTest::mousePress(ruler, Qt::LeftButton, Qt::NoModifier, press);
-        for (const QPoint& at : { press + QPoint(int(by) / 2, 0), drop }) {
+        for (const QPoint& at : { press + QPoint(int(by) / 2, down / 2), drop }) {
             QMouseEvent move(QEvent::MouseMove, at, ruler->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(ruler, &move);
         }
@@ -124,7 +127,14 @@ TEST_F(RulerMarkers, TheMarkersStandWhereTheTextPutsTheParagraph)
         const std::optional<qvruler::Marker> tab = marker(qvruler::Marker::TabStop);
         ASSERT_TRUE(tab);
         EXPECT_NEAR(tab->location - head->location, (Original.tabs.first() - Original.head) * zoom, 0.01);
-        EXPECT_EQ(ruler->markers().size(), 3u);
+        EXPECT_EQ(tab->tabType, qv::TextTab::Left);
+        // With no right indent, the lines end at the far side of the container, inside its padding.
+        const std::optional<qvruler::Marker> tail = marker(qvruler::Marker::TailIndent);
+        ASSERT_TRUE(tail);
+        const qv::TextContainer& container = *view->textContainer();
+        const double lineEnd = container.containerSize().width() - container.lineFragmentPadding();
+        EXPECT_NEAR(tail->location, onRuler(view->textContainerOrigin() + QPointF(lineEnd, 0)), 1.0);
+        EXPECT_EQ(ruler->markers().size(), 4u);
     }
 }
 
@@ -141,6 +151,9 @@ TEST_F(RulerMarkers, ADraggedMarkerChangesTheSelectedParagraphsInOneUndoStep)
         { qvruler::Marker::FirstLineIndent, 2.0, 36, { 54, 18, { 144 } }, "First Line Indent" },
         { qvruler::Marker::HeadIndent, 1.0, -50, { 36, 0, { 144 } }, "Left Indent" }, // not past the edge
         { qvruler::Marker::TabStop, 1.0, 18, { 36, 18, { 162 } }, "Move Tab" },
+        { qvruler::Marker::TailIndent, 1.0, -36, { 36, 18, { 144 }, -36 }, "Right Indent" },
+        { qvruler::Marker::TailIndent, 2.0, -36, { 36, 18, { 144 }, -18 }, "Right Indent" },
+        { qvruler::Marker::TailIndent, 1.0, 40, { 36, 18, { 144 }, 0 }, "Right Indent" }, // not past the edge
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.undoName + std::string(" at ") + std::to_string(test.zoom));
@@ -171,6 +184,80 @@ TEST_F(RulerMarkers, AClickWithoutADragChangesNothing)
     drag(first->location, 0);
     EXPECT_EQ(indentsAt(0), Original);
     EXPECT_FALSE(controller->undoManager().canUndo());
+}
+
+TEST_F(RulerMarkers, AClickAddsALeftTabStopAndATabStopDraggedOffTheRulerGoes)
+{
+    struct Case {
+        const char* what;
+        double from; // from the head indent marker, in points at 100%
+        double by;
+        int down;
+        QList<double> tabs; // of the selected paragraphs afterwards; the original ones for no change
+        const char* undoName; // none: no change
+    } cases[] = {
+        { "click", 90 - Original.head, 0, 0, { 90, 144 }, "Add Tab" },
+        { "press, drag and let go", 90 - Original.head, 20, 0, { 110, 144 }, "Add Tab" },
+        { "a new one let go off the ruler", 90 - Original.head, 0, 40, Original.tabs, nullptr },
+        { "a click before the leading edge", -Original.head - 20, 0, 0, Original.tabs, nullptr },
+        { "the tab stop dragged below", 144 - Original.head, 5, 40, {}, "Remove Tab" },
+        { "the tab stop dragged above", 144 - Original.head, 0, -30, {}, "Remove Tab" },
+        { "the tab stop dragged just below", 144 - Original.head, 10, 4, { 154 }, "Move Tab" },
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        open(1.0);
+        const std::optional<qvruler::Marker> head = marker(qvruler::Marker::HeadIndent);
+        ASSERT_TRUE(head);
+        drag(head->location + test.from, test.by, test.down);
+        Indents expected = Original;
+        expected.tabs = test.tabs;
+        EXPECT_EQ(indentsAt(0), expected);
+        EXPECT_EQ(indentsAt(second.location), expected);
+        EXPECT_EQ(indentsAt(third.location), Original);
+        EXPECT_FALSE(ruler->draggedMarker()) << "the drag is over";
+        qv::UndoManager& undo = controller->undoManager();
+        if (!test.undoName) {
+            EXPECT_FALSE(undo.canUndo());
+            continue;
+        }
+        ASSERT_TRUE(undo.canUndo());
+        EXPECT_EQ(undo.undoActionName(), QString::fromLatin1(test.undoName));
+        auto* typed = view->typingAttributes().value(qv::ParagraphStyleAttributeName).object<qv::ParagraphStyle>();
+        ASSERT_TRUE(typed);
+        EXPECT_EQ(typed->tabStops().size(), test.tabs.size()) << "what is typed next takes the change";
+        undo.undo();
+        EXPECT_EQ(indentsAt(0), Original);
+        EXPECT_EQ(indentsAt(second.location), Original);
+        EXPECT_FALSE(undo.canUndo()) << "one step";
+    }
+}
+
+TEST_F(RulerMarkers, ATabStopGoesFromEveryParagraphThatHasItAndANewOneIsAddedOnce)
+{
+    open(1.0);
+    // The second paragraph has a right tab of its own and already one at 90.
+    qv::TextStorage& storage = controller->textStorage();
+    auto* own = storage.attribute(qv::ParagraphStyleAttributeName, second.location).object<qv::ParagraphStyle>();
+    ASSERT_TRUE(own);
+    qv::Ref<qv::MutableParagraphStyle> different = own->mutableCopy();
+    different->addTabStop(qv::TextTab::create(qv::TextTab::Right, 200));
+    different->addTabStop(qv::TextTab::create(qv::TextTab::Left, 90));
+    storage.addAttribute(qv::ParagraphStyleAttributeName, qv::Value(different->copy()), second);
+    controller->undoManager().removeAllActions();
+    QApplication::processEvents();
+
+    const std::optional<qvruler::Marker> head = marker(qvruler::Marker::HeadIndent);
+    ASSERT_TRUE(head);
+    drag(head->location + 90 - Original.head, 0);
+    EXPECT_EQ(indentsAt(0).tabs, QList<double>({ 90, 144 }));
+    EXPECT_EQ(indentsAt(second.location).tabs, QList<double>({ 90, 144, 200 })) << "not twice at 90";
+
+    const std::optional<qvruler::Marker> tab = marker(qvruler::Marker::TabStop);
+    ASSERT_TRUE(tab);
+    drag(tab->location, 0, 40);
+    EXPECT_EQ(indentsAt(0).tabs, QList<double>({ 144 }));
+    EXPECT_EQ(indentsAt(second.location).tabs, QList<double>({ 144, 200 })) << "its own right tab stays";
 }
 
 TEST_F(RulerMarkers, TheRulersTakeTheThemesColours)
