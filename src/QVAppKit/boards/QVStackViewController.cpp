@@ -7,6 +7,7 @@
 #include "QVAppKit/boards/QVStackView.h"
 #include "QVAppKit/boards/QVStackViewItem.h"
 #include "QVAppKit/boards/QVStackViewItemRegistry.h"
+#include "QVAppKit/pages/textpages/QXScrollView.h"
 #include "QVAppKit/themes/QXThemeKeys.h"
 #include "QVAppKit/window/workspace/QXHistoryItem.h"
 #include "QVAppKit/window/workspace/QXHistoryViewController.h"
@@ -39,7 +40,8 @@ void QVStackViewController::loadView()
     auto* root = new QWidget;
     auto* layout = new QVBoxLayout(root);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_scrollView = new QScrollArea(root);
+    // A scroll view that can float a subclass's command bar over the board.
+    m_scrollView = new QXScrollView(root);
     m_scrollView->setFrameShape(QFrame::NoFrame);
     m_stackView = makeStackView();
     m_scrollView->setWidget(m_stackView);

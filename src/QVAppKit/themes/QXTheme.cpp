@@ -1,5 +1,6 @@
 #include "QVAppKit/themes/QXTheme.h"
 
+#include "QVAppKit/themes/QXThemeImagePreview.h"
 #include "QVAppKit/themes/QXThemeRegistry.h"
 #include "QVWP/styles/QVWPColorExtensions.h"
 #include "QVWP/util/QVWPFileManagerAdditions.h"
@@ -10,6 +11,7 @@
 #include "platform/foundation/RegularFile.h"
 #include "platform/ui/views/NamedColors.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
@@ -17,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QImageReader>
 
 #include <cmath>
 
@@ -417,6 +420,21 @@ QStringList QXTheme::availableImagePaths() const
     while (items.hasNext())
         paths.append(items.next());
     return paths;
+}
+
+QImage QXThemeImagePreview(const QString& path, const QSize& size)
+{
+    const qv::Result<QByteArray> data = qv::RegularFile::read(path, QXTheme::MaximumImageFileSize);
+    if (!data)
+        return QImage();
+    QBuffer buffer;
+    buffer.setData(*data);
+    QImageReader reader(&buffer);
+    const QSize full = reader.size();
+    if (!full.isValid() || full.isEmpty() || full.width() > QXTheme::MaximumImageSide || full.height() > QXTheme::MaximumImageSide)
+        return QImage();
+    reader.setScaledSize(full.scaled(size, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    return reader.read();
 }
 
 QString QXTheme::addImagePath(const QString& path)

@@ -1,13 +1,20 @@
-// What the project document does for its windows: new blank projects, the read-only state and the report
-// of missing files.
+// What the project document does for its windows: new blank projects, the read-only state, the report
+// of missing files and the developers' diagnostics (ProjectDiagnostics.h).
 
 #include "QuorvelApp/document/QuorvelDocument.h"
 
+#include "QuorvelApp/document/ProjectDiagnostics.h"
 #include "QuorvelApp/items/ProjectItemCopies.h"
+
+#include "QVRDF/RDFModel.h"
+#include "QVRDF/RDFResource.h"
 
 #include "platform/foundation/LocalizedString.h"
 
+#include <QDebug>
 #include <QFileInfo>
+
+#include <cstdlib>
 
 bool QuorvelDocument::makeBlankProject(qv::Error* error)
 {
@@ -74,3 +81,61 @@ void QuorvelDocument::removeMissingNotes(const QStringList& uris)
     if (removed)
         updateChangeCount(qv::DocumentChangeType::Done);
 }
+
+// Diagnostics -------------------------------------------------------------------------------------------------
+
+namespace {
+
+QStringList loggedLines(QStringList lines)
+{
+    for (const QString& line : lines)
+        qInfo().noquote() << line;
+    return lines;
+}
+
+} // namespace
+
+namespace ProjectDiagnostics {
+
+QStringList dumpModel(const QuorvelDocument& project)
+{
+    const qv::RefPtr<RDFModel> model = project.model();
+    if (!model)
+        return loggedLines({ QStringLiteral("No story model") });
+    const qv::Result<QByteArray> data = model->dataRepresentation(project.modelURL());
+    if (!data)
+        return loggedLines({ QStringLiteral("The story model could not be written: %1").arg(data.error().message()) });
+    return loggedLines({ QString::fromUtf8(*data) });
+}
+
+QStringList dumpUnreferencedResources(const QuorvelDocument& project)
+{
+    QStringList lines { QStringLiteral("Unreferenced resources") };
+    if (const qv::RefPtr<RDFModel> model = project.model()) {
+        for (const qv::Ref<RDFResource>& subject : model->subjects()) {
+            if (subject->hasBacklinks())
+                continue;
+            const QString title = subject->title();
+            lines << (title.isEmpty() ? subject->stringValue() : QStringLiteral("%1 \"%2\"").arg(subject->stringValue(), title));
+        }
+    }
+    lines << QStringLiteral("---");
+    return loggedLines(lines);
+}
+
+QStringList logAutosaveState(const QuorvelDocument& project)
+{
+    // The program keeps no timed autosave: the working copy goes into the project file at Save only, so
+    // every unsaved edit is an unautosaved one and the interval is 0 (none).
+    constexpr double AutosavingDelay = 0;
+    return loggedLines({ QStringLiteral("Has Unautosaved Changes: %1").arg(project.isDocumentEdited() ? 1 : 0),
+        QStringLiteral("Autosave Interval: %1").arg(AutosavingDelay, 0, 'f', 6) });
+}
+
+void crash()
+{
+    qCritical().noquote() << QStringLiteral("Crashing on request (Help ▸ Diagnostics ▸ Crash)");
+    std::abort();
+}
+
+} // namespace ProjectDiagnostics

@@ -1,5 +1,6 @@
 #include "QuorvelApp/preferences/QuorvelThemePreferencePaneExtension.h"
 
+#include "QVAppKit/themes/QXThemeImagePreview.h"
 #include "QVAppKit/themes/QXThemeRegistry.h"
 
 #include "platform/text/Color.h"
@@ -10,11 +11,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDebug>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QListWidget>
 #include <QMenu>
+#include <QPixmap>
 #include <QPushButton>
 #include <QStyle>
 #include <QTabWidget>
@@ -278,9 +282,11 @@ void QuorvelThemePreferencePaneExtension::reloadRows()
         m_fullScreenAppearance->setCurrentIndex(m_fullScreenAppearance->findData(theme->fullScreenAppearance()));
         m_textEditorAppearance->setCurrentIndex(m_textEditorAppearance->findData(theme->textEditorAppearance()));
         m_pattern->clear();
+        // Only files that load as images are offered, each with its picture.
         for (const QString& path : theme->availableImagePaths()) {
-            const QIcon preview(path);
-            m_pattern->addItem(preview, QFileInfo(path).completeBaseName(), path);
+            const QImage preview = QXThemeImagePreview(path, QSize(48, 48));
+            if (!preview.isNull())
+                m_pattern->addItem(QIcon(QPixmap::fromImage(preview)), QFileInfo(path).completeBaseName(), path);
         }
         m_pattern->insertSeparator(m_pattern->count());
         m_pattern->addItem(qv::localizedString("Choose Pattern…"));
@@ -445,6 +451,12 @@ void QuorvelThemePreferencePaneExtension::choosePatternFromDisk()
         QXTheme* theme = currentTheme();
         if (chosen.isEmpty() || !chosen.first().isLocalFile() || !theme)
             return;
+        // A file that only looks like a picture by its name is not taken into the theme.
+        if (QXThemeImagePreview(chosen.first().toLocalFile(), QSize(48, 48)).isNull()) {
+            qWarning().noquote() << QStringLiteral("WARNING: Theme: %1 does not load as an image").arg(chosen.first().toLocalFile());
+            QApplication::beep();
+            return;
+        }
         const QString copy = theme->addImagePath(chosen.first().toLocalFile());
         if (copy.isEmpty()) {
             QApplication::beep(); // the theme could not take the picture; the reason is logged

@@ -13,6 +13,7 @@
 #include "QuorvelApp/shell/QuorvelAdditions.h"
 #include "QuorvelApp/shell/QuorvelControllerHost.h"
 #include "QuorvelApp/shell/QuorvelDefaults.h"
+#include "QuorvelApp/shell/QuorvelMainMenu.h"
 #include "QuorvelApp/shell/WorkingCopySalvage.h"
 
 #include "QVAppKit/project/actions/QVActionPreferencesController.h"
@@ -21,6 +22,7 @@
 #include "QVAppKit/themes/QXThemeRegistry.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaultsController.h"
+#include "platform/ui/menu/MenuItem.h"
 #include "platform/ui/responder/Application.h"
 
 #include <QApplication>
@@ -96,7 +98,11 @@ QuorvelController::QuorvelController(QuorvelControllerHost& host, QString resour
     qv::Application::shared().setDelegate(this);
     m_updater.setDelegate(this);
     addActionHandler(QStringLiteral("terminate"), [this](QObject*) { doTerminate(); });
-    addActionHandler(QStringLiteral("orderFrontAboutPanel"), [this](QObject*) { m_host.showAboutPanel(); });
+    // Only the About item itself (tag 101) shows the panel.
+    addActionHandler(QStringLiteral("orderFrontAboutPanel"), [this](QObject* sender) {
+        if (auto* item = dynamic_cast<qv::MenuItem*>(sender); item && item->tag() == QuorvelAboutItemTag)
+            m_host.showAboutPanel();
+    });
     addActionHandler(QStringLiteral("showPreferences"), [this](QObject*) { showPreferences(); });
     addActionHandler(QStringLiteral("customizeStatusBar"), [this](QObject*) { customizeStatusBar(); });
     addActionHandler(QStringLiteral("showWorkspaces"), [this](QObject*) { workspacesPanel().showWindow(); });

@@ -4,6 +4,7 @@
 #include "QuorvelApp/storyboard/QXStoryboardController.h"
 
 #include "QVAppKit/boards/QVStackView.h"
+#include "QVAppKit/pages/textpages/QXScrollView.h"
 #include "QVAppKit/themes/QXTheme.h"
 #include "QVAppKit/themes/QXThemeRegistry.h"
 #include "platform/foundation/LocalizedString.h"
@@ -11,7 +12,6 @@
 #include "platform/ui/menu/Menu.h"
 #include "platform/ui/menu/MenuItem.h"
 
-#include <QBoxLayout>
 #include <QGuiApplication>
 #include <QSlider>
 #include <QToolButton>
@@ -142,12 +142,13 @@ void QXStoryboardCommandBar::showEvent(QShowEvent* event)
 
 void QXStoryboardController::addCommandBar()
 {
-    // Under the board, as the other editors keep theirs.
-    auto* column = qobject_cast<QBoxLayout*>(view()->layout());
-    if (!column)
+    // Floating over the bottom of the board: it stays put while the board scrolls and steps aside while
+    // the writer scrolls or resizes the window.
+    auto* scroll = dynamic_cast<QXScrollView*>(scrollView());
+    if (!scroll)
         return;
-    m_commandBar = new QXStoryboardCommandBar(*this, view());
-    column->addWidget(m_commandBar);
+    m_commandBar = new QXStoryboardCommandBar(*this);
+    scroll->setCommandBar(m_commandBar);
 }
 
 QXStoryboardCommandBar* QXStoryboardController::commandBar() const

@@ -1,9 +1,10 @@
 #pragma once
 
-// The bar under a storyboard: an Add button with the add menu (Alt-click adds an item like the selected
-// one without it), eight colour buttons (the first takes the label away, the others set the theme's
-// colour of their tag on the selected cards, undoably) and a zoom slider that follows the board's scale
-// factor both ways.
+// The bar floating over the bottom of a storyboard (the board's scroll view places it and hides it while
+// the writer scrolls or resizes): an Add button with the add menu (Alt-click adds an item like the
+// selected one without it), eight colour buttons (the first takes the label away, the others set the
+// theme's colour of their tag on the selected cards, undoably) and a zoom slider that follows the board's
+// scale factor both ways.
 
 #include "QVAppKit/window/statusbar/QXCommandBar.h"
 

@@ -1,10 +1,12 @@
 // The project's commands in its window: Save, Save As, Duplicate, Revert to Saved, Back Up… and Revert
 // to Backup… (ProjectBackupCommands), Export… (ProjectExportCommands), Window ▸ Workspaces ▸ Default
-// Workspace, and closing the window, which closes the project after asking about unsaved changes.
+// Workspace, the project's diagnostics of Help ▸ Diagnostics, and closing the window, which closes the
+// project after asking about unsaved changes.
 
 #include "QuorvelApp/window/MainWindowController.h"
 
 #include "QuorvelApp/backups/ProjectBackups.h"
+#include "QuorvelApp/document/ProjectDiagnostics.h"
 #include "QuorvelApp/document/QuorvelDocument.h"
 #include "QuorvelApp/shell/ProjectDocumentCommands.h"
 #include "QuorvelApp/window/EditingAreaController.h"
@@ -61,6 +63,21 @@ void MainWindowController::registerDocumentActions()
     addActionHandler(ProjectBackupCommands::RevertToBackupAction, [this](QObject*) { ProjectBackupCommands::revertToBackup(*this); });
     addActionHandler(ProjectExportCommands::ExportAction, [this](QObject*) { ProjectExportCommands::exportResources(*this); });
     addActionHandler(QStringLiteral("revertToDefaultWorkspace"), [this](QObject*) { ProjectWindowLayout::revertToDefaultWorkspace(*this); });
+
+    // Help ▸ Diagnostics: the project's state in the log, and a crash on purpose (for developers).
+    addActionHandler(QStringLiteral("dumpModel"), [this](QObject*) {
+        if (QuorvelDocument* project = quorvelDocument())
+            (void)ProjectDiagnostics::dumpModel(*project);
+    });
+    addActionHandler(QStringLiteral("dumpUnreferencedResources"), [this](QObject*) {
+        if (QuorvelDocument* project = quorvelDocument())
+            (void)ProjectDiagnostics::dumpUnreferencedResources(*project);
+    });
+    addActionHandler(QStringLiteral("logAutosaveState"), [this](QObject*) {
+        if (QuorvelDocument* project = quorvelDocument())
+            (void)ProjectDiagnostics::logAutosaveState(*project);
+    });
+    addActionHandler(QStringLiteral("crash"), [](QObject*) { ProjectDiagnostics::crash(); });
 }
 
 void MainWindowController::saveDocument(SaveCompletion completion)

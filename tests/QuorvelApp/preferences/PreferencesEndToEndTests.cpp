@@ -28,6 +28,8 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QListWidget>
 #include <QRegularExpression>
@@ -215,6 +217,57 @@ TEST_F(PreferencesEndToEnd, ChoosePatternMakesAPictureFromDiskTheBackgroundsPatt
     edited.setStoryboardBackgroundImagePath(pathBefore);
     edited.setStoryboardBackgroundShouldUseImage(usedBefore);
     QFile::remove(chosen); // the theme's folder outlives the test
+}
+
+TEST_F(PreferencesEndToEnd, APatternIsListedAndTakenOnlyWhenItsFileLoadsAsAnImage)
+{
+    QXTheme& theme = listedCurrentTheme();
+    const QString images = theme.imagesFolder();
+    ASSERT_FALSE(images.isEmpty());
+    ASSERT_TRUE(QDir().mkpath(images));
+    // In the theme: a picture and a text file named like one; on disk, another such text file.
+    QImage tile(8, 8, QImage::Format_RGB32);
+    tile.fill(QColor(40, 120, 200));
+    const QString picture = images + QStringLiteral("/Tile.png");
+    ASSERT_TRUE(tile.save(picture));
+    const QString stray = images + QStringLiteral("/Stray.png");
+    const QString fake = scratch.filePath(QStringLiteral("Notes.png"));
+    for (const QString& path : { stray, fake }) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a picture at all\n");
+    }
+
+    auto controller = qv::make<QuorvelController>(host);
+    ASSERT_TRUE(controller->tryToPerform(QStringLiteral("showPreferences"), nullptr));
+    QXPreferencesController& preferences = controller->preferencesController();
+    clickPane(preferences, QStringLiteral("com.quorvel.preferencepane.theme"));
+    QWidget& pane = *preferences.window();
+    pane.findChild<QTabWidget*>()->setCurrentIndex(1); // Backgrounds
+    auto* rows = pane.findChild<QListWidget*>(QStringLiteral("backgroundSettings"));
+    ASSERT_TRUE(rows);
+    const QList<QListWidgetItem*> board = rows->findItems(QStringLiteral("Storyboard Background"), Qt::MatchExactly);
+    ASSERT_EQ(board.size(), 1);
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, Qt::NoModifier, rows->visualItemRect(board.first()).center());
+    auto* patterns = pane.findChild<QComboBox*>(QStringLiteral("pattern"));
+    ASSERT_TRUE(patterns && patterns->isEnabled());
+    EXPECT_GE(patterns->findData(picture), 0) << "the picture is listed";
+    EXPECT_LT(patterns->findData(stray), 0) << "a file that is no picture is not";
+    EXPECT_FALSE(patterns->itemIcon(patterns->findData(picture)).isNull()) << "with its picture";
+
+    const QString pathBefore = theme.storyboardBackgoundImagePath();
+    choosePopUpItem(*patterns, QStringLiteral("Choose Pattern…"));
+    auto* panel = qobject_cast<QFileDialog*>(waitForSheet(&pane));
+    ASSERT_TRUE(panel);
+    panel->selectFile(fake);
+    QMetaObject::invokeMethod(panel, "accept");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QXThemeRegistry::currentTheme().storyboardBackgoundImagePath(), pathBefore) << "refused";
+    EXPECT_TRUE(QDir(images).entryList({ QStringLiteral("Notes*") }).isEmpty()) << "and not copied into the theme";
+
+    preferences.window()->close();
+    QFile::remove(picture); // the theme's folder outlives the test
+    QFile::remove(stray);
 }
 
 } // namespace

@@ -255,4 +255,19 @@ TEST_F(Launch, TheControllerEndsEveryResponderChainAndAnswersQuitAboutAndCredits
     EXPECT_EQ(host.calls, (QStringList { QStringLiteral("about"), QStringLiteral("closePickers"), QStringLiteral("terminate") }));
 }
 
+TEST_F(Launch, OnlyTheAboutItemShowsTheAboutPanel)
+{
+    auto controller = makeController();
+    // Another item sending the same action, and the action sent without an item, change nothing.
+    qv::MenuItem other(QStringLiteral("About"), QStringLiteral("orderFrontAboutPanel"));
+    other.setTag(QuorvelAboutItemTag + 1);
+    EXPECT_TRUE(qv::Application::shared().sendAction(QStringLiteral("orderFrontAboutPanel"), controller.ptr(), &other));
+    EXPECT_TRUE(qv::Application::shared().sendAction(QStringLiteral("orderFrontAboutPanel"), controller.ptr(), nullptr));
+    EXPECT_TRUE(host.calls.isEmpty()) << host.calls.join(u',').toStdString();
+    qv::MenuItem about(QStringLiteral("About Quorvel"), QStringLiteral("orderFrontAboutPanel"));
+    about.setTag(QuorvelAboutItemTag);
+    EXPECT_TRUE(qv::Application::shared().sendAction(QStringLiteral("orderFrontAboutPanel"), controller.ptr(), &about));
+    EXPECT_EQ(host.calls, QStringList { QStringLiteral("about") });
+}
+
 } // namespace

@@ -1,5 +1,8 @@
-// The bar under a storyboard in the real project window: the Add button's menu (and its Alt-click), the
-// colour buttons and the zoom slider, used with the mouse as a user does.
+// The bar over a storyboard in the real project window: the Add button's menu (and its Alt-click), the
+// colour buttons and the zoom slider, used with the mouse as a user does. The bar floats over the bottom
+// of the board and steps aside while the writer scrolls with the wheel or resizes the window, coming back
+// as it was; the text pages take wheel scrolls and touchpad pinches as the same live gestures, and the
+// View menu's zoom shows the theme's overlay with the percentage.
 
 #include "StoryboardWindowSupport.h"
 
@@ -8,12 +11,20 @@
 #include "QuorvelApp/outlineeditor/QXOutlineController.h"
 #include "QuorvelApp/storyboard/QXStoryboardCommandBar.h"
 
+#include "QVAppKit/pages/textpages/QVPageController.h"
+#include "QVAppKit/pages/textpages/QXScalingScrollView.h"
+#include "QVAppKit/themes/QXUITheme.h"
+
 #include "QVAppKit/themes/QXTheme.h"
 #include "QVAppKit/themes/QXThemeRegistry.h"
 
 #include <QDir>
+#include <QNativeGestureEvent>
+#include <QPainter>
+#include <QPointingDevice>
 #include <QSlider>
 #include <QToolButton>
+#include <QWheelEvent>
 
 namespace storyboardtest {
 namespace {
@@ -288,6 +299,176 @@ TEST_F(StoryboardCommandBar, TheZoomSliderAndTheBoardsScaleFollowEachOther)
     slider.setValue(slider.minimum());
     QCoreApplication::processEvents();
     EXPECT_GT(storyboard->scaleFactor(), 0.0);
+}
+
+class FloatingCommandBar : public StoryboardWindow {
+protected:
+    // A wheel turn over the middle of a widget, as the desktop delivers it.
+    static void wheel(QWidget& target)
+    {
+        const QPointF at = QRectF(target.rect()).center();
+        QWheelEvent event(at, target.mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&target, &event);
+    }
+    static void nativeGesture(QWidget& target, Qt::NativeGestureType type, double value = 0)
+    {
+        const QPointF at = QRectF(target.rect()).center();
+        QNativeGestureEvent event(type, QPointingDevice::primaryPointingDevice(), 2, at, at, target.mapToGlobal(at), value, QPointF());
+        QApplication::sendEvent(&target, &event);
+    }
+    // A storyboard of three texts with its bar shown, the window settled after opening.
+    QXStoryboardController* storyboardWithBar(MainWindowController& window)
+    {
+        folderOfTexts(window, QStringLiteral("Part One"), Texts);
+        QXStoryboardController* storyboard = showStoryboard(window, QStringLiteral("Part One"));
+        EXPECT_TRUE(storyboard && storyboard->commandBar());
+        if (!storyboard || !storyboard->commandBar())
+            return nullptr;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return storyboard->commandBar()->isVisible(); }, 3000));
+        return storyboard;
+    }
+    // The text titled `title` shown in the pane (a click on its sidebar row): its page controller.
+    static QVPageController* showText(MainWindowController& window, const QString& title)
+    {
+        QTreeView& sidebar = outlineViewOf(window);
+        clickRow(sidebar, indexOfTitle(sidebar, title));
+        QVPageController* pages = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                QXHistoryViewController* pane = window.currentEditor();
+                pages = pane ? dynamic_cast<QVPageController*>(pane->selectedViewController()) : nullptr;
+                return pages && pages->firstTextView() && pages->firstTextView()->isVisible();
+            },
+            3000));
+        return pages;
+    }
+};
+
+TEST_F(FloatingCommandBar, TheStoryboardsBarFloatsOverTheBoardAndStepsAsideWhileTheWheelScrolls)
+{
+    MainWindowController& window = newProject();
+    QXStoryboardController* storyboard = storyboardWithBar(window);
+    ASSERT_TRUE(storyboard);
+    QXStoryboardCommandBar* bar = storyboard->commandBar();
+    QXScrollView* scroll = storyboard->scrollView();
+    ASSERT_EQ(bar->parentWidget(), scroll) << "floating over the board, not a row under it";
+    const QRect visible = scroll->viewport()->geometry();
+    EXPECT_EQ(bar->y(), visible.top() + visible.height() - QXScrollView::CommandBarBottomOffset);
+    EXPECT_EQ(bar->height(), QXScrollView::CommandBarHeight);
+    EXPECT_LE(std::abs(bar->x() * 2 + bar->width() - scroll->width()), 1) << "centred";
+    EXPECT_EQ(bar->width(), int(std::ceil(bar->desiredWidth()))) << "as wide as its items and margins";
+    EXPECT_GE(bar->addButton()->x(), 20);
+
+    wheel(*storyboard->stackView());
+    EXPECT_TRUE(bar->isHidden()) << "hidden at the first turn of the wheel";
+    wheel(*storyboard->stackView());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->isVisible(); }, 3000)) << "back once the wheel rests";
+    EXPECT_EQ(scroll->shouldHideCommandBar(), 0);
+
+    // Its own slider takes the wheel without the bar going away.
+    wheel(*bar->zoomSlider());
+    EXPECT_TRUE(bar->isVisible());
+}
+
+TEST_F(FloatingCommandBar, ResizingTheWindowHidesTheBarUntilTheResizeEndsAndAHiddenBarStaysHidden)
+{
+    MainWindowController& window = newProject();
+    QXStoryboardController* storyboard = storyboardWithBar(window);
+    ASSERT_TRUE(storyboard);
+    QXStoryboardCommandBar* bar = storyboard->commandBar();
+    QXScrollView* scroll = storyboard->scrollView();
+    QWidget* frame = window.window();
+
+    frame->resize(frame->width() + 60, frame->height() + 40);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(scroll->shouldHideCommandBar(), 1);
+    EXPECT_TRUE(bar->isHidden()) << "hidden while the window is resized";
+    frame->resize(frame->width() + 30, frame->height());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->isVisible(); }, 3000)) << "back when the size rests";
+    const QRect visible = scroll->viewport()->geometry();
+    EXPECT_EQ(bar->y(), visible.top() + visible.height() - QXScrollView::CommandBarBottomOffset) << "at the bottom of the new size";
+    EXPECT_LE(std::abs(bar->x() * 2 + bar->width() - scroll->width()), 1);
+
+    bar->hide(); // as its owner hides it
+    frame->resize(frame->width() - 60, frame->height() - 40);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(scroll->shouldHideCommandBar(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return scroll->shouldHideCommandBar() == 0; }, 3000));
+    EXPECT_TRUE(bar->isHidden()) << "a bar hidden before stays hidden";
+}
+
+TEST_F(FloatingCommandBar, TheTextPagesTakeTheWheelAndATouchpadPinchAsLiveGestures)
+{
+    MainWindowController& window = newProject();
+    folderOfTexts(window, QStringLiteral("Part One"), Texts);
+    QVPageController* pages = showText(window, QStringLiteral("Middle"));
+    ASSERT_TRUE(pages);
+    QXScalingScrollView* scroll = pages->scrollView();
+    ASSERT_TRUE(scroll);
+    ASSERT_EQ(scroll->viewMode(), 1u) << "a text comes up in pages";
+    qv::TextView* text = pages->firstTextView();
+
+    // The wheel over the text in its page.
+    wheel(*text->viewport());
+    EXPECT_EQ(scroll->shouldHideCommandBar(), 1);
+    EXPECT_EQ(scroll->shouldHideCommandBar(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return scroll->shouldHideCommandBar() == 0; }, 3000));
+    EXPECT_EQ(scroll->shouldHideCommandBar(), 0);
+
+    // A touchpad pinch over the text, from actual size.
+    chooseMenuItem(window, "zoomImageToActualSize");
+    ASSERT_DOUBLE_EQ(scroll->zoomFactor(), 1.0);
+    nativeGesture(*text->viewport(), Qt::BeginNativeGesture);
+    nativeGesture(*text->viewport(), Qt::ZoomNativeGesture, 0.4);
+    EXPECT_TRUE(scroll->inLiveMagnify());
+    EXPECT_EQ(scroll->shouldHideCommandBar(), 1);
+    EXPECT_TRUE(scroll->zoomOverlay().isVisible());
+    EXPECT_EQ(scroll->zoomOverlay().title(), QStringLiteral("140%"));
+    nativeGesture(*text->viewport(), Qt::ZoomNativeGesture, 1.52 / 1.4 - 1); // to 1.52
+    EXPECT_EQ(scroll->zoomOverlay().title(), QStringLiteral("150%")) << "the nearest standard factor";
+    nativeGesture(*text->viewport(), Qt::EndNativeGesture);
+    EXPECT_FALSE(scroll->inLiveMagnify());
+    EXPECT_EQ(scroll->shouldHideCommandBar(), 0);
+    EXPECT_DOUBLE_EQ(scroll->zoomFactor(), 1.5) << "snapped to the nearest standard factor";
+
+    // The text scrolling by itself (the scrolling view) is a scroll of its scroll view too.
+    chooseMenuItem(window, "normalView");
+    ASSERT_EQ(scroll->viewMode(), 0u);
+    qv::TextView* scrolling = pages->firstTextView();
+    ASSERT_TRUE(scrolling);
+    wheel(*scrolling->viewport());
+    EXPECT_EQ(scroll->shouldHideCommandBar(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return scroll->shouldHideCommandBar() == 0; }, 3000));
+}
+
+TEST_F(FloatingCommandBar, ViewZoomInShowsTheThemesOverlayWithThePercentage)
+{
+    MainWindowController& window = newProject();
+    folderOfTexts(window, QStringLiteral("Part One"), Texts);
+    QVPageController* pages = showText(window, QStringLiteral("Opening"));
+    ASSERT_TRUE(pages);
+    QXScalingScrollView* scroll = pages->scrollView();
+    chooseMenuItem(window, "zoomImageToActualSize");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !scroll->zoomOverlay().isVisible(); }, 3000));
+
+    chooseMenuItem(window, "zoomIn");
+    QXOverlayView& overlay = scroll->zoomOverlay();
+    ASSERT_TRUE(overlay.isVisible());
+    EXPECT_EQ(overlay.title(), QStringLiteral("125%"));
+    EXPECT_EQ(overlay.size(), QSize(80, 32));
+    QImage theme(overlay.size(), QImage::Format_ARGB32_Premultiplied);
+    theme.fill(Qt::transparent);
+    {
+        QPainter painter(&theme);
+        QXUITheme::drawOverlayViewWithFrame(painter, QRectF(overlay.rect()), QStringLiteral("125%"));
+    }
+    // The overlay alone, without the window's background.
+    QImage painted(overlay.size(), QImage::Format_ARGB32_Premultiplied);
+    painted.fill(Qt::transparent);
+    overlay.render(&painted, QPoint(), QRegion(), QWidget::DrawChildren);
+    EXPECT_EQ(painted, theme);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !overlay.isVisible(); }, 3000)) << "gone when the step ends";
 }
 
 } // namespace

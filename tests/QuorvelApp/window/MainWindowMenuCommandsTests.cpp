@@ -1,8 +1,11 @@
 // The project window's own menu commands, chosen from the menu bar with the focus in the sidebar: the
 // editing area's layouts, merging the texts chosen in the sidebar, the item commands under the window's
-// names, and how each item is enabled and titled.
+// names, and how each item is enabled and titled. Help ▸ Diagnostics: the story model, the resources
+// nothing refers to and the autosave state go to the log; Crash ends the process at once.
 
 #include "WindowTestSupport.h"
+
+#include "support/LogCapture.h"
 
 #include "QuorvelApp/items/ProjectItemTypes.h"
 #include "QuorvelApp/outline/QXProjectOutlineController.h"
@@ -11,6 +14,7 @@
 
 #include "QVAppKit/window/workspace/QXSplittableViewController.h"
 #include "QVRDF/RDFModel.h"
+#include "QVRDF/RDFResource.h"
 #include "QVWP/storage/QVStyledTextStorage.h"
 
 #include "platform/ui/itemviews/OutlineView.h"
@@ -19,6 +23,8 @@
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+
+#include <csignal>
 
 namespace {
 
@@ -303,6 +309,67 @@ TEST_F(MainWindowMenuCommandsTest, TheViewMenuSwitchesThePanesModeAndTitlesItsIt
     chooseMenuItem(window, "toggleFullScreen");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window.window()->isInFullScreen(); }, 2000));
     EXPECT_TRUE(menuItemOf(window, "toggleFormatInspector")->isEnabled());
+}
+
+class DiagnosticsMenuWindow : public windowtest::WindowFixture {
+protected:
+    // The lines logged while the menu item with the action is chosen.
+    static QStringList logOf(MainWindowController& window, const QString& action)
+    {
+        LogCapture log;
+        chooseMenuItem(window, action);
+        return log.lines();
+    }
+};
+
+TEST_F(DiagnosticsMenuWindow, TheLogShowsTheStoryModelAndTheResourcesNothingRefersTo)
+{
+    MainWindowController& window = newProject();
+    QuorvelDocument& project = projectOf(window);
+    qv::RefPtr<RDFModel> model = project.model();
+    ASSERT_TRUE(model);
+    qv::RefPtr<RDFResource> root = projectRoot(window);
+    ASSERT_TRUE(root);
+    // One resource in the project's tree and one that nothing holds or points to.
+    qv::Ref<RDFResource> held = model->createResource(QStringLiteral("urn:quorvel:test-held"));
+    held->setTitle(QStringLiteral("Held Chapter"));
+    ASSERT_TRUE(root->addItem(*held));
+    qv::Ref<RDFResource> stray = model->createResource(QStringLiteral("urn:quorvel:test-stray"));
+    stray->setTitle(QStringLiteral("Stray Note"));
+
+    const QStringList dump = logOf(window, "dumpModel");
+    ASSERT_EQ(dump.size(), 1);
+    EXPECT_TRUE(dump.first().contains(QStringLiteral("rdf:RDF"))) << dump.first().left(300).toStdString();
+    EXPECT_TRUE(dump.first().contains(QStringLiteral("Held Chapter")));
+    EXPECT_TRUE(dump.first().contains(QStringLiteral("Stray Note")));
+
+    const QStringList unreferenced = logOf(window, "dumpUnreferencedResources");
+    ASSERT_GE(unreferenced.size(), 3);
+    EXPECT_EQ(unreferenced.first(), QStringLiteral("Unreferenced resources"));
+    EXPECT_EQ(unreferenced.last(), QStringLiteral("---"));
+    EXPECT_TRUE(unreferenced.contains(QStringLiteral("urn:quorvel:test-stray \"Stray Note\""))) << unreferenced.join(u'\n').toStdString();
+    for (const QString& line : unreferenced)
+        EXPECT_FALSE(line.contains(QStringLiteral("test-held"))) << "the project's tree holds it";
+}
+
+TEST_F(DiagnosticsMenuWindow, TheAutosaveStateFollowsTheEdits)
+{
+    MainWindowController& window = newProject();
+    QuorvelDocument& project = projectOf(window);
+    project.updateChangeCount(qv::DocumentChangeType::Cleared);
+    EXPECT_EQ(logOf(window, "logAutosaveState"), (QStringList { QStringLiteral("Has Unautosaved Changes: 0"), QStringLiteral("Autosave Interval: 0.000000") }));
+    project.updateChangeCount(qv::DocumentChangeType::Done);
+    EXPECT_EQ(logOf(window, "logAutosaveState").value(0), QStringLiteral("Has Unautosaved Changes: 1"));
+}
+
+TEST_F(DiagnosticsMenuWindow, CrashEndsTheProcessAtOnce)
+{
+    MainWindowController& window = newProject();
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "fast"); // the child is the forked program with its window
+    EXPECT_EXIT(chooseMenuItem(window, "crash"), ::testing::KilledBySignal(SIGABRT), "Crashing on request");
+    GTEST_FLAG_SET(death_test_style, style);
+    EXPECT_TRUE(window.window()->isVisible()) << "this process goes on";
 }
 
 } // namespace

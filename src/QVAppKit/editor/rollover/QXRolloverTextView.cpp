@@ -7,6 +7,8 @@
 #include "QVWP/text/QVAttributeNames.h"
 #include "QVWP/textobjects/QVKVOTextSpan.h"
 #include "QVWP/textobjects/QVTextSpan.h"
+#include "platform/foundation/Assertions.h"
+#include "platform/foundation/Exception.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/layout/LayoutManager.h"
 #include "platform/text/AttributeNames.h"
@@ -294,8 +296,13 @@ qv::ValueDictionary QXRolloverTextView::typingAttributes() const
     if (location >= storage->length())
         return attributes;
     const QList<qv::Ref<QVTextSpan>> spans = QVWPAdditions::textSpansInOrAdjacentToRange(*storage, { location, 0 });
-    if (spans.size() > 2)
+    // An empty range touches at most the span before it and the span after it: more is a bug, stopped
+    // through the assertion handler where internal checks are compiled in, logged elsewhere.
+    if (spans.size() > 2) {
+        if constexpr (qv::debugAssertionsEnabled)
+            qv::failAssertion(QStringLiteral("Problem with spansInRange"), __FILE__, __LINE__);
         qWarning() << "Problem with spansInRange";
+    }
     for (const qv::Ref<QVTextSpan>& span : spans) {
         if (!span->isEditing())
             continue;

@@ -37,6 +37,9 @@ QXScalingScrollView::QXScalingScrollView(QWidget* parent)
     installEventObservers();
     registerCommands();
     viewport()->installEventFilter(this);
+    // Two fingers on a touch screen pinch the pages (QXScalingScrollViewGestures.cpp).
+    viewport()->setAttribute(Qt::WA_AcceptTouchEvents);
+    viewport()->grabGesture(Qt::PinchGesture);
 }
 
 QXScalingScrollView::~QXScalingScrollView() { removeEventObservers(); }

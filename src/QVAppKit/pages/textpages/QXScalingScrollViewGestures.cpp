@@ -1,16 +1,59 @@
-// Touchpad gestures of the text pages' scroll view: a pinch zooms the pages live (snapping to a standard
-// factor when it ends), a smart magnification fits the page under the fingers to the width.
+// Touch gestures of the text pages' scroll view: a pinch zooms the pages live (snapping to a standard
+// factor when it ends), whether it comes as the desktop's touchpad zoom gesture or as a two-finger pinch on
+// a touch screen (Qt's pinch gesture); a smart magnification fits the page under the fingers to the width.
 
 #include "QVAppKit/pages/textpages/QVPageView.h"
 #include "QVAppKit/pages/textpages/QXScalingScrollView.h"
 
+#include <QGestureEvent>
 #include <QNativeGestureEvent>
+#include <QPinchGesture>
 #include <QScrollBar>
 
 #include <cmath>
 
+namespace {
+
+// A touch screen's pinch: true when the view took it. Each update carries the factor since the last one.
+bool pinchEvent(QXScalingScrollView& view, QGestureEvent& event)
+{
+    auto* pinch = static_cast<QPinchGesture*>(event.gesture(Qt::PinchGesture));
+    if (!pinch || !view.allowsMagnification())
+        return false;
+    switch (pinch->state()) {
+    case Qt::GestureStarted:
+        if (!view.inLiveMagnify())
+            view.viewWillMagnify();
+        view.setLiveMagnification(view.magnification() * pinch->scaleFactor());
+        break;
+    case Qt::GestureUpdated:
+        if (!view.inLiveMagnify()) // a pinch that began while magnification was not allowed
+            return false;
+        view.setLiveMagnification(view.magnification() * pinch->scaleFactor());
+        break;
+    case Qt::GestureFinished:
+        if (view.inLiveMagnify()) {
+            view.setLiveMagnification(view.magnification() * pinch->scaleFactor());
+            view.viewDidMagnify();
+        }
+        break;
+    case Qt::GestureCanceled:
+        if (view.inLiveMagnify())
+            view.viewDidMagnify();
+        break;
+    default:
+        break;
+    }
+    event.accept(pinch);
+    return true;
+}
+
+} // namespace
+
 bool QXScalingScrollView::viewportEvent(QEvent* event)
 {
+    if (event->type() == QEvent::Gesture && pinchEvent(*this, *static_cast<QGestureEvent*>(event)))
+        return true;
     if (event->type() != QEvent::NativeGesture)
         return QXScrollView::viewportEvent(event);
     auto* gesture = static_cast<QNativeGestureEvent*>(event);

@@ -1,9 +1,9 @@
 #pragma once
 
 // The scroll view of the content views, with an optional floating command bar centred near the bottom of
-// the visible area. The bar stays put while the content scrolls and hides while the user scrolls (drags a
-// scroll bar), magnifies or resizes, coming back as it was when the last of those gestures ends: a bar its
-// owner had hidden before stays hidden.
+// the visible area. The bar stays put while the content scrolls and hides while the user scrolls (wheel,
+// touchpad, scroll bar; QXScrollView.cpp), magnifies or resizes the window, coming back as it was when the
+// last of those gestures ends: a bar its owner had hidden before stays hidden. The overlay is the theme's.
 
 #include <QScrollArea>
 

@@ -5,6 +5,8 @@
 #include <QLinearGradient>
 #include <QPainter>
 
+#include <cmath>
+
 namespace {
 
 QList<QWidget*> livingItems(const QList<QPointer<QWidget>>& items)
@@ -26,6 +28,18 @@ QList<QPointer<QWidget>> weakItems(const QList<QWidget*>& items)
             item->adjustSize();
     }
     return { items.begin(), items.end() };
+}
+
+// What `layoutItems` makes `desiredWidth` with these bounds: the items' widths and the layout area's left
+// margin twice.
+double desiredWidthForBounds(const QXCommandBar& bar, const QRect& bounds)
+{
+    double desired = 2 * bar.layoutRectForBounds(bounds).left();
+    for (const QList<QWidget*>& items : { bar.leftItems(), bar.rightItems() }) {
+        for (QWidget* item : items)
+            desired += item->width();
+    }
+    return desired;
 }
 
 } // namespace
@@ -73,24 +87,22 @@ void QXCommandBar::layoutItems()
     const QRect bounds = rect();
     const QRect area = layoutRectForBounds(bounds);
     int x = area.left();
-    int desired = 2 * area.left();
     for (QWidget* item : leftItems()) {
         item->setGeometry(x, 0, item->width(), bounds.height());
         x += item->width();
-        desired += item->width();
     }
     int right = bounds.left() + bounds.width() - 20;
     for (QWidget* item : rightItems()) {
         right -= item->width();
         item->setGeometry(right, 0, item->width(), bounds.height());
-        desired += item->width();
     }
-    m_desiredWidth = desired;
+    m_desiredWidth = desiredWidthForBounds(*this, bounds);
 }
 
+// The desired width at the current bounds: the width a scroll view floating the bar gives it.
 QSize QXCommandBar::sizeHint() const
 {
-    return { 360, 24 };
+    return { int(std::ceil(desiredWidthForBounds(*this, rect()))), 24 };
 }
 
 void QXCommandBar::paintEvent(QPaintEvent*)

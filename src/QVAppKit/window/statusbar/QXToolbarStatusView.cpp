@@ -16,6 +16,9 @@
 
 namespace {
 
+// The width a status view without placards asks for.
+constexpr int UnplacedWidth = 360;
+
 // The desktop follows the theme's appearance, as the placards' text colours assume.
 QColor controlTextColor()
 {
@@ -121,7 +124,7 @@ QSize QXToolbarStatusView::sizeHint() const
     const QList<QXPlacardView*> shown = placards();
     const int count = int(shown.size());
     if (count == 0)
-        return { QXCommandBar::sizeHint().width(), rowHeight() };
+        return { UnplacedWidth, rowHeight() };
     int slot = 0;
     for (int i = 0; i < count; ++i) {
         if (count < 3 || i != 1)
