@@ -309,13 +309,18 @@ void ODFStreamSink::appendUTF8(char32_t c)
 void ODFStreamSink::appendName(const QString& prefix, const QString& localName)
 {
     auto append = [this](const QString& part) {
-        // Names are ASCII nearly always: their leading ASCII is copied in one piece.
+        // Names are ASCII nearly always: their leading ASCII is copied in one pass, the room for all of it
+        // taken first and what is left unused given back.
         const char16_t* units = QStringView(part).utf16();
+        const qsizetype size = part.size();
+        char* out = m_out.extend(size_t(size));
         qsizetype ascii = 0;
-        while (ascii < part.size() && units[ascii] < 0x80)
-            ++ascii;
-        std::copy(units, units + ascii, m_out.extend(size_t(ascii)));
-        for (qsizetype i = ascii; i < part.size(); ++i) {
+        for (; ascii < size && units[ascii] < 0x80; ++ascii)
+            out[ascii] = char(units[ascii]);
+        if (ascii == size)
+            return;
+        m_out.resize(m_out.size() - size_t(size - ascii));
+        for (qsizetype i = ascii; i < size; ++i) {
             const char16_t c = part[i].unicode();
             if (c < 0x80)
                 m_out.append(char(c));
