@@ -11,7 +11,7 @@
 // storage a text object holds, with the document attributes reading gave, and written through the format's
 // one door (what the text object's `dataOfType` calls). BM_SaveNovelTextBesideFloor times the same save
 // and the floor in pairs run back to back, so that a change of the shared machine's speed between the two
-// benchmarks does not enter the ratio. Target for saving: at most 3.5x.
+// benchmarks does not enter the ratio. Target for writing and saving: at most 3x.
 
 #include "QVAppKit/nativeformat/ODFDocumentAttributes.h"
 #include "QVAppKit/nativeformat/QVOpenDocExporter2.h"
@@ -199,9 +199,9 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
-    qvbench::PairedRatioReporter reporter({ { "BM_WriteNovel/3000", "BM_Libxml2SerialiseSameTree", "write / libxml2 serialisation of the same tree", 4 },
-                                              { "BM_SaveNovelText", "BM_Libxml2SerialiseSameTree", "save a text object's storage / libxml2 serialisation", 3.5 } },
-        { { "BM_SaveNovelTextBesideFloor", "save a text object's storage / libxml2 serialisation", 3.5 } });
+    qvbench::PairedRatioReporter reporter({ { "BM_WriteNovel/3000", "BM_Libxml2SerialiseSameTree", "write / libxml2 serialisation of the same tree", 3 },
+                                              { "BM_SaveNovelText", "BM_Libxml2SerialiseSameTree", "save a text object's storage / libxml2 serialisation", 3 } },
+        { { "BM_SaveNovelTextBesideFloor", "save a text object's storage / libxml2 serialisation", 3 } });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

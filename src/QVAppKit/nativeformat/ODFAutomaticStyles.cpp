@@ -6,6 +6,8 @@
 #include "platform/text/FontManager.h"
 #include "platform/text/ParagraphStyle.h"
 
+#include <QVarLengthArray>
+
 #include <cmath>
 
 namespace {
@@ -14,7 +16,7 @@ namespace {
 // a NaN, which equals nothing, makes a key no other key equals.
 class Key {
 public:
-    Key() { m_bytes.reserve(192); }
+    Key() = default;
     Key& add(double value)
     {
         if (std::isnan(value)) {
@@ -56,10 +58,11 @@ public:
             add(qint64(tab->tabStopType())).add(tab->location());
         return *this;
     }
-    QByteArray bytes() const { return m_bytes; }
+    QByteArray bytes() const { return QByteArray(m_bytes.constData(), m_bytes.size()); }
 
 private:
-    QByteArray m_bytes;
+    // Built on the stack (a key is some 150 bytes), made a byte array once.
+    QVarLengthArray<char, 256> m_bytes;
 };
 
 qv::ParagraphStyle* recordIn(const qv::ValueDictionary& attributes)

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -59,16 +61,17 @@ void ODFStreamSink::startDocument()
 {
     if (!m_out.isEmpty())
         fail("the declaration must come first");
-    m_out += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+    m_out.appendLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n");
 }
 
 void ODFStreamSink::writePad(size_t length, char first)
 {
     if (length == 0)
         return;
-    const size_t offset = size_t(m_out.size());
-    m_out += first;
-    m_out.append(qsizetype(length - 1), ' ');
+    const size_t offset = m_out.size();
+    char* pad = m_out.extend(length);
+    pad[0] = first;
+    std::memset(pad + 1, ' ', length - 1);
     if (!m_pads.empty() && m_pads.back().offset + m_pads.back().length == offset)
         m_pads.back().length += length;
     else
@@ -86,9 +89,9 @@ void ODFStreamSink::beforeChild(bool isText)
     }
     OpenElement& parent = m_open.back();
     if (parent.startTagOpen) {
-        m_out += '>';
+        m_out.append('>');
         parent.startTagOpen = false;
-        parent.contentStart = size_t(m_out.size());
+        parent.contentStart = m_out.size();
         parent.firstPad = m_pads.size();
         if (!parent.holdsText && !isText)
             writePad(1, '\n');
@@ -113,11 +116,11 @@ void ODFStreamSink::dropPadsFrom(size_t firstPad)
     size_t write = m_pads[firstPad].offset;
     for (size_t k = firstPad; k < m_pads.size(); ++k) {
         const size_t read = m_pads[k].offset + m_pads[k].length;
-        const size_t next = k + 1 < m_pads.size() ? m_pads[k + 1].offset : size_t(m_out.size());
+        const size_t next = k + 1 < m_pads.size() ? m_pads[k + 1].offset : m_out.size();
         std::memmove(m_out.data() + write, m_out.data() + read, next - read);
         write += next - read;
     }
-    m_out.resize(qsizetype(write));
+    m_out.resize(write);
     m_pads.resize(firstPad);
 }
 
@@ -138,11 +141,11 @@ void ODFStreamSink::openElement(const QString& prefix, const QString& localName)
     const bool holdsText = !m_open.empty() && m_open.back().holdsText;
     const int depth = m_open.empty() ? m_depth : m_open.back().depth + 1;
     const size_t nameOffset = m_names.size();
-    const size_t tagStart = size_t(m_out.size());
-    m_out += '<';
-    const size_t nameStart = size_t(m_out.size());
+    const size_t tagStart = m_out.size();
+    m_out.append('<');
+    const size_t nameStart = m_out.size();
     appendName(prefix, localName);
-    m_names.append(m_out.constData() + nameStart, size_t(m_out.size()) - nameStart);
+    m_names.append(m_out.data() + nameStart, m_out.size() - nameStart);
     m_open.push_back({ tagStart, nameOffset, m_names.size() - nameOffset, depth, true, holdsText, 0, 0 });
 }
 
@@ -152,23 +155,31 @@ void ODFStreamSink::attribute(const QString& prefix, const QString& localName, c
         qv::raise(QString::fromLatin1(qv::ExceptionName::InternalInconsistency), QStringLiteral("Invalid parameter not satisfying: content"));
     if (m_open.empty() || !m_open.back().startTagOpen)
         fail("an attribute after the element's content");
-    const size_t start = size_t(m_out.size());
-    m_out += ' ';
+    const size_t start = m_out.size();
+    m_out.append(' ');
     appendName(prefix, localName);
-    m_out += "=\"";
-    const size_t valueStart = size_t(m_out.size());
+    m_out.append("=\"", 2);
+    const size_t valueStart = m_out.size();
     appendEscaped(value, true);
-    m_out += '"';
+    m_out.append('"');
     // Values hold no quote, so ` name="` found earlier in the tag is that attribute.
     const std::string_view key(m_out.data() + start, valueStart - start);
     const size_t tagStart = m_open.back().tagStart;
     const size_t earlier = std::string_view(m_out.data() + tagStart, start - tagStart).find(key);
     if (earlier == std::string_view::npos)
         return;
-    const QByteArray later = m_out.sliced(qsizetype(valueStart), m_out.size() - 1 - qsizetype(valueStart));
-    m_out.resize(qsizetype(start));
-    const qsizetype oldValue = qsizetype(tagStart + earlier + key.size());
-    m_out.replace(oldValue, m_out.indexOf('"', oldValue) - oldValue, later);
+    // The later value takes the earlier one's place, and the later attribute goes.
+    const std::string later(m_out.data() + valueStart, m_out.size() - 1 - valueStart);
+    m_out.resize(start);
+    const size_t oldValue = tagStart + earlier + key.size();
+    const size_t oldEnd = size_t(static_cast<const char*>(std::memchr(m_out.data() + oldValue, '"', start - oldValue)) - m_out.data());
+    const size_t tail = start - oldEnd;
+    const size_t newSize = oldValue + later.size() + tail;
+    if (newSize > start)
+        m_out.resize(newSize);
+    std::memmove(m_out.data() + oldValue + later.size(), m_out.data() + oldEnd, tail);
+    std::memcpy(m_out.data() + oldValue, later.data(), later.size());
+    m_out.resize(newSize);
 }
 
 void ODFStreamSink::text(QStringView text)
@@ -193,13 +204,15 @@ void ODFStreamSink::endElement()
         fail("an end without a start");
     const OpenElement element = m_open.back();
     if (element.startTagOpen) {
-        m_out += "/>";
+        m_out.append("/>", 2);
     } else {
         if (!element.holdsText)
             writePad(size_t(std::min(element.depth, MaximumIndentDepth)) * 2, ' ');
-        m_out += "</";
-        m_out.append(m_names.data() + element.nameOffset, qsizetype(element.nameLength));
-        m_out += '>';
+        char* tag = m_out.extend(element.nameLength + 3);
+        tag[0] = '<';
+        tag[1] = '/';
+        std::memcpy(tag + 2, m_names.data() + element.nameOffset, element.nameLength);
+        tag[element.nameLength + 2] = '>';
     }
     m_names.resize(element.nameOffset);
     m_open.pop_back();
@@ -209,7 +222,7 @@ void ODFStreamSink::endElement()
     } else {
         m_rootClosed = true;
         if (m_depth == 0)
-            m_out += '\n';
+            m_out.append('\n');
     }
 }
 
@@ -218,7 +231,7 @@ void ODFStreamSink::reserveSlot()
     if (m_open.empty())
         fail("a slot outside the root element");
     beforeChild(false);
-    m_slots.push_back(size_t(m_out.size()));
+    m_slots.push_back(m_out.size());
     writePad(1, '\n');
 }
 
@@ -228,7 +241,7 @@ QByteArray ODFStreamSink::takeOutput(std::initializer_list<const ODFStreamSink*>
         fail("the document is not complete");
     if (parts.size() != m_slots.size())
         fail("slots and parts do not match");
-    qsizetype added = 0;
+    size_t added = 0;
     for (const ODFStreamSink* part : parts) {
         if (!part->m_open.empty() || !part->m_rootClosed)
             fail("a part is not complete");
@@ -236,57 +249,81 @@ QByteArray ODFStreamSink::takeOutput(std::initializer_list<const ODFStreamSink*>
     }
     // From the last slot back: what follows a slot moves on by the parts at and before it, then the
     // slot's part goes in front of it.
-    const qsizetype written = m_out.size();
+    const size_t written = m_out.size();
+    m_out.reserve(written + added);
     m_out.resize(written + added);
     char* data = m_out.data();
-    qsizetype end = written;
-    qsizetype shift = added;
+    size_t end = written;
+    size_t shift = added;
     for (qsizetype k = qsizetype(parts.size()) - 1; k >= 0; --k) {
         const ODFStreamSink& part = *parts.begin()[k];
-        const qsizetype slot = qsizetype(m_slots[size_t(k)]);
-        std::memmove(data + slot + shift, data + slot, size_t(end - slot));
+        const size_t slot = m_slots[size_t(k)];
+        std::memmove(data + slot + shift, data + slot, end - slot);
         shift -= part.m_out.size();
-        std::memcpy(data + slot + shift, part.m_out.constData(), size_t(part.m_out.size()));
+        if (part.m_out.size() > 0)
+            std::memcpy(data + slot + shift, part.m_out.data(), part.m_out.size());
         end = slot;
     }
     m_slots.clear();
-    return std::exchange(m_out, QByteArray());
+    return m_out.take();
+}
+
+void ODFStreamSink::Output::expand(size_t needed, bool exactly)
+{
+    const size_t capacity = exactly ? needed : std::max({ needed, m_capacity * 2, size_t(256) });
+    if (capacity > size_t(std::numeric_limits<qsizetype>::max() / 2))
+        fail("the output is too long");
+    m_bytes.resize(qsizetype(capacity));
+    m_data = m_bytes.data();
+    m_capacity = capacity;
+}
+
+QByteArray ODFStreamSink::Output::take()
+{
+    m_bytes.resize(qsizetype(m_size));
+    m_data = nullptr;
+    m_size = 0;
+    m_capacity = 0;
+    return std::exchange(m_bytes, QByteArray());
 }
 
 void ODFStreamSink::appendUTF8(char32_t c)
 {
     if (c < 0x80) {
-        m_out += char(c);
+        m_out.append(char(c));
     } else if (c < 0x800) {
-        m_out += char(0xC0 | (c >> 6));
-        m_out += char(0x80 | (c & 0x3F));
+        m_out.append(char(0xC0 | (c >> 6)));
+        m_out.append(char(0x80 | (c & 0x3F)));
     } else if (c < 0x10000) {
-        m_out += char(0xE0 | (c >> 12));
-        m_out += char(0x80 | ((c >> 6) & 0x3F));
-        m_out += char(0x80 | (c & 0x3F));
+        m_out.append(char(0xE0 | (c >> 12)));
+        m_out.append(char(0x80 | ((c >> 6) & 0x3F)));
+        m_out.append(char(0x80 | (c & 0x3F)));
     } else {
-        m_out += char(0xF0 | (c >> 18));
-        m_out += char(0x80 | ((c >> 12) & 0x3F));
-        m_out += char(0x80 | ((c >> 6) & 0x3F));
-        m_out += char(0x80 | (c & 0x3F));
+        m_out.append(char(0xF0 | (c >> 18)));
+        m_out.append(char(0x80 | ((c >> 12) & 0x3F)));
+        m_out.append(char(0x80 | ((c >> 6) & 0x3F)));
+        m_out.append(char(0x80 | (c & 0x3F)));
     }
 }
 
 void ODFStreamSink::appendName(const QString& prefix, const QString& localName)
 {
     auto append = [this](const QString& part) {
-        // Names are ASCII nearly always: their leading ASCII is copied in one piece.
+        // Names are ASCII nearly always: their leading ASCII is copied in one pass, the room for all of it
+        // taken first and what is left unused given back.
         const char16_t* units = QStringView(part).utf16();
-        const qsizetype start = m_out.size();
+        const qsizetype size = part.size();
+        char* out = m_out.extend(size_t(size));
         qsizetype ascii = 0;
-        while (ascii < part.size() && units[ascii] < 0x80)
-            ++ascii;
-        m_out.resize(start + ascii);
-        std::copy(units, units + ascii, m_out.data() + start);
-        for (qsizetype i = ascii; i < part.size(); ++i) {
+        for (; ascii < size && units[ascii] < 0x80; ++ascii)
+            out[ascii] = char(units[ascii]);
+        if (ascii == size)
+            return;
+        m_out.resize(m_out.size() - size_t(size - ascii));
+        for (qsizetype i = ascii; i < size; ++i) {
             const char16_t c = part[i].unicode();
             if (c < 0x80)
-                m_out += char(c);
+                m_out.append(char(c));
             else if (isSurrogatePair(part, i))
                 appendUTF8(QChar::surrogateToUcs4(part[i], part[i + 1])), ++i;
             else
@@ -295,7 +332,7 @@ void ODFStreamSink::appendName(const QString& prefix, const QString& localName)
     };
     if (!prefix.isEmpty()) {
         append(prefix);
-        m_out += ':';
+        m_out.append(':');
     }
     append(localName);
 }
@@ -303,8 +340,8 @@ void ODFStreamSink::appendName(const QString& prefix, const QString& localName)
 void ODFStreamSink::appendEscaped(QStringView text, bool inAttribute)
 {
     // At most six bytes for one UTF-16 unit ("&quot;"); written in place, then cut to size.
-    const qsizetype start = m_out.size();
-    m_out.resize(start + text.size() * 6); // new bytes are left as they are: all written before being kept
+    const size_t start = m_out.size();
+    m_out.resize(start + size_t(text.size()) * 6); // new bytes are left as they are: all written before being kept
     char* const buffer = m_out.data();
     {
         char* out = buffer + start;
@@ -372,6 +409,6 @@ void ODFStreamSink::appendEscaped(QStringView text, bool inAttribute)
                 *out++ = char(0x80 | (character & 0x3F));
             }
         }
-        m_out.resize(out - buffer);
+        m_out.resize(size_t(out - buffer));
     }
 }

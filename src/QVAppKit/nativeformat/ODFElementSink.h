@@ -25,6 +25,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -58,7 +59,7 @@ public:
 
     // Room for that many bytes of output, so a long text is written without growing the buffer again
     // and again.
-    void reserve(size_t bytes) { m_out.reserve(qsizetype(bytes)); }
+    void reserve(size_t bytes) { m_out.reserve(bytes); }
     // The XML declaration; before the root element.
     void startDocument();
     void startElement(const QString& prefix, const QString& localName) override;
@@ -101,7 +102,55 @@ private:
     void appendUTF8(char32_t character);
     [[noreturn]] static void fail(const char* reason);
 
-    QByteArray m_out; // handed out whole at the end, so a long document is never copied
+    // The output: bytes written straight into a buffer that grows by doubling, with the appends inline
+    // (a document is some millions of small appends). Handed out whole at the end, so a long document is
+    // never copied.
+    class Output {
+    public:
+        size_t size() const { return m_size; }
+        bool isEmpty() const { return m_size == 0; }
+        char* data() { return m_data; }
+        const char* data() const { return m_data; }
+        // Room for `bytes` in all: exactly that much when the buffer must grow for it.
+        void reserve(size_t bytes)
+        {
+            if (bytes > m_capacity)
+                expand(bytes, true);
+        }
+        // Room for `count` more bytes at the end, counted as written; the caller fills them.
+        char* extend(size_t count)
+        {
+            if (m_size + count > m_capacity)
+                expand(m_size + count);
+            char* at = m_data + m_size;
+            m_size += count;
+            return at;
+        }
+        void append(char c) { *extend(1) = c; }
+        void append(const char* bytes, size_t count) { std::memcpy(extend(count), bytes, count); }
+        template<size_t N>
+        void appendLiteral(const char (&literal)[N])
+        {
+            append(literal, N - 1);
+        }
+        // Cuts the output to `size` bytes, or grows it by unwritten bytes the caller fills.
+        void resize(size_t size)
+        {
+            if (size > m_capacity)
+                expand(size);
+            m_size = size;
+        }
+        QByteArray take();
+
+    private:
+        void expand(size_t needed, bool exactly = false);
+        QByteArray m_bytes; // as long as the capacity; cut to the size when handed out
+        char* m_data { nullptr };
+        size_t m_size { 0 };
+        size_t m_capacity { 0 };
+    };
+
+    Output m_out;
     std::string m_names; // qualified names of the open elements, back to back
     std::vector<OpenElement> m_open;
     std::vector<Pad> m_pads;

@@ -40,12 +40,16 @@ void QVOpenDocExporter2::pushSourceString(const qv::AttributedString& string)
 {
     QVAppKitAdditions::push(m_sourceStringStack, m_sourceString);
     m_sourceString = &string;
+    m_lookedUpRun = {};
 }
 
 const qv::AttributedString& QVOpenDocExporter2::popSourceString()
 {
     const qv::AttributedString& replaced = *m_sourceString;
     m_sourceString = QVAppKitAdditions::pop(m_sourceStringStack);
+    // A nested text is freed once written, and another may take its place in memory: nothing looked up in
+    // it is kept.
+    m_lookedUpRun = {};
     return replaced;
 }
 
@@ -60,6 +64,7 @@ qv::Result<QByteArray> QVOpenDocExporter2::ODFFromAttributedString(const qv::Att
         sink.reserve(size_t(range.length) * 3 + 64 * 1024);
         m_sink = &sink;
         m_sourceString = &string;
+        m_lookedUpRun = {};
 
         m_stylesheet = qv::RefPtr<QVStylesheet>(documentAttributes.value(QVStylesheetDocumentAttribute).object<QVStylesheet>());
         if (!m_stylesheet)

@@ -31,6 +31,7 @@
 #include <QList>
 #include <QUrl>
 
+#include <array>
 #include <optional>
 
 class ODFElementSink;
@@ -122,6 +123,7 @@ private:
     void emitCommentEnd(QXTextMarker& marker);
     void emitAnnotationContents(QXTextMarker& marker);
     const QString& markerIdentifier(QXTextMarker& marker);
+    qv::ValueDictionary attributesAt(qint64 location, qv::Range* run = nullptr);
     QVStyle& paragraphStyleAtIndex(qint64 location);
     QVStyle& paragraphStyleWithAttributes(const qv::ValueDictionary& attributes);
     QVStyle& paragraphStyleFor(const qv::ValueDictionary& attributes);
@@ -152,11 +154,22 @@ private:
         qv::ValueDictionary attributes;
         QVStyle* style { nullptr };
     } m_lastParagraph;
-    struct {
+    // Runs: the last few, as a paragraph's plain runs alternate with its styled ones (each dictionary held,
+    // so its identity is not taken by another meanwhile).
+    struct FoundRunStyle {
         qv::ValueDictionary attributes;
         QVStyle* style { nullptr };
         bool found { false };
-    } m_lastRun;
+    };
+    std::array<FoundRunStyle, 4> m_lastRuns;
+    size_t m_nextRunSlot { 0 };
+    // The run last looked up in the text being written: a paragraph's list check, its style and its first
+    // run all read the run at its start.
+    struct {
+        const qv::AttributedString* string { nullptr };
+        qv::Range run;
+        qv::ValueDictionary attributes;
+    } m_lookedUpRun;
     qv::RefPtr<QVStyle> m_sheetDefaultParagraphStyle;
     // The styles found for the values a paragraph's or a run's style is made from, by those values: the
     // named style (by identity, held), and the paragraph record, or the font's family, size and traits,

@@ -154,9 +154,24 @@ qint64 QVOpenDocExporter2::encodeBlocksInRange(qv::Range range)
     return location;
 }
 
+qv::ValueDictionary QVOpenDocExporter2::attributesAt(qint64 location, qv::Range* run)
+{
+    // The text does not change while it is written: a location inside the run last looked up in the same
+    // text has its attributes.
+    if (m_lookedUpRun.string != m_sourceString || location < m_lookedUpRun.run.location || location >= m_lookedUpRun.run.end()) {
+        qv::Range found;
+        qv::ValueDictionary attributes = m_sourceString->attributesAtIndex(location, &found);
+        m_lookedUpRun = { m_sourceString, found, std::move(attributes) };
+    }
+    if (run)
+        *run = m_lookedUpRun.run;
+    return m_lookedUpRun.attributes;
+}
+
 qint64 QVOpenDocExporter2::encodeListInRange(qint64 location, qint64 end)
 {
-    const qv::TextListList lists = textListsAt(*m_sourceString, location);
+    const qv::ParagraphStyle* recordHere = location < m_sourceString->length() ? attributesAt(location).value(qv::ParagraphStyleAttributeName).object<qv::ParagraphStyle>() : recordAt(*m_sourceString, location);
+    const qv::TextListList lists = recordHere ? recordHere->textLists() : qv::TextListList();
     if (qsizetype(m_listLevel) >= lists.size())
         return qv::NotFound;
     const qv::Range paragraph = m_sourceString->paragraphRangeForRange(qv::Range(location, 0));
@@ -238,7 +253,7 @@ qint64 QVOpenDocExporter2::encodeParagraphInRange(qint64 location)
 
     // The paragraph's first attributes give its record, its style and an outline entry starting here.
     const bool inText = location < m_sourceString->length();
-    const qv::ValueDictionary first = inText ? m_sourceString->attributesAtIndex(location) : qv::ValueDictionary();
+    const qv::ValueDictionary first = inText ? attributesAt(location) : qv::ValueDictionary();
     const qv::ParagraphStyle* record = inText ? first.value(qv::ParagraphStyleAttributeName).object<qv::ParagraphStyle>() : recordAt(*m_sourceString, location);
     const qint64 headerLevel = record ? record->headerLevel() : 0;
     const bool isHeading = headerLevel > 0;
@@ -278,7 +293,7 @@ void QVOpenDocExporter2::encodeInlinesInRange(qv::Range range)
         // One look at the run serves its markers, its kind and its style: most runs are plain text,
         // and the kinds a run does not carry are not looked for.
         qv::Range run;
-        const qv::ValueDictionary here = m_sourceString->attributesAtIndex(location, &run);
+        const qv::ValueDictionary here = attributesAt(location, &run);
         const RunValues values(here);
         encodeTextMarkersAtLocation(location, &values[RunValues::Marker], run);
         const qv::Range rest(location, range.end() - location);
@@ -520,7 +535,7 @@ qint64 QVOpenDocExporter2::encodeFieldsInRange(qv::Range range)
 qint64 QVOpenDocExporter2::encodeSpanInRange(qv::Range range)
 {
     qv::Range run;
-    const qv::ValueDictionary attributes = m_sourceString->attributesAtIndex(range.location, &run);
+    const qv::ValueDictionary attributes = attributesAt(range.location, &run);
     return encodeSpanWithAttributes(range, attributes, RunValues(attributes), run);
 }
 
@@ -676,7 +691,7 @@ QVStyle& QVOpenDocExporter2::paragraphStyleAtIndex(qint64 location)
 {
     if (location >= m_sourceString->length())
         location = m_sourceString->length() - 1;
-    return paragraphStyleWithAttributes(location >= 0 ? m_sourceString->attributesAtIndex(location) : qv::ValueDictionary());
+    return paragraphStyleWithAttributes(location >= 0 ? attributesAt(location) : qv::ValueDictionary());
 }
 
 QVStyle& QVOpenDocExporter2::paragraphStyleWithAttributes(const qv::ValueDictionary& attributes)
@@ -717,11 +732,14 @@ QVStyle& QVOpenDocExporter2::paragraphStyleForNamedStyle(QVStyle& named, const q
 
 QVStyle* QVOpenDocExporter2::textStyleWithAttributes(const qv::ValueDictionary& attributes, const RunValues& values)
 {
-    // Runs in the same attributes share their dictionary: the style found for the last one serves.
-    if (m_lastRun.found && attributes.isSharedWith(m_lastRun.attributes))
-        return m_lastRun.style;
+    // Runs in the same attributes share their dictionary: the style found for a recent one serves.
+    for (const FoundRunStyle& recent : m_lastRuns) {
+        if (recent.found && attributes.isSharedWith(recent.attributes))
+            return recent.style;
+    }
     QVStyle* style = textStyleFor(attributes, values);
-    m_lastRun = { attributes, style, true };
+    m_lastRuns[m_nextRunSlot] = { attributes, style, true };
+    m_nextRunSlot = (m_nextRunSlot + 1) % m_lastRuns.size();
     return style;
 }
 

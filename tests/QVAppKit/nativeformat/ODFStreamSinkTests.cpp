@@ -94,3 +94,33 @@ TEST(ODFStreamSink, OutputIsTakenOnceTheDocumentIsComplete)
     slotted.endElement();
     EXPECT_THROW(slotted.takeOutput(), ODFWriteFailure); // a slot without its part
 }
+
+// An attribute given again keeps its place and takes the later value, longer or shorter than the first,
+// with the attributes after it and the element's content as they were.
+TEST(ODFStreamSink, AttributeGivenAgainTakesTheLaterValueInItsPlace)
+{
+    struct Case {
+        const char* first;
+        const char* later;
+        const char* expected;
+    };
+    const Case cases[] = {
+        { "P1", "P12345678901234567890", "<text:p text:style-name=\"P12345678901234567890\" text:id=\"x\">Words</text:p>" },
+        { "P12345678901234567890", "P2", "<text:p text:style-name=\"P2\" text:id=\"x\">Words</text:p>" },
+        { "P1", "a \"b\" & c", "<text:p text:style-name=\"a &quot;b&quot; &amp; c\" text:id=\"x\">Words</text:p>" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.later);
+        ODFStreamSink sink;
+        sink.startElement(QStringLiteral("office"), QStringLiteral("text"));
+        sink.startElement(QStringLiteral("text"), QStringLiteral("p"));
+        sink.attribute(QStringLiteral("text"), QStringLiteral("style-name"), QString::fromUtf8(c.first));
+        sink.attribute(QStringLiteral("text"), QStringLiteral("id"), QStringLiteral("x"));
+        sink.attribute(QStringLiteral("text"), QStringLiteral("style-name"), QString::fromUtf8(c.later));
+        sink.text(u"Words");
+        sink.endElement();
+        sink.endElement();
+        const QByteArray written = sink.takeOutput();
+        EXPECT_EQ(written, QByteArray("<office:text>\n  ") + c.expected + "\n</office:text>\n");
+    }
+}
