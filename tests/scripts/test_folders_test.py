@@ -76,12 +76,15 @@ try:
     status, output = check_listing(listing)
     expect('the registered tests', status, output, 0, ['tests checked'])
 
-    names = [t['name'] for t in listing['tests'] if env_of(t, 'QV_TEST_HOME')]
-    if len(names) < 6:
+    # (CTest lists a command only once its program is there: the one given a command is such a test.)
+    names = [t['name'] for t in listing['tests'] if env_of(t, 'QV_TEST_HOME') and not t.get('command')]
+    names += [t['name'] for t in listing['tests'] if env_of(t, 'QV_TEST_HOME') and t.get('command')]
+    if len(names) < 6 or not any(t.get('command') for t in listing['tests'] if t['name'] == names[-1]):
         sys.exit(f'too few tests with folders of their own to plant in: {names}')
     planted = copy.deepcopy(listing)
     by_name = {t['name']: t for t in planted['tests']}
-    no_folders, user_config, sharer, shared, unguarded, setter = names[:6]
+    no_folders, user_config, sharer, shared, unguarded = names[:5]
+    setter = names[-1]
     for key in FOLDERS:
         set_env(by_name[no_folders], key, None)
     set_env(by_name[user_config], 'XDG_CONFIG_HOME', os.path.join(work, 'user', '.config'))
