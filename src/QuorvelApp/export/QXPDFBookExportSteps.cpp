@@ -17,6 +17,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -79,6 +80,32 @@ void setChecked(QWidget* view, const QString& name, bool on)
     }
 }
 
+// The file table's Undo and Redo keys: the controller's own undo manager, then the views brought up to date.
+class UndoKeys final : public QObject {
+public:
+    UndoKeys(QObject* parent, std::function<void(bool redo)> perform)
+        : QObject(parent)
+        , m_perform(std::move(perform))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo)) {
+                m_perform(key->matches(QKeySequence::Redo));
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void(bool redo)> m_perform;
+};
+
 QCheckBox* checkBox(QWidget* parent, const QString& title, const QString& name)
 {
     auto* box = new QCheckBox(title, parent);
@@ -102,6 +129,13 @@ QTableWidget* QXPDFBookExportController::makeFilesTable(QWidget* parent, const Q
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->installEventFilter(new UndoKeys(table, [this](bool redoing) {
+        if (redoing)
+            redo();
+        else
+            undo();
+        refreshViews();
+    }));
     QObject::connect(table, &QTableWidget::itemChanged, table, [this](QTableWidgetItem* cell) {
         if (m_refreshing || cell->row() >= m_pdfEditionItems.size())
             return;

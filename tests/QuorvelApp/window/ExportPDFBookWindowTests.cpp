@@ -204,15 +204,17 @@ TEST_F(ExportPDFBookWindowTest, ThePDFFormatExportsTheChosenTextsInTheirOrderWit
     EXPECT_EQ(table->item(0, SmartQuotesColumn)->checkState(), Qt::Checked);
     EXPECT_EQ(table->item(1, SmartQuotesColumn)->checkState(), Qt::Unchecked);
 
-    // The contents go first, moved up twice; one Undo takes back one move. They are the book's table.
+    // The contents go first, moved up twice; the Undo key takes back one move, Redo makes it again. They
+    // are the book's table.
     clickRow(*table, 2);
     clickButton(*panel, QStringLiteral("moveFileUpButton"));
     clickButton(*panel, QStringLiteral("moveFileUpButton"));
     EXPECT_EQ(rowTitles(*table), (QStringList { "Contents", "The Storm", "The Shore" }));
     EXPECT_FALSE(panel->findChild<QPushButton*>(QStringLiteral("moveFileUpButton"))->isEnabled()) << "the first row goes no higher";
-    controller.undo();
+    table->setFocus();
+    QTest::keySequence(table, QKeySequence::Undo);
     EXPECT_EQ(rowTitles(*table), (QStringList { "The Storm", "Contents", "The Shore" }));
-    controller.redo();
+    QTest::keySequence(table, QKeySequence::Redo);
     EXPECT_EQ(rowTitles(*table), (QStringList { "Contents", "The Storm", "The Shore" }));
     EXPECT_FALSE(project.undoManager().canUndo()) << "arranging the export is not an edit of the project";
     auto* role = qobject_cast<QComboBox*>(table->cellWidget(0, RoleColumn));
