@@ -8,6 +8,7 @@
 #include "QuorvelApp/pdfbook/QXPDFEditionTextRenderer.h"
 #include "QuorvelApp/pdfeditor/PDFEditionItemOrder.h"
 #include "QuorvelApp/pdfeditor/QXPDFEditionFileInspector.h"
+#include "QuorvelApp/pdfeditor/QXPDFEditionFilesTable.h"
 #include "QuorvelApp/pdfeditor/QXPDFEditionFormatInspector.h"
 #include "QuorvelApp/pdfview/QXPDFView.h"
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
@@ -21,6 +22,7 @@
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/UserName.h"
 #include "platform/ui/menu/MenuItem.h"
 #include "platform/ui/panels/Alert.h"
 
@@ -149,9 +151,10 @@ void QXPDFEditionEditor::loadView()
     auto* columnLayout = new QVBoxLayout(column);
     columnLayout->setContentsMargins(0, 0, 0, 0);
     columnLayout->setSpacing(0);
-    auto* table = new QVTableView;
+    // Rows are dragged to move them; texts of the project are dropped in from its sidebar.
+    auto* table = new QXPDFEditionFilesTable(*this);
     table->setObjectName(QStringLiteral("filesTable"));
-    m_filesModel = new QStandardItemModel(0, 2, table);
+    m_filesModel = new QXPDFEditionFilesModel(*this, table);
     m_filesModel->setHorizontalHeaderLabels({ qv::localizedString(QStringLiteral("Item")), qv::localizedString(QStringLiteral("Role")) });
     table->setModel(m_filesModel);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -260,6 +263,15 @@ void QXPDFEditionEditor::viewDidLoad()
         // A book made from the plain template takes the name of its project item.
         if (m_pdfEdition->title() == QStringLiteral("Basic PDF") && resource())
             m_pdfEdition->setTitle(resource()->title());
+        // A book that names no author (the shipped templates leave it empty) is signed by the user.
+        if (m_pdfEdition->author().value_or(QString()).isEmpty()) {
+            if (const QString name = qv::fullUserName(); !name.isEmpty()) {
+                m_pdfEdition->setAuthor(name);
+                // A book built without one shows the name once its pages that print it are laid out again.
+                for (const qv::Ref<QXPDFEditionItem>& item : m_pdfEdition->items())
+                    item->invalidateVariable(QStringLiteral("author"));
+            }
+        }
     }
     const bool withBleed = qv::UserDefaults::standardUserDefaults().stringForKey(QXPDFEditionControllerDisplayModeKey) == displayModePageAndBleed;
     pdfView()->setDisplayBox(withBleed ? QXPDFDisplayBox::Media : QXPDFDisplayBox::Trim);

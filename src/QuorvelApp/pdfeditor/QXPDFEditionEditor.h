@@ -24,6 +24,7 @@
 
 #include "platform/foundation/Object.h"
 #include "platform/foundation/UndoManager.h"
+#include "platform/ui/Forward.h"
 #include "platform/ui/menu/Menu.h"
 #include "platform/ui/timers/Timer.h"
 
@@ -118,6 +119,24 @@ public:
     // The same with a copy of each file of the book template, in the project's notes folder.
     qv::RefPtr<RDFResource> importTemplate();
 
+    // Drags in the item list (QXPDFEditionEditorDragging.cpp). A dragged row writes its text's address;
+    // a drop between rows of the list's own rows moves them there together, in their order (one undo
+    // step); a drop of texts of this project (from its sidebar) adds them there in the drag's order,
+    // each taking its styles from the book's text template (one undo step). A drop onto a row, of
+    // anything but texts (a folder among them), or of another project's items is refused.
+    enum class DropOperation { None,
+        Copy,
+        Move };
+    // The rows of a drag out of the item list while it lasts, else none.
+    const QList<qsizetype>& indexesOfFilesBeingDragged() const { return m_indexesOfFilesBeingDragged; }
+    void setIndexesOfFilesBeingDragged(QList<qsizetype> rows) { m_indexesOfFilesBeingDragged = std::move(rows); }
+    void writeRows(const QList<qsizetype>& rows, qv::Pasteboard& pasteboard) const;
+    DropOperation validateDrop(const qv::Pasteboard& pasteboard) const;
+    // Drops before `row` (past the last row when out of range); false when refused.
+    bool acceptDrop(const qv::Pasteboard& pasteboard, qsizetype row);
+    // The project's items of those identifiers, in their order; identifiers naming none are left out.
+    QList<qv::Ref<RDFResource>> resourcesForStringValues(const qv::ValueArray& values) const;
+
     // The item list shows the items' titles and roles again.
     void reloadItems() { reloadFilesTable(); }
 
@@ -209,6 +228,7 @@ private:
     qv::WeakPtr<qv::Timer> m_modificationTimer;
     qv::RefPtr<QXPDFEditionFileInspector> m_fileInspector;
     qv::RefPtr<QXPDFEditionFormatInspector> m_formatInspector;
+    QList<qsizetype> m_indexesOfFilesBeingDragged;
     bool m_didHandleNavigateInSelectionChange { false };
     qint64 m_internalFilesUpdate { 0 };
 };

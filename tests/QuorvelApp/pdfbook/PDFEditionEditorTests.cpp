@@ -18,6 +18,8 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/UserName.h"
+#include "platform/ui/itemviews/Pasteboard.h"
 #include "platform/ui/menu/MenuItem.h"
 
 #include <QProgressDialog>
@@ -208,6 +210,65 @@ TEST_F(PDFEditionEditorTest, AnEditionOfThePlainTemplateTakesTheTitleOfItsProjec
         openEditor(qv::RefPtr<RDFResource>(book.ptr()));
         EXPECT_EQ(edition->title(), shown);
     }
+}
+
+// A book without an author is signed with the user's name (the shipped templates leave it empty); one
+// that names its author keeps it.
+TEST_F(PDFEditionEditorTest, ABookWithoutAnAuthorTakesTheUsersNameAndOneWithAnAuthorKeepsIt)
+{
+    ASSERT_FALSE(qv::fullUserName().isEmpty());
+    for (const std::optional<QString>& author : { std::optional<QString>(), std::optional<QString>(QString()) }) {
+        edition->setAuthor(author);
+        openEditor();
+        EXPECT_EQ(edition->author(), qv::fullUserName());
+    }
+    edition->setAuthor(QStringLiteral("Ann Reed"));
+    openEditor();
+    EXPECT_EQ(edition->author(), QStringLiteral("Ann Reed"));
+}
+
+// The list's own rows dropped into a gap land there together in their order (the gap counted without
+// the dragged rows above it); a drop into the gap just before or after the block changes nothing, and
+// one undo step puts the rows back.
+TEST_F(PDFEditionEditorTest, MovedRowsLandTogetherInTheirOrderAndOneUndoStepPutsThemBack)
+{
+    struct Case {
+        QList<qsizetype> dragged;
+        qsizetype gap;
+        QStringList expected;
+    };
+    const QList<Case> cases {
+        { { 0, 2 }, 4, { "B", "D", "A", "C", "E" } },
+        { { 3, 4 }, 0, { "D", "E", "A", "B", "C" } },
+        { { 1, 3 }, 5, { "A", "C", "E", "B", "D" } },
+        { { 0 }, -1, { "B", "C", "D", "E", "A" } }, // past the last row
+        { { 1, 2 }, 1, { "A", "B", "C", "D", "E" } },
+        { { 1, 2 }, 3, { "A", "B", "C", "D", "E" } },
+    };
+    const QStringList letters { "A", "B", "C", "D", "E" };
+    qv::Ref<QXPDFEditionEditor> editor = openEditor();
+    for (const Case& test : cases) {
+        setRoles(letters);
+        editor->reloadItems();
+        qv::Pasteboard pasteboard;
+        editor->writeRows(test.dragged, pasteboard);
+        editor->setIndexesOfFilesBeingDragged(test.dragged);
+        EXPECT_EQ(editor->validateDrop(pasteboard), QXPDFEditionEditor::DropOperation::Move);
+        project.undo->beginUndoGrouping();
+        EXPECT_TRUE(editor->acceptDrop(pasteboard, test.gap));
+        project.undo->endUndoGrouping();
+        editor->setIndexesOfFilesBeingDragged({});
+        EXPECT_EQ(roles(*edition), test.expected) << test.gap;
+        EXPECT_TRUE(edition->needsBuild());
+        project.undo->undo();
+        EXPECT_EQ(roles(*edition), letters) << test.gap;
+    }
+    // The record of rows alone, once the list's drag is over, is no move.
+    qv::Pasteboard stale;
+    editor->writeRows({ 0 }, stale);
+    EXPECT_EQ(editor->validateDrop(stale), QXPDFEditionEditor::DropOperation::None);
+    EXPECT_FALSE(editor->acceptDrop(stale, 3));
+    EXPECT_EQ(roles(*edition), letters);
 }
 
 TEST_F(PDFEditionEditorTest, EmptyingTheTrashRemovesTheItemsOfItsTextsInOneStep)

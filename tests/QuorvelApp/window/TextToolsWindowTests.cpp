@@ -56,11 +56,12 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([&] { return qv::attachedSheet(window.window()) == nullptr; }, 2000));
         return rows;
     }
+    // The sheet's paragraph styles by the names the writer sees.
     static QStringList paragraphStyleNames(const QVStylesheet& sheet)
     {
         QStringList names;
         for (const qv::Ref<QVStyle>& style : sheet.styles()) {
-            if (!style->storedDisplayName().isEmpty() && style->isParagraphStyle())
+            if (!style->displayName().isEmpty() && style->isParagraphStyle())
                 names.append(style->displayName());
         }
         names.sort();
@@ -154,6 +155,70 @@ TEST_F(TextToolsWindow, MatchingTextOffersTheNovelsHeadingStylesAndMakesALineACh
     const QStringList chaptersAfter = windowtest::titlesOf(text->items());
     EXPECT_TRUE(chaptersAfter.contains(QStringLiteral("Line 10 the storm comes."))) << chaptersAfter.join(u'|').toStdString();
     EXPECT_EQ(chaptersAfter.size(), chaptersBefore.size() + 1) << chaptersAfter.join(u'|').toStdString();
+    EXPECT_TRUE(window->document()->isDocumentEdited());
+}
+
+// Format ▸ Text Tools ▸ Replace Styles… in a saved novel, opened again: the headings' styles, stored
+// without a display name of their own once saved ("Chapter", "Section"), have their rows like every
+// other style, and a row giving the chapter style another one changes the chapter's paragraphs.
+TEST_F(TextToolsWindow, ReplaceStylesInASavedNovelListsItsHeadingStylesAndReplacesThem)
+{
+    qv::UserDefaults::standardUserDefaults().setObject(QStringLiteral("AppResource:Novel.xml"), QXDefaultTextFileTemplatePath);
+    MainWindowController& first = newProject();
+    first.window()->activateWindow();
+    qv::TextView* typed = newText(first);
+    ASSERT_TRUE(typed);
+    QTest::keyClicks(typed, "The storm comes.");
+    MainWindowController* window = saveCloseAndReopen(first, QStringLiteral("Replacing"));
+    ASSERT_TRUE(window);
+    QXTextController* editor = editorOf(*window);
+    ASSERT_TRUE(editor && editor->firstTextView() && editor->stylesheet());
+    const qv::RefPtr<QVStyle> chapter = editor->stylesheet()->styleForDisplayName(QStringLiteral("Chapter"));
+    ASSERT_TRUE(chapter) << "the novel's sheet";
+    ASSERT_TRUE(chapter->storedDisplayName().isEmpty()) << "the saved novel keeps the chapter style by its name alone";
+    // The typed line made a chapter heading: Format ▸ Style ▸ Chapter with the cursor in it.
+    const qv::TextStorage& storage = *editor->firstTextView()->textStorage();
+    const qint64 line = storage.string().indexOf(QStringLiteral("The storm comes."));
+    ASSERT_GE(line, 0);
+    window->window()->activateWindow();
+    editor->firstTextView()->setFocus();
+    editor->firstTextView()->setSelectedRange(qv::Range(line + 2, 0));
+    qv::MenuItem* applyChapter = styleItem(*window, "applyStyle", "Chapter");
+    ASSERT_TRUE(applyChapter);
+    applyChapter->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(styleAt(storage, line));
+    ASSERT_EQ(styleAt(storage, line)->displayName(), QStringLiteral("Chapter"));
+
+    chooseMenuItem(*window, "replaceStyles");
+    QWidget* sheet = waitForSheet(window->window());
+    ASSERT_TRUE(sheet);
+    auto* table = sheet->findChild<QTableWidget*>(QStringLiteral("styleMapTable"));
+    ASSERT_TRUE(table);
+    QStringList rows;
+    for (int row = 0; row < table->rowCount(); ++row)
+        rows.append(table->item(row, 0) ? table->item(row, 0)->text() : QString());
+    for (const char* name : { "Chapter", "Section", "Body Text" })
+        EXPECT_TRUE(rows.contains(QString::fromLatin1(name))) << name << " in " << rows.join(u',').toStdString();
+    const int chapterRow = int(rows.indexOf(QStringLiteral("Chapter")));
+    ASSERT_GE(chapterRow, 0);
+    auto* replacement = qobject_cast<QComboBox*>(table->cellWidget(chapterRow, 1));
+    ASSERT_TRUE(replacement);
+    replacement->setFocus();
+    QTest::keyClick(replacement, Qt::Key_Home);
+    for (int step = 0; step < replacement->count() && replacement->currentText() != QStringLiteral("Body Text"); ++step)
+        QTest::keyClick(replacement, Qt::Key_Down);
+    ASSERT_EQ(replacement->currentText(), QStringLiteral("Body Text"));
+    auto* buttons = sheet->findChild<QDialogButtonBox*>();
+    ASSERT_TRUE(buttons && buttons->button(QDialogButtonBox::Ok));
+    QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return qv::attachedSheet(window->window()) == nullptr; }, 2000));
+    QCoreApplication::processEvents();
+
+    const qint64 replaced = storage.string().indexOf(QStringLiteral("The storm comes."));
+    ASSERT_GE(replaced, 0);
+    ASSERT_TRUE(styleAt(storage, replaced));
+    EXPECT_EQ(styleAt(storage, replaced)->displayName(), QStringLiteral("Body Text"));
     EXPECT_TRUE(window->document()->isDocumentEdited());
 }
 
