@@ -3,6 +3,7 @@
 #include "plugins/SheetSectionMenus.h"
 
 #include "QuorvelApp/document/QuorvelDocument.h"
+#include "QuorvelApp/editors/LinkItemImages.h"
 #include "QuorvelApp/fileinspectors/QXFileInspectors.h"
 #include "QuorvelApp/items/ProjectImages.h"
 #include "QuorvelApp/items/ProjectItemTypes.h"
@@ -172,6 +173,11 @@ qv::RefPtr<RDFResource> StorySheetController::makeResourceOfType(const QString& 
     if (!project || !ProjectItemTypes::of(*project).canCreateNewResourceOfType(type))
         return nullptr;
     return qv::RefPtr<RDFResource>(ProjectItemTypes::of(*project).makeResourceOfType(type, true).ptr());
+}
+
+std::optional<QIcon> StorySheetController::linkManagerImageForResource(QVLinkManager&, RDFResource& resource)
+{
+    return linkImageForResource(resource, enclosingHistoryViewController());
 }
 
 qv::UndoManager* StorySheetController::modelUndoManager() const

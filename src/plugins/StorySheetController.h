@@ -62,6 +62,8 @@ public:
     // A string or URL link navigates the pane; other links are the view's.
     bool qvTextViewClickedOnLink(QXRolloverTextView& view, const qv::Value& link, qint64 characterIndex) override;
     qv::RefPtr<RDFResource> makeResourceOfType(const QString& type) override;
+    // The insert-link sheet offers each item with the sidebar's icon for it.
+    std::optional<QIcon> linkManagerImageForResource(QVLinkManager& manager, RDFResource& resource) override;
     // Model changes made from the sheet (a picture set in an image well) undo with the project's edits;
     // a picture from outside becomes an image item of the project.
     qv::UndoManager* modelUndoManager() const override;

@@ -9,6 +9,7 @@
 
 #include "QuorvelApp/document/QuorvelDocument.h"
 #include "QuorvelApp/document/QuorvelDocumentPresenter.h"
+#include "QuorvelApp/editors/LinkItemImages.h"
 #include "QuorvelApp/items/ProjectItemTypes.h"
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
 #include "QuorvelApp/textfile/QXTextOutlineRoot.h"
@@ -368,6 +369,11 @@ void QXTextController::linkManagerOpenResource(QVLinkManager&, RDFResource& targ
 {
     if (QXHistoryViewController* pane = delegate())
         pane->navigateResource(target);
+}
+
+std::optional<QIcon> QXTextController::linkManagerImageForResource(QVLinkManager&, RDFResource& resource)
+{
+    return linkImageForResource(resource, delegate());
 }
 
 // Deleting items ------------------------------------------------------------------------------------------

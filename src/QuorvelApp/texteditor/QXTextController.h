@@ -128,6 +128,8 @@ public:
     bool linkManagerShouldReplaceCharactersInRange(QVLinkManager& manager, qv::Range range, const QString& title) override;
     qv::RefPtr<RDFResource> makeResourceOfType(const QString& type) override;
     void linkManagerOpenResource(QVLinkManager& manager, RDFResource& resource) override;
+    // The insert-link sheet offers each item with the sidebar's icon for it.
+    std::optional<QIcon> linkManagerImageForResource(QVLinkManager& manager, RDFResource& resource) override;
 
     // Deleting items ------------------------------------------------------------------------------------
     // Whether the item carries something of the user's own that deleting its text would lose.
