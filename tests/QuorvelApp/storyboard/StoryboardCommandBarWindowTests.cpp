@@ -350,7 +350,8 @@ TEST_F(FloatingCommandBar, TheStoryboardsBarFloatsOverTheBoardAndStepsAsideWhile
     QXStoryboardController* storyboard = storyboardWithBar(window);
     ASSERT_TRUE(storyboard);
     QXStoryboardCommandBar* bar = storyboard->commandBar();
-    QXScrollView* scroll = storyboard->scrollView();
+    auto* scroll = dynamic_cast<QXScrollView*>(storyboard->scrollView());
+    ASSERT_TRUE(scroll);
     ASSERT_EQ(bar->parentWidget(), scroll) << "floating over the board, not a row under it";
     const QRect visible = scroll->viewport()->geometry();
     EXPECT_EQ(bar->y(), visible.top() + visible.height() - QXScrollView::CommandBarBottomOffset);
@@ -376,7 +377,8 @@ TEST_F(FloatingCommandBar, ResizingTheWindowHidesTheBarUntilTheResizeEndsAndAHid
     QXStoryboardController* storyboard = storyboardWithBar(window);
     ASSERT_TRUE(storyboard);
     QXStoryboardCommandBar* bar = storyboard->commandBar();
-    QXScrollView* scroll = storyboard->scrollView();
+    auto* scroll = dynamic_cast<QXScrollView*>(storyboard->scrollView());
+    ASSERT_TRUE(scroll);
     QWidget* frame = window.window();
 
     frame->resize(frame->width() + 60, frame->height() + 40);
