@@ -114,7 +114,7 @@ protected:
         });
         poll.start();
         QTest::keyClick(&focus, Qt::Key_2, Qt::MetaModifier);
-        QTest::qWaitFor([&] { return opened; }, 1500);
+        static_cast<void>(QTest::qWaitFor([&] { return opened; }, 1500));
         poll.stop();
         return seen;
     }
@@ -173,7 +173,7 @@ TEST_F(HeadingNavigationWindow, TheOutlineEditorNamesAHeadingAfterItsLevel)
     qv::OutlineView& rows = *outline->outlineView();
     rows.expandAll();
     // The heading of that title anywhere under the manuscript, clicked in its row.
-    qv::RefPtr<RDFResource> manuscript = dynamic_cast<RDFResource*>(outline->representedObject().objectPointer());
+    qv::RefPtr<RDFResource> manuscript(dynamic_cast<RDFResource*>(outline->representedObject().objectPointer()));
     ASSERT_TRUE(manuscript);
     const auto clickTitled = [&](const QString& title) {
         qv::RefPtr<RDFResource> found;
