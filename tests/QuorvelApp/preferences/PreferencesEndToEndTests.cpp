@@ -222,14 +222,14 @@ TEST_F(PreferencesEndToEnd, ChoosePatternMakesAPictureFromDiskTheBackgroundsPatt
 TEST_F(PreferencesEndToEnd, APatternIsListedAndTakenOnlyWhenItsFileLoadsAsAnImage)
 {
     QXTheme& theme = listedCurrentTheme();
-    const QString images = theme.imagesFolder();
-    ASSERT_FALSE(images.isEmpty());
-    ASSERT_TRUE(QDir().mkpath(images));
     // In the theme: a picture and a text file named like one; on disk, another such text file.
     QImage tile(8, 8, QImage::Format_RGB32);
     tile.fill(QColor(40, 120, 200));
-    const QString picture = images + QStringLiteral("/Tile.png");
-    ASSERT_TRUE(tile.save(picture));
+    const QString drawn = scratch.filePath(QStringLiteral("Tile.png"));
+    ASSERT_TRUE(tile.save(drawn));
+    const QString picture = theme.addImagePath(drawn); // saves the theme, so that it has a folder
+    ASSERT_FALSE(picture.isEmpty());
+    const QString images = QFileInfo(picture).absolutePath();
     const QString stray = images + QStringLiteral("/Stray.png");
     const QString fake = scratch.filePath(QStringLiteral("Notes.png"));
     for (const QString& path : { stray, fake }) {
@@ -268,6 +268,7 @@ TEST_F(PreferencesEndToEnd, APatternIsListedAndTakenOnlyWhenItsFileLoadsAsAnImag
     preferences.window()->close();
     QFile::remove(picture); // the theme's folder outlives the test
     QFile::remove(stray);
+    theme.setStoryboardBackgroundImagePath(pathBefore);
 }
 
 } // namespace

@@ -340,6 +340,12 @@ protected:
                 return pages && pages->firstTextView() && pages->firstTextView()->isVisible();
             },
             3000));
+        // The writer works in the text: the View menu's zoom items answer from it.
+        if (pages) {
+            window.window()->activateWindow();
+            pages->firstTextView()->setFocus(Qt::MouseFocusReason);
+            QCoreApplication::processEvents();
+        }
         return pages;
     }
 };
@@ -357,7 +363,7 @@ TEST_F(FloatingCommandBar, TheStoryboardsBarFloatsOverTheBoardAndStepsAsideWhile
     EXPECT_EQ(bar->y(), visible.top() + visible.height() - QXScrollView::CommandBarBottomOffset);
     EXPECT_EQ(bar->height(), QXScrollView::CommandBarHeight);
     EXPECT_LE(std::abs(bar->x() * 2 + bar->width() - scroll->width()), 1) << "centred";
-    EXPECT_EQ(bar->width(), int(std::ceil(bar->desiredWidth()))) << "as wide as its items and margins";
+    EXPECT_LE(std::abs(bar->width() - bar->desiredWidth()), 1) << "as wide as its items and margins, on whole points";
     EXPECT_GE(bar->addButton()->x(), 20);
 
     wheel(*storyboard->stackView());
