@@ -74,13 +74,14 @@ protected:
         for (int guard = 0; guard < 40 && !paragraphAtCaret(view).startsWith(start); ++guard)
             QTest::keyClick(&view, Qt::Key_Down);
         QCoreApplication::processEvents();
-        EXPECT_TRUE(paragraphAtCaret(view).startsWith(start)) << start.toStdString();
+        EXPECT_TRUE(paragraphAtCaret(view).startsWith(start)) << start.toStdString() << " / the caret at " << view.selectedRange().location;
     }
     static QString paragraphAtCaret(qv::TextView& view)
     {
         const QString text = view.textStorage()->string();
         const qint64 at = std::min<qint64>(view.selectedRange().location, text.size());
-        const qint64 begin = text.lastIndexOf(QLatin1Char('\n'), at - 1) + 1;
+        // (A negative start would search from the end.)
+        const qint64 begin = at == 0 ? 0 : text.lastIndexOf(QLatin1Char('\n'), at - 1) + 1;
         const qint64 end = text.indexOf(QLatin1Char('\n'), at);
         return text.mid(begin, (end < 0 ? text.size() : end) - begin);
     }
@@ -114,7 +115,7 @@ protected:
         });
         poll.start();
         QTest::keyClick(&focus, Qt::Key_2, Qt::MetaModifier);
-        static_cast<void>(QTest::qWaitFor([&] { return opened; }, 1500));
+        static_cast<void>(QTest::qWaitFor([&] { return opened; }, 1500)); // none opening is an answer too
         poll.stop();
         return seen;
     }
