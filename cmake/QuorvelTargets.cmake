@@ -96,3 +96,29 @@ function(qv_test)
   add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME} --gtest_brief=1)
   set_tests_properties(${ARG_NAME} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 900)
 endfunction()
+
+# Gives every test registered so far in this directory settings and data folders of its own (HOME and the
+# XDG config, data, cache and state folders inside one folder, named by QV_TEST_HOME, emptied before each
+# run by the test SETUP_TEST) and puts it under the guard of the user's files (fixture "user_files",
+# tests/CMakeLists.txt). Tests labelled "test-folders" are left as they are. Call it after the directory's
+# last add_test.
+function(qv_private_test_folders SETUP_TEST)
+  get_property(tests DIRECTORY PROPERTY TESTS)
+  set(base ${CMAKE_CURRENT_BINARY_DIR}/test-folders)
+  set(script_text "file(REMOVE_RECURSE \"${base}\")\n")
+  foreach(test IN LISTS tests)
+    get_test_property(${test} LABELS labels)
+    if(labels AND "test-folders" IN_LIST labels)
+      continue()
+    endif()
+    set(root ${base}/${test})
+    string(APPEND script_text "file(MAKE_DIRECTORY \"${root}/home\" \"${root}/config\" \"${root}/data\" \"${root}/cache\" \"${root}/state\")\n")
+    set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT
+      QV_TEST_HOME=${root} HOME=${root}/home XDG_CONFIG_HOME=${root}/config XDG_DATA_HOME=${root}/data
+      XDG_CACHE_HOME=${root}/cache XDG_STATE_HOME=${root}/state)
+    set_property(TEST ${test} APPEND PROPERTY FIXTURES_REQUIRED ${SETUP_TEST} user_files)
+  endforeach()
+  file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${SETUP_TEST}.cmake CONTENT "${script_text}" @ONLY)
+  add_test(NAME ${SETUP_TEST} COMMAND ${CMAKE_COMMAND} -P ${CMAKE_CURRENT_BINARY_DIR}/${SETUP_TEST}.cmake)
+  set_tests_properties(${SETUP_TEST} PROPERTIES FIXTURES_SETUP ${SETUP_TEST} LABELS test-folders)
+endfunction()

@@ -42,10 +42,41 @@ QXThemeRegistry::QXThemeRegistry(QString themesFolder, qv::UserDefaults& default
 
 QXThemeRegistry::~QXThemeRegistry() = default;
 
+namespace {
+
+// The registry `sharedRegistry` answers: the program's own, made on first use and kept for the life of the
+// process, unless a test or tool has put another in its place.
+QXThemeRegistry*& sharedSlot()
+{
+    static QXThemeRegistry* slot = nullptr;
+    return slot;
+}
+
+QXThemeRegistry*& programRegistry()
+{
+    static QXThemeRegistry* registry = nullptr;
+    return registry;
+}
+
+} // namespace
+
 QXThemeRegistry& QXThemeRegistry::sharedRegistry()
 {
-    static QXThemeRegistry* registry = new QXThemeRegistry(); // kept for the life of the process
-    return *registry;
+    QXThemeRegistry*& slot = sharedSlot();
+    if (!slot) {
+        QXThemeRegistry*& own = programRegistry();
+        if (!own)
+            own = new QXThemeRegistry(); // kept for the life of the process
+        slot = own;
+    }
+    return *slot;
+}
+
+QXThemeRegistry* QXThemeRegistry::replaceSharedRegistry(QXThemeRegistry* registry)
+{
+    QXThemeRegistry* previous = sharedSlot();
+    sharedSlot() = registry;
+    return previous;
 }
 
 qv::Ref<QXTheme> QXThemeRegistry::adopt(qv::Ref<QXTheme> theme)

@@ -24,6 +24,10 @@ public:
     static QXThemeRegistry& sharedInstance() { return sharedRegistry(); }
     // The shared registry's current theme.
     static QXTheme& currentTheme() { return sharedRegistry().theme(); }
+    // Makes `registry` the one `sharedRegistry` answers (null: the program's own again, made on next use
+    // when it was never made) and returns the one it answered before, or null. The caller keeps the
+    // registry alive while it is installed; for tests and tools that must not touch the user's themes.
+    static QXThemeRegistry* replaceSharedRegistry(QXThemeRegistry* registry);
 
     // A registry over a Themes folder of its own (an empty path: none) and a defaults store; for tests and
     // tools. The shared one uses the program's Themes folder and the standard user defaults.

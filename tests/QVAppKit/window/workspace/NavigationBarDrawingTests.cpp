@@ -2,6 +2,7 @@
 // the theme's colours (and when it takes them again), and its drawn chevrons, separator and mode images.
 
 #include "QVAppKit/themes/QXTheme.h"
+#include "QVAppKit/themes/ScratchThemes.h"
 #include "QVAppKit/themes/QXThemeKeys.h"
 #include "QVAppKit/themes/QXThemeRegistry.h"
 #include "QVAppKit/themes/QXUITheme.h"
@@ -45,8 +46,8 @@ bool paintedAt(const QImage& image, double x, double yUp)
 class NavigationBarDrawingTest : public ::testing::Test {
 protected:
     NavigationBarDrawingTest()
-        : wasDark(QXThemeRegistry::currentTheme().darkMode())
     {
+        // The theme is switched to dark mode and back: in a Themes folder of the test's own.
         QXThemeRegistry::currentTheme().setDarkMode(false);
         resourceMenu = new qv::Menu(QStringLiteral("Project Item Menu"));
         chapter = resourceMenu->addItem(QStringLiteral("Chapter One"), QStringLiteral("navigate"));
@@ -63,7 +64,6 @@ protected:
         host.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&host));
     }
-    ~NavigationBarDrawingTest() override { QXThemeRegistry::currentTheme().setDarkMode(wasDark); }
 
     void activate(QWidget& window)
     {
@@ -86,7 +86,7 @@ protected:
     double left() const { return bar->forwardButton()->geometry().x() + bar->forwardButton()->width(); }
     double right() const { return bar->width() - bar->modeButton(0)->x(); }
 
-    bool wasDark;
+    ScratchThemes themes;
     QWidget host;
     QXNavigationBarView* bar { nullptr };
     qv::Menu* resourceMenu { nullptr };
@@ -234,6 +234,9 @@ TEST_F(NavigationBarDrawingTest, OnlyADarkModeOrEveryKeyNoticeRecolours)
     // The theme's own dark-mode switch reaches the bar through its notice: white icons.
     QXThemeRegistry::currentTheme().setDarkMode(true);
     EXPECT_EQ(bar->iconColor(), QColor(Qt::white));
+    // The switched theme was saved in the test's own Themes folder and remembered in its own defaults.
+    EXPECT_TRUE(QXThemeRegistry::currentTheme().filename().startsWith(themes.themesFolder())) << QXThemeRegistry::currentTheme().filename().toStdString();
+    EXPECT_EQ(themes.defaults().stringForKey(QXThemeCurrentThemePathKey), QXThemeRegistry::currentTheme().filename());
 }
 
 TEST_F(NavigationBarDrawingTest, ChevronsSeparatorAndModeImagesAreDrawnInTheBarsColours)
