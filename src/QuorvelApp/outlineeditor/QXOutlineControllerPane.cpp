@@ -12,6 +12,7 @@
 #include "QuorvelApp/outlineeditor/QXPrintTextView.h"
 #include "QuorvelApp/placards/QXOptionPlacards.h"
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
+#include "QuorvelApp/textfile/QXTextOutlineRoot.h"
 
 #include "QVAppKit/window/statusbar/QXPlacardView.h"
 #include "QVAppKit/window/statusbar/QXStatusOptions.h"
@@ -82,7 +83,7 @@ qv::RefPtr<RDFResource> QXOutlineController::outlineResource() const
     if (!root || !document || !isTextFile(root) || root->isLeaf())
         return nullptr;
     qv::RefPtr<QXStyledTextObject> text = document->textObjects().styledTextObjectForURL(root->URL());
-    return text ? text->outlineResource() : nullptr;
+    return text ? QXTextOutlineRoot::outlineRoot(*text) : nullptr;
 }
 
 void QXOutlineController::historyViewControllerWillNavigateToItem(QXHistoryViewController& pane, QXHistoryItem& item)
@@ -294,11 +295,7 @@ void QXOutlineController::updateSelectionPlacard()
         title = qv::localizedString(QStringLiteral("Text File"));
     else if (isHeading(objects.first().ptr()) && document()) {
         qv::RefPtr<QXStyledTextObject> text = document()->textObjects().styledTextObjectForURL(objects.first()->URL());
-        qint64 level = 0;
-        if (text && !objects.first()->isLeaf()) {
-            if (qv::RefPtr<RDFResource> outline = text->outlineResource())
-                level = outline->parentsOfDescendent(*objects.first()).size();
-        }
+        const qint64 level = text && !objects.first()->isLeaf() ? QXTextOutlineRoot::outlineDepthOfResource(*text, *objects.first()) : 0;
         title = text ? text->defaultNameForLevel(level) : QString();
     } else {
         title = ProjectItemTypes::localizedNameForResource(*objects.first());

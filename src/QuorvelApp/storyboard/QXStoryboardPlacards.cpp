@@ -6,6 +6,7 @@
 #include "QuorvelApp/placards/QXOptionPlacards.h"
 #include "QuorvelApp/storyboard/QXStoryboardController.h"
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
+#include "QuorvelApp/textfile/QXTextOutlineRoot.h"
 
 #include "QVAppKit/boards/QVStackView.h"
 #include "QVAppKit/window/statusbar/QXPlacardView.h"
@@ -163,11 +164,7 @@ QString QXStoryboardPlacards::selectionText() const
     if (document && isHeading(m_storyboard, &item)) {
         qv::RefPtr<QXStyledTextObject> text = document->textObjects().styledTextObjectForURL(ProjectTextObjects::baseURLForURL(item.URL()));
         if (text) {
-            qint64 level = 0;
-            if (!item.isLeaf())
-                if (qv::RefPtr<RDFResource> outline = text->outlineResource())
-                    level = outline->parentsOfDescendent(item).size();
-            return text->defaultNameForLevel(level);
+            return text->defaultNameForLevel(item.isLeaf() ? 0 : QXTextOutlineRoot::outlineDepthOfResource(*text, item));
         }
     }
     return ProjectItemTypes::localizedNameForResource(item);

@@ -11,6 +11,7 @@
 #include "QuorvelApp/document/QuorvelDocumentPresenter.h"
 #include "QuorvelApp/items/ProjectItemTypes.h"
 #include "QuorvelApp/textfile/QXStyledTextObject.h"
+#include "QuorvelApp/textfile/QXTextOutlineRoot.h"
 
 #include "QVAppKit/editor/links/QVLinkManager.h"
 #include "QVAppKit/editor/styled/QVCompletionFeature.h"
@@ -254,7 +255,8 @@ bool QXTextController::isScreenplay() const { return m_styledTextObject && m_sty
 
 qv::RefPtr<RDFResource> QXTextController::outlineResource() const
 {
-    return m_styledTextObject ? m_styledTextObject->outlineResource() : nullptr;
+    // The headings the navigation bar lists: under the text file itself when its outline shows there.
+    return m_styledTextObject ? QXTextOutlineRoot::outlineRoot(*m_styledTextObject) : nullptr;
 }
 
 void QXTextController::setOutlineResource(const qv::RefPtr<RDFResource>& container)

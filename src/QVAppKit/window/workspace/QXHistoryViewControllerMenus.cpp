@@ -181,7 +181,8 @@ void QXHistoryViewController::updateSecondaryNavigationPopup()
 
     qv::Menu* menu = nullptr;
     const qv::RefPtr<RDFResource> outline = show ? client->outlineResource() : nullptr;
-    if (outline && outline->isContainer()) {
+    // A container of headings, or a text file whose headings hang under it (no leaf then).
+    if (outline && (outline->isContainer() || !outline->isLeaf())) {
         menu = new qv::Menu(qv::localizedString(QStringLiteral("Outline")));
         addItemsForResources(outline->items(), 0, *menu, QStringLiteral("chooseResource"));
         if (menu->numberOfItems() == 0) {
