@@ -543,8 +543,14 @@ void QXProjectOutlineController::searchFieldAction(const QString& text)
         showSearchView();
     QList<QVSearchResultProvider*> providers;
     if (QuorvelDocument* document = this->document()) {
-        if (ProjectSearch* search = document->component<ProjectSearch>())
+        if (ProjectSearch* search = document->component<ProjectSearch>()) {
+            // A group shows its item's icon, as this outline shows it.
+            search->setIconProvider([self = qv::WeakPtr<QXProjectOutlineController>(this)](const RDFResource& item) {
+                const QXProjectOutlineController* outline = self.get();
+                return outline ? outline->imageForItem(item) : QIcon();
+            });
             providers.append(search);
+        }
     }
     m_searchController->setSearchResultProviders(providers);
     m_searchController->setSearchString(text);

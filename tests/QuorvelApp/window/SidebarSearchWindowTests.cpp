@@ -7,6 +7,9 @@
 #include "WindowTestSupport.h"
 
 #include "QuorvelApp/search/ProjectSearch.h"
+#include "QVAppKit/project/search/QVSearchResult.h"
+#include "platform/ui/itemviews/ItemViewModel.h"
+#include "platform/ui/itemviews/OutlineView.h"
 
 #include <QTreeView>
 
@@ -128,6 +131,34 @@ TEST_F(SidebarSearchWindowTest, AWordOnEveryLineShowsTheFirstHitsAndARowSayingHo
     QTest::qWait(100);
     EXPECT_EQ(textViewOfPane(window->currentEditor()), text);
     EXPECT_EQ(text->selectedRange(), match);
+}
+
+TEST_F(SidebarSearchWindowTest, AGroupRowShowsItsItemsIconAndAHitRowNone)
+{
+    QTest::keyClicks(field, QStringLiteral("harbour"));
+    QTest::keyClick(field, Qt::Key_Return);
+    auto* results = dynamic_cast<qv::OutlineView*>(resultsView());
+    ASSERT_TRUE(results);
+    ASSERT_EQ(resultTitles(), (QStringList { "Harbour", "Letters" }));
+    for (int row = 0; row < 2; ++row) {
+        const QModelIndex group = results->model()->index(row, 0);
+        auto* result = dynamic_cast<QVSearchResult*>(results->itemModel()->objectForIndex(group));
+        ASSERT_TRUE(result);
+        qv::RefPtr<RDFResource> item;
+        for (const auto& candidate : projectRoot(*window)->items()) {
+            if (candidate->title() == group.data().toString())
+                item = qv::RefPtr<RDFResource>(candidate.ptr());
+        }
+        ASSERT_TRUE(item);
+        const QIcon expected = sidebar->imageForItem(*item);
+        ASSERT_FALSE(expected.isNull());
+        EXPECT_FALSE(result->icon().isNull()) << group.data().toString().toStdString();
+        EXPECT_EQ(result->icon().pixmap(16).toImage(), expected.pixmap(16).toImage()) << "the sidebar's icon of the item";
+        ASSERT_GT(results->model()->rowCount(group), 0);
+        auto* hit = dynamic_cast<QVSearchResult*>(results->itemModel()->objectForIndex(results->model()->index(0, 0, group)));
+        ASSERT_TRUE(hit);
+        EXPECT_TRUE(hit->icon().isNull());
+    }
 }
 
 } // namespace

@@ -247,8 +247,11 @@ void QXInspectorController::updateAppearance()
         return;
     m_header->setBackgroundColor(theme.inspectorPaneHeaderBackgroundColor());
     const QColor accent = view()->palette().color(QPalette::Active, QPalette::Highlight);
+    // The icons are drawn in the header's button colour (the navigation buttons' grey, white on a dark
+    // theme), as a template image takes the colour of what it stands on.
+    const QColor ink = theme.headerBarButtonColor();
     for (int index = 0; index < 3; ++index) {
-        QIcon icon = typeTable[index].icon(QXUITheme::navButtonColor9());
+        QIcon icon = typeTable[index].icon(ink);
         const QIcon alternate = typeTable[index].icon(accent);
         for (const QSize& size : alternate.availableSizes())
             icon.addPixmap(alternate.pixmap(size), QIcon::Normal, QIcon::On);

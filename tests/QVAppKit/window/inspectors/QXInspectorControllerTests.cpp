@@ -2,7 +2,11 @@
 
 #include "QVAppKit/window/inspectors/QXInspectorController.h"
 #include "QVAppKit/window/inspectors/QXTextFormatInspector.h"
+#include "QVAppKit/themes/QXTheme.h"
 #include "QVAppKit/themes/QXThemeKeys.h"
+#include "QVAppKit/themes/QXThemeRegistry.h"
+#include "QVAppKit/themes/QXUITheme.h"
+#include "QVAppKit/themes/ScratchThemes.h"
 #include "QVAppKit/window/workspace/QXHistoryViewController.h"
 #include "QVAppKit/window/workspace/QXHistoryViewControllerClient.h"
 
@@ -10,11 +14,14 @@
 
 #include "platform/foundation/NotificationCenter.h"
 
+#include <QImage>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -157,6 +164,44 @@ TEST_F(InspectorPanel, OnlyAppearanceChangesDropTheSharedInspectors)
     EXPECT_NE(panel->currentInspector(), nullptr);
     EXPECT_EQ(panel->currentInspector(), &panel->textFormatInspector());
     EXPECT_EQ(panel->textFormatInspector().view()->parentWidget(), panel->container());
+}
+
+// The colour of an icon's solid pixels (their mean), in its off state.
+QColor inkOf(const QIcon& icon)
+{
+    const QImage image = icon.pixmap(QSize(18, 18), QIcon::Normal, QIcon::Off).toImage().convertToFormat(QImage::Format_ARGB32);
+    qint64 red = 0, green = 0, blue = 0, count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (qAlpha(pixel) < 200)
+                continue;
+            red += qRed(pixel);
+            green += qGreen(pixel);
+            blue += qBlue(pixel);
+            ++count;
+        }
+    }
+    return count ? QColor(int(red / count), int(green / count), int(blue / count)) : QColor();
+}
+
+TEST_F(InspectorPanel, TheTypeButtonsAreDrawnInTheHeadersButtonColourSoADarkThemeShowsThemWhite)
+{
+    ScratchThemes themes;
+    QXTheme& theme = QXThemeRegistry::currentTheme();
+    Provider text(window, 7);
+    show(text);
+    for (const bool dark : { true, false }) {
+        theme.setDarkMode(dark); // the theme's notice restyles the panel
+        const QColor expected = theme.headerBarButtonColor();
+        EXPECT_EQ(expected, dark ? QColor(Qt::white) : QXUITheme::navButtonColor9());
+        for (quint64 type : { 1, 2, 4 }) {
+            const QColor ink = inkOf(panel->buttonForType(type)->icon());
+            ASSERT_TRUE(ink.isValid()) << type;
+            EXPECT_LE(std::abs(ink.red() - expected.red()) + std::abs(ink.green() - expected.green()) + std::abs(ink.blue() - expected.blue()), 24)
+                << "type " << type << (dark ? " dark: " : " light: ") << ink.name().toStdString() << " instead of " << expected.name().toStdString();
+        }
+    }
 }
 
 } // namespace
