@@ -4,6 +4,7 @@
 #include "QVAppKit/boards/QVStackView.h"
 #include "QVAppKit/boards/QVStackViewItem.h"
 #include "QVAppKit/boards/QVStackViewItemContainer.h"
+#include "QVAppKit/themes/QXPathBuilders.h"
 #include "platform/foundation/Exception.h"
 
 #include <QPainter>
@@ -220,8 +221,7 @@ void QVStackCell::drawInterior(QPainter& painter, const QRectF& frame, QWidget* 
     if (board)
         setScaleFactor(board->scaleFactor());
     if (m_isHighlighted) {
-        QPainterPath rim;
-        rim.addRoundedRect(selectionRectForBounds(frame), 4.0, 4.0);
+        const QPainterPath rim = QXPathBuilders::bezierPathWithRoundedRect(selectionRectForBounds(frame), 4.0);
         painter.fillPath(rim, view ? view->palette().color(QPalette::Highlight) : QColor(Qt::blue));
     }
     const bool sameSize = m_cachedImage.size() == QVBoardGeometry::pixelSize(frame.size());

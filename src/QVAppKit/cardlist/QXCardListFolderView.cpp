@@ -1,19 +1,17 @@
 #include "QVAppKit/cardlist/QXCardListFolderView.h"
 
+#include "QVAppKit/themes/QXPathBuilders.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 
 namespace {
 
-// The tab takes this share of the folder's width and this height; the cover leaves this share of the
-// folder's height above it, where the paper shows.
-constexpr double FolderTabWidth = 0.4;
-constexpr double FolderTabHeight = 0.12;
-constexpr double FolderCoverTop = 0.3;
-constexpr double FolderCorner = 4;
 // The sheet stops short of the folder's right side by this share of it, and 3 points more.
 constexpr double FolderPaperShare = 0.9502074688796679;
+// The folder's top stands this far below the view's.
+constexpr double FolderTop = 2;
 
 QLinearGradient folderGradient(const QRectF& bounds)
 {
@@ -35,29 +33,33 @@ bool QXCardListFolderView::holdsItems() const
     return count.isNull() ? !item->valueForKey(QStringLiteral("children")).toArray().isEmpty() : count.toInteger() != 0;
 }
 
+QRectF QXCardListFolderView::folderRect() const
+{
+    QRectF folder = imageRect();
+    folder.moveTop(FolderTop);
+    return folder;
+}
+
 QPainterPath QXCardListFolderView::folderPath() const
 {
-    const QRectF f = imageRect();
-    const double tab = f.height() * FolderTabHeight;
-    QPainterPath tabPath;
-    tabPath.addRoundedRect(QRectF(f.x(), f.y(), f.width() * FolderTabWidth, tab * 2), FolderCorner, FolderCorner);
-    QPainterPath body;
-    body.addRoundedRect(QRectF(f.x(), f.y() + tab, f.width(), f.height() - tab), FolderCorner, FolderCorner);
-    return tabPath.united(body);
+    return QXPathBuilders::QXPathCreateFolderPathForRect(folderRect());
 }
 
 QPainterPath QXCardListFolderView::coverPath() const
 {
-    const QRectF f = imageRect();
-    QPainterPath path;
-    path.addRoundedRect(QRectF(f.x(), f.y() + f.height() * FolderCoverTop, f.width(), f.height() * (1 - FolderCoverTop)), FolderCorner, FolderCorner);
-    return path;
+    return QXPathBuilders::QXPathCreateFolderCoverPathForRect(folderRect());
+}
+
+QPainterPath QXCardListFolderView::selectionPath() const
+{
+    // An empty folder's outline keeps the rounded corner at the bottom right; one holding items squares it.
+    return QXPathBuilders::QXPathCreateFolderPathForSelectionInRect(folderRect(), nullptr, !holdsItems());
 }
 
 QRectF QXCardListFolderView::paperRect() const
 {
-    const QRectF f = imageRect();
-    return { f.x(), f.y(), f.width() * FolderPaperShare - 3, f.height() };
+    const QRectF f = folderRect();
+    return { f.x(), FolderTop, f.width() * FolderPaperShare - 3, f.height() };
 }
 
 void QXCardListFolderView::drawItem(QPainter& painter)
@@ -65,19 +67,16 @@ void QXCardListFolderView::drawItem(QPainter& painter)
     const QRectF bounds = rect().toRectF();
     const QPainterPath folder = folderPath();
     if (!isSelected()) {
-        painter.fillPath(folder.translated(0, 1), QColor(77, 77, 77, 128));
+        // White under a soft grey shadow one point below.
+        painter.fillPath(folder.translated(0, 1), QColor::fromRgbF(0.3F, 0.3F, 0.3F, 0.35F));
         painter.fillPath(folder, Qt::white);
     }
     painter.fillPath(folder, folderGradient(bounds));
     if (holdsItems()) {
-        // The sheet stands in the folder, behind the cover: the tab stays in front of it.
-        const QRectF f = imageRect();
-        painter.save();
-        painter.setClipRect(QRectF(f.x(), f.y() + f.height() * FolderTabHeight + 2, f.width(), f.height()));
+        // The sheet stands in the folder behind the cover; its edge shows beside the cover's tab.
         const QRectF paper = paperRect();
         painter.fillRect(paper, Qt::white);
         painter.fillRect(QRectF(paper.right() - 1, paper.y(), 1, paper.height()), QColor::fromRgbF(0.7F, 0.7F, 0.7F, 0.3F));
-        painter.restore();
     }
     const QPainterPath cover = coverPath();
     painter.fillPath(cover, folderGradient(bounds));
@@ -86,5 +85,5 @@ void QXCardListFolderView::drawItem(QPainter& painter)
     painter.strokePath(cover, QPen(edge, 1));
     painter.strokePath(cover, QPen(edge, 0.5));
     if (isSelected())
-        painter.strokePath(holdsItems() ? folder : folder.united(cover), QPen(selectionColor(), 2));
+        painter.strokePath(selectionPath(), QPen(selectionColor(), 2));
 }

@@ -1,11 +1,14 @@
 #include "QVAppKit/cardlist/QXCardListLabel.h"
 
+#include "QVAppKit/themes/QXPathBuilders.h"
+
 #include "platform/layout/TextLayoutFormats.h"
 
 #include <QFontMetricsF>
 #include <QTextLayout>
 
 #include <cmath>
+#include <span>
 
 namespace {
 
@@ -61,15 +64,8 @@ QStringList QXCardListLabel::visibleLines(const QString& text, const QFont& font
 
 QPainterPath QXCardListLabel::highlightShape(const QList<QRectF>& lineRects)
 {
-    QPainterPath shape;
-    if (lineRects.size() == 2 && std::abs(lineRects[0].width() - lineRects[1].width()) < SimilarWidths) {
-        shape.addRoundedRect(lineRects[0].united(lineRects[1]), HighlightRadius, HighlightRadius);
-        return shape;
-    }
-    for (const QRectF& rect : lineRects) {
-        QPainterPath line;
-        line.addRoundedRect(rect, HighlightRadius, HighlightRadius);
-        shape = shape.united(line);
-    }
-    return shape;
+    if (lineRects.size() == 2 && std::abs(lineRects[0].width() - lineRects[1].width()) < SimilarWidths)
+        return QXPathBuilders::bezierPathWithRoundedRect(lineRects[0].united(lineRects[1]), HighlightRadius);
+    // The lines stand one under another: one outline down their right sides and up their left ones.
+    return QXPathBuilders::bezierPathWithRectArray(std::span<const QRectF>(lineRects.constData(), size_t(lineRects.size())), QPointF(), HighlightRadius);
 }

@@ -20,8 +20,9 @@ inline constexpr double Padding = 5;
 // cuts the last with an ellipsis; when not even one line fits, the whole title is one cut line.
 QStringList visibleLines(const QString& text, const QFont& font, QSizeF size);
 
-// Behind two lines whose widths differ by less than 24 points, one rounded rectangle around both; else
-// the lines' own rectangles joined, rounded.
+// Behind two lines whose widths differ by less than 24 points, one rounded rectangle (radius 6) around
+// both; else one outline down the lines' right sides and up their left ones, its corners rounded by 6
+// (QXPathBuilders).
 QPainterPath highlightShape(const QList<QRectF>& lineRects);
 
 } // namespace QXCardListLabel

@@ -1,9 +1,11 @@
 #include "CardListTestSupport.h"
 
 #include "QVAppKit/cardlist/QXCardListLabel.h"
+#include "QVAppKit/themes/QXPathBuilders.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPointer>
 #include <gtest/gtest.h>
 
@@ -79,12 +81,46 @@ TEST(QXCardListItemView, AFolderWithItemsShowsThePaperSheet)
         QImage picture(128, 128, QImage::Format_ARGB32_Premultiplied);
         picture.fill(Qt::transparent);
         view.render(&picture);
-        // Between the tab and the cover the sheet shows, white, or the folder's blue behind it.
+        // Beside the cover, below the back's tab, the sheet's edge shows, white, or the folder's blue
+        // behind it.
         const QRectF paper = view.paperRect();
         EXPECT_EQ(paper.width(), 124 * 0.9502074688796679 - 3);
-        const QPoint sheet(static_cast<int>(paper.center().x()), static_cast<int>(view.imageRect().y() + view.imageRect().height() * 0.2));
+        const QRectF folder = view.folderRect();
+        const QPoint sheet(static_cast<int>(paper.right() - 2.5), static_cast<int>(folder.y() + folder.height() * 5 / 29.4));
         ASSERT_FALSE(view.coverPath().contains(sheet));
+        ASSERT_TRUE(view.folderPath().contains(sheet));
         EXPECT_EQ(picture.pixelColor(sheet) == QColor(Qt::white), holds) << holds << " " << picture.pixelColor(sheet).name().toStdString();
+    }
+}
+
+TEST(QXCardListItemView, AFolderIsDrawnWithTheFolderShapesAndASelectedEmptyOneKeepsItsRoundCorner)
+{
+    for (const bool holds : { true, false }) {
+        auto item = CardListTesting::folder(QStringLiteral("Drafts"), holds ? QStringList { QStringLiteral("one") } : QStringList {});
+        QXCardListFolderView view;
+        view.resize(128, 128);
+        view.setResource(item.ptr());
+        // The image rectangle moved to 2 points from the top.
+        const QRectF folder = view.folderRect();
+        EXPECT_EQ(folder, QRectF(2, 2, 124, 92));
+        EXPECT_EQ(view.folderPath(), QXPathBuilders::QXPathCreateFolderPathForRect(folder));
+        EXPECT_EQ(view.coverPath(), QXPathBuilders::QXPathCreateFolderCoverPathForRect(folder));
+        // The bottom-right corner, just inside the box: rounded off for an empty folder, square for one
+        // with items.
+        const QPointF corner(folder.width() - folder.width() * 1.3 / 24.1 - 0.5, folder.bottom() - 0.5);
+        EXPECT_EQ(view.selectionPath().contains(corner), holds) << holds;
+        EXPECT_EQ(view.selectionPath() == view.folderPath(), !holds) << "an empty folder's selection follows its outline";
+
+        // Selected (the list not focused: grey), the outline is stroked over the folder's blue top edge;
+        // unselected, the blue shows there.
+        for (const bool selected : { false, true }) {
+            view.setSelected(selected);
+            QImage picture(128, 128, QImage::Format_ARGB32_Premultiplied);
+            picture.fill(Qt::transparent);
+            view.render(&picture);
+            const QColor top = picture.pixelColor(static_cast<int>(folder.center().x()), static_cast<int>(folder.y()));
+            EXPECT_EQ(top.red() == top.green() && top.green() == top.blue(), selected) << top.name().toStdString();
+        }
     }
 }
 
