@@ -2,10 +2,12 @@
 
 #include "QuorvelApp/launch/LaunchWindows.h"
 #include "QuorvelApp/shell/ProjectDocumentCommands.h"
+#include "QuorvelApp/shell/QuorvelMainMenu.h"
 #include "QuorvelApp/shell/QuorvelWebPages.h"
 
 #include "QVAppKit/project/documents/QVDocumentController.h"
 
+#include "platform/ui/menu/MenuItem.h"
 #include "platform/ui/window/Window.h"
 
 #include <QApplication>
@@ -288,7 +290,10 @@ TEST_F(LaunchWindowsTest, TheAboutPanelIsDraggedByItsBackgroundAndNeverAboveTheS
     const QString versionBefore = QApplication::applicationVersion();
     QApplication::setApplicationVersion(QStringLiteral("3.1.4"));
     auto controller = launch();
-    controller->tryToPerform(QStringLiteral("orderFrontAboutPanel"), nullptr);
+    // The menu's About item: the action answers only it.
+    qv::MenuItem aboutItem(QStringLiteral("About Quorvel"), QStringLiteral("orderFrontAboutPanel"));
+    aboutItem.setTag(QuorvelAboutItemTag);
+    controller->tryToPerform(QStringLiteral("orderFrontAboutPanel"), &aboutItem);
     QVTransparentPanel* panel = launchHost.windows.aboutPanel();
     ASSERT_TRUE(panel) << "About shows the panel";
     ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
@@ -314,7 +319,7 @@ TEST_F(LaunchWindowsTest, TheAboutPanelIsDraggedByItsBackgroundAndNeverAboveTheS
     panel->activateWindow();
     QTest::keyClick(panel, Qt::Key_Escape);
     EXPECT_FALSE(panel->isVisible());
-    controller->tryToPerform(QStringLiteral("orderFrontAboutPanel"), nullptr);
+    controller->tryToPerform(QStringLiteral("orderFrontAboutPanel"), &aboutItem);
     EXPECT_TRUE(panel->isVisible()) << "shown again, the same panel";
     EXPECT_EQ(launchHost.windows.aboutPanel(), panel);
     panel->close();
