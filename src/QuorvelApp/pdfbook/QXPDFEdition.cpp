@@ -8,6 +8,7 @@
 #include "QVAppKit/styles/sheetchange/QXChangeStylesheetController.h"
 #include "QVRDF/RDFResource.h"
 
+#include "platform/foundation/KeyValueCoding.h"
 #include "platform/foundation/LocalizedString.h"
 
 #include <QCoreApplication>
@@ -226,8 +227,16 @@ const QList<qv::Ref<QXPDFEditionItem>>& QXPDFEdition::items()
 
 void QXPDFEdition::setItems(QList<qv::Ref<QXPDFEditionItem>> items)
 {
+    willChangeValueForKey(QStringLiteral("items"));
     m_items = std::move(items);
     m_itemsMade = true;
+    didChangeValueForKey(QStringLiteral("items"));
+}
+
+const qv::KeyTable& QXPDFEdition::keyTable() const
+{
+    static const qv::KeyTable table = qv::KeyTableBuilder<QXPDFEdition>(QXDigitalEdition::keyTable()).declared(QStringLiteral("items")).build();
+    return table;
 }
 
 qv::ValueDictionary QXPDFEdition::templateData() const

@@ -77,7 +77,9 @@ public:
 
     // The items, made from "files" on first use.
     const QList<qv::Ref<QXPDFEditionItem>>& items();
+    // Announces "items" to its observers: every editor showing the book lists them.
     void setItems(QList<qv::Ref<QXPDFEditionItem>> items);
+    const qv::KeyTable& keyTable() const override;
 
     // The PDF to show: the built book ("document"), else the template's preview; empty when neither.
     QUrl pdfDocumentURL() const;

@@ -279,6 +279,15 @@ void QXPDFEditionEditor::viewDidLoad()
     showBuiltBook();
 }
 
+void QXPDFEditionEditor::setPdfEdition(QXPDFEdition* edition)
+{
+    m_itemsObservation.invalidate();
+    m_pdfEdition = qv::RefPtr<QXPDFEdition>(edition);
+    // The list follows the book's items, also as another pane's editor of the same book changes them.
+    if (m_pdfEdition)
+        m_itemsObservation = m_pdfEdition->observe(QStringLiteral("items"), 0, [this](qv::Object&, const qv::KeyValueChange&) { reloadFilesTable(); });
+}
+
 void QXPDFEditionEditor::viewWillAppear()
 {
     QXPDFController::viewWillAppear();

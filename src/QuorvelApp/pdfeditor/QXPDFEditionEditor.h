@@ -22,6 +22,7 @@
 #include "QVAppKit/window/inspectors/QXInspectorProvider.h"
 #include "QVAppKit/window/statusbar/QXToolbarStatusViewProvider.h"
 
+#include "platform/foundation/KeyValueObserving.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/UndoManager.h"
 #include "platform/ui/Forward.h"
@@ -70,7 +71,7 @@ public:
     QuorvelDocument* document() const { return m_document; }
     void setDocument(QuorvelDocument* document) { m_document = document; }
     QXPDFEdition* pdfEdition() const { return m_pdfEdition.get(); }
-    void setPdfEdition(QXPDFEdition* edition) { m_pdfEdition = qv::RefPtr<QXPDFEdition>(edition); }
+    void setPdfEdition(QXPDFEdition* edition);
     RDFResource* resource() const;
 
     // The controls (also for tests); asking for one loads the view.
@@ -207,6 +208,7 @@ private:
 
     QuorvelDocument* m_document { nullptr };
     qv::RefPtr<QXPDFEdition> m_pdfEdition;
+    qv::KeyValueObservation m_itemsObservation;
     qv::Ref<qv::UndoManager> m_ownUndoManager;
     std::unique_ptr<QXPDFEditionTextRenderer> m_renderer;
     QPointer<QVTableView> m_filesTable;

@@ -271,6 +271,37 @@ TEST_F(PDFEditionEditorTest, MovedRowsLandTogetherInTheirOrderAndOneUndoStepPuts
     EXPECT_EQ(roles(*edition), letters);
 }
 
+// Two panes showing one book: what one editor does to the items the other lists at once, undo included.
+TEST_F(PDFEditionEditorTest, AnotherEditorOfTheSameBookListsItsItemsAsTheyChange)
+{
+    const QStringList letters { "A", "B", "C" };
+    setRoles(letters);
+    qv::Ref<QXPDFEditionEditor> first = openEditor();
+    qv::Ref<QXPDFEditionEditor> second = openEditor();
+    const auto listed = [](QXPDFEditionEditor& editor) {
+        QStringList titles;
+        QAbstractItemModel& model = *editor.filesTable()->model();
+        for (int row = 0; row < model.rowCount(); ++row)
+            titles << model.index(row, 0).data().toString();
+        return titles;
+    };
+    const QStringList before = listed(*second);
+    ASSERT_EQ(before.size(), letters.size());
+
+    qv::Pasteboard pasteboard;
+    first->writeRows({ 0 }, pasteboard);
+    first->setIndexesOfFilesBeingDragged({ 0 });
+    project.undo->beginUndoGrouping();
+    ASSERT_TRUE(first->acceptDrop(pasteboard, -1));
+    project.undo->endUndoGrouping();
+    first->setIndexesOfFilesBeingDragged({});
+    EXPECT_EQ(listed(*second), listed(*first));
+    EXPECT_EQ(listed(*second), (QStringList { before[1], before[2], before[0] }));
+
+    project.undo->undo();
+    EXPECT_EQ(listed(*second), before);
+}
+
 TEST_F(PDFEditionEditorTest, EmptyingTheTrashRemovesTheItemsOfItsTextsInOneStep)
 {
     qv::Ref<RDFResource> one = project.addText(QStringLiteral("One.xml"));
