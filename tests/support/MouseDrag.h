@@ -38,6 +38,9 @@ namespace testsupport {
         released = true;
     });
     sendToWidget(QEvent::MouseButtonPress, start);
+    // An item view takes two moves: the first, within the drag distance, makes it ready to drag; the
+    // second, past it, starts the drag.
+    sendToWidget(QEvent::MouseMove, start + QPointF(4, 0));
     sendToWidget(QEvent::MouseMove, start + QPointF(30, 0));
     const bool done = QTest::qWaitFor([&] { return released; }, 2000);
     QCoreApplication::processEvents();

@@ -17,6 +17,8 @@
 #include "platform/foundation/UserName.h"
 #include "platform/ui/itemviews/OutlineView.h"
 
+#include "support/MouseDrag.h"
+
 #include <QDropEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -143,39 +145,6 @@ protected:
 // The same with the pointer: a display runs the drag.
 class BookEditorDragsOnADisplay : public BookEditorDrags {
 protected:
-    // Pressed at `start` in the list or outline and moved there until its drag starts (an item view
-    // takes two moves: the first makes it ready to drag, the second past the drag distance starts it);
-    // the drag's own loop then follows the pointer through the window to `target` (in the widget's
-    // coordinates) and lets go. Whether it was let go within two seconds.
-    static bool dragWithMouse(QWidget& widget, QPoint start, QPoint target)
-    {
-        QWindow* shown = widget.window()->windowHandle();
-        if (!shown)
-            return false;
-        const QPoint inWindow = widget.mapTo(widget.window(), target);
-        bool released = false;
-        const auto sendToWindow = [&](QEvent::Type type, Qt::MouseButtons buttons) {
-            QMouseEvent event(type, inWindow, shown->mapToGlobal(inWindow), Qt::LeftButton, buttons, Qt::NoModifier);
-            QCoreApplication::sendEvent(shown, &event);
-        };
-        const auto sendToWidget = [&](QEvent::Type type, QPoint point) {
-            QMouseEvent event(type, point, widget.mapToGlobal(point), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(&widget, &event);
-        };
-        QTimer::singleShot(50, [&] { sendToWindow(QEvent::MouseMove, Qt::LeftButton); });
-        QTimer::singleShot(100, [&] { sendToWindow(QEvent::MouseMove, Qt::LeftButton); });
-        QTimer::singleShot(150, [&] {
-            sendToWindow(QEvent::MouseButtonRelease, Qt::NoButton);
-            released = true;
-        });
-        sendToWidget(QEvent::MouseButtonPress, start);
-        sendToWidget(QEvent::MouseMove, start + QPoint(4, 0));
-        sendToWidget(QEvent::MouseMove, start + QPoint(30, 0));
-        const bool done = QTest::qWaitFor([&] { return released; }, 2000);
-        QCoreApplication::processEvents();
-        return done;
-    }
-
     void SetUp() override
     {
         if (QGuiApplication::platformName() == QLatin1String("offscreen"))
@@ -187,7 +156,7 @@ protected:
     {
         QWidget& sidebar = *sidebarOf(window).outlineView()->viewport();
         QWidget& list = *editor.filesTable()->viewport();
-        return dragWithMouse(sidebar, sidebarRect(window, pressed).center(), sidebar.mapFromGlobal(list.mapToGlobal(target)));
+        return testsupport::dragWithMouse(sidebar, sidebarRect(window, pressed).center(), sidebar.mapFromGlobal(list.mapToGlobal(target)));
     }
 };
 
@@ -207,7 +176,7 @@ TEST_F(BookEditorDragsOnADisplay, RowsDraggedToAGapLandThereInTheirOrderAndOneUn
     QTest::mouseClick(&list, Qt::LeftButton, Qt::NoModifier, onRow(*editor, 0));
     QTest::mouseClick(&list, Qt::LeftButton, Qt::ControlModifier, onRow(*editor, 2));
     ASSERT_EQ(editor->selectedRows(), (QList<qsizetype> { 0, 2 }));
-    ASSERT_TRUE(dragWithMouse(list, onRow(*editor, 0), gapBefore(*editor, 4)));
+    ASSERT_TRUE(testsupport::dragWithMouse(list, onRow(*editor, 0), gapBefore(*editor, 4)));
     const QStringList moved { "Table of Contents", "Storm", "Title Page", "Harbour", "Shore" };
     EXPECT_EQ(rows(*editor), moved);
     QStringList inBook;
@@ -233,7 +202,7 @@ TEST_F(BookEditorDragsOnADisplay, RowsDraggedToAGapLandThereInTheirOrderAndOneUn
     // Let go in the middle of a row: refused, nothing moves.
     markSaved(window);
     QTest::mouseClick(&list, Qt::LeftButton, Qt::NoModifier, onRow(*editor, 4));
-    ASSERT_TRUE(dragWithMouse(list, onRow(*editor, 4), onRow(*editor, 1)));
+    ASSERT_TRUE(testsupport::dragWithMouse(list, onRow(*editor, 4), onRow(*editor, 1)));
     EXPECT_EQ(rows(*editor), moved);
     EXPECT_FALSE(isEdited(window));
 }
