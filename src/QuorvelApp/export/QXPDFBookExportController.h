@@ -139,6 +139,8 @@ private:
     QWidget* pageLayoutViewTemplate();
     QWidget* propertiesView();
     QTableWidget* makeFilesTable(QWidget* parent, const QString& name);
+    // A step of the texts in their order: a caption, the table (kept in `table`), the move buttons.
+    QWidget* makeFilesStep(const QString& viewName, const QString& tableName, const QString& caption, QPointer<QTableWidget>& table);
     QWidget* makeMoveButtons(QWidget* parent, QTableWidget* table);
     void refreshFilesTable(QTableWidget* table);
     void refreshViews();

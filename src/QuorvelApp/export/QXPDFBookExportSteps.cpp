@@ -252,20 +252,26 @@ void QXPDFBookExportController::selectFileRow(int row)
     }
 }
 
+QWidget* QXPDFBookExportController::makeFilesStep(const QString& viewName, const QString& tableName, const QString& caption, QPointer<QTableWidget>& table)
+{
+    auto* view = new QWidget;
+    view->setObjectName(viewName);
+    table = makeFilesTable(view, tableName);
+    auto* layout = new QVBoxLayout(view);
+    layout->addWidget(new QLabel(caption, view));
+    layout->addWidget(table, 1);
+    layout->addWidget(makeMoveButtons(view, table));
+    return view;
+}
+
 QWidget* QXPDFBookExportController::textProcessingView()
 {
-    if (m_textProcessingView)
-        return m_textProcessingView;
-    auto* view = new QWidget;
-    view->setObjectName(QStringLiteral("textProcessingView"));
-    m_filesTableView = makeFilesTable(view, QStringLiteral("pdfEditionFilesTable"));
-    auto* layout = new QVBoxLayout(view);
-    layout->addWidget(new QLabel(qv::localizedString(QStringLiteral("The texts of the book in their order, each with its role and how its text is prepared:")), view));
-    layout->addWidget(m_filesTableView, 1);
-    layout->addWidget(makeMoveButtons(view, m_filesTableView));
-    m_textProcessingView = view;
-    refreshViews();
-    return view;
+    if (!m_textProcessingView) {
+        m_textProcessingView = makeFilesStep(QStringLiteral("textProcessingView"), QStringLiteral("pdfEditionFilesTable"),
+            qv::localizedString(QStringLiteral("The texts of the book in their order, each with its role and how its text is prepared:")), m_filesTableView);
+        refreshViews();
+    }
+    return m_textProcessingView;
 }
 
 QWidget* QXPDFBookExportController::metadataView()
@@ -292,18 +298,12 @@ QWidget* QXPDFBookExportController::metadataView()
 
 QWidget* QXPDFBookExportController::filesViewTemplate()
 {
-    if (m_filesViewTemplate)
-        return m_filesViewTemplate;
-    auto* view = new QWidget;
-    view->setObjectName(QStringLiteral("templateFilesView"));
-    m_filesTableViewTemplate = makeFilesTable(view, QStringLiteral("pdfEditionTemplateFilesTable"));
-    auto* layout = new QVBoxLayout(view);
-    layout->addWidget(new QLabel(qv::localizedString(QStringLiteral("The texts of the template in their order; each becomes the template of its role:")), view));
-    layout->addWidget(m_filesTableViewTemplate, 1);
-    layout->addWidget(makeMoveButtons(view, m_filesTableViewTemplate));
-    m_filesViewTemplate = view;
-    refreshViews();
-    return view;
+    if (!m_filesViewTemplate) {
+        m_filesViewTemplate = makeFilesStep(QStringLiteral("templateFilesView"), QStringLiteral("pdfEditionTemplateFilesTable"),
+            qv::localizedString(QStringLiteral("The texts of the template in their order; each becomes the template of its role:")), m_filesTableViewTemplate);
+        refreshViews();
+    }
+    return m_filesViewTemplate;
 }
 
 QWidget* QXPDFBookExportController::pageSizeView()
