@@ -510,7 +510,6 @@ void QXPDFEditionEditor::undoableInsertFiles(const QList<qv::Ref<QXPDFEditionIte
     });
     m_pdfEdition->invalidateTOC();
     m_pdfEdition->setNeedsBuild(true);
-    reloadFilesTable();
     updateShortcutsPlacard();
 }
 
@@ -537,7 +536,6 @@ void QXPDFEditionEditor::undoableRemoveFilesAtIndexes(QList<qsizetype> rows)
     });
     m_pdfEdition->invalidateTOC();
     m_pdfEdition->setNeedsBuild(true);
-    reloadFilesTable();
     updateShortcutsPlacard();
 }
 
