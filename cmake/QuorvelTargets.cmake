@@ -20,10 +20,11 @@ function(qv_warnings target)
 endfunction()
 
 # qv_library(NAME <name> DIR <folder> [PCH <headers...>] [LINK <targets...>] [PUBLIC_LINK <targets...>]
-#            [PCH_FROM <target>] [NO_UNITY])
-# PCH_FROM shares another target's precompiled header instead of building one of its own.
+#            [PCH_FROM <target>] [NO_UNITY] [STATIC])
+# PCH_FROM shares another target's precompiled header instead of building one of its own. STATIC makes an
+# archive that its users link whole (classes that register themselves at start-up), and installs nothing.
 function(qv_library)
-  cmake_parse_arguments(ARG "NO_UNITY" "NAME;DIR;PCH_FROM" "PCH;LINK;PUBLIC_LINK" ${ARGN})
+  cmake_parse_arguments(ARG "NO_UNITY;STATIC" "NAME;DIR;PCH_FROM" "PCH;LINK;PUBLIC_LINK" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp ${ARG_DIR}/*.h)
   if(NOT sources)
     # A layer that is still empty builds as an empty library so the ones above it can link it already.
@@ -31,7 +32,11 @@ function(qv_library)
     file(WRITE ${empty} "")
     set(sources ${empty})
   endif()
-  add_library(${ARG_NAME} SHARED ${sources})
+  if(ARG_STATIC)
+    add_library(${ARG_NAME} STATIC ${sources})
+  else()
+    add_library(${ARG_NAME} SHARED ${sources})
+  endif()
   # No <name>_EXPORTS macro: nothing uses it, and a per-library macro would stop the libraries from sharing
   # one precompiled header (GCC refuses a header made under other macro definitions).
   set_target_properties(${ARG_NAME} PROPERTIES DEFINE_SYMBOL "")
@@ -46,8 +51,10 @@ function(qv_library)
   if(NOT ARG_NO_UNITY)
     qv_unity(${ARG_NAME})
   endif()
-  # The program and the action modules load every library of ours from <prefix>/lib.
-  install(TARGETS ${ARG_NAME} LIBRARY DESTINATION lib)
+  # The program and the action modules load every shared library of ours from <prefix>/lib.
+  if(NOT ARG_STATIC)
+    install(TARGETS ${ARG_NAME} LIBRARY DESTINATION lib)
+  endif()
 endfunction()
 
 # qv_test(NAME <name> DIR <folder> APP <QCoreApplication|QGuiApplication|QApplication> LINK <targets...>
