@@ -8,9 +8,9 @@
 // pairs (PairedRatio.h); the target is a ratio of at most 2. BM_ScrollBoardFrames times each painted
 // step of paging through the whole board and reports the 99th percentile (target 16 ms).
 
-#include "QVAppKit/boards/QVCardItemContainer.h"
-#include "QVAppKit/boards/QVStackView.h"
-#include "QVAppKit/boards/QVStackViewDataSource.h"
+#include "QVAppKit/editors/boards/QVCardItemContainer.h"
+#include "QVAppKit/editors/boards/QVStackView.h"
+#include "QVAppKit/editors/boards/QVStackViewDataSource.h"
 
 #include <QScrollArea>
 #include <QScrollBar>

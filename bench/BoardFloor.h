@@ -5,7 +5,7 @@
 // the board's own cork background, laid out and painted once; then scrolled down one screen in painted
 // steps, or zoomed out one step.
 
-#include "QVAppKit/boards/QVCorkTile.h"
+#include "QVAppKit/editors/boards/QVCorkTile.h"
 
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>

@@ -2,8 +2,8 @@
 
 // The floor the converter benches set their readers beside: our own flat ODF reader reading the same text.
 
-#include "QVAppKit/nativeformat/ODFDocumentAttributes.h"
-#include "QVAppKit/nativeformat/QVTextStorageODFAdditions.h"
+#include "QVAppKit/model/nativeformat/ODFDocumentAttributes.h"
+#include "QVAppKit/model/nativeformat/QVTextStorageODFAdditions.h"
 #include "platform/text/TextStorage.h"
 
 #include <QByteArray>

@@ -8,9 +8,9 @@
 // Floor, measured in the same run: the same steps over a project whose only session is today's.
 // A frame is 16.7 ms; the measured time is printed beside the ratio.
 
-#include "QuorvelApp/document/ProjectSessions.h"
-#include "QuorvelApp/document/QuorvelDocument.h"
-#include "QuorvelApp/goals/QXGoalViewController.h"
+#include "QuorvelApp/model/document/ProjectSessions.h"
+#include "QuorvelApp/model/document/QuorvelDocument.h"
+#include "QuorvelApp/window/goals/QXGoalViewController.h"
 
 #include "QVRDF/RDFConstants.h"
 #include "QVRDF/RDFModel.h"

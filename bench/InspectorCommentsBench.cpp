@@ -8,8 +8,8 @@
 // Goal: keystroke median ratio (comments / plain) at most 1.5.
 
 #include "QVAppKit/window/inspectors/QXCommentInspector.h"
-#include "QVAppKit/editor/styled/QVStyledPageController.h"
-#include "QVAppKit/pages/textpages/QXScalingScrollView.h"
+#include "QVAppKit/editors/editor/styled/QVStyledPageController.h"
+#include "QVAppKit/editors/pages/textpages/QXScalingScrollView.h"
 
 #include "QVWP/storage/QVStyledTextStorage.h"
 #include "QVWP/styles/QVStyle.h"

@@ -4,7 +4,7 @@
 // summary (every tenth naming `SearchedName`), and texts of the generated novel, at two sizes whose
 // items and words are a hundredth of each other.
 
-#include "QuorvelApp/document/QuorvelDocument.h"
+#include "QuorvelApp/model/document/QuorvelDocument.h"
 
 #include "QVRDF/RDFConstants.h"
 #include "QVRDF/RDFModel.h"

@@ -8,11 +8,11 @@
 // forth does) and the window is painted, reported per switch. Goals: the large project's per-item open
 // and its switch at most twice the small project's.
 
-#include "QuorvelApp/document/QuorvelDocument.h"
-#include "QuorvelApp/window/MainWindowController.h"
-#include "QuorvelApp/window/ProjectWindows.h"
+#include "QuorvelApp/model/document/QuorvelDocument.h"
+#include "QuorvelApp/window/main/MainWindowController.h"
+#include "QuorvelApp/window/main/ProjectWindows.h"
 
-#include "QVAppKit/project/documents/QVDocumentController.h"
+#include "QVAppKit/model/documents/QVDocumentController.h"
 #include "QVRDF/RDFConstants.h"
 #include "QVRDF/RDFModel.h"
 #include "platform/foundation/UserDefaults.h"

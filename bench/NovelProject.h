@@ -4,7 +4,7 @@
 // BenchInputs.h) as the one text file of a project made through the document and saved as a project
 // file, in a private home (application-support folder and user defaults) so that nothing leaves it.
 
-#include "QuorvelApp/document/QuorvelDocument.h"
+#include "QuorvelApp/model/document/QuorvelDocument.h"
 
 #include "QVRDF/RDFConstants.h"
 #include "QVRDF/RDFModel.h"

@@ -8,8 +8,8 @@
 // The floor does the same with the plain tree view (two-line items of the same text). Both run in pairs
 // (PairedRatio.h); the target is a ratio of at most 2.
 
-#include "QuorvelApp/document/QuorvelDocument.h"
-#include "QuorvelApp/outlineeditor/QXOutlineController.h"
+#include "QuorvelApp/model/document/QuorvelDocument.h"
+#include "QuorvelApp/editors/outlineeditor/QXOutlineController.h"
 
 #include "QVRDF/RDFConstants.h"
 #include "QVRDF/RDFModel.h"

@@ -9,14 +9,14 @@
 //   /usr/bin/time is missing).
 // Goals: the book at least 3 times faster, with at most half the peak memory.
 
-#include "QuorvelApp/pdfbook/QXPDFEdition.h"
-#include "QuorvelApp/pdfbook/QXPDFEditionBuild.h"
-#include "QuorvelApp/pdfbook/QXPDFEditionRoles.h"
-#include "QuorvelApp/pdfbook/QXPDFEditionTextRenderer.h"
-#include "QuorvelApp/textfile/QXStyledTextObject.h"
+#include "QuorvelApp/model/pdfbook/QXPDFEdition.h"
+#include "QuorvelApp/model/pdfbook/QXPDFEditionBuild.h"
+#include "QuorvelApp/model/pdfbook/QXPDFEditionRoles.h"
+#include "QuorvelApp/model/pdfbook/QXPDFEditionTextRenderer.h"
+#include "QuorvelApp/model/textfile/QXStyledTextObject.h"
 
-#include "QVAppKit/nativeformat/ODFDocumentAttributes.h"
-#include "QVAppKit/nativeformat/QVTextStorageODFAdditions.h"
+#include "QVAppKit/model/nativeformat/ODFDocumentAttributes.h"
+#include "QVAppKit/model/nativeformat/QVTextStorageODFAdditions.h"
 #include "QVWP/layout/QVPageLayout.h"
 #include "QVWP/storage/QVStyledTextStorage.h"
 #include "QVWP/text/QVAttributeNames.h"

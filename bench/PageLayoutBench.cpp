@@ -16,11 +16,11 @@
 #include "BenchRatios.h"
 #include "KeystrokeLatency.h"
 
-#include "QVAppKit/pages/QVPage.h"
-#include "QVAppKit/pages/textpages/QVPageController.h"
-#include "QVAppKit/pages/textpages/QVPageScrolling.h"
-#include "QVAppKit/pages/textpages/QVPageView.h"
-#include "QVAppKit/pages/textpages/QXScalingScrollView.h"
+#include "QVAppKit/editors/pages/QVPage.h"
+#include "QVAppKit/editors/pages/textpages/QVPageController.h"
+#include "QVAppKit/editors/pages/textpages/QVPageScrolling.h"
+#include "QVAppKit/editors/pages/textpages/QVPageView.h"
+#include "QVAppKit/editors/pages/textpages/QXScalingScrollView.h"
 
 #include "QVWP/layout/QVMasterPage.h"
 #include "QVWP/styles/QVStyle.h"

@@ -14,9 +14,9 @@
 // printing every text's tree, raptor2 serialising the RDF files' statements and deflating every entry into
 // a zip file. Wall time (the zip runs on another thread); the ratios to the sums are printed at the end.
 
-#include "QuorvelApp/document/ProjectFolders.h"
-#include "QuorvelApp/document/QuorvelDocument.h"
-#include "QuorvelApp/textfile/QXStyledTextObject.h"
+#include "QuorvelApp/model/document/ProjectFolders.h"
+#include "QuorvelApp/model/document/QuorvelDocument.h"
+#include "QuorvelApp/model/textfile/QXStyledTextObject.h"
 
 #include "QVRDF/RDFConstants.h"
 #include "QVRDF/RDFModel.h"

@@ -9,9 +9,9 @@
 #include "BenchRatios.h"
 #include "ProjectMaking.h"
 
-#include "QuorvelApp/export/ProjectExport.h"
-#include "QuorvelApp/export/QXEPubExportController.h"
-#include "QuorvelApp/export/QXFileExportController.h"
+#include "QuorvelApp/model/export/ProjectExport.h"
+#include "QuorvelApp/window/export/QXEPubExportController.h"
+#include "QuorvelApp/window/export/QXFileExportController.h"
 
 #include "QVWP/converters/QVConverterRegistry.h"
 #include "platform/foundation/UserDefaults.h"

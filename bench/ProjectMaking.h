@@ -4,8 +4,8 @@
 // project kept apart from the user's settings, a text file written into the working copy and added to a
 // container, and the project saved and closed.
 
-#include "QuorvelApp/document/ProjectFolders.h"
-#include "QuorvelApp/document/QuorvelDocument.h"
+#include "QuorvelApp/model/document/ProjectFolders.h"
+#include "QuorvelApp/model/document/QuorvelDocument.h"
 
 #include "QVRDF/RDFConstants.h"
 #include "QVRDF/RDFModel.h"

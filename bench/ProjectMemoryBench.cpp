@@ -14,13 +14,13 @@
 //   /usr/bin/time -v (skipped, saying so, when either is missing).
 // Goal: what the project adds to the baseline at most twice what the floor adds to it.
 
-#include "QuorvelApp/document/QuorvelDocument.h"
-#include "QuorvelApp/editors/TextStartPreview.h"
-#include "QuorvelApp/window/MainWindowController.h"
-#include "QuorvelApp/window/ProjectWindows.h"
+#include "QuorvelApp/model/document/QuorvelDocument.h"
+#include "QuorvelApp/editors/factory/TextStartPreview.h"
+#include "QuorvelApp/window/main/MainWindowController.h"
+#include "QuorvelApp/window/main/ProjectWindows.h"
 
-#include "QVAppKit/project/documents/QVDocumentController.h"
-#include "QVAppKit/window/workspace/QXHistoryViewController.h"
+#include "QVAppKit/model/documents/QVDocumentController.h"
+#include "QVAppKit/views/workspace/QXHistoryViewController.h"
 #include "QVRDF/RDFModel.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/window/Window.h"

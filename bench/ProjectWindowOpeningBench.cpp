@@ -15,12 +15,12 @@
 // libxml2 xmlTextReader pass over every XML and RDF file of it, plus QTextLayout laying out one screen
 // of the text. The ratio to the sum is printed at the end.
 
-#include "QuorvelApp/document/ProjectFolders.h"
-#include "QuorvelApp/document/QuorvelDocument.h"
-#include "QuorvelApp/window/MainWindowController.h"
-#include "QuorvelApp/window/ProjectWindows.h"
+#include "QuorvelApp/model/document/ProjectFolders.h"
+#include "QuorvelApp/model/document/QuorvelDocument.h"
+#include "QuorvelApp/window/main/MainWindowController.h"
+#include "QuorvelApp/window/main/ProjectWindows.h"
 
-#include "QVAppKit/project/documents/QVDocumentController.h"
+#include "QVAppKit/model/documents/QVDocumentController.h"
 #include "QVRDF/RDFConstants.h"
 #include "QVRDF/RDFModel.h"
 #include "platform/foundation/UserDefaults.h"

@@ -14,9 +14,9 @@
 #include "BenchRatios.h"
 #include "FlatODFFloor.h"
 
-#include "QVAppKit/nativeformat/ODFDocumentAttributes.h"
-#include "QVAppKit/nativeformat/QVOpenDocExporter2.h"
-#include "QVAppKit/nativeformat/QVTextStorageODFAdditions.h"
+#include "QVAppKit/model/nativeformat/ODFDocumentAttributes.h"
+#include "QVAppKit/model/nativeformat/QVOpenDocExporter2.h"
+#include "QVAppKit/model/nativeformat/QVTextStorageODFAdditions.h"
 #include "QVWP/converters/QVConverterRegistry.h"
 #include "QVWP/converters/rtf/QVRTFWriter.h"
 #include "QVWP/storage/QVStyledTextStorage.h"

@@ -16,7 +16,7 @@
 #include "BenchRegistration.h"
 #include "BenchRatios.h"
 
-#include "QVAppKit/styles/import/QVStyleImportUndo.h"
+#include "QVAppKit/model/styles/import/QVStyleImportUndo.h"
 #include "QVWP/converters/rtf/QVRTFDocument.h"
 #include "QVWP/stylesheets/QVStylesheet.h"
 

@@ -20,9 +20,9 @@
 #include "FlatODFFloor.h"
 #include "PairedRatio.h"
 
-#include "QVAppKit/nativeformat/ODFDocumentAttributes.h"
-#include "QVAppKit/nativeformat/QVOpenDocExporter2.h"
-#include "QVAppKit/nativeformat/QVTextStorageODFAdditions.h"
+#include "QVAppKit/model/nativeformat/ODFDocumentAttributes.h"
+#include "QVAppKit/model/nativeformat/QVOpenDocExporter2.h"
+#include "QVAppKit/model/nativeformat/QVTextStorageODFAdditions.h"
 #include "QVWP/converters/QVConverterRegistry.h"
 #include "QVWP/converters/fountain/QXFountainScript.h"
 #include "QVWP/storage/QVStyledTextStorage.h"

@@ -14,8 +14,8 @@
 // ratio (3x) of the small one's. Beside it, the resident memory the search adds: at its peak and still
 // held once the results are shown.
 
-#include "QuorvelApp/outline/QXProjectOutlineController.h"
-#include "QuorvelApp/search/ProjectSearch.h"
+#include "QuorvelApp/editors/outline/QXProjectOutlineController.h"
+#include "QuorvelApp/model/search/ProjectSearch.h"
 
 #include "platform/foundation/UserDefaults.h"
 

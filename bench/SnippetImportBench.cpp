@@ -7,9 +7,9 @@
 #include "BenchRegistration.h"
 #include "BenchRatios.h"
 
-#include "QuorvelApp/preferences/QuorvelTextEditingPreferencePaneExtension.h"
+#include "QuorvelApp/shell/preferences/QuorvelTextEditingPreferencePaneExtension.h"
 
-#include "QVAppKit/editor/snippets/QXSnippetController.h"
+#include "QVAppKit/editors/editor/snippets/QXSnippetController.h"
 
 #include <QApplication>
 #include <QFile>

@@ -12,12 +12,12 @@
 // points), for a character of 300 and of 1,200 points. Linear: the larger at most 1.5 times 4 times the
 // smaller (6x).
 
-#include "QVAppKit/sheets/QVXMLStorageDocument.h"
-#include "QVAppKit/sheets/QVXMLStorageElement.h"
+#include "QVAppKit/editors/sheets/QVXMLStorageDocument.h"
+#include "QVAppKit/editors/sheets/QVXMLStorageElement.h"
 
 #include "QVWP/storage/QVXMLStorage.h"
 
-#include "QuorvelApp/plugins/ProjectPlugins.h"
+#include "QuorvelApp/model/plugins/ProjectPlugins.h"
 #include "plugins/StorySheetController.h"
 
 #include "QVRDF/RDFConstants.h"

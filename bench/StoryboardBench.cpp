@@ -13,14 +13,14 @@
 // set, its frame read and set, the board reloaded), from a board whose cards have no states yet.
 // Reload with states: the board reloaded when every card has a state (two look-ups per card).
 
-#include "QuorvelApp/document/ProjectViewStates.h"
-#include "QuorvelApp/document/QuorvelDocument.h"
-#include "QuorvelApp/document/QXViewState.h"
-#include "QuorvelApp/storyboard/QXTextStoryboardController.h"
-#include "QuorvelApp/textfile/QXStyledTextObject.h"
+#include "QuorvelApp/model/document/ProjectViewStates.h"
+#include "QuorvelApp/model/document/QuorvelDocument.h"
+#include "QuorvelApp/model/document/QXViewState.h"
+#include "QuorvelApp/editors/storyboard/QXTextStoryboardController.h"
+#include "QuorvelApp/model/textfile/QXStyledTextObject.h"
 
-#include "QVAppKit/boards/QVStackView.h"
-#include "QVAppKit/boards/QVStackViewItemRegistry.h"
+#include "QVAppKit/editors/boards/QVStackView.h"
+#include "QVAppKit/editors/boards/QVStackViewItemRegistry.h"
 #include "QVRDF/RDFConstants.h"
 #include "QVRDF/RDFModel.h"
 #include "QVRDF/RDFNote.h"

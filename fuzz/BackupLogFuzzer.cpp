@@ -6,7 +6,7 @@
 
 #include "FuzzSupport.h"
 
-#include "QVAppKit/project/backups/QXBackupRegistry.h"
+#include "QVAppKit/window/backups/QXBackupRegistry.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,8 +6,8 @@
 
 #include "FuzzSupport.h"
 
-#include "QVAppKit/boards/QVImageFile.h"
-#include "QVAppKit/views/QXPictureSize.h"
+#include "QVAppKit/editors/boards/QVImageFile.h"
+#include "QVAppKit/views/controls/QXPictureSize.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -4,7 +4,7 @@
 
 #include "FuzzSupport.h"
 
-#include "QuorvelApp/pdfbook/BookTemplateArchive.h"
+#include "QuorvelApp/model/pdfbook/BookTemplateArchive.h"
 
 #include <QDir>
 #include <QTemporaryDir>

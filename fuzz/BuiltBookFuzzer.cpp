@@ -4,7 +4,7 @@
 
 #include "FuzzSupport.h"
 
-#include "QuorvelApp/pdfbook/QXPDFBook.h"
+#include "QuorvelApp/model/pdfbook/QXPDFBook.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {

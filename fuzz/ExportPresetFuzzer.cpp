@@ -4,7 +4,7 @@
 
 #include "FuzzSupport.h"
 
-#include "QuorvelApp/export/QXExportSettings.h"
+#include "QuorvelApp/model/export/QXExportSettings.h"
 
 #include <QTemporaryDir>
 

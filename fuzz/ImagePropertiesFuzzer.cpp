@@ -6,7 +6,7 @@
 
 #include "FuzzSupport.h"
 
-#include "QuorvelApp/fileinspectors/QXImageSource.h"
+#include "QuorvelApp/editors/fileinspectors/QXImageSource.h"
 
 #include <cstdlib>
 

@@ -4,7 +4,7 @@
 
 #include "FuzzSupport.h"
 
-#include "QuorvelApp/export/QXKindleGen.h"
+#include "QuorvelApp/model/export/QXKindleGen.h"
 
 #include "platform/text/AttributedString.h"
 #include "platform/text/Paragraphs.h"

@@ -6,8 +6,8 @@
 // Any crash, sanitizer report, leak or hang is a finding; a read that fails with an error is the
 // expected outcome for most inputs.
 
-#include "QVAppKit/nativeformat/ODFDocumentAttributes.h"
-#include "QVAppKit/nativeformat/QVTextStorageODFAdditions.h"
+#include "QVAppKit/model/nativeformat/ODFDocumentAttributes.h"
+#include "QVAppKit/model/nativeformat/QVTextStorageODFAdditions.h"
 #include "platform/text/TextStorage.h"
 
 #include <QDir>

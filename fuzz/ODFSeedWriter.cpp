@@ -4,8 +4,8 @@
 //
 // Usage: odf_seed_writer <folder>
 
-#include "QVAppKit/nativeformat/ODFDocumentAttributes.h"
-#include "QVAppKit/nativeformat/QVOpenDocExporter2.h"
+#include "QVAppKit/model/nativeformat/ODFDocumentAttributes.h"
+#include "QVAppKit/model/nativeformat/QVOpenDocExporter2.h"
 #include "QVWP/layout/QVMasterPage.h"
 #include "QVWP/layout/QVPageLayout.h"
 #include "QVWP/stylesheets/QVStylesheet.h"

@@ -5,7 +5,7 @@
 
 #include "FuzzSupport.h"
 
-#include "QuorvelApp/pdfview/QXPDFDocument.h"
+#include "QuorvelApp/editors/pdfview/QXPDFDocument.h"
 
 #include <QImage>
 #include <QPainter>

@@ -6,8 +6,8 @@
 
 #include "FuzzSupport.h"
 
-#include "QuorvelApp/pdfbook/PDFEditionStyleMap.h"
-#include "QuorvelApp/pdfbook/QXPDFEdition.h"
+#include "QuorvelApp/model/pdfbook/PDFEditionStyleMap.h"
+#include "QuorvelApp/model/pdfbook/QXPDFEdition.h"
 
 #include "QVWP/stylesheets/QVStyleMapKeys.h"
 

@@ -5,7 +5,7 @@
 
 #include "FuzzSupport.h"
 
-#include "QuorvelApp/items/ProjectXMLLiterals.h"
+#include "QuorvelApp/model/items/ProjectXMLLiterals.h"
 #include "platform/text/AttributedString.h"
 
 #include <cstdlib>

@@ -5,9 +5,9 @@
 
 #include "FuzzSupport.h"
 
-#include "QVAppKit/sheets/QVJavaScriptObject.h"
-#include "QVAppKit/sheets/QVKeyPathController.h"
-#include "QVAppKit/sheets/QVXMLStorageElement.h"
+#include "QVAppKit/editors/sheets/QVJavaScriptObject.h"
+#include "QVAppKit/editors/sheets/QVKeyPathController.h"
+#include "QVAppKit/editors/sheets/QVXMLStorageElement.h"
 
 #include "platform/foundation/Exception.h"
 

@@ -3,7 +3,7 @@
 
 #include "FuzzSupport.h"
 
-#include "QVAppKit/boards/QVStackDragType.h"
+#include "QVAppKit/editors/boards/QVStackDragType.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {

@@ -5,9 +5,9 @@
 
 #include "FuzzSupport.h"
 
-#include "QVAppKit/sheets/QVXMLPageController.h"
-#include "QVAppKit/sheets/QVXMLStorageDocument.h"
-#include "QVAppKit/sheets/QVXMLStorageElement.h"
+#include "QVAppKit/editors/sheets/QVXMLPageController.h"
+#include "QVAppKit/editors/sheets/QVXMLStorageDocument.h"
+#include "QVAppKit/editors/sheets/QVXMLStorageElement.h"
 
 #include "QVRDF/RDFModel.h"
 #include "QVXML/QVXMLText.h"

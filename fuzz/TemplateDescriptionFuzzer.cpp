@@ -8,7 +8,7 @@
 
 #include "FuzzSupport.h"
 
-#include "QuorvelApp/templates/TemplateLibrary.h"
+#include "QuorvelApp/model/templates/TemplateLibrary.h"
 
 #include <QDir>
 #include <QFile>

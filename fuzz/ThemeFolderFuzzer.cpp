@@ -5,8 +5,8 @@
 // that resolves outside the theme folder and the program's own images, and a saved theme that does not
 // read back with the settings it was saved with. An unreadable list is the expected outcome.
 
-#include "QVAppKit/themes/QXTheme.h"
-#include "QVAppKit/themes/QXThemeKeys.h"
+#include "QVAppKit/views/themes/QXTheme.h"
+#include "QVAppKit/views/themes/QXThemeKeys.h"
 
 #include <QApplication>
 #include <QDir>

@@ -10,8 +10,8 @@
 
 #include "FuzzSupport.h"
 
-#include "QuorvelApp/document/ViewStatesFile.h"
-#include "QuorvelApp/storyboard/QXStoryboardItemStates.h"
+#include "QuorvelApp/model/document/ViewStatesFile.h"
+#include "QuorvelApp/editors/storyboard/QXStoryboardItemStates.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,7 +6,7 @@
 
 #include "FuzzSupport.h"
 
-#include "QuorvelApp/workspaces/WorkspaceList.h"
+#include "QuorvelApp/window/workspaces/WorkspaceList.h"
 
 #include "platform/foundation/PropertyListSerialization.h"
 

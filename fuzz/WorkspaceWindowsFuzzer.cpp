@@ -8,11 +8,11 @@
 // `QXSplitTreeBounds` allows or without a pane, a frame outside the screen, and a tree that does not come
 // back as it was written. Data that is no workspace is the expected outcome.
 
-#include "QuorvelApp/workspaces/SavedWorkspace.h"
+#include "QuorvelApp/window/workspaces/SavedWorkspace.h"
 
-#include "QVAppKit/window/workspace/QXSplitTreeBounds.h"
-#include "QVAppKit/window/workspace/QXSplitView.h"
-#include "QVAppKit/window/workspace/QXSplittableViewController.h"
+#include "QVAppKit/views/workspace/QXSplitTreeBounds.h"
+#include "QVAppKit/views/workspace/QXSplitView.h"
+#include "QVAppKit/views/workspace/QXSplittableViewController.h"
 
 #include "platform/foundation/PropertyListSerialization.h"
 #include "platform/ui/views/SplitView.h"

@@ -1,9 +1,9 @@
 #include "AppControllerHost.h"
 
-#include "QVAppKit/project/documents/QVDocumentController.h"
+#include "QVAppKit/model/documents/QVDocumentController.h"
 
-#include "QuorvelApp/shell/ProjectDocumentCommands.h"
-#include "QuorvelApp/window/ProjectWindows.h"
+#include "QuorvelApp/window/main/ProjectDocumentCommands.h"
+#include "QuorvelApp/window/main/ProjectWindows.h"
 
 #include "platform/foundation/LocalizedString.h"
 #include "platform/ui/panels/Alert.h"

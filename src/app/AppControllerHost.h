@@ -4,9 +4,9 @@
 // the launch windows are LaunchWindows', projects named at launch open through the File menu's commands,
 // and a new crash log is offered in the crash reporter.
 
-#include "QuorvelApp/launch/LaunchWindows.h"
-#include "QuorvelApp/shell/QXCrashReporter.h"
-#include "QuorvelApp/shell/QuorvelControllerHost.h"
+#include "QuorvelApp/shell/launch/LaunchWindows.h"
+#include "QuorvelApp/shell/app/QXCrashReporter.h"
+#include "QuorvelApp/shell/app/QuorvelControllerHost.h"
 #include "platform/ui/Forward.h"
 
 #include <memory>

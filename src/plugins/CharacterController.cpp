@@ -2,9 +2,9 @@
 
 #include "plugins/SheetMenus.h"
 
-#include "QVAppKit/editor/rollover/QXRolloverTextView.h"
-#include "QVAppKit/project/plugins/QVPlugin.h"
-#include "QVAppKit/sheets/QVResourceObjectElement.h"
+#include "QVAppKit/editors/editor/rollover/QXRolloverTextView.h"
+#include "QVAppKit/model/plugins/QVPlugin.h"
+#include "QVAppKit/editors/sheets/QVResourceObjectElement.h"
 #include "QVRDF/RDFConstants.h"
 #include "QVRDF/RDFQuorvelObject.h"
 #include "platform/foundation/LocalizedString.h"

@@ -2,7 +2,7 @@
 
 #include "plugins/SectionController.h"
 
-#include "QuorvelApp/editors/ProjectItemIcons.h"
+#include "QuorvelApp/model/resources/ProjectItemIcons.h"
 
 #include "QVRDF/RDFConstants.h"
 #include "QVRDF/RDFResource.h"

@@ -2,7 +2,7 @@
 
 #include "plugins/PlotPointController.h"
 
-#include "QuorvelApp/editors/ProjectItemIcons.h"
+#include "QuorvelApp/model/resources/ProjectItemIcons.h"
 
 #include "QVRDF/RDFConstants.h"
 

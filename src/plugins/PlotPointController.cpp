@@ -1,6 +1,6 @@
 #include "plugins/PlotPointController.h"
 
-#include "QVAppKit/sheets/QVResourceObjectElement.h"
+#include "QVAppKit/editors/sheets/QVResourceObjectElement.h"
 #include "QVRDF/RDFConstants.h"
 #include "platform/foundation/LocalizedString.h"
 

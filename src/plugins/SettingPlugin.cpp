@@ -2,7 +2,7 @@
 
 #include "plugins/SettingController.h"
 
-#include "QuorvelApp/editors/ProjectItemIcons.h"
+#include "QuorvelApp/model/resources/ProjectItemIcons.h"
 
 #include "QVRDF/RDFConstants.h"
 

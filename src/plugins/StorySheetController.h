@@ -9,12 +9,12 @@
 // Made by a plug-in: `setModel`, `setUrl`, then `setPlugin`. A page that cannot be loaded, or a URL set
 // before there is a model, leaves the controller empty. Closing it removes the undo actions that target its text. Main thread only.
 
-#include "QVAppKit/project/plugins/QVPlugin.h"
-#include "QVAppKit/sheets/QVWebScriptObject.h"
-#include "QVAppKit/sheets/QVXMLPageController.h"
-#include "QVAppKit/sheets/QVXMLStorageDocument.h"
+#include "QVAppKit/model/plugins/QVPlugin.h"
+#include "QVAppKit/editors/sheets/QVWebScriptObject.h"
+#include "QVAppKit/editors/sheets/QVXMLPageController.h"
+#include "QVAppKit/editors/sheets/QVXMLStorageDocument.h"
 #include "QVAppKit/window/inspectors/QXInspectorProvider.h"
-#include "QVAppKit/window/statusbar/QXToolbarStatusViewProvider.h"
+#include "QVAppKit/views/statusbar/QXToolbarStatusViewProvider.h"
 
 #include "QVRDF/RDFModel.h"
 #include "QVRDF/RDFResource.h"

@@ -1,9 +1,9 @@
 #include "plugins/StorySheetPlugin.h"
 
-#include "QuorvelApp/document/QuorvelDocument.h"
-#include "QuorvelApp/items/ProjectItemTypes.h"
+#include "QuorvelApp/model/document/QuorvelDocument.h"
+#include "QuorvelApp/model/items/ProjectItemTypes.h"
 
-#include "QVAppKit/editor/textruns/QVAttributedStringRuns.h"
+#include "QVAppKit/model/textruns/QVAttributedStringRuns.h"
 #include "QVRDF/RDFResource.h"
 #include "QVWP/storage/QVXMLStorage.h"
 #include "platform/foundation/Exception.h"

@@ -9,7 +9,7 @@
 
 #include "plugins/StorySheetController.h"
 
-#include "QVAppKit/project/plugins/QVPlugin.h"
+#include "QVAppKit/model/plugins/QVPlugin.h"
 
 #include "QVRDF/RDFModel.h"
 

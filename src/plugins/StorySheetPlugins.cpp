@@ -6,7 +6,7 @@
 #include "plugins/SettingPlugin.h"
 #include "plugins/StorySheetPlugin.h"
 
-#include "QuorvelApp/export/ProjectExport.h"
+#include "QuorvelApp/model/export/ProjectExport.h"
 
 #include "platform/foundation/ClassRegistry.h"
 

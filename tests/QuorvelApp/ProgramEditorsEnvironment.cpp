@@ -1,7 +1,7 @@
 // The application's tests run as the program does: a document made without services of its own shows the
 // program's editors, which `main` installs at start-up.
 
-#include "QuorvelApp/shell/ProgramEditorMakers.h"
+#include "QuorvelApp/shell/app/ProgramEditorMakers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "ActionsTestSupport.h"
 
-#include "QVAppKit/project/actions/QVActionMenuCommands.h"
+#include "QVAppKit/editors/actions/QVActionMenuCommands.h"
 
 #include <QFileInfo>
 

@@ -1,6 +1,6 @@
 #include "ActionsTestSupport.h"
 
-#include "QVAppKit/project/actions/QVActionController.h"
+#include "QVAppKit/editors/actions/QVActionController.h"
 
 #include "platform/text/AttributeNames.h"
 #include "platform/text/Font.h"

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """scripts/check-includes on a copy of the tree's sources: a model file that includes a window header fails
-and is named, as does a text page that includes the window kit; a listed crossing that is gone is
-reported; --cycles names a pair of folders that a new include makes include each other.
+and is named, as does an editor of the kit that includes its window floor; a folder under no floor and a
+source beside the floors fail; a listed crossing that is gone is reported; --cycles names a pair of folders
+that a new include makes include each other, and marks a pair across floors.
 Usage: include_floors_test.py <repository root>"""
 import importlib.machinery
 import importlib.util
@@ -63,14 +64,29 @@ try:
     status, output = run()
     expect('the copy as it is', status, output, 0, ['libraries checked'])
 
-    # A model file of the application that includes the project window, and a text page that includes the
-    # window kit: both named, each with its floor.
-    plant('src/QuorvelApp/search/ProjectSearch.cpp', 'QuorvelApp/window/MainWindowController.h')
-    plant('src/QVAppKit/pages/QVTypesetter.cpp', 'QVAppKit/window/statusbar/QXSmallControls.h')
+    # A model file of the application that includes the project window, and a text page that includes an
+    # inspector of the kit: both named, each with its floors.
+    plant('src/QuorvelApp/model/search/ProjectSearch.cpp', 'QuorvelApp/window/main/MainWindowController.h')
+    plant('src/QVAppKit/editors/pages/QVTypesetter.cpp', 'QVAppKit/window/inspectors/QXCommentInspector.h')
     status, output = run()
     expect('planted crossings', status, output, 1, [
-        'src/QuorvelApp/search/ProjectSearch.cpp: includes "QuorvelApp/window/MainWindowController.h": a model folder (search)',
-        'src/QVAppKit/pages/QVTypesetter.cpp: includes "QVAppKit/window/statusbar/QXSmallControls.h": a text pages folder (pages)',
+        'src/QuorvelApp/model/search/ProjectSearch.cpp: includes "QuorvelApp/window/main/MainWindowController.h": '
+        'the model floor (model/search) may not include the window floor (window/main) of QuorvelApp',
+        'src/QVAppKit/editors/pages/QVTypesetter.cpp: includes "QVAppKit/window/inspectors/QXCommentInspector.h": '
+        'the editors floor (editors/pages) may not include the window floor (window/inspectors) of QVAppKit',
+        'check-includes: 2 problem(s)'])
+
+    # A folder put beside the floors, and a source file beside them: both named.
+    copy_sources()
+    os.makedirs(os.path.join(work, 'src/QuorvelApp/gadgets'))
+    with open(os.path.join(work, 'src/QuorvelApp/gadgets/Gadget.h'), 'w') as f:
+        f.write('#pragma once\n')
+    with open(os.path.join(work, 'src/QVAppKit/Loose.cpp'), 'w') as f:
+        f.write('int loose = 0;\n')
+    status, output = run()
+    expect('folders under no floor', status, output, 1, [
+        'src/QuorvelApp/gadgets: a folder under no floor of QuorvelApp (its floors: model, editors, window, shell)',
+        'src/QVAppKit/Loose.cpp: a source beside the floors of QVAppKit (its floors: model, views, editors, window)',
         'check-includes: 2 problem(s)'])
 
     # A listed crossing whose include is gone is reported, so that the list shrinks.
@@ -81,14 +97,19 @@ try:
     expect('a crossing that is gone', status, output, 1,
            [f'{source}: no longer includes "{header}" through a floor; remove it from FLOOR_EXCEPTIONS'])
 
-    # Two model folders that come to include each other show as a pair.
+    # Two model folders that come to include each other show as a pair; a pair across floors is marked.
     copy_sources()
     status, before = run('--cycles')
-    if '  textfile <-> upgrade' in before:
-        failures.append(f'the pair to plant is there already:\n{before}')
-    plant('src/QuorvelApp/textfile/QXStyledTextObject.cpp', 'QuorvelApp/upgrade/ProjectUpgrade.h')
+    if '  model/textfile <-> model/upgrade' in before or '  editors/texteditor <-> model/search' in before:
+        failures.append(f'the pairs to plant are there already:\n{before}')
+    plant('src/QuorvelApp/model/textfile/QXStyledTextObject.cpp', 'QuorvelApp/model/upgrade/ProjectUpgrade.h')
     status, output = run('--cycles')
-    expect('a new pair', status, output, 0, ['  textfile <-> upgrade', 'check-includes: QuorvelApp:'])
+    expect('a new pair', status, output, 0, ['  model/textfile <-> model/upgrade', 'check-includes: QuorvelApp:'])
+    plant('src/QuorvelApp/model/search/ProjectSearch.cpp', 'QuorvelApp/editors/texteditor/QXTextController.h')
+    plant('src/QuorvelApp/editors/texteditor/QXTextController.cpp', 'QuorvelApp/model/search/ProjectSearch.h')
+    status, output = run('--cycles')
+    expect('a pair across floors', status, output, 1, [
+        '  editors/texteditor <-> model/search   (across floors)'])
 finally:
     shutil.rmtree(work, ignore_errors=True)
 

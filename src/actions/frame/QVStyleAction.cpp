@@ -1,6 +1,6 @@
 #include "actions/frame/QVStyleAction.h"
 
-#include "QVAppKit/project/actions/QVActionController.h"
+#include "QVAppKit/editors/actions/QVActionController.h"
 #include "QVWP/actions/QVConverterActions.h"
 #include "QVWP/converters/QVConverterRegistry.h"
 #include "QVWP/styles/QVStyle.h"

@@ -1,6 +1,6 @@
 #include "actions/frame/QVTextToolAction.h"
 
-#include "QVAppKit/project/actions/QVEditToolHost.h"
+#include "QVAppKit/editors/actions/QVEditToolHost.h"
 #include "QVWP/actions/QVActionInput.h"
 
 #include "platform/ui/textview/TextView.h"

@@ -3,7 +3,7 @@
 // A small project model for board controllers: items with a title, a summary, a colour and ordered
 // children, observable as the project's items are, and a controller whose model edits are undoable.
 
-#include "QVAppKit/boards/QVStackViewController.h"
+#include "QVAppKit/editors/boards/QVStackViewController.h"
 #include "platform/foundation/KeyValueCoding.h"
 #include "platform/foundation/KeyValueObserving.h"
 #include "platform/foundation/UndoManager.h"

@@ -3,9 +3,9 @@
 // A board test kit: a data source over a list of plain objects, a prototype card view of a given size,
 // a clock the test moves by hand, and a scroll area of a given viewport size holding a board.
 
-#include "QVAppKit/boards/QVStackView.h"
-#include "QVAppKit/boards/QVStackViewDataSource.h"
-#include "QVAppKit/boards/QVStackViewItemContainer.h"
+#include "QVAppKit/editors/boards/QVStackView.h"
+#include "QVAppKit/editors/boards/QVStackViewDataSource.h"
+#include "QVAppKit/editors/boards/QVStackViewItemContainer.h"
 #include "platform/foundation/NotificationCenter.h"
 
 #include <QScrollArea>

@@ -1,5 +1,5 @@
-#include "QVAppKit/boards/QVAnimatedCellLayout.h"
-#include "QVAppKit/boards/QVStackCell.h"
+#include "QVAppKit/editors/boards/QVAnimatedCellLayout.h"
+#include "QVAppKit/editors/boards/QVStackCell.h"
 #include "platform/foundation/Exception.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
-#include "QVAppKit/boards/QVImageFile.h"
-#include "QVAppKit/boards/QVImageFileView.h"
-#include "QVAppKit/boards/QVImageItemContainer.h"
-#include "QVAppKit/boards/QVNoteItemContainer.h"
-#include "QVAppKit/boards/QVPhotoItemContainer.h"
-#include "QVAppKit/boards/QVPhotoView.h"
-#include "QVAppKit/boards/QVStackViewItemRegistry.h"
+#include "QVAppKit/editors/boards/QVImageFile.h"
+#include "QVAppKit/editors/boards/QVImageFileView.h"
+#include "QVAppKit/editors/boards/QVImageItemContainer.h"
+#include "QVAppKit/editors/boards/QVNoteItemContainer.h"
+#include "QVAppKit/editors/boards/QVPhotoItemContainer.h"
+#include "QVAppKit/editors/boards/QVPhotoView.h"
+#include "QVAppKit/editors/boards/QVStackViewItemRegistry.h"
 #include "platform/foundation/KeyValueCoding.h"
 
 #include <QPlainTextEdit>

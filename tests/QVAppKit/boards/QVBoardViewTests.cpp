@@ -1,10 +1,10 @@
 #include "BoardTestSupport.h"
 
-#include "QVAppKit/boards/QVBoardView.h"
-#include "QVAppKit/boards/QVStackCell.h"
-#include "QVAppKit/boards/QVStackDragType.h"
-#include "QVAppKit/boards/QXFreestyleLayoutManager.h"
-#include "QVAppKit/themes/QXThemeRegistry.h"
+#include "QVAppKit/editors/boards/QVBoardView.h"
+#include "QVAppKit/editors/boards/QVStackCell.h"
+#include "QVAppKit/editors/boards/QVStackDragType.h"
+#include "QVAppKit/editors/boards/QXFreestyleLayoutManager.h"
+#include "QVAppKit/views/themes/QXThemeRegistry.h"
 #include "support/MouseDrag.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "BoardModelSupport.h"
 
-#include "QVAppKit/boards/QVCardItemContainer.h"
-#include "QVAppKit/boards/QVCardPicture.h"
-#include "QVAppKit/boards/QVCardView.h"
+#include "QVAppKit/editors/boards/QVCardItemContainer.h"
+#include "QVAppKit/editors/boards/QVCardPicture.h"
+#include "QVAppKit/editors/boards/QVCardView.h"
 #include "platform/layout/TextContainer.h"
 #include "platform/layout/TextLayoutFormats.h"
 #include "platform/text/Color.h"

@@ -1,8 +1,8 @@
 #include "BoardModelSupport.h"
 
-#include "QVAppKit/boards/QVCardItemContainer.h"
-#include "QVAppKit/boards/QVCardView.h"
-#include "QVAppKit/boards/QVStackViewItemRegistry.h"
+#include "QVAppKit/editors/boards/QVCardItemContainer.h"
+#include "QVAppKit/editors/boards/QVCardView.h"
+#include "QVAppKit/editors/boards/QVStackViewItemRegistry.h"
 
 #include "platform/layout/LayoutManager.h"
 

@@ -1,4 +1,4 @@
-#include "QVAppKit/boards/QVCardView.h"
+#include "QVAppKit/editors/boards/QVCardView.h"
 #include "platform/text/AttributeNames.h"
 #include "platform/text/Color.h"
 #include "platform/text/ParagraphStyle.h"

@@ -2,11 +2,11 @@
 
 #include "BoardModelSupport.h"
 
-#include "QVAppKit/boards/QVCardItemContainer.h"
-#include "QVAppKit/boards/QVCardView.h"
-#include "QVAppKit/boards/QVStackCell.h"
-#include "QVAppKit/boards/QVStackView.h"
-#include "QVAppKit/boards/QVStackViewItem.h"
+#include "QVAppKit/editors/boards/QVCardItemContainer.h"
+#include "QVAppKit/editors/boards/QVCardView.h"
+#include "QVAppKit/editors/boards/QVStackCell.h"
+#include "QVAppKit/editors/boards/QVStackView.h"
+#include "QVAppKit/editors/boards/QVStackViewItem.h"
 #include "platform/ui/menu/Menu.h"
 #include "platform/ui/menu/MenuItem.h"
 #include "support/MouseDrag.h"

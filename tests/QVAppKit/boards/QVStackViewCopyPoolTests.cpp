@@ -1,11 +1,11 @@
 #include "BoardModelSupport.h"
 #include "BoardTestSupport.h"
 
-#include "QVAppKit/boards/QVCardItemContainer.h"
-#include "QVAppKit/boards/QVCardView.h"
-#include "QVAppKit/boards/QVStackCell.h"
-#include "QVAppKit/boards/QVStackViewCopyPool.h"
-#include "QVAppKit/boards/QVStackViewItem.h"
+#include "QVAppKit/editors/boards/QVCardItemContainer.h"
+#include "QVAppKit/editors/boards/QVCardView.h"
+#include "QVAppKit/editors/boards/QVStackCell.h"
+#include "QVAppKit/editors/boards/QVStackViewCopyPool.h"
+#include "QVAppKit/editors/boards/QVStackViewItem.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "BoardTestSupport.h"
 
-#include "QVAppKit/boards/QVStackCell.h"
-#include "QVAppKit/boards/QVStackDragType.h"
+#include "QVAppKit/editors/boards/QVStackCell.h"
+#include "QVAppKit/editors/boards/QVStackDragType.h"
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/PropertyListSerialization.h"
 #include "support/MouseDrag.h"

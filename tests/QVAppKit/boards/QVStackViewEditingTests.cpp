@@ -1,9 +1,9 @@
 #include "BoardModelSupport.h"
 #include "BoardTestSupport.h"
 
-#include "QVAppKit/boards/QVCardItemContainer.h"
-#include "QVAppKit/boards/QVCardView.h"
-#include "QVAppKit/boards/QVStackCell.h"
+#include "QVAppKit/editors/boards/QVCardItemContainer.h"
+#include "QVAppKit/editors/boards/QVCardView.h"
+#include "QVAppKit/editors/boards/QVStackCell.h"
 
 #include <QApplication>
 #include <QLineEdit>

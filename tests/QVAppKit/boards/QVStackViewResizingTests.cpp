@@ -1,7 +1,7 @@
 #include "BoardTestSupport.h"
 
-#include "QVAppKit/boards/QVStackCell.h"
-#include "QVAppKit/boards/QVStackViewItem.h"
+#include "QVAppKit/editors/boards/QVStackCell.h"
+#include "QVAppKit/editors/boards/QVStackViewItem.h"
 #include "platform/foundation/UndoManager.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "BoardTestSupport.h"
 
-#include "QVAppKit/boards/QVStackCell.h"
+#include "QVAppKit/editors/boards/QVStackCell.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

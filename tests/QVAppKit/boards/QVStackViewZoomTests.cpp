@@ -1,10 +1,10 @@
 #include "BoardModelSupport.h"
 #include "BoardTestSupport.h"
 
-#include "QVAppKit/boards/QVBoardGeometry.h"
-#include "QVAppKit/boards/QVCardItemContainer.h"
-#include "QVAppKit/boards/QVCorkTile.h"
-#include "QVAppKit/boards/QVStackCell.h"
+#include "QVAppKit/editors/boards/QVBoardGeometry.h"
+#include "QVAppKit/editors/boards/QVCardItemContainer.h"
+#include "QVAppKit/editors/boards/QVCorkTile.h"
+#include "QVAppKit/editors/boards/QVStackCell.h"
 
 #include <QMouseEvent>
 #include <QScrollBar>

@@ -3,9 +3,9 @@
 // A card list test kit: items with a title and ordered children, a data source and delegate over them
 // that record what the card list tells them, and a card list in a scroll area of a given width.
 
-#include "QVAppKit/cardlist/QXCardList.h"
-#include "QVAppKit/cardlist/QXCardListFolderView.h"
-#include "QVAppKit/cardlist/QXCardListItemView.h"
+#include "QVAppKit/editors/cardlist/QXCardList.h"
+#include "QVAppKit/editors/cardlist/QXCardListFolderView.h"
+#include "QVAppKit/editors/cardlist/QXCardListItemView.h"
 #include "platform/foundation/IndexSet.h"
 #include "platform/foundation/KeyValueCoding.h"
 

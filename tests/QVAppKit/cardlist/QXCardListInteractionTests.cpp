@@ -1,7 +1,7 @@
 #include "CardListTestSupport.h"
 
-#include "QVAppKit/cardlist/QXSelectionView.h"
-#include "QVAppKit/cardlist/QXStackDropIndicator.h"
+#include "QVAppKit/editors/cardlist/QXSelectionView.h"
+#include "QVAppKit/editors/cardlist/QXStackDropIndicator.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,7 +1,7 @@
 #include "CardListTestSupport.h"
 
-#include "QVAppKit/cardlist/QXCardListLabel.h"
-#include "QVAppKit/themes/QXPathBuilders.h"
+#include "QVAppKit/editors/cardlist/QXCardListLabel.h"
+#include "QVAppKit/views/themes/QXPathBuilders.h"
 
 #include <QApplication>
 #include <QFontMetricsF>

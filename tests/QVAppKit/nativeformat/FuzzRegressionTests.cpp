@@ -4,8 +4,8 @@
 // every test run; inputs the fuzzer finds are kept, minimised, in tests/fixtures/odf/fuzz-regressions
 // and read here one by one.
 
-#include "QVAppKit/nativeformat/ODFDocumentAttributes.h"
-#include "QVAppKit/nativeformat/QVTextStorageODFAdditions.h"
+#include "QVAppKit/model/nativeformat/ODFDocumentAttributes.h"
+#include "QVAppKit/model/nativeformat/QVTextStorageODFAdditions.h"
 #include "platform/text/TextStorage.h"
 #include "support/TestSourceDir.h"
 

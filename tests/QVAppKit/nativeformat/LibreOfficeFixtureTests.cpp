@@ -3,8 +3,8 @@
 // markers. LibreOffice writes much that our own files never hold (its settings, fonts and styles, tables,
 // frames, sequence declarations, annotation names), so these files exercise what the reader must pass by.
 
-#include "QVAppKit/nativeformat/ODFDocumentAttributes.h"
-#include "QVAppKit/nativeformat/QVTextStorageODFAdditions.h"
+#include "QVAppKit/model/nativeformat/ODFDocumentAttributes.h"
+#include "QVAppKit/model/nativeformat/QVTextStorageODFAdditions.h"
 #include "QVWP/styles/QVStyle.h"
 #include "QVWP/text/QVAttributeNames.h"
 #include "QVWP/textobjects/QVOutline.h"

@@ -1,4 +1,4 @@
-#include "QVAppKit/nativeformat/ODFAutomaticNames.h"
+#include "QVAppKit/model/nativeformat/ODFAutomaticNames.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 #include "ODFWriterFixture.h"
 #include "reader/ODFReaderTestSupport.h"
 
-#include "QVAppKit/editor/attachments/QXResizableTextAttachmentCell.h"
-#include "QVAppKit/editor/attachments/QXTokenAttachmentCell.h"
-#include "QVAppKit/nativeformat/QVTextStorageODFAdditions.h"
+#include "QVAppKit/editors/editor/attachments/QXResizableTextAttachmentCell.h"
+#include "QVAppKit/editors/editor/attachments/QXTokenAttachmentCell.h"
+#include "QVAppKit/model/nativeformat/QVTextStorageODFAdditions.h"
 #include "QVWP/layout/QVMasterPage.h"
 #include "QVWP/stylesheets/QVListBulletLevelStyle.h"
 #include "QVWP/stylesheets/QVListNumberLevelStyle.h"

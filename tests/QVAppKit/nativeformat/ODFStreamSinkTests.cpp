@@ -1,4 +1,4 @@
-#include "QVAppKit/nativeformat/ODFElementSink.h"
+#include "QVAppKit/model/nativeformat/ODFElementSink.h"
 
 #include <gtest/gtest.h>
 

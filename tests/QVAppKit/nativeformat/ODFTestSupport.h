@@ -2,8 +2,8 @@
 
 // Helpers shared by the native text format tests: attribute lists written as "prefix:name=value" lines.
 
-#include "QVAppKit/nativeformat/ODFNamespaces.h"
-#include "QVAppKit/nativeformat/QVAttribute.h"
+#include "QVAppKit/model/nativeformat/ODFNamespaces.h"
+#include "QVAppKit/model/nativeformat/QVAttribute.h"
 
 #include <QStringList>
 

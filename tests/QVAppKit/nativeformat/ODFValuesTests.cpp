@@ -1,4 +1,4 @@
-#include "QVAppKit/nativeformat/ODFValues.h"
+#include "QVAppKit/model/nativeformat/ODFValues.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // Texts for the writer tests: paragraphs in named styles of the default sheet, with the attributes a
 // styled text storage gives them, and the checks every written file must pass.
 
-#include "QVAppKit/nativeformat/ODFDocumentAttributes.h"
-#include "QVAppKit/nativeformat/QVOpenDocExporter2.h"
+#include "QVAppKit/model/nativeformat/ODFDocumentAttributes.h"
+#include "QVAppKit/model/nativeformat/QVOpenDocExporter2.h"
 #include "QVWP/stylesheets/QVStylesheet.h"
 #include "QVWP/text/QVAttributeNames.h"
 #include "platform/text/AttributeNames.h"

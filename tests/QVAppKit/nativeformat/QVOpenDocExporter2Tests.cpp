@@ -1,7 +1,7 @@
 #include "ODFWriterFixture.h"
 
-#include "QVAppKit/editor/attachments/QXResizableTextAttachmentCell.h"
-#include "QVAppKit/nativeformat/ODFNamespaces.h"
+#include "QVAppKit/editors/editor/attachments/QXResizableTextAttachmentCell.h"
+#include "QVAppKit/model/nativeformat/ODFNamespaces.h"
 #include "QVWP/layout/QVMasterPage.h"
 #include "QVWP/stylesheets/QVListNumberLevelStyle.h"
 #include "QVWP/textobjects/QVOutline.h"

@@ -1,8 +1,8 @@
-#include "QVAppKit/nativeformat/QVPageLayoutODFAdditions.h"
+#include "QVAppKit/model/nativeformat/QVPageLayoutODFAdditions.h"
 
 #include "ODFTestSupport.h"
 #include "QVWP/layout/QVHeaderFooterStyle.h"
-#include "QVAppKit/nativeformat/QVListLevelPropertiesODFAdditions.h"
+#include "QVAppKit/model/nativeformat/QVListLevelPropertiesODFAdditions.h"
 #include "QVWP/layout/QVPageLayout.h"
 #include "QVWP/styles/QVStyleProperties.h"
 

@@ -1,6 +1,6 @@
 // Copying between text views carries the native format, and pasting it keeps the styles.
 
-#include "QVAppKit/nativeformat/QVRichTextPasteboard.h"
+#include "QVAppKit/model/nativeformat/QVRichTextPasteboard.h"
 #include "platform/text/AttributeNames.h"
 #include "platform/text/Color.h"
 #include "platform/text/Font.h"

@@ -1,4 +1,4 @@
-#include "QVAppKit/nativeformat/QVStyleOpenDocAdditions.h"
+#include "QVAppKit/model/nativeformat/QVStyleOpenDocAdditions.h"
 
 #include "ODFTestSupport.h"
 #include "QVWP/fonts/QVFontTable.h"

@@ -1,7 +1,7 @@
-#include "QVAppKit/nativeformat/QVStylesheetOpenDocAdditions.h"
+#include "QVAppKit/model/nativeformat/QVStylesheetOpenDocAdditions.h"
 
 #include "ODFTestSupport.h"
-#include "QVAppKit/nativeformat/QVStyleOpenDocAdditions.h"
+#include "QVAppKit/model/nativeformat/QVStyleOpenDocAdditions.h"
 #include "QVWP/fonts/QVFontTable.h"
 #include "QVWP/stylesheets/QVStylesheet.h"
 

@@ -1,7 +1,7 @@
 // A paragraph style's text transform is shown, not stored: the laid-out text measures as the transformed
 // letters would, while the storage keeps what was typed.
 
-#include "QVAppKit/pages/QVGlyphGenerator.h"
+#include "QVAppKit/editors/pages/QVGlyphGenerator.h"
 
 #include "QVWP/styles/QVStyle.h"
 #include "QVWP/text/QVAttributeNames.h"

@@ -1,8 +1,8 @@
 // The geometry of a page from its master page: header, body and footer rectangles, page numbers in
 // headers, mirrored margins, and the typesetter's page break.
 
-#include "QVAppKit/pages/QVPage.h"
-#include "QVAppKit/pages/QVTypesetter.h"
+#include "QVAppKit/editors/pages/QVPage.h"
+#include "QVAppKit/editors/pages/QVTypesetter.h"
 
 #include "QVWP/layout/QVMasterPage.h"
 #include "QVWP/styles/QVStyle.h"

@@ -1,7 +1,7 @@
 // The ruler on its own: the marks and labels for each unit and zoom, every page drawn from its own 0 with
 // both its ends marked, the gaps in the background colour, and the units chosen from its context menu.
 
-#include "QVAppKit/pages/QVRulerView.h"
+#include "QVAppKit/editors/pages/QVRulerView.h"
 
 #include "platform/ui/menu/Menu.h"
 #include "platform/ui/menu/MenuItem.h"

@@ -2,7 +2,7 @@
 // the page, that line takes the style's spacing before (at the top of a container the caret stands below
 // it), in the scrolling view as on pages.
 
-#include "QVAppKit/pages/QVTypesetter.h"
+#include "QVAppKit/editors/pages/QVTypesetter.h"
 
 #include "QVWP/styles/QVStyle.h"
 

@@ -1,4 +1,4 @@
-#include "QVAppKit/sheets/QVButtonAttachmentCell.h"
+#include "QVAppKit/editors/sheets/QVButtonAttachmentCell.h"
 
 #include "QVWP/textobjects/TestTextView.h"
 

@@ -1,11 +1,11 @@
 #include "SheetTestSupport.h"
 
-#include "QVAppKit/sheets/QVListElement.h"
-#include "QVAppKit/sheets/QVListItemElement.h"
-#include "QVAppKit/sheets/QVPopUpAttachmentCell.h"
-#include "QVAppKit/sheets/QVTableCellElement.h"
-#include "QVAppKit/sheets/QVTableElement.h"
-#include "QVAppKit/sheets/QVTableRowElement.h"
+#include "QVAppKit/editors/sheets/QVListElement.h"
+#include "QVAppKit/editors/sheets/QVListItemElement.h"
+#include "QVAppKit/editors/sheets/QVPopUpAttachmentCell.h"
+#include "QVAppKit/editors/sheets/QVTableCellElement.h"
+#include "QVAppKit/editors/sheets/QVTableElement.h"
+#include "QVAppKit/editors/sheets/QVTableRowElement.h"
 
 #include "QVWP/storage/QVXMLStorage.h"
 

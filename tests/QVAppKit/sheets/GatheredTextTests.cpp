@@ -1,5 +1,5 @@
-#include "QVAppKit/sheets/QVGatheredText.h"
-#include "QVAppKit/sheets/QVParagraphStyleRuns.h"
+#include "QVAppKit/editors/sheets/QVGatheredText.h"
+#include "QVAppKit/editors/sheets/QVParagraphStyleRuns.h"
 
 #include "QVWP/storage/QVXMLStorage.h"
 

@@ -7,7 +7,7 @@
 
 #include "PropertyListTestSupport.h"
 
-#include "QVAppKit/sheets/QVImageWellObjectElement.h"
+#include "QVAppKit/editors/sheets/QVImageWellObjectElement.h"
 
 #include "QVRDF/RDFResourceProxy.h"
 

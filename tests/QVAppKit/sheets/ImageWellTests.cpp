@@ -4,7 +4,7 @@
 #include "ImageWellTestSupport.h"
 #include "SheetPageTestSupport.h"
 
-#include "QVAppKit/sheets/QVImageWellPictureDialog.h"
+#include "QVAppKit/editors/sheets/QVImageWellPictureDialog.h"
 
 #include "QVWP/storage/QVXMLStorage.h"
 

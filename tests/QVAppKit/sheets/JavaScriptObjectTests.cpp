@@ -3,7 +3,7 @@
 #include "SheetTestSupport.h"
 #include "TemplateTestModel.h"
 
-#include "QVAppKit/sheets/QVJavaScriptObject.h"
+#include "QVAppKit/editors/sheets/QVJavaScriptObject.h"
 
 using sheettest::SheetItem;
 

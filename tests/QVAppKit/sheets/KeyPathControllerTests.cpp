@@ -3,7 +3,7 @@
 #include "SheetTestSupport.h"
 #include "TemplateTestModel.h"
 
-#include "QVAppKit/sheets/QVKeyPathController.h"
+#include "QVAppKit/editors/sheets/QVKeyPathController.h"
 
 using sheettest::SheetItem;
 

@@ -4,7 +4,7 @@
 #include "PropertyListTestSupport.h"
 #include "SheetPageTestSupport.h"
 
-#include "QVAppKit/sheets/QVPropertyListMenus.h"
+#include "QVAppKit/editors/sheets/QVPropertyListMenus.h"
 
 #include "platform/ui/menu/MenuItem.h"
 

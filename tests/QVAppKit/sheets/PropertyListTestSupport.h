@@ -7,8 +7,8 @@
 
 #include "SheetTestSupport.h"
 
-#include "QVAppKit/sheets/QVPropertyListObjectElement.h"
-#include "QVAppKit/sheets/QVResourcePropertyElement.h"
+#include "QVAppKit/editors/sheets/QVPropertyListObjectElement.h"
+#include "QVAppKit/editors/sheets/QVResourcePropertyElement.h"
 
 #include "QVRDF/RDFClassDescription.h"
 #include "QVRDF/RDFConstants.h"

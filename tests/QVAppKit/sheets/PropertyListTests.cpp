@@ -4,7 +4,7 @@
 #include "PropertyListTestSupport.h"
 #include "SheetFieldTestSupport.h"
 
-#include "QVAppKit/sheets/QVPropertyListFields.h"
+#include "QVAppKit/editors/sheets/QVPropertyListFields.h"
 
 #include <QTest>
 

@@ -4,7 +4,7 @@
 #include "PropertyListTestSupport.h"
 #include "SheetFieldTestSupport.h"
 
-#include "QVAppKit/sheets/QVResourceObjectElement.h"
+#include "QVAppKit/editors/sheets/QVResourceObjectElement.h"
 
 #include "QVWP/storage/QVXMLStorage.h"
 

@@ -7,7 +7,7 @@
 
 #include "QVAppKit/editor/exerciser/ExerciserTestSupport.h"
 
-#include "QVAppKit/sheets/QVTextAreaObjectElement.h"
+#include "QVAppKit/editors/sheets/QVTextAreaObjectElement.h"
 
 #include "QVRDF/RDFStatement.h"
 

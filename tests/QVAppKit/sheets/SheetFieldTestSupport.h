@@ -8,12 +8,12 @@
 
 #include "SheetTestSupport.h"
 
-#include "QVAppKit/sheets/QVObjectElement.h"
-#include "QVAppKit/sheets/QVParagraphElement.h"
-#include "QVAppKit/sheets/QVSheetCommandTarget.h"
-#include "QVAppKit/sheets/QVTableCellElement.h"
-#include "QVAppKit/sheets/QVTableElement.h"
-#include "QVAppKit/sheets/QVTableRowElement.h"
+#include "QVAppKit/editors/sheets/QVObjectElement.h"
+#include "QVAppKit/editors/sheets/QVParagraphElement.h"
+#include "QVAppKit/editors/sheets/QVSheetCommandTarget.h"
+#include "QVAppKit/editors/sheets/QVTableCellElement.h"
+#include "QVAppKit/editors/sheets/QVTableElement.h"
+#include "QVAppKit/editors/sheets/QVTableRowElement.h"
 
 #include "platform/foundation/RegularFile.h"
 #include "support/TestSourceDir.h"

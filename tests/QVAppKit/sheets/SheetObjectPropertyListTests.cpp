@@ -2,7 +2,7 @@
 
 #include "PropertyListTestSupport.h"
 
-#include "QVAppKit/sheets/QXSheetObjectPropertyList.h"
+#include "QVAppKit/editors/sheets/QXSheetObjectPropertyList.h"
 
 #include "QVWP/text/QVAttributeNames.h"
 #include "QVWP/textobjects/QVKVOPlainTextSpan.h"

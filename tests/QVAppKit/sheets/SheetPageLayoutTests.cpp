@@ -6,7 +6,7 @@
 #include "SheetPageTestSupport.h"
 
 #include "QVWP/layout/QVLayoutManager.h"
-#include "QVAppKit/sheets/QVTableElement.h"
+#include "QVAppKit/editors/sheets/QVTableElement.h"
 
 #include "platform/layout/TextContainer.h"
 #include "platform/text/AttributeNames.h"

@@ -5,11 +5,11 @@
 
 #include "SheetFieldTestSupport.h"
 
-#include "QVAppKit/sheets/QVWebScriptObject.h"
-#include "QVAppKit/sheets/QVXMLPageController.h"
+#include "QVAppKit/editors/sheets/QVWebScriptObject.h"
+#include "QVAppKit/editors/sheets/QVXMLPageController.h"
 
-#include "QVAppKit/editor/rollover/QXRolloverTextView.h"
-#include "QVAppKit/pages/textpages/QXScalingScrollView.h"
+#include "QVAppKit/editors/editor/rollover/QXRolloverTextView.h"
+#include "QVAppKit/editors/pages/textpages/QXScalingScrollView.h"
 
 #include "platform/ui/textview/TextChecker.h"
 

@@ -1,7 +1,7 @@
 // The word-count and page-count placards of a shown sheet: titles, and which count the word placard
 // shows.
 
-#include "QVAppKit/sheets/QVSheetPlacards.h"
+#include "QVAppKit/editors/sheets/QVSheetPlacards.h"
 
 #include "platform/text/AttributedString.h"
 

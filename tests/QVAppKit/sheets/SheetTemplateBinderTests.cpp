@@ -4,9 +4,9 @@
 #include "SheetTestSupport.h"
 #include "TemplateTestModel.h"
 
-#include "QVAppKit/sheets/QVForEachTemplate.h"
-#include "QVAppKit/sheets/QVSheetTemplateBinder.h"
-#include "QVAppKit/sheets/QVValueOfTemplate.h"
+#include "QVAppKit/editors/sheets/QVForEachTemplate.h"
+#include "QVAppKit/editors/sheets/QVSheetTemplateBinder.h"
+#include "QVAppKit/editors/sheets/QVValueOfTemplate.h"
 
 using sheettest::contextFor;
 using sheettest::QVNS;

@@ -3,8 +3,8 @@
 // Small story sheets for the flow tests: XHTML bodies wrapped in a page, parsed and shown, and a capture
 // of the warnings the flow logs.
 
-#include "QVAppKit/sheets/QVXMLStorageDocument.h"
-#include "QVAppKit/sheets/QVXMLStorageElement.h"
+#include "QVAppKit/editors/sheets/QVXMLStorageDocument.h"
+#include "QVAppKit/editors/sheets/QVXMLStorageElement.h"
 
 #include "platform/foundation/Exception.h"
 #include "platform/text/AttributeNames.h"

@@ -1,7 +1,7 @@
 #include "SheetTestSupport.h"
 
-#include "QVAppKit/sheets/QVCSSStyleManager.h"
-#include "QVAppKit/sheets/QVParagraphElement.h"
+#include "QVAppKit/editors/sheets/QVCSSStyleManager.h"
+#include "QVAppKit/editors/sheets/QVParagraphElement.h"
 
 #include "QVCSS/QVCSSStyle.h"
 #include "QVCSS/QVCSSStyleResolver.h"

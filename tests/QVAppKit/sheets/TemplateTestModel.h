@@ -3,8 +3,8 @@
 // A small observable project item for the template and script tests: a title, a word, a kind (which
 // names one of its keys), a list of points and a recorder of the script calls it receives.
 
-#include "QVAppKit/sheets/QVPathContext.h"
-#include "QVAppKit/sheets/QVWebScriptObject.h"
+#include "QVAppKit/editors/sheets/QVPathContext.h"
+#include "QVAppKit/editors/sheets/QVWebScriptObject.h"
 
 #include "platform/foundation/KeyValueCoding.h"
 #include "platform/foundation/KeyValueObserving.h"

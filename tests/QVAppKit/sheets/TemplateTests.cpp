@@ -4,10 +4,10 @@
 #include "SheetTestSupport.h"
 #include "TemplateTestModel.h"
 
-#include "QVAppKit/sheets/QVAttributeTemplate.h"
-#include "QVAppKit/sheets/QVForEachTemplate.h"
-#include "QVAppKit/sheets/QVTemplateDelegate.h"
-#include "QVAppKit/sheets/QVValueOfTemplate.h"
+#include "QVAppKit/editors/sheets/QVAttributeTemplate.h"
+#include "QVAppKit/editors/sheets/QVForEachTemplate.h"
+#include "QVAppKit/editors/sheets/QVTemplateDelegate.h"
+#include "QVAppKit/editors/sheets/QVValueOfTemplate.h"
 
 #include "QVXML/QVXMLAttr.h"
 #include "QVXML/QVXMLText.h"

@@ -3,8 +3,8 @@
 #include "SheetFieldTestSupport.h"
 #include "SheetModelTestSupport.h"
 
-#include "QVAppKit/sheets/QVObjectElement.h"
-#include "QVAppKit/sheets/QVTextAreaObjectElement.h"
+#include "QVAppKit/editors/sheets/QVObjectElement.h"
+#include "QVAppKit/editors/sheets/QVTextAreaObjectElement.h"
 
 #include "QVWP/storage/QVXMLStorage.h"
 

@@ -1,8 +1,8 @@
 #include "SheetFieldTestSupport.h"
 #include "SheetTestSupport.h"
 
-#include "QVAppKit/sheets/QVParagraphElement.h"
-#include "QVAppKit/sheets/QVXMLStorageSupport.h"
+#include "QVAppKit/editors/sheets/QVParagraphElement.h"
+#include "QVAppKit/editors/sheets/QVXMLStorageSupport.h"
 
 #include "QVWP/storage/QVXMLStorage.h"
 #include "QVXML/QVXMLText.h"

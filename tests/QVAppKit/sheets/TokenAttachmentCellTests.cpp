@@ -1,8 +1,8 @@
 // The token cell of property rows: its colours by type and mouse, its capsule geometry, the value it
 // keeps, and what clicks and the mouse passing over tell its delegate.
 
-#include "QVAppKit/sheets/QVTextTableBlock.h"
-#include "QVAppKit/sheets/QVTokenAttachmentCell.h"
+#include "QVAppKit/editors/sheets/QVTextTableBlock.h"
+#include "QVAppKit/editors/sheets/QVTokenAttachmentCell.h"
 
 #include "QVWP/textobjects/TestTextView.h"
 

@@ -3,8 +3,8 @@
 
 #include "SheetPageTestSupport.h"
 
-#include "QVAppKit/window/statusbar/QXPlacardView.h"
-#include "QVAppKit/window/statusbar/QXStatusOptions.h"
+#include "QVAppKit/views/statusbar/QXPlacardView.h"
+#include "QVAppKit/views/statusbar/QXStatusOptions.h"
 
 #include "QVRDF/RDFConstants.h"
 #include "QVXML/QVXMLEvent.h"

@@ -1,6 +1,6 @@
 // The card shapes: the outline around a run of rectangles, the clamped rounded rectangle, the folder.
 
-#include "QVAppKit/themes/QXPathBuilders.h"
+#include "QVAppKit/views/themes/QXPathBuilders.h"
 
 #include <gtest/gtest.h>
 

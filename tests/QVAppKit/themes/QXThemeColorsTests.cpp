@@ -2,7 +2,7 @@
 
 #include "ThemeTestSupport.h"
 
-#include "QVAppKit/themes/QXUITheme.h"
+#include "QVAppKit/views/themes/QXUITheme.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,6 +1,6 @@
 // The appearance preference rows of a theme: what they show, what editing them stores, reverting.
 
-#include "QVAppKit/themes/QXUITheme.h"
+#include "QVAppKit/views/themes/QXUITheme.h"
 #include "ThemeTestSupport.h"
 
 #include <gtest/gtest.h>

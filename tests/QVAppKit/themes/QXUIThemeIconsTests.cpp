@@ -1,6 +1,6 @@
 // The vector icons: placements, caching, bezels and the overlay.
 
-#include "QVAppKit/themes/QXUITheme.h"
+#include "QVAppKit/views/themes/QXUITheme.h"
 
 #include <QImage>
 #include <QPainter>

@@ -5,7 +5,7 @@
 // current theme) is saved there, never into the program's Themes folder or the user's defaults. The
 // registry the program had comes back afterwards.
 
-#include "QVAppKit/themes/QXThemeRegistry.h"
+#include "QVAppKit/views/themes/QXThemeRegistry.h"
 
 #include "platform/foundation/UserDefaults.h"
 

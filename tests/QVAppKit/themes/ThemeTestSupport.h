@@ -2,7 +2,7 @@
 
 // A scratch Themes folder with a registry and a defaults store of its own, and a recorder of theme notices.
 
-#include "QVAppKit/themes/QXThemeRegistry.h"
+#include "QVAppKit/views/themes/QXThemeRegistry.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 

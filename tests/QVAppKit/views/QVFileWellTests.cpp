@@ -1,6 +1,6 @@
 // The file well: its delegate decides about dragged files; without one every drag is refused.
 
-#include "QVAppKit/views/QVFileWell.h"
+#include "QVAppKit/views/controls/QVFileWell.h"
 
 #include "platform/foundation/Object.h"
 

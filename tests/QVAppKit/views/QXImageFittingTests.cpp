@@ -1,4 +1,4 @@
-#include "QVAppKit/views/QXImageFitting.h"
+#include "QVAppKit/views/controls/QXImageFitting.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,6 +1,6 @@
 // The toolbar pop-up: its menu on the press, its image sizes and its arrow.
 
-#include "QVAppKit/views/QXToolbarPopUp.h"
+#include "QVAppKit/views/controls/QXToolbarPopUp.h"
 
 #include "platform/ui/menu/Menu.h"
 #include "platform/ui/views/ToolbarItem.h"

@@ -1,8 +1,8 @@
 // View helpers: enclosing views and first subviews by class, centres, snapshots, and the clip view that
 // centres a narrower document.
 
-#include "QVAppKit/views/QXCenteringClipView.h"
-#include "QVAppKit/views/QXViewExtensions.h"
+#include "QVAppKit/views/controls/QXCenteringClipView.h"
+#include "QVAppKit/views/controls/QXViewExtensions.h"
 
 #include <QApplication>
 #include <QFrame>

@@ -1,10 +1,10 @@
 #include "../document/ProjectTestSupport.h"
-#include "QuorvelApp/document/ProjectFolders.h"
+#include "QuorvelApp/model/document/ProjectFolders.h"
 
-#include "QuorvelApp/backups/ProjectBackups.h"
+#include "QuorvelApp/model/backups/ProjectBackups.h"
 
-#include "QVAppKit/project/backups/QXBackupRegistry.h"
-#include "QuorvelApp/textfile/QXStyledTextObject.h"
+#include "QVAppKit/window/backups/QXBackupRegistry.h"
+#include "QuorvelApp/model/textfile/QXStyledTextObject.h"
 #include "QVWP/stylesheets/QVStylesheet.h"
 
 #include "platform/foundation/NotificationCenter.h"

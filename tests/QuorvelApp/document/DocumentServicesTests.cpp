@@ -3,12 +3,12 @@
 
 #include "ProjectTestSupport.h"
 
-#include "QuorvelApp/document/DocumentServices.h"
-#include "QuorvelApp/editors/ProjectEditors.h"
-#include "QuorvelApp/textfile/QXStyledTextObject.h"
+#include "QuorvelApp/model/document/DocumentServices.h"
+#include "QuorvelApp/editors/factory/ProjectEditors.h"
+#include "QuorvelApp/model/textfile/QXStyledTextObject.h"
 
-#include "QVAppKit/project/plugins/QVPlugin.h"
-#include "QVAppKit/window/workspace/QXViewController.h"
+#include "QVAppKit/model/plugins/QVPlugin.h"
+#include "QVAppKit/views/workspace/QXViewController.h"
 #include "QVRDF/RDFModel.h"
 
 #include <map>

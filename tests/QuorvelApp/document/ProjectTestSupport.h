@@ -3,15 +3,15 @@
 // What the project document's tests share: a private application-support folder, a document that records
 // which of its facets ran, saving and opening in one call, and files in and out of folders.
 
-#include "QuorvelApp/shell/ApplicationServices.h"
-#include "QuorvelApp/document/ProjectSessions.h"
-#include "QuorvelApp/document/ProjectViewStates.h"
-#include "QuorvelApp/document/QuorvelDocument.h"
-#include "QuorvelApp/document/QuorvelDocumentComponent.h"
-#include "QuorvelApp/document/QuorvelDocumentPresenter.h"
+#include "QuorvelApp/shell/app/ApplicationServices.h"
+#include "QuorvelApp/model/document/ProjectSessions.h"
+#include "QuorvelApp/model/document/ProjectViewStates.h"
+#include "QuorvelApp/model/document/QuorvelDocument.h"
+#include "QuorvelApp/model/document/QuorvelDocumentComponent.h"
+#include "QuorvelApp/model/document/QuorvelDocumentPresenter.h"
 
-#include "QVAppKit/project/documents/QVDocumentController.h"
-#include "QVAppKit/project/files/QVAppKitExtensions.h"
+#include "QVAppKit/model/documents/QVDocumentController.h"
+#include "QVAppKit/model/files/QVAppKitExtensions.h"
 #include "QVRDF/RDFConstants.h"
 
 #include <gtest/gtest.h>

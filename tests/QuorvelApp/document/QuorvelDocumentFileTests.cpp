@@ -2,7 +2,7 @@
 
 #include "ProjectTestSupport.h"
 
-#include "QuorvelApp/shell/WorkingCopySalvage.h"
+#include "QuorvelApp/shell/app/WorkingCopySalvage.h"
 #include "QVRDF/RDFConstants.h"
 
 #include <QFileDevice>

@@ -2,7 +2,7 @@
 // storyboards' view states kept in the settings folder.
 
 #include "ProjectTestSupport.h"
-#include "QuorvelApp/document/ProjectFolders.h"
+#include "QuorvelApp/model/document/ProjectFolders.h"
 
 #include "../../QVWP/util/ZipFixture.h"
 

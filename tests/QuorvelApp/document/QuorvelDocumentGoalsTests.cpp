@@ -3,10 +3,10 @@
 
 #include "ProjectTestSupport.h"
 
-#include "QuorvelApp/document/ProjectSessions.h"
-#include "QuorvelApp/textfile/QXStyledTextObject.h"
+#include "QuorvelApp/model/document/ProjectSessions.h"
+#include "QuorvelApp/model/textfile/QXStyledTextObject.h"
 
-#include "QVAppKit/nativeformat/QVTextStorageODFAdditions.h"
+#include "QVAppKit/model/nativeformat/QVTextStorageODFAdditions.h"
 #include "QVRDF/RDFConstants.h"
 #include "QVWP/storage/QVStyledTextStorage.h"
 #include "QVWP/stylesheets/QVStylesheet.h"

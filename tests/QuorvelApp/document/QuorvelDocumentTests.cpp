@@ -1,4 +1,4 @@
-#include "QuorvelApp/document/QuorvelDocument.h"
+#include "QuorvelApp/model/document/QuorvelDocument.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,11 @@
 
 #include "ProjectTestSupport.h"
 
-#include "QuorvelApp/textfile/QXStyledTextObject.h"
+#include "QuorvelApp/model/textfile/QXStyledTextObject.h"
 
-#include "QVAppKit/nativeformat/ODFDocumentAttributes.h"
+#include "QVAppKit/model/nativeformat/ODFDocumentAttributes.h"
 #include "QVRDF/RDFConstants.h"
-#include "QVAppKit/nativeformat/QVTextStorageODFAdditions.h"
+#include "QVAppKit/model/nativeformat/QVTextStorageODFAdditions.h"
 #include "QVWP/storage/QVStyledTextStorage.h"
 #include "QVWP/styles/QVStyle.h"
 #include "QVWP/stylesheets/QVStylesheet.h"

@@ -1,7 +1,7 @@
 // The view-state file's data: states and their cards written relative to the working copy and read back
 // under the identifiers they were written with.
 
-#include "QuorvelApp/document/ViewStatesFile.h"
+#include "QuorvelApp/model/document/ViewStatesFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,12 +3,12 @@
 
 #include "../items/ItemsTestSupport.h"
 
-#include "QuorvelApp/shell/ApplicationServices.h"
-#include "QuorvelApp/editors/ProjectEditors.h"
-#include "QuorvelApp/editors/QXUnsupportedResourceController.h"
-#include "QuorvelApp/plugins/ProjectPlugins.h"
+#include "QuorvelApp/shell/app/ApplicationServices.h"
+#include "QuorvelApp/editors/factory/ProjectEditors.h"
+#include "QuorvelApp/editors/factory/QXUnsupportedResourceController.h"
+#include "QuorvelApp/model/plugins/ProjectPlugins.h"
 
-#include "QVAppKit/project/plugins/QVPlugin.h"
+#include "QVAppKit/model/plugins/QVPlugin.h"
 
 #include <QFile>
 

@@ -3,8 +3,8 @@
 
 #include "../items/ItemsTestSupport.h"
 
-#include "QuorvelApp/editors/ProjectItemIcons.h"
-#include "QuorvelApp/editors/ProjectPaneDelegate.h"
+#include "QuorvelApp/model/resources/ProjectItemIcons.h"
+#include "QuorvelApp/editors/factory/ProjectPaneDelegate.h"
 
 #include "QVRDF/RDFNote.h"
 

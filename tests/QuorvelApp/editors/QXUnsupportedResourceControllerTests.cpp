@@ -1,10 +1,10 @@
 // The placeholder editor: its default text, a message that the factory gives, and a background that
 // follows the theme's storyboard background while it is shown.
 
-#include "QuorvelApp/editors/QXUnsupportedResourceController.h"
+#include "QuorvelApp/editors/factory/QXUnsupportedResourceController.h"
 
-#include "QVAppKit/themes/QXTheme.h"
-#include "QVAppKit/themes/QXThemeRegistry.h"
+#include "QVAppKit/views/themes/QXTheme.h"
+#include "QVAppKit/views/themes/QXThemeRegistry.h"
 
 #include <gtest/gtest.h>
 

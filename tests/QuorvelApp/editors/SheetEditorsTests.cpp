@@ -4,12 +4,12 @@
 
 #include "../items/ItemsTestSupport.h"
 
-#include "QuorvelApp/editors/ProjectEditors.h"
-#include "QuorvelApp/editors/QXUnsupportedResourceController.h"
-#include "QuorvelApp/plugins/ProjectPlugins.h"
+#include "QuorvelApp/editors/factory/ProjectEditors.h"
+#include "QuorvelApp/editors/factory/QXUnsupportedResourceController.h"
+#include "QuorvelApp/model/plugins/ProjectPlugins.h"
 #include "plugins/StorySheetController.h"
 
-#include "QVAppKit/window/workspace/QXViewController.h"
+#include "QVAppKit/views/workspace/QXViewController.h"
 #include "QVWP/storage/QVXMLStorage.h"
 
 namespace {

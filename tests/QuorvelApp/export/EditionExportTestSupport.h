@@ -5,8 +5,8 @@
 
 #include "../document/ProjectTestSupport.h"
 
-#include "QuorvelApp/export/ProjectExport.h"
-#include "QuorvelApp/export/QXExportController.h"
+#include "QuorvelApp/model/export/ProjectExport.h"
+#include "QuorvelApp/window/export/QXExportController.h"
 
 #include "QVRDF/RDFConstants.h"
 #include "QVRDF/RDFModel.h"

@@ -4,7 +4,7 @@
 
 #include "../document/ProjectTestSupport.h"
 
-#include "QVAppKit/nativeformat/QVTextStorageODFAdditions.h"
+#include "QVAppKit/model/nativeformat/QVTextStorageODFAdditions.h"
 #include "QVRDF/RDFConstants.h"
 #include "QVRDF/RDFModel.h"
 #include "QVWP/storage/QVStyledTextStorage.h"

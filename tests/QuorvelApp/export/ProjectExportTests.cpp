@@ -6,11 +6,11 @@
 #include "../document/ProjectTestSupport.h"
 #include "ExportTestSupport.h"
 
-#include "QuorvelApp/export/ProjectExport.h"
-#include "QuorvelApp/plugins/ProjectPlugins.h"
-#include "QuorvelApp/textfile/QXStyledTextObject.h"
+#include "QuorvelApp/model/export/ProjectExport.h"
+#include "QuorvelApp/model/plugins/ProjectPlugins.h"
+#include "QuorvelApp/model/textfile/QXStyledTextObject.h"
 
-#include "QVAppKit/nativeformat/QVTextStorageODFAdditions.h"
+#include "QVAppKit/model/nativeformat/QVTextStorageODFAdditions.h"
 #include "QVRDF/RDFConstants.h"
 #include "QVRDF/RDFModel.h"
 #include "QVWP/converters/QVConverterDocumentAttributes.h"

@@ -1,6 +1,6 @@
 // The export formats: type numbers and extensions both ways, and which formats each export type offers.
 
-#include "QuorvelApp/export/QVExportFormats.h"
+#include "QuorvelApp/model/export/QVExportFormats.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "EditionExportTestSupport.h"
 
-#include "QuorvelApp/export/QXDigitalEditionExportController.h"
+#include "QuorvelApp/window/export/QXDigitalEditionExportController.h"
 
 #include <QAction>
 #include <QItemSelectionModel>

@@ -6,15 +6,15 @@
 #include "EditionExportTestSupport.h"
 #include "ExportTestSupport.h"
 
-#include "QuorvelApp/export/QXEPubExportController.h"
-#include "QuorvelApp/export/QXKindleGen.h"
-#include "QuorvelApp/plugins/ProjectPlugins.h"
+#include "QuorvelApp/window/export/QXEPubExportController.h"
+#include "QuorvelApp/model/export/QXKindleGen.h"
+#include "QuorvelApp/model/plugins/ProjectPlugins.h"
 
 #include "QVWP/converters/epub/QVEPubPackage.h"
 #include "QVWP/converters/epub/QVEPubWriter.h"
 
-#include "QVAppKit/editor/links/QVLinkOpening.h"
-#include "QVAppKit/project/files/QVAppKitExtensions.h"
+#include "QVAppKit/views/controls/QVLinkOpening.h"
+#include "QVAppKit/model/files/QVAppKitExtensions.h"
 
 #include "platform/foundation/RegularFile.h"
 #include "platform/foundation/UserDefaults.h"

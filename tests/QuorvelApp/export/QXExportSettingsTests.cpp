@@ -4,7 +4,7 @@
 
 #include "../../support/BlockingFiles.h"
 
-#include "QuorvelApp/export/QXExportSettings.h"
+#include "QuorvelApp/model/export/QXExportSettings.h"
 
 #include "platform/foundation/PropertyListSerialization.h"
 

@@ -4,9 +4,9 @@
 
 #include "ExportTestSupport.h"
 
-#include "QuorvelApp/export/ProjectExport.h"
-#include "QuorvelApp/export/QXActionExport.h"
-#include "QuorvelApp/export/QXFileExportController.h"
+#include "QuorvelApp/model/export/ProjectExport.h"
+#include "QuorvelApp/model/export/QXActionExport.h"
+#include "QuorvelApp/window/export/QXFileExportController.h"
 
 #include "QVWP/actions/QVActionRegistry.h"
 #include "QVWP/converters/QVConverterRegistry.h"

@@ -1,7 +1,7 @@
 // The converter's output as the writer reads it after a Kindle export: only warnings and errors, each
 // with its coloured label and the text after its first colon, in the user font at 12 points.
 
-#include "QuorvelApp/export/QXKindleGen.h"
+#include "QuorvelApp/model/export/QXKindleGen.h"
 
 #include "platform/text/AttributeNames.h"
 #include "platform/text/AttributedString.h"

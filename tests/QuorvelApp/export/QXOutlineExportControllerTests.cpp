@@ -5,7 +5,7 @@
 #include "EditionExportTestSupport.h"
 #include "ExportTestSupport.h"
 
-#include "QuorvelApp/export/QXOutlineExportController.h"
+#include "QuorvelApp/window/export/QXOutlineExportController.h"
 
 #include "QVRDF/RDFNote.h"
 #include "QVWP/styles/QVStyle.h"

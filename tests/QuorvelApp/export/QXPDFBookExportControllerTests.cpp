@@ -5,8 +5,8 @@
 #include "EditionExportTestSupport.h"
 #include "ExportTestSupport.h"
 
-#include "QuorvelApp/export/QXPDFBookExportController.h"
-#include "QuorvelApp/templates/TemplateFiles.h"
+#include "QuorvelApp/window/export/QXPDFBookExportController.h"
+#include "QuorvelApp/model/templates/TemplateFiles.h"
 
 #include "QVWP/util/QVWPFileManagerAdditions.h"
 

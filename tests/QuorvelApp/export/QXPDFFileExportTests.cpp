@@ -5,10 +5,10 @@
 
 #include "../pdfbook/PDFEditionBuildSupport.h"
 
-#include "QuorvelApp/export/ProjectExport.h"
-#include "QuorvelApp/export/QXActionExport.h"
-#include "QuorvelApp/export/QXFileExportController.h"
-#include "QuorvelApp/export/QXPDFFileExport.h"
+#include "QuorvelApp/model/export/ProjectExport.h"
+#include "QuorvelApp/model/export/QXActionExport.h"
+#include "QuorvelApp/window/export/QXFileExportController.h"
+#include "QuorvelApp/window/export/QXPDFFileExport.h"
 
 #include "QVWP/converters/QVConverterDocumentAttributes.h"
 

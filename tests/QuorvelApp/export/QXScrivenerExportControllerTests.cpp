@@ -5,8 +5,8 @@
 #include "EditionExportTestSupport.h"
 #include "ExportTestSupport.h"
 
-#include "QuorvelApp/export/QXScrivenerExportController.h"
-#include "QuorvelApp/plugins/ProjectPlugins.h"
+#include "QuorvelApp/window/export/QXScrivenerExportController.h"
+#include "QuorvelApp/model/plugins/ProjectPlugins.h"
 
 #include "QVWP/converters/scrivener/QXScrivenerLinksFile.h"
 #include "QVWP/textobjects/QXTextMarker.h"

@@ -3,8 +3,8 @@
 
 #include "ImageFixtures.h"
 
-#include "QuorvelApp/fileinspectors/QXImageFileInspector.h"
-#include "QuorvelApp/fileinspectors/QXImageSource.h"
+#include "QuorvelApp/editors/fileinspectors/QXImageFileInspector.h"
+#include "QuorvelApp/editors/fileinspectors/QXImageSource.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 // The kind names of the sheet file inspector, by the item's type and whether it is a piece of a text.
 
-#include "QuorvelApp/fileinspectors/QXSheetFileInspector.h"
+#include "QuorvelApp/editors/fileinspectors/QXSheetFileInspector.h"
 
 #include "QVRDF/RDFConstants.h"
 #include "QVRDF/RDFModel.h"

@@ -4,7 +4,7 @@
 
 #include "../window/WindowTestSupport.h"
 
-#include "QuorvelApp/fullscreen/FullScreenTools.h"
+#include "QuorvelApp/window/fullscreen/FullScreenTools.h"
 
 #include "platform/ui/views/ViewAnimation.h"
 

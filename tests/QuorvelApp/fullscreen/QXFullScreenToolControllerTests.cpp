@@ -1,6 +1,6 @@
 // The full-screen tool panel's geometry and its moves in and out, on a parent window of a known frame.
 
-#include "QuorvelApp/fullscreen/QXFullScreenToolController.h"
+#include "QuorvelApp/window/fullscreen/QXFullScreenToolController.h"
 
 #include "platform/ui/views/ViewAnimation.h"
 #include "platform/ui/window/Window.h"

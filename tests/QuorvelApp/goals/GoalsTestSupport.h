@@ -3,7 +3,7 @@
 // Writing sessions for the goal tests: a generated year of daily sessions, made the way the document
 // keeps them (oldest first, each day's end count the next day's start count).
 
-#include "QuorvelApp/goals/QXGoalStatistics.h"
+#include "QuorvelApp/model/goals/QXGoalStatistics.h"
 
 #include <QDate>
 #include <QDateTime>

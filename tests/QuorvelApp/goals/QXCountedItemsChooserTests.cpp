@@ -4,8 +4,8 @@
 
 #include "../document/ProjectTestSupport.h"
 
-#include "QuorvelApp/document/ProjectSessions.h"
-#include "QuorvelApp/goals/QXCountedItemsChooser.h"
+#include "QuorvelApp/model/document/ProjectSessions.h"
+#include "QuorvelApp/editors/itemchooser/QXCountedItemsChooser.h"
 
 #include "QVRDF/RDFConstants.h"
 #include "QVRDF/RDFModel.h"

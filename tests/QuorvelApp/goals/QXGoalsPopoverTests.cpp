@@ -6,14 +6,14 @@
 
 #include "../window/WindowTestSupport.h"
 
-#include "QuorvelApp/document/ProjectSessions.h"
-#include "QuorvelApp/goals/QXGoalViewController.h"
-#include "QuorvelApp/goals/QXGoalsPopover.h"
+#include "QuorvelApp/model/document/ProjectSessions.h"
+#include "QuorvelApp/window/goals/QXGoalViewController.h"
+#include "QuorvelApp/window/goals/QXGoalsPopover.h"
 
 #include "QVAppKit/views/goals/QXCircleProgressView.h"
 #include "QVAppKit/views/goals/QXGoalColors.h"
 #include "QVAppKit/views/goals/QXPageControl.h"
-#include "QVAppKit/themes/QXThemeKeys.h"
+#include "QVAppKit/views/themes/QXThemeKeys.h"
 #include "QVRDF/RDFConstants.h"
 #include "QVRDF/RDFModel.h"
 

@@ -5,9 +5,9 @@
 
 #include "../document/ProjectTestSupport.h"
 
-#include "QuorvelApp/document/ProjectSessions.h"
-#include "QuorvelApp/goals/QXGoalViewController.h"
-#include "QuorvelApp/goals/QXSessionData.h"
+#include "QuorvelApp/model/document/ProjectSessions.h"
+#include "QuorvelApp/window/goals/QXGoalViewController.h"
+#include "QuorvelApp/model/goals/QXSessionData.h"
 
 #include "QVRDF/RDFConstants.h"
 #include "QVRDF/RDFModel.h"

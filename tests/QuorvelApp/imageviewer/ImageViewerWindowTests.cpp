@@ -5,14 +5,14 @@
 
 #include "../window/WindowTestSupport.h"
 
-#include "QuorvelApp/imageviewer/QXCGImageView.h"
-#include "QuorvelApp/imageviewer/QXImageController.h"
-#include "QuorvelApp/outline/QXProjectOutlineController.h"
-#include "QuorvelApp/window/ProjectSidebarController.h"
+#include "QuorvelApp/editors/imageviewer/QXCGImageView.h"
+#include "QuorvelApp/editors/imageviewer/QXImageController.h"
+#include "QuorvelApp/editors/outline/QXProjectOutlineController.h"
+#include "QuorvelApp/window/main/ProjectSidebarController.h"
 
-#include "QVAppKit/window/statusbar/QXPlacardView.h"
-#include "QVAppKit/window/statusbar/QXToolbarStatusView.h"
-#include "QVAppKit/window/workspace/QXHistoryViewController.h"
+#include "QVAppKit/views/statusbar/QXPlacardView.h"
+#include "QVAppKit/views/statusbar/QXToolbarStatusView.h"
+#include "QVAppKit/views/workspace/QXHistoryViewController.h"
 
 #include "platform/ui/itemviews/OutlineView.h"
 #include "platform/ui/menu/Menu.h"

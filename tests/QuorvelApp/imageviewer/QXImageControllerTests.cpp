@@ -3,16 +3,16 @@
 
 #include "../items/ItemsTestSupport.h"
 
-#include "QuorvelApp/editors/ProjectEditors.h"
-#include "QuorvelApp/imageviewer/QXCGImageView.h"
-#include "QuorvelApp/imageviewer/QXImageController.h"
-#include "QuorvelApp/items/ProjectImages.h"
+#include "QuorvelApp/editors/factory/ProjectEditors.h"
+#include "QuorvelApp/editors/imageviewer/QXCGImageView.h"
+#include "QuorvelApp/editors/imageviewer/QXImageController.h"
+#include "QuorvelApp/model/items/ProjectImages.h"
 
-#include "QVAppKit/window/statusbar/QXPlacardView.h"
-#include "QVAppKit/window/statusbar/QXStatusOptions.h"
-#include "QVAppKit/window/statusbar/QXToolbarStatusView.h"
-#include "QVAppKit/themes/QXTheme.h"
-#include "QVAppKit/themes/QXThemeRegistry.h"
+#include "QVAppKit/views/statusbar/QXPlacardView.h"
+#include "QVAppKit/views/statusbar/QXStatusOptions.h"
+#include "QVAppKit/views/statusbar/QXToolbarStatusView.h"
+#include "QVAppKit/views/themes/QXTheme.h"
+#include "QVAppKit/views/themes/QXThemeRegistry.h"
 
 #include <QFile>
 #include <QTemporaryDir>

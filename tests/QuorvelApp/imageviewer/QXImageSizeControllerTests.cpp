@@ -1,9 +1,9 @@
 // The image size sheet: the sizes it starts from, proportional editing at the natural ratio, the way back
 // to the natural size, and OK and Cancel through its buttons on a window.
 
-#include "QuorvelApp/imageviewer/QXImageSizeController.h"
+#include "QuorvelApp/editors/imageviewer/QXImageSizeController.h"
 
-#include "QVAppKit/styles/editor/QVMeasurementSpinBox.h"
+#include "QVAppKit/editors/styles/editor/QVMeasurementSpinBox.h"
 
 #include "platform/text/FileWrapper.h"
 #include "platform/text/MutableAttributedString.h"

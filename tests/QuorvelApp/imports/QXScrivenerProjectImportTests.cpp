@@ -3,14 +3,14 @@
 // the peer corpus.
 
 #include "../document/ProjectTestSupport.h"
-#include "QuorvelApp/document/ProjectFolders.h"
+#include "QuorvelApp/model/document/ProjectFolders.h"
 #include "support/PeerCorpus.h"
 
-#include "QuorvelApp/imports/ProjectImports.h"
-#include "QuorvelApp/imports/scrivener/QXScrivenerProjectImport.h"
+#include "QuorvelApp/model/imports/ProjectImports.h"
+#include "QuorvelApp/model/imports/scrivener/QXScrivenerProjectImport.h"
 
-#include "QVAppKit/project/documents/QVDocumentController.h"
-#include "QVAppKit/nativeformat/ODFDocumentAttributes.h"
+#include "QVAppKit/model/documents/QVDocumentController.h"
+#include "QVAppKit/model/nativeformat/ODFDocumentAttributes.h"
 #include "QVRDF/RDFModel.h"
 #include "QVRDF/RDFResource.h"
 #include "QVWP/converters/rtf/QVRTFWriter.h"

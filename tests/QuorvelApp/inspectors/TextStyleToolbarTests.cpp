@@ -3,8 +3,8 @@
 
 #include "../texteditor/TextEditorTestSupport.h"
 
-#include "QuorvelApp/inspectors/QXTextStyleToolbar.h"
-#include "QuorvelApp/textfile/QXStyledTextObject.h"
+#include "QuorvelApp/window/inspectors/QXTextStyleToolbar.h"
+#include "QuorvelApp/model/textfile/QXStyledTextObject.h"
 
 #include "QVWP/styles/QVStyle.h"
 #include "QVWP/text/QVAttributeNames.h"

@@ -3,7 +3,7 @@
 
 #include "../document/ProjectTestSupport.h"
 
-#include "QuorvelApp/itemchooser/QXProjectItemChooser.h"
+#include "QuorvelApp/editors/itemchooser/QXProjectItemChooser.h"
 
 #include "QVRDF/RDFConstants.h"
 #include "QVRDF/RDFModel.h"

@@ -4,9 +4,9 @@
 
 #include "../window/WindowTestSupport.h"
 
-#include "QuorvelApp/itemchooser/QXProjectItemChooser.h"
-#include "QuorvelApp/texteditor/QXTextController.h"
-#include "QuorvelApp/textfile/QXStyledTextObject.h"
+#include "QuorvelApp/editors/itemchooser/QXProjectItemChooser.h"
+#include "QuorvelApp/editors/texteditor/QXTextController.h"
+#include "QuorvelApp/model/textfile/QXStyledTextObject.h"
 
 #include "QVRDF/RDFModel.h"
 #include "QVWP/text/QVAttributeNames.h"

@@ -6,9 +6,9 @@
 
 #include "../document/ProjectTestSupport.h"
 
-#include "QuorvelApp/document/ProjectFolders.h"
-#include "QuorvelApp/items/ProjectItemEdits.h"
-#include "QuorvelApp/textfile/QXStyledTextObject.h"
+#include "QuorvelApp/model/document/ProjectFolders.h"
+#include "QuorvelApp/model/items/ProjectItemEdits.h"
+#include "QuorvelApp/model/textfile/QXStyledTextObject.h"
 
 #include "QVRDF/RDFConstants.h"
 #include "QVRDF/RDFModel.h"

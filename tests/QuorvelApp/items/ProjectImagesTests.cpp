@@ -3,9 +3,9 @@
 
 #include "ItemsTestSupport.h"
 
-#include "QuorvelApp/items/ProjectImages.h"
+#include "QuorvelApp/model/items/ProjectImages.h"
 
-#include "QVAppKit/editor/attachments/QXResizableTextAttachmentCell.h"
+#include "QVAppKit/editors/editor/attachments/QXResizableTextAttachmentCell.h"
 #include "platform/text/AttributeNames.h"
 #include "platform/text/FileWrapper.h"
 #include "platform/text/TextAttachment.h"

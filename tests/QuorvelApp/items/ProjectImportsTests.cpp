@@ -5,11 +5,11 @@
 
 #include "ItemsTestSupport.h"
 
-#include "QuorvelApp/document/QuorvelDocumentPresenter.h"
-#include "QuorvelApp/imports/ProjectImports.h"
-#include "QuorvelApp/items/ProjectItemTypes.h"
+#include "QuorvelApp/model/document/QuorvelDocumentPresenter.h"
+#include "QuorvelApp/model/imports/ProjectImports.h"
+#include "QuorvelApp/model/items/ProjectItemTypes.h"
 
-#include "QVAppKit/nativeformat/QVTextStorageODFAdditions.h"
+#include "QVAppKit/model/nativeformat/QVTextStorageODFAdditions.h"
 #include "QVWP/actions/QVActionRegistry.h"
 #include "QVWP/converters/QVConverterDocumentAttributes.h"
 #include "QVWP/converters/QVConverterRegistry.h"

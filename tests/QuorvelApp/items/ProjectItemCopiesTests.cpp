@@ -3,8 +3,8 @@
 
 #include "ItemsTestSupport.h"
 
-#include "QuorvelApp/items/ProjectItemCopies.h"
-#include "QuorvelApp/items/ProjectItemTypes.h"
+#include "QuorvelApp/model/items/ProjectItemCopies.h"
+#include "QuorvelApp/model/items/ProjectItemTypes.h"
 
 #include "QVRDF/RDFQuorvelObject.h"
 #include "QVWP/textobjects/QXTextMarker.h"

@@ -4,9 +4,9 @@
 
 #include "ItemsTestSupport.h"
 
-#include "QuorvelApp/document/ProjectSessions.h"
-#include "QuorvelApp/items/ProjectItemCopies.h"
-#include "QuorvelApp/search/ProjectSearch.h"
+#include "QuorvelApp/model/document/ProjectSessions.h"
+#include "QuorvelApp/model/items/ProjectItemCopies.h"
+#include "QuorvelApp/model/search/ProjectSearch.h"
 #include "QVWP/util/QVWPFileManagerAdditions.h"
 
 #include <QTemporaryDir>

@@ -3,8 +3,8 @@
 
 #include "ItemsTestSupport.h"
 
-#include "QuorvelApp/items/ProjectItemTypes.h"
-#include "QuorvelApp/plugins/ProjectPlugins.h"
+#include "QuorvelApp/model/items/ProjectItemTypes.h"
+#include "QuorvelApp/model/plugins/ProjectPlugins.h"
 
 #include "platform/foundation/Exception.h"
 

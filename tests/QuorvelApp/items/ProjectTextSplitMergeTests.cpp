@@ -5,7 +5,7 @@
 
 #include "../../QVWP/textobjects/TestTextView.h"
 
-#include "QuorvelApp/items/ProjectTextSplitMerge.h"
+#include "QuorvelApp/model/items/ProjectTextSplitMerge.h"
 
 #include "QVWP/textobjects/QXTextMarker.h"
 

@@ -4,7 +4,7 @@
 
 #include "ItemsTestSupport.h"
 
-#include "QuorvelApp/items/ProjectXMLLiterals.h"
+#include "QuorvelApp/model/items/ProjectXMLLiterals.h"
 
 #include "QVRDF/RDFItem.h"
 

@@ -3,7 +3,7 @@
 
 #include "ItemsTestSupport.h"
 
-#include "QuorvelApp/items/ProjectItemTypes.h"
+#include "QuorvelApp/model/items/ProjectItemTypes.h"
 #include "plugins/StorySheetPlugin.h"
 
 namespace {

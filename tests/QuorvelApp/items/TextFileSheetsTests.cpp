@@ -4,10 +4,10 @@
 
 #include "ItemsTestSupport.h"
 
-#include "QuorvelApp/items/TextFileSheets.h"
-#include "QuorvelApp/templates/TemplateLibrary.h"
+#include "QuorvelApp/model/items/TextFileSheets.h"
+#include "QuorvelApp/model/templates/TemplateLibrary.h"
 
-#include "QVAppKit/sheets/QXSheetObjectPropertyList.h"
+#include "QVAppKit/editors/sheets/QXSheetObjectPropertyList.h"
 #include "QVRDF/RDFVocabulary.h"
 #include "QVWP/textobjects/QVKVOListSpan.h"
 #include "QVWP/textobjects/QVKVOPlainTextSpan.h"

@@ -2,10 +2,10 @@
 
 #include "ItemsTestSupport.h"
 
-#include "QuorvelApp/items/ProjectItemTypes.h"
-#include "QuorvelApp/plugins/ProjectPlugins.h"
+#include "QuorvelApp/model/items/ProjectItemTypes.h"
+#include "QuorvelApp/model/plugins/ProjectPlugins.h"
 
-#include "QVAppKit/project/plugins/QVPlugin.h"
+#include "QVAppKit/model/plugins/QVPlugin.h"
 #include "QVWP/textobjects/QVKVOTokenSpan.h"
 #include "platform/foundation/Exception.h"
 

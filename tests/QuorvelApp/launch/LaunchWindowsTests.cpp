@@ -1,11 +1,11 @@
 #include "../shell/ShellTestSupport.h"
 
-#include "QuorvelApp/launch/LaunchWindows.h"
-#include "QuorvelApp/shell/ProjectDocumentCommands.h"
-#include "QuorvelApp/shell/QuorvelMainMenu.h"
-#include "QuorvelApp/shell/QuorvelWebPages.h"
+#include "QuorvelApp/shell/launch/LaunchWindows.h"
+#include "QuorvelApp/window/main/ProjectDocumentCommands.h"
+#include "QuorvelApp/window/main/QuorvelMainMenu.h"
+#include "QuorvelApp/model/resources/QuorvelWebPages.h"
 
-#include "QVAppKit/project/documents/QVDocumentController.h"
+#include "QVAppKit/model/documents/QVDocumentController.h"
 
 #include "platform/ui/menu/MenuItem.h"
 #include "platform/ui/window/Window.h"

@@ -5,11 +5,11 @@
 
 #include "OutlineTestSupport.h"
 
-#include "QuorvelApp/outline/QXOutlineTableCellView.h"
-#include "QuorvelApp/outline/QXOutlineTableRowView.h"
+#include "QuorvelApp/editors/outline/QXOutlineTableCellView.h"
+#include "QuorvelApp/editors/outline/QXOutlineTableRowView.h"
 
-#include "QVAppKit/themes/QXTheme.h"
-#include "QVAppKit/themes/QXThemeRegistry.h"
+#include "QVAppKit/views/themes/QXTheme.h"
+#include "QVAppKit/views/themes/QXThemeRegistry.h"
 
 #include "platform/foundation/Exception.h"
 #include "platform/text/Color.h"

@@ -8,7 +8,7 @@
 
 #include "support/BlockingFiles.h"
 
-#include "QuorvelApp/outline/QXOutlineDragSession.h"
+#include "QuorvelApp/editors/outline/QXOutlineDragSession.h"
 
 #include "QVRDF/RDFConstants.h"
 

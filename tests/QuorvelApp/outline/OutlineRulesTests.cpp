@@ -4,7 +4,7 @@
 
 #include "OutlineTestSupport.h"
 
-#include "QVAppKit/themes/QXTheme.h"
+#include "QVAppKit/views/themes/QXTheme.h"
 #include "QVRDF/RDFNote.h"
 
 #include "platform/foundation/NotificationCenter.h"

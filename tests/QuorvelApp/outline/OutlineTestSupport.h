@@ -8,8 +8,8 @@
 #include "../items/ItemsTestSupport.h"
 #include "support/RenderFolder.h"
 
-#include "QuorvelApp/outline/QXProjectOutlineController.h"
-#include "QuorvelApp/outline/QXProjectTrashController.h"
+#include "QuorvelApp/editors/outline/QXProjectOutlineController.h"
+#include "QuorvelApp/editors/outline/QXProjectTrashController.h"
 
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/itemviews/OutlineView.h"

@@ -5,7 +5,7 @@
 
 #include "OutlineTestSupport.h"
 
-#include "QuorvelApp/items/ProjectItemTypes.h"
+#include "QuorvelApp/model/items/ProjectItemTypes.h"
 
 #include "QVRDF/RDFContainer.h"
 #include "QVRDF/RDFNote.h"

@@ -1,11 +1,11 @@
 // The small controls of the project window, drawn and clicked: flat buttons, the toolbar's segmented
 // control, bordered panels, the two-label info view and the dark text field.
 
-#include "QuorvelApp/outline/controls/QXBorderedEffectView.h"
-#include "QuorvelApp/outline/controls/QXDarkTextFieldCell.h"
-#include "QuorvelApp/outline/controls/QXFlatButtonCell.h"
-#include "QuorvelApp/outline/controls/QXInfoView.h"
-#include "QuorvelApp/outline/controls/QXToolbarSegmentedCell.h"
+#include "QuorvelApp/editors/outline/controls/QXBorderedEffectView.h"
+#include "QuorvelApp/editors/outline/controls/QXDarkTextFieldCell.h"
+#include "QuorvelApp/editors/outline/controls/QXFlatButtonCell.h"
+#include "QuorvelApp/editors/outline/controls/QXInfoView.h"
+#include "QuorvelApp/editors/outline/controls/QXToolbarSegmentedCell.h"
 
 #include "platform/ui/responder/Application.h"
 #include "platform/ui/responder/Responder.h"

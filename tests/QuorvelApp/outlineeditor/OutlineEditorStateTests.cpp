@@ -3,13 +3,13 @@
 
 #include "OutlineEditorTestSupport.h"
 
-#include "QuorvelApp/outlineeditor/QXOutlineFormatInspector.h"
-#include "QuorvelApp/outlineeditor/QXStatusListController.h"
+#include "QuorvelApp/editors/outlineeditor/QXOutlineFormatInspector.h"
+#include "QuorvelApp/editors/outlineeditor/QXStatusListController.h"
 
-#include "QVAppKit/window/statusbar/QXPlacardView.h"
-#include "QVAppKit/window/statusbar/QXStatusOptions.h"
-#include "QVAppKit/themes/QXTheme.h"
-#include "QVAppKit/themes/QXThemeRegistry.h"
+#include "QVAppKit/views/statusbar/QXPlacardView.h"
+#include "QVAppKit/views/statusbar/QXStatusOptions.h"
+#include "QVAppKit/views/themes/QXTheme.h"
+#include "QVAppKit/views/themes/QXThemeRegistry.h"
 
 #include "platform/text/Color.h"
 #include "platform/ui/popover/Popover.h"

@@ -6,12 +6,12 @@
 
 #include "../window/WindowTestSupport.h"
 
-#include "QuorvelApp/outlineeditor/QXOutlineController.h"
-#include "QuorvelApp/outlineeditor/QXOutlineRowDelegate.h"
+#include "QuorvelApp/editors/outlineeditor/QXOutlineController.h"
+#include "QuorvelApp/editors/outlineeditor/QXOutlineRowDelegate.h"
 
 #include "QVAppKit/views/outline/QXMultilineTextField.h"
-#include "QVAppKit/window/workspace/QXHistoryViewController.h"
-#include "QVAppKit/window/workspace/QXNavigationBarView.h"
+#include "QVAppKit/views/workspace/QXHistoryViewController.h"
+#include "QVAppKit/views/workspace/QXNavigationBarView.h"
 #include "QVRDF/RDFModel.h"
 
 #include "platform/ui/itemviews/OutlineView.h"

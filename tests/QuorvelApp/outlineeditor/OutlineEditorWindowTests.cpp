@@ -5,10 +5,10 @@
 
 #include "OutlineEditorTestSupport.h"
 
-#include "QuorvelApp/outline/QXRatingTableCellView.h"
+#include "QuorvelApp/editors/outline/QXRatingTableCellView.h"
 
-#include "QVAppKit/themes/QXTheme.h"
-#include "QVAppKit/themes/QXThemeRegistry.h"
+#include "QVAppKit/views/themes/QXTheme.h"
+#include "QVAppKit/views/themes/QXThemeRegistry.h"
 
 #include "platform/foundation/UndoManager.h"
 #include "platform/text/Color.h"

@@ -1,4 +1,4 @@
-#include "QuorvelApp/outlineeditor/QXPrintTextView.h"
+#include "QuorvelApp/editors/outlineeditor/QXPrintTextView.h"
 
 #include <QImage>
 #include <QPageLayout>

@@ -1,8 +1,8 @@
 // Book template files: the ones the program ships are books of their own kind with their type first, and
 // anything else named like one is refused with a reason before it is unpacked.
 
-#include "QuorvelApp/pdfbook/BookTemplateArchive.h"
-#include "QuorvelApp/templates/TemplateLibrary.h"
+#include "QuorvelApp/model/pdfbook/BookTemplateArchive.h"
+#include "QuorvelApp/model/templates/TemplateLibrary.h"
 
 #include "QVRDF/RDFConstants.h"
 #include "QVWP/util/QVWPFileManagerAdditions.h"

@@ -6,7 +6,7 @@
 
 #include "PDFEditionTestSupport.h"
 
-#include "QuorvelApp/pdfbook/QXPDFEditionItemRenderer.h"
+#include "QuorvelApp/model/pdfbook/QXPDFEditionItemRenderer.h"
 
 #include <QBuffer>
 #include <QHash>

@@ -4,8 +4,8 @@
 #include "PDFEditionBuildSupport.h"
 #include "../../support/LogCapture.h"
 
-#include "QuorvelApp/pdfbook/QXPDFEditionBuild.h"
-#include "QuorvelApp/pdfbook/QXPDFEditionRoles.h"
+#include "QuorvelApp/model/pdfbook/QXPDFEditionBuild.h"
+#include "QuorvelApp/model/pdfbook/QXPDFEditionRoles.h"
 
 #include <mutex>
 

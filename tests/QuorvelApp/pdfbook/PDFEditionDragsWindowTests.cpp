@@ -8,11 +8,11 @@
 #include "../export/ExportTestSupport.h"
 #include "../window/StorySheetWindowSupport.h"
 
-#include "QuorvelApp/outline/QXProjectOutlineController.h"
-#include "QuorvelApp/pdfeditor/QXPDFEditionEditor.h"
-#include "QuorvelApp/window/MainWindowController.h"
+#include "QuorvelApp/editors/outline/QXProjectOutlineController.h"
+#include "QuorvelApp/editors/pdfeditor/QXPDFEditionEditor.h"
+#include "QuorvelApp/window/main/MainWindowController.h"
 
-#include "QVAppKit/window/workspace/QXHistoryViewController.h"
+#include "QVAppKit/views/workspace/QXHistoryViewController.h"
 
 #include "platform/foundation/UserName.h"
 #include "platform/ui/itemviews/OutlineView.h"

@@ -5,14 +5,14 @@
 
 #include "PDFEditionBuildSupport.h"
 
-#include "QuorvelApp/pdfbook/QXPDFEditionRoles.h"
-#include "QuorvelApp/pdfeditor/QXPDFEditionEditor.h"
-#include "QuorvelApp/pdfview/QXPDFView.h"
-#include "QuorvelApp/textfile/QXStyledTextObject.h"
+#include "QuorvelApp/model/pdfbook/QXPDFEditionRoles.h"
+#include "QuorvelApp/editors/pdfeditor/QXPDFEditionEditor.h"
+#include "QuorvelApp/editors/pdfview/QXPDFView.h"
+#include "QuorvelApp/model/textfile/QXStyledTextObject.h"
 
-#include "QVAppKit/window/statusbar/QXPlacardView.h"
-#include "QVAppKit/window/statusbar/QXStatusOptions.h"
-#include "QVAppKit/window/workspace/QXSplitView.h"
+#include "QVAppKit/views/statusbar/QXPlacardView.h"
+#include "QVAppKit/views/statusbar/QXStatusOptions.h"
+#include "QVAppKit/views/workspace/QXSplitView.h"
 
 #include "QVWP/storage/QVStyledTextStorage.h"
 

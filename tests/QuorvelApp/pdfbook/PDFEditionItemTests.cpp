@@ -2,7 +2,7 @@
 
 #include "PDFEditionTestSupport.h"
 
-#include "QuorvelApp/textfile/QXStyledTextObject.h"
+#include "QuorvelApp/model/textfile/QXStyledTextObject.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include "PDFEditionTestSupport.h"
 
-#include "QuorvelApp/pdfbook/QXPDFEditionItem.h"
-#include "QuorvelApp/pdfbook/QXPDFEditionRoles.h"
-#include "QuorvelApp/pdfbook/QXPDFEditionTextRenderer.h"
-#include "QuorvelApp/textfile/QXStyledTextObject.h"
+#include "QuorvelApp/model/pdfbook/QXPDFEditionItem.h"
+#include "QuorvelApp/model/pdfbook/QXPDFEditionRoles.h"
+#include "QuorvelApp/model/pdfbook/QXPDFEditionTextRenderer.h"
+#include "QuorvelApp/model/textfile/QXStyledTextObject.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -3,9 +3,9 @@
 
 #include "PDFEditionTestSupport.h"
 
-#include "QuorvelApp/pdfbook/QXPDFEditionController.h"
-#include "QuorvelApp/pdfbook/QXPDFEditionTextRenderer.h"
-#include "QuorvelApp/textfile/QXStyledTextObject.h"
+#include "QuorvelApp/model/pdfbook/QXPDFEditionController.h"
+#include "QuorvelApp/model/pdfbook/QXPDFEditionTextRenderer.h"
+#include "QuorvelApp/model/textfile/QXStyledTextObject.h"
 
 #include "QVWP/layout/PrintInfo.h"
 #include "QVWP/layout/QVMasterPage.h"

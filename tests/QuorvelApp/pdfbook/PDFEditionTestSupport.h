@@ -3,8 +3,8 @@
 // A project for editions under test: a working copy in a temporary folder with a story model, an undo
 // manager that groups by hand, and the writes and item lookups a project document answers.
 
-#include "QuorvelApp/pdfbook/QXDigitalEditionHost.h"
-#include "QuorvelApp/pdfbook/QXPDFEdition.h"
+#include "QuorvelApp/model/pdfbook/QXDigitalEditionHost.h"
+#include "QuorvelApp/model/pdfbook/QXPDFEdition.h"
 
 #include "QVRDF/RDFConstants.h"
 #include "QVRDF/RDFModel.h"

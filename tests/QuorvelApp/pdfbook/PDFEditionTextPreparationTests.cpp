@@ -2,8 +2,8 @@
 
 #include "PDFEditionTestSupport.h"
 
-#include "QuorvelApp/pdfbook/QXPDFEditionController.h"
-#include "QuorvelApp/textfile/QXStyledTextObject.h"
+#include "QuorvelApp/model/pdfbook/QXPDFEditionController.h"
+#include "QuorvelApp/model/textfile/QXStyledTextObject.h"
 
 #include "QVWP/storage/QVStyledTextStorage.h"
 #include "QVWP/styles/QVStyle.h"

@@ -3,10 +3,10 @@
 
 #include "PDFEditionBuildSupport.h"
 
-#include "QuorvelApp/pdfbook/QXPDFEditionBuild.h"
-#include "QuorvelApp/pdfbook/QXPDFEditionRoles.h"
-#include "QuorvelApp/pdfbook/QXPDFEditionTextRenderer.h"
-#include "QuorvelApp/textfile/QXStyledTextObject.h"
+#include "QuorvelApp/model/pdfbook/QXPDFEditionBuild.h"
+#include "QuorvelApp/model/pdfbook/QXPDFEditionRoles.h"
+#include "QuorvelApp/model/pdfbook/QXPDFEditionTextRenderer.h"
+#include "QuorvelApp/model/textfile/QXStyledTextObject.h"
 
 #include "QVWP/storage/QVStyledTextStorage.h"
 

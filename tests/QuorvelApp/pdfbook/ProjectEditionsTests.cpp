@@ -1,8 +1,8 @@
 // The project's book editions: edition folders of the working copy opened once, kept and saved with the
 // project.
 
-#include "QuorvelApp/pdfbook/ProjectEditions.h"
-#include "QuorvelApp/pdfbook/QXPDFEdition.h"
+#include "QuorvelApp/model/pdfbook/ProjectEditions.h"
+#include "QuorvelApp/model/pdfbook/QXPDFEdition.h"
 
 #include "../document/ProjectTestSupport.h"
 

@@ -3,7 +3,7 @@
 // PDF documents for the viewer's tests: pages of given sizes (points), each with its number as a heading
 // and a blue square in its lower-left quarter, written by Qt's PDF writer.
 
-#include "QuorvelApp/pdfview/QXPDFDocument.h"
+#include "QuorvelApp/editors/pdfview/QXPDFDocument.h"
 
 #include <QBuffer>
 #include <QFont>

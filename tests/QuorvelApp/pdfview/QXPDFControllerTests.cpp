@@ -4,11 +4,11 @@
 
 #include "PDFViewTestSupport.h"
 
-#include "QuorvelApp/pdfview/QXPDFController.h"
-#include "QuorvelApp/pdfview/QXPDFView.h"
+#include "QuorvelApp/editors/pdfview/QXPDFController.h"
+#include "QuorvelApp/editors/pdfview/QXPDFView.h"
 
-#include "QVAppKit/themes/QXTheme.h"
-#include "QVAppKit/themes/QXThemeRegistry.h"
+#include "QVAppKit/views/themes/QXTheme.h"
+#include "QVAppKit/views/themes/QXThemeRegistry.h"
 
 #include "platform/text/Font.h"
 #include "platform/ui/menu/MenuItem.h"

@@ -4,7 +4,7 @@
 
 #include "PDFViewTestSupport.h"
 
-#include "QuorvelApp/pdfview/QXPDFDocument.h"
+#include "QuorvelApp/editors/pdfview/QXPDFDocument.h"
 
 #include <QFile>
 #include <QProcess>

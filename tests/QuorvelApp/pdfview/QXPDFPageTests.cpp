@@ -1,7 +1,7 @@
 // The guide record of a PDF page: which frames the guides draw for each shown box and destination, and
 // the boxes' fallbacks.
 
-#include "QuorvelApp/pdfview/QXPDFPage.h"
+#include "QuorvelApp/editors/pdfview/QXPDFPage.h"
 
 #include <gtest/gtest.h>
 

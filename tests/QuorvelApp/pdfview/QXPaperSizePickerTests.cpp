@@ -1,7 +1,7 @@
 // The paper size picker: the printer's formats sorted by name with the margins outside their imageable
 // areas, Choose handing over the selected row, and Cancel (or an empty list) choosing nothing.
 
-#include "QuorvelApp/pdfview/QXPaperSizePicker.h"
+#include "QuorvelApp/editors/pdfview/QXPaperSizePicker.h"
 
 #include <QListWidget>
 #include <QPushButton>

@@ -1,8 +1,8 @@
 #include "../shell/ShellTestSupport.h"
 
-#include "QuorvelApp/placards/QXToolbarStatusViewEditor.h"
+#include "QuorvelApp/editors/placards/QXToolbarStatusViewEditor.h"
 
-#include "QVAppKit/window/statusbar/QXStatusOptions.h"
+#include "QVAppKit/views/statusbar/QXStatusOptions.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/window/Window.h"

@@ -3,10 +3,10 @@
 
 #include "../document/ProjectTestSupport.h"
 
-#include "QuorvelApp/plugins/ProjectPlugins.h"
+#include "QuorvelApp/model/plugins/ProjectPlugins.h"
 #include "plugins/StorySheetPlugins.h"
 
-#include "QVAppKit/project/plugins/QVPlugin.h"
+#include "QVAppKit/model/plugins/QVPlugin.h"
 #include "QVRDF/RDFConstants.h"
 #include "platform/foundation/ClassRegistry.h"
 

@@ -4,14 +4,14 @@
 
 #include "../items/ItemsTestSupport.h"
 
-#include "QuorvelApp/plugins/ProjectPlugins.h"
+#include "QuorvelApp/model/plugins/ProjectPlugins.h"
 #include "plugins/CharacterController.h"
 #include "plugins/PlotPointController.h"
 #include "plugins/SectionController.h"
 #include "plugins/StorySheetPlugin.h"
 
-#include "QVAppKit/editor/rollover/QXRolloverTextView.h"
-#include "QVAppKit/sheets/QVPropertyListObjectElement.h"
+#include "QVAppKit/editors/editor/rollover/QXRolloverTextView.h"
+#include "QVAppKit/editors/sheets/QVPropertyListObjectElement.h"
 #include "QVRDF/RDFQuorvelObject.h"
 #include "QVWP/storage/QVXMLStorage.h"
 #include "platform/foundation/LocalizedString.h"

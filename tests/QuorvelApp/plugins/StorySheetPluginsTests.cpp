@@ -4,10 +4,10 @@
 
 #include "../items/ItemsTestSupport.h"
 
-#include "QuorvelApp/editors/ProjectItemIcons.h"
-#include "QuorvelApp/items/ProjectItemTypes.h"
-#include "QuorvelApp/shell/ChromeResolver.h"
-#include "QuorvelApp/plugins/ProjectPlugins.h"
+#include "QuorvelApp/model/resources/ProjectItemIcons.h"
+#include "QuorvelApp/model/items/ProjectItemTypes.h"
+#include "QuorvelApp/model/resources/ChromeResolver.h"
+#include "QuorvelApp/model/plugins/ProjectPlugins.h"
 #include "plugins/CharacterPlugin.h"
 #include "plugins/ManuscriptPlugin.h"
 #include "plugins/PlotPlugin.h"

@@ -1,6 +1,6 @@
 #include "../shell/ShellTestSupport.h"
 
-#include "QuorvelApp/preferences/QuorvelThemePreferencePaneExtension.h"
+#include "QuorvelApp/shell/preferences/QuorvelThemePreferencePaneExtension.h"
 
 #include "platform/text/Color.h"
 

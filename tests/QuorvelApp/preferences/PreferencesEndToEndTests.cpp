@@ -6,12 +6,12 @@
 #include "../shell/ShellTestSupport.h"
 #include "../window/WindowTestSupport.h"
 
-#include "QuorvelApp/outline/QXProjectOutlineController.h"
-#include "QuorvelApp/preferences/QXPreferencesController.h"
-#include "QuorvelApp/window/ProjectSidebarController.h"
+#include "QuorvelApp/editors/outline/QXProjectOutlineController.h"
+#include "QuorvelApp/shell/preferences/QXPreferencesController.h"
+#include "QuorvelApp/window/main/ProjectSidebarController.h"
 
-#include "QVAppKit/pages/textpages/QVPageController.h"
-#include "QVAppKit/window/workspace/QXHistoryViewController.h"
+#include "QVAppKit/editors/pages/textpages/QVPageController.h"
+#include "QVAppKit/views/workspace/QXHistoryViewController.h"
 
 #include "platform/ui/itemviews/OutlineView.h"
 #include "platform/ui/responder/Application.h"
@@ -19,7 +19,7 @@
 #include "platform/ui/textview/TextView.h"
 #include "platform/ui/views/ToolbarItem.h"
 
-#include "QVAppKit/themes/QXThemeRegistry.h"
+#include "QVAppKit/views/themes/QXThemeRegistry.h"
 
 #include "platform/ui/views/NamedColors.h"
 #include "platform/ui/views/ViewAnimation.h"

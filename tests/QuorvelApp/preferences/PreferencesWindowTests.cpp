@@ -1,9 +1,9 @@
 #include "../shell/ShellTestSupport.h"
 
-#include "QuorvelApp/preferences/QXPreferencesController.h"
-#include "QuorvelApp/preferences/QuorvelUIPreferencePaneExtension.h"
-#include "QuorvelApp/shell/QXCrashReporter.h"
-#include "QuorvelApp/shell/SoftwareUpdateService.h"
+#include "QuorvelApp/shell/preferences/QXPreferencesController.h"
+#include "QuorvelApp/shell/preferences/QuorvelUIPreferencePaneExtension.h"
+#include "QuorvelApp/shell/app/QXCrashReporter.h"
+#include "QuorvelApp/shell/app/SoftwareUpdateService.h"
 
 #include "platform/ui/responder/Application.h"
 #include "platform/ui/views/ToolbarItem.h"

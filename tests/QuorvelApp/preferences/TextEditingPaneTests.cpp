@@ -1,10 +1,10 @@
 #include "../shell/ShellTestSupport.h"
 #include "support/BlockingFiles.h"
 
-#include "QuorvelApp/preferences/QXSnippetFormatter.h"
-#include "QuorvelApp/preferences/QuorvelTextEditingPreferencePaneExtension.h"
+#include "QuorvelApp/shell/preferences/QXSnippetFormatter.h"
+#include "QuorvelApp/shell/preferences/QuorvelTextEditingPreferencePaneExtension.h"
 
-#include "QVAppKit/editor/snippets/QXSnippetController.h"
+#include "QVAppKit/editors/editor/snippets/QXSnippetController.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,11 +1,11 @@
 #include "../document/ProjectTestSupport.h"
 
-#include "QuorvelApp/search/ProjectSearch.h"
-#include "QuorvelApp/search/SearchHits.h"
+#include "QuorvelApp/model/search/ProjectSearch.h"
+#include "QuorvelApp/model/search/SearchHits.h"
 
-#include "QuorvelApp/textfile/QXStyledTextObject.h"
-#include "QVAppKit/nativeformat/QVTextStorageODFAdditions.h"
-#include "QVAppKit/project/search/QVSearchController.h"
+#include "QuorvelApp/model/textfile/QXStyledTextObject.h"
+#include "QVAppKit/model/nativeformat/QVTextStorageODFAdditions.h"
+#include "QVAppKit/views/search/QVSearchController.h"
 #include "QVWP/storage/QVStyledTextStorage.h"
 #include "QVWP/styles/QVStyle.h"
 #include "QVWP/stylesheets/QVStylesheet.h"

@@ -1,8 +1,8 @@
 #include "ShellTestSupport.h"
 #include "../../support/LogCapture.h"
 
-#include "QuorvelApp/shell/ChromeProtocol.h"
-#include "QuorvelApp/shell/ChromeResolver.h"
+#include "QuorvelApp/shell/app/ChromeProtocol.h"
+#include "QuorvelApp/model/resources/ChromeResolver.h"
 #include "support/TestSourceDir.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "ShellTestSupport.h"
 
-#include "QuorvelApp/shell/CrashLogFolder.h"
+#include "QuorvelApp/shell/app/CrashLogFolder.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

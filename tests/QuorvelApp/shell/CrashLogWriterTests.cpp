@@ -1,8 +1,8 @@
 #include "ShellTestSupport.h"
 
-#include "QuorvelApp/shell/CrashLogFolder.h"
-#include "QuorvelApp/shell/CrashLogWriter.h"
-#include "QuorvelApp/shell/CrashReport.h"
+#include "QuorvelApp/shell/app/CrashLogFolder.h"
+#include "QuorvelApp/shell/app/CrashLogWriter.h"
+#include "QuorvelApp/shell/app/CrashReport.h"
 
 #include "platform/foundation/Exception.h"
 

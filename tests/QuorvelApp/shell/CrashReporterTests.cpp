@@ -1,7 +1,7 @@
 #include "ShellTestSupport.h"
 
-#include "QuorvelApp/shell/CrashReport.h"
-#include "QuorvelApp/shell/QXCrashReporter.h"
+#include "QuorvelApp/shell/app/CrashReport.h"
+#include "QuorvelApp/shell/app/QXCrashReporter.h"
 
 #include "platform/ui/window/Window.h"
 

@@ -6,8 +6,8 @@
 #include "ShellTestSupport.h"
 #include "../window/WindowTestSupport.h"
 
-#include "QuorvelApp/templates/QXSaveAsTemplateController.h"
-#include "QuorvelApp/templates/TemplateLibrary.h"
+#include "QuorvelApp/window/templates/QXSaveAsTemplateController.h"
+#include "QuorvelApp/model/templates/TemplateLibrary.h"
 
 #include "QVRDF/RDFModel.h"
 

@@ -1,9 +1,9 @@
 // The program's own editors by kind, and the services the program hands its documents carry them whatever
 // the standard makers are.
 
-#include "QuorvelApp/document/DocumentServices.h"
-#include "QuorvelApp/shell/ApplicationServices.h"
-#include "QuorvelApp/shell/ProgramEditorMakers.h"
+#include "QuorvelApp/model/document/DocumentServices.h"
+#include "QuorvelApp/shell/app/ApplicationServices.h"
+#include "QuorvelApp/shell/app/ProgramEditorMakers.h"
 
 #include <gtest/gtest.h>
 

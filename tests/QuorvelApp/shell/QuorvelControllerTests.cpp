@@ -1,8 +1,9 @@
 #include "ShellTestSupport.h"
 
-#include "QuorvelApp/shell/QuorvelAdditions.h"
-#include "QuorvelApp/shell/QuorvelMainMenu.h"
-#include "QVAppKit/themes/QXThemeRegistry.h"
+#include "QuorvelApp/shell/app/QuorvelAdditions.h"
+#include "QuorvelApp/window/main/QuorvelMainMenu.h"
+#include "QVAppKit/editors/editor/styled/QVStyledPageController.h"
+#include "QVAppKit/views/themes/QXThemeRegistry.h"
 #include "platform/ui/menu/Menu.h"
 #include "platform/ui/menu/MenuItem.h"
 #include "platform/ui/responder/Application.h"
@@ -193,7 +194,7 @@ TEST_F(Launch, QuitClosesTemplatePickersBeforeTerminating)
 {
     auto controller = makeController();
     const qv::Object* sender = nullptr;
-    qv::NotificationCenter::defaultCenter().addObserver(this, CloseTemplatePickers, nullptr, [&](const qv::Notification& note) {
+    qv::NotificationCenter::defaultCenter().addObserver(this, QVCloseTemplatePickersNotification, nullptr, [&](const qv::Notification& note) {
         sender = note.object.get();
         host.calls << QStringLiteral("closePickers");
         EXPECT_TRUE(note.userInfo.isEmpty());
@@ -248,7 +249,7 @@ TEST_F(Launch, TheControllerEndsEveryResponderChainAndAnswersQuitAboutAndCredits
     host.calls.removeLast();
 
     // Quit goes through the delegate, so the template pickers close first.
-    qv::NotificationCenter::defaultCenter().addObserver(this, CloseTemplatePickers, nullptr,
+    qv::NotificationCenter::defaultCenter().addObserver(this, QVCloseTemplatePickersNotification, nullptr,
         [&](const qv::Notification&) { host.calls << QStringLiteral("closePickers"); });
     EXPECT_TRUE(qv::Application::shared().sendAction(QStringLiteral("terminate"), nullptr, nullptr));
     qv::NotificationCenter::defaultCenter().removeObserver(this);

@@ -1,6 +1,6 @@
 #include "ShellTestSupport.h"
 
-#include "QuorvelApp/shell/SoftwareUpdateService.h"
+#include "QuorvelApp/shell/app/SoftwareUpdateService.h"
 
 namespace {
 

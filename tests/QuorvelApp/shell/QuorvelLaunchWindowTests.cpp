@@ -1,4 +1,4 @@
-#include "QuorvelApp/shell/QuorvelLaunchWindow.h"
+#include "QuorvelApp/shell/app/QuorvelLaunchWindow.h"
 
 #include <gtest/gtest.h>
 

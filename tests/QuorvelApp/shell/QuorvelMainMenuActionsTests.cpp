@@ -1,10 +1,10 @@
 // The Format menu's text tools run the document actions on the focused text view through the action
 // sheet, as a user chooses them.
 
-#include "QuorvelApp/shell/QuorvelMainMenu.h"
+#include "QuorvelApp/window/main/QuorvelMainMenu.h"
 
-#include "QVAppKit/project/actions/QVActionPreferencesController.h"
-#include "QVAppKit/editor/rollover/QXRolloverTextView.h"
+#include "QVAppKit/editors/actions/QVActionPreferencesController.h"
+#include "QVAppKit/editors/editor/rollover/QXRolloverTextView.h"
 
 #include "platform/foundation/UndoManager.h"
 #include "platform/ui/menu/Menu.h"

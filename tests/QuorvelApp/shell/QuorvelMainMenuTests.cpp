@@ -1,4 +1,4 @@
-#include "QuorvelApp/shell/QuorvelMainMenu.h"
+#include "QuorvelApp/window/main/QuorvelMainMenu.h"
 #include "support/RenderFolder.h"
 
 #include "platform/ui/menu/Menu.h"

@@ -1,4 +1,4 @@
-#include "QuorvelApp/shell/QuorvelURLExtensions.h"
+#include "QuorvelApp/shell/app/QuorvelURLExtensions.h"
 
 #include <gtest/gtest.h>
 

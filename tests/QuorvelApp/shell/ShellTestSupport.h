@@ -3,9 +3,9 @@
 // A private world for one start-up test: data and state homes in a scratch folder, a user-defaults store
 // of its own with the program's initial values, and a host that records what the delegate asks for.
 
-#include "QuorvelApp/shell/QuorvelController.h"
-#include "QuorvelApp/shell/QuorvelControllerHost.h"
-#include "QuorvelApp/shell/QuorvelDefaults.h"
+#include "QuorvelApp/shell/app/QuorvelController.h"
+#include "QuorvelApp/shell/app/QuorvelControllerHost.h"
+#include "QuorvelApp/shell/app/QuorvelDefaults.h"
 
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/UserDefaultsController.h"

@@ -3,9 +3,9 @@
 
 #include "ShellTestSupport.h"
 
-#include "QVAppKit/editor/rollover/QXRolloverTextView.h"
-#include "QVAppKit/pages/textpages/QVPageController.h"
-#include "QVAppKit/pages/textpages/QXScalingScrollView.h"
+#include "QVAppKit/editors/editor/rollover/QXRolloverTextView.h"
+#include "QVAppKit/editors/pages/textpages/QVPageController.h"
+#include "QVAppKit/editors/pages/textpages/QXScalingScrollView.h"
 
 #include "platform/text/TextStorage.h"
 #include "platform/ui/menu/MenuItem.h"

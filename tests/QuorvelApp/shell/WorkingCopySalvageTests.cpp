@@ -1,12 +1,12 @@
 #include "ShellTestSupport.h"
 
-#include "QuorvelApp/shell/RunningInstances.h"
-#include "QuorvelApp/shell/WorkingCopySalvage.h"
+#include "QuorvelApp/shell/app/RunningInstances.h"
+#include "QuorvelApp/shell/app/WorkingCopySalvage.h"
 
-#include "QuorvelApp/document/QuorvelDocument.h"
+#include "QuorvelApp/model/document/QuorvelDocument.h"
 #include "platform/foundation/FileMarks.h"
 
-#include "QVAppKit/project/files/QVAppKitExtensions.h"
+#include "QVAppKit/model/files/QVAppKitExtensions.h"
 #include "QVWP/util/QVWPFileManagerAdditions.h"
 
 #include <QDir>

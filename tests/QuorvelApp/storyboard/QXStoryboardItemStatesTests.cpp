@@ -2,7 +2,7 @@
 // keys set on a card that has no state yet; the look-ups follow the stored list as it is read, replaced
 // and set, and the list keeps its stored form.
 
-#include "QuorvelApp/storyboard/QXStoryboardItemStates.h"
+#include "QuorvelApp/editors/storyboard/QXStoryboardItemStates.h"
 
 #include <gtest/gtest.h>
 

@@ -6,17 +6,17 @@
 
 #include "StoryboardWindowSupport.h"
 
-#include "QuorvelApp/items/ProjectItemEdits.h"
-#include "QuorvelApp/items/ProjectItemTypes.h"
-#include "QuorvelApp/outlineeditor/QXOutlineController.h"
-#include "QuorvelApp/storyboard/QXStoryboardCommandBar.h"
+#include "QuorvelApp/model/items/ProjectItemEdits.h"
+#include "QuorvelApp/model/items/ProjectItemTypes.h"
+#include "QuorvelApp/editors/outlineeditor/QXOutlineController.h"
+#include "QuorvelApp/editors/storyboard/QXStoryboardCommandBar.h"
 
-#include "QVAppKit/pages/textpages/QVPageController.h"
-#include "QVAppKit/pages/textpages/QXScalingScrollView.h"
-#include "QVAppKit/themes/QXUITheme.h"
+#include "QVAppKit/editors/pages/textpages/QVPageController.h"
+#include "QVAppKit/editors/pages/textpages/QXScalingScrollView.h"
+#include "QVAppKit/views/themes/QXUITheme.h"
 
-#include "QVAppKit/themes/QXTheme.h"
-#include "QVAppKit/themes/QXThemeRegistry.h"
+#include "QVAppKit/views/themes/QXTheme.h"
+#include "QVAppKit/views/themes/QXThemeRegistry.h"
 
 #include <QDir>
 #include <QNativeGestureEvent>

@@ -5,13 +5,13 @@
 
 #include "StoryboardWindowSupport.h"
 
-#include "QuorvelApp/storyboard/QXStoryboardFormatInspector.h"
-#include "QuorvelApp/storyboard/QXStoryboardItemStates.h"
+#include "QuorvelApp/editors/storyboard/QXStoryboardFormatInspector.h"
+#include "QuorvelApp/editors/storyboard/QXStoryboardItemStates.h"
 
-#include "QVAppKit/boards/QVIconItemContainer.h"
-#include "QVAppKit/boards/QVPhotoItemContainer.h"
-#include "QVAppKit/boards/QVStackCell.h"
-#include "QVAppKit/boards/QVStackViewItemRegistry.h"
+#include "QVAppKit/editors/boards/QVIconItemContainer.h"
+#include "QVAppKit/editors/boards/QVPhotoItemContainer.h"
+#include "QVAppKit/editors/boards/QVStackCell.h"
+#include "QVAppKit/editors/boards/QVStackViewItemRegistry.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PropertyListSerialization.h"
 

@@ -5,8 +5,8 @@
 
 #include "StoryboardWindowSupport.h"
 
-#include "QuorvelApp/imports/ProjectImports.h"
-#include "QuorvelApp/items/ProjectItemTypes.h"
+#include "QuorvelApp/model/imports/ProjectImports.h"
+#include "QuorvelApp/model/items/ProjectItemTypes.h"
 
 #include "QVRDF/RDFConstants.h"
 #include "platform/ui/itemviews/Pasteboard.h"

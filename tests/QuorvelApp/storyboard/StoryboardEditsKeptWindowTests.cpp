@@ -6,15 +6,15 @@
 
 #include "StoryboardWindowSupport.h"
 
-#include "QuorvelApp/storyboard/QXResourceStoryboardController.h"
-#include "QuorvelApp/storyboard/QXStoryboardFormatInspector.h"
+#include "QuorvelApp/editors/storyboard/QXResourceStoryboardController.h"
+#include "QuorvelApp/editors/storyboard/QXStoryboardFormatInspector.h"
 
-#include "QVAppKit/boards/QVCardItemContainer.h"
-#include "QVAppKit/boards/QVImageFileView.h"
-#include "QVAppKit/boards/QVImageItemContainer.h"
-#include "QVAppKit/boards/QVNoteItemContainer.h"
-#include "QVAppKit/boards/QVPhotoItemContainer.h"
-#include "QVAppKit/boards/QVStackCell.h"
+#include "QVAppKit/editors/boards/QVCardItemContainer.h"
+#include "QVAppKit/editors/boards/QVImageFileView.h"
+#include "QVAppKit/editors/boards/QVImageItemContainer.h"
+#include "QVAppKit/editors/boards/QVNoteItemContainer.h"
+#include "QVAppKit/editors/boards/QVPhotoItemContainer.h"
+#include "QVAppKit/editors/boards/QVStackCell.h"
 #include "QVRDF/RDFConstants.h"
 
 #include <QComboBox>

@@ -3,11 +3,11 @@
 
 #include "StoryboardWindowSupport.h"
 
-#include "QuorvelApp/fileinspectors/QXProjectInspector.h"
-#include "QuorvelApp/fileinspectors/QXSheetFileInspector.h"
-#include "QuorvelApp/fileinspectors/QXTextFileInspector.h"
-#include "QuorvelApp/folderview/QXFolderInspector.h"
-#include "QuorvelApp/items/ProjectItemTypes.h"
+#include "QuorvelApp/editors/fileinspectors/QXProjectInspector.h"
+#include "QuorvelApp/editors/fileinspectors/QXSheetFileInspector.h"
+#include "QuorvelApp/editors/fileinspectors/QXTextFileInspector.h"
+#include "QuorvelApp/editors/folderview/QXFolderInspector.h"
+#include "QuorvelApp/model/items/ProjectItemTypes.h"
 
 #include "QVAppKit/window/inspectors/QXInspectorController.h"
 

@@ -3,11 +3,11 @@
 
 #include "StoryboardWindowSupport.h"
 
-#include "QuorvelApp/outlineeditor/QXOutlineController.h"
-#include "QuorvelApp/storyboard/QXStoryboardFormatInspector.h"
+#include "QuorvelApp/editors/outlineeditor/QXOutlineController.h"
+#include "QuorvelApp/editors/storyboard/QXStoryboardFormatInspector.h"
 
-#include "QVAppKit/boards/QVNoteItemContainer.h"
-#include "QVAppKit/boards/QVStackViewItemRegistry.h"
+#include "QVAppKit/editors/boards/QVNoteItemContainer.h"
+#include "QVAppKit/editors/boards/QVStackViewItemRegistry.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -5,7 +5,7 @@
 
 #include "StoryboardWindowSupport.h"
 
-#include "QuorvelApp/storyboard/QXStoryboardItemStates.h"
+#include "QuorvelApp/editors/storyboard/QXStoryboardItemStates.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>

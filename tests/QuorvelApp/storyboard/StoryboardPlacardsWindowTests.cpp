@@ -4,14 +4,14 @@
 
 #include "StoryboardWindowSupport.h"
 
-#include "QuorvelApp/items/ProjectItemEdits.h"
-#include "QuorvelApp/items/ProjectItemTypes.h"
-#include "QuorvelApp/placards/QXOptionPlacards.h"
-#include "QuorvelApp/storyboard/QXStoryboardPlacards.h"
+#include "QuorvelApp/model/items/ProjectItemEdits.h"
+#include "QuorvelApp/model/items/ProjectItemTypes.h"
+#include "QuorvelApp/editors/placards/QXOptionPlacards.h"
+#include "QuorvelApp/editors/storyboard/QXStoryboardPlacards.h"
 
-#include "QVAppKit/window/statusbar/QXPlacardView.h"
-#include "QVAppKit/window/statusbar/QXStatusOptions.h"
-#include "QVAppKit/window/statusbar/QXToolbarStatusView.h"
+#include "QVAppKit/views/statusbar/QXPlacardView.h"
+#include "QVAppKit/views/statusbar/QXStatusOptions.h"
+#include "QVAppKit/views/statusbar/QXToolbarStatusView.h"
 
 #include "platform/ui/menu/KeyEquivalent.h"
 #include "platform/ui/menu/Menu.h"

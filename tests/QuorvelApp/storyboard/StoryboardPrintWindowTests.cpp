@@ -3,9 +3,9 @@
 
 #include "StoryboardWindowSupport.h"
 
-#include "QuorvelApp/items/ProjectItemEdits.h"
-#include "QuorvelApp/items/ProjectItemTypes.h"
-#include "QuorvelApp/storyboard/QXStoryboardPhotos.h"
+#include "QuorvelApp/model/items/ProjectItemEdits.h"
+#include "QuorvelApp/model/items/ProjectItemTypes.h"
+#include "QuorvelApp/editors/storyboard/QXStoryboardPhotos.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 // Where printed cards go on the page, and the print options kept in the user's defaults.
 
-#include "QuorvelApp/storyboard/QXStoryboardPrintingLayout.h"
-#include "QuorvelApp/storyboard/QXStoryboardPrintingOptions.h"
+#include "QuorvelApp/editors/storyboard/QXStoryboardPrintingLayout.h"
+#include "QuorvelApp/editors/storyboard/QXStoryboardPrintingOptions.h"
 
 #include "platform/foundation/UserDefaults.h"
 

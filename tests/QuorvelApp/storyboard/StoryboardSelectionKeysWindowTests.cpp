@@ -5,7 +5,7 @@
 
 #include "StoryboardWindowSupport.h"
 
-#include "QuorvelApp/items/ProjectItemEdits.h"
+#include "QuorvelApp/model/items/ProjectItemEdits.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>

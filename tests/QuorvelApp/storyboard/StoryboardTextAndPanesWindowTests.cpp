@@ -5,10 +5,10 @@
 
 #include "StoryboardWindowSupport.h"
 
-#include "QuorvelApp/document/ProjectSessions.h"
-#include "QuorvelApp/goals/QXGoalViewController.h"
-#include "QuorvelApp/goals/QXGoalsPopover.h"
-#include "QuorvelApp/window/MainWindowController.h"
+#include "QuorvelApp/model/document/ProjectSessions.h"
+#include "QuorvelApp/window/goals/QXGoalViewController.h"
+#include "QuorvelApp/window/goals/QXGoalsPopover.h"
+#include "QuorvelApp/window/main/MainWindowController.h"
 
 #include "QVWP/sessions/QXSession.h"
 

@@ -3,12 +3,12 @@
 
 #include "StoryboardWindowSupport.h"
 
-#include "QuorvelApp/items/ProjectItemEdits.h"
-#include "QuorvelApp/storyboard/QXStoryboardItemStates.h"
+#include "QuorvelApp/model/items/ProjectItemEdits.h"
+#include "QuorvelApp/editors/storyboard/QXStoryboardItemStates.h"
 
-#include "QVAppKit/boards/QVPhotoItemContainer.h"
-#include "QVAppKit/boards/QVPhotoView.h"
-#include "QVAppKit/boards/QVStackViewItemRegistry.h"
+#include "QVAppKit/editors/boards/QVPhotoItemContainer.h"
+#include "QVAppKit/editors/boards/QVPhotoView.h"
+#include "QVAppKit/editors/boards/QVStackViewItemRegistry.h"
 #include "QVRDF/RDFConstants.h"
 
 namespace storyboardtest {

@@ -5,11 +5,11 @@
 #include "../shell/ShellTestSupport.h"
 #include "../window/WindowTestSupport.h"
 
-#include "QuorvelApp/document/ProjectSessions.h"
-#include "QuorvelApp/outline/QXProjectOutlineController.h"
-#include "QuorvelApp/templates/TemplateLibrary.h"
-#include "QuorvelApp/textfile/QXStyledTextObject.h"
-#include "QuorvelApp/window/ProjectSidebarController.h"
+#include "QuorvelApp/model/document/ProjectSessions.h"
+#include "QuorvelApp/editors/outline/QXProjectOutlineController.h"
+#include "QuorvelApp/model/templates/TemplateLibrary.h"
+#include "QuorvelApp/model/textfile/QXStyledTextObject.h"
+#include "QuorvelApp/window/main/ProjectSidebarController.h"
 
 #include "QVRDF/RDFConstants.h"
 #include "QVRDF/RDFModel.h"

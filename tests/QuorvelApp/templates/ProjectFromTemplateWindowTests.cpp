@@ -6,10 +6,10 @@
 #include "TemplateChooserSupport.h"
 #include "../window/WindowTestSupport.h"
 
-#include "QuorvelApp/document/ProjectSessions.h"
-#include "QuorvelApp/templates/QXTemplateController.h"
-#include "QuorvelApp/templates/TemplateLibrary.h"
-#include "QuorvelApp/window/ProjectWindowLayout.h"
+#include "QuorvelApp/model/document/ProjectSessions.h"
+#include "QuorvelApp/editors/templates/QXTemplateController.h"
+#include "QuorvelApp/model/templates/TemplateLibrary.h"
+#include "QuorvelApp/window/main/ProjectWindowLayout.h"
 
 #include "QVRDF/RDFModel.h"
 

@@ -5,11 +5,11 @@
 #include "TemplateChooserSupport.h"
 #include "../window/WindowTestSupport.h"
 
-#include "QuorvelApp/outline/QXProjectOutlineController.h"
-#include "QuorvelApp/templates/QXSaveAsTemplateController.h"
-#include "QuorvelApp/templates/QXTemplateController.h"
-#include "QuorvelApp/textfile/QXStyledTextObject.h"
-#include "QuorvelApp/window/ProjectSidebarController.h"
+#include "QuorvelApp/editors/outline/QXProjectOutlineController.h"
+#include "QuorvelApp/window/templates/QXSaveAsTemplateController.h"
+#include "QuorvelApp/editors/templates/QXTemplateController.h"
+#include "QuorvelApp/model/textfile/QXStyledTextObject.h"
+#include "QuorvelApp/window/main/ProjectSidebarController.h"
 
 #include "QVRDF/RDFModel.h"
 

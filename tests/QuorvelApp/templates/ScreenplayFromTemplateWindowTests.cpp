@@ -7,9 +7,9 @@
 #include "../window/TextEditorWindowSupport.h"
 #include "TemplateChooserSupport.h"
 
-#include "QuorvelApp/shell/QuorvelDefaults.h"
-#include "QuorvelApp/templates/QXTemplateController.h"
-#include "QuorvelApp/templates/TemplateLibrary.h"
+#include "QuorvelApp/shell/app/QuorvelDefaults.h"
+#include "QuorvelApp/editors/templates/QXTemplateController.h"
+#include "QuorvelApp/model/templates/TemplateLibrary.h"
 
 #include "platform/foundation/UserDefaultsController.h"
 

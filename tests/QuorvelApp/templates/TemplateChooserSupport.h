@@ -3,7 +3,7 @@
 // Clicking the template chooser's cards as a writer does: a press and release on the card list at the
 // card's centre (delivered to the list itself, so a card scrolled out of sight is reached too).
 
-#include "QuorvelApp/templates/QXTemplateController.h"
+#include "QuorvelApp/editors/templates/QXTemplateController.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -1,12 +1,12 @@
 #include "../shell/ShellTestSupport.h"
 #include "TemplateChooserSupport.h"
 
-#include "QuorvelApp/folderview/QXFolderCardView.h"
-#include "QuorvelApp/templates/QXSaveAsTemplateController.h"
-#include "QuorvelApp/templates/QXTemplateController.h"
-#include "QuorvelApp/templates/TemplateFiles.h"
+#include "QuorvelApp/editors/folderview/QXFolderCardView.h"
+#include "QuorvelApp/window/templates/QXSaveAsTemplateController.h"
+#include "QuorvelApp/editors/templates/QXTemplateController.h"
+#include "QuorvelApp/model/templates/TemplateFiles.h"
 
-#include "QVAppKit/themes/views/QXDividerTextCell.h"
+#include "QVAppKit/views/themes/views/QXDividerTextCell.h"
 #include "QVRDF/RDFConstants.h"
 #include "QVWP/util/QVWPFileManagerAdditions.h"
 #include "platform/foundation/JSONSerialization.h"

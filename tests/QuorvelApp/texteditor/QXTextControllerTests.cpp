@@ -5,8 +5,8 @@
 
 #include "TextEditorTestSupport.h"
 
-#include "QuorvelApp/editors/QXUnsupportedResourceController.h"
-#include "QuorvelApp/items/ProjectItemTypes.h"
+#include "QuorvelApp/editors/factory/QXUnsupportedResourceController.h"
+#include "QuorvelApp/model/items/ProjectItemTypes.h"
 
 #include "QVRDF/RDFConstants.h"
 #include "QVRDF/RDFNote.h"

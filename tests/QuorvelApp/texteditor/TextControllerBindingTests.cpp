@@ -5,9 +5,9 @@
 
 #include "TextEditorTestSupport.h"
 
-#include "QuorvelApp/texteditor/QXTextEditorMakers.h"
+#include "QuorvelApp/editors/texteditor/QXTextEditorMakers.h"
 
-#include "QVAppKit/project/plugins/QVPlugin.h"
+#include "QVAppKit/model/plugins/QVPlugin.h"
 
 #include "QVRDF/RDFConstants.h"
 #include "QVWP/layout/QVMasterPage.h"

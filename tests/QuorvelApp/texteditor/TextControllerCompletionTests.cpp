@@ -4,9 +4,9 @@
 
 #include "TextEditorTestSupport.h"
 
-#include "QVAppKit/editor/rollover/QXRolloverTextView.h"
-#include "QVAppKit/editor/styled/QVCompletionFeature.h"
-#include "QuorvelApp/textfile/QXStyledTextObject.h"
+#include "QVAppKit/editors/editor/rollover/QXRolloverTextView.h"
+#include "QVAppKit/editors/editor/styled/QVCompletionFeature.h"
+#include "QuorvelApp/model/textfile/QXStyledTextObject.h"
 #include "QVWP/controllers/QVCompletionController.h"
 #include "QVRDF/RDFConstants.h"
 #include "QVWP/text/QVAttributeNames.h"

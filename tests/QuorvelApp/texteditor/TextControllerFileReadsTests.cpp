@@ -8,10 +8,10 @@
 
 #include "support/BlockingFiles.h"
 
-#include "QuorvelApp/items/ProjectImages.h"
-#include "QuorvelApp/items/ProjectItemTypes.h"
+#include "QuorvelApp/model/items/ProjectImages.h"
+#include "QuorvelApp/model/items/ProjectItemTypes.h"
 
-#include "QVAppKit/editor/attachments/QXResizableTextAttachmentCell.h"
+#include "QVAppKit/editors/editor/attachments/QXResizableTextAttachmentCell.h"
 #include "QVRDF/RDFConstants.h"
 
 #include "platform/text/AttributeNames.h"

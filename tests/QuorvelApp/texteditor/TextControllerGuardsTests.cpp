@@ -4,10 +4,10 @@
 
 #include "TextEditorTestSupport.h"
 
-#include "QuorvelApp/texteditor/QXTextEditorMakers.h"
+#include "QuorvelApp/editors/texteditor/QXTextEditorMakers.h"
 
-#include "QVAppKit/editor/rollover/QXRolloverTextView.h"
-#include "QVAppKit/editor/styled/QVCommandInvocation.h"
+#include "QVAppKit/editors/editor/rollover/QXRolloverTextView.h"
+#include "QVAppKit/editors/editor/styled/QVCommandInvocation.h"
 #include "QVWP/text/QVAttributeNames.h"
 #include "QVWP/textobjects/QVOutline.h"
 #include "QVWP/textobjects/QXTextMarker.h"

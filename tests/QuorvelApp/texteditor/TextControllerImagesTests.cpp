@@ -5,10 +5,10 @@
 
 #include "TextEditorTestSupport.h"
 
-#include "QuorvelApp/items/ProjectItemTypes.h"
+#include "QuorvelApp/model/items/ProjectItemTypes.h"
 
-#include "QVAppKit/editor/attachments/QXResizableTextAttachmentCell.h"
-#include "QVAppKit/editor/imagecells/QXImageResizeTracker.h"
+#include "QVAppKit/editors/editor/attachments/QXResizableTextAttachmentCell.h"
+#include "QVAppKit/editors/editor/imagecells/QXImageResizeTracker.h"
 #include "QVRDF/RDFConstants.h"
 
 #include "platform/foundation/UndoManager.h"

@@ -5,15 +5,15 @@
 
 #include "TextEditorTestSupport.h"
 
-#include "QuorvelApp/fileinspectors/QXTextFileInspector.h"
-#include "QuorvelApp/textfile/QXStyledTextObject.h"
+#include "QuorvelApp/editors/fileinspectors/QXTextFileInspector.h"
+#include "QuorvelApp/model/textfile/QXStyledTextObject.h"
 
 #include "QVAppKit/window/inspectors/QXCommentInspector.h"
 #include "QVAppKit/window/inspectors/QXInspectorController.h"
 #include "QVAppKit/window/inspectors/QXTextFormatInspector.h"
-#include "QVAppKit/window/statusbar/QXPlacardView.h"
-#include "QVAppKit/window/statusbar/QXStatusOptions.h"
-#include "QVAppKit/window/statusbar/QXToolbarStatusView.h"
+#include "QVAppKit/views/statusbar/QXPlacardView.h"
+#include "QVAppKit/views/statusbar/QXStatusOptions.h"
+#include "QVAppKit/views/statusbar/QXToolbarStatusView.h"
 
 #include "QVWP/text/QVAttributeNames.h"
 #include "QVRDF/RDFResource.h"

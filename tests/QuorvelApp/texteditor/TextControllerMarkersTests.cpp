@@ -6,9 +6,9 @@
 
 #include "TextEditorTestSupport.h"
 
-#include "QuorvelApp/textfile/QXStyledTextObject.h"
+#include "QuorvelApp/model/textfile/QXStyledTextObject.h"
 
-#include "QVAppKit/editor/commentpopover/QXCommentController.h"
+#include "QVAppKit/editors/editor/commentpopover/QXCommentController.h"
 #include "QVRDF/RDFResource.h"
 #include "QVWP/text/QVAttributeNames.h"
 #include "QVWP/textobjects/QXMarkerIcon.h"

@@ -4,9 +4,9 @@
 
 #include "TextEditorTestSupport.h"
 
-#include "QuorvelApp/textfile/QXStyledTextObject.h"
+#include "QuorvelApp/model/textfile/QXStyledTextObject.h"
 
-#include "QVAppKit/styles/outline/QVOutlineEditor.h"
+#include "QVAppKit/editors/styles/outline/QVOutlineEditor.h"
 
 #include "QVWP/styles/QVStyle.h"
 #include "QVWP/stylesheets/QVStylesheet.h"

@@ -6,11 +6,11 @@
 
 #include "../items/ItemsTestSupport.h"
 
-#include "QuorvelApp/editors/ProjectPaneDelegate.h"
-#include "QuorvelApp/texteditor/QXTextController.h"
+#include "QuorvelApp/editors/factory/ProjectPaneDelegate.h"
+#include "QuorvelApp/editors/texteditor/QXTextController.h"
 
-#include "QVAppKit/window/workspace/QXHistoryViewController.h"
-#include "QVAppKit/window/workspace/QXPaneContentView.h"
+#include "QVAppKit/views/workspace/QXHistoryViewController.h"
+#include "QVAppKit/views/workspace/QXPaneContentView.h"
 
 #include "platform/text/TextStorage.h"
 #include "platform/ui/textview/TextView.h"

@@ -1,7 +1,7 @@
 // An outline controller set as a text storage's delegate repairs the entries after each processed edit
 // and says so once per edit.
 
-#include "QuorvelApp/textfile/QVOutlineController.h"
+#include "QuorvelApp/model/textfile/QVOutlineController.h"
 
 #include "QVWP/storage/QVStyledTextStorage.h"
 #include "QVWP/styles/QVStyle.h"

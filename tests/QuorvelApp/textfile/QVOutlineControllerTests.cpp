@@ -1,6 +1,6 @@
 // Repairing outline-entry runs after edits.
 
-#include "QuorvelApp/textfile/QVOutlineController.h"
+#include "QuorvelApp/model/textfile/QVOutlineController.h"
 
 #include "QVWP/storage/QVStyledTextStorage.h"
 #include "QVWP/styles/QVStyle.h"

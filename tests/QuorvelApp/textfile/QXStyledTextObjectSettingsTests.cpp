@@ -2,8 +2,8 @@
 
 #include "TextObjectFixture.h"
 
-#include "QVAppKit/nativeformat/ODFDocumentAttributes.h"
-#include "QVAppKit/nativeformat/QVTextStorageODFAdditions.h"
+#include "QVAppKit/model/nativeformat/ODFDocumentAttributes.h"
+#include "QVAppKit/model/nativeformat/QVTextStorageODFAdditions.h"
 
 #include "platform/foundation/Exception.h"
 

@@ -1,7 +1,7 @@
 // The edit pipeline of a text object: stages in their declared order, each kept from running inside
 // itself, and the object's own edits kept from every stage once processed.
 
-#include "QuorvelApp/textfile/QXTextEditPipeline.h"
+#include "QuorvelApp/model/textfile/QXTextEditPipeline.h"
 
 #include "QVWP/storage/QVStyledTextStorage.h"
 #include "QVWP/styles/QVStyle.h"

@@ -3,8 +3,8 @@
 
 #include "TextObjectFixture.h"
 
-#include "QVAppKit/editor/styled/QVStyledPageController.h"
-#include "QVAppKit/pages/textpages/QXScalingScrollView.h"
+#include "QVAppKit/editors/editor/styled/QVStyledPageController.h"
+#include "QVAppKit/editors/pages/textpages/QXScalingScrollView.h"
 
 #include "platform/foundation/UndoManager.h"
 #include "platform/ui/textview/TextView.h"

@@ -4,7 +4,7 @@
 // the default style sheet, a story model holding the text file's resource, and an undo manager whose
 // groups the test opens itself (one group per user edit, as one event would make).
 
-#include "QuorvelApp/textfile/QXStyledTextObject.h"
+#include "QuorvelApp/model/textfile/QXStyledTextObject.h"
 
 #include "QVRDF/RDFConstants.h"
 #include "QVRDF/RDFNote.h"

@@ -1,11 +1,11 @@
 #include "../document/ProjectTestSupport.h"
-#include "QuorvelApp/document/ProjectFolders.h"
+#include "QuorvelApp/model/document/ProjectFolders.h"
 
-#include "QuorvelApp/upgrade/ProjectUpgrade.h"
+#include "QuorvelApp/model/upgrade/ProjectUpgrade.h"
 
-#include "QuorvelApp/textfile/QXStyledTextObject.h"
-#include "QVAppKit/nativeformat/ODFDocumentAttributes.h"
-#include "QVAppKit/nativeformat/QVTextStorageODFAdditions.h"
+#include "QuorvelApp/model/textfile/QXStyledTextObject.h"
+#include "QVAppKit/model/nativeformat/ODFDocumentAttributes.h"
+#include "QVAppKit/model/nativeformat/QVTextStorageODFAdditions.h"
 #include "QVRDF/RDFConstants.h"
 #include "QVWP/storage/QVStyledTextStorage.h"
 #include "QVWP/styles/QVStyle.h"

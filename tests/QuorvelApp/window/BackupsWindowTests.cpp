@@ -6,14 +6,14 @@
 
 #include "../shell/ShellTestSupport.h"
 
-#include "QuorvelApp/backups/ProjectBackups.h"
-#include "QuorvelApp/shell/ApplicationServices.h"
-#include "QuorvelApp/shell/QuorvelController.h"
-#include "QuorvelApp/shell/QuorvelWebPages.h"
+#include "QuorvelApp/model/backups/ProjectBackups.h"
+#include "QuorvelApp/shell/app/ApplicationServices.h"
+#include "QuorvelApp/shell/app/QuorvelController.h"
+#include "QuorvelApp/model/resources/QuorvelWebPages.h"
 
-#include "QVAppKit/project/backups/QVBackupController.h"
-#include "QVAppKit/project/backups/QXBackupRegistry.h"
-#include "QVAppKit/themes/QXUITheme.h"
+#include "QVAppKit/window/backups/QVBackupController.h"
+#include "QVAppKit/window/backups/QXBackupRegistry.h"
+#include "QVAppKit/views/themes/QXUITheme.h"
 
 #include "platform/ui/itemviews/OutlineView.h"
 #include "platform/ui/views/ToolbarItem.h"

@@ -9,8 +9,8 @@
 
 #include "plugins/CharacterController.h"
 
-#include "QVAppKit/sheets/QVImageWellObjectElement.h"
-#include "QVAppKit/sheets/QVImageWellPictureDialog.h"
+#include "QVAppKit/editors/sheets/QVImageWellObjectElement.h"
+#include "QVAppKit/editors/sheets/QVImageWellPictureDialog.h"
 
 #include "QVRDF/RDFConstants.h"
 #include "QVRDF/RDFItem.h"

@@ -7,8 +7,8 @@
 
 #include "plugins/CharacterController.h"
 
-#include "QVAppKit/sheets/QVPropertyElement.h"
-#include "QVAppKit/sheets/QVPropertyListObjectElement.h"
+#include "QVAppKit/editors/sheets/QVPropertyElement.h"
+#include "QVAppKit/editors/sheets/QVPropertyListObjectElement.h"
 
 #include "QVRDF/RDFConstants.h"
 

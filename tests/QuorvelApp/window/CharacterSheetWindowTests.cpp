@@ -5,16 +5,16 @@
 
 #include "StorySheetWindowSupport.h"
 
-#include "QuorvelApp/editors/QXUnsupportedResourceController.h"
-#include "QuorvelApp/shell/ChromeResolver.h"
+#include "QuorvelApp/editors/factory/QXUnsupportedResourceController.h"
+#include "QuorvelApp/model/resources/ChromeResolver.h"
 #include "plugins/CharacterController.h"
 #include "plugins/SectionController.h"
 
-#include "QVAppKit/sheets/QVSheetPlacards.h"
-#include "QVAppKit/sheets/QVTokenAttachmentCell.h"
-#include "QVAppKit/window/statusbar/QXPlacardView.h"
-#include "QVAppKit/window/statusbar/QXStatusOptions.h"
-#include "QVAppKit/window/statusbar/QXToolbarStatusView.h"
+#include "QVAppKit/editors/sheets/QVSheetPlacards.h"
+#include "QVAppKit/editors/sheets/QVTokenAttachmentCell.h"
+#include "QVAppKit/views/statusbar/QXPlacardView.h"
+#include "QVAppKit/views/statusbar/QXStatusOptions.h"
+#include "QVAppKit/views/statusbar/QXToolbarStatusView.h"
 
 #include "QVRDF/RDFConstants.h"
 #include "QVWP/storage/QVXMLStorage.h"

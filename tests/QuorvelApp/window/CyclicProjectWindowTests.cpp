@@ -4,10 +4,10 @@
 
 #include "WindowTestSupport.h"
 
-#include "QuorvelApp/items/ProjectItemEdits.h"
-#include "QuorvelApp/outline/QXProjectOutlineController.h"
-#include "QuorvelApp/shell/DesktopDocumentPresenter.h"
-#include "QuorvelApp/window/ProjectSidebarController.h"
+#include "QuorvelApp/model/items/ProjectItemEdits.h"
+#include "QuorvelApp/editors/outline/QXProjectOutlineController.h"
+#include "QuorvelApp/shell/app/DesktopDocumentPresenter.h"
+#include "QuorvelApp/window/main/ProjectSidebarController.h"
 
 #include "QVRDF/RDFConstants.h"
 #include "QVRDF/RDFModel.h"

@@ -5,11 +5,11 @@
 
 #include "TextEditorWindowSupport.h"
 
-#include "QuorvelApp/inspectors/QXTextStyleToolbar.h"
+#include "QuorvelApp/window/inspectors/QXTextStyleToolbar.h"
 
 #include "QVAppKit/window/inspectors/QXInspectorController.h"
 #include "QVAppKit/window/inspectors/QXTextFormatInspector.h"
-#include "QVAppKit/window/statusbar/QXToolbarStatusView.h"
+#include "QVAppKit/views/statusbar/QXToolbarStatusView.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "../export/ExportTestSupport.h"
 #include "ExportPanelWindowSupport.h"
 
-#include "QuorvelApp/export/QXEPubExportController.h"
-#include "QuorvelApp/export/QXKindleGen.h"
+#include "QuorvelApp/window/export/QXEPubExportController.h"
+#include "QuorvelApp/model/export/QXKindleGen.h"
 
 #include "platform/foundation/RegularFile.h"
 #include "platform/ui/textview/TextView.h"

@@ -6,9 +6,9 @@
 #include "../export/ExportTestSupport.h"
 #include "ExportPanelWindowSupport.h"
 
-#include "QuorvelApp/export/QVExportFormats.h"
-#include "QuorvelApp/export/QXPDFBookExportController.h"
-#include "QuorvelApp/templates/TemplateLibrary.h"
+#include "QuorvelApp/model/export/QVExportFormats.h"
+#include "QuorvelApp/window/export/QXPDFBookExportController.h"
+#include "QuorvelApp/model/templates/TemplateLibrary.h"
 
 #include "QVRDF/RDFConstants.h"
 #include "QVWP/converters/QVConverterRegistry.h"

@@ -6,7 +6,7 @@
 #include "../export/ExportTestSupport.h"
 #include "ExportPanelWindowSupport.h"
 
-#include "QVAppKit/project/documents/QVDocumentController.h"
+#include "QVAppKit/model/documents/QVDocumentController.h"
 #include "QVRDF/RDFModel.h"
 #include "QVWP/converters/QVConverterRegistry.h"
 

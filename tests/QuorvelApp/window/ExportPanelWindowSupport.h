@@ -5,8 +5,8 @@
 
 #include "WindowTestSupport.h"
 
-#include "QuorvelApp/export/QVExportPanel.h"
-#include "QuorvelApp/templates/TemplateLibrary.h"
+#include "QuorvelApp/window/export/QVExportPanel.h"
+#include "QuorvelApp/model/templates/TemplateLibrary.h"
 
 #include <QComboBox>
 #include <QMenu>

@@ -4,7 +4,7 @@
 
 #include "ExportPanelWindowSupport.h"
 
-#include "QuorvelApp/export/QVExportPanel.h"
+#include "QuorvelApp/window/export/QVExportPanel.h"
 
 #include "QVRDF/RDFConstants.h"
 #include "QVRDF/RDFModel.h"

@@ -5,10 +5,10 @@
 
 #include "ExportPanelWindowSupport.h"
 
-#include "QuorvelApp/export/ProjectExport.h"
-#include "QuorvelApp/export/QXEPubExportController.h"
-#include "QuorvelApp/export/QXExportSettings.h"
-#include "QuorvelApp/export/QXKindleGen.h"
+#include "QuorvelApp/model/export/ProjectExport.h"
+#include "QuorvelApp/window/export/QXEPubExportController.h"
+#include "QuorvelApp/model/export/QXExportSettings.h"
+#include "QuorvelApp/model/export/QXKindleGen.h"
 
 #include "QVWP/converters/epub/QVEPubPackage.h"
 

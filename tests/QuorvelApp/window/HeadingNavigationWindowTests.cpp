@@ -7,14 +7,14 @@
 #include "TextEditorWindowSupport.h"
 #include "../templates/TemplateChooserSupport.h"
 
-#include "QuorvelApp/outlineeditor/QXOutlineController.h"
-#include "QuorvelApp/templates/QXTemplateController.h"
-#include "QuorvelApp/templates/TemplateLibrary.h"
+#include "QuorvelApp/editors/outlineeditor/QXOutlineController.h"
+#include "QuorvelApp/editors/templates/QXTemplateController.h"
+#include "QuorvelApp/model/templates/TemplateLibrary.h"
 
-#include "QVAppKit/window/statusbar/QXPlacardView.h"
-#include "QVAppKit/window/statusbar/QXStatusOptions.h"
-#include "QVAppKit/window/workspace/QXNavigationBarControls.h"
-#include "QVAppKit/window/workspace/QXNavigationBarView.h"
+#include "QVAppKit/views/statusbar/QXPlacardView.h"
+#include "QVAppKit/views/statusbar/QXStatusOptions.h"
+#include "QVAppKit/views/workspace/QXNavigationBarControls.h"
+#include "QVAppKit/views/workspace/QXNavigationBarView.h"
 
 #include "platform/ui/itemviews/OutlineView.h"
 

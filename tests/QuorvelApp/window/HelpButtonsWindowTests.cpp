@@ -3,11 +3,11 @@
 
 #include "StorySheetWindowSupport.h"
 
-#include "QuorvelApp/shell/QuorvelWebPages.h"
+#include "QuorvelApp/model/resources/QuorvelWebPages.h"
 #include "plugins/CharacterController.h"
 
-#include "QVAppKit/sheets/QVPropertyElement.h"
-#include "QVAppKit/sheets/QVPropertyListObjectElement.h"
+#include "QVAppKit/editors/sheets/QVPropertyElement.h"
+#include "QVAppKit/editors/sheets/QVPropertyListObjectElement.h"
 
 #include "QVRDF/RDFConstants.h"
 

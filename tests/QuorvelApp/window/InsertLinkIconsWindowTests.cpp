@@ -4,9 +4,9 @@
 
 #include "TextEditorWindowSupport.h"
 
-#include "QuorvelApp/editors/ProjectItemIcons.h"
+#include "QuorvelApp/model/resources/ProjectItemIcons.h"
 
-#include "QVAppKit/editor/links/QVLinkSpanDialogController.h"
+#include "QVAppKit/editors/editor/links/QVLinkSpanDialogController.h"
 
 #include "QVRDF/RDFConstants.h"
 #include "QVRDF/RDFModel.h"

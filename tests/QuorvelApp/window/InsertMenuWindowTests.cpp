@@ -5,14 +5,14 @@
 
 #include "TextEditorWindowSupport.h"
 
-#include "QVAppKit/editor/links/QVLinkManager.h"
-#include "QVAppKit/editor/links/QVLinkSpanDialogController.h"
-#include "QVAppKit/editor/rollover/QVDateSpanDialogController.h"
-#include "QVAppKit/editor/rollover/QXRolloverTextView.h"
-#include "QVAppKit/pages/QVPage.h"
-#include "QVAppKit/pages/choosers/QXPageNumberFormatChooser.h"
-#include "QVAppKit/pages/textpages/QVPageScrolling.h"
-#include "QVAppKit/pages/textpages/QVPageView.h"
+#include "QVAppKit/editors/editor/links/QVLinkManager.h"
+#include "QVAppKit/editors/editor/links/QVLinkSpanDialogController.h"
+#include "QVAppKit/editors/editor/rollover/QVDateSpanDialogController.h"
+#include "QVAppKit/editors/editor/rollover/QXRolloverTextView.h"
+#include "QVAppKit/editors/pages/QVPage.h"
+#include "QVAppKit/editors/pages/choosers/QXPageNumberFormatChooser.h"
+#include "QVAppKit/editors/pages/textpages/QVPageScrolling.h"
+#include "QVAppKit/editors/pages/textpages/QVPageView.h"
 
 #include "QVWP/textobjects/QVLinkSpan.h"
 #include "QVWP/textobjects/QVPageNumberField.h"

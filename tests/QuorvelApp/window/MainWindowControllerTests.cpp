@@ -5,12 +5,12 @@
 
 #include <QScreen>
 
-#include "QuorvelApp/window/EditingAreaController.h"
-#include "QuorvelApp/outline/QXProjectOutlineController.h"
+#include "QuorvelApp/window/main/EditingAreaController.h"
+#include "QuorvelApp/editors/outline/QXProjectOutlineController.h"
 #include "platform/ui/itemviews/OutlineView.h"
-#include "QuorvelApp/window/ProjectSidebarController.h"
+#include "QuorvelApp/window/main/ProjectSidebarController.h"
 
-#include "QVAppKit/window/workspace/QXHistoryViewController.h"
+#include "QVAppKit/views/workspace/QXHistoryViewController.h"
 
 #include "platform/ui/menu/MenuItem.h"
 

@@ -7,12 +7,12 @@
 
 #include "support/LogCapture.h"
 
-#include "QuorvelApp/items/ProjectItemTypes.h"
-#include "QuorvelApp/outline/QXProjectOutlineController.h"
-#include "QuorvelApp/textfile/QXStyledTextObject.h"
-#include "QuorvelApp/window/EditingAreaController.h"
+#include "QuorvelApp/model/items/ProjectItemTypes.h"
+#include "QuorvelApp/editors/outline/QXProjectOutlineController.h"
+#include "QuorvelApp/model/textfile/QXStyledTextObject.h"
+#include "QuorvelApp/window/main/EditingAreaController.h"
 
-#include "QVAppKit/window/workspace/QXSplittableViewController.h"
+#include "QVAppKit/views/workspace/QXSplittableViewController.h"
 #include "QVRDF/RDFModel.h"
 #include "QVRDF/RDFResource.h"
 #include "QVWP/storage/QVStyledTextStorage.h"

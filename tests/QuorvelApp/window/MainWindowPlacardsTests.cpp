@@ -4,15 +4,15 @@
 
 #include "WindowTestSupport.h"
 
-#include "QuorvelApp/document/ProjectSessions.h"
-#include "QuorvelApp/goals/QXGoalsPopover.h"
-#include "QuorvelApp/placards/QXToolbarStatusViewEditor.h"
-#include "QuorvelApp/window/MainWindowPlacards.h"
-#include "QuorvelApp/window/MainWindowToolbar.h"
+#include "QuorvelApp/model/document/ProjectSessions.h"
+#include "QuorvelApp/window/goals/QXGoalsPopover.h"
+#include "QuorvelApp/editors/placards/QXToolbarStatusViewEditor.h"
+#include "QuorvelApp/window/main/MainWindowPlacards.h"
+#include "QuorvelApp/window/main/MainWindowToolbar.h"
 
-#include "QVAppKit/window/statusbar/QXPlacardView.h"
-#include "QVAppKit/window/statusbar/QXStatusOptions.h"
-#include "QVAppKit/window/statusbar/QXToolbarStatusView.h"
+#include "QVAppKit/views/statusbar/QXPlacardView.h"
+#include "QVAppKit/views/statusbar/QXStatusOptions.h"
+#include "QVAppKit/views/statusbar/QXToolbarStatusView.h"
 #include "QVWP/sessions/QXSession.h"
 
 #include "platform/foundation/NotificationCenter.h"

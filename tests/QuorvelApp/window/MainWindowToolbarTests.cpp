@@ -5,10 +5,10 @@
 
 #include "WindowTestSupport.h"
 
-#include "QuorvelApp/goals/QXGoalsPopover.h"
-#include "QuorvelApp/window/MainWindowToolbar.h"
+#include "QuorvelApp/window/goals/QXGoalsPopover.h"
+#include "QuorvelApp/window/main/MainWindowToolbar.h"
 
-#include "QVAppKit/views/QXToolbarPopUp.h"
+#include "QVAppKit/views/controls/QXToolbarPopUp.h"
 #include "QVRDF/RDFConstants.h"
 #include "QVRDF/RDFModel.h"
 #include "QVRDF/RDFResource.h"

@@ -4,8 +4,8 @@
 
 #include "WindowTestSupport.h"
 
-#include "QuorvelApp/outline/QXProjectOutlineController.h"
-#include "QuorvelApp/window/ProjectSidebarController.h"
+#include "QuorvelApp/editors/outline/QXProjectOutlineController.h"
+#include "QuorvelApp/window/main/ProjectSidebarController.h"
 
 #include "QVRDF/RDFModel.h"
 

@@ -4,8 +4,8 @@
 
 #include "WindowTestSupport.h"
 
-#include "QuorvelApp/items/ProjectItemTypes.h"
-#include "QuorvelApp/window/QXOpenQuicklyController.h"
+#include "QuorvelApp/model/items/ProjectItemTypes.h"
+#include "QuorvelApp/window/main/QXOpenQuicklyController.h"
 
 #include "QVRDF/RDFConstants.h"
 #include "QVRDF/RDFModel.h"

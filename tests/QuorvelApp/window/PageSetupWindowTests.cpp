@@ -4,7 +4,7 @@
 #include "TextEditorWindowSupport.h"
 #include "../shell/ShellTestSupport.h"
 
-#include "QVAppKit/pages/textpages/QXScalingScrollView.h"
+#include "QVAppKit/editors/pages/textpages/QXScalingScrollView.h"
 
 #include "QVWP/layout/QVMasterPage.h"
 #include "QVWP/layout/QVPageLayout.h"

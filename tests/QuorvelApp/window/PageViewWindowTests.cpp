@@ -6,9 +6,9 @@
 
 #include "TextEditorWindowSupport.h"
 
-#include "QVAppKit/pages/QVPage.h"
-#include "QVAppKit/pages/textpages/QVPageView.h"
-#include "QVAppKit/pages/textpages/QXScalingScrollView.h"
+#include "QVAppKit/editors/pages/QVPage.h"
+#include "QVAppKit/editors/pages/textpages/QVPageView.h"
+#include "QVAppKit/editors/pages/textpages/QXScalingScrollView.h"
 
 #include "platform/text/AttributeNames.h"
 #include "platform/text/Font.h"

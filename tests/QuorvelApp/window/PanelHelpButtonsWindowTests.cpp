@@ -6,8 +6,8 @@
 
 #include "../shell/ShellTestSupport.h"
 
-#include "QuorvelApp/shell/QuorvelController.h"
-#include "QuorvelApp/shell/QuorvelWebPages.h"
+#include "QuorvelApp/shell/app/QuorvelController.h"
+#include "QuorvelApp/model/resources/QuorvelWebPages.h"
 
 #include <QPushButton>
 

@@ -3,8 +3,8 @@
 
 #include "WindowTestSupport.h"
 
-#include "QuorvelApp/backups/ProjectBackups.h"
-#include "QuorvelApp/shell/DesktopDocumentPresenter.h"
+#include "QuorvelApp/model/backups/ProjectBackups.h"
+#include "QuorvelApp/shell/app/DesktopDocumentPresenter.h"
 
 #include "QVRDF/RDFModel.h"
 

@@ -3,7 +3,7 @@
 
 #include "WindowTestSupport.h"
 
-#include "QuorvelApp/outline/QXProjectTrashController.h"
+#include "QuorvelApp/editors/outline/QXProjectTrashController.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 
 #include "WindowTestSupport.h"
 
-#include "QuorvelApp/outline/QXProjectOutlineController.h"
-#include "QuorvelApp/textfile/QXStyledTextObject.h"
-#include "QuorvelApp/window/ProjectSidebarController.h"
+#include "QuorvelApp/editors/outline/QXProjectOutlineController.h"
+#include "QuorvelApp/model/textfile/QXStyledTextObject.h"
+#include "QuorvelApp/window/main/ProjectSidebarController.h"
 
-#include "QVAppKit/pages/textpages/QVPageController.h"
-#include "QVAppKit/window/workspace/QXHistoryViewController.h"
+#include "QVAppKit/editors/pages/textpages/QVPageController.h"
+#include "QVAppKit/views/workspace/QXHistoryViewController.h"
 #include "QVRDF/RDFModel.h"
 #include "QVWP/storage/QVStyledTextStorage.h"
 

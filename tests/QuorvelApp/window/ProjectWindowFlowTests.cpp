@@ -3,9 +3,9 @@
 
 #include "WindowTestSupport.h"
 
-#include "QuorvelApp/backups/ProjectBackups.h"
-#include "QuorvelApp/window/ProjectSidebarController.h"
-#include "QuorvelApp/window/ProjectWindowLayout.h"
+#include "QuorvelApp/model/backups/ProjectBackups.h"
+#include "QuorvelApp/window/main/ProjectSidebarController.h"
+#include "QuorvelApp/window/main/ProjectWindowLayout.h"
 
 #include "QVRDF/RDFModel.h"
 

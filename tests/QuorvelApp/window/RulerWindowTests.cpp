@@ -5,8 +5,8 @@
 
 #include "TextEditorWindowSupport.h"
 
-#include "QVAppKit/pages/QVRulerView.h"
-#include "QVAppKit/pages/textpages/QXScalingScrollView.h"
+#include "QVAppKit/editors/pages/QVRulerView.h"
+#include "QVAppKit/editors/pages/textpages/QXScalingScrollView.h"
 
 #include "platform/foundation/UndoManager.h"
 #include "platform/text/ParagraphStyle.h"

@@ -3,7 +3,7 @@
 
 #include "TextEditorWindowSupport.h"
 
-#include "QVAppKit/project/documents/QVDocumentController.h"
+#include "QVAppKit/model/documents/QVDocumentController.h"
 
 #include <QContextMenuEvent>
 #include <QDir>

@@ -5,15 +5,15 @@
 
 #include "StorySheetWindowSupport.h"
 
-#include "QuorvelApp/plugins/ProjectPlugins.h"
-#include "QuorvelApp/shell/ChromeResolver.h"
+#include "QuorvelApp/model/plugins/ProjectPlugins.h"
+#include "QuorvelApp/model/resources/ChromeResolver.h"
 #include "plugins/CharacterController.h"
 
-#include "QVAppKit/project/plugins/QVPlugin.h"
-#include "QVAppKit/sheets/QVPopUpAttachmentCell.h"
-#include "QVAppKit/sheets/QVPropertyElement.h"
-#include "QVAppKit/sheets/QVPropertyListObjectElement.h"
-#include "QVAppKit/sheets/QVSelectElement.h"
+#include "QVAppKit/model/plugins/QVPlugin.h"
+#include "QVAppKit/editors/sheets/QVPopUpAttachmentCell.h"
+#include "QVAppKit/editors/sheets/QVPropertyElement.h"
+#include "QVAppKit/editors/sheets/QVPropertyListObjectElement.h"
+#include "QVAppKit/editors/sheets/QVSelectElement.h"
 
 #include "QVRDF/RDFConstants.h"
 

@@ -9,14 +9,14 @@
 
 #include "plugins/CharacterController.h"
 
-#include "QVAppKit/editor/styled/QVStyledPageController.h"
-#include "QVAppKit/pages/choosers/QXGoToPageController.h"
-#include "QVAppKit/pages/choosers/QXTextStatsController.h"
-#include "QVAppKit/pages/textpages/QVPageScrolling.h"
-#include "QVAppKit/pages/textpages/QXScalingScrollView.h"
-#include "QVAppKit/window/statusbar/QXPlacardView.h"
-#include "QVAppKit/window/statusbar/QXStatusOptions.h"
-#include "QVAppKit/window/statusbar/QXToolbarStatusView.h"
+#include "QVAppKit/editors/editor/styled/QVStyledPageController.h"
+#include "QVAppKit/editors/pages/choosers/QXGoToPageController.h"
+#include "QVAppKit/editors/pages/choosers/QXTextStatsController.h"
+#include "QVAppKit/editors/pages/textpages/QVPageScrolling.h"
+#include "QVAppKit/editors/pages/textpages/QXScalingScrollView.h"
+#include "QVAppKit/views/statusbar/QXPlacardView.h"
+#include "QVAppKit/views/statusbar/QXStatusOptions.h"
+#include "QVAppKit/views/statusbar/QXToolbarStatusView.h"
 
 #include "platform/foundation/UserDefaultsController.h"
 #include "platform/ui/popover/Popover.h"

@@ -7,7 +7,7 @@
 
 #include "plugins/CharacterController.h"
 
-#include "QVAppKit/sheets/QVTextAreaObjectElement.h"
+#include "QVAppKit/editors/sheets/QVTextAreaObjectElement.h"
 
 #include "QVRDF/RDFConstants.h"
 

@@ -3,10 +3,10 @@
 
 #include "TextEditorWindowSupport.h"
 
-#include "QuorvelApp/editors/ProjectItemIcons.h"
+#include "QuorvelApp/model/resources/ProjectItemIcons.h"
 
-#include "QVAppKit/themes/QXThemeRegistry.h"
-#include "QVAppKit/themes/QXUITheme.h"
+#include "QVAppKit/views/themes/QXThemeRegistry.h"
+#include "QVAppKit/views/themes/QXUITheme.h"
 
 namespace {
 

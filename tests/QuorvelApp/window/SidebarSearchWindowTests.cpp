@@ -6,8 +6,8 @@
 #include "../export/ExportTestSupport.h"
 #include "WindowTestSupport.h"
 
-#include "QuorvelApp/search/ProjectSearch.h"
-#include "QVAppKit/project/search/QVSearchResult.h"
+#include "QuorvelApp/model/search/ProjectSearch.h"
+#include "QVAppKit/views/search/QVSearchResult.h"
 #include "platform/ui/itemviews/ItemViewModel.h"
 #include "platform/ui/itemviews/OutlineView.h"
 

@@ -4,7 +4,7 @@
 
 #include "TextEditorWindowSupport.h"
 
-#include "QuorvelApp/shell/QuorvelDefaults.h"
+#include "QuorvelApp/shell/app/QuorvelDefaults.h"
 
 #include "QVWP/textobjects/QXPlaceholderCell.h"
 

@@ -4,12 +4,12 @@
 
 #include "WindowTestSupport.h"
 
-#include "QuorvelApp/items/ProjectItemTypes.h"
-#include "QuorvelApp/window/EditingAreaController.h"
+#include "QuorvelApp/model/items/ProjectItemTypes.h"
+#include "QuorvelApp/window/main/EditingAreaController.h"
 
-#include "QVAppKit/window/workspace/QXHistoryViewController.h"
-#include "QVAppKit/window/workspace/QXNavigationBarView.h"
-#include "QVAppKit/window/workspace/QXSplittableViewController.h"
+#include "QVAppKit/views/workspace/QXHistoryViewController.h"
+#include "QVAppKit/views/workspace/QXNavigationBarView.h"
+#include "QVAppKit/views/workspace/QXSplittableViewController.h"
 #include "QVRDF/RDFResource.h"
 
 #include <functional>

@@ -2,11 +2,11 @@
 
 #include "../shell/ShellTestSupport.h"
 
-#include "QuorvelApp/launch/LaunchWindows.h"
-#include "QuorvelApp/shell/QuorvelController.h"
-#include "QuorvelApp/shell/QuorvelMainMenu.h"
-#include "QuorvelApp/shell/QuorvelWebPages.h"
-#include "QuorvelApp/shell/StartWindow.h"
+#include "QuorvelApp/shell/launch/LaunchWindows.h"
+#include "QuorvelApp/shell/app/QuorvelController.h"
+#include "QuorvelApp/window/main/QuorvelMainMenu.h"
+#include "QuorvelApp/model/resources/QuorvelWebPages.h"
+#include "QuorvelApp/shell/app/StartWindow.h"
 
 #include "platform/ui/menu/MenuTable.h"
 

@@ -7,10 +7,10 @@
 #include "WindowTestSupport.h"
 #include "../templates/TemplateChooserSupport.h"
 
-#include "QuorvelApp/templates/QXTemplateController.h"
+#include "QuorvelApp/editors/templates/QXTemplateController.h"
 #include "plugins/StorySheetController.h"
 
-#include "QVAppKit/editor/rollover/QXRolloverTextView.h"
+#include "QVAppKit/editors/editor/rollover/QXRolloverTextView.h"
 
 #include "QVWP/storage/QVXMLStorage.h"
 

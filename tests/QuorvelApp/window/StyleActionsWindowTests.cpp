@@ -6,10 +6,10 @@
 
 #include "TextEditorWindowSupport.h"
 
-#include "QVAppKit/editor/styled/QVStyledPageController.h"
-#include "QVAppKit/styles/dialogs/QVCreateStyleController.h"
-#include "QVAppKit/styles/dialogs/QVDeleteStyleController.h"
-#include "QVAppKit/styles/import/QVImportStylesController.h"
+#include "QVAppKit/editors/editor/styled/QVStyledPageController.h"
+#include "QVAppKit/editors/styles/dialogs/QVCreateStyleController.h"
+#include "QVAppKit/editors/styles/dialogs/QVDeleteStyleController.h"
+#include "QVAppKit/model/styles/import/QVImportStylesController.h"
 
 #include "QVWP/stylesheets/QVStylesheet.h"
 #include "QVWP/textobjects/QVOutline.h"

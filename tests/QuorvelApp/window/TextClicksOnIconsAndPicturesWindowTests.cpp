@@ -4,11 +4,11 @@
 
 #include "TextEditorWindowSupport.h"
 
-#include "QuorvelApp/imageviewer/QXImageController.h"
-#include "QuorvelApp/textfile/QXStyledTextObject.h"
+#include "QuorvelApp/editors/imageviewer/QXImageController.h"
+#include "QuorvelApp/model/textfile/QXStyledTextObject.h"
 
-#include "QVAppKit/editor/commentpopover/QXCommentController.h"
-#include "QVAppKit/window/workspace/QXHistoryViewController.h"
+#include "QVAppKit/editors/editor/commentpopover/QXCommentController.h"
+#include "QVAppKit/views/workspace/QXHistoryViewController.h"
 #include "QVRDF/RDFModel.h"
 #include "QVWP/textobjects/QXTextMarker.h"
 

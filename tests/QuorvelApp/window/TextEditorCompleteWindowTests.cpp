@@ -7,15 +7,15 @@
 
 #include "TextEditorWindowSupport.h"
 
-#include "QuorvelApp/textfile/QXStyledTextObject.h"
+#include "QuorvelApp/model/textfile/QXStyledTextObject.h"
 
-#include "QVAppKit/editor/commentpopover/QXCommentController.h"
-#include "QVAppKit/styles/dialogs/QVCreateStyleController.h"
+#include "QVAppKit/editors/editor/commentpopover/QXCommentController.h"
+#include "QVAppKit/editors/styles/dialogs/QVCreateStyleController.h"
 #include "QVAppKit/window/inspectors/QXCommentInspector.h"
 #include "QVAppKit/window/inspectors/QXInspectorController.h"
 #include "QVAppKit/window/inspectors/QXInspectorView.h"
 #include "QVAppKit/window/inspectors/QXTextFormatInspector.h"
-#include "QVAppKit/themes/views/QXInspectorPane.h"
+#include "QVAppKit/views/themes/views/QXInspectorPane.h"
 
 #include "QVWP/stylesheets/QVStylesheet.h"
 #include "QVWP/textobjects/QVOutline.h"

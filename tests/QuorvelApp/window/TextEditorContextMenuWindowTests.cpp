@@ -6,8 +6,8 @@
 
 #include "TextEditorWindowSupport.h"
 
-#include "QuorvelApp/textfile/QVOutlineController.h"
-#include "QuorvelApp/textfile/QXStyledTextObject.h"
+#include "QuorvelApp/model/textfile/QVOutlineController.h"
+#include "QuorvelApp/model/textfile/QXStyledTextObject.h"
 
 #include "QVWP/textobjects/QVOutline.h"
 

@@ -5,12 +5,12 @@
 
 #include "TextEditorWindowSupport.h"
 
-#include "QVAppKit/editor/styled/QVStyledPageController.h"
-#include "QVAppKit/pages/choosers/QXPlacardPopovers.h"
-#include "QVAppKit/pages/textpages/QXScalingScrollView.h"
-#include "QVAppKit/window/statusbar/QXPlacardView.h"
-#include "QVAppKit/window/statusbar/QXStatusOptions.h"
-#include "QVAppKit/window/statusbar/QXToolbarStatusView.h"
+#include "QVAppKit/editors/editor/styled/QVStyledPageController.h"
+#include "QVAppKit/editors/pages/choosers/QXPlacardPopovers.h"
+#include "QVAppKit/editors/pages/textpages/QXScalingScrollView.h"
+#include "QVAppKit/views/statusbar/QXPlacardView.h"
+#include "QVAppKit/views/statusbar/QXStatusOptions.h"
+#include "QVAppKit/views/statusbar/QXToolbarStatusView.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaultsController.h"

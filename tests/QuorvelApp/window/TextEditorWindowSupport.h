@@ -6,13 +6,13 @@
 
 #include "WindowTestSupport.h"
 
-#include "QuorvelApp/texteditor/QXTextController.h"
-#include "QuorvelApp/outline/QXProjectOutlineController.h"
-#include "QuorvelApp/window/ProjectSidebarController.h"
+#include "QuorvelApp/editors/texteditor/QXTextController.h"
+#include "QuorvelApp/editors/outline/QXProjectOutlineController.h"
+#include "QuorvelApp/window/main/ProjectSidebarController.h"
 
-#include "QVAppKit/editor/attachments/QXResizableTextAttachmentCell.h"
-#include "QVAppKit/editor/imagecells/QXImageResizeTracker.h"
-#include "QVAppKit/styles/dialogs/QVCreateStyleController.h"
+#include "QVAppKit/editors/editor/attachments/QXResizableTextAttachmentCell.h"
+#include "QVAppKit/editors/editor/imagecells/QXImageResizeTracker.h"
+#include "QVAppKit/editors/styles/dialogs/QVCreateStyleController.h"
 
 #include "QVWP/styles/QVStyle.h"
 #include "QVWP/text/QVAttributeNames.h"

@@ -6,8 +6,8 @@
 
 #include "StorySheetWindowSupport.h"
 
-#include "QuorvelApp/items/TextFileSheets.h"
-#include "QuorvelApp/texteditor/QXTextController.h"
+#include "QuorvelApp/model/items/TextFileSheets.h"
+#include "QuorvelApp/editors/texteditor/QXTextController.h"
 #include "plugins/CharacterController.h"
 
 #include "QVRDF/RDFConstants.h"

@@ -4,10 +4,10 @@
 
 #include "TextEditorWindowSupport.h"
 
-#include "QuorvelApp/texteditor/QXTextController.h"
+#include "QuorvelApp/editors/texteditor/QXTextController.h"
 
-#include "QVAppKit/window/statusbar/QXPlacardView.h"
-#include "QVAppKit/window/statusbar/QXStatusOptions.h"
+#include "QVAppKit/views/statusbar/QXPlacardView.h"
+#include "QVAppKit/views/statusbar/QXStatusOptions.h"
 
 #include "QVRDF/RDFResource.h"
 

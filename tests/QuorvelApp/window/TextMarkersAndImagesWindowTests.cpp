@@ -7,9 +7,9 @@
 
 #include "TextEditorWindowSupport.h"
 
-#include "QuorvelApp/textfile/QXStyledTextObject.h"
+#include "QuorvelApp/model/textfile/QXStyledTextObject.h"
 
-#include "QVAppKit/editor/commentpopover/QXCommentController.h"
+#include "QVAppKit/editors/editor/commentpopover/QXCommentController.h"
 #include "QVRDF/RDFModel.h"
 #include "QVWP/textobjects/QXMarkerIcon.h"
 #include "QVWP/textobjects/QXTextMarker.h"

@@ -7,17 +7,17 @@
 
 #include "platform/ui/textview/TextChecker.h"
 
-#include "QuorvelApp/itemchooser/QXProjectItemChooser.h"
-#include "QuorvelApp/outline/QXProjectOutlineController.h"
-#include "QuorvelApp/texteditor/QXTextController.h"
-#include "QuorvelApp/textfile/QXStyledTextObject.h"
+#include "QuorvelApp/editors/itemchooser/QXProjectItemChooser.h"
+#include "QuorvelApp/editors/outline/QXProjectOutlineController.h"
+#include "QuorvelApp/editors/texteditor/QXTextController.h"
+#include "QuorvelApp/model/textfile/QXStyledTextObject.h"
 
-#include "QVAppKit/editor/commentpopover/QXCommentController.h"
-#include "QuorvelApp/window/ProjectSidebarController.h"
+#include "QVAppKit/editors/editor/commentpopover/QXCommentController.h"
+#include "QuorvelApp/window/main/ProjectSidebarController.h"
 
-#include "QVAppKit/editor/attachments/QXResizableTextAttachmentCell.h"
-#include "QVAppKit/editor/pasteboard/QXTextMarkerPasteboard.h"
-#include "QVAppKit/styles/sheetchange/QXChangeStylesheetController.h"
+#include "QVAppKit/editors/editor/attachments/QXResizableTextAttachmentCell.h"
+#include "QVAppKit/editors/editor/pasteboard/QXTextMarkerPasteboard.h"
+#include "QVAppKit/model/styles/sheetchange/QXChangeStylesheetController.h"
 #include "QVRDF/RDFConstants.h"
 #include "QVRDF/RDFModel.h"
 #include "QVWP/stylesheets/QVStylesheet.h"

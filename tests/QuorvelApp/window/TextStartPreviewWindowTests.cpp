@@ -3,10 +3,10 @@
 
 #include "WindowTestSupport.h"
 
-#include "QuorvelApp/editors/TextStartPreview.h"
-#include "QuorvelApp/templates/TemplateLibrary.h"
-#include "QuorvelApp/texteditor/QXTextController.h"
-#include "QuorvelApp/textfile/QXStyledTextObject.h"
+#include "QuorvelApp/editors/factory/TextStartPreview.h"
+#include "QuorvelApp/model/templates/TemplateLibrary.h"
+#include "QuorvelApp/editors/texteditor/QXTextController.h"
+#include "QuorvelApp/model/textfile/QXStyledTextObject.h"
 
 #include "QVWP/storage/QVStyledTextStorage.h"
 #include "QVWP/stylesheets/QVStylesheet.h"

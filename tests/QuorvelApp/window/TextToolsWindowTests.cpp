@@ -3,10 +3,10 @@
 
 #include "TextEditorWindowSupport.h"
 
-#include "QuorvelApp/texteditor/QXTextController.h"
+#include "QuorvelApp/editors/texteditor/QXTextController.h"
 
-#include "QVAppKit/styles/sheetchange/QXChangeStylesheetController.h"
-#include "QuorvelApp/templates/TemplateLibrary.h"
+#include "QVAppKit/model/styles/sheetchange/QXChangeStylesheetController.h"
+#include "QuorvelApp/model/templates/TemplateLibrary.h"
 
 #include "QVWP/stylesheets/QVStylesheet.h"
 

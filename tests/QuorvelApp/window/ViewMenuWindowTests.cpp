@@ -5,10 +5,10 @@
 
 #include "TextEditorWindowSupport.h"
 
-#include "QVAppKit/pages/textpages/QVPageView.h"
-#include "QVAppKit/pages/textpages/QXScalingScrollView.h"
-#include "QVAppKit/window/statusbar/QXPlacardView.h"
-#include "QVAppKit/window/statusbar/QXToolbarStatusView.h"
+#include "QVAppKit/editors/pages/textpages/QVPageView.h"
+#include "QVAppKit/editors/pages/textpages/QXScalingScrollView.h"
+#include "QVAppKit/views/statusbar/QXPlacardView.h"
+#include "QVAppKit/views/statusbar/QXToolbarStatusView.h"
 
 #include "platform/foundation/UserDefaults.h"
 

@@ -5,10 +5,10 @@
 
 #include "WindowTestSupport.h"
 
-#include "QuorvelApp/goals/QXGoalsPopover.h"
+#include "QuorvelApp/window/goals/QXGoalsPopover.h"
 
-#include "QVAppKit/themes/QXTheme.h"
-#include "QVAppKit/themes/QXThemeRegistry.h"
+#include "QVAppKit/views/themes/QXTheme.h"
+#include "QVAppKit/views/themes/QXThemeRegistry.h"
 
 #include "platform/ui/popover/Popover.h"
 #include "platform/ui/views/NamedColors.h"

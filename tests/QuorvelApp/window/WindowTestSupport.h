@@ -6,16 +6,16 @@
 
 #include "../document/ProjectTestSupport.h"
 
-#include "QuorvelApp/document/QuorvelDocument.h"
-#include "QuorvelApp/shell/ProjectDocumentCommands.h"
-#include "QuorvelApp/outline/QXProjectOutlineController.h"
-#include "QuorvelApp/window/MainWindowController.h"
-#include "QuorvelApp/window/ProjectSidebarController.h"
-#include "QuorvelApp/window/ProjectWindows.h"
+#include "QuorvelApp/model/document/QuorvelDocument.h"
+#include "QuorvelApp/window/main/ProjectDocumentCommands.h"
+#include "QuorvelApp/editors/outline/QXProjectOutlineController.h"
+#include "QuorvelApp/window/main/MainWindowController.h"
+#include "QuorvelApp/window/main/ProjectSidebarController.h"
+#include "QuorvelApp/window/main/ProjectWindows.h"
 
-#include "QVAppKit/project/documents/QVDocumentController.h"
-#include "QVAppKit/pages/textpages/QVPageController.h"
-#include "QVAppKit/window/workspace/QXHistoryViewController.h"
+#include "QVAppKit/model/documents/QVDocumentController.h"
+#include "QVAppKit/editors/pages/textpages/QVPageController.h"
+#include "QVAppKit/views/workspace/QXHistoryViewController.h"
 #include "QVRDF/RDFModel.h"
 
 #include "platform/ui/menu/Menu.h"

@@ -5,8 +5,8 @@
 #include "../window/CraftedProjectSupport.h"
 #include "../window/ResidentMemory.h"
 
-#include "QuorvelApp/window/ProjectWindowLayout.h"
-#include "QuorvelApp/workspaces/ProjectWorkspaces.h"
+#include "QuorvelApp/window/main/ProjectWindowLayout.h"
+#include "QuorvelApp/window/workspaces/ProjectWorkspaces.h"
 
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/PropertyListSerialization.h"

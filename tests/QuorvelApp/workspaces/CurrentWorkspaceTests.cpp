@@ -4,9 +4,9 @@
 #include "../shell/ShellTestSupport.h"
 #include "../window/WindowTestSupport.h"
 
-#include "QuorvelApp/window/ProjectSidebarController.h"
-#include "QuorvelApp/window/ProjectWindowLayout.h"
-#include "QuorvelApp/workspaces/ProjectWorkspaces.h"
+#include "QuorvelApp/window/main/ProjectSidebarController.h"
+#include "QuorvelApp/window/main/ProjectWindowLayout.h"
+#include "QuorvelApp/window/workspaces/ProjectWorkspaces.h"
 
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/PropertyListSerialization.h"

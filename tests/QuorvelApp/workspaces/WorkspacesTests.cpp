@@ -3,12 +3,12 @@
 #include "../shell/ShellTestSupport.h"
 #include "../window/WindowTestSupport.h"
 
-#include "QuorvelApp/items/ProjectItemTypes.h"
-#include "QuorvelApp/window/EditingAreaController.h"
-#include "QuorvelApp/workspaces/ProjectWorkspaces.h"
-#include "QuorvelApp/shell/QuorvelMainMenu.h"
-#include "QuorvelApp/workspaces/QXWorkspaceController.h"
-#include "QuorvelApp/workspaces/WorkspacesMenu.h"
+#include "QuorvelApp/model/items/ProjectItemTypes.h"
+#include "QuorvelApp/window/main/EditingAreaController.h"
+#include "QuorvelApp/window/workspaces/ProjectWorkspaces.h"
+#include "QuorvelApp/window/main/QuorvelMainMenu.h"
+#include "QuorvelApp/window/workspaces/QXWorkspaceController.h"
+#include "QuorvelApp/window/workspaces/WorkspacesMenu.h"
 
 #include "platform/foundation/PropertyListSerialization.h"
 #include "platform/ui/menu/MenuItem.h"

@@ -1,10 +1,10 @@
 #include "QVAppKit/window/inspectors/QXCommentInspector.h"
 
 #include "QVAppKit/window/inspectors/QXDeleteViewQuietly.h"
-#include "QVAppKit/themes/views/QXThemedBackgroundView.h"
-#include "QVAppKit/themes/QXThemeKeys.h"
-#include "QVAppKit/themes/QXThemeRegistry.h"
-#include "QVAppKit/themes/QXUITheme.h"
+#include "QVAppKit/views/themes/views/QXThemedBackgroundView.h"
+#include "QVAppKit/views/themes/QXThemeKeys.h"
+#include "QVAppKit/views/themes/QXThemeRegistry.h"
+#include "QVAppKit/views/themes/QXUITheme.h"
 
 #include "QVWP/additions/QVWPTextAdditions.h"
 #include "QVWP/text/QVAttributeNames.h"

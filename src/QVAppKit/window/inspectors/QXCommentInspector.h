@@ -15,7 +15,7 @@
 // The list is rebuilt only when comments come or go (`noteNewComments`) or the text view changes;
 // typing elsewhere in the text costs one lookup of the marker at the insertion point. Main thread only.
 
-#include "QVAppKit/themes/views/QXThemedBackgroundView.h"
+#include "QVAppKit/views/themes/views/QXThemedBackgroundView.h"
 
 #include "platform/foundation/Object.h"
 #include "platform/ui/textview/TextView.h"

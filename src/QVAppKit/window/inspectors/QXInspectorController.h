@@ -15,7 +15,7 @@
 // "showCommentInspector". Main thread only.
 
 #include "QVAppKit/window/inspectors/QXInspectorProvider.h"
-#include "QVAppKit/themes/views/QXThemedBackgroundView.h"
+#include "QVAppKit/views/themes/views/QXThemedBackgroundView.h"
 
 #include "platform/foundation/Object.h"
 #include "platform/foundation/WeakInterface.h"

@@ -1,6 +1,6 @@
 #include "QVAppKit/window/inspectors/QXInspectorView.h"
 
-#include "QVAppKit/themes/views/QXInspectorPane.h"
+#include "QVAppKit/views/themes/views/QXInspectorPane.h"
 
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/UserDefaults.h"

@@ -1,7 +1,7 @@
 #include "QVAppKit/window/inspectors/QXTextFormatInspector.h"
 
 #include "QVAppKit/window/inspectors/QXDeleteViewQuietly.h"
-#include "QVAppKit/editor/styled/QVStyledPageController.h"
+#include "QVAppKit/editors/editor/styled/QVStyledPageController.h"
 
 #include "QVWP/additions/QVWPParagraphStyleAdditions.h"
 #include "QVWP/stylesheets/QVStylesheet.h"

@@ -4,12 +4,12 @@
 
 #include "QVAppKit/window/inspectors/QXTextFormatInspector.h"
 
-#include "QVAppKit/styles/colorwell/QXColorWell.h"
+#include "QVAppKit/views/colorwell/QXColorWell.h"
 #include "QVAppKit/window/inspectors/QXDeleteViewQuietly.h"
 #include "QVAppKit/window/inspectors/QXInspectorView.h"
-#include "QVAppKit/styles/editor/QVMeasurementSpinBox.h"
-#include "QVAppKit/styles/preview/QXStylePreviewView.h"
-#include "QVAppKit/themes/QXThemeRegistry.h"
+#include "QVAppKit/editors/styles/editor/QVMeasurementSpinBox.h"
+#include "QVAppKit/views/stylepreview/QXStylePreviewView.h"
+#include "QVAppKit/views/themes/QXThemeRegistry.h"
 
 #include "QVWP/styles/QVStyle.h"
 #include "QVWP/text/QVAttributeNames.h"

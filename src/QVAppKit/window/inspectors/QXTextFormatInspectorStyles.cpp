@@ -6,8 +6,8 @@
 
 #include "QVAppKit/window/inspectors/QXTextFormatInspector.h"
 
-#include "QVAppKit/editor/styled/QVStyleActionsFeature.h"
-#include "QVAppKit/editor/styled/QVStyledPageController.h"
+#include "QVAppKit/editors/editor/styled/QVStyleActionsFeature.h"
+#include "QVAppKit/editors/editor/styled/QVStyledPageController.h"
 
 #include "QVWP/additions/QVWPTextAdditions.h"
 #include "QVWP/styles/QVStyle.h"

@@ -1,8 +1,8 @@
 #include "actions/frame/QVActionOptionsView.h"
 #include "actions/frame/QVOfficeConverter.h"
 
-#include "QVAppKit/nativeformat/ODFDocumentAttributes.h"
-#include "QVAppKit/nativeformat/QVTextStorageODFAdditions.h"
+#include "QVAppKit/model/nativeformat/ODFDocumentAttributes.h"
+#include "QVAppKit/model/nativeformat/QVTextStorageODFAdditions.h"
 #include "QVWP/actions/QVActionModule.h"
 #include "QVWP/actions/QVActionRegistry.h"
 #include "QVWP/actions/QVConverterActions.h"

@@ -1,6 +1,6 @@
 // The note and bookmark icons: 12 x 12 points drawn at twice the pixels, each its own picture.
 
-#include "QVAppKit/editor/attachments/QXMarkerIcons.h"
+#include "QVAppKit/editors/editor/attachments/QXMarkerIcons.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "QVAppKit/editor/attachments/QXResizableTextAttachmentCell.h"
+#include "QVAppKit/editors/editor/attachments/QXResizableTextAttachmentCell.h"
 
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/KeyedArchiver.h"

@@ -1,4 +1,4 @@
-#include "QVAppKit/editor/attachments/QXTokenAttachmentCell.h"
+#include "QVAppKit/editors/editor/attachments/QXTokenAttachmentCell.h"
 
 #include "platform/text/AttributeNames.h"
 #include "platform/text/Font.h"

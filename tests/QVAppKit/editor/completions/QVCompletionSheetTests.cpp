@@ -1,6 +1,6 @@
 // The sheet in which the user edits the screenplay completion lists, driven with clicks and keys.
 
-#include "QVAppKit/editor/completions/QVCompletionSheet.h"
+#include "QVAppKit/editors/editor/completions/QVCompletionSheet.h"
 #include "QVWP/controllers/QVCompletionController.h"
 #include "platform/ui/panels/Sheet.h"
 #include "support/RenderFolder.h"

@@ -7,7 +7,7 @@
 // QV_EXERCISER_TRACE_FROM=n prints the selection and the snapshot before every step from step n on, and
 // every logged action.
 
-#include "QVAppKit/editor/exerciser/QVMonkey.h"
+#include "QVAppKit/editors/editor/exerciser/QVMonkey.h"
 
 #include "platform/foundation/UndoManager.h"
 #include "platform/ui/textview/TextChecker.h"

@@ -1,5 +1,5 @@
-#include "QVAppKit/editor/attachments/QXResizableTextAttachmentCell.h"
-#include "QVAppKit/editor/imagecells/QXImageResizeTracker.h"
+#include "QVAppKit/editors/editor/attachments/QXResizableTextAttachmentCell.h"
+#include "QVAppKit/editors/editor/imagecells/QXImageResizeTracker.h"
 #include "platform/layout/LayoutManager.h"
 #include "platform/layout/TextContainer.h"
 #include "platform/text/AttributeNames.h"

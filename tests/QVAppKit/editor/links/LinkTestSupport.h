@@ -3,9 +3,9 @@
 // A project model with a few items and a rollover text view whose delegate passes its edits to a link
 // manager, as the text editors do.
 
-#include "QVAppKit/editor/links/QVLinkManager.h"
-#include "QVAppKit/editor/rollover/QXRolloverTextView.h"
-#include "QVAppKit/editor/rollover/QXRolloverTextViewDelegate.h"
+#include "QVAppKit/editors/editor/links/QVLinkManager.h"
+#include "QVAppKit/editors/editor/rollover/QXRolloverTextView.h"
+#include "QVAppKit/editors/editor/rollover/QXRolloverTextViewDelegate.h"
 #include "QVRDF/RDFConstants.h"
 #include "QVRDF/RDFModel.h"
 #include "QVRDF/RDFResource.h"

@@ -1,6 +1,6 @@
 #include "QVAppKit/editor/links/LinkTestSupport.h"
-#include "QVAppKit/editor/links/QVLinkOpening.h"
-#include "QVAppKit/editor/links/QVLinkSpanDialogController.h"
+#include "QVAppKit/views/controls/QVLinkOpening.h"
+#include "QVAppKit/editors/editor/links/QVLinkSpanDialogController.h"
 #include "QVWP/text/QVAttributeNames.h"
 #include "QVWP/textobjects/QVLinkSpan.h"
 #include "platform/foundation/UserDefaults.h"

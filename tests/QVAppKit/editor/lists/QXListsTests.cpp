@@ -1,7 +1,7 @@
 // List items in a text view: where the insertion point stands in an item, and renumbering a list's
 // markers through the view (undoable, a refusing view keeps its text).
 
-#include "QVAppKit/editor/lists/QXLists.h"
+#include "QVAppKit/editors/editor/lists/QXLists.h"
 
 #include "platform/ui/textview/TextViewTestSupport.h"
 

@@ -3,8 +3,8 @@
 
 #include "../styled/OutlineTestSupport.h"
 
-#include "QVAppKit/editor/pasteboard/QVStyledTextPasteboard.h"
-#include "QVAppKit/editor/textruns/QVAttributeRun.h"
+#include "QVAppKit/editors/editor/pasteboard/QVStyledTextPasteboard.h"
+#include "QVAppKit/model/textruns/QVAttributeRun.h"
 
 #include "QVWP/textobjects/QXTextMarker.h"
 

@@ -2,10 +2,10 @@
 // ranges count from the copy's start, image records carry the shown size and the item's URI as strings,
 // and data from elsewhere is read with care.
 
-#include "QVAppKit/editor/attachments/QXResizableTextAttachmentCell.h"
-#include "QVAppKit/editor/pasteboard/QXTextMarkerPasteboard.h"
-#include "QVAppKit/editor/textruns/QVAttributeRun.h"
-#include "QVAppKit/editor/pasteboard/QVStyledTextPasteboard.h"
+#include "QVAppKit/editors/editor/attachments/QXResizableTextAttachmentCell.h"
+#include "QVAppKit/editors/editor/pasteboard/QXTextMarkerPasteboard.h"
+#include "QVAppKit/model/textruns/QVAttributeRun.h"
+#include "QVAppKit/editors/editor/pasteboard/QVStyledTextPasteboard.h"
 
 #include "QVWP/text/QVAttributeNames.h"
 #include "QVWP/textobjects/QXTextMarker.h"

@@ -1,5 +1,5 @@
-#include "QVAppKit/editor/rollover/QVPageColors.h"
-#include "QVAppKit/editor/rollover/QXRolloverTextView.h"
+#include "QVAppKit/editors/editor/rollover/QVPageColors.h"
+#include "QVAppKit/editors/editor/rollover/QXRolloverTextView.h"
 #include "QVWP/layout/QVLayoutManager.h"
 #include "platform/layout/TextContainer.h"
 #include "platform/text/AttributeNames.h"

@@ -1,5 +1,5 @@
-#include "QVAppKit/editor/attachments/QXTokenAttachmentCell.h"
-#include "QVAppKit/editor/snippets/QXSnippetController.h"
+#include "QVAppKit/editors/editor/attachments/QXTokenAttachmentCell.h"
+#include "QVAppKit/editors/editor/snippets/QXSnippetController.h"
 #include "platform/foundation/JSONSerialization.h"
 #include "platform/text/AttributeNames.h"
 #include "platform/text/MutableAttributedString.h"

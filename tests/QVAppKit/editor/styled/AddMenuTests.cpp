@@ -1,7 +1,7 @@
 // The menu of "Add " items that the styled editor fills, as its delegate, from the text's outline
 // template each time the menu opens.
 
-#include "QVAppKit/editor/styled/QVStyledPageController.h"
+#include "QVAppKit/editors/editor/styled/QVStyledPageController.h"
 
 #include "platform/ui/menu/Menu.h"
 #include "platform/ui/menu/MenuItem.h"

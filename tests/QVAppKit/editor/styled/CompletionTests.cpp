@@ -4,7 +4,7 @@
 
 #include "StyledTestSupport.h"
 
-#include "QVAppKit/editor/completions/QVCompletionSheet.h"
+#include "QVAppKit/editors/editor/completions/QVCompletionSheet.h"
 
 #include "QVWP/controllers/QVCompletionController.h"
 

@@ -2,7 +2,7 @@
 
 #include "StyledTestSupport.h"
 
-#include "QVAppKit/editor/rollover/QXRolloverTextView.h"
+#include "QVAppKit/editors/editor/rollover/QXRolloverTextView.h"
 
 #include "platform/text/AttributeNames.h"
 #include "platform/text/Font.h"

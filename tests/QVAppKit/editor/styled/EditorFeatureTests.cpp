@@ -4,7 +4,7 @@
 
 #include "StyledTestSupport.h"
 
-#include "QVAppKit/editor/links/QVLinkOpening.h"
+#include "QVAppKit/views/controls/QVLinkOpening.h"
 
 #include <QMenu>
 #include <QTest>

@@ -4,9 +4,9 @@
 
 #include "StyledTestSupport.h"
 
-#include "QVAppKit/editor/styled/QVStyleActionsFeature.h"
-#include "QVAppKit/styles/dialogs/QVCreateStyleController.h"
-#include "QVAppKit/styles/dialogs/QVDeleteStyleController.h"
+#include "QVAppKit/editors/editor/styled/QVStyleActionsFeature.h"
+#include "QVAppKit/editors/styles/dialogs/QVCreateStyleController.h"
+#include "QVAppKit/editors/styles/dialogs/QVDeleteStyleController.h"
 
 #include "QVWP/additions/QVWPTextAdditions.h"
 

@@ -3,9 +3,9 @@
 
 #include "StyledTestSupport.h"
 
-#include "QVAppKit/editor/snippets/QXSnippetController.h"
-#include "QVAppKit/styles/dialogs/QVStyleCompletionController.h"
-#include "QVAppKit/styles/dialogs/QVStyleCompletionWindow.h"
+#include "QVAppKit/editors/editor/snippets/QXSnippetController.h"
+#include "QVAppKit/editors/styles/dialogs/QVStyleCompletionController.h"
+#include "QVAppKit/editors/styles/dialogs/QVStyleCompletionWindow.h"
 
 #include "QVWP/controllers/QVCompletionController.h"
 

@@ -4,8 +4,8 @@
 
 #include "StyledTestSupport.h"
 
-#include "QVAppKit/editor/styled/QVCommandInvocation.h"
-#include "QVAppKit/pages/textpages/QVPagination.h"
+#include "QVAppKit/editors/editor/styled/QVCommandInvocation.h"
+#include "QVAppKit/editors/pages/textpages/QVPagination.h"
 
 #include "QVWP/controllers/QVCompletionController.h"
 #include "QVWP/textobjects/QVOutline.h"

@@ -4,11 +4,11 @@
 // the scrolling view or in pages, with the keyboard focus in its text view.
 
 #include "QVAppKit/editor/links/LinkTestSupport.h"
-#include "QVAppKit/editor/styled/QVCompletionFeature.h"
-#include "QVAppKit/editor/styled/QVHeadingMoveFeature.h"
-#include "QVAppKit/editor/styled/QVStyleShortcutFeature.h"
-#include "QVAppKit/editor/styled/QVStyledPageController.h"
-#include "QVAppKit/pages/textpages/QXScalingScrollView.h"
+#include "QVAppKit/editors/editor/styled/QVCompletionFeature.h"
+#include "QVAppKit/editors/editor/styled/QVHeadingMoveFeature.h"
+#include "QVAppKit/editors/editor/styled/QVStyleShortcutFeature.h"
+#include "QVAppKit/editors/editor/styled/QVStyledPageController.h"
+#include "QVAppKit/editors/pages/textpages/QXScalingScrollView.h"
 
 #include "QVWP/storage/QVStyledTextStorage.h"
 #include "QVWP/styles/QVStyle.h"

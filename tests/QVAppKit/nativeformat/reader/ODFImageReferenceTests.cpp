@@ -1,7 +1,7 @@
 #include "ODFReaderTestSupport.h"
 
-#include "QVAppKit/editor/attachments/QXResizableTextAttachmentCell.h"
-#include "QVAppKit/nativeformat/reader/ODFImageReference.h"
+#include "QVAppKit/editors/editor/attachments/QXResizableTextAttachmentCell.h"
+#include "QVAppKit/model/nativeformat/reader/ODFImageReference.h"
 #include "platform/text/AttributeNames.h"
 #include "platform/text/TextAttachment.h"
 

@@ -1,4 +1,4 @@
-#include "QVAppKit/nativeformat/reader/ODFReaderValues.h"
+#include "QVAppKit/model/nativeformat/reader/ODFReaderValues.h"
 
 #include "platform/foundation/DateFormatter.h"
 

@@ -1,4 +1,4 @@
-#include "QVAppKit/nativeformat/reader/ODFSettingsBuilder.h"
+#include "QVAppKit/model/nativeformat/reader/ODFSettingsBuilder.h"
 
 #include "platform/foundation/Exception.h"
 

@@ -1,5 +1,5 @@
-#include "QVAppKit/nativeformat/reader/QVOpenDocImporter2.h"
-#include "QVAppKit/nativeformat/reader/QVOpenDocImporter2Hash.h"
+#include "QVAppKit/model/nativeformat/reader/QVOpenDocImporter2.h"
+#include "QVAppKit/model/nativeformat/reader/QVOpenDocImporter2Hash.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "QVAppKit/nativeformat/reader/QVOpenDocImporter2Hash.h"
+#include "QVAppKit/model/nativeformat/reader/QVOpenDocImporter2Hash.h"
 
 #include <gtest/gtest.h>
 

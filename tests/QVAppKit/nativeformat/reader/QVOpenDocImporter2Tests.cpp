@@ -1,9 +1,9 @@
 #include "ODFReaderTestSupport.h"
 
-#include "QVAppKit/editor/attachments/QXResizableTextAttachmentCell.h"
-#include "QVAppKit/nativeformat/ODFValues.h"
-#include "QVAppKit/nativeformat/reader/ODFImageReference.h"
-#include "QVAppKit/nativeformat/reader/QVOpenDocImporter2.h"
+#include "QVAppKit/editors/editor/attachments/QXResizableTextAttachmentCell.h"
+#include "QVAppKit/model/nativeformat/ODFValues.h"
+#include "QVAppKit/model/nativeformat/reader/ODFImageReference.h"
+#include "QVAppKit/model/nativeformat/reader/QVOpenDocImporter2.h"
 #include "QVWP/layout/QVMasterPage.h"
 #include "QVWP/stylesheets/QVListNumberLevelStyle.h"
 #include "QVWP/stylesheets/QVStylesheet.h"

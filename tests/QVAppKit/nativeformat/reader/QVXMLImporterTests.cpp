@@ -1,4 +1,4 @@
-#include "QVAppKit/nativeformat/reader/QVXMLImporter.h"
+#include "QVAppKit/model/nativeformat/reader/QVXMLImporter.h"
 
 #include "platform/foundation/Exception.h"
 #include "platform/text/AttributeNames.h"

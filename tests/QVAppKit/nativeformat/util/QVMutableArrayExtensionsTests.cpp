@@ -1,4 +1,4 @@
-#include "QVAppKit/nativeformat/util/QVMutableArrayExtensions.h"
+#include "QVAppKit/model/nativeformat/util/QVMutableArrayExtensions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Base64 encoding and the forgiving decoder.
 
-#include "QVAppKit/nativeformat/util/QXBase64.h"
+#include "QVAppKit/model/nativeformat/util/QXBase64.h"
 
 #include <gtest/gtest.h>
 

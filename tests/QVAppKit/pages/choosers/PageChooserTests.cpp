@@ -1,12 +1,12 @@
 // The go-to-page popover and the page-number format sheet, driven by clicks and keys.
 
-#include "QVAppKit/pages/choosers/QXGoToPageController.h"
-#include "QVAppKit/pages/choosers/QXPageNumberFormatChooser.h"
-#include "QVAppKit/pages/choosers/QXPlacardPopovers.h"
-#include "QVAppKit/pages/choosers/QXTextStatsController.h"
-#include "QVAppKit/pages/textpages/QXScalingScrollView.h"
-#include "QVAppKit/pages/textpages/QVPageController.h"
-#include "QVAppKit/pages/textpages/QVPageScrolling.h"
+#include "QVAppKit/editors/pages/choosers/QXGoToPageController.h"
+#include "QVAppKit/editors/pages/choosers/QXPageNumberFormatChooser.h"
+#include "QVAppKit/editors/pages/choosers/QXPlacardPopovers.h"
+#include "QVAppKit/editors/pages/choosers/QXTextStatsController.h"
+#include "QVAppKit/editors/pages/textpages/QXScalingScrollView.h"
+#include "QVAppKit/editors/pages/textpages/QVPageController.h"
+#include "QVAppKit/editors/pages/textpages/QVPageScrolling.h"
 
 #include "platform/foundation/Exception.h"
 #include "platform/text/TextStorage.h"

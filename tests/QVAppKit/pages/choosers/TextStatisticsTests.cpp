@@ -1,7 +1,7 @@
 // The text statistics popover's counts over small texts, and the popover's labels showing them.
 
-#include "QVAppKit/pages/choosers/QXTextStatistics.h"
-#include "QVAppKit/pages/choosers/QXTextStatsController.h"
+#include "QVAppKit/editors/pages/choosers/QXTextStatistics.h"
+#include "QVAppKit/editors/pages/choosers/QXTextStatsController.h"
 
 #include "QVWP/storage/QVStyledTextStorage.h"
 

@@ -4,8 +4,8 @@
 
 #include "TextPagesTestSupport.h"
 
-#include "QVAppKit/editor/rollover/QVPageColors.h"
-#include "QVAppKit/editor/rollover/QXRolloverTextView.h"
+#include "QVAppKit/editors/editor/rollover/QVPageColors.h"
+#include "QVAppKit/editors/editor/rollover/QXRolloverTextView.h"
 
 #include "QVWP/text/QVAttributeNames.h"
 #include "QVWP/textobjects/QVPageNumberField.h"

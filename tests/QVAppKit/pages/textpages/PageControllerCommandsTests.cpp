@@ -4,9 +4,9 @@
 
 #include "TextPagesTestSupport.h"
 
-#include "QVAppKit/editor/rollover/QVPageColors.h"
-#include "QVAppKit/editor/rollover/QXRolloverTextView.h"
-#include "QVAppKit/window/workspace/QXHistoryViewController.h"
+#include "QVAppKit/editors/editor/rollover/QVPageColors.h"
+#include "QVAppKit/editors/editor/rollover/QXRolloverTextView.h"
+#include "QVAppKit/views/workspace/QXHistoryViewController.h"
 
 #include "platform/foundation/UndoManager.h"
 #include "platform/ui/views/ProgressIndicator.h"

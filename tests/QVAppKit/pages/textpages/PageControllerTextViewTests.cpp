@@ -5,7 +5,7 @@
 #include "QVAppKit/editor/links/LinkTestSupport.h"
 #include "TextPagesTestSupport.h"
 
-#include "QVAppKit/editor/rollover/QVPageColors.h"
+#include "QVAppKit/editors/editor/rollover/QVPageColors.h"
 #include "QVWP/text/QVAttributeNames.h"
 
 #include "platform/text/AttributeNames.h"

@@ -5,7 +5,7 @@
 
 #include "TextPagesTestSupport.h"
 
-#include "QVAppKit/pages/QVRulerView.h"
+#include "QVAppKit/editors/pages/QVRulerView.h"
 
 #include "platform/text/AttributeNames.h"
 #include "platform/ui/textview/TextView.h"

@@ -2,8 +2,8 @@
 
 #include "TextPagesTestSupport.h"
 
-#include "QVAppKit/pages/QVPage.h"
-#include "QVAppKit/pages/textpages/QVPageView.h"
+#include "QVAppKit/editors/pages/QVPage.h"
+#include "QVAppKit/editors/pages/textpages/QVPageView.h"
 
 #include "platform/foundation/Error.h"
 #include "platform/text/AttributeNames.h"

@@ -5,9 +5,9 @@
 
 #include "TextPagesTestSupport.h"
 
-#include "QVAppKit/editor/rollover/QVPageColors.h"
-#include "QVAppKit/pages/QVParagraphRulerMarkers.h"
-#include "QVAppKit/pages/QVRulerView.h"
+#include "QVAppKit/editors/editor/rollover/QVPageColors.h"
+#include "QVAppKit/editors/pages/QVParagraphRulerMarkers.h"
+#include "QVAppKit/editors/pages/QVRulerView.h"
 
 #include "platform/foundation/UndoManager.h"
 #include "platform/layout/TextContainer.h"

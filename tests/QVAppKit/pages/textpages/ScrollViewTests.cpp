@@ -2,10 +2,10 @@
 // and its hiding during gestures (wheel and touchpad scrolls, pinches, window resizes); the overlay's
 // picture.
 
-#include "QVAppKit/pages/textpages/QVPageView.h"
-#include "QVAppKit/pages/textpages/QXScalingScrollView.h"
-#include "QVAppKit/themes/QXUITheme.h"
-#include "QVAppKit/window/statusbar/QXCommandBar.h"
+#include "QVAppKit/editors/pages/textpages/QVPageView.h"
+#include "QVAppKit/editors/pages/textpages/QXScalingScrollView.h"
+#include "QVAppKit/views/themes/QXUITheme.h"
+#include "QVAppKit/views/statusbar/QXCommandBar.h"
 
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/NotificationCenter.h"

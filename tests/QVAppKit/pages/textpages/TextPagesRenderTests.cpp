@@ -10,7 +10,7 @@
 
 #include "platform/text/AttributeNames.h"
 #include "platform/ui/textview/TextView.h"
-#include "QVAppKit/editor/rollover/QXRolloverTextView.h"
+#include "QVAppKit/editors/editor/rollover/QXRolloverTextView.h"
 
 #include <QApplication>
 #include <QDir>

@@ -3,12 +3,12 @@
 // Styled texts for the text-page tests: paragraphs in Liberation Mono 12 (7.2 points a character), each
 // with its own paragraph style, and a page controller in page mode that lays out at once.
 
-#include "QVAppKit/pages/QVPage.h"
-#include "QVAppKit/pages/textpages/QVPageController.h"
-#include "QVAppKit/pages/textpages/QVPageScrolling.h"
-#include "QVAppKit/pages/textpages/QVPagination.h"
-#include "QVAppKit/pages/textpages/QVPageView.h"
-#include "QVAppKit/pages/textpages/QXScalingScrollView.h"
+#include "QVAppKit/editors/pages/QVPage.h"
+#include "QVAppKit/editors/pages/textpages/QVPageController.h"
+#include "QVAppKit/editors/pages/textpages/QVPageScrolling.h"
+#include "QVAppKit/editors/pages/textpages/QVPagination.h"
+#include "QVAppKit/editors/pages/textpages/QVPageView.h"
+#include "QVAppKit/editors/pages/textpages/QXScalingScrollView.h"
 #include "support/RenderFolder.h"
 
 #include "QVWP/layout/QVMasterPage.h"

@@ -1,6 +1,6 @@
 #include "ActionsTestInput.h"
-#include "QVAppKit/project/actions/QVActionController.h"
-#include "QVAppKit/project/actions/QVEditToolHost.h"
+#include "QVAppKit/editors/actions/QVActionController.h"
+#include "QVAppKit/editors/actions/QVEditToolHost.h"
 
 #include "QVWP/actions/QVAction.h"
 #include "QVWP/stylesheets/QVStylesheet.h"

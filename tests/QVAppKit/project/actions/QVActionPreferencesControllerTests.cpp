@@ -1,5 +1,5 @@
 #include "ActionsTestInput.h"
-#include "QVAppKit/project/actions/QVActionPreferencesController.h"
+#include "QVAppKit/editors/actions/QVActionPreferencesController.h"
 
 #include "QVWP/actions/QVActionRegistry.h"
 #include "QVWP/converters/QVConverterRegistry.h"

@@ -1,6 +1,6 @@
-#include "QVAppKit/project/backups/QVBackupController.h"
-#include "QVAppKit/project/backups/QVBackupDocument.h"
-#include "QVAppKit/project/backups/QXBackupRegistry.h"
+#include "QVAppKit/window/backups/QVBackupController.h"
+#include "QVAppKit/window/backups/QVBackupDocument.h"
+#include "QVAppKit/window/backups/QXBackupRegistry.h"
 #include "support/RenderFolder.h"
 
 #include "platform/foundation/NotificationCenter.h"

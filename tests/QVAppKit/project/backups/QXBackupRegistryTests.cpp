@@ -1,5 +1,5 @@
-#include "QVAppKit/project/backups/QXBackupBookmark.h"
-#include "QVAppKit/project/backups/QXBackupRegistry.h"
+#include "QVAppKit/window/backups/QXBackupBookmark.h"
+#include "QVAppKit/window/backups/QXBackupRegistry.h"
 
 #include "platform/foundation/KeyedArchiver.h"
 #include "platform/foundation/KeyedUnarchiver.h"

@@ -1,7 +1,7 @@
 // The document controller: counting window restorations, swallowing one open panel, documents made
 // from templates, and files only an importer reads.
 
-#include "QVAppKit/project/documents/QVDocumentController.h"
+#include "QVAppKit/model/documents/QVDocumentController.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/document/Document.h"

@@ -1,4 +1,4 @@
-#include "QVAppKit/project/files/QVAppKitExtensions.h"
+#include "QVAppKit/model/files/QVAppKitExtensions.h"
 
 #include <gtest/gtest.h>
 

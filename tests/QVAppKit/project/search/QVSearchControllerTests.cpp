@@ -1,4 +1,4 @@
-#include "QVAppKit/project/search/QVSearchController.h"
+#include "QVAppKit/views/search/QVSearchController.h"
 #include "support/RenderFolder.h"
 
 #include "platform/ui/itemviews/OutlineView.h"

@@ -1,6 +1,6 @@
-#include "QVAppKit/styles/colorwell/QXColorWell.h"
+#include "QVAppKit/views/colorwell/QXColorWell.h"
 
-#include "QVAppKit/themes/QXThemedColorPicker.h"
+#include "QVAppKit/views/themes/QXThemedColorPicker.h"
 #include "platform/ui/panels/FontPanel.h"
 #include "platform/ui/popover/Popover.h"
 

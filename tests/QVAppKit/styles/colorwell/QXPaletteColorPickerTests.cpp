@@ -1,7 +1,7 @@
 // The colour-label picker: the chosen label, hovering, clicking and clearing.
 
-#include "QVAppKit/styles/colorwell/QXPaletteColorPicker.h"
-#include "QVAppKit/themes/QXThemeRegistry.h"
+#include "QVAppKit/views/colorwell/QXPaletteColorPicker.h"
+#include "QVAppKit/views/themes/QXThemeRegistry.h"
 #include "platform/text/Color.h"
 
 #include <QAbstractButton>

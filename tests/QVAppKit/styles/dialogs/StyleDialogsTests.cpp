@@ -1,10 +1,10 @@
 // The create-style and delete-style sheets, driven with keys and clicks on a window of their own.
 
 #include "QVAppKit/editor/links/LinkTestSupport.h"
-#include "QVAppKit/styles/dialogs/QVCreateStyleController.h"
-#include "QVAppKit/styles/dialogs/QVDeleteStyleController.h"
-#include "QVAppKit/styles/dialogs/QVStyleCompletionController.h"
-#include "QVAppKit/styles/dialogs/QVStyleCompletionWindow.h"
+#include "QVAppKit/editors/styles/dialogs/QVCreateStyleController.h"
+#include "QVAppKit/editors/styles/dialogs/QVDeleteStyleController.h"
+#include "QVAppKit/editors/styles/dialogs/QVStyleCompletionController.h"
+#include "QVAppKit/editors/styles/dialogs/QVStyleCompletionWindow.h"
 
 #include "QVWP/styles/QVStyle.h"
 #include "QVWP/stylesheets/QVStylesheet.h"

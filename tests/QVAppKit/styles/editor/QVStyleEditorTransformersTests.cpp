@@ -1,4 +1,4 @@
-#include "QVAppKit/styles/editor/QVStyleEditorTransformers.h"
+#include "QVAppKit/editors/styles/editor/QVStyleEditorTransformers.h"
 
 #include "StyleEditorTestSupport.h"
 

@@ -4,9 +4,9 @@
 
 #include "QVWP/util/ZipFixture.h"
 
-#include "QVAppKit/nativeformat/QVTextStorageODFAdditions.h"
-#include "QVAppKit/styles/import/QVImportStylesController.h"
-#include "QVAppKit/styles/import/QVZipArchive.h"
+#include "QVAppKit/model/nativeformat/QVTextStorageODFAdditions.h"
+#include "QVAppKit/model/styles/import/QVImportStylesController.h"
+#include "QVAppKit/model/styles/import/QVZipArchive.h"
 
 #include "QVWP/storage/QVStyledTextStorage.h"
 #include "QVWP/styles/QVStyle.h"

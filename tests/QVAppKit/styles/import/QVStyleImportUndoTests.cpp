@@ -1,4 +1,4 @@
-#include "QVAppKit/styles/import/QVStyleImportUndo.h"
+#include "QVAppKit/model/styles/import/QVStyleImportUndo.h"
 
 #include "QVWP/stylesheets/QVStylesheet.h"
 

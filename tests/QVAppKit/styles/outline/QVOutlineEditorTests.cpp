@@ -2,7 +2,7 @@
 // end (ten at most, only where the style sheet has a style of the level), renamed and given another style
 // with the mouse, and Close (or Escape) writing the choices back as style names.
 
-#include "QVAppKit/styles/outline/QVOutlineEditor.h"
+#include "QVAppKit/editors/styles/outline/QVOutlineEditor.h"
 
 #include "QVWP/styles/QVStyle.h"
 #include "QVWP/stylesheets/QVStylesheet.h"

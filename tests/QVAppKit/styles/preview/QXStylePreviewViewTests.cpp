@@ -1,6 +1,6 @@
-#include "QVAppKit/styles/preview/QXStylePreviewView.h"
+#include "QVAppKit/views/stylepreview/QXStylePreviewView.h"
 
-#include "QVAppKit/themes/QXThemeRegistry.h"
+#include "QVAppKit/views/themes/QXThemeRegistry.h"
 #include "QVWP/styles/QVStyle.h"
 #include "platform/text/AttributeNames.h"
 #include "platform/text/Color.h"

@@ -3,7 +3,7 @@
 // A style-sheet change from the default sheet (Body Text, Heading 1 to 3) to a small sheet made of
 // named styles at given heading levels, with an optional outline template.
 
-#include "QVAppKit/styles/sheetchange/QXChangeStylesheetController.h"
+#include "QVAppKit/model/styles/sheetchange/QXChangeStylesheetController.h"
 
 #include "QVWP/styles/QVStyle.h"
 #include "QVWP/stylesheets/QVStylesheet.h"

@@ -3,9 +3,9 @@
 
 #include "../../editor/styled/OutlineTestSupport.h"
 
-#include "QVAppKit/styles/undo/QVUndoDeleteStyle.h"
-#include "QVAppKit/styles/undo/QVUndoReplaceStyle.h"
-#include "QVAppKit/editor/textruns/QVAttributeRun.h"
+#include "QVAppKit/model/styles/undo/QVUndoDeleteStyle.h"
+#include "QVAppKit/model/styles/undo/QVUndoReplaceStyle.h"
+#include "QVAppKit/model/textruns/QVAttributeRun.h"
 
 #include "platform/foundation/UndoManager.h"
 #include "platform/text/AttributeNames.h"

@@ -1,6 +1,6 @@
 // The divider cell: "---" is a grey line across the row, any other text is text.
 
-#include "QVAppKit/themes/views/QXDividerTextCell.h"
+#include "QVAppKit/views/themes/views/QXDividerTextCell.h"
 
 #include <QImage>
 #include <QListWidget>

@@ -1,7 +1,7 @@
 // Hover lists and key-handling tables.
 
-#include "QVAppKit/themes/views/QVTableView.h"
-#include "QVAppKit/themes/views/QXHoverTableView.h"
+#include "QVAppKit/views/themes/views/QVTableView.h"
+#include "QVAppKit/views/themes/views/QXHoverTableView.h"
 
 #include <QApplication>
 #include <QImage>

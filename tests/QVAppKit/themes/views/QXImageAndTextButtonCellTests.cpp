@@ -1,6 +1,6 @@
 // The check-box row cell with an item icon: where it draws, and that only the check box takes clicks.
 
-#include "QVAppKit/themes/views/QXImageAndTextButtonCell.h"
+#include "QVAppKit/views/themes/views/QXImageAndTextButtonCell.h"
 
 #include <QApplication>
 #include <QListView>

@@ -1,6 +1,6 @@
 // Outline row cells: heading over body, editing that selects the heading, marked search matches.
 
-#include "QVAppKit/themes/views/QXOutlineCells.h"
+#include "QVAppKit/views/themes/views/QXOutlineCells.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>

@@ -1,6 +1,6 @@
 // The transparent panel, the coloured popover and the background image view.
 
-#include "QVAppKit/themes/views/QXSmallThemedViews.h"
+#include "QVAppKit/views/themes/views/QXSmallThemedViews.h"
 
 #include <QApplication>
 #include <QImage>

@@ -1,7 +1,7 @@
 // The text field whose caret takes the theme's accent colour while it is edited.
 
-#include "QVAppKit/themes/views/QXTextFieldCell.h"
-#include "QVAppKit/themes/QXThemeRegistry.h"
+#include "QVAppKit/views/themes/views/QXTextFieldCell.h"
+#include "QVAppKit/views/themes/QXThemeRegistry.h"
 
 #include <QApplication>
 #include <QImage>

@@ -1,7 +1,7 @@
 // The themed background view: what it paints, its border masks and its empty text.
 
-#include "QVAppKit/themes/views/QXThemedBackgroundView.h"
-#include "QVAppKit/themes/QXThemeRegistry.h"
+#include "QVAppKit/views/themes/views/QXThemedBackgroundView.h"
+#include "QVAppKit/views/themes/QXThemeRegistry.h"
 
 #include <QImage>
 #include <QLabel>

@@ -1,8 +1,8 @@
 // Themed bar buttons and the inspector pane header and body.
 
-#include "QVAppKit/themes/views/QXInspectorPane.h"
-#include "QVAppKit/themes/views/QXThemedButton.h"
-#include "QVAppKit/themes/QXThemeRegistry.h"
+#include "QVAppKit/views/themes/views/QXInspectorPane.h"
+#include "QVAppKit/views/themes/views/QXThemedButton.h"
+#include "QVAppKit/views/themes/QXThemeRegistry.h"
 
 #include <QApplication>
 #include <QImage>

@@ -1,9 +1,9 @@
 // The flat segmented control of the themed bars: segment geometry, choosing by click in each tracking
 // mode, and drawing only the segments' contents.
 
-#include "QVAppKit/themes/views/QXThemedBackgroundView.h"
-#include "QVAppKit/themes/views/QXThemedSegmentedCell.h"
-#include "QVAppKit/themes/QXThemeRegistry.h"
+#include "QVAppKit/views/themes/views/QXThemedBackgroundView.h"
+#include "QVAppKit/views/themes/views/QXThemedSegmentedCell.h"
+#include "QVAppKit/views/themes/QXThemeRegistry.h"
 
 #include <QImage>
 #include <QTest>

@@ -4,7 +4,7 @@
 #include "QVAppKit/views/outline/ImageAndTextCell.h"
 #include "QVAppKit/views/outline/QVTreeController.h"
 #include "QVAppKit/views/outline/TreeTestModel.h"
-#include "QVAppKit/window/workspace/QXSplittableViewController.h"
+#include "QVAppKit/views/workspace/QXSplittableViewController.h"
 
 #include "platform/ui/views/SplitView.h"
 

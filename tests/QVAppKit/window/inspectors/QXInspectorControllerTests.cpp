@@ -2,15 +2,15 @@
 
 #include "QVAppKit/window/inspectors/QXInspectorController.h"
 #include "QVAppKit/window/inspectors/QXTextFormatInspector.h"
-#include "QVAppKit/themes/QXTheme.h"
-#include "QVAppKit/themes/QXThemeKeys.h"
-#include "QVAppKit/themes/QXThemeRegistry.h"
-#include "QVAppKit/themes/QXUITheme.h"
+#include "QVAppKit/views/themes/QXTheme.h"
+#include "QVAppKit/views/themes/QXThemeKeys.h"
+#include "QVAppKit/views/themes/QXThemeRegistry.h"
+#include "QVAppKit/views/themes/QXUITheme.h"
 #include "QVAppKit/themes/ScratchThemes.h"
-#include "QVAppKit/window/workspace/QXHistoryViewController.h"
-#include "QVAppKit/window/workspace/QXHistoryViewControllerClient.h"
+#include "QVAppKit/views/workspace/QXHistoryViewController.h"
+#include "QVAppKit/views/workspace/QXHistoryViewControllerClient.h"
 
-#include "QVAppKit/window/workspace/QXViewController.h"
+#include "QVAppKit/views/workspace/QXViewController.h"
 
 #include "platform/foundation/NotificationCenter.h"
 

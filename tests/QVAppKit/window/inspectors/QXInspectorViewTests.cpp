@@ -1,7 +1,7 @@
 #include "InspectorTestSupport.h"
 
 #include "QVAppKit/window/inspectors/QXInspectorView.h"
-#include "QVAppKit/themes/views/QXInspectorPane.h"
+#include "QVAppKit/views/themes/views/QXInspectorPane.h"
 
 #include "platform/foundation/Exception.h"
 

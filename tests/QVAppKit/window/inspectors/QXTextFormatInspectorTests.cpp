@@ -3,11 +3,11 @@
 #include "../../editor/styled/StyledTestSupport.h"
 #include "../../../support/TemporaryUserFonts.h"
 
-#include "QVAppKit/styles/colorwell/QXColorWell.h"
+#include "QVAppKit/views/colorwell/QXColorWell.h"
 #include "QVAppKit/window/inspectors/QXTextFormatInspector.h"
-#include "QVAppKit/styles/editor/QVMeasurementSpinBox.h"
-#include "QVAppKit/styles/editor/QVStyleEditor.h"
-#include "QVAppKit/editor/styled/QVStyleActionsFeature.h"
+#include "QVAppKit/editors/styles/editor/QVMeasurementSpinBox.h"
+#include "QVAppKit/editors/styles/editor/QVStyleEditor.h"
+#include "QVAppKit/editors/editor/styled/QVStyleActionsFeature.h"
 
 #include "QVWP/layout/QVMasterPage.h"
 #include "QVWP/layout/QVPageLayout.h"

@@ -1,8 +1,8 @@
 // Placards: their size, where title and arrows go, what they draw and how a press acts.
 
-#include "QVAppKit/window/statusbar/QXPlacardView.h"
-#include "QVAppKit/themes/QXThemeRegistry.h"
-#include "QVAppKit/themes/QXUITheme.h"
+#include "QVAppKit/views/statusbar/QXPlacardView.h"
+#include "QVAppKit/views/themes/QXThemeRegistry.h"
+#include "QVAppKit/views/themes/QXUITheme.h"
 
 #include <QApplication>
 #include <QFontMetricsF>

@@ -1,7 +1,7 @@
 // The command bar's layout and the small shared controls.
 
-#include "QVAppKit/window/statusbar/QXCommandBar.h"
-#include "QVAppKit/window/statusbar/QXSmallControls.h"
+#include "QVAppKit/views/statusbar/QXCommandBar.h"
+#include "QVAppKit/views/statusbar/QXSmallControls.h"
 
 #include <QImage>
 #include <QToolButton>

@@ -6,13 +6,13 @@
 // window hears what `announceShown` says a pane showed, wherever that controller's view is: the bars'
 // own check of the window is what the tests look at.
 
-#include "QVAppKit/window/statusbar/QXPlacardView.h"
-#include "QVAppKit/window/statusbar/QXStatusOptions.h"
-#include "QVAppKit/window/statusbar/QXToolbarStatusView.h"
-#include "QVAppKit/window/statusbar/QXToolbarStatusViewProvider.h"
-#include "QVAppKit/window/workspace/QXHistoryViewControllerClient.h"
+#include "QVAppKit/views/statusbar/QXPlacardView.h"
+#include "QVAppKit/views/statusbar/QXStatusOptions.h"
+#include "QVAppKit/views/statusbar/QXToolbarStatusView.h"
+#include "QVAppKit/views/statusbar/QXToolbarStatusViewProvider.h"
+#include "QVAppKit/views/workspace/QXHistoryViewControllerClient.h"
 
-#include "QVAppKit/window/workspace/QXViewController.h"
+#include "QVAppKit/views/workspace/QXViewController.h"
 #include "platform/foundation/Signal.h"
 #include "platform/foundation/UserDefaults.h"
 

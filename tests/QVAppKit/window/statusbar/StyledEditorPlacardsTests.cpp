@@ -1,12 +1,12 @@
 #include "../../editor/styled/StyledTestSupport.h"
 
-#include "QVAppKit/window/statusbar/QVStyledEditorPlacards.h"
-#include "QVAppKit/pages/choosers/QXGoToPageController.h"
-#include "QVAppKit/pages/choosers/QXPlacardPopovers.h"
-#include "QVAppKit/pages/choosers/QXTextStatsController.h"
-#include "QVAppKit/window/statusbar/QXPlacardView.h"
+#include "QVAppKit/editors/editor/styled/QVStyledEditorPlacards.h"
+#include "QVAppKit/editors/pages/choosers/QXGoToPageController.h"
+#include "QVAppKit/editors/pages/choosers/QXPlacardPopovers.h"
+#include "QVAppKit/editors/pages/choosers/QXTextStatsController.h"
+#include "QVAppKit/views/statusbar/QXPlacardView.h"
 
-#include "QVAppKit/window/statusbar/QXStatusOptions.h"
+#include "QVAppKit/views/statusbar/QXStatusOptions.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"

@@ -4,8 +4,8 @@
 #include "StatusBarTestSupport.h"
 #include "support/RenderFolder.h"
 
-#include "QVAppKit/themes/QXThemeRegistry.h"
-#include "QVAppKit/window/workspace/QXHistoryViewController.h"
+#include "QVAppKit/views/themes/QXThemeRegistry.h"
+#include "QVAppKit/views/workspace/QXHistoryViewController.h"
 
 #include "platform/foundation/NotificationCenter.h"
 

@@ -3,7 +3,7 @@
 
 #include "PaneTestSupport.h"
 
-#include "QVAppKit/editor/links/QVLinkOpening.h"
+#include "QVAppKit/views/controls/QVLinkOpening.h"
 
 #include "platform/foundation/Exception.h"
 

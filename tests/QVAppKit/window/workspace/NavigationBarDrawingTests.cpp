@@ -1,13 +1,13 @@
 // The navigation bar of an editor pane as it lays itself out and draws: the widths it gives its pop-ups,
 // the theme's colours (and when it takes them again), and its drawn chevrons, separator and mode images.
 
-#include "QVAppKit/themes/QXTheme.h"
+#include "QVAppKit/views/themes/QXTheme.h"
 #include "QVAppKit/themes/ScratchThemes.h"
-#include "QVAppKit/themes/QXThemeKeys.h"
-#include "QVAppKit/themes/QXThemeRegistry.h"
-#include "QVAppKit/themes/QXUITheme.h"
-#include "QVAppKit/window/workspace/QXNavigationBarControls.h"
-#include "QVAppKit/window/workspace/QXNavigationBarView.h"
+#include "QVAppKit/views/themes/QXThemeKeys.h"
+#include "QVAppKit/views/themes/QXThemeRegistry.h"
+#include "QVAppKit/views/themes/QXUITheme.h"
+#include "QVAppKit/views/workspace/QXNavigationBarControls.h"
+#include "QVAppKit/views/workspace/QXNavigationBarView.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/menu/Menu.h"

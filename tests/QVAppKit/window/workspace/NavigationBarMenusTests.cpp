@@ -3,8 +3,8 @@
 
 #include "PaneTestSupport.h"
 
-#include "QVAppKit/window/workspace/QXNavigationBarView.h"
-#include "QVAppKit/window/workspace/QXPaneContentView.h"
+#include "QVAppKit/views/workspace/QXNavigationBarView.h"
+#include "QVAppKit/views/workspace/QXPaneContentView.h"
 
 #include "platform/ui/menu/Menu.h"
 #include "platform/ui/menu/MenuItem.h"

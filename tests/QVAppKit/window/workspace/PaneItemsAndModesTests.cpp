@@ -3,7 +3,7 @@
 
 #include "PaneTestSupport.h"
 
-#include "QVAppKit/window/workspace/QXNavigationBarView.h"
+#include "QVAppKit/views/workspace/QXNavigationBarView.h"
 
 #include "platform/ui/responder/Application.h"
 

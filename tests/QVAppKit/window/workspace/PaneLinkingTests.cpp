@@ -4,7 +4,7 @@
 
 #include "PaneTestSupport.h"
 
-#include "QVAppKit/window/workspace/QXNavigationBarView.h"
+#include "QVAppKit/views/workspace/QXNavigationBarView.h"
 
 #include "platform/ui/menu/MenuItem.h"
 #include "platform/ui/window/Window.h"

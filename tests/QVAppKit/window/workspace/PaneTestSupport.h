@@ -4,18 +4,18 @@
 // headings), a delegate that makes recording content controllers and counts what it made, and a window
 // context that records what the pane asked of it.
 
-#include "QVAppKit/window/workspace/QXHistoryItem.h"
-#include "QVAppKit/window/workspace/QXHistoryViewController.h"
-#include "QVAppKit/window/workspace/QXHistoryViewControllerClient.h"
-#include "QVAppKit/window/workspace/QXHistoryViewControllerContext.h"
-#include "QVAppKit/window/workspace/QXHistoryViewControllerDelegate.h"
-#include "QVAppKit/window/workspace/QXPaneContentView.h"
+#include "QVAppKit/views/workspace/QXHistoryItem.h"
+#include "QVAppKit/views/workspace/QXHistoryViewController.h"
+#include "QVAppKit/views/workspace/QXHistoryViewControllerClient.h"
+#include "QVAppKit/views/workspace/QXHistoryViewControllerContext.h"
+#include "QVAppKit/views/workspace/QXHistoryViewControllerDelegate.h"
+#include "QVAppKit/views/workspace/QXPaneContentView.h"
 #include "support/RenderFolder.h"
 
 #include "QVRDF/RDFContainer.h"
 #include "QVRDF/RDFModel.h"
 #include "QVRDF/RDFResource.h"
-#include "QVAppKit/window/workspace/QXViewController.h"
+#include "QVAppKit/views/workspace/QXViewController.h"
 
 #include <QDir>
 #include <QIcon>

@@ -1,4 +1,4 @@
-#include "QVAppKit/window/workspace/QXViewController.h"
+#include "QVAppKit/views/workspace/QXViewController.h"
 
 #include <gtest/gtest.h>
 

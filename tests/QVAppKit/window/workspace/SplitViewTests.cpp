@@ -1,9 +1,9 @@
 // The split view: its saved-state string, the divider under a point, the collapse report of a divider
 // drag, the Alt-drag that resizes the window, and the divider colour.
 
-#include "QVAppKit/themes/QXTheme.h"
-#include "QVAppKit/themes/QXThemeRegistry.h"
-#include "QVAppKit/window/workspace/QXSplitView.h"
+#include "QVAppKit/views/themes/QXTheme.h"
+#include "QVAppKit/views/themes/QXThemeRegistry.h"
+#include "QVAppKit/views/workspace/QXSplitView.h"
 
 #include <QApplication>
 #include <QMainWindow>

@@ -2,7 +2,7 @@
 // a collapsing drag, the visible panes in reading order, the saved split tree, and the controller's
 // saved-state line.
 
-#include "QVAppKit/window/workspace/QXSplittableViewController.h"
+#include "QVAppKit/views/workspace/QXSplittableViewController.h"
 
 #include "QVAppKit/QtValuePrinting.h"
 

@@ -1,0 +1,10 @@
+#include "QVAppKit/model/nativeformat/ODFNamespaces.h"
+
+QString ODFNamespaceForPrefix(const QString& prefix)
+{
+    for (const ODFNamespaceDeclaration& declaration : ODFNamespaceDeclarations) {
+        if (declaration.prefix == prefix)
+            return declaration.uri;
+    }
+    return {};
+}

@@ -1,0 +1,257 @@
+#include "QVAppKit/model/nativeformat/reader/QVXMLImporter.h"
+
+#include "QVXML/QVXMLDocument.h"
+
+#include "platform/foundation/Exception.h"
+#include "platform/text/AttributeNames.h"
+#include "platform/text/AttributedString.h"
+#include "platform/text/Font.h"
+#include "platform/text/ParagraphStyle.h"
+
+#include <utility>
+
+namespace {
+
+} // namespace
+
+QVXMLImporter::QVXMLImporter()
+    : m_fontTable(qv::make<QVFontTable>())
+{
+}
+
+QVXMLImporter::~QVXMLImporter() = default;
+
+qv::RefPtr<qv::Object> QVXMLImporter::importData(const QByteArray&, const QUrl&, qv::Error*)
+{
+    QV_SUBCLASS_RESPONSIBILITY();
+}
+
+void QVXMLImporter::setXmlDocument(qv::RefPtr<QVXMLDocument> document)
+{
+    m_xmlDocument = std::move(document);
+}
+
+void QVXMLImporter::error(int code)
+{
+    qv::raiseInternalInconsistency(QStringLiteral("XML parser failed with code %1").arg(code));
+}
+
+QVXMLReader& QVXMLImporter::currentReader() const
+{
+    if (!m_reader)
+        qv::raiseInternalInconsistency(QStringLiteral("No XML reader"));
+    return *m_reader;
+}
+
+int QVXMLImporter::nextToken()
+{
+    QVXMLReader& reader = currentReader();
+    const int result = reader.read();
+    if (result == 0)
+        return m_tokenType = EndOfInput;
+    if (result != 1)
+        error(result);
+    return m_tokenType = reader.nodeType();
+}
+
+void QVXMLImporter::match(int expectedType)
+{
+    if (m_tokenType != expectedType)
+        error(-1);
+}
+
+bool QVXMLImporter::parse()
+{
+    for (;;) {
+        const int token = nextToken();
+        if (token == EndOfInput)
+            return true;
+        if (token == ElementStart)
+            element();
+        if (m_stopped)
+            return true;
+    }
+}
+
+void QVXMLImporter::step()
+{
+    QVXMLReader& reader = currentReader();
+    if (std::exchange(m_elementEndConsumed, false) || reader.isEmptyElement())
+        return;
+    for (;;) {
+        switch (const int token = nextToken()) {
+        case ElementStart:
+            element();
+            if (m_stopped)
+                return;
+            break;
+        case Text:
+            processText(reader.value());
+            break;
+        case SignificantWhitespace:
+            if (m_preserveSignificantWhiteSpace)
+                processText(reader.value());
+            break;
+        case Comment:
+        case Whitespace:
+            break;
+        case ElementEnd:
+            return;
+        default:
+            qv::raiseInternalInconsistency(QStringLiteral("Unexpected token %1").arg(token));
+        }
+    }
+}
+
+QString QVXMLImporter::readElementText(bool* isText)
+{
+    if (isText)
+        *isText = false;
+    QVXMLReader& reader = currentReader();
+    if (reader.isEmptyElement())
+        return {};
+    switch (const int token = nextToken()) {
+    case ElementEnd:
+        m_elementEndConsumed = true;
+        return {};
+    case ElementStart:
+        skipElement();
+        return {};
+    case EndOfInput:
+        qv::raiseInternalInconsistency(QStringLiteral("Unexpected token %1").arg(token));
+    default:
+        if (isText)
+            *isText = token == Text;
+        return reader.value();
+    }
+}
+
+QVAttributeList QVXMLImporter::attributes()
+{
+    QVXMLReader& reader = currentReader();
+    QVAttributeList list;
+    auto checked = [this](int result) {
+        if (result != 0 && result != 1)
+            error(result);
+        return result == 1;
+    };
+    for (bool more = checked(reader.moveToFirstAttribute()); more; more = checked(reader.moveToNextAttribute()))
+        list.append(QVAttribute::create(reader.localName(), reader.prefix(), reader.namespaceURI(), reader.value()));
+    checked(reader.moveToElement());
+    return list;
+}
+
+void QVXMLImporter::skipElement()
+{
+    if (currentReader().isEmptyElement())
+        return;
+    for (;;) {
+        switch (const int token = nextToken()) {
+        case ElementStart:
+            skipElement();
+            break;
+        case ElementEnd:
+            return;
+        case EndOfInput:
+            qv::raiseInternalInconsistency(QStringLiteral("Unexpected token %1").arg(token));
+        default:
+            break;
+        }
+    }
+}
+
+void QVXMLImporter::element()
+{
+    match(ElementStart);
+    QVXMLReader& reader = currentReader();
+    const QVXMLImporterInfo* info = infoForLocalName(reader.localName(), reader.namespaceURI());
+    if (info && !info->startHandler && !info->endHandler) {
+        skipElement();
+        return;
+    }
+    startElement();
+    if (info && info->startHandler)
+        callHandler(info->startHandler);
+    step();
+    if (info && info->endHandler)
+        callHandler(info->endHandler);
+    endElement();
+}
+
+void QVXMLImporter::startElement()
+{
+    if (m_stack.isEmpty()) {
+        auto state = qv::make<QVXMLImporterState>();
+        state->setAttributes({
+            { qv::FontAttributeName, qv::Value(qv::Font::userFontOfSize(12)) },
+            { qv::ParagraphStyleAttributeName, qv::Value(qv::ParagraphStyle::defaultParagraphStyle()) },
+        });
+        m_stack.append(state);
+        return;
+    }
+    m_stack.append(m_stack.last()->copy());
+}
+
+void QVXMLImporter::endElement()
+{
+    m_preserveSignificantWhiteSpace = false;
+    if (m_stack.isEmpty())
+        qv::raiseInternalInconsistency(QStringLiteral("Unbalanced elements"));
+    m_stack.removeLast();
+}
+
+QVXMLImporterState& QVXMLImporter::topState() const
+{
+    if (m_stack.isEmpty())
+        qv::raiseInternalInconsistency(QStringLiteral("No open element"));
+    return *m_stack.last();
+}
+
+void QVXMLImporter::processText(const QString& string)
+{
+    QVXMLImporterState& state = topState();
+    if (!state.textStorage())
+        return;
+    state.textStorage()->appendString(string, state.attributes());
+}
+
+void QVXMLImporter::processSpecialStart(const QVXMLImporterInfo&)
+{
+    QV_SUBCLASS_RESPONSIBILITY();
+}
+
+void QVXMLImporter::processSpecialEnd(const QVXMLImporterInfo&)
+{
+    QV_SUBCLASS_RESPONSIBILITY();
+}
+
+const QVXMLImporterInfo* QVXMLImporter::infoForLocalName(const QString&, const QString&)
+{
+    QV_SUBCLASS_RESPONSIBILITY();
+}
+
+void QVXMLImporter::registerHandler(const char* name, Handler handler)
+{
+    m_handlers.insert_or_assign(std::string_view(name), std::move(handler));
+}
+
+QStringList QVXMLImporter::handlerNames() const
+{
+    QStringList names;
+    for (const auto& [name, handler] : m_handlers)
+        names.append(QString::fromUtf8(name.data(), qsizetype(name.size())));
+    return names;
+}
+
+bool QVXMLImporter::hasHandler(const char* name) const
+{
+    return m_handlers.contains(std::string_view(name));
+}
+
+void QVXMLImporter::callHandler(const char* name)
+{
+    const auto found = m_handlers.find(std::string_view(name));
+    if (found == m_handlers.end())
+        qv::raiseInternalInconsistency(QStringLiteral("No handler named %1").arg(QString::fromUtf8(name)));
+    found->second();
+}

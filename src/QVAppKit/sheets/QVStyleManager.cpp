@@ -1,8 +1,0 @@
-#include "QVAppKit/sheets/QVStyleManager.h"
-
-#include "platform/foundation/Exception.h"
-
-qv::ValueDictionary QVStyleManager::resolveStyle(const QVXMLElement&)
-{
-    QV_SUBCLASS_RESPONSIBILITY();
-}

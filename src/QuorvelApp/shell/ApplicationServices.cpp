@@ -1,8 +1,0 @@
-#include "QuorvelApp/shell/ApplicationServices.h"
-
-#include "QuorvelApp/shell/ProgramEditorMakers.h"
-
-ApplicationServices::ApplicationServices()
-{
-    setEditorMakers(ProgramEditorMakers::shared());
-}

@@ -1,0 +1,69 @@
+#include "QuorvelApp/window/export/QXExportController.h"
+
+#include "QuorvelApp/model/document/QuorvelDocument.h"
+
+#include "platform/foundation/Exception.h"
+
+QXExportController::QXExportController(QuorvelDocument* document)
+    : m_document(document)
+{
+}
+
+QXExportController::~QXExportController() = default;
+
+QuorvelDocument* QXExportController::document() const
+{
+    return m_document.get();
+}
+
+qv::Ref<QXExportSettings> QXExportController::currentSettings() const
+{
+    qv::Ref<QXExportSettings> settings = qv::make<QXExportSettings>();
+    QStringList paths;
+    if (QuorvelDocument* document = m_document.get()) {
+        for (const qv::Ref<QXExportItem>& item : itemsToExport())
+            paths.append(document->relativePathForResource(item->resource()));
+    }
+    settings->setProjectItems(paths);
+    return settings;
+}
+
+qv::Result<void> QXExportController::exportToURL(const QString&)
+{
+    QV_ASSERT_PARAMETER(0);
+    return qv::failure(qv::Error());
+}
+
+qv::Result<void> QXExportController::exportToDirectory(const QString&)
+{
+    return qv::failure(qv::Error());
+}
+
+QXExportController::Items QXExportController::assembleItemsToExport() const
+{
+    Items items;
+    for (const qv::Ref<QXExportItem>& root : m_exportableItems) {
+        if (canExportItem(*root))
+            visit(root, items);
+    }
+    return items;
+}
+
+void QXExportController::visit(const qv::Ref<QXExportItem>& item, Items& into) const
+{
+    if (item->isLeaf()) {
+        if (item->selectionState() == QXExportItem::On)
+            into.append(item);
+        return;
+    }
+    for (const qv::Ref<QXExportItem>& child : item->children()) {
+        if (canExportItem(*child))
+            visit(child, into);
+    }
+}
+
+void QXExportController::presentExportResultInWindow(QWidget*, std::function<void()> done)
+{
+    if (done)
+        done();
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+// The sidebar of a project window: the project outline above the project trash, in two rows whose
+// divider the user drags; the trash row starts collapsed. Selecting an item in the outline shows it in
+// the window's current pane (the window is the outline's host). Its workspace node keeps the rows' split
+// and each outline's own state (its expanded rows).
+
+#include "QVAppKit/views/workspace/QXSplitView.h"
+#include "platform/foundation/Value.h"
+#include "platform/ui/window/ViewController.h"
+
+#include <QPointer>
+
+class MainWindowController;
+class QXProjectOutlineController;
+class QXProjectTrashController;
+class RDFResource;
+
+class ProjectSidebarController final : public qv::ViewController {
+public:
+    explicit ProjectSidebarController(MainWindowController& window);
+    ~ProjectSidebarController() override;
+
+    // The outline and trash controllers (their views are the two rows); made with the view.
+    QXProjectOutlineController* outlineController() const { return m_outline.get(); }
+    QXProjectTrashController* trashController() const { return m_trash.get(); }
+    QXSplitView* rowsSplitView() const { return m_rows; }
+
+    bool isTrashCollapsed() const;
+    void setTrashCollapsed(bool collapsed);
+    // Binds both outlines to the project's root and trash containers again (after a revert).
+    void setupForDocument();
+    void revealObject(RDFResource& resource);
+
+    void encodeWorkspace(qv::ValueDictionary& node) const;
+    void decodeWorkspace(const qv::ValueDictionary& node);
+
+    QString className() const override { return QStringLiteral("ProjectSidebarController"); }
+
+protected:
+    void loadView() override;
+
+private:
+    qv::WeakPtr<MainWindowController> m_window;
+    qv::RefPtr<QXProjectOutlineController> m_outline;
+    qv::RefPtr<QXProjectTrashController> m_trash;
+    QPointer<QXSplitView> m_rows;
+};
