@@ -192,13 +192,8 @@ qv::Value CharacterController::invokeUndefinedMethodFromWebScript(const QString&
     return {};
 }
 
-bool CharacterController::qvTextViewDoRightMouseDown(QXRolloverTextView& view, QMouseEvent* event)
+void CharacterController::prepareSectionMenuForField(QVResourceObjectElement& field)
 {
-    const qv::RefPtr<QVResourceObjectElement> field = resourceFieldAt(view, *event);
-    if (!field)
-        return StorySheetController::qvTextViewDoRightMouseDown(view, event);
-    setCurrentMenuResource(findResource(field->getAttribute(QStringLiteral("section"))));
-    m_currentMenuResource2 = findResource(field->getAttribute(QStringLiteral("point")));
-    popUpSectionMenu(view, *event);
-    return true;
+    setCurrentMenuResource(findResource(field.getAttribute(QStringLiteral("section"))));
+    m_currentMenuResource2 = findResource(field.getAttribute(QStringLiteral("point")));
 }

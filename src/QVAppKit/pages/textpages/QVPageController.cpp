@@ -1,5 +1,6 @@
 #include "QVAppKit/pages/textpages/QVPageController.h"
 
+#include "QVAppKit/pages/textpages/QVPageLinksFeature.h"
 #include "QVAppKit/pages/textpages/QVPageScrolling.h"
 #include "QVAppKit/pages/textpages/QVPagination.h"
 
@@ -66,6 +67,7 @@ QVPageController::QVPageController()
     registerCommands();
     observeFullScreen();
     observeTextCheckingDefaults();
+    m_pageLinks = &addFeature(std::make_unique<QVPageLinksFeature>(*this), FeaturePlace::Closing);
 }
 
 void QVPageController::setTypesetter(qv::Ref<QVTypesetter> typesetter)
